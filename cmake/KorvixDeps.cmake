@@ -1,0 +1,40 @@
+# Imported targets for the libraries Korvix links, so that the core can take wxBase and
+# wx XML alone while the GUI library takes the widget, GL and GLUT libraries.
+
+function(_korvix_wx_target name)
+  set(components ${ARGN})
+  unset(wxWidgets_FOUND)
+  unset(wxWidgets_LIBRARIES)
+  unset(wxWidgets_INCLUDE_DIRS)
+  unset(wxWidgets_DEFINITIONS)
+  unset(wxWidgets_CXX_FLAGS)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${components})
+  add_library(korvix_${name} INTERFACE)
+  target_include_directories(korvix_${name} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(korvix_${name} INTERFACE ${wxWidgets_DEFINITIONS})
+  if(wxWidgets_CXX_FLAGS)
+    separate_arguments(_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
+    target_compile_options(korvix_${name} INTERFACE ${_flags})
+  endif()
+  target_link_libraries(korvix_${name} INTERFACE ${wxWidgets_LIBRARIES})
+  add_library(korvix::${name} ALIAS korvix_${name})
+endfunction()
+
+_korvix_wx_target(wxbase xml base)
+_korvix_wx_target(wxgui gl adv core xml base)
+
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_package(GLUT REQUIRED)
+add_library(korvix_gl INTERFACE)
+target_link_libraries(korvix_gl INTERFACE OpenGL::GL OpenGL::GLU GLUT::GLUT)
+add_library(korvix::gl ALIAS korvix_gl)
+
+# TNT and JAMA are header-only.
+find_path(TNT_INCLUDE_DIR tnt.h PATH_SUFFIXES tnt)
+find_path(JAMA_INCLUDE_DIR jama_eig.h PATH_SUFFIXES jama)
+if(NOT TNT_INCLUDE_DIR OR NOT JAMA_INCLUDE_DIR)
+  message(FATAL_ERROR "TNT/JAMA headers not found: install libtnt-dev and libjama-dev")
+endif()
+add_library(korvix_tnt INTERFACE)
+target_include_directories(korvix_tnt SYSTEM INTERFACE ${TNT_INCLUDE_DIR} ${JAMA_INCLUDE_DIR})
+add_library(korvix::tnt ALIAS korvix_tnt)

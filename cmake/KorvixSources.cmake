@@ -1,0 +1,45 @@
+# Which target a source file belongs to is plain from its path and name:
+#   - everything under src/app/ is GUI;
+#   - elsewhere, a file whose name contains Dialog, Frame, Canvas, Window, Panel or Gui is GUI;
+#   - everything else is core and must not include GUI or GL headers (checked by a test).
+# Sources are collected by glob so that adding a file never needs an edit of a shared list.
+
+set(KORVIX_GUI_NAME_REGEX "(Dialog|Frame|Canvas|Window|Panel|Gui|GUI)[^/]*$")
+
+function(korvix_is_gui_file path out)
+  if(path MATCHES "/app/[^/]*$" OR path MATCHES "${KORVIX_GUI_NAME_REGEX}")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# korvix_collect_sources(<core-var> <gui-var> <root> [<pattern>...])
+function(korvix_collect_sources core_var gui_var root)
+  set(patterns ${ARGN})
+  if(NOT patterns)
+    set(patterns "*.cpp" "*.h")
+  endif()
+  set(globs)
+  foreach(p ${patterns})
+    list(APPEND globs "${root}/*/${p}")
+  endforeach()
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB_RECURSE all ${globs})
+  else()
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${globs})
+  endif()
+  list(SORT all)
+  set(core)
+  set(gui)
+  foreach(f ${all})
+    korvix_is_gui_file("${f}" is_gui)
+    if(is_gui)
+      list(APPEND gui "${f}")
+    else()
+      list(APPEND core "${f}")
+    endif()
+  endforeach()
+  set(${core_var} ${core} PARENT_SCOPE)
+  set(${gui_var} ${gui} PARENT_SCOPE)
+endfunction()

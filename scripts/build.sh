@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds Korvix into build/ (or the folder given as first argument); further
+# arguments go to CMake's configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build}"
+shift || true
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$dir" -j "$jobs"

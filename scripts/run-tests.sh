@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the test configuration (with AddressSanitizer and UBSan) into build-test/ and runs every
+# test: the core tier with no display, the GUI tier in real windows under Xvfb with Mesa's
+# software OpenGL. Extra arguments go to ctest (for example -R NAME or -L core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON
+jobs="$(nproc 2>/dev/null || echo 2)"
+export LIBGL_ALWAYS_SOFTWARE=1
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+exec xvfb-run -a -s "-screen 0 1600x1200x24 +extension GLX +render -noreset" \
+  ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"

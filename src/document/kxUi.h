@@ -1,0 +1,114 @@
+// kxUi: the one way program logic talks to the person at the screen.
+//
+// Logic in korvix_core never opens a window itself; it calls the current kxUi. The GUI installs
+// the widget implementation at start-up, a hidden (script-driven) run installs kxBatchUi, and
+// tests install kxRecorderUi to see every message and to answer questions from a queue.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/arrstr.h>
+
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+class kxUi {
+public:
+    virtual ~kxUi() = default;
+
+    // A modal message box with an OK button.
+    virtual void Message(const wxString& text, const wxString& caption = "Message") = 0;
+    // A yes/no question; returns true for yes. Non-interactive implementations answer `defaultYes`.
+    virtual bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) = 0;
+    // The error dialog that shows the last lines read from a file that could not be understood.
+    virtual void LastLines(const wxString& title, const wxArrayString& lines) = 0;
+    // File choosers; an empty result means the person cancelled.
+    virtual wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) = 0;
+    virtual wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                                    const wxString& wildcard) = 0;
+    // Busy cursor while a long action runs; calls nest.
+    virtual void BeginBusy() = 0;
+    virtual void EndBusy() = 0;
+    // An unrecoverable failure: tell the person, then end the program with `exitCode`.
+    [[noreturn]] virtual void Fatal(const wxString& text, int exitCode = -1) = 0;
+};
+
+// The implementation in use. Never null: before anything is installed the batch implementation answers.
+kxUi& kxGetUi();
+// Installs `ui` (not owned; null restores the batch implementation). Returns the previous one.
+kxUi* kxSetUi(kxUi* ui);
+
+// Keeps the busy cursor on for a scope.
+class kxBusy {
+public:
+    kxBusy() { kxGetUi().BeginBusy(); }
+    ~kxBusy() { kxGetUi().EndBusy(); }
+    kxBusy(const kxBusy&) = delete;
+    kxBusy& operator=(const kxBusy&) = delete;
+};
+
+// No person at the screen: messages go to standard error, questions take their default answer,
+// file choosers cancel, and a fatal failure ends the process.
+class kxBatchUi : public kxUi {
+public:
+    void Message(const wxString& text, const wxString& caption = "Message") override;
+    bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
+    void LastLines(const wxString& title, const wxArrayString& lines) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                            const wxString& wildcard) override;
+    void BeginBusy() override {}
+    void EndBusy() override {}
+    [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+};
+
+// Thrown by kxRecorderUi::Fatal so that a test sees "the program would end here" without ending.
+struct kxFatalError : std::runtime_error {
+    kxFatalError(const std::string& what, int code) : std::runtime_error(what), exitCode(code) {}
+    int exitCode;
+};
+
+// For tests: keeps everything that was said, answers from queues.
+class kxRecorderUi : public kxUi {
+public:
+    enum Kind { MESSAGE, QUESTION, LAST_LINES, OPEN_FILE, SAVE_FILE, FATAL };
+    struct Entry {
+        Kind kind;
+        wxString caption;
+        wxString text;
+        wxArrayString lines;  // LAST_LINES only
+    };
+
+    void Message(const wxString& text, const wxString& caption = "Message") override;
+    bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
+    void LastLines(const wxString& title, const wxArrayString& lines) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                            const wxString& wildcard) override;
+    void BeginBusy() override { ++busyDepth; ++busyCalls; }
+    void EndBusy() override { --busyDepth; }
+    [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+
+    // Texts of all entries of one kind, in order.
+    std::vector<wxString> Texts(Kind kind) const;
+    // The texts of all message boxes, in order.
+    std::vector<wxString> Messages() const { return Texts(MESSAGE); }
+    void Clear() { entries.clear(); }
+
+    std::vector<Entry> entries;
+    std::deque<bool> yesNoAnswers;      // empty: the question's default
+    std::deque<wxString> fileAnswers;   // empty: cancelled
+    int busyDepth = 0;
+    int busyCalls = 0;
+};
+
+// Installs a recorder for the lifetime of a scope (tests).
+class kxScopedRecorder {
+public:
+    kxScopedRecorder() : previous_(kxSetUi(&ui)) {}
+    ~kxScopedRecorder() { kxSetUi(previous_); }
+    kxRecorderUi ui;
+
+private:
+    kxUi* previous_;
+};

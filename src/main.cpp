@@ -1,0 +1,9 @@
+#include "app/kxApp.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// In a sanitised build the widget toolkit's own allocations, kept until exit, would be reported as
+// leaks and turn every clean exit into a failure; memory errors are still caught.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

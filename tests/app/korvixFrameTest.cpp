@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "app/korvixFrame.h"
+
+#include <wx/app.h>
+
+TEST(korvixFrame, OpensAndClosesCleanly)
+{
+    auto* frame = new korvixFrame(nullptr, "Korvix", wxDefaultPosition, wxSize(800, 600));
+    frame->Show();
+    wxYield();
+    EXPECT_EQ(frame->GetTitle(), "Korvix");
+    kxCore* core = frame;  // the main window is handed to logic as its non-widget half
+    EXPECT_NE(core, nullptr);
+    EXPECT_TRUE(frame->Close(true));
+    wxYield();
+}

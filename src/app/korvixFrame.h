@@ -8,4 +8,5 @@
 class korvixFrame : public wxFrame, public kxCore {
 public:
     korvixFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size);
+    ~korvixFrame() override;
 };

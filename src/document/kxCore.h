@@ -12,3 +12,22 @@ public:
     kxCore(const kxCore&) = delete;
     kxCore& operator=(const kxCore&) = delete;
 };
+
+// The main window of this process, as records deep in the model reach it (element table, helper
+// object, active document). The main window installs itself at start-up; a test installs a bare
+// kxCore. Null when none is installed.
+kxCore* kxGetCore();
+// Installs `core` (not owned) and returns the previous one.
+kxCore* kxSetCore(kxCore* core);
+
+// Installs a core for the lifetime of a scope (tests).
+class kxScopedCore {
+public:
+    explicit kxScopedCore(kxCore* core) : previous_(kxSetCore(core)) {}
+    ~kxScopedCore() { kxSetCore(previous_); }
+    kxScopedCore(const kxScopedCore&) = delete;
+    kxScopedCore& operator=(const kxScopedCore&) = delete;
+
+private:
+    kxCore* previous_;
+};

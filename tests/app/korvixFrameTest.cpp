@@ -11,7 +11,8 @@ TEST(korvixFrame, OpensAndClosesCleanly)
     wxYield();
     EXPECT_EQ(frame->GetTitle(), "Korvix");
     kxCore* core = frame;  // the main window is handed to logic as its non-widget half
-    EXPECT_NE(core, nullptr);
+    EXPECT_EQ(kxGetCore(), core);  // installed for the records that reach the main window
     EXPECT_TRUE(frame->Close(true));
     wxYield();
+    EXPECT_EQ(kxGetCore(), nullptr);
 }

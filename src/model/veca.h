@@ -1,0 +1,100 @@
+// Three-component vectors, 3x3 matrices with one extra value, colours, and the small vector library
+// that the geometry code of the whole program uses.
+#pragma once
+
+#include <memory>
+
+// A vector of three doubles: atom positions, displacements, shift vectors, plane normals.
+//
+// Constructors and SetPos clamp each component to [-1000, 1000]; stores into x, y, z directly are
+// not clamped. A vector may carry a "flipped" copy: the same position moved by whole lattice
+// vectors, drawn instead of the vector itself when an atom jumped across the periodic cell.
+// The flipped copy is owned by its vector; a copy of the vector gets its own copy of it, so
+// releasing one never leaves the other pointing at freed memory.
+class veca {
+public:
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+
+    veca() = default;
+    veca(double x, double y, double z);
+    // Takes other's components (clamped) but not its flipped copy.
+    explicit veca(const veca* other);
+    veca(const veca& other);
+    veca& operator=(const veca& other);
+    veca(veca&& other) noexcept = default;
+    veca& operator=(veca&& other) noexcept = default;
+    ~veca() = default;
+
+    void SetPos(double x, double y, double z);
+
+    // The flipped copy when there is one, otherwise the vector itself.
+    veca* GetFlippos() { return flippos ? flippos.get() : this; }
+    const veca* GetFlippos() const { return flippos ? flippos.get() : this; }
+    bool HasFlippos() const { return flippos != nullptr; }
+    // Replace the flipped copy by a new one (components clamped).
+    void SetFlippos(double x, double y, double z);
+    void SetFlippos(const veca* other);
+    void ClearFlippos() { flippos.reset(); }
+
+private:
+    std::unique_ptr<veca> flippos;
+};
+
+// A 3x3 matrix indexed [row][column] with one additional value (for a displacement tensor: the
+// isotropic value).
+class mata {
+public:
+    double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    double addData = 0.0;
+
+    mata() = default;
+    explicit mata(const double values[3][3]);
+    explicit mata(const mata* other);
+    mata(double m00, double m01, double m02, double m10, double m11, double m12, double m20, double m21,
+         double m22, double add);
+
+    // -1000.0 when an index lies outside 0..2.
+    double GetMata(int row, int column) const;
+    // Out-of-range indices change nothing.
+    void SetMata(int row, int column, double value);
+    double GetAddData() const { return addData; }
+    void SetAddData(double value) { addData = value; }
+};
+
+// A colour, each component a fraction 0..1.
+struct rgbcolor {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+};
+
+// Free vector functions. Results go into a vector the caller supplies, which must not be one of
+// the inputs.
+double veca_squaredlength(const veca* v);
+double veca_length(const veca* v);
+double veca_dot(const veca* a, const veca* b);
+veca* veca_cross(const veca* a, const veca* b, veca* out);
+// In place; a zero vector is left unchanged.
+veca* veca_normalize(veca* v);
+// Angle at b between a and c, radians in [0, pi]; NaN when a or c equals b.
+double veca_angle(const veca* a, const veca* b, const veca* c);
+// Signed dihedral angle p1-p2-p3-p4 in radians, -pi..pi; coplanar cis gives 0, trans +pi.
+double veca_dihedral(const veca* p1, const veca* p2, const veca* p3, const veca* p4);
+veca* veca_negate(veca* v);
+veca* veca_constscale(veca* v, double factor);
+// Rescales in place to the given length; a zero vector is left unchanged.
+veca* veca_scale(veca* v, double length);
+veca* veca_add(const veca* a, const veca* b, veca* out);
+veca* veca_sub(const veca* a, const veca* b, veca* out);
+veca* veca_mul(const veca* a, const veca* b, veca* out);
+veca* veca_lerp(const veca* a, const veca* b, double t, veca* out);
+veca* veca_combine(const veca* a, const veca* b, double s, double t, veca* out);
+double veca_distance(const veca* a, const veca* b);
+
+// Guard in front of every arc cosine: a value that overshot [-1, 1] is reflected back at the
+// bound it passed (1.25 -> 0.75, -1.25 -> -0.75, 2 -> 0); values inside, and NaN, pass through.
+// An infinite argument gives NaN; a huge finite one is folded by its fractional part.
+double do_acos(double x);
+long double do_lacos(long double x);

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <langinfo.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/kxUi.h"
+#include "model/block_file.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// One getline: its result and the buffer text.
+struct Read {
+    bool ok;
+    std::string text;
+    bool operator==(const Read& o) const { return ok == o.ok && text == o.text; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Read& r) { return os << (r.ok ? "true:" : "false:") << '"' << r.text << '"'; }
+
+// A buffer of exactly `size` bytes on the heap, so that AddressSanitizer sees any write past it.
+struct Buffer {
+    explicit Buffer(unsigned size) : bytes(size, 'X') {}
+    void Attach(block_file& f) { f.SetLine(static_cast<unsigned>(bytes.size()), bytes.data()); }
+    Read Next(block_file& f) { return Read{f.getline(), std::string(bytes.data())}; }
+    std::vector<char> bytes;
+};
+
+std::vector<Read> ReadAll(block_file& f, unsigned size = 200)
+{
+    Buffer buf(size);
+    buf.Attach(f);
+    std::vector<Read> out;
+    for (int i = 0; i < 1000; ++i) {
+        out.push_back(buf.Next(f));
+        if (!out.back().ok) break;
+    }
+    return out;
+}
+
+bool LocaleIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+wxArrayString Entries(std::initializer_list<const char*> items)
+{
+    wxArrayString a;
+    for (const char* s : items) a.Add(wxString::FromUTF8(s));
+    return a;
+}
+
+}  // namespace
+
+TEST(block_file, FileModeDeliversOneEmptyLineAfterTheLast)
+{
+    const std::vector<Read> expected = {{true, "a"}, {true, "b"}, {true, ""}, {false, ""}};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"line feeds", "a\nb\n"},
+        {"no final line end", "a\nb"},
+        {"CR LF", "a\r\nb\r\n"},
+        {"lone CR", "a\rb\r"},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "a\nb\n"},
+        {"UTF-16LE", std::string("\xFF\xFE" "a\0\n\0b\0\n\0", 10)},
+        {"UTF-16BE", std::string("\xFE\xFF\0a\0\n\0b\0\n", 10)},
+        {"UTF-32LE", std::string("\xFF\xFE\0\0" "a\0\0\0\n\0\0\0b\0\0\0\n\0\0\0", 20)},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteFile(dir.file("f"), c.bytes);
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("f"))) << c.what;
+        Buffer buf(200);
+        buf.Attach(f);
+        std::vector<Read> got;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(f.eof(), i == 3) << c.what << " before read " << i;
+            got.push_back(buf.Next(f));
+        }
+        EXPECT_EQ(got, expected) << c.what;
+        EXPECT_EQ(buf.Next(f), (Read{false, ""})) << c.what;  // and again
+        EXPECT_EQ(f.GetPath(), dir.file("f"));
+        EXPECT_EQ(f.GetLineCount(), 2u);
+    }
+}
+
+TEST(block_file, FilesThatCannotBeReadAndEmptyFiles)
+{
+    TempDir dir;
+    WriteFile(dir.file("empty"), "");
+    block_file f;
+    EXPECT_TRUE(f.eof());
+    EXPECT_EQ(ReadAll(f), (std::vector<Read>{{false, ""}}));  // closed
+    ASSERT_TRUE(f.ropen(dir.file("empty")));
+    EXPECT_TRUE(f.eof());
+    EXPECT_EQ(ReadAll(f), (std::vector<Read>{{false, ""}}));
+
+    EXPECT_FALSE(f.ropen(dir.file("missing")));
+    EXPECT_FALSE(f.ropen(dir.path()));       // a folder
+    EXPECT_FALSE(f.ropen("/dev/zero"));      // endless device: refused, not read for ever
+    EXPECT_FALSE(f.ropen(""));
+    EXPECT_EQ(f.GetPath(), dir.file("empty"));  // a failed open changes nothing
+
+    block_file noBuffer;
+    WriteFile(dir.file("one"), "x\n");
+    ASSERT_TRUE(noBuffer.ropen(dir.file("one")));
+    EXPECT_FALSE(noBuffer.getline());
+    EXPECT_FALSE(noBuffer.re_getline());
+    char none[1];
+    noBuffer.SetLine(0, none);  // a buffer of no bytes cannot take even the terminating NUL
+    EXPECT_FALSE(noBuffer.getline());
+}
+
+TEST(block_file, MemoryModeHasNoExtraLineAndCutsLongLines)
+{
+    const std::string longLine(250, 'q');
+    const struct {
+        const char* what;
+        wxArrayString entries;
+        std::vector<Read> expected;
+    } cases[] = {
+        {"line feeds", Entries({"a\n", "b\n"}), {{true, "a"}, {true, "b"}, {false, ""}}},
+        {"no line ends", Entries({"first", "second"}), {{true, "first"}, {true, "second"}, {false, ""}}},
+        {"CR LF keeps the CR", Entries({"x\r\n", "y\r"}), {{true, "x\r"}, {true, "y"}, {false, ""}}},
+        {"tabs become blanks", Entries({"1\t2 \n"}), {{true, "1 2 "}, {false, ""}}},
+        {"long line cut", Entries({longLine.c_str()}), {{true, std::string(199, 'q')}, {false, ""}}},
+        {"empty entry", Entries({"", "z"}), {{true, ""}, {true, "z"}, {false, ""}}},
+        {"not one byte", Entries({"\xE2\x82\xAC" "5"}), {{true, "?5"}, {false, ""}}},
+    };
+    for (const auto& c : cases) {
+        block_file byValue(c.entries);
+        block_file byPointer(&c.entries);
+        EXPECT_EQ(ReadAll(byValue), c.expected) << c.what;
+        EXPECT_EQ(ReadAll(byPointer), c.expected) << c.what;
+        EXPECT_TRUE(byValue.eof());
+    }
+
+    wxArrayString two = Entries({"a\n", "b\n"});
+    block_file f(&two);
+    EXPECT_EQ(two[0], "a\n");  // the caller's array is left alone
+    EXPECT_TRUE(f.ropen("/does/not/matter"));
+    Buffer buf(200);
+    buf.Attach(f);
+    EXPECT_EQ(buf.Next(f).text, "a");
+    EXPECT_FALSE(f.eof());
+    EXPECT_EQ(buf.Next(f).text, "b");
+    EXPECT_TRUE(f.eof());  // right after the last line
+    EXPECT_TRUE(f.re_getline());
+    EXPECT_STREQ(buf.bytes.data(), "b");
+    wxArrayString last;
+    f.GetLast20(&last);
+    EXPECT_EQ(last, Entries({"b"}));
+    f.seekg();
+    EXPECT_EQ(buf.Next(f).text, "a");
+    EXPECT_EQ(f.GetCurrentLine(), 1u);
+}
+
+TEST(block_file, FileLineThatDoesNotFitLeavesTheBufferEmpty)
+{
+    TempDir dir;
+    const std::string fits(199, 'f'), tooLong(200, 't'), tabs = "a\tb";
+    WriteFile(dir.file("f"), fits + "\n" + tooLong + "\n" + tabs + "\n");
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    Buffer buf(200);
+    buf.Attach(f);
+    EXPECT_EQ(buf.Next(f), (Read{true, fits}));
+    EXPECT_EQ(buf.Next(f), (Read{true, ""}));
+    EXPECT_TRUE(f.re_getline());
+    EXPECT_STREQ(buf.bytes.data(), "");
+    Buffer big(1000);  // the whole line was kept
+    big.Attach(f);
+    EXPECT_TRUE(f.re_getline());
+    EXPECT_EQ(std::string(big.bytes.data()), tooLong);
+    EXPECT_EQ(big.Next(f), (Read{true, tabs}));  // tabs stay in file mode
+}
+
+TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
+{
+    TempDir dir;
+    // One line of 20 MB.
+    WriteFile(dir.file("huge"), std::string(20u << 20, '7'));
+    block_file huge;
+    ASSERT_TRUE(huge.ropen(dir.file("huge")));
+    EXPECT_EQ(ReadAll(huge), (std::vector<Read>{{true, ""}, {true, ""}, {false, ""}}));
+    wxArrayString last;
+    huge.GetLast20(&last);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].length(), 4096u);  // the report keeps a readable piece
+
+    // Random bytes: NULs, lone CRs, broken UTF-8.
+    std::mt19937 gen(4);
+    std::string bytes(1u << 20, '\0');
+    for (char& b : bytes) b = static_cast<char>(gen());
+    WriteFile(dir.file("binary"), bytes);
+    block_file bin;
+    ASSERT_TRUE(bin.ropen(dir.file("binary")));
+    Buffer small(16);
+    small.Attach(bin);
+    size_t reads = 0;
+    while (bin.getline()) {
+        ASSERT_LT(std::strlen(small.bytes.data()), 16u);
+        ASSERT_LT(++reads, bytes.size() + 2);
+    }
+    EXPECT_TRUE(bin.eof());
+    EXPECT_EQ(reads, bin.GetLineCount() + 1);
+}
+
+TEST(block_file, NonAsciiTextInTheLocalesEncoding)
+{
+    TempDir dir;
+    const std::string utf8 = "\xC3\x85ngstr\xC3\xB6m";                 // valid UTF-8
+    const std::string latin1 = "\xC5ngstr\xF6m";                          // not UTF-8: ISO-8859-1
+    const std::string expected = LocaleIsUtf8() ? utf8 : "?ngstr?m";
+    for (const std::string& bytes : {utf8, latin1}) {
+        WriteFile(dir.file("f"), bytes + "\nnext\n");
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("f")));
+        Buffer buf(200);
+        buf.Attach(f);
+        EXPECT_EQ(buf.Next(f), (Read{true, expected}));
+        buf.Next(f);
+        wxArrayString last;
+        f.GetLast20(&last);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(last[0], wxString::FromUTF8(utf8.c_str()));
+    }
+}
+
+TEST(block_file, MergeSplicesTheIncludeBehindTheCurrentLine)
+{
+    TempDir dir;
+    std::string main;
+    for (int i = 0; i < 8; ++i) main += "L" + std::to_string(i) + "\n";
+    WriteFile(dir.file("main"), main);
+    WriteFile(dir.file("inc"), "i1\ni2\n");
+    const struct {
+        const char* what;
+        const char* name;
+        const char* extra;
+        std::vector<std::string> next;
+    } cases[] = {
+        {"include", "inc", nullptr, {"i1", "i2", "", "L5"}},
+        {"with closing brace", "inc", "}", {"i1", "i2", "", "}", "L5"}},
+        {"leading slash is still relative", "/inc", nullptr, {"i1", "i2", "", "L5"}},
+        {"missing file", "nothing", "}", {"L5", "L6"}},
+        {"empty name", "", nullptr, {"L5"}},
+    };
+    for (const auto& c : cases) {
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("main")));
+        Buffer buf(200);
+        buf.Attach(f);
+        for (int i = 0; i < 5; ++i) buf.Next(f);
+        ASSERT_EQ(f.GetCurrentLine(), 4u);
+        if (c.extra)
+            f.merge(c.name, c.extra);
+        else
+            f.merge(c.name);
+        EXPECT_EQ(f.GetCurrentLine(), 4u) << c.what;
+        for (const std::string& want : c.next) EXPECT_EQ(buf.Next(f), (Read{true, want})) << c.what;
+    }
+
+    wxArrayString entries = Entries({"a", "b"});
+    block_file mem(&entries);
+    mem.merge("inc");
+    EXPECT_EQ(mem.GetLineCount(), 2u);
+}
+
+TEST(block_file, AFileThatIncludesItselfStillEnds)
+{
+    kxScopedRecorder rec;
+    TempDir dir;
+    WriteFile(dir.file("self"), "top\ninclude self\nbottom\n");
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("self")));
+    Buffer buf(200);
+    buf.Attach(f);
+    int reads = 0;
+    while (f.getline() && reads < 100000) {
+        ++reads;
+        if (std::strcmp(buf.bytes.data(), "include self") == 0) f.merge("self");
+    }
+    EXPECT_LT(reads, 100000);
+    EXPECT_TRUE(f.eof());
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].Contains("nested too deeply"));
+}
+
+TEST(block_file, LastLinesRewindAndClose)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "line" + std::to_string(i) + "\n";
+    WriteFile(dir.file("f"), text);
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    Buffer buf(200);
+    buf.Attach(f);
+    wxArrayString last;
+    f.GetLast20(&last);
+    EXPECT_TRUE(last.empty());
+    for (int i = 0; i < 3; ++i) buf.Next(f);
+    f.GetLast20(&last);
+    EXPECT_EQ(last, Entries({"line0", "line1"}));
+    for (int i = 3; i < 25; ++i) buf.Next(f);
+    ASSERT_EQ(f.GetCurrentLine(), 24u);
+    f.GetLast20(&last);
+    ASSERT_EQ(last.size(), 20u);
+    EXPECT_EQ(last.front(), "line4");
+    EXPECT_EQ(last.back(), "line23");
+
+    f.seekg();
+    EXPECT_EQ(buf.Next(f), (Read{true, "line0"}));
+    f.close();
+    EXPECT_TRUE(f.eof());
+    EXPECT_EQ(buf.Next(f), (Read{false, ""}));
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    EXPECT_TRUE(f.re_getline());  // nothing read since opening
+    EXPECT_STREQ(buf.bytes.data(), "");
+    EXPECT_EQ(buf.Next(f), (Read{true, "line0"}));
+}

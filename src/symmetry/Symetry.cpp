@@ -1,0 +1,100 @@
+#include "symmetry/Symetry.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A word counts as a number when it is digits with an optional leading sign (an empty word too).
+bool IsIntegerWord(const wxString& word)
+{
+    size_t i = 0;
+    if (i < word.length() && (word[i] == '+' || word[i] == '-'))
+        ++i;
+    for (; i < word.length(); ++i)
+        if (word[i] < '0' || word[i] > '9')
+            return false;
+    return true;
+}
+
+// The integer a text begins with, in automatic base (leading 0x hexadecimal, leading 0 octal).
+int LeadingInteger(const wxString& text)
+{
+    const std::string s = text.ToStdString();
+    return static_cast<int>(std::strtol(s.c_str(), nullptr, 0));
+}
+
+std::string Upper(const char* s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+} // namespace
+
+int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedChoice, int* namedAxis)
+{
+    *namedChoice = -1;
+    *namedAxis = -1;
+    text.Trim(true).Trim(false);
+    *origin = 1;
+    *axis = 0;
+    code[0] = '\0';
+
+    const wxString word = text.BeforeFirst(' ');
+    if (IsIntegerWord(word)) {
+        const int n = LeadingInteger(text);
+        return (n < 1 || n > 234) ? 0 : n;
+    }
+
+    wxString compact;
+    for (wxUniChar c : text)
+        if (c != ' ')
+            compact += c;
+    const std::string wanted = compact.Upper().ToStdString();
+
+    for (const _spacegroup& row : spacedb) {
+        if (row.number > 230)
+            break;
+        if (Upper(row.symbol) != wanted)
+            continue;
+        std::strcpy(code, row.settingCode);
+        if (row.uniqueAxis > 0)
+            *namedAxis = row.uniqueAxis - 1;
+        if (row.cellChoice > 0)
+            *namedChoice = row.cellChoice;
+        if (row.axisCount > 0)
+            *axis = 1;
+        if (row.originCount > 0) {
+            *origin = 2;
+            if (row.originCount > 2) {
+                *origin = 3;
+                *axis = 0;
+            }
+        }
+        return row.number;
+    }
+    return 0;
+}
+
+wxString Make_SymGrp(const wxString& text)
+{
+    wxString result;
+    if (text.empty())
+        return result;
+    wxString t = text;
+    t.Trim(true).Trim(false);
+    for (size_t pos = 0; pos < t.length() && pos <= 7; ++pos) {
+        const wxUniChar c = t[pos];
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == ' ')
+            continue;
+        result += (pos == 0) ? wxString(c).Upper() : wxString(c).Lower();
+    }
+    return result;
+}

@@ -1,0 +1,322 @@
+// Rows of the built-in setting list checked against the tables that define them: counts of every
+// trigonal, hexagonal and cubic record and the rows given in full.
+#include "symmetry/crystpref.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const crystprefL& Settings()
+{
+    static crystprefL list;
+    Write_SymGroup(list);
+    return list;
+}
+
+const crystpref& Record(int key)
+{
+    const crystpref* rec = Get_CrystPref(Settings(), key, 0, 0, 0);
+    if (!rec) {
+        ADD_FAILURE() << "no record " << key;
+        static crystpref empty;
+        return empty;
+    }
+    return *rec;
+}
+
+std::vector<std::string> Strings(const wxArrayString& a)
+{
+    std::vector<std::string> v;
+    for (const wxString& s : a)
+        v.push_back(s.ToStdString());
+    return v;
+}
+
+const std::vector<std::string> kNoAsym = {" <= x <= ", " <= y <= ", " <= z <= ", ""};
+
+void ExpectTranslations(const crystpref& rec, const std::vector<std::vector<double>>& expected)
+{
+    ASSERT_EQ(rec.symMultCount, static_cast<int>(expected.size())) << rec.key;
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(rec.symMult[i][j], expected[i][j]) << rec.key << " translation " << i;
+}
+
+const std::vector<std::vector<double>> kCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                                                   {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+
+std::vector<std::vector<double>> CornersThen(std::vector<std::vector<double>> centring)
+{
+    std::vector<std::vector<double>> t = kCorners;
+    t.insert(t.end(), centring.begin(), centring.end());
+    return t;
+}
+
+} // namespace
+
+TEST(SettingRows, TrigonalHexagonalAndCubicCounts)
+{
+    // key, operator strings (identity included), inversion flag, translations
+    const int rows[][4] = {
+        {143, 3, 0, 8}, {144, 3, 0, 8}, {145, 3, 0, 8}, {146, 3, 0, 10}, {10146, 3, 0, 8}, {147,
+        6, 0, 8}, {148, 3, 1, 10}, {10148, 3, 1, 8}, {149, 6, 0, 8}, {150, 6, 0, 8}, {151, 6, 0,
+        8}, {152, 6, 0, 8}, {153, 6, 0, 8}, {154, 6, 0, 8}, {155, 6, 0, 10}, {10155, 6, 0, 8},
+        {156, 6, 0, 8}, {157, 6, 0, 8}, {158, 6, 0, 8}, {159, 6, 0, 8}, {160, 6, 0, 10}, {10160,
+        6, 0, 8}, {161, 6, 0, 10}, {10161, 6, 0, 8}, {162, 12, 0, 8}, {163, 12, 0, 8}, {164, 6,
+        1, 8}, {165, 6, 1, 8}, {166, 6, 1, 10}, {10166, 6, 1, 8}, {167, 6, 1, 10}, {10167, 6, 1,
+        8}, {168, 6, 0, 8}, {169, 6, 0, 8}, {170, 6, 0, 8}, {171, 6, 0, 8}, {172, 6, 0, 8},
+        {173, 6, 0, 8}, {174, 6, 0, 8}, {175, 12, 0, 8}, {176, 12, 0, 8}, {177, 12, 0, 8}, {178,
+        12, 0, 8}, {179, 12, 0, 8}, {180, 12, 0, 8}, {181, 12, 0, 8}, {182, 12, 0, 8}, {183, 12,
+        0, 8}, {184, 12, 0, 8}, {185, 12, 0, 8}, {186, 12, 0, 8}, {187, 12, 0, 8}, {188, 12, 0,
+        8}, {189, 12, 0, 8}, {190, 12, 0, 8}, {191, 24, 0, 8}, {192, 24, 0, 8}, {193, 24, 0, 8},
+        {194, 12, 1, 8}, {195, 12, 0, 8}, {196, 12, 0, 11}, {197, 12, 0, 9}, {198, 12, 0, 8},
+        {199, 12, 0, 9}, {200, 12, 1, 8}, {201, 24, 0, 8}, {1201, 12, 1, 8}, {202, 12, 1, 11},
+        {203, 24, 0, 11}, {1203, 12, 1, 11}, {204, 12, 1, 9}, {205, 12, 1, 8}, {206, 12, 1, 9},
+        {207, 24, 0, 8}, {208, 24, 0, 8}, {209, 24, 0, 11}, {210, 24, 0, 11}, {211, 24, 0, 9},
+        {212, 24, 0, 8}, {213, 24, 0, 8}, {214, 24, 0, 9}, {215, 24, 0, 8}, {216, 24, 0, 11},
+        {217, 24, 0, 9}, {218, 24, 0, 8}, {219, 24, 0, 11}, {220, 24, 0, 9}, {221, 24, 1, 8},
+        {222, 48, 0, 8}, {1222, 24, 1, 8}, {223, 24, 1, 8}, {224, 48, 0, 8}, {1224, 24, 1, 8},
+        {225, 24, 1, 11}, {226, 24, 1, 11}, {227, 48, 0, 11}, {1227, 24, 1, 11}, {228, 48, 0,
+        11}, {1228, 48, 0, 11}, {229, 24, 1, 9}, {230, 24, 1, 9}, {231, 1, 0, 9}, {232, 1, 0,
+        11}, {233, 1, 0, 8}, {234, 1, 0, 8}
+    };
+    for (const auto& r : rows) {
+        const crystpref& rec = Record(r[0]);
+        EXPECT_EQ(static_cast<int>(rec.symOps.size()), r[1]) << r[0];
+        EXPECT_EQ(rec.inversion, r[2] == 1) << r[0];
+        EXPECT_EQ(rec.symMultCount, r[3]) << r[0];
+        const bool rhombohedralAxes = r[0] > 10000;
+        EXPECT_EQ(rec.freeLengths, rhombohedralAxes ? 0 : r[0] < 195 ? 1 : 0) << r[0];
+        EXPECT_EQ(rec.freeAngles, rhombohedralAxes ? 4 : 0) << r[0];
+        const int group = r[0] % 1000;
+        EXPECT_EQ(rec.cubicClass, group >= 196 && group <= 206 ? 2 : group >= 207 && group <= 230 ? 1 : 0)
+            << r[0];
+        if (group < 195) {
+            EXPECT_EQ(Strings(rec.asymUnit), kNoAsym) << r[0];
+        }
+    }
+}
+
+TEST(SettingRows, TriclinicAndMonoclinic)
+{
+    const crystpref& p1 = Record(1);
+    EXPECT_EQ(Strings(p1.symOps), std::vector<std::string>{"x y z"});
+    EXPECT_FALSE(p1.inversion);
+    ExpectTranslations(p1, kCorners);
+    EXPECT_TRUE(p1.reflCond.empty());
+    EXPECT_TRUE(Record(2).inversion);
+    EXPECT_EQ(Strings(Record(10003).symOps), (std::vector<std::string>{"x y z", "-x -y z"}));
+    EXPECT_FALSE(Record(10003).inversion);
+    ExpectTranslations(Record(1005), CornersThen({{0, 0.5, 0.5}}));
+    ExpectTranslations(Record(10005), CornersThen({{0, 0.5, 0.5}}));
+    ExpectTranslations(Record(2008), CornersThen({{0.5, 0.5, 0.5}}));
+    EXPECT_EQ(Strings(Record(1007).symOps), (std::vector<std::string>{"x y z", "x+0.5 -y z+0.5"}));
+    EXPECT_EQ(Strings(Record(12007).symOps), (std::vector<std::string>{"x y z", "x y+0.5 -z"}));
+    EXPECT_EQ(Strings(Record(12015).reflCond),
+              (std::vector<std::string>{"hkl h+k+l=2n", "hk0 h,k=2n", "0kl k+l=2n", "h0l h+l=2n",
+                                        "00l l=2n", "h00 h=2n", "0k0 k=2n"}));
+    const crystpref& c2c = Record(15);
+    ASSERT_EQ(c2c.specCond.size(), 4u);
+    EXPECT_EQ(c2c.specCond[0], "(0.25,0.25,0.5) hkl k+l=2n");
+    EXPECT_TRUE(Record(10015).specCond.empty());
+    EXPECT_TRUE(Record(10).specCond.empty());
+    for (int key : {3, 10003, 5, 1005, 2005, 10005, 11005, 12005, 14, 2014, 12015}) {
+        EXPECT_EQ(Record(key).symOps.size(), 2u) << key;
+        EXPECT_EQ(Strings(Record(key).asymUnit), kNoAsym) << key;
+    }
+}
+
+TEST(SettingRows, Orthorhombic)
+{
+    const crystpref& fdd2 = Record(43);
+    ExpectTranslations(fdd2, CornersThen({{0, 0.5, 0.5}, {0.5, 0.5, 0}, {0.5, 0, 0.5}}));
+    ExpectTranslations(Record(22), CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
+    ExpectTranslations(Record(42), CornersThen({{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}));
+    const int codes[4][3] = {{0, 1, 2}, {3, 4, 2}, {12, 16, 14}, {15, 13, 14}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fdd2.codeX[i], codes[i][0]);
+        EXPECT_EQ(fdd2.codeY[i], codes[i][1]);
+        EXPECT_EQ(fdd2.codeZ[i], codes[i][2]);
+    }
+    EXPECT_EQ(Strings(fdd2.specCond),
+              (std::vector<std::string>{"(0.0,0.0,z) hkl h=2n+1", "(0.0,0.0,z) hkl h+k+l=4n"}));
+    EXPECT_EQ(Record(21).specCond[0], "(0.25,0.25,z) hk0 h=2n");
+    EXPECT_TRUE(Record(16).reflCond.empty());
+    EXPECT_TRUE(Record(25).specCond.empty());
+    EXPECT_EQ(Record(70).reflCond[0], "hkl h+k=2n,h+l,k+l=2n");
+    EXPECT_EQ(Record(1070).reflCond[0], "hkl h+k,h+l,k+l=2n");
+    EXPECT_EQ(Strings(Record(73).specCond), std::vector<std::string>{"(0,0,0) hkl k,l=2n"});
+    EXPECT_EQ(Record(49).specCond.size(), 17u);
+    for (int key : {47, 1048, 49, 1050, 1059, 1068, 1070, 73})
+        EXPECT_EQ(Record(key).symOps.size(), 4u) << key;
+    for (int key : {48, 50, 59, 68, 70, 72})
+        EXPECT_EQ(Record(key).symOps.size(), 8u) << key;
+    EXPECT_FALSE(Record(72).inversion);
+    EXPECT_EQ(Strings(Record(47).symOps),
+              (std::vector<std::string>{"x y z", "-x -y z", "x -y z", "-x y z"}));
+}
+
+TEST(SettingRows, Tetragonal)
+{
+    EXPECT_EQ(Strings(Record(122).asymUnit),
+              (std::vector<std::string>{"0 <= x <= 1/2", "0 <= y <= 1", "0 <= z <= 1/8"}));
+    EXPECT_EQ(Strings(Record(1088).symOps),
+              (std::vector<std::string>{"x y z", "-x+0.5 -y z+0.5", "-y+0.75 x+0.25 z+0.25",
+                                        "y+0.75 -x+0.75 z+0.75"}));
+    ExpectTranslations(Record(1088), CornersThen({{0.5, 0.5, 0.5}}));
+    const crystpref& p4nmm = Record(1129);
+    EXPECT_EQ(p4nmm.symOps[6], "y+0.5  x+0.5  -z");
+    EXPECT_EQ(p4nmm.codeX[6], 7);
+    EXPECT_EQ(p4nmm.codeY[6], 6);
+    EXPECT_EQ(p4nmm.codeZ[6], 5);
+    EXPECT_EQ(Record(1138).symOps.size(), 16u);
+    EXPECT_FALSE(Record(1138).inversion);
+    EXPECT_EQ(Record(127).specCond.size(), 16u);
+    EXPECT_EQ(Record(127).specCond[15], "(0.5,0.5,0) hkl h+k=2n");
+    EXPECT_EQ(Record(134).asymUnit.size(), 5u);
+    EXPECT_EQ(Record(137).asymUnit.size(), 3u);
+    EXPECT_EQ(Record(1142).asymUnit.size(), 3u);
+    EXPECT_EQ(Record(1130).asymUnit[3], "");
+    for (int key : {76, 78, 80, 88, 1088, 91, 92, 95, 96, 98, 109, 110, 122}) {
+        const std::vector<std::string> conds = Strings(Record(key).reflCond);
+        EXPECT_NE(std::find(conds.begin(), conds.end(), "00l l=4n"), conds.end()) << key;
+    }
+}
+
+TEST(SettingRows, TrigonalAndHexagonalRowsInFull)
+{
+    EXPECT_EQ(Strings(Record(143).symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
+    const crystpref& r3 = Record(146);
+    EXPECT_EQ(Strings(r3.symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
+    ASSERT_EQ(r3.symMultCount, 10);
+    EXPECT_EQ(r3.symMult[8][0], 0.3333333333333333);
+    EXPECT_EQ(r3.symMult[8][1], 0.6666666666666666);
+    EXPECT_EQ(r3.symMult[9][0], 0.6666666666666666);
+    EXPECT_EQ(r3.symMult[9][2], 0.3333333333333333);
+    EXPECT_EQ(Strings(r3.reflCond),
+              (std::vector<std::string>{"hkil -h+k+l=3n", "hki0 -h+k=3n", "hh-2hl l=3n", "h-h0l h+l=3n",
+                                        "000l l=3n", "h-h00 h=3n"}));
+    const crystpref& r3r = Record(10146);
+    EXPECT_EQ(Strings(r3r.symOps), (std::vector<std::string>{"x y z", "z x y", "y z x"}));
+    EXPECT_TRUE(r3r.reflCond.empty());
+    const crystpref& r3c = Record(167);
+    EXPECT_EQ(Strings(r3c.symOps),
+              (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z", "y x -z+0.5", "x-y -y -z+0.5",
+                                        "-x -x+y -z+0.5"}));
+    EXPECT_EQ(Strings(r3c.specCond),
+              (std::vector<std::string>{"(0,0,0) hkil l=2n", "(0,0,z) hkil l=2n", "(0.5,0,0) hkil l=2n"}));
+    EXPECT_EQ(Record(167).reflCond[3], "h-h0l h+l=3n,l=2n");
+    EXPECT_EQ(Record(167).reflCond[4], "000l l=6n");
+    const crystpref& r3cr = Record(10167);
+    EXPECT_EQ(Strings(r3cr.symOps),
+              (std::vector<std::string>{"x y z", "z x y", "y z x", "-y+0.5 -x+0.5 -z+0.5",
+                                        "-x+0.5 -z+0.5 -y+0.5", "-z+0.5 -y+0.5 -x+0.5"}));
+    EXPECT_EQ(Strings(r3cr.reflCond), (std::vector<std::string>{"hhl l=2n", "hhh h=2n"}));
+    EXPECT_EQ(r3cr.specCond.size(), 4u);
+    const crystpref& p63mmc = Record(194);
+    EXPECT_EQ(Strings(p63mmc.symOps),
+              (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z", "-x -y z+0.5", "y -x+y z+0.5",
+                                        "x-y x z+0.5", "y x -z", "x-y -y -z", "-x -x+y -z",
+                                        "-y -x -z+0.5", "-x+y y -z+0.5", "x x-y -z+0.5"}));
+    EXPECT_EQ(Strings(p63mmc.reflCond), (std::vector<std::string>{"hh-2hl l=2n", "000l l=2n"}));
+    EXPECT_EQ(Record(161).reflCond[4], "000l l=3n");
+    EXPECT_EQ(Record(178).specCond[3], "(x,0,0) hh-2hl l=2n");
+}
+
+TEST(SettingRows, CubicRowsInFull)
+{
+    const std::vector<std::string> p23 = {"x y z", "-x -y z", "-x y -z", "x -y -z", "z x y", "z -x -y",
+                                          "-z -x y", "-z x -y", "y z x", "-y z -x", "y -z -x", "-y -z x"};
+    const crystpref& rec195 = Record(195);
+    EXPECT_EQ(Strings(rec195.symOps), p23);
+    EXPECT_TRUE(rec195.reflCond.empty());
+    EXPECT_TRUE(rec195.kPoints.empty());
+    EXPECT_TRUE(rec195.wyckoff.empty());
+    EXPECT_EQ(Strings(rec195.asymUnit),
+              (std::vector<std::string>{"0 <= x <= 1", "0 <= y <= 1", "0 <= z <= 1/2", "y <= 1-x",
+                                        "z <= min(x,y)"}));
+
+    std::vector<std::string> m3m = p23;
+    const std::vector<std::string> rest = {"y x -z", "-y -x -z", "y -x z", "-y x z", "x z -y", "-x z y",
+                                           "-x -z -y", "x -z y", "z y -x", "z -y x", "-z y x", "-z -y -x"};
+    m3m.insert(m3m.end(), rest.begin(), rest.end());
+    const crystpref& fm3m = Record(225);
+    EXPECT_EQ(Strings(fm3m.symOps), m3m);
+    EXPECT_TRUE(fm3m.inversion);
+    ExpectTranslations(fm3m, CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
+    EXPECT_EQ(Strings(fm3m.reflCond),
+              (std::vector<std::string>{"hkl h+k,h+l,k+l=2n", "0kl k,l=2n", "hhl h+l=2n", "h00 h=2n"}));
+    EXPECT_EQ(Strings(fm3m.specCond),
+              (std::vector<std::string>{"(0.25,0.25,0.25) hkl h=2n", "(x,0.25,0.25) hkl h=2n",
+                                        "(0,0.25,0.25) hkl h=2n"}));
+    EXPECT_EQ(fm3m.kPoints.Last(), "B 1/4 1/2 0");
+    EXPECT_EQ(fm3m.wyckoff.size(), 4u);
+
+    const crystpref& im3m = Record(229);
+    EXPECT_EQ(Strings(im3m.symOps), m3m);
+    std::vector<std::vector<double>> t = {{0.5, 0.5, 0.5}};
+    t.insert(t.end(), kCorners.begin(), kCorners.end());
+    ExpectTranslations(im3m, t);
+    EXPECT_EQ(Strings(im3m.kPoints),
+              (std::vector<std::string>{"G 0 0 0", "H 1/2 0 0", "P 1/4 1/4 1/4", "N 1/4 1/4 0", "B 0 1/2 0",
+                                        "B 1/4 1/4 1/4"}));
+    EXPECT_EQ(Strings(Record(207).kPoints)[3], "X 0 1/2  0");
+
+    const std::vector<std::string> fd3m1 = {
+        "x y z", "-x -y+0.5 z+0.5", "-x+0.5 y+0.5 -z", "x+0.5 -y -z+0.5", "z x y", "z+0.5 -x -y+0.5",
+        "-z -x+0.5 y+0.5", "-z+0.5 x+0.5 -y", "y z x", "-y+0.5 z+0.5 -x", "y+0.5 -z -x+0.5", "-y -z+0.5 x+0.5",
+        "y+0.75 x+0.25 -z+0.75", "-y+0.25 -x+0.25 -z+0.25", "y+0.25 -x+0.75 z+0.75", "-y+0.75 x+0.75 z+0.25",
+        "x+0.75 z+0.25 -y+0.75", "-x+0.75 z+0.75 y+0.25", "-x+0.25 -z+0.25 -y+0.25", "x+0.25 -z+0.75 y+0.75",
+        "z+0.75 y+0.25 -x+0.75", "z+0.25 -y+0.75 x+0.75", "-z+0.75 y+0.75 x+0.25", "-z+0.25 -y+0.25 -x+0.25",
+        "-x+0.25 -y+0.25 -z+0.25", "x+0.25 y+0.75 -z+0.75", "x+0.75 -y+0.75 z+0.25", "-x+0.75 y+0.25 z+0.75",
+        "-z+0.25 -x+0.25 -y+0.25", "-z+0.75 x+0.25 y+0.75", "z+0.25 x+0.75 -y+0.75", "z+0.75 -x+0.75 y+0.25",
+        "-y+0.25 -z+0.25 -x+0.25", "y+0.75 -z+0.75 x+0.25", "-y+0.75 z+0.25 x+0.75", "y+0.25 z+0.75 -x+0.75",
+        "-y+0.5 -x z+0.5", "y x z", "-y x+0.5 -z+0.5", "y+0.5 -x+0.5 -z", "-x+0.5 -z y+0.5", "x+0.5 -z+0.5 -y",
+        "x z y", "-x z+0.5 -y+0.5", "-z+0.5 -y x+0.5", "-z y+0.5 -x+0.5", "z+0.5 -y+0.5 -x", "z y x"};
+    const crystpref& fd3m = Record(227);
+    EXPECT_EQ(Strings(fd3m.symOps), fd3m1);
+    EXPECT_FALSE(fd3m.inversion);
+    ExpectTranslations(fd3m, CornersThen({{0.5, 0, 0.5}, {0, 0.5, 0.5}, {0.5, 0.5, 0}}));
+    const std::vector<std::string> fd3m2 = {
+        "x y z", "-x+0.75 -y+0.25 z+0.5", "-x+0.25 y+0.5 -z+0.75", "x+0.5 -y+0.75 -z+0.25", "z x y",
+        "z+0.5 -x+0.75 -y+0.25", "-z+0.75 -x+0.25 y+0.5", "-z+0.25 x+0.5 -y+0.75", "y z x",
+        "-y+0.25 z+0.5 -x+0.75", "y+0.5 -z+0.75 -x+0.25", "-y+0.75 -z+0.25 x+0.5", "y+0.75 x+0.25 -z+0.5",
+        "-y -x -z", "y+0.25 -x+0.5 z+0.75", "-y+0.5 x+0.75 z+0.25", "x+0.75 z+0.25 -y+0.5",
+        "-x+0.5 z+0.75 y+0.25", "-x -z -y", "x+0.25 -z+0.5 y+0.75", "z+0.75 y+0.25 -x+0.5",
+        "z+0.25 -y+0.5 x+0.75", "-z+0.5 y+0.75 x+0.25", "-z -y -x"};
+    const crystpref& fd3m_2 = Record(1227);
+    EXPECT_EQ(Strings(fd3m_2.symOps), fd3m2);
+    EXPECT_TRUE(fd3m_2.inversion);
+    ExpectTranslations(fd3m_2, CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
+    EXPECT_EQ(Strings(fd3m_2.asymUnit),
+              (std::vector<std::string>{"-1/8 <= x <= 3/8", "-1/8 <= y <= 0", "-1/4 <= z <= 0",
+                                        "y <= min(1/4-x,x)", "-y-1/4 <= z <= y"}));
+    EXPECT_EQ(Strings(Record(213).asymUnit)[4],
+              "(y-x)/2 <= z <= min(y,(-4x-2y+3)/2,(3-2x-2y)/4)");
+
+    // The lattice entries: the identity and their translations only.
+    const std::vector<std::vector<std::vector<double>>> lattices = {
+        CornersThen({{0.5, 0.5, 0.5}}), CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}), kCorners,
+        kCorners};
+    for (int key = 231; key <= 234; ++key) {
+        const crystpref& rec = Record(key);
+        EXPECT_EQ(Strings(rec.symOps), std::vector<std::string>{"x y z"});
+        EXPECT_FALSE(rec.inversion);
+        EXPECT_TRUE(rec.reflCond.empty() && rec.specCond.empty() && rec.asymUnit.empty() &&
+                    rec.wyckoff.empty() && rec.kPoints.empty());
+        ExpectTranslations(rec, lattices[key - 231]);
+    }
+    // Only 225, 229 and 230 give vertices of the zone.
+    int vertexRecords = 0;
+    for (size_t i = 0; i < Settings().GetCount(); ++i)
+        for (const wxString& k : Settings()[i]->kPoints)
+            if (k.StartsWith("B")) {
+                ++vertexRecords;
+                break;
+            }
+    EXPECT_EQ(vertexRecords, 3);
+}

@@ -1,7 +1,8 @@
 #include "symmetry/Symetry.h"
 
+#include "model/AddHelp.h"
+
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,13 +18,6 @@ bool IsIntegerWord(const wxString& word)
         if (word[i] < '0' || word[i] > '9')
             return false;
     return true;
-}
-
-// The integer a text begins with, in automatic base (leading 0x hexadecimal, leading 0 octal).
-int LeadingInteger(const wxString& text)
-{
-    const std::string s = text.ToStdString();
-    return static_cast<int>(std::strtol(s.c_str(), nullptr, 0));
 }
 
 std::string Upper(const char* s)
@@ -47,8 +41,8 @@ int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedCho
 
     const wxString word = text.BeforeFirst(' ');
     if (IsIntegerWord(word)) {
-        const int n = LeadingInteger(text);
-        return (n < 1 || n > 234) ? 0 : n;
+        const int64_t n = matoi(text);
+        return (n < 1 || n > 234) ? 0 : static_cast<int>(n);
     }
 
     wxString compact;

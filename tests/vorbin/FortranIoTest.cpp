@@ -1,0 +1,121 @@
+// Free-format reads and fixed-width output fields.
+#include "FortranIo.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+using namespace vorbin;
+
+TEST(ListRead, ValuesRepeatsNullsAndContinuationLines)
+{
+    std::istringstream in("1.0, 2*2.5 ,,\n  -3E1 junk\n7 8\n");
+    StreamLines lines(in);
+    double v[5] = {0, 0, 0, 9, 0};
+    {
+        ListRead lr(lines);
+        ASSERT_EQ(lr.reals(v, 5), ReadStatus::Ok);
+    }
+    EXPECT_DOUBLE_EQ(v[0], 1.0);
+    EXPECT_DOUBLE_EQ(v[1], 2.5);
+    EXPECT_DOUBLE_EQ(v[2], 2.5);
+    EXPECT_DOUBLE_EQ(v[3], 9.0);  // the empty value between two commas leaves the item alone
+    EXPECT_DOUBLE_EQ(v[4], -30.0);
+    // The rest of the last line used ("junk") is skipped: the next read starts on a new line.
+    int a = 0, b = 0;
+    ListRead lr(lines);
+    ASSERT_EQ(lr.integer(a), ReadStatus::Ok);
+    ASSERT_EQ(lr.integer(b), ReadStatus::Ok);
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 8);
+}
+
+TEST(ListRead, SlashEndsTheStatementAndEndOfFileIsReported)
+{
+    std::istringstream in("4 / 5\n");
+    StreamLines lines(in);
+    double v[3] = {0, -1, -1};
+    {
+        ListRead lr(lines);
+        ASSERT_EQ(lr.reals(v, 3), ReadStatus::Ok);
+    }
+    EXPECT_DOUBLE_EQ(v[0], 4.0);
+    EXPECT_DOUBLE_EQ(v[1], -1.0);
+    ListRead lr(lines);
+    double x = 0;
+    EXPECT_EQ(lr.real(x), ReadStatus::End);
+}
+
+TEST(ListRead, LogicalsTextsAndBadValues)
+{
+    std::istringstream in(".true. f Fe x\n'it''s here' plain/more\n1.5\n");
+    StreamLines lines(in);
+    bool t = false, f = true, fe = true, bad = false;
+    {
+        ListRead lr(lines);
+        EXPECT_EQ(lr.logical(t), ReadStatus::Ok);
+        EXPECT_EQ(lr.logical(f), ReadStatus::Ok);
+        EXPECT_EQ(lr.logical(fe), ReadStatus::Ok);
+        EXPECT_EQ(lr.logical(bad), ReadStatus::Error);
+    }
+    EXPECT_TRUE(t);
+    EXPECT_FALSE(f);
+    EXPECT_FALSE(fe);
+    std::string quoted(12, '#'), plain(4, '#');
+    {
+        ListRead lr(lines);
+        EXPECT_EQ(lr.text(quoted), ReadStatus::Ok);
+        EXPECT_EQ(lr.text(plain), ReadStatus::Ok);
+    }
+    EXPECT_EQ(quoted, "it's here   ");
+    EXPECT_EQ(plain, "plai");
+    int n = 0;
+    ListRead lr(lines);
+    EXPECT_EQ(lr.integer(n), ReadStatus::Error);
+}
+
+TEST(FileLines, LinesWithoutFinalNewlineCarriageReturnsAndOverlongLines)
+{
+    TempDir dir;
+    std::string big(FileLines::kMaxRecord + 10, 'x');
+    WriteFile(dir.file("f"), "one\r\ntwo\n" + big + "\nlast");
+    FileLines f;
+    ASSERT_TRUE(f.open(dir.file("f")));
+    std::string_view r;
+    ASSERT_TRUE(f.next(r));
+    EXPECT_EQ(r, "one");
+    ASSERT_TRUE(f.next(r));
+    EXPECT_EQ(r, "two");
+    ASSERT_TRUE(f.next(r));
+    EXPECT_EQ(r.size(), FileLines::kMaxRecord);
+    ASSERT_TRUE(f.next(r));
+    EXPECT_EQ(r, "last");
+    EXPECT_EQ(f.line(), 4);
+    EXPECT_FALSE(f.next(r));
+    EXPECT_FALSE(f.error());
+    FileLines d;
+    EXPECT_FALSE(d.open(dir.path()));
+    EXPECT_FALSE(d.open(dir.file("missing")));
+}
+
+TEST(OutputFields, RightJustifiedWithAsterisksOnOverflow)
+{
+    struct Case { double v; int w; const char* out; } cases[] = {
+        {-43.17533552, 12, "  -43.175336"}, {-10000.0, 12, "************"}, {-9999.5, 12, "-9999.500000"},
+        {-100.0, 11, "-100.000000"}, {0.5, 11, "   0.500000"}, {-1e-9, 11, "  -0.000000"},
+        {0.5, 7, ".500000"}, {std::numeric_limits<double>::infinity(), 11, "   Infinity"},
+    };
+    for (const auto& c : cases) {
+        std::string s;
+        appendFixed(s, c.v, c.w, 6);
+        EXPECT_EQ(s, c.out) << c.v;
+    }
+    std::string s;
+    appendInt(s, 99999, 5);
+    appendInt(s, 100000, 5);
+    appendInt(s, -42, 5);
+    EXPECT_EQ(s, "99999*****  -42");
+}

@@ -1,0 +1,205 @@
+// vorbin as a whole: POSCAR and OUTCAR in, the table and the messages out.
+#include "Vorbin.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace vorbin;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome runIn(const std::string& dir, const std::string& typed = "")
+{
+    std::istringstream in(typed);
+    std::ostringstream out, err;
+    Outcome r;
+    r.status = runVorbin(dir, in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+const char kHeader[] = "  step       energy      d_energy      |F|      max{Fi}     max{d}\n";
+
+// A one-atom POSCAR with selective dynamics in a cubic cell of 10 Å, written as lattice lines
+// 10/5/2 with one scale factor per direction.
+std::string cubePoscar(const char* flags = "T T T")
+{
+    return std::string("cube\n1.0 2.0 5.0\n10 0 0\n0 5 0\n0 0 2\nX\n1\nSelective dynamics\nCartesian\n0 0 0 ") +
+           flags + "\n";
+}
+
+std::string forceBlock(const char* atomLine)
+{
+    return std::string(" POSITION                                       TOTAL-FORCE (eV/Angst)\n"
+                       " -----------------------------------------------------------------------------------\n") +
+           atomLine + "\n -----------------------------------------------------------------------------------\n";
+}
+
+std::string energyBlock(const char* sigmaZero)
+{
+    return std::string("  FREE ENERGIE OF THE ION-ELECTRON SYSTEM (eV)\n"
+                       "  ---------------------------------------------------\n"
+                       "  free  energy   TOTEN  =       -1.00000000 eV\n"
+                       "\n"
+                       "  energy  without entropy=      -1.00000000  energy(sigma->0) =") +
+           sigmaZero + "\n";
+}
+
+}  // namespace
+
+// Each fixture pair was written by make_fixtures.py; its "expected" table by make_expected.py
+// from what ASE reads of the same files.
+TEST(VorbinProgram, PrintsWhatAseReadsFromTheFixtures)
+{
+    struct Case { const char* name; int status; } cases[] = {
+        {"relax_vasp5_selective", kExitOk},
+        {"relax_vasp4_old_energy_layout", kExitOk},
+        {"relax_vasp6_hashed_species", kExitOk},
+        {"md_run", kExitOk},
+        {"variable_cell_relax", kExitOk},
+        {"truncated_final_step", kExitFatalRead},  // cut inside a force block: rows so far, then the report
+    };
+    for (const auto& c : cases) {
+        const std::string dir = TestData(std::string("vorbin/") + c.name);
+        const Outcome r = runIn(dir);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, ReadFile(dir + "/expected")) << c.name;
+        EXPECT_EQ(r.err.empty(), c.status == kExitOk) << c.name << ": " << r.err;
+    }
+}
+
+TEST(VorbinProgram, UsesThePoscarCellWithTheNearestImageAndFlagsOverflow)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cubePoscar());
+    // The atom crosses the x face between the steps: 9.9 -> 0.1 is a move of 0.2 Å, not 9.8.
+    WriteFile(dir.file("OUTCAR"), forceBlock("  9.9 0 0   0.3 -0.4 0") + energyBlock("  -1.0") +
+                                      forceBlock("  0.1 0 0   0 0 0.25") + energyBlock("  -10000.5"));
+    const Outcome r = runIn(dir.path());
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, std::string(kHeader) +
+                         "    1       -1.000000               0.500000   0.400000\n"
+                         "    2    ************-9999.500000   0.250000   0.250000   0.200000\n");
+}
+
+TEST(VorbinProgram, AtomsWithoutAFreeDirectionDoNotCount)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cubePoscar("F F F"));
+    WriteFile(dir.file("OUTCAR"), forceBlock("  1 1 1   3 4 0") + energyBlock(" -2.5") +
+                                      forceBlock("  2 1 1   3 4 0") + energyBlock(" -2.75"));
+    const Outcome r = runIn(dir.path());
+    EXPECT_EQ(r.out, std::string(kHeader) +
+                         "    1       -2.500000            -100.000000-100.000000\n"
+                         "    2       -2.750000   -0.250000-100.000000-100.000000   0.000000\n");
+}
+
+TEST(VorbinProgram, AnUnreadableEnergyEndsTheScanQuietly)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cubePoscar());
+    WriteFile(dir.file("OUTCAR"), forceBlock("  1 1 1   3 4 0") + energyBlock(" -2.5") +
+                                      forceBlock("  1 1 1   3 4 0") + energyBlock(" ******") +
+                                      forceBlock("  1 1 1   3 4 0") + energyBlock(" -2.75"));
+    const Outcome r = runIn(dir.path());
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, std::string(kHeader) + "    1       -2.500000               5.000000   4.000000\n");
+}
+
+TEST(VorbinProgram, ErrorMessagesAndExitStatus)
+{
+    const std::string outcar = forceBlock("  1 1 1   3 4 0") + energyBlock(" -2.5");
+    struct Case { const char* what; std::string poscar; int status; const char* out; } cases[] = {
+        {"no POSCAR", "", kExitError, "ERROR : cannot open POSCAR\n"},
+        {"no line 2", "title\n", kExitError, "ERROR : cannot open POSCAR\n"},
+        {"two scale items", "t\n1.0 2.0\n1 0 0\n0 1 0\n0 0 1\n1\nS\nC\n0 0 0 T T T\n", kExitError,
+         " ERROR: there must be 1 or 3 items on line 2 of POSCAR\n"},
+        {"a word on line 2", "t\nscale\n", kExitError, " ERROR: there must be 1 or 3 items on line 2 of POSCAR\n"},
+        {"no count line", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n", kExitError, "ERROR : cannot open POSCAR\n"},
+        {"missing flags", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n2\nSelective\nC\n0 0 0\n1 1 1\n", kExitFatalRead, ""},
+        {"lattice cut short", "t\n1.0\n1 0 0\n0 1 0\n", kExitFatalRead, ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (!c.poscar.empty()) WriteFile(dir.file("POSCAR"), c.poscar);
+        WriteFile(dir.file("OUTCAR"), outcar);
+        const Outcome r = runIn(dir.path());
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.err.empty(), c.status != kExitFatalRead) << c.what;
+        if (c.status == kExitFatalRead) {
+            EXPECT_NE(r.err.find("POSCAR"), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(VorbinProgram, AsksForAnotherFileWhenThereIsNoOutcar)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cubePoscar());
+    WriteFile(dir.file("run.out"), forceBlock("  1 1 1   3 4 0") + energyBlock(" -2.5"));
+    const std::string question = " OUTCAR does not exist, different filename ?\n";
+    struct Case { const char* typed; int status; std::string out; } cases[] = {
+        {"\n  run.out other words\n", kExitOk,
+         question + kHeader + "    1       -2.500000               5.000000   4.000000\n"},
+        {"'run.out'\n", kExitOk, question + kHeader + "    1       -2.500000               5.000000   4.000000\n"},
+        {"a_rather_long_missing_file_name\n", kExitError, question + "ERROR : cannot open a_rather_long_missing_\n"},
+        {"missing/part\n", kExitError, question + "ERROR : cannot open missing               \n"},
+        {"", kExitFatalRead, question},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = runIn(dir.path(), c.typed);
+        EXPECT_EQ(r.status, c.status) << c.typed;
+        EXPECT_EQ(r.out, c.out) << c.typed;
+    }
+}
+
+TEST(VorbinPoscar, ScaleFactorsSpeciesLinesAndSelectiveDynamics)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        double diagonal[3];
+        long long atoms;
+        bool selective;
+    } cases[] = {
+        {"one factor", "t\n2.0\n1 0 0\n0 2 0\n0 0 4\n1 2\nS\nD\n0 0 0 T F T\n0 0 0 F F F\n0 0 0 T T T\n",
+         {2, 4, 8}, 3, true},
+        {"three factors", "t\n1.0 2.0 3.0\n1 0 0\n0 1 0\n0 0 1\n1\nD\n0 0 0\n", {1, 2, 3}, 1, false},
+        {"a negative factor is the volume", "t\n-64\n1 0 0\n0 2 0\n0 0 4\n1\nD\n0 0 0\n", {2, 4, 8}, 1, false},
+        {"repeat items", "t\n3*1.5\n1 0 0\n0 1 0\n0 0 1\n2*2 1\nD\n", {1.5, 1.5, 1.5}, 5, false},
+        {"species names", "t\n1\n1 0 0\n0 1 0\n0 0 1\n  Si  O\n 2 4\nselective\nDirect\n"
+                          "0 0 0 T T T\n0 0 0 T T T\n0 0 0 T T T\n0 0 0 T T T\n0 0 0 T T T\n0 0 0 T T T\n",
+         {1, 1, 1}, 6, true},
+        {"species with hashes", "t\n1\n1 0 0\n0 1 0\n0 0 1\nSi/4b1c2d O/99aa00\n1 1\nD\n", {1, 1, 1}, 2, false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.file("POSCAR"), c.text);
+        Poscar p;
+        std::ostringstream out;
+        ASSERT_EQ(readPoscar(dir.file("POSCAR"), p, out), kExitOk) << c.what << out.str();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.cell[k][k], c.diagonal[k], 1e-12) << c.what;
+        EXPECT_EQ(p.atoms, c.atoms) << c.what;
+        EXPECT_EQ(p.selective, c.selective) << c.what;
+        if (c.selective) {
+            EXPECT_EQ(p.free.size(), static_cast<std::size_t>(c.atoms)) << c.what;
+        }
+    }
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cases[0].text);
+    Poscar p;
+    std::ostringstream out;
+    ASSERT_EQ(readPoscar(dir.file("POSCAR"), p, out), kExitOk);
+    EXPECT_EQ(p.free[0], (std::array<bool, 3>{true, false, true}));
+    EXPECT_EQ(p.free[1], (std::array<bool, 3>{false, false, false}));
+}

@@ -168,7 +168,9 @@ TEST(VentilChecks, Chkint)
         char check = '?';
         chkint(c.token, work, check, form);
         EXPECT_EQ(check, c.check) << c.token;
-        if (c.form[0]) EXPECT_EQ(trimmedText(form), c.form) << c.token;
+        if (c.form[0]) {
+            EXPECT_EQ(trimmedText(form), c.form) << c.token;
+        }
     }
 }
 
@@ -307,6 +309,8 @@ TEST(VentilNumbers, FormattedRealFieldsFollowTheEditDescriptorRules)
     for (const auto& c : cases) {
         double v = -999.0;
         EXPECT_EQ(readRealField(c.field, c.d, v), c.ok) << c.field;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.field;
+        }
     }
 }

@@ -4,11 +4,19 @@
 
 #include <cstddef>
 #include <istream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorbin {
+
+// An input or file failure the program does not recover from: reported on the error stream, after
+// which vorbin ends with a non-zero status (the rows printed before stay on standard output).
+class FatalRead : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A source of input records (lines without their line end).
 class RecordSource {

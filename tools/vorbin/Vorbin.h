@@ -1,20 +1,14 @@
 // vorbin: the energy and force table of a VASP relaxation, read from POSCAR and OUTCAR.
 #pragma once
 
+#include "FortranIo.h"
+
 #include <array>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vorbin {
-
-// An input failure the program does not recover from: reported on the error stream, after which
-// vorbin ends with a non-zero status (the rows printed before stay on standard output).
-class FatalRead : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Exit statuses.
 constexpr int kExitOk = 0;

@@ -283,9 +283,7 @@ void replac(std::string& string, std::string_view oldText, std::string_view newT
     } else if (nth == 0) {
         times = found;
     } else {
-        times = std::min(-static_cast<long long>(nth), static_cast<long long>(found)) > 0
-                    ? static_cast<int>(std::min(-static_cast<long long>(nth), static_cast<long long>(found)))
-                    : 0;
+        times = static_cast<int>(std::min(-static_cast<long long>(nth), static_cast<long long>(found)));
     }
     const std::string oldPattern(oldUsed);
     for (int k = 0; k < times; ++k) {

@@ -446,7 +446,11 @@ bool readWithFormat(std::string_view string, std::string_view format, float& v)
     std::string field(string.substr(0, static_cast<std::size_t>(std::min<long long>(w, static_cast<long long>(string.size())))));
     double value = 0.0;
     if (!readRealField(field, static_cast<int>(d), value)) return false;
-    v = static_cast<float>(value);
+    // A 32-bit real: values beyond its range become infinities.
+    constexpr double kMaxFloat = std::numeric_limits<float>::max();
+    if (value > kMaxFloat) v = std::numeric_limits<float>::infinity();
+    else if (value < -kMaxFloat) v = -std::numeric_limits<float>::infinity();
+    else v = static_cast<float>(value);
     return true;
 }
 

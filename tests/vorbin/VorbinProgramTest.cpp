@@ -103,6 +103,24 @@ TEST(VorbinProgram, AtomsWithoutAFreeDirectionDoNotCount)
                          "    2       -2.750000   -0.250000-100.000000-100.000000   0.000000\n");
 }
 
+// A row is printed at the energy of a step and shows the force block that came before it; steps
+// without a force block count but print nothing, and a force block without its energy (a run that
+// is still going) prints nothing either.
+TEST(VorbinProgram, PairsEachEnergyWithTheForceBlockBeforeIt)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), cubePoscar());
+    WriteFile(dir.file("OUTCAR"), energyBlock(" -1.0") +
+                                      forceBlock("  1 0 0   3 4 0") + energyBlock(" -2.0") +
+                                      forceBlock("  1.5 0 0   0 0 1") + forceBlock("  2 0 0   0 0 2") + energyBlock(" -2.5") +
+                                      forceBlock("  7 0 0   9 9 9"));
+    const Outcome r = runIn(dir.path());
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, std::string(kHeader) +
+                         "    2       -2.000000   -2.000000   5.000000   4.000000   0.000000\n"
+                         "    3       -2.500000   -0.500000   2.000000   2.000000   0.500000\n");
+}
+
 TEST(VorbinProgram, AnUnreadableEnergyEndsTheScanQuietly)
 {
     TempDir dir;

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -483,4 +485,235 @@ TEST(SettingList, AbsenceCheckNoticesAMissingCondition)
     ASSERT_EQ(conds.front().zone, "0kl");
     conds.erase(conds.begin());
     EXPECT_GT(CountWrongAbsences(62, conds, SpglibOperations().at(62), false), 0);
+}
+
+// ---------------------------------------------------------------- asymmetric units
+
+namespace {
+
+// An asymmetric-unit expression ("1/2-x", "2x-y", "(3-2x-2y)/4", "min(x,1/2-x)"), read once
+// into a tree and evaluated for many points.
+struct AsymNode {
+    enum Kind { Constant, Variable, Sum, Min, Max } kind = Constant;
+    double value = 0;  // the constant, or the factor of the variable, or the divisor of a sum
+    int variable = 0;
+    std::vector<std::pair<double, AsymNode>> children;  // sign and node
+
+    double Eval(const std::array<double, 3>& p) const
+    {
+        switch (kind) {
+        case Constant: return value;
+        case Variable: return value * p[variable];
+        case Sum: {
+            double total = 0;
+            for (const auto& [sign, node] : children)
+                total += sign * node.Eval(p);
+            return total / value;
+        }
+        case Min:
+        case Max: {
+            double v = children.front().second.Eval(p);
+            for (const auto& c : children) {
+                const double w = c.second.Eval(p);
+                v = kind == Min ? std::min(v, w) : std::max(v, w);
+            }
+            return v;
+        }
+        }
+        return 0;
+    }
+};
+
+class AsymParser {
+public:
+    explicit AsymParser(const std::string& text) : s_(text) {}
+
+    AsymNode Parse()
+    {
+        AsymNode n = Sum();
+        if (pos_ != s_.size())
+            Fail();
+        return n;
+    }
+
+private:
+    AsymNode Sum()
+    {
+        AsymNode n;
+        n.kind = AsymNode::Sum;
+        n.value = 1;
+        while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != ')') {
+            double sign = 1;
+            if (s_[pos_] == '+' || s_[pos_] == '-')
+                sign = s_[pos_++] == '-' ? -1 : 1;
+            else if (!n.children.empty())
+                Fail();
+            n.children.emplace_back(sign, Term());
+        }
+        if (n.children.empty())
+            Fail();
+        return n;
+    }
+
+    AsymNode Term()
+    {
+        AsymNode n;
+        if (s_.compare(pos_, 4, "min(") == 0 || s_.compare(pos_, 4, "max(") == 0) {
+            n.kind = s_[pos_ + 1] == 'i' ? AsymNode::Min : AsymNode::Max;
+            pos_ += 4;
+            n.children.emplace_back(1, Sum());
+            while (pos_ < s_.size() && s_[pos_] == ',') {
+                ++pos_;
+                n.children.emplace_back(1, Sum());
+            }
+            Expect(')');
+            return n;
+        }
+        if (pos_ < s_.size() && s_[pos_] == '(') {
+            ++pos_;
+            n = Sum();
+            Expect(')');
+            Expect('/');
+            n.value = Number();
+            return n;
+        }
+        n.value = 1;
+        if (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_]))) {
+            n.value = Number();
+            if (pos_ < s_.size() && s_[pos_] == '/') {
+                ++pos_;
+                n.value /= Number();
+                return n;
+            }
+        }
+        if (pos_ < s_.size() && s_[pos_] >= 'x' && s_[pos_] <= 'z') {
+            n.kind = AsymNode::Variable;
+            n.variable = s_[pos_++] - 'x';
+        }
+        return n;
+    }
+
+    double Number()
+    {
+        double v = 0;
+        const size_t start = pos_;
+        while (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_])))
+            v = v * 10 + (s_[pos_++] - '0');
+        if (pos_ == start)
+            Fail();
+        return v;
+    }
+
+    void Expect(char c)
+    {
+        if (pos_ >= s_.size() || s_[pos_] != c)
+            Fail();
+        ++pos_;
+    }
+
+    void Fail()
+    {
+        ADD_FAILURE() << "cannot read \"" << s_ << "\" at " << pos_;
+        pos_ = s_.size();
+    }
+
+    std::string s_;
+    size_t pos_ = 0;
+};
+
+// Every entry as a chain of expressions that must not decrease ("a <= b" or "a <= b <= c").
+using AsymUnit = std::vector<std::vector<AsymNode>>;
+
+AsymUnit ParseAsymUnit(const wxArrayString& entries)
+{
+    AsymUnit unit;
+    for (const wxString& entry : entries) {
+        if (entry.empty())
+            continue;
+        std::vector<std::string> tokens;
+        std::istringstream in(entry.ToStdString());
+        std::string t;
+        while (in >> t)
+            tokens.push_back(t);
+        EXPECT_TRUE(tokens.size() == 3 || tokens.size() == 5) << entry;
+        std::vector<AsymNode> chain;
+        for (size_t i = 0; i < tokens.size(); i += 2) {
+            if (i + 1 < tokens.size()) {
+                EXPECT_EQ(tokens[i + 1], "<=") << entry;
+            }
+            chain.push_back(AsymParser(tokens[i]).Parse());
+        }
+        unit.push_back(chain);
+    }
+    return unit;
+}
+
+bool Inside(const AsymUnit& unit, const std::array<double, 3>& p)
+{
+    const double tol = 1e-9;
+    for (const auto& chain : unit)
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            if (chain[i].Eval(p) > chain[i + 1].Eval(p) + tol)
+                return false;
+    return true;
+}
+
+// Images of the point p under the setting's operations that fall into the unit.
+int Images(const Expanded& e, const AsymUnit& unit, const std::array<double, 3>& p)
+{
+    int images = 0;
+    for (const auto& [r, t] : e.cosets)
+        for (const Vec& c : e.centring) {
+            std::array<double, 3> q;
+            for (int j = 0; j < 3; ++j) {
+                double v = (t[j] + c[j]) / 24.0;
+                for (int k = 0; k < 3; ++k)
+                    v += r[3 * j + k] * p[k];
+                q[j] = v - std::floor(v);
+            }
+            // every unit lies within -1 .. 1 along each axis
+            for (int a = -1; a <= 0; ++a)
+                for (int b = -1; b <= 0; ++b)
+                    for (int d = -1; d <= 0; ++d)
+                        images += Inside(unit, {q[0] + a, q[1] + b, q[2] + d});
+        }
+    return images;
+}
+
+} // namespace
+
+TEST(SettingList, AsymmetricUnitsHoldOneImageOfEveryPoint)
+{
+    const crystprefL& list = Settings();
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    int bounded = 0;
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        const crystpref& rec = *list[i];
+        if (rec.asymUnit.empty() || rec.asymUnit[0] == " <= x <= ")
+            continue;
+        ++bounded;
+        const Expanded e = Expand(rec);
+        const AsymUnit unit = ParseAsymUnit(rec.asymUnit);
+        for (int trial = 0; trial < 100; ++trial) {
+            const std::array<double, 3> p{uniform(random), uniform(random), uniform(random)};
+            const int images = Images(e, unit, p);
+            if (images != 1) {
+                ADD_FAILURE() << "key " << rec.key << ": " << images << " images of (" << p[0] << ", "
+                              << p[1] << ", " << p[2] << ") in the asymmetric unit";
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(bounded, 1 + 22 + 42);  // key 122, the records of groups 129 to 142, the cubic ones
+}
+
+TEST(SettingList, AsymmetricUnitCheckNoticesATooLargeUnit)
+{
+    const crystpref* rec = Get_CrystPref(Settings(), 122, 0, 0, 0);
+    ASSERT_NE(rec, nullptr);
+    wxArrayString doubled = rec->asymUnit;
+    doubled[2] = "0 <= z <= 1/4";
+    EXPECT_EQ(Images(Expand(*rec), ParseAsymUnit(doubled), {0.123, 0.345, 0.067}), 2);
+    EXPECT_EQ(Images(Expand(*rec), ParseAsymUnit(rec->asymUnit), {0.123, 0.345, 0.067}), 1);
 }

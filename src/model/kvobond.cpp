@@ -1,0 +1,86 @@
+#include "model/kvobond.h"
+
+#include "model/kvoatom.h"
+
+kvo_bond::kvo_bond(const kvo_bond* other)
+{
+    Init_Bond();
+    Copy_Bond(other);
+}
+
+void kvo_bond::Init_Bond()
+{
+    bRadius = 0.0;
+    atomi = atomj = atomk = atoml = nullptr;
+    altAtomi = altAtomj = nullptr;
+    atomiNr = atomjNr = atomkNr = atomlNr = 0;
+    scale = alpha = beta = 0.0;
+    dx = dy = dz = 0.0;
+    type = 0;
+    form = 0;
+    stNr = -1;
+    dynamic = false;
+    show = true;
+    radScale = 1.0;
+    color.reset();
+}
+
+void kvo_bond::Copy_Bond(const kvo_bond* other)
+{
+    if (!other) return;
+    SetAtomi(other->GetAtomi(false), false);
+    SetAtomj(other->GetAtomj(false), false);
+    SetAtoml(other->GetAtoml());
+    SetAtomk(other->GetAtomk());
+    atomiNr = other->atomiNr;
+    atomjNr = other->atomjNr;
+    atomkNr = other->atomkNr;
+    atomlNr = other->atomlNr;
+    scale = other->scale;
+    alpha = other->alpha;
+    beta = other->beta;
+    dx = other->dx;
+    dy = other->dy;
+    dz = other->dz;
+    type = other->type;
+    form = other->form;
+    radScale = other->radScale;
+    stNr = other->stNr;
+    if (other->color) SetColor(&*other->color);
+}
+
+void kvo_bond::SetAtomi(kvo_atom* atom, bool alternative)
+{
+    if (alternative)
+        altAtomi = atom;
+    else
+        atomi = atom;
+    if (atom) atomiNr = atom->GetNum();
+}
+
+void kvo_bond::SetAtomj(kvo_atom* atom, bool alternative)
+{
+    if (alternative)
+        altAtomj = atom;
+    else
+        atomj = atom;
+    if (atom) atomjNr = atom->GetNum();
+}
+
+void kvo_bond::SetColor(double r, double g, double b)
+{
+    if (!color) color.emplace();
+    color->r = r;
+    color->g = g;
+    color->b = b;
+}
+
+void kvo_bond::SetColor(const rgbcolor* c)
+{
+    if (c) SetColor(c->r, c->g, c->b);
+}
+
+void kvo_bond::SetColor(int r, int g, int b)
+{
+    SetColor(r / 255.0, g / 255.0, b / 255.0);
+}

@@ -157,3 +157,7 @@ public:
     // [row][column]; rows and columns 0..2 as read, the fourth row and column (0, 0, 0, 1).
     long double tensor[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}};
 };
+
+// Bonds, lines and markers. The list releases its bonds only while its delete-contents switch is
+// on; every operation that deletes bonds switches it on first.
+using bondL = kxPtrList<kvo_bond>;

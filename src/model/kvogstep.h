@@ -40,7 +40,8 @@ struct _gstep {
     std::unique_ptr<bondL> reservedBonds;
     std::unique_ptr<angleL> angles;
     std::unique_ptr<dihedL> diheds;
-    std::unique_ptr<cryst> cell;  // the step's own cell when cells change per step
+    std::shared_ptr<cryst> cell;  // the step's own cell when cells change per step; the record's
+                                  // cell may share it (mol::cellPerStep)
     std::unique_ptr<atomL> atomLagen;  // independent positions, cell coordinates
     std::unique_ptr<atomL> brioAtoms;
     std::unique_ptr<atomL> brioAtoms2;

@@ -1,6 +1,7 @@
 #include "model/kvo_cryst.h"
 
 #include "model/Matrix_Ops.h"
+#include "symmetry/Symetry.h"
 
 #include <cstring>
 
@@ -86,4 +87,10 @@ void cryst::GetLattice(long double* a, long double* b, long double* c, long doub
     if (al) *al = alpha;
     if (be) *be = beta;
     if (ga) *ga = gamma;
+}
+
+int cryst::GetReciprocalSpaceGroup() const
+{
+    if (spaceGroup < 0 || spaceGroup >= SYMDB_ROWS) return 0;
+    return symdb[spaceGroup].reciprocal;
 }

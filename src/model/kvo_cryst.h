@@ -99,6 +99,10 @@ public:
     }
     void GetLattice(long double* a, long double* b, long double* c, long double* al, long double* be,
                     long double* ga) const;
+    // The space group of the reciprocal lattice (14 gives 10, 225 gives 229); 0 for group 0, the
+    // pseudo groups 231 to 233 and any number outside the table.
+    int GetReciprocalSpaceGroup() const;
+
     void SetUOM(long double ux, long double uy, long double uz, long double ox, long double oy, long double oz)
     {
         umx = ux; umy = uy; umz = uz; omx = ox; omy = oy; omz = oz;

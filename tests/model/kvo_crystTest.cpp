@@ -103,3 +103,13 @@ TEST(Cryst, SettersStoreAnyValue)
     EXPECT_EQ(c.GetXLatt(), -2);
     EXPECT_EQ(c.GetSpaceGroup(), 500);
 }
+
+TEST(Cryst, ReciprocalSpaceGroup)
+{
+    const int cases[][2] = {{14, 10}, {225, 229}, {229, 225}, {162, 164}, {0, 0}, {231, 0}, {233, 0}, {500, 0}};
+    for (const auto& c : cases) {
+        cryst cell;
+        cell.SetSpaceGroup(c[0]);
+        EXPECT_EQ(cell.GetReciprocalSpaceGroup(), c[1]) << c[0];
+    }
+}

@@ -1,8 +1,14 @@
 #include "document/kxCore.h"
 
+#include "model/MolHelp.h"
+
 namespace {
 kxCore* g_core = nullptr;
 }
+
+kxCore::kxCore() : helper(std::make_unique<molhelp>(this)) {}
+
+kxCore::~kxCore() = default;
 
 kxCore* kxGetCore() { return g_core; }
 

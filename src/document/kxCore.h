@@ -5,12 +5,20 @@
 // kxCore holds the main window's data members and nothing that needs a widget.
 #pragma once
 
+#include <memory>
+
+class molhelp;
+
 class kxCore {
 public:
-    kxCore() = default;
-    virtual ~kxCore() = default;
+    kxCore();
+    virtual ~kxCore();
     kxCore(const kxCore&) = delete;
     kxCore& operator=(const kxCore&) = delete;
+
+    // The geometry helper, made with the main window and living as long as it; it reaches the
+    // window back through molhelp::frame.
+    std::unique_ptr<molhelp> helper;
 };
 
 // The main window of this process, as records deep in the model reach it (element table, helper

@@ -1,3 +1,4 @@
+#include "document/kxCore.h"
 #include "document/kxUi.h"
 #include "model/MolHelp.h"
 
@@ -177,4 +178,11 @@ TEST(ColorScale, BlueToRed)
     EXPECT_EQ(molhelp::ColorScale(0.0), 0xffff0000u);  // blue in the third byte
     EXPECT_EQ(molhelp::ColorScale(1.0), 0xff0000ffu);  // red in the lowest byte
     EXPECT_EQ(molhelp::ColorScale(0.5), 0xff00ff00u);  // green
+}
+
+TEST(MolHelp, MadeWithTheMainWindowData)
+{
+    kxCore core;
+    ASSERT_NE(core.helper, nullptr);
+    EXPECT_EQ(core.helper->frame, &core);
 }

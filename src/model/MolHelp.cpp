@@ -200,6 +200,77 @@ void molhelp::Init_GStep(_gstep* step, const _gstep* templ)
     for (const kvo_bond* b : *templ->reservedBonds) step->reservedBonds->Append(copyLine(b));
 }
 
+void molhelp::Copy_Atom_AllPos(kvo_atom* source, kvo_atom* destination, bool allPositions)
+{
+    if (!source || !destination || source == destination) return;
+    if (allPositions) {
+        int n = source->GetPosSize();
+        for (int i = 0; i < n; ++i) {
+            const veca* p = source->GetPosRef(i);
+            if (destination->HasPos(i)) {
+                destination->SetPos(p->x, p->y, p->z, i);
+            } else {
+                veca copy(p->x, p->y, p->z);
+                destination->SetPosDel(&copy, i, false);
+            }
+        }
+    }
+    destination->SetNum(source->GetNum());
+    destination->SetSortNum(source->GetSortNum());
+    destination->SetParentNum(source->GetParentNum());
+    destination->SetOccupation(source->GetOccupation());
+    destination->SetDihedM(source->GetDihedM());
+    destination->SetWinkelM(source->GetWinkelM());
+    destination->SetShow(source->GetShow());
+    int n = source->GetaposLCount();
+    for (int j = 0; j < n; ++j) destination->SetDShow(source->GetDShow(j), j, true);
+    destination->SetTrack(source->GetTrack());
+    destination->SetRPos(source->GetRPosRef());
+    // Copies, so that each atom owns its lobes.
+    for (const _sorbital_d* lobe : source->orbitalL) destination->orbitalL.Append(new _sorbital_d(*lobe));
+    if (source->GetLabel())
+        destination->SetLabel(source->GetLabel());
+    else
+        destination->SetLabel(wxString());
+    destination->SetType(source->GetType());
+    if (source->HasDisPos())
+        destination->SetDisPos(source->GetDisPos());
+    else
+        destination->ClearDisPos();
+    if (source->GetColor())
+        destination->SetColor(source->GetColor());
+    else
+        destination->ClearColor();
+}
+
+void molhelp::Make_Plane(veca a, veca b, veca c, veca centre, kvo_triangles* triangle)
+{
+    if (!triangle) return;
+    triangle->Set_Verts(a, b, c);
+    const veca* corners[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        triangle->Set_Norm(i, 0, corners[i]->x - centre.x);
+        triangle->Set_Norm(i, 1, corners[i]->y - centre.y);
+        triangle->Set_Norm(i, 2, corners[i]->z - centre.z);
+    }
+    triangle->Calc_Normal();
+    triangle->Set_Valid(true);
+}
+
+void molhelp::Make_Plane(veca a, veca b, veca c, veca d, veca centre, kvo_cubeplanes* plane)
+{
+    if (!plane) return;
+    plane->Set_Verts(a, b, c, d);
+    const veca* corners[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        plane->Set_Norm(i, 0, corners[i]->x - centre.x);
+        plane->Set_Norm(i, 1, corners[i]->y - centre.y);
+        plane->Set_Norm(i, 2, corners[i]->z - centre.z);
+    }
+    plane->Calc_Normal();
+    plane->Set_Valid(true);
+}
+
 uint32_t molhelp::ColorScale(double t)
 {
     double h = (240.0 - 240.0 * t) / 60.0;

@@ -46,6 +46,17 @@ public:
     // dynamic).
     void Init_GStep(_gstep* step, const _gstep* templ);
 
+    // Copies the source's data into the destination: with `allPositions` every stored position
+    // (without flipped copies), then numbers, occupation, marker values, display style and bits,
+    // track flag, drawn position, label, type, displacement and colour. The destination gets its
+    // own copies of the source's orbital lobes.
+    void Copy_Atom_AllPos(kvo_atom* source, kvo_atom* destination, bool allPositions);
+
+    // Fills a face: corners, a normal at each corner pointing from the centre to the corner (not
+    // normalised), the face normal, and marks it valid.
+    void Make_Plane(veca a, veca b, veca c, veca centre, kvo_triangles* triangle);
+    void Make_Plane(veca a, veca b, veca c, veca d, veca centre, kvo_cubeplanes* plane);
+
     // ---- colours
     // Colour of t in 0..1 (0 blue, 1 red, hue 240 (1 - t) degrees), packed as red in the lowest
     // byte, then green, then blue, and 255 in the highest byte.

@@ -87,3 +87,65 @@ TEST(GStep, MarkerLinesLiveUntilTheirStepGoes)
     step->bonds->Append(new kvo_bond);
     step.reset();  // everything released once (AddressSanitizer reports leaks and double frees)
 }
+
+// Copying with all positions: the destination owns copies of the source's lobes, so either atom
+// can go first (AddressSanitizer sees each lobe released once).
+TEST(CopyAtomAllPos, PositionsAndOwnLobes)
+{
+    molhelp helper(nullptr);
+    auto source = std::make_unique<kvo_atom>(8);
+    source->SetPos(1, 2, 3, 0);
+    source->SetPos(4, 5, 6, 1);
+    source->GetPosRef(1)->SetFlippos(40, 5, 6);
+    source->orbitalL.Append(new _sorbital_d{1, 0.5, 0.5, 0.0, 0.0});
+    source->SetLabel(wxString("O1"));
+    source->SetColor(0.0, 0.5, 1.0);
+    source->SetNum(3);
+    source->SetOrDShow(DSHOW_CHARGE1, 1);
+
+    kvo_atom destination;
+    destination.SetPos(9, 9, 9, 0);
+    helper.Copy_Atom_AllPos(source.get(), &destination, true);
+    source.reset();
+
+    EXPECT_EQ(destination.GetPosSize(), 2);
+    EXPECT_EQ(destination.GetPosRef(0)->x, 1.0);
+    EXPECT_EQ(destination.GetPosRef(1)->z, 6.0);
+    EXPECT_FALSE(destination.GetPosRef(1)->HasFlippos());
+    ASSERT_EQ(destination.orbitalL.GetCount(), 1u);
+    EXPECT_EQ(destination.orbitalL.Item(0)->size1, 0.5);
+    EXPECT_EQ(*destination.GetLabel(), "O1");
+    EXPECT_EQ(destination.GetNum(), 3);
+    EXPECT_TRUE(destination.GetBDShow(DSHOW_CHARGE1, 1));
+    EXPECT_EQ(destination.GetType(), 8);
+}
+
+TEST(CopyAtomAllPos, WithoutPositionsTheDestinationKeepsItsOwn)
+{
+    molhelp helper(nullptr);
+    kvo_atom source(6, 1.0, 1.0, 1.0);
+    source.SetColor(1.0, 0.0, 0.0);
+    source.SetLabel(wxString("C7"));
+    kvo_atom destination(1, 5.0, 5.0, 5.0);
+    helper.Copy_Atom_AllPos(&source, &destination, false);
+    EXPECT_EQ(destination.GetPosRef(0)->x, 5.0);
+    EXPECT_EQ(destination.GetType(), 6);
+    EXPECT_EQ(*destination.GetLabel(), "C7");
+    EXPECT_EQ(destination.GetColor()->r, 1.0);
+    EXPECT_TRUE(destination.GetBDShow(DSHOW_ATOM | DSHOW_LABEL, 0));
+}
+
+TEST(MakePlane, CornerNormalsPointFromTheCentre)
+{
+    molhelp helper(nullptr);
+    kvo_triangles t;
+    helper.Make_Plane(veca(1, 2, 2), veca(1, 0, 0), veca(0, 1, 0), veca(0, 0, 0), &t);
+    EXPECT_EQ(t.Get_Norm(0, 0), 1.0f);
+    EXPECT_EQ(t.Get_Norm(0, 1), 2.0f);
+    EXPECT_EQ(t.Get_Norm(0, 2), 2.0f);
+    EXPECT_TRUE(t.Get_Valid());
+    kvo_cubeplanes p;
+    helper.Make_Plane(veca(0, 0, 1), veca(1, 0, 1), veca(1, 1, 1), veca(0, 1, 1), veca(0.5, 0.5, 0), &p);
+    EXPECT_NEAR(p.Get_CNorm(2), 1.0f, 1e-6);
+    EXPECT_EQ(p.Get_Norm(2, 2), 1.0f);
+}

@@ -1,0 +1,1497 @@
+#include "import/VaspFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vaspfile {
+
+// ================================================================== TextBuffer
+
+TextBuffer::~TextBuffer() { Release(); }
+
+void TextBuffer::Release()
+{
+    if (map_) munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    copy_.clear();
+    data_ = "";
+    size_ = 0;
+}
+
+bool TextBuffer::Open(const std::string& path, std::string& error)
+{
+    Release();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Could not open " + path;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error = "Could not read " + path;
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m != MAP_FAILED) {
+            ::close(fd);
+            madvise(m, size_t(st.st_size), MADV_SEQUENTIAL);
+            map_ = m;
+            mapSize_ = size_t(st.st_size);
+            data_ = static_cast<const char*>(m);
+            size_ = mapSize_;
+            return true;
+        }
+    }
+    // Not mappable (empty, a pipe, ...): read it.
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            ::close(fd);
+            error = "Could not read " + path;
+            return false;
+        }
+        if (n == 0) break;
+        copy_.append(buf, size_t(n));
+    }
+    ::close(fd);
+    data_ = copy_.data();
+    size_ = copy_.size();
+    return true;
+}
+
+void TextBuffer::Assign(std::string text)
+{
+    Release();
+    copy_ = std::move(text);
+    data_ = copy_.data();
+    size_ = copy_.size();
+}
+
+// ================================================================== numbers and lines
+
+namespace {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline std::string_view Trim(std::string_view s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && IsBlank(s[a])) ++a;
+    while (b > a && IsBlank(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+inline bool StartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+inline bool Contains(std::string_view s, std::string_view word) { return s.find(word) != std::string_view::npos; }
+
+std::vector<std::string_view> Words(std::string_view s)
+{
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        size_t j = i;
+        while (j < s.size() && !IsBlank(s[j])) ++j;
+        if (j > i) out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// Fortran writes exponents without 'E' when they need three digits ("0.1234-104") and may
+// write 'D' instead of 'E'. Called after a mantissa was parsed, with p on the character after it.
+inline bool FortranExponent(const char*& p, const char* end, double& value, bool bareSign)
+{
+    const char* q = p;
+    if (q < end && (*q == 'D' || *q == 'd')) {
+        ++q;
+    } else if (!bareSign) {
+        return false;
+    }
+    if (q >= end || !(*q == '+' || *q == '-' || IsDigit(*q))) return false;
+    bool neg = false;
+    if (*q == '+' || *q == '-') {
+        neg = *q == '-';
+        ++q;
+    }
+    if (q >= end || !IsDigit(*q)) return false;
+    int e = 0;
+    while (q < end && IsDigit(*q) && e < 100000) e = e * 10 + (*q++ - '0');
+    value *= std::pow(10.0, neg ? -e : e);
+    p = q;
+    return true;
+}
+
+// A number at p after blanks; `bareSignExponent` accepts "0.1234-104" (grid data, where numbers
+// are always separated by blanks).
+inline bool ScanNumber(const char*& p, const char* end, double& value, bool bareSignExponent)
+{
+    while (p < end && IsBlank(*p)) ++p;
+    if (p >= end) return false;
+    const char* s = p;
+    if (*s == '+') ++s;
+    auto r = std::from_chars(s, end, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small or too large for a double: the sign and magnitude still say enough.
+        const char* q = s;
+        bool neg = *q == '-';
+        // Find where the number ends.
+        while (q < end && !IsBlank(*q)) ++q;
+        std::string t(s, q);
+        double v = std::strtod(t.c_str(), nullptr);
+        value = std::isfinite(v) ? v : (neg ? -1e308 : 1e308);
+        p = q;
+        return true;
+    }
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    if (p < end && (*p == 'D' || *p == 'd' || (bareSignExponent && (*p == '-' || *p == '+'))))
+        FortranExponent(p, end, value, bareSignExponent);
+    return true;
+}
+
+}  // namespace
+
+bool ScanDouble(const char*& p, const char* end, double& value) { return ScanNumber(p, end, value, false); }
+
+bool ScanInt(const char*& p, const char* end, long& value)
+{
+    while (p < end && IsBlank(*p)) ++p;
+    if (p >= end) return false;
+    const char* s = p;
+    if (*s == '+') ++s;
+    auto r = std::from_chars(s, end, value);
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    return true;
+}
+
+namespace {
+
+// Numbers of a line into `out` (at most n); returns how many were read.
+inline int LineNumbers(std::string_view line, double* out, int n)
+{
+    const char* p = line.data();
+    const char* e = p + line.size();
+    int k = 0;
+    while (k < n && ScanDouble(p, e, out[k])) ++k;
+    return k;
+}
+
+inline bool ParseIntWord(std::string_view w, long& v)
+{
+    const char* p = w.data();
+    const char* e = p + w.size();
+    if (!ScanInt(p, e, v)) return false;
+    return p == e;
+}
+
+inline bool ParseDoubleWord(std::string_view w, double& v)
+{
+    const char* p = w.data();
+    const char* e = p + w.size();
+    if (!ScanDouble(p, e, v)) return false;
+    return p == e;
+}
+
+}  // namespace
+
+bool LineCursor::Next(std::string_view& line)
+{
+    if (p_ >= end_) return false;
+    const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
+    const char* e = nl ? nl : end_;
+    const char* le = e;
+    if (le > p_ && le[-1] == '\r') --le;
+    line = std::string_view(p_, size_t(le - p_));
+    p_ = nl ? nl + 1 : end_;
+    ++line_;
+    return true;
+}
+
+// ================================================================== elements
+
+namespace {
+const char* const kSymbols[] = {
+    "X",  "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",  "S",
+    "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As",
+    "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn",
+    "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho",
+    "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po",
+    "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md",
+    "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
+constexpr int kNumSymbols = int(sizeof kSymbols / sizeof kSymbols[0]);
+}  // namespace
+
+int ElementNumber(std::string_view symbol)
+{
+    for (int i = 1; i < kNumSymbols; ++i)
+        if (symbol == kSymbols[i]) return i;
+    return -1;
+}
+
+const char* ElementSymbol(int number) { return number > 0 && number < kNumSymbols ? kSymbols[number] : "X"; }
+
+std::string CleanSpecies(std::string_view name)
+{
+    name = Trim(name);
+    size_t slash = name.find('/');
+    if (slash != std::string_view::npos) name = name.substr(0, slash);
+    size_t us = name.find('_');
+    if (us != std::string_view::npos) name = name.substr(0, us);
+    std::string s;
+    for (char c : name)
+        if (std::isalpha(static_cast<unsigned char>(c))) s += c;
+    if (s.empty() || s.size() > 3) return std::string();
+    s[0] = char(std::toupper(static_cast<unsigned char>(s[0])));
+    for (size_t i = 1; i < s.size(); ++i) s[i] = char(std::tolower(static_cast<unsigned char>(s[i])));
+    // "H1.25" leaves "H"; a symbol followed by other letters (e.g. "Fepv") is not a symbol.
+    if (ElementNumber(s) > 0) return s;
+    return std::string();
+}
+
+// ================================================================== helpers
+
+double Determinant(const Mat3& m)
+{
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+bool ToFractional(const Mat3& m, const Vec3& c, Vec3& f)
+{
+    double d = Determinant(m);
+    if (std::fabs(d) < 1e-12) return false;
+    // Solve f * M = c  (rows of M are the lattice vectors): f = c * M^-1.
+    Mat3 inv;
+    inv[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / d;
+    inv[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / d;
+    inv[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / d;
+    inv[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / d;
+    inv[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / d;
+    inv[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / d;
+    inv[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / d;
+    inv[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / d;
+    inv[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / d;
+    for (int j = 0; j < 3; ++j) f[j] = c[0] * inv[0][j] + c[1] * inv[1][j] + c[2] * inv[2][j];
+    return true;
+}
+
+// ================================================================== POSCAR
+
+int Poscar::AtomCount() const
+{
+    long n = 0;
+    for (int c : counts) n += c;
+    return int(n);
+}
+
+std::vector<std::string> Poscar::AtomSymbols() const
+{
+    std::vector<std::string> out;
+    for (size_t t = 0; t < counts.size(); ++t)
+        for (int i = 0; i < counts[t]; ++i) out.push_back(t < species.size() ? species[t] : std::string("X"));
+    return out;
+}
+
+namespace {
+
+// Element symbols named by the comment line of a VASP 4 file: words like "FeO" or "Fe O"; a
+// word that is not made of element symbols is a comment and skipped.
+std::vector<std::string> SpeciesFromComment(std::string_view line)
+{
+    std::vector<std::string> out;
+    for (std::string_view w : Words(line)) {
+        std::string s;
+        for (char c : w)
+            if (!(c == '-' || c == '_' || c == ',' || c == '.' || c == '=' || IsDigit(c))) s += c;
+        if (s.empty()) continue;
+        std::vector<std::string> syms;
+        bool ok = true;
+        for (size_t i = 0; i < s.size() && ok;) {
+            if (!std::isupper(static_cast<unsigned char>(s[i]))) {
+                ok = false;
+                break;
+            }
+            std::string sym(1, s[i]);
+            size_t j = i + 1;
+            if (j < s.size() && std::islower(static_cast<unsigned char>(s[j])) &&
+                ElementNumber(sym + s[j]) > 0) {
+                sym += s[j];
+                ++j;
+            }
+            if (ElementNumber(sym) <= 0) ok = false;
+            else syms.push_back(sym);
+            i = j;
+        }
+        if (ok)
+            for (auto& x : syms)
+                if (out.empty() || out.back() != x || true) out.push_back(x);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> PotcarSpecies(std::string_view text)
+{
+    std::vector<std::string> titel, first;
+    LineCursor lc(text);
+    std::string_view line;
+    bool expectFirst = true;
+    while (lc.Next(line)) {
+        std::string_view t = Trim(line);
+        if (StartsWith(t, "TITEL")) {
+            auto w = Words(t);  // TITEL = PAW_PBE Fe 06Sep2000
+            if (w.size() >= 4) titel.push_back(CleanSpecies(w[3]));
+        } else if (expectFirst && !t.empty()) {
+            // First line of a potential: "PAW_PBE Fe 06Sep2000" (or "US Fe").
+            auto w = Words(t);
+            if (w.size() >= 2) first.push_back(CleanSpecies(w[1]));
+            expectFirst = false;
+        } else if (StartsWith(t, "End of Dataset")) {
+            expectFirst = true;
+        }
+    }
+    std::vector<std::string>& use = titel.empty() ? first : titel;
+    for (auto& s : use)
+        if (s.empty()) return {};
+    return use;
+}
+
+bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
+{
+    out = Poscar();
+    LineCursor lc(text);
+    std::string_view line;
+    auto need = [&](const char* what) {
+        if (lc.Next(line)) return true;
+        error = std::string("The file ends before ") + what + ".";
+        return false;
+    };
+    if (!need("the scaling factor")) return false;
+    out.comment = std::string(Trim(line));
+    if (!need("the scaling factor")) return false;
+    {
+        double s[3];
+        int n = LineNumbers(line, s, 3);
+        if (n < 1) {
+            error = "Line 2 holds no scaling factor.";
+            return false;
+        }
+        if (n == 3) out.scale.assign(s, s + 3);
+        else out.scale.assign(1, s[0]);
+        for (double v : out.scale)
+            if (v == 0 || !std::isfinite(v) || (n == 3 && v < 0)) {
+                error = "Line 2 holds an invalid scaling factor.";
+                return false;
+            }
+    }
+    Mat3 lat{};
+    for (int i = 0; i < 3; ++i) {
+        if (!need("the lattice vectors")) return false;
+        if (LineNumbers(line, lat[i].data(), 3) != 3) {
+            error = "Line " + std::to_string(lc.LineNumber()) + " is not a lattice vector.";
+            return false;
+        }
+    }
+    // Species line (VASP 5 and later) or the counts (VASP 4).
+    if (!need("the numbers of atoms")) return false;
+    {
+        auto w = Words(line);
+        long v;
+        if (w.empty()) {
+            error = "Line 6 is empty; it must hold the species or the numbers of atoms.";
+            return false;
+        }
+        if (!ParseIntWord(w[0], v)) {
+            out.layout = 5;
+            for (auto x : w) {
+                if (x[0] == '!' || x[0] == '#') break;
+                out.speciesText.emplace_back(x);
+                if (x.find('/') != std::string_view::npos) out.layout = 6;
+            }
+            if (!need("the numbers of atoms")) return false;
+        } else {
+            out.layout = 4;
+        }
+    }
+    for (auto x : Words(line)) {
+        long v;
+        if (!ParseIntWord(x, v)) break;
+        if (v < 0 || v > 100000000) {
+            error = "Line " + std::to_string(lc.LineNumber()) + " holds an invalid number of atoms.";
+            return false;
+        }
+        out.counts.push_back(int(v));
+    }
+    if (out.counts.empty()) {
+        error = "Line " + std::to_string(lc.LineNumber()) + " holds no numbers of atoms.";
+        return false;
+    }
+    long natoms = 0;
+    for (int c : out.counts) natoms += c;
+    if (natoms == 0 || natoms > 10000000) {
+        error = "The file gives no atoms.";
+        return false;
+    }
+    if (out.layout >= 5) {
+        if (out.speciesText.size() < out.counts.size()) {
+            error = "The species line names fewer species than the numbers of atoms line.";
+            return false;
+        }
+        out.speciesText.resize(out.counts.size());
+        for (auto& s : out.speciesText) {
+            out.species.push_back(CleanSpecies(s));
+            if (out.species.back().empty()) out.species.back() = "X";
+        }
+    } else {
+        auto syms = SpeciesFromComment(out.comment);
+        if (syms.size() >= out.counts.size()) {
+            syms.resize(out.counts.size());
+            out.species = syms;
+        }
+    }
+    if (!need("the coordinate mode")) return false;
+    {
+        std::string_view t = Trim(line);
+        if (!t.empty() && (t[0] == 'S' || t[0] == 's')) {
+            out.selective = true;
+            if (!need("the coordinate mode")) return false;
+            t = Trim(line);
+        }
+        out.cartesian = !t.empty() && (t[0] == 'C' || t[0] == 'c' || t[0] == 'K' || t[0] == 'k');
+    }
+    // Scaling: one factor (negative: the cell volume) or one per Cartesian direction.
+    Vec3 sc{1, 1, 1};
+    if (out.scale.size() == 3) {
+        sc = {out.scale[0], out.scale[1], out.scale[2]};
+    } else if (out.scale[0] < 0) {
+        double det = std::fabs(Determinant(lat));
+        if (det < 1e-12) {
+            error = "The lattice vectors span no volume.";
+            return false;
+        }
+        double f = std::cbrt(-out.scale[0] / det);
+        sc = {f, f, f};
+    } else {
+        sc = {out.scale[0], out.scale[0], out.scale[0]};
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out.lattice[i][j] = lat[i][j] * sc[j];
+    if (std::fabs(Determinant(out.lattice)) < 1e-12) {
+        error = "The lattice vectors span no volume.";
+        return false;
+    }
+    out.positions.reserve(size_t(natoms));
+    out.fractional.reserve(size_t(natoms));
+    for (long a = 0; a < natoms; ++a) {
+        if (!lc.Next(line)) {
+            error = "The file ends after " + std::to_string(a) + " of " + std::to_string(natoms) + " atom positions.";
+            return false;
+        }
+        const char* p = line.data();
+        const char* e = p + line.size();
+        Vec3 v;
+        if (!ScanDouble(p, e, v[0]) || !ScanDouble(p, e, v[1]) || !ScanDouble(p, e, v[2])) {
+            error = "Line " + std::to_string(lc.LineNumber()) + " is not an atom position.";
+            return false;
+        }
+        if (out.selective) {
+            std::array<bool, 3> m{true, true, true};
+            auto w = Words(std::string_view(p, size_t(e - p)));
+            for (size_t k = 0; k < 3 && k < w.size(); ++k) m[k] = !(w[k][0] == 'F' || w[k][0] == 'f');
+            out.movable.push_back(m);
+        }
+        if (out.cartesian) {
+            Vec3 c{v[0] * sc[0], v[1] * sc[1], v[2] * sc[2]};
+            Vec3 f{};
+            ToFractional(out.lattice, c, f);
+            out.positions.push_back(c);
+            out.fractional.push_back(f);
+        } else {
+            out.fractional.push_back(v);
+            out.positions.push_back(ToCartesian(out.lattice, v));
+        }
+    }
+    out.endOffset = lc.Offset();
+    return true;
+}
+
+bool ResolveSpecies(Poscar& poscar, const std::string& directory)
+{
+    if (!poscar.species.empty()) return true;
+    std::string path = (directory.empty() ? std::string(".") : directory) + "/POTCAR";
+    TextBuffer buf;
+    std::string err;
+    if (!buf.Open(path, err)) return false;
+    auto sp = PotcarSpecies(buf.View());
+    if (sp.size() < poscar.counts.size()) return false;
+    sp.resize(poscar.counts.size());
+    poscar.species = sp;
+    return true;
+}
+
+// ================================================================== volumetric files
+
+namespace {
+
+// "NGX NGY NGZ" as three positive integers, nothing else.
+bool GridLine(std::string_view line, int& nx, int& ny, int& nz)
+{
+    const char* p = line.data();
+    const char* e = p + line.size();
+    long v[3];
+    for (long& x : v)
+        if (!ScanInt(p, e, x) || x <= 0 || x > 100000) return false;
+    while (p < e && IsBlank(*p)) ++p;
+    if (p != e) return false;
+    nx = int(v[0]);
+    ny = int(v[1]);
+    nz = int(v[2]);
+    return true;
+}
+
+void NameSets(std::vector<GridSet>& sets)
+{
+    static const char* const two[] = {"Total", "Magnetization"};
+    static const char* const four[] = {"Total", "Magnetization x", "Magnetization y", "Magnetization z"};
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (sets.size() == 1) sets[i].name = "Total";
+        else if (sets.size() == 2) sets[i].name = two[i];
+        else if (sets.size() == 4) sets[i].name = four[i];
+        else sets[i].name = "Set " + std::to_string(i + 1);
+    }
+}
+
+}  // namespace
+
+bool ParseVolumetricStructure(std::string_view text, Poscar& out, std::string& error)
+{
+    if (!ParsePoscar(text, out, error)) return false;
+    LineCursor lc(text);
+    lc.Seek(out.endOffset);
+    std::string_view line;
+    while (lc.Next(line)) {
+        if (Trim(line).empty()) continue;
+        int nx, ny, nz;
+        if (GridLine(line, nx, ny, nz)) return true;
+        break;
+    }
+    error = "No grid follows the structure.";
+    return false;
+}
+
+bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error)
+{
+    out = Volumetric();
+    if (!ParsePoscar(text, out.structure, error)) return false;
+    LineCursor lc(text);
+    lc.Seek(out.structure.endOffset);
+    std::string_view line;
+    int nx = 0, ny = 0, nz = 0;
+    bool found = false;
+    size_t lineStart = lc.Offset();
+    while (lc.Next(line)) {
+        if (GridLine(line, nx, ny, nz)) {
+            found = true;
+            break;
+        }
+        // Blank lines and, in some files, velocities may stand between structure and grid; a
+        // line of three positive integers starts the grid.
+        lineStart = lc.Offset();
+    }
+    if (!found) {
+        error = "No grid follows the structure.";
+        return false;
+    }
+    out.header = std::string(text.substr(0, lineStart));
+    std::string_view gridLine = line;
+    const char* end = text.data() + text.size();
+    for (;;) {
+        GridSet set;
+        set.nx = nx;
+        set.ny = ny;
+        set.nz = nz;
+        set.gridLine = std::string(gridLine);
+        const size_t count = set.Count();
+        const char* p = lc.Pos();
+        // Every value takes at least two characters: a grid larger than that cannot be complete.
+        if (count > size_t(end - p) / 2 + 1) {
+            out.truncated = true;
+            break;
+        }
+        set.values.resize(count);
+        double* v = set.values.data();
+        size_t k = 0;
+        double mn = INFINITY, mx = -INFINITY;
+        for (; k < count; ++k) {
+            if (!ScanNumber(p, end, v[k], true)) break;
+            if (v[k] < mn) mn = v[k];
+            if (v[k] > mx) mx = v[k];
+        }
+        if (k < count) {
+            // Either the file ends here, or a value is not a number: both leave the set incomplete.
+            out.truncated = true;
+            break;
+        }
+        set.minValue = mn;
+        set.maxValue = mx;
+        // Rest of the line of the last value, then the lines up to the next grid line.
+        while (p < end && *p != '\n') ++p;
+        if (p < end) ++p;
+        lc.Seek(size_t(p - text.data()));
+        size_t trailerStart = lc.Offset();
+        size_t trailerEnd = trailerStart;
+        bool next = false;
+        while (lc.Next(line)) {
+            int a, b, c;
+            if (GridLine(line, a, b, c) && a == nx && b == ny && c == nz) {
+                next = true;
+                gridLine = line;
+                break;
+            }
+            trailerEnd = lc.Offset();
+        }
+        set.trailer = std::string(text.substr(trailerStart, trailerEnd - trailerStart));
+        out.sets.push_back(std::move(set));
+        if (!next) break;
+    }
+    if (out.sets.empty()) {
+        error = "The file ends inside its grid data.";
+        return false;
+    }
+    NameSets(out.sets);
+    return true;
+}
+
+// ================================================================== OUTCAR
+
+int Outcar::AtomCount() const
+{
+    int n = 0;
+    for (int c : ionsPerType) n += c;
+    return n;
+}
+
+std::vector<std::string> Outcar::AtomSymbols() const
+{
+    std::vector<std::string> out;
+    for (size_t t = 0; t < ionsPerType.size(); ++t)
+        for (int i = 0; i < ionsPerType[t]; ++i) out.push_back(t < species.size() ? species[t] : std::string("X"));
+    return out;
+}
+
+namespace {
+
+// Reads n lines of numbers; `take` receives each line's numbers. False when the text ends first
+// or a line holds fewer than `minCount` numbers.
+template <class F>
+bool ReadRows(LineCursor& lc, int n, int minCount, F take)
+{
+    std::string_view line;
+    double v[8];
+    for (int i = 0; i < n; ++i) {
+        if (!lc.Next(line)) return false;
+        int k = LineNumbers(line, v, 8);
+        if (k < minCount) return false;
+        take(i, v, k);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
+{
+    out = Outcar();
+    LineCursor lc(text);
+    std::string_view line;
+    std::vector<std::string> potcarLines, titelLines;
+    bool headerDone = false;
+    bool haveCell = false;
+    Mat3 cell{};
+    std::vector<double> pendX, pendY, pendZ;
+    int nions = 0;
+    auto ions = [&]() {
+        if (nions > 0) return nions;
+        int n = 0;
+        for (int c : out.ionsPerType) n += c;
+        return n;
+    };
+    auto readMag = [&](std::vector<double>& dst) -> bool {
+        // blank, "# of ion  s  p  d  tot", dashes, then one line per ion ending in the total.
+        std::string_view l;
+        int skipped = 0;
+        while (skipped < 4 && lc.Next(l)) {
+            ++skipped;
+            if (StartsWith(Trim(l), "---")) break;
+        }
+        int n = ions();
+        dst.assign(size_t(n), 0.0);
+        for (int i = 0; i < n; ++i) {
+            if (!lc.Next(l)) return false;
+            double v[8];
+            int k = LineNumbers(l, v, 8);
+            if (k < 2) return false;
+            dst[size_t(i)] = v[k - 1];
+        }
+        return true;
+    };
+
+    while (lc.Next(line)) {
+        size_t i = 0;
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) continue;
+        std::string_view t = line.substr(i);
+        switch (t[0]) {
+        case 'v':
+            if (out.version.empty() && StartsWith(t, "vasp.")) out.version = std::string(Words(t)[0]);
+            break;
+        case 'P':
+            if (StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) {
+                int n = ions();
+                if (n <= 0) break;
+                OutcarStep step;
+                step.hasCell = haveCell;
+                step.cell = cell;
+                step.positions.resize(size_t(n));
+                step.forces.resize(size_t(n));
+                std::string_view dash;
+                bool ok = lc.Next(dash) && ReadRows(lc, n, 6, [&](int a, const double* v, int) {
+                              step.positions[size_t(a)] = {v[0], v[1], v[2]};
+                              step.forces[size_t(a)] = {v[3], v[4], v[5]};
+                          });
+                if (!ok) {
+                    out.truncated = true;
+                    goto done;
+                }
+                step.magX.swap(pendX);
+                step.magY.swap(pendY);
+                step.magZ.swap(pendZ);
+                pendX.clear();
+                pendY.clear();
+                pendZ.clear();
+                out.steps.push_back(std::move(step));
+            } else if (!headerDone && StartsWith(t, "POTCAR:")) {
+                auto w = Words(t);
+                if (w.size() >= 3) potcarLines.push_back(CleanSpecies(Contains(t, "1/r potential") ? w[1] : w[2]));
+            } else if (!headerDone && StartsWith(t, "POTIM")) {
+                const char* p = t.data() + t.find('=') + 1;
+                if (t.find('=') != std::string_view::npos) ScanDouble(p, t.data() + t.size(), out.potim);
+            }
+            break;
+        case 'T':
+            if (!headerDone && StartsWith(t, "TITEL")) {
+                auto w = Words(t);
+                if (w.size() >= 4) titelLines.push_back(CleanSpecies(w[3]));
+            }
+            break;
+        case 'I':
+            if (!headerDone && StartsWith(t, "IBRION")) {
+                size_t eq = t.find('=');
+                if (eq != std::string_view::npos) {
+                    const char* p = t.data() + eq + 1;
+                    long v;
+                    if (ScanInt(p, t.data() + t.size(), v)) out.ibrion = int(v);
+                }
+            }
+            break;
+        case 'i':
+            if (!headerDone && StartsWith(t, "ions per type")) {
+                size_t eq = t.find('=');
+                if (eq == std::string_view::npos) break;
+                out.ionsPerType.clear();
+                for (auto w : Words(t.substr(eq + 1))) {
+                    long v;
+                    if (!ParseIntWord(w, v) || v < 0 || v > 10000000) break;
+                    out.ionsPerType.push_back(int(v));
+                }
+            }
+            break;
+        case 'n':
+            if (!headerDone && StartsWith(t, "number of dos")) {
+                size_t k = t.find("NIONS =");
+                if (k != std::string_view::npos) {
+                    const char* p = t.data() + k + 7;
+                    long v;
+                    if (ScanInt(p, t.data() + t.size(), v) && v > 0 && v <= 10000000) nions = int(v);
+                }
+            }
+            break;
+        case 'd':
+            if (StartsWith(t, "direct lattice vectors")) {
+                Mat3 c{}, r{};
+                bool ok = ReadRows(lc, 3, 6, [&](int a, const double* v, int) {
+                    c[size_t(a)] = {v[0], v[1], v[2]};
+                    r[size_t(a)] = {v[3], v[4], v[5]};
+                });
+                if (!ok) {
+                    if (lc.AtEnd()) out.truncated = headerDone;
+                    break;
+                }
+                cell = c;
+                haveCell = true;
+                if (!out.hasInitialCell) {
+                    out.hasInitialCell = true;
+                    out.initialCell = c;
+                    out.reciprocalCell = r;
+                }
+            }
+            break;
+        case 'p':
+            if (!headerDone && out.initialPositions.empty() && StartsWith(t, "position of ions in cartesian")) {
+                int n = ions();
+                if (n <= 0) break;
+                std::vector<Vec3> pos(static_cast<size_t>(n));
+                if (ReadRows(lc, n, 3, [&](int a, const double* v, int) { pos[size_t(a)] = {v[0], v[1], v[2]}; }))
+                    out.initialPositions.swap(pos);
+            }
+            break;
+        case 'm':
+            if (StartsWith(t, "magnetization (")) {
+                std::vector<double>* dst = t.size() > 15 && t[15] == 'x'   ? &pendX
+                                           : t.size() > 15 && t[15] == 'y' ? &pendY
+                                           : t.size() > 15 && t[15] == 'z' ? &pendZ
+                                                                           : nullptr;
+                // Only the per-ion table ("# of ion" follows); the one-line totals have numbers.
+                if (dst && Trim(t.substr(16)) == ")" && !readMag(*dst)) dst->clear();
+            }
+            break;
+        case 'F':
+            if (StartsWith(t, "FREE ENERGIE OF THE ION-ELECTRON SYSTEM")) {
+                if (out.steps.empty() || out.steps.back().hasEnergy) break;
+                OutcarStep& s = out.steps.back();
+                bool gotFree = false, gotWo = false;
+                std::string_view l;
+                for (int k = 0; k < 6 && !(gotFree && gotWo) && lc.Next(l); ++k) {
+                    std::string_view u = Trim(l);
+                    if (StartsWith(u, "free  energy   TOTEN") || StartsWith(u, "free energy    TOTEN")) {
+                        size_t eq = u.find('=');
+                        const char* p = u.data() + eq + 1;
+                        gotFree = eq != std::string_view::npos && ScanDouble(p, u.data() + u.size(), s.freeEnergy);
+                    } else if (StartsWith(u, "energy  without entropy") || StartsWith(u, "energy without entropy")) {
+                        size_t eq = u.find('=');
+                        if (eq == std::string_view::npos) continue;
+                        const char* p = u.data() + eq + 1;
+                        const char* e = u.data() + u.size();
+                        gotWo = ScanDouble(p, e, s.energyWithoutEntropy);
+                        size_t eq2 = u.find('=', eq + 1);
+                        if (eq2 != std::string_view::npos) {
+                            const char* q = u.data() + eq2 + 1;
+                            ScanDouble(q, e, s.energySigma0);
+                        }
+                    }
+                }
+                s.hasEnergy = gotFree;
+                if (!gotWo) s.energyWithoutEntropy = s.freeEnergy;
+                if (!gotWo) s.energySigma0 = s.freeEnergy;
+            }
+            break;
+        case 'k':
+            if (StartsWith(t, "kinetic energy EKIN") && !out.steps.empty()) {
+                size_t k = t.find("(temperature");
+                if (k != std::string_view::npos) {
+                    const char* p = t.data() + k + 12;
+                    OutcarStep& s = out.steps.back();
+                    s.hasTemperature = ScanDouble(p, t.data() + t.size(), s.temperature);
+                }
+            }
+            break;
+        case '-':
+            if (!headerDone && Contains(t, "Iteration")) headerDone = true;
+            break;
+        default:
+            break;
+        }
+    }
+done:
+    // Species: the TITEL lines, else the first half of the POTCAR lines (each is printed twice).
+    {
+        std::vector<std::string> sp = titelLines;
+        if (sp.size() != out.ionsPerType.size()) {
+            sp = potcarLines;
+            if (sp.size() == 2 * out.ionsPerType.size()) sp.resize(out.ionsPerType.size());
+        }
+        bool ok = sp.size() == out.ionsPerType.size();
+        for (auto& s : sp)
+            if (s.empty()) ok = false;
+        if (ok) out.species = sp;
+    }
+    out.nions = nions > 0 ? nions : out.AtomCount();
+    if (out.ionsPerType.empty() || out.AtomCount() <= 0) {
+        error = "The file holds no \"ions per type\" line.";
+        return false;
+    }
+    if (out.AtomCount() != out.nions) {
+        error = "\"ions per type\" does not add up to NIONS.";
+        return false;
+    }
+    return true;
+}
+
+// ================================================================== vasprun.xml
+
+namespace {
+
+struct XmlAttrs {
+    std::string_view raw;
+    std::string_view Get(std::string_view key) const
+    {
+        size_t i = 0;
+        while (i < raw.size()) {
+            while (i < raw.size() && IsBlank(raw[i])) ++i;
+            size_t k0 = i;
+            while (i < raw.size() && raw[i] != '=' && !IsBlank(raw[i])) ++i;
+            std::string_view k = raw.substr(k0, i - k0);
+            while (i < raw.size() && IsBlank(raw[i])) ++i;
+            if (i >= raw.size() || raw[i] != '=') return {};
+            ++i;
+            while (i < raw.size() && IsBlank(raw[i])) ++i;
+            if (i >= raw.size()) return {};
+            char q = raw[i];
+            if (q != '"' && q != '\'') return {};
+            size_t v0 = ++i;
+            while (i < raw.size() && raw[i] != q) ++i;
+            std::string_view v = raw.substr(v0, i - v0);
+            if (i < raw.size()) ++i;
+            if (k == key) return v;
+        }
+        return {};
+    }
+};
+
+struct XmlToken {
+    enum Kind { START, END, TEXT, DONE, BROKEN } kind = DONE;
+    std::string_view name;
+    XmlAttrs attrs;
+    bool selfClosing = false;
+    std::string_view text;
+};
+
+class XmlReader {
+public:
+    explicit XmlReader(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
+
+    XmlToken Next()
+    {
+        XmlToken t;
+        if (p_ >= end_) {
+            t.kind = XmlToken::DONE;
+            return t;
+        }
+        if (*p_ != '<') {
+            const char* lt = static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_)));
+            const char* e = lt ? lt : end_;
+            t.kind = XmlToken::TEXT;
+            t.text = std::string_view(p_, size_t(e - p_));
+            p_ = e;
+            return t;
+        }
+        // Markup.
+        if (Starts("<?")) return Skip("?>");
+        if (Starts("<!--")) return Skip("-->");
+        if (Starts("<![CDATA[")) {
+            const char* s = p_ + 9;
+            const char* e = Find(s, "]]>");
+            if (!e) return Broken();
+            t.kind = XmlToken::TEXT;
+            t.text = std::string_view(s, size_t(e - s));
+            p_ = e + 3;
+            return t;
+        }
+        if (Starts("<!")) return Skip(">");
+        const char* q = p_ + 1;
+        bool closing = false;
+        if (q < end_ && *q == '/') {
+            closing = true;
+            ++q;
+        }
+        const char* n0 = q;
+        while (q < end_ && !IsBlank(*q) && *q != '>' && *q != '/') ++q;
+        if (q >= end_ || q == n0) return Broken();
+        t.name = std::string_view(n0, size_t(q - n0));
+        const char* a0 = q;
+        char quote = 0;
+        while (q < end_) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+            ++q;
+        }
+        if (q >= end_) return Broken();
+        const char* a1 = q;
+        if (a1 > a0 && a1[-1] == '/') {
+            t.selfClosing = true;
+            --a1;
+        }
+        t.attrs.raw = std::string_view(a0, size_t(a1 - a0));
+        t.kind = closing ? XmlToken::END : XmlToken::START;
+        p_ = q + 1;
+        return t;
+    }
+
+private:
+    bool Starts(const char* s) const
+    {
+        size_t n = std::strlen(s);
+        return size_t(end_ - p_) >= n && std::memcmp(p_, s, n) == 0;
+    }
+    const char* Find(const char* from, const char* s) const
+    {
+        size_t n = std::strlen(s);
+        std::string_view hay(from, size_t(end_ - from));
+        size_t k = hay.find(std::string_view(s, n));
+        return k == std::string_view::npos ? nullptr : from + k;
+    }
+    XmlToken Skip(const char* terminator)
+    {
+        const char* e = Find(p_ + 1, terminator);
+        if (!e) return Broken();
+        p_ = e + std::strlen(terminator);
+        return Next();
+    }
+    XmlToken Broken()
+    {
+        XmlToken t;
+        t.kind = XmlToken::BROKEN;
+        p_ = end_;
+        return t;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+struct Frame {
+    std::string_view tag, name, comment;
+};
+
+inline int TextNumbers(std::string_view text, double* out, int n)
+{
+    const char* p = text.data();
+    const char* e = p + text.size();
+    int k = 0;
+    while (k < n) {
+        if (!ScanDouble(p, e, out[k])) {
+            // "*****" (an overflow) or other garbage: the value is unknown.
+            while (p < e && IsBlank(*p)) ++p;
+            if (p >= e) break;
+            while (p < e && !IsBlank(*p)) ++p;
+            out[k] = 0;
+        }
+        ++k;
+    }
+    return k;
+}
+
+}  // namespace
+
+bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
+{
+    out = Vasprun();
+    XmlReader xr(text);
+    std::vector<Frame> st;
+    st.reserve(32);
+
+    // State of the calculation being read.
+    bool inCalc = false;
+    VasprunStep cur;
+    bool curHasStructure = false;
+    Eigenvalues eig;
+    bool eigSeen = false;
+    Dos dos;
+    bool dosSeen = false;
+    std::vector<std::string> partialFields;
+    int atomCount = -1;
+    int cIndex = 0;
+    int basisRow = 0;
+    VasprunStep* target = nullptr;  // structure being filled
+    VasprunStep initial;
+    bool initialComplete = false;
+    int eigBands = 0, eigCurBands = 0;
+
+    auto parent = [&](size_t up) -> const Frame* { return st.size() > up ? &st[st.size() - 1 - up] : nullptr; };
+    auto is = [&](size_t up, std::string_view tag) {
+        const Frame* f = parent(up);
+        return f && f->tag == tag;
+    };
+
+    for (;;) {
+        XmlToken t = xr.Next();
+        if (t.kind == XmlToken::DONE) break;
+        if (t.kind == XmlToken::BROKEN) {
+            out.truncated = true;
+            break;
+        }
+        if (t.kind == XmlToken::START) {
+            if (st.size() > 200) {
+                error = "The XML is nested too deeply.";
+                return false;
+            }
+            Frame f{t.name, t.attrs.Get("name"), t.attrs.Get("comment")};
+            if (t.selfClosing) continue;
+            st.push_back(f);
+            const size_t d = st.size();
+            std::string_view tag = t.name;
+            if (tag == "calculation" && d == 2) {
+                inCalc = true;
+                cur = VasprunStep();
+                curHasStructure = false;
+                eig = Eigenvalues();
+                eigSeen = false;
+                dos = Dos();
+                dosSeen = false;
+                partialFields.clear();
+                eigBands = 0;
+            } else if (tag == "structure") {
+                target = nullptr;
+                if (inCalc && d == 3) target = &cur;
+                else if (d == 2 && f.name == "initialpos") target = &initial;
+                if (target) {
+                    target->fractional.clear();
+                    basisRow = 0;
+                }
+            } else if (tag == "varray" && target && is(1, "crystal") && f.name == "basis") {
+                basisRow = 0;
+            } else if (tag == "rc" && is(1, "set") && is(2, "array") && is(3, "atominfo")) {
+                cIndex = 0;
+            } else if (tag == "eigenvalues" && inCalc && d == 3) {
+                eigSeen = true;
+            } else if (tag == "dos" && inCalc && d == 3) {
+                dosSeen = true;
+                dos.present = true;
+            } else if (tag == "set" && eigSeen && d >= 6 && d <= 7 && st[2].tag == "eigenvalues") {
+                // depth 6: a spin set, depth 7: a k-point set of that spin
+                if (d == 6) ++eig.nspin;
+                if (d == 7 && eig.nspin == 1) ++eig.nkpoints;
+                if (d == 7) eigCurBands = 0;
+            } else if (tag == "set" && dosSeen && d >= 7 && st[2].tag == "dos") {
+                std::string_view kind = st[3].tag;
+                if (kind == "total" && d == 7) {
+                    ++dos.total.nspin;
+                } else if (kind == "partial" && d == 7) {
+                    dos.partial.emplace_back();  // one set per ion
+                    dos.partial.back().fields = partialFields;
+                } else if (kind == "partial" && d == 8 && !dos.partial.empty()) {
+                    ++dos.partial.back().nspin;
+                }
+            }
+            continue;
+        }
+        if (t.kind == XmlToken::END) {
+            if (st.empty()) continue;
+            std::string_view tag = st.back().tag;
+            const size_t d = st.size();
+            if (tag == "calculation" && d == 2 && inCalc) {
+                inCalc = false;
+                if (curHasStructure) out.steps.push_back(std::move(cur));
+                if (eigSeen && eig.nspin > 0 && eig.nkpoints > 0 && eigBands > 0 &&
+                    eig.energies.size() == size_t(eig.nspin) * size_t(eig.nkpoints) * size_t(eigBands)) {
+                    eig.nbands = eigBands;
+                    out.eigenvalues = std::move(eig);
+                }
+                if (dosSeen) out.dos = std::move(dos);
+                target = nullptr;
+            } else if (tag == "structure" && target) {
+                int n = int(target->fractional.size());
+                bool ok = n > 0 && (atomCount < 0 || n == atomCount) && std::fabs(Determinant(target->cell)) > 1e-12;
+                if (ok) {
+                    target->positions.resize(size_t(n));
+                    for (int a = 0; a < n; ++a)
+                        target->positions[size_t(a)] = ToCartesian(target->cell, target->fractional[size_t(a)]);
+                    if (target == &cur) curHasStructure = true;
+                    else initialComplete = true;
+                }
+                target = nullptr;
+            } else if (tag == "set" && eigSeen && d == 7 && st[2].tag == "eigenvalues") {
+                if (eigBands == 0) eigBands = eigCurBands;
+                else if (eigCurBands != eigBands) eigBands = -1;
+            }
+            st.pop_back();
+            continue;
+        }
+        // Text.
+        if (st.empty()) continue;
+        const Frame& f = st.back();
+        const size_t d = st.size();
+        std::string_view tag = f.tag;
+        if (tag == "v") {
+            const Frame* p1 = parent(1);
+            if (!p1) continue;
+            if (p1->tag == "varray") {
+                if (target && p1->name == "positions" && is(2, "structure")) {
+                    Vec3 v{};
+                    TextNumbers(t.text, v.data(), 3);
+                    target->fractional.push_back(v);
+                } else if (target && p1->name == "basis" && is(2, "crystal")) {
+                    if (basisRow < 3) TextNumbers(t.text, target->cell[size_t(basisRow++)].data(), 3);
+                } else if (inCalc && d == 4 && p1->name == "forces") {
+                    Vec3 v{};
+                    TextNumbers(t.text, v.data(), 3);
+                    cur.forces.push_back(v);
+                } else if (is(2, "kpoints") && p1->name == "kpointlist") {
+                    Vec3 v{};
+                    TextNumbers(t.text, v.data(), 3);
+                    out.kpoints.push_back(v);
+                } else if (is(2, "kpoints") && p1->name == "weights") {
+                    double w = 0;
+                    TextNumbers(t.text, &w, 1);
+                    out.kpointWeights.push_back(w);
+                }
+            } else if (p1->tag == "incar" || (p1->tag == "separator" && is(2, "incar"))) {
+                out.incar[std::string(f.name)] = std::string(Trim(t.text));
+            }
+        } else if (tag == "i") {
+            const Frame* p1 = parent(1);
+            if (!p1) continue;
+            if (p1->tag == "generator") {
+                if (f.name == "program") out.program = std::string(Trim(t.text));
+                else if (f.name == "version") out.version = std::string(Trim(t.text));
+            } else if (p1->tag == "energy" && inCalc && d == 4) {
+                double v = 0;
+                if (TextNumbers(t.text, &v, 1) != 1) continue;
+                if (f.name == "e_fr_energy") {
+                    cur.freeEnergy = v;
+                    cur.hasEnergy = true;
+                } else if (f.name == "e_wo_entrp") {
+                    cur.energyWithoutEntropy = v;
+                } else if (f.name == "e_0_energy") {
+                    cur.energySigma0 = v;
+                }
+            } else if (p1->tag == "dos" && inCalc && f.name == "efermi") {
+                TextNumbers(t.text, &dos.efermi, 1);
+            } else if (p1->tag == "incar") {
+                out.incar[std::string(f.name)] = std::string(Trim(t.text));
+            }
+        } else if (tag == "r") {
+            if (eigSeen && d == 8 && st[2].tag == "eigenvalues") {
+                double v[2] = {0, 0};
+                TextNumbers(t.text, v, 2);
+                eig.energies.push_back(v[0]);
+                eig.occupations.push_back(v[1]);
+                ++eigCurBands;
+            } else if (dosSeen && st[2].tag == "dos") {
+                DosBlock* b = nullptr;
+                if (st[3].tag == "total" && d == 8) b = &dos.total;
+                else if (st[3].tag == "partial" && d == 9 && !dos.partial.empty()) b = &dos.partial.back();
+                if (!b || b->fields.empty()) continue;
+                size_t nf = b->fields.size();
+                size_t base = b->values.size();
+                b->values.resize(base + nf);
+                TextNumbers(t.text, b->values.data() + base, int(nf));
+                if (b->nspin == 1) ++b->npoints;
+            }
+        } else if (tag == "field") {
+            if (dosSeen && d == 6 && st[2].tag == "dos") {
+                std::string name(Trim(t.text));
+                if (st[3].tag == "total") dos.total.fields.push_back(name);
+                else if (st[3].tag == "partial") partialFields.push_back(name);
+            }
+        } else if (tag == "c") {
+            if (d >= 5 && st[d - 2].tag == "rc" && st[d - 3].tag == "set" && st[d - 4].tag == "array" &&
+                st[d - 5].tag == "atominfo") {
+                std::string_view an = st[d - 4].name;
+                std::string val(Trim(t.text));
+                if (an == "atoms" && cIndex == 0) {
+                    std::string s = CleanSpecies(val);
+                    out.atomSymbols.push_back(s.empty() ? std::string("X") : s);
+                } else if (an == "atomtypes") {
+                    if (cIndex == 0) {
+                        long n = 0;
+                        ParseIntWord(Trim(t.text), n);
+                        out.ionsPerType.push_back(int(n));
+                    } else if (cIndex == 1) {
+                        std::string s = CleanSpecies(val);
+                        out.typeSymbols.push_back(s.empty() ? std::string("X") : s);
+                    }
+                }
+                ++cIndex;
+            }
+        } else if (tag == "atoms" && is(1, "atominfo")) {
+            long n = 0;
+            if (ParseIntWord(Trim(t.text), n)) atomCount = int(n);
+        }
+    }
+
+    if (!st.empty()) out.truncated = true;
+    if (initialComplete) {
+        out.hasInitial = true;
+        out.initial = std::move(initial);
+    }
+    if (out.atomSymbols.empty()) {
+        error = out.truncated ? "The file ends before the atom information." : "The file holds no atom information.";
+        return false;
+    }
+    if (atomCount >= 0 && atomCount != int(out.atomSymbols.size())) {
+        error = "The atom information is incomplete.";
+        return false;
+    }
+    if (out.steps.empty() && !out.hasInitial) {
+        error = "The file holds no complete structure.";
+        return false;
+    }
+    return true;
+}
+
+// ================================================================== INCAR
+
+std::string Incar::Get(const std::string& tag) const
+{
+    auto it = tags.find(tag);
+    return it == tags.end() ? std::string() : it->second;
+}
+
+void ParseIncar(std::string_view text, Incar& out)
+{
+    out = Incar();
+    LineCursor lc(text);
+    std::string_view line;
+    while (lc.Next(line)) {
+        size_t c = line.find_first_of("#!");
+        if (c != std::string_view::npos) line = line.substr(0, c);
+        while (!line.empty()) {
+            size_t semi = line.find(';');
+            std::string_view stmt = line.substr(0, semi);
+            line = semi == std::string_view::npos ? std::string_view() : line.substr(semi + 1);
+            size_t eq = stmt.find('=');
+            if (eq == std::string_view::npos) continue;
+            std::string key(Trim(stmt.substr(0, eq)));
+            std::string_view value = Trim(stmt.substr(eq + 1));
+            if (key.empty()) continue;
+            for (char& ch : key) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            out.tags[key] = std::string(value);
+        }
+    }
+}
+
+bool ExpandNumbers(std::string_view text, std::vector<double>& values)
+{
+    values.clear();
+    for (auto w : Words(text)) {
+        size_t star = w.find('*');
+        if (star == std::string_view::npos) {
+            double v;
+            if (!ParseDoubleWord(w, v)) return false;
+            values.push_back(v);
+            continue;
+        }
+        long n;
+        double v;
+        if (!ParseIntWord(w.substr(0, star), n) || n < 0 || n > 10000000) return false;
+        if (!ParseDoubleWord(w.substr(star + 1), v)) return false;
+        values.insert(values.end(), size_t(n), v);
+    }
+    return true;
+}
+
+bool IncarBool(const std::string& value)
+{
+    std::string_view v = Trim(value);
+    while (!v.empty() && v[0] == '.') v.remove_prefix(1);
+    return !v.empty() && (v[0] == 'T' || v[0] == 't');
+}
+
+bool IncarMagmom(const Incar& incar, int natoms, MagneticMoments& out)
+{
+    out = MagneticMoments();
+    if (!incar.Has("MAGMOM") || natoms <= 0) return false;
+    std::vector<double> v;
+    if (!ExpandNumbers(incar.Get("MAGMOM"), v)) return false;
+    bool nc = IncarBool(incar.Get("LNONCOLLINEAR")) || IncarBool(incar.Get("LSORBIT")) ||
+              (v.size() == size_t(3 * natoms) && natoms > 0);
+    if (nc) {
+        if (v.size() < size_t(3 * natoms)) return false;
+        out.noncollinear = true;
+        for (int a = 0; a < natoms; ++a) {
+            Vec3 m{v[size_t(3 * a)], v[size_t(3 * a + 1)], v[size_t(3 * a + 2)]};
+            out.moments.push_back(m);
+            out.values.push_back(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]));
+        }
+    } else {
+        if (v.size() < size_t(natoms)) return false;
+        for (int a = 0; a < natoms; ++a) {
+            out.moments.push_back({0, 0, v[size_t(a)]});
+            out.values.push_back(v[size_t(a)]);
+        }
+    }
+    return true;
+}
+
+bool ReadImages(const std::string& directory, const Incar& incar, std::vector<Poscar>& images,
+                std::vector<std::string>& files, std::string& error)
+{
+    namespace fs = std::filesystem;
+    images.clear();
+    files.clear();
+    long last = -1;
+    if (incar.Has("IMAGES")) {
+        long n;
+        std::string v = incar.Get("IMAGES");
+        const char* p = v.c_str();
+        if (ScanInt(p, p + v.size(), n) && n >= 0 && n < 99) last = n + 1;
+    }
+    std::string dir = directory.empty() ? std::string(".") : directory;
+    std::error_code ec;
+    for (int i = 0; i < 100; ++i) {
+        if (last >= 0 && i > last) break;
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d", i);
+        fs::path folder = fs::path(dir) / name;
+        if (!fs::is_directory(folder, ec)) break;
+        Poscar pc;
+        std::string used;
+        for (const char* fname : {"CONTCAR", "POSCAR"}) {
+            fs::path f = folder / fname;
+            if (!fs::is_regular_file(f, ec)) continue;
+            TextBuffer buf;
+            std::string err;
+            if (!buf.Open(f.string(), err)) continue;
+            if (!ParsePoscar(buf.View(), pc, err)) continue;
+            if (!ResolveSpecies(pc, folder.string())) ResolveSpecies(pc, dir);
+            used = f.string();
+            break;
+        }
+        if (used.empty()) {
+            if (images.empty()) continue;  // an empty first folder: keep looking
+            break;
+        }
+        if (!images.empty() && pc.AtomCount() != images.front().AtomCount()) {
+            error = "The image in " + folder.string() + " has another number of atoms.";
+            break;
+        }
+        images.push_back(std::move(pc));
+        files.push_back(used);
+    }
+    if (images.empty()) {
+        if (error.empty()) error = "No image folders (00, 01, ...) with a POSCAR or CONTCAR beside the INCAR.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vaspfile

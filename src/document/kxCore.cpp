@@ -1,6 +1,7 @@
 #include "document/kxCore.h"
 
 #include "model/MolHelp.h"
+#include "preferences/AtomPrefs.h"
 
 namespace {
 kxCore* g_core = nullptr;

@@ -1,0 +1,157 @@
+#include "preferences/AtomPrefs.h"
+
+#include "document/kxCore.h"
+#include "document/kxUi.h"
+#include "model/AddHelp.h"
+#include "preferences/BuiltinElements.h"
+#include "preferences/CrystRelations.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const ATOM_FILE = "korvix_atoms_pref";
+const char* const RELATION_FILE = "cryst_rel_pref";
+const char* const ATOM_FILE_HEADER = "# Do not edit anything here! Do it over the Atompreferences Dialog\n";
+
+// The blank-separated words of an element line; a run of blanks is one separator.
+std::vector<wxString> Fields(const wxString& line)
+{
+    std::vector<wxString> fields;
+    WordCutter cut(line);
+    wxString word;
+    while (cut.Next(" ", &word)) fields.push_back(word);
+    return fields;
+}
+
+wxString VersionLine() { return wxString::Format("#VERSION %d.%d.%d\n", 1, 1, 0); }
+
+}  // namespace
+
+AtomPrefs::AtomPrefs(kxCore* mainWindow, int writeFlags, int set)
+    : setNumber(std::max(set, 0)), frame(mainWindow)
+{
+    if (writeFlags > 0) Write_Start_Atom(writeFlags);
+    prefsData = std::make_unique<PrefsData>(frame);
+    Read_AtomFile();
+    Read_AppPrefs(prefsData->Return_Prefs(0));
+}
+
+AtomPrefs::~AtomPrefs() = default;
+
+void AtomPrefs::Write_Start_Atom(int flags)
+{
+    if (!frame) return;
+    if (flags & 1) {
+        PrivateFileWriter out;
+        bool ok = out.Open(frame->prefsDir + ATOM_FILE);
+        if (ok) {
+            out.Write(ATOM_FILE_HEADER);
+            out.Write("# atom-symbol radius def.angle red green blue mass defbond charge EN fullname\n");
+            out.Write(VersionLine());
+            for (int i = 0; i < ELEMENT_COUNT; ++i) out.Write(BuiltinElementLine(i) + "\n");
+            ok = out.Commit();
+        }
+        if (!ok) kxGetUi().Message("Can not save default prefs. Please make me do it!.");
+    }
+    if (flags & 4) {
+        PrivateFileWriter out;
+        bool ok = out.Open(frame->prefsDir + RELATION_FILE);
+        if (ok) {
+            for (const char* line : CrystRelationLines()) {
+                out.Write(line);
+                out.Write("\n");
+            }
+            ok = out.Commit();
+        }
+        if (!ok) kxGetUi().Message("Can not save default prefs rel. Please make me do it!.");
+    }
+}
+
+// The element file: comment lines begin with "#" (a "#VERSION" line among them is read first),
+// lines shorter than 6 characters are skipped, and the n-th other line is element n. Its first
+// element line decides whether the file carries a charge column (12 fields) or not (11 fields).
+void AtomPrefs::Read_AtomFile()
+{
+    if (!frame) return;
+    const wxString path = frame->prefsDir + ATOM_FILE;
+    if (!PathExists(path)) Write_Start_Atom(1);
+
+    PrefLineReader in(200);
+    if (!in.Open(path)) {
+        kxGetUi().Message("Can not open atoms prefs!\nPlease make it happen!\nAnd you better quit Korvix NOW!");
+        return;
+    }
+
+    bool upgrade = false;
+    int fieldCount = -1;
+    int n = 0;
+    wxString line;
+    while (n < ELEMENT_COUNT && in.GetLine(&line)) {
+        if (line.Contains("#VERSION")) {
+            WordCutter cut(line);
+            wxString word;
+            cut.Next(" ", &word);
+            cut.Next(".", &word);
+            const long long major = matoi(word);
+            if (major <= 0)
+                kxGetUi().Fatal("Version Missmatch in the Preference-Files!\nPlease get the actual version of them.");
+            if (major == 1) {
+                cut.Next(".", &word);
+                const long long minor = matoi(word);
+                if (minor <= 0) {
+                    upgrade = true;
+                } else if (minor == 1) {
+                    cut.Next(".", &word);
+                    if (matoi(word) < 0) upgrade = true;
+                }
+            }
+        }
+        if (line.StartsWith("#") || line.length() < 6) continue;
+
+        const std::vector<wxString> f = Fields(line);
+        if (fieldCount < 0) fieldCount = static_cast<int>(f.size());
+        const bool withCharge = fieldCount > 11;
+        auto number = [&f](size_t k) { return k < f.size() ? matof(f[k]) : 0.0; };
+
+        PrefsData& d = *prefsData;
+        d.Set_AtomSymbol(n, setNumber, f.empty() ? wxString() : f[0]);
+        d.Set_AtomRadius(n, setNumber, number(1));
+        d.Set_ModAtomRadius(n, setNumber, number(1));
+        d.Set_AtomWinkel(n, setNumber, number(2));
+        d.Set_AtomColor(n, setNumber, number(3), number(4), number(5));
+        d.Set_AtomMass(n, setNumber, number(6));
+        d.Set_AtomBondDef(n, setNumber, number(7));
+        const size_t k = withCharge ? 9 : 8;
+        if (withCharge) d.Set_AtomCharge(n, setNumber, number(8));
+        d.Set_AtomDefOx(n, setNumber, number(k));
+        d.Set_AtomEN(n, setNumber, number(k + 1));
+        if (k + 2 < f.size()) d.Set_FAtomSymbol(n, setNumber, f[k + 2]);
+        ++n;
+    }
+    if (upgrade) Rewrite_AtomFile(path);
+}
+
+// An element file of version 1.0 is written anew as 1.1.0, with a charge column.
+void AtomPrefs::Rewrite_AtomFile(const wxString& path)
+{
+    PrivateFileWriter out;
+    bool ok = out.Open(path);
+    if (ok) {
+        out.Write(ATOM_FILE_HEADER);
+        out.Write("# atom-symbol radius def.angle red green blue mass fullname\n");
+        out.Write(VersionLine());
+        const PrefsData& d = *prefsData;
+        for (int i = 0; i < ELEMENT_COUNT; ++i) {
+            const rgbcolor c = d.Get_AtomColor(i, setNumber);
+            out.Write(d.Get_AtomSymbol(i, setNumber) +
+                      wxString::Format(" %.3f %.2f %.2f %.2f %.2f %.4f %.2f %.2f %.2f %.4f", d.Get_AtomRadius(i, setNumber),
+                                       d.Get_AtomWinkel(i, setNumber), c.r, c.g, c.b, d.Get_AtomMass(i, setNumber),
+                                       d.Get_AtomBondDef(i, setNumber), d.Get_AtomCharge(i, setNumber),
+                                       d.Get_AtomDefOx(i, setNumber), d.Get_AtomEN(i, setNumber)) +
+                      " " + d.Get_FAtomSymbol(i, setNumber) + "\n");
+        }
+        ok = out.Commit();
+    }
+    if (!ok) kxGetUi().Message("Can not save prefs. Error in file handling.");
+}

@@ -1,0 +1,79 @@
+// File helpers of the preference files: a private folder, private files written through a
+// temporary file, and a line reader with a fixed line limit.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+// Makes `path` as a folder private to the user (0700) unless it exists; true when it exists after.
+bool MakePrivateFolder(const wxString& path);
+bool PathExists(const wxString& path);
+
+// Writes a file that only its owner can read (0600). Text goes to a temporary file beside the
+// target, which replaces the target only on Commit, so the old file stays whole when anything
+// fails. Destroying an uncommitted writer removes the temporary file.
+class PrivateFileWriter {
+public:
+    PrivateFileWriter() = default;
+    ~PrivateFileWriter();
+    PrivateFileWriter(const PrivateFileWriter&) = delete;
+    PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
+
+    // False when no temporary file can be made beside `path` (no folder, no permission).
+    bool Open(const wxString& path);
+    bool IsOpened() const { return fd_ >= 0; }
+    // Appends text, converted to UTF-8.
+    void Write(const wxString& text);
+    // Flushes, closes and renames over the target; false (target untouched) when any write failed.
+    bool Commit();
+
+private:
+    void Discard();
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string target_;
+    std::string temp_;
+    std::string buffer_;
+};
+
+// Cuts a line into words from left to right; each word ends at the first of the delimiters
+// given for it (runs of delimiters before a word are passed over), and the cut goes on after it.
+class WordCutter {
+public:
+    WordCutter() = default;
+    explicit WordCutter(const wxString& line) : line_(line) {}
+    void Start(const wxString& line)
+    {
+        line_ = line;
+        pos_ = 0;
+    }
+    // False (and `word` empty) when no word is left.
+    bool Next(const wxString& delimiters, wxString* word);
+    // Everything after the last word taken; empty at the end.
+    wxString Rest();
+
+private:
+    wxString line_;
+    size_t pos_ = 0;
+};
+
+// Reads a text file line by line, as the preference readers need it: lines end at a line feed
+// (a carriage return before it is dropped); a line of `lineSize` bytes or more arrives empty; after
+// the last line of a non-empty file one further empty line arrives. Memory stays bounded whatever
+// the file holds.
+class PrefLineReader {
+public:
+    explicit PrefLineReader(size_t lineSize) : lineSize_(lineSize) {}
+    bool Open(const wxString& path);
+    // False at the end.
+    bool GetLine(wxString* line);
+
+private:
+    size_t lineSize_;
+    std::ifstream in_;
+    bool sawLine_ = false;
+    bool extraGiven_ = false;
+};

@@ -15,6 +15,7 @@
 
 #include "preferences/PrefFiles.h"
 #include "preferences/PrefsData.h"
+#include "symmetry/crystpref.h"
 
 #include <wx/string.h>
 
@@ -23,11 +24,6 @@
 #include <vector>
 
 class kxCore;
-class crystpref;
-
-// The space-group setting records, in the order built; looked up by the first matching key.
-// Records are shared with the cells that refer to them.
-using crystprefL = std::vector<std::shared_ptr<crystpref>>;
 
 // Requests of the Options window and of start-up/quit.
 enum PrefsRequest {
@@ -122,8 +118,13 @@ public:
     // set's line list.
     void Read_AppFile(int selector, const wxString& path, preference* set);
 
-    // Appends the built-in space-group setting records to crystPrefL.
-    void Write_SymGroup();
+    // Builds the space-group setting records into crystPrefL (once; a built list stays as it is).
+    void Write_SymGroup() { ::Write_SymGroup(crystPrefL); }
+    // The first setting record with the key group + 1000 x origin + 10000 x axis + 50000 x extra.
+    crystpref* Get_CrystPref(int group, int origin, int axis, int extra) const
+    {
+        return ::Get_CrystPref(crystPrefL, group, origin, axis, extra);
+    }
 
     std::unique_ptr<PrefsData> prefsData;
     int setNumber = 0;

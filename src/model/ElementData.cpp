@@ -1,7 +1,34 @@
 #include "model/ElementData.h"
 
-// The element table is not reachable from the model yet: new atoms start with mass, charge and
-// electronegativity 0 until the preferences install it.
-double kxElementMass(int) { return 0.0; }
-double kxElementCharge(int) { return 0.0; }
-double kxElementEN(int) { return 0.0; }
+#include "document/kxCore.h"
+#include "preferences/AtomPrefs.h"
+
+namespace {
+
+// The element table of the main window, or null while none is installed.
+const PrefsData* Table()
+{
+    const kxCore* core = kxGetCore();
+    if (!core || !core->atomPrefs) return nullptr;
+    return core->atomPrefs->prefsData.get();
+}
+
+}  // namespace
+
+double kxElementMass(int type)
+{
+    const PrefsData* table = Table();
+    return table ? table->Get_AtomMass(type, 0) : 0.0;
+}
+
+double kxElementCharge(int type)
+{
+    const PrefsData* table = Table();
+    return table ? table->Get_AtomCharge(type, 0) : 0.0;
+}
+
+double kxElementEN(int type)
+{
+    const PrefsData* table = Table();
+    return table ? table->Get_AtomEN(type, 0) : 0.0;
+}

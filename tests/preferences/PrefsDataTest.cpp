@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/ElementData.h"
 #include "preferences/PrefsData.h"
 #include "preferences/PrefsFixture.h"
 
@@ -119,4 +120,17 @@ TEST(PrefsData, IdentAtomReadsLabelsOfTheBuiltInTable)
     data.Set_AtomSymbol(50, 0, "Fe");  // a symbol that occurs twice is found at its higher number
     EXPECT_EQ(data.ident_atom("Fe", 0), 50);
     EXPECT_EQ(data.ident_atom("Fe", 99), 50);  // a set number naming no set means set 0
+}
+
+TEST(PrefsData, AtomRecordsReachTheElementTableThroughTheMainWindow)
+{
+    EXPECT_EQ(kxElementMass(26), 0.0);  // no main window installed
+    PrefsFolder folder;
+    folder.Make(1);
+    kxScopedCore scoped(&folder.core);
+    EXPECT_EQ(kxElementMass(26), 55.85);
+    EXPECT_EQ(kxElementEN(8), 3.44);
+    EXPECT_EQ(kxElementCharge(8), 0.0);
+    EXPECT_EQ(kxElementMass(-1), 0.0);
+    EXPECT_EQ(kxElementMass(110), 0.0);
 }

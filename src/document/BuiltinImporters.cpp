@@ -4,7 +4,11 @@
 //         return new cif(a.target, a.doc, a.mode); });
 #include "document/ImporterRegistry.h"
 
+#include "import/VASP.h"
+
 void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
 {
-    (void)registry;
+    registry.Register("vasp", [](const kxImportArgs& a) -> import_func* {
+        return new vasp(a.frame, a.doc, a.target, a.mode);
+    });
 }

@@ -16,6 +16,7 @@
 // curGStep, curFreq, curIsoDat, the pick pointers and surface (a window).
 #pragma once
 
+#include "document/FileType.h"  // data-kind bits
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 #include "model/kvobond.h"
@@ -42,13 +43,6 @@ struct _tracklist_d;
 using mo_schemeL = kxOwnList<_mo_scheme>;
 using tracklistL = kxOwnList<_tracklist_d>;
 
-// Data-kind bits.
-enum DataKind {
-    DATA_MOLECULE = 1,
-    DATA_CRYSTAL = 2,
-    DATA_BOX = 4,
-    DATA_PROPERTY = 8,
-};
 
 constexpr int kNumElements = 110;
 

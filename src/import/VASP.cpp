@@ -1,0 +1,480 @@
+#include "import/VASP.h"
+
+#include "document/FileType.h"
+#include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxUi.h"
+#include "document/mol.h"
+#include "model/MolHelp.h"
+#include "model/kvo_cryst.h"
+#include "model/kvogstep.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using namespace vaspfile;
+
+namespace {
+
+constexpr double kRadToDeg = 180.0 / M_PI;
+
+// Direction, length and angles of an arrow along (dx, dy, dz): Alpha is the angle to +z, Beta the
+// azimuth from +x (negative for dy < 0), both in degrees; a vector without x-y part has Beta 0.
+kvo_bond Arrow(double dx, double dy, double dz, int type, int step)
+{
+    kvo_bond b;
+    double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    double xy = std::sqrt(dx * dx + dy * dy);
+    double alpha = len > 0 ? std::acos(std::clamp(dz / len, -1.0, 1.0)) * kRadToDeg : 0.0;
+    double beta = xy > 0 ? std::acos(std::clamp(dx / xy, -1.0, 1.0)) * kRadToDeg : 0.0;
+    if (dy < 0) beta = -beta;
+    b.SetScale(len);
+    b.SetAlpha(alpha);
+    b.SetBeta(beta);
+    b.SetDX(dx);
+    b.SetDY(dy);
+    b.SetDZ(dz);
+    b.SetType(type);
+    b.SetStNr(step);
+    return b;
+}
+
+std::string ToStd(const wxString& s) { return std::string(s.utf8_str()); }
+
+wxString DirOf(const wxString& path) { return wxFileName(path).GetPath(); }
+
+// Force arrows are drawn by their type: this one is the resulting vector (the "major" arrow).
+constexpr int kForceArrowType = -13;
+
+}  // namespace
+
+// ================================================================== construction
+
+vasp::vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode)
+    : import_func(target), frame(frame), doc(doc), mode(mode)
+{
+    if (!target) return;
+    if (target->fileName) path = target->fileName->GetFullPath();
+    bool ok = false;
+    switch (mode) {
+    case VASP_MODE_POSCAR:
+        ok = Read_POSCAR();
+        break;
+    case VASP_MODE_OUTCAR:
+        ok = Read_OUTCAR();
+        break;
+    case VASP_MODE_VASPRUN:
+        ok = Read_VASPRUN();
+        break;
+    case VASP_MODE_INCAR:
+        ok = Read_INCAR();
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        // Nothing usable: leave the record empty so that the detection tries the next rule.
+        if (target->atoms) target->atoms->Clear();
+        if (target->steps) target->steps->Clear();
+        target->curGStep = nullptr;
+        target->curStep = 1;
+        target->cell.reset();
+        target->fileType = FMT_NONE;
+        target->dataKind = 0;
+        dataFiles.clear();
+    }
+}
+
+vasp::~vasp() = default;
+
+int vasp::VolumetricKind(const wxString& fileName)
+{
+    wxString n = wxFileName(fileName).GetFullName().Upper();
+    if (n.Contains("ELFCAR")) return SURF_ELFCAR;
+    if (n.Contains("CHGCAR") || n.Contains("PARCHG")) return SURF_CHGCAR;
+    if (n.Contains("LOCPOT")) return SURF_LOCPOT;
+    int k = n.Find("CHG");
+    if (k != wxNOT_FOUND && size_t(k) + 3 == n.length()) return SURF_CHG;
+    return 0;
+}
+
+// ================================================================== helpers
+
+int vasp::TypeOf(const std::string& symbol) const
+{
+    if (symbol.empty() || symbol == "X") return 0;
+    for (int i = 1; i < kNumElements; ++i)
+        if (!target->atomSymbol[i].empty() && ToStd(target->atomSymbol[i]) == symbol) return i;
+    int n = ElementNumber(symbol);
+    return n > 0 && n < kNumElements ? n : 0;
+}
+
+void vasp::MakeAtoms(const std::vector<std::string>& symbols)
+{
+    if (!target->atoms) target->atoms = std::make_shared<atomL>();
+    target->atoms->Clear();
+    speciesTypes.clear();
+    std::string last;
+    int num = 1;
+    for (const std::string& s : symbols) {
+        int type = TypeOf(s);
+        if (speciesTypes.empty() || s != last) speciesTypes.push_back(type);
+        last = s;
+        auto* a = new kvo_atom(type);
+        a->SetNum(num++);
+        target->atoms->Append(a);
+    }
+}
+
+_gstep* vasp::AddStep(const std::vector<Vec3>& positions)
+{
+    if (!target->steps) target->steps = std::make_unique<gstepL>();
+    const int step = int(target->steps->GetCount());
+    auto* g = new _gstep();
+    g->nAtoms = int(positions.size());
+    target->steps->Append(g);
+    size_t i = 0;
+    for (kvo_atom* a : *target->atoms) {
+        if (i >= positions.size()) break;
+        const Vec3& p = positions[i++];
+        a->SetPos(p[0], p[1], p[2], step);
+    }
+    return g;
+}
+
+void vasp::SetForces(int step, const std::vector<Vec3>& forces)
+{
+    size_t i = 0;
+    for (kvo_atom* a : *target->atoms) {
+        if (i >= forces.size()) break;
+        const Vec3& f = forces[i++];
+        a->SetArrow(Arrow(f[0], f[1], f[2], kForceArrowType, step), step);
+    }
+}
+
+std::shared_ptr<cryst> vasp::MakeCell(const Mat3& m) const
+{
+    auto c = std::make_shared<cryst>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c->boxVec[i][j] = m[size_t(i)][size_t(j)];
+    auto len = [&](int i) { return std::sqrt(m[i][0] * m[i][0] + m[i][1] * m[i][1] + m[i][2] * m[i][2]); };
+    auto ang = [&](int i, int j) {
+        double d = m[i][0] * m[j][0] + m[i][1] * m[j][1] + m[i][2] * m[j][2];
+        double l = len(i) * len(j);
+        return l > 0 ? std::acos(std::clamp(d / l, -1.0, 1.0)) * kRadToDeg : 90.0;
+    };
+    c->SetLattice(len(0), len(1), len(2), ang(1, 2), ang(0, 2), ang(0, 1));
+    c->SetSpaceGroup(1);
+    c->SetBoxshape(BOXSHAPE_VECTORS);
+    molhelp* helper = frame && frame->helper ? frame->helper.get() : nullptr;
+    if (helper) {
+        helper->Generate_RotMat(c.get());
+    } else {
+        molhelp local(frame);
+        local.Generate_RotMat(c.get());
+    }
+    return c;
+}
+
+void vasp::SetCells(const std::vector<Mat3>& cells)
+{
+    if (cells.empty()) return;
+    bool varies = false;
+    for (const Mat3& m : cells)
+        for (int i = 0; i < 3 && !varies; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (std::fabs(m[size_t(i)][size_t(j)] - cells[0][size_t(i)][size_t(j)]) > 1e-9) varies = true;
+    if (!varies) {
+        target->cell = MakeCell(cells[0]);
+        target->cellPerStep = false;
+        return;
+    }
+    // Variable-cell run: every step carries its own cell; the record shows the last one.
+    target->cellPerStep = true;
+    size_t k = 0;
+    for (_gstep* g : *target->steps) {
+        if (k >= cells.size()) break;
+        g->cell = MakeCell(cells[k++]);
+    }
+    target->cell = target->steps->GetLast()->cell;
+}
+
+void vasp::Finish(int dataKind)
+{
+    const int n = int(target->steps->GetCount());
+    target->curStep = n;
+    target->curGStep = target->steps->GetLast();
+    target->hasTrajectory = n > 1;
+    target->fileType = FMT_VASP;
+    target->dataKind = dataKind;
+    target->pbcDim = 3;
+    target->info << "Atoms: " << int(target->atoms->GetCount()) << "\n";
+    if (n > 1) target->info << "Steps: " << n << "\n";
+}
+
+// ================================================================== POSCAR family
+
+bool vasp::Read_POSCAR()
+{
+    TextBuffer buf;
+    std::string err;
+    if (!buf.Open(ToStd(path), err)) return false;
+    Poscar p;
+    if (!ParsePoscar(buf.View(), p, err)) return false;
+    if (!ResolveSpecies(p, ToStd(DirOf(path)))) {
+        target->info << "Species unknown: no element names in the file or a POTCAR beside it\n";
+    }
+    MakeAtoms(p.AtomSymbols());
+    AddStep(p.positions);
+    SetCells({p.lattice});
+    static const char* const layouts[] = {"", "", "", "", "VASP 4", "VASP 5", "VASP 6.4"};
+    target->info << "Layout: " << layouts[std::clamp(p.layout, 0, 6)] << (p.selective ? ", selective dynamics" : "")
+                 << "\n";
+    if (!p.comment.empty()) target->remark = wxString::FromUTF8(p.comment);
+    // A volumetric file: its grid is read when its page is shown.
+    int kind = VolumetricKind(path);
+    if (kind > 0) {
+        Poscar again;
+        if (ParseVolumetricStructure(buf.View(), again, err)) {
+            dataFiles.push_back({kind, path, kVolumetricDataMode});
+            target->info << "Volumetric data: " << wxFileName(path).GetFullName() << "\n";
+        }
+    }
+    Finish(DATA_CRYSTAL);
+    return true;
+}
+
+int vasp::Read_IsoData(mol* record, vaspGridPage* page)
+{
+    if (!page) return -1;
+    page->isoValue = 0.5;
+    auto take = [&](size_t i) {
+        const vaspGridSet& s = *page->dataSets[i];
+        page->data = s.values.data();
+        page->gridSize[0] = s.nx;
+        page->gridSize[1] = s.ny;
+        page->gridSize[2] = s.nz;
+        page->nPoints = s.count;
+        page->dataMax = s.maxValue;
+        page->dataMin = s.minValue;
+        return s.kind;
+    };
+    if (page->dataKind != SURF_CHG && page->curSet >= 0 && size_t(page->curSet) < page->dataSets.size())
+        return take(size_t(page->curSet));
+
+    wxString file = page->dataFile.empty() ? path : page->dataFile;
+    TextBuffer buf;
+    std::string err;
+    Volumetric v;
+    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf.View(), v, err)) {
+        kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(err));
+        return -1;
+    }
+    if (v.truncated)
+        kxGetUi().Message("The file " + file + " ends inside its data; only the complete data sets are shown.");
+    page->dataSets.clear();
+    page->setChoice.clear();
+    page->header = v.header;
+    for (GridSet& g : v.sets) {
+        auto s = std::make_shared<vaspGridSet>();
+        s->nx = g.nx;
+        s->ny = g.ny;
+        s->nz = g.nz;
+        s->kind = page->dataKind == SURF_CHG ? 3 : 0;
+        s->count = int64_t(g.Count());
+        s->maxValue = g.maxValue;
+        s->minValue = g.minValue;
+        s->values = std::move(g.values);
+        s->name = wxString::FromUTF8(g.name);
+        s->trailer = std::move(g.trailer);
+        page->setChoice.Add(s->name);
+        page->dataSets.push_back(std::move(s));
+    }
+    if (page->curSet < 0 || size_t(page->curSet) >= page->dataSets.size()) page->curSet = 0;
+    (void)record;
+    return take(size_t(page->curSet));
+}
+
+// ================================================================== OUTCAR
+
+bool vasp::Read_OUTCAR()
+{
+    TextBuffer buf;
+    std::string err;
+    if (!buf.Open(ToStd(path), err)) return false;
+    Outcar o;
+    if (!ParseOutcar(buf.View(), o, err)) return false;
+    const int n = o.AtomCount();
+    if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
+    MakeAtoms(o.AtomSymbols());
+    std::vector<Mat3> cells;
+    if (o.steps.empty()) {
+        // A run that has not finished its first ionic step: the input structure.
+        AddStep(o.initialPositions);
+        cells.push_back(o.initialCell);
+    }
+    bool mag = false, temps = false;
+    for (size_t k = 0; k < o.steps.size(); ++k) {
+        const OutcarStep& s = o.steps[k];
+        _gstep* g = AddStep(s.positions);
+        SetForces(int(k), s.forces);
+        cells.push_back(s.hasCell ? s.cell : o.initialCell);
+        if (s.hasEnergy) {
+            g->energy1 = s.freeEnergy;
+            g->energy2 = s.energyWithoutEntropy;
+        }
+        if (s.hasTemperature) {
+            g->temperature = s.temperature;
+            target->tempMin = std::min(target->tempMin, s.temperature);
+            target->tempMax = std::max(target->tempMax, s.temperature);
+            temps = true;
+        }
+        if (int(s.magX.size()) == n) {
+            mag = true;
+            const bool nc = int(s.magY.size()) == n && int(s.magZ.size()) == n;
+            size_t i = 0;
+            for (kvo_atom* a : *target->atoms) {
+                a->SetMagMom1(s.magX[i], int(k));
+                if (nc) a->SetMArrow(Arrow(s.magX[i], s.magY[i], s.magZ[i], 0, int(k)), int(k));
+                ++i;
+            }
+        }
+    }
+    bool energies = std::any_of(o.steps.begin(), o.steps.end(), [](const OutcarStep& s) { return s.hasEnergy; });
+    if (energies) {
+        target->hasEnergy1 = target->hasEnergy2 = true;
+        target->energy1Name = "Free Energy";
+        target->energy2Name = "Energy without Entropy";
+    }
+    target->hasMagMom1 = mag;
+    target->hasTemperature = temps;
+    if (o.ibrion == 0 && o.potim > 0) target->timeStep = o.potim / 1000.0;
+    SetCells(cells);
+    if (o.hasInitialCell) {
+        target->recCell = MakeCell(o.reciprocalCell);
+        // The input cell as a bare reference record: the cell and its corner points.
+        if (doc) {
+            auto ref = std::make_unique<mol>();
+            ref->cell = MakeCell(o.initialCell);
+            ref->gitterAtoms = std::make_unique<atomL>();
+            for (int c = 0; c < 8; ++c) {
+                double f[3] = {double(c & 1), double((c >> 1) & 1), double((c >> 2) & 1)};
+                Vec3 p = ToCartesian(o.initialCell, {f[0], f[1], f[2]});
+                ref->gitterAtoms->Append(new kvo_atom(0, p[0], p[1], p[2]));
+            }
+            doc->refMol = std::move(ref);
+        }
+    }
+    if (!o.version.empty()) target->info << wxString::FromUTF8(o.version) << "\n";
+    if (o.truncated) target->info << "The file ends inside an ionic step; the complete steps are shown.\n";
+    Finish(o.ibrion == 0 ? DATA_BOX : DATA_CRYSTAL);
+    return true;
+}
+
+// ================================================================== vasprun.xml
+
+bool vasp::Read_VASPRUN()
+{
+    TextBuffer buf;
+    std::string err;
+    if (!buf.Open(ToStd(path), err)) return false;
+    Vasprun r;
+    if (!ParseVasprun(buf.View(), r, err)) return false;
+    MakeAtoms(r.atomSymbols);
+    std::vector<Mat3> cells;
+    std::vector<VasprunStep> initialOnly;
+    const std::vector<VasprunStep>& steps = r.steps.empty() ? (initialOnly = {r.initial}) : r.steps;
+    bool energies = false;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const VasprunStep& s = steps[k];
+        _gstep* g = AddStep(s.positions);
+        if (s.forces.size() == s.positions.size()) SetForces(int(k), s.forces);
+        cells.push_back(s.cell);
+        if (s.hasEnergy) {
+            g->energy1 = s.freeEnergy;
+            g->energy2 = s.energyWithoutEntropy;
+            energies = true;
+        }
+    }
+    if (energies) {
+        target->hasEnergy1 = target->hasEnergy2 = true;
+        target->energy1Name = "Free Energy";
+        target->energy2Name = "Energy without Entropy";
+    }
+    SetCells(cells);
+    eigenvalues = std::move(r.eigenvalues);
+    dos = std::move(r.dos);
+    if (!r.version.empty()) target->info << "vasp " << wxString::FromUTF8(r.version) << "\n";
+    if (r.truncated) target->info << "The file ends early; the complete steps are shown.\n";
+    bool md = r.incar.count("IBRION") && r.incar.at("IBRION") == "0";
+    Finish(md ? DATA_BOX : DATA_CRYSTAL);
+    return true;
+}
+
+// ================================================================== INCAR with images
+
+bool vasp::Read_INCAR()
+{
+    TextBuffer buf;
+    std::string err;
+    if (!buf.Open(ToStd(path), err)) return false;
+    Incar in;
+    ParseIncar(buf.View(), in);
+    std::vector<Poscar> images;
+    std::vector<std::string> files;
+    if (!ReadImages(ToStd(DirOf(path)), in, images, files, err)) return false;
+    MakeAtoms(images.front().AtomSymbols());
+    std::vector<Mat3> cells;
+    for (const Poscar& p : images) {
+        AddStep(p.positions);
+        cells.push_back(p.lattice);
+    }
+    SetCells(cells);
+    target->info << "Images: " << int(images.size()) << "\n";
+    Finish(DATA_CRYSTAL);
+    return true;
+}
+
+void vasp::ScanINCAR(mol* record)
+{
+    if (!record) return;
+    wxString source = record->fileName ? record->fileName->GetFullPath() : path;
+    wxString incarPath = wxFileName(DirOf(source), "INCAR").GetFullPath();
+    TextBuffer buf;
+    std::string err;
+    if (!std::filesystem::is_regular_file(ToStd(incarPath)) || !buf.Open(ToStd(incarPath), err)) {
+        kxGetUi().Message("No INCAR found!");
+        return;
+    }
+    Incar in;
+    ParseIncar(buf.View(), in);
+    const int step = std::max(0, record->curStep - 1);
+    const int natoms = record->atoms ? int(record->atoms->GetCount()) : 0;
+    MagneticMoments m;
+    if (IncarMagmom(in, natoms, m)) {
+        size_t i = 0;
+        for (kvo_atom* a : *record->atoms) {
+            const Vec3& v = m.moments[i];
+            a->SetMagMom2(m.values[i], step);
+            a->SetMArrow(Arrow(v[0], v[1], v[2], 0, step), step);
+            ++i;
+        }
+        record->hasMagMom2 = true;
+    }
+    std::vector<double> radii;
+    if (in.Has("RWIGS") && ExpandNumbers(in.Get("RWIGS"), radii)) {
+        // The species in file order: the importer's list, else the order in which types appear.
+        std::vector<int> types = record == target ? speciesTypes : std::vector<int>();
+        if (types.empty() && record->atoms) {
+            int last = -100;
+            for (kvo_atom* a : *record->atoms)
+                if (a->GetType() != last) types.push_back(last = a->GetType());
+        }
+        for (size_t k = 0; k < types.size() && k < radii.size(); ++k)
+            if (types[k] > 0 && types[k] < kNumElements) record->modAtomRadius[types[k]] = radii[k];
+    }
+}

@@ -1,0 +1,116 @@
+// vasp: the importer of VASP files. By its mode it reads
+//   VASP_MODE_POSCAR  POSCAR, CONTCAR and the structure of CHGCAR, CHG, PARCHG, ELFCAR, LOCPOT
+//                     (whose grid is registered as volumetric data and read later, Read_IsoData);
+//   VASP_MODE_OUTCAR  every ionic step of an OUTCAR (positions, forces, energies, cell, moments);
+//   VASP_MODE_VASPRUN every ionic step of a vasprun.xml, and its eigenvalues and densities of states;
+//   VASP_MODE_INCAR   the images in the folders 00, 01, ... beside an INCAR, as geometry steps.
+// The importer stores FMT_VASP and the data kind itself, and 0 and 0 when it found nothing, so that
+// the detection goes on. Numbers are read by vaspfile (VaspFiles.h), independent of the locale.
+#pragma once
+
+#include "document/import_func.h"
+#include "import/VaspFiles.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class kxCore;
+class KorvixMolecule;
+class mol;
+class cryst;
+struct _gstep;
+
+// What a data page of the volumetric-data window receives from the reader. The page takes these
+// members over as its own (grid size, values, range, data sets and the "DataSet:" entries).
+struct vaspGridSet {
+    int nx = 0, ny = 0, nz = 0;
+    int kind = 0;                 // 3: one ionic step of a CHG file; 1: a set made by combining
+    int64_t count = 0;
+    double maxValue = 0, minValue = 0;
+    std::vector<double> values;   // count values, x index fastest
+    wxString name;
+    std::string trailer;          // lines after the set in the file (augmentation occupancies)
+};
+
+struct vaspGridPage {
+    int dataKind = 2;             // SURF_ELFCAR 1, SURF_CHGCAR 2, SURF_CHG 3, SURF_LOCPOT 5
+    int dataMode = 512;
+    wxString dataFile;            // full path of the data file
+    int curSet = 0;               // index of the set chosen in "DataSet:"
+    double isoValue = 0;
+    int gridSize[3] = {0, 0, 0};
+    int64_t nPoints = 0;
+    const double* data = nullptr; // the values of the chosen set (held by dataSets)
+    double dataMin = 1000000, dataMax = -1000000;
+    std::vector<std::shared_ptr<vaspGridSet>> dataSets;
+    wxArrayString setChoice;      // the entries of "DataSet:"
+    std::string header;           // the file's text before the first grid (structure block)
+};
+
+class vasp : public import_func {
+public:
+    // Volumetric data kinds of the VASP files and the data mode they are registered with.
+    enum { SURF_ELFCAR = 1, SURF_CHGCAR = 2, SURF_CHG = 3, SURF_LOCPOT = 5 };
+    static constexpr int kVolumetricDataMode = 512;
+
+    // A volumetric file found while reading; the document registers it with the record's
+    // volumetric data (one page per file).
+    struct DataFile {
+        int kind;
+        wxString file;
+        int dataMode;
+    };
+
+    // Reads the file of the record (mol::fileName) into `target` in the given mode.
+    vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode);
+    ~vasp() override;
+
+    // Reads a page's grid; see vaspGridPage. Returns the kind of the set the page shows, or -1
+    // (after a message) when the file cannot be read.
+    int Read_IsoData(mol* record, vaspGridPage* page);
+    // MAGMOM and RWIGS of the INCAR beside the record's file: every atom gets its second magnetic
+    // moment and a moment arrow at the current step, the elements their modified radii.
+    // "No INCAR found!" when there is none.
+    void ScanINCAR(mol* record);
+
+    const std::vector<DataFile>& DataFiles() const { return dataFiles; }
+    // What a vasprun.xml held besides the steps: eigenvalues and densities of states (empty for
+    // other modes).
+    const vaspfile::Eigenvalues& Eigenvalues() const { return eigenvalues; }
+    const vaspfile::Dos& DensityOfStates() const { return dos; }
+    // Element type of each species, in file order (for RWIGS).
+    const std::vector<int>& SpeciesTypes() const { return speciesTypes; }
+
+    // The surface-data kind of a VASP file name (0 when the name says no volumetric file).
+    static int VolumetricKind(const wxString& fileName);
+
+private:
+    bool Read_POSCAR();
+    bool Read_OUTCAR();
+    bool Read_VASPRUN();
+    bool Read_INCAR();
+
+    // Element type of a symbol: the record's element table first, then the periodic table.
+    int TypeOf(const std::string& symbol) const;
+    // Creates the atoms (types from the symbols), one per symbol.
+    void MakeAtoms(const std::vector<std::string>& symbols);
+    // Appends a geometry step with the Cartesian positions for the atoms.
+    _gstep* AddStep(const std::vector<vaspfile::Vec3>& positions);
+    void SetForces(int step, const std::vector<vaspfile::Vec3>& forces);
+    std::shared_ptr<cryst> MakeCell(const vaspfile::Mat3& lattice) const;
+    void SetCells(const std::vector<vaspfile::Mat3>& cells);
+    void Finish(int dataKind);
+
+    kxCore* frame;
+    KorvixMolecule* doc;
+    int mode;
+    wxString path;
+    std::vector<DataFile> dataFiles;
+    std::vector<int> speciesTypes;
+    vaspfile::Eigenvalues eigenvalues;
+    vaspfile::Dos dos;
+};

@@ -1,0 +1,272 @@
+// The importer `vasp`: what each VASP file puts into a structure record, against what ASE reads
+// from the same file (tests/data/vasp/*.expected, written by tests/data/vasp/make_fixtures.py).
+#include "import/VASP.h"
+
+#include "document/FileType.h"
+#include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxUi.h"
+#include "document/mol.h"
+#include "import/VaspExpected.h"
+#include "model/kvo_cryst.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// A document with one fresh record whose source file is `path`.
+struct Doc {
+    kxCore core;
+    KorvixMolecule doc{&core};
+    mol* m;
+    explicit Doc(const std::string& path)
+    {
+        m = doc.Init_Molec(new mol);
+        doc.mols.Append(m);
+        m->fileName = std::make_unique<wxFileName>(wxString::FromUTF8(path));
+    }
+    std::unique_ptr<vasp> Read(int mode)
+    {
+        auto v = std::make_unique<vasp>(&core, &doc, m, mode);
+        return v;
+    }
+};
+
+struct ImportCase {
+    const char* file;
+    int mode;
+    int dataKind;
+    bool forces;
+};
+
+class VaspImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(VaspImport, RecordHoldsWhatAseReads)
+{
+    const ImportCase& c = GetParam();
+    std::string name = c.file;
+    std::string expectedName = name;
+    for (char& ch : expectedName)
+        if (ch == '/') ch = '-';
+    Expected want = Expected::Load(TestData("vasp/" + expectedName + ".expected"));
+    Doc d(TestData("vasp/" + name));
+    kxScopedRecorder rec;
+    auto v = d.Read(c.mode);
+    ASSERT_TRUE(v->IsValid());
+    mol* m = d.m;
+    EXPECT_EQ(m->fileType, FMT_VASP);
+    EXPECT_EQ(m->dataKind, c.dataKind);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    ASSERT_EQ(int(m->atoms->GetCount()), want.natoms);
+    ASSERT_EQ(m->steps->GetCount(), want.steps.size());
+    EXPECT_EQ(m->curStep, int(want.steps.size()));
+    EXPECT_EQ(m->curGStep, m->steps->GetLast());
+    EXPECT_EQ(m->hasTrajectory, want.steps.size() > 1);
+    size_t i = 0;
+    for (kvo_atom* a : *m->atoms) {
+        EXPECT_STREQ(vaspfile::ElementSymbol(a->GetType()), want.symbols[i].c_str());
+        EXPECT_EQ(a->GetNum(), int(i) + 1);
+        for (size_t s = 0; s < want.steps.size(); ++s) {
+            const veca* p = a->GetPosRef(int(s));
+            const auto& w = want.steps[s].positions[i];
+            EXPECT_NEAR(p->x, w[0], 1e-9);
+            EXPECT_NEAR(p->y, w[1], 1e-9);
+            EXPECT_NEAR(p->z, w[2], 1e-9);
+            if (c.forces) {
+                const kvo_bond* f = a->GetArrow(int(s));
+                ASSERT_NE(f, nullptr);
+                EXPECT_NEAR(f->GetDX(), want.steps[s].forces[i][0], 1e-9);
+                EXPECT_NEAR(f->GetDY(), want.steps[s].forces[i][1], 1e-9);
+                EXPECT_NEAR(f->GetDZ(), want.steps[s].forces[i][2], 1e-9);
+                EXPECT_EQ(f->GetStNr(), int(s));
+            }
+            if (!want.steps[s].magmoms.empty()) {
+                EXPECT_DOUBLE_EQ(a->GetMagMom1(int(s)), want.steps[s].magmoms[i]);
+            }
+        }
+        ++i;
+    }
+    size_t s = 0;
+    for (_gstep* g : *m->steps) {
+        const Expected::Step& w = want.steps[s];
+        const cryst* cell = m->cellPerStep ? g->cell.get() : m->cell.get();
+        ASSERT_NE(cell, nullptr);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(double(cell->cellMat[r][k]), w.cell[size_t(3 * r + k)], 1e-9);
+        if (w.hasFreeEnergy) {
+            EXPECT_DOUBLE_EQ(g->energy1, w.freeEnergy);
+        }
+        if (w.hasWoEntropy) {
+            EXPECT_NEAR(g->energy2, w.energyWoEntropy, 1e-8);
+        }
+        if (!want.temperatures.empty()) {
+            EXPECT_NEAR(g->temperature, want.temperatures[s], 1e-9);
+        }
+        ++s;
+    }
+    EXPECT_EQ(m->hasEnergy1, want.steps.back().hasFreeEnergy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vasp, VaspImport,
+    ::testing::Values(ImportCase{"POSCAR-vasp5-direct", VASP_MODE_POSCAR, DATA_CRYSTAL, false},
+                      ImportCase{"vasp4-potcar/POSCAR", VASP_MODE_POSCAR, DATA_CRYSTAL, false},
+                      ImportCase{"POSCAR-vasp64-hash", VASP_MODE_POSCAR, DATA_CRYSTAL, false},
+                      ImportCase{"CHGCAR-spin", VASP_MODE_POSCAR, DATA_CRYSTAL, false},
+                      ImportCase{"OUTCAR-vasp5-relax-spin", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
+                      ImportCase{"OUTCAR-vasp6-md", VASP_MODE_OUTCAR, DATA_BOX, true},
+                      ImportCase{"OUTCAR-vasp64-noncollinear", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
+                      ImportCase{"OUTCAR-truncated-step", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
+                      ImportCase{"vasprun-vasp5-relax.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
+                      ImportCase{"vasprun-vasp6-single.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
+                      ImportCase{"neb/INCAR", VASP_MODE_INCAR, DATA_CRYSTAL, false}));
+
+TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
+{
+    Doc d(TestData("vasp/OUTCAR-vasp5-relax-spin"));
+    auto v = d.Read(VASP_MODE_OUTCAR);
+    mol* m = d.m;
+    // A variable-cell run: each step has its cell, the record shows the last one.
+    EXPECT_TRUE(m->cellPerStep);
+    EXPECT_EQ(m->cell, m->steps->GetLast()->cell);
+    EXPECT_TRUE(m->hasMagMom1);
+    EXPECT_EQ(m->energy1Name, "Free Energy");
+    ASSERT_NE(m->recCell, nullptr);
+    // The input cell in a bare reference record: its cell and the eight corners.
+    ASSERT_NE(d.doc.refMol, nullptr);
+    ASSERT_NE(d.doc.refMol->cell, nullptr);
+    EXPECT_NEAR(double(d.doc.refMol->cell->boxVec[1][0]), 0.10, 1e-12);
+    ASSERT_EQ(d.doc.refMol->gitterAtoms->GetCount(), 8u);
+    const veca* far = d.doc.refMol->gitterAtoms->Item(7)->GetPosRef(0);
+    EXPECT_NEAR(far->x, 4.30 + 0.10, 1e-12);
+    EXPECT_NEAR(far->z, 4.31, 1e-12);
+
+    Doc nc(TestData("vasp/OUTCAR-vasp64-noncollinear"));
+    auto w = nc.Read(VASP_MODE_OUTCAR);
+    const kvo_bond* arrow = nc.m->atoms->Item(2)->GetMArrow(0);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_DOUBLE_EQ(arrow->GetDZ(), -0.02);
+    EXPECT_FALSE(nc.m->cellPerStep);
+
+    Doc md(TestData("vasp/OUTCAR-vasp6-md"));
+    auto x = md.Read(VASP_MODE_OUTCAR);
+    EXPECT_TRUE(md.m->hasTemperature);
+    EXPECT_NEAR(md.m->tempMin, 98.9, 1e-9);
+    EXPECT_NEAR(md.m->tempMax, 3 * 98.9, 1e-9);
+    EXPECT_DOUBLE_EQ(md.m->timeStep, 0.001);
+
+    // An OUTCAR cut before its first ionic step shows the input structure.
+    Doc head(TestData("vasp/OUTCAR-header-only"));
+    auto y = head.Read(VASP_MODE_OUTCAR);
+    ASSERT_TRUE(y->IsValid());
+    EXPECT_EQ(head.m->steps->GetCount(), 1u);
+    EXPECT_EQ(head.m->atoms->GetCount(), 4u);
+}
+
+TEST(VaspImportDetails, NothingFoundLeavesZeroAndZero)
+{
+    struct Case {
+        const char* file;
+        int mode;
+    } cases[] = {
+        {"POSCAR-truncated", VASP_MODE_POSCAR},        {"CHGCAR-truncated-first-set", VASP_MODE_OUTCAR},
+        {"OUTCAR-vasp5-relax-spin", VASP_MODE_POSCAR}, {"POSCAR-vasp5-direct", VASP_MODE_OUTCAR},
+        {"POSCAR-vasp5-direct", VASP_MODE_VASPRUN},    {"vasprun-truncated-atominfo.xml", VASP_MODE_VASPRUN},
+        {"POSCAR-vasp5-direct", VASP_MODE_INCAR},      {"no-such-file", VASP_MODE_POSCAR},
+        {"make_fixtures.py", VASP_MODE_POSCAR},
+    };
+    for (const Case& c : cases) {
+        Doc d(TestData(std::string("vasp/") + c.file));
+        d.m->fileType = 77;
+        d.m->dataKind = 5;
+        kxScopedRecorder rec;
+        auto v = d.Read(c.mode);
+        EXPECT_FALSE(v->IsValid()) << c.file;
+        EXPECT_EQ(d.m->fileType, 0) << c.file;
+        EXPECT_EQ(d.m->dataKind, 0) << c.file;
+        EXPECT_TRUE(v->DataFiles().empty());
+    }
+}
+
+TEST(VaspImportDetails, VolumetricGridIsRegisteredAndReadLater)
+{
+    TempDir dir;
+    std::string file = dir.file("CHGCAR");
+    std::filesystem::copy_file(TestData("vasp/CHGCAR-spin"), file);
+    Doc d(file);
+    auto v = d.Read(VASP_MODE_POSCAR);
+    ASSERT_TRUE(v->IsValid());
+    ASSERT_EQ(v->DataFiles().size(), 1u);
+    EXPECT_EQ(v->DataFiles()[0].kind, vasp::SURF_CHGCAR);
+    EXPECT_EQ(v->DataFiles()[0].dataMode, 512);
+
+    Expected want = Expected::Load(TestData("vasp/CHGCAR-spin.expected"));
+    vaspGridPage page;
+    page.dataKind = vasp::SURF_CHGCAR;
+    page.dataFile = wxString::FromUTF8(file);
+    EXPECT_EQ(v->Read_IsoData(d.m, &page), 0);
+    EXPECT_DOUBLE_EQ(page.isoValue, 0.5);
+    ASSERT_EQ(page.setChoice.size(), 2u);
+    EXPECT_EQ(page.setChoice[1], "Magnetization");
+    EXPECT_EQ(page.gridSize[0], 6);
+    EXPECT_EQ(page.nPoints, 120);
+    EXPECT_NEAR(page.dataMax, want.grids[0].max, 1e-9);
+    EXPECT_NEAR(page.data[0], want.grids[0].samples[0].value, 1e-9);
+    EXPECT_NE(page.dataSets[0]->trailer.find("augmentation occupancies   1"), std::string::npos);
+    // Another set of a page that has its sets is taken without reading the file again.
+    std::filesystem::remove(file);
+    page.curSet = 1;
+    EXPECT_EQ(v->Read_IsoData(d.m, &page), 0);
+    EXPECT_NEAR(page.dataMin, want.grids[1].min, 1e-9);
+    // A CHG page always reads its file: here it is gone, which is said.
+    kxScopedRecorder rec;
+    page.dataKind = vasp::SURF_CHG;
+    EXPECT_EQ(v->Read_IsoData(d.m, &page), -1);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Could not read the volumetric data"));
+
+    struct KindCase {
+        const char* name;
+        int kind;
+    } kinds[] = {{"/r/CHGCAR", 2}, {"/r/PARCHG.0042", 2}, {"/r/ELFCAR", 1}, {"/r/CHG", 3},
+                 {"/r/LOCPOT", 5}, {"/r/CHGx", 0},        {"/r/POSCAR", 0}};
+    for (const KindCase& k : kinds) EXPECT_EQ(vasp::VolumetricKind(k.name), k.kind) << k.name;
+}
+
+TEST(VaspImportDetails, ScanIncarGivesMomentsAndRadii)
+{
+    Doc d(TestData("vasp/neb/INCAR"));
+    auto v = d.Read(VASP_MODE_INCAR);
+    ASSERT_TRUE(v->IsValid());
+    d.m->curStep = 2;
+    v->ScanINCAR(d.m);
+    EXPECT_TRUE(d.m->hasMagMom2);
+    const double want[] = {3.0, 3.0, -1.5, 0, 0, 0};
+    size_t i = 0;
+    for (kvo_atom* a : *d.m->atoms) {
+        EXPECT_DOUBLE_EQ(a->GetMagMom2(1), want[i]);
+        ASSERT_NE(a->GetMArrow(1), nullptr);
+        EXPECT_DOUBLE_EQ(a->GetMArrow(1)->GetDZ(), want[i]);
+        ++i;
+    }
+    EXPECT_DOUBLE_EQ(d.m->modAtomRadius[22], 1.30);  // Ti
+    EXPECT_DOUBLE_EQ(d.m->modAtomRadius[8], 0.82);   // O
+
+    TempDir dir;
+    std::filesystem::copy_file(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
+    Doc lone(dir.file("POSCAR"));
+    auto w = lone.Read(VASP_MODE_POSCAR);
+    kxScopedRecorder rec;
+    w->ScanINCAR(lone.m);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(rec.ui.Messages()[0], "No INCAR found!");
+    EXPECT_FALSE(lone.m->hasMagMom2);
+}
+
+}  // namespace

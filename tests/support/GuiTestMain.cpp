@@ -4,7 +4,10 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "support/TestSupport.h"
+
 #include <cstdio>
+#include <cstdlib>
 
 // GTK, fontconfig and the GL driver keep allocations until the process ends; in a sanitised build
 // their leak reports would hide real faults, so the GUI tier checks memory errors but not leaks.
@@ -22,6 +25,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    // The main window keeps its preferences in $HOME/.korvix: give the run a fresh home.
+    TempDir home;
+    ::setenv("HOME", home.path().c_str(), 1);
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "could not start the widget library (is DISPLAY set? use xvfb-run)\n");

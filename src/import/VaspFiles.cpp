@@ -503,6 +503,11 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         error = "The lattice vectors span no volume.";
         return false;
     }
+    // Every position line takes at least six characters: more atoms than that cannot follow.
+    if (size_t(natoms) > (text.size() - lc.Offset()) / 6 + 1) {
+        error = "The file ends before the " + std::to_string(natoms) + " atom positions it announces.";
+        return false;
+    }
     out.positions.reserve(size_t(natoms));
     out.fractional.reserve(size_t(natoms));
     for (long a = 0; a < natoms; ++a) {
@@ -748,6 +753,7 @@ bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
             if (StartsWith(Trim(l), "---")) break;
         }
         int n = ions();
+        if (size_t(n) > size_t(lc.End() - lc.Pos()) / 12 + 1) return false;
         dst.assign(size_t(n), 0.0);
         for (int i = 0; i < n; ++i) {
             if (!lc.Next(l)) return false;
@@ -772,6 +778,10 @@ bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
             if (StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) {
                 int n = ions();
                 if (n <= 0) break;
+                if (size_t(n) > size_t(lc.End() - lc.Pos()) / 12 + 1) {
+                    out.truncated = true;
+                    goto done;
+                }
                 OutcarStep step;
                 step.hasCell = haveCell;
                 step.cell = cell;
@@ -862,7 +872,7 @@ bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
         case 'p':
             if (!headerDone && out.initialPositions.empty() && StartsWith(t, "position of ions in cartesian")) {
                 int n = ions();
-                if (n <= 0) break;
+                if (n <= 0 || size_t(n) > size_t(lc.End() - lc.Pos()) / 6 + 1) break;
                 std::vector<Vec3> pos(static_cast<size_t>(n));
                 if (ReadRows(lc, n, 3, [&](int a, const double* v, int) { pos[size_t(a)] = {v[0], v[1], v[2]}; }))
                     out.initialPositions.swap(pos);
@@ -1161,6 +1171,7 @@ bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
             if (tag == "calculation" && d == 2) {
                 inCalc = true;
                 cur = VasprunStep();
+                if (atomCount > 0) cur.forces.reserve(size_t(atomCount));
                 curHasStructure = false;
                 eig = Eigenvalues();
                 eigSeen = false;
@@ -1174,6 +1185,7 @@ bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
                 else if (d == 2 && f.name == "initialpos") target = &initial;
                 if (target) {
                     target->fractional.clear();
+                    if (atomCount > 0) target->fractional.reserve(size_t(atomCount));
                     basisRow = 0;
                 }
             } else if (tag == "varray" && target && is(1, "crystal") && f.name == "basis") {
@@ -1334,7 +1346,8 @@ bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
             }
         } else if (tag == "atoms" && is(1, "atominfo")) {
             long n = 0;
-            if (ParseIntWord(Trim(t.text), n)) atomCount = int(n);
+            // Each atom needs a line of the atom table: a count beyond the file's size is wrong.
+            if (ParseIntWord(Trim(t.text), n) && n >= 0 && size_t(n) <= text.size() / 10) atomCount = int(n);
         }
     }
 
@@ -1402,7 +1415,7 @@ bool ExpandNumbers(std::string_view text, std::vector<double>& values)
         }
         long n;
         double v;
-        if (!ParseIntWord(w.substr(0, star), n) || n < 0 || n > 10000000) return false;
+        if (!ParseIntWord(w.substr(0, star), n) || n < 0 || n > 1000000) return false;
         if (!ParseDoubleWord(w.substr(star + 1), v)) return false;
         values.insert(values.end(), size_t(n), v);
     }

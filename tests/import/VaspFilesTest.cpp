@@ -100,6 +100,7 @@ TEST(VaspPoscar, BrokenFilesSayWhy)
         {"title\n1.0\n1 0 0\n2 0 0\n0 0 1\n1\nDirect\n0 0 0\n", "no volume"},
         {"title\n1.0\n1 0 0\n0 1 0\n0 0 1\nSi\nDirect\n0 0 0\n", "no numbers of atoms"},
         {"title\n1.0\n1 0 0\n0 1 0\n0 0 1\nSi O\n1 2\nDirect\n0 0 0\nx y z\n", "not an atom position"},
+        {"title\n1.0\n1 0 0\n0 1 0\n0 0 1\nSi\n9999999\nDirect\n0 0 0\n", "ends before the 9999999 atom"},
     };
     for (const Case& c : cases) {
         Poscar p;
@@ -269,6 +270,10 @@ TEST(VaspOutcar, TruncatedFiles)
     EXPECT_TRUE(o.steps.empty());
     EXPECT_TRUE(o.hasInitialCell);
     EXPECT_EQ(o.initialPositions.size(), 4u);
+    // A header that promises millions of ions: nothing is allocated for them.
+    ASSERT_TRUE(ParseOutcar("   ions per type =  9000000\n POSITION          TOTAL-FORCE\n ---\n 1 2 3 4 5 6\n", o, err));
+    EXPECT_TRUE(o.truncated);
+    EXPECT_TRUE(o.steps.empty());
     // Not an OUTCAR at all.
     EXPECT_FALSE(ParseOutcar(Load("POSCAR-vasp5-direct"), o, err));
     EXPECT_NE(err.find("ions per type"), std::string::npos);

@@ -6,4 +6,9 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #endif
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv)
+{
+    // Named here so that the application object is linked in from the GUI library.
+    wxApp::SetInstance(new kxApp);
+    return wxEntry(argc, argv);
+}

@@ -1,17 +1,73 @@
 // The main window.
 #pragma once
 
+#include "document/MenuTable.h"
 #include "document/kxCore.h"
 
+#include <wx/colordlg.h>
 #include <wx/frame.h>
 
+#include <functional>
+
 class AtomPrefsFrame;
+class kxAppMenus;
 
 class korvixFrame : public wxFrame, public kxCore {
 public:
-    korvixFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size);
+    korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style = wxDEFAULT_FRAME_STYLE);
     ~korvixFrame() override;
 
+    kxAppMenus* app;
+    wxFrame* secondFrame = nullptr;
     // The Options window's frame (hidden; a child window, destroyed with the main window).
     AtomPrefsFrame* prefsFrame = nullptr;
+
+    // Modal dialogs go through these, so that a test (or a run without a person) can answer them.
+    // The colour chooser: true and the chosen colour in `data` on OK.
+    std::function<bool(wxColourData& data)> runColourDialog;
+
+    // Event handlers of the main window, bound from the event table.
+    void ChooseMol(wxCommandEvent& event);
+    void ChangeDisp(wxCommandEvent& event);
+    void Open_Export(wxCommandEvent& event);
+    void Open_ModuleDialog(wxCommandEvent& event);
+    void Open_Props(wxCommandEvent& event);
+    void handleAtom(wxCommandEvent& event);
+    void showallAtom(wxCommandEvent& event);
+    void Do_Diverses(wxCommandEvent& event);
+    void OnSavePicture(wxCommandEvent& event);
+    void FileOpen(wxCommandEvent& event);
+    void Close_ModuleDialog(wxCommandEvent& event);
+    void Do_SingleStep(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void HelpMe(wxCommandEvent& event);
+    void Open_PrefDial(wxCommandEvent& event);
+    void Open_AtPrefDial(wxCommandEvent& event);
+    void ChooseColor(wxCommandEvent& event);
+    void DetFileOpen(wxCommandEvent& event);
+    void FileMerge(wxCommandEvent& event);
+    void MolClose(wxCommandEvent& event);
+    void Speicher_Molecule_Intern(wxCommandEvent& event);
+    void Speicher_Molecule_CML(wxCommandEvent& event);
+    void printMolecule(wxCommandEvent& event);
+    void handleAtomkey(wxCommandEvent& event);
+
+    // Loads a script file (not replayed); true when one of its lines is "quit". Nothing is loaded
+    // when the file cannot be read.
+    bool ScriptOpen(const wxString& path, bool, const wxString& name);
+    // Runs the lines of the loaded scripts on the active document.
+    void ReplayScript();
+    // Loads an output template and adds its Generic Output entry; false when it cannot be read.
+    bool GOMOpen(const wxString& path);
+
+    // Redraws the current view.
+    void DrawFrame();
+    // Title of the main or the second window from the current view's active document.
+    void Set_Title();
+    // Where a dialog of the given outer size goes: beside the main window.
+    wxPoint Get_OptPosition(int width, int height);
+
+private:
+    void OnCommand(wxCommandEvent& event);
 };

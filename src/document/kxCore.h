@@ -5,13 +5,30 @@
 // kxCore holds the main window's data members and nothing that needs a widget.
 #pragma once
 
+#include "document/EventId.h"
+#include "document/kxList.h"
+#include "script/ScriptFiles.h"
+
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class AtomPrefs;
+class KorvixMolecule;
 class molhelp;
 struct rgbcolor;
+
+// What a view knows of its document: the position of its active document in the document list
+// (-1 for none), the document at that position as last looked up, and its background colour.
+// The GL view derives from it; a bare kxCore has two plain ones, so the logic that switches and
+// closes documents runs without a display.
+struct kxViewDoc {
+    virtual ~kxViewDoc() = default;
+    int actMolIndex = -1;
+    KorvixMolecule* actMol = nullptr;
+    double bgColor[3] = {0.4, 0.4, 0.4};
+};
 
 class kxCore {
 public:
@@ -20,21 +37,55 @@ public:
     kxCore(const kxCore&) = delete;
     kxCore& operator=(const kxCore&) = delete;
 
+    // Views: the current one (into which drawing goes), the one in the main window and the one in
+    // the second window. They point at the two plain views below until the GL views replace them.
+    kxViewDoc* canvas = nullptr;
+    kxViewDoc* mainCanvas = nullptr;
+    kxViewDoc* secondCanvas = nullptr;
+
     // The geometry helper, made with the main window and living as long as it; it reaches the
     // window back through molhelp::frame.
     std::unique_ptr<molhelp> helper;
 
     // The background colour of the current view; false while there is no view.
-    virtual bool Get_ViewBackColor(rgbcolor* colour) const { return false; }
+    virtual bool Get_ViewBackColor(rgbcolor* colour) const;
 
     // The preference folder ($HOME/.korvix/prefs/, with its trailing slash); every preference
     // file name is appended to it.
     wxString prefsDir;
+    wxString pluginDir;                   // "<home>/.korvix/plugin/"
     // The element table and preference sets (atomPrefs->prefsData) and the space-group setting
     // records (atomPrefs->crystPrefL); made at start-up by Start_Prefs.
     std::unique_ptr<AtomPrefs> atomPrefs;
-    // Default display style of new documents; negative while atoms are hidden.
-    int dispStyle = 2;
+
+    std::unique_ptr<kxList> docList;      // the open documents; the documents are not owned
+    int nextDocNumber = 0;                // Molecule-menu number of the next new document
+
+    bool showSelection = true;            // selected atoms are marked in the view
+    bool linkWindows = false;             // the second view follows the rotation of the main view
+    bool perspective = true;
+    bool spinMomentum = false;
+    bool builderPicking = false;
+    int handleMode = -1;                  // what a click on an atom does; -1 nothing
+    int atomAction = ID_SELSTYLE_HIDE;    // the Selection entry applied to clicked atoms
+    int dispStyle = 2;                    // display style of new documents; negative: atoms hidden
+    int smallScreen = 0;                  // dialog reduction level 0..3
+    int stereo = 0;                       // anaglyph on (1) or off (0)
+    int stereoMode = 1;                   // anaglyph colour pair 1..6
+    bool hideWindow = false;              // the main window is not shown
+    double viewWidth = 800;
+    double viewHeight = 600;
+    double aspect = 1.0;
+
+    std::vector<std::unique_ptr<_ScriptAr>> scripts;     // loaded scripts
+    std::vector<std::unique_ptr<_GomAr>> gomTemplates;   // loaded output templates
+
+    // The active document of the current view, looked up from its position; null for none.
+    KorvixMolecule* Get_Actmol() const;
+
+private:
+    kxViewDoc mainView_;
+    kxViewDoc secondView_;
 };
 
 // The main window of this process, as records deep in the model reach it (element table, helper

@@ -1,18 +1,222 @@
+// The main window with its real menus: menu state applied to the widgets, every command fired,
+// the Molecule and Generic Output entries, and the colour chooser.
 #include <gtest/gtest.h>
 
 #include "app/korvixFrame.h"
+#include "app/kxApp.h"
+#include "document/ModuleTable.h"
+#include "document/kxUi.h"
+#include "support/TestSupport.h"
 
 #include <wx/app.h>
+#include <wx/menu.h>
 
-TEST(korvixFrame, OpensAndClosesCleanly)
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// A main window as start-up makes it, in a fresh home folder, with a recorder answering for the
+// person and a colour chooser that picks pure red instead of opening a modal dialog.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        setenv("HOME", home_.path().c_str(), 1);
+        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(800, 600));
+        menus.frame = frame;
+        frame->secondFrame = new wxFrame(frame, wxID_ANY, "Korvix2", wxPoint(20, 20), wxSize(800, 600));
+        menus.BuildMenus(false);
+        menus.drawEnabled = true;
+        frame->runColourDialog = [this](wxColourData& data) {
+            colourStart = data.GetColour();
+            custom8 = data.GetCustomColour(8);
+            data.SetColour(*wxRED);
+            return true;
+        };
+        frame->Show();
+        menus.Adjust_Menus();
+    }
+    void TearDown() override
+    {
+        if (frame) frame->Destroy();
+        wxYield();
+        setenv("HOME", savedHome_.c_str(), 1);
+    }
+
+    void Fire(int id, wxEventType type = wxEVT_MENU)
+    {
+        wxCommandEvent event(type, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool Enabled(int id) { return menus.menuBar->FindItem(id)->IsEnabled(); }
+
+    TempDir home_;
+    std::string savedHome_;
+    kxScopedRecorder rec;
+    kxAppMenus menus;
+    korvixFrame* frame = nullptr;
+    wxColour colourStart, custom8;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, StartsWithPreferenceFolderMenusAndTitle)
 {
-    auto* frame = new korvixFrame(nullptr, "Korvix", wxDefaultPosition, wxSize(800, 600));
-    frame->Show();
+    EXPECT_EQ(frame->prefsDir, wxString(home_.path()) + "/.korvix/prefs/");
+    EXPECT_EQ(frame->GetMenuBar(), menus.menuBar);
+    EXPECT_EQ(menus.menuBar->GetMenuCount(), 8u);
+    EXPECT_EQ(menus.menuBar->GetMenuLabel(7), "Molec&ule");
+    kxCore* core = frame;
+    EXPECT_EQ(kxGetCore(), core);
+    frame->Set_Title();
+    EXPECT_EQ(frame->GetTitle(), "Korvix Version 2.1.0");
+}
+
+TEST_F(MainWindow, MenuStateIsAppliedToTheWidgets)
+{
+    EXPECT_FALSE(Enabled(ID_FILE_CLOSE));
+    EXPECT_TRUE(Enabled(ID_NEW_CRYSTAL) || kxCommandPending(ID_NEW_CRYSTAL));
+    EXPECT_EQ(menus.menuBar->FindItem(ID_MODULE_DIALOG)->GetItemLabel(), "Module");
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_STYLE_BALL_STICK)->IsChecked());
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_SELSTYLE_HIDE)->IsChecked());
+    EXPECT_FALSE(menus.stereoMenu->FindItem(ID_STEREO_GREEN_RED)->IsEnabled());
+    EXPECT_TRUE(menus.stereoMenu->FindItem(ID_STEREO_RED_GREEN)->IsChecked());
+    EXPECT_FALSE(menus.stereoMenu->FindItem(ID_STEREO_TOGGLE)->IsChecked());
+    EXPECT_TRUE(Enabled(wxID_EXIT));
+    // A command whose subsystem is not built yet stays disabled, whatever the state says.
+    EXPECT_FALSE(Enabled(ID_PROPS_VASP_DOSCAR));
+    EXPECT_FALSE(menus.emptyMenu->FindItem(ID_EDIT_PREFS)->IsEnabled());
+}
+
+// With no document every command of every menu and every row of the event table does nothing
+// harmful; the ones that would ask the person get their answer from the recorder.
+TEST_F(MainWindow, EveryCommandWithoutDocument)
+{
+    std::set<int> ids;
+    for (int k = 0; k < MENU_COUNT; ++k) {
+        const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));
+        for (std::size_t i = 0; i < def.count; ++i)
+            if (def.rows[i].kind == MI_NORMAL || def.rows[i].kind == MI_CHECK) ids.insert(def.rows[i].id);
+    }
+    std::size_t n = 0;
+    const kxEventRow* rows = kxEventRows(&n);
+    for (std::size_t i = 0; i < n; ++i) ids.insert(rows[i].firstId);
+    ids.insert(ID_MOLECULE_LAST);
+    ids.erase(wxID_EXIT);  // ends the window: fired last, below
+
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        Fire(id);
+        Fire(id, wxEVT_BUTTON);
+        wxYield();
+    }
+    EXPECT_EQ(frame->docList->CountItems(), 0);
+    // "Phonon" of the spectra menu is the one that speaks.
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Soon to come"});
+    Fire(wxID_EXIT);
     wxYield();
-    EXPECT_EQ(frame->GetTitle(), "Korvix");
-    kxCore* core = frame;  // the main window is handed to logic as its non-widget half
-    EXPECT_EQ(kxGetCore(), core);  // installed for the records that reach the main window
-    EXPECT_TRUE(frame->Close(true));
+    frame = nullptr;  // destroyed by quitting
+    EXPECT_EQ(menus.frame, nullptr);
+}
+
+TEST_F(MainWindow, LinkMovementAndShowSelectionFlip)
+{
+    Fire(ID_LINK_MOVEMENT);
+    EXPECT_TRUE(frame->linkWindows);
+    Fire(ID_UNLINK_MOVEMENT);
+    EXPECT_FALSE(frame->linkWindows);
+    Fire(ID_SHOW_SELECTION);
+    EXPECT_FALSE(frame->showSelection);
+}
+
+TEST_F(MainWindow, SecondWindowOpensAndCloses)
+{
+    Fire(ID_SECOND_WINDOW_OPEN);
+    EXPECT_TRUE(frame->secondFrame->IsShown());
+    EXPECT_EQ(frame->canvas, frame->secondCanvas);
+    Fire(ID_SECOND_WINDOW_CLOSE);
+    EXPECT_FALSE(frame->secondFrame->IsShown());
+    EXPECT_EQ(frame->canvas, frame->secondCanvas);  // the current view does not change
+}
+
+TEST_F(MainWindow, BackgroundColourOfTheCurrentViewOnly)
+{
+    Fire(ID_BACKGROUND_COLOR);
+    EXPECT_EQ(colourStart, wxColour(102, 102, 102));
+    EXPECT_EQ(custom8, wxColour(102, 102, 102));
+    EXPECT_DOUBLE_EQ(frame->canvas->bgColor[0], 1.0);
+    EXPECT_DOUBLE_EQ(frame->canvas->bgColor[1], 0.0);
+    EXPECT_DOUBLE_EQ(frame->secondCanvas->bgColor[0], 0.4);
+
+    frame->runColourDialog = [](wxColourData&) { return false; };  // cancelled
+    Fire(ID_BACKGROUND_COLOR);
+    EXPECT_DOUBLE_EQ(frame->canvas->bgColor[0], 1.0);
+}
+
+TEST_F(MainWindow, MoleculeMenuEntries)
+{
+    menus.AppendMenu("/tmp/a.xyz", kxMoleculeMenuId(0));
+    menus.AppendMenu("/tmp/b.xyz", kxMoleculeMenuId(61));
+    EXPECT_EQ(menus.moleculeMenu->GetMenuItemCount(), 6u);
+    EXPECT_TRUE(menus.moleculeMenu->FindItemByPosition(5)->IsCheckable());
+
+    menus.RemoveMenu(3);
+    menus.RemoveMenu(6);
+    EXPECT_EQ(rec.ui.Messages(), (std::vector<wxString>{"No Molecules to remove from Molecule Menu!",
+                                                        "No Molecules to remove from Molecule Menu!"}));
+    menus.RemoveMenu(4);
+    EXPECT_EQ(menus.moleculeMenu->GetMenuItemCount(), 5u);
+    EXPECT_EQ(menus.moleculeMenu->FindItemByPosition(4)->GetId(), kxMoleculeMenuId(61));
+
+    menus.ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
+    EXPECT_EQ(menus.moleculeMenu->GetLabel(ID_MOLECULE_INFO), "Hide Molecule Info");
+    menus.ChangeChemLabel("Hide Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
+    EXPECT_EQ(menus.actionMenu->GetLabel(ID_MEASURE_WINDOW), "Hide Meassure Win\tCtrl-I");
+}
+
+TEST_F(MainWindow, OutputTemplatesGetTheirOwnRange)
+{
+    TempDir dir;
+    WriteFile(dir.file("atoms.gom"), "Atom list\ni(m)\n");
+    EXPECT_TRUE(frame->GOMOpen(dir.file("atoms.gom")));
+    EXPECT_FALSE(frame->GOMOpen(dir.file("missing.gom")));
+    ASSERT_EQ(menus.gomMenu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(menus.gomMenu->FindItemByPosition(0)->GetId(), ID_GOM_FIRST);
+    EXPECT_EQ(menus.gomMenu->FindItemByPosition(0)->GetItemLabel(), "Atom list");
+    EXPECT_FALSE(menus.AppendGOMMenu("stray", kxMoleculeMenuId(2)));
+    EXPECT_EQ(menus.gomMenu->GetMenuItemCount(), 1u);
+}
+
+TEST_F(MainWindow, ScriptsLoadAndTellQuit)
+{
+    TempDir dir;
+    WriteFile(dir.file("q.script"), "quit\n");
+    WriteFile(dir.file("n.script"), "rotate\n");
+    EXPECT_TRUE(frame->ScriptOpen(dir.file("q.script"), false, ""));
+    EXPECT_FALSE(frame->ScriptOpen(dir.file("n.script"), false, ""));
+    EXPECT_FALSE(frame->ScriptOpen(dir.file("none.script"), false, ""));
+    EXPECT_EQ(frame->scripts.size(), 2u);
+
+    rec.ui.fileAnswers.push_back(dir.file("n.script"));
+    Fire(ID_FILE_LOAD_SCRIPT);
+    EXPECT_EQ(frame->scripts.size(), 3u);
+}
+
+TEST_F(MainWindow, DialogsGoBesideTheMainWindow)
+{
+    menus.displayArea[0] = 0;
+    menus.displayArea[1] = 0;
+    menus.displayArea[2] = 1920;
+    menus.displayArea[3] = 1080;
+    frame->Move(100, 100);
     wxYield();
-    EXPECT_EQ(kxGetCore(), nullptr);
+    const wxPoint pos = frame->GetPosition();
+    const wxPoint p = frame->Get_OptPosition(300, 400);
+    EXPECT_EQ(p.x, pos.x + frame->GetSize().GetWidth());
+    EXPECT_EQ(p.y, pos.y);
 }

@@ -15,7 +15,7 @@ TEST(AtomPrefsFrame, MainWindowStartsThePreferencesAndSaveWritesThroughTheFrame)
     const std::string prefs = std::string(std::getenv("HOME")) + "/.korvix/prefs/";
     std::remove((prefs + "defaults_pref").c_str());
 
-    auto* frame = new korvixFrame(nullptr, "Korvix", wxDefaultPosition, wxSize(800, 600));
+    auto* frame = new korvixFrame(nullptr, nullptr, "Korvix", wxDefaultPosition, wxSize(800, 600));
     ASSERT_NE(frame->atomPrefs, nullptr);
     EXPECT_EQ(frame->atomPrefs->prefsData->Get_AtomSymbol(8, 0), "O");
     EXPECT_FALSE(ReadFile(prefs + "korvix_atoms_pref").empty());

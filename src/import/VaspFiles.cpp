@@ -577,16 +577,35 @@ bool GridLine(std::string_view line, int& nx, int& ny, int& nz)
     return true;
 }
 
+// Names by what the sets of one ionic step are: the density alone, with the magnetisation
+// (collinear) or with its three components (non-collinear); "Step k" in front when the file holds
+// several ionic steps.
 void NameSets(std::vector<GridSet>& sets)
 {
     static const char* const two[] = {"Total", "Magnetization"};
     static const char* const four[] = {"Total", "Magnetization x", "Magnetization y", "Magnetization z"};
-    for (size_t i = 0; i < sets.size(); ++i) {
-        if (sets.size() == 1) sets[i].name = "Total";
-        else if (sets.size() == 2) sets[i].name = two[i];
-        else if (sets.size() == 4) sets[i].name = four[i];
-        else sets[i].name = "Set " + std::to_string(i + 1);
+    const int steps = sets.empty() ? 0 : sets.back().step + 1;
+    for (size_t i = 0; i < sets.size();) {
+        size_t j = i;
+        while (j < sets.size() && sets[j].step == sets[i].step) ++j;
+        const size_t m = j - i;
+        for (size_t k = 0; k < m; ++k) {
+            std::string name = m == 1 ? "Total" : m == 2 ? two[k] : m == 4 ? four[k] : "Set " + std::to_string(k + 1);
+            if (steps > 1) name = "Step " + std::to_string(sets[i].step + 1) + (m == 1 ? "" : " " + name);
+            sets[i + k].name = name;
+        }
+        i = j;
     }
+}
+
+// A text between two grids that holds a structure of `natoms` atoms starts a new ionic step.
+bool HoldsStructure(std::string_view text, int natoms)
+{
+    size_t k = 0;
+    while (k < text.size() && IsBlank(text[k])) ++k;
+    Poscar p;
+    std::string err;
+    return ParsePoscar(text.substr(k), p, err) && p.AtomCount() == natoms;
 }
 
 }  // namespace
@@ -633,8 +652,10 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error)
     out.header = std::string(text.substr(0, lineStart));
     std::string_view gridLine = line;
     const char* end = text.data() + text.size();
+    int nextStep = 0;
     for (;;) {
         GridSet set;
+        set.step = nextStep;
         set.nx = nx;
         set.ny = ny;
         set.nz = nz;
@@ -679,8 +700,11 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error)
             trailerEnd = lc.Offset();
         }
         set.trailer = std::string(text.substr(trailerStart, trailerEnd - trailerStart));
+        const int step = set.step;
+        const bool newStep = next && HoldsStructure(set.trailer, out.structure.AtomCount());
         out.sets.push_back(std::move(set));
         if (!next) break;
+        nextStep = newStep ? step + 1 : step;
     }
     if (out.sets.empty()) {
         error = "The file ends inside its grid data.";

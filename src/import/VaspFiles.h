@@ -122,6 +122,7 @@ struct GridSet {
     std::string gridLine;                // the line "NGX NGY NGZ" as written
     std::string trailer;                 // lines after the values up to the next set, verbatim
                                          // (augmentation occupancies, moments of the ions)
+    int step = 0;                        // ionic step (CHG files of MD runs repeat the structure)
     size_t Count() const { return size_t(nx) * size_t(ny) * size_t(nz); }
 };
 

@@ -270,3 +270,30 @@ TEST(VaspImportDetails, ScanIncarGivesMomentsAndRadii)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VaspImportDetails, ChgOfAnMdRunHasOneSetPerIonicStep)
+{
+    TempDir dir;
+    std::string file = dir.file("CHG");
+    std::filesystem::copy_file(TestData("vasp/CHG-md-two-steps"), file);
+    Expected want = Expected::Load(TestData("vasp/CHG-md-two-steps.expected"));
+    Doc d(file);
+    auto v = d.Read(VASP_MODE_POSCAR);
+    ASSERT_TRUE(v->IsValid());
+    ASSERT_EQ(v->DataFiles().size(), 1u);
+    EXPECT_EQ(v->DataFiles()[0].kind, vasp::SURF_CHG);
+    vaspGridPage page;
+    page.dataKind = vasp::SURF_CHG;
+    page.dataFile = wxString::FromUTF8(file);
+    EXPECT_EQ(v->Read_IsoData(d.m, &page), 3);
+    ASSERT_EQ(page.setChoice.size(), 2u);
+    EXPECT_EQ(page.setChoice[1], "Step 2");
+    // A CHG page reads its file for every set it shows.
+    page.curSet = 1;
+    EXPECT_EQ(v->Read_IsoData(d.m, &page), 3);
+    EXPECT_NEAR(page.dataMax, want.grids[1].max, 1e-6 * std::fabs(want.grids[1].max));
+}
+
+}  // namespace

@@ -166,7 +166,27 @@ TEST_P(VolumetricFiles, MatchesAse)
 
 INSTANTIATE_TEST_SUITE_P(Vasp, VolumetricFiles,
                          ::testing::Values(GridCase{"CHGCAR-spin", 2}, GridCase{"ELFCAR-spin", 2},
-                                           GridCase{"LOCPOT", 1}));
+                                           GridCase{"LOCPOT", 1}, GridCase{"CHG-md-two-steps", 2}));
+
+TEST(VaspVolumetric, SetNamesFollowSpinAndIonicSteps)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"CHGCAR-spin", {"Total", "Magnetization"}},
+        {"LOCPOT", {"Total"}},
+        {"CHG-md-two-steps", {"Step 1", "Step 2"}},
+    };
+    for (const Case& c : cases) {
+        Volumetric v;
+        std::string err;
+        ASSERT_TRUE(ParseVolumetric(Load(c.file), v, err)) << err;
+        std::vector<std::string> names;
+        for (const GridSet& g : v.sets) names.push_back(g.name);
+        EXPECT_EQ(names, c.names) << c.file;
+    }
+}
 
 TEST(VaspVolumetric, TruncatedFileKeepsCompleteSetsOnly)
 {

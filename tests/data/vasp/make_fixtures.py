@@ -237,6 +237,14 @@ def make_volumetric():
         fd.write(head)
         fd.write('\n%5d%5d%5d\n' % shape)
         write_grid(fd, pot, 5, 11, 17)
+    # CHG of a molecular-dynamics run: structure and density repeated for two ionic steps, as
+    # ASE writes it (ten values per line).
+    cd = VaspChargeDensity(None)
+    moved = at.copy()
+    moved.positions[0] += [0.05, 0.0, 0.0]
+    cd.atoms = [at, moved]
+    cd.chg = [grid_values(shape, 6, 20.0) / at.get_volume(), grid_values(shape, 7, 20.0) / at.get_volume()]
+    cd.write(path('CHG-md-two-steps'), format='chg')
     # Cut inside the magnetisation set: only the total density is complete.
     text = open(path('CHGCAR-spin')).read()
     cut = text.index('augmentation occupancies   6')
@@ -247,11 +255,15 @@ def make_volumetric():
     with open(path('CHGCAR-truncated-first-set'), 'w') as fd:
         fd.write(text[:first_grid + 300])
 
-    for name in ('CHGCAR-spin', 'ELFCAR-spin', 'LOCPOT'):
+    for name in ('CHGCAR-spin', 'ELFCAR-spin', 'LOCPOT', 'CHG-md-two-steps'):
         cd = VaspChargeDensity(path(name))
         vol = cd.atoms[-1].get_volume()
-        sets = [cd.chg[-1]] + ([cd.chgdiff[-1]] if cd.chgdiff else [])
-        t = expected_atoms([cd.atoms[-1]])
+        if name.startswith('CHG-'):
+            sets = list(cd.chg)  # one density per ionic step
+            t = expected_atoms([cd.atoms[0]])
+        else:
+            sets = [cd.chg[-1]] + ([cd.chgdiff[-1]] if cd.chgdiff else [])
+            t = expected_atoms([cd.atoms[-1]])
         t += 'sets %d\n' % len(sets)
         for g in sets:
             raw = g * vol  # ASE divides by the volume; the file holds the values times the volume

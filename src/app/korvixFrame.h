@@ -8,6 +8,9 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <map>
+
+class wxDialog;
 
 class AtomPrefsFrame;
 class kxAppMenus;
@@ -53,6 +56,16 @@ public:
     void printMolecule(wxCommandEvent& event);
     void handleAtomkey(wxCommandEvent& event);
 
+    // Makes the document at a list position the active document of the current view; null (and no
+    // active document) for a position out of range.
+    KorvixMolecule* Set_Actmol(int position);
+    // Forgets the picked atoms, triangle and plane of the active document.
+    void Clear_Selection();
+    // Hides the module dialogs of the active document.
+    void DialogClose(int = 0);
+    // The merge partner chooser: returns the chosen entry (0 is "Cancel").
+    std::function<int(const wxArrayString& choices)> runMergeDialog;
+
     // Loads a script file (not replayed); true when one of its lines is "quit". Nothing is loaded
     // when the file cannot be read.
     bool ScriptOpen(const wxString& path, bool, const wxString& name);
@@ -70,4 +83,8 @@ public:
 
 private:
     void OnCommand(wxCommandEvent& event);
+    void ToggleInfoWindow();
+
+    // The molecule info window of each document, made on first use; child windows of the main window.
+    std::map<KorvixMolecule*, wxDialog*> infoWindows_;
 };

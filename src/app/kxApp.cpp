@@ -4,6 +4,7 @@
 #include "app/kxWidgetUi.h"
 #include "document/AppStart.h"
 #include "document/CommandLine.h"
+#include "document/MenuInput.h"
 #include "document/ModuleTable.h"
 #include "document/kxUi.h"
 #include "model/AddHelp.h"
@@ -159,16 +160,9 @@ void kxAppMenus::DisablePending()
 
 kxMenuInput kxAppMenus::CurrentMenuInput() const
 {
-    kxMenuInput in;
-    if (!frame) return in;
-    in.documentCount = frame->docList ? frame->docList->CountItems() : 0;
+    if (!frame) return kxMenuInput();
+    kxMenuInput in = kxGatherMenuInput(*frame);
     in.secondWindowShown = frame->secondFrame && frame->secondFrame->IsShown();
-    in.linkWindows = frame->linkWindows;
-    in.showSelection = frame->showSelection;
-    in.atomAction = frame->atomAction;
-    in.dispStyle = frame->dispStyle;
-    in.handleMode = frame->handleMode;
-    for (const auto& gom : frame->gomTemplates) in.templates.push_back({gom->crystal, gom->molecule, gom->box});
     return in;
 }
 

@@ -41,7 +41,7 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", false},
     {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", false},
     {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", false},
-    {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, nullptr, true},
+    {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, "document records", false},
     {ID_BRILLOUIN_ZONE, NEED_RECIPROCAL_CELL, SLOT_NONE, "", false, "crystal tools", false},
     {ID_COMPARE_MOLECULES, NEED_DOCUMENT, SLOT_NONE, "", false, "crystal tools", false},
     {ID_MODULE_RERANGE, NEED_DOCUMENT, SLOT_REBUILD, "", false, "crystal tools", false},
@@ -49,6 +49,8 @@ const kxModuleRow kRows[] = {
 
 // Commands of other handlers whose subsystem is not built yet.
 const int kPendingCommands[] = {
+    // user coordinate system: picking, merging and taking it
+    ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
     // picture export, vector print, native and XML save
     ID_PICTURE_PNG, ID_PICTURE_JPEG, ID_PICTURE_TIFF, ID_PICTURE_BMP, ID_PICTURE_GIF, ID_PICTURE_PCX,
     ID_PICTURE_PPM, ID_PICTURE_XPM, ID_FILE_PRINT, ID_FILE_SAVE, ID_FILE_SAVE_XML,

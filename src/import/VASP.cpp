@@ -47,6 +47,17 @@ std::string ToStd(const wxString& s) { return std::string(s.utf8_str()); }
 
 wxString DirOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
+// Empties an atom list and releases its atoms (the record's list does not own them on its own
+// until the record goes).
+void ReleaseAtoms(atomL* list)
+{
+    if (!list) return;
+    const bool owned = list->GetDeleteContents();
+    list->DeleteContents(true);
+    list->Clear();
+    list->DeleteContents(owned);
+}
+
 // Force arrows are drawn by their type: this one is the resulting vector (the "major" arrow).
 constexpr int kForceArrowType = -13;
 
@@ -78,7 +89,7 @@ vasp::vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode)
     }
     if (!ok) {
         // Nothing usable: leave the record empty so that the detection tries the next rule.
-        if (target->atoms) target->atoms->Clear();
+        ReleaseAtoms(target->atoms.get());
         if (target->steps) target->steps->Clear();
         target->curGStep = nullptr;
         target->curStep = 1;
@@ -115,8 +126,13 @@ int vasp::TypeOf(const std::string& symbol) const
 
 void vasp::MakeAtoms(const std::vector<std::string>& symbols)
 {
+    // A record read before (another importer tried the file first) starts afresh.
     if (!target->atoms) target->atoms = std::make_shared<atomL>();
-    target->atoms->Clear();
+    ReleaseAtoms(target->atoms.get());
+    if (target->steps) target->steps->Clear();
+    target->curGStep = nullptr;
+    target->cell.reset();
+    target->cellPerStep = false;
     speciesTypes.clear();
     std::string last;
     int num = 1;

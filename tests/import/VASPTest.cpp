@@ -161,6 +161,11 @@ TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
     EXPECT_NEAR(md.m->tempMax, 3 * 98.9, 1e-9);
     EXPECT_DOUBLE_EQ(md.m->timeStep, 0.001);
 
+    // Reading a record a second time (the detection may try two rules) starts afresh.
+    auto again = md.Read(VASP_MODE_OUTCAR);
+    EXPECT_EQ(md.m->steps->GetCount(), 3u);
+    EXPECT_EQ(md.m->atoms->GetCount(), 4u);
+
     // An OUTCAR cut before its first ionic step shows the input structure.
     Doc head(TestData("vasp/OUTCAR-header-only"));
     auto y = head.Read(VASP_MODE_OUTCAR);

@@ -68,6 +68,8 @@ public:
     // Very long lines are shortened to their first 4096 bytes.
     void GetLast20(wxArrayString* out) const;
     uint64_t GetLineCount() const;
+    // Bytes of the line read last, whole (also when it did not fit the buffer).
+    size_t GetCurrentSize() const { return current.size(); }
     // File mode: index of the line read last; memory mode: number of lines delivered.
     uint64_t GetCurrentLine() const;
     wxString GetPath() const;

@@ -1,0 +1,411 @@
+#include "import/CIF.h"
+
+#include "symmetry/Symetry.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct Loop {
+    std::vector<std::string> tags;
+    std::vector<std::string> values;
+    int Column(const char* tag) const
+    {
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i] == tag) return int(i);
+        return -1;
+    }
+    size_t Rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+};
+
+struct Block {
+    std::map<std::string, std::string> items;
+    std::vector<Loop> loops;
+    bool started = false;
+
+    const std::string* Item(const char* tag) const
+    {
+        auto it = items.find(tag);
+        return it == items.end() ? nullptr : &it->second;
+    }
+    const Loop* LoopWith(const char* tag) const
+    {
+        for (const Loop& l : loops)
+            if (l.Column(tag) >= 0) return &l;
+        return nullptr;
+    }
+};
+
+// Splits one line into CIF tokens; quoted tokens come back with `quoted` set.
+struct Token {
+    std::string text;
+    bool quoted;
+};
+
+void Tokenize(const std::string& line, std::vector<Token>& out)
+{
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+        if (c == '#') break;
+        if (c == '\'' || c == '"') {
+            // A quote ends at the same quote followed by white space or the end of the line.
+            size_t j = i + 1;
+            while (j < n && !(line[j] == c && (j + 1 == n || line[j + 1] == ' ' || line[j + 1] == '\t'))) ++j;
+            out.push_back({line.substr(i + 1, j - i - 1), true});
+            i = j + 1;
+            continue;
+        }
+        size_t j = i;
+        while (j < n && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        out.push_back({line.substr(i, j - i), false});
+        i = j;
+    }
+}
+
+bool IsUnknown(const std::string& v) { return v == "?" || v == "."; }
+
+bool ReadNumber(const Block& b, const char* tag, double* v)
+{
+    const std::string* s = b.Item(tag);
+    return s && kxParseReal(*s, v);
+}
+
+// One operator component: a sum of terms such as "-x", "+1/2", "2x", "0.5".
+bool ParseComponent(const std::string& text, double row[3], double* trans)
+{
+    row[0] = row[1] = row[2] = 0;
+    *trans = 0;
+    std::string t;
+    for (char c : text)
+        if (c != ' ' && c != '\t') t += char(std::tolower(static_cast<unsigned char>(c)));
+    if (t.empty()) return false;
+    size_t i = 0;
+    while (i < t.size()) {
+        double sign = 1;
+        if (t[i] == '+' || t[i] == '-') {
+            if (t[i] == '-') sign = -1;
+            ++i;
+        }
+        size_t j = i;
+        while (j < t.size() && t[j] != '+' && t[j] != '-') ++j;
+        std::string term = t.substr(i, j - i);
+        if (term.empty()) return false;
+        char last = term.back();
+        if (last == 'x' || last == 'y' || last == 'z') {
+            std::string factor = term.substr(0, term.size() - 1);
+            if (!factor.empty() && factor.back() == '*') factor.pop_back();
+            double f = 1;
+            if (!factor.empty()) {
+                size_t slash = factor.find('/');
+                if (slash != std::string::npos) {
+                    double a, b;
+                    if (!kxParseReal(factor.substr(0, slash), &a) || !kxParseReal(factor.substr(slash + 1), &b) || b == 0) return false;
+                    f = a / b;
+                } else if (!kxParseReal(factor, &f)) {
+                    return false;
+                }
+            }
+            row[last - 'x'] += sign * f;
+        } else {
+            size_t slash = term.find('/');
+            double v;
+            if (slash != std::string::npos) {
+                double a, b;
+                if (!kxParseReal(term.substr(0, slash), &a) || !kxParseReal(term.substr(slash + 1), &b) || b == 0) return false;
+                v = a / b;
+            } else if (!kxParseReal(term, &v)) {
+                return false;
+            }
+            *trans += sign * v;
+        }
+        i = j;
+    }
+    return true;
+}
+
+double Wrap(double v)
+{
+    v -= std::floor(v);
+    if (v >= 1.0 - 1e-9) v = 0;
+    return v;
+}
+
+// The space group named by the block: number, origin or cell choice, axis setting and code.
+void ReadGroup(const Block& b, kxStructure& out)
+{
+    const char* symbolTags[] = {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m", "_space_group.name_h-m_alt",
+                                "_space_group_name_h-m"};
+    const char* numberTags[] = {"_space_group_it_number", "_symmetry_int_tables_number", "_space_group.it_number"};
+    std::string symbol;
+    for (const char* t : symbolTags)
+        if (const std::string* s = b.Item(t); s && !IsUnknown(*s)) { symbol = *s; break; }
+    out.groupSymbol = wxString::FromUTF8(symbol);
+
+    // A suffix ":1", ":2", ":H" or ":R" names the origin choice or the axes.
+    int suffixOrigin = 0, suffixAxis = -1;
+    size_t colon = symbol.find(':');
+    if (colon != std::string::npos) {
+        std::string suffix = kxUpper(kxTrim(symbol.substr(colon + 1)));
+        symbol = symbol.substr(0, colon);
+        if (suffix == "1") suffixOrigin = 1;
+        else if (suffix == "2") suffixOrigin = 2;
+        else if (suffix == "3") suffixOrigin = 3;
+        else if (suffix == "H") suffixAxis = 0;
+        else if (suffix == "R") suffixAxis = 1;
+    }
+    int group = 0, origin = 1, axis = 0, namedChoice = -1, namedAxis = -1;
+    char code[8] = {0};
+    if (!kxTrim(symbol).empty())
+        group = GetSpcGrpNr(wxString::FromUTF8(symbol), &origin, &axis, code, &namedChoice, &namedAxis);
+    if (group < 1 || group > 230) {
+        code[0] = 0;
+        namedChoice = namedAxis = -1;
+        group = 0;
+        for (const char* t : numberTags) {
+            long n = 0;
+            if (const std::string* s = b.Item(t); s && kxParseInt(*s, &n) && n >= 1 && n <= 230) {
+                group = int(n);
+                break;
+            }
+        }
+    }
+    if (group < 1) group = 1;
+    out.group = group;
+    out.settingCode = wxString::FromUTF8(code);
+    // Origin: the one the symbol names, else the first choice (the usual reading of a CIF that
+    // does not say).
+    out.origin = suffixOrigin > 0 ? suffixOrigin : (namedChoice > 0 ? namedChoice : 1);
+    if (group >= 3 && group <= 15) {
+        out.axis = namedAxis >= 0 ? namedAxis : 0;
+    } else if (group >= 143 && group <= 194) {
+        // Rhombohedral groups: hexagonal axes unless the cell is rhombohedral.
+        const double* k = out.constants;
+        bool rhombo = std::fabs(k[0] - k[1]) < 1e-3 && std::fabs(k[0] - k[2]) < 1e-3 && std::fabs(k[3] - k[4]) < 1e-2 &&
+                      std::fabs(k[3] - k[5]) < 1e-2 && std::fabs(k[5] - 120.0) > 1e-2;
+        out.axis = suffixAxis >= 0 ? suffixAxis : (rhombo ? 1 : 0);
+        if (symdb[group].axisCount == 0) out.axis = 0;
+    } else {
+        out.axis = 0;
+    }
+}
+
+}  // namespace
+
+bool kxParseSymOp(const std::string& text, kxSymOp* op)
+{
+    auto parts = kxSplit(text, ",");
+    if (parts.size() != 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!ParseComponent(parts[i], op->rot[i], &op->trans[i])) return false;
+    return true;
+}
+
+bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    Block b;
+    std::string line;
+    std::vector<Token> tokens;
+    Loop* loop = nullptr;        // the loop being read
+    bool loopHeader = false;     // still reading its tags
+    std::string pendingTag;      // a tag waiting for its value
+    bool inText = false;         // inside a ";" text field
+    std::string text;
+
+    auto value = [&](const std::string& v) {
+        if (!pendingTag.empty()) {
+            b.items[pendingTag] = v;
+            pendingTag.clear();
+        } else if (loop) {
+            loopHeader = false;
+            loop->values.push_back(v);
+        }
+    };
+
+    while (src.Next(line)) {
+        if (inText) {
+            if (!line.empty() && line[0] == ';') {
+                inText = false;
+                value(text);
+                text.clear();
+                line = line.substr(1);
+            } else {
+                if (!text.empty()) text += '\n';
+                text += line;
+                continue;
+            }
+        } else if (!line.empty() && line[0] == ';') {
+            inText = true;
+            text = line.substr(1);
+            continue;
+        }
+        tokens.clear();
+        Tokenize(line, tokens);
+        for (const Token& t : tokens) {
+            if (!t.quoted && kxStartsWithNoCase(t.text, "data_")) {
+                if (b.started) goto done;  // the next block starts on this line
+                b.started = true;
+                loop = nullptr;
+                pendingTag.clear();
+                continue;
+            }
+            if (!b.started) continue;
+            if (!t.quoted && kxStartsWithNoCase(t.text, "loop_")) {
+                b.loops.emplace_back();
+                loop = &b.loops.back();
+                loopHeader = true;
+                pendingTag.clear();
+                continue;
+            }
+            if (!t.quoted && !t.text.empty() && t.text[0] == '_') {
+                std::string tag = kxLower(t.text);
+                if (loop && loopHeader) {
+                    loop->tags.push_back(tag);
+                } else {
+                    loop = nullptr;
+                    pendingTag = tag;
+                }
+                continue;
+            }
+            value(t.text);
+        }
+    }
+done:
+    if (!b.started) {
+        *error = "The file has no CIF data block (a line starting with data_).";
+        return false;
+    }
+
+    // Cell.
+    const char* cellTags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    for (int i = 0; i < 6; ++i) {
+        if (!ReadNumber(b, cellTags[i], &out.constants[i])) {
+            if (i >= 3 && !b.Item(cellTags[i])) {
+                out.constants[i] = 90.0;
+                continue;
+            }
+            *error = wxString::Format("The data block gives no readable %s.", cellTags[i]);
+            return false;
+        }
+    }
+    if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
+        *error = "The cell lengths of the data block are not positive.";
+        return false;
+    }
+    out.cellKind = kxCellKind::Constants;
+    out.fractional = true;
+    if (const std::string* t = b.Item("_chemical_formula_sum")) out.title = wxString::FromUTF8(*t);
+
+    // Atom sites.
+    const Loop* sites = b.LoopWith("_atom_site_fract_x");
+    bool cartesian = false;
+    if (!sites) {
+        sites = b.LoopWith("_atom_site_cartn_x");
+        cartesian = sites != nullptr;
+    }
+    if (!sites || sites->Rows() == 0) {
+        *error = "The data block lists no atom sites (_atom_site_fract_x).";
+        return false;
+    }
+    const char* axes = cartesian ? "cartn" : "fract";
+    int cx = sites->Column(cartesian ? "_atom_site_cartn_x" : "_atom_site_fract_x");
+    int cy = sites->Column(cartesian ? "_atom_site_cartn_y" : "_atom_site_fract_y");
+    int cz = sites->Column(cartesian ? "_atom_site_cartn_z" : "_atom_site_fract_z");
+    if (cy < 0 || cz < 0) {
+        *error = wxString::Format("The atom sites lack _atom_site_%s_y or _z.", axes);
+        return false;
+    }
+    int cLabel = sites->Column("_atom_site_label");
+    int cType = sites->Column("_atom_site_type_symbol");
+    int cOcc = sites->Column("_atom_site_occupancy");
+    double cell[3][3], inv[3][3];
+    kxCellFromConstants(out.constants, cell);
+    if (!kxInvert3(cell, inv)) {
+        *error = "The cell of the data block is flat.";
+        return false;
+    }
+    kxFrame frame;
+    const size_t nt = sites->tags.size();
+    for (size_t r = 0; r < sites->Rows(); ++r) {
+        const std::string* row = &sites->values[r * nt];
+        kxSite s;
+        std::string name = cType >= 0 && !IsUnknown(row[cType]) ? row[cType] : (cLabel >= 0 ? row[cLabel] : "");
+        s.type = kxElementOfLabel(name);
+        if (s.type < 0 && cLabel >= 0) s.type = kxElementOfLabel(row[cLabel]);
+        if (s.type < 0) {
+            *error = wxString::Format("Atom site %zu: \"%s\" names no element.", r + 1, wxString::FromUTF8(name.substr(0, 30)));
+            return false;
+        }
+        s.label = wxString::FromUTF8(cLabel >= 0 ? row[cLabel] : name);
+        const int col[3] = {cx, cy, cz};
+        for (int k = 0; k < 3; ++k)
+            if (!kxParseReal(row[col[k]], &s.pos[k])) {
+                *error = wxString::Format("Atom site %s: the coordinate \"%s\" is not a number.", s.label,
+                                          wxString::FromUTF8(row[col[k]].substr(0, 30)));
+                return false;
+            }
+        if (cartesian) {
+            double f[3];
+            kxCartToFrac(inv, s.pos, f);
+            for (int k = 0; k < 3; ++k) s.pos[k] = f[k];
+        }
+        if (cOcc >= 0 && !IsUnknown(row[cOcc]) && !kxParseReal(row[cOcc], &s.occupancy)) {
+            *error = wxString::Format("Atom site %s: the occupancy \"%s\" is not a number.", s.label,
+                                      wxString::FromUTF8(row[cOcc].substr(0, 30)));
+            return false;
+        }
+        frame.sites.push_back(s);
+    }
+
+    ReadGroup(b, out);
+
+    // Operators given in the file expand the sites here.
+    const char* opTags[] = {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz", "_space_group_symop.operation_xyz"};
+    const Loop* ops = nullptr;
+    int opColumn = -1;
+    for (const char* t : opTags)
+        if ((ops = b.LoopWith(t))) { opColumn = ops->Column(t); break; }
+    if (ops && ops->Rows() > 0) {
+        std::vector<kxSymOp> list;
+        for (size_t r = 0; r < ops->Rows(); ++r) {
+            kxSymOp op;
+            const std::string& text = ops->values[r * ops->tags.size() + size_t(opColumn)];
+            if (!kxParseSymOp(text, &op)) {
+                *error = wxString::Format("Symmetry operator %zu \"%s\" cannot be read.", r + 1, wxString::FromUTF8(text.substr(0, 40)));
+                return false;
+            }
+            list.push_back(op);
+        }
+        kxFrame all;
+        const double tol = 1e-3;
+        for (const kxSite& s : frame.sites) {
+            const size_t first = all.sites.size();
+            for (const kxSymOp& op : list) {
+                kxSite image = s;
+                for (int i = 0; i < 3; ++i)
+                    image.pos[i] = Wrap(op.rot[i][0] * s.pos[0] + op.rot[i][1] * s.pos[1] + op.rot[i][2] * s.pos[2] + op.trans[i]);
+                bool taken = false;
+                for (size_t k = first; k < all.sites.size() && !taken; ++k) {
+                    bool same = true;
+                    for (int i = 0; i < 3 && same; ++i) {
+                        double d = image.pos[i] - all.sites[k].pos[i];
+                        d -= std::round(d);
+                        same = std::fabs(d) < tol;
+                    }
+                    taken = same;
+                }
+                if (!taken) all.sites.push_back(image);
+            }
+        }
+        frame = std::move(all);
+        out.group = 1;
+        out.origin = 1;
+        out.axis = 0;
+        out.settingCode.clear();
+    }
+    out.frames.push_back(std::move(frame));
+    return true;
+}

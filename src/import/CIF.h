@@ -1,0 +1,25 @@
+// CIF files (Crystallographic Information File): the first data block of the file gives the cell,
+// the space group (by Hermann-Mauguin symbol or by number), the symmetry operators when it lists
+// them, and the atom sites with their occupancies. Reading stops on the line that starts the next
+// data block, so that the rest of the file can be opened as further structures.
+#pragma once
+
+#include "import/ReadStructure.h"
+
+#include <wx/arrstr.h>
+
+// One symmetry operator x' = R x + t in cell coordinates.
+struct kxSymOp {
+    double rot[3][3];
+    double trans[3];
+};
+
+// Parses an operator written as three comma- or blank-separated components ("-x+1/2, y, z",
+// "x-y,x,z+1/6", "1/2+x y -z"); false for anything else.
+bool kxParseSymOp(const std::string& text, kxSymOp* op);
+
+// Reads the first data block from the source's current line. Operators given in the file expand
+// the sites into all atoms of the cell (the structure then has group 1 and keeps the file's group
+// in groupSymbol); without operators the sites stay the asymmetric unit of the named group. False,
+// with a message, when the block has no cell, no atom sites or unreadable coordinates.
+bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error);

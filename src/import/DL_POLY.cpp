@@ -1,0 +1,194 @@
+#include "import/DL_POLY.h"
+
+#include <cctype>
+
+namespace {
+
+bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* what)
+{
+    std::string line;
+    if (!src.Next(line) || (kxTrim(line).empty() && src.AtEnd())) {
+        *error = wxString::Format("The file is truncated: a %s line is missing.", what);
+        return false;
+    }
+    auto w = kxSplit(line);
+    if (w.size() < 3) {
+        *error = wxString::Format("Line %zu: a %s line needs three numbers.", src.LinesRead(), what);
+        return false;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (!kxParseReal(w[k], &v[k])) {
+            *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(), wxString::FromUTF8(w[k].substr(0, 30)));
+            return false;
+        }
+    return true;
+}
+
+// The element of an atom name ("Na+", "OW", "C1"): the leading letters, exact case first so that
+// "Co" is cobalt, then as a label.
+int ElementOfName(const std::string& name)
+{
+    std::string letters;
+    for (char c : name) {
+        if (!std::isalpha(static_cast<unsigned char>(c)) || letters.size() == 2) break;
+        letters += c;
+    }
+    if (letters.size() == 2) {
+        std::string two = std::string(1, char(std::toupper(static_cast<unsigned char>(letters[0])))) +
+                          char(std::tolower(static_cast<unsigned char>(letters[1])));
+        if (std::islower(static_cast<unsigned char>(letters[1])) && kxElementBySymbol(two) >= 0) return kxElementBySymbol(two);
+        int one = kxElementBySymbol(std::string(1, char(std::toupper(static_cast<unsigned char>(letters[0])))));
+        if (one >= 0) return one;
+        return kxElementBySymbol(two);
+    }
+    return kxElementOfLabel(name);
+}
+
+// Reads the atoms of one configuration (n < 0: as many as there are).
+bool ReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error)
+{
+    std::string line;
+    for (long i = 0; n < 0 || i < n; ++i) {
+        if (!src.Next(line) || (n < 0 && kxTrim(line).empty())) {
+            if (n < 0) return true;
+            *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
+            return false;
+        }
+        auto w = kxSplit(line);
+        if (w.empty() && src.AtEnd()) {
+            *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
+            return false;
+        }
+        if (w.empty()) {
+            *error = wxString::Format("Line %zu: an atom name was expected.", src.LinesRead());
+            return false;
+        }
+        if (history && w.size() < 4) {
+            *error = wxString::Format("Line %zu: an atom line of a HISTORY file needs name, index, mass and charge.", src.LinesRead());
+            return false;
+        }
+        kxSite s;
+        s.type = ElementOfName(w[0]);
+        if (s.type < 0) {
+            *error = wxString::Format("Line %zu: the atom name \"%s\" names no element.", src.LinesRead(),
+                                      wxString::FromUTF8(w[0].substr(0, 20)));
+            return false;
+        }
+        s.label = wxString::FromUTF8(w[0]);
+        if (!ReadVector(src, s.pos, error, "position")) return false;
+        double skip[3];
+        for (int k = 0; k < levcfg && k < 2; ++k)
+            if (!ReadVector(src, skip, error, k == 0 ? "velocity" : "force")) return false;
+        frame.sites.push_back(s);
+    }
+    return true;
+}
+
+bool ReadHeader(kxLineSource& src, kxStructure& out, long* levcfg, long* imcon, long* natoms, wxString* error)
+{
+    std::string line;
+    if (!src.Next(line)) {
+        *error = "The file is empty.";
+        return false;
+    }
+    out.title = wxString::FromUTF8(kxTrim(line));
+    if (!src.Next(line)) {
+        *error = "The file is truncated after its title.";
+        return false;
+    }
+    auto w = kxSplit(line);
+    *natoms = -1;
+    if (w.size() < 2 || !kxParseInt(w[0], levcfg) || !kxParseInt(w[1], imcon) || *levcfg < 0 || *levcfg > 2 || *imcon < 0 ||
+        *imcon > 7) {
+        *error = "Line 2: \"levcfg imcon\" (two small integers) was expected.";
+        return false;
+    }
+    if (w.size() >= 3 && (!kxParseInt(w[2], natoms) || *natoms < 1)) *natoms = -1;
+    // Every atom needs at least two lines.
+    if (*natoms > 0 && size_t(*natoms) > src.TotalLines()) {
+        *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms its header names.", *natoms);
+        return false;
+    }
+    return true;
+}
+
+void SetCell(kxStructure& out, const kxFrame& f)
+{
+    if (!f.hasCell) return;
+    out.cellKind = kxCellKind::Vectors;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out.vectors[i][j] = f.cellVec[i][j];
+}
+
+}  // namespace
+
+bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    long levcfg, imcon, natoms;
+    if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
+    kxFrame frame;
+    if (imcon > 0) {
+        for (int i = 0; i < 3; ++i)
+            if (!ReadVector(src, frame.cellVec[i], error, "cell")) return false;
+        frame.hasCell = true;
+    }
+    if (!ReadAtoms(src, natoms, int(levcfg), false, frame, error)) return false;
+    if (frame.sites.empty()) {
+        *error = "The file holds no atoms.";
+        return false;
+    }
+    out.frames.push_back(std::move(frame));
+    SetCell(out, out.frames.front());
+    return true;
+}
+
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    long levcfg, imcon, natoms;
+    if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
+    std::string line;
+    while (src.Next(line)) {
+        auto w = kxSplit(line);
+        if (w.empty()) continue;
+        if (w[0] != "timestep") {
+            *error = wxString::Format("Line %zu: a \"timestep\" line was expected.", src.LinesRead());
+            if (out.frames.empty()) return false;
+            break;
+        }
+        long n = natoms, lev = levcfg, im = imcon;
+        if (w.size() >= 5) {
+            if (!kxParseInt(w[2], &n) || !kxParseInt(w[3], &lev) || !kxParseInt(w[4], &im) || n < 1 || lev < 0 || lev > 2 || im < 0) {
+                *error = wxString::Format("Line %zu: the timestep line is broken.", src.LinesRead());
+                if (out.frames.empty()) return false;
+                break;
+            }
+        }
+        if (n < 1 || size_t(n) > src.TotalLines() || (!out.frames.empty() && size_t(n) != out.frames.front().sites.size())) {
+            *error = wxString::Format("Line %zu: the frame's atom count does not fit the file.", src.LinesRead());
+            if (out.frames.empty()) return false;
+            break;
+        }
+        kxFrame frame;
+        if (im > 0) {
+            bool ok = true;
+            for (int i = 0; i < 3 && ok; ++i) ok = ReadVector(src, frame.cellVec[i], error, "cell");
+            if (!ok) {
+                if (out.frames.empty()) return false;
+                break;
+            }
+            frame.hasCell = true;
+        }
+        if (!ReadAtoms(src, n, int(lev), true, frame, error)) {
+            if (out.frames.empty()) return false;
+            break;  // a truncated last frame
+        }
+        out.frames.push_back(std::move(frame));
+    }
+    if (out.frames.empty()) {
+        if (error->empty()) *error = "The file holds no frames.";
+        return false;
+    }
+    error->clear();
+    SetCell(out, out.frames.front());
+    return true;
+}

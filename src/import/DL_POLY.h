@@ -1,0 +1,15 @@
+// DL_POLY configuration files (CONFIG, REVCON) and trajectories (HISTORY).
+//
+// CONFIG: a title line; "levcfg imcon [natoms]"; three cell-vector lines when imcon > 0; then per
+// atom a name line, a position line, and a velocity line (levcfg >= 1) and a force line
+// (levcfg >= 2). HISTORY: a title line; "levcfg imcon natoms ..."; then frames, each a line
+// "timestep ...", the cell lines when imcon > 0, and per atom "name index mass charge ...", the
+// position line and the velocity and force lines as in CONFIG. Frames become geometry steps.
+#pragma once
+
+#include "import/ReadStructure.h"
+
+// Reads a CONFIG or REVCON file from the source's current line.
+bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error);
+// Reads a HISTORY file from the source's current line; a truncated last frame is dropped.
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error);

@@ -1,0 +1,124 @@
+#include "import/PDB.h"
+
+#include "symmetry/Symetry.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Columns first..last (1-based, inclusive) of a fixed-column record, blanks trimmed.
+std::string Field(const std::string& line, size_t first, size_t last)
+{
+    if (line.size() < first) return std::string();
+    return kxTrim(line.substr(first - 1, last - first + 1));
+}
+
+bool Record(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
+
+}  // namespace
+
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::string line;
+    kxFrame frame;
+    bool inModel = false;
+    bool haveCell = false;
+    std::string groupText;
+    while (src.Next(line)) {
+        if (Record(line, "END") && !Record(line, "ENDMDL")) break;
+        if (Record(line, "CRYST1")) {
+            const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
+            for (int i = 0; i < 6; ++i)
+                if (!kxParseReal(Field(line, cols[i][0], cols[i][1]), &out.constants[i])) {
+                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LinesRead());
+                    return false;
+                }
+            groupText = Field(line, 56, 66);
+            // A unit cube is the format's way of saying that there is no cell.
+            haveCell = !(out.constants[0] == 1 && out.constants[1] == 1 && out.constants[2] == 1);
+            if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
+                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LinesRead());
+                return false;
+            }
+            continue;
+        }
+        if (Record(line, "MODEL")) {
+            inModel = true;
+            frame.sites.clear();
+            continue;
+        }
+        if (Record(line, "ENDMDL")) {
+            if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) break;
+            if (!frame.sites.empty()) out.frames.push_back(frame);
+            frame.sites.clear();
+            inModel = false;
+            continue;
+        }
+        if (!Record(line, "ATOM") && !Record(line, "HETATM")) continue;
+        kxSite s;
+        const size_t cols[3][2] = {{31, 38}, {39, 46}, {47, 54}};
+        for (int k = 0; k < 3; ++k)
+            if (!kxParseReal(Field(line, cols[k][0], cols[k][1]), &s.pos[k])) {
+                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LinesRead(),
+                                          wxString::FromUTF8(Field(line, cols[k][0], cols[k][1])));
+                return false;
+            }
+        std::string occ = Field(line, 55, 60);
+        if (!occ.empty() && !kxParseReal(occ, &s.occupancy)) s.occupancy = 1.0;
+        std::string name = Field(line, 13, 16);
+        std::string element = Field(line, 77, 78);
+        s.type = element.empty() ? -1 : kxElementOfLabel(element);
+        if (s.type < 0) {
+            // The atom name: its element stands in columns 13-14 ("FE  ", " CA "), a digit before it
+            // being a hydrogen count (" 1HB").
+            std::string n = name;
+            while (!n.empty() && std::isdigit(static_cast<unsigned char>(n[0]))) n.erase(0, 1);
+            std::string two = line.size() >= 14 ? line.substr(12, 2) : std::string();
+            s.type = (two.size() == 2 && two[0] != ' ' && !std::isdigit(static_cast<unsigned char>(two[0])))
+                         ? kxElementOfLabel(two)
+                         : kxElementBySymbol(n.substr(0, 1));
+            if (s.type < 0) s.type = kxElementOfLabel(n);
+        }
+        if (s.type < 0) {
+            *error = wxString::Format("Line %zu: the atom \"%s\" names no element.", src.LinesRead(), wxString::FromUTF8(name));
+            return false;
+        }
+        s.label = wxString::FromUTF8(name);
+        frame.sites.push_back(s);
+    }
+    if (!inModel && !frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))
+        out.frames.push_back(frame);
+    if (inModel && !frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))
+        out.frames.push_back(frame);
+    if (out.frames.empty()) {
+        *error = "The file holds no ATOM or HETATM records.";
+        return false;
+    }
+    if (haveCell) {
+        double cell[3][3], inv[3][3];
+        kxCellFromConstants(out.constants, cell);
+        if (!kxInvert3(cell, inv)) {
+            *error = "The CRYST1 cell is flat.";
+            return false;
+        }
+        out.cellKind = kxCellKind::Constants;
+        out.fractional = true;
+        for (kxFrame& f : out.frames)
+            for (kxSite& s : f.sites) {
+                double c[3] = {s.pos[0], s.pos[1], s.pos[2]};
+                kxCartToFrac(inv, c, s.pos);
+            }
+        out.groupSymbol = wxString::FromUTF8(groupText);
+        int origin = 1, axis = 0, choice = -1, named = -1;
+        char code[8] = {0};
+        int g = groupText.empty() ? 1 : GetSpcGrpNr(wxString::FromUTF8(groupText), &origin, &axis, code, &choice, &named);
+        out.group = (g >= 1 && g <= 230) ? g : 1;
+        out.origin = choice > 0 ? choice : 1;
+        out.axis = out.group >= 3 && out.group <= 15 ? (named >= 0 ? named : 0) : 0;
+        if (out.group >= 143 && out.group <= 194) out.axis = std::fabs(out.constants[5] - 120.0) < 0.01 ? 0 : 1;
+        out.settingCode = wxString::FromUTF8(code);
+    }
+    return true;
+}

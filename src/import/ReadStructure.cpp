@@ -1,0 +1,234 @@
+#include "import/ReadStructure.h"
+
+#include "model/block_file.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+const char* const kSymbols[110] = {
+    "X",  "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+    "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga",
+    "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag",
+    "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu",
+    "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au",
+    "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am",
+    "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt"};
+
+}  // namespace
+
+void kxCellFromConstants(const double k[6], double out[3][3])
+{
+    const double ca = std::cos(k[3] * kPi / 180.0);
+    const double cb = std::cos(k[4] * kPi / 180.0);
+    const double cg = std::cos(k[5] * kPi / 180.0);
+    const double sg = std::sin(k[5] * kPi / 180.0);
+    double v = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    if (v < 0) v = 0;
+    out[0][0] = k[0]; out[0][1] = 0; out[0][2] = 0;
+    out[1][0] = k[1] * cg; out[1][1] = k[1] * sg; out[1][2] = 0;
+    out[2][0] = k[2] * cb;
+    out[2][1] = sg != 0 ? k[2] * (ca - cb * cg) / sg : 0;
+    out[2][2] = sg != 0 ? k[2] * std::sqrt(v) / sg : 0;
+}
+
+void kxConstantsFromCell(const double m[3][3], double out[6])
+{
+    double len[3];
+    for (int i = 0; i < 3; ++i) len[i] = std::sqrt(m[i][0] * m[i][0] + m[i][1] * m[i][1] + m[i][2] * m[i][2]);
+    auto angle = [&](int i, int j) {
+        if (len[i] == 0 || len[j] == 0) return 90.0;
+        double c = (m[i][0] * m[j][0] + m[i][1] * m[j][1] + m[i][2] * m[j][2]) / (len[i] * len[j]);
+        if (c > 1) c = 1;
+        if (c < -1) c = -1;
+        return std::acos(c) * 180.0 / kPi;
+    };
+    out[0] = len[0]; out[1] = len[1]; out[2] = len[2];
+    out[3] = angle(1, 2); out[4] = angle(0, 2); out[5] = angle(0, 1);
+}
+
+bool kxInvert3(const double m[3][3], double r[3][3])
+{
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+    r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+    r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+    r[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+    r[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+    r[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+    r[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+    r[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+    r[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+    r[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+    return true;
+}
+
+void kxFracToCart(const double cell[3][3], const double f[3], double out[3])
+{
+    for (int j = 0; j < 3; ++j) out[j] = f[0] * cell[0][j] + f[1] * cell[1][j] + f[2] * cell[2][j];
+}
+
+void kxCartToFrac(const double inv[3][3], const double c[3], double out[3])
+{
+    for (int j = 0; j < 3; ++j) out[j] = c[0] * inv[0][j] + c[1] * inv[1][j] + c[2] * inv[2][j];
+}
+
+bool kxParseReal(const char* text, size_t n, double* value)
+{
+    // Trim blanks, drop a trailing "(uncertainty)".
+    while (n > 0 && (*text == ' ' || *text == '\t')) { ++text; --n; }
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\r')) --n;
+    if (n > 0 && text[n - 1] == ')') {
+        size_t open = n - 1;
+        while (open > 0 && text[open] != '(') --open;
+        if (text[open] != '(') return false;
+        for (size_t i = open + 1; i + 1 < n; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        n = open;
+    }
+    if (n == 0 || n > 64) return false;
+    char buf[72];
+    size_t start = 0;
+    if (text[0] == '+') start = 1;
+    size_t k = 0;
+    bool digits = false;
+    for (size_t i = start; i < n; ++i) {
+        char c = text[i];
+        if (c == ',') c = '.';
+        else if (c == 'D' || c == 'd') c = 'e';
+        if (std::isdigit(static_cast<unsigned char>(c))) digits = true;
+        buf[k++] = c;
+    }
+    if (!digits) return false;
+    double v = 0;
+    auto res = std::from_chars(buf, buf + k, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != buf + k || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+bool kxParseReal(const wxString& text, double* value)
+{
+    const wxScopedCharBuffer b = text.utf8_str();
+    return kxParseReal(b.data(), b.length(), value);
+}
+
+bool kxParseInt(const std::string& t, long* value)
+{
+    const std::string s = kxTrim(t);
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (*b == '+') ++b;
+    long v = 0;
+    auto res = std::from_chars(b, e, v);
+    if (res.ec != std::errc() || res.ptr != e || v > 2147483647L || v < -2147483647L) return false;
+    *value = v;
+    return true;
+}
+
+std::vector<std::string> kxSplit(const std::string& line, const char* separators)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c != 0 && std::strchr(separators, c))) {
+            if (!word.empty()) out.push_back(word), word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+std::string kxTrim(const std::string& t)
+{
+    size_t a = 0, b = t.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(t[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(t[b - 1]))) --b;
+    return t.substr(a, b - a);
+}
+
+std::string kxLower(std::string t)
+{
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+std::string kxUpper(std::string t)
+{
+    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+bool kxStartsWithNoCase(const std::string& text, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+int kxElementBySymbol(const std::string& s)
+{
+    if (s.empty() || s.size() > 2) return -1;
+    for (int i = 0; i < 110; ++i)
+        if (s == kSymbols[i]) return i;
+    return -1;
+}
+
+int kxElementOfLabel(const std::string& label)
+{
+    std::string t = kxTrim(label);
+    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
+    std::string one(1, char(std::toupper(static_cast<unsigned char>(t[0]))));
+    if (t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[1]))) {
+        std::string two = one + char(std::tolower(static_cast<unsigned char>(t[1])));
+        int z = kxElementBySymbol(two);
+        if (z >= 0) return z;
+    }
+    return kxElementBySymbol(one);
+}
+
+const char* kxElementSymbol(int type)
+{
+    return type >= 0 && type < 110 ? kSymbols[type] : "";
+}
+
+kxLineSource::kxLineSource(block_file* file) : file_(file), buffer_(512)
+{
+    if (file_) file_->SetLine(unsigned(buffer_.size()), buffer_.data());
+}
+
+bool kxLineSource::Next(std::string& line)
+{
+    line.clear();
+    if (!file_ || file_->eof()) return false;
+    if (!file_->getline()) return false;
+    if (buffer_[0] == '\0' && file_->GetCurrentSize() > 0) {
+        // The line did not fit: grow the buffer and take it again.
+        size_t want = file_->GetCurrentSize() * 2 + 16;
+        if (want > 0xFFFFFFF0u) return false;
+        buffer_.assign(want, '\0');
+        file_->SetLine(unsigned(buffer_.size()), buffer_.data());
+        file_->re_getline();
+    }
+    line.assign(buffer_.data());
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++read_;
+    return true;
+}
+
+bool kxLineSource::AtEnd() const { return !file_ || file_->eof(); }
+
+size_t kxLineSource::TotalLines() const { return file_ ? size_t(file_->GetLineCount()) : 0; }

@@ -1,0 +1,109 @@
+// What the structure readers share: a neutral description of what a file held (cell, space group,
+// sites, frames), the line source over the document's line reader that returns lines of any
+// length, strict number parsing that never depends on the locale, and element symbols.
+//
+// Each reader first parses its format into a kxStructure (pure parsing, testable on its own);
+// the importer class then hands that description to the structure record.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class block_file;
+
+// One atom site as a file gives it.
+struct kxSite {
+    int type = -1;       // element number 0..109; -1 unknown
+    wxString label;      // the file's own name of the site, when it has one
+    double pos[3] = {0, 0, 0};
+    double occupancy = 1.0;
+};
+
+// One geometry step: all sites of a frame, and the cell when the frame carries its own.
+struct kxFrame {
+    std::vector<kxSite> sites;
+    bool hasCell = false;
+    double cellVec[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // rows a, b, c in Angstrom
+};
+
+enum class kxCellKind { None, Constants, Vectors };
+
+struct kxStructure {
+    kxCellKind cellKind = kxCellKind::None;
+    double constants[6] = {0, 0, 0, 90, 90, 90};  // a, b, c (Angstrom), alpha, beta, gamma (degrees)
+    double vectors[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // rows a, b, c (Angstrom)
+    bool fractional = false;  // site positions in cell coordinates (else Cartesian Angstrom)
+
+    // Space group whose operators expand the sites; 1 means the sites are all atoms of the cell.
+    int group = 1;
+    int origin = 1;           // origin or cell choice, from 1
+    int axis = 0;             // axis setting (0 or 1)
+    wxString settingCode;     // axis-order code of an orthorhombic setting
+    wxString groupSymbol;     // as the file wrote it
+
+    wxString title;           // a name line of the file, when it has one
+    std::vector<kxFrame> frames;
+
+    size_t AtomCount() const { return frames.empty() ? 0 : frames.front().sites.size(); }
+};
+
+// The cell matrix (rows a, b, c) of six constants: a along x, b in the x-y plane, c with a
+// positive z component.
+void kxCellFromConstants(const double constants[6], double out[3][3]);
+// Lengths and angles (degrees) of three vectors.
+void kxConstantsFromCell(const double cell[3][3], double out[6]);
+// Inverse of a 3x3 matrix; false when it is singular.
+bool kxInvert3(const double m[3][3], double out[3][3]);
+// Cartesian point of cell coordinates f (f . cell) and back.
+void kxFracToCart(const double cell[3][3], const double f[3], double out[3]);
+void kxCartToFrac(const double inverse[3][3], const double c[3], double out[3]);
+
+// A real number taken from the whole of `text`: digits with an optional sign, decimal point or
+// comma, exponent E, e, D or d, and a trailing standard uncertainty "(12)". Anything else is
+// refused. The locale plays no part.
+bool kxParseReal(const char* text, size_t length, double* value);
+inline bool kxParseReal(const std::string& text, double* value) { return kxParseReal(text.data(), text.size(), value); }
+bool kxParseReal(const wxString& text, double* value);
+// A whole non-negative or negative integer in decimal; refuses anything else and values beyond
+// +-2^31.
+bool kxParseInt(const std::string& text, long* value);
+
+// Words of a line separated by blanks, tabs or the extra separators given.
+std::vector<std::string> kxSplit(const std::string& line, const char* separators = "");
+std::string kxTrim(const std::string& text);
+std::string kxLower(std::string text);
+std::string kxUpper(std::string text);
+bool kxStartsWithNoCase(const std::string& text, const char* prefix);
+
+// Element number of a symbol written exactly (first letter upper, second lower: "Fe"), 0 for
+// "X", -1 for anything else.
+int kxElementBySymbol(const std::string& symbol);
+// The element of a label: the leading letters as a symbol in any case ("FE", "fe", "Fe3+",
+// "Fe1", "H1A", "Cl-", "O2-"); two letters are taken when they name an element, else the first
+// one. -1 when the label does not begin with an element symbol.
+int kxElementOfLabel(const std::string& label);
+// The symbol of an element number ("X" for 0, "" outside 0..109).
+const char* kxElementSymbol(int type);
+
+// Reads lines of any length from a block_file: the buffer grows when a line does not fit.
+class kxLineSource {
+public:
+    explicit kxLineSource(block_file* file);
+    // The next line (without its line end); false at the end of the file.
+    bool Next(std::string& line);
+    // True once the file is exhausted.
+    bool AtEnd() const;
+    // Number of lines delivered by this source.
+    size_t LinesRead() const { return read_; }
+    // Lines the file has in all (an upper bound for counts given in headers).
+    size_t TotalLines() const;
+    block_file* File() const { return file_; }
+
+private:
+    block_file* file_;
+    std::vector<char> buffer_;
+    size_t read_ = 0;
+};

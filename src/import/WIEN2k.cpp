@@ -1,0 +1,170 @@
+#include "import/WIEN2k.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The number after `key` ("X=", "MULT=", "Z:") in a line; false when there is none.
+bool NumberAfter(const std::string& line, const char* key, double* v)
+{
+    size_t p = line.find(key);
+    if (p == std::string::npos) return false;
+    p += std::strlen(key);
+    while (p < line.size() && line[p] == ' ') ++p;
+    size_t e = p;
+    while (e < line.size() && line[e] != ' ') ++e;
+    return kxParseReal(line.substr(p, e - p), v);
+}
+
+bool ReadPosition(const std::string& line, double pos[3])
+{
+    return NumberAfter(line, "X=", &pos[0]) && NumberAfter(line, "Y=", &pos[1]) && NumberAfter(line, "Z=", &pos[2]);
+}
+
+}  // namespace
+
+bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol, wxString* error)
+{
+    std::string line;
+    if (!src.Next(line)) {
+        *error = "The file is empty.";
+        return false;
+    }
+    out.title = wxString::FromUTF8(kxTrim(line));
+    if (!src.Next(line) || line.find("LATTICE") == std::string::npos) {
+        *error = "Line 2 should name the lattice (\"P   LATTICE,NONEQUIV.ATOMS:\").";
+        return false;
+    }
+    const std::string lattice = kxTrim(line.substr(0, std::min<size_t>(4, line.size())));
+    *latticeSymbol = wxString::FromUTF8(lattice);
+    long nat = 0;
+    size_t colon = line.find(':');
+    std::vector<std::string> after = colon == std::string::npos ? std::vector<std::string>() : kxSplit(line.substr(colon + 1));
+    if (after.empty() || !kxParseInt(after[0], &nat) || nat < 1) {
+        *error = "Line 2 gives no number of inequivalent atoms.";
+        return false;
+    }
+    if (size_t(nat) > src.TotalLines()) {
+        *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms its line 2 names.", nat);
+        return false;
+    }
+    const char* known[] = {"P", "H", "R", "F", "B", "CXY", "CYZ", "CXZ"};
+    bool ok = false;
+    for (const char* k : known) ok = ok || lattice == k;
+    if (!ok) {
+        *error = wxString::Format("The lattice letter \"%s\" is unknown.", *latticeSymbol);
+        return false;
+    }
+    bool bohr = true;
+    if (!src.Next(line)) {
+        *error = "The file is truncated after line 2.";
+        return false;
+    }
+    if (kxLower(line).find("unit=ang") != std::string::npos) bohr = false;
+    if (!src.Next(line)) {
+        *error = "The file is truncated before the cell constants.";
+        return false;
+    }
+    // Six fields of ten columns; fall back to blank-separated numbers.
+    bool fixed = line.size() >= 60;
+    for (int i = 0; i < 6 && fixed; ++i) fixed = kxParseReal(line.substr(size_t(i) * 10, 10), &out.constants[i]);
+    if (!fixed) {
+        auto w = kxSplit(line);
+        bool okc = w.size() >= 6;
+        for (int i = 0; i < 6 && okc; ++i) okc = kxParseReal(w[i], &out.constants[i]);
+        if (!okc) {
+            *error = "Line 4 does not hold six cell constants.";
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (bohr) out.constants[i] *= kxBohr;
+        if (out.constants[i] <= 0) {
+            *error = "The cell lengths are not positive.";
+            return false;
+        }
+    }
+    if (lattice == "H") out.constants[3] = 90, out.constants[4] = 90, out.constants[5] = 120;
+
+    kxFrame frame;
+    for (long a = 0; a < nat; ++a) {
+        std::vector<kxSite> here(1);
+        if (!src.Next(line) || !ReadPosition(line, here[0].pos)) {
+            *error = wxString::Format("Line %zu: the position of atom %ld (\"ATOM  -1: X=... Y=... Z=...\") was expected.",
+                                      src.LinesRead(), a + 1);
+            if (src.AtEnd()) *error = wxString::Format("The file is truncated: atom %ld of %ld is missing.", a + 1, nat);
+            return false;
+        }
+        double mult = 0;
+        if (!src.Next(line) || !NumberAfter(line, "MULT=", &mult) || mult < 1 || mult > 192 || mult != std::floor(mult)) {
+            *error = wxString::Format("Line %zu: \"MULT=\" with a count of 1 to 192 was expected.", src.LinesRead());
+            return false;
+        }
+        for (int m = 1; m < int(mult); ++m) {
+            kxSite s;
+            if (!src.Next(line) || !ReadPosition(line, s.pos)) {
+                *error = wxString::Format("Line %zu: position %d of atom %ld was expected.", src.LinesRead(), m + 1, a + 1);
+                return false;
+            }
+            here.push_back(s);
+        }
+        if (!src.Next(line)) {
+            *error = wxString::Format("The file is truncated: the name line of atom %ld is missing.", a + 1);
+            return false;
+        }
+        std::string name = kxTrim(line.substr(0, std::min<size_t>(10, line.size())));
+        double z = -1;
+        int type = -1;
+        if (NumberAfter(line, "Z:", &z) && z >= 0 && z < 110) type = int(std::lround(z));
+        if (type < 0) type = kxElementOfLabel(name);
+        if (type < 0) {
+            *error = wxString::Format("Line %zu: atom \"%s\" has no element.", src.LinesRead(), wxString::FromUTF8(name));
+            return false;
+        }
+        for (kxSite& s : here) {
+            s.type = type;
+            s.label = wxString::FromUTF8(name);
+            frame.sites.push_back(s);
+        }
+        for (int r = 0; r < 3; ++r)
+            if (!src.Next(line)) {
+                *error = wxString::Format("The file is truncated in the rotation matrix of atom %ld.", a + 1);
+                return false;
+            }
+    }
+
+    out.fractional = true;
+    out.group = 1;
+    if (lattice == "R") {
+        // Primitive rhombohedral vectors of the hexagonal constants, c along z.
+        const double ah = out.constants[0], ch = out.constants[2];
+        const double s3 = 1.7320508075688772;
+        double v[3][3] = {{ah / (2 * s3), -ah / 2, ch / 3}, {ah / (2 * s3), ah / 2, ch / 3}, {-ah / s3, 0, ch / 3}};
+        out.cellKind = kxCellKind::Vectors;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.vectors[i][j] = v[i][j];
+        kxConstantsFromCell(out.vectors, out.constants);
+    } else {
+        out.cellKind = kxCellKind::Constants;
+        std::vector<std::array<double, 3>> centring;
+        if (lattice == "F") centring = {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+        else if (lattice == "B") centring = {{0.5, 0.5, 0.5}};
+        else if (lattice == "CXY") centring = {{0.5, 0.5, 0}};
+        else if (lattice == "CYZ") centring = {{0, 0.5, 0.5}};
+        else if (lattice == "CXZ") centring = {{0.5, 0, 0.5}};
+        const size_t n = frame.sites.size();
+        for (const auto& t : centring)
+            for (size_t i = 0; i < n; ++i) {
+                kxSite s = frame.sites[i];
+                for (int k = 0; k < 3; ++k) {
+                    s.pos[k] += t[k];
+                    s.pos[k] -= std::floor(s.pos[k]);
+                }
+                frame.sites.push_back(s);
+            }
+    }
+    out.frames.push_back(std::move(frame));
+    return true;
+}

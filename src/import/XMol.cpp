@@ -1,0 +1,185 @@
+#include "import/XMol.h"
+
+#include <map>
+
+namespace {
+
+// key=value pairs of an extended-XYZ comment line; values may be quoted with "..." or '...'.
+std::map<std::string, std::string> CommentPairs(const std::string& line)
+{
+    std::map<std::string, std::string> out;
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t k = i;
+        while (i < n && line[i] != '=' && line[i] != ' ' && line[i] != '\t') ++i;
+        std::string key = line.substr(k, i - k);
+        if (i >= n || line[i] != '=') {
+            if (!key.empty()) out[kxLower(key)] = "T";
+            continue;
+        }
+        ++i;
+        std::string value;
+        if (i < n && (line[i] == '"' || line[i] == '\'')) {
+            char q = line[i++];
+            size_t v = i;
+            while (i < n && line[i] != q) ++i;
+            value = line.substr(v, i - v);
+            if (i < n) ++i;
+        } else {
+            size_t v = i;
+            while (i < n && line[i] != ' ' && line[i] != '\t') ++i;
+            value = line.substr(v, i - v);
+        }
+        out[kxLower(key)] = value;
+    }
+    return out;
+}
+
+struct Columns {
+    size_t species = 0;
+    size_t pos = 1;
+    size_t needed = 4;
+};
+
+// Column layout from Properties=name:type:count:...; false when it has no species or positions.
+bool ParseProperties(const std::string& spec, Columns* cols)
+{
+    auto parts = kxSplit(spec, ":");
+    bool haveSpecies = false, havePos = false;
+    size_t column = 0;
+    if (parts.empty() || parts.size() % 3 != 0) return false;
+    for (size_t i = 0; i < parts.size(); i += 3) {
+        long count = 0;
+        if (!kxParseInt(parts[i + 2], &count) || count < 1 || count > 1000) return false;
+        std::string name = kxLower(parts[i]);
+        if (name == "species" && !haveSpecies) cols->species = column, haveSpecies = true;
+        if (name == "pos" && count == 3 && !havePos) cols->pos = column, havePos = true;
+        column += size_t(count);
+    }
+    cols->needed = column;
+    return haveSpecies && havePos;
+}
+
+bool ParseCell(const std::string& text, kxFrame* frame)
+{
+    auto w = kxSplit(text, ",[]");
+    if (w.size() != 9) return false;
+    for (int i = 0; i < 9; ++i)
+        if (!kxParseReal(w[i], &frame->cellVec[i / 3][i % 3])) return false;
+    frame->hasCell = true;
+    return true;
+}
+
+}  // namespace
+
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::string line;
+    long count = -1;
+    while (true) {
+        // Header: the atom count; blank lines between frames are skipped.
+        bool got = false;
+        while (src.Next(line)) {
+            if (!kxTrim(line).empty()) { got = true; break; }
+        }
+        if (!got) break;
+        auto words = kxSplit(line);
+        long n = 0;
+        if (words.empty() || !kxParseInt(words[0], &n) || n < 1) {
+            if (out.frames.empty()) {
+                *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
+                                          wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+                return false;
+            }
+            break;
+        }
+        if (count >= 0 && n != count) break;  // a frame of another size ends the steps
+        const size_t headerLine = src.LinesRead();
+        if (size_t(n) >= src.TotalLines()) {
+            if (out.frames.empty()) {
+                *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
+                return false;
+            }
+            break;
+        }
+        kxFrame frame;
+        Columns cols;
+        std::string comment;
+        if (!src.Next(comment)) {
+            if (out.frames.empty()) {
+                *error = "The file is truncated after its atom count.";
+                return false;
+            }
+            break;
+        }
+        auto pairs = CommentPairs(comment);
+        if (pairs.count("properties") && !ParseProperties(pairs["properties"], &cols)) {
+            *error = wxString::Format("Line %zu: the Properties of this extended XYZ file name no species and positions.", src.LinesRead());
+            if (out.frames.empty()) return false;
+            break;
+        }
+        if (pairs.count("lattice") && !ParseCell(pairs["lattice"], &frame)) {
+            if (out.frames.empty()) {
+                *error = wxString::Format("Line %zu: the Lattice of this extended XYZ file is not nine numbers.", src.LinesRead());
+                return false;
+            }
+            break;
+        }
+        if (out.frames.empty()) out.title = wxString::FromUTF8(kxTrim(comment));
+        frame.sites.reserve(size_t(n));
+        bool bad = false;
+        for (long i = 0; i < n; ++i) {
+            if (!src.Next(line) || (kxTrim(line).empty() && src.AtEnd())) {
+                *error = wxString::Format("The file is truncated: frame %zu ends after %ld of %ld atoms.", out.frames.size() + 1, i, n);
+                bad = true;
+                break;
+            }
+            auto w = kxSplit(line);
+            if (w.size() < cols.needed) {
+                *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
+                bad = true;
+                break;
+            }
+            kxSite site;
+            const std::string& sp = w[cols.species];
+            long z = -1;
+            if (kxParseInt(sp, &z)) site.type = (z >= 0 && z < 110) ? int(z) : -1;
+            else site.type = kxElementOfLabel(sp);
+            site.label = wxString::FromUTF8(sp);
+            if (site.type < 0) {
+                *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(sp.substr(0, 20)));
+                bad = true;
+                break;
+            }
+            for (int k = 0; k < 3; ++k)
+                if (!kxParseReal(w[cols.pos + k], &site.pos[k])) {
+                    *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
+                                              wxString::FromUTF8(w[cols.pos + k].substr(0, 30)));
+                    bad = true;
+                    break;
+                }
+            if (bad) break;
+            frame.sites.push_back(site);
+        }
+        if (bad) {
+            if (out.frames.empty()) return false;
+            error->clear();
+            break;
+        }
+        count = n;
+        out.frames.push_back(std::move(frame));
+    }
+    if (out.frames.empty()) {
+        *error = "The file holds no atoms.";
+        return false;
+    }
+    const kxFrame& first = out.frames.front();
+    if (first.hasCell) {
+        out.cellKind = kxCellKind::Vectors;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.vectors[i][j] = first.cellVec[i][j];
+    }
+    out.fractional = false;
+    return true;
+}

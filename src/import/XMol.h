@@ -1,0 +1,11 @@
+// XMol XYZ files: frames of an atom count, a comment line and one line per atom ("symbol x y z",
+// Angstrom); several frames become geometry steps. The extended form carries the cell in the
+// comment line (Lattice="ax ay az bx by bz cx cy cz") and names its columns (Properties=...).
+#pragma once
+
+#include "import/ReadStructure.h"
+
+// Reads frames from the source's current line to the end. Frames after the first must have the
+// first frame's atom count; reading stops before a frame that does not. False, with a message,
+// when not even one whole frame could be read.
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error);

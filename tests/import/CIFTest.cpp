@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "import/CIF.h"
+#include "import/ExpectFile.h"
+#include "model/block_file.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(CIFParse, FilesAgreeWithAse)
+{
+    struct Case {
+        const char* file;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"cif/quartz-operators.cif", "cif/quartz.expect"},
+        {"cif/rutile-ase.cif", "cif/rutile-ase.expect"},
+        {"cif/cif-two-blocks.cif", "cif/quartz.expect"},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        ASSERT_TRUE(ParseFile(TestData(c.file), kxParseCIF, s, &err)) << c.file << ": " << err;
+        EXPECT_EQ(s.group, 1) << c.file;
+        EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(c.expect))), "") << c.file;
+    }
+}
+
+TEST(CIFParse, SymbolOnlyKeepsTheAsymmetricUnitAndTheGroup)
+{
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseFile(TestData("cif/quartz-symbol.cif"), kxParseCIF, s, &err)) << err;
+    EXPECT_EQ(s.group, 154);
+    EXPECT_EQ(s.origin, 1);
+    EXPECT_EQ(s.axis, 0);
+    ASSERT_EQ(s.AtomCount(), 2u);
+    EXPECT_EQ(s.frames[0].sites[0].type, 14);  // "Si1" without a type symbol
+    EXPECT_EQ(s.frames[0].sites[1].type, 8);
+    EXPECT_EQ(s.frames[0].sites[0].label, "Si1");
+    EXPECT_DOUBLE_EQ(s.frames[0].sites[0].pos[0], 0.4697);
+}
+
+TEST(CIFParse, StopsOnTheLineOfTheNextBlock)
+{
+    block_file f;
+    ASSERT_TRUE(f.ropen(wxString::FromUTF8(TestData("cif/cif-two-blocks.cif"))));
+    kxLineSource src(&f);
+    kxStructure s;
+    wxString err;
+    ASSERT_TRUE(kxParseCIF(src, s, &err)) << err;
+    std::vector<char> buf(200);
+    f.SetLine(200, buf.data());
+    ASSERT_TRUE(f.re_getline());
+    EXPECT_STREQ(buf.data(), "data_second");
+}
+
+TEST(CIFParse, LabelsAndTypeSymbolsGiveElements)
+{
+    const char* text =
+        "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_occupancy\n"
+        "Fe1 Fe3+ 0 0 0 0.5\nH1A ? 0.1 0.1 0.1 ?\nCl2 . 0.2 0.2 0.2 1\nX1 Mn 0.3 0.3 0.3 1\n";
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText(text, kxParseCIF, s, &err)) << err;
+    ASSERT_EQ(s.AtomCount(), 4u);
+    const int want[] = {26, 1, 17, 25};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.frames[0].sites[i].type, want[i]) << i;
+    EXPECT_DOUBLE_EQ(s.frames[0].sites[0].occupancy, 0.5);
+    EXPECT_DOUBLE_EQ(s.frames[0].sites[1].occupancy, 1.0);
+    EXPECT_DOUBLE_EQ(s.constants[3], 90.0);
+}
+
+TEST(CIFParse, OperatorTexts)
+{
+    kxSymOp op;
+    ASSERT_TRUE(kxParseSymOp("1/2+x, -y+0.25, z-x", &op));
+    EXPECT_DOUBLE_EQ(op.rot[0][0], 1);
+    EXPECT_DOUBLE_EQ(op.trans[0], 0.5);
+    EXPECT_DOUBLE_EQ(op.rot[1][1], -1);
+    EXPECT_DOUBLE_EQ(op.trans[1], 0.25);
+    EXPECT_DOUBLE_EQ(op.rot[2][0], -1);
+    EXPECT_DOUBLE_EQ(op.rot[2][2], 1);
+    for (const char* bad : {"x, y", "x, y, q", "x, y, z/0", "x,,z", "x, y, 1/"}) EXPECT_FALSE(kxParseSymOp(bad, &op)) << bad;
+}
+
+TEST(CIFParse, BrokenFilesFailClearly)
+{
+    const std::string head = "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n";
+    const std::string sites = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"just some text\n", "no CIF data block"},
+        {"data_x\n_cell_length_a 5\n", "_cell_length_b"},
+        {head, "no atom sites"},
+        {head + sites + "Fe1 0 zero 0\n", "\"zero\" is not a number"},
+        {head + sites + "Fe1 0 0\n", "no atom sites"},
+        {head + "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y'\n" + sites + "Fe1 0 0 0\n", "operator 1"},
+        {"data_x\n_cell_length_a -5\n_cell_length_b 5\n_cell_length_c 5\n" + sites + "Fe1 0 0 0\n", "not positive"},
+        {head + sites + "Qq1 0 0 0\n", "names no element"},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        EXPECT_FALSE(ParseText(c.text, kxParseCIF, s, &err)) << c.text;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Reference structures written by the fixture scripts (what ASE or Open Babel read from a file),
+// and the comparison of a structure with them: same elements, same cell, every atom within
+// 1e-6 Angstrom of its reference position after wrapping into the cell.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+struct kxExpectAtom {
+    std::string symbol;
+    double pos[3];
+};
+
+struct kxExpect {
+    bool hasCell = false;
+    double constants[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<kxExpectAtom> atoms;
+};
+
+kxExpect LoadExpect(const std::string& path);
+
+// Atoms as the program holds them: element symbol and position (Cartesian Angstrom), with the
+// cell rows when there is one.
+struct kxGotAtoms {
+    bool hasCell = false;
+    double cell[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    std::vector<kxExpectAtom> atoms;  // Cartesian
+};
+
+// Empty when they agree; otherwise what differs.
+std::string CompareWithExpect(const kxGotAtoms& got, const kxExpect& want, double tolerance = 1e-6);
+
+struct kxStructure;
+// The atoms of one frame of a parsed structure, positions made Cartesian with its cell.
+kxGotAtoms GotFromStructure(const kxStructure& s, size_t frame = 0);
+// Parses the whole file `path` with `parse`; the message lands in `error`.
+bool ParseFile(const std::string& path, bool (*parse)(class kxLineSource&, kxStructure&, wxString*), kxStructure& out,
+               std::string* error);
+// Parses text given in the test.
+bool ParseText(const std::string& text, bool (*parse)(class kxLineSource&, kxStructure&, wxString*), kxStructure& out,
+               std::string* error);

@@ -224,6 +224,8 @@ bool kxLineSource::Next(std::string& line)
         file_->re_getline();
     }
     line.assign(buffer_.data());
+    // The reader gives one empty line after the last line of a file: that is the end.
+    if (line.empty() && file_->eof()) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++read_;
     return true;

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "import/ExpectFile.h"
+#include "import/WIEN2k.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+wxString lattice;
+
+bool Parse(kxLineSource& src, kxStructure& s, wxString* err) { return kxParseWien2k(src, s, &lattice, err); }
+
+const char* kAtomTail =
+    "Fe1        NPT=  781  R0=0.00005000 RMT=    2.0000   Z: 26.0\n"
+    "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+    "                     0.0000000 1.0000000 0.0000000\n"
+    "                     0.0000000 0.0000000 1.0000000\n";
+
+std::string Struct(const char* letter, const char* constants, const char* positions)
+{
+    return std::string("title\n") + letter + "LATTICE,NONEQUIV.ATOMS:  1 225 Fm-3m\nMODE OF CALC=RELA unit=bohr\n" + constants + "\n" +
+           positions + kAtomTail;
+}
+
+TEST(Wien2kParse, FilesAgreeWithAse)
+{
+    for (const char* name : {"wien2k/fesi-p", "wien2k/mg-h"}) {
+        kxStructure s;
+        std::string err;
+        ASSERT_TRUE(ParseFile(TestData(std::string(name) + ".struct"), Parse, s, &err)) << name << ": " << err;
+        EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(std::string(name) + ".expect"))), "") << name;
+    }
+}
+
+TEST(Wien2kParse, CentredLatticesAndMultiplicity)
+{
+    const char* cube = "  6.822000  6.822000  6.822000 90.000000 90.000000 90.000000";
+    struct Case {
+        const char* letter;
+        const char* positions;
+        size_t atoms;
+    };
+    const Case cases[] = {
+        {"F   ", "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n", 4},
+        {"B   ", "ATOM  -1: X=0.25000000 Y=0.00000000 Z=0.00000000\n          MULT= 2          ISPLIT= 2\n"
+               "      -1: X=0.75000000 Y=0.00000000 Z=0.00000000\n", 4},
+        {"CXY ", "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n", 2},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        ASSERT_TRUE(ParseText(Struct(c.letter, cube, c.positions), Parse, s, &err)) << c.letter << err;
+        EXPECT_EQ(s.AtomCount(), c.atoms) << c.letter;
+        EXPECT_EQ(s.frames[0].sites[0].type, 26);
+        EXPECT_NEAR(s.constants[0], 6.822 * kxBohr, 1e-12);
+    }
+}
+
+TEST(Wien2kParse, RhombohedralLatticeGetsPrimitiveVectors)
+{
+    const char* hex = " 10.000000 10.000000 30.000000 90.000000 90.000000120.000000";
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText(Struct("R   ", hex, "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n"),
+                          Parse, s, &err))
+        << err;
+    EXPECT_EQ(lattice, "R");
+    EXPECT_EQ(s.cellKind, kxCellKind::Vectors);
+    const double a = 10 * kxBohr, c = 30 * kxBohr;
+    const double ar = std::sqrt(a * a / 3 + c * c / 9);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(s.constants[i], ar, 1e-9);
+    EXPECT_NEAR(s.constants[3], s.constants[4], 1e-9);
+    EXPECT_NEAR(s.constants[3], s.constants[5], 1e-9);
+}
+
+TEST(Wien2kParse, BrokenFilesFailClearly)
+{
+    const char* cube = "  6.822000  6.822000  6.822000 90.000000 90.000000 90.000000";
+    const std::string pos = "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"title\nnothing here\n", "lattice"},
+        {Struct("Q   ", cube, pos.c_str()), "unknown"},
+        {Struct("P   ", cube, pos.c_str()).substr(0, Struct("P   ", cube, pos.c_str()).find("Fe1")), "truncated"},
+        {Struct("P   ", cube, "ATOM  -1: X=0.0000000a Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n"), "position"},
+        {Struct("P   ", "  6.822000  six  6.822000 90.000000 90.000000 90.000000", pos.c_str()), "six cell constants"},
+        {"title\nP   LATTICE,NONEQUIV.ATOMS:999999999\nMODE\n", "truncated"},
+        {Struct("P   ", cube, "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 99999      ISPLIT= 2\n"), "MULT="},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        EXPECT_FALSE(ParseText(c.text, Parse, s, &err)) << c.text;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+}  // namespace

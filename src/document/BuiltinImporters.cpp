@@ -1,8 +1,10 @@
 // The importers of this build, registered under the names that the detection tables use.
-// When a reader lands, add one line here, for example:
-//     registry.Register("cif", [](const kxImportArgs& a) -> import_func* {
-//         return new cif(a.target, a.doc, a.mode); });
 #include "document/ImporterRegistry.h"
+#include "import/CIF.h"
+#include "import/DL_POLY.h"
+#include "import/PDB.h"
+#include "import/WIEN2k.h"
+#include "import/XMol.h"
 
 #include "import/VASP.h"
 
@@ -11,4 +13,9 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("vasp", [](const kxImportArgs& a) -> import_func* {
         return new vasp(a.frame, a.doc, a.target, a.mode);
     });
+    registry.Register("cif", [](const kxImportArgs& a) -> import_func* { return new cif(a.target, a.doc, a.mode); });
+    registry.Register("xmol", [](const kxImportArgs& a) -> import_func* { return new xmol(a.target, a.doc, a.mode); });
+    registry.Register("pdb", [](const kxImportArgs& a) -> import_func* { return new pdb(a.frame, a.doc, a.target, a.mode); });
+    registry.Register("wienXX", [](const kxImportArgs& a) -> import_func* { return new wienXX(a.frame, a.doc, a.target, a.mode); });
+    registry.Register("dl_poly", [](const kxImportArgs& a) -> import_func* { return new dl_poly(a.target, a.doc, a.mode); });
 }

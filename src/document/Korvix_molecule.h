@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/mol.h"
+#include "model/block_file.h"
 
 #include <wx/timer.h>
 
@@ -56,6 +57,9 @@ public:
     bool moveMode = false;
     int defaultView = 2;
     int keyPosition = 1;
+    // The line reader of the file being loaded; importers read through it. Null when no file is
+    // being read.
+    std::unique_ptr<block_file> inFile;
     // A reference record some importers make besides the document's records; owned.
     std::unique_ptr<mol> refMol;
     kxCore* frame;

@@ -1,5 +1,8 @@
 #include "import/CIF.h"
 
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+
 #include "symmetry/Symetry.h"
 
 #include <cmath>
@@ -408,4 +411,19 @@ done:
     }
     out.frames.push_back(std::move(frame));
     return true;
+}
+
+cif::cif(mol* target, KorvixMolecule* doc, int) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    file->seekg();
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    if (!kxParseCIF(src, s, &error)) {
+        kxReportReadError("CIF file", error);
+        return;
+    }
+    kxStoreStructure(target, s, doc->frame);
 }

@@ -4,7 +4,11 @@
 // data block, so that the rest of the file can be opened as further structures.
 #pragma once
 
+#include "document/import_func.h"
 #include "import/ReadStructure.h"
+
+class KorvixMolecule;
+class kxCore;
 
 #include <wx/arrstr.h>
 
@@ -23,3 +27,10 @@ bool kxParseSymOp(const std::string& text, kxSymOp* op);
 // in groupSymbol); without operators the sites stay the asymmetric unit of the named group. False,
 // with a message, when the block has no cell, no atom sites or unreadable coordinates.
 bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The CIF importer (mode 0): rewinds the document's reader and reads the first data block; the
+// reader is left on the line that starts the next block.
+class cif : public import_func {
+public:
+    cif(mol* target, KorvixMolecule* doc, int mode);
+};

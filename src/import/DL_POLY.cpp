@@ -1,5 +1,10 @@
 #include "import/DL_POLY.h"
 
+#include "document/Korvix_molecule.h"
+#include "document/FileType.h"
+#include "document/ImportMode.h"
+#include "import/ImportRecord.h"
+
 #include <cctype>
 
 namespace {
@@ -91,12 +96,19 @@ bool ReadHeader(kxLineSource& src, kxStructure& out, long* levcfg, long* imcon, 
         *error = "The file is empty.";
         return false;
     }
-    out.title = wxString::FromUTF8(kxTrim(line));
-    if (!src.Next(line)) {
-        *error = "The file is truncated after its title.";
-        return false;
-    }
+    // When the title line was read already (a content match on it), the first line is the header.
     auto w = kxSplit(line);
+    long a = 0, b = 0;
+    const bool header = w.size() >= 2 && w.size() <= 5 && kxParseInt(w[0], &a) && kxParseInt(w[1], &b) && a >= 0 && a <= 2 &&
+                        b >= 0 && b <= 7;
+    if (!header) {
+        out.title = wxString::FromUTF8(kxTrim(line));
+        if (!src.Next(line)) {
+            *error = "The file is truncated after its title.";
+            return false;
+        }
+        w = kxSplit(line);
+    }
     *natoms = -1;
     if (w.size() < 2 || !kxParseInt(w[0], levcfg) || !kxParseInt(w[1], imcon) || *levcfg < 0 || *levcfg > 2 || *imcon < 0 ||
         *imcon > 7) {
@@ -191,4 +203,23 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
     error->clear();
     SetCell(out, out.frames.front());
     return true;
+}
+
+dl_poly::dl_poly(mol* target, KorvixMolecule* doc, int mode) : import_func(target)
+{
+    target->fileType = FMT_NONE;
+    target->dataKind = 0;
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    const bool ok = mode == DLPOLY_MODE_HISTORY ? kxParseDLPolyHistory(src, s, &error) : kxParseDLPolyConfig(src, s, &error);
+    if (!ok) {
+        kxReportReadError("DL_POLY file", error);
+        return;
+    }
+    if (!kxStoreStructure(target, s, doc->frame)) return;
+    target->fileType = FMT_DLPOLY;
+    target->dataKind = s.cellKind != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

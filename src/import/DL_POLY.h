@@ -7,9 +7,21 @@
 // position line and the velocity and force lines as in CONFIG. Frames become geometry steps.
 #pragma once
 
+#include "document/import_func.h"
 #include "import/ReadStructure.h"
+
+class KorvixMolecule;
+class kxCore;
 
 // Reads a CONFIG or REVCON file from the source's current line.
 bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error);
 // Reads a HISTORY file from the source's current line; a truncated last frame is dropped.
 bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The DL_POLY importer: DLPOLY_MODE_CONFIG reads CONFIG or REVCON, DLPOLY_MODE_HISTORY a
+// trajectory, from the reader's current line on. It stores FMT_DLPOLY and the data kind itself, and
+// 0 and 0 when it found nothing.
+class dl_poly : public import_func {
+public:
+    dl_poly(mol* target, KorvixMolecule* doc, int mode);
+};

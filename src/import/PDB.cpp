@@ -1,5 +1,8 @@
 #include "import/PDB.h"
 
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+
 #include "symmetry/Symetry.h"
 
 #include <cctype>
@@ -121,4 +124,18 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
         out.settingCode = wxString::FromUTF8(code);
     }
     return true;
+}
+
+pdb::pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    if (!kxParsePDB(src, s, &error)) {
+        kxReportReadError("PDB file", error);
+        return;
+    }
+    kxStoreStructure(target, s, frame);
 }

@@ -2,9 +2,19 @@
 // records in their fixed columns (Cartesian Angstrom), and MODEL ... ENDMDL blocks as geometry steps.
 #pragma once
 
+#include "document/import_func.h"
 #include "import/ReadStructure.h"
+
+class KorvixMolecule;
+class kxCore;
 
 // Reads from the source's current line to END or the end of the file. Models after the first must
 // hold as many atoms as the first; reading stops before one that does not. False, with a message,
 // when no atom could be read or a record is broken.
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The PDB importer (mode 1): reads from the reader's current line on.
+class pdb : public import_func {
+public:
+    pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int mode);
+};

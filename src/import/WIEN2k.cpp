@@ -1,5 +1,9 @@
 #include "import/WIEN2k.h"
 
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+#include "model/MolHelp.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -167,4 +171,27 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
     }
     out.frames.push_back(std::move(frame));
     return true;
+}
+
+wienXX::wienXX(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    file->seekg();
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error, lattice;
+    if (!kxParseWien2k(src, s, &lattice, &error)) {
+        kxReportReadError("WIEN2k struct file", error);
+        return;
+    }
+    if (!kxStoreStructure(target, s, frame) || !target->cell) return;
+    // The lattice letter and its Bravais matrix, from the conventional constants of the file.
+    cryst* cell = target->cell.get();
+    cell->latticeSymbol = lattice;
+    cryst conventional;
+    conventional.SetLattice(s.constants[0], s.constants[1], s.constants[2], s.constants[3], s.constants[4], s.constants[5]);
+    molhelp helper(frame);
+    helper.Get_BravaisMat(lattice, cell->bravaisMat, lattice == "R" ? &conventional : cell);
+    Matrix_Ops::invers_matrix(cell->invBravaisMat, cell->bravaisMat);
 }

@@ -8,7 +8,11 @@
 // rhombohedral cell for R.
 #pragma once
 
+#include "document/import_func.h"
 #include "import/ReadStructure.h"
+
+class KorvixMolecule;
+class kxCore;
 
 // Bohr in Angstrom, as the readers of this program convert.
 constexpr double kxBohr = 0.529177249;
@@ -17,3 +21,10 @@ constexpr double kxBohr = 0.529177249;
 // (group 1): centring translations are applied, and an R lattice gets its primitive vectors.
 // latticeSymbol receives the lattice letter as the file wrote it (blanks removed).
 bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol, wxString* error);
+
+// The WIEN2k struct importer (mode 0): rewinds the document's reader; the cell keeps the lattice
+// letter and its Bravais matrix.
+class wienXX : public import_func {
+public:
+    wienXX(kxCore* frame, KorvixMolecule* doc, mol* target, int mode);
+};

@@ -1,5 +1,8 @@
 #include "import/XMol.h"
 
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+
 #include <map>
 
 namespace {
@@ -182,4 +185,19 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     }
     out.fractional = false;
     return true;
+}
+
+xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    file->seekg();
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    if (!kxParseXYZ(src, s, &error)) {
+        kxReportReadError("XYZ file", error);
+        return;
+    }
+    kxStoreStructure(target, s, doc->frame);
 }

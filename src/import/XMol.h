@@ -3,9 +3,19 @@
 // comment line (Lattice="ax ay az bx by bz cx cy cz") and names its columns (Properties=...).
 #pragma once
 
+#include "document/import_func.h"
 #include "import/ReadStructure.h"
+
+class KorvixMolecule;
+class kxCore;
 
 // Reads frames from the source's current line to the end. Frames after the first must have the
 // first frame's atom count; reading stops before a frame that does not. False, with a message,
 // when not even one whole frame could be read.
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The XMol XYZ importer: rewinds the document's reader and reads every frame (mode 0).
+class xmol : public import_func {
+public:
+    xmol(mol* target, KorvixMolecule* doc, int mode);
+};

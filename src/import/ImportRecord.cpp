@@ -1,0 +1,144 @@
+#include "import/ImportRecord.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/kxUi.h"
+#include "document/mol.h"
+#include "model/MolHelp.h"
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<cryst> MakeCell(const kxStructure& s, const double (*vectors)[3])
+{
+    auto cell = std::make_shared<cryst>();
+    if (vectors) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) cell->boxVec[i][j] = vectors[i][j];
+        double k[6];
+        kxConstantsFromCell(vectors, k);
+        cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
+        cell->SetBoxshape(BOXSHAPE_VECTORS);
+    } else {
+        const double* k = s.constants;
+        cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
+        cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    }
+    cell->SetSpaceGroup(s.group);
+    cell->SetOrigin(s.origin);
+    cell->SetNaxis(s.axis);
+    cell->settingCode = s.settingCode;
+    cell->groupSymbol = s.groupSymbol;
+    return cell;
+}
+
+kvo_atom* NewAtom(const kxSite& site)
+{
+    auto* a = new kvo_atom(site.type);
+    if (!site.label.empty()) a->SetCLabel(site.label);
+    a->SetOccupation(site.occupancy);
+    return a;
+}
+
+_gstep* AppendStep(mol* m)
+{
+    auto* step = new _gstep();
+    m->steps->Append(step);
+    m->curGStep = step;
+    m->curStep = int(m->steps->GetCount());
+    return step;
+}
+
+}  // namespace
+
+bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
+{
+    if (!m || s.frames.empty() || s.AtomCount() == 0) return false;
+    if (!m->steps) m->steps = std::make_unique<gstepL>();
+    if (!m->atoms) m->atoms = std::make_shared<atomL>();
+    molhelp helper(frame);
+    const bool hasCell = s.cellKind != kxCellKind::None;
+    const size_t n = s.AtomCount();
+
+    if (hasCell && s.frames.size() == 1) {
+        // A crystal: independent positions in cell coordinates, the cell, the matrices, then the
+        // shown atoms.
+        m->cell = MakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
+        helper.Generate_RotMat(m->cell.get());
+        _gstep* step = AppendStep(m);
+        double inv[3][3], cellRows[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                cellRows[i][j] = double(m->cell->cellMat[i][j]);
+                inv[i][j] = double(m->cell->invCellMat[i][j]);
+            }
+        for (const kxSite& site : s.frames[0].sites) {
+            kvo_atom* a = NewAtom(site);
+            double f[3] = {site.pos[0], site.pos[1], site.pos[2]};
+            if (!s.fractional) kxCartToFrac(inv, site.pos, f);
+            a->SetPos(f[0], f[1], f[2], 0);
+            step->atomLagen->Append(a);
+        }
+        (void)cellRows;
+        // The shown atoms: a copy of the independent positions in Cartesian coordinates.
+        for (kvo_atom* lagen : *step->atomLagen) {
+            auto* a = new kvo_atom(lagen->GetType());
+            if (lagen->GetCLabel()) a->SetCLabel(*lagen->GetCLabel());
+            a->SetOccupation(lagen->GetOccupation());
+            veca* p = lagen->GetPosRef(0);
+            a->SetPos(p->x, p->y, p->z, 0);
+            m->atoms->Append(a);
+        }
+        helper.Make_UnitCell(m->atoms.get(), m->cell.get(), 0);
+        m->info += wxString::Format("%zu independent atoms, space group %d\n", n, s.group);
+        return true;
+    }
+
+    // Molecules and trajectories: one Cartesian position per step.
+    std::vector<kvo_atom*> atoms;
+    atoms.reserve(n);
+    for (const kxSite& site : s.frames[0].sites) {
+        kvo_atom* a = NewAtom(site);
+        m->atoms->Append(a);
+        atoms.push_back(a);
+    }
+    bool cellPerStep = false;
+    if (hasCell) {
+        m->cell = MakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
+        helper.Generate_RotMat(m->cell.get());
+        for (const kxFrame& f : s.frames)
+            if (f.hasCell)
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) cellPerStep = cellPerStep || f.cellVec[i][j] != s.vectors[i][j];
+    }
+    for (size_t fi = 0; fi < s.frames.size(); ++fi) {
+        const kxFrame& f = s.frames[fi];
+        _gstep* step = AppendStep(m);
+        std::shared_ptr<cryst> cell = m->cell;
+        if (cellPerStep && f.hasCell) {
+            cell = MakeCell(s, f.cellVec);
+            helper.Generate_RotMat(cell.get());
+            step->cell = cell;
+        }
+        double rows[3][3];
+        if (cell)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) rows[i][j] = double(cell->cellMat[i][j]);
+        for (size_t k = 0; k < n && k < f.sites.size(); ++k) {
+            double c[3] = {f.sites[k].pos[0], f.sites[k].pos[1], f.sites[k].pos[2]};
+            if (s.fractional && cell) kxFracToCart(rows, f.sites[k].pos, c);
+            atoms[k]->SetPos(c[0], c[1], c[2], int(fi));
+        }
+    }
+    if (cellPerStep) {
+        m->cellPerStep = true;
+        m->cell = m->steps->GetLast()->cell;
+    }
+    m->hasTrajectory = s.frames.size() > 1;
+    m->info += wxString::Format("%zu atoms, %zu steps\n", n, s.frames.size());
+    return true;
+}
+
+block_file* kxDocReader(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+
+void kxReportReadError(const wxString& format, const wxString& reason) { kxGetUi().Message(format + ": " + reason); }

@@ -1,0 +1,175 @@
+// The importer classes on a document: they read the document's line reader into the structure
+// record, the way the file-type detection constructs them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "document/ImportMode.h"
+#include "document/ImporterRegistry.h"
+#include "document/Korvix_molecule.h"
+#include "document/import_func.h"
+#include "document/kxUi.h"
+#include "import/CIF.h"
+#include "import/ExpectFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A document with one initialised record, its reader opened on `path`.
+struct Doc {
+    explicit Doc(const std::string& path) : doc(nullptr)
+    {
+        m = doc.Init_Molec(new mol);
+        doc.mols.Append(m);
+        doc.inFile = std::make_unique<block_file>();
+        opened = doc.inFile->ropen(wxString::FromUTF8(path));
+    }
+    KorvixMolecule doc;
+    mol* m;
+    bool opened;
+};
+
+// The shown atoms of the record's current step as Cartesian positions, with its cell.
+kxGotAtoms GotFromRecord(mol* m)
+{
+    kxGotAtoms g;
+    if (m->cell) {
+        g.hasCell = true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) g.cell[i][j] = double(m->cell->cellMat[i][j]);
+    }
+    for (kvo_atom* a : *m->atoms) {
+        kxExpectAtom e;
+        e.symbol = kxElementSymbol(a->GetType());
+        veca* p = a->GetPosRef(m->curStep - 1);
+        e.pos[0] = p->x, e.pos[1] = p->y, e.pos[2] = p->z;
+        g.atoms.push_back(e);
+    }
+    return g;
+}
+
+std::unique_ptr<import_func> Construct(const char* name, int mode, Doc& d)
+{
+    kxImporterRegistry registry;
+    kxRegisterBuiltinImporters(registry);
+    kxImportArgs args{nullptr, &d.doc, d.m, mode, nullptr};
+    return std::unique_ptr<import_func>(registry.Create(name, args));
+}
+
+TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
+{
+    struct Case {
+        const char* importer;
+        int mode;
+        const char* file;
+        const char* expect;
+        bool crystal;
+    };
+    const Case cases[] = {
+        {"xmol", 0, "xyz/ethanol-two-frames.xyz", "xyz/ethanol-two-frames.frame2.expect", false},
+        {"xmol", 0, "xyz/nacl-triclinic.extxyz", "xyz/nacl-triclinic.expect", true},
+        {"cif", 0, "cif/quartz-operators.cif", "cif/quartz.expect", true},
+        {"cif", 0, "cif/rutile-ase.cif", "cif/rutile-ase.expect", true},
+        {"pdb", 1, "pdb/cufe-monoclinic.pdb", "pdb/cufe-monoclinic.expect", true},
+        {"pdb", 1, "pdb/benzene-two-models.pdb", "pdb/benzene-two-models.model2.expect", false},
+        {"wienXX", 0, "wien2k/fesi-p.struct", "wien2k/fesi-p.expect", true},
+        {"wienXX", 0, "wien2k/mg-h.struct", "wien2k/mg-h.expect", true},
+        {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/CONFIG-nacl", "dlpoly/CONFIG-nacl.expect", true},
+        {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/REVCON-si-levcfg2", "dlpoly/REVCON-si-levcfg2.expect", true},
+    };
+    for (const Case& c : cases) {
+        Doc d(TestData(c.file));
+        ASSERT_TRUE(d.opened) << c.file;
+        auto importer = Construct(c.importer, c.mode, d);
+        ASSERT_TRUE(importer) << c.importer;
+        ASSERT_TRUE(importer->IsValid()) << c.file;
+        if (c.crystal) {
+            ASSERT_TRUE(d.m->curGStep) << c.file;
+            EXPECT_FALSE(d.m->curGStep->atomLagen->IsEmpty()) << c.file;
+            EXPECT_LT(d.m->cell->GetBoxshape(), 0) << c.file;
+        }
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+    }
+}
+
+TEST(Importers, DlPolyStoresItsCodeAndKind)
+{
+    Doc d(TestData("dlpoly/CONFIG-nacl"));
+    auto importer = Construct("dl_poly", DLPOLY_MODE_CONFIG, d);
+    EXPECT_EQ(d.m->fileType, FMT_DLPOLY);
+    EXPECT_EQ(d.m->dataKind, DATA_BOX);
+
+    TempDir dir;
+    WriteFile(dir.file("CONFIG"), "title\n0 0 5\nC 1\n0 0 0\n");
+    kxScopedRecorder rec;
+    Doc broken(dir.file("CONFIG"));
+    auto none = Construct("dl_poly", DLPOLY_MODE_CONFIG, broken);
+    EXPECT_FALSE(none->IsValid());
+    EXPECT_EQ(broken.m->fileType, 0);
+    EXPECT_EQ(broken.m->dataKind, 0);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("DL_POLY file: The file is truncated"));
+}
+
+TEST(Importers, DlPolyContinuesAfterATitleTheScanHasRead)
+{
+    Doc d(TestData("dlpoly/CONFIG-nacl"));
+    std::vector<char> buf(200);
+    d.doc.inFile->SetLine(200, buf.data());
+    ASSERT_TRUE(d.doc.inFile->getline());  // the title line, as the content scan leaves it
+    auto importer = Construct("dl_poly", DLPOLY_MODE_CONFIG, d);
+    EXPECT_TRUE(importer->IsValid());
+    EXPECT_EQ(d.m->atoms->GetCount(), 4u);
+}
+
+TEST(Importers, BrokenFilesLeaveTheRecordEmptyWithAMessage)
+{
+    struct Case {
+        const char* importer;
+        const char* text;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"xmol", "5\n\nC 0 0 0\n", "XYZ file: "},
+        {"cif", "data_x\n_cell_length_a 5\n", "CIF file: "},
+        {"pdb", "ATOM      1  C   MOL     1       1.000   x.000   3.000\n", "PDB file: "},
+        {"wienXX", "title\nP   LATTICE,NONEQUIV.ATOMS:  1\n", "WIEN2k struct file: "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.file("f"), c.text);
+        kxScopedRecorder rec;
+        Doc d(dir.file("f"));
+        auto importer = Construct(c.importer, 0, d);
+        EXPECT_FALSE(importer->IsValid()) << c.importer;
+        ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.importer;
+        EXPECT_TRUE(rec.ui.Messages()[0].StartsWith(c.prefix)) << rec.ui.Messages()[0];
+    }
+}
+
+TEST(Importers, CifLeavesTheReaderOnTheNextBlock)
+{
+    Doc d(TestData("cif/cif-two-blocks.cif"));
+    cif reader(d.m, &d.doc, 0);
+    EXPECT_TRUE(reader.IsValid());
+    std::vector<char> buf(200);
+    d.doc.inFile->SetLine(200, buf.data());
+    ASSERT_TRUE(d.doc.inFile->re_getline());
+    EXPECT_STREQ(buf.data(), "data_second");
+}
+
+TEST(Importers, WienKeepsTheLatticeLetterAndBravaisMatrix)
+{
+    Doc d(TestData("wien2k/mg-h.struct"));
+    auto importer = Construct("wienXX", 0, d);
+    ASSERT_TRUE(importer->IsValid());
+    EXPECT_EQ(d.m->cell->latticeSymbol, "H");
+    const double a = 6.066021 * 0.529177249;
+    EXPECT_NEAR(double(d.m->cell->bravaisMat[1][1]), a, 1e-9);
+    EXPECT_NEAR(double(d.m->cell->bravaisMat[0][0] * d.m->cell->invBravaisMat[0][0] +
+                       d.m->cell->bravaisMat[0][1] * d.m->cell->invBravaisMat[1][0]),
+                1.0, 1e-9);
+}
+
+}  // namespace

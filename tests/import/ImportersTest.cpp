@@ -77,6 +77,10 @@ TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
         {"wienXX", 0, "wien2k/mg-h.struct", "wien2k/mg-h.expect", true},
         {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/CONFIG-nacl", "dlpoly/CONFIG-nacl.expect", true},
         {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/REVCON-si-levcfg2", "dlpoly/REVCON-si-levcfg2.expect", true},
+        {"exciting", EXCITING_MODE_INPUT, "elk/gaas-elk.in", "elk/gaas-elk.expect", true},
+        {"exciting", EXCITING_MODE_INPUT, "elk/exciting-scaled.in", "elk/exciting-scaled.expect", true},
+        {"cml", 0, "cml/ethanol-array.cml", "cml/ethanol.expect", false},
+        {"cml", 0, "cml/rutile-crystal.cml", "cml/rutile-crystal.expect", true},
     };
     for (const Case& c : cases) {
         Doc d(TestData(c.file));
@@ -110,6 +114,37 @@ TEST(Importers, DlPolyStoresItsCodeAndKind)
     EXPECT_EQ(broken.m->dataKind, 0);
     ASSERT_EQ(rec.ui.Messages().size(), 1u);
     EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("DL_POLY file: The file is truncated"));
+}
+
+TEST(Importers, ReadersThatStoreTheirOwnCodeAndKind)
+{
+    struct Case {
+        const char* importer;
+        int mode;
+        const char* text;
+        int code;
+        int kind;
+    };
+    const Case cases[] = {
+        {"exciting", EXCITING_MODE_INPUT, "avec\n 5 0 0\n 0 5 0\n 0 0 5\natoms\n 1\n'Fe.in'\n 1\n 0 0 0\n", FMT_EXCITING, DATA_CRYSTAL},
+        {"cml", 0, "<molecule><atomArray><atom elementType=\"C\" x3=\"0\" y3=\"0\" z3=\"0\"/></atomArray></molecule>\n", FMT_CML,
+         DATA_MOLECULE},
+        {"siesta", 1,
+         "%block ChemicalSpeciesLabel\n 1 6 C\n%endblock ChemicalSpeciesLabel\n%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n"
+         "%endblock AtomicCoordinatesAndAtomicSpecies\n",
+         FMT_SIESTA, DATA_MOLECULE},
+        {"siesta", 1, "SystemName nothing\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.file("f"), c.text);
+        kxScopedRecorder rec;
+        Doc d(dir.file("f"));
+        auto importer = Construct(c.importer, c.mode, d);
+        EXPECT_EQ(importer->IsValid(), c.code != 0) << c.importer;
+        EXPECT_EQ(d.m->fileType, c.code) << c.importer;
+        EXPECT_EQ(d.m->dataKind, c.kind) << c.importer;
+    }
 }
 
 TEST(Importers, DlPolyContinuesAfterATitleTheScanHasRead)

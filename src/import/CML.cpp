@@ -1,0 +1,249 @@
+#include "import/CML.h"
+
+#include "document/FileType.h"
+#include "document/Korvix_molecule.h"
+#include "import/CIF.h"
+#include "import/ImportRecord.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <cmath>
+
+namespace {
+
+wxXmlNode* FindFirst(wxXmlNode* node, const wxString& name)
+{
+    for (; node; node = node->GetNext()) {
+        if (node->GetType() != wxXML_ELEMENT_NODE) continue;
+        if (node->GetName() == name) return node;
+        if (wxXmlNode* inner = FindFirst(node->GetChildren(), name)) return inner;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Words(const wxString& text) { return kxSplit(text.utf8_string()); }
+
+bool Attr(wxXmlNode* n, const char* name, wxString* out) { return n->GetAttribute(name, out); }
+
+// The cell scalars of a <crystal>: <scalar title="a"> or dictRef="cml:a", also <float>.
+bool ReadCell(wxXmlNode* crystal, double k[6], wxString* error)
+{
+    const char* names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    bool have[6] = {false, false, false, false, false, false};
+    for (wxXmlNode* c = crystal->GetChildren(); c; c = c->GetNext()) {
+        if (c->GetType() != wxXML_ELEMENT_NODE || (c->GetName() != "scalar" && c->GetName() != "float")) continue;
+        wxString title = c->GetAttribute("title", c->GetAttribute("dictRef", ""));
+        if (title.StartsWith("cml:")) title = title.Mid(4);
+        for (int i = 0; i < 6; ++i)
+            if (title == names[i]) {
+                if (!kxParseReal(c->GetNodeContent().Strip(wxString::both), &k[i])) {
+                    *error = wxString::Format("The cell value %s is not a number.", names[i]);
+                    return false;
+                }
+                have[i] = true;
+            }
+    }
+    for (int i = 0; i < 6; ++i)
+        if (!have[i]) {
+            *error = wxString::Format("The crystal gives no cell value %s.", names[i]);
+            return false;
+        }
+    if (k[0] <= 0 || k[1] <= 0 || k[2] <= 0) {
+        *error = "The cell lengths are not positive.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::string text, line;
+    while (src.Next(line)) {
+        text += line;
+        text += '\n';
+    }
+    wxXmlDocument xml;
+    {
+        wxLogNull quiet;
+        wxMemoryInputStream in(text.data(), text.size());
+        if (text.empty() || !xml.Load(in, "UTF-8")) {
+            *error = "The file is not well-formed XML.";
+            return false;
+        }
+    }
+    wxXmlNode* molecule = FindFirst(xml.GetRoot(), "molecule");
+    if (!molecule) {
+        *error = "The file has no <molecule>.";
+        return false;
+    }
+    wxXmlNode* array = FindFirst(molecule->GetChildren(), "atomArray");
+    if (!array) {
+        *error = "The molecule has no <atomArray>.";
+        return false;
+    }
+    wxXmlNode* crystal = FindFirst(molecule->GetChildren(), "crystal");
+    if (crystal && !ReadCell(crystal, out.constants, error)) return false;
+
+    // Per atom: element and three coordinates, from the elements or from the array form.
+    std::vector<std::string> elements;
+    std::vector<std::string> coords[3];
+    bool fractional = false;
+    const char* cart[3] = {"x3", "y3", "z3"};
+    const char* frac[3] = {"xFract", "yFract", "zFract"};
+    const char* flat[2] = {"x2", "y2"};
+    auto pick = [&](wxXmlNode* n, std::vector<std::string>* dest, bool split) {
+        wxString v;
+        const char** set = nullptr;
+        if (Attr(n, frac[0], &v)) set = frac, fractional = true;
+        else if (Attr(n, cart[0], &v)) set = cart;
+        if (set) {
+            for (int k = 0; k < 3; ++k) {
+                Attr(n, set[k], &v);
+                if (split) for (auto& w : Words(v)) dest[k].push_back(w);
+                else dest[k].push_back(v.utf8_string());
+            }
+            return true;
+        }
+        if (Attr(n, flat[0], &v)) {
+            for (int k = 0; k < 2; ++k) {
+                Attr(n, flat[k], &v);
+                if (split) for (auto& w : Words(v)) dest[k].push_back(w);
+                else dest[k].push_back(v.utf8_string());
+            }
+            size_t n0 = dest[0].size();
+            while (dest[2].size() < n0) dest[2].push_back("0");
+            return true;
+        }
+        return false;
+    };
+    wxString v;
+    if (Attr(array, "elementType", &v)) {
+        elements = Words(v);
+        if (!pick(array, coords, true)) {
+            *error = "The atom array gives no coordinates.";
+            return false;
+        }
+    } else {
+        for (wxXmlNode* a = array->GetChildren(); a; a = a->GetNext()) {
+            if (a->GetType() != wxXML_ELEMENT_NODE || a->GetName() != "atom") continue;
+            elements.push_back(a->GetAttribute("elementType", "").utf8_string());
+            if (!pick(a, coords, false)) {
+                *error = wxString::Format("Atom %s has no coordinates.", a->GetAttribute("id", "?"));
+                return false;
+            }
+        }
+    }
+    if (elements.empty()) {
+        *error = "The atom array holds no atoms.";
+        return false;
+    }
+    if (coords[0].size() != elements.size() || coords[1].size() != elements.size() || coords[2].size() != elements.size()) {
+        *error = "The atom array gives more or fewer coordinates than atoms.";
+        return false;
+    }
+    kxFrame frame;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        kxSite s;
+        s.type = kxElementBySymbol(elements[i]);
+        if (s.type < 0) s.type = kxElementOfLabel(elements[i]);
+        if (elements[i] == "Du" || elements[i] == "R") s.type = 0;
+        if (s.type < 0) {
+            *error = wxString::Format("Atom %zu: \"%s\" is no element.", i + 1, wxString::FromUTF8(elements[i].substr(0, 20)));
+            return false;
+        }
+        for (int k = 0; k < 3; ++k)
+            if (!kxParseReal(coords[k][i], &s.pos[k])) {
+                *error = wxString::Format("Atom %zu: the coordinate \"%s\" is not a number.", i + 1,
+                                          wxString::FromUTF8(coords[k][i].substr(0, 30)));
+                return false;
+            }
+        frame.sites.push_back(s);
+    }
+    if (crystal) {
+        out.cellKind = kxCellKind::Constants;
+        if (!fractional) {
+            double cell[3][3], inv[3][3];
+            kxCellFromConstants(out.constants, cell);
+            if (!kxInvert3(cell, inv)) {
+                *error = "The cell is flat.";
+                return false;
+            }
+            for (kxSite& s : frame.sites) {
+                double c[3] = {s.pos[0], s.pos[1], s.pos[2]};
+                kxCartToFrac(inv, c, s.pos);
+            }
+        }
+        out.fractional = true;
+        // Symmetry matrices expand the atoms into the cell.
+        std::vector<kxSymOp> ops;
+        if (wxXmlNode* sym = FindFirst(crystal->GetChildren(), "symmetry")) {
+            out.groupSymbol = sym->GetAttribute("spaceGroup", "");
+            for (wxXmlNode* t = sym->GetChildren(); t; t = t->GetNext()) {
+                if (t->GetType() != wxXML_ELEMENT_NODE || t->GetName() != "transform3") continue;
+                auto w = Words(t->GetNodeContent());
+                double m[16];
+                bool ok = w.size() == 16;
+                for (int i = 0; i < 16 && ok; ++i) ok = kxParseReal(w[size_t(i)], &m[i]);
+                if (!ok) {
+                    *error = "A symmetry matrix is not 16 numbers.";
+                    return false;
+                }
+                kxSymOp op;
+                for (int r = 0; r < 3; ++r) {
+                    for (int c = 0; c < 3; ++c) op.rot[r][c] = m[r * 4 + c];
+                    op.trans[r] = m[r * 4 + 3];
+                }
+                ops.push_back(op);
+            }
+        }
+        if (!ops.empty()) {
+            kxFrame all;
+            for (const kxSite& s : frame.sites) {
+                const size_t first = all.sites.size();
+                for (const kxSymOp& op : ops) {
+                    kxSite image = s;
+                    for (int i = 0; i < 3; ++i) {
+                        double v2 = op.rot[i][0] * s.pos[0] + op.rot[i][1] * s.pos[1] + op.rot[i][2] * s.pos[2] + op.trans[i];
+                        v2 -= std::floor(v2);
+                        image.pos[i] = v2 >= 1.0 - 1e-9 ? 0 : v2;
+                    }
+                    bool taken = false;
+                    for (size_t k = first; k < all.sites.size() && !taken; ++k) {
+                        bool same = true;
+                        for (int i = 0; i < 3 && same; ++i) {
+                            double d = image.pos[i] - all.sites[k].pos[i];
+                            same = std::fabs(d - std::round(d)) < 1e-3;
+                        }
+                        taken = same;
+                    }
+                    if (!taken) all.sites.push_back(image);
+                }
+            }
+            frame = std::move(all);
+        }
+    }
+    out.title = molecule->GetAttribute("id", "");
+    out.frames.push_back(std::move(frame));
+    return true;
+}
+
+cml::cml(mol* target, KorvixMolecule* doc, int) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    file->seekg();
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    if (!kxParseCML(src, s, &error)) {
+        kxReportReadError("CML file", error);
+        return;
+    }
+    if (!kxStoreStructure(target, s, doc->frame)) return;
+    target->fileType = FMT_CML;
+    target->dataKind |= s.cellKind != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
+}

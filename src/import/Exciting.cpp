@@ -1,0 +1,218 @@
+#include "import/Exciting.h"
+
+#include "document/FileType.h"
+#include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+#include "import/WIEN2k.h"
+
+#include <cmath>
+
+namespace {
+
+// The value part of a line: text before a ":" or "!" comment, trimmed.
+std::string Value(const std::string& line)
+{
+    size_t cut = line.find_first_of(":!");
+    return kxTrim(cut == std::string::npos ? line : line.substr(0, cut));
+}
+
+// The next line that is not blank, or false at the end.
+bool NextFilled(kxLineSource& src, std::string& line)
+{
+    while (src.Next(line))
+        if (!kxTrim(line).empty()) return true;
+    return false;
+}
+
+bool Numbers(const std::string& text, double* v, int n)
+{
+    auto w = kxSplit(text);
+    if (int(w.size()) < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (!kxParseReal(w[size_t(i)], &v[i])) return false;
+    return true;
+}
+
+// The element of a species file name: 'Fe.in', "Fe.xml", 'Fe' (quotes and directories dropped).
+int SpeciesElement(std::string name)
+{
+    std::string t;
+    for (char c : name)
+        if (c != '\'' && c != '"') t += c;
+    size_t slash = t.find_last_of('/');
+    if (slash != std::string::npos) t = t.substr(slash + 1);
+    size_t dot = t.find('.');
+    if (dot != std::string::npos) t = t.substr(0, dot);
+    return kxElementOfLabel(t);
+}
+
+void Finish(kxStructure& out, const double vec[3][3], const double scale[4])
+{
+    out.cellKind = kxCellKind::Vectors;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out.vectors[i][j] = vec[i][j] * scale[0] * scale[i + 1] * kxBohr;
+}
+
+}  // namespace
+
+bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    double vec[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double scale[4] = {1, 1, 1, 1};
+    bool haveVec = false, cartesian = false;
+    kxFrame frame;
+    std::string line;
+    while (src.Next(line)) {
+        const std::string key = kxLower(kxTrim(line));
+        if (key == "avec") {
+            for (int i = 0; i < 3; ++i)
+                if (!NextFilled(src, line) || !Numbers(Value(line), vec[i], 3)) {
+                    *error = wxString::Format("Line %zu: the block avec needs three vectors of three numbers.", src.LinesRead());
+                    return false;
+                }
+            haveVec = true;
+        } else if (key == "scale" || key == "scale1" || key == "scale2" || key == "scale3") {
+            int k = key == "scale" ? 0 : key[5] - '0';
+            if (!NextFilled(src, line) || !Numbers(Value(line), &scale[k], 1)) {
+                *error = wxString::Format("Line %zu: the block %s needs a number.", src.LinesRead(), wxString::FromUTF8(key));
+                return false;
+            }
+        } else if (key == "cartesian") {
+            if (NextFilled(src, line)) cartesian = kxLower(Value(line)).find("true") != std::string::npos;
+        } else if (key == "atoms") {
+            long nspecies = 0;
+            if (!NextFilled(src, line) || !kxParseInt(kxSplit(Value(line)).empty() ? "" : kxSplit(Value(line))[0], &nspecies) ||
+                nspecies < 1 || nspecies > 200) {
+                *error = wxString::Format("Line %zu: the block atoms needs its number of species.", src.LinesRead());
+                return false;
+            }
+            for (long sp = 0; sp < nspecies; ++sp) {
+                if (!NextFilled(src, line)) {
+                    *error = wxString::Format("The file is truncated: species %ld of %ld is missing.", sp + 1, nspecies);
+                    return false;
+                }
+                auto w = kxSplit(line);
+                int type = w.empty() ? -1 : SpeciesElement(w[0]);
+                if (type < 0) {
+                    *error = wxString::Format("Line %zu: the species file \"%s\" names no element.", src.LinesRead(),
+                                              wxString::FromUTF8(w.empty() ? "" : w[0].substr(0, 30)));
+                    return false;
+                }
+                long natoms = 0;
+                if (!NextFilled(src, line) || kxSplit(Value(line)).empty() || !kxParseInt(kxSplit(Value(line))[0], &natoms) ||
+                    natoms < 0) {
+                    *error = wxString::Format("Line %zu: the number of atoms of a species was expected.", src.LinesRead());
+                    return false;
+                }
+                if (size_t(natoms) > src.TotalLines()) {
+                    *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms of line %zu.", natoms, src.LinesRead());
+                    return false;
+                }
+                for (long a = 0; a < natoms; ++a) {
+                    kxSite s;
+                    s.type = type;
+                    s.label = wxString::FromUTF8(kxElementSymbol(type));
+                    if (!NextFilled(src, line)) {
+                        *error = wxString::Format("The file is truncated: %ld of %ld atoms of a species were read.", a, natoms);
+                        return false;
+                    }
+                    if (!Numbers(Value(line), s.pos, 3)) {
+                        *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
+                        return false;
+                    }
+                    frame.sites.push_back(s);
+                }
+            }
+        }
+    }
+    if (frame.sites.empty()) {
+        *error = "The file has no atoms block with atoms.";
+        return false;
+    }
+    if (!haveVec) {
+        *error = "The file has no avec block.";
+        return false;
+    }
+    Finish(out, vec, scale);
+    if (cartesian) {
+        for (kxSite& s : frame.sites)
+            for (double& v : s.pos) v *= kxBohr;
+        out.fractional = false;
+    } else {
+        out.fractional = true;
+    }
+    out.frames.push_back(std::move(frame));
+    return true;
+}
+
+bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    double vec[3][3];
+    const double scale[4] = {1, 1, 1, 1};
+    bool haveVec = false;
+    int type = -1;
+    kxFrame frame;
+    std::string line;
+    while (src.Next(line)) {
+        if (line.find("Lattice vectors") != std::string::npos) {
+            if (haveVec) break;  // the next geometry: the first one is read
+            for (int i = 0; i < 3; ++i)
+                if (!NextFilled(src, line) || !Numbers(line, vec[i], 3)) {
+                    *error = wxString::Format("Line %zu: three lattice vectors were expected.", src.LinesRead());
+                    return false;
+                }
+            haveVec = true;
+        } else if (haveVec && line.find("Species :") != std::string::npos) {
+            size_t open = line.find('('), close = line.find(')');
+            type = (open != std::string::npos && close != std::string::npos && close > open)
+                       ? kxElementOfLabel(line.substr(open + 1, close - open - 1))
+                       : -1;
+            if (type < 0) {
+                *error = wxString::Format("Line %zu: the species names no element.", src.LinesRead());
+                return false;
+            }
+        } else if (haveVec && type >= 0 && line.find("atomic positions") != std::string::npos) {
+            // Lines "i : x y z ..." until one of another form.
+            while (src.Next(line)) {
+                size_t colon = line.find(':');
+                long index = 0;
+                if (colon == std::string::npos || !kxParseInt(line.substr(0, colon), &index)) break;
+                kxSite s;
+                s.type = type;
+                if (!Numbers(line.substr(colon + 1), s.pos, 3)) {
+                    *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
+                    return false;
+                }
+                frame.sites.push_back(s);
+            }
+            type = -1;
+        }
+    }
+    if (!haveVec || frame.sites.empty()) {
+        *error = "The file holds no lattice vectors with atomic positions.";
+        return false;
+    }
+    Finish(out, vec, scale);
+    out.fractional = true;
+    out.frames.push_back(std::move(frame));
+    return true;
+}
+
+exciting::exciting(kxCore* frame, KorvixMolecule* doc, mol* target, int mode) : import_func(target)
+{
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    file->seekg();
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    const bool ok = mode == EXCITING_MODE_OUTPUT ? kxParseElkInfo(src, s, &error) : kxParseElkInput(src, s, &error);
+    if (!ok) {
+        kxReportReadError(mode == EXCITING_MODE_OUTPUT ? "exciting/ELK output" : "exciting/ELK input", error);
+        return;
+    }
+    if (!kxStoreStructure(target, s, frame)) return;
+    target->fileType = FMT_EXCITING;
+    target->dataKind = DATA_CRYSTAL;
+}

@@ -1,0 +1,200 @@
+#include "import/SIESTA.h"
+
+#include "document/FileType.h"
+#include "document/Korvix_molecule.h"
+#include "import/ImportRecord.h"
+#include "import/WIEN2k.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A label as fdf compares it: lower case, without "-", "_" and ".".
+std::string Key(const std::string& label)
+{
+    std::string k;
+    for (char c : label)
+        if (c != '-' && c != '_' && c != '.') k += char(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+}
+
+std::string StripComment(const std::string& line)
+{
+    size_t cut = line.find_first_of("#;!");
+    return cut == std::string::npos ? line : line.substr(0, cut);
+}
+
+// Length unit factor to Angstrom; 0 for an unknown unit.
+double LengthUnit(const std::string& unit)
+{
+    const std::string u = Key(unit);
+    if (u == "ang" || u == "angstrom") return 1.0;
+    if (u == "bohr" || u == "au") return kxBohr;
+    if (u == "nm") return 10.0;
+    if (u == "m") return 1e10;
+    if (u == "cm") return 1e8;
+    return 0.0;
+}
+
+bool Numbers(const std::vector<std::string>& w, size_t from, double* v, int n)
+{
+    if (w.size() < from + size_t(n)) return false;
+    for (int i = 0; i < n; ++i)
+        if (!kxParseReal(w[from + size_t(i)], &v[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::map<std::string, std::vector<std::string>> values;           // label -> words after it
+    std::map<std::string, std::vector<std::vector<std::string>>> blocks;  // block -> rows
+    std::string line;
+    std::string block;
+    while (src.Next(line)) {
+        auto w = kxSplit(StripComment(line));
+        if (w.empty()) continue;
+        const std::string first = Key(w[0]);
+        if (!block.empty()) {
+            if (first == "%endblock") block.clear();
+            else blocks[block].push_back(w);
+            continue;
+        }
+        if (first == "%block") {
+            if (w.size() < 2) continue;
+            block = Key(w[1]);
+            blocks[block];
+            continue;
+        }
+        if (w.size() >= 2 && w[1] == "<") {
+            *error = wxString::Format("Line %zu: reading %s from another file is not supported.", src.LinesRead(),
+                                      wxString::FromUTF8(w[0]));
+            return false;
+        }
+        values[first] = std::vector<std::string>(w.begin() + 1, w.end());
+    }
+    if (!block.empty()) {
+        *error = wxString::Format("The file is truncated: the block %s has no %%endblock.", wxString::FromUTF8(block));
+        return false;
+    }
+    const auto coordsIt = blocks.find("atomiccoordinatesandatomicspecies");
+    if (coordsIt == blocks.end() || coordsIt->second.empty()) {
+        *error = "The file has no block AtomicCoordinatesAndAtomicSpecies with atoms.";
+        return false;
+    }
+    // Species: index -> element.
+    std::map<long, int> species;
+    for (const auto& row : blocks["chemicalspecieslabel"]) {
+        long index = 0, z = 0;
+        if (row.size() < 2 || !kxParseInt(row[0], &index) || !kxParseInt(row[1], &z)) {
+            *error = "A line of the block ChemicalSpeciesLabel is not \"index Z label\".";
+            return false;
+        }
+        long az = z < 0 ? -z : z;  // ghost atoms carry a negative number
+        int type = az < 110 ? int(az) : -1;
+        if (type < 0 && row.size() >= 3) type = kxElementOfLabel(row[2]);
+        species[index] = type;
+    }
+    // Lattice constant.
+    double latticeConstant = 0;
+    if (values.count("latticeconstant")) {
+        const auto& v = values["latticeconstant"];
+        double unit = v.size() >= 2 ? LengthUnit(v[1]) : kxBohr;
+        if (v.empty() || !kxParseReal(v[0], &latticeConstant) || unit == 0 || latticeConstant <= 0) {
+            *error = "LatticeConstant needs a positive value and a length unit.";
+            return false;
+        }
+        latticeConstant *= unit;
+    }
+    double vec[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    bool haveCell = latticeConstant > 0;
+    if (blocks.count("latticevectors")) {
+        const auto& rows = blocks["latticevectors"];
+        for (int i = 0; i < 3; ++i)
+            if (rows.size() < 3 || !Numbers(rows[size_t(i)], 0, vec[i], 3)) {
+                *error = "The block LatticeVectors needs three rows of three numbers.";
+                return false;
+            }
+        haveCell = true;
+    } else if (blocks.count("latticeparameters")) {
+        const auto& rows = blocks["latticeparameters"];
+        double k[6];
+        if (rows.empty() || !Numbers(rows[0], 0, k, 6)) {
+            *error = "The block LatticeParameters needs six numbers.";
+            return false;
+        }
+        kxCellFromConstants(k, vec);
+        haveCell = true;
+    }
+    if (haveCell && latticeConstant <= 0) {
+        *error = "The lattice is given without a LatticeConstant.";
+        return false;
+    }
+    // Coordinate format.
+    std::string format = values.count("atomiccoordinatesformat") && !values["atomiccoordinatesformat"].empty()
+                             ? Key(values["atomiccoordinatesformat"][0])
+                             : "notscaledcartesianbohr";
+    double factor = 0;
+    bool fractional = false;
+    if (format == "bohr" || format == "notscaledcartesianbohr") factor = kxBohr;
+    else if (format == "ang" || format == "notscaledcartesianang") factor = 1.0;
+    else if (format == "scaledcartesian") factor = latticeConstant;
+    else if (format == "fractional" || format == "scaledbylatticevectors") fractional = true;
+    if ((!fractional && factor <= 0) || (fractional && !haveCell)) {
+        *error = wxString::Format("The AtomicCoordinatesFormat \"%s\" cannot be used here.", wxString::FromUTF8(format));
+        return false;
+    }
+    long declared = -1;
+    if (values.count("numberofatoms") && !values["numberofatoms"].empty()) kxParseInt(values["numberofatoms"][0], &declared);
+    kxFrame frame;
+    for (const auto& row : coordsIt->second) {
+        kxSite s;
+        long sp = 0;
+        if (!Numbers(row, 0, s.pos, 3)) {
+            *error = wxString::Format("Atom %zu: three numbers were expected for its position.", frame.sites.size() + 1);
+            return false;
+        }
+        if (row.size() < 4 || !kxParseInt(row[3], &sp) || !species.count(sp) || species[sp] < 0) {
+            *error = wxString::Format("Atom %zu: its species is not in ChemicalSpeciesLabel.", frame.sites.size() + 1);
+            return false;
+        }
+        s.type = species[sp];
+        if (row.size() >= 6) s.label = wxString::FromUTF8(row[5]);
+        if (!fractional)
+            for (double& v : s.pos) v *= factor;
+        frame.sites.push_back(s);
+    }
+    if (declared > 0 && size_t(declared) != frame.sites.size()) {
+        *error = wxString::Format("NumberOfAtoms is %ld, but the coordinate block holds %zu atoms.", declared, frame.sites.size());
+        return false;
+    }
+    if (haveCell) {
+        out.cellKind = kxCellKind::Vectors;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) out.vectors[i][j] = vec[i][j] * latticeConstant;
+    }
+    out.fractional = fractional;
+    if (values.count("systemlabel") && !values["systemlabel"].empty()) out.title = wxString::FromUTF8(values["systemlabel"][0]);
+    out.frames.push_back(std::move(frame));
+    return true;
+}
+
+siesta::siesta(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
+{
+    target->fileType = FMT_NONE;
+    target->dataKind = 0;
+    block_file* file = kxDocReader(doc);
+    if (!file) return;
+    kxLineSource src(file);
+    kxStructure s;
+    wxString error;
+    if (!kxParseSiesta(src, s, &error)) {
+        kxReportReadError("SIESTA input", error);
+        return;
+    }
+    if (!kxStoreStructure(target, s, frame)) return;
+    target->fileType = FMT_SIESTA;
+    target->dataKind = s.cellKind != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
+}

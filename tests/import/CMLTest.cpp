@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "import/CML.h"
+#include "import/ExpectFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(CMLParse, FilesAgreeWithOpenBabel)
+{
+    struct Case {
+        const char* file;
+        const char* expect;
+        bool crystal;
+    };
+    const Case cases[] = {
+        {"cml/ethanol-atoms.cml", "cml/ethanol.expect", false},
+        {"cml/ethanol-array.cml", "cml/ethanol.expect", false},
+        {"cml/rutile-crystal.cml", "cml/rutile-crystal.expect", true},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        ASSERT_TRUE(ParseFile(TestData(c.file), kxParseCML, s, &err)) << c.file << ": " << err;
+        EXPECT_EQ(s.cellKind != kxCellKind::None, c.crystal) << c.file;
+        EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(c.expect))), "") << c.file;
+    }
+}
+
+TEST(CMLParse, BrokenFilesFailClearly)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\n<molecule><atomArray><atom elementType=\"C\" x3=\"0\"", "well-formed"},
+        {"not xml at all\n", "well-formed"},
+        {"<?xml version=\"1.0\"?>\n<cml/>\n", "no <molecule>"},
+        {"<molecule><atomArray><atom elementType=\"C\" x3=\"0\" y3=\"one\" z3=\"0\"/></atomArray></molecule>", "not a number"},
+        {"<molecule><atomArray><atom elementType=\"Qq\" x3=\"0\" y3=\"0\" z3=\"0\"/></atomArray></molecule>", "no element"},
+        {"<molecule><atomArray elementType=\"C C\" x3=\"0 1\" y3=\"0\" z3=\"0 0\"/></molecule>", "more or fewer"},
+        {"<molecule><crystal><scalar title=\"a\">4</scalar></crystal><atomArray/></molecule>", "cell value b"},
+        {"<molecule><atomArray/></molecule>", "no atoms"},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        EXPECT_FALSE(ParseText(c.text, kxParseCML, s, &err)) << c.text;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
+}  // namespace

@@ -23,6 +23,9 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -363,6 +366,18 @@ void korvixFrame::FileOpen(wxCommandEvent& event)
     case ID_FILE_LOAD_GOM: GOMOpen(path); break;
     default: break;
     }
+}
+
+bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
+{
+    FILE* f = std::fopen(action.path.fn_str(), "rb");
+    if (!f) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    *reason = "reading structure files is not available yet";
+    return false;
 }
 
 bool korvixFrame::ScriptOpen(const wxString& path, bool, const wxString& name)

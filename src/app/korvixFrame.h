@@ -1,6 +1,7 @@
 // The main window.
 #pragma once
 
+#include "document/CommandLine.h"
 #include "document/MenuTable.h"
 #include "document/kxCore.h"
 
@@ -65,6 +66,10 @@ public:
     void DialogClose(int = 0);
     // The merge partner chooser: returns the chosen entry (0 is "Cancel").
     std::function<int(const wxArrayString& choices)> runMergeDialog;
+
+    // Opens a structure or property file named on the command line; false with the reason when
+    // no document came of it.
+    bool OpenStartFile(const kxStartAction& action, wxString* reason);
 
     // Loads a script file (not replayed); true when one of its lines is "quit". Nothing is loaded
     // when the file cannot be read.

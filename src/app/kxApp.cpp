@@ -297,43 +297,8 @@ bool kxApp::OnInit()
     SetTopWindow(frame);
     drawEnabled = true;
 
-    // File pass. Scripts are loaded after the documents so that they run once, below.
-    std::vector<wxString> scriptPaths;
-    for (const kxStartAction& a : cl.actions) {
-        switch (a.kind) {
-        case kxStartAction::LOAD_SCRIPT: scriptPaths.push_back(a.path); break;
-        case kxStartAction::LOAD_TEMPLATE:
-            if (!frame->GOMOpen(a.path)) {
-                BatchError("cannot read output template \"" + a.path + "\"");
-                exitStatus = 1;
-            }
-            break;
-        case kxStartAction::OPEN_STRUCTURE:
-        case kxStartAction::OPEN_PROPERTY: {
-            const int errnoBefore = errno;
-            FILE* f = std::fopen(a.path.fn_str(), "rb");
-            if (!f) {
-                BatchError("cannot open \"" + a.path + "\": " + wxString(std::strerror(errno)));
-                exitStatus = 1;
-            } else {
-                std::fclose(f);
-                BatchError("cannot open \"" + a.path + "\": reading structure files is not available yet");
-                exitStatus = 1;
-            }
-            errno = errnoBefore;
-            break;
-        }
-        }
-    }
-    for (const wxString& path : scriptPaths) {
-        _ScriptAr probe;
-        if (!kxReadScript(path, probe, nullptr)) {
-            BatchError("cannot read script \"" + path + "\"");
-            exitStatus = 1;
-            continue;
-        }
-        frame->ScriptOpen(path, false, wxString());
-    }
+    // File pass, then the scripts.
+    if (kxRunFilePass(frame, cl.actions) != 0) exitStatus = 1;
 
     Adjust_Menus();
     frame->Set_Title();
@@ -351,6 +316,40 @@ bool kxApp::OnInit()
         });
     }
     return true;
+}
+
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions)
+{
+    int status = 0;
+    auto fail = [&status](const wxString& text) {
+        BatchError(text);
+        status = 1;
+    };
+    std::vector<wxString> scriptPaths;
+    for (const kxStartAction& a : actions) {
+        switch (a.kind) {
+        case kxStartAction::LOAD_SCRIPT: scriptPaths.push_back(a.path); break;
+        case kxStartAction::LOAD_TEMPLATE:
+            if (!frame->GOMOpen(a.path)) fail("cannot read output template \"" + a.path + "\"");
+            break;
+        case kxStartAction::OPEN_STRUCTURE:
+        case kxStartAction::OPEN_PROPERTY: {
+            wxString reason;
+            if (!frame->OpenStartFile(a, &reason)) fail("cannot open \"" + a.path + "\": " + reason);
+            break;
+        }
+        }
+    }
+    // Scripts are loaded after the documents so that they run once, when the window is up.
+    for (const wxString& path : scriptPaths) {
+        _ScriptAr probe;
+        if (!kxReadScript(path, probe, nullptr)) {
+            fail("cannot read script \"" + path + "\"");
+            continue;
+        }
+        frame->ScriptOpen(path, false, wxString());
+    }
+    return status;
 }
 
 int kxApp::OnRun()

@@ -1,6 +1,7 @@
 // The application object and the menus it holds.
 #pragma once
 
+#include "document/CommandLine.h"
 #include "document/MenuState.h"
 #include "document/MenuTable.h"
 
@@ -8,6 +9,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class korvixFrame;
 class kxWidgetUi;
@@ -124,5 +126,10 @@ private:
     std::unique_ptr<kxWidgetUi> ui_;
     std::unique_ptr<kxBatchUi> batchUi_;
 };
+
+// The file pass of the command line: opens the documents and property files, loads the output
+// templates and then the scripts, in the order of their words. Returns 0, or 1 when a named file
+// could not be opened or read (the reason is on standard error).
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions);
 
 wxDECLARE_APP(kxApp);

@@ -171,3 +171,18 @@ TEST_F(MainWindow, DialogsGoBesideTheMainWindow)
     EXPECT_EQ(p.x, pos.x + frame->GetSize().GetWidth());
     EXPECT_EQ(p.y, pos.y);
 }
+
+TEST_F(MainWindow, FilePassLoadsTemplatesAndScriptsAndReportsMissingFiles)
+{
+    TempDir dir;
+    WriteFile(dir.file("t.gom"), "Template\n");
+    WriteFile(dir.file("s.script"), "quit\n");
+    using A = kxStartAction;
+    EXPECT_EQ(kxRunFilePass(frame, {{A::LOAD_TEMPLATE, dir.file("t.gom"), 0}, {A::LOAD_SCRIPT, dir.file("s.script"), 0}}),
+              0);
+    EXPECT_EQ(frame->gomTemplates.size(), 1u);
+    EXPECT_EQ(frame->scripts.size(), 1u);
+    EXPECT_EQ(kxRunFilePass(frame, {{A::OPEN_STRUCTURE, dir.file("no-such-file"), 0}}), 1);
+    EXPECT_EQ(kxRunFilePass(frame, {{A::LOAD_SCRIPT, dir.file("no-such.script"), 0}}), 1);
+    EXPECT_EQ(frame->docList->CountItems(), 0);
+}

@@ -1,0 +1,268 @@
+#include "model/SpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cube coordinates are clamped to this range, so that a huge coordinate divided by a tiny cube
+// edge cannot overflow; points beyond it share the outermost cubes, which costs time, not results.
+constexpr double kMaxCube = 1e15;
+
+int64_t CubeOf(double v, double origin, double edge)
+{
+    double c = std::floor((v - origin) / edge);
+    if (c > kMaxCube) c = kMaxCube;
+    if (c < -kMaxCube) c = -kMaxCube;
+    return int64_t(c);
+}
+
+struct Cube {
+    int64_t x, y, z;
+    bool operator==(const Cube& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct CubeHash {
+    size_t operator()(const Cube& c) const
+    {
+        uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+bool Finite(const kxPairPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.radius);
+}
+
+// Points binned into cubes: `order` holds point indices sorted by cube, `cubes` the range of each.
+struct CubeList {
+    double origin[3] = {0, 0, 0};
+    double edge = 1.0;
+    std::vector<uint32_t> order;
+    std::unordered_map<Cube, std::pair<uint32_t, uint32_t>, CubeHash> cubes;
+
+    Cube CubeAt(double x, double y, double z) const
+    {
+        return Cube{CubeOf(x, origin[0], edge), CubeOf(y, origin[1], edge), CubeOf(z, origin[2], edge)};
+    }
+
+    void Build(const std::vector<kxPairPoint>& pts, const std::vector<uint32_t>& use, double cubeEdge)
+    {
+        edge = cubeEdge;
+        for (int k = 0; k < 3; ++k) origin[k] = 0.0;
+        if (!use.empty()) {
+            origin[0] = pts[use[0]].x;
+            origin[1] = pts[use[0]].y;
+            origin[2] = pts[use[0]].z;
+            for (uint32_t i : use) {
+                origin[0] = std::min(origin[0], pts[i].x);
+                origin[1] = std::min(origin[1], pts[i].y);
+                origin[2] = std::min(origin[2], pts[i].z);
+            }
+        }
+        std::vector<std::pair<Cube, uint32_t>> keyed;
+        keyed.reserve(use.size());
+        for (uint32_t i : use) keyed.emplace_back(CubeAt(pts[i].x, pts[i].y, pts[i].z), i);
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            if (a.first.x != b.first.x) return a.first.x < b.first.x;
+            if (a.first.y != b.first.y) return a.first.y < b.first.y;
+            if (a.first.z != b.first.z) return a.first.z < b.first.z;
+            return a.second < b.second;
+        });
+        order.resize(keyed.size());
+        cubes.reserve(keyed.size());
+        for (size_t k = 0; k < keyed.size();) {
+            size_t e = k;
+            while (e < keyed.size() && keyed[e].first == keyed[k].first) {
+                order[e] = keyed[e].second;
+                ++e;
+            }
+            cubes.emplace(keyed[k].first, std::make_pair(uint32_t(k), uint32_t(e)));
+            k = e;
+        }
+    }
+
+    // Visits the points of every cube that the box of half-width `reach` around (x, y, z)
+    // touches: one or two cubes along each axis.
+    template <class F>
+    void ForNear(double x, double y, double z, double reach, F&& visit) const
+    {
+        Cube lo = CubeAt(x - reach, y - reach, z - reach);
+        Cube hi = CubeAt(x + reach, y + reach, z + reach);
+        for (int64_t a = lo.x; a <= hi.x; ++a)
+            for (int64_t b = lo.y; b <= hi.y; ++b)
+                for (int64_t d = lo.z; d <= hi.z; ++d) {
+                    auto it = cubes.find(Cube{a, b, d});
+                    if (it == cubes.end()) continue;
+                    for (uint32_t k = it->second.first; k < it->second.second; ++k) visit(order[k]);
+                }
+    }
+};
+
+// The once-folded separation of the periodic search (cell coordinates) and the shift applied.
+void FoldOnce(double df[3], int shift[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        shift[k] = 0;
+        if (df[k] > 0.5) {
+            df[k] -= 1.0;
+            shift[k] = -1;
+        } else if (df[k] < -0.5) {
+            df[k] += 1.0;
+            shift[k] = 1;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
+                                        const kxPairCell* cell)
+{
+    std::vector<kxPairHit> hits;
+    std::vector<uint32_t> use;
+    use.reserve(points.size());
+    double rmax = 0.0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!Finite(points[i])) continue;
+        use.push_back(uint32_t(i));
+        rmax = std::max(rmax, std::fabs(points[i].radius));
+    }
+    if (use.size() < 2 || !(factor > 0.0) || !std::isfinite(factor)) return hits;
+    // No pair can be farther apart than this and still count.
+    double reach = 2.0 * rmax * std::sqrt(factor);
+    if (!(reach > 0.0) || !std::isfinite(reach)) return hits;
+    // Cubes at least as large as the reach; not so small that the clamped range would overflow.
+    // Cubes twice the reach hold a few atoms each at the densities of matter, so a point looks
+    // into one or two cubes along each axis. The search box is widened a little, so that rounding
+    // can never skip a cube.
+    double edge = std::max(2.0 * reach, 1e-9);
+    double look = reach * (1.0 + 1e-9);
+
+    CubeList grid;
+    grid.Build(points, use, edge);
+
+    auto limit = [&](const kxPairPoint& a, const kxPairPoint& b) {
+        double r = a.radius + b.radius;
+        return r * r * factor;
+    };
+
+    std::vector<kxPairHit> row;
+    if (!cell) {
+        for (uint32_t i : use) {
+            const kxPairPoint& pi = points[i];
+            row.clear();
+            grid.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j) {
+                if (j <= i) return;
+                const kxPairPoint& pj = points[j];
+                double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
+                double s = dx * dx + dy * dy + dz * dz;
+                if (s < limit(pi, pj)) row.push_back(kxPairHit{int(i), int(j), dx, dy, dz, s});
+            });
+            std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
+            for (const kxPairHit& h : row) hits.push_back(h);
+        }
+    } else {
+        const double(*C)[3] = cell->cell;
+        const double(*I)[3] = cell->inverse;
+        std::vector<double> frac(points.size() * 3, 0.0);
+        for (uint32_t i : use) {
+            const kxPairPoint& p = points[i];
+            for (int k = 0; k < 3; ++k) frac[i * 3 + k] = p.x * I[0][k] + p.y * I[1][k] + p.z * I[2][k];
+        }
+        for (uint32_t i : use) {
+            const kxPairPoint& pi = points[i];
+            row.clear();
+            // The folded separation of a pair is pj - pi + n.C with n in {-1, 0, 1}^3; look for j
+            // around pi - n.C for every n, and take a candidate only under the shift its own
+            // fold gives, so that each pair is measured once.
+            for (int n0 = -1; n0 <= 1; ++n0)
+                for (int n1 = -1; n1 <= 1; ++n1)
+                    for (int n2 = -1; n2 <= 1; ++n2) {
+                        double qx = pi.x - (n0 * C[0][0] + n1 * C[1][0] + n2 * C[2][0]);
+                        double qy = pi.y - (n0 * C[0][1] + n1 * C[1][1] + n2 * C[2][1]);
+                        double qz = pi.z - (n0 * C[0][2] + n1 * C[1][2] + n2 * C[2][2]);
+                        grid.ForNear(qx, qy, qz, look, [&](uint32_t j) {
+                            if (j <= i) return;
+                            double df[3];
+                            for (int k = 0; k < 3; ++k) df[k] = frac[j * 3 + k] - frac[i * 3 + k];
+                            int shift[3];
+                            FoldOnce(df, shift);
+                            if (shift[0] != n0 || shift[1] != n1 || shift[2] != n2) return;
+                            double d[3];
+                            for (int k = 0; k < 3; ++k) d[k] = df[0] * C[0][k] + df[1] * C[1][k] + df[2] * C[2][k];
+                            double s = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+                            if (s < limit(pi, points[j])) row.push_back(kxPairHit{int(i), int(j), d[0], d[1], d[2], s});
+                        });
+                    }
+            std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
+            for (const kxPairHit& h : row) hits.push_back(h);
+        }
+    }
+    for (kxPairHit& h : hits) {
+        h.i = points[size_t(h.i)].id;
+        h.j = points[size_t(h.j)].id;
+    }
+    return hits;
+}
+
+// ---------------------------------------------------------------- kxNearIndex
+
+size_t kxNearIndex::KeyHash::operator()(const Key& k) const
+{
+    return CubeHash()(Cube{k.x, k.y, k.z});
+}
+
+kxNearIndex::kxNearIndex(double tol) : tol_(tol), binned_(std::isfinite(tol) && tol > 0.0) {}
+
+kxNearIndex::Key kxNearIndex::KeyOf(double x, double y, double z) const
+{
+    double edge = 4.0 * tol_;
+    return Key{CubeOf(x, 0.0, edge), CubeOf(y, 0.0, edge), CubeOf(z, 0.0, edge)};
+}
+
+bool kxNearIndex::Near(const Point& p, double x, double y, double z, double tol, int element)
+{
+    if (element >= 0 && p.element != element) return false;
+    return std::fabs(p.x - x) < tol && std::fabs(p.y - y) < tol && std::fabs(p.z - z) < tol;
+}
+
+void kxNearIndex::Add(double x, double y, double z, int element)
+{
+    uint32_t index = uint32_t(points_.size());
+    points_.push_back(Point{x, y, z, element});
+    // A point that is not finite is never near anything; it needs no cube.
+    if (binned_ && std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) bins_[KeyOf(x, y, z)].push_back(index);
+}
+
+bool kxNearIndex::AnyNear(double x, double y, double z, int element) const
+{
+    if (!binned_) {
+        for (const Point& p : points_)
+            if (Near(p, x, y, z, tol_, element)) return true;
+        return false;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+    // Only the bins that the box of half-width tol around the point touches.
+    double reach = tol_ * (1.0 + 1e-9);
+    Key lo = KeyOf(x - reach, y - reach, z - reach);
+    Key hi = KeyOf(x + reach, y + reach, z + reach);
+    for (int64_t a = lo.x; a <= hi.x; ++a)
+        for (int64_t b = lo.y; b <= hi.y; ++b)
+            for (int64_t d = lo.z; d <= hi.z; ++d) {
+                auto it = bins_.find(Key{a, b, d});
+                if (it == bins_.end()) continue;
+                for (uint32_t k : it->second)
+                    if (Near(points_[k], x, y, z, tol_, element)) return true;
+            }
+    return false;
+}
+
+void kxNearIndex::Clear()
+{
+    points_.clear();
+    bins_.clear();
+}

@@ -1,0 +1,79 @@
+// Cell lists for the two searches that would otherwise compare every atom with every other one:
+// the bond search (pairs closer than the sum of two radii) and the duplicate test of the symmetry
+// expansion (is a place already taken, within a tolerance in each cell coordinate).
+//
+// Both bin points into cubes at least as large as the largest distance that counts, so a query
+// only looks at the 27 cubes around a point. Cubes are kept in a hash table, so atoms far apart
+// cost nothing and no box has to be allocated for them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// One participant of the pair search: a position and a radius. `id` is handed back in the pairs.
+struct kxPairPoint {
+    double x, y, z;
+    double radius;
+    int id;
+};
+
+// One pair found: ids i < j in the order of the input, the separation d = pj - pi (folded, when
+// the search is periodic) and its squared length.
+struct kxPairHit {
+    int i, j;
+    double dx, dy, dz;
+    double s;
+};
+
+// A cell for the periodic form: rows of `cell` are the lattice vectors a, b, c; `inverse` maps a
+// Cartesian row vector to cell coordinates.
+struct kxPairCell {
+    double cell[3][3];
+    double inverse[3][3];
+};
+
+// Every pair (i before j in the input) whose squared separation is below (ri + rj)^2 * factor,
+// compared strictly, sorted by i, then j. Points with a coordinate that is not finite never pair.
+//
+// Without a cell the separation is pj - pi. With a cell it is taken in cell coordinates, and each
+// component above 0.5 is lowered by 1 and each below -0.5 raised by 1, once (the nearest image
+// for atoms inside the cell), before it is turned back into Cartesian coordinates.
+std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
+                                        const kxPairCell* cell = nullptr);
+
+// An index of taken places for the duplicate test: a place (x, y, z) is taken when a stored point
+// differs from it by less than `tol` in each coordinate (strictly, no periodic wrap). A point can
+// carry an element type, so that a query can ask for one element only.
+class kxNearIndex {
+public:
+    explicit kxNearIndex(double tol);
+
+    void Add(double x, double y, double z, int element);
+    // True when a stored point is near (x, y, z); with element >= 0 only points of that element
+    // count.
+    bool AnyNear(double x, double y, double z, int element = -1) const;
+    size_t size() const { return points_.size(); }
+    void Clear();
+
+private:
+    struct Point {
+        double x, y, z;
+        int element;
+    };
+    struct Key {
+        int64_t x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    Key KeyOf(double x, double y, double z) const;
+    static bool Near(const Point& p, double x, double y, double z, double tol, int element);
+
+    double tol_;
+    bool binned_;  // false for a tolerance that is not a usable positive number: every query scans
+    std::vector<Point> points_;
+    std::unordered_map<Key, std::vector<uint32_t>, KeyHash> bins_;
+};

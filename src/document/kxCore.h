@@ -16,7 +16,9 @@
 
 class AtomPrefs;
 class KorvixMolecule;
+class kvo_atom;
 class molhelp;
+class veca;
 struct rgbcolor;
 
 // What a view knows of its document: the position of its active document in the document list
@@ -28,6 +30,12 @@ struct kxViewDoc {
     int actMolIndex = -1;
     KorvixMolecule* actMol = nullptr;
     double bgColor[3] = {0.4, 0.4, 0.4};
+};
+
+// One entry of the main window's sorted atom list: the position a writer exports and the atom.
+struct _sortdef {
+    veca* pos = nullptr;
+    kvo_atom* atom = nullptr;
 };
 
 class kxCore {
@@ -82,6 +90,11 @@ public:
 
     // The active document of the current view, looked up from its position; null for none.
     KorvixMolecule* Get_Actmol() const;
+
+    // The sorted atom list of the writers and, for each visit position i, the index of the entry
+    // to visit; the writers fill both, the periodic duplicate test reads them.
+    std::vector<_sortdef> sortList;
+    std::vector<int> sortIndex;
 
 private:
     kxViewDoc mainView_;

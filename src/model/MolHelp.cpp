@@ -182,6 +182,7 @@ void molhelp::Init_GStep(_gstep* step, const _gstep* templ)
         copy->value = a->value;
         copy->aux = a->aux;
         copy->type = a->type;
+        copy->points = a->points;
         for (const kvo_bond* b : a->bonds) copy->bonds.Append(copyLine(b));
         step->angles->Append(copy);
     }
@@ -191,6 +192,7 @@ void molhelp::Init_GStep(_gstep* step, const _gstep* templ)
         copy->value = d->value;
         copy->aux = d->aux;
         copy->type = d->type;
+        copy->points = d->points;
         for (const kvo_bond* b : d->bonds) copy->bonds.Append(copyLine(b));
         step->diheds->Append(copy);
     }

@@ -16,6 +16,11 @@
 #include <cstdint>
 
 class kxCore;
+class mol;
+class KorvixMolecule;
+struct crystpref;
+class crystprefL;
+struct SliceVertex;
 
 class molhelp : public Matrix_Ops {
 public:
@@ -56,6 +61,115 @@ public:
     // normalised), the face normal, and marks it valid.
     void Make_Plane(veca a, veca b, veca c, veca centre, kvo_triangles* triangle);
     void Make_Plane(veca a, veca b, veca c, veca d, veca centre, kvo_cubeplanes* plane);
+
+    // ---- bonds (MolHelpBonds.cpp)
+    // Text of a value with 0..10 decimals (11 writes ten; any other count three).
+    static wxString Float2String(double value, int decimals);
+    // Direction fields of a bond from a vector: Scale (length), Alpha (angle to +z), Beta (azimuth
+    // from +x, negative for dy < 0), DX, DY, DZ. A negative q means "compute |d|^2". A vector
+    // without x-y part has Beta 0, a vector of length 0 also Alpha 0. Null bond: nothing.
+    void Calc_BondWinkel(kvo_bond* bond, double dx, double dy, double dz, double q);
+    // The same from the bond's atoms: the flipped copies of their positions at the step index, or
+    // (flipped false) their relative positions.
+    void Calc_BondWinkel(kvo_bond* bond, int step, bool flipped);
+    // Bond search for every geometry step (factor 1.01, dynamic bonds, no cell images).
+    void Calc_AllBonds(mol* m, int force, int set);
+    // Re-evaluates the bonds of `bonds` (null: the current step's) and adds the bonds found.
+    // The pair search uses cell lists: its cost grows with the number of atoms, not its square.
+    void Calc_Bonds(mol* m, int force, int set, double factor, bondL* bonds, bool dynamic, bool vibration,
+                    int type, bool images);
+    // The same restricted to one atom: its own bonds, and new bonds to the atoms before it.
+    void Calc_Bonds(kvo_atom* atom, mol* m, int force, int set, double factor, bondL* bonds, bool dynamic,
+                    bool vibration, int type, bool images);
+    // Shows or hides the current step's bonds and the distance markers for a step (number from
+    // 1) and rebuilds the angle and dihedral markers; adds, removes or retypes nothing.
+    void ReCalc_Bonds(mol* m, int stepNumber, int set, double factor);
+    // Bond order guessed from the distance and the default bond lengths of set 0.
+    int Set_BondType(int ti, int tj, double distance);
+    // Deletes the dynamic bonds of the list, then adds a bond (not recorded with the atoms) for
+    // every pair of atoms closer than `limit`.
+    void Calc_SimpleBonds(atomL* atoms, bondL* bonds, int step, double limit, int type);
+    // The first bond of the list (null: the structure's current step) joining a and b, or touching
+    // a when b is null.
+    kvo_bond* Find_Bond(mol* m, kvo_atom* a, kvo_atom* b, bondL* list);
+    // Deletes every bond (all) or the dynamic bonds but measurement markers; with an atom only the
+    // bonds at that atom other than markers.
+    void Clear_Bonds(bondL* list, bool all, kvo_atom* atom = nullptr);
+    // Deletes the bonds other than markers that touch the atom numbered n (nothing for n < 1).
+    void Clear_Bonds(int n, bondL* list);
+    // Deletes the bond from the active structure's current-step bonds.
+    void Clear_Bond(kvo_bond* bond);
+    // Empties an atom list: positions cleared, atoms deleted with `del`; when it is the active
+    // structure's atom list, that structure's current-step bonds are deleted too.
+    void Clear_AtomL(atomL* atoms, bool del);
+
+    // ---- what the main window supplies (MolHelpContext.cpp)
+    // The active document of the current view and its current structure record; null for none.
+    KorvixMolecule* Get_ActiveDoc() const;
+    mol* Get_ActiveMol() const;
+    // Element radius of a preference set, and the default bond length of set 0.
+    double Get_Radius(int type, int set) const;
+    double Get_BondDef(int type) const;
+    // The main window's default display style (negative: atoms hidden).
+    int Get_DispStyle() const;
+    // The space-group setting records; null when there are none.
+    const crystprefL* Get_SettingList() const;
+
+    // ---- atoms, bonds by distance, duplicates (MolHelpAtoms.cpp)
+    bool Test_PBCAtom(mol* m, double x, double y, double z, unsigned int num, int type, double tol, cryst* cell);
+    bool Test_PBCAtom(kxPtrList<veca>* taken, wxArrayInt types, double x, double y, double z, unsigned int num,
+                      int type, double tol);
+    int Atom_Is_At_Pos(atomL* atoms, veca* pos, int step, double tol);
+    kvo_atom* Atom_Is_At_Pos(veca* pos, atomL* atoms, int step, double tol);
+    void Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool dynamic, bool fromPick, int action,
+                 double radius, double minDist, double maxDist, int bondType, rgbcolor* colour, int form);
+    static int Determine_ValenzElectrons(int z, bool inner);
+    int Calc_Valenz(kvo_atom* atom, mol* m);
+
+    // ---- slices (MolHelpSlice.cpp)
+    int ViewSliceClipPlane(SliceVertex* verts, int n, double* plane);
+    void Clip_Slice(mol* m, float (*out)[3], SliceVertex* verts, int n);
+
+    // ---- steps, atom lists and markers (MolHelpSteps.cpp)
+    void Make_Distance(int step);
+    void Make_Angle(int step);
+    void Make_Dihed(int step);
+    kvo_atom* Find_Atom(mol* m, int type, int number);
+    kvo_atom* Find_Atom(mol* m, veca* point);
+    kvo_atom* Find_BackBond(mol* m, int first, int end, kvo_atom* atom, kvo_atom* excluded);
+    void GetFullMolecule(kvo_atom* atom, atomL* out);
+    void GetAllBondedAtoms(kvo_atom* atom, atomL* list1, atomL* list2, int depth, bondL* out, bondL* in,
+                           cryst* cell);
+    bool FindAtomCombination(kvo_atom* a, kvo_atom* b, atomL* list1, atomL* list2);
+    void Calc_MinAtomDist(kvo_atom* a, kvo_atom* b, double* dx, double* dy, double* dz, double* dist, cryst* cell);
+
+    // ---- space-group setting lookup (MolHelpSymmetry.cpp)
+    // Fills the cell from the setting record of its group, origin and axis choice, rewritten for
+    // the cell's axis order. A cell in a permuted order gets a private copy of the record with the
+    // permuted operators and their codes; the shared record is never changed. With no record the
+    // person is told and the result is false (the cell's operators are left empty).
+    bool Get_NSymOpsStr(cryst* cell, int group, int* freeLengths, int* freeAngles, int origin, int axis,
+                        bool alternative);
+    void Check_Rhombohedral(cryst* cell);
+
+    // ---- symmetry expansion (MolHelpSymmetry.cpp)
+    void Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, int step, bool addTranslations,
+                        bool keepDuplicates, bool fillBox, bool sameElement);
+    void Make_TransAtom(atomL* out, kvo_atom* atom, cryst* cell, int step, bool sameElement);
+    bool Calc_AtomGitter(atomL* out, kvo_atom* atom, double x, double y, double z, int sx, int sy, int sz, int row,
+                         cryst* cell, int step, bool sameElement);
+    void Make_DoubleCellAtom(atomL* out, int first, cryst* cell, double margin, int step, bool sameElement);
+    void Create_TempKoord(cryst* cell, int op, kvo_atom* atom, double* x, double* y, double* z, int negate, int step);
+    void Create_TempKoord(cryst* cell, int op, kvo_bond* arrow, double* x, double* y, double* z, int negate);
+    void Create_CartTempKoord(wxString op, kvo_atom* atom, double* x, double* y, double* z, int negate, int step);
+    void Create_TempKoord(wxString op, kvo_atom* atom, double* x, double* y, double* z, int negate, int step);
+    void Create_TempKoord(wxString op, kvo_bond* arrow, double* x, double* y, double* z, int negate);
+    void analyse_cubsym(int code, kvo_atom* atom, int negate, double* out, int step);
+    void analyse_cubsym(int code, double x, double y, double z, int negate, double* out);
+    void analyse_cubsym(wxString term, kvo_atom* atom, int negate, double* out, int step);
+    void analyse_cubsym(wxString term, double x, double y, double z, int negate, double* out);
+    int Test_DoubleAtom(atomL* list, double x, double y, double z, double tol, int step, kvo_atom* self,
+                        bool sameElement, int element);
 
     // ---- colours
     // Colour of t in 0..1 (0 blue, 1 red, hue 240 (1 - t) degrees), packed as red in the lowest

@@ -28,6 +28,7 @@ void cryst::InitCryst()
     symOps.Clear();
     bzPoints.Clear();
     setting = nullptr;
+    ownSetting.reset();
     oSpaceGroup = -1;
     nAxis = 0;
     boxShape = BOXSHAPE_NONE;

@@ -10,6 +10,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
+
 struct crystpref;
 
 // How a cell is described; negated once its matrices are built.
@@ -34,7 +36,11 @@ public:
     wxString settingCode;
     wxString groupSymbol;
     wxString latticeSymbol;
-    const crystpref* setting;         // not owned
+    const crystpref* setting;         // not owned, unless it is ownSetting
+    // The cell's own copy of its setting record when the cell's axes are in a permuted order: the
+    // operators and their codes rewritten for those axes. Shared by copies of the cell; the
+    // records of the preferences stay as built.
+    std::shared_ptr<const crystpref> ownSetting;
 
     cryst();
     // A default cell, then CopyCryst(other).

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct _gstep;
 class dataset;
@@ -48,6 +49,9 @@ using zmatL2 = kxOwnList<zmatL>;
 struct _angle {
     kvo_atom* atom[3] = {nullptr, nullptr, nullptr};
     bondL bonds;
+    // The points the closing line is drawn between; shared with the copies of the marker that
+    // geometry steps carry over, so that a copied line never outlives its points.
+    std::vector<std::shared_ptr<kvo_atom>> points;
     double value = 0.0;
     void* aux = nullptr;
     int type = 0;
@@ -57,6 +61,7 @@ struct _angle {
 struct _dihed {
     kvo_atom* atom[4] = {nullptr, nullptr, nullptr, nullptr};
     bondL bonds;
+    std::vector<std::shared_ptr<kvo_atom>> points;  // as _angle::points
     double value = 0.0;
     void* aux = nullptr;
     int type = 0;

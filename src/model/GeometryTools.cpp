@@ -1,0 +1,186 @@
+#include "model/GeometryTools.h"
+
+#include "document/mol.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+void SetDirection(kvo_bond* b, const veca& from, const veca& to)
+{
+    double dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    double alpha = length > 0 ? std::acos(do_acos(dz / length)) * 180.0 / kPi : 0.0;
+    double xy = std::sqrt(dx * dx + dy * dy);
+    double beta = 0.0;
+    if (xy > 0) {
+        beta = std::acos(do_acos(dx / xy)) * 180.0 / kPi;
+        if (dy < 0) beta = -beta;
+    }
+    b->SetDX(dx);
+    b->SetDY(dy);
+    b->SetDZ(dz);
+    b->SetScale(length);
+    b->SetAlpha(alpha);
+    b->SetBeta(beta);
+}
+
+veca At(const veca& from, const veca& to, double t)
+{
+    veca v;
+    v.x = from.x + (to.x - from.x) * t;
+    v.y = from.y + (to.y - from.y) * t;
+    v.z = from.z + (to.z - from.z) * t;
+    return v;
+}
+
+// A leg from atom `from` towards atom `to`, drawn to 0.7 of its length.
+kvo_bond* Leg(kvo_atom* from, kvo_atom* to, const veca& pf, const veca& pt, int type)
+{
+    auto* b = new kvo_bond;
+    b->SetAtomi(from);
+    b->SetAtomj(to);
+    b->SetType(type);
+    SetDirection(b, pf, pt);
+    b->SetScale(0.7 * b->GetScale());
+    return b;
+}
+
+// Replaces the lines and points of a marker by new ones.
+template <class Marker>
+void ResetLines(Marker* marker)
+{
+    marker->bonds.DeleteContents(true);
+    marker->bonds.Clear();
+    marker->points.clear();
+}
+
+template <class Marker>
+kvo_bond* Closing(Marker* marker, const veca& p, const veca& q, int type)
+{
+    auto first = std::make_shared<kvo_atom>(-1, p.x, p.y, p.z);
+    auto second = std::make_shared<kvo_atom>(-1, q.x, q.y, q.z);
+    auto* b = new kvo_bond;
+    b->SetAtomi(first.get());
+    b->SetAtomj(second.get());
+    b->SetType(type);
+    SetDirection(b, p, q);
+    marker->points.push_back(first);
+    marker->points.push_back(second);
+    return b;
+}
+
+}  // namespace
+
+double kxAngleDegrees(const veca& a, const veca& b, const veca& c)
+{
+    double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+    double v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
+    double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(lu > 0) || !(lv > 0)) return 0.0;
+    double q = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv);
+    return std::acos(do_acos(q)) * 180.0 / kPi;
+}
+
+double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const veca& p4)
+{
+    double b1[3] = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+    double b2[3] = {p3.x - p2.x, p3.y - p2.y, p3.z - p2.z};
+    double b3[3] = {p4.x - p3.x, p4.y - p3.y, p4.z - p3.z};
+    auto cross = [](const double* a, const double* b, double* o) {
+        o[0] = a[1] * b[2] - a[2] * b[1];
+        o[1] = a[2] * b[0] - a[0] * b[2];
+        o[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    double n1[3], n2[3];
+    cross(b1, b2, n1);
+    cross(b2, b3, n2);
+    double l2 = std::sqrt(dot(b2, b2));
+    double s1 = dot(n1, n1), s2 = dot(n2, n2);
+    // Three atoms in line (or two on one spot) leave a plane undefined.
+    double scale = dot(b1, b1) * dot(b2, b2) + dot(b2, b2) * dot(b3, b3);
+    if (!(l2 > 0) || s1 <= 1e-24 * scale || s2 <= 1e-24 * scale) return 0.0;
+    double y = l2 * dot(b1, n2);
+    double x = dot(n1, n2);
+    return std::atan2(y, x) * 180.0 / kPi;
+}
+
+kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
+                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form)
+{
+    if (!m || !m->curGStep || !first || !second) return nullptr;
+    bondL* list = m->curGStep->bonds.get();
+    auto joins = [&](const kvo_bond* b) {
+        return b && ((b->GetAtomi() == first && b->GetAtomj() == second) ||
+                     (b->GetAtomi() == second && b->GetAtomj() == first));
+    };
+    for (size_t k = 0; k < list->GetCount();) {
+        if (joins(list->Item(k)) && list->Item(k)->GetType() < 0)
+            kxDropBond(list, k);
+        else
+            ++k;
+    }
+    for (size_t k = 0; k < list->GetCount(); ++k) {
+        kvo_bond* b = list->Item(k);
+        if (!joins(b)) continue;
+        if (b->GetType() == type) {
+            if (action == 1 || action == 3) {
+                kxDropBond(list, k);
+                return nullptr;
+            }
+            return b;
+        }
+        b->SetType(type);
+        return b;
+    }
+    if (action != 1 && action != 2) return nullptr;
+    auto* b = new kvo_bond;
+    b->SetAtomi(first);
+    b->SetAtomj(second);
+    b->SetType(type);
+    b->SetForm(form);
+    b->SetDynamic(dynamic);
+    if (useColour && colour) b->SetColor(colour);
+    if (useRadius && radius > 0) b->SetRadScale(radius);
+    int step = m->curStep - 1;
+    SetDirection(b, *first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
+    first->Set_Bond(b);
+    second->Set_Bond(b);
+    list->Append(b);
+    return b;
+}
+
+void kxCalc_Angle(_angle* marker, int step)
+{
+    if (!marker || !marker->atom[0] || !marker->atom[1] || !marker->atom[2]) return;
+    veca a = *marker->atom[0]->GetPosRef(step);
+    veca b = *marker->atom[1]->GetPosRef(step);
+    veca c = *marker->atom[2]->GetPosRef(step);
+    marker->value = kxAngleDegrees(a, b, c);
+    ResetLines(marker);
+    marker->bonds.Append(Leg(marker->atom[1], marker->atom[0], b, a, BOND_MARK_ANGLE));
+    marker->bonds.Append(Leg(marker->atom[1], marker->atom[2], b, c, BOND_MARK_ANGLE));
+    kvo_bond* close = Closing(marker, At(b, a, 0.7), At(b, c, 0.7), BOND_MARK_ANGLE_VALUE);
+    close->GetAtomi()->SetWinkelM(marker->value);
+    marker->bonds.Append(close);
+}
+
+void kxCalc_Dihedral(_dihed* marker, int step)
+{
+    if (!marker) return;
+    for (kvo_atom* a : marker->atom)
+        if (!a) return;
+    veca p[4];
+    for (int k = 0; k < 4; ++k) p[k] = *marker->atom[k]->GetPosRef(step);
+    marker->value = kxDihedralDegrees(p[0], p[1], p[2], p[3]);
+    ResetLines(marker);
+    marker->bonds.Append(Leg(marker->atom[1], marker->atom[0], p[1], p[0], BOND_MARK_DIHEDRAL));
+    marker->bonds.Append(Leg(marker->atom[2], marker->atom[3], p[2], p[3], BOND_MARK_DIHEDRAL));
+    kvo_bond* close = Closing(marker, At(p[1], p[0], 0.7), At(p[2], p[3], 0.7), BOND_MARK_DIHEDRAL_VALUE);
+    close->GetAtomi()->SetDihedM(marker->value);
+    marker->bonds.Append(close);
+}

@@ -1,0 +1,44 @@
+// The geometry that the interactive atom tools and the structure model share: the larger of two
+// values, bonding and unbonding a pair of atoms, and the measured angle and dihedral markers with
+// the lines drawn for them. Pure computations on the records, with no window behind them.
+#pragma once
+
+#include "model/kvoatom.h"
+#include "model/kvobond.h"
+#include "model/kvorecords.h"
+
+class mol;
+
+// a when a > b, else b (so b for equal values and whenever either is not a number).
+inline double gMAX(double a, double b)
+{
+    return a > b ? a : b;
+}
+
+// Removes the entry at `index` from a bond list and deletes the bond, after its atoms have
+// forgotten it; the list becomes owning.
+void kxDropBond(bondL* list, size_t index);
+
+// Makes the bond state of two atoms of the structure's current step agree with a request (action
+// 1 toggle, 2 create or retype, 3 remove). A bond of negative type between them goes first; a
+// bond of the requested type is removed for actions 1 and 3; a bond of another positive type
+// takes the requested type; with no bond and action 1 or 2 a new one is made and registered with
+// both atoms. Returns the bond that joins them afterwards, or null.
+kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
+                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form);
+
+// The angle at the middle atom of the marker in degrees (0 when an outer atom sits on the middle
+// one), from the positions at the step index. The marker's lines are rebuilt: two legs from the
+// middle atom (type -2, Scale 0.7 of the leg) and a closing line (type -3) between two points at
+// 0.7 of each leg, the first of which carries the angle.
+void kxCalc_Angle(_angle* marker, int step);
+// The dihedral angle of the four atoms in degrees, -180 to 180 (0 for cis, 180 for trans; 0 when
+// three of the atoms are in line, where no plane is defined). Lines: legs from the second atom to
+// the first and from the third to the fourth (type -4, Scale 0.7), a closing line (type -5)
+// between the points at 0.7 of each leg, the first of which carries the dihedral.
+void kxCalc_Dihedral(_dihed* marker, int step);
+
+// Angle at b between a and c in degrees; 0 when a or c coincides with b.
+double kxAngleDegrees(const veca& a, const veca& b, const veca& c);
+// Signed dihedral p1-p2-p3-p4 in degrees; 0 when it is not defined.
+double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const veca& p4);

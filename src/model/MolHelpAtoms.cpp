@@ -1,0 +1,158 @@
+// Periodic duplicates for the writers, atoms standing at a place, bonds between two elements by
+// distance, and valence electrons.
+#include "model/MolHelp.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxUi.h"
+#include "document/mol.h"
+#include "model/GeometryTools.h"
+#include "model/SpatialGrid.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kTwoElements = "Found two different Atoms\non the same crystallographic spot!\nThats bad! Please check.";
+
+}  // namespace
+
+bool molhelp::Test_PBCAtom(mol* m, double x, double y, double z, unsigned int num, int type, double tol, cryst* cell)
+{
+    if (!m || !cell || !frame) return false;
+    double ex = double(cell->GetOMX() - cell->GetUMX());
+    double ey = double(cell->GetOMY() - cell->GetUMY());
+    double ez = double(cell->GetOMZ() - cell->GetUMZ());
+    int step = m->curStep - 1;
+    const std::vector<_sortdef>& list = frame->sortList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        size_t index = i < frame->sortIndex.size() ? size_t(frame->sortIndex[i]) : list.size();
+        if (index >= list.size()) continue;
+        kvo_atom* a = list[index].atom;
+        if (!a || a->GetType() <= 0) continue;
+        veca f;
+        Mult_PosRot(a->GetPosRef(step), cell->invCellMat, &f);
+        f.x /= ex;
+        f.y /= ey;
+        f.z /= ez;
+        if (std::fabs(f.x - x) < tol && std::fabs(f.y - y) < tol && std::fabs(f.z - z) < tol) {
+            if (a->GetType() != type) kxGetUi().Message(kTwoElements);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool molhelp::Test_PBCAtom(kxPtrList<veca>* taken, wxArrayInt types, double x, double y, double z, unsigned int num,
+                           int type, double tol)
+{
+    if (!taken) return false;
+    for (size_t i = 0; i < taken->GetCount(); ++i) {
+        const veca* p = taken->Item(i);
+        if (!p) continue;
+        if (std::fabs(p->x - x) < tol && std::fabs(p->y - y) < tol && std::fabs(p->z - z) < tol) {
+            if (i < types.size() && types[i] != type) kxGetUi().Message(kTwoElements);
+            return true;
+        }
+    }
+    return false;
+}
+
+int molhelp::Atom_Is_At_Pos(atomL* atoms, veca* pos, int step, double tol)
+{
+    if (!atoms || !pos) return -1;
+    for (kvo_atom* a : *atoms) {
+        if (!a || !a->GetBDShow(1, step)) continue;
+        const veca* p = a->GetPosRef(step);
+        if (std::fabs(p->x - pos->x) < tol && std::fabs(p->y - pos->y) < tol && std::fabs(p->z - pos->z) < tol &&
+            a->GetType() != -1)
+            return a->GetType();
+    }
+    return -1;
+}
+
+kvo_atom* molhelp::Atom_Is_At_Pos(veca* pos, atomL* atoms, int step, double tol)
+{
+    if (!atoms || !pos) return nullptr;
+    for (kvo_atom* a : *atoms) {
+        if (!a || !a->GetBDShow(1, step)) continue;
+        const veca* p = a->GetPosRef(step);
+        if (std::fabs(p->x - pos->x) < tol && std::fabs(p->y - pos->y) < tol && std::fabs(p->z - pos->z) < tol) return a;
+    }
+    return nullptr;
+}
+
+void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool dynamic, bool fromPick, int action,
+                      double radius, double minDist, double maxDist, int bondType, rgbcolor* colour, int form)
+{
+    KorvixMolecule* doc = Get_ActiveDoc();
+    mol* m = Get_ActiveMol();
+    if (!doc || !m || !m->atoms) return;
+    int step = m->curStep - 1;
+    double min2 = minDist * minDist, max2 = maxDist * maxDist;
+    auto bond = [&](kvo_atom* x, kvo_atom* y) {
+        kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form);
+    };
+    if (fromPick) {
+        kvo_atom* p = doc->pickAtom[0];
+        if (!p) return;
+        const veca pp = *p->GetPosRef(step);
+        for (kvo_atom* x : *m->atoms) {
+            if (!x || x == p || x->GetType() != typeB) continue;
+            const veca* px = x->GetPosRef(step);
+            double dx = px->x - pp.x, dy = px->y - pp.y, dz = px->z - pp.z;
+            double s = dx * dx + dy * dy + dz * dz;
+            if (min2 < s && s < max2) bond(x, p);
+        }
+    } else {
+        // The atoms of the two elements with their positions plus displacement; pairs come from
+        // the cell lists, in the order of the atom list.
+        std::vector<kvo_atom*> atoms;
+        std::vector<kxPairPoint> points;
+        for (kvo_atom* a : *m->atoms) {
+            if (!a || (a->GetType() != typeA && a->GetType() != typeB)) continue;
+            a->CalcRPos(a->GetPosRef(step));
+            const veca* r = a->GetRPosRef();
+            points.push_back(kxPairPoint{r->x, r->y, r->z, maxDist / 2.0, int(atoms.size())});
+            atoms.push_back(a);
+        }
+        for (const kxPairHit& h : kxFindClosePairs(points, 1.0)) {
+            kvo_atom* x = atoms[size_t(h.i)];
+            kvo_atom* y = atoms[size_t(h.j)];
+            bool completes = (x->GetType() == typeA && y->GetType() == typeB) ||
+                             (x->GetType() == typeB && y->GetType() == typeA);
+            if (completes && min2 < h.s && h.s < max2) bond(x, y);
+        }
+    }
+    if (m->steps && !m->steps->IsEmpty()) {
+        for (_gstep* s : *m->steps) s->state = 0;
+        if (m->curGStep) m->curGStep->state = 2;
+    }
+}
+
+int molhelp::Determine_ValenzElectrons(int z, bool inner)
+{
+    struct Row {
+        int last, plain, withInner;
+    };
+    static const Row rows[] = {{2, 0, 0},    {10, 2, 2},    {18, 10, 10},  {30, 18, 18},  {36, 28, 18},
+                               {48, 36, 36}, {54, 46, 36},  {71, 54, 54},  {80, 68, 54},  {86, 78, 54},
+                               {103, 86, 86}, {112, 100, 86}, {118, 110, 86}};
+    if (z < 0) return 0;
+    for (const Row& r : rows)
+        if (z <= r.last) return z - (inner ? r.withInner : r.plain);
+    return 0;
+}
+
+int molhelp::Calc_Valenz(kvo_atom* atom, mol* m)
+{
+    if (!atom || !m || !m->curGStep) return 0;
+    int sum = 0;
+    for (const kvo_bond* b : *m->curGStep->bonds) {
+        if (!b || (b->GetAtomi() != atom && b->GetAtomj() != atom)) continue;
+        if (b->GetType() == BOND_SINGLE) sum += 1;
+        if (b->GetType() == BOND_DOUBLE) sum += 2;
+        if (b->GetType() == BOND_TRIPLE) sum += 3;
+    }
+    return sum;
+}

@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/button.h>
@@ -21,19 +22,15 @@ bool kxWidgetUi::AskYesNo(const wxString& text, const wxString& caption, bool de
     return wxMessageBox(text, caption, style, parent_) == wxYES;
 }
 
-void kxWidgetUi::LastLines(const wxString& title, const wxArrayString& lines)
+void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
-    wxDialog dlg(parent_, wxID_ANY, title, wxDefaultPosition, wxSize(600, 400),
-                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    wxString all;
-    for (const wxString& l : lines) all << l << "\n";
-    auto* text = new wxTextCtrl(&dlg, wxID_ANY, all, wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(text, 1, wxEXPAND | wxALL, 5);
-    sizer->Add(dlg.CreateButtonSizer(wxOK), 0, wxALIGN_CENTER | wxALL, 5);
-    dlg.SetSizer(sizer);
-    dlg.CentreOnParent();
+    wxDialog dlg(parent_, wxID_ANY, title, wxPoint(10, 10), wxSize(800, 430));
+    new wxStaticText(&dlg, wxID_ANY, text, wxPoint(5, 5));
+    auto* box = new wxTextCtrl(&dlg, wxID_ANY, wxString(), wxPoint(10, 50), wxSize(790, 310),
+                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    for (const wxString& l : lines) box->AppendText(l + "\n");
+    auto* close = new wxButton(&dlg, wxID_OK, "Close", wxPoint(100, 365), wxSize(130, 30));
+    close->SetDefault();
     dlg.ShowModal();
 }
 

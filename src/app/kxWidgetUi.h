@@ -12,7 +12,7 @@ public:
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
-    void LastLines(const wxString& title, const wxArrayString& lines) override;
+    void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
     wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard) override;

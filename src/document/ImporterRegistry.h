@@ -14,7 +14,7 @@
 class import_func;
 class KorvixMolecule;
 class kxCore;
-struct mol;
+class mol;
 
 // Everything an importer constructor may be given.
 struct kxImportArgs {

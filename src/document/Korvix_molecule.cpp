@@ -1,5 +1,9 @@
 #include "document/Korvix_molecule.h"
 
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
+#include "model/block_file.h"
+
 #include "model/MolHelp.h"
 
 KorvixMolecule::KorvixMolecule(kxCore* frame) : frame(frame)
@@ -12,7 +16,11 @@ KorvixMolecule::KorvixMolecule(kxCore* frame) : frame(frame)
     for (auto& e : greyTable) e[0] = e[1] = e[2] = e[3] = 0;
 }
 
-KorvixMolecule::~KorvixMolecule() = default;
+KorvixMolecule::~KorvixMolecule()
+{
+    // The window shown for the active document goes only with the document that made it.
+    if (frame && propWindow && frame->curProperty == propWindow.get()) frame->curProperty = nullptr;
+}
 
 mol* KorvixMolecule::Init_Molec(mol* record)
 {

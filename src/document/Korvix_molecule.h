@@ -5,12 +5,16 @@
 
 #include "document/mol.h"
 #include "model/block_file.h"
+#include "document/UnDo.h"
 
 #include <wx/timer.h>
 
 #include <memory>
 
+class block_file;
 class kxCore;
+class kxPropertyHost;
+class kxDocDetectHost;
 
 class KorvixMolecule : public wxTimer {
 public:
@@ -64,6 +68,71 @@ public:
     std::unique_ptr<mol> refMol;
     kxCore* frame;
 
+    // ---- reading a document (DocumentOpen.cpp)
+    // The file constructor: reads `path` (or makes a new structure for the name NEWMOL), detecting
+    // its type; with a property code, reads the structure file beside it and the property. `valid`
+    // tells the caller whether to keep the document.
+    KorvixMolecule(kxCore* frame, const wxString& path, int propCode, bool* valid, int readMode, int forcedCode);
+    // The same from lines in memory: with forcedCode FMT_CIF one CIF data block, the lines after it
+    // going to the main window's pending lines; with a property code, a property document.
+    KorvixMolecule(kxCore* frame, const wxArrayString& lines, int propCode, bool* valid, int readMode,
+                   int forcedCode);
+    int Find_XML_Type(block_file* reader);
+    void Add_Prop_To_Molecule(const wxString& path, int code, bool* ok, const wxString& name, int readMode);
+    void Add_Prop_To_Molecule(const wxArrayString& lines, int code, bool* ok, const wxString& name, int readMode);
+    // Starts the 50 ms spin timer when `running` is set, else stops it.
+    void StartStop();
+    void Set_DisplayStyle(int style);
+    void Copy_Molecl(int from, int to);
+
+    // ---- undo (UnDo.cpp)
+    void Reg_Undo(int kind, cryst* cell);
+    void Reg_Undo(int kind, kvo_atom* a1, kvo_atom* a2, kvo_atom* a3, kvo_atom* a4, int value);
+    // Registrations that keep the style of what changed, so that undoing a removal restores it.
+    void Reg_Undo_Bond(const kvo_bond* asItWas, int value);
+    void Reg_Undo_Label(kvo_atom* atom, const wxString* oldLabel);
+    void Reg_Undo_Face(const kvo_triangles* asItWas, int value);
+    void Reg_Undo_Face(const kvo_cubeplanes* asItWas, int value);
+    // Takes back the last record.
+    void do_un();
+    // Drops every record that refers to atoms; tools that delete or rebuild atoms call it.
+    void Drop_AtomUndo();
+    // True when `atom` is an atom of one of this document's records (compared by address only).
+    bool HoldsAtom(const kvo_atom* atom) const;
+
+    // ---- property dialogs (AtomBondPropsDialog.cpp)
+    void AtomMod(kvo_atom* atom, int x, int y);
+    void BondMod(kvo_bond* bond, int x, int y);
+
+    std::unique_ptr<trianglesL> triangles{new trianglesL};    // user triangles, owned
+    std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
+    unduL undoList;                                           // undo records, owned
+    std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
+    void* nTable = nullptr;
+    double extent[6] = {0, 0, 0, 0, 0, 0};
+    double extentSize[3] = {0, 0, 0};
+    double viewSize = 0.0;
+    float shift[3] = {0, 0, 0};
+    long nextAtomNum = 1;
+    bool showSliceScale = false;
+    bool appliedPerspective = false;
+    wxString symmetryText;
+    void* infoDialog = nullptr;  // dialog slots the reading clears
+    void* gulpDialog = nullptr;
+
     // The current record, or null.
     mol* CurMol() const { return mols.Item(size_t(curMol)); }
+
+private:
+    friend class kxDocDetectHost;
+    void BeginDocument(const wxString& path);
+    void SetupRecord(mol* rec);
+    void ResetRecord();
+    void EndBusy();
+    void FailureReport();
+    void TakeCifTail(bool everyLine);
+    void Finish(int propCode, bool newMol);
+    void AttachProperty(const wxString& path, const wxArrayString& lines, int code, bool* ok, const wxString& name,
+                        int readMode);
+    bool busy_ = false;
 };

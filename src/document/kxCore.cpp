@@ -1,5 +1,6 @@
 #include "document/kxCore.h"
 
+#include "document/kxFrameOps.h"
 #include "model/MolHelp.h"
 #include "model/veca.h"
 #include "preferences/AtomPrefs.h"
@@ -13,9 +14,16 @@ kxCore::kxCore() : helper(std::make_unique<molhelp>(this)), docList(std::make_un
     mainCanvas = &mainView_;
     secondCanvas = &secondView_;
     canvas = mainCanvas;
+    kxRegisterBuiltinImporters(importers);
 }
 
 kxCore::~kxCore() = default;
+
+kxFrameOps& kxOps(kxCore* core)
+{
+    static kxFrameOps none;
+    return core && core->ops ? *core->ops : none;
+}
 
 bool kxCore::Get_ViewBackColor(rgbcolor* colour) const
 {

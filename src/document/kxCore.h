@@ -6,9 +6,11 @@
 #pragma once
 
 #include "document/EventId.h"
+#include "document/ImporterRegistry.h"
 #include "document/kxList.h"
 #include "script/ScriptFiles.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -20,6 +22,8 @@ class kvo_atom;
 class molhelp;
 class veca;
 struct rgbcolor;
+class kxFrameOps;
+class kxPropertyHost;
 
 // What a view knows of its document: the position of its active document in the document list
 // (-1 for none), the document at that position as last looked up, and its background colour.
@@ -87,6 +91,18 @@ public:
 
     std::vector<std::unique_ptr<_ScriptAr>> scripts;     // loaded scripts
     std::vector<std::unique_ptr<_GomAr>> gomTemplates;   // loaded output templates
+
+    // The main window's operations that the document layer calls (menus, title, drawing, dialogs,
+    // scripts, atom tools); null: none (a bare kxCore in a test). See kxOps.
+    kxFrameOps* ops = nullptr;
+    // The importers the file-type detection constructs, by name; the built-in ones from the start.
+    kxImporterRegistry importers;
+    // Index of the structure to read next from a file that holds several (the GULP reader raises it).
+    int fileStructIndex = 0;
+    // The lines after the CIF data block just read; the opening code makes further documents of them.
+    wxArrayString pendingLines;
+    // The property window shown for the active document; owned by the document that made it.
+    kxPropertyHost* curProperty = nullptr;
 
     // The active document of the current view, looked up from its position; null for none.
     KorvixMolecule* Get_Actmol() const;

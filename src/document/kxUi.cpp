@@ -34,9 +34,10 @@ bool kxBatchUi::AskYesNo(const wxString& text, const wxString& caption, bool def
     return defaultYes;
 }
 
-void kxBatchUi::LastLines(const wxString& title, const wxArrayString& lines)
+void kxBatchUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
     PrintToStderr(wxString(), title);
+    PrintToStderr(wxString(), text);
     for (const wxString& l : lines) PrintToStderr(wxString(), l);
 }
 
@@ -69,9 +70,9 @@ bool kxRecorderUi::AskYesNo(const wxString& text, const wxString& caption, bool 
     return answer;
 }
 
-void kxRecorderUi::LastLines(const wxString& title, const wxArrayString& lines)
+void kxRecorderUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
-    entries.push_back({LAST_LINES, title, title, lines});
+    entries.push_back({LAST_LINES, title, text, lines});
 }
 
 wxString kxRecorderUi::ChooseOpenFile(const wxString& title, const wxString&, const wxString&)

@@ -20,8 +20,9 @@ public:
     virtual void Message(const wxString& text, const wxString& caption = "Message") = 0;
     // A yes/no question; returns true for yes. Non-interactive implementations answer `defaultYes`.
     virtual bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) = 0;
-    // The error dialog that shows the last lines read from a file that could not be understood.
-    virtual void LastLines(const wxString& title, const wxArrayString& lines) = 0;
+    // The error dialog that shows the last lines read from a file that could not be understood:
+    // `text` above the lines, a "Close" button below.
+    virtual void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) = 0;
     // File choosers; an empty result means the person cancelled.
     virtual wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) = 0;
     virtual wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
@@ -53,7 +54,7 @@ class kxBatchUi : public kxUi {
 public:
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
-    void LastLines(const wxString& title, const wxArrayString& lines) override;
+    void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
     wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard) override;
@@ -76,12 +77,12 @@ public:
         Kind kind;
         wxString caption;
         wxString text;
-        wxArrayString lines;  // LAST_LINES only
+        wxArrayString lines;  // LAST_LINES only (caption: the title)
     };
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
-    void LastLines(const wxString& title, const wxArrayString& lines) override;
+    void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
     wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard) override;

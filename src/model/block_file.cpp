@@ -465,3 +465,9 @@ uint64_t block_file::GetLineCount() const { return inMemory ? lineCount : fileLi
 uint64_t block_file::GetCurrentLine() const { return inMemory ? lineIndex : cursor; }
 
 wxString block_file::GetPath() const { return path; }
+
+wxString block_file::CurrentLineText() const
+{
+    if (inMemory) return lineIndex > 0 && lineIndex <= lineCount ? lines[lineIndex - 1] : wxString();
+    return wxString::FromUTF8(current.data(), current.size());
+}

@@ -70,6 +70,8 @@ public:
     uint64_t GetLineCount() const;
     // Bytes of the line read last, whole (also when it did not fit the buffer).
     size_t GetCurrentSize() const { return current.size(); }
+    // The whole line read last, however long (the buffer may hold only part of it or nothing).
+    wxString CurrentLineText() const;
     // File mode: index of the line read last; memory mode: number of lines delivered.
     uint64_t GetCurrentLine() const;
     wxString GetPath() const;

@@ -1,0 +1,53 @@
+// The undo list of a document: one record per edit that can be taken back, taken back last first.
+//
+// A record holds what its undo needs: a copy of a bond or marker, of a triangle, of a plane or of
+// a cell, or an atom of the structure. Copies keep the style of what was changed (a bond's colour,
+// radius scale, dynamic flag and form; a face's type and colour; an atom's former label), so that
+// undoing a removal gives back the same thing. Atoms are held by pointer and are looked up in the
+// document's structure records before an undo follows them: a record whose atoms are gone (deleted
+// or rebuilt) restores nothing.
+#pragma once
+
+#include "model/kvo_cryst.h"
+#include "model/kvobond.h"
+#include "model/kvocubeplane.h"
+#include "model/kvotriang.h"
+#include "model/kxList.h"
+
+#include <wx/string.h>
+
+#include <memory>
+
+enum UndoKind : int {
+    UNDO_BOND = 1,
+    UNDO_ATOM_SHOW = 4,
+    UNDO_ATOM_ATTR = 5,
+    UNDO_TRIANGLE = 6,
+    UNDO_CUBEPLANE = 7,
+    UNDO_CELL = 60,
+};
+
+enum UndoAttr : int {
+    UNDO_ATTR_SYMBOL = 11,
+    UNDO_ATTR_CHARGE1 = 12,
+    UNDO_ATTR_CHARGE2 = 13,
+    UNDO_ATTR_MAGMOM1 = 14,
+    UNDO_ATTR_MAGMOM2 = 15,
+    UNDO_ATTR_LABEL = 16,
+};
+
+struct _undu {
+    int kind = 0;
+    int value = 0;                            // UNDO_ATOM_ATTR: the UndoAttr code
+    std::unique_ptr<kvo_bond> bond;           // UNDO_BOND: atoms, numbers and type
+    bool bondStyle = false;                   // the bond copy carries the bond's own style
+    std::unique_ptr<kvo_triangles> triangle;  // UNDO_TRIANGLE
+    std::unique_ptr<kvo_cubeplanes> plane;    // UNDO_CUBEPLANE
+    bool faceStyle = false;                   // the face copy carries the face's own type and colour
+    std::unique_ptr<cryst> cell;              // UNDO_CELL: the cell as it was
+    kvo_atom* atom = nullptr;                 // UNDO_ATOM_SHOW, UNDO_ATOM_ATTR; not owned
+    bool hasOldLabel = false;                 // UNDO_ATTR_LABEL: the label before the change
+    wxString oldLabel;
+};
+
+using unduL = kxOwnList<_undu>;

@@ -1,0 +1,91 @@
+// kxFrameOps: what the document layer asks of the main window beyond its data.
+//
+// Opening files, undoing edits and finishing a new document end in actions of the main window:
+// menus follow the documents, the title changes, the view is drawn, scripts run, dialogs hide,
+// the atom tools switch bonds and labels. The main window implements these; logic in korvix_core
+// reaches them through kxCore::ops. Every operation has a default that does nothing, so a bare
+// kxCore in a test needs no main window, and a test can record the calls.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class KorvixMolecule;
+class kvo_atom;
+class kxCore;
+class kxPropertyHost;
+struct rgbcolor;
+
+class kxFrameOps {
+public:
+    virtual ~kxFrameOps() = default;
+
+    // Menus and window.
+    virtual void Adjust_Menus() {}
+    // Appends an unchecked check item to the Molecule menu.
+    virtual void AppendMenu(const wxString& label, int id) {}
+    // Sets or clears the check mark of a menu item.
+    virtual void CheckMenu(int id, bool on) {}
+    virtual void Set_Title() {}
+    virtual void DrawFrame() {}
+    // Asks the view to repaint itself (with background erase).
+    virtual void RefreshView() {}
+    // Hides every module dialog of the active document (and the zoom and measurement windows).
+    virtual void DialogClose() {}
+    // Runs every loaded script on the active document.
+    virtual void ReplayScript() {}
+    // Loads a script file (File > Load Script) or an output template (File > Load GOM).
+    virtual bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) { return false; }
+    virtual void GOMOpen(const wxString& path) {}
+
+    // Finishing a new document.
+    virtual void Do_Input_Defaults(KorvixMolecule* doc, int showMode, int bondMode, int step) {}
+    virtual void calculateMoleculeExtents(KorvixMolecule* doc) {}
+    virtual void DefaultRot(KorvixMolecule* doc) {}
+    // Reads the ".wxcdim" side-car file beside the current record's file.
+    virtual void Check_Dim(KorvixMolecule* doc) {}
+
+    // Property windows: a new window for a document, read from a file or from lines; null when
+    // this build shows no property windows.
+    virtual kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind,
+                                              const wxArrayString& lines, int readMode)
+    {
+        return nullptr;
+    }
+
+    // Atom tools, on the current structure of the active document (undo).
+    virtual void Handle_Bond(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw, bool dynamic,
+                             bool useColour, bool useRadScale, double radScale, rgbcolor* colour, int form)
+    {
+    }
+    virtual void Handle_Distance(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw) {}
+    virtual void Handle_Angle(kvo_atom* i, kvo_atom* j, kvo_atom* k, int type, int mode, int redraw) {}
+    virtual void Handle_Dihedral(kvo_atom* i, kvo_atom* j, kvo_atom* k, kvo_atom* l, int type, int mode,
+                                 int redraw)
+    {
+    }
+    virtual void Handle_Symbols(kvo_atom* a) {}
+    virtual void Handle_Charge1(kvo_atom* a) {}
+    virtual void Handle_Charge2(kvo_atom* a) {}
+    virtual void Handle_MagMom1(kvo_atom* a) {}
+    virtual void Handle_MagMom2(kvo_atom* a) {}
+    // After an undo restored a cell: rebuild the MD box and refill and apply the crystal page of the
+    // document's open dialogs. Returns true when atoms were made anew.
+    virtual bool CellRestored(KorvixMolecule* doc) { return false; }
+};
+
+// A property window as the document layer sees it: a notebook of pages, each of one property kind.
+class kxPropertyHost {
+public:
+    virtual ~kxPropertyHost() = default;
+    virtual int PageCount() const = 0;
+    // The property kind of the page added last.
+    virtual int LastPageKind() const = 0;
+    // Adds a page read from a file (lines empty) or from lines; returns false when nothing was read.
+    virtual bool Add_Property(const wxString& path, const wxArrayString& lines, int kind,
+                              const wxString& name = wxString()) = 0;
+    virtual void Show() = 0;
+};
+
+// The operations of the main window of `core`; a set that does nothing when it has none.
+kxFrameOps& kxOps(kxCore* core);

@@ -1,6 +1,8 @@
 #include "app/korvixFrame.h"
 
 #include "app/kxApp.h"
+#include "app/kxFrameOpsGui.h"
+#include "document/FileOpen.h"
 #include "document/AppStart.h"
 #include "document/ModuleTable.h"
 #include "document/kxUi.h"
@@ -96,6 +98,8 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     : wxFrame(parent, wxID_ANY, title, pos, size, style), app(app)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    frameOps_.reset(new kxFrameOpsGui(this));
+    ops = frameOps_.get();
 
     // The preference folder, the element table and the preference sets; ends the program when the
     // folder cannot be made.
@@ -126,6 +130,7 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
 
 korvixFrame::~korvixFrame()
 {
+    ops = nullptr;
     Quit_Prefs(this);
     if (kxGetCore() == this) kxSetCore(nullptr);
     if (app) app->MainWindowGone(this);
@@ -364,7 +369,7 @@ void korvixFrame::FileOpen(wxCommandEvent& event)
     switch (event.GetId()) {
     case ID_FILE_LOAD_SCRIPT: ScriptOpen(path, false, wxString()); break;
     case ID_FILE_LOAD_GOM: GOMOpen(path); break;
-    default: break;
+    default: kxCharFileOpen(this, path, 0); break;  // runs the loaded scripts on what it opens
     }
 }
 
@@ -413,8 +418,8 @@ bool korvixFrame::GOMOpen(const wxString& path)
     return true;
 }
 
-void korvixFrame::DetFileOpen(wxCommandEvent&) {}
-void korvixFrame::Open_Props(wxCommandEvent&) {}
+void korvixFrame::DetFileOpen(wxCommandEvent&) { kxDetFileOpen(this); }
+void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.GetId()); }
 void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
 void korvixFrame::printMolecule(wxCommandEvent&) {}

@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class wxDialog;
 
 class AtomPrefsFrame;
 class kxAppMenus;
+class kxFrameOpsGui;
 
 class korvixFrame : public wxFrame, public kxCore {
 public:
@@ -92,4 +94,6 @@ private:
 
     // The molecule info window of each document, made on first use; child windows of the main window.
     std::map<KorvixMolecule*, wxDialog*> infoWindows_;
+    // What the document layer asks of this window (kxCore::ops).
+    std::unique_ptr<kxFrameOpsGui> frameOps_;
 };

@@ -36,7 +36,7 @@ public:
     virtual void ReplayScript() {}
     // Loads a script file (File > Load Script) or an output template (File > Load GOM).
     virtual bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) { return false; }
-    virtual void GOMOpen(const wxString& path) {}
+    virtual bool GOMOpen(const wxString& path) { return false; }
 
     // Finishing a new document.
     virtual void Do_Input_Defaults(KorvixMolecule* doc, int showMode, int bondMode, int step) {}

@@ -1,0 +1,34 @@
+#include "app/kxFrameOpsGui.h"
+
+#include "app/korvixFrame.h"
+#include "app/kxApp.h"
+
+#include <wx/menu.h>
+
+void kxFrameOpsGui::Adjust_Menus()
+{
+    if (frame_->app) frame_->app->Adjust_Menus();
+}
+
+void kxFrameOpsGui::AppendMenu(const wxString& label, int id)
+{
+    if (frame_->app) frame_->app->AppendMenu(label, id);
+}
+
+void kxFrameOpsGui::CheckMenu(int id, bool on)
+{
+    if (frame_->app && frame_->app->menuBar && frame_->app->menuBar->FindItem(id))
+        frame_->app->menuBar->Check(id, on);
+}
+
+void kxFrameOpsGui::Set_Title() { frame_->Set_Title(); }
+void kxFrameOpsGui::DrawFrame() { frame_->DrawFrame(); }
+void kxFrameOpsGui::RefreshView() { frame_->Refresh(true, nullptr); }
+void kxFrameOpsGui::ReplayScript() { frame_->ReplayScript(); }
+
+bool kxFrameOpsGui::ScriptOpen(const wxString& path, bool checkOnly, const wxString& name)
+{
+    return frame_->ScriptOpen(path, checkOnly, name);
+}
+
+bool kxFrameOpsGui::GOMOpen(const wxString& path) { return frame_->GOMOpen(path); }

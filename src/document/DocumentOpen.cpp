@@ -1,0 +1,558 @@
+// Reading a document: the file constructor, the constructor for lines in memory, the detection
+// host over the document's line reader, the failure report and the finishing steps.
+#include "document/Korvix_molecule.h"
+
+#include "document/Detection.h"
+#include "document/FileType.h"
+#include "document/ImporterRegistry.h"
+#include "document/PropertyFiles.h"
+#include "document/import_func.h"
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
+#include "document/kxUi.h"
+#include "model/block_file.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int kAtomDList = 20481;
+const int kBondDList = 20484;
+const int kBondDList2 = 20544;
+
+PrefsData* Prefs(kxCore* frame)
+{
+    if (!frame || !frame->atomPrefs || !frame->atomPrefs->prefsData) return nullptr;
+    PrefsData* p = frame->atomPrefs->prefsData.get();
+    return p->GetCount() > 0 ? p : nullptr;
+}
+
+}  // namespace
+
+// The detection host: the document's line reader, its current record and the importer registry.
+class kxDocDetectHost : public kxDetectHost {
+public:
+    explicit kxDocDetectHost(KorvixMolecule& doc) : doc_(doc) {}
+
+    bool NextLine(wxString& line, unsigned size) override
+    {
+        buffer_.assign(size + 1, '\0');
+        doc_.inFile->SetLine(size, buffer_.data());
+        bool ok = doc_.inFile->getline();
+        line = wxString(buffer_.data(), wxConvLibc);
+        if (ok) ++position_;
+        return ok;
+    }
+    void Rewind() override
+    {
+        doc_.inFile->seekg();
+        position_ = 0;
+    }
+    bool AtEnd() override { return doc_.inFile->eof(); }
+    long Position() override { return position_; }
+    void SeekTo(long n) override
+    {
+        Rewind();
+        wxString skip;
+        for (long i = 0; i < n && !doc_.inFile->eof(); ++i) NextLine(skip, 2);
+    }
+    bool Attempt(const kxDetectRow& row) override
+    {
+        mol* rec = doc_.CurMol();
+        rec->info = row.label ? row.label : "";
+        import_func* importer = nullptr;
+        if (row.importer && doc_.frame) {
+            kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
+            importer = doc_.frame->importers.Create(row.importer, args);
+        }
+        rec = doc_.CurMol();
+        bool valid = importer && importer->IsValid();
+        if (!valid) {
+            // Nothing of a refused reader stays behind for the next one.
+            delete importer;
+            doc_.ResetRecord();
+            ReapplyMarks();
+            return false;
+        }
+        rec->importer.reset(importer);
+        switch (row.data) {
+        case kxDataRule::Keep: break;
+        case kxDataRule::Or: rec->dataKind |= row.bits; break;
+        case kxDataRule::Set: rec->dataKind = row.bits; break;
+        case kxDataRule::Importer: break;
+        }
+        if (row.data != kxDataRule::Importer && row.code) rec->fileType = row.code;
+        return true;
+    }
+    void Mark(const kxDetectRow& row) override
+    {
+        markLabel_ = row.label;
+        markBits_ |= row.bits;
+        ReapplyMarks();
+    }
+    int StoredCode() override { return doc_.CurMol()->fileType; }
+    void AfterCif() override { doc_.TakeCifTail(false); }
+
+private:
+    void ReapplyMarks()
+    {
+        if (!markBits_) return;
+        doc_.CurMol()->info = markLabel_;
+        doc_.CurMol()->dataKind |= markBits_;
+    }
+
+    KorvixMolecule& doc_;
+    std::vector<char> buffer_;
+    long position_ = 0;
+    wxString markLabel_;
+    int markBits_ = 0;
+};
+
+void KorvixMolecule::SetupRecord(mol* rec)
+{
+    if (PrefsData* p = Prefs(frame)) rec->perspective = !p->Return_Prefs(0)->projection;
+    rec->solid = true;
+    rec->viewAngle = 25.0;
+    rec->pickTriangle = nullptr;
+    rec->pickCubePlane = nullptr;
+    rec->pan[0] = rec->pan[1] = 0.0;
+    rec->moveOffset[0] = rec->moveOffset[1] = rec->moveOffset[2] = 0.0;
+}
+
+void KorvixMolecule::ResetRecord()
+{
+    mol* rec = CurMol();
+    if (!rec) return;
+    rec->ReleaseContent();
+    Init_Molec(rec);
+    SetupRecord(rec);
+}
+
+void KorvixMolecule::BeginDocument(const wxString& path)
+{
+    kxGetUi().BeginBusy();
+    busy_ = true;
+    mol* rec = new mol;
+    curMol = 0;
+    Init_Molec(rec);
+    mols.Append(rec);
+    SetupRecord(rec);
+    rec->fileName.reset(new wxFileName(path));
+    if (rec->fileName->GetPath().empty()) rec->fileName->SetPath(".");
+    rec->name.reset(new wxString(rec->fileName->GetFullName()));
+    prefsIndex = 0;
+    triangles.reset(new trianglesL);
+    cubePlanes.reset(new cubeplanesL);
+    appliedPerspective = !rec->perspective;
+    nTable = nullptr;
+    shift[0] = shift[1] = shift[2] = 0.0f;
+    for (double& e : extent) e = 0.0;
+    extentSize[0] = extentSize[1] = extentSize[2] = 0.0;
+    viewSize = 0.0;
+    nextAtomNum = 1;
+    showSliceScale = false;
+    infoDialog = nullptr;
+    gulpDialog = nullptr;
+}
+
+void KorvixMolecule::EndBusy()
+{
+    if (busy_) kxGetUi().EndBusy();
+    busy_ = false;
+}
+
+KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propCode, bool* valid, int readMode,
+                               int forcedCode)
+    : KorvixMolecule(frameArg)
+{
+    *valid = true;
+    BeginDocument(path);
+    mol* rec = CurMol();
+    const wxString requested = rec->fileName->GetFullPath();
+    *valid = false;
+    inFile.reset(new block_file);
+
+    if (*rec->name == "NEWMOL") {
+        rec->info = "New\n";
+        *rec->name = "New";
+        rec->fileType = FMT_NEW;
+        rec->dataKind = DATA_MOLECULE;
+        rec->curGStep = nullptr;
+        rec->zoom = 1.0;
+        Finish(0, true);
+        return;
+    }
+
+    // A property file brings the structure of its calculation when one lies beside it.
+    const int attachCode = propCode;
+    wxString toOpen = requested;
+    bool companion = false;
+    if (propCode != 0) {
+        wxString name = kxCompanionName(propCode);
+        if (!name.empty()) {
+            wxFileName c(rec->fileName->GetPath(), name);
+            if (c.FileExists()) {
+                toOpen = c.GetFullPath();
+                companion = true;
+                propCode = 0;
+            }
+        }
+    }
+    if (!inFile->ropen(toOpen)) {
+        EndBusy();
+        kxGetUi().Message("Could not open File!");
+        return;
+    }
+    {
+        wxFileName opened(toOpen);
+        rec->fileName->SetFullName(opened.GetFullName());
+    }
+
+    if (forcedCode == 0 && propCode == 0) {
+        kxDocDetectHost host(*this);
+        *valid = kxDetectFile(host, kxUpperFileName(toOpen));
+        if (!*valid) {
+            FailureReport();
+            return;
+        }
+        inFile.reset();
+    }
+
+    if (attachCode != 0) {
+        rec = CurMol();
+        rec->fileName.reset(new wxFileName(requested));
+        if (companion) inFile.reset(new block_file);
+        if (wxFileExists(requested)) {
+            inFile->close();
+            if (inFile->ropen(requested)) {
+                kxPropertyHost* shown = frame ? frame->curProperty : nullptr;
+                if (shown && *valid) {
+                    // The structure came with the file: its property joins the window on show.
+                    shown->Add_Property(requested, wxArrayString(), attachCode);
+                } else {
+                    // A document of its own; a window shown for another document is left alone.
+                    std::unique_ptr<kxPropertyHost> own(
+                        kxOps(frame).NewPropertyWindow(this, requested, attachCode, wxArrayString(), readMode));
+                    if (own && own->PageCount() > 0) {
+                        propWindow = std::move(own);
+                        if (frame) frame->curProperty = propWindow.get();
+                        *valid = true;
+                    } else {
+                        *valid = false;
+                    }
+                }
+                if (!*valid) {
+                    EndBusy();
+                    return;
+                }
+                rec->name.reset(new wxString(requested));
+                kxPropertyHost* window = frame && frame->curProperty ? frame->curProperty : propWindow.get();
+                if (window) rec->info += kxPropertyLabel(window->LastPageKind());
+                rec->propType = attachCode;
+                if (rec->fileType == 0) rec->fileType = attachCode;
+                rec->dataKind |= DATA_PROPERTY;
+            }
+        }
+    }
+    Finish(propCode, false);
+}
+
+KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int propCode, bool* valid,
+                               int readMode, int forcedCode)
+    : KorvixMolecule(frameArg)
+{
+    *valid = true;
+    BeginDocument(".");
+    mol* rec = CurMol();
+    rec->fileName.reset(new wxFileName("."));
+    rec->fileName->SetPath(".");
+    rec->name.reset(new wxString("Intern-Generiert"));
+    inFile.reset(new block_file(lines));
+
+    if (propCode != 0) {
+        kxPropertyHost* shown = frame ? frame->curProperty : nullptr;
+        if (shown) {
+            shown->Add_Property(wxString(), lines, propCode, "Internal Generated");
+        } else {
+            std::unique_ptr<kxPropertyHost> own(
+                kxOps(frame).NewPropertyWindow(this, "Internal Generated", propCode, lines, readMode));
+            if (!own || own->PageCount() == 0) {
+                *valid = false;
+                EndBusy();
+                return;
+            }
+            propWindow = std::move(own);
+            if (frame) frame->curProperty = propWindow.get();
+        }
+        rec->name.reset(new wxString("Intern Generiert"));
+        kxPropertyHost* window = frame && frame->curProperty ? frame->curProperty : propWindow.get();
+        rec->info += kxPropertyLabel(window->LastPageKind());
+        rec->propType = propCode;
+        if (rec->fileType == 0) rec->fileType = propCode;
+        rec->dataKind |= DATA_PROPERTY;
+        Finish(propCode, false);
+        return;
+    }
+
+    bool accepted = false;
+    if (forcedCode == FMT_CIF) {
+        kxDocDetectHost host(*this);
+        kxDetectRow cifRow = {"CIF", "CIF\n", "cif", 0, FMT_CIF, kxDataRule::Or, DATA_CRYSTAL};
+        inFile->seekg();
+        accepted = host.Attempt(cifRow);
+        TakeCifTail(true);
+    } else {
+        kxDocDetectHost host(*this);
+        accepted = kxDetectLines(host);
+    }
+    if (!accepted) {
+        *valid = false;
+        FailureReport();
+        return;
+    }
+    Finish(0, false);
+}
+
+void KorvixMolecule::TakeCifTail(bool everyLine)
+{
+    if (!frame) return;
+    wxArrayString& pending = frame->pendingLines;
+    pending.clear();
+    if (!inFile || inFile->eof()) return;
+    // The whole current line and the lines after it, whatever their length. Lines in memory are
+    // all kept; lines of a file only when they have two characters or more.
+    if (inFile->GetCurrentLine() > 0 || !everyLine) {
+        wxString line = inFile->CurrentLineText();
+        if (!everyLine && line.length() < 2) return;
+        pending.Add(line);
+    }
+    char small[2];
+    inFile->SetLine(sizeof(small), small);
+    while (inFile->getline()) {
+        wxString next = inFile->CurrentLineText();
+        if (everyLine || next.length() >= 2) pending.Add(next);
+    }
+}
+
+void KorvixMolecule::FailureReport()
+{
+    mol* rec = CurMol();
+    rec->fileType = 0;
+    rec->dataKind = 0;
+    EndBusy();
+    wxArrayString last;
+    if (inFile) inFile->GetLast20(&last);
+    kxGetUi().LastLines("ERROR: Last 20 Lines",
+                        "Can't recognize input file. Please check the file " + rec->fileName->GetFullPath() + "!",
+                        last);
+    inFile.reset();
+}
+
+void KorvixMolecule::Finish(int propCode, bool newMol)
+{
+    mol* rec = CurMol();
+    PrefsData* prefs = Prefs(frame);
+    kxFrameOps& ops = kxOps(frame);
+    if (!newMol) {
+        infoDialog = nullptr;
+        switch (rec->fileType) {
+        case 0:
+            kxGetUi().Message("Can't recognize input file as a specific type.\nPlease Check it!", "");
+            break;
+        case FMT_VASP:
+            ops.Do_Input_Defaults(this, 2, 1, rec->curStep - 1);
+            break;
+        case 11: case 12: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
+        case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 50: case 56: case 59: case 61:
+        case 63: case 64: case 65: case 66: case 68: case 69: case 95: case 96:
+            break;
+        default:
+            ops.Do_Input_Defaults(this, 0, 0, rec->curStep - 1);
+            break;
+        }
+        if (rec->dataKind == 0 && rec->fileType != 0) {
+            kxGetUi().Message("Can't recognize input file as any type.\nPlease Check it!", "");
+        } else {
+            if (frame && frame->canvas) frame->canvas->actMol = this;
+            const _viewpref* view = nullptr;
+            preference* set0 = prefs ? prefs->Return_Prefs(0) : nullptr;
+            if (rec->dataKind & (DATA_PROPERTY | DATA_CRYSTAL)) {
+                if (set0) view = &set0->crystal_view;
+                ops.Check_Dim(this);
+            } else if (rec->dataKind & DATA_MOLECULE) {
+                if (set0) view = &set0->molecule_view;
+            } else if (rec->dataKind & DATA_BOX) {
+                if (set0) view = &set0->mdsim_view;
+                ops.Check_Dim(this);
+            }
+            if (propCode == 0) {
+                ops.calculateMoleculeExtents(this);
+                if (view) {
+                    keyPosition = view->keypos;
+                    defaultView = view->orientation;
+                    rec->zoom = view->zoom;
+                    rec->displayStyle = set0->display_style;
+                    rec->showSymbols = view->symbol;
+                    rec->showCrystSymbols = view->csymbol;
+                    rec->showNumbers = view->number;
+                    rec->showDistances = view->distance;
+                    rec->showAngles = view->angle;
+                    rec->showDiheds = view->dihedral;
+                    rec->showCharge1 = view->charge1;
+                    rec->showCharge2 = view->charge2;
+                    rec->showQuadrupole = view->quadrupol;
+                    rec->showEnergy1 = view->energy1;
+                    rec->showEnergy2 = view->energy2;
+                    rec->ignoreH = view->ignoreh;
+                    rec->showHSymbol = view->hydrogensym;
+                    rec->showHNumber = view->hydrogennumber;
+                    rec->noBonds = view->nobonds;
+                    rec->coloredBonds = view->colbonds;
+                    rec->showAtomKey = view->showkey;
+                    if (!rec->showXAtom) rec->showXAtom = view->xatom;
+                    rec->showXCube = view->catom;
+                    rec->labelOrder1A = view->aorder;
+                    rec->labelLines = view->labellines;
+                    rec->keepLabels = view->donthidelabel;
+                    rec->relocateLabels = view->relocatelabel;
+                    rec->staticLabelSize = view->staticsize;
+                    rec->labelUnits = view->labelunits;
+                }
+            }
+        }
+    }
+    if (propCode == 0 && rec->fileType >= 1) {
+        rec->atomDList = kAtomDList;
+        rec->bondDList = kBondDList;
+        rec->bondDList2 = kBondDList2;
+        if (prefs) {
+            preference* set0 = prefs->Return_Prefs(0);
+            rec->bondColor[0] = set0->bondcolor.r;
+            rec->bondColor[1] = set0->bondcolor.g;
+            rec->bondColor[2] = set0->bondcolor.b;
+            rec->gitterColor[0] = set0->gbondcolor.r;
+            rec->gitterColor[1] = set0->gbondcolor.g;
+            rec->gitterColor[2] = set0->gbondcolor.b;
+        }
+        if (!(rec->fileType == FMT_NATIVE && rec->rotQuat[0] >= -9999.0f)) ops.DefaultRot(this);
+    }
+    EndBusy();
+    if (prefs) {
+        for (int i = 0; i < kNumElements; ++i) {
+            rec->atomSymbol[i] = prefs->Get_AtomSymbol(i, unsigned(prefsIndex));
+            rec->atomRadius[i] = prefs->Get_AtomRadius(i, unsigned(prefsIndex));
+            rec->modAtomRadius[i] = prefs->Get_ModAtomRadius(i, unsigned(prefsIndex));
+            rgbcolor c = prefs->Get_AtomColor(i, unsigned(prefsIndex));
+            rec->atomColor[i][0] = c.r;
+            rec->atomColor[i][1] = c.g;
+            rec->atomColor[i][2] = c.b;
+        }
+    }
+}
+
+int KorvixMolecule::Find_XML_Type(block_file* reader)
+{
+    // Reads from the reader's current position with a buffer of its own.
+    struct Host : kxDetectHost {
+        block_file* r;
+        std::vector<char> buf = std::vector<char>(201, '\0');
+        bool NextLine(wxString& line, unsigned size) override
+        {
+            r->SetLine(200, buf.data());
+            bool ok = r->getline();
+            line = wxString(buf.data(), wxConvLibc);
+            return ok;
+        }
+        void Rewind() override {}
+        bool AtEnd() override { return r->eof(); }
+        long Position() override { return 0; }
+        void SeekTo(long) override {}
+        bool Attempt(const kxDetectRow&) override { return false; }
+        void Mark(const kxDetectRow&) override {}
+        int StoredCode() override { return 0; }
+    } host;
+    host.r = reader;
+    return kxFindXmlType(host);
+}
+
+void KorvixMolecule::StartStop()
+{
+    if (running)
+        Start(50);
+    else
+        Stop();
+}
+
+void KorvixMolecule::Set_DisplayStyle(int style)
+{
+    if (mol* rec = CurMol()) rec->displayStyle = style;
+}
+
+void KorvixMolecule::Copy_Molecl(int from, int to)
+{
+    mol* a = mols.Item(size_t(from));
+    mol* b = mols.Item(size_t(to));
+    if (!a || !b) return;
+    b->atomDList = kAtomDList;
+    b->bondDList = kBondDList;
+    b->bondDList2 = kBondDList2;
+    for (int i = 0; i < kNumElements; ++i) {
+        b->atomSymbol[i] = a->atomSymbol[i];
+        b->atomRadius[i] = a->atomRadius[i];
+        b->modAtomRadius[i] = a->modAtomRadius[i];
+        for (int k = 0; k < 3; ++k) b->atomColor[i][k] = a->atomColor[i][k];
+    }
+}
+
+void KorvixMolecule::Add_Prop_To_Molecule(const wxString& path, int code, bool* ok, const wxString& name,
+                                          int readMode)
+{
+    kxBusy busy;
+    *ok = true;
+    mol* rec = CurMol();
+    if (!rec || (rec->name && *rec->name == "NEWMOL")) return;
+    {
+        block_file again;
+        if (!again.ropen(rec->fileName->GetFullPath())) {
+            kxGetUi().Message("Could not open File!");
+            *ok = false;
+            return;
+        }
+    }
+    AttachProperty(path, wxArrayString(), code, ok, name, readMode);
+}
+
+void KorvixMolecule::Add_Prop_To_Molecule(const wxArrayString& lines, int code, bool* ok, const wxString& name,
+                                          int readMode)
+{
+    kxBusy busy;
+    *ok = true;
+    AttachProperty(wxString(), lines, code, ok, name, readMode);
+}
+
+void KorvixMolecule::AttachProperty(const wxString& path, const wxArrayString& lines, int code, bool* ok,
+                                    const wxString& name, int readMode)
+{
+    mol* rec = CurMol();
+    if (frame && frame->curProperty) {
+        frame->curProperty->Add_Property(path, lines, code, name);
+    } else {
+        std::unique_ptr<kxPropertyHost> own(
+            kxOps(frame).NewPropertyWindow(this, path.empty() ? name : path, code, lines, readMode));
+        if (!own || own->PageCount() == 0) {
+            *ok = false;
+            return;
+        }
+        propWindow = std::move(own);
+        if (frame) frame->curProperty = propWindow.get();
+    }
+    rec->propType = code;
+    if (rec->fileType == 0) rec->fileType = code;
+    rec->dataKind |= DATA_PROPERTY;
+}

@@ -1,0 +1,266 @@
+#include "document/FileOpen.h"
+
+#include "document/EventId.h"
+#include "document/FileType.h"
+#include "document/Korvix_molecule.h"
+#include "document/PropertyFiles.h"
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
+#include "document/kxList.h"
+#include "document/kxUi.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <memory>
+
+namespace {
+
+// A file reader that raises the structure index without end would otherwise keep the loop going.
+const int kMaxStructuresPerFile = 100000;
+
+KorvixMolecule* ActiveDoc(kxCore* core)
+{
+    kxViewDoc* view = core->canvas;
+    if (!view || view->actMolIndex < 0 || !core->docList) return nullptr;
+    return core->docList->ItemAt(view->actMolIndex);
+}
+
+int MenuIdOf(KorvixMolecule* doc)
+{
+    mol* rec = doc ? doc->CurMol() : nullptr;
+    return rec ? kxMoleculeMenuId(rec->menuNumber) : -1;
+}
+
+// Before an open: the active document stops spinning, hides its dialogs and loses its check mark.
+void QuietActive(kxCore* core)
+{
+    if (KorvixMolecule* active = ActiveDoc(core)) {
+        kxFrameOps& ops = kxOps(core);
+        ops.DialogClose();
+        ops.CheckMenu(MenuIdOf(active), false);
+        active->running = false;
+        active->StartStop();
+    }
+}
+
+// A document that is not kept: the view shows the one it showed before, checked again.
+void Drop(kxCore* core, std::unique_ptr<KorvixMolecule> doc, int previous)
+{
+    doc.reset();
+    kxViewDoc* view = core->canvas;
+    if (!view) return;
+    view->actMolIndex = previous;
+    view->actMol = previous >= 0 && core->docList ? core->docList->ItemAt(previous) : nullptr;
+    if (view->actMol) kxOps(core).CheckMenu(MenuIdOf(view->actMol), true);
+}
+
+// Lists an accepted document: menu number, display style, list, active, checked Molecule entry.
+void List(kxCore* core, std::unique_ptr<KorvixMolecule> doc, const wxString& label, bool structure = true)
+{
+    kxFrameOps& ops = kxOps(core);
+    KorvixMolecule* d = doc.get();
+    mol* rec = d->CurMol();
+    rec->menuNumber = core->nextDocNumber;
+    if (structure) d->Set_DisplayStyle(core->dispStyle);
+    if (!core->docList) core->docList.reset(new kxList);
+    core->docList->Append(doc.release());
+    if (core->canvas) {
+        core->canvas->actMolIndex = core->docList->CountItems() - 1;
+        core->canvas->actMol = d;
+    }
+    const int id = kxMoleculeMenuId(rec->menuNumber);
+    ops.AppendMenu(label, id);
+    ops.CheckMenu(id, true);
+    if (structure) ops.Adjust_Menus();
+    ++core->nextDocNumber;
+}
+
+// True when the new document made itself the view's active document and holds a current record.
+bool BecameActive(kxCore* core, KorvixMolecule* doc)
+{
+    return core->canvas && core->canvas->actMol == doc && doc->CurMol() != nullptr;
+}
+
+wxString ChooseAndEnterFolder(const wxString& title, const wxString& pattern)
+{
+    wxString path = kxGetUi().ChooseOpenFile(title, wxString(), pattern);
+    if (path.empty()) return path;
+    wxFileName name(path);
+    name.MakeAbsolute();
+    if (!name.GetPath().empty()) wxSetWorkingDirectory(name.GetPath());
+    return name.GetFullPath();
+}
+
+}  // namespace
+
+void kxFileOpen(kxCore* core, int commandId)
+{
+    wxString path = ChooseAndEnterFolder("Open Molecule", "*");
+    if (path.empty()) return;
+    kxFrameOps& ops = kxOps(core);
+    if (commandId == ID_FILE_LOAD_SCRIPT)
+        ops.ScriptOpen(path, false, wxString());
+    else if (commandId == ID_FILE_LOAD_GOM)
+        ops.GOMOpen(path);
+    else
+        kxCharFileOpen(core, path, 0);  // runs the loaded scripts on what it lists
+}
+
+void kxDetFileOpen(kxCore* core)
+{
+    wxString path = ChooseAndEnterFolder("Open Molecule", "*");
+    if (path.empty()) return;
+    kxCharFileOpen(core, path, FMT_GAMESS_US);
+}
+
+void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
+{
+    kxFrameOps& ops = kxOps(core);
+    const int previous = core->canvas ? core->canvas->actMolIndex : -1;
+    QuietActive(core);
+    // Lines left over from an earlier file are never offered to this one.
+    core->pendingLines.clear();
+
+    int chainCode = 0;
+    int code = forcedCode;
+    core->fileStructIndex = 0;
+    int last = -1;
+    for (int pass = 0; core->fileStructIndex != last && pass < kMaxStructuresPerFile; ++pass) {
+        if (KorvixMolecule* active = core->canvas ? core->canvas->actMol : nullptr)
+            if (pass > 0) ops.CheckMenu(MenuIdOf(active), false);
+        last = core->fileStructIndex;
+        if (kxIsPropertyPath(path)) {
+            kxCharPropsOpen(core, path, true, READMODE_STANDARD);
+            continue;
+        }
+        const int before = core->canvas ? core->canvas->actMolIndex : -1;
+        bool valid = false;
+        std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, path, 0, &valid, READMODE_STANDARD, code));
+        if (!valid || !BecameActive(core, doc.get())) {
+            Drop(core, std::move(doc), before);
+            continue;
+        }
+        if (doc->CurMol()->fileType == 0) {
+            Drop(core, std::move(doc), before);
+            ops.Set_Title();
+            continue;
+        }
+        chainCode = doc->CurMol()->fileType;
+        // A further pass reads the next structure of the same file with a fresh detection: the
+        // reader that raised the structure index picks it by that index.
+        code = 0;
+        List(core, std::move(doc), path);
+        ops.Set_Title();
+        ops.ReplayScript();
+    }
+    if (core->pendingLines.GetCount() >= 3 && chainCode > 0) {
+        wxArrayString lines = core->pendingLines;
+        kxCharFileOpen(core, lines, chainCode, path, 2);
+    }
+}
+
+void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber)
+{
+    kxFrameOps& ops = kxOps(core);
+    wxArrayString current = lines;
+    for (int n = structNumber;; ++n) {
+        const int previous = core->canvas ? core->canvas->actMolIndex : -1;
+        QuietActive(core);
+        bool valid = false;
+        std::unique_ptr<KorvixMolecule> doc(
+            new KorvixMolecule(core, current, 0, &valid, READMODE_STANDARD, forcedCode));
+        if (valid && BecameActive(core, doc.get()) && doc->CurMol()->fileType != 0) {
+            mol* rec = doc->CurMol();
+            if (!path.empty()) {
+                wxString name = n < 1 ? path : path + "_" + wxString::Format("%d", n);
+                rec->name.reset(new wxString(name));
+                rec->fileName.reset(new wxFileName(path));
+            }
+            wxString label = *rec->name;
+            List(core, std::move(doc), label);
+        } else {
+            Drop(core, std::move(doc), previous);
+        }
+        ops.Set_Title();
+        ops.DrawFrame();
+        ops.RefreshView();
+
+        if (core->pendingLines.GetCount() < 3 || forcedCode <= 0) break;
+        if (core->pendingLines.GetCount() >= current.GetCount()) {
+            // The reader took no line: offering the same lines again would never end, and they are
+            // not offered to a later opening either.
+            core->pendingLines.clear();
+            break;
+        }
+        current = core->pendingLines;
+    }
+}
+
+void kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode)
+{
+    const int code = kxPropertyCodeOfFile(path);
+    kxFrameOps& ops = kxOps(core);
+    kxViewDoc* view = core->canvas;
+    const int previous = view ? view->actMolIndex : -1;
+    KorvixMolecule* active = ActiveDoc(core);
+    if (active) ops.CheckMenu(MenuIdOf(active), false);
+    if (addToActive && active) {
+        bool ok = true;
+        active->Add_Prop_To_Molecule(path, code, &ok, wxString(), readMode);
+    } else {
+        bool ok = false;
+        std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, path, code, &ok, readMode, 0));
+        if (!ok) {
+            Drop(core, std::move(doc), previous);
+            return;
+        }
+        List(core, std::move(doc), path, false);
+    }
+    if (core->curProperty) core->curProperty->Show();
+    ops.ReplayScript();
+}
+
+void kxCharPropsOpen(kxCore* core, const wxArrayString& lines, const wxString& name, int code, bool addToActive,
+                     int readMode)
+{
+    kxFrameOps& ops = kxOps(core);
+    kxViewDoc* view = core->canvas;
+    const int previous = view ? view->actMolIndex : -1;
+    KorvixMolecule* active = ActiveDoc(core);
+    if (active) ops.CheckMenu(MenuIdOf(active), false);
+    if (addToActive && active) {
+        bool ok = true;
+        active->Add_Prop_To_Molecule(lines, code, &ok, name, readMode);
+    } else {
+        bool ok = false;
+        std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, lines, code, &ok, readMode, 0));
+        if (!ok) {
+            Drop(core, std::move(doc), previous);
+            return;
+        }
+        List(core, std::move(doc), name, false);
+    }
+    if (core->curProperty) core->curProperty->Show();
+    ops.ReplayScript();
+}
+
+void kxOpenProps(kxCore* core, int commandId)
+{
+    const kxPropsMenuRow* row = kxFindPropsMenuRow(commandId);
+    if (!row || !row->title) return;
+    wxString path = ChooseAndEnterFolder(row->title, row->pattern);
+    if (path.empty()) return;
+    kxFrameOps& ops = kxOps(core);
+    const int previous = core->canvas ? core->canvas->actMolIndex : -1;
+    if (KorvixMolecule* active = ActiveDoc(core)) ops.CheckMenu(MenuIdOf(active), false);
+    bool ok = false;
+    std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, path, row->code, &ok, row->readMode, 0));
+    if (!ok) {
+        Drop(core, std::move(doc), previous);
+        return;
+    }
+    List(core, std::move(doc), wxFileName(path).GetFullName(), false);
+    if (core->curProperty) core->curProperty->Show();
+    if (row->replayScripts) ops.ReplayScript();
+}

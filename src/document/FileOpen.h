@@ -1,0 +1,38 @@
+// Opening files as documents: the main window's open commands without their widgets.
+//
+// Each routine works on the main window's data (kxCore) and reaches menus, title, drawing, dialogs
+// and scripts through kxCore::ops. A document is listed only when it read something; a failed
+// open leaves every other document, the active one and the Molecule-menu check marks as they were.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class kxCore;
+class KorvixMolecule;
+
+// File > Open (6101), File > Load Script (6102), File > Load GOM (6103): asks for a file with the
+// dialog "Open Molecule" and opens, loads or reads it. A chosen file's folder becomes the working
+// folder. Loaded scripts run once on each document the open lists.
+void kxFileOpen(kxCore* core, int commandId);
+// The same with the imposed file-type code FMT_GAMESS_US.
+void kxDetFileOpen(kxCore* core);
+
+// Opens a file by its path: a file whose own name holds a property word goes to the property
+// routing; any other file becomes one document per structure it holds, each listed, given its
+// Molecule-menu entry and made active, the last one staying active. The further data blocks of a
+// CIF file follow from the pending lines as documents named path_2, path_3, ...
+void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode);
+// The further structures: documents read from lines in memory, named path_n from `structNumber` on,
+// as long as at least three pending lines remain and each pass consumes some of them.
+void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber);
+
+// Opens a property file by path (kind from its first line or name), added to the active document
+// when `addToActive` is set and one is active, else as a new listed document.
+void kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode);
+// The same for property data given as lines, of a known kind, labelled `name`.
+void kxCharPropsOpen(kxCore* core, const wxArrayString& lines, const wxString& name, int code, bool addToActive,
+                     int readMode);
+// The entries of the "Load Props" menu: asks for one file and opens it as a property document of
+// the entry's kind.
+void kxOpenProps(kxCore* core, int commandId);

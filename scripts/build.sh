@@ -6,5 +6,8 @@ cd "$(dirname "$0")/.."
 dir="${1:-build}"
 shift || true
 jobs="$(nproc 2>/dev/null || echo 2)"
+# Paths relative to the checkout, so that several checkouts share one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$dir" -j "$jobs"

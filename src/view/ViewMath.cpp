@@ -1,6 +1,7 @@
 #include "view/ViewMath.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 const double displayScale = 1.0;
@@ -197,11 +198,23 @@ std::vector<double> BondOffsets(int type)
     }
 }
 
+namespace {
+
+// Fixed-point text independent of the locale, so that the view always shows a decimal point.
+wxString CText(double value, int decimals)
+{
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (res.ec != std::errc()) return wxString();
+    return wxString(buf, res.ptr);
+}
+
+}  // namespace
+
 wxString FixedText(double value, int decimals)
 {
     if (decimals < 0 || decimals > 11) decimals = 3;
-    // Locale-independent, so that the view always shows a decimal point.
-    return wxString::FromCDouble(value, decimals);
+    return CText(value, decimals);
 }
 
 wxString MarkerText(int type, double length, double angle, double dihedral, bool units, bool withTens)
@@ -237,8 +250,8 @@ wxString ExpandFreeText(const wxString& text, int step, double temperature, doub
 {
     wxString out = text;
     out.Replace("%s", wxString::Format("%d", step));
-    out.Replace("%T", wxString::FromCDouble(temperature, 2));
-    out.Replace("%e", wxString::FromCDouble(energy, 6));
+    out.Replace("%T", CText(temperature, 2));
+    out.Replace("%e", CText(energy, 6));
     return out;
 }
 
@@ -288,4 +301,17 @@ void CentredMessageOffset(int w, int h, int out[2])
 {
     out[0] = w / 2 - 75;
     out[1] = h / 2;
+}
+
+kxBondGeometry BondGeometry(double dx, double dy, double dz)
+{
+    kxBondGeometry g{dx, dy, dz, std::sqrt(dx * dx + dy * dy + dz * dz), 0.0, 0.0};
+    const double deg = 180.0 / M_PI;
+    if (g.length > 0.0) g.alpha = std::acos(std::clamp(dz / g.length, -1.0, 1.0)) * deg;
+    const double xy = std::sqrt(dx * dx + dy * dy);
+    if (xy > 0.0) {
+        g.beta = std::acos(std::clamp(dx / xy, -1.0, 1.0)) * deg;
+        if (dy < 0.0) g.beta = -g.beta;
+    }
+    return g;
 }

@@ -176,3 +176,11 @@ int DetailLevel(double pixelRadius);
 
 // Where a text starts that is centred on the view by an assumed width of 150 pixels.
 void CentredMessageOffset(int w, int h, int out[2]);
+
+// Direction, length and angles of a bond from atom i to atom j (d = j - i): alpha is the polar
+// angle against +z, beta the azimuth in the x-y plane (negative for dy < 0), both in degrees; a
+// zero-length bond or one along z gets 0 for the undefined angle.
+struct kxBondGeometry {
+    double dx, dy, dz, length, alpha, beta;
+};
+kxBondGeometry BondGeometry(double dx, double dy, double dz);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ViewMath, OrthographicVolumeKeepsShapesUnstretched)
 {
     struct Row {
@@ -298,4 +300,24 @@ TEST(ViewMath, DetailLevels)
     EXPECT_EQ(DetailLevel(4.0), 1);
     EXPECT_EQ(DetailLevel(1.0), 2);
     EXPECT_EQ(SphereDetail(99).slices, SphereDetail(kLodLevels - 1).slices);
+}
+
+TEST(ViewMath, BondGeometryAngles)
+{
+    struct Row {
+        double dx, dy, dz, length, alpha, beta;
+    } rows[] = {
+        {0, 0, 2, 2, 0, 0},
+        {0, 0, -1, 1, 180, 0},
+        {1, 0, 0, 1, 90, 0},
+        {0, -1, 0, 1, 90, -90},
+        {1, 1, 0, std::sqrt(2.0), 90, 45},
+        {0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        kxBondGeometry g = BondGeometry(r.dx, r.dy, r.dz);
+        EXPECT_NEAR(g.length, r.length, 1e-12);
+        EXPECT_NEAR(g.alpha, r.alpha, 1e-9) << r.dx << " " << r.dy << " " << r.dz;
+        EXPECT_NEAR(g.beta, r.beta, 1e-9) << r.dx << " " << r.dy << " " << r.dz;
+    }
 }

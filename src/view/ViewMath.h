@@ -4,6 +4,8 @@
 // of sphere and cylinder detail. The GL code applies these numbers; tests check them here.
 #pragma once
 
+#include "model/kvobond.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -82,30 +84,6 @@ double AtomSphereRadius(int style, double R, double modR, double ownFactor);
 // radius table for style 3, the charge and moment passes the element radius (useModRadius false);
 // the own value multiplies when greater than -1. Text is written only when the result is above 0.
 double AtomTextRadius(int style, double R, double modR, double ownFactor, bool useModRadius);
-
-// Bond form bits.
-enum BondForm {
-    BONDFORM_DASHED = 1,
-    BONDFORM_PERIODIC = 2,
-    BONDFORM_LINE = 4,
-};
-
-// Bond types as drawn.
-enum BondKind {
-    BOND_SINGLE = 1,
-    BOND_DOUBLE = 4,
-    BOND_TRIPLE = 5,
-    BOND_QUADRUPLE = 6,
-    BOND_CONJUGATED = 7,
-    BOND_HYDROGEN = 8,
-    BOND_COORDINATIVE = 10,
-    BOND_MARK_DISTANCE = -1,
-    BOND_MARK_ANGLE = -2,
-    BOND_MARK_ANGLE_VALUE = -3,
-    BOND_MARK_DIHEDRAL = -4,
-    BOND_MARK_DIHEDRAL_VALUE = -5,
-    BOND_LATTICE_LINE = -6,
-};
 
 // The cylinder radius of a bond. styleI, styleJ are the atoms' own styles (0 = the record's
 // applies), recordStyle the record's; radScale the bond's own factor (used above 0.001);

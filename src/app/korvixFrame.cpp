@@ -423,7 +423,6 @@ void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.Ge
 void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
 void korvixFrame::printMolecule(wxCommandEvent&) {}
-void korvixFrame::OnSavePicture(wxCommandEvent&) {}
 void korvixFrame::Open_Export(wxCommandEvent&) {}
 
 // ------------------------------------------------------------------ atom tools and steps
@@ -551,11 +550,6 @@ void korvixFrame::OnExit(wxCommandEvent&)
 {
     Hide();
     Destroy();
-}
-
-void korvixFrame::DrawFrame()
-{
-    if (!app || !app->drawEnabled || !canvas) return;
 }
 
 void korvixFrame::Set_Title()

@@ -7,6 +7,7 @@
 
 #include <wx/colordlg.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 
 #include <functional>
 #include <map>
@@ -17,6 +18,8 @@ class wxDialog;
 class AtomPrefsFrame;
 class kxAppMenus;
 class kxFrameOpsGui;
+class kxGLCanvas;
+class wxGLContext;
 
 class korvixFrame : public wxFrame, public kxCore {
 public:
@@ -81,8 +84,27 @@ public:
     // Loads an output template and adds its Generic Output entry; false when it cannot be read.
     bool GOMOpen(const wxString& path);
 
-    // Redraws the current view.
+    // Redraws the current view: its active document, or the screen that says there is none; then
+    // shows the frame.
     void DrawFrame();
+    // Viewport and projection for a view of width x height pixels.
+    void FrameResized(double width, double height);
+    // Sets the projection kind and applies it for the current view's size.
+    void Change_Persp(bool perspective);
+    // Puts back the GL state that selection passes change.
+    void EnforceState();
+    // Box and view size of a document.
+    void calculateMoleculeExtents(KorvixMolecule* document);
+    // Reads width x height RGB pixels of the back buffer from the lower left corner into data.
+    unsigned char* ReadGL(unsigned char* data, int width, int height);
+    // Renders the current view and writes it four times as large; false when nothing was written.
+    bool Save_Picture(const wxString& path, wxBitmapType type);
+    void SaveMovieFrame(const wxString& path);
+    bool Get_ViewBackColor(rgbcolor* colour) const override;
+    // The current view as a GL view (null when there is none).
+    kxGLCanvas* View() const;
+
+    wxGLContext* glContext = nullptr;  // shared by both views; made on the main view
     // Title of the main or the second window from the current view's active document.
     void Set_Title();
     // Where a dialog of the given outer size goes: beside the main window.

@@ -15,6 +15,8 @@ public:
     void CheckMenu(int id, bool on) override;
     void Set_Title() override;
     void DrawFrame() override;
+    void SaveMovieFrame(const wxString& path) override;
+    void calculateMoleculeExtents(KorvixMolecule* doc) override;
     void RefreshView() override;
     void ReplayScript() override;
     bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) override;

@@ -9,7 +9,9 @@
 
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class block_file;
 class kxCore;
@@ -120,6 +122,29 @@ public:
     void* infoDialog = nullptr;  // dialog slots the reading clears
     void* gulpDialog = nullptr;
 
+    // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
+    // View state of the drawing besides the box and view size above: the rotation of the first
+    // record, the view's client size at the last drawing, whether the scene was drawn without the
+    // left shift of axes, key or colour bar.
+    float rotMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int clientSize[2] = {0, 0};
+    bool sceneCentred = true;
+    bool invertBW = false;
+    std::vector<int> azTypes;  // element numbers of the shown atoms, in order of first appearance
+    bondL docBonds;            // bonds of the document itself, drawn as arrows
+
+    // Refills azTypes from the atoms shown at their record's current step.
+    void RefreshAzTypes();
+    // Draws record n, or every record for -1, into the current view (the GL context is current).
+    void DrawMolecule(int n);
+    // Draws one record; scale and (tx, ty, tz) come from DrawMolecule, pass is 1 or 2 for the
+    // anaglyph eyes and -1 otherwise.
+    void DrawSingle(unsigned index, double scale, double tx, double ty, double tz, int pass);
+    // Turns the current record by its last drag step and redraws (the spin timer's tick).
+    void Notify() override;
+    // Draws the pages of the current record's volumetric-data window (none yet).
+    void Module_Dial(bool render) { (void)render; }
+
     // The current record, or null.
     mol* CurMol() const { return mols.Item(size_t(curMol)); }
 
@@ -135,4 +160,5 @@ private:
     void AttachProperty(const wxString& path, const wxArrayString& lines, int code, bool* ok, const wxString& name,
                         int readMode);
     bool busy_ = false;
+    void DrawPickPass(mol* rec, double scale, const double c[3]);
 };

@@ -34,6 +34,8 @@ struct kxViewDoc {
     int actMolIndex = -1;
     KorvixMolecule* actMol = nullptr;
     double bgColor[3] = {0.4, 0.4, 0.4};
+    int saveFrames = 0;      // 1: the document timer writes a picture after each redraw
+    long frameCounter = 1;   // number of the next movie frame
 };
 
 // One entry of the main window's sorted atom list: the position a writer exports and the atom.

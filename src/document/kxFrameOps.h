@@ -28,6 +28,8 @@ public:
     virtual void CheckMenu(int id, bool on) {}
     virtual void Set_Title() {}
     virtual void DrawFrame() {}
+    // Writes the current view as a movie frame (PNM) under the name given.
+    virtual void SaveMovieFrame(const wxString& path) {}
     // Asks the view to repaint itself (with background erase).
     virtual void RefreshView() {}
     // Hides every module dialog of the active document (and the zoom and measurement windows).

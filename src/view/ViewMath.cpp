@@ -292,8 +292,8 @@ int CylinderSides(int level)
 
 int DetailLevel(double pixelRadius)
 {
-    if (pixelRadius >= 6.0) return 0;
-    if (pixelRadius >= 3.0) return 1;
+    if (pixelRadius >= 8.0) return 0;
+    if (pixelRadius >= 4.0) return 1;
     return 2;
 }
 

@@ -297,7 +297,7 @@ TEST(ViewMath, DetailLevels)
     EXPECT_EQ(SphereDetail(0).stacks, 6);
     EXPECT_EQ(CylinderSides(0), 6);
     EXPECT_EQ(DetailLevel(20.0), 0);
-    EXPECT_EQ(DetailLevel(4.0), 1);
+    EXPECT_EQ(DetailLevel(5.0), 1);
     EXPECT_EQ(DetailLevel(1.0), 2);
     EXPECT_EQ(SphereDetail(99).slices, SphereDetail(kLodLevels - 1).slices);
 }

@@ -1,0 +1,34 @@
+// One batch of opaque spheres and single cylinders, drawn as one indexed vertex array kept in GL
+// buffers while the gathered scene stays the same.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <vector>
+
+class kxBatch {
+public:
+    // Starts gathering for a frame at a level of detail.
+    void Begin(int lod);
+    void AddSphere(double x, double y, double z, double r, const float rgba[4]);
+    // A cylinder of the given radius and length from (x, y, z), oriented like a bond of direction
+    // (dx, dy, dz) with polar angle alpha and azimuth beta (degrees).
+    void AddCylinder(double x, double y, double z, double dx, double dy, double dz, double alpha, double beta,
+                     double radius, double length, const float rgba[4]);
+    // Draws what was gathered: from the kept buffers when nothing changed, else rebuilds them.
+    void Flush();
+    void Invalidate();
+
+private:
+    std::vector<float> spheres_;
+    std::vector<float> cylinders_;
+    int lod_ = 0;
+    void DrawBuffers();
+    uint64_t key_ = 0;
+    bool valid_ = false;
+    GLuint buffers_[2] = {0, 0};
+    GLsizei count_ = 0;
+};

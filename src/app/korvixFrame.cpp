@@ -375,14 +375,19 @@ void korvixFrame::FileOpen(wxCommandEvent& event)
 
 bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
 {
+    // A missing or unreadable file gets the system's reason; the readers' own reports (through
+    // kxUi, on standard error in batch) say why a readable file gave no document.
     FILE* f = std::fopen(action.path.fn_str(), "rb");
     if (!f) {
         *reason = std::strerror(errno);
         return false;
     }
     std::fclose(f);
-    *reason = "reading structure files is not available yet";
-    return false;
+    const bool opened = action.kind == kxStartAction::OPEN_PROPERTY
+                            ? kxCharPropsOpen(this, action.path, true, action.readerVariant)
+                            : kxCharFileOpen(this, action.path, 0);
+    if (!opened) *reason = "no structure or property data could be read from it";
+    return opened;
 }
 
 bool korvixFrame::ScriptOpen(const wxString& path, bool, const wxString& name)

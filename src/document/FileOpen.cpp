@@ -114,8 +114,9 @@ void kxDetFileOpen(kxCore* core)
     kxCharFileOpen(core, path, FMT_GAMESS_US);
 }
 
-void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
+bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
 {
+    bool opened = false;
     kxFrameOps& ops = kxOps(core);
     const int previous = core->canvas ? core->canvas->actMolIndex : -1;
     QuietActive(core);
@@ -131,7 +132,7 @@ void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
             if (pass > 0) ops.CheckMenu(MenuIdOf(active), false);
         last = core->fileStructIndex;
         if (kxIsPropertyPath(path)) {
-            kxCharPropsOpen(core, path, true, READMODE_STANDARD);
+            opened = kxCharPropsOpen(core, path, true, READMODE_STANDARD) || opened;
             continue;
         }
         const int before = core->canvas ? core->canvas->actMolIndex : -1;
@@ -151,6 +152,7 @@ void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
         // reader that raised the structure index picks it by that index.
         code = 0;
         List(core, std::move(doc), path);
+        opened = true;
         ops.Set_Title();
         ops.ReplayScript();
     }
@@ -158,6 +160,7 @@ void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
         wxArrayString lines = core->pendingLines;
         kxCharFileOpen(core, lines, chainCode, path, 2);
     }
+    return opened;
 }
 
 void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber)
@@ -197,7 +200,7 @@ void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, co
     }
 }
 
-void kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode)
+bool kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode)
 {
     const int code = kxPropertyCodeOfFile(path);
     kxFrameOps& ops = kxOps(core);
@@ -205,20 +208,21 @@ void kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int r
     const int previous = view ? view->actMolIndex : -1;
     KorvixMolecule* active = ActiveDoc(core);
     if (active) ops.CheckMenu(MenuIdOf(active), false);
+    bool ok = true;
     if (addToActive && active) {
-        bool ok = true;
         active->Add_Prop_To_Molecule(path, code, &ok, wxString(), readMode);
     } else {
-        bool ok = false;
+        ok = false;
         std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, path, code, &ok, readMode, 0));
         if (!ok) {
             Drop(core, std::move(doc), previous);
-            return;
+            return false;
         }
         List(core, std::move(doc), path, false);
     }
     if (core->curProperty) core->curProperty->Show();
     ops.ReplayScript();
+    return ok;
 }
 
 void kxCharPropsOpen(kxCore* core, const wxArrayString& lines, const wxString& name, int code, bool addToActive,

@@ -22,14 +22,15 @@ void kxDetFileOpen(kxCore* core);
 // routing; any other file becomes one document per structure it holds, each listed, given its
 // Molecule-menu entry and made active, the last one staying active. The further data blocks of a
 // CIF file follow from the pending lines as documents named path_2, path_3, ...
-void kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode);
+// True when at least one document was listed or property data was read.
+bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode);
 // The further structures: documents read from lines in memory, named path_n from `structNumber` on,
 // as long as at least three pending lines remain and each pass consumes some of them.
 void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber);
 
 // Opens a property file by path (kind from its first line or name), added to the active document
-// when `addToActive` is set and one is active, else as a new listed document.
-void kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode);
+// when `addToActive` is set and one is active, else as a new listed document. True when it was read.
+bool kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode);
 // The same for property data given as lines, of a known kind, labelled `name`.
 void kxCharPropsOpen(kxCore* core, const wxArrayString& lines, const wxString& name, int code, bool addToActive,
                      int readMode);

@@ -3,6 +3,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/CommandLine.h"
 #include "document/ModuleTable.h"
 #include "document/mol.h"
 #include "model/kvo_cryst.h"
@@ -215,4 +216,37 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     Fire(ID_FILE_CLOSE);
     EXPECT_EQ(frame->docList->CountItems(), 1);
     EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
+}
+
+TEST_F(WithDocuments, BundledExampleFromTheCommandLineIsListedAndChecked)
+{
+    const wxString example = wxString(KORVIX_SOURCE_DIR) + "/examples/benzene.xyz";
+    const kxCommandLine cl = kxParseCommandLine({example});
+    ASSERT_EQ(cl.actions.size(), 1u);
+    EXPECT_EQ(kxRunFilePass(frame, cl.actions), 0);
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(R(doc)->atoms->GetCount(), 12u);
+    wxMenuItem* item = menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(doc)->menuNumber));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsChecked());
+    EXPECT_NE(item->GetItemLabelText().Find("benzene.xyz"), wxNOT_FOUND);
+}
+
+TEST_F(WithDocuments, UnreadableStartFilesFailAndKeepTheOpenDocuments)
+{
+    KorvixMolecule* open = Add("/data/a.xyz", DATA_MOLECULE);
+    TempDir dir;
+    const char garbage[] = "\x01\x02\x03 not a structure\n\xff\xfe";
+    WriteFile(dir.file("garbage.xyz"), std::string(garbage, sizeof garbage));
+    using A = kxStartAction;
+    for (const wxString& path : {wxString(dir.file("garbage.xyz")), wxString(dir.file("missing.xyz"))}) {
+        wxString reason;
+        EXPECT_FALSE(frame->OpenStartFile({A::OPEN_STRUCTURE, path, 0}, &reason)) << path;
+        EXPECT_FALSE(reason.empty()) << path;
+    }
+    EXPECT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(frame->Get_Actmol(), open);
+    EXPECT_TRUE(CheckedInMenu(open));
 }

@@ -2,6 +2,9 @@
 
 #include "app/kxApp.h"
 #include "app/kxFrameOpsGui.h"
+#include "app/kxScriptHostGui.h"
+#include "export/ExportDialog.h"
+#include "script/ScriptReplay.h"
 #include "document/FileOpen.h"
 #include "document/AppStart.h"
 #include "document/ModuleTable.h"
@@ -390,27 +393,15 @@ bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
     return opened;
 }
 
-bool korvixFrame::ScriptOpen(const wxString& path, bool, const wxString& name)
+bool korvixFrame::ScriptOpen(const wxString& path, bool checkOnly, const wxString&)
 {
-    auto script = std::make_unique<_ScriptAr>();
-    bool hasQuit = false;
-    if (!kxReadScript(path, *script, &hasQuit)) return false;
-    script->name = name;
-    scripts.push_back(std::move(script));
-    return hasQuit;
+    return kxScriptOpen(this, path, checkOnly);
 }
 
 void korvixFrame::ReplayScript()
 {
-    // The script language comes with the script interpreter; until then the command "quit" is
-    // the one a script can give.
-    for (const auto& script : scripts)
-        for (const wxString& line : script->lines)
-            if (kxScriptLineIsQuit(line)) {
-                wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-                OnExit(quit);
-                return;
-            }
+    kxScriptHostGui host(this);
+    kxReplayScript(this, host);
 }
 
 bool korvixFrame::GOMOpen(const wxString& path)
@@ -428,7 +419,17 @@ void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.Ge
 void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
 void korvixFrame::printMolecule(wxCommandEvent&) {}
-void korvixFrame::Open_Export(wxCommandEvent&) {}
+void korvixFrame::Open_Export(wxCommandEvent& event)
+{
+    if (exportDialog) {
+        exportDialog->Show(false);
+        exportDialog->Destroy();
+        exportDialog = nullptr;
+    }
+    KorvixMolecule* doc = Get_Actmol();
+    if (!doc) return;
+    exportDialog = new korvixExport(this, doc, event.GetId(), false);
+}
 
 // ------------------------------------------------------------------ atom tools and steps
 

@@ -16,6 +16,7 @@
 class wxDialog;
 
 class AtomPrefsFrame;
+class korvixExport;
 class kxAppMenus;
 class kxFrameOpsGui;
 class kxGLCanvas;
@@ -81,6 +82,8 @@ public:
     bool ScriptOpen(const wxString& path, bool, const wxString& name);
     // Runs the lines of the loaded scripts on the active document.
     void ReplayScript();
+    // The export dialog of the last export request (a child window); null before the first.
+    korvixExport* exportDialog = nullptr;
     // Loads an output template and adds its Generic Output entry; false when it cannot be read.
     bool GOMOpen(const wxString& path);
 

@@ -153,10 +153,6 @@ void kxAppMenus::DisablePending()
                 if (wxMenuItem* item = menus_[k]->FindChildItem(row.id)) item->Enable(false);
         }
     }
-    // Output templates run through the export, which is not built yet.
-    if (gomMenu)
-        for (wxMenuItem* item : gomMenu->GetMenuItems())
-            if (kxCommandPending(ID_EXPORT_XYZ)) item->Enable(false);
 }
 
 kxMenuInput kxAppMenus::CurrentMenuInput() const
@@ -194,9 +190,8 @@ void kxAppMenus::AppendMenu(const wxString& label, int id)
 bool kxAppMenus::AppendGOMMenu(const wxString& label, int id)
 {
     if (!gomMenu || !kxIsGomMenuId(id)) return false;
-    wxMenuItem* item = gomMenu->Append(id, label, wxString());
+    gomMenu->Append(id, label, wxString());
     if (frame) frame->Bind(wxEVT_MENU, &korvixFrame::Open_Export, frame, id);
-    if (kxCommandPending(ID_EXPORT_XYZ)) item->Enable(false);
     return true;
 }
 

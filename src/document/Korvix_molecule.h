@@ -69,6 +69,10 @@ public:
     // A reference record some importers make besides the document's records; owned.
     std::unique_ptr<mol> refMol;
     kxCore* frame;
+    // The species census: the element numbers present, in the order of first appearance, and the
+    // number of shown atoms of each (Get_AzTypes).
+    wxArrayInt azTypes;
+    wxArrayInt azNum;
 
     // ---- reading a document (DocumentOpen.cpp)
     // The file constructor: reads `path` (or makes a new structure for the name NEWMOL), detecting

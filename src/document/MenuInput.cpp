@@ -84,7 +84,7 @@ kxMenuInput kxGatherMenuInput(const kxCore& core)
     in.atomAction = core.atomAction;
     in.dispStyle = core.dispStyle;
     in.handleMode = core.handleMode;
-    for (const auto& gom : core.gomTemplates) in.templates.push_back({gom->crystal, gom->molecule, gom->box});
+    for (const auto& gom : core.gomTemplates) in.templates.push_back({gom->needCrystal, gom->needMolecule, gom->needBox});
     if (const KorvixMolecule* doc = ActiveDocument(core)) {
         if (const mol* r = doc->CurMol()) {
             in.hasStructure = true;

@@ -113,6 +113,8 @@ public:
     // to visit; the writers fill both, the periodic duplicate test reads them.
     std::vector<_sortdef> sortList;
     std::vector<int> sortIndex;
+    // The positions sortList points to; replaced with the list.
+    std::vector<std::unique_ptr<veca>> sortPositions;
 
 private:
     kxViewDoc mainView_;

@@ -1,79 +1,91 @@
 #include "script/ScriptFiles.h"
 
-#include <wx/ffile.h>
-#include <wx/filename.h>
-#include <wx/tokenzr.h>
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/block_file.h"
 
-#include <string>
+#include <memory>
 
 namespace {
 
-bool ReadLines(const wxString& path, wxArrayString& lines)
+wxString BufferText(const char* buffer) { return wxString(buffer, wxConvLibc); }
+
+// The letters of a needs line: between its first "(" and the next ")", or to its end.
+void ReadNeeds(const wxString& line, _GomAr& gom)
 {
-    if (!wxFileName::FileExists(path)) return false;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened()) return false;
-    std::string bytes;
-    char buffer[65536];
-    for (size_t n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    if (file.Error()) return false;
-    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty()) text = wxString::From8BitData(bytes.data(), bytes.size());
-    wxStringTokenizer tok(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (tok.HasMoreTokens()) {
-        wxString line = tok.GetNextToken();
-        if (line.EndsWith("\r")) line.RemoveLast();
-        lines.Add(line);
-    }
-    // a final line break does not start another line
-    if (!lines.empty() && lines.Last().empty()) lines.RemoveAt(lines.size() - 1);
-    return true;
+    const size_t open = line.find('(');
+    if (open == wxString::npos) return;
+    const size_t close = line.find(')', open + 1);
+    const wxString letters = line.substr(open + 1, close == wxString::npos ? wxString::npos : close - open - 1);
+    if (letters.Contains("c")) gom.needCrystal = true;
+    if (letters.Contains("m")) gom.needMolecule = true;
+    if (letters.Contains("s")) gom.needBox = true;
 }
 
 }  // namespace
 
-bool kxScriptLineIsQuit(const wxString& line)
+bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit, bool checkOnly)
 {
-    wxString t = line;
-    t.Trim(true).Trim(false);
-    return t == "quit";
-}
-
-bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit)
-{
-    wxArrayString lines;
-    if (!ReadLines(path, lines)) return false;
+    block_file reader;
+    if (!reader.ropen(path)) return false;
+    char buffer[kxScriptLineBuffer] = {0};
+    reader.SetLine(kxScriptLineBuffer, buffer);
+    _ScriptAr read;
+    read.file = wxFileName(path);
     bool quit = false;
-    for (wxString& line : lines) {
-        if (line.length() >= kxScriptLineMax) line.clear();
-        if (kxScriptLineIsQuit(line)) quit = true;
+    while (!reader.eof()) {
+        if (!reader.getline()) break;
+        const wxString line = BufferText(buffer);
+        if (!checkOnly) read.lines.Add(line);
+        if (line.Contains("quit")) {
+            quit = true;
+            if (checkOnly) break;
+        }
     }
-    script.lines = lines;
+    reader.close();
+    if (!checkOnly) script = read;
     if (hasQuit) *hasQuit = quit;
     return true;
 }
 
 bool kxReadTemplate(const wxString& path, _GomAr& gom)
 {
-    wxArrayString lines;
-    if (!ReadLines(path, lines) || lines.empty()) return false;
-    gom.title = lines[0];
-    gom.lines = lines;
-    bool named = false;
-    bool c = false, m = false, s = false;
-    for (const wxString& line : lines) {
-        const int open = line.Find("i(");
-        if (open == wxNOT_FOUND) continue;
-        const int close = line.find(')', open + 2);
-        const wxString inside = line.Mid(open + 2, close == int(wxString::npos) ? wxString::npos : close - open - 2);
-        if (inside.Contains("c")) c = named = true;
-        if (inside.Contains("m")) m = named = true;
-        if (inside.Contains("s")) s = named = true;
+    block_file reader;
+    if (!reader.ropen(path)) return false;
+    char buffer[kxScriptLineBuffer] = {0};
+    reader.SetLine(kxScriptLineBuffer, buffer);
+    _GomAr read;
+    read.file = wxFileName(path).GetFullName();
+    if (!reader.eof() && reader.getline()) read.title = BufferText(buffer);
+    while (!reader.eof()) {
+        if (!reader.getline()) break;
+        wxString line = BufferText(buffer);
+        if (line.Contains("i(")) {
+            ReadNeeds(line, read);
+            line = line.substr(0, line.find('('));
+        }
+        read.lines.Add(line);
     }
-    if (named) {
-        gom.crystal = c;
-        gom.molecule = m;
-        gom.box = s;
-    }
+    reader.close();
+    if (read.lines.empty()) return false;
+    if (!read.needCrystal && !read.needMolecule && !read.needBox)
+        read.needCrystal = read.needMolecule = read.needBox = true;
+    gom = read;
     return true;
+}
+
+bool kxScriptOpen(kxCore* core, const wxString& path, bool checkOnly)
+{
+    // A script is loaded while nothing moves: the active document's animation stops.
+    if (core && core->canvas && core->canvas->actMolIndex >= 0) {
+        if (KorvixMolecule* doc = core->Get_Actmol()) {
+            doc->running = false;
+            doc->StartStop();
+        }
+    }
+    auto script = std::make_unique<_ScriptAr>();
+    bool quit = false;
+    if (!kxReadScript(path, *script, &quit, checkOnly)) return false;
+    if (!checkOnly && core) core->scripts.push_back(std::move(script));
+    return quit;
 }

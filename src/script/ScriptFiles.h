@@ -1,35 +1,50 @@
 // Loaded scripts and output templates. The main window's lists own them.
+//
+// Both files are read line by line with the program's line reader into a 200-byte line buffer: a
+// line of 200 bytes or more is read as an empty line, and the reader hands out one empty line after
+// the last line of a file, which therefore ends every list of lines (an empty line does nothing in
+// a script and writes a bare line end in a template).
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/filename.h>
 #include <wx/string.h>
 
-// One loaded script: its lines, replayed on the active document.
+class kxCore;
+
+// One loaded script.
 struct _ScriptAr {
-    wxString name;
-    wxArrayString lines;
+    wxFileName file;      // the path it was loaded from
+    wxString title;       // not used
+    wxArrayString lines;  // in file order, then one empty line
 };
 
-// One loaded output template: its title (the first line of the file), its lines, and the kinds of
-// structure it applies to, from the letters c (crystal), m (molecule) and s (box) inside an "i(" ... ")"
-// line; all three when the file names none.
+// One loaded output template.
 struct _GomAr {
-    wxString title;
+    wxFileName file;      // name and extension of the template file (no folder)
+    wxString title;       // the first line: menu label, dialog title and the name scripts use
+    // The lines after the title in file order, then one empty line. A needs line (one holding
+    // "i(") is kept only up to its first "(".
     wxArrayString lines;
-    bool crystal = true;
-    bool molecule = true;
-    bool box = true;
+    bool needCrystal = false;
+    bool needMolecule = false;
+    bool needBox = false;
 };
 
-// Longest script line; a longer line is read as an empty one.
-constexpr std::size_t kxScriptLineMax = 200;
+// Size of the line buffer of both readers; a line needs at most 199 bytes to be read.
+constexpr unsigned kxScriptLineBuffer = 200;
 
-// The script command that ends the program.
-bool kxScriptLineIsQuit(const wxString& line);
+// Reads a script file. With `checkOnly` it reads only up to the first line that holds "quit" and
+// keeps no lines. Returns false (and `script` untouched) when the file cannot be opened; `hasQuit`
+// tells whether a line holds the letters "quit" anywhere.
+bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit, bool checkOnly = false);
 
-// Reads a script file. False (and `script` untouched) when it cannot be read; `hasQuit` tells
-// whether one of its lines is the command "quit".
-bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit);
-
-// Reads an output template. False when it cannot be read or holds no line.
+// Reads an output template with its needs (from the letters c, m and s inside the parentheses of a
+// needs line; all three when no line names one). False when the file cannot be opened or holds no
+// line at all.
 bool kxReadTemplate(const wxString& path, _GomAr& gom);
+
+// Loads a script into the main window's list (not replayed): stops the active document's
+// animation, then appends the script unless `checkOnly`. True when a line of the file holds "quit";
+// false, with nothing loaded, when the file cannot be opened.
+bool kxScriptOpen(kxCore* core, const wxString& path, bool checkOnly);

@@ -1,56 +1,112 @@
 #include <gtest/gtest.h>
 
+#include "document/kxCore.h"
 #include "script/ScriptFiles.h"
 #include "support/TestSupport.h"
 
 #include <string>
 
-TEST(ScriptFiles, QuitIsFoundAndLongLinesAreEmpty)
-{
-    TempDir dir;
-    WriteFile(dir.file("a.script"), "rotate 10\n" + std::string(250, 'x') + "\r\n  quit  \n");
-    _ScriptAr s;
-    bool quit = false;
-    ASSERT_TRUE(kxReadScript(dir.file("a.script"), s, &quit));
-    EXPECT_TRUE(quit);
-    ASSERT_EQ(s.lines.size(), 3u);
-    EXPECT_EQ(s.lines[0], "rotate 10");
-    EXPECT_TRUE(s.lines[1].empty());
+namespace {
 
-    WriteFile(dir.file("b.script"), "# quit later\nquitting\n");
-    ASSERT_TRUE(kxReadScript(dir.file("b.script"), s, &quit));
-    EXPECT_FALSE(quit);
+std::vector<std::string> Lines(const wxArrayString& lines)
+{
+    std::vector<std::string> out;
+    for (const wxString& l : lines) out.push_back(l.ToStdString());
+    return out;
 }
 
-TEST(ScriptFiles, MissingOrBinaryFiles)
+}  // namespace
+
+TEST(ScriptFiles, LinesAsWrittenThenOneEmptyLine)
 {
     TempDir dir;
-    _ScriptAr s;
-    bool quit = true;
-    EXPECT_FALSE(kxReadScript(dir.file("none"), s, &quit));
-    EXPECT_FALSE(kxReadScript(dir.path(), s, &quit));  // a folder
-    WriteFile(dir.file("bin"), std::string("\x00\xff\xfe\nquit\n", 9));
-    ASSERT_TRUE(kxReadScript(dir.file("bin"), s, &quit));
-    EXPECT_TRUE(quit);
+    const std::string longest(199, 'x');
+    WriteFile(dir.file("lf.script"), "Set  Zoom\t1.5\n" + longest + "\n" + std::string(200, 'y') + "\nprint\n");
+    WriteFile(dir.file("crlf.script"), "Set  Zoom\t1.5\r\n" + longest + "\r\n" + std::string(200, 'y') + "\r\nprint\r\n");
+    for (const char* name : {"lf.script", "crlf.script"}) {
+        _ScriptAr s;
+        bool quit = true;
+        ASSERT_TRUE(kxReadScript(dir.file(name), s, &quit)) << name;
+        EXPECT_FALSE(quit);
+        EXPECT_EQ(Lines(s.lines), (std::vector<std::string>{"Set  Zoom\t1.5", longest, "", "print", ""})) << name;
+        EXPECT_EQ(s.file.GetFullPath(), wxString(dir.file(name)));
+    }
 }
 
-TEST(ScriptFiles, TemplateTitleAndKinds)
+TEST(ScriptFiles, QuitAnywhereInALine)
 {
     TempDir dir;
-    WriteFile(dir.file("all.gom"), "Atoms only\nline\n");
+    struct Row {
+        const char* text;
+        bool quit;
+    };
+    const Row rows[] = {
+        {"quit\n", true}, {"title: how to quit nicely\n", true}, {"set zoom 1 2 3 4\nquitting\n", true},
+        {"QUIT\n", false}, {"qu it\n", false}, {"", false},
+    };
+    for (const Row& r : rows) {
+        WriteFile(dir.file("s"), r.text);
+        _ScriptAr s;
+        bool quit = !r.quit;
+        ASSERT_TRUE(kxReadScript(dir.file("s"), s, &quit));
+        EXPECT_EQ(quit, r.quit) << r.text;
+    }
+}
+
+TEST(ScriptFiles, LoadingAppendsAndNeverReplaces)
+{
+    TempDir dir;
+    kxCore core;
+    WriteFile(dir.file("q.script"), "set zoom 2 0 0 0\nquit\nshow numbers true\n");
+    WriteFile(dir.file("empty.script"), "");
+    EXPECT_TRUE(kxScriptOpen(&core, dir.file("q.script"), true));  // only checked
+    EXPECT_TRUE(core.scripts.empty());
+    EXPECT_TRUE(kxScriptOpen(&core, dir.file("q.script"), false));
+    EXPECT_TRUE(kxScriptOpen(&core, dir.file("q.script"), false));  // twice is twice
+    EXPECT_FALSE(kxScriptOpen(&core, dir.file("empty.script"), false));
+    EXPECT_FALSE(kxScriptOpen(&core, dir.file("none.script"), false));
+    EXPECT_FALSE(kxScriptOpen(&core, dir.path(), false));  // a folder
+    ASSERT_EQ(core.scripts.size(), 3u);
+    EXPECT_EQ(core.scripts[0]->lines.size(), 4u);
+    EXPECT_TRUE(core.scripts[2]->lines.empty());
+}
+
+TEST(TemplateFiles, TitleLinesAndNeeds)
+{
+    TempDir dir;
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;
+        const char* needs;  // crystal, molecule, box: the letter or "-"
+    };
+    const Row rows[] = {
+        {"Only a title\n", {""}, "cms"},
+        {"Four\nm(a)\ni(cm)\na(l)_)a(xyz)\n", {"m(a)", "i", "a(l)_)a(xyz)", ""}, "cm-"},
+        {"Capitals\ni(CM)\n", {"i", ""}, "cms"},
+        {"Crystal or box\ni(sc)\n", {"i", ""}, "c-s"},
+        {"Added up\ni(c)\ni(m\n", {"i", "i", ""}, "cm-"},
+        {"Empty needs\ni()\n", {"i", ""}, "cms"},
+        {"Atom line\na(x)s(i(c))\n", {"a", ""}, "cms"},  // the letters follow the line's first "("
+        {"Long\n" + std::string(200, 'a') + "\n", {"", ""}, "cms"},
+        {"No end", {""}, "cms"},
+    };
+    for (const Row& r : rows) {
+        WriteFile(dir.file("t.gom"), r.text);
+        _GomAr g;
+        ASSERT_TRUE(kxReadTemplate(dir.file("t.gom"), g)) << r.text;
+        EXPECT_EQ(Lines(g.lines), r.lines) << r.text;
+        const std::string needs = std::string(g.needCrystal ? "c" : "-") + (g.needMolecule ? "m" : "-") +
+                                  (g.needBox ? "s" : "-");
+        EXPECT_EQ(needs, r.needs) << r.text;
+        EXPECT_EQ(g.file.GetFullPath(), "t.gom");
+    }
+    WriteFile(dir.file("first.gom"), "Title line\nx\n");
     _GomAr g;
-    ASSERT_TRUE(kxReadTemplate(dir.file("all.gom"), g));
-    EXPECT_EQ(g.title, "Atoms only");
-    EXPECT_TRUE(g.crystal && g.molecule && g.box);
-
-    WriteFile(dir.file("c.gom"), "Cell\ni(c)\n%a\n");
-    _GomAr c;
-    ASSERT_TRUE(kxReadTemplate(dir.file("c.gom"), c));
-    EXPECT_TRUE(c.crystal);
-    EXPECT_FALSE(c.molecule);
-    EXPECT_FALSE(c.box);
+    ASSERT_TRUE(kxReadTemplate(dir.file("first.gom"), g));
+    EXPECT_EQ(g.title, "Title line");
 
     WriteFile(dir.file("empty.gom"), "");
-    _GomAr e;
-    EXPECT_FALSE(kxReadTemplate(dir.file("empty.gom"), e));
+    EXPECT_FALSE(kxReadTemplate(dir.file("empty.gom"), g));
+    EXPECT_FALSE(kxReadTemplate(dir.file("missing.gom"), g));
+    EXPECT_EQ(g.title, "Title line");  // untouched
 }

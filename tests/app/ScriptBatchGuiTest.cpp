@@ -1,0 +1,122 @@
+// The program run as a script runs it: korvix -gom TEMPLATE -s SCRIPT FILE, with a fresh home
+// folder, its standard output and the files it writes checked against what ASE reads from FILE.
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with the arguments and HOME in the folder given; standard output is kept.
+Outcome RunKorvix(const std::string& home, const std::vector<std::string>& args)
+{
+    Outcome result;
+    // Everything the child needs is made before the fork.
+    std::string program = KORVIX_PROGRAM;
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("HOME=", 0) != 0) environment.push_back(*e);
+    environment.push_back("HOME=" + home);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0) return result;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFd[1], 1);
+        ::close(pipeFd[0]);
+        ::close(pipeFd[1]);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(pipeFd[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, size_t(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Words equal, numbers within 1e-9.
+void ExpectSameLine(const std::string& got, const std::string& want)
+{
+    std::istringstream g(got), w(want);
+    std::vector<std::string> gw, ww;
+    for (std::string s; g >> s;) gw.push_back(s);
+    for (std::string s; w >> s;) ww.push_back(s);
+    ASSERT_EQ(gw.size(), ww.size()) << "got \"" << got << "\", want \"" << want << "\"";
+    for (size_t i = 0; i < ww.size(); ++i) {
+        char* end = nullptr;
+        const double expected = std::strtod(ww[i].c_str(), &end);
+        if (end && *end == '\0' && end != ww[i].c_str())
+            EXPECT_NEAR(std::strtod(gw[i].c_str(), nullptr), expected, 1e-9) << got;
+        else
+            EXPECT_EQ(gw[i], ww[i]) << got;
+    }
+}
+
+std::string Copy(const std::string& from, const std::string& to)
+{
+    WriteFile(to, ReadFile(from));
+    return to;
+}
+
+}  // namespace
+
+TEST(ScriptBatch, PrintsTheGenericOutputOfAStructureAndQuits)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const Outcome r = RunKorvix(dir.file("home"), {"-gom", TestData("script/coords.gom"), "-s",
+                                                   TestData("script/print.script"),
+                                                   TestData("vasp/POSCAR-vasp5-direct")});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> got = SplitLines(r.out);
+    const std::vector<std::string> want = SplitLines(ReadFile(TestData("script/coords.expected")));
+    ASSERT_EQ(got.size(), want.size()) << r.out;
+    for (size_t i = 0; i < want.size(); ++i) ExpectSameLine(got[i], want[i]);
+}
+
+TEST(ScriptBatch, SavesAPictureBesideTheStructureFile)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string poscar = Copy(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
+    const Outcome r = RunKorvix(dir.file("home"), {"-s", TestData("script/picture.script"), poscar});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    const std::string png = ReadFile(poscar + ".png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}

@@ -8,7 +8,14 @@ void kxScriptHostGui::RequestRepaint() { frame_->Refresh(); }
 
 void kxScriptHostGui::DrawFrame() { frame_->DrawFrame(); }
 
-void kxScriptHostGui::SavePicture(const wxString&, kxPictureKind) {}
+void kxScriptHostGui::SavePicture(const wxString& name, kxPictureKind kind)
+{
+    static const wxBitmapType kTypes[] = {
+        wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_TIFF, wxBITMAP_TYPE_XPM,
+        wxBITMAP_TYPE_BMP,  wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_PCX,  wxBITMAP_TYPE_PNM,
+    };
+    frame_->Save_Picture(name, kTypes[kind]);
+}
 
 void kxScriptHostGui::RunTemplate(int number, int eventId)
 {

@@ -69,10 +69,6 @@ public:
     // A reference record some importers make besides the document's records; owned.
     std::unique_ptr<mol> refMol;
     kxCore* frame;
-    // The species census: the element numbers present, in the order of first appearance, and the
-    // number of shown atoms of each (Get_AzTypes).
-    wxArrayInt azTypes;
-    wxArrayInt azNum;
 
     // ---- reading a document (DocumentOpen.cpp)
     // The file constructor: reads `path` (or makes a new structure for the name NEWMOL), detecting
@@ -135,6 +131,7 @@ public:
     bool sceneCentred = true;
     bool invertBW = false;
     std::vector<int> azTypes;  // element numbers of the shown atoms, in order of first appearance
+    std::vector<int> azNum;    // the number of shown atoms of each of azTypes (the writers' census)
     bondL docBonds;            // bonds of the document itself, drawn as arrows
 
     // Refills azTypes from the atoms shown at their record's current step.

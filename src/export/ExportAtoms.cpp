@@ -17,12 +17,13 @@ void kxGet_AzTypes(KorvixMolecule* document)
         const int step = record->curStep - 1;
         for (kvo_atom* atom : *record->atoms) {
             if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            const int at = document->azTypes.Index(atom->GetType());
-            if (at == wxNOT_FOUND) {
-                document->azTypes.Add(atom->GetType());
-                document->azNum.Add(1);
+            std::vector<int>& types = document->azTypes;
+            const auto at = std::find(types.begin(), types.end(), atom->GetType());
+            if (at == types.end()) {
+                types.push_back(atom->GetType());
+                document->azNum.push_back(1);
             } else {
-                ++document->azNum[size_t(at)];
+                ++document->azNum[size_t(at - types.begin())];
             }
         }
     }

@@ -8,7 +8,14 @@
 #include "import/SIESTA.h"
 #include "import/WIEN2k.h"
 #include "import/XMol.h"
-
+#include "import/ABINIT.h"
+#include "import/ASW.h"
+#include "import/Bind.h"
+#include "import/FPLO.h"
+#include "import/JANA.h"
+#include "import/MPQC.h"
+#include "import/Molstruct.h"
+#include "import/PCRYSTAL.h"
 #include "import/VASP.h"
 
 void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
@@ -24,4 +31,12 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("cml", [](const kxImportArgs& a) -> import_func* { return new cml(a.target, a.doc, a.mode); });
     registry.Register("exciting", [](const kxImportArgs& a) -> import_func* { return new exciting(a.frame, a.doc, a.target, a.mode); });
     registry.Register("siesta", [](const kxImportArgs& a) -> import_func* { return new siesta(a.frame, a.doc, a.target, a.mode); });
+    registry.Register("abinit", [](const kxImportArgs& a) -> import_func* { return new abinit(a.frame, a.doc, a.target, a.mode); });
+    registry.Register("asw", [](const kxImportArgs& a) -> import_func* { return new asw(a.target, a.doc, a.mode); });
+    registry.Register("bynd", [](const kxImportArgs& a) -> import_func* { return new bynd(a.target, a.doc, a.mode); });
+    registry.Register("fplo", [](const kxImportArgs& a) -> import_func* { return new fplo(a.target, a.doc, a.mode); });
+    registry.Register("jana", [](const kxImportArgs& a) -> import_func* { return new jana(a.frame, a.doc, a.target, a.mode); });
+    registry.Register("molstruct", [](const kxImportArgs& a) -> import_func* { return new molstruct(a.target, a.doc, a.mode); });
+    registry.Register("mpqc", [](const kxImportArgs& a) -> import_func* { return new mpqc(a.target, a.doc, a.mode); });
+    registry.Register("pcrystal", [](const kxImportArgs& a) -> import_func* { return new pcrystal(a.target, a.doc, a.mode); });
 }

@@ -1,0 +1,73 @@
+#include "import/Bind.h"
+
+#include "document/FileType.h"
+#include "document/mol.h"
+#include "import/ImportRun.h"
+
+namespace {
+
+bool IsHeader(const std::string& line)
+{
+    std::string l = kxLower(kxTrim(line));
+    return l.find("positions of atoms") != std::string::npos || l == "geometry";
+}
+
+// "number symbol x y z"; false for anything else.
+bool ParseAtom(const std::vector<std::string>& w, kxSite* site)
+{
+    long n = 0;
+    if (w.size() < 5 || !kxParseInt(w[0], &n) || !kxAllReals(w, 2)) return false;
+    site->label = wxString::FromUTF8(w[1]);
+    site->type = w[1] == "&" ? 0 : kxElementOfLabel(w[1]);
+    if (site->type < 0) return false;
+    for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 2], &site->pos[k]);
+    return true;
+}
+
+}  // namespace
+
+bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::string line;
+    while (src.Next(line)) {
+        if (!IsHeader(line)) continue;
+        kxFrame frame;
+        long count = -1;
+        while (src.Next(line)) {
+            auto w = kxSplit(line);
+            if (w.empty()) {
+                if (frame.sites.empty()) continue;
+                break;
+            }
+            long n = 0;
+            if (frame.sites.empty() && count < 0 && w.size() <= 2 && kxParseInt(w[0], &n)) {
+                count = n;  // "3" or "3 atoms"
+                continue;
+            }
+            kxSite site;
+            if (!ParseAtom(w, &site)) break;
+            frame.sites.push_back(site);
+            if (count > 0 && long(frame.sites.size()) == count) break;
+        }
+        if (frame.sites.empty() || (count > 0 && long(frame.sites.size()) != count)) {
+            *error = wxString::Format("Line %zu: the atom positions are broken or cut short.", src.LinesRead());
+            return false;
+        }
+        out.fractional = false;
+        out.frames.push_back(std::move(frame));
+        return true;
+    }
+    *error = "The output holds no atom positions.";
+    return false;
+}
+
+bynd::bynd(mol* target, KorvixMolecule* doc, int) : import_func(target)
+{
+    if (!target) return;
+    target->fileType = FMT_NONE;
+    target->dataKind = 0;
+    if (kxImportStructure(target, doc, nullptr, false, "bind output", kxParseBind)) {
+        target->fileType = FMT_BIND;
+        target->dataKind = DATA_MOLECULE;
+    }
+}

@@ -1,0 +1,24 @@
+// FPLO output: the structure information the program prints,
+//     lattice vectors
+//     a1 :    0.000000   5.130000   5.130000
+//     a2 :   ...
+//     a3 :   ...
+//     ...
+//     Number of sites :    2
+//     No.  Element WPS CPA-Block    X      Y      Z
+//       1    Si     001    1       0.0    0.0    0.0
+// with vectors and site positions in Cartesian Bohr. The last structure block of the file is read.
+#pragma once
+
+#include "document/import_func.h"
+#include "import/ReadStructure.h"
+
+class KorvixMolecule;
+
+bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The FPLO output importer (mode 0).
+class fplo : public import_func {
+public:
+    fplo(mol* target, KorvixMolecule* doc, int mode);
+};

@@ -1,0 +1,95 @@
+#include "import/MPQC.h"
+
+#include "import/ImportRun.h"
+#include "import/WIEN2k.h"
+#include "model/block_file.h"
+#include "document/Korvix_molecule.h"
+
+namespace {
+
+bool IsGeometryHeader(const std::string& line)
+{
+    return line.find('{') != std::string::npos && line.find("atoms") != std::string::npos &&
+           line.find("geometry") != std::string::npos && line.find('=') != std::string::npos;
+}
+
+// "1 O [ x y z ]" or "O [ x y z ]"; false for anything else.
+bool ParseAtom(const std::string& line, kxSite* site)
+{
+    auto w = kxSplit(line, "[]");
+    if (w.size() == 5) w.erase(w.begin());
+    if (w.size() != 4 || line.find('[') == std::string::npos) return false;
+    site->type = kxElementOfLabel(w[0]);
+    site->label = wxString::FromUTF8(w[0]);
+    if (site->type < 0) return false;
+    for (int k = 0; k < 3; ++k)
+        if (!kxParseReal(w[size_t(k) + 1], &site->pos[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
+{
+    std::string line;
+    double unit = kxBohr;
+    while (src.Next(line)) {
+        if (line.find("unit") != std::string::npos && line.find('=') != std::string::npos) {
+            std::string l = kxLower(line);
+            if (l.find("angstrom") != std::string::npos) unit = 1.0;
+            else if (l.find("bohr") != std::string::npos || l.find("atomic") != std::string::npos) unit = kxBohr;
+            continue;
+        }
+        if (!IsGeometryHeader(line)) continue;
+        kxFrame frame;
+        bool closed = false;
+        while (src.Next(line)) {
+            if (kxTrim(line).rfind('}', 0) == 0) {
+                closed = true;
+                break;
+            }
+            kxSite site;
+            if (!ParseAtom(line, &site)) {
+                *error = wxString::Format("Line %zu: an atom \"symbol [ x y z ]\" was expected, not \"%s\".", src.LinesRead(),
+                                          wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+                break;
+            }
+            for (double& p : site.pos) p *= unit;
+            frame.sites.push_back(site);
+        }
+        if (!closed || frame.sites.empty()) {
+            if (out.frames.empty()) {
+                if (error->empty()) *error = "A molecule geometry ends before its closing brace.";
+                return false;
+            }
+            break;
+        }
+        // Later molecules of another size (a fragment, a guess) do not become steps.
+        if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
+            unit = kxBohr;
+            continue;
+        }
+        out.frames.push_back(std::move(frame));
+        unit = kxBohr;
+    }
+    if (out.frames.empty()) {
+        *error = "The output holds no molecule geometry.";
+        return false;
+    }
+    error->clear();
+    out.fractional = false;
+    return true;
+}
+
+mpqc::mpqc(mol* target, KorvixMolecule* doc, int) : import_func(target)
+{
+    // The first line tells nothing about the structure; it is read to start the reader, which is then
+    // rewound so that every molecule of the output is seen.
+    block_file* file = doc ? doc->inFile.get() : nullptr;
+    if (file) {
+        char buffer[200];
+        file->SetLine(sizeof buffer, buffer);
+        file->getline();
+    }
+    kxImportStructure(target, doc, nullptr, true, "MPQC output", kxParseMPQC);
+}

@@ -1,0 +1,31 @@
+// CRYSTAL files, by mode:
+//   PCRYSTAL_MODE_TORINO     the keyword input: a title line, then the geometry keyword:
+//                            CRYSTAL   "IFLAG IFHR IFSO", the space group number, the minimal cell
+//                                      constants of its crystal system, the number of atoms and one
+//                                      line "Z x y z" (cell coordinates) per independent atom;
+//                            MOLECULE  the point group number, the number of atoms and one line
+//                                      "Z x y z" (Angstrom) per atom;
+//                            EXTERNAL  the geometry of the file fort.34 beside the input: dimension,
+//                                      centring and type, three cell vectors, the symmetry operators,
+//                                      the number of atoms and one line "Z x y z" (Angstrom) each.
+//                            The atomic number is taken modulo 100 (pseudopotential variants).
+//   PCRYSTAL_MODE_CRYSTAL06  the output: the last "LATTICE PARAMETERS ... PRIMITIVE CELL" with the
+//                            table of all atoms of the primitive cell that follows it
+//                            ("n T|F Z SYMBOL x/a y/b z/c").
+#pragma once
+
+#include "document/import_func.h"
+#include "import/ReadStructure.h"
+
+class KorvixMolecule;
+
+// `directory` is where a fort.34 named by EXTERNAL is looked for.
+bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error);
+bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error);
+// The geometry file fort.34.
+bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error);
+
+class pcrystal : public import_func {
+public:
+    pcrystal(mol* target, KorvixMolecule* doc, int mode);
+};

@@ -1,6 +1,7 @@
 #include "import/FPLO.h"
 
 #include "document/mol.h"
+#include "import/GridFiles.h"
 #include "import/ImportRun.h"
 #include "import/WIEN2k.h"
 
@@ -91,3 +92,5 @@ fplo::fplo(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
     kxImportStructure(target, doc, nullptr, true, "FPLO output", kxParseFPLO);
 }
+
+int fplo::Read_IsoData(vaspGridPage* page) { return kxReadGridPage(page, "FPLO grid file", kxParseXsfGrids); }

@@ -17,8 +17,13 @@ class KorvixMolecule;
 
 bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error);
 
+struct vaspGridPage;
+
 // The FPLO output importer (mode 0).
 class fplo : public import_func {
 public:
     fplo(mol* target, KorvixMolecule* doc, int mode);
+    // Reads the FPLO grid file of the page (an XSF 3-D data grid, import/GridFiles.h) into the
+    // page's data sets, grid and value range; 0, or -1 after a message when it cannot be read.
+    int Read_IsoData(vaspGridPage* page);
 };

@@ -1,6 +1,7 @@
 #include "import/JANA.h"
 
 #include "document/mol.h"
+#include "import/GridFiles.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
 #include "model/block_file.h"
@@ -109,3 +110,5 @@ jana::jana(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(t
         return kxParseJanaM40(asrc, types, s, e);
     });
 }
+
+int jana::Read_IsoData(vaspGridPage* page) { return kxReadGridPage(page, "JANA density map", kxParseXsfGrids); }

@@ -19,8 +19,14 @@ bool kxParseJanaM40(kxLineSource& src, const std::vector<int>& types, kxStructur
 // The name of the atom file beside a structure file.
 wxString kxJanaAtomFile(const wxString& structureFile);
 
+struct vaspGridPage;
+
 // The JANA2000 importer (mode 0).
 class jana : public import_func {
 public:
     jana(kxCore* frame, KorvixMolecule* doc, mol* target, int mode);
+    // Reads the density map of the page, written as an XSF 3-D data grid (import/GridFiles.h),
+    // into the page's data sets, grid and value range; 0, or -1 after a message when it cannot be
+    // read.
+    int Read_IsoData(vaspGridPage* page);
 };

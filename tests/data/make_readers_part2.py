@@ -216,3 +216,46 @@ for i, (s, p) in enumerate(zip(rutile.get_chemical_symbols(), rutile.get_scaled_
     m40.append(" 0.010000                                                    0")
 put("jana/rutile/rutile.m40", "\n".join(m40) + "\n")
 write_expect(path("jana/rutile.expect"), rutile)
+
+# ---------------------------------------------------------------- grid files
+# FPLO grid files and JANA density maps as XSF 3-D data grids: a general grid whose last point
+# along each axis repeats the first. The reference (*.grid) lists each set's periodic part:
+# "name nx ny nz", "min max", then the values with the x index fastest.
+
+
+def periodic_grid(n, phase):
+    i, j, k = np.meshgrid(*(np.arange(m) / m for m in n), indexing="ij")
+    return np.exp(np.cos(2 * np.pi * (i + phase)) + 0.5 * np.sin(2 * np.pi * j) * np.cos(2 * np.pi * k))
+
+
+def xsf_block(name, data, cell):
+    g = np.pad(data, [(0, 1)] * 3, mode="wrap")  # the far faces
+    rows = [" BEGIN_DATAGRID_3D_" + name, "  %d %d %d" % g.shape, "  0.0 0.0 0.0"]
+    rows += ["  %.6f %.6f %.6f" % tuple(v) for v in cell]
+    flat = g.flatten(order="F")  # x fastest
+    rows += ["  " + " ".join("%.8E" % v for v in flat[s:s + 6]) for s in range(0, len(flat), 6)]
+    return "\n".join(rows) + "\n END_DATAGRID_3D\n"
+
+
+def grid_reference(sets):
+    out = []
+    for name, data in sets:
+        # The values as the file writes them (eight digits), read back.
+        v = np.array(["%.8E" % x for x in data.flatten(order="F")], dtype=float)
+        out.append("%s %d %d %d\n%.10E %.10E\n" % (name, *data.shape, v.min(), v.max()))
+        out.append("".join("%.8E\n" % x for x in v))
+    return "".join(out)
+
+
+fplo_sets = [("density", periodic_grid((3, 4, 5), 0.0)), ("spin", periodic_grid((3, 4, 5), 0.25) - 1.5)]
+put("fplo/si-grids.xsf",
+    "CRYSTAL\nPRIMVEC\n" + "".join(" %.8f %.8f %.8f\n" % tuple(v) for v in si.cell) +
+    "BEGIN_BLOCK_DATAGRID_3D\n si density and spin\n" +
+    "".join(xsf_block(n, d, si.cell) for n, d in fplo_sets) + "END_BLOCK_DATAGRID_3D\n")
+put("fplo/si-grids.grid", grid_reference(fplo_sets))
+
+jana_sets = [("rho", periodic_grid((4, 4, 3), 0.1))]
+put("jana/rutile/rutile-map.xsf",
+    "BEGIN_BLOCK_DATAGRID_3D\n rutile map\n" + xsf_block("rho", jana_sets[0][1], rutile.cell) +
+    "END_BLOCK_DATAGRID_3D\n")
+put("jana/rutile-map.grid", grid_reference(jana_sets))

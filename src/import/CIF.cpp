@@ -129,13 +129,6 @@ bool ParseComponent(const std::string& text, double row[3], double* trans)
     return true;
 }
 
-double Wrap(double v)
-{
-    v -= std::floor(v);
-    if (v >= 1.0 - 1e-9) v = 0;
-    return v;
-}
-
 // The space group named by the block: number, origin or cell choice, axis setting and code.
 void ReadGroup(const Block& b, kxStructure& out)
 {
@@ -365,14 +358,14 @@ done:
 
     ReadGroup(b, out);
 
-    // Operators given in the file expand the sites here.
+    // Operators given in the file expand the sites (in the geometry helper) instead of the
+    // setting of the named group.
     const char* opTags[] = {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz", "_space_group_symop.operation_xyz"};
     const Loop* ops = nullptr;
     int opColumn = -1;
     for (const char* t : opTags)
         if ((ops = b.LoopWith(t))) { opColumn = ops->Column(t); break; }
-    if (ops && ops->Rows() > 0) {
-        std::vector<kxSymOp> list;
+    if (ops)
         for (size_t r = 0; r < ops->Rows(); ++r) {
             kxSymOp op;
             const std::string& text = ops->values[r * ops->tags.size() + size_t(opColumn)];
@@ -380,35 +373,8 @@ done:
                 *error = wxString::Format("Symmetry operator %zu \"%s\" cannot be read.", r + 1, wxString::FromUTF8(text.substr(0, 40)));
                 return false;
             }
-            list.push_back(op);
+            out.symOps.Add(kxSymOpText(op.rot, op.trans));
         }
-        kxFrame all;
-        const double tol = 1e-3;
-        for (const kxSite& s : frame.sites) {
-            const size_t first = all.sites.size();
-            for (const kxSymOp& op : list) {
-                kxSite image = s;
-                for (int i = 0; i < 3; ++i)
-                    image.pos[i] = Wrap(op.rot[i][0] * s.pos[0] + op.rot[i][1] * s.pos[1] + op.rot[i][2] * s.pos[2] + op.trans[i]);
-                bool taken = false;
-                for (size_t k = first; k < all.sites.size() && !taken; ++k) {
-                    bool same = true;
-                    for (int i = 0; i < 3 && same; ++i) {
-                        double d = image.pos[i] - all.sites[k].pos[i];
-                        d -= std::round(d);
-                        same = std::fabs(d) < tol;
-                    }
-                    taken = same;
-                }
-                if (!taken) all.sites.push_back(image);
-            }
-        }
-        frame = std::move(all);
-        out.group = 1;
-        out.origin = 1;
-        out.axis = 0;
-        out.settingCode.clear();
-    }
     out.frames.push_back(std::move(frame));
     return true;
 }

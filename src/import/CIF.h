@@ -22,10 +22,10 @@ struct kxSymOp {
 // "x-y,x,z+1/6", "1/2+x y -z"); false for anything else.
 bool kxParseSymOp(const std::string& text, kxSymOp* op);
 
-// Reads the first data block from the source's current line. Operators given in the file expand
-// the sites into all atoms of the cell (the structure then has group 1 and keeps the file's group
-// in groupSymbol); without operators the sites stay the asymmetric unit of the named group. False,
-// with a message, when the block has no cell, no atom sites or unreadable coordinates.
+// Reads the first data block from the source's current line: the sites as the file lists them
+// (the asymmetric unit), the group named by symbol or number, and the file's operators when it
+// lists them (in symOps; they then expand the sites instead of the group's setting). False, with
+// a message, when the block has no cell, no atom sites, unreadable coordinates or operators.
 bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error);
 
 // The CIF importer (mode 0): rewinds the document's reader and reads the first data block; the

@@ -178,8 +178,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
             }
         }
         out.fractional = true;
-        // Symmetry matrices expand the atoms into the cell.
-        std::vector<kxSymOp> ops;
+        // Symmetry matrices: the geometry helper expands the atoms with them.
         if (wxXmlNode* sym = FindFirst(crystal->GetChildren(), "symmetry")) {
             out.groupSymbol = sym->GetAttribute("spaceGroup", "");
             for (wxXmlNode* t = sym->GetChildren(); t; t = t->GetNext()) {
@@ -192,38 +191,13 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
                     *error = "A symmetry matrix is not 16 numbers.";
                     return false;
                 }
-                kxSymOp op;
+                double rot[3][3], trans[3];
                 for (int r = 0; r < 3; ++r) {
-                    for (int c = 0; c < 3; ++c) op.rot[r][c] = m[r * 4 + c];
-                    op.trans[r] = m[r * 4 + 3];
+                    for (int c = 0; c < 3; ++c) rot[r][c] = m[r * 4 + c];
+                    trans[r] = m[r * 4 + 3];
                 }
-                ops.push_back(op);
+                out.symOps.Add(kxSymOpText(rot, trans));
             }
-        }
-        if (!ops.empty()) {
-            kxFrame all;
-            for (const kxSite& s : frame.sites) {
-                const size_t first = all.sites.size();
-                for (const kxSymOp& op : ops) {
-                    kxSite image = s;
-                    for (int i = 0; i < 3; ++i) {
-                        double v2 = op.rot[i][0] * s.pos[0] + op.rot[i][1] * s.pos[1] + op.rot[i][2] * s.pos[2] + op.trans[i];
-                        v2 -= std::floor(v2);
-                        image.pos[i] = v2 >= 1.0 - 1e-9 ? 0 : v2;
-                    }
-                    bool taken = false;
-                    for (size_t k = first; k < all.sites.size() && !taken; ++k) {
-                        bool same = true;
-                        for (int i = 0; i < 3 && same; ++i) {
-                            double d = image.pos[i] - all.sites[k].pos[i];
-                            same = std::fabs(d - std::round(d)) < 1e-3;
-                        }
-                        taken = same;
-                    }
-                    if (!taken) all.sites.push_back(image);
-                }
-            }
-            frame = std::move(all);
         }
     }
     out.title = molecule->GetAttribute("id", "");

@@ -128,6 +128,7 @@ void SetCell(kxStructure& out, const kxFrame& f)
 {
     if (!f.hasCell) return;
     out.cellKind = kxCellKind::Vectors;
+    out.box = true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out.vectors[i][j] = f.cellVec[i][j];
 }

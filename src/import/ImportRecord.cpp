@@ -61,35 +61,47 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     const size_t n = s.AtomCount();
 
     if (hasCell && s.frames.size() == 1) {
-        // A crystal: independent positions in cell coordinates, the cell, the matrices, then the
-        // shown atoms.
+        // A crystal: independent positions in cell coordinates, the cell and its matrices, the
+        // operators, then the expansion into the shown atoms.
         m->cell = MakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
-        helper.Generate_RotMat(m->cell.get());
+        cryst* cell = m->cell.get();
+        helper.Generate_RotMat(cell);
         _gstep* step = AppendStep(m);
-        double inv[3][3], cellRows[3][3];
+        const int si = m->curStep - 1;
+        double inv[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                cellRows[i][j] = double(m->cell->cellMat[i][j]);
-                inv[i][j] = double(m->cell->invCellMat[i][j]);
-            }
+            for (int j = 0; j < 3; ++j) inv[i][j] = double(cell->invCellMat[i][j]);
         for (const kxSite& site : s.frames[0].sites) {
             kvo_atom* a = NewAtom(site);
             double f[3] = {site.pos[0], site.pos[1], site.pos[2]};
             if (!s.fractional) kxCartToFrac(inv, site.pos, f);
-            a->SetPos(f[0], f[1], f[2], 0);
+            a->SetPos(f[0], f[1], f[2], si);
             step->atomLagen->Append(a);
         }
-        (void)cellRows;
-        // The shown atoms: a copy of the independent positions in Cartesian coordinates.
-        for (kvo_atom* lagen : *step->atomLagen) {
-            auto* a = new kvo_atom(lagen->GetType());
-            if (lagen->GetCLabel()) a->SetCLabel(*lagen->GetCLabel());
-            a->SetOccupation(lagen->GetOccupation());
-            veca* p = lagen->GetPosRef(0);
-            a->SetPos(p->x, p->y, p->z, 0);
-            m->atoms->Append(a);
+        if (s.box) {
+            for (kvo_atom* lagen : *step->atomLagen) {
+                auto* a = new kvo_atom(lagen->GetType());
+                if (lagen->GetCLabel()) a->SetCLabel(*lagen->GetCLabel());
+                a->SetOccupation(lagen->GetOccupation());
+                veca* p = lagen->GetPosRef(si);
+                a->SetPos(p->x, p->y, p->z, si);
+                m->atoms->Append(a);
+            }
+            helper.Make_UnitCell(m->atoms.get(), cell, si);
+            m->info += wxString::Format("%zu atoms in a periodic box\n", n);
+            return true;
         }
-        helper.Make_UnitCell(m->atoms.get(), m->cell.get(), 0);
+        if (!s.symOps.IsEmpty()) {
+            // The file's own operators.
+            cell->symOps = s.symOps;
+        } else if (s.group == 1 && !helper.Get_SettingList()) {
+            // Without a main window there are no setting records; P1 needs none.
+            cell->symOps.Add("x y z");
+        } else if (!helper.Get_NSymOpsStr(cell, s.group, nullptr, nullptr, s.origin, s.axis, false)) {
+            // The person has been told; the independent atoms are shown as read.
+            cell->symOps.Add("x y z");
+        }
+        helper.Create_AtomPos(m->atoms.get(), step->atomLagen.get(), cell, 0.001, si, true, false, true, false);
         m->info += wxString::Format("%zu independent atoms, space group %d\n", n, s.group);
         return true;
     }

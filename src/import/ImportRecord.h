@@ -2,7 +2,9 @@
 //
 // A crystal (one frame with a cell) takes the road of every crystal: its independent positions in
 // cell coordinates go into the current step's atomLagen, its cell and space group into `cryst`,
-// the cell matrices are built and the positions expanded into the shown atoms. Molecules, and
+// the cell matrices are built, the operators taken (the file's own, or those of the setting of its
+// group) and the positions expanded into the shown atoms. A simulation box keeps its atoms as
+// listed. Molecules, and
 // trajectories of several frames, become atoms with one Cartesian position per step (with the
 // cell of each frame when the frames carry cells).
 #pragma once

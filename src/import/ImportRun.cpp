@@ -19,7 +19,7 @@ bool kxImportStructure(mol* target, KorvixMolecule* doc, kxCore* frame, bool rew
         kxReportReadError(format, error.empty() ? wxString("The file holds no structure.") : error);
         return false;
     }
-    return kxStoreStructure(target, s, frame);
+    return kxStoreStructure(target, s, frame ? frame : doc->frame);
 }
 
 bool kxAllReals(const std::vector<std::string>& words, size_t first)

@@ -1,6 +1,7 @@
 #include "import/JANA.h"
 
 #include "document/mol.h"
+#include "import/CIF.h"
 #include "import/GridFiles.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
@@ -28,6 +29,19 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
             long n = 0;
             out.groupSymbol = wxString::FromUTF8(w[1]);
             if (kxParseInt(w[2], &n) && n >= 1 && n <= 230) out.group = int(n);
+        } else if (key == "symmetry" && w.size() >= 4) {
+            // "symmetry -x1 x2+1/2 x3": the operators of the group, in x1, x2, x3.
+            std::string text = w[1] + "," + w[2] + "," + w[3];
+            for (size_t p; (p = text.find("x1")) != std::string::npos;) text.replace(p, 2, "x");
+            for (size_t p; (p = text.find("x2")) != std::string::npos;) text.replace(p, 2, "y");
+            for (size_t p; (p = text.find("x3")) != std::string::npos;) text.replace(p, 2, "z");
+            kxSymOp op;
+            if (!kxParseSymOp(text, &op)) {
+                *error = wxString::Format("Line %zu: the symmetry operator \"%s\" cannot be read.", src.LinesRead(),
+                                          wxString::FromUTF8(line.substr(0, 40)));
+                return false;
+            }
+            out.symOps.Add(kxSymOpText(op.rot, op.trans));
         } else if (key == "atom" && w.size() >= 2) {
             int t = kxElementOfLabel(w[1]);
             if (t < 0) {

@@ -1,5 +1,6 @@
 // JANA2000 structure: the file read holds the cell and the space group ("cell a b c alpha beta
-// gamma", "spgroup symbol number", "atom Symbol ..." for each atom type, in order); the atoms are in
+// gamma", "spgroup symbol number", "symmetry" lines with the operators in x1, x2, x3, "atom Symbol
+// ..." for each atom type, in order); the atoms are in
 // the companion file of the same name with the extension m40: a first line whose first number is the
 // atom count, then per atom a line "label type adp-kind occupancy x y z" (cell coordinates), followed
 // by lines of numbers only (displacement parameters), which are skipped.

@@ -234,3 +234,52 @@ bool kxLineSource::Next(std::string& line)
 bool kxLineSource::AtEnd() const { return !file_ || file_->eof(); }
 
 size_t kxLineSource::TotalLines() const { return file_ ? size_t(file_->GetLineCount()) : 0; }
+
+namespace {
+
+// A number as a fraction of twelfths ("1/3", "-2", "5/12") when it is one, else a decimal.
+wxString FractionText(double v)
+{
+    for (int d : {1, 2, 3, 4, 6, 8, 12}) {
+        double n = std::round(v * d);
+        if (std::fabs(v * d - n) < 1e-6) {
+            long whole = long(n);
+            if (d == 1) return wxString::Format("%ld", whole);
+            return wxString::Format("%ld/%d", whole, d);
+        }
+    }
+    // Written without the locale: the decimal point is always a point.
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10);
+    std::string text(buf, r.ptr);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    return wxString(text);
+}
+
+}  // namespace
+
+wxString kxSymOpText(const double rot[3][3], const double trans[3])
+{
+    static const char* names[3] = {"x", "y", "z"};
+    wxString out;
+    for (int i = 0; i < 3; ++i) {
+        wxString c;
+        for (int k = 0; k < 3; ++k) {
+            double r = rot[i][k];
+            if (std::fabs(r) < 1e-9) continue;
+            c += r < 0 ? "-" : (c.empty() ? "" : "+");
+            if (std::fabs(std::fabs(r) - 1) > 1e-9) c += FractionText(std::fabs(r));
+            c += names[k];
+        }
+        double t = trans[i] - std::floor(trans[i]);
+        if (t > 1 - 1e-9) t = 0;
+        if (t > 1e-9) {
+            if (!c.empty()) c += "+";
+            c += FractionText(t);
+        }
+        if (c.empty()) c = "0";
+        if (i > 0) out += " ";
+        out += c;
+    }
+    return out;
+}

@@ -6,6 +6,7 @@
 // the importer class then hands that description to the structure record.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -36,6 +37,8 @@ struct kxStructure {
     double constants[6] = {0, 0, 0, 90, 90, 90};  // a, b, c (Angstrom), alpha, beta, gamma (degrees)
     double vectors[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // rows a, b, c (Angstrom)
     bool fractional = false;  // site positions in cell coordinates (else Cartesian Angstrom)
+    // A simulation box: its atoms are shown as listed, where they are, without symmetry or images.
+    bool box = false;
 
     // Space group whose operators expand the sites; 1 means the sites are all atoms of the cell.
     int group = 1;
@@ -43,6 +46,9 @@ struct kxStructure {
     int axis = 0;             // axis setting (0 or 1)
     wxString settingCode;     // axis-order code of an orthorhombic setting
     wxString groupSymbol;     // as the file wrote it
+    // The file's own symmetry operators, when it lists them (kxSymOpText form). They expand the
+    // sites instead of the setting of `group`, which then only names the group.
+    wxArrayString symOps;
 
     wxString title;           // a name line of the file, when it has one
     std::vector<kxFrame> frames;
@@ -60,6 +66,11 @@ bool kxInvert3(const double m[3][3], double out[3][3]);
 // Cartesian point of cell coordinates f (f . cell) and back.
 void kxFracToCart(const double cell[3][3], const double f[3], double out[3]);
 void kxCartToFrac(const double inverse[3][3], const double c[3], double out[3]);
+
+// An operator x' = rot x + trans in cell coordinates written as the geometry helper reads its
+// own operator strings: three components separated by blanks ("-y x-y z+2/3"), translations in
+// [0, 1) as fractions when they are twelfths, else as decimals.
+wxString kxSymOpText(const double rot[3][3], const double trans[3]);
 
 // A real number taken from the whole of `text`: digits with an optional sign, decimal point or
 // comma, exponent E, e, D or d, and a trailing standard uncertainty "(12)". Anything else is

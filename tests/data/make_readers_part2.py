@@ -80,6 +80,7 @@ write_expect(path("abinit/si-ase-input.expect"), si)
 # ---------------------------------------------------------------- CRYSTAL
 # Keyword input of rock salt: space group 225, one constant, two independent atoms.
 put("crystal/nacl.d12", "NaCl crystal torino test\nCRYSTAL\n0 0 0\n225\n5.64\n2\n11 0.0 0.0 0.0\n17 0.5 0.5 0.5\nEND\n")
+write_expect(path("crystal/nacl.expect"), bulk("NaCl", "rocksalt", a=5.64, cubic=True))
 # A triclinic input lists every atom: six constants, atomic numbers with pseudopotential offsets.
 tri = Atoms("NaCl", cell=[4.0, 4.5, 5.0, 80.0, 85.0, 95.0], scaled_positions=[[0.1, 0.2, 0.3], [0.6, 0.7, 0.8]],
             pbc=True)
@@ -216,6 +217,39 @@ for i, (s, p) in enumerate(zip(rutile.get_chemical_symbols(), rutile.get_scaled_
     m40.append(" 0.010000                                                    0")
 put("jana/rutile/rutile.m40", "\n".join(m40) + "\n")
 write_expect(path("jana/rutile.expect"), rutile)
+
+# The same rutile in P4_2/mnm: the m50 file lists the operators of the group, the m40 file the two
+# independent atoms.
+from ase.spacegroup import Spacegroup  # noqa: E402
+
+
+def jana_op(rot, trans):
+    parts = []
+    for row, t in zip(rot, trans):
+        c = ""
+        for coef, name in zip(row, ("x1", "x2", "x3")):
+            if coef:
+                c += ("-" if coef < 0 else "+") + name
+        c = c.lstrip("+")
+        if abs(t) > 1e-9:
+            c += "+1/2" if abs(t - 0.5) < 1e-9 else "+%g" % t
+        parts.append(c)
+    return "symmetry " + " ".join(parts)
+
+
+os.makedirs(path("jana/rutile-p42mnm"), exist_ok=True)
+put("jana/rutile-p42mnm/rutile.m50",
+    "Version JANA2000\ntitle rutile\ncell %.4f %.4f %.4f %.2f %.2f %.2f\n" % tuple(cp) +
+    "spgroup P42/mnm 136 1\nlattice P\n" +
+    "".join(jana_op(r, t) + "\n" for r, t in Spacegroup(136).get_symop()) +
+    "atom Ti atradius 1.47 color 191191191\natom O atradius 0.74 color 255000000\n")
+put("jana/rutile-p42mnm/rutile.m40",
+    "    2    0    0    0    0    0    0    0    0    0    0   0\n"
+    " 1.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
+    "Ti1       1  1     0.125000 0.000000 0.000000 0.000000      000  0  0  0\n"
+    " 0.010000                                                    0\n"
+    "O1        2  1     0.250000 0.305300 0.305300 0.000000      000  0  0  0\n"
+    " 0.010000                                                    0\n")
 
 # ---------------------------------------------------------------- grid files
 # FPLO grid files and JANA density maps as XSF 3-D data grids: a general grid whose last point

@@ -7,23 +7,52 @@
 
 namespace {
 
-TEST(CIFParse, FilesAgreeWithAse)
+TEST(CIFParse, BlocksKeepTheirSitesGroupAndOperators)
 {
+    // What the sites expand to is checked against ASE where the record is filled.
     struct Case {
         const char* file;
-        const char* expect;
+        size_t sites;
+        int group;
+        size_t operators;
+        const char* secondOperator;
     };
     const Case cases[] = {
-        {"cif/quartz-operators.cif", "cif/quartz.expect"},
-        {"cif/rutile-ase.cif", "cif/rutile-ase.expect"},
-        {"cif/cif-two-blocks.cif", "cif/quartz.expect"},
+        {"cif/quartz-operators.cif", 2, 154, 6, "-y x-y z+2/3"},
+        {"cif/cif-two-blocks.cif", 2, 154, 6, "-y x-y z+2/3"},
+        {"cif/rutile-ase.cif", 6, 1, 1, nullptr},
     };
     for (const Case& c : cases) {
         kxStructure s;
         std::string err;
         ASSERT_TRUE(ParseFile(TestData(c.file), kxParseCIF, s, &err)) << c.file << ": " << err;
-        EXPECT_EQ(s.group, 1) << c.file;
-        EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(s.AtomCount(), c.sites) << c.file;
+        EXPECT_EQ(s.group, c.group) << c.file;
+        ASSERT_EQ(s.symOps.size(), c.operators) << c.file;
+        EXPECT_EQ(s.symOps[0], "x y z") << c.file;
+        if (c.secondOperator) {
+            EXPECT_EQ(s.symOps[1], c.secondOperator) << c.file;
+        }
+    }
+}
+
+TEST(CIFParse, OperatorTextsForTheGeometryHelper)
+{
+    struct Case {
+        const char* cif;
+        const char* helper;
+    };
+    const Case cases[] = {
+        {"x, y, z", "x y z"},
+        {"-x+y, -x, z+1/3", "-x+y -x z+1/3"},
+        {"1/2+x, -y+0.25, z-x", "x+1/2 -y+1/4 -x+z"},
+        {"x-1/2, y+3/2, -z-1/6", "x+1/2 y+1/2 -z+5/6"},
+        {"x, y, z+0.1234", "x y z+0.1234"},
+    };
+    for (const Case& c : cases) {
+        kxSymOp op;
+        ASSERT_TRUE(kxParseSymOp(c.cif, &op)) << c.cif;
+        EXPECT_EQ(kxSymOpText(op.rot, op.trans), c.helper) << c.cif;
     }
 }
 

@@ -76,3 +76,44 @@ with open("cif-two-blocks.cif", "w") as f:
 rutile = crystal(["Ti", "O"], basis=[(0, 0, 0), (0.3, 0.3, 0.0)], spacegroup=136, cellpar=[4.6, 4.6, 2.95, 90, 90, 90])
 write("rutile-ase.cif", rutile)
 write_expect("rutile-ase.expect", read("rutile-ase.cif"))
+
+# Crystals given only by their Hermann-Mauguin symbol: ASE expands them, and spglib, given ASE's
+# cell, finds the same group; the number of atoms of the cell goes to symbol-counts.expect.
+import numpy as np  # noqa: E402
+import spglib  # noqa: E402
+
+
+def symbol_block(name, cellpar, symbol, number, atoms):
+    lines = ["data_" + name] + ["_cell_%s %.4f" % (t, v) for t, v in zip(
+        ["length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"], cellpar)]
+    lines += ["_symmetry_space_group_name_H-M '%s'" % symbol, "_symmetry_Int_Tables_number %d" % number,
+              "loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+              "_atom_site_fract_z"]
+    lines += ["%s %s %.4f %.4f %.4f" % (label, el, *p) for label, el, p in atoms]
+    return "\n".join(lines) + "\n"
+
+
+symbol_only = [
+    ("nacl-symbol", [5.64, 5.64, 5.64, 90, 90, 90], "F m -3 m", 225,
+     [("Na1", "Na", (0, 0, 0)), ("Cl1", "Cl", (0.5, 0.5, 0.5))]),
+    ("corundum-symbol", [4.7589, 4.7589, 12.991, 90, 90, 120], "R -3 c", 167,
+     [("Al1", "Al", (0, 0, 0.35216)), ("O1", "O", (0.30624, 0, 0.25))]),
+    ("p21c-symbol", [5.2, 6.1, 7.3, 90, 104.5, 90], "P 1 21/c 1", 14,
+     [("C1", "C", (0.1234, 0.2345, 0.3456)), ("N1", "N", (0.5, 0, 0))]),
+]
+counts = []
+for name, cellpar, symbol, number, sites_ in symbol_only:
+    with open(name + ".cif", "w") as f:
+        f.write(symbol_block(name, cellpar, symbol, number, sites_))
+    atoms = read(name + ".cif")
+    write_expect(name + ".expect", atoms)
+    found = spglib.get_symmetry_dataset((atoms.cell[:], atoms.get_scaled_positions(), atoms.numbers), symprec=1e-3)
+    number_found = found["number"] if isinstance(found, dict) else found.number
+    assert number_found == number, (name, number_found)
+    counts.append("%s.cif %d %d\n" % (name, len(atoms), number))
+atoms = read("quartz-symbol.cif")
+found = spglib.get_symmetry_dataset((atoms.cell[:], atoms.get_scaled_positions(), atoms.numbers), symprec=1e-3)
+assert (found["number"] if isinstance(found, dict) else found.number) == 154
+counts.append("quartz-symbol.cif %d 154\n" % len(atoms))
+with open("symbol-counts.expect", "w") as f:
+    f.write("".join(counts))

@@ -3,6 +3,7 @@
 #include "document/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
+#include "import/GridFiles.h"
 #include "import/ImportRecord.h"
 #include "import/WIEN2k.h"
 
@@ -216,3 +217,5 @@ exciting::exciting(kxCore* frame, KorvixMolecule* doc, mol* target, int mode) : 
     target->fileType = FMT_EXCITING;
     target->dataKind = DATA_CRYSTAL;
 }
+
+int exciting::Read_IsoData(vaspGridPage* page) { return kxReadGridPage(page, "exciting/ELK 3-D grid", kxParseElkGrid3DSets); }

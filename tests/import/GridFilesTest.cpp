@@ -1,4 +1,4 @@
-// Volumetric grids of the FPLO and JANA readers: the grid file of a page read into the plain grid
+// Volumetric grids of the FPLO, JANA and exciting/ELK readers: the grid file of a page read into the plain grid
 // record, checked against the values the fixture script wrote; broken grid files fail with a
 // message and leave the page as it was.
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxUi.h"
+#include "document/ImportMode.h"
+#include "import/Exciting.h"
 #include "import/FPLO.h"
 #include "import/GridFiles.h"
 #include "import/JANA.h"
@@ -63,6 +65,11 @@ int ReadGrid(const std::string& reader, const std::string& structure, vaspGridPa
         EXPECT_TRUE(f.IsValid());
         return f.Read_IsoData(page);
     }
+    if (reader == "exciting") {
+        exciting e(nullptr, &d.doc, d.m, EXCITING_MODE_INPUT);
+        EXPECT_TRUE(e.IsValid());
+        return e.Read_IsoData(page);
+    }
     jana j(nullptr, &d.doc, d.m, 0);
     EXPECT_TRUE(j.IsValid());
     return j.Read_IsoData(page);
@@ -80,6 +87,7 @@ TEST(GridFiles, PagesTakeTheGridsOfTheirFiles)
     const Case cases[] = {
         {"fplo", "fplo/si.out", "fplo/si-grids.xsf", "fplo/si-grids.grid", 1},
         {"jana", "jana/rutile/rutile.m50", "jana/rutile/rutile-map.xsf", "jana/rutile-map.grid", 0},
+        {"exciting", "elk/gaas-elk.in", "elk/RHO3D.OUT", "elk/RHO3D.grid", 0},
     };
     for (const Case& c : cases) {
         kxScopedRecorder rec;
@@ -155,6 +163,35 @@ TEST(GridFiles, BrokenGridFilesFailWithTheirReasonAndKeepThePage)
         EXPECT_TRUE(page.dataSets.empty());
         EXPECT_EQ(page.gridSize[0], 7);
         EXPECT_EQ(page.data, nullptr);
+    }
+}
+
+TEST(GridFiles, BrokenPlotFilesFailWithTheirReason)
+{
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"     2     1     1 : grid size\n 0 0 0 1.5\n", "ends after 1 of 2 points"},
+        {"     2     1     1 : grid size\n 0 0 0 1.5\n 1 0 0 x\n", "\"x\" is not a number"},
+        {"     2     1     1 : grid size\n 0 0 0 1.5\n 1 0 0\n", "\"x y z value\" was expected"},
+        {"  2000  2000  2000 : grid size\n 0 0 0 1.5\n", "larger than the file can hold"},
+        {"     0     1     1 : grid size\n", "at least 1"},
+        {"grid size\n 0 0 0 1\n", "does not give the grid size"},
+        {"", "does not give the grid size"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.file("RHO3D.OUT"), c.text);
+        kxScopedRecorder rec;
+        vaspGridPage page;
+        page.dataFile = wxString::FromUTF8(dir.file("RHO3D.OUT"));
+        ASSERT_EQ(ReadGrid("exciting", TestData("elk/gaas-elk.in"), &page), -1) << c.text;
+        ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.text;
+        EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("exciting/ELK 3-D grid: ")) << rec.ui.Messages()[0];
+        EXPECT_TRUE(rec.ui.Messages()[0].Contains(c.says)) << rec.ui.Messages()[0];
+        EXPECT_TRUE(page.dataSets.empty());
     }
 }
 

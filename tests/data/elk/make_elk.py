@@ -44,3 +44,24 @@ while i < len(text):
     i += 1
 open("exciting-scaled.in", "w").write("\n".join(out) + "\n")
 write_expect("exciting-scaled.expect", read_elk(open("exciting-scaled.in")))
+
+# A 3-D plot file in the layout ELK and exciting write: "n1 n2 n3 : grid size", then one line per
+# point with its Cartesian position (Bohr) and value, the first index fastest. The reference
+# (rho3d.grid) holds "name n1 n2 n3", "min max" and the values as written.
+import numpy as np  # noqa: E402
+
+n = (4, 3, 2)
+cell = gaas.cell[:] / 0.529177210903
+rows, values = [], []
+for k in range(n[2]):
+    for j in range(n[1]):
+        for i in range(n[0]):
+            f = np.array([i / n[0], j / n[1], k / n[2]])
+            v = np.exp(np.cos(2 * np.pi * f[0]) + np.sin(2 * np.pi * f[1])) * (1.0 + 0.1 * k) - 0.75
+            rows.append("%18.10G%18.10G%18.10G%18.10G" % (*(f @ cell), v))
+            values.append(float("%.10G" % v))
+with open("RHO3D.OUT", "w") as f:
+    f.write("%6d%6d%6d : grid size\n" % n + "\n".join(rows) + "\n")
+with open("RHO3D.grid", "w") as f:
+    f.write("RHO3D.OUT %d %d %d\n%.10E %.10E\n" % (*n, min(values), max(values)) +
+            "".join("%.10E\n" % v for v in values))

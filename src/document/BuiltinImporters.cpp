@@ -12,6 +12,7 @@
 #include "import/ASW.h"
 #include "import/Bind.h"
 #include "import/FPLO.h"
+#include "import/ICSD.h"
 #include "import/JANA.h"
 #include "import/MPQC.h"
 #include "import/Molstruct.h"
@@ -35,6 +36,7 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("asw", [](const kxImportArgs& a) -> import_func* { return new asw(a.target, a.doc, a.mode); });
     registry.Register("bynd", [](const kxImportArgs& a) -> import_func* { return new bynd(a.target, a.doc, a.mode); });
     registry.Register("fplo", [](const kxImportArgs& a) -> import_func* { return new fplo(a.target, a.doc, a.mode); });
+    registry.Register("icsd", [](const kxImportArgs& a) -> import_func* { return new icsd(a.target, a.doc, a.mode); });
     registry.Register("jana", [](const kxImportArgs& a) -> import_func* { return new jana(a.frame, a.doc, a.target, a.mode); });
     registry.Register("molstruct", [](const kxImportArgs& a) -> import_func* { return new molstruct(a.target, a.doc, a.mode); });
     registry.Register("mpqc", [](const kxImportArgs& a) -> import_func* { return new mpqc(a.target, a.doc, a.mode); });

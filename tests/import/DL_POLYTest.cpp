@@ -38,6 +38,25 @@ TEST(DLPolyParse, HistoryFramesBecomeStepsAndATruncatedLastFrameIsDropped)
     EXPECT_EQ(s.cellKind, kxCellKind::Vectors);
 }
 
+TEST(DLPolyParse, HistoryFramesAgreeWithAse)
+{
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseFile(TestData("dlpoly/HISTORY-water"), kxParseDLPolyHistory, s, &err)) << err;
+    ASSERT_EQ(s.frames.size(), 3u);
+    const std::pair<size_t, const char*> frames[] = {{0, "dlpoly/HISTORY-water.frame1.expect"},
+                                                     {2, "dlpoly/HISTORY-water.frame3.expect"}};
+    for (const auto& [index, expect] : frames) {
+        // Each frame with the cell it carries.
+        const kxFrame& f = s.frames[index];
+        ASSERT_TRUE(f.hasCell);
+        kxGotAtoms got = GotFromStructure(s, index);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) got.cell[i][j] = f.cellVec[i][j];
+        EXPECT_EQ(CompareWithExpect(got, LoadExpect(TestData(expect))), "") << expect;
+    }
+}
+
 TEST(DLPolyParse, BrokenFilesFailClearly)
 {
     struct Case {

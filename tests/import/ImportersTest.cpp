@@ -77,6 +77,7 @@ TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
         {"wienXX", 0, "wien2k/mg-h.struct", "wien2k/mg-h.expect", true},
         {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/CONFIG-nacl", "dlpoly/CONFIG-nacl.expect", true},
         {"dl_poly", DLPOLY_MODE_CONFIG, "dlpoly/REVCON-si-levcfg2", "dlpoly/REVCON-si-levcfg2.expect", true},
+        {"dl_poly", DLPOLY_MODE_HISTORY, "dlpoly/HISTORY-water", "dlpoly/HISTORY-water.frame3.expect", false},
         {"exciting", EXCITING_MODE_INPUT, "elk/gaas-elk.in", "elk/gaas-elk.expect", true},
         {"exciting", EXCITING_MODE_INPUT, "elk/exciting-scaled.in", "elk/exciting-scaled.expect", true},
         {"cml", 0, "cml/ethanol-array.cml", "cml/ethanol.expect", false},

@@ -26,3 +26,28 @@ box.set_velocities(np.arange(len(box) * 3).reshape(-1, 3) * 0.01)
 box.calc = SinglePointCalculator(box, forces=np.ones((len(box), 3)) * 0.5)
 write("REVCON-si-levcfg2", box, format="dlp4", levcfg=2)
 write_expect("REVCON-si-levcfg2.expect", read("REVCON-si-levcfg2", format="dlp4"))
+
+# A HISTORY file (DL_POLY classic layout: "levcfg imcon natoms" in its second line, a "timestep"
+# line, the cell and per atom "name index mass charge" with positions and velocities in each
+# frame), written here from an ASE trajectory since ASE writes no HISTORY; what ASE reads back
+# from the first and the last frame goes to the references.
+from ase.io.dlp4 import iread_dlp_history  # noqa: E402
+
+water = molecule("H2O")
+cell = np.array([[9.0, 0.0, 0.0], [1.0, 8.5, 0.0], [0.5, -0.7, 10.0]])
+frames = []
+for step in range(3):
+    rows = ["timestep %9d %9d %9d %9d %11.6f" % (step * 10, len(water), 1, 3, 0.001)]
+    rows += ["%20.10f%20.10f%20.10f" % tuple(v) for v in cell * (1 + 0.01 * step)]
+    for i, (s, p) in enumerate(zip(water.get_chemical_symbols(), water.positions)):
+        rows.append("%-8s%10d%12.6f%12.6f" % (s + "W", i + 1, 15.9994 if s == "O" else 1.008, -0.8 if s == "O" else 0.4))
+        rows.append("%20.10f%20.10f%20.10f" % tuple(p + 4.0 + 0.05 * step * (i + 1)))
+        rows.append("%20.10f%20.10f%20.10f" % (0.1 * i, -0.2, 0.3 * step))
+    frames.append("\n".join(rows) + "\n")
+with open("HISTORY-water", "w") as f:
+    f.write("water in a skewed box\n%10d%10d%10d\n" % (1, 3, len(water)) + "".join(frames))
+with open("HISTORY-water") as f:
+    images = list(iread_dlp_history(f))
+assert len(images) == 3
+write_expect("HISTORY-water.frame1.expect", images[0])
+write_expect("HISTORY-water.frame3.expect", images[-1])

@@ -148,6 +148,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     kxInitGlut();
+    kxKeepFrameMemory();  // as the program does at start-up
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

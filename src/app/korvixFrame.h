@@ -98,6 +98,8 @@ public:
     void EnforceState();
     // Box and view size of a document.
     void calculateMoleculeExtents(KorvixMolecule* document);
+    // The initial orientation of the current record: its stored one, or the document's default view.
+    void DefaultRot(KorvixMolecule* document);
     // Reads width x height RGB pixels of the back buffer from the lower left corner into data.
     unsigned char* ReadGL(unsigned char* data, int width, int height);
     // Renders the current view and writes it four times as large; false when nothing was written.
@@ -108,6 +110,9 @@ public:
     kxGLCanvas* View() const;
 
     wxGLContext* glContext = nullptr;  // shared by both views; made on the main view
+    // Makes the main view and the view of the second window with the GL context they share, the
+    // main view current; with glAttributes the views ask for double buffer, 16-bit depth and RGBA.
+    void CreateViews(bool glAttributes);
     // Title of the main or the second window from the current view's active document.
     void Set_Title();
     // Where a dialog of the given outer size goes: beside the main window.

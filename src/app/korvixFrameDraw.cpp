@@ -13,12 +13,70 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The rotation of a trackball drag from (0, 0) to (x, y) in view coordinates (-1..1), on a ball of
+// radius 0.8 that turns into a hyperbolic sheet away from its middle.
+void DragFromCentre(double x, double y, float q[4])
+{
+    const double r = 0.8;
+    auto depth = [r](double px, double py) {
+        const double d = std::sqrt(px * px + py * py);
+        return d < r * M_SQRT1_2 ? std::sqrt(r * r - d * d) : (r * M_SQRT1_2) * (r * M_SQRT1_2) / d;
+    };
+    const double p1[3] = {0, 0, depth(0, 0)}, p2[3] = {x, y, depth(x, y)};
+    const double axis[3] = {p2[1] * p1[2] - p2[2] * p1[1], p2[2] * p1[0] - p2[0] * p1[2],
+                            p2[0] * p1[1] - p2[1] * p1[0]};
+    const double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+    const double t = std::clamp(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / (2.0 * r), -1.0, 1.0);
+    const double half = std::asin(t);
+    const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (int i = 0; i < 3; ++i) q[i] = len > 0 ? float(axis[i] / len * std::sin(half)) : 0.0f;
+    q[3] = float(std::cos(half));
+}
+
+}  // namespace
+
+void korvixFrame::DefaultRot(KorvixMolecule* document)
+{
+    mol* rec = document ? document->CurMol() : nullptr;
+    if (!rec) return;
+    if (rec->hasDefQuat) {
+        for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
+    } else {
+        switch (document->defaultView) {
+        case 0: DragFromCentre(-1.02, 0.0, rec->rotQuat); break;
+        case 1: DragFromCentre(0.0, 1.02, rec->rotQuat); break;
+        case 2: DragFromCentre(0.0, 0.0, rec->rotQuat); break;
+        default: return;
+        }
+    }
+    rec->quatChanged = true;
+}
 
 kxGLCanvas* korvixFrame::View() const
 {
     return dynamic_cast<kxGLCanvas*>(canvas);
+}
+
+void korvixFrame::CreateViews(bool glAttributes)
+{
+    kxInitGlut();
+    kxKeepFrameMemory();
+    static const int attribs[] = {WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_RGBA, 0};
+    const int* list = glAttributes ? attribs : nullptr;
+    kxGLCanvas* mainView = new kxGLCanvas(app, this, this, list);
+    kxGLCanvas* secondView = new kxGLCanvas(app, secondFrame, this, list);
+    glContext = new wxGLContext(mainView);
+    mainCanvas = mainView;
+    secondCanvas = secondView;
+    canvas = mainView;
+    mainView->Init_GL();
 }
 
 void korvixFrame::DrawFrame()
@@ -26,6 +84,7 @@ void korvixFrame::DrawFrame()
     if (!app || !app->drawEnabled) return;
     kxGLCanvas* view = View();
     if (!view || !view->IsShown()) return;
+    if (!view->glReady) view->Init_GL();  // drawn before its first paint
     if (view->actMolIndex < 0) {
         view->renderNoMolecule();
     } else {

@@ -281,19 +281,7 @@ bool kxApp::OnInit()
     if (frame->atomPrefs && frame->atomPrefs->prefsData)
         if (const preference* set0 = frame->atomPrefs->prefsData->Return_Prefs(0)) preferredLevel = set0->small_sys_dial;
     frame->smallScreen = kxDialogLevel(preferredLevel, displayArea[3]);
-    // The two views share one GL context made on the main view.
-    {
-        kxInitGlut();
-        static const int attribs[] = {WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_RGBA, 0};
-        const int* list = cl.noGlAttributes ? nullptr : attribs;
-        kxGLCanvas* mainView = new kxGLCanvas(this, frame, frame, list);
-        kxGLCanvas* secondView = new kxGLCanvas(this, frame->secondFrame, frame, list);
-        frame->glContext = new wxGLContext(mainView);
-        frame->mainCanvas = mainView;
-        frame->secondCanvas = secondView;
-        frame->canvas = mainView;
-        mainView->Init_GL();
-    }
+    frame->CreateViews(!cl.noGlAttributes);
 
     BuildMenus(cl.stereo != 0);
     frame->stereo = cl.stereo;

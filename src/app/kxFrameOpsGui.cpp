@@ -24,6 +24,7 @@ void kxFrameOpsGui::CheckMenu(int id, bool on)
 void kxFrameOpsGui::Set_Title() { frame_->Set_Title(); }
 void kxFrameOpsGui::DrawFrame() { frame_->DrawFrame(); }
 void kxFrameOpsGui::SaveMovieFrame(const wxString& path) { frame_->SaveMovieFrame(path); }
+void kxFrameOpsGui::DefaultRot(KorvixMolecule* doc) { frame_->DefaultRot(doc); }
 void kxFrameOpsGui::calculateMoleculeExtents(KorvixMolecule* doc) { frame_->calculateMoleculeExtents(doc); }
 void kxFrameOpsGui::RefreshView() { frame_->Refresh(true, nullptr); }
 void kxFrameOpsGui::ReplayScript() { frame_->ReplayScript(); }

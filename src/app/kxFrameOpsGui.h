@@ -17,6 +17,7 @@ public:
     void DrawFrame() override;
     void SaveMovieFrame(const wxString& path) override;
     void calculateMoleculeExtents(KorvixMolecule* doc) override;
+    void DefaultRot(KorvixMolecule* doc) override;
     void RefreshView() override;
     void ReplayScript() override;
     bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) override;

@@ -13,6 +13,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <malloc.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(kxGLCanvas, wxGLCanvas)
@@ -159,6 +160,14 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
     --handlerDepth;
 }
 
+void kxKeepFrameMemory()
+{
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 void kxInitGlut()
 {
     static bool done = false;
@@ -173,9 +182,10 @@ void kxInitGlut()
 void kxGLCanvas::Init_GL()
 {
     if (!app || !app->drawEnabled) return;
+    // A view whose window does not exist yet has nothing to compile into; its first paint tries again.
+    if (!MakeCurrent()) return;
     glReady = 1;
     kxInitGlut();
-    MakeCurrent();
     CompileLists();
 
     glDisable(GL_ALPHA_TEST);

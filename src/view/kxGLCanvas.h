@@ -134,6 +134,9 @@ private:
 
 // Initialises GLUT once for its bitmap fonts.
 void kxInitGlut();
+// Lets the C library keep the memory that software GL takes and gives back on every frame, instead
+// of returning it to the system and having it mapped and zeroed afresh for the next frame.
+void kxKeepFrameMemory();
 // Bitmap text at the current raster position (GLUT Helvetica 18), character by character.
 void kxBitmapText(const wxString& text);
 // Turns +z onto the direction of an arrow or bond (DX, DY, DZ, polar angle Alpha and azimuth Beta

@@ -241,7 +241,12 @@ void kxBatch::DrawBuffers()
     glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, p)));
     glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, n)));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, c)));
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    // Software GL transforms each call's vertices into a buffer of its own; calls of moderate size
+    // keep those buffers small enough to be reused instead of mapped afresh every frame.
+    const GLsizei chunk = 3 * 8192;
+    for (GLsizei first = 0; first < count_; first += chunk)
+        glDrawElements(GL_TRIANGLES, std::min(chunk, count_ - first), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(first) * sizeof(GLuint)));
     glPopClientAttrib();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

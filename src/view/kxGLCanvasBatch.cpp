@@ -126,7 +126,154 @@ void OrientMatrix(double dx, double dy, double dz, double alpha, double beta, do
     }
 }
 
+// A sphere drawn as a point sprite: the vertex stage sizes the point to the sphere's screen
+// diameter, the fragment stage cuts the disc, puts the sphere's depth into each pixel and lights
+// it as the fixed pipeline lights a sphere (light 1, colour material for ambient and diffuse).
+const char* const kSpriteVertex = R"(#version 120
+uniform float viewportHeight;
+varying vec3 centre;
+varying float eyeRadius;
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    eyeRadius = gl_MultiTexCoord0.x * length(gl_ModelViewMatrix[0].xyz);
+    centre = eye.xyz;
+    gl_ClipVertex = eye;
+    gl_Position = gl_ProjectionMatrix * eye;
+    gl_PointSize = eyeRadius * gl_ProjectionMatrix[1][1] * viewportHeight / gl_Position.w + 1.0;
+    gl_FrontColor = gl_Color;
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 120
+varying vec3 centre;
+varying float eyeRadius;
+void main()
+{
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    p.y = -p.y;
+    float d2 = dot(p, p);
+    if (d2 > 1.0) discard;
+    vec3 n = vec3(p, sqrt(1.0 - d2));
+    vec4 clip = gl_ProjectionMatrix * vec4(centre + eyeRadius * n, 1.0);
+    gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w) + 0.5 * (gl_DepthRange.near + gl_DepthRange.far);
+    vec3 c = gl_Color.rgb;
+    vec3 L = normalize(gl_LightSource[1].position.xyz);
+    float nl = max(dot(n, L), 0.0);
+    vec3 colour = gl_FrontMaterial.emission.rgb + (gl_LightModel.ambient.rgb + gl_LightSource[1].ambient.rgb) * c
+                  + nl * gl_LightSource[1].diffuse.rgb * c;
+    if (nl > 0.0) {
+        float nh = max(dot(n, normalize(gl_LightSource[1].halfVector.xyz)), 0.0);
+        colour += pow(nh, gl_FrontMaterial.shininess) * gl_FrontMaterial.specular.rgb * gl_LightSource[1].specular.rgb;
+    }
+    gl_FragColor = vec4(colour, gl_Color.a);
+}
+)";
+
+GLuint CompileStage(GLenum kind, const char* text)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
 }  // namespace
+
+GLuint kxBatch::SpriteProgram()
+{
+    if (program_ || programFailed_) return program_;
+    programFailed_ = true;
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, kSpriteVertex);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, kSpriteFragment);
+    if (vs && fs) {
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) {
+            program_ = program;
+            programFailed_ = false;
+        } else {
+            glDeleteProgram(program);
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program_;
+}
+
+bool kxBatch::SpritesFit() const
+{
+    if (spheres_.empty() || !cylinders_.empty()) return false;
+    GLint poly[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, poly);
+    if (poly[0] != GL_FILL || poly[1] != GL_FILL) return false;
+    GLdouble P[16], M[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    glGetDoublev(GL_MODELVIEW_MATRIX, M);
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLfloat range[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    const double limit = std::min<double>(kMaxSpriteDiameter, range[1]);
+    const double scale = std::sqrt(M[0] * M[0] + M[1] * M[1] + M[2] * M[2]);
+    const bool perspective = P[15] == 0.0;
+    for (size_t i = 0; i < spheres_.size(); i += 8) {
+        const float* a = &spheres_[i];
+        double w = 1.0;
+        if (perspective) {
+            w = -(M[2] * a[0] + M[6] * a[1] + M[10] * a[2] + M[14]);
+            if (w <= 0.1) return false;
+        }
+        if (a[3] * scale * P[5] * vp[3] / w + 1.0 > limit) return false;
+    }
+    return true;
+}
+
+bool kxBatch::DrawSprites(uint64_t key)
+{
+    if (!SpritesFit() || !SpriteProgram()) return false;
+    if (!spriteBuffer_) glGenBuffers(1, &spriteBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    if (!spriteValid_ || spriteKey_ != key) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spheres_.size() * sizeof(float)), spheres_.data(), GL_STATIC_DRAW);
+        spriteKey_ = key;
+        spriteValid_ = true;
+    }
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    glEnable(GL_POINT_SPRITE);
+    glUseProgram(program_);
+    glUniform1f(glGetUniformLocation(program_, "viewportHeight"), GLfloat(vp[3]));
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLsizei stride = 8 * sizeof(float);
+    glVertexPointer(3, GL_FLOAT, stride, nullptr);
+    glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glDrawArrays(GL_POINTS, 0, GLsizei(spheres_.size() / 8));
+    glPopClientAttrib();
+    glUseProgram(0);
+    glDisable(GL_POINT_SPRITE);
+    glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (smooth) glEnable(GL_POINT_SMOOTH);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
 
 void kxBatch::Begin(int lod)
 {
@@ -158,6 +305,7 @@ void kxBatch::Flush()
 {
     if (spheres_.empty() && cylinders_.empty()) return;
     const uint64_t key = Hash(cylinders_, Hash(spheres_, uint64_t(lod_)));
+    if (DrawSprites(key)) return;
     if (valid_ && key == key_) {
         DrawBuffers();
         return;
@@ -255,4 +403,5 @@ void kxBatch::DrawBuffers()
 void kxBatch::Invalidate()
 {
     valid_ = false;
+    spriteValid_ = false;
 }

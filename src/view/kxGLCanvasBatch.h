@@ -21,8 +21,20 @@ public:
     // Draws what was gathered: from the kept buffers when nothing changed, else rebuilds them.
     void Flush();
     void Invalidate();
+    // Largest screen diameter, in pixels, of a sphere drawn as a lit disc instead of a mesh.
+    static constexpr double kMaxSpriteDiameter = 64.0;
 
 private:
+    // Draws the gathered spheres as shaded point sprites when the polygons are filled and every
+    // sphere is small on screen; false when meshes must draw them.
+    bool DrawSprites(uint64_t key);
+    bool SpritesFit() const;
+    GLuint SpriteProgram();
+    GLuint program_ = 0;
+    bool programFailed_ = false;
+    GLuint spriteBuffer_ = 0;
+    uint64_t spriteKey_ = 0;
+    bool spriteValid_ = false;
     std::vector<float> spheres_;
     std::vector<float> cylinders_;
     int lod_ = 0;

@@ -84,6 +84,11 @@ public:
     void Add_Prop_To_Molecule(const wxArrayString& lines, int code, bool* ok, const wxString& name, int readMode);
     // Starts the 50 ms spin timer when `running` is set, else stops it.
     void StartStop();
+    // A drag on record i from pixel (x1, y1) to (x2, y2) of the view: the record's last rotation
+    // step becomes the trackball rotation of the drag.
+    void Add_Track_Quat(int i, double x1, double y1, double x2, double y2);
+    // Composes record i's last rotation step into its rotation.
+    void Add_Last_Cur(int i);
     void Set_DisplayStyle(int style);
     void Copy_Molecl(int from, int to);
 

@@ -66,6 +66,8 @@ public:
                                  int redraw)
     {
     }
+    // The click action of the Handle menu on the document's picked atoms, after a pick click.
+    virtual void Do_HandleAtom(KorvixMolecule* doc) {}
     virtual void Handle_Symbols(kvo_atom* a) {}
     virtual void Handle_Charge1(kvo_atom* a) {}
     virtual void Handle_Charge2(kvo_atom* a) {}

@@ -7,17 +7,25 @@
 
 #include "document/kxCore.h"
 #include "model/kvobond.h"
+#include "view/PickHits.h"
 #include "view/kxGLCanvasBatch.h"
 
 #include <wx/glcanvas.h>
 
 #include <GL/gl.h>
 
+#include <functional>
+#include <vector>
+
 class KorvixMolecule;
 class kvo_atom;
 class korvixFrame;
 class kxAppMenus;
 class mol;
+class kvo_triangles;
+class kvo_cubeplanes;
+class wxMenu;
+struct _text;
 
 // Display lists, compiled once into the shared context under fixed numbers.
 enum kxDisplayList : GLuint {
@@ -79,6 +87,31 @@ public:
     // drawn under the transforms of the last drawing.
     void RenderPickPass(KorvixMolecule* doc, mol* m);
 
+    // ---- picking (kxGLCanvasPick.cpp): the object under the pointer (x, y in window pixels,
+    // origin top left), or null; *depth receives the depth of the hit and keeps its value when
+    // nothing is hit.
+    kvo_atom* pickScene(KorvixMolecule* doc, int x, int y, double* depth);
+    kvo_bond* pickBonds(KorvixMolecule* doc, int x, int y, double* depth);
+    kvo_triangles* pickTriangle(KorvixMolecule* doc, int x, int y, double* depth);
+    kvo_triangles* pickSTriangle(KorvixMolecule* doc, int x, int y, double* depth);
+    kvo_cubeplanes* pickCubePlane(KorvixMolecule* doc, int x, int y, double* depth);
+    void renderPickAtoms(mol* m);
+    // Names the bonds of the list from `first` on; returns the next free name.
+    GLuint renderPickBonds(bondL* list, GLuint first, mol* m);
+    void renderPickTriangles(int flag, mol* m);
+    void renderPickCubePlane(int flag, mol* m);
+
+    // ---- clicks and popup menus (kxGLCanvasMouse.cpp)
+    // The pick click at (x, y): label edit, or the picks and what they select.
+    void doPick(int x, int y);
+    // The atom the last pick click acted on (null when none did).
+    kvo_atom* lastPick = nullptr;
+    // Sets the check marks and enabled states and returns the menu a right click shows.
+    wxMenu* PrepareMenu();
+    // The label dialog: text, size, whether the size row is shown; true on Apply. Empty: the
+    // modal dialog.
+    std::function<bool(wxString* text, int* size, bool withSize)> runLabelDialog;
+
     // ---- renderers of one structure record (the document's drawing calls them in order)
     void renderCoord(KorvixMolecule* doc, mol* m, int eye);
     void Render_Key(mol* m);
@@ -118,6 +151,22 @@ public:
     kxBatch atomBatch, bondBatch;
 
 private:
+    std::vector<kxHitRecord> SelectPass(KorvixMolecule* doc, int x, int y, int pass, int record, size_t names);
+    void ApplyPickProjection(int x, int y);
+    void BeginFacePass(KorvixMolecule* doc);
+    void EndFacePass();
+    double DrawnDocViewSize() const;
+    int MouseLayout() const;
+    bool EditLabel(_text* label, bool withSize);
+    void DragStep(bool control, int x, int y);
+    void PanStep(KorvixMolecule* doc, int x, int y, double dx, double dy, bool moveMode);
+    void MoveModeStep(KorvixMolecule* doc, int x, int y, double dx, double dy);
+    void FollowInOtherView();
+    bool DoubleClick(int x, int y);
+    void PickClick(int x, int y);
+    void StepDocument(int direction);
+    void RereadDocument(wxCommandEvent& event);
+
     // The active document of the main window's current view (the document being drawn).
     KorvixMolecule* DrawnDoc() const;
     void RefreshRotation(mol* m);

@@ -37,7 +37,8 @@ TEST(PickHits, NearestRules)
         {"no hits", {}, 0, 0.25, 0},
         {"nearer wins", {{1, kFar}, {2, kNear}, {3, kMid}}, 2, 0.0, 2},
         {"tie: atoms take the later, faces the earlier", {{4, kMid}, {5, kMid}}, 5, 0.0, 4},
-        {"unnamed drawing in front hides a named object", {{0, kNear}, {6, kMid}}, 0, 0.0, 0},
+        // Unnamed drawing in front hides an atom; the face rule goes on past a kept name 0.
+        {"unnamed drawing in front", {{0, kNear}, {6, kMid}}, 0, 0.0, 6},
         // The face rule keeps taking records while the kept name is 0, whatever the depth.
         {"unnamed drawing behind", {{0, kFar}, {6, kMid}}, 6, 0.0, 6},
     };

@@ -154,7 +154,17 @@ std::vector<kxHitRecord> kxGLCanvas::SelectPass(KorvixMolecule* doc, int x, int 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     doc->pickPass = pass;
     ApplyPickProjection(x, y);
+    // The atom key is drawn from the shared sphere list, which selection mode cannot call on Mesa;
+    // it is left out of the pass.
+    std::vector<bool> keys;
+    for (size_t i = 0; i < doc->mols.GetCount(); ++i) {
+        mol* rec = doc->mols.Item(i);
+        keys.push_back(rec && rec->showAtomKey);
+        if (rec) rec->showAtomKey = false;
+    }
     doc->DrawMolecule(record);
+    for (size_t i = 0; i < doc->mols.GetCount(); ++i)
+        if (mol* rec = doc->mols.Item(i)) rec->showAtomKey = keys[i];
     doc->pickPass = PICK_NONE;
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -102,6 +102,7 @@ struct Scene {
         }
         frame->docList->Append(doc.get());
         view->actMolIndex = 0;
+        view->actMol = doc.get();
         kxCalculateExtents(doc.get());
     }
     ~Scene()
@@ -134,12 +135,15 @@ void BM_PickAtom(benchmark::State& state)
     state.counters["hits"] = double(hits);
 }
 
+// The redraw that ends a click is left out (drawing is switched off), so this is the five picks
+// and the decision.
 void BM_PickClick(benchmark::State& state)
 {
     Scene scene(int(state.range(0)));
     scene.view->MakeCurrent();
     scene.doc->DrawMolecule(-1);
     glFinish();
+    scene.menus.drawEnabled = false;
     size_t i = 0;
     for (auto _ : state) {
         const int* p = kPoints[i++ % std::size(kPoints)];

@@ -388,7 +388,6 @@ GLuint kxGLCanvas::renderPickBonds(bondL* list, GLuint first, mol* m)
         if (m->ignoreH && (ai->GetType() == 1 || aj->GetType() == 1)) continue;
         if (!ai->GetBDShow(1, k) || !aj->GetBDShow(1, k)) continue;
         if ((ai->GetType() == 0 || aj->GetType() == 0) && !m->showXAtom && !m->showXCube) continue;
-        if (helper) helper->Calc_BondWinkel(b, k, false);
         double t = 0.03;
         if (type > 0) {
             int style = std::max(ai->GetShow(), aj->GetShow());
@@ -398,10 +397,17 @@ GLuint kxGLCanvas::renderPickBonds(bondL* list, GLuint first, mol* m)
         t *= m->bondScale;
         if (t <= 0) continue;
         const double across = s < 1.0 ? t : 0.2 * t;
-        const double length = b->GetScale();
-        // The cylinder starts at atom i and is `length` long, whichever way it points.
+        // The cylinder runs between the two atoms as last placed; a bond whose bounding sphere
+        // misses the pick volume is passed over before its geometry is worked out.
         const veca* p = ai->GetRPosRef();
-        if (!kxSphereMayHit(volume, p->x, p->y, p->z, length + across)) continue;
+        const veca* q = aj->GetRPosRef();
+        const double half = 0.5 * std::sqrt((q->x - p->x) * (q->x - p->x) + (q->y - p->y) * (q->y - p->y) +
+                                            (q->z - p->z) * (q->z - p->z));
+        if (!kxSphereMayHit(volume, 0.5 * (p->x + q->x), 0.5 * (p->y + q->y), 0.5 * (p->z + q->z),
+                            1.001 * (half + across) + 1e-9))
+            continue;
+        if (helper) helper->Calc_BondWinkel(b, k, false);
+        const double length = b->GetScale();
         glPushMatrix();
         glTranslated(p->x, p->y, p->z);
         kxOrientArrow(b->GetDX(), b->GetDY(), b->GetDZ(), b->GetAlpha(), b->GetBeta());

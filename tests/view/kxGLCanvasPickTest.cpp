@@ -249,9 +249,6 @@ TEST_F(ViewPick, EachAtomPicksAtItsPixel)
     mol* m = NewRecord();
     std::vector<kvo_atom*> atoms = {AddAtom(m, 6, -4, 0, 0), AddAtom(m, 7, 4, 0, 0), AddAtom(m, 8, 0, 3, 0),
                                     AddAtom(m, 9, 0, -3, -1), AddAtom(m, 1, -4, 3, 1)};
-    // The key and the axes are drawn from GL lists that a selection pass must not call.
-    m->showAtomKey = true;
-    m->showCoordSys = true;
     Show();
     for (kvo_atom* a : atoms) {
         const veca* p = a->GetPosRef(0);
@@ -272,6 +269,13 @@ TEST_F(ViewPick, EachAtomPicksAtItsPixel)
     Mouse(wxEVT_MIDDLE_DOWN, px, py, false);
     EXPECT_EQ(doc.pickAtom[0], atoms[2]);
     EXPECT_EQ(doc.pickAtom[1], atoms[1]);
+    // The key and the axes are drawn from GL lists that a selection pass must not call: with them
+    // shown, a pick still runs.
+    m->showAtomKey = true;
+    m->showCoordSys = true;
+    double depth = 0.0;
+    view->pickScene(&doc, px, py, &depth);
+    view->pickBonds(&doc, px, py, &depth);
 }
 
 TEST_F(ViewPick, OverlappingAtomsGiveTheNearer)

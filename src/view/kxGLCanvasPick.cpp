@@ -150,8 +150,10 @@ std::vector<kxHitRecord> kxGLCanvas::SelectPass(KorvixMolecule* doc, int x, int 
     glShadeModel(GL_FLAT);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
+    // Selection mode writes no pixels and tests no depths, so the buffers are not cleared (on
+    // software GL a clear costs more than the pass); the clear colour is left black, and the next
+    // drawing sets the background again.
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     doc->pickPass = pass;
     ApplyPickProjection(x, y);
     // The atom key is drawn from the shared sphere list, which selection mode cannot call on Mesa;

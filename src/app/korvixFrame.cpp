@@ -310,9 +310,7 @@ void korvixFrame::ChangeDisp(wxCommandEvent& event)
             r->displayStyle = dispStyle;
             break;
         case ID_SHOW_CELL:
-            r->showCell = !r->showCell;
-            r->cellMode = 0;
-            DrawFrame();
+            Toggle_Cell();
             break;
         case ID_SHOW_X_ATOM:
             r->showXAtom = !r->showXAtom;

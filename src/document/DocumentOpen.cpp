@@ -366,14 +366,14 @@ void KorvixMolecule::Finish(int propCode, bool newMol)
             kxGetUi().Message("Can't recognize input file as a specific type.\nPlease Check it!", "");
             break;
         case FMT_VASP:
-            ops.Do_Input_Defaults(this, 2, 1, rec->curStep - 1);
+            if (frame) frame->Do_Input_Defaults(this, 2, 1, rec->curStep - 1);
             break;
         case 11: case 12: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
         case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 50: case 56: case 59: case 61:
         case 63: case 64: case 65: case 66: case 68: case 69: case 95: case 96:
             break;
         default:
-            ops.Do_Input_Defaults(this, 0, 0, rec->curStep - 1);
+            if (frame) frame->Do_Input_Defaults(this, 0, 0, rec->curStep - 1);
             break;
         }
         if (rec->dataKind == 0 && rec->fileType != 0) {

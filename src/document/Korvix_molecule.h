@@ -5,6 +5,7 @@
 
 #include "document/mol.h"
 #include "model/block_file.h"
+#include "model/NeighbourTable.h"
 #include "document/UnDo.h"
 
 #include <wx/timer.h>
@@ -115,7 +116,11 @@ public:
     std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
     unduL undoList;                                           // undo records, owned
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
-    void* nTable = nullptr;
+    // The neighbour table (molhelp::Make_NTable); null until one is made.
+    std::unique_ptr<kxNeighbourTable> nTable;
+    // The elements of the document in the order first met, and how many atoms of each are shown.
+    wxArrayInt azTypes;
+    wxArrayInt azNum;
     double extent[6] = {0, 0, 0, 0, 0, 0};
     double extentSize[3] = {0, 0, 0};
     double viewSize = 0.0;

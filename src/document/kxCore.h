@@ -18,6 +18,8 @@
 
 class AtomPrefs;
 class KorvixMolecule;
+class cryst;
+class mol;
 class kvo_atom;
 class molhelp;
 class veca;
@@ -115,6 +117,26 @@ public:
     std::vector<int> sortIndex;
     // The positions sortList points to; replaced with the list.
     std::vector<std::unique_ptr<veca>> sortPositions;
+
+    // ---- finishing and rebuilding structures (kxCoreCrystal.cpp)
+    // Gives the atoms of the document's current structure their numbers, display bits (showMode 0
+    // or 1; 2 leaves them), and the element's charge and electronegativity where the charge is 0,
+    // searches bonds when the current step has none (force as in molhelp::Calc_Bonds), and rebuilds
+    // the cell-edge lines. A trajectory gets the defaults in every step and no bond search.
+    void Do_Input_Defaults(KorvixMolecule* doc, int showMode, int force, int step);
+    // One cell-edge line per pair of cell-frame points.
+    void Calc_GitBonds(mol* m);
+    // Recounts the document's elements shown at each record's current step (azTypes, azNum).
+    void Get_AzTypes(KorvixMolecule* doc);
+    // Rebuilds the atoms of a crystal from its independent atoms for the cell's display range,
+    // then the frame, numbers, bonds and element counts, and redraws. Distance, angle and dihedral
+    // markers whose atoms are still there (same element, same place) are kept on the new atoms.
+    void Add_Box(mol* m, cryst* cell, double margin);
+    // Sets the display range back to one cell and rebuilds the box.
+    void Clear_Box(mol* m);
+    // The Cell entry of the Display menu: shows or hides the cell frame of the active document's
+    // current structure, building the frame first, and returns whether it is shown now.
+    bool Toggle_Cell();
 
 private:
     kxViewDoc mainView_;

@@ -41,7 +41,6 @@ public:
     virtual bool GOMOpen(const wxString& path) { return false; }
 
     // Finishing a new document.
-    virtual void Do_Input_Defaults(KorvixMolecule* doc, int showMode, int bondMode, int step) {}
     virtual void calculateMoleculeExtents(KorvixMolecule* doc) {}
     virtual void DefaultRot(KorvixMolecule* doc) {}
     // Reads the ".wxcdim" side-car file beside the current record's file.

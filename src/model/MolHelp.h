@@ -171,6 +171,71 @@ public:
     int Test_DoubleAtom(atomL* list, double x, double y, double z, double tol, int step, kvo_atom* self,
                         bool sameElement, int element);
 
+    // ---- crystal construction and unit cells (MolHelpCrystal.cpp)
+    // Rebuilds the atoms of the document's current structure from the independent positions of
+    // its current step: by symmetry expansion, or (preference open_molec_crys) as a plain copy;
+    // then the cell frame, the defaults and the bonds. The atoms it replaces are released.
+    void Make_Crystal(KorvixMolecule* doc);
+    // Rebuilds the cell matrices and the cell frame (pairs of pseudo-atoms of type -1 at the box
+    // edges, by mol::cellMode), the frame lines, and shows the cell.
+    void Create_Gitter(mol* m);
+    // Appends the 12 edges of one box (cell coordinates), plus the two short face diagonals of a
+    // hexagonal cell, to the frame; `clear` empties the frame first.
+    void Build_Gitter(mol* m, double ux, double uy, double uz, double lx, double ly, double lz, bool clear);
+    // Appends cell-coordinate copies of the shown atoms of `source` to `target`, then filters the
+    // whole target list (range, upper faces, duplicates). A step of -1 is the current step.
+    // Copies filtered out again are deleted; atoms the list held before are removed as its
+    // delete-contents switch says.
+    void Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell, double tol, int sourceStep,
+                          int targetStep, bool noDuplicates, bool insideOnly, bool dropUpperFaces,
+                          bool sameElementOnly, bool useRelative);
+    void Resort_ParentNum(atomL* list, int oldParent, int newParent);
+    // Advances the cell's origin choice (wrapping to 1), optionally shifting the independent
+    // positions of the current step; returns the new origin.
+    int Change_Origin(mol* m, bool moveAtoms, bool ask);
+    static double CalcVol(const cryst* cell);
+    static void r2hconv(double aR, double alphaR, double* aH, double* cH, double* volume);
+    static void h2rconv(double aH, double cH, double* aR, double* alphaR, double* volume);
+    static bool PosIsNear(const veca* p, const veca* q, double limit, bool fold, double* largest);
+    void Clear_SGRPos(mol* m);
+    static int Eval_MinimalAtomset(atomL* list);
+
+    // ---- reduction to independent positions (MolHelpReduce.cpp)
+    static int sort_lagen(const void* a, const void* b);
+    // Reduces a list of positions (cell coordinates, step 0) to symmetry-independent ones under
+    // the cell's operators (and its centring translations), comparing positions across the cell's
+    // faces and only with atoms of the same element; false (after removing duplicates) when two
+    // elements share a site. The list's atoms belong to its holder: removed atoms are deleted.
+    // Partly occupied sites keep each image with the probability of their occupation, drawn from
+    // the shared generator (AddHelp's RandomGenerator).
+    bool Reduce_Lagen(atomL* list, cryst* cell);
+    // The same for a list that owns its atoms: removed atoms are deleted.
+    bool Reduce_Lagen2(atomL* list, cryst* cell);
+    // The older duplicate tests and translation routines (squared distances, cell coordinates).
+    int Test_DoubleAtom_Old(atomL* list, kvo_atom* self, double x, double y, double z, double tol2, int step);
+    int Test_DoubleAtom_Old2(atomL* list, int n, double x, double y, double z, double tol2, int step);
+    bool Make_TransAtom_Old(atomL* out, kvo_atom* atom, double occupancy, cryst* cell, kvo_atom* exclude, int step);
+    bool Make_TransAtom_Old2(atomL* out, kvo_atom* atom, double occupancy, cryst* cell, atomL* testList, int n,
+                             int step);
+
+    // ---- asymmetric unit (MolHelpAsym.cpp)
+    // Value of one side of an asymmetric-unit inequality at a position ("1/2-x", "min(x,y)").
+    static double Analyse_Expr(const veca* position, const wxString& expression);
+    // Whether the position satisfies "a <= b" or "lo <= m <= hi" (tolerance on the second form).
+    static bool Analyse_AsymCell(const veca* position, const wxString& inequality, double tolerance);
+    // Empties `target` and fills it with the atoms of `atoms` whose cell coordinates at `step` lie
+    // in the asymmetric unit of the cell's group, standard setting. `target` refers to them and is
+    // switched to not releasing its entries. Returns the count, 0 when the group has no record.
+    int Make_ASym_Cell(atomL* atoms, cryst* cell, atomL* target, int step);
+
+    // ---- neighbour tables (MolHelpNeighbours.cpp)
+    // The document's neighbour table: for every pair of atoms of the current structure closer
+    // than `cutoff` at its last step (the separation folded by the box lengths when `fold`), both
+    // atoms record the other, at most 200 neighbours each.
+    void Make_NTable(KorvixMolecule* doc, double cutoff, bool fold, double boxX, double boxY, double boxZ);
+    // Sorts values ascending, moving the atom numbers along.
+    static void Sort_Adnum(double* values, unsigned long* numbers, int n);
+
     // ---- colours
     // Colour of t in 0..1 (0 blue, 1 red, hue 240 (1 - t) degrees), packed as red in the lowest
     // byte, then green, then blue, and 255 in the highest byte.

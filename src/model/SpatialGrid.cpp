@@ -261,6 +261,29 @@ bool kxNearIndex::AnyNear(double x, double y, double z, int element) const
     return false;
 }
 
+long kxNearIndex::FirstNear(double x, double y, double z, int element) const
+{
+    long best = -1;
+    if (!binned_) {
+        for (size_t k = 0; k < points_.size(); ++k)
+            if (Near(points_[k], x, y, z, tol_, element)) return long(k);
+        return -1;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return -1;
+    double reach = tol_ * (1.0 + 1e-9);
+    Key lo = KeyOf(x - reach, y - reach, z - reach);
+    Key hi = KeyOf(x + reach, y + reach, z + reach);
+    for (int64_t a = lo.x; a <= hi.x; ++a)
+        for (int64_t b = lo.y; b <= hi.y; ++b)
+            for (int64_t d = lo.z; d <= hi.z; ++d) {
+                auto it = bins_.find(Key{a, b, d});
+                if (it == bins_.end()) continue;
+                for (uint32_t k : it->second)
+                    if ((best < 0 || long(k) < best) && Near(points_[k], x, y, z, tol_, element)) best = long(k);
+            }
+    return best;
+}
+
 void kxNearIndex::Clear()
 {
     points_.clear();

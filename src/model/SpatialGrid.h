@@ -54,6 +54,9 @@ public:
     // True when a stored point is near (x, y, z); with element >= 0 only points of that element
     // count.
     bool AnyNear(double x, double y, double z, int element = -1) const;
+    // The lowest index (order of Add) of a stored point near (x, y, z), or -1; with element >= 0
+    // only points of that element count.
+    long FirstNear(double x, double y, double z, int element = -1) const;
     size_t size() const { return points_.size(); }
     void Clear();
 

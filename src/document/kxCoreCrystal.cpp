@@ -10,6 +10,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,20 +90,20 @@ void kxCore::Calc_GitBonds(mol* m)
 void kxCore::Get_AzTypes(KorvixMolecule* doc)
 {
     if (!doc) return;
-    doc->azTypes.Clear();
-    doc->azNum.Clear();
+    doc->azTypes.clear();
+    doc->azNum.clear();
     for (const auto& rec : doc->mols) {
         mol* m = rec.get();
         if (!m || !m->atoms) continue;
         int step = m->curStep - 1;
         for (kvo_atom* a : *m->atoms) {
             if (!a || a->GetType() <= 0 || !a->GetBDShow(DSHOW_ATOM, step)) continue;
-            int k = doc->azTypes.Index(a->GetType());
-            if (k == wxNOT_FOUND) {
-                doc->azTypes.Add(a->GetType());
-                doc->azNum.Add(1);
+            auto it = std::find(doc->azTypes.begin(), doc->azTypes.end(), a->GetType());
+            if (it == doc->azTypes.end()) {
+                doc->azTypes.push_back(a->GetType());
+                doc->azNum.push_back(1);
             } else {
-                doc->azNum[size_t(k)] += 1;
+                doc->azNum[size_t(it - doc->azTypes.begin())] += 1;
             }
         }
     }

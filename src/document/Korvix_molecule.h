@@ -118,8 +118,6 @@ public:
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
     // The neighbour table (molhelp::Make_NTable); null until one is made.
     std::unique_ptr<kxNeighbourTable> nTable;
-    // How many atoms of each element of azTypes are shown (kxCore::Get_AzTypes fills both).
-    std::vector<int> azNum;
     double extent[6] = {0, 0, 0, 0, 0, 0};
     double extentSize[3] = {0, 0, 0};
     double viewSize = 0.0;

@@ -5,6 +5,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxFrameOps.h"
 #include "document/mol.h"
+#include "export/ExportAtoms.h"
 #include "model/MolHelp.h"
 #include "model/MarkerKeeper.h"
 #include "preferences/AtomPrefs.h"
@@ -89,24 +90,7 @@ void kxCore::Calc_GitBonds(mol* m)
 
 void kxCore::Get_AzTypes(KorvixMolecule* doc)
 {
-    if (!doc) return;
-    doc->azTypes.clear();
-    doc->azNum.clear();
-    for (const auto& rec : doc->mols) {
-        mol* m = rec.get();
-        if (!m || !m->atoms) continue;
-        int step = m->curStep - 1;
-        for (kvo_atom* a : *m->atoms) {
-            if (!a || a->GetType() <= 0 || !a->GetBDShow(DSHOW_ATOM, step)) continue;
-            auto it = std::find(doc->azTypes.begin(), doc->azTypes.end(), a->GetType());
-            if (it == doc->azTypes.end()) {
-                doc->azTypes.push_back(a->GetType());
-                doc->azNum.push_back(1);
-            } else {
-                doc->azNum[size_t(it - doc->azTypes.begin())] += 1;
-            }
-        }
-    }
+    kxGet_AzTypes(doc);
 }
 
 void kxCore::Add_Box(mol* m, cryst* cell, double margin)

@@ -24,7 +24,7 @@ struct RecordingOps : kxFrameOps {
 
 TEST(InputDefaults, NumbersChargesAndBonds)
 {
-    GeometryWorld w;
+    StartedWorld w;
     PrefsData& prefs = w.prefs();
     kvo_atom* o = w.AddAtom(8, 0, 0, 0);
     kvo_atom* h = w.AddAtom(1, 0.96, 0, 0);
@@ -45,7 +45,7 @@ TEST(InputDefaults, NumbersChargesAndBonds)
 
 TEST(InputDefaults, ShowMode2LeavesDisplayBitsButMarksDefaultCharges)
 {
-    GeometryWorld w;
+    StartedWorld w;
     kvo_atom* o = w.AddAtom(8, 0, 0, 0);
     o->SetDShow(DSHOW_ATOM, 0, false);
     w.core.Do_Input_Defaults(&w.doc, 2, 0, 0);
@@ -54,7 +54,7 @@ TEST(InputDefaults, ShowMode2LeavesDisplayBitsButMarksDefaultCharges)
 
 TEST(InputDefaults, NativeFilesKeepTheirAtomsButGetBondsAndLines)
 {
-    GeometryWorld w;
+    StartedWorld w;
     w.structure->fileType = FMT_NATIVE;
     kvo_atom* o = w.AddAtom(8, 0, 0, 0);
     kvo_atom* h = w.AddAtom(1, 0.96, 0, 0);
@@ -72,7 +72,7 @@ TEST(InputDefaults, NativeFilesKeepTheirAtomsButGetBondsAndLines)
 
 TEST(InputDefaults, TrajectoryGetsEveryStepAndNoBondSearch)
 {
-    GeometryWorld w;
+    StartedWorld w;
     w.NewStep();
     w.structure->hasTrajectory = true;
     kvo_atom* o = w.AddAtom(8, 0, 0, 0);
@@ -90,7 +90,7 @@ TEST(InputDefaults, TrajectoryGetsEveryStepAndNoBondSearch)
 TEST(InputDefaults, LargeStructuresAreBondedOnlyWhenForced)
 {
     for (int force : {0, 1}) {
-        GeometryWorld w;
+        StartedWorld w;
         // A chain of 120 carbon atoms 1.4 A apart.
         for (int i = 0; i < 120; ++i) w.AddAtom(6, 1.4 * i, 0, 0);
         w.core.Do_Input_Defaults(&w.doc, 0, force, 0);
@@ -100,7 +100,7 @@ TEST(InputDefaults, LargeStructuresAreBondedOnlyWhenForced)
 
 TEST(CellEdgeLines, OneLinePerPairOfFramePoints)
 {
-    GeometryWorld w;
+    StartedWorld w;
     w.core.Calc_GitBonds(w.structure);
     EXPECT_TRUE(w.structure->gitterBonds->IsEmpty());
     for (int i = 0; i < 6; ++i) w.structure->gitterAtoms->Append(new kvo_atom(-1, i, 0, 0));
@@ -120,7 +120,7 @@ TEST(CellEdgeLines, OneLinePerPairOfFramePoints)
 
 TEST(ElementCount, ShownAtomsInTheOrderFirstMet)
 {
-    GeometryWorld w;
+    StartedWorld w;
     w.AddAtom(8, 0, 0, 0);
     w.AddAtom(1, 1, 0, 0);
     w.AddAtom(1, 0, 1, 0);
@@ -327,7 +327,7 @@ TEST(CellSwitch, CheckMarkFollowsTheFrame)
     EXPECT_FALSE(m->showCell);
 
     // A molecule has no cell to show.
-    GeometryWorld molecule;
+    StartedWorld molecule;
     molecule.AddAtom(8, 0, 0, 0);
     EXPECT_FALSE(molecule.core.Toggle_Cell());
     EXPECT_FALSE(molecule.structure->showCell);

@@ -4,6 +4,7 @@
 
 #include "model/GeometryFixture.h"
 #include "model/Matrix_Ops.h"
+#include "preferences/PrefsFixture.h"
 
 #include <cmath>
 #include <locale>
@@ -86,9 +87,13 @@ inline veca CellCoords(kvo_atom* a, const cryst& cell, int step = 0)
     return f;
 }
 
+// The geometry world with the decimal-separator flags as start-up sets them for the suite's
+// locale (the element file and operator strings are read with them).
+struct StartedWorld : ScopedDecimalProbe, GeometryWorld {};
+
 // A world whose active document's structure is the crystal of a fixture, with its independent
 // atoms in the current step.
-struct CrystalWorld : GeometryWorld {
+struct CrystalWorld : StartedWorld {
     explicit CrystalWorld(const std::string& name) : fixture(ReadFixture(name))
     {
         cell = MakeCell(helper, fixture);

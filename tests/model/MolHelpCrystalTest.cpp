@@ -108,7 +108,7 @@ class CellFrame : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(CellFrame, BoxesOfTheDisplayRange)
 {
     const FrameCase& c = GetParam();
-    GeometryWorld w;
+    StartedWorld w;
     auto cell = std::make_shared<cryst>();
     cell->SetLattice(4, 5, 6, c.alpha, 90, c.gamma);
     cell->SetBoxshape(BOXSHAPE_CONSTANTS);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CellFrame, PointsFollowTheOriginOffsetAndARebuildReplacesThem)
 {
-    GeometryWorld w;
+    StartedWorld w;
     auto cell = std::make_shared<cryst>();
     cell->SetLattice(4, 4, 4, 90, 90, 90);
     cell->SetBoxshape(BOXSHAPE_CONSTANTS);
@@ -186,7 +186,7 @@ class RevUnitCell : public ::testing::TestWithParam<RevCase> {};
 TEST_P(RevUnitCell, CopiesAndFilters)
 {
     const RevCase& c = GetParam();
-    GeometryWorld w;
+    StartedWorld w;
     auto cell = std::make_shared<cryst>();
     cell->SetLattice(5, 5, 5, 90, 90, 90);
     cell->SetBoxshape(BOXSHAPE_CONSTANTS);
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RevUnitCell, RemovedParentHandsItsParentOn)
 {
-    GeometryWorld w;
+    StartedWorld w;
     kxPtrList<kvo_atom> list;
     std::vector<std::unique_ptr<kvo_atom>> atoms;
     for (int n = 1; n <= 3; ++n) {
@@ -241,7 +241,7 @@ TEST(RevUnitCell, RemovedParentHandsItsParentOn)
 
 TEST(ChangeOrigin, SecondChoiceAndBack)
 {
-    GeometryWorld w;
+    StartedWorld w;
     auto cell = std::make_shared<cryst>();
     cell->SetSpaceGroup(227);
     cell->SetOrigin(1);
@@ -318,7 +318,7 @@ std::vector<std::vector<std::string>> OrbitRows()
 INSTANTIATE_TEST_SUITE_P(Spglib, Reduction, ::testing::ValuesIn(OrbitRows()));
 
 // A cell of 10 A with the operators of P-1.
-struct TriclinicWorld : GeometryWorld {
+struct TriclinicWorld : StartedWorld {
     TriclinicWorld()
     {
         cell = std::make_shared<cryst>();
@@ -461,7 +461,7 @@ class AsymUnit : public ::testing::TestWithParam<int> {};
 TEST_P(AsymUnit, OneImageOfEveryPointLiesInside)
 {
     const int group = GetParam();
-    GeometryWorld w;
+    StartedWorld w;
     const crystpref* rec = w.core.atomPrefs->Get_CrystPref(group, 0, 0, 0);
     ASSERT_NE(rec, nullptr);
     ASSERT_FALSE(rec->asymUnit.IsEmpty());
@@ -547,7 +547,7 @@ TEST(AsymUnit, MakeASymCellCollectsTheAtomsInside)
 
 TEST(NeighbourTable, PairsWithinTheCutoffFoldedByTheBox)
 {
-    GeometryWorld w;
+    StartedWorld w;
     w.AddAtom(8, 0.5, 5, 5);
     w.AddAtom(1, 9.7, 5, 5);   // 0.8 away across the box face
     w.AddAtom(1, 5, 5, 5);     // far from both

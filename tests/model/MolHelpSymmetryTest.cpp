@@ -1,3 +1,4 @@
+#include "model/CrystalFixture.h"
 #include "model/GeometryFixture.h"
 #include "symmetry/crystpref.h"
 
@@ -11,56 +12,7 @@
 
 namespace {
 
-struct Site {
-    int z;
-    double f[3];
-};
-
-// A fixture of tests/data/symmetry (written by make_expansions.py).
-struct ExpansionCase {
-    int group = 1, origin = 1, axis = 0;
-    wxString setting;
-    double cell[6] = {};
-    std::vector<Site> independent, expected;
-};
-
-ExpansionCase ReadExpansion(const std::string& name)
-{
-    std::istringstream in(ReadFile(TestData("symmetry/" + name)));
-    in.imbue(std::locale::classic());
-    ExpansionCase c;
-    std::string word;
-    auto sites = [&](std::vector<Site>& list) {
-        size_t n;
-        in >> n;
-        for (size_t i = 0; i < n; ++i) {
-            Site s;
-            in >> s.z >> s.f[0] >> s.f[1] >> s.f[2];
-            list.push_back(s);
-        }
-    };
-    while (in >> word) {
-        if (word[0] == '#') {
-            std::getline(in, word);
-        } else if (word == "group") {
-            in >> c.group;
-        } else if (word == "origin") {
-            in >> c.origin;
-        } else if (word == "axis") {
-            in >> c.axis;
-        } else if (word == "setting") {
-            in >> word;
-            c.setting = word == "-" ? "" : word;
-        } else if (word == "cell") {
-            for (double& v : c.cell) in >> v;
-        } else if (word == "independent") {
-            sites(c.independent);
-        } else if (word == "expected") {
-            sites(c.expected);
-        }
-    }
-    return c;
-}
+using crystaltest::Site;
 
 std::shared_ptr<cryst> MakeCell(molhelp& helper, const double p[6], int group, int origin, int axis,
                                 const wxString& setting)
@@ -108,7 +60,7 @@ class AseExpansion : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AseExpansion, AtomsOfTheCellEqualThoseOfAse)
 {
-    ExpansionCase c = ReadExpansion(GetParam());
+    const crystaltest::Fixture c = crystaltest::ReadFixture(GetParam());
     GeometryWorld w;
     auto cell = MakeCell(w.helper, c.cell, c.group, c.origin, c.axis, c.setting);
     w.structure->cell = cell;
@@ -125,8 +77,8 @@ TEST_P(AseExpansion, AtomsOfTheCellEqualThoseOfAse)
         for (const Site& d : distinct) known = known || SamePlace(s, d);
         if (!known) distinct.push_back(s);
     }
-    EXPECT_EQ(distinct.size(), c.expected.size());
-    for (const Site& e : c.expected) {
+    EXPECT_EQ(distinct.size(), c.full.size());
+    for (const Site& e : c.full) {
         bool found = false;
         for (const Site& d : distinct) found = found || SamePlace(e, d);
         EXPECT_TRUE(found) << "missing " << e.z << " at " << e.f[0] << " " << e.f[1] << " " << e.f[2];
@@ -134,7 +86,7 @@ TEST_P(AseExpansion, AtomsOfTheCellEqualThoseOfAse)
     // The display box 0..1 holds every atom once and its images on the far faces: an atom with k
     // coordinates at 0 stands there 2^k times.
     size_t inBox = 0;
-    for (const Site& e : c.expected) {
+    for (const Site& e : c.full) {
         size_t n = 1;
         for (double f : e.f) n *= (f < 1e-6 || f > 1 - 1e-6) ? 2 : 1;
         inBox += n;

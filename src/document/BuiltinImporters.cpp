@@ -18,6 +18,8 @@
 #include "import/Molstruct.h"
 #include "import/PCRYSTAL.h"
 #include "import/VASP.h"
+#include "native/Internal.h"
+#include "native/KVX_Cml.h"
 
 void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
 {
@@ -41,4 +43,10 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("molstruct", [](const kxImportArgs& a) -> import_func* { return new molstruct(a.target, a.doc, a.mode); });
     registry.Register("mpqc", [](const kxImportArgs& a) -> import_func* { return new mpqc(a.target, a.doc, a.mode); });
     registry.Register("pcrystal", [](const kxImportArgs& a) -> import_func* { return new pcrystal(a.target, a.doc, a.mode); });
+    registry.Register("interna", [](const kxImportArgs& a) -> import_func* {
+        return new interna(a.target, a.doc, a.mode);
+    });
+    registry.Register("KVXCml", [](const kxImportArgs& a) -> import_func* {
+        return new KVXCml(a.target, a.doc, a.mode);
+    });
 }

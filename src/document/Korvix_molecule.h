@@ -61,6 +61,16 @@ public:
     bool pickShown[4] = {false, false, false, false};
     double colScaleMin = 0.0;
     double colScaleMax = 1.0;
+    // The colour-table entry of a value within colScaleMin..colScaleMax (red, green, blue, alpha);
+    // values outside the range take the nearest end.
+    const unsigned char* Get_ColorScale(double value) const;
+    // Sets the range from two bounds in either order; equal bounds give a range of width 0.01.
+    void Set_ColorScaleRange(double a, double b);
+    // Says "Save Settings" and does nothing else.
+    void Save_Settings();
+    // Reads the display range of the cells from the ".wxcdim" file beside the current record's
+    // file (crystals, boxes and property data only). True when the file was read.
+    bool Check_Dim();
     bool moveMode = false;
     int defaultView = 2;
     int keyPosition = 1;

@@ -1,0 +1,32 @@
+// interna: reader of the program's own text structure file (first line "KORVIXINTERNAL ...").
+// Reads the document's line reader into a structure record: atoms with per-step positions,
+// display state, charges, arrows, displacements, colours, radii and labels; the bonds of the step;
+// the document's triangles and four-cornered planes; the record's planes, Z-matrix, texts and
+// orientation; and, by the kind of data, the cell with its independent atoms, a trajectory in a
+// periodic box, or vibration modes.
+#pragma once
+
+#include "document/import_func.h"
+
+#include <wx/string.h>
+
+class KorvixMolecule;
+class PrefsData;
+class mol;
+
+class interna : public import_func {
+public:
+    // Mode -1 makes the object only; any other mode reads the whole file.
+    interna(mol* record, KorvixMolecule* doc, int mode);
+    ~interna() override = default;
+
+    KorvixMolecule* doc;  // not owned
+    char line[200];
+    mol* record;          // not owned
+
+    // The version class (1 to 4) of a first line.
+    static int VersionClass(const wxString& firstLine);
+
+private:
+    void Read();
+};

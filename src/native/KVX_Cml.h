@@ -1,0 +1,35 @@
+// KVXCml: reader of the program's own XML structure file. Files of version 1.7.3 and later are
+// XML trees (one "positions" element per geometry step); older versions are read line by line by
+// their keywords. Version 2 and later are refused.
+#pragma once
+
+#include "document/import_func.h"
+
+#include <wx/string.h>
+
+class KorvixMolecule;
+class PrefsData;
+class kxCore;
+class mol;
+
+class KVXCml : public import_func {
+public:
+    KVXCml(mol* record, KorvixMolecule* doc, int mode);
+    ~KVXCml() override = default;
+
+    // The tree reader (version class 5).
+    void Read_XML(mol* record, KorvixMolecule* doc, int versionClass);
+
+    // The version class (0 refused, 1 to 4 line layout, 5 tree layout) of a version.
+    static int VersionClass(int major, int minor, int patch);
+
+    char lineBuf[200];
+    KorvixMolecule* molecule;  // not owned
+    mol* record;               // not owned
+    PrefsData* prefs;          // not owned; null when the main window has no element table
+    int stepCount = 0;
+
+private:
+    void ScanLines(int versionClass);
+    void Complete(bool crystal, bool latticeAngles, const double defaultAngles[3]);
+};

@@ -1,0 +1,75 @@
+#include "native/NativeCommon.h"
+
+#include "document/mol.h"
+#include "model/AddHelp.h"
+#include "model/kvoatom.h"
+#include "model/kvobond.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace kxnative {
+
+Fields::Fields(const std::string& line)
+{
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        if (i >= line.size()) break;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ') ++i;
+        tok_.push_back(line.substr(start, i - start));
+        pos_.push_back(start);
+    }
+}
+
+double Fields::Real(size_t i) const
+{
+    return i < tok_.size() ? matof(wxString::FromUTF8(tok_[i].c_str())) : 0.0;
+}
+
+long Fields::Int(size_t i) const
+{
+    return i < tok_.size() ? long(matoi(wxString::FromUTF8(tok_[i].c_str()))) : 0;
+}
+
+bool Fields::IsNumber(size_t i) const
+{
+    if (i >= tok_.size() || tok_[i].empty()) return false;
+    unsigned char c = static_cast<unsigned char>(tok_[i][0]);
+    if (std::isdigit(c)) return true;
+    return (c == '-' || c == '+' || c == '.') && tok_[i].size() > 1 &&
+           (std::isdigit(static_cast<unsigned char>(tok_[i][1])) || tok_[i][1] == '.');
+}
+
+kvo_atom* FindAtom(mol* m, int type, int number)
+{
+    if (!m || !m->atoms) return nullptr;
+    for (kvo_atom* a : *m->atoms)
+        if ((type == -1 || a->GetType() == type) && a->GetNum() == number) return a;
+    return nullptr;
+}
+
+void BondDirection(kvo_bond* bond, int step)
+{
+    if (!bond || !bond->GetAtomi() || !bond->GetAtomj()) return;
+    const veca* pi = bond->GetAtomi()->GetPosRef(step);
+    const veca* pj = bond->GetAtomj()->GetPosRef(step);
+    double dx = pj->x - pi->x, dy = pj->y - pi->y, dz = pj->z - pi->z;
+    double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    double alpha = 0.0, beta = 0.0;
+    if (length > 0.0) alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, dz / length))) * 180.0 / M_PI;
+    double xy = std::sqrt(dx * dx + dy * dy);
+    if (xy > 0.0) {
+        beta = std::acos(std::fmax(-1.0, std::fmin(1.0, dx / xy))) * 180.0 / M_PI;
+        if (dy < 0) beta = -beta;
+    }
+    bond->SetScale(length);
+    bond->SetAlpha(alpha);
+    bond->SetBeta(beta);
+    bond->SetDX(dx);
+    bond->SetDY(dy);
+    bond->SetDZ(dz);
+}
+
+}  // namespace kxnative

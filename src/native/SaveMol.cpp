@@ -10,6 +10,7 @@
 
 #include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -305,6 +306,7 @@ unsigned kxNativeHiddenCount(mol* record)
 
 bool kxWriteTextFile(const wxString& path, const wxString& text)
 {
+    wxLogNull quiet;  // the caller reports a failure in its own words
     wxTempFile file;
     if (!file.Open(path)) return false;
     wxScopedCharBuffer utf8 = text.utf8_str();

@@ -5,7 +5,6 @@
 #include "model/block_file.h"
 
 #include "model/MolHelp.h"
-#include "model/block_file.h"
 
 KorvixMolecule::KorvixMolecule(kxCore* frame) : frame(frame)
 {

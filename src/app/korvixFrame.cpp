@@ -5,6 +5,7 @@
 #include "app/kxScriptHostGui.h"
 #include "export/ExportDialog.h"
 #include "script/ScriptReplay.h"
+#include "document/DocumentCopy.h"
 #include "document/FileOpen.h"
 #include "document/AppStart.h"
 #include "document/ModuleTable.h"
@@ -241,6 +242,12 @@ void korvixFrame::FileMerge(wxCommandEvent&)
     active->mols.Append(other->mols.Share(0));
     active->merged = true;
     if (app) app->Adjust_Menus();
+}
+
+KorvixMolecule* korvixFrame::Copy_Molecule(KorvixMolecule* source, KorvixMolecule*, const wxString& name,
+                                           bool onlyShown, bool fullCopy)
+{
+    return kxCopy_Molecule(this, source, name, onlyShown, fullCopy);
 }
 
 void korvixFrame::Clear_Selection()

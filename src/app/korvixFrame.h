@@ -66,6 +66,10 @@ public:
     // Makes the document at a list position the active document of the current view; null (and no
     // active document) for a position out of range.
     KorvixMolecule* Set_Actmol(int position);
+    // Lists a copy of `source` under `name` with its own Molecule-menu entry and returns it, not
+    // active (see kxCopy_Molecule); the second document is not used.
+    KorvixMolecule* Copy_Molecule(KorvixMolecule* source, KorvixMolecule* ignored, const wxString& name,
+                                  bool onlyShown, bool fullCopy);
     // Forgets the picked atoms, triangle and plane of the active document.
     void Clear_Selection();
     // Hides the module dialogs of the active document.

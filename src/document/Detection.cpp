@@ -284,6 +284,8 @@ wxString kxUpperFileName(const wxString& path)
     return name.Upper();
 }
 
+int kxDetectHost::FindXmlType() { return kxFindXmlType(*this); }
+
 int kxFindXmlType(kxDetectHost& host)
 {
     wxString line;
@@ -392,7 +394,7 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
         }
         case kxNameAction::Xml: {
             host.Rewind();
-            int type = kxFindXmlType(host);
+            int type = host.FindXmlType();
             if (type == FMT_VASP && Apply(host, kxVaspXmlRow)) return true;
             if (type == FMT_NATIVE && Apply(host, kxNativeXmlRow)) return true;
             break;

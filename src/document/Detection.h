@@ -111,6 +111,9 @@ public:
     virtual int StoredCode() = 0;
     // Called after an accepted CIF import: hands the rest of the file to the pending lines.
     virtual void AfterCif() {}
+    // The XML type of the file from the current position (see kxFindXmlType); a document asks its
+    // own reader (KorvixMolecule::Find_XML_Type).
+    virtual int FindXmlType();
 };
 
 // Runs the name stage and the content scan of a file; returns whether an import was accepted.

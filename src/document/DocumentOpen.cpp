@@ -98,6 +98,7 @@ public:
     }
     int StoredCode() override { return doc_.CurMol()->fileType; }
     void AfterCif() override { doc_.TakeCifTail(false); }
+    int FindXmlType() override { return doc_.Find_XML_Type(doc_.inFile.get()); }
 
 private:
     void ReapplyMarks()
@@ -276,27 +277,12 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int
     inFile.reset(new block_file(lines));
 
     if (propCode != 0) {
-        kxPropertyHost* shown = frame ? frame->curProperty : nullptr;
-        if (shown) {
-            shown->Add_Property(wxString(), lines, propCode, "Internal Generated");
-        } else {
-            std::unique_ptr<kxPropertyHost> own(
-                kxOps(frame).NewPropertyWindow(this, "Internal Generated", propCode, lines, readMode));
-            if (!own || own->PageCount() == 0) {
-                *valid = false;
-                EndBusy();
-                return;
-            }
-            propWindow = std::move(own);
-            if (frame) frame->curProperty = propWindow.get();
+        if (!AttachProperty("Internal Generated", lines, propCode, valid, readMode)) {
+            EndBusy();
+            return;
         }
         rec->name.reset(new wxString("Intern Generiert"));
-        kxPropertyHost* window = frame && frame->curProperty ? frame->curProperty : propWindow.get();
-        rec->info += kxPropertyLabel(window->LastPageKind());
-        rec->propType = propCode;
-        if (rec->fileType == 0) rec->fileType = propCode;
-        rec->dataKind |= DATA_PROPERTY;
-        Finish(propCode, false);
+        Finish(propCode, false, true);
         return;
     }
 
@@ -312,11 +298,11 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int
         accepted = kxDetectLines(host);
     }
     if (!accepted) {
-        *valid = false;
+        // The caller tells a failure by the file type and data kind 0; the flag stays set.
         FailureReport();
         return;
     }
-    Finish(0, false);
+    Finish(0, false, true);
 }
 
 void KorvixMolecule::TakeCifTail(bool everyLine)
@@ -354,7 +340,7 @@ void KorvixMolecule::FailureReport()
     inFile.reset();
 }
 
-void KorvixMolecule::Finish(int propCode, bool newMol)
+void KorvixMolecule::Finish(int propCode, bool newMol, bool fromLines)
 {
     mol* rec = CurMol();
     PrefsData* prefs = Prefs(frame);
@@ -366,7 +352,8 @@ void KorvixMolecule::Finish(int propCode, bool newMol)
             kxGetUi().Message("Can't recognize input file as a specific type.\nPlease Check it!", "");
             break;
         case FMT_VASP:
-            if (frame) frame->Do_Input_Defaults(this, 2, 1, rec->curStep - 1);
+            // Structures from lines in memory show every atom; a file keeps what its reader set.
+            if (frame) frame->Do_Input_Defaults(this, fromLines ? 0 : 2, 1, rec->curStep - 1);
             break;
         case 11: case 12: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
         case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 50: case 56: case 59: case 61:
@@ -384,12 +371,12 @@ void KorvixMolecule::Finish(int propCode, bool newMol)
             preference* set0 = prefs ? prefs->Return_Prefs(0) : nullptr;
             if (rec->dataKind & (DATA_PROPERTY | DATA_CRYSTAL)) {
                 if (set0) view = &set0->crystal_view;
-                ops.Check_Dim(this);
+                Check_Dim();
             } else if (rec->dataKind & DATA_MOLECULE) {
                 if (set0) view = &set0->molecule_view;
             } else if (rec->dataKind & DATA_BOX) {
                 if (set0) view = &set0->mdsim_view;
-                ops.Check_Dim(this);
+                Check_Dim();
             }
             if (propCode == 0) {
                 ops.calculateMoleculeExtents(this);
@@ -415,7 +402,7 @@ void KorvixMolecule::Finish(int propCode, bool newMol)
                     rec->noBonds = view->nobonds;
                     rec->coloredBonds = view->colbonds;
                     rec->showAtomKey = view->showkey;
-                    if (!rec->showXAtom) rec->showXAtom = view->xatom;
+                    if (fromLines || !rec->showXAtom) rec->showXAtom = view->xatom;
                     rec->showXCube = view->catom;
                     rec->labelOrder1A = view->aorder;
                     rec->labelLines = view->labellines;
@@ -505,7 +492,8 @@ void KorvixMolecule::Copy_Molecl(int from, int to)
     for (int i = 0; i < kNumElements; ++i) {
         b->atomSymbol[i] = a->atomSymbol[i];
         b->atomRadius[i] = a->atomRadius[i];
-        b->modAtomRadius[i] = a->modAtomRadius[i];
+        // The plain radius: the modified one of `from` belongs to its own display.
+        b->modAtomRadius[i] = a->atomRadius[i];
         for (int k = 0; k < 3; ++k) b->atomColor[i][k] = a->atomColor[i][k];
     }
 }
@@ -513,19 +501,30 @@ void KorvixMolecule::Copy_Molecl(int from, int to)
 void KorvixMolecule::Add_Prop_To_Molecule(const wxString& path, int code, bool* ok, const wxString& name,
                                           int readMode)
 {
-    kxBusy busy;
     *ok = true;
     mol* rec = CurMol();
-    if (!rec || (rec->name && *rec->name == "NEWMOL")) return;
+    if (!rec) return;
     {
-        block_file again;
-        if (!again.ropen(rec->fileName->GetFullPath())) {
-            kxGetUi().Message("Could not open File!");
-            *ok = false;
+        kxBusy busy;
+        inFile.reset(new block_file);
+        const wxString source = rec->fileName ? rec->fileName->GetFullPath() : wxString();
+        bool open = inFile->ropen(source);
+        if (open && code != 0 && wxFileExists(source)) {
+            inFile->close();
+            if (inFile->ropen(source)) {
+                // The new page (or window) reads the property file itself.
+                if (!AttachProperty(path, wxArrayString(), code, ok, readMode)) return;
+                rec->name.reset(new wxString(source));
+            }
+        }
+        if (open) {
+            CheckAttached(true);
+            rec->info << "New Property: " << name << "\n";
             return;
         }
     }
-    AttachProperty(path, wxArrayString(), code, ok, name, readMode);
+    kxGetUi().Message("Could not open File!");
+    *ok = false;
 }
 
 void KorvixMolecule::Add_Prop_To_Molecule(const wxArrayString& lines, int code, bool* ok, const wxString& name,
@@ -533,26 +532,57 @@ void KorvixMolecule::Add_Prop_To_Molecule(const wxArrayString& lines, int code, 
 {
     kxBusy busy;
     *ok = true;
-    AttachProperty(wxString(), lines, code, ok, name, readMode);
+    mol* rec = CurMol();
+    if (!rec) return;
+    inFile.reset(new block_file(lines));
+    if (code != 0 && !AttachProperty(name, lines, code, ok, readMode)) return;
+    CheckAttached(false);
+    rec->info << "New Property:" << name << "\n";
+    // The record now counts as a new molecule; one that holds atoms keeps its current step, which
+    // drawing its bonds needs.
+    rec->name.reset(new wxString("New"));
+    rec->fileType = FMT_NEW;
+    rec->dataKind = DATA_MOLECULE;
+    rec->zoom = 1.0;
+    if (!rec->atoms || rec->atoms->IsEmpty()) rec->curGStep = nullptr;
 }
 
-void KorvixMolecule::AttachProperty(const wxString& path, const wxArrayString& lines, int code, bool* ok,
-                                    const wxString& name, int readMode)
+bool KorvixMolecule::AttachProperty(const wxString& name, const wxArrayString& lines, int code, bool* ok,
+                                    int readMode)
 {
     mol* rec = CurMol();
     if (frame && frame->curProperty) {
-        frame->curProperty->Add_Property(path, lines, code, name);
+        // The current window takes the pages, whichever document made it.
+        frame->curProperty->Add_Property(lines.IsEmpty() ? name : wxString(), lines, code, name);
     } else {
-        std::unique_ptr<kxPropertyHost> own(
-            kxOps(frame).NewPropertyWindow(this, path.empty() ? name : path, code, lines, readMode));
+        std::unique_ptr<kxPropertyHost> own(kxOps(frame).NewPropertyWindow(this, name, code, lines, readMode));
         if (!own || own->PageCount() == 0) {
             *ok = false;
-            return;
+            return false;
         }
         propWindow = std::move(own);
         if (frame) frame->curProperty = propWindow.get();
     }
+    // The label is that of the kind the current window was made with.
+    kxPropertyHost* window = frame && frame->curProperty ? frame->curProperty : propWindow.get();
+    if (window) rec->info += kxPropertyLabel(window->LastPageKind());
     rec->propType = code;
     if (rec->fileType == 0) rec->fileType = code;
     rec->dataKind |= DATA_PROPERTY;
+    return true;
+}
+
+void KorvixMolecule::CheckAttached(bool fromFile)
+{
+    mol* rec = CurMol();
+    infoDialog = nullptr;
+    if (rec->fileType == 0)
+        kxGetUi().Message("Can't recognize input file as a specific type.\nPlease Check it!", "");
+    if (rec->dataKind == 0 && rec->fileType != 0) {
+        kxGetUi().Message("Can't recognize input file as any type.\nPlease Check it!", "");
+        return;
+    }
+    if (fromFile && frame && frame->canvas) frame->canvas->actMol = this;
+    const int kind = rec->dataKind;
+    if ((kind & (DATA_PROPERTY | DATA_CRYSTAL)) || ((kind & DATA_BOX) && !(kind & DATA_MOLECULE))) Check_Dim();
 }

@@ -18,11 +18,19 @@ class block_file;
 class kxCore;
 class kxPropertyHost;
 class kxDocDetectHost;
+struct kxGridPage;
 
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).
     explicit KorvixMolecule(kxCore* frame);
+    // A copy of `source` (DocumentCopy.cpp): one record made from the source's current record,
+    // holding copies of the atoms of all its records (only the shown ones with `onlyShown`),
+    // numbered from 0. With `fullCopy` the atoms keep every position and the copy takes the
+    // independent atoms, cell-frame points, movie and vibration atoms, the current step's bonds and
+    // the markers, all its own and joined to its own atoms; without it the atoms carry no positions.
+    // The reader of the source record is shared. Not listed, not started, not drawn.
+    KorvixMolecule(KorvixMolecule* source, bool onlyShown, bool fullCopy);
     ~KorvixMolecule() override;
     KorvixMolecule(const KorvixMolecule&) = delete;
     KorvixMolecule& operator=(const KorvixMolecule&) = delete;
@@ -101,7 +109,20 @@ public:
     // Composes record i's last rotation step into its rotation.
     void Add_Last_Cur(int i);
     void Set_DisplayStyle(int style);
+    // Record `to` takes the fixed display-list ids and the element symbols, radii and colours of
+    // record `from`; its modified radii become `from`'s plain radii.
     void Copy_Molecl(int from, int to);
+
+    // ---- volumetric data (VolumeData.cpp)
+    // Registers a data file with the current record as a new page (kind and mode go to the page);
+    // nothing is read. Returns 1.
+    int Init_Module(int kind, wxFileName* file, int dataMode);
+    // Reads a page's grid through the reader of the current record, by its file type; -1 when the
+    // record has no reader or its format has no volumetric data.
+    int Read_SurfData(kxGridPage* page);
+    // render: draws every page of the current record (inside the drawing); otherwise reads every
+    // page again, in order, puts the first in front and asks for the pages to be shown.
+    void Module_Dial(bool render);
 
     // ---- undo (UnDo.cpp)
     void Reg_Undo(int kind, cryst* cell);
@@ -160,8 +181,6 @@ public:
     void DrawSingle(unsigned index, double scale, double tx, double ty, double tz, int pass);
     // Turns the current record by its last drag step and redraws (the spin timer's tick).
     void Notify() override;
-    // Draws the pages of the current record's volumetric-data window (none yet).
-    void Module_Dial(bool render) { (void)render; }
 
     // The current record, or null.
     mol* CurMol() const { return mols.Item(size_t(curMol)); }
@@ -174,9 +193,14 @@ private:
     void EndBusy();
     void FailureReport();
     void TakeCifTail(bool everyLine);
-    void Finish(int propCode, bool newMol);
-    void AttachProperty(const wxString& path, const wxArrayString& lines, int code, bool* ok, const wxString& name,
-                        int readMode);
+    void Finish(int propCode, bool newMol, bool fromLines = false);
+    // The checks after a property was attached: messages for an unknown type or kind, then the
+    // side-car range (and, for the file form, the active document of the view).
+    void CheckAttached(bool fromFile);
+    // Puts a property into the main window's current property window, or into a new one that
+    // becomes current, then labels the current record. False (and `ok` false for a new window
+    // without pages) when nothing was attached.
+    bool AttachProperty(const wxString& name, const wxArrayString& lines, int code, bool* ok, int readMode);
     bool busy_ = false;
     void DrawPickPass(mol* rec, double scale, const double c[3]);
 };

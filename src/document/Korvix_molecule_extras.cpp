@@ -1,6 +1,8 @@
 // The document's colour scale and the side-car file with the display range of the cells.
 #include "document/Korvix_molecule.h"
 
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "document/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/block_file.h"
@@ -85,5 +87,8 @@ bool KorvixMolecule::Check_Dim()
         ApplyDimLine(wxString(line), record->cell.get());
     }
     reader.close();
+    // The module dialog that shows the range works on the active document.
+    if (frame && frame->canvas) frame->canvas->actMol = this;
+    kxOps(frame).Check_Dim(this);
     return true;
 }

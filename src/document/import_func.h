@@ -6,6 +6,7 @@
 #pragma once
 
 class mol;
+struct kxGridPage;
 
 class import_func {
 public:
@@ -16,6 +17,11 @@ public:
 
     // True when the record holds atoms, or a current step with independent positions.
     bool IsValid() const;
+
+    // Reads the grid of a registered volumetric data page of `record` (a record this reader read,
+    // or a copy of it). Returns what the page keeps as its read result; -1 when this reader has no
+    // volumetric data.
+    virtual int Read_IsoData(mol* record, kxGridPage* page) { return -1; }
 
     mol* target;  // the record the reader fills; not owned
 };

@@ -14,6 +14,7 @@ class KorvixMolecule;
 class kvo_atom;
 class kxCore;
 class kxPropertyHost;
+struct kxGridPage;
 struct rgbcolor;
 
 class kxFrameOps {
@@ -43,7 +44,8 @@ public:
     // Finishing a new document.
     virtual void calculateMoleculeExtents(KorvixMolecule* doc) {}
     virtual void DefaultRot(KorvixMolecule* doc) {}
-    // Reads the ".wxcdim" side-car file beside the current record's file.
+    // After the display range was read from the ".wxcdim" side-car file: the module dialog that
+    // shows it (the trajectory module of a box, the crystal dialog of a crystal), made and filled.
     virtual void Check_Dim(KorvixMolecule* doc) {}
 
     // Property windows: a new window for a document, read from a file or from lines; null when
@@ -75,6 +77,11 @@ public:
     // After an undo restored a cell: rebuild the MD box and refill and apply the crystal page of the
     // document's open dialogs. Returns true when atoms were made anew.
     virtual bool CellRestored(KorvixMolecule* doc) { return false; }
+
+    // Volumetric data of the current record: draws one page (slices, isosurface, colour bar);
+    // shows the pages after they were all read.
+    virtual void RenderSurfPage(KorvixMolecule* doc, kxGridPage* page) {}
+    virtual void ShowVolumeData(KorvixMolecule* doc) {}
 };
 
 // A property window as the document layer sees it: a notebook of pages, each of one property kind.
@@ -82,7 +89,8 @@ class kxPropertyHost {
 public:
     virtual ~kxPropertyHost() = default;
     virtual int PageCount() const = 0;
-    // The property kind of the page added last.
+    // The property kind of the newest page the window was made with; pages added later do not
+    // change it.
     virtual int LastPageKind() const = 0;
     // Adds a page read from a file (lines empty) or from lines; returns false when nothing was read.
     virtual bool Add_Property(const wxString& path, const wxArrayString& lines, int kind,

@@ -1,5 +1,6 @@
 #include "document/mol.h"
 
+#include "document/VolumeData.h"
 #include "document/import_func.h"
 
 namespace {
@@ -63,6 +64,7 @@ void mol::ReleaseContent()
     orbTriangles.reset();
     trackList.reset();
     importer.reset();
+    surfData.reset();
     curFreq = nullptr;
     curIsoDat = nullptr;
     pickTriangle = nullptr;

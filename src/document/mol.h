@@ -10,7 +10,9 @@
 // Ownership: the record owns everything its members hold and releases it when it is destroyed:
 // the atoms of atoms, movieAtoms, vibAtoms, gitterAtoms and spezialAtoms (positions included), the
 // bonds of gitterBonds, spezialBonds and distances, the markers with their lines, the steps, the
-// cells, the Z-matrices, vibration and orbital sets, texts, faces and the importer. atoms,
+// cells, the Z-matrices, vibration and orbital sets, texts, faces and the registered volumetric
+// data. The importer is shared: a copy of the document reads its volumetric data through the same
+// reader, which goes with the last record that holds it. atoms,
 // movieAtoms and vibAtoms are shared lists: an importer that makes vibAtoms the atom list itself
 // writes `vibAtoms = atoms`, and the list with its atoms is then released once. Not owned:
 // curGStep, curFreq, curIsoDat, the pick pointers and surface (a window).
@@ -34,6 +36,7 @@
 #include <vector>
 
 class import_func;
+class kxVolumeData;
 class Surface;
 struct _isodat;
 struct _spec_info;
@@ -105,7 +108,7 @@ public:
     std::unique_ptr<trianglesL> spezialTriangles;
     freqsetL freqSets;
     _freqinfo* curFreq;  // not owned
-    std::unique_ptr<import_func> importer;
+    std::shared_ptr<import_func> importer;
 
     // Identity and state
     wxString info;
@@ -125,6 +128,9 @@ public:
     kvo_cubeplanes* pickCubePlane;  // not owned
     kvo_bond* pickBond;             // not owned
     Surface* surface;               // the volumetric-data window; a window, not owned
+    // The volumetric data files registered while the record was read (KorvixMolecule::Init_Module),
+    // one page each; null until the first registration. Owned.
+    std::unique_ptr<kxVolumeData> surfData;
     std::shared_ptr<void> gaussExtra;
     double arrowZoom, forceZoom, magMomZoom;
     bool showVibArrows;

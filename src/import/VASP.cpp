@@ -258,6 +258,10 @@ bool vasp::Read_POSCAR()
         if (ParseVolumetricStructure(buf.View(), again, err)) {
             dataFiles.push_back({kind, path, kVolumetricDataMode});
             target->info << "Volumetric data: " << wxFileName(path).GetFullName() << "\n";
+            if (doc && doc->CurMol() == target) {
+                wxFileName file(path);
+                doc->Init_Module(kind, &file, kVolumetricDataMode);
+            }
         }
     }
     Finish(DATA_CRYSTAL);

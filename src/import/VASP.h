@@ -8,6 +8,7 @@
 // the detection goes on. Numbers are read by vaspfile (VaspFiles.h), independent of the locale.
 #pragma once
 
+#include "document/VolumeData.h"
 #include "document/import_func.h"
 #include "import/VaspFiles.h"
 
@@ -24,32 +25,10 @@ class mol;
 class cryst;
 struct _gstep;
 
-// What a data page of the volumetric-data window receives from the reader. The page takes these
-// members over as its own (grid size, values, range, data sets and the "DataSet:" entries).
-struct vaspGridSet {
-    int nx = 0, ny = 0, nz = 0;
-    int kind = 0;                 // 3: one ionic step of a CHG file; 1: a set made by combining
-    int64_t count = 0;
-    double maxValue = 0, minValue = 0;
-    std::vector<double> values;   // count values, x index fastest
-    wxString name;
-    std::string trailer;          // lines after the set in the file (augmentation occupancies)
-};
-
-struct vaspGridPage {
-    int dataKind = 2;             // SURF_ELFCAR 1, SURF_CHGCAR 2, SURF_CHG 3, SURF_LOCPOT 5
-    int dataMode = 512;
-    wxString dataFile;            // full path of the data file
-    int curSet = 0;               // index of the set chosen in "DataSet:"
-    double isoValue = 0;
-    int gridSize[3] = {0, 0, 0};
-    int64_t nPoints = 0;
-    const double* data = nullptr; // the values of the chosen set (held by dataSets)
-    double dataMin = 1000000, dataMax = -1000000;
-    std::vector<std::shared_ptr<vaspGridSet>> dataSets;
-    wxArrayString setChoice;      // the entries of "DataSet:"
-    std::string header;           // the file's text before the first grid (structure block)
-};
+// The page a grid is read into and its data sets: the volumetric data records of a structure
+// record (document/VolumeData.h), under the names this reader has always used.
+using vaspGridSet = kxGridSet;
+using vaspGridPage = kxGridPage;
 
 class vasp : public import_func {
 public:
@@ -57,8 +36,8 @@ public:
     enum { SURF_ELFCAR = 1, SURF_CHGCAR = 2, SURF_CHG = 3, SURF_LOCPOT = 5 };
     static constexpr int kVolumetricDataMode = 512;
 
-    // A volumetric file found while reading; the document registers it with the record's
-    // volumetric data (one page per file).
+    // A volumetric file found while reading; it is registered with the document's current record
+    // (KorvixMolecule::Init_Module) when that is the record being read.
     struct DataFile {
         int kind;
         wxString file;
@@ -69,9 +48,12 @@ public:
     vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode);
     ~vasp() override;
 
-    // Reads a page's grid; see vaspGridPage. Returns the kind of the set the page shows, or -1
-    // (after a message) when the file cannot be read.
-    int Read_IsoData(mol* record, vaspGridPage* page);
+    // Reads a page's grid (its data file, or the record's file when the page names none): every
+    // data set, the chosen one shown (grid size, values, range), iso value 0.5. A page that has
+    // its sets takes another set without reading again, except a CHG page, which always reads.
+    // Returns the kind of the set the page shows, or -1 (after a message) when the file cannot be
+    // read.
+    int Read_IsoData(mol* record, vaspGridPage* page) override;
     // MAGMOM and RWIGS of the INCAR beside the record's file: every atom gets its second magnetic
     // moment and a moment arrow at the current step, the elements their modified radii.
     // "No INCAR found!" when there is none.

@@ -131,6 +131,28 @@ TEST_F(WithDocuments, MergedRecordOutlivesItsSource)
     (void)a;
 }
 
+TEST_F(WithDocuments, CopyGetsItsOwnEntryAndWaitsToBeChosen)
+{
+    KorvixMolecule* a = Add("A", DATA_CRYSTAL, 3, true);
+    frame->dispStyle = 4;
+    KorvixMolecule* copy = frame->Copy_Molecule(a, nullptr, "MergedMolecule", false, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(frame->docList->CountItems(), 2);
+    EXPECT_EQ(frame->docList->ItemAt(1), copy);
+    EXPECT_EQ(R(copy)->displayStyle, 4);
+    EXPECT_EQ(R(copy)->menuNumber, R(a)->menuNumber + 1);
+    EXPECT_EQ(R(copy)->atoms->GetCount(), 3u);
+    wxMenuItem* item = menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(copy)->menuNumber));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "MergedMolecule");
+    EXPECT_FALSE(item->IsChecked());
+    EXPECT_EQ(frame->Get_Actmol(), a);
+    Fire(kxMoleculeMenuId(R(copy)->menuNumber));
+    EXPECT_EQ(frame->Get_Actmol(), copy);
+    EXPECT_TRUE(CheckedInMenu(copy));
+    EXPECT_FALSE(CheckedInMenu(a));
+}
+
 TEST_F(WithDocuments, DisplaySwitches)
 {
     KorvixMolecule* doc = Add("cell", DATA_CRYSTAL, 4, true);

@@ -65,11 +65,12 @@ public:
     bool Add_Property(const wxString&, const wxArrayString&, int kind, const wxString&) override
     {
         ++pages_;
-        kind_ = kind;
+        added.push_back(kind);
         return true;
     }
     void Show() override { ++shown; }
     int shown = 0;
+    std::vector<int> added;  // kinds of the pages added after the window was made
 
 private:
     int pages_;

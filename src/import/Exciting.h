@@ -24,7 +24,8 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error);
 
 // The exciting/ELK importer: EXCITING_MODE_INPUT reads an input file, EXCITING_MODE_OUTPUT an
 // INFO.OUT file; both rewind the reader. It stores FMT_EXCITING and DATA_CRYSTAL itself.
-struct vaspGridPage;
+struct kxGridPage;
+using vaspGridPage = kxGridPage;
 
 class exciting : public import_func {
 public:
@@ -32,4 +33,6 @@ public:
     // Reads the 3-D grid file of the page (RHO3D.OUT and the like, import/GridFiles.h) into the
     // page's data set, grid and value range; 0, or -1 after a message when it cannot be read.
     int Read_IsoData(vaspGridPage* page);
+    // The volumetric read of the document (KorvixMolecule::Read_SurfData).
+    int Read_IsoData(mol*, kxGridPage* page) override { return Read_IsoData(page); }
 };

@@ -17,7 +17,8 @@ class KorvixMolecule;
 
 bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error);
 
-struct vaspGridPage;
+struct kxGridPage;
+using vaspGridPage = kxGridPage;
 
 // The FPLO output importer (mode 0).
 class fplo : public import_func {
@@ -26,4 +27,6 @@ public:
     // Reads the FPLO grid file of the page (an XSF 3-D data grid, import/GridFiles.h) into the
     // page's data sets, grid and value range; 0, or -1 after a message when it cannot be read.
     int Read_IsoData(vaspGridPage* page);
+    // The volumetric read of the document (KorvixMolecule::Read_SurfData).
+    int Read_IsoData(mol*, kxGridPage* page) override { return Read_IsoData(page); }
 };

@@ -20,7 +20,8 @@ bool kxParseJanaM40(kxLineSource& src, const std::vector<int>& types, kxStructur
 // The name of the atom file beside a structure file.
 wxString kxJanaAtomFile(const wxString& structureFile);
 
-struct vaspGridPage;
+struct kxGridPage;
+using vaspGridPage = kxGridPage;
 
 // The JANA2000 importer (mode 0).
 class jana : public import_func {
@@ -30,4 +31,6 @@ public:
     // into the page's data sets, grid and value range; 0, or -1 after a message when it cannot be
     // read.
     int Read_IsoData(vaspGridPage* page);
+    // The volumetric read of the document (KorvixMolecule::Read_SurfData).
+    int Read_IsoData(mol*, kxGridPage* page) override { return Read_IsoData(page); }
 };

@@ -3,7 +3,7 @@
 //   build/bench/bench_geometry [--benchmark_filter=...]
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
 #include "preferences/AtomPrefs.h"

@@ -1,13 +1,10 @@
-# Which target a source file belongs to is plain from its path and name:
-#   - everything under src/app/ is GUI;
-#   - elsewhere, a file whose name contains Dialog, Frame, Canvas, Window, Panel or Gui is GUI;
-#   - everything else is core and must not include GUI or GL headers (checked by a test).
+# Which target a source file belongs to is plain from its path: a file is GUI exactly when its
+# path has a gui/ folder; everything else is core and must not include GUI or GL headers
+# (checked by a test).
 # Sources are collected by glob so that adding a file never needs an edit of a shared list.
 
-set(KORVIX_GUI_NAME_REGEX "(Dialog|Frame|Canvas|Window|Panel|Gui|GUI)[^/]*$")
-
 function(korvix_is_gui_file path out)
-  if(path MATCHES "/app/[^/]*$" OR path MATCHES "${KORVIX_GUI_NAME_REGEX}")
+  if(path MATCHES "(^|/)gui/")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -33,7 +30,9 @@ function(korvix_collect_sources core_var gui_var root)
   set(core)
   set(gui)
   foreach(f ${all})
-    korvix_is_gui_file("${f}" is_gui)
+    # Only the part below the root counts, so a checkout inside a folder named gui still works.
+    file(RELATIVE_PATH rel "${root}" "${f}")
+    korvix_is_gui_file("${rel}" is_gui)
     if(is_gui)
       list(APPEND gui "${f}")
     else()

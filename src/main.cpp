@@ -1,4 +1,4 @@
-#include "app/kxApp.h"
+#include "app/gui/kxApp.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // In a sanitised build the widget toolkit's own allocations, kept until exit, would be reported as

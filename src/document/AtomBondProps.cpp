@@ -1,6 +1,6 @@
 #include "document/AtomBondProps.h"
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/kvoatom.h"
 #include "model/kvobond.h"

@@ -2,12 +2,12 @@
 // and carrying the atoms of all its records; and listing such a copy in the main window.
 #include "document/DocumentCopy.h"
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/MolHelp.h"
 
 #include <new>

@@ -1,13 +1,13 @@
 #include "document/FileOpen.h"
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/PropertyFiles.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>

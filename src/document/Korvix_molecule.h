@@ -3,7 +3,7 @@
 // record resets (Init_Molec); the rest of the document is built on it.
 #pragma once
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/block_file.h"
 #include "model/NeighbourTable.h"
 #include "document/UnDo.h"

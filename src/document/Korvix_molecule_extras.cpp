@@ -3,7 +3,7 @@
 
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/block_file.h"
 

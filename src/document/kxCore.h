@@ -5,7 +5,7 @@
 // kxCore holds the main window's data members and nothing that needs a widget.
 #pragma once
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/ImporterRegistry.h"
 #include "document/kxList.h"
 #include "script/ScriptFiles.h"

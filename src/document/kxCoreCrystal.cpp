@@ -4,7 +4,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxFrameOps.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "export/ExportAtoms.h"
 #include "model/MolHelp.h"
 #include "model/MarkerKeeper.h"

@@ -2,7 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/Matrix_Ops.h"
 
 #include <algorithm>

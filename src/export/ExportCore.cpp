@@ -2,8 +2,8 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "document/kxUi.h"
-#include "document/mol.h"
+#include "base/kxUi.h"
+#include "model/mol.h"
 #include "export/ExportAtoms.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"

@@ -1,6 +1,6 @@
 #include "export/GomLine.h"
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
 #include "model/kvo_cryst.h"

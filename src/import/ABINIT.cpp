@@ -1,7 +1,7 @@
 #include "import/ABINIT.h"
 
 #include "document/FileType.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "import/ImportRun.h"
 #include "import/WIEN2k.h"
 

@@ -5,7 +5,7 @@
 // lines that hold only numbers, and "3*0.0" repeats a value.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

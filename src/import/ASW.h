@@ -8,7 +8,7 @@
 // instead. The element of a site is the Z of its class, else its name.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

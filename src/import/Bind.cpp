@@ -1,7 +1,7 @@
 #include "import/Bind.h"
 
 #include "document/FileType.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "import/ImportRun.h"
 
 namespace {

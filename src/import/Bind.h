@@ -4,7 +4,7 @@
 // the reader's current line, right after the line that named the file.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -4,7 +4,7 @@
 // data block, so that the rest of the file can be opened as further structures.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

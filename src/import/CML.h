@@ -5,7 +5,7 @@
 // <transform3> matrices (4 x 4, row by row), which expand the atoms into the cell.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

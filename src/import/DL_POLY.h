@@ -7,7 +7,7 @@
 // position line and the velocity and force lines as in CONFIG. Frames become geometry steps.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

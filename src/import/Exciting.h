@@ -11,7 +11,7 @@
 // "Species : n (Symbol)" with its "atomic positions (lattice)" lines "i : x y z ...".
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

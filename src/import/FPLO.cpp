@@ -1,6 +1,6 @@
 #include "import/FPLO.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "import/GridFiles.h"
 #include "import/ImportRun.h"
 #include "import/WIEN2k.h"

@@ -10,7 +10,7 @@
 // with vectors and site positions in Cartesian Bohr. The last structure block of the file is read.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -1,6 +1,6 @@
 #include "import/GridFiles.h"
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 
 #include <wx/filename.h>
 

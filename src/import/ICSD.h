@@ -18,7 +18,7 @@
 // collection export, several records each opened by "*data for ICSD", and takes the first.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -1,8 +1,8 @@
 #include "import/ImportRecord.h"
 
 #include "document/Korvix_molecule.h"
-#include "document/kxUi.h"
-#include "document/mol.h"
+#include "base/kxUi.h"
+#include "model/mol.h"
 #include "model/MolHelp.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "import/JANA.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "import/CIF.h"
 #include "import/GridFiles.h"
 #include "import/ImportRecord.h"

@@ -6,7 +6,7 @@
 // by lines of numbers only (displacement parameters), which are skipped.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

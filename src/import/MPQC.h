@@ -8,7 +8,7 @@
 // the molecule names the unit "angstrom"; the index column may be missing ("{ atoms geometry }").
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

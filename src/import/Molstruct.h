@@ -2,7 +2,7 @@
 // line "symbol x y z" per atom (Cartesian Angstrom).
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -1,7 +1,7 @@
 #include "import/PCRYSTAL.h"
 
 #include "document/ImportMode.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "import/ImportRun.h"
 #include "model/block_file.h"
 

@@ -14,7 +14,7 @@
 //                            ("n T|F Z SYMBOL x/a y/b z/c").
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

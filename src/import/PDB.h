@@ -2,7 +2,7 @@
 // records in their fixed columns (Cartesian Angstrom), and MODEL ... ENDMDL blocks as geometry steps.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -6,7 +6,7 @@
 // (x y z species). Coordinates are Cartesian Bohr unless the format says otherwise.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

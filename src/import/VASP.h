@@ -8,8 +8,8 @@
 // the detection goes on. Numbers are read by vaspfile (VaspFiles.h), independent of the locale.
 #pragma once
 
-#include "document/VolumeData.h"
-#include "document/import_func.h"
+#include "model/VolumeData.h"
+#include "model/import_func.h"
 #include "import/VaspFiles.h"
 
 #include <wx/arrstr.h>

@@ -8,7 +8,7 @@
 // rhombohedral cell for R.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -3,7 +3,7 @@
 // comment line (Lattice="ax ay az bx by bz cx cy cz") and names its columns (Properties=...).
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;

@@ -1,6 +1,6 @@
 #include "model/GeometryTools.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "model/MarkerKeeper.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/SpatialGrid.h"
 
 #include <set>

@@ -1,6 +1,6 @@
 #include "model/MolHelp.h"
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "model/MolHelp.h"
 
 #include "document/Korvix_molecule.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/GeometryTools.h"
 #include "model/SpatialGrid.h"
 

@@ -2,7 +2,7 @@
 #include "model/MolHelp.h"
 
 #include "document/Korvix_molecule.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/SpatialGrid.h"
 
 #include <cmath>

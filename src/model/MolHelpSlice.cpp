@@ -1,7 +1,7 @@
 // Clipping of a slice polygon at a plane, and its corners in Cartesian coordinates.
 #include "model/MolHelp.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "volume/SliceVertex.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "model/MolHelp.h"
 
 #include "document/Korvix_molecule.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/GeometryTools.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The space-group setting lookup of a cell and the symmetry expansion of its independent atoms.
 #include "model/MolHelp.h"
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/GeometryTools.h"
 #include "model/SpatialGrid.h"

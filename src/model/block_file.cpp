@@ -13,7 +13,7 @@
 #include <cwchar>
 #include <new>
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "document/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
 #include "model/block_file.h"

@@ -6,7 +6,7 @@
 // periodic box, or vibration modes.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 
 #include <wx/string.h>
 

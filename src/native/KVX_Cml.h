@@ -3,7 +3,7 @@
 // their keywords. Version 2 and later are refused.
 #pragma once
 
-#include "document/import_func.h"
+#include "model/import_func.h"
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
 #include "native/NativeCommon.h"
 
-#include "document/mol.h"
+#include "model/mol.h"
 #include "model/AddHelp.h"
 #include "model/kvoatom.h"
 #include "model/kvobond.h"

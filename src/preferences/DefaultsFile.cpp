@@ -10,7 +10,7 @@
 #include "preferences/AtomPrefs.h"
 
 #include "document/kxCore.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/AddHelp.h"
 
 #include <cstdlib>

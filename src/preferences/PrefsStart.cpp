@@ -1,7 +1,7 @@
 #include "preferences/PrefsStart.h"
 
 #include "document/kxCore.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefFiles.h"
 

@@ -1,6 +1,6 @@
 #include "view/ViewPopup.h"
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/AtomBondProps.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/kvoatom.h"
 #include "model/AddHelp.h"
 #include "model/kvobond.h"

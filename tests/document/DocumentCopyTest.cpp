@@ -1,14 +1,14 @@
 // Document copy: what the copy takes, shares, copies and leaves out, and listing it.
 #include "document/DocumentCopy.h"
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/FileType.h"
 #include "document/Korvix_molecule.h"
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
-#include "document/mol.h"
+#include "model/mol.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "document/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
-#include "document/import_func.h"
-#include "document/kxUi.h"
+#include "model/import_func.h"
+#include "base/kxUi.h"
 #include "model/kvo_cryst.h"
 #include "support/TestSupport.h"
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "DocTestSupport.h"
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/FileOpen.h"
 #include "document/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "document/kxList.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/block_file.h"
 #include "support/TestSupport.h"
 

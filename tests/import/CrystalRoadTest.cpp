@@ -10,7 +10,7 @@
 
 #include "document/ImportMode.h"
 #include "document/ImporterRegistry.h"
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ExpectFile.h"
 #include "import/ReadStructure.h"
 #include "model/GeometryFixture.h"

@@ -11,7 +11,7 @@
 
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "import/Exciting.h"
 #include "import/FPLO.h"

@@ -7,7 +7,7 @@
 
 #include "document/ImportMode.h"
 #include "document/ImporterRegistry.h"
-#include "document/import_func.h"
+#include "model/import_func.h"
 #include "import/ExpectFile.h"
 #include "import/ICSD.h"
 #include "model/GeometryFixture.h"

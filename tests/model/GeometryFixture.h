@@ -5,8 +5,8 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "document/kxUi.h"
-#include "document/mol.h"
+#include "base/kxUi.h"
+#include "model/mol.h"
 #include "model/MolHelp.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"

@@ -1,5 +1,5 @@
 #include "document/kxCore.h"
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/MolHelp.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "model/block_file.h"
 #include "support/TestSupport.h"
 

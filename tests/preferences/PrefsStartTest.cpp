@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/kxUi.h"
+#include "base/kxUi.h"
 #include "preferences/PrefsFixture.h"
 #include "preferences/PrefsStart.h"
 

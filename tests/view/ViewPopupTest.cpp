@@ -1,7 +1,7 @@
 // The view menu's states for a document and the view's own entries that change state.
 #include "view/ViewPopup.h"
 
-#include "document/EventId.h"
+#include "app/EventId.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 

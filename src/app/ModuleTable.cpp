@@ -1,0 +1,116 @@
+#include "app/ModuleTable.h"
+
+#include "app/EventId.h"
+#include "app/MenuTable.h"
+
+#include <iterator>
+
+namespace {
+
+const kxModuleRow kRows[] = {
+    {ID_CALC_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc Bond", false, "atom tools", false},
+    {ID_AUTO_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc AutoBond", false, "atom tools", false},
+    {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", false},
+    {ID_POLYHEDRA, NEED_DOCUMENT, SLOT_KEEP, "Calc Polyhedral", false, "atom tools", false},
+    {ID_PLANES, NEED_CRYSTAL_OR_BOX, SLOT_KEEP, "Planes: ", true, "crystal tools", false},
+    {ID_TRAJ_CONTROL, NEED_TRAJECTORY, SLOT_KEEP, "Trajectory: ", true, "animation dialogs", false},
+    {ID_VIB_CONTROL, NEED_VIBRATIONS, SLOT_KEEP, "Vibration: ", true, "animation dialogs", false},
+    {ID_VIB_ARROWS, NEED_DOCUMENT, SLOT_NONE, "", false, nullptr, true},
+    {ID_VIB_ELLIPSOID, NEED_VIBRATIONS, SLOT_KEEP, "Thermal Elipsoid: ", true, "crystal tools", false},
+    {ID_VIEW_CONTROL, NEED_DOCUMENT, SLOT_KEEP, "Zoom", false, "view-scale dialogs", false},
+    {ID_SECOND_WINDOW_OPEN, NEED_NOTHING, SLOT_NONE, "", false, nullptr, true},
+    {ID_FORCE_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Force", false, "view-scale dialogs", false},
+    {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", false},
+    {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
+    {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
+    {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
+    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
+    {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", false},
+    {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", false},
+    {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
+    {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},
+    {ID_MODULE_GULP, NEED_DOCUMENT, SLOT_REBUILD_UNLESS_GULP, "GULP: ", true, "GULP interface", false},
+    {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, "property window", false},
+    {ID_MERGE_MOLECULES, NEED_LATER_POSITION, SLOT_NONE, "", false, nullptr, true},
+    {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", false},
+    {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", false},
+    {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", false},
+    {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", false},
+    {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},
+    {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", false},
+    {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", false},
+    {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", false},
+    {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", false},
+    {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, "document records", false},
+    {ID_BRILLOUIN_ZONE, NEED_RECIPROCAL_CELL, SLOT_NONE, "", false, "crystal tools", false},
+    {ID_COMPARE_MOLECULES, NEED_DOCUMENT, SLOT_NONE, "", false, "crystal tools", false},
+    {ID_MODULE_RERANGE, NEED_DOCUMENT, SLOT_REBUILD, "", false, "crystal tools", false},
+};
+
+// Commands of other handlers whose subsystem is not built yet.
+const int kPendingCommands[] = {
+    // user coordinate system: picking, merging and taking it
+    ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
+    // picture export, vector print, native and XML save
+    ID_PICTURE_PNG, ID_PICTURE_JPEG, ID_PICTURE_TIFF, ID_PICTURE_BMP, ID_PICTURE_GIF, ID_PICTURE_PCX,
+    ID_PICTURE_PPM, ID_PICTURE_XPM, ID_FILE_PRINT, ID_FILE_SAVE, ID_FILE_SAVE_XML,
+    // output templates
+    ID_FILE_LOAD_GOM,
+    // preference windows
+    ID_EDIT_PREFS, ID_EDIT_ATOM_PREFS,
+    // step dialog
+    ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP,
+    // spectra and diffraction
+    ID_SPECTRUM_UVVIS, ID_DIFFRACTION_XRAY,
+};
+
+}  // namespace
+
+const kxModuleRow* kxModuleRows(std::size_t* count)
+{
+    *count = std::size(kRows);
+    return kRows;
+}
+
+const kxModuleRow* kxFindModuleRow(int id)
+{
+    for (const kxModuleRow& row : kRows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+bool kxModuleNeedMet(kxModuleNeed need, const kxModuleFacts& f)
+{
+    const kxStructureFacts& s = f.structure;
+    switch (need) {
+    case NEED_NOTHING: return true;
+    case NEED_DOCUMENT: return f.hasDocument;
+    case NEED_CRYSTAL_OR_BOX: return f.hasDocument && (s.dataKind == 2 || s.dataKind == 4);
+    case NEED_TRAJECTORY: return f.hasDocument && s.hasTrajectory;
+    case NEED_VIBRATIONS: return f.hasDocument && s.hasVibrations;
+    case NEED_ORBITALS: return f.hasDocument && s.hasOrbitals;
+    case NEED_RECIPROCAL_CELL: return f.hasDocument && s.hasCell && s.reciprocalSpaceGroup > 0;
+    case NEED_PROPERTY_WINDOW: return f.propertyWindow;
+    case NEED_LATER_POSITION: return f.hasDocument && f.documentPosition >= 1;
+    case NEED_REFERENCE_RECORD: return f.hasDocument && f.referenceRecordPending;
+    }
+    return false;
+}
+
+bool kxCommandPending(int id)
+{
+    if (const kxModuleRow* row = kxFindModuleRow(id)) return !row->ready;
+    for (int pending : kPendingCommands)
+        if (pending == id) return true;
+    switch (kxEventHandlerFor(id)) {
+    case H_Open_Export:
+    case H_Open_Props:
+    case H_handleAtom:
+    case H_showallAtom:
+    case H_handleAtomkey:
+    case H_DetFileOpen:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,613 @@
+#include "app/gui/korvixFrame.h"
+
+#include "app/gui/kxApp.h"
+#include "app/gui/kxFrameOpsGui.h"
+#include "app/gui/kxScriptHostGui.h"
+#include "export/gui/ExportDialog.h"
+#include "script/ScriptReplay.h"
+#include "document/DocumentCopy.h"
+#include "document/FileOpen.h"
+#include "app/AppStart.h"
+#include "app/ModuleTable.h"
+#include "base/kxUi.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/gui/AtomPrefsFrame.h"
+#include "preferences/PrefsData.h"
+#include "preferences/PrefsStart.h"
+
+#include "document/Korvix_molecule.h"
+#include "app/MenuInput.h"
+#include "model/mol.h"
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+using Handler = void (korvixFrame::*)(wxCommandEvent&);
+
+// Indexed by kxHandler.
+const Handler kHandlers[] = {
+    nullptr,  // H_NONE
+    nullptr,  // H_VIEW_POPUP: the view's own table
+    &korvixFrame::ChooseMol,
+    &korvixFrame::ChangeDisp,
+    &korvixFrame::Open_Export,
+    &korvixFrame::Open_ModuleDialog,
+    &korvixFrame::Open_Props,
+    &korvixFrame::handleAtom,
+    &korvixFrame::showallAtom,
+    &korvixFrame::Do_Diverses,
+    &korvixFrame::OnSavePicture,
+    &korvixFrame::FileOpen,
+    &korvixFrame::Close_ModuleDialog,
+    &korvixFrame::Do_SingleStep,
+    &korvixFrame::OnExit,
+    &korvixFrame::HelpMe,
+    &korvixFrame::Open_PrefDial,
+    &korvixFrame::Open_AtPrefDial,
+    &korvixFrame::ChooseColor,
+    &korvixFrame::DetFileOpen,
+    &korvixFrame::FileMerge,
+    &korvixFrame::MolClose,
+    &korvixFrame::Speicher_Molecule_Intern,
+    &korvixFrame::Speicher_Molecule_CML,
+    &korvixFrame::printMolecule,
+    &korvixFrame::handleAtomkey,
+};
+static_assert(std::size(kHandlers) == H_COUNT, "one handler per kxHandler");
+
+bool RunModalColourDialog(wxWindow* parent, wxColourData& data)
+{
+    wxColourDialog dialog(parent, &data);
+    dialog.SetTitle("Choose the background colour");
+    if (dialog.ShowModal() != wxID_OK) return false;
+    data = dialog.GetColourData();
+    return true;
+}
+
+int RunModalMergeDialog(wxWindow* parent, const wxArrayString& choices)
+{
+    wxDialog dialog(parent, wxID_ANY, "Merge with", wxPoint(10, 10), wxSize(400, 230));
+    new wxButton(&dialog, wxID_OK, "OK", wxPoint(10, 160), wxSize(130, 30));
+    new wxButton(&dialog, wxID_CANCEL, "Cancel", wxPoint(260, 160), wxSize(130, 30));
+    new wxStaticText(&dialog, wxID_ANY, "Please Select:", wxPoint(5, 25), wxSize(120, 30));
+    auto* choice = new wxChoice(&dialog, wxID_ANY, wxPoint(130, 30), wxSize(200, 30), choices);
+    choice->SetSelection(0);
+    if (dialog.ShowModal() != wxID_OK) return 0;
+    return choice->GetSelection();
+}
+
+// The current structure record of a document, or null.
+mol* Current(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
+
+wxString NameOf(const mol* r) { return r && r->name ? *r->name : wxString(); }
+
+}  // namespace
+
+korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style)
+    : wxFrame(parent, wxID_ANY, title, pos, size, style), app(app)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    frameOps_.reset(new kxFrameOpsGui(this));
+    ops = frameOps_.get();
+
+    // The preference folder, the element table and the preference sets; ends the program when the
+    // folder cannot be made.
+    Start_Prefs(this);
+    prefsFrame = new AtomPrefsFrame(this, atomPrefs.get());
+    pluginDir = prefsDir.BeforeLast('/').BeforeLast('/') + "/plugin/";
+    if (atomPrefs && atomPrefs->prefsData) {
+        if (const preference* set0 = atomPrefs->prefsData->Return_Prefs(0)) {
+            spinMomentum = set0->spinmomentum;
+            perspective = !set0->projection;
+        }
+    }
+
+    viewWidth = size.GetWidth() > 0 ? size.GetWidth() : 800;
+    viewHeight = size.GetHeight() > 0 ? size.GetHeight() : 600;
+
+    runColourDialog = [this](wxColourData& data) { return RunModalColourDialog(this, data); };
+    runMergeDialog = [this](const wxArrayString& choices) { return RunModalMergeDialog(this, choices); };
+
+    std::size_t count = 0;
+    const kxEventRow* rows = kxEventRows(&count);
+    for (std::size_t i = 0; i < count; ++i)
+        Bind(rows[i].kind == EV_BUTTON ? wxEVT_BUTTON : wxEVT_MENU, &korvixFrame::OnCommand, this, rows[i].firstId,
+             rows[i].lastId);
+
+    kxSetCore(this);
+}
+
+korvixFrame::~korvixFrame()
+{
+    ops = nullptr;
+    Quit_Prefs(this);
+    if (kxGetCore() == this) kxSetCore(nullptr);
+    if (app) app->MainWindowGone(this);
+}
+
+void korvixFrame::OnCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    // A command whose subsystem is not built yet does nothing (its menu entry is disabled).
+    if (kxCommandPending(id)) return;
+    const kxHandler handler = kxEventHandlerFor(id, event.GetEventType() == wxEVT_BUTTON ? EV_BUTTON : EV_MENU);
+    if (Handler h = kHandlers[handler]) (this->*h)(event);
+}
+
+// ------------------------------------------------------------------ documents
+
+KorvixMolecule* korvixFrame::Set_Actmol(int position)
+{
+    wxMenuBar* bar = GetMenuBar();
+    const bool inRange = position >= 0 && position < docList->CountItems();
+    if (canvas->actMolIndex >= 0 && canvas->actMol && inRange) {
+        if (mol* old = Current(canvas->actMol))
+            if (bar && bar->FindItem(kxMoleculeMenuId(old->menuNumber))) bar->Check(kxMoleculeMenuId(old->menuNumber), false);
+        DialogClose();
+    }
+    canvas->actMolIndex = position;
+    canvas->actMol = nullptr;
+    if (!inRange) {
+        canvas->actMolIndex = -1;
+        return nullptr;
+    }
+    canvas->actMol = docList->ItemAt(position);
+    if (mol* r = Current(canvas->actMol))
+        if (bar && bar->FindItem(kxMoleculeMenuId(r->menuNumber))) bar->Check(kxMoleculeMenuId(r->menuNumber), true);
+    Set_Title();
+    if (app) app->Adjust_Menus();
+    return canvas->actMol;
+}
+
+void korvixFrame::ChooseMol(wxCommandEvent& event)
+{
+    const int number = event.GetId() - ID_MOLECULE_FIRST;
+    for (int i = 0; i < docList->CountItems(); ++i) {
+        const mol* r = Current(docList->ItemAt(i));
+        if (!r || r->menuNumber != number) continue;
+        // Switch only while the active document holds a structure (a new document always does).
+        const mol* active = Current(canvas->actMol);
+        if (!active || active->fileType > 0) {
+            canvas->actMol = Set_Actmol(i);
+            DrawFrame();
+            break;
+        }
+    }
+}
+
+void korvixFrame::MolClose(wxCommandEvent&)
+{
+    KorvixMolecule* doc = Get_Actmol();
+    // Without an active document nothing is closed.
+    if (!doc) return;
+    DialogClose();
+    const int a = canvas->actMolIndex;
+    const int n = docList->CountItems();
+    const int next = (a == n - 1) ? (n > 1 ? 0 : -1) : n - 2;
+    if (app) app->RemoveMenu(a + kxMoleculeMenuFixedEntries);
+    docList->RemoveItem(doc);
+    // The second view must not keep a document that is going away.
+    if (secondCanvas != canvas && secondCanvas->actMol == doc) {
+        secondCanvas->actMol = nullptr;
+        secondCanvas->actMolIndex = -1;
+    }
+    canvas->actMolIndex = -1;
+    canvas->actMol = nullptr;
+    Set_Actmol(next);
+    DrawFrame();
+    if (app) app->Adjust_Menus();
+    Set_Title();
+    auto info = infoWindows_.find(doc);
+    if (info != infoWindows_.end()) {
+        info->second->Destroy();
+        infoWindows_.erase(info);
+    }
+    delete doc;
+}
+
+void korvixFrame::FileMerge(wxCommandEvent&)
+{
+    KorvixMolecule* active = Get_Actmol();
+    if (!active) return;
+    wxArrayString choices;
+    choices.Add("Cancel");
+    std::vector<int> positions;
+    for (int i = 0; i < docList->CountItems(); ++i) {
+        KorvixMolecule* doc = docList->ItemAt(i);
+        if (doc == active) continue;
+        const mol* first = doc->mols.Item(0);
+        choices.Add(NameOf(first));
+        positions.push_back(i);
+    }
+    const int chosen = runMergeDialog ? runMergeDialog(choices) : 0;
+    if (chosen <= 0 || chosen > int(positions.size())) return;
+    KorvixMolecule* other = docList->ItemAt(positions[chosen - 1]);
+    if (!other || other->mols.IsEmpty()) return;
+    // The record is shared: both documents list it, and it goes with the last of them.
+    active->mols.Append(other->mols.Share(0));
+    active->merged = true;
+    if (app) app->Adjust_Menus();
+}
+
+KorvixMolecule* korvixFrame::Copy_Molecule(KorvixMolecule* source, KorvixMolecule*, const wxString& name,
+                                           bool onlyShown, bool fullCopy)
+{
+    return kxCopy_Molecule(this, source, name, onlyShown, fullCopy);
+}
+
+void korvixFrame::Clear_Selection()
+{
+    KorvixMolecule* doc = canvas ? canvas->actMol : nullptr;
+    if (!doc) return;
+    for (auto*& atom : doc->pickAtom) atom = nullptr;
+    mol* r = Current(doc);
+    if (!r) return;
+    r->pickTriangle = nullptr;
+    r->pickCubePlane = nullptr;
+    if (doc->selectionMode && r->atoms)
+        for (kvo_atom* atom : *r->atoms) atom->SetSelected(false);
+}
+
+void korvixFrame::DialogClose(int)
+{
+    // The module dialogs come with their subsystems; each hides its own here.
+    Refresh();
+    if (app) app->Adjust_Menus();
+}
+
+void korvixFrame::ChangeDisp(wxCommandEvent& event)
+{
+    if (app && app->adjustingMenus) return;
+    if (!canvas || canvas->actMolIndex < 0) return;
+    canvas->actMol = docList->ItemAt(canvas->actMolIndex);
+    KorvixMolecule* doc = canvas->actMol;
+    mol* r = Current(doc);
+    if (!r) return;
+
+    struct Switch {
+        int id;
+        bool mol::*flag;
+    };
+    static const Switch switches[] = {
+        {ID_SHOW_SYMBOLS, &mol::showSymbols},       {ID_SHOW_CSYMBOLS, &mol::showCrystSymbols},
+        {ID_SHOW_NUMBERS, &mol::showNumbers},       {ID_SHOW_DISTANCES, &mol::showDistances},
+        {ID_SHOW_ANGLES, &mol::showAngles},         {ID_SHOW_DIHEDRALS, &mol::showDiheds},
+        {ID_SHOW_CHARGE1, &mol::showCharge1},       {ID_SHOW_CHARGE2, &mol::showCharge2},
+        {ID_SHOW_MAGMOM1, &mol::showMagMom1},       {ID_SHOW_MAGMOM2, &mol::showMagMom2},
+        {ID_SHOW_ENERGY1, &mol::showEnergy1},       {ID_SHOW_ENERGY2, &mol::showEnergy2},
+        {ID_SHOW_TEMPERATURE, &mol::showTemperature}, {ID_IGNORE_HYDROGEN, &mol::ignoreH},
+        {ID_SHOW_H_SYMBOL, &mol::showHSymbol},      {ID_SHOW_H_NUMBER, &mol::showHNumber},
+        {ID_NO_BONDS, &mol::noBonds},               {ID_SHOW_COORDSYS, &mol::showCoordSys},
+        {ID_SHOW_COORDSYS_ZERO, &mol::coordSysAtZero}, {ID_LABEL_UNITS, &mol::labelUnits},
+        {ID_LABEL_STATIC_SIZE, &mol::staticLabelSize}, {ID_LABEL_RELOCATE, &mol::relocateLabels},
+        {ID_LABEL_NO_HIDE, &mol::keepLabels},       {ID_LABEL_LINES, &mol::labelLines},
+        {ID_LABEL_1A_ORDER, &mol::labelOrder1A},    {ID_SHOW_ATOMKEY, &mol::showAtomKey},
+        {ID_COLORED_BONDS, &mol::coloredBonds},     {ID_TRACK_ATOMS, &mol::trackAtoms},
+    };
+    const int id = event.GetId();
+    bool handled = false;
+    for (const Switch& sw : switches)
+        if (sw.id == id) {
+            r->*sw.flag = !(r->*sw.flag);
+            handled = true;
+        }
+    if (!handled) {
+        switch (id) {
+        case ID_STYLE_HIDE:
+        case ID_STYLE_LINES:
+        case ID_STYLE_BALL_STICK:
+        case ID_STYLE_MOD_BALL_STICK:
+        case ID_STYLE_SPACEFILL:
+            dispStyle = id == ID_STYLE_HIDE ? -1 : id - ID_STYLE_HIDE;
+            r->displayStyle = dispStyle;
+            break;
+        case ID_SHOW_CELL:
+            Toggle_Cell();
+            break;
+        case ID_SHOW_X_ATOM:
+            r->showXAtom = !r->showXAtom;
+            if (r->showXAtom) r->showXCube = false;
+            break;
+        case ID_SHOW_X_CUBE:
+            r->showXCube = !r->showXCube;
+            if (r->showXCube) r->showXAtom = false;
+            break;
+        case ID_TOGGLE_DOC_FLAG: doc->keyTranslucent = !doc->keyTranslucent; break;
+        case ID_MOVE_MODE: doc->moveMode = !doc->moveMode; break;
+        case ID_ELLIPSOID_STYLE_1:
+        case ID_ELLIPSOID_STYLE_2:
+        case ID_ELLIPSOID_STYLE_3:
+        case ID_ELLIPSOID_STYLE_4: {
+            const int k = id - (ID_ELLIPSOID_STYLE_1 - 1);
+            doc->matrixMode = doc->matrixMode == k ? 0 : k;
+            break;
+        }
+        case ID_CLEAN_DISPLAY:
+            for (bool mol::*flag : {&mol::showSymbols, &mol::showCrystSymbols, &mol::showAtomKey, &mol::showNumbers,
+                                    &mol::showCharge1, &mol::showCharge2, &mol::showMagMom1, &mol::showMagMom2,
+                                    &mol::showTemperature, &mol::showEnergy1, &mol::showEnergy2, &mol::showCoordSys,
+                                    &mol::coordSysAtZero, &mol::showCell})
+                r->*flag = false;
+            break;
+        case ID_SELSTYLE_HIDE:
+        case ID_SELSTYLE_LINE:
+        case ID_SELSTYLE_BALL_STICK:
+        case ID_SELSTYLE_SPACEFILL:
+        case ID_SELSTYLE_ATOM:
+        case ID_SELSTYLE_MOD_BALL_STICK:
+            atomAction = id;
+            break;
+        case ID_UCS_CLEAR:
+            if (handleMode >= 30 && handleMode <= 35) {
+                handleMode = -1;
+                Clear_Selection();
+            }
+            for (int i = 0; i < 12; ++i) doc->ownCoordMat[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+            doc->ownCoordVec[0] = doc->ownCoordVec[1] = doc->ownCoordVec[2] = 0.0f;
+            break;
+        default:  // the centring and the ids that do nothing more
+            break;
+        }
+    }
+    if (app) app->Adjust_Menus();
+    DrawFrame();
+}
+
+// ------------------------------------------------------------------ files, scripts and templates
+
+void korvixFrame::FileOpen(wxCommandEvent& event)
+{
+    const wxString path = kxGetUi().ChooseOpenFile("Open Molecule", wxString(), "*");
+    if (path.empty()) return;
+    switch (event.GetId()) {
+    case ID_FILE_LOAD_SCRIPT: ScriptOpen(path, false, wxString()); break;
+    case ID_FILE_LOAD_GOM: GOMOpen(path); break;
+    default: kxCharFileOpen(this, path, 0); break;  // runs the loaded scripts on what it opens
+    }
+}
+
+bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
+{
+    // A missing or unreadable file gets the system's reason; the readers' own reports (through
+    // kxUi, on standard error in batch) say why a readable file gave no document.
+    FILE* f = std::fopen(action.path.fn_str(), "rb");
+    if (!f) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    const bool opened = action.kind == kxStartAction::OPEN_PROPERTY
+                            ? kxCharPropsOpen(this, action.path, true, action.readerVariant)
+                            : kxCharFileOpen(this, action.path, 0);
+    if (!opened) *reason = "no structure or property data could be read from it";
+    return opened;
+}
+
+bool korvixFrame::ScriptOpen(const wxString& path, bool checkOnly, const wxString&)
+{
+    return kxScriptOpen(this, path, checkOnly);
+}
+
+void korvixFrame::ReplayScript()
+{
+    kxScriptHostGui host(this);
+    kxReplayScript(this, host);
+}
+
+bool korvixFrame::GOMOpen(const wxString& path)
+{
+    auto gom = std::make_unique<_GomAr>();
+    if (!kxReadTemplate(path, *gom)) return false;
+    const wxString title = gom->title;
+    gomTemplates.push_back(std::move(gom));
+    if (app) app->AppendGOMMenu(title, ID_GOM_FIRST - 1 + static_cast<int>(gomTemplates.size()));
+    return true;
+}
+
+void korvixFrame::DetFileOpen(wxCommandEvent&) { kxDetFileOpen(this); }
+void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.GetId()); }
+void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
+void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
+void korvixFrame::printMolecule(wxCommandEvent&) {}
+void korvixFrame::Open_Export(wxCommandEvent& event)
+{
+    if (exportDialog) {
+        exportDialog->Show(false);
+        exportDialog->Destroy();
+        exportDialog = nullptr;
+    }
+    KorvixMolecule* doc = Get_Actmol();
+    if (!doc) return;
+    exportDialog = new korvixExport(this, doc, event.GetId(), false);
+}
+
+// ------------------------------------------------------------------ atom tools and steps
+
+void korvixFrame::handleAtom(wxCommandEvent&) {}
+void korvixFrame::showallAtom(wxCommandEvent&) {}
+void korvixFrame::handleAtomkey(wxCommandEvent&) {}
+void korvixFrame::Do_SingleStep(wxCommandEvent&) {}
+
+// ------------------------------------------------------------------ module dialogs
+
+void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
+{
+    const kxModuleRow* row = kxFindModuleRow(event.GetId());
+    if (!row || !row->ready) return;
+    if (canvas->actMolIndex >= 0) canvas->actMol = docList->ItemAt(canvas->actMolIndex);
+    if (!kxModuleNeedMet(row->need, kxGatherModuleFacts(*this))) return;
+    KorvixMolecule* doc = canvas->actMol;
+
+    switch (row->id) {
+    case ID_VIB_ARROWS:
+        if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
+        break;
+    case ID_MERGE_MOLECULES: {
+        KorvixMolecule* first = docList->ItemAt(0);
+        if (doc && first && first != doc && !doc->mols.IsEmpty()) first->mols.Append(doc->mols.Share(0));
+        break;
+    }
+    case ID_SECOND_WINDOW_OPEN:
+        if (!secondFrame) return;
+        secondCanvas->actMolIndex = mainCanvas->actMolIndex;
+        Set_Title();
+        secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
+        secondFrame->Show(true);
+        canvas = secondCanvas;
+        if (app) app->Adjust_Menus();
+        DrawFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
+{
+    if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) secondFrame->Hide();
+    Refresh();
+    if (app) app->Adjust_Menus();
+}
+
+// ------------------------------------------------------------------ miscellaneous
+
+void korvixFrame::Do_Diverses(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_RESTORE_ORIENTATION:
+        DrawFrame();
+        break;
+    case ID_LINK_MOVEMENT:
+    case ID_UNLINK_MOVEMENT:
+        linkWindows = !linkWindows;
+        if (app) app->Adjust_Menus();
+        break;
+    case ID_SHOW_SELECTION:
+        showSelection = !showSelection;
+        DrawFrame();
+        break;
+    case ID_SPECTRUM_PHONON:
+        kxGetUi().Message("Soon to come");
+        break;
+    case ID_CLEAR_SELECTION:
+        if (!Get_Actmol()) break;
+        Clear_Selection();
+        handleMode = -1;
+        DrawFrame();
+        break;
+    case ID_MOLECULE_INFO:
+        ToggleInfoWindow();
+        break;
+    case ID_MOLECULE_INFO_CLOSE:
+        if (KorvixMolecule* doc = canvas ? canvas->actMol : nullptr) {
+            auto it = infoWindows_.find(doc);
+            if (it != infoWindows_.end()) it->second->Hide();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------------ preferences, colour, help
+
+void korvixFrame::Open_PrefDial(wxCommandEvent&) {}
+void korvixFrame::Open_AtPrefDial(wxCommandEvent&) {}
+
+void korvixFrame::ChooseColor(wxCommandEvent&)
+{
+    if (!canvas) return;
+    wxColourData data;
+    data.SetChooseFull(true);
+    for (int k = 0; k < 16; ++k) data.SetCustomColour(k, wxColour(16 * k, 16 * k, 16 * k));
+    const wxColour start(static_cast<unsigned char>(canvas->bgColor[0] * 255),
+                         static_cast<unsigned char>(canvas->bgColor[1] * 255),
+                         static_cast<unsigned char>(canvas->bgColor[2] * 255), 255);
+    data.SetCustomColour(8, start);
+    data.SetColour(start);
+    if (!runColourDialog || !runColourDialog(data)) return;
+    const wxColour chosen = data.GetColour();
+    canvas->bgColor[0] = chosen.Red() / 255.0;
+    canvas->bgColor[1] = chosen.Green() / 255.0;
+    canvas->bgColor[2] = chosen.Blue() / 255.0;
+    Refresh();
+}
+
+void korvixFrame::HelpMe(wxCommandEvent&)
+{
+    wxMenuBar* bar = GetMenuBar();
+    wxMenuItem* item = bar ? bar->FindItem(wxID_HELP) : nullptr;
+    if (item && item->IsCheckable()) item->Check(!item->IsChecked());
+}
+
+// ------------------------------------------------------------------ quitting, drawing, titles
+
+void korvixFrame::OnExit(wxCommandEvent&)
+{
+    Hide();
+    Destroy();
+}
+
+void korvixFrame::Set_Title()
+{
+    const mol* r = canvas && canvas->actMolIndex >= 0 ? Current(canvas->actMol) : nullptr;
+    if (!r)
+        SetTitle(kxMainTitle());
+    else if (canvas == mainCanvas)
+        SetTitle(kxMainTitle(NameOf(r)));
+    else if (secondFrame)
+        secondFrame->SetTitle(kxSecondTitle(NameOf(r)));
+}
+
+void korvixFrame::ToggleInfoWindow()
+{
+    KorvixMolecule* doc = canvas ? canvas->actMol : nullptr;
+    const mol* r = Current(doc);
+    if (!r) return;
+    auto it = infoWindows_.find(doc);
+    if (it == infoWindows_.end()) {
+        auto* dialog = new wxDialog(this, wxID_ANY, NameOf(r) + " Info");
+        auto* outer = new wxBoxSizer(wxVERTICAL);
+        auto* inner = new wxBoxSizer(wxVERTICAL);
+        auto* text = new wxTextCtrl(dialog, wxID_ANY, r->info, wxDefaultPosition, wxSize(200, 200),
+                                    wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
+        inner->Add(text, 0, wxALL, 5);
+        outer->Add(inner);
+        dialog->SetSizerAndFit(outer);
+        dialog->Show();
+        if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
+        const wxSize size = dialog->GetSize();
+        dialog->Move(Get_OptPosition(size.GetWidth(), size.GetHeight()));
+        infoWindows_[doc] = dialog;
+    } else if (it->second->IsShown()) {
+        if (app) app->ChangeModLabel("Show Molecule Info", ID_MOLECULE_INFO);
+        it->second->Hide();
+    } else {
+        it->second->Show();
+        if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
+    }
+}
+
+wxPoint korvixFrame::Get_OptPosition(int width, int height)
+{
+    const wxPoint pos = GetPosition();
+    const int area[4] = {app ? app->displayArea[0] : 0, app ? app->displayArea[1] : 0,
+                         app ? app->displayArea[2] : 1024, app ? app->displayArea[3] : 768};
+    const kxPoint p = kxDialogPosition(pos.x, pos.y, GetSize().GetWidth(), area, width, height);
+    return wxPoint(p.x, p.y);
+}

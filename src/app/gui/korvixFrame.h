@@ -1,0 +1,133 @@
+// The main window.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/MenuTable.h"
+#include "document/kxCore.h"
+
+#include <wx/colordlg.h>
+#include <wx/frame.h>
+#include <wx/gdicmn.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class wxDialog;
+
+class AtomPrefsFrame;
+class korvixExport;
+class kxAppMenus;
+class kxFrameOpsGui;
+class kxGLCanvas;
+class wxGLContext;
+
+class korvixFrame : public wxFrame, public kxCore {
+public:
+    korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style = wxDEFAULT_FRAME_STYLE);
+    ~korvixFrame() override;
+
+    kxAppMenus* app;
+    wxFrame* secondFrame = nullptr;
+    // The Options window's frame (hidden; a child window, destroyed with the main window).
+    AtomPrefsFrame* prefsFrame = nullptr;
+
+    // Modal dialogs go through these, so that a test (or a run without a person) can answer them.
+    // The colour chooser: true and the chosen colour in `data` on OK.
+    std::function<bool(wxColourData& data)> runColourDialog;
+
+    // Event handlers of the main window, bound from the event table.
+    void ChooseMol(wxCommandEvent& event);
+    void ChangeDisp(wxCommandEvent& event);
+    void Open_Export(wxCommandEvent& event);
+    void Open_ModuleDialog(wxCommandEvent& event);
+    void Open_Props(wxCommandEvent& event);
+    void handleAtom(wxCommandEvent& event);
+    void showallAtom(wxCommandEvent& event);
+    void Do_Diverses(wxCommandEvent& event);
+    void OnSavePicture(wxCommandEvent& event);
+    void FileOpen(wxCommandEvent& event);
+    void Close_ModuleDialog(wxCommandEvent& event);
+    void Do_SingleStep(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void HelpMe(wxCommandEvent& event);
+    void Open_PrefDial(wxCommandEvent& event);
+    void Open_AtPrefDial(wxCommandEvent& event);
+    void ChooseColor(wxCommandEvent& event);
+    void DetFileOpen(wxCommandEvent& event);
+    void FileMerge(wxCommandEvent& event);
+    void MolClose(wxCommandEvent& event);
+    void Speicher_Molecule_Intern(wxCommandEvent& event);
+    void Speicher_Molecule_CML(wxCommandEvent& event);
+    void printMolecule(wxCommandEvent& event);
+    void handleAtomkey(wxCommandEvent& event);
+
+    // Makes the document at a list position the active document of the current view; null (and no
+    // active document) for a position out of range.
+    KorvixMolecule* Set_Actmol(int position);
+    // Lists a copy of `source` under `name` with its own Molecule-menu entry and returns it, not
+    // active (see kxCopy_Molecule); the second document is not used.
+    KorvixMolecule* Copy_Molecule(KorvixMolecule* source, KorvixMolecule* ignored, const wxString& name,
+                                  bool onlyShown, bool fullCopy);
+    // Forgets the picked atoms, triangle and plane of the active document.
+    void Clear_Selection();
+    // Hides the module dialogs of the active document.
+    void DialogClose(int = 0);
+    // The merge partner chooser: returns the chosen entry (0 is "Cancel").
+    std::function<int(const wxArrayString& choices)> runMergeDialog;
+
+    // Opens a structure or property file named on the command line; false with the reason when
+    // no document came of it.
+    bool OpenStartFile(const kxStartAction& action, wxString* reason);
+
+    // Loads a script file (not replayed); true when one of its lines is "quit". Nothing is loaded
+    // when the file cannot be read.
+    bool ScriptOpen(const wxString& path, bool, const wxString& name);
+    // Runs the lines of the loaded scripts on the active document.
+    void ReplayScript();
+    // The export dialog of the last export request (a child window); null before the first.
+    korvixExport* exportDialog = nullptr;
+    // Loads an output template and adds its Generic Output entry; false when it cannot be read.
+    bool GOMOpen(const wxString& path);
+
+    // Redraws the current view: its active document, or the screen that says there is none; then
+    // shows the frame.
+    void DrawFrame();
+    // Viewport and projection for a view of width x height pixels.
+    void FrameResized(double width, double height);
+    // Sets the projection kind and applies it for the current view's size.
+    void Change_Persp(bool perspective);
+    // Puts back the GL state that selection passes change.
+    void EnforceState();
+    // Box and view size of a document.
+    void calculateMoleculeExtents(KorvixMolecule* document);
+    // The initial orientation of the current record: its stored one, or the document's default view.
+    void DefaultRot(KorvixMolecule* document);
+    // Reads width x height RGB pixels of the back buffer from the lower left corner into data.
+    unsigned char* ReadGL(unsigned char* data, int width, int height);
+    // Renders the current view and writes it four times as large; false when nothing was written.
+    bool Save_Picture(const wxString& path, wxBitmapType type);
+    void SaveMovieFrame(const wxString& path);
+    bool Get_ViewBackColor(rgbcolor* colour) const override;
+    // The current view as a GL view (null when there is none).
+    kxGLCanvas* View() const;
+
+    wxGLContext* glContext = nullptr;  // shared by both views; made on the main view
+    // Makes the main view and the view of the second window with the GL context they share, the
+    // main view current; with glAttributes the views ask for double buffer, 16-bit depth and RGBA.
+    void CreateViews(bool glAttributes);
+    // Title of the main or the second window from the current view's active document.
+    void Set_Title();
+    // Where a dialog of the given outer size goes: beside the main window.
+    wxPoint Get_OptPosition(int width, int height);
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void ToggleInfoWindow();
+
+    // The molecule info window of each document, made on first use; child windows of the main window.
+    std::map<KorvixMolecule*, wxDialog*> infoWindows_;
+    // What the document layer asks of this window (kxCore::ops).
+    std::unique_ptr<kxFrameOpsGui> frameOps_;
+};

@@ -1,0 +1,233 @@
+// The main window's drawing entry, projection and picture export.
+#include "app/gui/korvixFrame.h"
+#include "app/gui/kxApp.h"
+#include "document/Korvix_molecule.h"
+#include "base/kxUi.h"
+#include "model/veca.h"
+#include "view/Extents.h"
+#include "view/ViewMath.h"
+#include "view/gui/kxGLCanvas.h"
+
+#include <wx/filedlg.h>
+#include <wx/image.h>
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The rotation of a trackball drag from (0, 0) to (x, y) in view coordinates (-1..1), on a ball of
+// radius 0.8 that turns into a hyperbolic sheet away from its middle.
+void DragFromCentre(double x, double y, float q[4])
+{
+    const double r = 0.8;
+    auto depth = [r](double px, double py) {
+        const double d = std::sqrt(px * px + py * py);
+        return d < r * M_SQRT1_2 ? std::sqrt(r * r - d * d) : (r * M_SQRT1_2) * (r * M_SQRT1_2) / d;
+    };
+    const double p1[3] = {0, 0, depth(0, 0)}, p2[3] = {x, y, depth(x, y)};
+    const double axis[3] = {p2[1] * p1[2] - p2[2] * p1[1], p2[2] * p1[0] - p2[0] * p1[2],
+                            p2[0] * p1[1] - p2[1] * p1[0]};
+    const double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
+    const double t = std::clamp(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / (2.0 * r), -1.0, 1.0);
+    const double half = std::asin(t);
+    const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (int i = 0; i < 3; ++i) q[i] = len > 0 ? float(axis[i] / len * std::sin(half)) : 0.0f;
+    q[3] = float(std::cos(half));
+}
+
+}  // namespace
+
+void korvixFrame::DefaultRot(KorvixMolecule* document)
+{
+    mol* rec = document ? document->CurMol() : nullptr;
+    if (!rec) return;
+    if (rec->hasDefQuat) {
+        for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
+    } else {
+        switch (document->defaultView) {
+        case 0: DragFromCentre(-1.02, 0.0, rec->rotQuat); break;
+        case 1: DragFromCentre(0.0, 1.02, rec->rotQuat); break;
+        case 2: DragFromCentre(0.0, 0.0, rec->rotQuat); break;
+        default: return;
+        }
+    }
+    rec->quatChanged = true;
+}
+
+kxGLCanvas* korvixFrame::View() const
+{
+    return dynamic_cast<kxGLCanvas*>(canvas);
+}
+
+void korvixFrame::CreateViews(bool glAttributes)
+{
+    kxInitGlut();
+    kxKeepFrameMemory();
+    static const int attribs[] = {WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_RGBA, 0};
+    const int* list = glAttributes ? attribs : nullptr;
+    kxGLCanvas* mainView = new kxGLCanvas(app, this, this, list);
+    kxGLCanvas* secondView = new kxGLCanvas(app, secondFrame, this, list);
+    glContext = new wxGLContext(mainView);
+    mainCanvas = mainView;
+    secondCanvas = secondView;
+    canvas = mainView;
+    mainView->Init_GL();
+}
+
+void korvixFrame::DrawFrame()
+{
+    if (!app || !app->drawEnabled) return;
+    kxGLCanvas* view = View();
+    if (!view || !view->IsShown()) return;
+    if (!view->glReady) view->Init_GL();  // drawn before its first paint
+    if (view->actMolIndex < 0) {
+        view->renderNoMolecule();
+    } else {
+        view->actMol = docList ? docList->ItemAt(view->actMolIndex) : nullptr;
+        mol* rec = view->actMol ? view->actMol->CurMol() : nullptr;
+        if (rec && rec->dataKind != DATA_PROPERTY)
+            view->actMol->DrawMolecule(-1);
+        else
+            view->renderNoDrawMolecule();
+    }
+    if (view->IsShownOnScreen()) view->SwapBuffers();
+}
+
+void korvixFrame::FrameResized(double width, double height)
+{
+    if (kxGLCanvas* view = View()) {
+        aspect = width / height;
+        viewHeight = height;
+        viewWidth = width;
+        glViewport(0, 0, int(width) + 1, int(height) + 1);
+        glClearColor(GLfloat(view->bgColor[0]), GLfloat(view->bgColor[1]), GLfloat(view->bgColor[2]), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view->Set_Projection(aspect);
+    }
+}
+
+void korvixFrame::Change_Persp(bool persp)
+{
+    perspective = persp;
+    kxGLCanvas* view = View();
+    if (!view) return;
+    // The projection follows the view's real size.
+    const wxSize size = view->GetClientSize();
+    FrameResized(size.GetWidth(), size.GetHeight());
+}
+
+void korvixFrame::EnforceState()
+{
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_FOG);
+}
+
+unsigned char* korvixFrame::ReadGL(unsigned char* data, int width, int height)
+{
+    if (kxGLCanvas* view = View()) {
+        if (view->actMol) view->actMol->pickPass = 0;
+    }
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, data);
+    return data;
+}
+
+bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type)
+{
+    kxGLCanvas* view = View();
+    if (view && docList) view->actMol = view->actMolIndex >= 0 ? docList->ItemAt(view->actMolIndex) : nullptr;
+    if (!view || !view->actMol) {
+        kxGetUi().Message("There is no structure to save as a picture.");
+        return false;
+    }
+    const wxSize viewSize = view->GetClientSize();
+    const kxPicturePlan plan = PlanPicture(viewSize.GetWidth(), viewSize.GetHeight());
+    if (!plan.ok) {
+        kxGetUi().Message(wxString::Format("A picture of %d x %d pixels is too large to save.\nMake the window smaller.",
+                                        plan.fileWidth, plan.fileHeight));
+        return false;
+    }
+    // The picture is never larger than the view, so it is drawn into the view's lower left corner
+    // at its own size and read from there; the windows keep their size.
+    const int w = plan.renderWidth, h = plan.renderHeight;
+    view->MakeCurrent();
+    FrameResized(w, h);
+    view->actMol->pickPass = 0;
+    view->actMol->DrawMolecule(-1);
+
+    unsigned char* data = static_cast<unsigned char*>(std::malloc(size_t(3) * w * h));
+    if (!data) {
+        kxGetUi().Message("Not enough memory for the picture.");
+        return false;
+    }
+    ReadGL(data, w, h);
+    wxImage image(w, h, data);  // the image owns the buffer
+    image.SetOption("quality", 100);
+    image = image.Mirror(false);
+    image.Rescale(4 * w, 4 * h, wxIMAGE_QUALITY_HIGH);
+    image.SetOption("quality", 100);
+    const bool saved = image.SaveFile(path, type);
+
+    view->MakeCurrent();
+    FrameResized(viewSize.GetWidth(), viewSize.GetHeight());
+    DrawFrame();
+    return saved;
+}
+
+bool korvixFrame::Get_ViewBackColor(rgbcolor* colour) const
+{
+    if (!canvas || !colour) return false;
+    colour->r = canvas->bgColor[0];
+    colour->g = canvas->bgColor[1];
+    colour->b = canvas->bgColor[2];
+    return true;
+}
+
+void korvixFrame::SaveMovieFrame(const wxString& path)
+{
+    Save_Picture(path, wxBITMAP_TYPE_PNM);
+}
+
+void korvixFrame::OnSavePicture(wxCommandEvent& event)
+{
+    struct Kind {
+        int id;
+        const char* ext;
+        wxBitmapType type;
+    };
+    static const Kind kinds[] = {
+        {6603, "png", wxBITMAP_TYPE_PNG}, {6604, "tif", wxBITMAP_TYPE_TIF}, {6605, "jpg", wxBITMAP_TYPE_JPEG},
+        {6606, "bmp", wxBITMAP_TYPE_BMP}, {6607, "gif", wxBITMAP_TYPE_GIF}, {6608, "pcx", wxBITMAP_TYPE_PCX},
+        {6609, "pnm", wxBITMAP_TYPE_PNM}, {6610, "xpm", wxBITMAP_TYPE_XPM},
+    };
+    const Kind* kind = &kinds[0];
+    for (const Kind& k : kinds)
+        if (k.id == event.GetId()) kind = &k;
+    kxGLCanvas* view = View();
+    wxString name;
+    if (view && view->actMol) {
+        if (mol* rec = view->actMol->CurMol())
+            if (rec->name) name = *rec->name;
+    }
+    const wxString ext(kind->ext);
+    wxFileDialog dialog(this, "Save " + ext + " image", "", name + "." + ext, "*." + ext,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const wxString path = dialog.GetPath();
+    if (!path.empty()) Save_Picture(path, kind->type);
+}
+
+void korvixFrame::calculateMoleculeExtents(KorvixMolecule* document)
+{
+    kxCalculateExtents(document);
+}

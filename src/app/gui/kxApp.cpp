@@ -1,0 +1,368 @@
+#include "app/gui/kxApp.h"
+
+#include "app/gui/korvixFrame.h"
+#include "app/gui/kxWidgetUi.h"
+#include "app/AppStart.h"
+#include "app/CommandLine.h"
+#include "app/MenuInput.h"
+#include "app/ModuleTable.h"
+#include "base/kxUi.h"
+#include "model/AddHelp.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+#include "preferences/PrefsStart.h"
+#include "view/gui/kxGLCanvas.h"
+
+#include <wx/display.h>
+#include <wx/menu.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cerrno>
+
+wxIMPLEMENT_APP_NO_MAIN(kxApp);
+
+// ================================================================== menus
+
+kxAppMenus::kxAppMenus() = default;
+
+void kxAppMenus::MainWindowGone(korvixFrame* gone)
+{
+    if (frame != gone) return;
+    frame = nullptr;
+    // The menu bar and the menus attached to it went with the window.
+    if (barAttached_) {
+        for (int k = 0; k < MENU_COUNT; ++k)
+            if (menus_[k] != viewMenu && menus_[k] != popupHandleMenu && menus_[k] != emptyMenu &&
+                menus_[k] != stereoMenu && menus_[k] != selectMenu && menus_[k] != spectraMenu &&
+                menus_[k] != diffractionMenu)
+                menus_[k] = nullptr;
+        menuBar = nullptr;
+    }
+}
+
+kxAppMenus::~kxAppMenus()
+{
+    // The menu bar and its menus belong to the main window; the popup and detached menus are ours.
+    for (wxMenu* m : {viewMenu, emptyMenu, stereoMenu, selectMenu, spectraMenu, diffractionMenu}) delete m;
+    if (menuBar && !barAttached_) delete menuBar;
+}
+
+wxMenu* kxAppMenus::Build(kxMenuKey key)
+{
+    if (menus_[key]) return menus_[key];
+    auto* menu = new wxMenu;
+    const kxMenuDef& def = kxGetMenuDef(key);
+    for (std::size_t i = 0; i < def.count; ++i) {
+        const kxMenuRow& row = def.rows[i];
+        const wxString help = row.help ? wxString(row.help) : wxString();
+        switch (row.kind) {
+        case MI_SEPARATOR: menu->AppendSeparator(); break;
+        case MI_NORMAL: menu->Append(row.id, row.label, help, wxITEM_NORMAL); break;
+        case MI_CHECK: menu->Append(row.id, row.label, help, wxITEM_CHECK); break;
+        case MI_SUBMENU: menu->Append(row.id, row.label, Build(row.submenu), help); break;
+        }
+    }
+    menus_[key] = menu;
+    return menu;
+}
+
+void kxAppMenus::BuildMenus(bool stereo)
+{
+    for (int k = 0; k < MENU_COUNT; ++k) Build(static_cast<kxMenuKey>(k));
+    wxMenu* const* m = menus_;
+    fileMenu = m[MENU_FILE];
+    propsMenu = m[MENU_PROPS];
+    lmtoPropsMenu = m[MENU_LMTO_PROPS];
+    fploPropsMenu = m[MENU_FPLO_PROPS];
+    vaspPropsMenu = m[MENU_VASP_PROPS];
+    wienPropsMenu = m[MENU_WIEN_PROPS];
+    dftbPropsMenu = m[MENU_DFTB_PROPS];
+    crystalPropsMenu = m[MENU_CRYSTAL_PROPS];
+    excitingPropsMenu = m[MENU_EXCITING_PROPS];
+    abinitPropsMenu = m[MENU_ABINIT_PROPS];
+    siestaPropsMenu = m[MENU_SIESTA_PROPS];
+    bindPropsMenu = m[MENU_BIND_PROPS];
+    editMenu = m[MENU_EDIT];
+    displayMenu = m[MENU_DISPLAY];
+    atomDisplayMenu = m[MENU_ATOM_DISPLAY];
+    miscDisplayMenu = m[MENU_MISC_DISPLAY];
+    displayStyleMenu = m[MENU_DISPLAY_STYLE];
+    trajectoryMenu = m[MENU_TRAJECTORY];
+    vibrationMenu = m[MENU_VIBRATION];
+    orbitalsMenu = m[MENU_ORBITALS];
+    viewingMenu = m[MENU_VIEWING];
+    actionMenu = m[MENU_ACTION];
+    handleMenu = m[MENU_HANDLE];
+    selectionStyleMenu = m[MENU_SELECTION_STYLE];
+    goodiesMenu = m[MENU_GOODIES];
+    hideAllMenu = m[MENU_HIDE_ALL];
+    showAllMenu = m[MENU_SHOW_ALL];
+    chemistryMenu = m[MENU_CHEMISTRY];
+    exportMenu = m[MENU_EXPORT];
+    picturesMenu = m[MENU_PICTURES];
+    movieMenu = m[MENU_MOVIE];
+    exportFormatsMenu = m[MENU_EXPORT_FORMATS];
+    gomMenu = m[MENU_GOM];
+    modulesMenu = m[MENU_MODULES];
+    moleculeMenu = m[MENU_MOLECULE];
+    viewMenu = m[MENU_VIEW];
+    popupHandleMenu = m[MENU_POPUP_HANDLE];
+    emptyMenu = m[MENU_EMPTY];
+    stereoMenu = m[MENU_STEREO];
+    selectMenu = m[MENU_SELECT];
+    spectraMenu = m[MENU_SPECTRA];
+    diffractionMenu = m[MENU_DIFFRACTION];
+
+    menuBar = new wxMenuBar;
+    std::size_t count = 0;
+    const kxMenuBarEntry* bar = kxMenuBarEntries(&count);
+    for (std::size_t i = 0; i < count; ++i) menuBar->Append(menus_[bar[i].menu], bar[i].title);
+
+    actionMenu->Enable(ID_UCS_TAKE, false);
+    stereoMenu->Check(ID_STEREO_RED_GREEN, true);
+    stereoMenu->Check(ID_STEREO_RED_BLUE, false);
+    stereoMenu->Check(ID_STEREO_RED_CYAN, false);
+    stereoMenu->Check(ID_STEREO_TOGGLE, stereo);
+
+    if (frame) {
+        frame->SetMenuBar(menuBar);
+        barAttached_ = true;
+    }
+    DisablePending();
+}
+
+wxMenuItem* kxAppMenus::FindEntry(kxMenuScope scope, int id) const
+{
+    switch (scope) {
+    case SCOPE_BAR: return menuBar ? menuBar->FindItem(id) : nullptr;
+    case SCOPE_VIEW: return viewMenu ? viewMenu->FindItem(id) : nullptr;
+    case SCOPE_STEREO: return stereoMenu ? stereoMenu->FindItem(id) : nullptr;
+    case SCOPE_SPECTRA: return spectraMenu ? spectraMenu->FindItem(id) : nullptr;
+    }
+    return nullptr;
+}
+
+void kxAppMenus::DisablePending()
+{
+    for (int k = 0; k < MENU_COUNT; ++k) {
+        const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));
+        for (std::size_t i = 0; i < def.count; ++i) {
+            const kxMenuRow& row = def.rows[i];
+            if ((row.kind == MI_NORMAL || row.kind == MI_CHECK) && kxCommandPending(row.id))
+                if (wxMenuItem* item = menus_[k]->FindChildItem(row.id)) item->Enable(false);
+        }
+    }
+}
+
+kxMenuInput kxAppMenus::CurrentMenuInput() const
+{
+    if (!frame) return kxMenuInput();
+    kxMenuInput in = kxGatherMenuInput(*frame);
+    in.secondWindowShown = frame->secondFrame && frame->secondFrame->IsShown();
+    return in;
+}
+
+void kxAppMenus::Adjust_Menus()
+{
+    if (!frame || !frame->canvas || !menuBar) return;
+    adjustingMenus = true;
+    for (const kxMenuSetting& s : kxComputeMenuState(CurrentMenuInput())) {
+        wxMenuItem* item = FindEntry(s.scope, s.id);
+        if (!item) continue;
+        switch (s.what) {
+        case kxMenuSetting::ENABLE: item->Enable(s.on); break;
+        case kxMenuSetting::CHECK:
+            if (item->IsCheckable()) item->Check(s.on);
+            break;
+        case kxMenuSetting::LABEL: item->SetItemLabel(s.label); break;
+        }
+    }
+    DisablePending();
+    adjustingMenus = false;
+}
+
+void kxAppMenus::AppendMenu(const wxString& label, int id)
+{
+    if (moleculeMenu) moleculeMenu->AppendCheckItem(id, label, wxString());
+}
+
+bool kxAppMenus::AppendGOMMenu(const wxString& label, int id)
+{
+    if (!gomMenu || !kxIsGomMenuId(id)) return false;
+    gomMenu->Append(id, label, wxString());
+    if (frame) frame->Bind(wxEVT_MENU, &korvixFrame::Open_Export, frame, id);
+    return true;
+}
+
+void kxAppMenus::RemoveMenu(int position)
+{
+    if (!moleculeMenu) return;
+    const int count = static_cast<int>(moleculeMenu->GetMenuItemCount());
+    if (position < kxMoleculeMenuFixedEntries || position >= count) {
+        kxGetUi().Message("No Molecules to remove from Molecule Menu!");
+        return;
+    }
+    moleculeMenu->Destroy(moleculeMenu->FindItemByPosition(position));
+}
+
+void kxAppMenus::ChangeModLabel(const wxString& label, int id)
+{
+    if (moleculeMenu && moleculeMenu->FindChildItem(id)) moleculeMenu->SetLabel(id, label);
+}
+
+void kxAppMenus::ChangeChemLabel(const wxString& label, int id)
+{
+    if (actionMenu && actionMenu->FindItem(id)) actionMenu->SetLabel(id, label);
+}
+
+// ================================================================== application
+
+kxApp::kxApp() = default;
+kxApp::~kxApp() = default;
+
+namespace {
+
+std::vector<wxString> Words(int argc, wxChar** argv)
+{
+    std::vector<wxString> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    return words;
+}
+
+void BatchError(const wxString& text)
+{
+    std::fprintf(stderr, "korvix: %s\n", static_cast<const char*>(text.utf8_str()));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool kxApp::OnInit()
+{
+    drawEnabled = false;
+
+    // Numbers in files are read with a decimal point whatever the person's locale says.
+    kxUseCNumericLocale();
+    ProbeDecimalSeparator();
+
+    const kxCommandLine cl = kxParseCommandLine(Words(argc, argv));
+
+    // A script that ends the program makes this a run without a person: messages go to standard
+    // error, questions take their default answer and no modal window opens.
+    for (const kxStartAction& a : cl.actions) {
+        if (a.kind != kxStartAction::LOAD_SCRIPT) continue;
+        _ScriptAr probe;
+        bool hasQuit = false;
+        if (kxReadScript(a.path, probe, &hasQuit) && hasQuit) batch = true;
+    }
+    // Messages of the main window's start (preference files) already go through the seam.
+    if (batch) {
+        batchUi_ = std::make_unique<kxBatchUi>();
+        kxSetUi(batchUi_.get());
+    } else {
+        ui_ = std::make_unique<kxWidgetUi>(nullptr);
+        kxSetUi(ui_.get());
+    }
+
+    {
+        wxDisplay display(0u);
+        const wxRect area = display.GetClientArea();
+        displayArea[0] = area.x;
+        displayArea[1] = area.y;
+        displayArea[2] = area.width;
+        displayArea[3] = area.height;
+    }
+
+    frame = new korvixFrame(nullptr, this, "Korvix", wxDefaultPosition, wxSize(800, 600));
+    if (ui_) ui_->SetParent(frame);
+    frame->secondFrame = new wxFrame(frame, wxID_ANY, "Korvix2", wxPoint(20, 20), wxSize(800, 600));
+    int preferredLevel = 0;
+    if (frame->atomPrefs && frame->atomPrefs->prefsData)
+        if (const preference* set0 = frame->atomPrefs->prefsData->Return_Prefs(0)) preferredLevel = set0->small_sys_dial;
+    frame->smallScreen = kxDialogLevel(preferredLevel, displayArea[3]);
+    frame->CreateViews(!cl.noGlAttributes);
+
+    BuildMenus(cl.stereo != 0);
+    frame->stereo = cl.stereo;
+    frame->stereoMode = cl.stereoMode;
+
+    // defaults_pref is written when it is missing, then povray_head and povray_tail are read.
+    Start_Defaults(frame);
+
+    if (!frame->hideWindow) frame->Show(true);
+    SetTopWindow(frame);
+    drawEnabled = true;
+    for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas}) {
+        if (kxGLCanvas* view = dynamic_cast<kxGLCanvas*>(v)) {
+            wxSizeEvent size(view->GetSize());
+            view->OnSize(size);
+        }
+    }
+
+    // File pass, then the scripts.
+    if (kxRunFilePass(frame, cl.actions) != 0) exitStatus = 1;
+
+    Adjust_Menus();
+    frame->Set_Title();
+
+    if (!frame->scripts.empty()) {
+        // The scripts run once the window is up; with no document to run on, a batch run ends here.
+        CallAfter([this] {
+            if (!frame) return;
+            if (batch && !frame->Get_Actmol()) {
+                wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+                frame->OnExit(quit);
+                return;
+            }
+            frame->ReplayScript();
+        });
+    }
+    return true;
+}
+
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions)
+{
+    int status = 0;
+    auto fail = [&status](const wxString& text) {
+        BatchError(text);
+        status = 1;
+    };
+    std::vector<wxString> scriptPaths;
+    for (const kxStartAction& a : actions) {
+        switch (a.kind) {
+        case kxStartAction::LOAD_SCRIPT: scriptPaths.push_back(a.path); break;
+        case kxStartAction::LOAD_TEMPLATE:
+            if (!frame->GOMOpen(a.path)) fail("cannot read output template \"" + a.path + "\"");
+            break;
+        case kxStartAction::OPEN_STRUCTURE:
+        case kxStartAction::OPEN_PROPERTY: {
+            wxString reason;
+            if (!frame->OpenStartFile(a, &reason)) fail("cannot open \"" + a.path + "\": " + reason);
+            break;
+        }
+        }
+    }
+    // Scripts are loaded after the documents so that they run once, when the window is up.
+    for (const wxString& path : scriptPaths) {
+        _ScriptAr probe;
+        if (!kxReadScript(path, probe, nullptr)) {
+            fail("cannot read script \"" + path + "\"");
+            continue;
+        }
+        frame->ScriptOpen(path, false, wxString());
+    }
+    return status;
+}
+
+int kxApp::OnRun()
+{
+    const int rc = wxApp::OnRun();
+    return exitStatus != 0 ? exitStatus : rc;
+}
+
+int kxApp::OnExit()
+{
+    kxSetUi(nullptr);
+    return 0;
+}

@@ -1,0 +1,135 @@
+// The application object and the menus it holds.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/MenuState.h"
+#include "app/MenuTable.h"
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+class korvixFrame;
+class kxWidgetUi;
+class kxBatchUi;
+class wxMenu;
+class wxMenuBar;
+class wxMenuItem;
+
+// The menus of the program and the operations that set them: built once from the menu tables,
+// then enabled, checked and relabelled from the state of the main window and its active document.
+// Kept apart from the application object so that a test builds the real menus next to a real main
+// window without a second application.
+class kxAppMenus {
+public:
+    kxAppMenus();
+    virtual ~kxAppMenus();
+    kxAppMenus(const kxAppMenus&) = delete;
+    kxAppMenus& operator=(const kxAppMenus&) = delete;
+
+    // Builds every menu and the menu bar from the tables. `stereo` checks "3D".
+    void BuildMenus(bool stereo);
+    wxMenu* Menu(kxMenuKey key) const { return menus_[key]; }
+
+    // Recomputes which entries can be chosen, their check marks and labels.
+    void Adjust_Menus();
+    // A check entry for a document at the end of the Molecule menu.
+    void AppendMenu(const wxString& label, int id);
+    // An entry for an output template in Generic Output, bound to the export handler. False (and
+    // nothing appended) when the identifier lies outside the template range.
+    bool AppendGOMMenu(const wxString& label, int id);
+    // Removes the Molecule-menu entry at a position (the fixed entries and positions past the end
+    // are refused with a message).
+    void RemoveMenu(int position);
+    void ChangeModLabel(const wxString& label, int id);
+    void ChangeChemLabel(const wxString& label, int id);
+
+    // The main window tells that it is being destroyed, and with it the menu bar.
+    void MainWindowGone(korvixFrame* gone);
+
+    // The state that Adjust_Menus applies, gathered from the main window (for tests).
+    kxMenuInput CurrentMenuInput() const;
+
+    wxMenuBar* menuBar = nullptr;
+    korvixFrame* frame = nullptr;
+    wxMenu* viewingMenu = nullptr;
+    wxMenu* handleMenu = nullptr;
+    wxMenu* popupHandleMenu = nullptr;
+    wxMenu* viewMenu = nullptr;
+    wxMenu* selectMenu = nullptr;
+    wxMenu* stereoMenu = nullptr;
+    wxMenu* emptyMenu = nullptr;
+    bool drawEnabled = false;
+    bool adjustingMenus = false;
+    int displayArea[4] = {0, 0, 1024, 768};
+    wxMenu* gomMenu = nullptr;
+    wxMenu* fileMenu = nullptr;
+    wxMenu* lmtoPropsMenu = nullptr;
+    wxMenu* excitingPropsMenu = nullptr;
+    wxMenu* abinitPropsMenu = nullptr;
+    wxMenu* fploPropsMenu = nullptr;
+    wxMenu* vaspPropsMenu = nullptr;
+    wxMenu* dftbPropsMenu = nullptr;
+    wxMenu* crystalPropsMenu = nullptr;
+    wxMenu* bindPropsMenu = nullptr;
+    wxMenu* siestaPropsMenu = nullptr;
+    wxMenu* wienPropsMenu = nullptr;
+    wxMenu* editMenu = nullptr;
+    wxMenu* displayMenu = nullptr;
+    wxMenu* chemistryMenu = nullptr;
+    wxMenu* atomDisplayMenu = nullptr;
+    wxMenu* miscDisplayMenu = nullptr;
+    wxMenu* displayStyleMenu = nullptr;
+    wxMenu* selectionStyleMenu = nullptr;
+    wxMenu* trajectoryMenu = nullptr;
+    wxMenu* vibrationMenu = nullptr;
+    wxMenu* orbitalsMenu = nullptr;
+    wxMenu* actionMenu = nullptr;
+    wxMenu* goodiesMenu = nullptr;
+    wxMenu* hideAllMenu = nullptr;
+    wxMenu* showAllMenu = nullptr;
+    wxMenu* diffractionMenu = nullptr;
+    wxMenu* spectraMenu = nullptr;
+    wxMenu* picturesMenu = nullptr;
+    wxMenu* exportFormatsMenu = nullptr;
+    wxMenu* movieMenu = nullptr;
+    wxMenu* modulesMenu = nullptr;
+    wxMenu* moleculeMenu = nullptr;
+    wxMenu* exportMenu = nullptr;
+    wxMenu* propsMenu = nullptr;
+
+private:
+    wxMenu* Build(kxMenuKey key);
+    wxMenuItem* FindEntry(kxMenuScope scope, int id) const;
+    void DisablePending();
+
+    wxMenu* menus_[MENU_COUNT] = {};
+    bool barAttached_ = false;
+};
+
+class kxApp : public wxApp, public kxAppMenus {
+public:
+    kxApp();
+    ~kxApp() override;
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+    // Started with a script that quits: no person is asked anything and the program ends by itself.
+    bool batch = false;
+    // Exit status of the process: non-zero when a file named on the command line could not be opened.
+    int exitStatus = 0;
+
+private:
+    std::unique_ptr<kxWidgetUi> ui_;
+    std::unique_ptr<kxBatchUi> batchUi_;
+};
+
+// The file pass of the command line: opens the documents and property files, loads the output
+// templates and then the scripts, in the order of their words. Returns 0, or 1 when a named file
+// could not be opened or read (the reason is on standard error).
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions);
+
+wxDECLARE_APP(kxApp);

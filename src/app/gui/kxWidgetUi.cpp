@@ -1,0 +1,63 @@
+#include "app/gui/kxWidgetUi.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/dialog.h>
+#include <wx/button.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+void kxWidgetUi::Message(const wxString& text, const wxString& caption)
+{
+    wxMessageBox(text, caption, wxOK | wxCENTRE, parent_);
+}
+
+bool kxWidgetUi::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
+{
+    long style = wxYES_NO | wxCENTRE | (defaultYes ? 0 : wxNO_DEFAULT);
+    return wxMessageBox(text, caption, style, parent_) == wxYES;
+}
+
+void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
+{
+    wxDialog dlg(parent_, wxID_ANY, title, wxPoint(10, 10), wxSize(800, 430));
+    new wxStaticText(&dlg, wxID_ANY, text, wxPoint(5, 5));
+    auto* box = new wxTextCtrl(&dlg, wxID_ANY, wxString(), wxPoint(10, 50), wxSize(790, 310),
+                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    for (const wxString& l : lines) box->AppendText(l + "\n");
+    auto* close = new wxButton(&dlg, wxID_OK, "Close", wxPoint(100, 365), wxSize(130, 30));
+    close->SetDefault();
+    dlg.ShowModal();
+}
+
+wxString kxWidgetUi::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard)
+{
+    wxFileDialog dlg(parent_, title, dir, wxString(), wildcard.empty() ? wxString("*") : wildcard,
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
+}
+
+wxString kxWidgetUi::ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                                    const wxString& wildcard)
+{
+    wxFileDialog dlg(parent_, title, dir, name, wildcard.empty() ? wxString("*") : wildcard,
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
+}
+
+void kxWidgetUi::BeginBusy() { wxBeginBusyCursor(); }
+
+void kxWidgetUi::EndBusy()
+{
+    if (wxIsBusy()) wxEndBusyCursor();
+}
+
+void kxWidgetUi::Fatal(const wxString& text, int exitCode)
+{
+    wxMessageBox(text, "Message", wxOK | wxCENTRE, parent_);
+    std::exit(exitCode);
+}

@@ -1,0 +1,25 @@
+// The widget implementation of kxUi: modal message boxes, file dialogs and the busy cursor.
+#pragma once
+
+#include "base/kxUi.h"
+
+class wxWindow;
+
+class kxWidgetUi : public kxUi {
+public:
+    explicit kxWidgetUi(wxWindow* parent = nullptr) : parent_(parent) {}
+    void SetParent(wxWindow* parent) { parent_ = parent; }
+
+    void Message(const wxString& text, const wxString& caption = "Message") override;
+    bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
+    void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                            const wxString& wildcard) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+
+private:
+    wxWindow* parent_;
+};

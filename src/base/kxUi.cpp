@@ -1,0 +1,108 @@
+#include "base/kxUi.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+kxBatchUi g_batchUi;
+kxUi* g_ui = nullptr;
+
+void PrintToStderr(const wxString& caption, const wxString& text)
+{
+    wxString out = caption.empty() ? text : caption + ": " + text;
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(out.utf8_str()));
+    std::fflush(stderr);
+}
+}  // namespace
+
+kxUi& kxGetUi() { return g_ui ? *g_ui : g_batchUi; }
+
+kxUi* kxSetUi(kxUi* ui)
+{
+    kxUi* previous = g_ui;
+    g_ui = ui;
+    return previous;
+}
+
+// ------------------------------------------------------------------ batch
+
+void kxBatchUi::Message(const wxString& text, const wxString& caption) { PrintToStderr(caption, text); }
+
+bool kxBatchUi::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
+{
+    PrintToStderr(caption, text + (defaultYes ? " [yes]" : " [no]"));
+    return defaultYes;
+}
+
+void kxBatchUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
+{
+    PrintToStderr(wxString(), title);
+    PrintToStderr(wxString(), text);
+    for (const wxString& l : lines) PrintToStderr(wxString(), l);
+}
+
+wxString kxBatchUi::ChooseOpenFile(const wxString&, const wxString&, const wxString&) { return wxString(); }
+
+wxString kxBatchUi::ChooseSaveFile(const wxString&, const wxString&, const wxString&, const wxString&)
+{
+    return wxString();
+}
+
+void kxBatchUi::Fatal(const wxString& text, int exitCode)
+{
+    PrintToStderr("Message", text);
+    std::exit(exitCode);
+}
+
+// ------------------------------------------------------------------ recorder
+
+void kxRecorderUi::Message(const wxString& text, const wxString& caption)
+{
+    entries.push_back({MESSAGE, caption, text, {}});
+}
+
+bool kxRecorderUi::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
+{
+    entries.push_back({QUESTION, caption, text, {}});
+    if (yesNoAnswers.empty()) return defaultYes;
+    bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+void kxRecorderUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
+{
+    entries.push_back({LAST_LINES, title, text, lines});
+}
+
+wxString kxRecorderUi::ChooseOpenFile(const wxString& title, const wxString&, const wxString&)
+{
+    entries.push_back({OPEN_FILE, title, title, {}});
+    if (fileAnswers.empty()) return wxString();
+    wxString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+wxString kxRecorderUi::ChooseSaveFile(const wxString& title, const wxString&, const wxString&, const wxString&)
+{
+    entries.push_back({SAVE_FILE, title, title, {}});
+    if (fileAnswers.empty()) return wxString();
+    wxString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+void kxRecorderUi::Fatal(const wxString& text, int exitCode)
+{
+    entries.push_back({FATAL, "Message", text, {}});
+    throw kxFatalError(std::string(text.utf8_str()), exitCode);
+}
+
+std::vector<wxString> kxRecorderUi::Texts(Kind kind) const
+{
+    std::vector<wxString> out;
+    for (const Entry& e : entries)
+        if (e.kind == kind) out.push_back(e.text);
+    return out;
+}

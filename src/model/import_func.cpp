@@ -1,0 +1,10 @@
+#include "model/import_func.h"
+
+#include "model/mol.h"
+
+bool import_func::IsValid() const
+{
+    if (!target) return false;
+    if (target->atoms && !target->atoms->IsEmpty()) return true;
+    return target->curGStep && target->curGStep->atomLagen && !target->curGStep->atomLagen->IsEmpty();
+}

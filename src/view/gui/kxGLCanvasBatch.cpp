@@ -1,0 +1,407 @@
+// Batched drawing of plain atom spheres and bond cylinders. A large scene is mostly opaque balls
+// and single sticks; drawing each as its own call of the shared list costs a call per atom on
+// software GL. The batch gathers them in model coordinates, turns them into one indexed vertex
+// array from the same sphere and cylinder shapes, and keeps it in GL buffers that are drawn again
+// as long as the gathered scene does not change, so turning the view costs one call.
+#include "view/gui/kxGLCanvasBatch.h"
+
+#include "view/ViewMath.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A unit sphere with `slices` around z and `stacks` from pole to pole, as the quadric sphere is
+// built: the grid points (normals equal positions) and the triangles between them.
+void SphereMesh(int slices, int stacks, std::vector<float>& points, std::vector<GLuint>& triangles)
+{
+    for (int i = 0; i <= stacks; ++i)
+        for (int j = 0; j <= slices; ++j) {
+            const double rho = kPi * i / stacks, theta = 2 * kPi * j / slices;
+            points.push_back(float(-std::sin(theta) * std::sin(rho)));
+            points.push_back(float(std::cos(theta) * std::sin(rho)));
+            points.push_back(float(std::cos(rho)));
+        }
+    auto at = [&](int i, int j) { return GLuint(i * (slices + 1) + j); };
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const GLuint a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            // The first row meets the north pole in a, d; the last the south pole in b, c.
+            if (i < stacks - 1) triangles.insert(triangles.end(), {a, b, c});
+            if (i > 0) triangles.insert(triangles.end(), {a, c, d});
+        }
+}
+
+// The closed unit cylinder along +z (radius 1, z from 0 to 1) with flat side normals: vertex
+// positions and normals, and triangles counter-clockwise seen from outside (face culling keeps the
+// outer side). Each side is a quad of its own four corners; each cap a fan around its centre.
+void CylinderMesh(int sides, std::vector<float>& pos, std::vector<float>& nrm, std::vector<GLuint>& tris)
+{
+    auto add = [&](double x, double y, double z, double nx, double ny, double nz) {
+        pos.insert(pos.end(), {float(x), float(y), float(z)});
+        nrm.insert(nrm.end(), {float(nx), float(ny), float(nz)});
+        return GLuint(pos.size() / 3 - 1);
+    };
+    for (int j = 0; j < sides; ++j) {
+        const double t0 = 2 * kPi * j / sides, t1 = 2 * kPi * (j + 1) / sides, tm = (t0 + t1) / 2;
+        const double x0 = std::sin(t0), y0 = std::cos(t0), x1 = std::sin(t1), y1 = std::cos(t1);
+        const double nx = std::sin(tm), ny = std::cos(tm);
+        const GLuint a = add(x0, y0, 0, nx, ny, 0), b = add(x1, y1, 0, nx, ny, 0), c = add(x1, y1, 1, nx, ny, 0),
+                     d = add(x0, y0, 1, nx, ny, 0);
+        tris.insert(tris.end(), {a, c, b, a, d, c});
+    }
+    for (int cap = 0; cap < 2; ++cap) {
+        const double z = cap, nz = cap ? 1 : -1;
+        const GLuint centre = add(0, 0, z, 0, 0, nz);
+        const GLuint first = GLuint(pos.size() / 3);
+        for (int j = 0; j < sides; ++j) {
+            const double t = 2 * kPi * j / sides;
+            add(std::sin(t), std::cos(t), z, 0, 0, nz);
+        }
+        for (int j = 0; j < sides; ++j) {
+            const GLuint p0 = first + GLuint(j), p1 = first + GLuint((j + 1) % sides);
+            if (cap)
+                tris.insert(tris.end(), {centre, p1, p0});
+            else
+                tris.insert(tris.end(), {centre, p0, p1});
+        }
+    }
+}
+
+uint64_t Hash(const std::vector<float>& data, uint64_t seed)
+{
+    uint64_t h = 1469598103934665603ULL ^ seed;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t n = data.size() * sizeof(float);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ULL;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    return h ^ n;
+}
+
+// Rotation matrix (row-major 3 x 3) of the arrow orientation: the same turns the view applies
+// before drawing a list along +z.
+void OrientMatrix(double dx, double dy, double dz, double alpha, double beta, double R[9])
+{
+    auto rot = [](double deg, int axis, double M[9]) {
+        const double a = deg * kPi / 180.0, c = std::cos(a), s = std::sin(a);
+        for (int i = 0; i < 9; ++i) M[i] = (i % 4 == 0) ? 1.0 : 0.0;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        M[3 * u + u] = c;
+        M[3 * u + v] = -s;
+        M[3 * v + u] = s;
+        M[3 * v + v] = c;
+    };
+    auto mul = [](const double A[9], const double B[9], double C[9]) {
+        double T[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) T[3 * i + j] = A[3 * i] * B[j] + A[3 * i + 1] * B[3 + j] + A[3 * i + 2] * B[6 + j];
+        std::memcpy(C, T, sizeof T);
+    };
+    double A[9], B[9];
+    for (int i = 0; i < 9; ++i) R[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    const double tol = 1e-8;
+    const bool hasX = std::fabs(dx) > tol, hasY = std::fabs(dy) > tol;
+    if (hasX && hasY) {
+        rot(beta, 2, A);
+        rot(alpha, 1, B);
+        mul(A, B, R);
+    } else if (hasX) {
+        rot(dx < 0 ? -alpha : alpha, 1, R);
+    } else if (hasY) {
+        rot(dy > 0 ? -alpha : alpha, 0, R);
+    } else if (dz < 0) {
+        rot(180.0, 0, R);
+    }
+}
+
+// A sphere drawn as a point sprite: the vertex stage sizes the point to the sphere's screen
+// diameter, the fragment stage cuts the disc, puts the sphere's depth into each pixel and lights
+// it as the fixed pipeline lights a sphere (light 1, colour material for ambient and diffuse).
+const char* const kSpriteVertex = R"(#version 120
+uniform float viewportHeight;
+varying vec3 centre;
+varying float eyeRadius;
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    eyeRadius = gl_MultiTexCoord0.x * length(gl_ModelViewMatrix[0].xyz);
+    centre = eye.xyz;
+    gl_ClipVertex = eye;
+    gl_Position = gl_ProjectionMatrix * eye;
+    gl_PointSize = eyeRadius * gl_ProjectionMatrix[1][1] * viewportHeight / gl_Position.w + 1.0;
+    gl_FrontColor = gl_Color;
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 120
+varying vec3 centre;
+varying float eyeRadius;
+void main()
+{
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    p.y = -p.y;
+    float d2 = dot(p, p);
+    if (d2 > 1.0) discard;
+    vec3 n = vec3(p, sqrt(1.0 - d2));
+    vec4 clip = gl_ProjectionMatrix * vec4(centre + eyeRadius * n, 1.0);
+    gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w) + 0.5 * (gl_DepthRange.near + gl_DepthRange.far);
+    vec3 c = gl_Color.rgb;
+    vec3 L = normalize(gl_LightSource[1].position.xyz);
+    float nl = max(dot(n, L), 0.0);
+    vec3 colour = gl_FrontMaterial.emission.rgb + (gl_LightModel.ambient.rgb + gl_LightSource[1].ambient.rgb) * c
+                  + nl * gl_LightSource[1].diffuse.rgb * c;
+    if (nl > 0.0) {
+        float nh = max(dot(n, normalize(gl_LightSource[1].halfVector.xyz)), 0.0);
+        colour += pow(nh, gl_FrontMaterial.shininess) * gl_FrontMaterial.specular.rgb * gl_LightSource[1].specular.rgb;
+    }
+    gl_FragColor = vec4(colour, gl_Color.a);
+}
+)";
+
+GLuint CompileStage(GLenum kind, const char* text)
+{
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLuint kxBatch::SpriteProgram()
+{
+    if (program_ || programFailed_) return program_;
+    programFailed_ = true;
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, kSpriteVertex);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, kSpriteFragment);
+    if (vs && fs) {
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) {
+            program_ = program;
+            programFailed_ = false;
+        } else {
+            glDeleteProgram(program);
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program_;
+}
+
+bool kxBatch::SpritesFit() const
+{
+    if (spheres_.empty() || !cylinders_.empty()) return false;
+    GLint poly[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, poly);
+    if (poly[0] != GL_FILL || poly[1] != GL_FILL) return false;
+    GLdouble P[16], M[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    glGetDoublev(GL_MODELVIEW_MATRIX, M);
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLfloat range[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    const double limit = std::min<double>(kMaxSpriteDiameter, range[1]);
+    const double scale = std::sqrt(M[0] * M[0] + M[1] * M[1] + M[2] * M[2]);
+    const bool perspective = P[15] == 0.0;
+    for (size_t i = 0; i < spheres_.size(); i += 8) {
+        const float* a = &spheres_[i];
+        double w = 1.0;
+        if (perspective) {
+            w = -(M[2] * a[0] + M[6] * a[1] + M[10] * a[2] + M[14]);
+            if (w <= 0.1) return false;
+        }
+        if (a[3] * scale * P[5] * vp[3] / w + 1.0 > limit) return false;
+    }
+    return true;
+}
+
+bool kxBatch::DrawSprites(uint64_t key)
+{
+    if (!SpritesFit() || !SpriteProgram()) return false;
+    if (!spriteBuffer_) glGenBuffers(1, &spriteBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    if (!spriteValid_ || spriteKey_ != key) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spheres_.size() * sizeof(float)), spheres_.data(), GL_STATIC_DRAW);
+        spriteKey_ = key;
+        spriteValid_ = true;
+    }
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    glEnable(GL_POINT_SPRITE);
+    glUseProgram(program_);
+    glUniform1f(glGetUniformLocation(program_, "viewportHeight"), GLfloat(vp[3]));
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLsizei stride = 8 * sizeof(float);
+    glVertexPointer(3, GL_FLOAT, stride, nullptr);
+    glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glDrawArrays(GL_POINTS, 0, GLsizei(spheres_.size() / 8));
+    glPopClientAttrib();
+    glUseProgram(0);
+    glDisable(GL_POINT_SPRITE);
+    glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (smooth) glEnable(GL_POINT_SMOOTH);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void kxBatch::Begin(int lod)
+{
+    spheres_.clear();
+    cylinders_.clear();
+    lod_ = lod;
+}
+
+void kxBatch::AddSphere(double x, double y, double z, double r, const float rgba[4])
+{
+    spheres_.insert(spheres_.end(), {float(x), float(y), float(z), float(r), rgba[0], rgba[1], rgba[2], rgba[3]});
+}
+
+void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, double dz, double alpha, double beta,
+                          double radius, double length, const float rgba[4])
+{
+    double R[9];
+    OrientMatrix(dx, dy, dz, alpha, beta, R);
+    // Columns of the linear map: R times diag(radius, radius, length).
+    cylinders_.insert(cylinders_.end(),
+                      {float(x), float(y), float(z), float(R[0] * radius), float(R[3] * radius), float(R[6] * radius),
+                       float(R[1] * radius), float(R[4] * radius), float(R[7] * radius), float(R[2] * length),
+                       float(R[5] * length), float(R[8] * length), float(R[0]), float(R[3]), float(R[6]),
+                       float(R[1]), float(R[4]), float(R[7]), float(R[2]), float(R[5]), float(R[8]), rgba[0],
+                       rgba[1], rgba[2], rgba[3]});
+}
+
+void kxBatch::Flush()
+{
+    if (spheres_.empty() && cylinders_.empty()) return;
+    const uint64_t key = Hash(cylinders_, Hash(spheres_, uint64_t(lod_)));
+    if (DrawSprites(key)) return;
+    if (valid_ && key == key_) {
+        DrawBuffers();
+        return;
+    }
+    key_ = key;
+    valid_ = true;
+
+    const kxSphereDetail d = SphereDetail(lod_);
+    std::vector<float> unit;
+    std::vector<GLuint> unitTris;
+    SphereMesh(d.slices, d.stacks, unit, unitTris);
+    std::vector<float> cylPos, cylNrm;
+    std::vector<GLuint> cylTris;
+    CylinderMesh(CylinderSides(lod_), cylPos, cylNrm, cylTris);
+    const size_t sphereVerts = unit.size() / 3, cylVerts = cylPos.size() / 3;
+    const size_t nSpheres = spheres_.size() / 8, nCyl = cylinders_.size() / 25;
+    const size_t total = nSpheres * sphereVerts + nCyl * cylVerts;
+    struct Vertex {
+        float p[3], n[3];
+        unsigned char c[4];
+    };
+    std::vector<Vertex> verts(total);
+    std::vector<GLuint> index;
+    index.reserve(nSpheres * unitTris.size() + nCyl * cylTris.size());
+    auto rgba = [](const float* f, unsigned char* out) {
+        for (int c = 0; c < 4; ++c) out[c] = static_cast<unsigned char>(std::lround(std::clamp(f[c], 0.0f, 1.0f) * 255.0f));
+    };
+    size_t k = 0;
+    for (size_t s = 0; s < nSpheres; ++s) {
+        const float* a = &spheres_[8 * s];
+        const GLuint base = GLuint(k);
+        unsigned char c4[4];
+        rgba(a + 4, c4);
+        for (size_t v = 0; v < sphereVerts; ++v, ++k) {
+            const float* u = &unit[3 * v];
+            for (int c = 0; c < 3; ++c) {
+                verts[k].p[c] = a[c] + a[3] * u[c];
+                verts[k].n[c] = u[c];
+            }
+            std::memcpy(verts[k].c, c4, 4);
+        }
+        for (GLuint t : unitTris) index.push_back(base + t);
+    }
+    for (size_t s = 0; s < nCyl; ++s) {
+        const float* b = &cylinders_[25 * s];
+        const GLuint base = GLuint(k);
+        unsigned char c4[4];
+        rgba(b + 21, c4);
+        for (size_t v = 0; v < cylVerts; ++v, ++k) {
+            const float* p = &cylPos[3 * v];
+            const float* n = &cylNrm[3 * v];
+            for (int c = 0; c < 3; ++c) {
+                verts[k].p[c] = b[c] + b[3 + c] * p[0] + b[6 + c] * p[1] + b[9 + c] * p[2];
+                verts[k].n[c] = b[12 + c] * n[0] + b[15 + c] * n[1] + b[18 + c] * n[2];
+            }
+            std::memcpy(verts[k].c, c4, 4);
+        }
+        for (GLuint t : cylTris) index.push_back(base + t);
+    }
+    if (!buffers_[0]) glGenBuffers(2, buffers_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index.size() * sizeof(GLuint)), index.data(), GL_STATIC_DRAW);
+    count_ = GLsizei(index.size());
+    DrawBuffers();
+}
+
+void kxBatch::DrawBuffers()
+{
+    struct Vertex {
+        float p[3], n[3];
+        unsigned char c[4];
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, p)));
+    glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, n)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, c)));
+    // Software GL transforms each call's vertices into a buffer of its own; calls of moderate size
+    // keep those buffers small enough to be reused instead of mapped afresh every frame.
+    const GLsizei chunk = 3 * 8192;
+    for (GLsizei first = 0; first < count_; first += chunk)
+        glDrawElements(GL_TRIANGLES, std::min(chunk, count_ - first), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(first) * sizeof(GLuint)));
+    glPopClientAttrib();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void kxBatch::Invalidate()
+{
+    valid_ = false;
+    spriteValid_ = false;
+}

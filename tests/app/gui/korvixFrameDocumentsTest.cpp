@@ -1,0 +1,274 @@
+// The main window with open documents: choosing, closing and merging them, the display switches,
+// and every command fired with a crystal open.
+#include "app/gui/MainWindowFixture.h"
+
+#include "document/Korvix_molecule.h"
+#include "app/CommandLine.h"
+#include "app/ModuleTable.h"
+#include "model/mol.h"
+#include "model/kvo_cryst.h"
+#include "model/kvoatom.h"
+
+#include <set>
+
+namespace {
+
+class WithDocuments : public MainWindow {
+protected:
+    // A listed document with one record, made the active document as file opening does.
+    KorvixMolecule* Add(const wxString& name, int dataKind, int atoms = 4, bool cell = false)
+    {
+        auto* doc = new KorvixMolecule(frame);
+        mol* r = new mol();
+        doc->Init_Molec(r);
+        r->name = std::make_unique<wxString>(name);
+        r->dataKind = dataKind;
+        r->fileType = 3;
+        r->showCell = true;
+        if (cell) r->cell = std::make_shared<cryst>();
+        for (int i = 0; i < atoms; ++i) r->atoms->Append(new kvo_atom());
+        r->menuNumber = frame->nextDocNumber++;
+        doc->mols.Append(r);
+        frame->docList->Append(doc);
+        menus.AppendMenu(name, kxMoleculeMenuId(r->menuNumber));
+        frame->Set_Actmol(frame->docList->CountItems() - 1);
+        return doc;
+    }
+    mol* R(KorvixMolecule* doc) { return doc->CurMol(); }
+    bool CheckedInMenu(KorvixMolecule* doc)
+    {
+        return menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(doc)->menuNumber))->IsChecked();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            while (KorvixMolecule* doc = frame->docList->ItemAt(0)) {
+                frame->docList->RemoveItem(doc);
+                delete doc;
+            }
+        }
+        MainWindow::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(WithDocuments, ChoosingMovesTheCheckMarkAndTitle)
+{
+    KorvixMolecule* a = Add("/data/a.xyz", DATA_MOLECULE);
+    KorvixMolecule* b = Add("/data/50%.xyz", DATA_MOLECULE);
+    EXPECT_EQ(frame->Get_Actmol(), b);
+    EXPECT_TRUE(CheckedInMenu(b));
+    EXPECT_FALSE(CheckedInMenu(a));
+    EXPECT_EQ(frame->GetTitle(), "Korvix 2.1.0: /data/50%.xyz");
+
+    Fire(kxMoleculeMenuId(R(a)->menuNumber));
+    EXPECT_EQ(frame->Get_Actmol(), a);
+    EXPECT_TRUE(CheckedInMenu(a));
+    EXPECT_FALSE(CheckedInMenu(b));
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_FILE_CLOSE)->IsEnabled());
+}
+
+TEST_F(WithDocuments, DocumentsPastTheSixtiethCanBeChosen)
+{
+    frame->nextDocNumber = 75;
+    KorvixMolecule* late = Add("late", DATA_MOLECULE);
+    Add("later", DATA_MOLECULE);
+    Fire(kxMoleculeMenuId(75));
+    EXPECT_EQ(frame->Get_Actmol(), late);
+}
+
+TEST_F(WithDocuments, ClosingActivatesTheRightNeighbour)
+{
+    const struct {
+        int active;
+        const char* remains;
+        const char* nowActive;
+    } cases[] = {{1, "AC", "C"}, {2, "AB", "A"}, {0, "BC", "C"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.active);
+        KorvixMolecule* docs[3] = {Add("A", 1), Add("B", 1), Add("C", 1)};
+        frame->Set_Actmol(c.active);
+        Fire(ID_FILE_CLOSE);
+        ASSERT_EQ(frame->docList->CountItems(), 2);
+        wxString names;
+        for (int i = 0; i < 2; ++i) names += *R(frame->docList->ItemAt(i))->name;
+        EXPECT_EQ(names, c.remains);
+        ASSERT_NE(frame->Get_Actmol(), nullptr);
+        EXPECT_EQ(*R(frame->Get_Actmol())->name, c.nowActive);
+        EXPECT_TRUE(CheckedInMenu(frame->Get_Actmol()));
+        EXPECT_EQ(menus.moleculeMenu->GetMenuItemCount(), 6u);
+        (void)docs;
+        // close the rest
+        Fire(ID_FILE_CLOSE);
+        Fire(ID_FILE_CLOSE);
+        EXPECT_EQ(frame->docList->CountItems(), 0);
+        EXPECT_EQ(frame->Get_Actmol(), nullptr);
+        EXPECT_EQ(frame->GetTitle(), "Korvix Version 2.1.0");
+        EXPECT_FALSE(menus.menuBar->FindItem(ID_FILE_CLOSE)->IsEnabled());
+    }
+    EXPECT_TRUE(rec.ui.Messages().empty());
+}
+
+TEST_F(WithDocuments, MergedRecordOutlivesItsSource)
+{
+    KorvixMolecule* a = Add("A", DATA_MOLECULE);
+    KorvixMolecule* b = Add("B", DATA_MOLECULE);
+    wxArrayString offered;
+    frame->runMergeDialog = [&offered](const wxArrayString& choices) {
+        offered = choices;
+        return 1;
+    };
+    Fire(ID_MERGE_MOLECULE);
+    EXPECT_EQ(offered, wxArrayString(2, std::vector<wxString>{"Cancel", "A"}.data()));
+    ASSERT_EQ(b->mols.GetCount(), 2u);
+    EXPECT_TRUE(b->merged);
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled() || kxCommandPending(ID_UCS_MERGE));
+    frame->Set_Actmol(0);
+    Fire(ID_FILE_CLOSE);  // closes A; its record stays with B
+    EXPECT_EQ(frame->Get_Actmol(), b);
+    EXPECT_EQ(*b->mols.Item(1)->name, "A");
+    (void)a;
+}
+
+TEST_F(WithDocuments, CopyGetsItsOwnEntryAndWaitsToBeChosen)
+{
+    KorvixMolecule* a = Add("A", DATA_CRYSTAL, 3, true);
+    frame->dispStyle = 4;
+    KorvixMolecule* copy = frame->Copy_Molecule(a, nullptr, "MergedMolecule", false, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(frame->docList->CountItems(), 2);
+    EXPECT_EQ(frame->docList->ItemAt(1), copy);
+    EXPECT_EQ(R(copy)->displayStyle, 4);
+    EXPECT_EQ(R(copy)->menuNumber, R(a)->menuNumber + 1);
+    EXPECT_EQ(R(copy)->atoms->GetCount(), 3u);
+    wxMenuItem* item = menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(copy)->menuNumber));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "MergedMolecule");
+    EXPECT_FALSE(item->IsChecked());
+    EXPECT_EQ(frame->Get_Actmol(), a);
+    Fire(kxMoleculeMenuId(R(copy)->menuNumber));
+    EXPECT_EQ(frame->Get_Actmol(), copy);
+    EXPECT_TRUE(CheckedInMenu(copy));
+    EXPECT_FALSE(CheckedInMenu(a));
+}
+
+TEST_F(WithDocuments, DisplaySwitches)
+{
+    KorvixMolecule* doc = Add("cell", DATA_CRYSTAL, 4, true);
+    mol* r = R(doc);
+    Fire(ID_SHOW_X_ATOM);
+    EXPECT_TRUE(r->showXAtom);
+    EXPECT_FALSE(r->showXCube);
+    Fire(ID_SHOW_X_CUBE);
+    EXPECT_TRUE(r->showXCube);
+    EXPECT_FALSE(r->showXAtom);
+
+    Fire(ID_STYLE_HIDE);
+    EXPECT_EQ(frame->dispStyle, -1);
+    EXPECT_EQ(r->displayStyle, -1);
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_STYLE_HIDE)->IsChecked());
+    Fire(ID_STYLE_LINES);
+    EXPECT_EQ(frame->dispStyle, 1);
+
+    doc->matrixMode = 3;
+    Fire(ID_ELLIPSOID_STYLE_2);
+    EXPECT_EQ(doc->matrixMode, 2);
+    Fire(ID_ELLIPSOID_STYLE_2);
+    EXPECT_EQ(doc->matrixMode, 0);
+
+    // The Cell check mark shows whether the cell is drawn.
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_SHOW_CELL)->IsChecked());
+    Fire(ID_SHOW_CELL);
+    EXPECT_FALSE(r->showCell);
+    EXPECT_FALSE(menus.menuBar->FindItem(ID_SHOW_CELL)->IsChecked());
+
+    r->showDistances = true;
+    r->showSymbols = true;
+    Fire(ID_CLEAN_DISPLAY);
+    EXPECT_FALSE(r->showSymbols);
+    EXPECT_TRUE(r->showDistances);
+    EXPECT_EQ(menus.menuBar->FindItem(ID_MODULE_DIALOG)->GetItemLabel(), "Crystal-&Module\tCtrl-M");
+
+    // While the menus are being set, their check-mark events do not act.
+    menus.adjustingMenus = true;
+    Fire(ID_SHOW_SYMBOLS);
+    menus.adjustingMenus = false;
+    EXPECT_FALSE(r->showSymbols);
+}
+
+TEST_F(WithDocuments, MoleculeInfoWindowShowsAndHides)
+{
+    KorvixMolecule* doc = Add("benzene", DATA_MOLECULE);
+    R(doc)->info = "XMol\n";
+    Fire(ID_MOLECULE_INFO);
+    EXPECT_EQ(menus.moleculeMenu->GetLabel(ID_MOLECULE_INFO), "Hide Molecule Info");
+    Fire(ID_MOLECULE_INFO);
+    EXPECT_EQ(menus.moleculeMenu->GetLabel(ID_MOLECULE_INFO), "Show Molecule Info");
+    Fire(ID_MOLECULE_INFO);
+    Fire(ID_MOLECULE_INFO_CLOSE, wxEVT_BUTTON);
+    EXPECT_EQ(menus.moleculeMenu->GetLabel(ID_MOLECULE_INFO), "Hide Molecule Info");
+}
+
+// With a crystal and a molecule open, every command runs without harm (closing and merging
+// included); the menus and the document list stay in step.
+TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
+{
+    Add("molecule", DATA_MOLECULE);
+    Add("crystal", DATA_CRYSTAL, 4, true);
+    frame->runMergeDialog = [](const wxArrayString& choices) { return int(choices.size()) - 1; };
+    std::set<int> ids;
+    for (int k = 0; k < MENU_COUNT; ++k) {
+        const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));
+        for (std::size_t i = 0; i < def.count; ++i)
+            if (def.rows[i].kind == MI_NORMAL || def.rows[i].kind == MI_CHECK) ids.insert(def.rows[i].id);
+    }
+    std::size_t n = 0;
+    const kxEventRow* rows = kxEventRows(&n);
+    for (std::size_t i = 0; i < n; ++i) ids.insert(rows[i].firstId);
+    ids.erase(wxID_EXIT);
+    ids.erase(ID_FILE_CLOSE);  // fired last
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        Fire(id);
+        Fire(id, wxEVT_BUTTON);
+        wxYield();
+    }
+    EXPECT_EQ(frame->docList->CountItems(), 2);
+    Fire(ID_FILE_CLOSE);
+    EXPECT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
+}
+
+TEST_F(WithDocuments, BundledExampleFromTheCommandLineIsListedAndChecked)
+{
+    const wxString example = wxString(KORVIX_SOURCE_DIR) + "/examples/benzene.xyz";
+    const kxCommandLine cl = kxParseCommandLine({example});
+    ASSERT_EQ(cl.actions.size(), 1u);
+    EXPECT_EQ(kxRunFilePass(frame, cl.actions), 0);
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(R(doc)->atoms->GetCount(), 12u);
+    wxMenuItem* item = menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(doc)->menuNumber));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsChecked());
+    EXPECT_NE(item->GetItemLabelText().Find("benzene.xyz"), wxNOT_FOUND);
+}
+
+TEST_F(WithDocuments, UnreadableStartFilesFailAndKeepTheOpenDocuments)
+{
+    KorvixMolecule* open = Add("/data/a.xyz", DATA_MOLECULE);
+    TempDir dir;
+    const char garbage[] = "\x01\x02\x03 not a structure\n\xff\xfe";
+    WriteFile(dir.file("garbage.xyz"), std::string(garbage, sizeof garbage));
+    using A = kxStartAction;
+    for (const wxString& path : {wxString(dir.file("garbage.xyz")), wxString(dir.file("missing.xyz"))}) {
+        wxString reason;
+        EXPECT_FALSE(frame->OpenStartFile({A::OPEN_STRUCTURE, path, 0}, &reason)) << path;
+        EXPECT_FALSE(reason.empty()) << path;
+    }
+    EXPECT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(frame->Get_Actmol(), open);
+    EXPECT_TRUE(CheckedInMenu(open));
+}

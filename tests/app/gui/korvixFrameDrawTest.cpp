@@ -1,0 +1,169 @@
+// The main window with its real views draws a document opened from a file, over the whole of a
+// window larger than 800 x 600.
+#include "app/gui/MainWindowFixture.h"
+
+#include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "model/mol.h"
+#include "view/ViewMath.h"
+#include "view/gui/kxGLCanvas.h"
+
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class MainWindowDraw : public MainWindow {
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas})
+                if (v) {
+                    v->actMolIndex = -1;
+                    v->actMol = nullptr;
+                }
+            while (KorvixMolecule* doc = frame->docList->ItemAt(0)) {
+                frame->docList->RemoveItem(doc);
+                delete doc;
+            }
+        }
+        wxGLContext* context = frame ? frame->glContext : nullptr;
+        MainWindow::TearDown();
+        delete context;
+    }
+    // The pixel of model point (x, y, z) of the active document: the document's own scaling and
+    // centring, the projection as drawn, and the viewport of a w x h view.
+    void Project(KorvixMolecule* doc, double x, double y, double z, int w, int h, int* px, int* py)
+    {
+        const mol* rec = doc->CurMol();
+        const double s = SceneScale(doc->viewSize, rec->zoom);
+        double c[3];
+        CentringVector(doc->extent, doc->extentSize, c);
+        const double shift = doc->sceneCentred ? 0.0 : -0.125;
+        const double eye[4] = {s * (x + c[0]) + shift, s * (y + c[1]), s * (z + c[2]) - 5.0, 1.0};
+        double P[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, P);
+        double clip[4];
+        for (int i = 0; i < 4; ++i) clip[i] = P[i] * eye[0] + P[4 + i] * eye[1] + P[8 + i] * eye[2] + P[12 + i] * eye[3];
+        const kxViewport v = ViewportFor(w, h);
+        *px = int((clip[0] / clip[3] + 1.0) / 2.0 * v.width);
+        *py = int((clip[1] / clip[3] + 1.0) / 2.0 * v.height);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowDraw, OpenedDocumentFillsAWindowLargerThan800x600)
+{
+    constexpr int W = 1400, H = 900;
+    frame->CreateViews(true);
+    kxGLCanvas* view = frame->View();
+    ASSERT_NE(view, nullptr);
+    frame->SetClientSize(W, H);
+    for (int i = 0; i < 300 && (view->GetClientSize() != wxSize(W, H) || !view->IsShownOnScreen()); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    ASSERT_EQ(view->GetClientSize(), wxSize(W, H));
+    // The GL drawable follows the window a moment later.
+    for (int i = 0; i < 100; ++i) {
+        view->MakeCurrent();
+        unsigned w2 = 0, h2 = 0;
+        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &w2);
+        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h2);
+        if (w2 == unsigned(W) && h2 == unsigned(H)) break;
+        wxYield();
+        wxMilliSleep(20);
+    }
+    wxSizeEvent size(view->GetSize());
+    view->OnSize(size);
+    EXPECT_EQ(frame->viewWidth, W);
+    EXPECT_EQ(frame->viewHeight, H);
+
+    // Carbon at the lower left, oxygen at the upper right: spread so that the oxygen lands beyond
+    // column 800 and row 600 of the view.
+    const std::string path = home_.file("corners.xyz");
+    WriteFile(path, "2\ncorners\nC -10 -6 0\nO 10 6 0\n");
+    kxCharFileOpen(frame, wxString::FromUTF8(path), 0);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(rec.ui.Messages().empty());
+
+    view->MakeCurrent();
+    frame->DrawFrame();  // draws and shows the frame; the back buffer keeps it on software GL
+    glFinish();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], W + 1);
+    EXPECT_EQ(viewport[3], H + 1);
+
+    std::vector<unsigned char> pixels(size_t(3) * W * H);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    auto at = [&](int x, int y) { return &pixels[3 * (size_t(y) * W + x)]; };
+
+    const mol* rec = doc->CurMol();
+    struct Row {
+        double x, y;
+        int element;
+    } rows[] = {{10, 6, 8}, {-10, -6, 6}};
+    bool ok = true;
+    for (const Row& r : rows) {
+        int px, py;
+        Project(doc, r.x, r.y, 0, W, H, &px, &py);
+        ASSERT_TRUE(px >= 0 && py >= 0 && px < W && py < H) << px << "," << py;
+        if (r.element == 8) {
+            EXPECT_GT(px, 900);
+            EXPECT_GT(py, 620);
+        }
+        // The middle of a lit sphere: its element colour within the light's tolerance.
+        const unsigned char* p = at(px, py);
+        for (int c = 0; c < 3; ++c) {
+            const double expected = 255.0 * rec->atomColor[r.element][c];
+            EXPECT_NEAR(p[c], expected, 40.0) << "element " << r.element << " channel " << c << " at " << px << ","
+                                              << py;
+            ok = ok && std::fabs(p[c] - expected) <= 40.0;
+        }
+    }
+    if (!ok) {
+        wxImage image(W, H);
+        std::copy(pixels.begin(), pixels.end(), image.GetData());
+        image.Mirror(false).SaveFile("MainWindowDraw_Corners.png", wxBITMAP_TYPE_PNG);
+    }
+}
+
+TEST_F(MainWindowDraw, DefaultOrientation)
+{
+    KorvixMolecule doc(frame);
+    mol* rec = new mol;
+    doc.Init_Molec(rec);
+    doc.mols.Append(rec);
+    const float s = std::sqrt(0.5f);
+    struct Row {
+        int view;
+        bool stored;
+        float q[4];
+    } rows[] = {
+        {2, false, {0, 0, 0, 1}},            // no rotation
+        {0, false, {0, 0.7063f, 0, 0.7079f}},  // a drag to the left edge: a quarter turn about y
+        {1, false, {0.7063f, 0, 0, 0.7079f}},  // a drag to the top edge: a quarter turn about x
+        {0, true, {s, 0, 0, s}},             // a stored orientation wins
+    };
+    for (const Row& r : rows) {
+        doc.defaultView = r.view;
+        rec->hasDefQuat = r.stored;
+        for (int i = 0; i < 4; ++i) rec->defQuat[i] = i == 0 || i == 3 ? s : 0.0f;
+        frame->DefaultRot(&doc);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(rec->rotQuat[i], r.q[i], 1e-3) << "view " << r.view << " stored " << r.stored << " " << i;
+    }
+}

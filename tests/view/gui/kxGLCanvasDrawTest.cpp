@@ -1,0 +1,444 @@
+// The view draws documents in a real window with real GL: atoms in their element colours, bonds
+// between their atoms, labels where they belong, the cell frame, anaglyph colour masks, pictures of
+// the view, and the spin of the document timer. A failed pixel check saves the frame as a PNG in
+// the test's working folder.
+#include <gtest/gtest.h>
+
+#include "app/gui/korvixFrame.h"
+#include "app/gui/kxApp.h"
+#include "document/Korvix_molecule.h"
+#include "base/kxUi.h"
+#include "support/TestSupport.h"
+#include "view/Extents.h"
+#include "view/ViewMath.h"
+#include "view/gui/kxGLCanvas.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 400, kH = 300;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A main window with its GL view as start-up makes them, and one document.
+class ViewDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* home = std::getenv("HOME");
+        savedHome_ = home ? home : "";
+        setenv("HOME", home_.path().c_str(), 1);
+        wxInitAllImageHandlers();
+        kxInitGlut();  // as start-up does, before any window
+        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kW + 50, kH + 80));
+        menus.frame = frame;
+        static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
+        view = new kxGLCanvas(&menus, frame, frame, attribs);
+        view->SetMinSize(wxSize(kW, kH));
+        frame->SetClientSize(kW, kH);
+        frame->mainCanvas = frame->canvas = view;
+        frame->Show();
+        for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        frame->glContext = new wxGLContext(view);
+        menus.drawEnabled = true;
+        view->MakeCurrent();
+        view->Init_GL();
+        frame->perspective = false;
+        frame->docList->Append(&doc);
+        view->actMolIndex = 0;
+    }
+    void TearDown() override
+    {
+        doc.Stop();
+        frame->docList->RemoveItem(&doc);
+        menus.drawEnabled = false;
+        wxGLContext* context = frame->glContext;
+        frame->Destroy();
+        wxYield();
+        delete context;
+        setenv("HOME", savedHome_.c_str(), 1);
+    }
+
+    // A record with one step, no rotation, orthographic, elements 1..3 in pure colours.
+    mol* NewRecord()
+    {
+        mol* m = new mol;
+        doc.Init_Molec(m);
+        doc.mols.Append(m);
+        m->steps->Append(new _gstep);
+        m->curGStep = m->steps->Item(0);
+        m->curStep = 1;
+        m->perspective = false;
+        doc.appliedPerspective = true;  // as a new document: the first drawing applies the projection
+        m->displayStyle = DISPLAY_BALL_STICK;
+        m->showCoordSys = false;
+        m->showSymbols = m->showCrystSymbols = m->showNumbers = false;
+        for (int i = 0; i < 4; ++i) m->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
+        m->quatChanged = true;
+        const double colours[4][3] = {{0, 0, 0}, {1, 1, 1}, {0, 0.9, 0}, {0, 0, 1}};
+        const char* symbols[4] = {"X", "H", "Gr", "Bl"};
+        for (int t = 0; t < 4; ++t) {
+            m->atomRadius[t] = 1.0;
+            m->modAtomRadius[t] = 0.5;
+            m->atomSymbol[t] = symbols[t];
+            for (int k = 0; k < 3; ++k) m->atomColor[t][k] = colours[t][k];
+        }
+        m->bondColor[0] = 1.0;
+        m->bondColor[1] = 1.0;
+        m->bondColor[2] = 0.0;
+        return m;
+    }
+    kvo_atom* AddAtom(mol* m, int type, double x, double y, double z)
+    {
+        kvo_atom* a = new kvo_atom(type);
+        a->SetPos(x, y, z, 0);
+        a->SetNum(int(m->atoms->GetCount()) + 1);
+        m->atoms->Append(a);
+        return a;
+    }
+    kvo_bond* AddBond(mol* m, kvo_atom* a, kvo_atom* b, bondL* list = nullptr)
+    {
+        kvo_bond* bond = new kvo_bond;
+        bond->SetAtomi(a);
+        bond->SetAtomj(b);
+        bond->SetType(BOND_SINGLE);
+        (list ? list : m->curGStep->bonds.get())->Append(bond);
+        return bond;
+    }
+
+    // Draws the document as DrawFrame does, without showing the frame, and reads it back.
+    void Draw()
+    {
+        kxCalculateExtents(&doc);
+        view->MakeCurrent();
+        doc.DrawMolecule(-1);
+        ReadFrame();
+    }
+    void ReadFrame()
+    {
+        glFinish();
+        pixels.assign(size_t(3) * kW * kH, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    Rgb At(int x, int y) const
+    {
+        const unsigned char* p = &pixels[3 * (size_t(y) * kW + x)];
+        return {p[0], p[1], p[2]};
+    }
+    // Pixel (from the lower left) of a model point drawn with no rotation, no pan and zoom 1.
+    void Project(mol* m, double x, double y, int* px, int* py) const
+    {
+        const double s = SceneScale(doc.viewSize, m->zoom);
+        double c[3];
+        CentringVector(doc.extent, doc.extentSize, c);
+        const kxViewport v = ViewportFor(kW, kH);
+        const kxProjection p = ViewProjection(false, v.aspect, 25);
+        const double X = s * (x + c[0]), Y = s * (y + c[1]);
+        *px = int((X - p.left) / (p.right - p.left) * v.width);
+        *py = int((Y - p.bottom) / (p.top - p.bottom) * v.height);
+    }
+    // Saves the frame for a failed check.
+    void Keep(const std::string& name)
+    {
+        wxImage image(kW, kH);
+        std::copy(pixels.begin(), pixels.end(), image.GetData());
+        image.Mirror(false).SaveFile(wxString::FromUTF8(name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+    // True when some pixel within d of (x, y) satisfies the test.
+    template <class F>
+    bool Near(int x, int y, int d, F test) const
+    {
+        for (int j = y - d; j <= y + d; ++j)
+            for (int i = x - d; i <= x + d; ++i)
+                if (i >= 0 && j >= 0 && i < kW && j < kH && test(At(i, j))) return true;
+        return false;
+    }
+
+    TempDir home_;
+    std::string savedHome_;
+    kxScopedRecorder rec;
+    kxAppMenus menus;
+    korvixFrame* frame = nullptr;
+    kxGLCanvas* view = nullptr;
+    KorvixMolecule doc{nullptr};
+    std::vector<unsigned char> pixels;
+};
+
+bool White(Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150 && std::abs(c.r - c.b) < 40; }
+bool Green(Rgb c) { return c.g > 100 && c.r < 60 && c.b < 60; }
+bool Blue(Rgb c) { return c.b > 100 && c.r < 60 && c.g < 60; }
+bool Yellow(Rgb c) { return c.r > 60 && c.g > 60 && c.b < 40 && std::abs(c.r - c.g) < 30; }
+bool Background(Rgb c) { return c.r == 102 && c.g == 102 && c.b == 102; }
+
+}  // namespace
+
+TEST_F(ViewDraw, SmallMoleculeAtomsBondAndBackground)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    kvo_atom* g = AddAtom(m, 2, -3, 0, 0);
+    kvo_atom* b = AddAtom(m, 3, 3, 0, 0);
+    AddAtom(m, 1, 0, 3, 0);
+    AddBond(m, g, b);
+    Draw();
+
+    struct Row {
+        double x, y;
+        bool (*colour)(Rgb);
+        const char* what;
+    } rows[] = {
+        {-3, 0, Green, "green atom"},
+        {3, 0, Blue, "blue atom"},
+        {0, 3, White, "white atom"},
+        {0, 0, Yellow, "bond between the green and the blue atom"},
+        {0, -3, Background, "empty place"},
+    };
+    bool ok = true;
+    for (const Row& r : rows) {
+        int px, py;
+        Project(m, r.x, r.y, &px, &py);
+        const Rgb c = At(px, py);
+        // The bond is a thin cylinder: its axis may fall between two pixel rows.
+        const bool found = r.colour == Yellow ? Near(px, py, 1, Yellow) : r.colour(c);
+        EXPECT_TRUE(found) << r.what << " at " << px << "," << py << ": " << c.r << " " << c.g << " " << c.b;
+        ok = ok && found;
+    }
+    EXPECT_TRUE(Background(At(1, 1)));
+    if (!ok || !Background(At(1, 1))) Keep("ViewDraw_SmallMolecule");
+}
+
+TEST_F(ViewDraw, LabelsPutTextBesideTheirAtom)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    AddAtom(m, 3, -3, 0, 0);
+    kvo_atom* far = AddAtom(m, 3, 3, 0, 0);
+    for (kvo_atom* a : *m->atoms) a->SetOrDShow(DSHOW_LABEL, 0);
+    far->SetAndDShow(~DSHOW_LABEL, 0);
+    m->showSymbols = true;
+    m->showNumbers = true;
+    Draw();
+    // Text is the inverse of the background (153 grey), drawn unlit from the front of the ball.
+    auto text = [](Rgb c) { return c.r == 153 && c.g == 153 && c.b == 153; };
+    int lx, ly, fx, fy;
+    Project(m, -3, 0, &lx, &ly);
+    Project(m, 3, 0, &fx, &fy);
+    bool labelled = false, unlabelled = false;
+    for (int j = ly; j < ly + 16; ++j)
+        for (int i = lx; i < lx + 40; ++i) labelled = labelled || text(At(i, j));
+    for (int j = fy; j < fy + 16; ++j)
+        for (int i = fx; i < fx + 40; ++i) unlabelled = unlabelled || text(At(i, j));
+    EXPECT_TRUE(labelled);
+    EXPECT_FALSE(unlabelled);
+    if (!labelled || unlabelled) Keep("ViewDraw_Labels");
+}
+
+TEST_F(ViewDraw, CrystalAtomsAndCellFrame)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    m->dataKind = DATA_CRYSTAL;
+    m->cell = std::make_shared<cryst>();
+    m->showCell = true;
+    m->gitterColor[0] = 1.0;
+    m->gitterColor[1] = 0.0;
+    m->gitterColor[2] = 1.0;
+    m->gitterAtoms = std::make_unique<atomL>();
+    m->gitterBonds = std::make_unique<bondL>();
+    const double a = 4.0;
+    kvo_atom* corner[8];
+    for (int i = 0; i < 8; ++i) {
+        corner[i] = new kvo_atom(-1);
+        corner[i]->SetPos(a * (i & 1), a * ((i >> 1) & 1), a * ((i >> 2) & 1), 0);
+        m->gitterAtoms->Append(corner[i]);
+    }
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (i & bit) continue;
+            kvo_bond* edge = new kvo_bond;
+            edge->SetAtomi(corner[i]);
+            edge->SetAtomj(corner[i | bit]);
+            const veca* p = corner[i]->GetPosRef(0);
+            const veca* q = corner[i | bit]->GetPosRef(0);
+            const kxBondGeometry geo = BondGeometry(q->x - p->x, q->y - p->y, q->z - p->z);
+            edge->SetDX(geo.dx);
+            edge->SetDY(geo.dy);
+            edge->SetDZ(geo.dz);
+            edge->SetScale(geo.length);
+            edge->SetAlpha(geo.alpha);
+            edge->SetBeta(geo.beta);
+            edge->SetType(BOND_LATTICE_LINE);
+            m->gitterBonds->Append(edge);
+        }
+    AddAtom(m, 2, 0, 0, 0);
+    AddAtom(m, 3, 2, 2, 2);
+    Draw();
+    int px, py;
+    Project(m, 2, 2, &px, &py);
+    EXPECT_TRUE(Blue(At(px, py)));
+    Project(m, 0, 0, &px, &py);
+    EXPECT_TRUE(Green(At(px, py)));
+    // The middle of the right edge of the cell (x = a, y = a / 2), far from every atom.
+    auto magenta = [](Rgb c) { return c.r > 80 && c.b > 80 && c.g < 60; };
+    Project(m, a, a / 2, &px, &py);
+    const bool frameDrawn = Near(px, py, 2, magenta);
+    EXPECT_TRUE(frameDrawn) << px << "," << py;
+    m->showCell = false;
+    Draw();
+    EXPECT_FALSE(Near(px, py, 2, magenta));
+    if (!frameDrawn) Keep("ViewDraw_Crystal");
+}
+
+TEST_F(ViewDraw, AnaglyphPassesWriteOnlyTheirChannels)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    AddAtom(m, 1, -2, 0, 0);
+    AddAtom(m, 1, 2, 0, 0);
+    frame->stereo = 1;
+    // The channel no pass writes keeps the background everywhere.
+    struct Row {
+        int mode;
+        int untouched;  // 0 red, 1 green, 2 blue, -1 none
+    } rows[] = {{1, 2}, {2, 1}, {3, -1}, {4, 2}, {5, 1}, {6, -1}};
+    for (const Row& r : rows) {
+        frame->stereoMode = r.mode;
+        Draw();
+        int px, py;
+        Project(m, -2, 0, &px, &py);
+        const Rgb atom = At(px, py);
+        const int channels[3] = {atom.r, atom.g, atom.b};
+        if (r.untouched >= 0) {
+            bool constant = true;
+            for (size_t i = size_t(r.untouched); i < pixels.size(); i += 3) constant = constant && pixels[i] == 102;
+            EXPECT_TRUE(constant) << "mode " << r.mode;
+            if (!constant) Keep("ViewDraw_Anaglyph" + std::to_string(r.mode));
+        }
+        // The white atom lights up every channel that a pass writes.
+        const kxColorMask first = StereoMask(r.mode, 1), second = StereoMask(r.mode, 2);
+        const bool written[3] = {first.red || second.red, first.green || second.green, first.blue || second.blue};
+        for (int ch = 0; ch < 3; ++ch)
+            if (written[ch]) EXPECT_GT(channels[ch], 150) << "mode " << r.mode << " channel " << ch;
+    }
+    frame->stereo = 0;
+}
+
+TEST_F(ViewDraw, SavePictureWritesFourTimesTheView)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    AddAtom(m, 2, -1, 0, 0);
+    AddAtom(m, 3, 1, 0, 0);
+    kxCalculateExtents(&doc);
+    view->MakeCurrent();
+    const std::string path = home_.file("view.png");
+    ASSERT_TRUE(frame->Save_Picture(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    const kxPicturePlan plan = PlanPicture(kW, kH);
+    EXPECT_EQ(image.GetWidth(), plan.fileWidth);
+    EXPECT_EQ(image.GetHeight(), plan.fileHeight);
+    std::set<int> colours;
+    const unsigned char* d = image.GetData();
+    for (long i = 0; i < long(image.GetWidth()) * image.GetHeight(); i += 97)
+        colours.insert(d[3 * i] << 16 | d[3 * i + 1] << 8 | d[3 * i + 2]);
+    EXPECT_GT(colours.size(), 3u);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+}
+
+TEST_F(ViewDraw, TimerSpinsAfterADragAndStops)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    AddAtom(m, 2, -3, 0, 0);
+    AddAtom(m, 3, 3, 0, 0);
+    Draw();
+    int px, py;
+    Project(m, -3, 0, &px, &py);
+    ASSERT_TRUE(Green(At(px, py)));
+    // What a quick drag leaves: a last rotation step of 10 degrees about y and the wish to spin.
+    const float half = float(5.0 * M_PI / 180.0);
+    m->lastQuat[0] = 0;
+    m->lastQuat[1] = std::sin(half);
+    m->lastQuat[2] = 0;
+    m->lastQuat[3] = std::cos(half);
+    doc.running = true;
+    doc.StartStop();
+    EXPECT_TRUE(doc.IsRunning());
+    for (int i = 0; i < 100 && std::fabs(m->rotQuat[1]) < 0.3; ++i) {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    EXPECT_GT(std::fabs(m->rotQuat[1]), 0.3f);
+    doc.running = false;
+    doc.StartStop();
+    EXPECT_FALSE(doc.IsRunning());
+    const float stopped = m->rotQuat[1];
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(20);
+    }
+    EXPECT_EQ(m->rotQuat[1], stopped);
+    // The turned scene no longer has the green atom where it was.
+    Draw();
+    EXPECT_FALSE(Green(At(px, py)));
+}
+
+TEST_F(ViewDraw, ViewWithoutDocumentSaysSo)
+{
+    view->actMolIndex = -1;
+    view->MakeCurrent();
+    frame->DrawFrame();  // draws and shows the frame
+    view->renderNoMolecule();
+    ReadFrame();
+    auto text = [](Rgb c) { return c.r == 153 && c.g == 153 && c.b == 153; };
+    int offset[2];
+    CentredMessageOffset(kW, kH, offset);
+    EXPECT_TRUE(Near(offset[0] + 20, offset[1] + 5, 8, text));
+    EXPECT_TRUE(Background(At(1, 1)));
+}
+
+TEST_F(ViewDraw, ManySmallAtomsKeepTheirColoursAndDepth)
+{
+    doc.frame = frame;
+    mol* m = NewRecord();
+    const int n = 16;
+    const double spacing = 2.5;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) AddAtom(m, 2 + (i + j) % 2, spacing * i, spacing * j, 0);
+    // A blue atom just in front of the green one at the origin hides its middle.
+    AddAtom(m, 3, 0, 0, 0.8);
+    Draw();
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            int px, py;
+            Project(m, spacing * i, spacing * j, &px, &py);
+            const bool blue = (i + j) % 2 == 1 || (i == 0 && j == 0);
+            if (!(blue ? Blue(At(px, py)) : Green(At(px, py)))) ++wrong;
+            // The middle of each square of four atoms is empty.
+            if (i + 1 < n && j + 1 < n) {
+                Project(m, spacing * (i + 0.5), spacing * (j + 0.5), &px, &py);
+                if (!Background(At(px, py))) ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+    if (wrong) Keep("ViewDraw_ManyAtoms");
+}

@@ -238,6 +238,22 @@ void kxNearIndex::Add(double x, double y, double z, int element)
     if (binned_ && std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) bins_[KeyOf(x, y, z)].push_back(index);
 }
 
+template <class Visit>
+void kxNearIndex::VisitBox(double x, double y, double z, Visit visit) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    double reach = tol_ * (1.0 + 1e-9);
+    Key lo = KeyOf(x - reach, y - reach, z - reach);
+    Key hi = KeyOf(x + reach, y + reach, z + reach);
+    for (int64_t a = lo.x; a <= hi.x; ++a)
+        for (int64_t b = lo.y; b <= hi.y; ++b)
+            for (int64_t d = lo.z; d <= hi.z; ++d) {
+                auto it = bins_.find(Key{a, b, d});
+                if (it == bins_.end()) continue;
+                for (uint32_t k : it->second) visit(k);
+            }
+}
+
 bool kxNearIndex::AnyNear(double x, double y, double z, int element) const
 {
     if (!binned_) {
@@ -245,43 +261,32 @@ bool kxNearIndex::AnyNear(double x, double y, double z, int element) const
             if (Near(p, x, y, z, tol_, element)) return true;
         return false;
     }
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
-    // Only the bins that the box of half-width tol around the point touches.
-    double reach = tol_ * (1.0 + 1e-9);
-    Key lo = KeyOf(x - reach, y - reach, z - reach);
-    Key hi = KeyOf(x + reach, y + reach, z + reach);
-    for (int64_t a = lo.x; a <= hi.x; ++a)
-        for (int64_t b = lo.y; b <= hi.y; ++b)
-            for (int64_t d = lo.z; d <= hi.z; ++d) {
-                auto it = bins_.find(Key{a, b, d});
-                if (it == bins_.end()) continue;
-                for (uint32_t k : it->second)
-                    if (Near(points_[k], x, y, z, tol_, element)) return true;
-            }
-    return false;
+    bool any = false;
+    VisitBox(x, y, z, [&](uint32_t k) { any = any || Near(points_[k], x, y, z, tol_, element); });
+    return any;
 }
 
 long kxNearIndex::FirstNear(double x, double y, double z, int element) const
 {
-    long best = -1;
+    return FirstNear(x, y, z, element, -1, [](long) { return true; });
+}
+
+long kxNearIndex::FirstNear(double x, double y, double z, int element, long after,
+                            const std::function<bool(long)>& accept) const
+{
     if (!binned_) {
-        for (size_t k = 0; k < points_.size(); ++k)
-            if (Near(points_[k], x, y, z, tol_, element)) return long(k);
+        for (size_t k = size_t(after < 0 ? 0 : after + 1); k < points_.size(); ++k)
+            if (Near(points_[k], x, y, z, tol_, element) && accept(long(k))) return long(k);
         return -1;
     }
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return -1;
-    double reach = tol_ * (1.0 + 1e-9);
-    Key lo = KeyOf(x - reach, y - reach, z - reach);
-    Key hi = KeyOf(x + reach, y + reach, z + reach);
-    for (int64_t a = lo.x; a <= hi.x; ++a)
-        for (int64_t b = lo.y; b <= hi.y; ++b)
-            for (int64_t d = lo.z; d <= hi.z; ++d) {
-                auto it = bins_.find(Key{a, b, d});
-                if (it == bins_.end()) continue;
-                for (uint32_t k : it->second)
-                    if ((best < 0 || long(k) < best) && Near(points_[k], x, y, z, tol_, element)) best = long(k);
-            }
-    return best;
+    std::vector<uint32_t> near;
+    VisitBox(x, y, z, [&](uint32_t k) {
+        if (long(k) > after && Near(points_[k], x, y, z, tol_, element)) near.push_back(k);
+    });
+    std::sort(near.begin(), near.end());
+    for (uint32_t k : near)
+        if (accept(long(k))) return long(k);
+    return -1;
 }
 
 void kxNearIndex::Clear()

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     // The lowest index (order of Add) of a stored point near (x, y, z), or -1; with element >= 0
     // only points of that element count.
     long FirstNear(double x, double y, double z, int element = -1) const;
+    // The lowest index above `after` of a stored point near (x, y, z) (element-filtered as above)
+    // that `accept` takes, or -1. The points near the place are offered to `accept` in index
+    // order, so the answer is the one a walk over the points in that order would give.
+    long FirstNear(double x, double y, double z, int element, long after,
+                   const std::function<bool(long)>& accept) const;
     size_t size() const { return points_.size(); }
     void Clear();
 
@@ -73,6 +79,10 @@ private:
         size_t operator()(const Key& k) const;
     };
     Key KeyOf(double x, double y, double z) const;
+    // Calls visit(index) for every binned point in the cubes that the box of half-width tol
+    // around (x, y, z) touches (a finite place only).
+    template <class Visit>
+    void VisitBox(double x, double y, double z, Visit visit) const;
     static bool Near(const Point& p, double x, double y, double z, double tol, int element);
 
     double tol_;

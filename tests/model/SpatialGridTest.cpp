@@ -140,4 +140,26 @@ TEST(NearIndex, ToleranceThatIsNotAPositiveNumber)
     EXPECT_FALSE(none.AnyNear(0.1, 0.2, 0.3));
 }
 
+TEST(NearIndex, FirstNearAfterAPlaceInListOrder)
+{
+    // Points near (1, 1, 1) at indices 1, 3 and 4, far ones between.
+    kxNearIndex index(0.01);
+    index.Add(5, 5, 5, 6);
+    index.Add(1.005, 1, 1, 6);
+    index.Add(5, 5, 5, 6);
+    index.Add(0.995, 1, 1, 6);
+    index.Add(1, 1.009, 1, 8);
+    const auto all = [](long) { return true; };
+    EXPECT_EQ(index.FirstNear(1, 1, 1, -1, -1, all), 1);
+    EXPECT_EQ(index.FirstNear(1, 1, 1, -1, 1, all), 3);
+    EXPECT_EQ(index.FirstNear(1, 1, 1, -1, 3, all), 4);
+    EXPECT_EQ(index.FirstNear(1, 1, 1, -1, 4, all), -1);
+    EXPECT_EQ(index.FirstNear(1, 1, 1, 8, -1, all), 4);
+    EXPECT_EQ(index.FirstNear(1, 1, 1, -1, -1, [](long k) { return k != 1; }), 3);
+    EXPECT_EQ(index.FirstNear(NAN, 1, 1, -1, -1, all), -1);
+    kxNearIndex none(0.0);  // no usable tolerance: the strict test takes nothing
+    none.Add(1, 1, 1, 6);
+    EXPECT_EQ(none.FirstNear(1, 1, 1, -1, -1, all), -1);
+}
+
 }  // namespace

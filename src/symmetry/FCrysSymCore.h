@@ -1,0 +1,106 @@
+// FCrysSymCore: the non-widget half of the space-group finder FCrysSym. It holds what the element
+// tests read (the position index, the tolerance, the geometry helper of the main window) and the
+// tests themselves; the dialog adds the candidates, the searches and the controls.
+//
+// Every element test follows one match rule: it gives the atoms it examines the number 0, marks an
+// atom that lies on the element or found its image with the 1-based place k of the atom examined
+// (the partner gets k too), and answers with Scan_Atoms, true when no atom is left at 0. The
+// numbers are scratch; a test changes no position, element or sort number.
+//
+// The tests along c run on a candidate's reduced cell with fifteen images of every atom appended
+// (Add_CellImages): sort number 0 marks an atom of the cell, k an image of the k-th atom, and a
+// mark that an image earns goes to the atom it stands for.
+//
+// A test never compares a value that is not a number: an atom whose position is not finite finds
+// no partner, and a cell whose matrices are not a finite inverse pair fails every test that reads
+// them. Wraps into the cell are computed at once, so a coordinate far outside costs no more than
+// one inside.
+#pragma once
+
+#include "model/kvoatom.h"
+#include "symmetry/fcsym.h"
+
+#include <memory>
+
+class cryst;
+class kxCore;
+class mol;
+class molhelp;
+
+class FCrysSymCore {
+public:
+    // `helper` is the main window's geometry helper (not owned); `frame` is only kept for the
+    // dialog built on top.
+    FCrysSymCore(kxCore* frame, molhelp* helper);
+    virtual ~FCrysSymCore();
+    FCrysSymCore(const FCrysSymCore&) = delete;
+    FCrysSymCore& operator=(const FCrysSymCore&) = delete;
+
+    kxCore* frame;
+    molhelp* helper;
+    int groupNr = 0;                   // space-group number of the last search
+    std::unique_ptr<atomL> cellAtoms;  // reduced cell of the last element search (owned atoms)
+    double accuracy = 0.001;           // tolerance of the axis tests and the cell comparisons
+    int step = 0;                      // position index the tests read
+
+    // Clears a candidate: settingCode, the masks from invMask to fdGlideMask4 and c3barMask to 0,
+    // an empty label, and its atoms and independent atoms deleted.
+    void Init_FC(fcsym* cand);
+
+    // True when every atom of the list carries a number other than 0 (an empty list, too).
+    static bool Scan_Atoms(atomL* list);
+
+    // ---- reduced cell
+    // Empties the candidate's reduced cell and the finder's copy and fills both with the shown
+    // atoms of `working` at position 0 in cell coordinates: coordinates within 0.0001 of 1 folded
+    // to 0, atoms within 0.0001 of an earlier one dropped. Returns the number of atoms.
+    size_t Make_CellAtoms(mol* structure, atomL* working, cryst* cell, fcsym* cand);
+    // Appends to the candidate's reduced cell fifteen images of each of its atoms, shifted by
+    // -2..1 cells along a and b (not both 0; a outer, b inner), each with the number and sort
+    // number of the atom's 1-based place; the atoms of the cell get sort number 0.
+    void Add_CellImages(fcsym* cand);
+    // Deletes everything after the first n atoms of the candidate's reduced cell.
+    void Drop_CellImages(fcsym* cand, size_t n);
+
+    // ---- planes and centres, on a list of Cartesian positions; fixed tolerance 0.01 in cell
+    // coordinates
+    // Mirror plane: code 1, 2, 4 normal to c, b, a at 0 and 1/2; 8, 16, 32 at 1/4 and 3/4.
+    bool Test_Spiegelebene(atomL* list, cryst* cell, int code);
+    // Glide plane normal to a (plane 1), b (2) or c (4) at 0, 1/4, 1/2, 3/4 (codes 1, 2, 4, 8) or
+    // 1/8 (16), glide 'a', 'b', 'c', 'n' or 'd'.
+    bool Test_GleitSpiegelebene(atomL* list, cryst* cell, int code, char glide, int plane);
+    // Mirror plane through the cell centre along a face diagonal: 8 x+y=1, 16 x=y, 32 y+z=1,
+    // 64 y=z, 128 x+z=1, 256 x=z.
+    bool Test_FD_Spiegelebene(atomL* list, cryst* cell, int code);
+    // The same planes with a glide 'n' to 'j' in the turned frame.
+    bool Test_FD_GleitSpiegelebene(atomL* list, cryst* cell, int code, char glide);
+    // Centre of inversion; returns the code when it holds, else 0.
+    int Test_Invers(atomL* list, cryst* cell, int code);
+
+    // ---- axes along c, on the reduced cell with its images; tolerance `accuracy`
+    bool Test_C3(atomL* list, cryst* cell, int code);
+    bool Test_C31(atomL* list, cryst* cell, int code);
+    bool Test_C32(atomL* list, cryst* cell, int code);
+    bool Test_C65(atomL* list, cryst* cell, int code);
+    // -3 with the inversion points at height/2 and height/2 + 1/2.
+    bool Test_C3i(atomL* list, cryst* cell, int code, double height);
+    bool Test_C6(atomL* list, cryst* cell, int code);
+    bool Test_C61(atomL* list, cryst* cell, int code);
+    bool Test_C62(atomL* list, cryst* cell, int code);
+    bool Test_C63(atomL* list, cryst* cell, int code);
+    bool Test_C64(atomL* list, cryst* cell, int code);
+    // -6 with the inversion centre at height/2.
+    bool Test_C6i(atomL* list, cryst* cell, int code, double height);
+
+    // ---- fourfold axes on a list of Cartesian positions (the cell matrices must be built); every
+    // atom is examined
+    // Fourfold rotation: code 1 along c, 2 along b, 4 along a through (1/2, 1/2); 8 along c
+    // through the origin.
+    bool Test_C4(atomL* list, cryst* cell, int code);
+    // Fourfold screw along c; `sense` turns from a towards b.
+    bool Test_C4i(atomL* list, cryst* cell, int code, bool sense);
+
+private:
+    // Cell coordinates of an atom's position at `step`.
+    veca Frac(kvo_atom* atom, const cryst* cell);
+};

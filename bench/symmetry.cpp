@@ -1,5 +1,5 @@
-// The element tests of the space-group finder, every code the test sequence passes, on crystals of
-// about 500 atoms: an orthorhombic one with the point group mmm and a hexagonal one with 6/mmm,
+// The element tests of the space-group finder, every code in the order of its element search (387
+// tests and the reduced cell), on crystals of about 500 atoms: an orthorhombic one with the point group mmm and a hexagonal one with 6/mmm,
 // both made of random points and all their images, so that the tests that hold walk every atom.
 //
 //   build/bench/bench_symmetry [--benchmark_filter=...]
@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,34 +86,63 @@ std::vector<Op> SixMmm()
     return ops;
 }
 
-// Every test of the finder that exists, at every code the sequence passes.
-int RunSequence(FCrysSymCore& core, atomL* working, cryst* cell)
+// Every element test at every code, in the order the finder's element search runs them.
+int RunSequence(FCrysSymCore& core, atomL* w, cryst* cell)
 {
     int held = 0;
-    for (int code = 1; code <= 256; code *= 2) held += core.Test_Invers(working, cell, code) != 0;
-    for (int code = 1; code <= 32; code *= 2) held += core.Test_Spiegelebene(working, cell, code);
-    for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_Spiegelebene(working, cell, code);
+    for (int code = 1; code <= 256; code *= 2) held += core.Test_Invers(w, cell, code) != 0;
+    for (int code = 1; code <= 16; code *= 2) held += core.Test_C4_Achse(w, cell, code, 'z');
+    for (int code = 1; code <= 512; code *= 2) held += core.Test_C41_Achse(w, cell, code, 'z', 0.5);
+    for (int code = 1; code <= 32; code *= 2) held += core.Test_C42_Achse(w, cell, code, 'z', 0.5);
+    for (int code = 1; code <= 512; code *= 2) held += core.Test_C43_Achse(w, cell, code, 'z', 0.5);
+    for (int code = 1; code <= 128; code *= 2) held += core.Test_C4bar_Achse(w, cell, code, 'z', 0.5);
+    const std::pair<int, double> shifted[] = {{8, 0.25}, {16, 0.25}, {64, 0.375}, {128, 0.375}, {64, 0.125}, {128, 0.125}};
+    for (const auto& [code, h] : shifted) held += core.Test_C4bar_Achse(w, cell, code, 'z', h);
+    for (int code = 1; code <= 1024; code *= 2) held += core.Test_C2_Achse(w, cell, code, 'z');
+    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'z', 1);
+    for (int code = 1; code <= 1024; code *= 2)
+        held += core.Test_C2_Achse(w, cell, code, 'y') + core.Test_C2_Achse(w, cell, code, 'x');
+    held += core.Test_FD_C21_Achse(w, cell, 1);
+    held += core.Test_C21_Achse(w, cell, 8, 'x', 1.0 / 3) + core.Test_C21_Achse(w, cell, 16, 'x', 2.0 / 3) +
+            core.Test_C21_Achse(w, cell, 8, 'y', 1.0 / 3) + core.Test_C21_Achse(w, cell, 16, 'y', 2.0 / 3);
     for (char letter : {'n', 'd', 'e', 'f', 'g', 'h', 'i', 'j'})
-        for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_GleitSpiegelebene(working, cell, code, letter);
+        for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_GleitSpiegelebene(w, cell, code, letter);
+    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'y', 1);
+    for (int code = 1; code <= 16; code *= 2)
+        held += core.Test_C4_Achse(w, cell, code, 'y') + core.Test_C4_Achse(w, cell, code, 'x');
+    for (int code = 1; code <= 512; code *= 2)
+        held += core.Test_C41_Achse(w, cell, code, 'y', 0.5) + core.Test_C41_Achse(w, cell, code, 'x', 0.5);
+    for (int code = 1; code <= 32; code *= 2)
+        held += core.Test_C42_Achse(w, cell, code, 'y', 0.5) + core.Test_C42_Achse(w, cell, code, 'x', 0.5);
+    for (int code = 1; code <= 512; code *= 2)
+        held += core.Test_C43_Achse(w, cell, code, 'y', 0.5) + core.Test_C43_Achse(w, cell, code, 'x', 0.5);
+    for (char axis : {'y', 'x'})
+        for (int code = 1; code <= 128; code *= 2) held += core.Test_C4bar_Achse(w, cell, code, axis, 0.5);
+    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'x', 1);
+    for (int code = 1; code <= 32; code *= 2) held += core.Test_Spiegelebene(w, cell, code);
+    for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_Spiegelebene(w, cell, code);
+    for (int code = 8; code <= 64; code *= 2) held += core.Test_RD_C3(w, cell, code);
+
+    fcsym cand;
+    const size_t n = core.Make_CellAtoms(nullptr, w, cell, &cand);
+    core.Add_CellImages(&cand);
     const char* letters[3] = {"bcnd", "acnd", "abnd"};
     for (int p = 0; p < 3; ++p)
         for (int code = 1; code <= 8; code *= 2)
-            for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(working, cell, code, letters[p][g], 1 << p);
+            for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(w, cell, code, letters[p][g], 1 << p);
     const char* eighth[3] = {"bcnd", "abnd", "abnd"};
     for (int p = 0; p < 3; ++p)
-        for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(working, cell, 16, eighth[p][g], 1 << p);
-
-    fcsym cand;
-    const size_t n = core.Make_CellAtoms(nullptr, working, cell, &cand);
-    core.Add_CellImages(&cand);
+        for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(w, cell, 16, eighth[p][g], 1 << p);
     atomL* ext = &cand.cellAtoms;
     for (int code = 1; code <= 4; code *= 2) held += core.Test_C3(ext, cell, code);
     for (int code = 1; code <= 64; code *= 2) held += core.Test_C31(ext, cell, code) + core.Test_C32(ext, cell, code);
     held += core.Test_C6(ext, cell, 1) + core.Test_C61(ext, cell, 1) + core.Test_C62(ext, cell, 1) +
             core.Test_C63(ext, cell, 1) + core.Test_C64(ext, cell, 1) + core.Test_C65(ext, cell, 1);
     for (double h : {1.0, 0.5})
-        for (int code = 1; code <= 8; code *= 2)
-            held += core.Test_C6i(ext, cell, code, h) + core.Test_C3i(ext, cell, code, h);
+        for (int code = 1; code <= 8; code *= 2) held += core.Test_C6i(ext, cell, code, h);
+    for (double h : {1.0, 0.5})
+        for (int code = 1; code <= 8; code *= 2) held += core.Test_C3i(ext, cell, code, h);
+    for (int code = 1; code <= 2048; code *= 2) held += core.Test_FD_C2(w, cell, code);
     core.Drop_CellImages(&cand, n);
     return held;
 }

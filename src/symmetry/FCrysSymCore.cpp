@@ -68,13 +68,6 @@ bool FCrysSymCore::Scan_Atoms(atomL* list)
     return true;
 }
 
-veca FCrysSymCore::Frac(kvo_atom* atom, const cryst* cell)
-{
-    veca f;
-    Mult_PosRot(atom->GetPosRef(step), cell->invCellMat, &f);
-    return f;
-}
-
 size_t FCrysSymCore::Make_CellAtoms(mol* structure, atomL* working, cryst* cell, fcsym* cand)
 {
     if (!cand) return 0;

@@ -100,7 +100,43 @@ public:
     // Fourfold screw along c; `sense` turns from a towards b.
     bool Test_C4i(atomL* list, cryst* cell, int code, bool sense);
 
-private:
-    // Cell coordinates of an atom's position at `step`.
-    veca Frac(kvo_atom* atom, const cryst* cell);
+    // ---- axes along a cell axis ('x', 'y' or 'z'), on a list of Cartesian positions; tolerance
+    // `accuracy` in cell coordinates. Codes name where the axis meets the plane of the other two
+    // coordinates; the first atom without its images ends a test.
+    bool Test_C2_Achse(atomL* list, cryst* cell, int code, char axis);
+    // 2_1 with half a cell along the axis; the last argument is read by nothing.
+    bool Test_C21_Achse(atomL* list, cryst* cell, int code, char axis, double unused);
+    bool Test_C4_Achse(atomL* list, cryst* cell, int code, char axis);
+    // 4_1, 4_2, 4_3: a quarter, half or three-quarter cell per quarter turn, the turn from the
+    // first to the second of the other coordinates (so along b the opposite sense to a and c);
+    // the last argument is read by nothing.
+    bool Test_C41_Achse(atomL* list, cryst* cell, int code, char axis, double unused);
+    bool Test_C42_Achse(atomL* list, cryst* cell, int code, char axis, double unused);
+    bool Test_C43_Achse(atomL* list, cryst* cell, int code, char axis, double unused);
+    // -4 with the inversion point at `height` (fraction of the axis) on the axis.
+    bool Test_C4bar_Achse(atomL* list, cryst* cell, int code, char axis, double height);
+
+    // ---- axes along diagonals, on a list of Cartesian positions; tolerance `accuracy`
+    // Threefold along a body diagonal through the cell centre: 8 [111], 16 [11-1], 32 [1-11],
+    // 64 [1-1-1] (Cartesian, for a cell with right angles).
+    bool Test_RD_C3(atomL* list, cryst* cell, int code);
+    // Twofold along [110] (codes 1 to 16, 1024) or [-110] (32 to 512, 2048) at a height of c.
+    bool Test_FD_C2(atomL* list, cryst* cell, int code);
+    // The same with the image moved by half a unit across the axis (codes 1 to 512).
+    bool Test_FD_C21_Achse(atomL* list, cryst* cell, int code);
+
+    // ---- space-group decision
+    // Writes the candidate's symbolBody (the symbol after the lattice letter) from its masks,
+    // family flags and centring, trying the cubic, hexagonal, trigonal, tetragonal, orthorhombic
+    // and monoclinic tables in turn (each only when its flag is set); only groups numbered below
+    // `limit` qualify unless it is 0. Without any, "-1" when an inversion centre was found, else
+    // "1". A rule may change the centring letter. Always true.
+    bool Determine_SpaceGroup(int limit, fcsym* cand);
+    // One table each: true when one of its rules applied (and wrote symbolBody).
+    bool Determine_Klin(int limit, fcsym* cand);
+    bool Determine_Ortho(int limit, fcsym* cand);
+    bool Determine_Tetra(int limit, fcsym* cand);
+    bool Determine_Trigonal(int limit, fcsym* cand);
+    bool Determine_Hex(int limit, fcsym* cand);
+    bool Determine_Cub(int limit, fcsym* cand);
 };

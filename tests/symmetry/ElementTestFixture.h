@@ -32,6 +32,7 @@ struct Verdict {
     int code;
     std::string extra;
     bool present;
+    bool face;  // the operation takes an atom onto a face of the cell
 };
 
 struct Crystal {
@@ -70,9 +71,10 @@ inline std::vector<Crystal> ReadVerdicts(const std::string& name)
             sites(out.back().duplicates);
         } else if (word == "v") {
             Verdict v;
-            int present;
-            in >> v.test >> v.code >> v.extra >> present;
+            int present, face;
+            in >> v.test >> v.code >> v.extra >> present >> face;
             v.present = present != 0;
+            v.face = face != 0;
             out.back().verdicts.push_back(v);
         }
     }
@@ -131,6 +133,17 @@ inline bool RunTest(FCrysSymCore& core, atomL* working, fcsym* cand, cryst* cell
     if (v.test == "glide") return core.Test_GleitSpiegelebene(working, cell, v.code, v.extra[0], v.extra[2] - '0');
     if (v.test == "fdmirror") return core.Test_FD_Spiegelebene(working, cell, v.code);
     if (v.test == "fdglide") return core.Test_FD_GleitSpiegelebene(working, cell, v.code, v.extra[0]);
+    const char axis = v.extra[0];
+    if (v.test == "c2ax") return core.Test_C2_Achse(working, cell, v.code, axis);
+    if (v.test == "c21ax") return core.Test_C21_Achse(working, cell, v.code, axis, 1.0);
+    if (v.test == "c4ax") return core.Test_C4_Achse(working, cell, v.code, axis);
+    if (v.test == "c41ax") return core.Test_C41_Achse(working, cell, v.code, axis, 0.5);
+    if (v.test == "c42ax") return core.Test_C42_Achse(working, cell, v.code, axis, 0.5);
+    if (v.test == "c43ax") return core.Test_C43_Achse(working, cell, v.code, axis, 0.5);
+    if (v.test == "c4barax") return core.Test_C4bar_Achse(working, cell, v.code, axis, std::atof(v.extra.c_str() + 1));
+    if (v.test == "rdc3") return core.Test_RD_C3(working, cell, v.code);
+    if (v.test == "fdc2") return core.Test_FD_C2(working, cell, v.code);
+    if (v.test == "fdc21") return core.Test_FD_C21_Achse(working, cell, v.code);
     if (v.test == "c4") return core.Test_C4(working, cell, v.code);
     if (v.test == "c4i") return core.Test_C4i(working, cell, v.code, v.extra == "+");
     if (v.test == "c3") return core.Test_C3(ext, cell, v.code);

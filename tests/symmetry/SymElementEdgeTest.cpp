@@ -57,6 +57,16 @@ TEST(SymmetryElementEdge, EmptyListsHold)
         {"6_5", [&] { return c.Test_C65(&empty, hex.get(), 1); }},
         {"-6", [&] { return c.Test_C6i(&empty, hex.get(), 8, 0.5); }},
         {"4", [&] { return c.Test_C4(&empty, cube.get(), 1); }},
+        {"2 along a", [&] { return c.Test_C2_Achse(&empty, cube.get(), 1, 'x'); }},
+        {"2_1 along b", [&] { return c.Test_C21_Achse(&empty, cube.get(), 2, 'y', 1.0); }},
+        {"4 along c", [&] { return c.Test_C4_Achse(&empty, cube.get(), 1, 'z'); }},
+        {"4_1", [&] { return c.Test_C41_Achse(&empty, cube.get(), 1, 'z', 0.5); }},
+        {"4_2", [&] { return c.Test_C42_Achse(&empty, cube.get(), 1, 'z', 0.5); }},
+        {"4_3", [&] { return c.Test_C43_Achse(&empty, cube.get(), 1, 'z', 0.5); }},
+        {"-4", [&] { return c.Test_C4bar_Achse(&empty, cube.get(), 1, 'z', 0.5); }},
+        {"3 along a body diagonal", [&] { return c.Test_RD_C3(&empty, cube.get(), 8); }},
+        {"2 along a face diagonal", [&] { return c.Test_FD_C2(&empty, cube.get(), 1); }},
+        {"2_1 along a face diagonal", [&] { return c.Test_FD_C21_Achse(&empty, cube.get(), 1); }},
         {"4 screw", [&] { return c.Test_C4i(&empty, cube.get(), 2, true); }},
     };
     for (const auto& t : tests) EXPECT_TRUE(t.second()) << t.first;
@@ -260,5 +270,140 @@ TEST(SymmetryElementEdge, UnusableNumbersFailWithoutHanging)
         Extend(w, cand, {{14, {0, 0, 0}}});
         EXPECT_FALSE(w.core.Test_C6(&cand.cellAtoms, &flat, 1));
         EXPECT_FALSE(w.core.Test_C3i(&cand.cellAtoms, &flat, 1, 1.0));
+    }
+}
+
+namespace {
+
+// A cube of edge 1 given by its vectors: cell and Cartesian coordinates are the same numbers.
+std::unique_ptr<cryst> UnitCube(molhelp& helper)
+{
+    auto cell = std::make_unique<cryst>();
+    cell->SetLattice(1, 1, 1, 90, 90, 90);
+    cell->SetBoxshape(BOXSHAPE_VECTORS);
+    helper.Generate_RotMat(cell.get());
+    return cell;
+}
+
+}  // namespace
+
+TEST(SymmetryElementEdge, AxesAlongCellAxesAndDiagonals)
+{
+    World w;
+    auto cube = MakeCell(w.helper, kCube);
+    FCrysSymCore& c = w.core;
+    struct Case {
+        const char* name;
+        std::vector<Site> sites;
+        std::function<bool(atomL*)> test;
+        bool holds;
+    };
+    const Case cases[] = {
+        // An atom on a rotation axis needs no partner; on a screw or -4 axis it does.
+        {"on a twofold axis", {{14, {0, 0, 0.3}}}, [&](atomL* l) { return c.Test_C2_Achse(l, cube.get(), 1, 'z'); },
+         true},
+        {"on a fourfold axis along b", {{14, {0.5, 0.3, 0.5}}},
+         [&](atomL* l) { return c.Test_C4_Achse(l, cube.get(), 2, 'y'); }, true},
+        {"on a 2_1 axis", {{14, {0, 0, 0.3}}}, [&](atomL* l) { return c.Test_C21_Achse(l, cube.get(), 1, 'z', 1); },
+         false},
+        {"on a 2_1 axis with its partner", {{14, {0, 0, 0.3}}, {14, {0, 0, 0.8}}},
+         [&](atomL* l) { return c.Test_C21_Achse(l, cube.get(), 1, 'z', 1); }, true},
+        {"on a -4 axis", {{14, {0, 0, 0.3}}}, [&](atomL* l) { return c.Test_C4bar_Achse(l, cube.get(), 1, 'z', 0.5); },
+         false},
+        {"on a -4 axis with its partner at 2s - h", {{14, {0, 0, 0.3}}, {14, {0, 0, 0.7}}},
+         [&](atomL* l) { return c.Test_C4bar_Achse(l, cube.get(), 1, 'z', 0.5); }, true},
+        // A letter that names no axis reads every atom at (0, 0, 0): on the twofold axis, without
+        // the half cell of a 2_1 image.
+        {"no axis letter, twofold", {{14, {0.3, 0.2, 0.1}}},
+         [&](atomL* l) { return c.Test_C2_Achse(l, cube.get(), 1, 'q'); }, true},
+        {"no axis letter, 2_1", {{14, {0.3, 0.2, 0.1}}},
+         [&](atomL* l) { return c.Test_C21_Achse(l, cube.get(), 1, 'q', 1); }, false},
+        // The centre of the cell lies on all four body diagonals; an atom on [111] on that one.
+        {"centre on [11-1]", {{14, {0.5, 0.5, 0.5}}}, [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 16); }, true},
+        {"centre on [1-1-1]", {{14, {0.5, 0.5, 0.5}}}, [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 64); },
+         true},
+        {"on [111]", {{14, {0.2, 0.2, 0.2}}}, [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 8); }, true},
+        {"off [11-1]", {{14, {0.2, 0.2, 0.2}}}, [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 16); }, false},
+        // An orbit about [111] in any order of the list.
+        {"orbit about [111]", {{14, {0.1, 0.2, 0.3}}, {14, {0.2, 0.3, 0.1}}, {14, {0.3, 0.1, 0.2}}},
+         [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 8); }, true},
+        {"the same orbit reordered", {{14, {0.3, 0.1, 0.2}}, {14, {0.1, 0.2, 0.3}}, {14, {0.2, 0.3, 0.1}}},
+         [&](atomL* l) { return c.Test_RD_C3(l, cube.get(), 8); }, true},
+        // On the face-diagonal axis at height 1/4 (Y = 0, Z = h in the turned frame); on the line
+        // x = y at another height an atom needs its partner at 2h - z.
+        {"on the axis along [110] at 1/4", {{14, {0.3, 0.3, 0.75}}},
+         [&](atomL* l) { return c.Test_FD_C2(l, cube.get(), 2); }, true},
+        {"above the axis along [110]", {{14, {0.3, 0.3, 0.6}}},
+         [&](atomL* l) { return c.Test_FD_C2(l, cube.get(), 2); }, false},
+        {"above the axis with its partner", {{14, {0.3, 0.3, 0.6}}, {14, {0.3, 0.3, 0.9}}},
+         [&](atomL* l) { return c.Test_FD_C2(l, cube.get(), 2); }, true},
+        // Heights 1/2 put the axes at 0 and 1/2.
+        {"axis at 1/2 along [110]", {{14, {0.2, 0.4, 0.3}}, {14, {0.4, 0.2, 0.7}}},
+         [&](atomL* l) { return c.Test_FD_C2(l, cube.get(), 1024); }, true},
+        {"axis at 1/2 along [-110]", {{14, {0.2, 0.4, 0.3}}, {14, {0.6, 0.8, 0.7}}},
+         [&](atomL* l) { return c.Test_FD_C2(l, cube.get(), 2048); }, true},
+    };
+    for (const Case& k : cases) {
+        atomL list(true);
+        for (const Site& s : k.sites) AddCartesian(list, *cube, s.z, s.f[0], s.f[1], s.f[2]);
+        EXPECT_EQ(k.test(&list), k.holds) << k.name;
+    }
+}
+
+TEST(SymmetryElementEdge, TheWalkEndsAtTheFirstFailureExceptAlongBodyDiagonals)
+{
+    World w;
+    auto cube = MakeCell(w.helper, kCube);
+    atomL list(true);
+    AddCartesian(list, *cube, 14, 0.3, 0.1, 0.2);  // no partner anywhere
+    AddCartesian(list, *cube, 14, 0.5, 0.5, 0.5);  // on every axis through the centre
+    EXPECT_FALSE(w.core.Test_C2_Achse(&list, cube.get(), 2, 'z'));
+    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(w.core.Test_C4_Achse(&list, cube.get(), 2, 'x'));
+    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(w.core.Test_FD_C2(&list, cube.get(), 1024));
+    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(w.core.Test_RD_C3(&list, cube.get(), 8));
+    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 2}));
+}
+
+TEST(SymmetryElementEdge, AxisTestsAtTheTolerance)
+{
+    World w;
+    auto cube = UnitCube(w.helper);
+    w.core.accuracy = 0.25;
+    struct Case {
+        const char* name;
+        std::vector<Site> sites;
+        bool holds;
+    };
+    // Twofold axis along c through the origin: (0.375, 0.375) turns to (-0.375, -0.375), raised
+    // into the cell to (0.625, 0.625).
+    const Case cases[] = {
+        {"on the axis at the tolerance", {{14, {0.25, 0, 0.5}}}, false},
+        {"on the axis within it", {{14, {0.2499, 0, 0.5}}}, true},
+        {"partner at its image", {{14, {0.375, 0.375, 0.5}}, {14, {0.625, 0.625, 0.5}}}, true},
+        {"partner the tolerance away", {{14, {0.375, 0.375, 0.5}}, {14, {0.625, 0.875, 0.5}}}, false},
+    };
+    for (const Case& c : cases) {
+        atomL list(true);
+        for (const Site& s : c.sites) AddCartesian(list, *cube, s.z, s.f[0], s.f[1], s.f[2]);
+        EXPECT_EQ(w.core.Test_C2_Achse(&list, cube.get(), 1, 'z'), c.holds) << c.name;
+    }
+}
+
+TEST(SymmetryElementEdge, AxisTestsFoldFarCoordinatesAtOnce)
+{
+    World w;
+    auto cube = MakeCell(w.helper, kCube);
+    for (double far : {1e20, -1e20, std::numeric_limits<double>::quiet_NaN()}) {
+        atomL list(true);
+        AddCartesian(list, *cube, 14, 0.3, 0.1, 0.2)->GetPosRef(0)->z = far;
+        EXPECT_FALSE(w.core.Test_C21_Achse(&list, cube.get(), 1, 'z', 1)) << far;
+        EXPECT_FALSE(w.core.Test_C43_Achse(&list, cube.get(), 2, 'x', 0.5)) << far;
+        EXPECT_FALSE(w.core.Test_C4bar_Achse(&list, cube.get(), 4, 'y', 0.25)) << far;
+        EXPECT_FALSE(w.core.Test_FD_C2(&list, cube.get(), 8)) << far;
+        EXPECT_FALSE(w.core.Test_FD_C21_Achse(&list, cube.get(), 8)) << far;
+        EXPECT_FALSE(w.core.Test_RD_C3(&list, cube.get(), 32)) << far;
     }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 using namespace elemtest;
 
@@ -16,6 +18,7 @@ struct Outcome {
     std::string row;
     bool duplicates;
     bool verdict;
+    bool face;
     bool result;
 };
 
@@ -33,43 +36,29 @@ std::vector<Outcome> RunAll()
             core.Make_CellAtoms(nullptr, &working, cell.get(), &cand);
             core.Add_CellImages(&cand);
             for (const Verdict& v : c.verdicts)
-                out.push_back({RowName(c.name, v), dup, v.present, RunTest(core, &working, &cand, cell.get(), v)});
+                out.push_back(
+                    {RowName(c.name, v), dup, v.present, v.face, RunTest(core, &working, &cand, cell.get(), v)});
         }
     }
     return out;
 }
 
-// Rows where a test sees less than spglib, and why. Without the duplicates on the upper faces an
-// atom on a face finds no partner: the partner is taken where it stands, never one cell on.
-struct Pinned {
-    const char* row;
-    bool onlyWithoutDuplicates;
-};
+// A row where a test sees less than spglib in both forms of the crystal, and why: the 120 degree
+// image about (0, 2/3) of an atom with x - y above 2/3 lies two cells up along b, beyond the images
+// shifted by -2..1 cells that the tests along c search.
+const char* const kBeyondImages = "r-3 c31 64 -";
 
-const Pinned kPinned[] = {
-    // the mirror planes at 0 (codes 1, 2, 4) and the diagonal planes x+y=1, y+z=1, x+z=1 (8, 32,
-    // 128) pair an atom at 0 with its duplicate at 1
-    {"pmmm mirror 1 -", true},       {"pmmm mirror 2 -", true},       {"pmmm mirror 4 -", true},
-    {"p4mmm mirror 1 -", true},      {"p4mmm mirror 2 -", true},      {"p4mmm mirror 4 -", true},
-    {"p4mmm fdmirror 8 -", true},    {"rutile mirror 1 -", true},     {"rutile fdmirror 8 -", true},
-    {"pm-3m mirror 1 -", true},      {"pm-3m mirror 2 -", true},      {"pm-3m mirror 4 -", true},
-    {"pm-3m fdmirror 8 -", true},    {"pm-3m fdmirror 32 -", true},   {"pm-3m fdmirror 128 -", true},
-    {"perovskite mirror 1 -", true}, {"perovskite mirror 2 -", true}, {"perovskite mirror 4 -", true},
-    {"perovskite fdmirror 8 -", true}, {"perovskite fdmirror 32 -", true}, {"perovskite fdmirror 128 -", true},
-    // the fourfold screw tests ask for a partner other than the atom itself: the half turn of the
-    // 4_2 axis about (1/2, 0) or (0, 1/2) takes Ti at the origin onto itself one cell on, which
-    // only its duplicate can supply
-    {"rutile c4i 256 +", true}, {"rutile c4i 256 -", true}, {"rutile c4i 512 +", true}, {"rutile c4i 512 -", true},
-    // The 120 degree image about (0, 2/3) of an atom with x - y above 2/3 lies two cells up along
-    // b, beyond the images shifted by -2..1 cells that the tests along c search.
-    {"r-3 c31 64 -", false},
-};
-
-const Pinned* FindPinned(const std::string& row)
+// The rows that fail when the duplicates on the upper faces are left out: the tests take a
+// partner where it stands, never one cell on, so an image on a face needs the atom at that very
+// place (tests/data/symmetry/element-verdicts-faces.txt). Each is an operation spglib has that
+// takes an atom onto a face, and holds once the duplicates are there.
+std::set<std::string> FaceRows()
 {
-    for (const Pinned& p : kPinned)
-        if (row == p.row) return &p;
-    return nullptr;
+    std::set<std::string> rows;
+    std::istringstream in(ReadFile(TestData("symmetry/element-verdicts-faces.txt")));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') rows.insert(line);
+    return rows;
 }
 
 }  // namespace
@@ -78,16 +67,21 @@ TEST(SymmetryElementVerdicts, EveryTestAgreesWithSpglib)
 {
     std::vector<Outcome> all = RunAll();
     ASSERT_GT(all.size(), 1000u);
+    const std::set<std::string> faces = FaceRows();
     std::set<std::string> seen;
     for (const Outcome& o : all) {
-        const Pinned* pin = FindPinned(o.row);
-        const bool missing = pin && (!pin->onlyWithoutDuplicates || !o.duplicates);
-        if (pin) {
+        const bool face = faces.count(o.row) != 0;
+        const bool beyond = o.row == kBeyondImages;
+        if (face || beyond) {
             seen.insert(o.row);
-            EXPECT_TRUE(o.verdict) << o.row << ": a pinned row is one spglib has";
+            EXPECT_TRUE(o.verdict) << o.row << ": a listed row is one spglib has";
         }
+        if (face) {
+            EXPECT_TRUE(o.face) << o.row << ": no atom has its image on a face";
+        }
+        const bool missing = beyond || (face && !o.duplicates);
         EXPECT_EQ(o.result, missing ? false : o.verdict)
             << o.row << (o.duplicates ? " with duplicates" : " without duplicates");
     }
-    EXPECT_EQ(seen.size(), std::size(kPinned));
+    EXPECT_EQ(seen.size(), faces.size() + 1);
 }

@@ -31,26 +31,29 @@ struct Point {
     int h = 0, v = 0;
 };
 
-// Hatching of a filled curve: one line per hundredth of a pixel of the stepping coordinate, from
-// the baseline to the curve. On a pixel target the lines of one pixel row all land on that row, so
-// the row is drawn once, as the union of its lines (they all touch the baseline, so the union is
-// one span); the literal lines are kept for the vector devices and for comparison.
+// Hatching of a filled curve: one line per hundredth of a pixel of the stepping coordinate s, from
+// the baseline to the curve. On a pixel target the lines whose s falls into one pixel row all land
+// on that row, so the row is drawn once, as the union of its lines (they all touch the baseline, so
+// the union is one span). The rows of s follow the target's own mapping (kxDrawTarget::PixelOf);
+// the first s of every pixel row is found once and kept, so each segment costs one step per pixel
+// row it crosses. The literal lines are kept for comparison.
 class Hatcher {
 public:
     Hatcher(kxDrawTarget& dc, bool flipped, int baseline, bool spans)
         : dc_(dc), flipped_(flipped), z_(baseline), spans_(spans)
     {
-        const double scale = flipped ? dc.UserScaleX() : dc.UserScaleY();
-        unitsPerPixel_ = scale != 0 && std::isfinite(scale) ? 1.0L / std::fabs(static_cast<long double>(scale)) : 0;
+        scale_ = flipped ? dc.UserScaleX() : dc.UserScaleY();
+        if (!(scale_ > 0) || !std::isfinite(scale_)) spans_ = false;
         int w = 0, h = 0;
-        if (spans_ && unitsPerPixel_ > 0 && dc.GetPixelSize(&w, &h)) {
-            // Rows outside the device cannot be seen: only the logical band that maps onto it is
-            // walked, with a pixel to spare at either side.
-            const int last = flipped ? w : h;
-            const long double a = flipped ? dc.LogicalX(-1) : dc.LogicalY(-1);
-            const long double b = flipped ? dc.LogicalX(last) : dc.LogicalY(last);
-            visibleLo_ = std::min(a, b) - unitsPerPixel_;
-            visibleHi_ = std::max(a, b) + unitsPerPixel_;
+        if (spans_ && dc.GetPixelSize(&w, &h)) {
+            // Rows outside the device cannot be seen: only the pixel offsets that land on it (and one
+            // to spare at either side) are hatched.
+            const int origin = flipped ? dc.DeviceOriginX() : dc.DeviceOriginY();
+            const bool up = flipped ? !dc.XLeftRight() : dc.YBottomUp();
+            const long long a = up ? origin + 1LL : -1LL - origin;
+            const long long b = up ? origin - static_cast<long long>(flipped ? w : h) : static_cast<long long>(flipped ? w : h) - origin;
+            pLo_ = std::min(a, b) - 1;
+            pHi_ = std::max(a, b) + 1;
             bounded_ = true;
         }
     }
@@ -63,36 +66,45 @@ public:
         const long long n = std::llabs(sB - sA);
         if (n == 0) return;
         const int dir = sB > sA ? 1 : -1;
-        const auto tAt = [&](long long k) {
-            return ClampInt(tA + kx_trunc_int(static_cast<double>(k) * static_cast<double>(tB - tA) / static_cast<double>(n)));
-        };
+        const double dt = static_cast<double>(tB - tA), dn = static_cast<double>(n);
+        const auto tAt = [&](long long k) { return ClampInt(tA + kx_trunc_int(static_cast<double>(k) * dt / dn)); };
         if (!spans_) {
             for (long long k = 0; k < n; ++k) Line(ClampInt(sA + dir * k), tAt(k), z_);
             return;
         }
-        long long kFirst = 0, kLast = n - 1;
+        // Pixel offsets from the first step to the last, in the direction of travel.
+        const long long sLast = sA + dir * (n - 1);
+        long long p = Pixel(sA), pEnd = Pixel(sLast);
         if (bounded_) {
-            // Steps whose s lies in the visible band.
-            const long double lo = dir > 0 ? visibleLo_ - sA : sA - visibleHi_;
-            const long double hi = dir > 0 ? visibleHi_ - sA : sA - visibleLo_;
-            if (hi < 0 || lo > n - 1) return;
-            if (lo > 0) kFirst = static_cast<long long>(std::floor(lo));
-            if (hi < n - 1) kLast = static_cast<long long>(std::ceil(hi));
+            if (dir > 0) {
+                p = std::max(p, pLo_);
+                pEnd = std::min(pEnd, pHi_);
+                if (p > pEnd) return;
+            } else {
+                p = std::min(p, pHi_);
+                pEnd = std::max(pEnd, pLo_);
+                if (p < pEnd) return;
+            }
         }
-        for (long long k = kFirst; k <= kLast;) {
-            const int s = ClampInt(sA + dir * k);
-            const int row = Row(s);
-            const long long kEnd = LastStepInRow(sA, dir, k, kLast, row);
-            Add(row, s, tAt(k), tAt(kEnd));
-            k = kEnd + 1;
+        // The steps whose s lies in row q run from First(q) to First(q + 1) - 1.
+        EnsureFirsts(std::min(p, pEnd), std::max(p, pEnd) + 1);
+        const long long* first = firsts_.data();
+        for (;; p += dir) {
+            const std::size_t i = static_cast<std::size_t>(p - firstBase_);
+            const long long s0 = first[i], s1 = first[i + 1] - 1;
+            long long k0 = dir > 0 ? s0 - sA : sA - s1;
+            long long k1 = dir > 0 ? s1 - sA : sA - s0;
+            if (k0 < 0) k0 = 0;
+            if (k1 > n - 1) k1 = n - 1;
+            if (k0 <= k1) Add(p, ClampInt(sA + dir * k0), tAt(k0), tAt(k1));
+            if (p == pEnd) break;
         }
     }
 
     // Draws the collected spans (nothing to do for literal lines).
     void Flush()
     {
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const Span& sp = rows_[i];
+        for (const Span& sp : rows_) {
             if (!sp.used) continue;
             if (flipped_)
                 dc_.DrawLine(sp.s, sp.lo, sp.s, sp.hi);
@@ -116,31 +128,44 @@ private:
             dc_.DrawLine(z, s, t, s);
     }
 
-    int Row(int s) const { return flipped_ ? dc_.DeviceX(s) : dc_.DeviceY(s); }
+    long long Pixel(long long s) const { return kxDrawTarget::PixelOf(ClampInt(s), scale_); }
 
-    // The last step k' in [k, kLast] (stepping from sA in direction dir) whose s lies in the same
-    // row: from the row's centre half a pixel on, then corrected against the mapping itself.
-    long long LastStepInRow(long long sA, int dir, long long k, long long kLast, int row) const
+    // Makes sure that firsts_ holds, for every pixel offset q in [lo, hi], the smallest s whose
+    // offset is at least q; entry q sits at q - firstBase_.
+    void EnsureFirsts(long long lo, long long hi)
     {
-        if (unitsPerPixel_ <= 0) return kLast;
-        const long double centre = flipped_ ? dc_.LogicalX(row) : dc_.LogicalY(row);
-        const long double guess = (centre + dir * unitsPerPixel_ / 2 - sA) * dir;
-        long long j = guess <= k ? k : (guess >= kLast ? kLast : static_cast<long long>(guess));
-        const auto rowAt = [&](long long step) { return Row(ClampInt(sA + dir * step)); };
-        while (j < kLast && rowAt(j + 1) == row) ++j;
-        while (j > k && rowAt(j) != row) --j;
-        return j;
+        if (firsts_.empty()) {
+            firstBase_ = lo;
+            for (long long q = lo; q <= hi; ++q) firsts_.push_back(FirstOf(q));
+            return;
+        }
+        if (lo < firstBase_) {
+            std::vector<long long> front;
+            for (long long q = lo; q < firstBase_; ++q) front.push_back(FirstOf(q));
+            firsts_.insert(firsts_.begin(), front.begin(), front.end());
+            firstBase_ = lo;
+        }
+        for (long long q = firstBase_ + static_cast<long long>(firsts_.size()); q <= hi; ++q) firsts_.push_back(FirstOf(q));
     }
 
-    void Add(int row, int s, int t1, int t2)
+    // From the inverse of the mapping, then corrected against the mapping itself.
+    long long FirstOf(long long q) const
+    {
+        long long s = static_cast<long long>(std::ceil((static_cast<double>(q) - 0.5) / scale_));
+        while (Pixel(s - 1) >= q) --s;
+        while (Pixel(s) < q) ++s;
+        return s;
+    }
+
+    void Add(long long p, int s, int t1, int t2)
     {
         if (rows_.empty()) {
-            base_ = row;
-        } else if (row < base_) {
-            rows_.insert(rows_.begin(), static_cast<std::size_t>(base_ - row), Span());
-            base_ = row;
+            base_ = p;
+        } else if (p < base_) {
+            rows_.insert(rows_.begin(), static_cast<std::size_t>(base_ - p), Span());
+            base_ = p;
         }
-        const std::size_t i = static_cast<std::size_t>(static_cast<long long>(row) - base_);
+        const std::size_t i = static_cast<std::size_t>(p - base_);
         if (i >= rows_.size()) rows_.resize(i + 1);
         Span& sp = rows_[i];
         const int lo = std::min({t1, t2, z_}), hi = std::max({t1, t2, z_});
@@ -150,8 +175,8 @@ private:
             sp.s = s;
             sp.used = true;
         } else {
-            sp.lo = std::min(sp.lo, lo);
-            sp.hi = std::max(sp.hi, hi);
+            if (lo < sp.lo) sp.lo = lo;
+            if (hi > sp.hi) sp.hi = hi;
         }
     }
 
@@ -159,11 +184,13 @@ private:
     bool flipped_;
     int z_;
     bool spans_;
-    long double unitsPerPixel_ = 0;
+    double scale_ = 0;
     bool bounded_ = false;
-    long double visibleLo_ = 0, visibleHi_ = 0;
+    long long pLo_ = 0, pHi_ = 0;
     std::vector<Span> rows_;
-    int base_ = 0;
+    long long base_ = 0;
+    std::vector<long long> firsts_;
+    long long firstBase_ = 0;
 };
 
 }  // namespace

@@ -6,12 +6,6 @@
 
 namespace {
 
-// Nearest pixel of a scaled logical coordinate, halves upward.
-int ToPixel(int logical, double scale)
-{
-    return kx_trunc_int(std::floor(static_cast<long double>(logical) * scale + 0.5L));
-}
-
 int AddClamped(int origin, long offset)
 {
     return kx_trunc_int(static_cast<long double>(origin) + offset);
@@ -83,26 +77,19 @@ void kxDrawTarget::SetAxisOrientation(bool xLeftRight, bool yBottomUp)
 
 int kxDrawTarget::DeviceX(int logicalX) const
 {
-    const long p = ToPixel(logicalX, scaleX_);
+    const long p = PixelOf(logicalX, scaleX_);
     return AddClamped(originX_, xLeftRight_ ? p : -p);
 }
 
 int kxDrawTarget::DeviceY(int logicalY) const
 {
-    const long p = ToPixel(logicalY, scaleY_);
+    const long p = PixelOf(logicalY, scaleY_);
     return AddClamped(originY_, yBottomUp_ ? -p : p);
 }
 
-long double kxDrawTarget::LogicalX(int deviceX) const
+int kxDrawTarget::PixelOf(int logical, double scale)
 {
-    const long double p = static_cast<long double>(deviceX) - originX_;
-    return (xLeftRight_ ? p : -p) / scaleX_;
-}
-
-long double kxDrawTarget::LogicalY(int deviceY) const
-{
-    const long double p = static_cast<long double>(deviceY) - originY_;
-    return (yBottomUp_ ? -p : p) / scaleY_;
+    return kx_trunc_int(std::floor(static_cast<double>(logical) * scale + 0.5));
 }
 
 // ---------------------------------------------------------------- recording target

@@ -101,9 +101,9 @@ public:
     bool DrawsPixels() const { return drawsPixels_; }
     int DeviceX(int logicalX) const;
     int DeviceY(int logicalY) const;
-    // The logical coordinate at a device pixel, before rounding (a guide for the inverse mapping).
-    long double LogicalX(int deviceX) const;
-    long double LogicalY(int deviceY) const;
+    // The pixel offset from the origin of a logical coordinate at a scale: the nearest pixel,
+    // halves upward. DeviceX and DeviceY apply it and then the origin and orientation.
+    static int PixelOf(int logical, double scale);
     // The device pixel size when known (false when it is not).
     virtual bool GetPixelSize(int* width, int* height) const { return false; }
 
@@ -171,6 +171,15 @@ public:
     // Text extents: width per character and height; set both to 0 to answer like the text writers.
     int charWidth = 6;
     int charHeight = 12;
+    // The device size in pixels; 0 x 0: unknown (no row is too far out to be drawn).
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    bool GetPixelSize(int* width, int* height) const override
+    {
+        *width = pixelWidth;
+        *height = pixelHeight;
+        return pixelWidth > 0 && pixelHeight > 0;
+    }
 
     std::vector<Call> calls;
     long lineCount = 0;

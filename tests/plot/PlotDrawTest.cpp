@@ -148,6 +148,39 @@ TEST(PlotDraw, SpansCoverTheSamePixelsAsTheLiteralLines)
     }
 }
 
+// On a device of known size the rows that cannot land on it are left out, and only those.
+TEST(PlotDraw, SpansLeaveOutRowsOffTheDevice)
+{
+    // A 10 x 8 pixel plot with its origin at (70, 25) of a 100 x 20 pixel device: its pixel rows
+    // 0 .. 8 land on the device rows 25 .. 17, of which only 17 .. 19 exist.
+    plotdata c = Curve({0.5, 3.3, 0.1, 7.77}, {0.1, 7.9, 2.5, 0.3});
+    c.Set_Filled(true);
+    Rec literal, spans;
+    literal.literalHatching = true;
+    for (Rec* t : {&literal, &spans}) {
+        t->pixelWidth = 100;
+        t->pixelHeight = 20;
+        t->SetDeviceOrigin(70, 25);
+        t->SetAxisOrientation(true, true);
+        Draw(c, *t, Frame());
+    }
+    auto visible = PixelRows(literal);
+    for (auto it = visible.begin(); it != visible.end();) {
+        if (it->first.second < 0 || it->first.second >= 20)
+            it = visible.erase(it);
+        else
+            ++it;
+    }
+    const auto drawn = PixelRows(spans);
+    ASSERT_FALSE(visible.empty());
+    for (const auto& row : visible) {
+        auto it = drawn.find(row.first);
+        ASSERT_NE(it, drawn.end()) << row.first.second;
+        EXPECT_EQ(it->second, row.second) << row.first.second;
+    }
+    for (const auto& row : drawn) EXPECT_LE(row.first.second, 21) << "far off the device";
+}
+
 TEST(PlotDraw, WeightedSegmentsAreChainsOfCircles)
 {
     Frame f;

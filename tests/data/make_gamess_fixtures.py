@@ -159,6 +159,11 @@ for k, a in enumerate(steps):
 text.append(" EXECUTION OF GAMESS TERMINATED NORMALLY")
 put(os.path.join("gamess", "us-water-opt.log"), "\n".join(text) + "\n")
 write_expect(path("gamess", "us-water-opt.last.expect"), steps[-1], periodic=False)
+# What the batch run with script/coords.gom prints for the output: the last cycle's atoms.
+coords = ["species O H", "counts 1 2", "cell", ""]
+for s, p in zip(symbols, steps[-1].positions):
+    coords.append("atom %s %r %r %r" % (s, float(p[0]), float(p[1]), float(p[2])))
+put(os.path.join("gamess", "us-water-opt.coords.expected"), "\n".join(coords + [""]) + "\n")
 
 
 def uk_coordinates(a):

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 double kxNumber(std::string_view text)
@@ -276,4 +277,182 @@ void kxZMatDropTexts(zmatL* lines)
             z->valTexts[k] = nullptr;
         }
     }
+}
+
+// ---------------------------------------------------------------- cube files
+
+namespace {
+
+// Walks the text of a file line by line and word by word.
+class TextCursor {
+public:
+    explicit TextCursor(std::string_view text) : text_(text) {}
+    // The next line, without its line end; false at the end of the text.
+    bool Line(std::string_view* line)
+    {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view l = text_.substr(pos_, end - pos_);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        pos_ = end + 1;
+        *line = l;
+        return true;
+    }
+    // The next word, across line ends; false at the end of the text.
+    bool Word(std::string_view* word)
+    {
+        const char* p = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        if (p >= end) {
+            pos_ = text_.size();
+            return false;
+        }
+        const char* start = p;
+        while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+        *word = std::string_view(start, size_t(p - start));
+        pos_ = size_t(p - text_.data());
+        return true;
+    }
+    size_t Remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+double CubeNumber(std::string_view word)
+{
+    double v = 0.0;
+    const char* b = word.data();
+    const char* e = b + word.size();
+    auto r = std::from_chars(b, e, v);
+    if (r.ec == std::errc() && r.ptr == e && std::isfinite(v)) return v;
+    return kxNumber(word);
+}
+
+}  // namespace
+
+bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error)
+{
+    *out = kxCube();
+    TextCursor cur(text);
+    std::string_view line;
+    // The atom count stands on the third line; comment lines that begin with a number do not
+    // count before it.
+    long count = 0;
+    int lines = 0;
+    while (true) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends before its atom count";
+            return false;
+        }
+        ++lines;
+        if (lines < 3) continue;
+        kxTokens t(line);
+        count = t.Int(1);
+        if (count != 0) {
+            for (int k = 0; k < 3; ++k) out->origin[k] = t.Real(size_t(k) + 2) * kxBohr;
+            break;
+        }
+    }
+    out->orbitals = count < 0;
+    const long atoms = count < 0 ? -count : count;
+    for (int k = 0; k < 3; ++k) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends inside its grid axes";
+            return false;
+        }
+        kxTokens t(line);
+        out->n[k] = t.Int(1);
+        for (int c = 0; c < 3; ++c) out->axis[k][c] = t.Real(size_t(c) + 2) * kxBohr;
+        if (out->n[k] <= 0) {
+            *error = "grid counts of 0 or less";
+            return false;
+        }
+    }
+    // Every atom needs a line of its own.
+    if (size_t(atoms) > text.size() / 2) {
+        *error = "more atoms than the file can hold";
+        return false;
+    }
+    for (long i = 0; i < atoms; ++i) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends inside its atoms";
+            return false;
+        }
+        kxTokens t(line);
+        kxCubeAtom a;
+        a.z = t.Int(1);
+        a.charge = t.Real(2);
+        for (int c = 0; c < 3; ++c) a.pos[c] = t.Real(size_t(c) + 3) * kxBohr;
+        out->atoms.push_back(a);
+    }
+    int sets = 1;
+    if (out->orbitals) {
+        std::string_view word;
+        if (!cur.Word(&word)) {
+            *error = "the file ends before its orbital line";
+            return false;
+        }
+        sets = kxInteger(word);
+        if (sets <= 0 || size_t(sets) > cur.Remaining() / 2 + 1) {
+            *error = "an orbital count of 0 or less, or more than the file can hold";
+            return false;
+        }
+        for (int s = 0; s < sets && cur.Word(&word); ++s) out->orbitalNumbers.push_back(kxInteger(word));
+    }
+    if (!values) return true;
+
+    const uint64_t nx = uint64_t(out->n[0]), ny = uint64_t(out->n[1]), nz = uint64_t(out->n[2]);
+    const uint64_t points = nx * ny * nz;
+    // A value takes at least one character and a separator; a file that is merely cut short still
+    // reads, with zeros for what is missing.
+    if (points * uint64_t(sets) > uint64_t(text.size())) {
+        *error = "a grid of more values than the file can hold";
+        return false;
+    }
+    out->sets.resize(size_t(sets));
+    for (kxGridSet& g : out->sets) {
+        g.nx = out->n[0];
+        g.ny = out->n[1];
+        g.nz = out->n[2];
+        g.count = int64_t(points);
+        g.values.assign(size_t(points), 0.0);
+    }
+    std::string_view word;
+    bool more = true;
+    for (uint64_t ix = 0; ix < nx && more; ++ix)
+        for (uint64_t iy = 0; iy < ny && more; ++iy)
+            for (uint64_t iz = 0; iz < nz && more; ++iz) {
+                const size_t index = size_t(ix + iy * nx + iz * nx * ny);
+                for (int s = 0; s < sets; ++s) {
+                    if (!(more = cur.Word(&word))) break;
+                    out->sets[size_t(s)].values[index] = CubeNumber(word);
+                }
+            }
+    for (kxGridSet& g : out->sets) {
+        auto [lo, hi] = std::minmax_element(g.values.begin(), g.values.end());
+        g.minValue = *lo;
+        g.maxValue = *hi;
+    }
+    return true;
+}
+
+bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    if (!in || !in.seekg(0, std::ios::end)) {
+        *error = "the file cannot be opened";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (size < 0 || !in.read(text.data(), std::streamsize(text.size()))) {
+        *error = "the file cannot be read";
+        return false;
+    }
+    return kxParseCube(text, out, values, error);
 }

@@ -3,6 +3,7 @@
 // data files found beside the file read, and Z-matrix lines whose values name variables.
 #pragma once
 
+#include "model/VolumeData.h"
 #include "model/kvorecords.h"
 
 #include <wx/filename.h>
@@ -117,3 +118,34 @@ void kxZMatAssign(zmatL* lines, const wxString& name, double value);
 void kxZMatPlace(mol* m, zmatL* lines, bool byLabel, const std::function<kvo_atom*(size_t, const veca&)>& makeAtom);
 // Releases every text a reader kept on the lines (names, references, values still unknown).
 void kxZMatDropTexts(zmatL* lines);
+
+// ---- cube files
+// A cube file: two comment lines; the atom count N (negative: an orbital line follows the atoms)
+// with the origin; three lines of a grid count and the step vector of that axis; |N| atom lines
+// (atomic number, nuclear charge, x, y, z); with N < 0 the orbital line (the count m and m orbital
+// numbers, which may go on over several lines); then the m values of every grid point, the third
+// axis running fastest. Lengths are in Bohr; they are held here in Angstrom.
+struct kxCubeAtom {
+    int z = 0;
+    double charge = 0.0;
+    double pos[3] = {0, 0, 0};
+};
+
+struct kxCube {
+    bool orbitals = false;                 // the file had N < 0 and an orbital line
+    double origin[3] = {0, 0, 0};
+    int n[3] = {0, 0, 0};                  // grid counts
+    double axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // step vectors
+    std::vector<kxCubeAtom> atoms;
+    std::vector<int> orbitalNumbers;       // one per set when the file holds orbitals
+    // One set per orbital (one without orbitals): nx ny nz values, x index fastest (index
+    // ix + iy nx + iz nx ny), with its smallest and largest value. Values past the grid are not
+    // kept; a file that ends early leaves 0.
+    std::vector<kxGridSet> sets;
+};
+
+// Reads a cube file's text: the header, and with `values` the values. False, with the reason, for
+// a header cut short, grid counts of 0 or less, or more values than the file could hold.
+bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error);
+// The same from a file; false with the reason when it cannot be read.
+bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error);

@@ -71,6 +71,13 @@ for name in ("H2O_gau.out", "H2O_gau_vib.out", "methane.log", "so2_td.log"):
         pass
     with open(path("gaussian", name + ".ref"), "w") as out:
         out.write("\n".join(lines) + "\n")
+    if name == "H2O_gau.out":
+        # What the batch run with script/coords.gom prints: the last geometry's atoms.
+        coords = ["species O H", "counts 1 2", "cell", ""]
+        for site in structures[-1]:
+            coords.append("atom %s %r %r %r" % (site.specie.symbol, *(float(v) for v in site.coords)))
+        with open(path("gaussian", "H2O_gau.coords.expected"), "w") as out:
+            out.write("\n".join(coords + [""]) + "\n")
 
 # ---------------------------------------------------------------- input files
 water = molecule("H2O")

@@ -3,7 +3,7 @@
 #include "document/FileType.h"
 #include "model/mol.h"
 #include "import/ImportRun.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "import/ASW.h"
 
 #include "import/ImportRun.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 
 #include <cctype>
 #include <map>

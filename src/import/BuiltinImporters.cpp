@@ -4,6 +4,9 @@
 #include "import/CML.h"
 #include "import/DL_POLY.h"
 #include "import/Exciting.h"
+#include "import/Gamess_uk.h"
+#include "import/Gamess_us.h"
+#include "import/Gaussian.h"
 #include "import/PDB.h"
 #include "import/SIESTA.h"
 #include "import/WIEN2k.h"
@@ -43,6 +46,9 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("molstruct", [](const kxImportArgs& a) -> import_func* { return new molstruct(a.target, a.doc, a.mode); });
     registry.Register("mpqc", [](const kxImportArgs& a) -> import_func* { return new mpqc(a.target, a.doc, a.mode); });
     registry.Register("pcrystal", [](const kxImportArgs& a) -> import_func* { return new pcrystal(a.target, a.doc, a.mode); });
+    registry.Register("GamessUS", [](const kxImportArgs& a) -> import_func* { return new GamessUS(a.target, a.doc, a.mode); });
+    registry.Register("GamessUK", [](const kxImportArgs& a) -> import_func* { return new GamessUK(a.target, a.doc, a.mode); });
+    registry.Register("gaussian", [](const kxImportArgs& a) -> import_func* { return new gaussian(a.target, a.doc, a.mode); });
     registry.Register("interna", [](const kxImportArgs& a) -> import_func* {
         return new interna(a.target, a.doc, a.mode);
     });

@@ -5,7 +5,7 @@
 #include "document/Korvix_molecule.h"
 #include "import/GridFiles.h"
 #include "import/ImportRecord.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 
 #include <cmath>
 

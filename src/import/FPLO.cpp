@@ -3,7 +3,7 @@
 #include "model/mol.h"
 #include "import/GridFiles.h"
 #include "import/ImportRun.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 
 bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
 {

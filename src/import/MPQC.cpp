@@ -1,7 +1,7 @@
 #include "import/MPQC.h"
 
 #include "import/ImportRun.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 #include "model/block_file.h"
 #include "document/Korvix_molecule.h"
 

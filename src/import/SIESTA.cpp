@@ -3,7 +3,7 @@
 #include "document/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
-#include "import/WIEN2k.h"
+#include "import/ImportKit.h"
 
 #include <cmath>
 #include <map>

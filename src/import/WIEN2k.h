@@ -9,13 +9,11 @@
 #pragma once
 
 #include "model/import_func.h"
+#include "import/ImportKit.h"
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;
 class kxCore;
-
-// Bohr in Angstrom, as the readers of this program convert.
-constexpr double kxBohr = 0.529177249;
 
 // Reads a struct file from the source's current line. The result holds every atom of its cell
 // (group 1): centring translations are applied, and an R lattice gets its primitive vectors.

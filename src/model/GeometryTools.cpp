@@ -72,7 +72,21 @@ kvo_bond* Closing(Marker* marker, const veca& p, const veca& q, int type)
     return b;
 }
 
+// Radians to degrees, multiplied and divided in extended precision.
+double Degrees(double radians)
+{
+    return double((long double)radians * 180.0L / (long double)kPi);
+}
+
 }  // namespace
+
+double Calc_Winkel(const veca* a, const veca* b, const veca* c) { return Degrees(veca_angle(a, b, c)); }
+
+double Calc_Dihed(const veca* a, const veca* b, const veca* c, const veca* d)
+{
+    double t = Degrees(veca_dihedral(a, b, c, d));
+    return t < -0.01 ? t + 360.0 : t;
+}
 
 double kxAngleDegrees(const veca& a, const veca& b, const veca& c)
 {

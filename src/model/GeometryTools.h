@@ -14,6 +14,19 @@ inline double gMAX(double a, double b)
 {
     return a > b ? a : b;
 }
+// a when a < b, else b (so b for equal values and whenever either is not a number).
+inline double gMIN(double a, double b)
+{
+    return a < b ? a : b;
+}
+
+// The angle a-b-c at b in degrees, 0 to 180 (not a number when a or c sits on b). Shared by the
+// measurement window and the Z-matrix conversion, so that a measured angle and a placed one agree.
+double Calc_Winkel(const veca* a, const veca* b, const veca* c);
+// The dihedral angle a-b-c-d in degrees, from -0.01 up to (not including) 360: a negative sense
+// comes out between 180 and 360, a value within 0.01 below 0 stays as it is. Three points in a
+// line give zero normals and so 90.
+double Calc_Dihed(const veca* a, const veca* b, const veca* c, const veca* d);
 
 // Removes the entry at `index` from a bond list and deletes the bond, after its atoms have
 // forgotten it; the list becomes owning.

@@ -21,6 +21,7 @@ class KorvixMolecule;
 struct crystpref;
 class crystprefL;
 struct SliceVertex;
+struct _zmat;
 
 class molhelp : public Matrix_Ops {
 public:
@@ -114,6 +115,8 @@ public:
     int Get_DispStyle() const;
     // The space-group setting records; null when there are none.
     const crystprefL* Get_SettingList() const;
+    // The preference set of the active document (0 without one).
+    int Get_ActivePrefsSet() const;
 
     // ---- atoms, bonds by distance, duplicates (MolHelpAtoms.cpp)
     bool Test_PBCAtom(mol* m, double x, double y, double z, unsigned int num, int type, double tol, cryst* cell);
@@ -125,6 +128,19 @@ public:
                  double radius, double minDist, double maxDist, int bondType, rgbcolor* colour, int form);
     static int Determine_ValenzElectrons(int z, bool inner);
     int Calc_Valenz(kvo_atom* atom, mol* m);
+
+    // ---- Z-matrix and Cartesian conversion (MolHelpZMatrix.cpp)
+    // The Cartesian position (Angstrom) of Z-matrix line `number` (from 1) from its distance,
+    // angle and dihedral and the positions of its reference atoms at the record's current step:
+    // line 1 at (dist, angle, dihed), line 2 on the z axis from its first reference, line 3 in the
+    // x-z plane of its first two references (the second seen from a point above it), later lines
+    // from all three. An angle within 0.01 of 180 counts as 180 with dihedral 0, line 1 included.
+    // A missing reference leaves the origin. `flag` has no effect.
+    void Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, bool flag);
+    // Replaces the lines of the current Z-matrix (which must exist) by one line per atom, measured
+    // at `step`, the references chosen along the bonds found anew with the active document's
+    // preference set of the main window `frame`.
+    void Construct_ZMatrix(mol* m, kxCore* frame, int step);
 
     // ---- slices (MolHelpSlice.cpp)
     int ViewSliceClipPlane(SliceVertex* verts, int n, double* plane);

@@ -19,6 +19,12 @@ mol* molhelp::Get_ActiveMol() const
     return doc ? doc->CurMol() : nullptr;
 }
 
+int molhelp::Get_ActivePrefsSet() const
+{
+    KorvixMolecule* doc = Get_ActiveDoc();
+    return doc ? doc->prefsIndex : 0;
+}
+
 double molhelp::Get_Radius(int type, int set) const
 {
     if (!frame || !frame->atomPrefs || !frame->atomPrefs->prefsData) return 0.0;

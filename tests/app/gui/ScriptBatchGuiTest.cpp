@@ -108,6 +108,29 @@ TEST(ScriptBatch, PrintsTheGenericOutputOfAStructureAndQuits)
     for (size_t i = 0; i < want.size(); ++i) ExpectSameLine(got[i], want[i]);
 }
 
+TEST(ScriptBatch, PrintsTheLastStepOfProgramOutputs)
+{
+    struct Case {
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"gamess/us-water-opt.log", "gamess/us-water-opt.coords.expected"},
+        {"gaussian/H2O_gau.out", "gaussian/H2O_gau.coords.expected"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ::mkdir(dir.file("home").c_str(), 0700);
+        const Outcome r = RunKorvix(dir.file("home"), {"-gom", TestData("script/coords.gom"), "-s",
+                                                       TestData("script/print.script"), TestData(c.file)});
+        EXPECT_EQ(r.status, 0) << c.file;
+        const std::vector<std::string> got = SplitLines(r.out);
+        const std::vector<std::string> want = SplitLines(ReadFile(TestData(c.expected)));
+        ASSERT_EQ(got.size(), want.size()) << c.file << "\n" << r.out;
+        for (size_t i = 0; i < want.size(); ++i) ExpectSameLine(got[i], want[i]);
+    }
+}
+
 TEST(ScriptBatch, SavesAPictureBesideTheStructureFile)
 {
     TempDir dir;

@@ -1,0 +1,768 @@
+#include "import/Gaussian.h"
+
+#include "base/kxUi.h"
+#include "document/FileType.h"
+#include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
+#include "model/VolumeData.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// The frequency factors of a set stored in cm-1: cm-1, meV and THz.
+constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
+
+enum SurfKind { SURF_GAUSS_FCHK = 7, SURF_GAUSSIAN_CUBE = 11 };
+
+block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+
+int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }
+
+double AngleOf(const double* u, const double* v)
+{
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(lu > 0) || !(lv > 0)) return 90.0;
+    return std::acos(do_acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv))) * 180.0 / kPi;
+}
+
+// A cell given by three row vectors, its constants and matrices built.
+std::shared_ptr<cryst> CellOfRows(molhelp& helper, const double rows[3][3])
+{
+    auto cell = std::make_shared<cryst>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) cell->boxVec[i][j] = rows[i][j];
+    const double a = std::sqrt(rows[0][0] * rows[0][0] + rows[0][1] * rows[0][1] + rows[0][2] * rows[0][2]);
+    const double b = std::sqrt(rows[1][0] * rows[1][0] + rows[1][1] * rows[1][1] + rows[1][2] * rows[1][2]);
+    const double c = std::sqrt(rows[2][0] * rows[2][0] + rows[2][1] * rows[2][1] + rows[2][2] * rows[2][2]);
+    cell->SetLattice(a, b, c, AngleOf(rows[1], rows[2]), AngleOf(rows[0], rows[2]), AngleOf(rows[0], rows[1]));
+    cell->SetOrigin(1);
+    cell->SetSpaceGroup(1);
+    cell->SetOSpaceGroup(1);
+    cell->SetBoxshape(BOXSHAPE_VECTORS);
+    helper.Generate_RotMat(cell.get());
+    return cell;
+}
+
+// The cell spanned by the edges of a cube file's grid.
+std::shared_ptr<cryst> CellOfGrid(molhelp& helper, const kxCube& cube)
+{
+    double rows[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rows[i][j] = cube.n[i] * cube.axis[i][j];
+    auto cell = CellOfRows(helper, rows);
+    cell->SetLatticeTyp(6);
+    return cell;
+}
+
+wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+const char* PageTitle(int kind)
+{
+    switch (kind) {
+    case SURF_GAUSS_FCHK: return "Gauss FCHK";
+    case SURF_GAUSSIAN_CUBE: return "Gaussian Cube";
+    default: return "Unkwn";
+    }
+}
+
+}  // namespace
+
+int Get_OrbZahl(const wxString& label)
+{
+    if (label.empty() || !std::isdigit(int(label[0].GetValue()))) return 0;
+    const int n = int(label[0].GetValue() - '0');
+    const wxUniChar second = label.length() > 1 ? wxUniChar(std::toupper(int(label[1].GetValue()))) : wxUniChar(' ');
+    const wxUniChar third = label.length() > 2 ? wxUniChar(std::toupper(int(label[2].GetValue()))) : wxUniChar(' ');
+    auto component = [&]() { return third == 'X' ? 1 : third == 'Y' ? 2 : third == 'Z' ? 3 : 0; };
+    if (n == 1) return 10;
+    if (n < 2 || n > 6) return 0;
+    if (second == 'S') return 10 * n;
+    if (second == 'P') return component() ? 10 * n + component() : 0;
+    if (n == 2) return 0;
+    if (second == 'Z') return 10 * n + 5;
+    if (second == 'D') {
+        int code = 0;
+        if (label.Contains("z2")) code = 5;
+        if (label.Contains("x2y2")) code = 6;
+        if (label.Contains("xy")) code = 7;
+        if (label.Contains("xz")) code = 8;
+        if (label.Contains("yz")) code = 9;
+        return code ? 10 * n + code : 0;
+    }
+    return 0;
+}
+
+gaussian::gaussian(mol* record, KorvixMolecule* document, int mode)
+    : import_func(record), doc(document), helper(document ? document->frame : nullptr), record(record),
+      lineBuf(ReaderOf(document))
+{
+    kxCore* core = document ? document->frame : nullptr;
+    if (core && core->atomPrefs) prefs = core->atomPrefs->prefsData.get();
+    if (mode == -1 || !record || !record->atoms) return;
+    if (mode == GAUSSIAN_MODE_CUBE) {
+        Read_OnlyCube();
+        return;
+    }
+    if (!lineBuf.File()) return;
+    if (mode == GAUSSIAN_MODE_INPUT)
+        ReadInput();
+    else
+        ReadOutput(mode);
+}
+
+int gaussian::Element(std::string_view symbol) const
+{
+    if (!prefs || symbol.empty()) return -1;
+    return prefs->ident_atom(Text(symbol), unsigned(doc ? doc->prefsIndex : 0));
+}
+
+// Every step goes into the step list, which owns it, the steps of input files and cube files too.
+_gstep* gaussian::NewStep()
+{
+    auto* s = new _gstep;
+    helper.Init_GStep(s, nullptr);
+    record->steps->Append(s);
+    return s;
+}
+
+kvo_atom* gaussian::NewAtom(int type, const veca& position, int number, int step)
+{
+    auto* a = new kvo_atom(type);
+    a->SetPosU(position, step);
+    a->SetOccupation(1.0);
+    a->SetCharge1(0, step);
+    a->SetCharge2(0, step);
+    a->SetMagMom1(0, step);
+    a->SetMagMom2(0, step);
+    a->SetNum(number);
+    record->atoms->Append(a);
+    return a;
+}
+
+// ---------------------------------------------------------------- output
+
+void gaussian::ReadOutput(int mode)
+{
+    mol* m = record;
+    enum Action { None, Orient, Mulliken, Npa, Scf, Mp2, Dipole, PointGroup, Vibrations, ZMatrix, Basis, BasisUsed,
+                  Orbitals, Excited, Roots };
+    Orientation kind = Orientation::Open;
+    int steps = 0, atomCount = 0;
+    _gstep* step = nullptr;
+    const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
+    kxTokens t;
+    while (lineBuf.Next()) {
+        Action act = None;
+        Orientation wanted = Orientation::Open;
+        if (!m->cell && lineBuf.Has("PBEPBE")) {
+            // A periodic run: the translation vectors of the orientation blocks span the cell.
+            m->cell = std::make_shared<cryst>();
+            m->cell->SetOrigin(1);
+            m->cell->SetDisIso(0, 0, 0);
+            m->cell->SetSpaceGroup(1);
+            m->cell->SetOSpaceGroup(1);
+        }
+        if (lineBuf.Has("Standard orientation:") || lineBuf.Has("Before rotation:")) act = Orient, wanted = Orientation::Standard;
+        if (lineBuf.Has("Input orientation:")) act = Orient, wanted = Orientation::Input;
+        if (lineBuf.Has("Z-Matrix orientation:")) act = Orient, wanted = Orientation::ZMatrix;
+        if (lineBuf.Has("Total atomic charges:") || lineBuf.Has("Mulliken atomic charges:")) act = Mulliken;
+        if (lineBuf.Has("Summary of Natural Population Analysis")) act = Npa;
+        if (lineBuf.Has("SCF Done:")) act = Scf;
+        if (lineBuf.Has("EUMP2")) act = Mp2;
+        if (lineBuf.Has("Dipole moment (Debye):")) act = Dipole;
+        if (lineBuf.Has("Full point group") || lineBuf.Has("FULL POINT GROUP")) act = PointGroup;
+        if (lineBuf.Has("Harmonic frequencies") && !m->hasVibrations) act = Vibrations;
+        if (lineBuf.Has("Final structure in terms of initial Z-matrix:")) act = ZMatrix;
+        // Later versions follow the count with a comma.
+        if (lineBuf.Has("basis functions  ") || lineBuf.Has("basis functions,")) act = Basis;
+        if (lineBuf.Has("NBsUse= ")) act = BasisUsed;
+        if (lineBuf.Has("Molecular Orbital Coefficients")) act = Orbitals;
+        if (lineBuf.Has("Excitation energies and oscillator strengths")) act = Excited;
+        if (lineBuf.Has("Excitation Energies [eV] at current iteration")) act = Roots;
+        if (lineBuf.Has(" ********************************")) act = None;
+
+        switch (act) {
+        case Orient: {
+            // The first kind of orientation met is the one the steps follow.
+            if (kind != Orientation::Open && kind != wanted) break;
+            kind = wanted;
+            ++steps;
+            lineBuf.Skip(5);
+            step = NewStep();
+            int index = 0;
+            const size_t x = typeColumn ? 4 : 3;
+            while (!lineBuf.Has("--------------") && !lineBuf.Exhausted()) {
+                t.Split(lineBuf.View());
+                const int z = t.Int(2);
+                const double p[3] = {t.Real(x), t.Real(x + 1), t.Real(x + 2)};
+                if (z == -2) {
+                    if (m->cell && cellRows_ < 3) {
+                        for (int k = 0; k < 3; ++k) cellVec_[cellRows_][k] = p[k];
+                        ++cellRows_;
+                    }
+                } else {
+                    kvo_atom* a = nullptr;
+                    if (steps == 1) {
+                        a = new kvo_atom(ElementOfNumber(z));
+                        m->atoms->Append(a);
+                    } else {
+                        a = m->atoms->Item(size_t(index));
+                    }
+                    if (a) {
+                        const int s = steps - 1;
+                        a->SetType(ElementOfNumber(z));
+                        a->SetPos(p[0], p[1], p[2], s);
+                        a->SetOccupation(1.0);
+                        a->SetCharge1(0, s);
+                        a->SetCharge2(0, s);
+                        a->SetMagMom1(0, s);
+                        a->SetMagMom2(0, s);
+                        a->SetNum(index);
+                        ++index;
+                    }
+                }
+                lineBuf.Next();
+            }
+            atomCount = index;
+            m->curGStep = step;
+            break;
+        }
+        case Mulliken:
+        case Npa: {
+            if (!step) break;
+            const bool npa = act == Npa;
+            if (npa) {
+                m->hasCharge2 = true;
+                m->charge2Name = "NPA Charge";
+            } else {
+                m->hasCharge1 = true;
+                m->charge1Name = "Mulliken Charge";
+            }
+            lineBuf.Skip(npa ? 6 : 2);
+            const int s = steps - 1;
+            for (kvo_atom* a : *m->atoms) {
+                const double q = kxTokens(lineBuf.View()).Real(3);
+                if (npa)
+                    a->SetCharge2(q, s);
+                else
+                    a->SetCharge1(q, s);
+                a->SetOrDShow(npa ? 8 : 4, s);
+                lineBuf.Next();
+            }
+            atomCount = int(m->atoms->GetCount());
+            break;
+        }
+        case Scf:
+            if (!step) break;
+            step->energy1 = kxTokens(lineBuf.View()).Real(5);
+            m->hasEnergy1 = true;
+            m->energy1Name = "SCF Energy";
+            break;
+        case Mp2: {
+            if (!step) break;
+            // "EUMP2 = -0.76611317768D+02", with or without blanks around "=".
+            const std::string_view line = lineBuf.View();
+            const size_t key = line.find("EUMP2");
+            const size_t eq = line.find('=', key);
+            if (eq == std::string_view::npos) break;
+            std::string value = kxTokens(line.substr(eq + 1)).Text(1);
+            const size_t d = value.find_first_of("Dd");
+            if (d == std::string::npos) break;
+            value[d] = 'E';
+            step->energy2 = kxNumber(value);
+            m->hasEnergy2 = true;
+            m->energy2Name = "MP2 Energy";
+            break;
+        }
+        case Dipole:
+            lineBuf.Next();
+            t.Split(lineBuf.View());
+            for (int k = 0; k < 3; ++k) m->dipole[k] = t.Real(size_t(2 * k + 2));
+            m->dipoleAbs = std::sqrt(m->dipole[0] * m->dipole[0] + m->dipole[1] * m->dipole[1] + m->dipole[2] * m->dipole[2]);
+            m->hasDipole = true;
+            break;
+        case PointGroup:
+            m->pointGroup = Text(kxTokens(lineBuf.View()).Word(4));
+            break;
+        case Vibrations:
+            m->hasVibrations = true;
+            Eval_VibNum();
+            m->vibAtoms = m->atoms;
+            Get_GaussVibration();
+            m->vibMode = 1;
+            break;
+        case ZMatrix:
+            m->hasZMatrix = true;
+            break;
+        case Basis:
+            if (m->hasOrbitals || orbitalCount >= 0) break;
+            // A printout has a row per basis function: no more than the file has lines.
+            m->nBasis = int(std::min<uint64_t>(uint64_t(std::max(0, kxTokens(lineBuf.View()).Int(1))), lineBuf.LineCount()));
+            orbitalCount = m->nBasis;
+            break;
+        case BasisUsed: {
+            if (m->hasOrbitals || orbitalCount <= 0) break;
+            const std::string_view line = lineBuf.View();
+            const size_t eq = line.find('=');
+            if (eq != std::string_view::npos) orbitalCount = std::min(orbitalCount, kxTokens(line.substr(eq + 1)).Int(1));
+            break;
+        }
+        case Orbitals:
+            if (orbitalCount < 1) break;
+            m->orbitalSets.Clear();
+            Read_GaussOrbits();
+            m->hasOrbitals = !m->orbitalSets.IsEmpty();
+            break;
+        case Roots:
+            roots_ = 0;
+            while (lineBuf.Next() && lineBuf.Has("Root  ")) ++roots_;
+            break;
+        case Excited:
+            ReadExcitedStates();
+            break;
+        case None:
+            break;
+        }
+    }
+    Finish(steps, atomCount);
+}
+
+void gaussian::ReadExcitedStates()
+{
+    mol* m = record;
+    std::vector<_spec_info> states;
+    // The states follow the heading; a root count, when the output gave one, says how many.
+    // Without it every "Excited State" line up to the end of the block is a state.
+    bool started = false;
+    while (lineBuf.Next()) {
+        if (lineBuf.Has("Excited State")) {
+            started = true;
+            const std::string_view line = lineBuf.View();
+            _spec_info s;
+            const size_t colon = line.find(':');
+            const size_t dash = colon == std::string_view::npos ? colon : line.find('-', colon);
+            size_t pos = line.size();
+            if (dash != std::string_view::npos) {
+                const size_t blank = line.find(' ', dash);
+                const size_t end = blank == std::string_view::npos ? line.size() : blank;
+                s.label = Text(line.substr(colon + 1, dash - colon - 1)) + Text(line.substr(dash + 1, end - dash - 1));
+                pos = end;
+            }
+            kxTokens rest(line.substr(std::min(pos, line.size())));
+            s.energy = rest.Real(1);
+            s.energyUnit = Text(rest.Word(2));
+            s.wavelength = rest.Real(3);
+            s.wavelengthUnit = Text(rest.Word(4));
+            const size_t eq = line.find('=', pos);
+            if (eq != std::string_view::npos) s.oscStrength = kxTokens(line.substr(eq + 1)).Real(1);
+            states.push_back(s);
+            if (roots_ > 0 && int(states.size()) >= roots_) break;
+            continue;
+        }
+        if (!started) continue;
+        if (lineBuf.Has("SavETr") || lineBuf.Has("****") || lineBuf.Has("Population analysis") ||
+            lineBuf.Has("Leave Link"))
+            break;
+    }
+    m->nSpecInfo = int(states.size());
+    m->spectrumKind = 31;
+    std::shared_ptr<_spec_info[]> array(new _spec_info[states.size() ? states.size() : 1]);
+    for (size_t i = 0; i < states.size(); ++i) array[i] = states[i];
+    m->specInfo = array;
+}
+
+void gaussian::Finish(int steps, int atomCount)
+{
+    mol* m = record;
+    m->info += wxString::Format("%d Atoms found\n", atomCount);
+    if (steps > 1) {
+        m->info += wxString::Format("%d Steps found\n", steps);
+        m->curStep = steps;
+        m->hasTrajectory = true;
+    }
+    wxFileName file = m->fileName ? *m->fileName : wxFileName(lineBuf.File() ? lineBuf.File()->GetPath() : wxString());
+    // The formatted checkpoint file of the run: the output's name with ".fchk".
+    wxFileName fchk(file);
+    fchk.SetExt("fchk");
+    if (fchk.FileExists() && fchk.GetSize() != wxInvalidSize && fchk.GetSize() > 0) {
+        m->gaussExtra = std::make_shared<wxString>(fchk.GetFullPath());
+        if (doc) doc->Init_Module(SURF_GAUSS_FCHK, &fchk, 16384);
+        Read_FCHKData(fchk.GetFullPath());
+    }
+    std::vector<wxFileName> cubes;
+    if (!kxCompanionFiles(&file, "*.cube", &cubes)) return;
+    if (m->fileName) *m->fileName = file;
+    for (wxFileName& c : cubes)
+        if (doc) doc->Init_Module(SURF_GAUSSIAN_CUBE, &c, 1);
+
+    if (m->hasVibrations) m->info += wxString::Format("%d Vibrations found\n", m->nVib);
+    if (m->hasOrbitals) {
+        m->curOrbitalSet = 0;
+        m->info += wxString::Format("%d Orbital-Sets found\n", int(m->orbitalSets.GetCount()));
+        m->info += wxString::Format("with %d Orbitals found\n", orbitalCount);
+    }
+    for (const wxString* name : {&m->charge1Name, &m->charge2Name, &m->energy1Name, &m->energy2Name})
+        if (!name->empty()) m->info += *name + "\n";
+    if (m->hasDipole) m->info += "Dipole\n";
+    if (!m->pointGroup.empty()) m->info += "Pointgrp " + m->pointGroup + "\n";
+    if (m->hasZMatrix) m->info += "Z-Matrix\n";
+    if (m->surfData)
+        for (const auto& page : m->surfData->pages) m->info += wxString(PageTitle(page->dataKind)) + "-Module\n";
+
+    // "PBEPBE" names a functional that molecules use as well: only the translation vectors of the
+    // orientation blocks make a run periodic.
+    if (m->cell && cellRows_ < 3) m->cell.reset();
+    if (m->cell) {
+        // The cell is spanned by the translation vectors the orientation blocks gave.
+        std::shared_ptr<cryst> cell = CellOfRows(helper, cellVec_);
+        m->cell = cell;
+        helper.Get_NSymOpsStr(cell.get(), 1, nullptr, nullptr, 1, 0, false);
+        m->dataKind |= DATA_CRYSTAL;
+        if (m->curGStep)
+            helper.Make_RevUnitCell(m, m->atoms.get(), m->curGStep->atomLagen.get(), cell.get(), 0.01, -1,
+                                    m->curStep - 1, true, false, false, false, false);
+        helper.Create_Gitter(m);
+    } else {
+        m->dataKind |= DATA_MOLECULE;
+    }
+}
+
+// ---------------------------------------------------------------- vibrations and orbitals
+
+void gaussian::Eval_VibNum()
+{
+    record->nVib = std::max(1, 3 * int(record->atoms->GetCount()) - 6);
+}
+
+void gaussian::Get_GaussVibration()
+{
+    mol* m = record;
+    auto* set = new _freq_set;
+    set->title = "Gaussian-Vibration";
+    for (int k = 0; k < 3; ++k) set->q[k] = kUnitFactors[k];
+    m->freqSets.Append(set);
+    std::vector<kvo_atom*> atoms(m->atoms->begin(), m->atoms->end());
+    kxTokens t;
+    std::string labels;
+    int read = 0;
+    // Each group: the labels line, "Frequencies --", lines of masses, constants and intensities
+    // (more or fewer by version), the "Atom AN" header, a line per atom.
+    while (read < m->nVib) {
+        bool found = false;
+        while (lineBuf.Next()) {
+            if (lineBuf.Has("Frequencies --")) {
+                found = true;
+                break;
+            }
+            if (lineBuf.Has("-------------------")) break;  // the end of the frequency block
+            labels = lineBuf.Text();
+        }
+        if (!found) break;
+        const int g = std::min(3, m->nVib - read);
+        t.Split(lineBuf.View());
+        std::vector<std::unique_ptr<_freqinfo>> modes;
+        kxTokens names(labels);
+        for (int j = 0; j < g; ++j) {
+            auto mode = std::make_unique<_freqinfo>();
+            mode->num = read + j;
+            mode->flag = 0;
+            mode->label = Text(names.Word(size_t(j) + 1));
+            mode->freq = t.Real(size_t(j) + 3);
+            modes.push_back(std::move(mode));
+        }
+        bool header = false;
+        while (lineBuf.Next()) {
+            if (lineBuf.Has("Atom") && lineBuf.Has("AN")) {
+                header = true;
+                break;
+            }
+            if (lineBuf.Has("Frequencies --") || lineBuf.Length() == 0) break;
+        }
+        if (!header) break;
+        bool cut = false;
+        for (size_t a = 0; a < atoms.size(); ++a) {
+            lineBuf.Next();
+            cut = cut || lineBuf.Exhausted();
+            t.Split(lineBuf.View());
+            for (int j = 0; j < g; ++j)
+                modes[size_t(j)]->disp.Append(new veca(t.Real(size_t(3 + 3 * j)), t.Real(size_t(4 + 3 * j)), t.Real(size_t(5 + 3 * j))));
+            atoms[a]->SetVibNum(int(a));
+        }
+        // A group the file ends inside lacks displacements and is not kept.
+        if (cut) break;
+        for (auto& mode : modes) set->modes.Append(mode.release());
+        read += g;
+        labels.clear();
+    }
+    m->nVib = int(set->modes.GetCount());
+    if (m->nVib == 0) {
+        m->freqSets.DeleteObject(set);
+        m->hasVibrations = false;
+    }
+}
+
+void gaussian::Read_GaussOrbits()
+{
+    mol* m = record;
+    auto set = std::make_unique<_orbital_set>();
+    set->first = set->second = -1;
+    std::vector<_molec_orb*> orbs;
+    for (int i = 0; i < orbitalCount; ++i) {
+        auto* o = new _molec_orb;
+        set->orbitals.Append(o);
+        orbs.push_back(o);
+    }
+    kxTokens t;
+    for (int k = 0; k < orbitalCount; k += 5) {
+        const int g = std::min(5, orbitalCount - k);
+        lineBuf.Skip(2);
+        // "(A1)--O   (B2)--V": labels up to each ")", then the occupation mark.
+        const std::string_view line = lineBuf.View();
+        size_t pos = 0;
+        for (int j = 0; j < g; ++j) {
+            const size_t close = line.find(')', pos);
+            if (close == std::string_view::npos) break;
+            const std::string_view text = line.substr(pos, close - pos);
+            orbs[size_t(k + j)]->label = Text(text.empty() ? text : text.substr(1));
+            kxTokens mark(line.substr(close + 1));
+            const std::string_view word = mark.Word(1);
+            if (word.size() >= 3 && word[1] == '-' && word[2] == 'V' && set->first < 0) {
+                set->first = k + j;
+                set->second = k + j + 1;
+            }
+            const size_t after = line.find(word.empty() ? std::string_view(")") : word, close + 1);
+            pos = after == std::string_view::npos ? line.size() : after + word.size();
+        }
+        if (!lineBuf.Next() || lineBuf.Exhausted()) return;
+        t.Split(lineBuf.View());
+        for (int j = 0; j < g; ++j) orbs[size_t(k + j)]->energy = t.Real(size_t(j) + 3);
+        int atom = -1;
+        for (int row = 0; row < m->nBasis; ++row) {
+            // A printout cut short would leave orbitals with fewer coefficients than mol::nBasis.
+            if (!lineBuf.Next() || lineBuf.Exhausted()) return;
+            t.Split(lineBuf.View());
+            size_t label = 2;
+            const std::string_view third = t.Word(3);
+            if (!third.empty() && third.front() > '?') {
+                ++atom;
+                label = 4;
+            }
+            const int code = Get_OrbZahl(Text(t.Word(label)));
+            size_t next = label + 1;
+            for (int j = 0; j < g; ++j) {
+                std::string_view word = t.Word(next++);
+                double value = kxNumber(word);
+                double runOn = 0.0;
+                // Columns ten characters wide run together when a value fills its column: the
+                // last ten characters are the next column's value.
+                const bool glued = word.size() > 10 && j + 1 < g;
+                if (glued) {
+                    value = kxNumber(word.substr(0, word.size() - 10));
+                    runOn = kxNumber(word.substr(word.size() - 10));
+                }
+                orbs[size_t(k + j)]->atomIdx.Add(atom);
+                orbs[size_t(k + j)]->aoIdx.Add(code);
+                orbs[size_t(k + j)]->coef.Add(value);
+                if (glued) {
+                    ++j;
+                    orbs[size_t(k + j)]->atomIdx.Add(atom);
+                    orbs[size_t(k + j)]->aoIdx.Add(code);
+                    orbs[size_t(k + j)]->coef.Add(runOn);
+                }
+            }
+        }
+    }
+    m->orbitalSets.Append(set.release());
+}
+
+// ---------------------------------------------------------------- input files
+
+void gaussian::ReadInput()
+{
+    mol* m = record;
+    lineBuf.Rewind();
+    if (!lineBuf.Next()) return;
+    // Link-0 lines (%chk=, %mem=) come before the route line.
+    while (lineBuf.Text()[0] != '#' && !lineBuf.Exhausted()) lineBuf.Next();
+    if (lineBuf.Text()[0] == '#') {
+        std::string route = lineBuf.Text();
+        for (char& c : route) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const bool zmatrix = route.find("ZMAT") != std::string::npos || route.find("Z-MAT") != std::string::npos;
+        lineBuf.Skip(4);  // blank, title, blank, charge and multiplicity
+        if (zmatrix) {
+            Read_GausZMat(prefs);
+        } else {
+            _gstep* step = NewStep();
+            int index = 0;
+            kxTokens t;
+            lineBuf.Next();
+            while (lineBuf.Length() > 1 && !lineBuf.Exhausted()) {
+                t.Split(lineBuf.View());
+                // "C(Iso=13)" and "Cl(Fragment=2)" name C and Cl.
+                std::string symbol = t.Text(1);
+                const size_t paren = symbol.find('(');
+                if (paren == 1 || paren == 2) symbol.resize(paren);
+                NewAtom(Element(symbol), veca(t.Real(2), t.Real(3), t.Real(4)), index++, 0);
+                lineBuf.Next();
+            }
+            m->curGStep = step;
+        }
+    }
+    m->dataKind |= DATA_MOLECULE;
+}
+
+void gaussian::Read_GausZMat(PrefsData*)
+{
+    mol* m = record;
+    lineBuf.Next();
+    kxTokens t(lineBuf.View());
+    if (t.Count() == 0) return;
+    const int step = std::max(0, m->curStep - 1);
+    m->curGStep = NewStep();
+    if (t.Count() >= 2) {
+        // Cartesian lines after all: symbol, x, y, z up to the end of the file.
+        int index = 0;
+        while (!lineBuf.Exhausted()) {
+            if (t.Count() > 0) NewAtom(Element(t.Word(1)), veca(t.Real(2), t.Real(3), t.Real(4)), index++, step);
+            lineBuf.Next();
+            t.Split(lineBuf.View());
+        }
+        return;
+    }
+    auto* lines = new zmatL;
+    // The first line holds the first label alone ("O"); the lines after it end at a line of one
+    // character or less, or at "Variables:".
+    for (int n = 1; n == 1 || (!lineBuf.Has("Variables:") && lineBuf.Length() > 1); ++n) {
+        t.Split(lineBuf.View());
+        // A line short of the tokens its place needs ends the Z-matrix.
+        const size_t need = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 5 : 7;
+        if (t.Count() < need) break;
+        auto* z = new _zmat;
+        z->num = n;
+        z->type = Element(t.Word(1));
+        z->nameText = new wxString(Text(t.Word(1)));
+        for (int k = 0; k < std::min(n - 1, 3); ++k) {
+            z->refTexts[k] = new wxString(Text(t.Word(size_t(2 * k + 2))));
+            kxZMatSetValue(z, k, t.Word(size_t(2 * k + 3)));
+        }
+        lines->Append(z);
+        lineBuf.Next();
+    }
+    // Variables, "R=0.96" or "R 0.96", to the end of the file.
+    while (lineBuf.Next() && !lineBuf.Exhausted()) {
+        if (lineBuf.Length() == 0 || lineBuf.Has("Constants:")) continue;
+        wxString name;
+        double value = 0.0;
+        if (kxZMatVariable(lineBuf.View(), true, &name, &value)) kxZMatAssign(lines, name, value);
+    }
+    m->zmatList.Append(lines);
+    m->nZMat = int(m->zmatList.GetCount()) - 1;
+    kxZMatPlace(m, lines, true, [&](size_t i, const veca& position) {
+        return NewAtom(lines->Item(i)->type, position, int(i) + 1, step);
+    });
+    kxZMatDropTexts(lines);
+    if (!lines->IsEmpty()) m->hasZMatrix = true;
+}
+
+// ---------------------------------------------------------------- cube files
+
+void gaussian::Read_OnlyCube()
+{
+    mol* m = record;
+    wxFileName file = m->fileName ? *m->fileName : wxFileName(lineBuf.File() ? lineBuf.File()->GetPath() : wxString());
+    kxCube cube;
+    std::string error;
+    if (!kxReadCube(file.GetFullPath(), &cube, false, &error)) {
+        kxGetUi().Message(wxFileName::FileExists(file.GetFullPath())
+                              ? file.GetFullPath() + ": " + wxString::FromUTF8(error)
+                              : "Can not find file " + file.GetFullPath() + "!\n");
+        return;
+    }
+    m->cell = CellOfGrid(helper, cube);
+    m->curGStep = NewStep();
+    for (size_t i = 0; i < cube.atoms.size(); ++i) {
+        const kxCubeAtom& c = cube.atoms[i];
+        kvo_atom* a = NewAtom(ElementOfNumber(c.z), veca(c.pos[0], c.pos[1], c.pos[2]), int(i) + 1, 0);
+        a->SetValenz(c.charge);
+    }
+    m->info += wxString::Format("%d Atoms found\n", int(cube.atoms.size()));
+    m->curStep = 1;
+    helper.Create_Gitter(m);
+    if (doc) {
+        kxOps(doc->frame).calculateMoleculeExtents(doc);
+        doc->Init_Module(SURF_GAUSSIAN_CUBE, &file, 1);
+    }
+    m->dataKind |= DATA_MOLECULE;
+}
+
+int gaussian::Read_IsoData(mol* rec, kxGridPage* page)
+{
+    if (!rec || !page) return -1;
+    page->isoValue = 0.5;
+    // The checkpoint file is no cube: its page has no data.
+    if (page->dataKind == SURF_GAUSS_FCHK) return -1;
+    if (page->data) return 1;
+    const wxString path = page->dataFile;
+    kxCube cube;
+    std::string error;
+    if (!kxReadCube(path, &cube, true, &error)) {
+        kxGetUi().Message(wxFileName::FileExists(path) ? path + ": " + wxString::FromUTF8(error)
+                                                      : "Can not find file " + path + "!\n");
+        return -1;
+    }
+    for (int k = 0; k < 3; ++k) page->gridOrigin[k] = cube.origin[k];
+    std::shared_ptr<cryst> cell = CellOfGrid(helper, cube);
+    cell->SetDisIso(cube.origin[0], cube.origin[1], cube.origin[2]);
+    rec->cell = cell;
+    helper.Create_Gitter(rec);
+    const int step = std::max(0, rec->curStep - 1);
+    for (size_t i = 0; i < cube.atoms.size() && i < rec->atoms->GetCount(); ++i) {
+        kvo_atom* a = rec->atoms->Item(i);
+        const kxCubeAtom& c = cube.atoms[i];
+        a->SetType(ElementOfNumber(c.z));
+        a->SetValenz(c.charge);
+        a->SetPos(c.pos[0], c.pos[1], c.pos[2], step);
+    }
+    if (doc) kxOps(doc->frame).calculateMoleculeExtents(doc);
+
+    const wxFileName file(path);
+    for (size_t s = 0; s < cube.sets.size(); ++s) {
+        kxGridPage* target = page;
+        if (s > 0) {
+            if (!rec->surfData) break;
+            // Further orbitals of the file become pages of their own.
+            target = rec->surfData->Add(1, page->dataKind, file);
+            target->title = file.GetFullName();
+        }
+        auto set = std::make_shared<kxGridSet>(std::move(cube.sets[s]));
+        for (int k = 0; k < 3; ++k) target->gridOrigin[k] = cube.origin[k];
+        target->gridSize[0] = set->nx;
+        target->gridSize[1] = set->ny;
+        target->gridSize[2] = set->nz;
+        target->nPoints = set->count;
+        target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
+        target->dataMin = set->minValue;
+        target->dataMode = 1;
+        target->isoValue = 0.5;
+        target->dataSets.assign(1, set);
+        target->curSet = 0;
+        target->data = set->values.data();
+    }
+    if (rec->curGStep)
+        helper.Make_RevUnitCell(rec, rec->atoms.get(), rec->curGStep->atomLagen.get(), cell.get(), 0.0001, -1, step,
+                                false, false, false, false, false);
+    return 1;
+}

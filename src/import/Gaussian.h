@@ -1,0 +1,70 @@
+// Gaussian files: output (log) files with every orientation block as a geometry step, charges,
+// SCF and MP2 energies, the dipole, the point group, harmonic vibrations, molecular orbitals,
+// excited states and the periodic cell of a PBC run, with the cube files found beside them as
+// volumetric data; input files with Cartesian atoms or a Z-matrix with variables; and cube files
+// opened on their own, which become a molecule in the cell spanned by the grid.
+#pragma once
+
+#include "import/ImportKit.h"
+#include "model/MolHelp.h"
+#include "model/SpecInfo.h"
+#include "model/import_func.h"
+
+#include <string_view>
+
+class KorvixMolecule;
+class PrefsData;
+struct kxGridPage;
+
+// Label codes of atomic orbitals: 10 shell + 0 for s, 1 to 3 for px, py, pz, 5 to 9 for the d
+// functions z2, x2y2, xy, xz, yz (3 to 6 only); 0 for a label that is none of them.
+int Get_OrbZahl(const wxString& label);
+
+class gaussian : public import_func {
+public:
+    // Modes GAUSSIAN_MODE_OUT92, _OUT98 and _OUT03 read an output from the document's current
+    // line, GAUSSIAN_MODE_INPUT an input file, GAUSSIAN_MODE_CUBE a cube file; -1 reads nothing.
+    gaussian(mol* record, KorvixMolecule* document, int mode);
+
+    // Reads the cube file of a "Gaussian Cube" page into it, and further orbitals of the file into
+    // further pages; 1 when read. A page of the formatted checkpoint file has no data: -1. A file
+    // that cannot be read is told and gives -1 with the page left empty.
+    int Read_IsoData(mol* record, kxGridPage* page) override;
+
+    // mol::nVib: three per atom less six, at least 1.
+    void Eval_VibNum();
+    // The harmonic-frequency block that starts at the current line.
+    void Get_GaussVibration();
+    // The orbital printout that starts at the current line, replacing the record's orbitals.
+    void Read_GaussOrbits();
+    // The molecule specification after the charge and multiplicity line: Cartesian lines, or a
+    // Z-matrix with its variables.
+    void Read_GausZMat(PrefsData* prefs);
+    // A cube file opened on its own.
+    void Read_OnlyCube();
+    // The formatted checkpoint file: nothing is read from it.
+    void Read_FCHKData(const wxString& path) {}
+
+    int orbitalCount = -1;  // orbitals per printout; -1 until a basis count was read
+    int curOrbital = 0, homoIndex = -1, lumoIndex = -1;
+
+private:
+    enum class Orientation { Open, Standard, Input, ZMatrix };
+    void ReadOutput(int mode);
+    void ReadExcitedStates();
+    // The summary, the data files beside the output, and the cell of a periodic run.
+    void Finish(int steps, int atomCount);
+    void ReadInput();
+    int Element(std::string_view symbol) const;
+    _gstep* NewStep();
+    kvo_atom* NewAtom(int type, const veca& position, int number, int step);
+
+    KorvixMolecule* doc;
+    molhelp helper;
+    PrefsData* prefs = nullptr;
+    mol* record;
+    kxLineBuffer lineBuf;
+    int cellRows_ = 0;  // translation vectors stored so far
+    double cellVec_[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    int roots_ = 0;     // excited states announced by the last root count
+};

@@ -1,0 +1,458 @@
+#include "import/ImportKit.h"
+
+#include "base/kxUi.h"
+#include "model/AddHelp.h"
+#include "model/MolHelp.h"
+#include "model/block_file.h"
+#include "model/mol.h"
+
+#include <wx/dir.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+double kxNumber(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty()) return 0.0;
+    // Plain numbers, nearly every number of an output, are read directly; anything else takes the
+    // number parser's longer road (fractions, Fortran exponents, decimal commas, trailing text).
+    std::string_view plain = text.front() == '+' ? text.substr(1) : text;
+    double value = 0.0;
+    if (!plain.empty() && plain.front() != '-' && plain.front() != '+') {
+        auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return std::isfinite(value) ? value : 0.0;
+    } else if (plain.size() > 1 && plain.front() == '-' && plain[1] != '-' && plain[1] != '+') {
+        auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return std::isfinite(value) ? value : 0.0;
+    }
+    value = matof(wxString::FromUTF8(text.data(), text.size()));
+    return std::isfinite(value) ? value : 0.0;
+}
+
+int kxInteger(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long long v = 0;
+    size_t k = 0;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+        v = v * 10 + (text[k] - '0');
+        if (v > INT_MAX) return 0;
+    }
+    return k == 0 ? 0 : int(negative ? -v : v);
+}
+
+// ---------------------------------------------------------------- line buffer
+
+kxLineBuffer::kxLineBuffer(block_file* file) : file_(file)
+{
+    text_[0] = '\0';
+    if (file_) file_->SetLine(kSize, text_);
+}
+
+bool kxLineBuffer::Next()
+{
+    if (file_ && file_->getline()) {
+        gotLine_ = !(text_[0] == '\0' && file_->eof());
+        return true;
+    }
+    text_[0] = '\0';
+    gotLine_ = false;
+    return false;
+}
+
+bool kxLineBuffer::Skip(int n)
+{
+    bool ok = true;
+    for (int i = 0; i < n; ++i) ok = Next() && ok;
+    return ok;
+}
+
+size_t kxLineBuffer::Length() const { return std::strlen(text_); }
+
+bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_, word) != nullptr; }
+
+bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }
+
+void kxLineBuffer::Rewind()
+{
+    if (file_) file_->seekg();
+    text_[0] = '\0';
+}
+
+uint64_t kxLineBuffer::LineCount() const { return file_ ? file_->GetLineCount() : 0; }
+
+// ---------------------------------------------------------------- tokens
+
+void kxTokens::Split(std::string_view line)
+{
+    text_.assign(line.data(), line.size());
+    spans_.clear();
+    size_t i = 0;
+    const size_t n = text_.size();
+    while (i < n) {
+        while (i < n && text_[i] == ' ') ++i;
+        if (i >= n) break;
+        size_t start = i;
+        while (i < n && text_[i] != ' ') ++i;
+        spans_.emplace_back(start, i - start);
+    }
+}
+
+std::string_view kxTokens::Word(size_t n) const
+{
+    if (!Has(n)) return {};
+    return std::string_view(text_).substr(spans_[n - 1].first, spans_[n - 1].second);
+}
+
+bool kxTokens::Real(size_t n, double* value) const
+{
+    *value = Has(n) ? kxNumber(Word(n)) : 0.0;
+    return Has(n);
+}
+
+// ---------------------------------------------------------------- files beside the record's file
+
+bool kxCompanionFiles(wxFileName* file, const wxString& pattern, std::vector<wxFileName>* out)
+{
+    out->clear();
+    wxString folder = file->GetPath();
+    if (!folder.StartsWith("/")) {
+        folder = folder.empty() ? wxString("./") : "./" + folder;
+        file->SetPath(folder);
+    }
+    wxDir dir;
+    if (!wxDir::Exists(folder) || !dir.Open(folder)) {
+        kxGetUi().Message("Whats wrong with the dir I just read files from?");
+        return false;
+    }
+    wxArrayString names;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, pattern, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        names.Add(name);
+    names.Sort();
+    for (const wxString& n : names) {
+        wxFileName f(folder, n);
+        const wxULongLong size = f.GetSize();
+        if (size != wxInvalidSize && size > 0) out->push_back(f);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- Z-matrix lines
+
+bool kxZMatIsNumber(std::string_view token)
+{
+    if (token.empty()) return false;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(token[0]) || (token[0] == '-' && token.size() > 1 && digit(token[1]));
+}
+
+void kxZMatSetValue(_zmat* line, int which, std::string_view token)
+{
+    double* values[3] = {&line->dist, &line->angle, &line->dihed};
+    delete line->valTexts[which];
+    line->valTexts[which] = nullptr;
+    if (kxZMatIsNumber(token)) {
+        *values[which] = kxNumber(token);
+        return;
+    }
+    *values[which] = 0.0;
+    line->valTexts[which] = new wxString(wxString::FromUTF8(token.data(), token.size()));
+}
+
+bool kxZMatVariable(std::string_view line, bool blankForm, wxString* name, double* value)
+{
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+        return s;
+    };
+    std::string_view key, word;
+    const size_t eq = line.find('=');
+    if (eq != std::string_view::npos) {
+        key = trim(line.substr(0, eq));
+        kxTokens rest(trim(line.substr(eq + 1)));
+        word = rest.Word(1);
+        if (key.empty() || word.empty()) return false;
+        *name = wxString::FromUTF8(key.data(), key.size());
+        bool negative = word.front() == '-';
+        if (negative) word.remove_prefix(1);
+        *value = negative ? -kxNumber(word) : kxNumber(word);
+        return true;
+    }
+    if (!blankForm) return false;
+    // Names outside ASCII cannot match a Z-matrix token written in ASCII; they are kept readable.
+    std::string plain(trim(line));
+    for (char& c : plain)
+        if (static_cast<unsigned char>(c) > 127) c = '_';
+    kxTokens t(plain);
+    if (t.Count() < 2) return false;
+    key = t.Word(1);
+    word = t.Word(2);
+    *name = wxString::FromUTF8(key.data(), key.size());
+    bool negative = word.front() == '-';
+    if (negative) word.remove_prefix(1);
+    *value = negative ? -kxNumber(word) : kxNumber(word);
+    return true;
+}
+
+void kxZMatAssign(zmatL* lines, const wxString& name, double value)
+{
+    if (!lines || name.empty()) return;
+    const wxString negated = "-" + name;
+    for (_zmat* z : *lines) {
+        double* values[3] = {&z->dist, &z->angle, &z->dihed};
+        for (int k = 0; k < 3; ++k) {
+            wxString* text = z->valTexts[k];
+            if (!text) continue;
+            if (*text == name)
+                *values[k] = value;
+            else if (*text == negated)
+                *values[k] = -value;
+            else
+                continue;
+            delete text;
+            z->valTexts[k] = nullptr;
+        }
+    }
+}
+
+void kxZMatPlace(mol* m, zmatL* lines, bool byLabel, const std::function<kvo_atom*(size_t, const veca&)>& makeAtom)
+{
+    if (!m || !lines) return;
+    molhelp helper(nullptr);
+    auto origin = std::make_unique<kvo_atom>();
+    std::vector<kvo_atom*> made;
+    made.reserve(lines->GetCount());
+    for (size_t i = 0; i < lines->GetCount(); ++i) {
+        _zmat* z = lines->Item(i);
+        kvo_atom** refs[3] = {&z->refAtom1, &z->refAtom2, &z->refAtom3};
+        for (int r = 0; r < 3; ++r) {
+            *refs[r] = nullptr;
+            const wxString* text = z->refTexts[r];
+            if (text && !text->empty()) {
+                const std::string s = text->ToStdString();
+                long n = 0;
+                const bool number = kxZMatIsNumber(s) && s.find_first_not_of("-0123456789") == std::string::npos;
+                if (number) n = kxInteger(s);
+                for (size_t j = 0; j < i; ++j) {
+                    const _zmat* earlier = lines->Item(j);
+                    const bool hit = number ? (n == earlier->num)
+                                            : (byLabel && earlier->nameText && *earlier->nameText == *text);
+                    if (hit) *refs[r] = made[j];
+                }
+            }
+        }
+        if (i > 0 && !z->refAtom1) z->refAtom1 = origin.get();
+        veca position;
+        helper.Calc_ZMatricPos(z, &position, m, int(i) + 1, true);
+        made.push_back(makeAtom(i, position));
+    }
+    for (_zmat* z : *lines)
+        if (z->refAtom1 == origin.get()) z->refAtom1 = nullptr;
+}
+
+void kxZMatDropTexts(zmatL* lines)
+{
+    if (!lines) return;
+    for (_zmat* z : *lines) {
+        delete z->nameText;
+        z->nameText = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            delete z->refTexts[k];
+            delete z->valTexts[k];
+            z->refTexts[k] = nullptr;
+            z->valTexts[k] = nullptr;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- cube files
+
+namespace {
+
+// Walks the text of a file line by line and word by word.
+class TextCursor {
+public:
+    explicit TextCursor(std::string_view text) : text_(text) {}
+    // The next line, without its line end; false at the end of the text.
+    bool Line(std::string_view* line)
+    {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        std::string_view l = text_.substr(pos_, end - pos_);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        pos_ = end + 1;
+        *line = l;
+        return true;
+    }
+    // The next word, across line ends; false at the end of the text.
+    bool Word(std::string_view* word)
+    {
+        const char* p = text_.data() + pos_;
+        const char* end = text_.data() + text_.size();
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+        if (p >= end) {
+            pos_ = text_.size();
+            return false;
+        }
+        const char* start = p;
+        while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+        *word = std::string_view(start, size_t(p - start));
+        pos_ = size_t(p - text_.data());
+        return true;
+    }
+    size_t Remaining() const { return pos_ < text_.size() ? text_.size() - pos_ : 0; }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+double CubeNumber(std::string_view word)
+{
+    double v = 0.0;
+    const char* b = word.data();
+    const char* e = b + word.size();
+    auto r = std::from_chars(b, e, v);
+    if (r.ec == std::errc() && r.ptr == e && std::isfinite(v)) return v;
+    return kxNumber(word);
+}
+
+}  // namespace
+
+bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error)
+{
+    *out = kxCube();
+    TextCursor cur(text);
+    std::string_view line;
+    // The atom count stands on the third line; comment lines that begin with a number do not
+    // count before it.
+    long count = 0;
+    int lines = 0;
+    while (true) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends before its atom count";
+            return false;
+        }
+        ++lines;
+        if (lines < 3) continue;
+        kxTokens t(line);
+        count = t.Int(1);
+        if (count != 0) {
+            for (int k = 0; k < 3; ++k) out->origin[k] = t.Real(size_t(k) + 2) * kxBohr;
+            break;
+        }
+    }
+    out->orbitals = count < 0;
+    const long atoms = count < 0 ? -count : count;
+    for (int k = 0; k < 3; ++k) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends inside its grid axes";
+            return false;
+        }
+        kxTokens t(line);
+        out->n[k] = t.Int(1);
+        for (int c = 0; c < 3; ++c) out->axis[k][c] = t.Real(size_t(c) + 2) * kxBohr;
+        if (out->n[k] <= 0) {
+            *error = "grid counts of 0 or less";
+            return false;
+        }
+    }
+    // Every atom needs a line of its own.
+    if (size_t(atoms) > text.size() / 2) {
+        *error = "more atoms than the file can hold";
+        return false;
+    }
+    for (long i = 0; i < atoms; ++i) {
+        if (!cur.Line(&line)) {
+            *error = "the file ends inside its atoms";
+            return false;
+        }
+        kxTokens t(line);
+        kxCubeAtom a;
+        a.z = t.Int(1);
+        a.charge = t.Real(2);
+        for (int c = 0; c < 3; ++c) a.pos[c] = t.Real(size_t(c) + 3) * kxBohr;
+        out->atoms.push_back(a);
+    }
+    int sets = 1;
+    if (out->orbitals) {
+        std::string_view word;
+        if (!cur.Word(&word)) {
+            *error = "the file ends before its orbital line";
+            return false;
+        }
+        sets = kxInteger(word);
+        if (sets <= 0 || size_t(sets) > cur.Remaining() / 2 + 1) {
+            *error = "an orbital count of 0 or less, or more than the file can hold";
+            return false;
+        }
+        for (int s = 0; s < sets && cur.Word(&word); ++s) out->orbitalNumbers.push_back(kxInteger(word));
+    }
+    if (!values) return true;
+
+    const uint64_t nx = uint64_t(out->n[0]), ny = uint64_t(out->n[1]), nz = uint64_t(out->n[2]);
+    const uint64_t points = nx * ny * nz;
+    // A value takes at least one character and a separator; a file that is merely cut short still
+    // reads, with zeros for what is missing.
+    if (points * uint64_t(sets) > uint64_t(text.size())) {
+        *error = "a grid of more values than the file can hold";
+        return false;
+    }
+    out->sets.resize(size_t(sets));
+    for (kxGridSet& g : out->sets) {
+        g.nx = out->n[0];
+        g.ny = out->n[1];
+        g.nz = out->n[2];
+        g.count = int64_t(points);
+        g.values.assign(size_t(points), 0.0);
+    }
+    std::string_view word;
+    bool more = true;
+    for (uint64_t ix = 0; ix < nx && more; ++ix)
+        for (uint64_t iy = 0; iy < ny && more; ++iy)
+            for (uint64_t iz = 0; iz < nz && more; ++iz) {
+                const size_t index = size_t(ix + iy * nx + iz * nx * ny);
+                for (int s = 0; s < sets; ++s) {
+                    if (!(more = cur.Word(&word))) break;
+                    out->sets[size_t(s)].values[index] = CubeNumber(word);
+                }
+            }
+    for (kxGridSet& g : out->sets) {
+        auto [lo, hi] = std::minmax_element(g.values.begin(), g.values.end());
+        g.minValue = *lo;
+        g.maxValue = *hi;
+    }
+    return true;
+}
+
+bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    if (!in || !in.seekg(0, std::ios::end)) {
+        *error = "the file cannot be opened";
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    in.seekg(0);
+    if (size < 0 || !in.read(text.data(), std::streamsize(text.size()))) {
+        *error = "the file cannot be read";
+        return false;
+    }
+    return kxParseCube(text, out, values, error);
+}

@@ -1,0 +1,151 @@
+// What the readers of quantum-chemistry program files share: the Bohr length, the line buffer of
+// 200 characters they read through, blank-separated tokens that tell a missing token from a 0, the
+// data files found beside the file read, and Z-matrix lines whose values name variables.
+#pragma once
+
+#include "model/VolumeData.h"
+#include "model/kvorecords.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class block_file;
+class mol;
+class veca;
+
+// Bohr in Angstrom, as the readers of this program convert.
+constexpr double kxBohr = 0.529177249;
+
+// The number in `text` as the program's number parser reads it (a leading number followed by other
+// characters gives that number, "1.0D+02" and "1/2" are read, a decimal comma is taken); 0 for a
+// text that is not a number and for an infinite or undefined value.
+double kxNumber(std::string_view text);
+// The decimal integer at the start of `text` after an optional sign ("6.0" gives 6, "010" gives
+// 10); 0 when there is none or it does not fit an int.
+int kxInteger(std::string_view text);
+
+// A reader's line buffer over the document's line reader. A file line of 200 characters or more
+// arrives empty; at the end of the file every further line is empty.
+class kxLineBuffer {
+public:
+    static constexpr unsigned kSize = 200;
+
+    explicit kxLineBuffer(block_file* file);
+    kxLineBuffer(const kxLineBuffer&) = delete;
+    kxLineBuffer& operator=(const kxLineBuffer&) = delete;
+
+    // The next line; false, with an empty line, when none is left.
+    bool Next();
+    // Reads n lines; false when the file ran out on the way.
+    bool Skip(int n);
+    // The line read last.
+    const char* Text() const { return text_; }
+    std::string_view View() const { return text_; }
+    size_t Length() const;
+    bool Has(const char* word) const;
+    // True once the file has no line left to give.
+    bool Ended() const;
+    // True when the last Next gave no line of the file: the file had ended (the empty line a file
+    // reader gives after a file's last line counts as none).
+    bool Exhausted() const { return !gotLine_; }
+    void Rewind();
+    block_file* File() const { return file_; }
+    // Lines of the file in all: what bounds the counts a file may claim.
+    uint64_t LineCount() const;
+
+private:
+    block_file* file_;
+    char text_[kSize];
+    bool gotLine_ = false;
+};
+
+// The tokens of a line: runs of characters between space characters (a tab belongs to a token).
+// Tokens are counted from 1, as the layouts of the files are described.
+class kxTokens {
+public:
+    kxTokens() = default;
+    explicit kxTokens(std::string_view line) { Split(line); }
+    void Split(std::string_view line);
+
+    size_t Count() const { return spans_.size(); }
+    bool Has(size_t n) const { return n >= 1 && n <= spans_.size(); }
+    // Token n; empty when the line has no token n.
+    std::string_view Word(size_t n) const;
+    std::string Text(size_t n) const { return std::string(Word(n)); }
+    // The number of token n (kxNumber); false, and 0, when the line has no token n.
+    bool Real(size_t n, double* value) const;
+    double Real(size_t n) const { return kxNumber(Word(n)); }
+    int Int(size_t n) const { return kxInteger(Word(n)); }
+
+private:
+    std::string text_;
+    std::vector<std::pair<size_t, size_t>> spans_;
+};
+
+// The files in the folder of `file` whose names match `pattern` (wildcards * and ?): regular files
+// of size above 0, sorted by name. A folder path that does not begin with "/" gets "./" in front,
+// in `file` as well. When the folder cannot be listed the person is told "Whats wrong with the dir
+// I just read files from?" and the result is false.
+bool kxCompanionFiles(wxFileName* file, const wxString& pattern, std::vector<wxFileName>* out);
+
+// ---- Z-matrix lines read from a file
+// A value token is a number when it begins with a digit, or with "-" followed by a digit; any
+// other token names a variable.
+bool kxZMatIsNumber(std::string_view token);
+// Sets the distance (0), angle (1) or dihedral (2) of a line from its token: the number, or 0 with
+// the variable name kept in valTexts until the variables are read.
+void kxZMatSetValue(_zmat* line, int which, std::string_view token);
+// A variable line "name=value" (blanks around "=" allowed) or, with `blankForm`, "name value".
+// The value is the first word after the name; a leading "-" negates it. False for a line that
+// gives no name and value.
+bool kxZMatVariable(std::string_view line, bool blankForm, wxString* name, double* value);
+// Gives `value` to every value of the lines written `name`, and its negative to those written
+// "-name"; their names are dropped.
+void kxZMatAssign(zmatL* lines, const wxString& name, double value);
+// Turns the reference texts of each line into the atoms made for earlier lines (the number n names
+// line n; with `byLabel` any other text names the line of that name, the last such line winning),
+// places the line with molhelp::Calc_ZMatricPos and hands the position to `makeAtom`, which makes
+// and stores the line's atom. An unresolved first reference stands for a point at the origin
+// while the lines are placed; afterwards no line refers to that point.
+void kxZMatPlace(mol* m, zmatL* lines, bool byLabel, const std::function<kvo_atom*(size_t, const veca&)>& makeAtom);
+// Releases every text a reader kept on the lines (names, references, values still unknown).
+void kxZMatDropTexts(zmatL* lines);
+
+// ---- cube files
+// A cube file: two comment lines; the atom count N (negative: an orbital line follows the atoms)
+// with the origin; three lines of a grid count and the step vector of that axis; |N| atom lines
+// (atomic number, nuclear charge, x, y, z); with N < 0 the orbital line (the count m and m orbital
+// numbers, which may go on over several lines); then the m values of every grid point, the third
+// axis running fastest. Lengths are in Bohr; they are held here in Angstrom.
+struct kxCubeAtom {
+    int z = 0;
+    double charge = 0.0;
+    double pos[3] = {0, 0, 0};
+};
+
+struct kxCube {
+    bool orbitals = false;                 // the file had N < 0 and an orbital line
+    double origin[3] = {0, 0, 0};
+    int n[3] = {0, 0, 0};                  // grid counts
+    double axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // step vectors
+    std::vector<kxCubeAtom> atoms;
+    std::vector<int> orbitalNumbers;       // one per set when the file holds orbitals
+    // One set per orbital (one without orbitals): nx ny nz values, x index fastest (index
+    // ix + iy nx + iz nx ny), with its smallest and largest value. Values past the grid are not
+    // kept; a file that ends early leaves 0.
+    std::vector<kxGridSet> sets;
+};
+
+// Reads a cube file's text: the header, and with `values` the values. False, with the reason, for
+// a header cut short, grid counts of 0 or less, or more values than the file could hold.
+bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error);
+// The same from a file; false with the reason when it cannot be read.
+bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error);

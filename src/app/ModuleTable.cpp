@@ -2,6 +2,7 @@
 
 #include "app/EventId.h"
 #include "app/MenuTable.h"
+#include "export/ExportCore.h"
 
 #include <iterator>
 
@@ -35,7 +36,7 @@ const kxModuleRow kRows[] = {
     {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", false},
     {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", false},
     {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", false},
-    {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", false},
+    {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", true},
     {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},
     {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", false},
     {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", false},
@@ -103,7 +104,11 @@ bool kxCommandPending(int id)
     for (int pending : kPendingCommands)
         if (pending == id) return true;
     switch (kxEventHandlerFor(id)) {
-    case H_Open_Export:
+    case H_Open_Export: {
+        // Each format's panel comes with its writer.
+        const kxExportPanelRow* panel = kxFindExportPanel(id);
+        return !panel || !panel->built;
+    }
     case H_Open_Props:
     case H_handleAtom:
     case H_showallAtom:

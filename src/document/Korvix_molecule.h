@@ -170,6 +170,11 @@ public:
     bool invertBW = false;
     std::vector<int> azTypes;  // element numbers of the shown atoms, in order of first appearance
     std::vector<int> azNum;    // the number of shown atoms of each of azTypes (the writers' census)
+    // The census by element and core/shell kind of one atom list (kxGet_FAzTypes): element, count
+    // and kind (1 core, 2 shell) of each pair, in order of first appearance.
+    std::vector<int> fazTypes;
+    std::vector<int> fazNum;
+    std::vector<int> fazCS;
     bondL docBonds;            // bonds of the document itself, drawn as arrows
 
     // Refills azTypes from the atoms shown at their record's current step.

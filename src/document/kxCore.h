@@ -117,6 +117,9 @@ public:
     std::vector<int> sortIndex;
     // The positions sortList points to; replaced with the list.
     std::vector<std::unique_ptr<veca>> sortPositions;
+    // Raised whenever sortList is rebuilt or emptied, so that lookups made from one list know
+    // when they are out of date.
+    unsigned long sortGeneration = 0;
 
     // ---- finishing and rebuilding structures (kxCoreCrystal.cpp)
     // Gives the atoms of the document's current structure their numbers, display bits (showMode 0

@@ -117,6 +117,7 @@ void kxCore::Add_Box(mol* m, cryst* cell, double margin)
     }
     sortList.clear();
     sortIndex.clear();
+    ++sortGeneration;
 
     helper->Clear_SGRPos(m);
     int freeLengths = 0, freeAngles = 0;

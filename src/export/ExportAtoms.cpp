@@ -2,78 +2,316 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
-#include "model/mol.h"
+#include "document/kxFrameOps.h"
 #include "model/Matrix_Ops.h"
+#include "model/mol.h"
+#include "view/Quaternion.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+// Adds one to the first count whose key matches, or appends a new key with the count 1.
+template <class Match, class Append>
+void CountInto(std::vector<int>& counts, size_t size, Match matches, Append append)
+{
+    for (size_t k = 0; k < size; ++k)
+        if (matches(k)) {
+            ++counts[k];
+            return;
+        }
+    append();
+    counts.push_back(1);
+}
+
+}  // namespace
 
 void kxGet_AzTypes(KorvixMolecule* document)
 {
     if (!document) return;
-    document->azTypes.clear();
+    std::vector<int>& types = document->azTypes;
+    types.clear();
     document->azNum.clear();
     for (const auto& record : document->mols) {
         if (!record || !record->atoms) continue;
         const int step = record->curStep - 1;
         for (kvo_atom* atom : *record->atoms) {
             if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            std::vector<int>& types = document->azTypes;
-            const auto at = std::find(types.begin(), types.end(), atom->GetType());
-            if (at == types.end()) {
-                types.push_back(atom->GetType());
-                document->azNum.push_back(1);
-            } else {
-                ++document->azNum[size_t(at - types.begin())];
-            }
+            const int t = atom->GetType();
+            CountInto(
+                document->azNum, types.size(), [&](size_t k) { return types[k] == t; },
+                [&] { types.push_back(t); });
         }
     }
 }
 
-void kxSort_Atoms(kxCore* core, KorvixMolecule* document, bool sort, bool shownOnly)
+void kxGet_FAzTypes(KorvixMolecule* document, atomL* atoms, int step)
+{
+    if (!document) return;
+    std::vector<int>& types = document->fazTypes;
+    std::vector<int>& kinds = document->fazCS;
+    types.clear();
+    kinds.clear();
+    document->fazNum.clear();
+    if (!atoms) return;
+    auto count = [&](const kvo_atom* a) {
+        const int t = a->GetType();
+        const int cs = a->Get_CSType();
+        CountInto(
+            document->fazNum, types.size(), [&](size_t k) { return types[k] == t && kinds[k] == cs; },
+            [&] {
+                types.push_back(t);
+                kinds.push_back(cs);
+            });
+    };
+    std::unordered_set<const kvo_atom*> chain;
+    for (kvo_atom* atom : *atoms) {
+        if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+        count(atom);
+        // Partners on the same site count whatever their element and display bits; a chain that
+        // loops back is followed once round.
+        chain.clear();
+        chain.insert(atom);
+        for (const kvo_atom* next = atom->siteNext; next && chain.insert(next).second; next = next->siteNext)
+            count(next);
+    }
+}
+
+void kxSort_Atoms(kxCore* core, KorvixMolecule* document, bool rotate, bool sort, bool shownOnly, bool noCell,
+                  bool shift)
 {
     if (!core) return;
+    KorvixMolecule* doc = document ? document : core->Get_Actmol();
+    if (!doc) return;
     core->sortList.clear();
     core->sortIndex.clear();
     core->sortPositions.clear();
-    if (!document) return;
-    for (const auto& record : document->mols) {
+    ++core->sortGeneration;
+    int n = 0;
+    auto append = [&](double x, double y, double z, kvo_atom* atom) {
+        auto pos = std::make_unique<veca>(x, y, z);
+        core->sortList.push_back(_sortdef{pos.get(), atom});
+        core->sortPositions.push_back(std::move(pos));
+        core->sortIndex.push_back(n++);
+    };
+    for (const auto& record : doc->mols) {
         if (!record || !record->atoms) continue;
+        float view[4][4];
+        kx_build_rotmatrix(view, record->rotQuat);
+        float back[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        Matrix_Ops::invers_GLmatrix(back, view);
         const int step = record->curStep - 1;
+        double offset[3] = {record->moveOffset[0], record->moveOffset[1], record->moveOffset[2]};
+        if (shift)
+            for (int k = 0; k < 3; ++k)
+                offset[k] += double(doc->shift[k]) - (record->extMin[k] + record->extMax[k]) / 2;
+        auto place = [&](const veca* p, const veca* d, kvo_atom* atom, double lower) {
+            veca pos(p->x + d->x + offset[0], p->y + d->y + offset[1], p->z + d->z + offset[2]);
+            if (rotate) {
+                const veca in(pos);
+                Matrix_Ops::Mat_VecMult(in, back, &pos);
+                pos.z -= lower;
+            }
+            append(pos.x, pos.y, pos.z, atom);
+        };
+        const veca zero;
         for (kvo_atom* atom : *record->atoms) {
             if (!atom || (shownOnly && !atom->GetBDShow(DSHOW_ATOM, step))) continue;
-            const veca* p = atom->GetPosRef(step);
-            const veca* d = atom->GetDisPos();
-            auto pos = std::make_unique<veca>(p->x + d->x + record->moveOffset[0], p->y + d->y + record->moveOffset[1],
-                                              p->z + d->z + record->moveOffset[2]);
-            core->sortList.push_back(_sortdef{pos.get(), atom});
-            core->sortPositions.push_back(std::move(pos));
+            // An atom without a position in the shown vibration frame is written where it stands.
+            const veca* p = doc->vibShown ? atom->GetVPosRef(record->vibFrame) : nullptr;
+            if (!p) p = atom->GetPosRef(step);
+            atom->SetSortNum(n);
+            place(p, atom->GetDisPos(), atom, 0.0);
         }
+        if (!noCell && record->nGitter != 0 && record->showCell && record->gitterAtoms)
+            for (kvo_atom* corner : *record->gitterAtoms)
+                if (corner) place(corner->GetPosRef(0), &zero, corner, 0.001);
     }
-    for (size_t i = 0; i < core->sortList.size(); ++i) core->sortIndex.push_back(int(i));
-    if (sort) {
-        const std::vector<_sortdef>& list = core->sortList;
-        std::stable_sort(core->sortIndex.begin(), core->sortIndex.end(),
-                         [&list](int a, int b) { return list[size_t(a)].pos->z < list[size_t(b)].pos->z; });
+    if (sort && n >= 1) kxSort_VecPos(core, 0, n - 1);
+}
+
+void kxSort_VecPos(kxCore* core, int first, int last)
+{
+    if (!core || first < 0 || last >= int(core->sortIndex.size())) return;
+    std::vector<double> z(core->sortList.size());
+    for (size_t e = 0; e < z.size(); ++e) z[e] = core->sortList[e].pos ? core->sortList[e].pos->z : 0.0;
+    kxHoleQuicksort(core->sortIndex, first, last, z);
+}
+
+namespace {
+
+// The literal quicksort: pivot I[first], a hole moved in from either end. Used for short ranges,
+// where it is faster than the tree below.
+void LiteralSort(std::vector<int>& I, int first, int last, const std::vector<double>& z)
+{
+    std::vector<std::pair<int, int>> todo{{first, last}};
+    while (!todo.empty()) {
+        auto [f, l] = todo.back();
+        todo.pop_back();
+        if (f >= l) continue;
+        const int p = I[size_t(f)];
+        const double zp = z[size_t(p)];
+        int i = f, j = l;
+        while (i < j) {
+            while (z[size_t(I[size_t(j)])] >= zp && i < j) --j;
+            if (i != j) I[size_t(i++)] = I[size_t(j)];
+            while (z[size_t(I[size_t(i)])] <= zp && i < j) ++i;
+            if (i != j) I[size_t(j--)] = I[size_t(i)];
+        }
+        I[size_t(i)] = p;
+        todo.push_back({f, i - 1});
+        todo.push_back({i + 1, l});
+    }
+}
+
+// Minimum and maximum z over ranges of positions, so that the scans of a partition jump straight
+// to the next element that moves instead of walking past every element that stays.
+class ZTree {
+public:
+    ZTree(const std::vector<int>& I, int first, int last, const std::vector<double>& z) : base_(first)
+    {
+        n_ = 1;
+        while (n_ < last - first + 1) n_ *= 2;
+        lo_.assign(size_t(2 * n_), 0.0);
+        hi_.assign(size_t(2 * n_), 0.0);
+        for (int k = 0; k < n_; ++k) {
+            const double v = k <= last - first ? z[size_t(I[size_t(first + k)])] : 0.0;
+            lo_[size_t(n_ + k)] = hi_[size_t(n_ + k)] = v;
+        }
+        for (int k = n_ - 1; k >= 1; --k) Pull(k);
+    }
+    void Set(int pos, double v)
+    {
+        int k = pos - base_ + n_;
+        lo_[size_t(k)] = hi_[size_t(k)] = v;
+        for (k /= 2; k >= 1; k /= 2) Pull(k);
+    }
+    // Rightmost position in [a, b] whose z is below v; -1 when none.
+    int RightmostBelow(int a, int b, double v) const { return Right(1, 0, n_ - 1, a - base_, b - base_, v); }
+    // Leftmost position in [a, b] whose z is above v; -1 when none.
+    int LeftmostAbove(int a, int b, double v) const { return Left(1, 0, n_ - 1, a - base_, b - base_, v); }
+
+private:
+    void Pull(int k)
+    {
+        lo_[size_t(k)] = std::min(lo_[size_t(2 * k)], lo_[size_t(2 * k + 1)]);
+        hi_[size_t(k)] = std::max(hi_[size_t(2 * k)], hi_[size_t(2 * k + 1)]);
+    }
+    int Right(int k, int l, int r, int a, int b, double v) const
+    {
+        if (r < a || l > b || !(lo_[size_t(k)] < v)) return -1;
+        if (l == r) return l + base_;
+        const int m = (l + r) / 2;
+        const int found = Right(2 * k + 1, m + 1, r, a, b, v);
+        return found >= 0 ? found : Right(2 * k, l, m, a, b, v);
+    }
+    int Left(int k, int l, int r, int a, int b, double v) const
+    {
+        if (r < a || l > b || !(hi_[size_t(k)] > v)) return -1;
+        if (l == r) return l + base_;
+        const int m = (l + r) / 2;
+        const int found = Left(2 * k, l, m, a, b, v);
+        return found >= 0 ? found : Left(2 * k + 1, m + 1, r, a, b, v);
+    }
+
+    int base_;
+    int n_;
+    std::vector<double> lo_, hi_;
+};
+
+constexpr int kLiteralBelow = 32;
+
+}  // namespace
+
+// Elements that a partition passes over (z on the right side of the pivot, or equal to it) never
+// move, so only the elements that do move decide the result. The tree finds each of them in
+// O(log n); a partition costs O((moves + 1) log n), and the moves of all partitions add up to
+// O(n log n) because each is bounded by the smaller side. Ranges are taken from an explicit stack,
+// so presorted or equal input no longer recurses n deep; ranges are disjoint, so the order in which
+// they are done does not change the result.
+void kxHoleQuicksort(std::vector<int>& I, int first, int last, const std::vector<double>& z)
+{
+    if (first < 0 || last >= int(I.size()) || first >= last) return;
+    if (last - first < kLiteralBelow) {
+        LiteralSort(I, first, last, z);
+        return;
+    }
+    ZTree tree(I, first, last, z);
+    std::vector<std::pair<int, int>> todo{{first, last}};
+    while (!todo.empty()) {
+        auto [f, l] = todo.back();
+        todo.pop_back();
+        if (f >= l) continue;
+        if (l - f < kLiteralBelow) {
+            LiteralSort(I, f, l, z);
+            continue;
+        }
+        const int p = I[size_t(f)];
+        const double zp = z[size_t(p)];
+        int i = f, j = l;
+        while (i < j) {
+            const int r = tree.RightmostBelow(i + 1, j, zp);
+            j = r < 0 ? i : r;
+            if (i != j) {
+                I[size_t(i)] = I[size_t(j)];
+                tree.Set(i, z[size_t(I[size_t(i)])]);
+                ++i;
+            }
+            if (i < j) {
+                const int q = tree.LeftmostAbove(i, j - 1, zp);
+                i = q < 0 ? j : q;
+            }
+            if (i != j) {
+                I[size_t(j)] = I[size_t(i)];
+                tree.Set(j, z[size_t(I[size_t(j)])]);
+                --j;
+            }
+        }
+        I[size_t(i)] = p;
+        tree.Set(i, zp);
+        // The smaller part goes on the stack last, so it is done first and the stack stays short.
+        std::pair<int, int> left{f, i - 1}, right{i + 1, l};
+        if (left.second - left.first < right.second - right.first) std::swap(left, right);
+        todo.push_back(left);
+        todo.push_back(right);
     }
 }
 
 void kxFill_DPos(mol* record, int step, const cryst* cell)
 {
     if (!record || !record->atoms) return;
+    const double lower[3] = {cell ? double(cell->GetUMX()) : 0.0, cell ? double(cell->GetUMY()) : 0.0,
+                             cell ? double(cell->GetUMZ()) : 0.0};
     for (kvo_atom* atom : *record->atoms) {
         if (!atom) continue;
         if (!cell) {
             atom->SetDPos(0.0, 0.0, 0.0);
             continue;
         }
-        const veca* p = atom->GetPosRef(step);
-        long double q[3];
-        for (int k = 0; k < 3; ++k)
-            q[k] = (k == 0 ? p->x : k == 1 ? p->y : p->z) - (cell->boxVec[0][k] * cell->GetUMX() +
-                                                            cell->boxVec[1][k] * cell->GetUMY() +
-                                                            cell->boxVec[2][k] * cell->GetUMZ());
+        // Counted from the lower corner of the displayed block along the cell's own axes, which
+        // for a cell that is not rectangular is not the same as subtracting lattice lengths
+        // along x, y and z.
         veca f;
-        Mult_PosRot(q[0], q[1], q[2], cell->invCellMat, &f);
-        atom->SetDPos(f);
+        Mult_PosRot(atom->GetPosRef(step), cell->invCellMat, &f);
+        atom->SetDPos(f.x - lower[0], f.y - lower[1], f.z - lower[2]);
     }
+}
+
+cryst* kxStepCell(mol* record, int step)
+{
+    if (!record) return nullptr;
+    if (record->steps && step >= 0 && size_t(step) < record->steps->GetCount())
+        if (_gstep* g = record->steps->Item(size_t(step)); g && g->cell) return g->cell.get();
+    return record->cell.get();
+}
+
+void kxFill_DPos(kxCore* core, KorvixMolecule* document)
+{
+    if (!document) return;
+    if (core) kxOps(core).calculateMoleculeExtents(document);
+    mol* record = document->CurMol();
+    if (record) kxFill_DPos(record, record->curStep - 1, kxStepCell(record, record->curStep - 1));
 }

@@ -3,6 +3,10 @@
 // lower corner of the displayed block of cells).
 #pragma once
 
+#include "model/kvoatom.h"
+
+#include <vector>
+
 class KorvixMolecule;
 class cryst;
 class kxCore;
@@ -13,12 +17,41 @@ class mol;
 // elements are listed in the order of first appearance.
 void kxGet_AzTypes(KorvixMolecule* document);
 
-// Empties and refills the main window's sorted atom list for a document: the atoms of all its
-// records in record and atom order, each with its position at its record's current step plus its
-// displacement and the record's move offset, not turned by the view and without cell-frame points.
-// `shownOnly` takes only atoms shown at that step; `sort` orders the visiting indices by ascending z.
-void kxSort_Atoms(kxCore* core, KorvixMolecule* document, bool sort, bool shownOnly);
+// Empties and refills the document's fazTypes, fazNum and fazCS from `atoms` at the 0-based
+// `step`: every shown atom of an element counts once for its (element, core/shell kind) pair, and
+// so does every atom of its chain of site partners (siteNext), shown or not. A chain that comes
+// back to one of its own atoms ends there.
+void kxGet_FAzTypes(KorvixMolecule* document, atomL* atoms, int step);
 
-// Sets the export position of every atom of the record for a step (index from 0): its position minus
-// the lower corner of the displayed block of `cell`, in cell coordinates; (0, 0, 0) without a cell.
+// Empties and refills the main window's sorted atom list from every structure record of a
+// document (null: the active document of the current view; with none at all the list stays).
+// Each entry holds the atom's position at its record's current step (the shown vibration frame's
+// while the document shows a vibration) plus its displacement and the record's move offset;
+// `shift` adds the document's view shift less the centre of the record's box, `rotate` turns the
+// position back by the record's view rotation. `shownOnly` takes only atoms shown at that step;
+// without `noCell` the points of a shown cell frame follow the atoms of their record (turned ones
+// 0.001 lower). Real atoms get their entry number as sort number. `sort` orders the visiting
+// indices by ascending z (kxSort_VecPos).
+void kxSort_Atoms(kxCore* core, KorvixMolecule* document, bool rotate, bool sort, bool shownOnly, bool noCell,
+                  bool shift);
+
+// Orders the elements `first` to `last` of the main window's sortIndex by the z of their entries,
+// ascending. Entries of equal z end up in the order of a quicksort that takes the first element
+// as pivot and moves a hole from either end (see kxHoleQuicksort).
+void kxSort_VecPos(kxCore* core, int first, int last);
+
+// Sorts `index[first..last]` by z[index[k]] ascending exactly as the hole-moving quicksort with
+// the first element as pivot does, including where entries of equal z end up. Runs in
+// O(n log^2 n) whatever the input (presorted, reversed, all equal).
+void kxHoleQuicksort(std::vector<int>& index, int first, int last, const std::vector<double>& z);
+
+// Sets the export position of every atom of the record for a step (index from 0): its cell
+// coordinates less the lower bounds of the displayed range of `cell`; (0, 0, 0) without a cell.
 void kxFill_DPos(mol* record, int step, const cryst* cell);
+
+// The cell of a step: the step's own cell where cells change from step to step, else the record's.
+cryst* kxStepCell(mol* record, int step);
+
+// The same for the current record of a document at its current step and the cell of that step,
+// after the document's box has been measured again.
+void kxFill_DPos(kxCore* core, KorvixMolecule* document);

@@ -14,18 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 const char* const kNeedsCell = "Not possible: GOM wants crystal or box definition,\nbut the molecule doesn't have one...";
-
-// The cell of a step: the step's own cell when cells change from step to step, else the record's.
-cryst* StepCell(::mol* record, int step)
-{
-    if (record->steps && step >= 0 && size_t(step) < record->steps->GetCount())
-        if (_gstep* g = record->steps->Item(size_t(step)); g && g->cell) return g->cell.get();
-    return record->cell.get();
-}
 
 int StepCount(const ::mol* record)
 {
@@ -63,6 +56,68 @@ Range StepRange(const wxArrayString& lines, int current)
     return {first, last + 1, 2};
 }
 
+// The export request identifiers, in the order of the dialog's dispatch.
+const kxExportPanelRow kPanels[] = {
+    {6221, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
+    {6224, "Do_MPEGMovie", PANEL_OTHER, nullptr, 0, false},
+    {6229, "Do_adfout", PANEL_OTHER, nullptr, FMT_ADF, false},
+    {6230, "Do_SolSimout", PANEL_OTHER, nullptr, FMT_PELTO, false},
+    {6234, "Do_lmtoout", PANEL_PREVIEW, "LMTO Export", FMT_LMTO, false},
+    {6236, "Do_nwchemout", PANEL_OTHER, nullptr, FMT_NWCHEM, false},
+    {6237, "Do_pdbout", PANEL_PREVIEW, "PDB Export", FMT_PDB, true},
+    {6238, "Do_qespressoout", PANEL_OTHER, nullptr, FMT_QESPRESSO, false},
+    {6239, "Do_schakalout", PANEL_PREVIEW, "SCHAKAL Export", FMT_SCHAKAL, false},
+    {6240, "Do_xyzout", PANEL_PREVIEW_XYZ, "XYZ Export", FMT_SIMPLE_XYZ, true},
+    {6241, "Do_vaspout", PANEL_VASP, "VASP Export", FMT_VASP, false},
+    {6242, "Do_exciteout", PANEL_OTHER, nullptr, FMT_EXCITING, false},
+    {6243, "Do_fploout", PANEL_OTHER, nullptr, FMT_FPLO, false},
+    {6244, "Do_abinitout", PANEL_OTHER, nullptr, FMT_ABINIT, false},
+    {6245, "Do_OstrelMultOut", PANEL_OTHER, nullptr, 0, false},
+    {6246, "Do_siestaout", PANEL_OTHER, nullptr, FMT_SIESTA, false},
+    {6248, "Do_vkelout", PANEL_PREVIEW, "VIEWKEL Export", FMT_VIEWKEL, false},
+    {6249, "Do_wienstruct", PANEL_PREVIEW, "WIEN2K Export", FMT_WIEN2K, false},
+    {6250, "Do_Xmol", PANEL_PREVIEW, "XMOL Export", FMT_XMOL, true},
+    {6251, "Do_cpmdout", PANEL_OTHER, nullptr, FMT_CPMD, false},
+    {6252, "Do_cmlout", PANEL_PREVIEW, "CML Export", FMT_CML, true},
+    {6253, "Do_cifout", PANEL_OTHER, nullptr, FMT_CIF, false},
+    {6254, "Do_crysmout", PANEL_OTHER, nullptr, FMT_CRYSTALMAKER, false},
+    {6255, "Do_crystal06out", PANEL_OTHER, nullptr, FMT_CRYSTAL06, false},
+    {6256, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
+    {6257, "Do_PovRayOut", PANEL_OTHER, nullptr, 0, false},
+    {6258, "Do_Ghemical", PANEL_PREVIEW, "GHEMICAL Export", FMT_GHEMICAL, true},
+    {6822, "Do_Cinema4DOut", PANEL_OTHER, nullptr, 0, false},
+    {6825, "Do_DLPOLYout", PANEL_OTHER, nullptr, FMT_DLPOLY, false},
+    {6846, "Do_conquestout", PANEL_OTHER, nullptr, FMT_CONQUEST, false},
+};
+
+// The export codes with their writers and the names Save to File proposes.
+const kxExportWriterRow kWriters[] = {
+    {FMT_ADF, "Make_ADFFile", nullptr, "*.adf"},
+    {FMT_SCHAKAL, "Make_SCHAKALFile", nullptr, "*.log"},
+    {FMT_LMTO, "Make_LMTOFile", nullptr, "INIT"},
+    {FMT_CPMD, "Make_CPMDFile", nullptr, "cpmd_in.*"},
+    {FMT_PELTO, "Make_SOLSIMFile", nullptr, "*.sys"},
+    {FMT_VASP, "Make_VASPFile", nullptr, "POSCAR"},
+    {FMT_SIMPLE_XYZ, "Make_XYZFile", &kxExportCore::Make_XYZFile, "*.xyz"},
+    {FMT_PDB, "Make_PDBFile", &kxExportCore::Make_PDBFile, "*.pdb"},
+    {FMT_WIEN2K, "Make_WIEN2KFile", nullptr, "*.struct"},
+    {FMT_XMOL, "Make_XMOLFile", &kxExportCore::Make_XMOLFile, "*.xmol"},
+    {FMT_VIEWKEL, "Make_VIEWKELFile", nullptr, "*.vkl"},
+    {FMT_FPLO, "Make_FPLOFile", nullptr, "=.sym"},
+    {FMT_CIF, "Make_CIFFile", nullptr, "*.cif"},
+    {FMT_CML, "Make_CMLFile", &kxExportCore::Make_CMLFile, "*.cml"},
+    {FMT_SIESTA, "Make_SIESTAFile", nullptr, "siesta.fdf"},
+    {FMT_DLPOLY, "Make_DLPOLYFile", nullptr, "CONFIG.NEW"},
+    {FMT_CRYSTAL06, "Make_CRYSTAL06File", nullptr, "*.crys"},
+    {FMT_GHEMICAL, "Make_GHEMICALFile", &kxExportCore::Make_GHEMICALFile, "*.ghem"},
+    {FMT_EXCITING, "Make_EXCITEFile", nullptr, "exciting.in"},
+    {FMT_ABINIT, "Make_ABINITFile", nullptr, "abinit.in"},
+    {FMT_QESPRESSO, "Make_QESPRESSOFile", nullptr, "espresso.in"},
+    {FMT_CONQUEST, "Make_CONQUESTFile", nullptr, "coord.in"},
+    {FMT_CRYSTALMAKER, "Make_CRYSMONFile", nullptr, "*.crm"},
+    {FMT_NWCHEM, "Make_NWCHEMFile", nullptr, "nwchem.in"},
+};
+
 }  // namespace
 
 kxExportCore::kxExportCore(kxCore* frame, KorvixMolecule* molecule)
@@ -73,8 +128,149 @@ kxExportCore::kxExportCore(kxCore* frame, KorvixMolecule* molecule)
       prefs(frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr),
       prefSet(molecule ? molecule->prefsIndex : 0)
 {
-    if (mol) kxFill_DPos(mol, mol->curStep - 1, StepCell(mol, mol->curStep - 1));
+    if (molecule) kxFill_DPos(frame, molecule);
 }
+
+const kxExportPanelRow* kxExportPanels(std::size_t* count)
+{
+    *count = std::size(kPanels);
+    return kPanels;
+}
+
+const kxExportPanelRow* kxFindExportPanel(int id)
+{
+    for (const kxExportPanelRow& row : kPanels)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+const kxExportWriterRow* kxExportWriters(std::size_t* count)
+{
+    *count = std::size(kWriters);
+    return kWriters;
+}
+
+const kxExportWriterRow* kxFindExportWriter(int code)
+{
+    for (const kxExportWriterRow& row : kWriters)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+double kxExportOptions::Number(const Slot<wxString>& slot) { return slot ? matof(*slot) : 0.0; }
+
+void kxExportCore::ForgetDocument(KorvixMolecule* closing)
+{
+    if (!closing || closing != molecule) return;
+    molecule = nullptr;
+    mol = nullptr;
+}
+
+void kxExportCore::Prepare_Export()
+{
+    kxSort_Atoms(frame, molecule, false, true, true, true, false);
+    kxGet_AzTypes(molecule);
+    outText.clear();
+}
+
+kxWritten kxExportCore::Make_File(int code, bool flag)
+{
+    const kxExportWriterRow* row = kxFindExportWriter(code);
+    if (!row || !row->run) return kxWritten::Nothing;
+    return (this->*row->run)(flag);
+}
+
+kxWritten kxExportCore::Export_Action(int id, const wxString& previewValue)
+{
+    switch (id) {
+    case 6931: return Make_File(exportCode, false);                          // Apply
+    case 6933: SaveFile(exportCode, TextToSave(previewValue), false); break;  // Save to File
+    case 6934: SaveFile(exportCode, TextToSave(previewValue), true); break;   // standard output
+    default: break;
+    }
+    return kxWritten::Nothing;
+}
+
+wxString kxExportCore::PreviewText()
+{
+    size_t lines = 0;
+    size_t at = 0;
+    while (lines < kxPreviewLineLimit) {
+        at = outText.find('\n', at);
+        if (at == wxString::npos) break;
+        ++at;
+        ++lines;
+    }
+    previewCut_ = lines == kxPreviewLineLimit && at < outText.length();
+    if (!previewCut_) return outText;
+    size_t rest = 0;
+    for (size_t k = at; k < outText.length(); ++k)
+        if (outText[k] == '\n') ++rest;
+    if (outText.Last() != '\n') ++rest;
+    return outText.substr(0, at) +
+           wxString::Format("... %zu more lines are not shown here; Save to File writes the whole text.\n", rest);
+}
+
+wxString kxExportCore::TextToSave(const wxString& previewValue) const
+{
+    return previewCut_ ? outText : previewValue;
+}
+
+wxString kxExportCore::DefaultFileName(int code) const
+{
+    const kxExportWriterRow* row = kxFindExportWriter(code);
+    if (!row) return wxString();
+    wxString name(row->defaultName);
+    name.Replace("*", DocumentName());
+    return name;
+}
+
+wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
+{
+    if (toStdout) {
+        SaveFile(wxString(), text, true);
+        return wxString();
+    }
+    const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), DefaultFileName(code), "*");
+    if (path.empty()) return wxString();
+    if (!SaveFile(path, text, false)) {
+        kxGetUi().Message("Could not write \"" + path + "\".");
+        return wxString();
+    }
+    return path;
+}
+
+void kxExportCore::BuildLookup()
+{
+    if (!frame || lookupGeneration_ == frame->sortGeneration) return;
+    byNumber_.clear();
+    byAtom_.clear();
+    const std::vector<_sortdef>& list = frame->sortList;
+    for (size_t e = list.size(); e-- > 0;) {
+        if (!list[e].atom) continue;
+        byNumber_[list[e].atom->GetNum()] = int(e);
+        byAtom_[list[e].atom] = int(e);
+    }
+    lookupGeneration_ = frame->sortGeneration;
+}
+
+int kxExportCore::Find_SortAtomNum(int number)
+{
+    BuildLookup();
+    const auto it = byNumber_.find(number);
+    return it == byNumber_.end() ? 0 : it->second;
+}
+
+int kxExportCore::Find_SortAtomNum(const kvo_atom* atom)
+{
+    BuildLookup();
+    const auto it = byAtom_.find(atom);
+    return it == byAtom_.end() ? 0 : it->second;
+}
+
+wxString kxExportCore::Symbol(int type) const { return prefs ? prefs->Get_AtomSymbol(type, unsigned(prefSet)) : wxString(); }
+
+wxString kxExportCore::DocumentName() const { return mol && mol->name ? *mol->name : wxString(); }
 
 void kxExportCore::Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords,
                                   double tolerance, int step, int vibFrame, cryst* cell, bool vibration, bool pbcX,
@@ -176,7 +372,7 @@ bool kxExportCore::Run_GOM(int index)
     outText.clear();
     if (!molecule || !mol) return false;
     kxGet_AzTypes(molecule);
-    kxSort_Atoms(frame, molecule, true, true);
+    kxSort_Atoms(frame, molecule, false, true, true, true, false);
     gomLengthFactor = 1.0;
     const int current = mol->curStep;
     if ((gom.needCrystal || gom.needBox) && !gom.needMolecule && !mol->cell) {
@@ -194,7 +390,7 @@ bool kxExportCore::Run_GOM(int index)
         mol->curStep = s;
         gomStep_ = s - 1;
         // Each step is written in its own cell, and its atoms are chosen by its own positions.
-        gomCell_ = StepCell(mol, gomStep_);
+        gomCell_ = kxStepCell(mol, gomStep_);
         kxFill_DPos(first, gomStep_, gomCell_);
         atomIncluded.clear();
         Make_Positions(speciesTypes, speciesCounts, atomIncluded, true, 0.001, gomStep_, 0, gomCell_, false, true,
@@ -203,7 +399,7 @@ bool kxExportCore::Run_GOM(int index)
     }
     mol->curStep = current;
     gomCell_ = nullptr;
-    if (first) kxFill_DPos(first, current - 1, StepCell(mol, current - 1));
+    if (first) kxFill_DPos(first, current - 1, kxStepCell(mol, current - 1));
     return true;
 }
 

@@ -1,23 +1,114 @@
 // kxExportCore: the non-widget half of the export dialog korvixExport. It holds the document and
-// structure record being exported, the export text, the run state of the output-template language
-// and the atom lists of a step, and runs output templates; the dialog adds the preview and buttons.
-// A test builds a bare kxExportCore on a bare kxCore.
+// structure record being exported, the option values of the panel, the export text, the run state
+// of the output-template language and the atom lists of a step; it runs the writers and saves
+// their text. The dialog adds the controls, the preview and the buttons. A test builds a bare
+// kxExportCore on a bare kxCore.
 #pragma once
 
+#include "document/FileType.h"
 #include "export/GomLine.h"
 
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+
 class KorvixMolecule;
 class PrefsData;
 class cryst;
+class kvo_atom;
 class kxCore;
 class mol;
 class molhelp;
 
-// Export code of a generic output.
+// Export codes of the formats that are only written (the others are the readers' file types).
+constexpr int FMT_VIEWKEL = 41;
+constexpr int FMT_CRYSTAL06 = 62;
+constexpr int FMT_QESPRESSO = 87;
+constexpr int FMT_CONQUEST = 101;
+constexpr int FMT_CRYSTALMAKER = 102;
+constexpr int FMT_NWCHEM = 103;
 constexpr int FMT_GOM = 105;
+
+// The values of the option controls of the panels. A slot is empty until the panel that offers
+// its control is built; a writer reads an empty slot as unchecked, 0 or no selection.
+struct kxExportOptions {
+    template <class T>
+    using Slot = std::optional<T>;
+
+    Slot<wxString> randomDispText;            // "Max. Random Displacement"
+    Slot<wxString> initTempText;              // "Inital Temperature"
+    Slot<wxString> toleranceText;             // "Tolerance"
+    std::array<Slot<wxString>, 3> fixedDispText;
+    Slot<wxString> selDynFlagsText;
+    std::array<Slot<wxString>, 3> vacuumText;
+    Slot<bool> crystCoordBox;
+    std::array<Slot<bool>, 3> pbcBox;         // [1] is "Use Displayorientation" of the XYZ panel
+    Slot<bool> directCoordBox;
+    Slot<bool> keepOrderBox;
+    Slot<bool> vasp5Box;
+    Slot<bool> potcarBox;
+    Slot<bool> syncBox;
+    Slot<bool> angstromBox;
+    Slot<bool> selDynBox;
+    std::array<Slot<bool>, 3> vacuumBox;
+    Slot<int> digitsChoice;                   // selected item, -1 none
+    Slot<int> syncChoice;
+
+    static bool Checked(const Slot<bool>& slot) { return slot.value_or(false); }
+    // The number typed into an entry, read as matof reads it (0 for an empty slot).
+    static double Number(const Slot<wxString>& slot);
+    static int Selection(const Slot<int>& slot) { return slot.value_or(-1); }
+};
+
+// What a writer run leaves for the dialog.
+enum class kxWritten {
+    Nothing,  // no document, no writer, or refused: preview and buttons stay as they are
+    Note,     // outText holds a note for the preview; the buttons keep their state
+    Text,     // outText holds the export text: into the preview, Save to File enabled
+};
+
+// The kinds of panel the export dialog builds.
+enum kxExportPanel {
+    PANEL_PREVIEW,      // the preview and the dialog's buttons only
+    PANEL_PREVIEW_XYZ,  // the same with "Use Displayorientation"
+    PANEL_VASP,
+    PANEL_OTHER,        // a panel of its own (movie, POV-Ray, the other calculation inputs, ...)
+};
+
+// One export request identifier: what its panel is, its title and export code, and whether that
+// panel is built yet.
+struct kxExportPanelRow {
+    int id;
+    const char* builder;  // name of the panel builder
+    kxExportPanel panel;
+    const char* title;    // null: the panel keeps the title "Export"
+    int code;             // export code the panel sets; 0 when the panel sets none
+    bool built;
+};
+
+class kxExportCore;
+
+// One export code: its writer and the file name Save to File proposes ("*" stands for the
+// document name).
+struct kxExportWriterRow {
+    int code;
+    const char* writer;
+    kxWritten (kxExportCore::*run)(bool);  // null while the writer is not built
+    const char* defaultName;
+};
+
+const kxExportPanelRow* kxExportPanels(std::size_t* count);
+// The row of an export request identifier; null for an identifier with no panel.
+const kxExportPanelRow* kxFindExportPanel(int id);
+const kxExportWriterRow* kxExportWriters(std::size_t* count);
+const kxExportWriterRow* kxFindExportWriter(int code);
+
+// Lines the preview shows at most; a longer text shows its beginning and a note.
+constexpr std::size_t kxPreviewLineLimit = 10000;
 
 class kxExportCore {
 public:
@@ -37,6 +128,7 @@ public:
     int prefSet = 0;
     int exportCode = 0;
     wxString outText;
+    kxExportOptions options;
 
     // Run state of the template language and the atom lists of the step being written.
     wxString gomRealFormat;
@@ -45,6 +137,52 @@ public:
     wxArrayInt atomIncluded;
     wxArrayInt speciesTypes;
     wxArrayInt speciesCounts;
+
+    // The document was closed: nothing is exported from it any more.
+    void ForgetDocument(KorvixMolecule* closing);
+
+    // The first step of every writer: the sorted atom list of the document (shown atoms, sorted
+    // by z, no cell-frame points, neither turned nor shifted), its species census, an empty text.
+    void Prepare_Export();
+
+    // Runs the writer of an export code (nothing for a code without one, output templates among
+    // them).
+    kxWritten Make_File(int code, bool flag);
+
+    // The writers of molecule formats; the flag is not read.
+    kxWritten Make_XYZFile(bool);
+    kxWritten Make_XMOLFile(bool);
+    kxWritten Make_GHEMICALFile(bool);
+    kxWritten Make_PDBFile(bool);
+    kxWritten Make_CMLFile(bool);
+
+    // A command of the dialog other than Close: Apply runs the writer of exportCode again; Save to
+    // File (to a file asked for) and the standard-output action write the text to save. Returns
+    // the writer's result for Apply, Nothing otherwise.
+    kxWritten Export_Action(int id, const wxString& previewValue);
+
+    // The text for the preview: outText, or its first kxPreviewLineLimit lines and a note when it
+    // is longer (the preview is then read-only).
+    wxString PreviewText();
+    bool PreviewCut() const { return previewCut_; }
+    // What Save to File writes: the preview's content with the user's edits, or the whole of
+    // outText when the preview shows only its beginning.
+    wxString TextToSave(const wxString& previewValue) const;
+
+    // The file name Save to File proposes for an export code.
+    wxString DefaultFileName(int code) const;
+    // To standard output, or to a file asked for with "Save Exportfile" (default name by code).
+    // Returns the path written, empty when cancelled, failed (with a message) or on standard output.
+    wxString SaveFile(int code, const wxString& text, bool toStdout);
+    // Writes the text to standard output, or to the file at `path` (through a temporary file beside
+    // it, so that an existing file is replaced only by a complete one). False when it could not be
+    // written.
+    static bool SaveFile(const wxString& path, const wxString& text, bool toStdout);
+
+    // The entry number (in the main window's sorted atom list) of the first entry whose atom has
+    // the number `number`, or is `atom`; 0 when there is none.
+    int Find_SortAtomNum(int number);
+    int Find_SortAtomNum(const kvo_atom* atom);
 
     // Decides which atoms of the document's first structure record a writer writes (1 in
     // `atomFlags`, one entry per atom) and groups the runs of consecutive written atoms of one
@@ -64,13 +202,26 @@ public:
     // message); the dialog then leaves its preview alone.
     bool Run_GOM(int index);
 
-    // Writes the text to standard output, or to the file at `path` (through a temporary file beside
-    // it, so that an existing file is replaced only by a complete one). False when it could not be
-    // written.
-    static bool SaveFile(const wxString& path, const wxString& text, bool toStdout);
-
 private:
+    // The element symbol of an element number in the document's preference set.
+    wxString Symbol(int type) const;
+    wxString DocumentName() const;
+    // The atoms a molecule writer writes, in the order written (last entry of the sorted list
+    // first), each with its position and the number of entries visited up to it.
+    struct Visit {
+        const kvo_atom* atom;
+        double x, y, z;
+        int visited;
+    };
+    std::vector<Visit> WrittenEntries() const;
+
     // Step index and cell the line expansion works on.
     int gomStep_ = 0;
     cryst* gomCell_ = nullptr;
+    bool previewCut_ = false;
+    // Atom number and atom to first entry, for the sorted list of generation lookupGeneration_.
+    std::unordered_map<int, int> byNumber_;
+    std::unordered_map<const kvo_atom*, int> byAtom_;
+    unsigned long lookupGeneration_ = ~0UL;
+    void BuildLookup();
 };

@@ -33,7 +33,7 @@ struct Positions {
 
     void Run(bool cellCoords, cryst* cell, bool pbcX, bool pbcY, bool pbcZ)
     {
-        kxSort_Atoms(&w.core, &w.doc, true, true);
+        kxSort_Atoms(&w.core, &w.doc, false, true, true, true, false);
         kxExportCore ex(&w.core, &w.doc);
         ex.Make_Positions(types, counts, flags, cellCoords, 0.001, 0, 0, cell, false, pbcX, pbcY, pbcZ);
     }

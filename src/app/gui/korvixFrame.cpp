@@ -4,6 +4,7 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "export/gui/ExportDialog.h"
+#include "script/gui/GomExport.h"
 #include "script/ScriptReplay.h"
 #include "document/DocumentCopy.h"
 #include "document/FileOpen.h"
@@ -196,6 +197,7 @@ void korvixFrame::MolClose(wxCommandEvent&)
     // Without an active document nothing is closed.
     if (!doc) return;
     DialogClose();
+    if (exportDialog) exportDialog->DocumentClosing(doc);
     const int a = canvas->actMolIndex;
     const int n = docList->CountItems();
     const int next = (a == n - 1) ? (n > 1 ? 0 : -1) : n - 2;
@@ -216,6 +218,11 @@ void korvixFrame::MolClose(wxCommandEvent&)
     if (info != infoWindows_.end()) {
         info->second->Destroy();
         infoWindows_.erase(info);
+    }
+    auto editor = gomDialogs_.find(doc);
+    if (editor != gomDialogs_.end()) {
+        editor->second->Destroy();
+        gomDialogs_.erase(editor);
     }
     delete doc;
 }
@@ -460,6 +467,18 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_MERGE_MOLECULES: {
         KorvixMolecule* first = docList->ItemAt(0);
         if (doc && first && first != doc && !doc->mols.IsEmpty()) first->mols.Append(doc->mols.Share(0));
+        break;
+    }
+    case ID_MODULE_GOM: {
+        // Each opening starts a new editor for the document.
+        auto it = gomDialogs_.find(doc);
+        if (it != gomDialogs_.end()) {
+            it->second->Destroy();
+            gomDialogs_.erase(it);
+        }
+        auto* editor = new gomExport(this, doc, row->title);
+        gomDialogs_[doc] = editor;
+        editor->Show();
         break;
     }
     case ID_SECOND_WINDOW_OPEN:

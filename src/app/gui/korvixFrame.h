@@ -16,6 +16,7 @@
 class wxDialog;
 
 class AtomPrefsFrame;
+class gomExport;
 class korvixExport;
 class kxAppMenus;
 class kxFrameOpsGui;
@@ -128,6 +129,8 @@ private:
 
     // The molecule info window of each document, made on first use; child windows of the main window.
     std::map<KorvixMolecule*, wxDialog*> infoWindows_;
+    // The output-template editor of each document that opened one; child windows of the main window.
+    std::map<KorvixMolecule*, gomExport*> gomDialogs_;
     // What the document layer asks of this window (kxCore::ops).
     std::unique_ptr<kxFrameOpsGui> frameOps_;
 };

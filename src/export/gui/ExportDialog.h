@@ -1,15 +1,23 @@
 // korvixExport: the export dialog. One is made for the active document by each export request
-// (menu entry, Generic Output entry, script line); the main window keeps the last one. This part
-// builds the generic-output panel: the preview of the template's text, "Save to File" and the
-// standard-output action that scripts send.
+// (Export menu entry, Generic Output entry, script line); the main window keeps the last one. The
+// dialog is a shell over kxExportCore: a panel builds its option controls and the preview, the
+// controls are copied into the core's option record before a writer runs, and what the writer
+// leaves goes into the preview.
 #pragma once
 
 #include "export/ExportCore.h"
 
 #include <wx/dialog.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class korvixFrame;
+class wxBoxSizer;
 class wxButton;
+class wxCheckBox;
+class wxChoice;
 class wxTextCtrl;
 
 // Identifiers of the dialog's buttons and of the standard-output action no control carries.
@@ -23,24 +31,46 @@ enum {
 
 class korvixExport : public wxDialog, public kxExportCore {
 public:
-    // `id` is the identifier of the export request; a Generic Output entry builds the panel of
-    // its template, any other identifier an empty dialog that is not shown.
-    korvixExport(korvixFrame* frame, KorvixMolecule* molecule, int id, bool saveNow);
+    // `id` is the identifier of the export request. A Generic Output entry or an Export menu entry
+    // whose panel is built makes its panel and fills the preview; any other identifier leaves an
+    // empty dialog titled "Export" that is not shown. `direct` goes to the panels that can write
+    // at once instead of showing themselves.
+    korvixExport(korvixFrame* frame, KorvixMolecule* molecule, int id, bool direct);
 
     korvixFrame* mainFrame;
+    wxBoxSizer* topSizer = nullptr;
     wxTextCtrl* previewText = nullptr;
     wxButton* saveButton = nullptr;
     wxButton* showAtomsButton = nullptr;
 
+    // The panel of a format that has only the preview (XYZ adds "Use Displayorientation").
+    void Do_PreviewOut(const kxExportPanelRow& row);
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
     // the preview, shown unless the main window runs hidden.
     void Do_GenericOutput(int index);
     // Runs the template into outText and the preview and enables the preview's buttons.
     void Make_GOMFile(int index);
-    // The writer of an export code; output templates have none.
+    // Copies the controls into the option record, runs the writer of an export code and shows
+    // what it left.
     void Make_File(int code, bool flag);
     void Export_Evt(wxCommandEvent& event);
-    // To standard output, or to a file asked for with the dialog "Save Exportfile".
-    void SaveFile(int code, const wxString& text, bool toStdout);
-    using kxExportCore::SaveFile;
+    // Leaves the dialog hidden and without its document when that document is closed.
+    void DocumentClosing(KorvixMolecule* closing);
+
+    // The controls of a panel with the option slots they fill.
+    void Register(wxCheckBox* box, std::optional<bool>& slot);
+    void Register(wxTextCtrl* entry, std::optional<wxString>& slot);
+    void Register(wxChoice* choice, std::optional<int>& slot);
+    void ReadOptions();
+
+private:
+    // The preview column (preview, "Save to File", "Show Atoms", both disabled) in `column`.
+    void AddPreviewColumn(wxBoxSizer* column);
+    // Sets the dialog's sizer and fits the dialog to it.
+    void FinishLayout(wxBoxSizer* top);
+    void ShowResult(kxWritten result);
+
+    std::vector<std::pair<wxCheckBox*, std::optional<bool>*>> boxes_;
+    std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;
+    std::vector<std::pair<wxChoice*, std::optional<int>*>> choices_;
 };

@@ -1,11 +1,17 @@
-// The export dialog of an output template, made by the template's Generic Output entry.
+// The export dialog as the Export menu and the Generic Output entries make it.
 #include "app/gui/MainWindowFixture.h"
 
 #include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
 #include "export/gui/ExportDialog.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/textctrl.h>
+
+#include <locale>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -67,4 +73,122 @@ TEST_F(MainWindow, TemplateThatWantsACellRefusesAMolecule)
     ASSERT_FALSE(rec.ui.Messages().empty());
     EXPECT_EQ(rec.ui.Messages().back(),
               "Not possible: GOM wants crystal or box definition,\nbut the molecule doesn't have one...");
+}
+
+TEST_F(MainWindow, EachMoleculeFormatOpensWithItsTextReady)
+{
+    struct Row {
+        int id;
+        const char* title;
+        const char* start;  // how the text begins
+    };
+    const Row rows[] = {
+        {ID_EXPORT_XYZ, "XYZ Export", "H "},
+        {ID_EXPORT_XMOL, "XMOL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
+        {ID_EXPORT_GHEMICAL, "GHEMICAL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
+        {ID_EXPORT_PDB, "PDB Export", "HEADER  ethanol-two-frames.xyz \n"},
+        {ID_EXPORT_CML, "CML Export", "<?xml version=\"1.0\""},
+    };
+    // No document: the Export submenu is off and an entry sent anyway makes nothing.
+    EXPECT_FALSE(Enabled(ID_EXPORT_SUBMENU));
+    for (const Row& r : rows) {
+        Fire(r.id);
+        EXPECT_EQ(frame->exportDialog, nullptr);
+    }
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    menus.Adjust_Menus();
+    korvixExport* previous = nullptr;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title);
+        EXPECT_TRUE(Enabled(r.id));
+        Fire(r.id);
+        korvixExport* dialog = frame->exportDialog;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_NE(dialog, previous);
+        // The dialog before is hidden and on its way out.
+        if (previous) EXPECT_FALSE(previous->IsShown());
+        if (previous) EXPECT_TRUE(wxPendingDelete.Member(previous));
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(dialog->GetTitle(), r.title);
+        EXPECT_EQ(dialog->GetPosition(), frame->GetPosition() + wxPoint(20, 20));
+        EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start));
+        EXPECT_EQ(dialog->previewText->GetValue(), dialog->outText);
+        EXPECT_TRUE(dialog->saveButton->IsEnabled());
+        EXPECT_TRUE(dialog->showAtomsButton->IsEnabled());
+        previous = dialog;
+    }
+}
+
+TEST_F(MainWindow, PdbPreviewEditedSavedAndRestored)
+{
+    TempDir dir;
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    Fire(ID_EXPORT_PDB);
+    korvixExport* dialog = frame->exportDialog;
+    ASSERT_NE(dialog, nullptr);
+    const wxString generated = dialog->previewText->GetValue();
+
+    dialog->previewText->SetValue("REMARK edited\n");
+    rec.ui.fileAnswers.push_back(dir.file("out.pdb"));
+    Send(dialog, ID_EXPORT_SAVE);
+    EXPECT_EQ(ReadFile(dir.file("out.pdb")), "REMARK edited\n");
+    Send(dialog, ID_EXPORT_APPLY);
+    EXPECT_EQ(dialog->previewText->GetValue(), generated);
+    Send(dialog, ID_EXPORT_CLOSE);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(frame->exportDialog, dialog);  // hidden, not gone
+}
+
+TEST_F(MainWindow, XyzOrientationBoxCountsAtApply)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    // A quarter turn of the view about z.
+    const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::copy(turn, turn + 16, doc->rotMatrix);
+    Fire(ID_EXPORT_XYZ);
+    korvixExport* dialog = frame->exportDialog;
+    ASSERT_NE(dialog, nullptr);
+    const wxString plain = dialog->previewText->GetValue();
+    wxCheckBox* box = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* b = dynamic_cast<wxCheckBox*>(child)) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetLabel(), "Use Displayorientation");
+    box->SetValue(true);
+    wxCommandEvent ticked(wxEVT_CHECKBOX, box->GetId());
+    dialog->Export_Evt(ticked);
+    EXPECT_EQ(dialog->previewText->GetValue(), plain);
+    Send(dialog, ID_EXPORT_APPLY);
+    // The view turns (x, y) into (-y, x); z and the atom number stay.
+    auto numbers = [](const wxString& line) {
+        std::istringstream in(line.ToStdString());
+        in.imbue(std::locale::classic());
+        std::string symbol;
+        double x = 0, y = 0, z = 0;
+        int n = 0;
+        in >> symbol >> x >> y >> z >> n;
+        return std::vector<double>{x, y, z, double(n)};
+    };
+    const std::vector<double> before = numbers(plain.BeforeFirst('\n'));
+    const std::vector<double> after = numbers(dialog->previewText->GetValue().BeforeFirst('\n'));
+    EXPECT_NEAR(after[0], -before[1], 1e-3);
+    EXPECT_NEAR(after[1], before[0], 1e-3);
+    EXPECT_NEAR(after[2], before[2], 1e-3);
+    EXPECT_EQ(after[3], 9);
+    EXPECT_NE(before[0], 0.0);
+}
+
+TEST_F(MainWindow, ClosingTheDocumentHidesItsExport)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    Fire(ID_EXPORT_CML);
+    korvixExport* dialog = frame->exportDialog;
+    ASSERT_NE(dialog, nullptr);
+    Fire(ID_FILE_CLOSE);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->molecule, nullptr);
+    const wxString kept = dialog->previewText->GetValue();
+    Send(dialog, ID_EXPORT_APPLY);  // nothing left to write from
+    EXPECT_EQ(dialog->previewText->GetValue(), kept);
 }

@@ -1,0 +1,31 @@
+// Building the text of an export file. Files for other programs always carry a decimal point,
+// whatever the locale of the program: numbers are formatted in the C locale.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+// printf into a string with the C locale's number formatting.
+std::string kxFormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A text built piece by piece (UTF-8 inside), handed over as one wxString at the end.
+class kxTextOut {
+public:
+    kxTextOut& operator<<(const wxString& text);
+    kxTextOut& operator<<(const char* text)
+    {
+        buf_ += text;
+        return *this;
+    }
+    kxTextOut& operator<<(const std::string& text)
+    {
+        buf_ += text;
+        return *this;
+    }
+    size_t Size() const { return buf_.size(); }
+    wxString Take();
+
+private:
+    std::string buf_;
+};

@@ -1,0 +1,181 @@
+// The molecule-format writers of the export: simple XYZ, XMol XYZ, Ghemical, PDB and CML. Each
+// writes the atoms of the sorted atom list, the last entry first.
+#include "export/ExportCore.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportText.h"
+#include "model/Matrix_Ops.h"
+#include "model/mol.h"
+#include "preferences/PrefsData.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Element symbols of one writer run, looked up once per element rather than once per atom.
+class SymbolCache {
+public:
+    SymbolCache(const PrefsData* prefs, int set) : prefs_(prefs), set_(unsigned(set)) {}
+    const std::string& operator()(int type)
+    {
+        if (type < 0) type = 0;
+        if (size_t(type) >= known_.size()) {
+            known_.resize(size_t(type) + 1, false);
+            names_.resize(size_t(type) + 1);
+        }
+        if (!known_[size_t(type)]) {
+            known_[size_t(type)] = true;
+            if (prefs_) names_[size_t(type)] = prefs_->Get_AtomSymbol(type, set_).utf8_string();
+        }
+        return names_[size_t(type)];
+    }
+
+private:
+    const PrefsData* prefs_;
+    unsigned set_;
+    std::vector<bool> known_;
+    std::vector<std::string> names_;
+};
+
+// The inverse of a 4x4 matrix kept as 16 floats, read row by row; a matrix that cannot be
+// inverted leaves the identity, so the coordinates are written as they are.
+void Inverse(const float flat[16], float out[4][4])
+{
+    float in[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            in[r][c] = flat[4 * r + c];
+            out[r][c] = r == c ? 1.0f : 0.0f;
+        }
+    Matrix_Ops::invers_GLmatrix(out, in);
+}
+
+}  // namespace
+
+std::vector<kxExportCore::Visit> kxExportCore::WrittenEntries() const
+{
+    std::vector<Visit> out;
+    if (!frame) return out;
+    const int step = mol ? mol->curStep - 1 : 0;
+    const std::vector<_sortdef>& list = frame->sortList;
+    int visited = 0;
+    for (size_t e = list.size(); e-- > 0;) {
+        ++visited;
+        const kvo_atom* atom = list[e].atom;
+        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step) || !list[e].pos) continue;
+        out.push_back({atom, list[e].pos->x, list[e].pos->y, list[e].pos->z, visited});
+    }
+    return out;
+}
+
+kxWritten kxExportCore::Make_XYZFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    Prepare_Export();
+    SymbolCache sym(prefs, prefSet);
+    // The matrices and the shift are those of the document being exported.
+    const bool viewOriented = kxExportOptions::Checked(options.pbcBox[1]);
+    float inverse[4][4];
+    Inverse(viewOriented ? molecule->rotMatrix : molecule->ownCoordMat, inverse);
+    double shift[3] = {0, 0, 0};
+    if (!viewOriented)
+        for (int k = 0; k < 3; ++k) shift[k] = double(molecule->shift[k]);
+    kxTextOut text;
+    for (const Visit& v : WrittenEntries()) {
+        double p[3];
+        for (int r = 0; r < 3; ++r)
+            p[r] = double(inverse[r][0]) * v.x + double(inverse[r][1]) * v.y + double(inverse[r][2]) * v.z + shift[r];
+        text << sym(v.atom->GetType()) << kxFormatC(" %7.3f %7.3f %7.3f %d\n", p[0], p[1], p[2], v.atom->GetNum());
+    }
+    outText = text.Take();
+    return kxWritten::Text;
+}
+
+kxWritten kxExportCore::Make_XMOLFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    Prepare_Export();
+    SymbolCache sym(prefs, prefSet);
+    const std::vector<Visit> atoms = WrittenEntries();
+    const float* shift = molecule->shift;
+    kxTextOut text;
+    text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
+    int number = 0;
+    for (const Visit& v : atoms)
+        text << sym(v.atom->GetType())
+             << kxFormatC("%d  %7.3f %7.3f %7.3f\n", ++number, v.x + double(shift[0]), v.y + double(shift[1]),
+                          v.z + double(shift[2]));
+    outText = text.Take();
+    return kxWritten::Text;
+}
+
+kxWritten kxExportCore::Make_GHEMICALFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    Prepare_Export();
+    SymbolCache sym(prefs, prefSet);
+    const std::vector<Visit> atoms = WrittenEntries();
+    kxTextOut text;
+    text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
+    // The number counts every entry of the list, so an entry left out leaves a gap.
+    for (const Visit& v : atoms)
+        text << sym(v.atom->GetType()) << kxFormatC("%d  %7.3f %7.3f %7.3f\n", v.visited, v.x, v.y, v.z);
+    outText = text.Take();
+    return kxWritten::Text;
+}
+
+kxWritten kxExportCore::Make_PDBFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    Prepare_Export();
+    SymbolCache sym(prefs, prefSet);
+    const int step = mol ? mol->curStep - 1 : 0;
+    const float* shift = molecule->shift;
+    kxTextOut text;
+    text << "HEADER  " << DocumentName() << " \n";
+    text << "COMPND    " << DocumentName() << "\n";
+    text << kxFormatC("AUTHOR    Created by KORVIX %d.%d.%d\n", 2, 1, 0);
+    int serial = 0;
+    for (const Visit& v : WrittenEntries()) {
+        ++serial;
+        // Every atom gets its record, an uncharged one too; the charge goes to the occupancy
+        // field. The atom name keeps to columns 13-16, so the residue name stays in 18-20.
+        std::string name = sym(v.atom->GetType()) + std::to_string(serial);
+        if (name.size() > 4) name.resize(4);
+        std::string head = kxFormatC("ATOM %6d ", serial) + name;
+        if (head.size() < 17) head.append(17 - head.size(), ' ');
+        // Each number in its whole column field (x 31-38, y 39-46, z 47-54, occupancy 55-60): the
+        // same text as a blank and a 7-wide number, and still in its columns when it is wider.
+        const double charge = v.atom->GetCharge1(step);
+        text << head
+             << kxFormatC("UNK     1    %8.3f%8.3f%8.3f%6.2f  0.00 \n", v.x + double(shift[0]),
+                          v.y + double(shift[1]), v.z + double(shift[2]), charge);
+    }
+    text << kxFormatC("MASTER        0    0    0    0    0    0    0    0 %4d    0 %4d    0\nEND\n", serial, 0);
+    outText = text.Take();
+    return kxWritten::Text;
+}
+
+kxWritten kxExportCore::Make_CMLFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    Prepare_Export();
+    SymbolCache sym(prefs, prefSet);
+    kxTextOut text;
+    text << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            "<!DOCTYPE molecule SYSTEM \"cml.dtd\" [\n"
+            "<!ATTLIST list convention CDATA #IMPLIED>\n"
+            "]>\n"
+            "<list convention=\"JMOL-ANIMATION\">\n"
+            "<molecule id=\"FRAME0\">\n";
+    for (const Visit& v : WrittenEntries())
+        text << kxFormatC("<atom id=\"a%d\">\n<string builtin=\"elementType\">", v.visited)
+             << sym(v.atom->GetType())
+             << kxFormatC("</string>\n<coordinate3 builtin=\"xyz3\">%7.3f %7.3f %7.3f</coordinate3>\n</atom>\n", v.x,
+                          v.y, v.z);
+    text << "</molecule>\n</list>\n";
+    outText = text.Take();
+    return kxWritten::Text;
+}

@@ -1,0 +1,78 @@
+// A bare main window for the export tests: the built-in element table and readers in a fresh
+// preference folder, installed as the process's main window, with documents opened from files
+// or built atom by atom, all released at the end.
+#pragma once
+
+#include "base/kxUi.h"
+#include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxList.h"
+#include "model/MolHelp.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "support/TestSupport.h"
+
+#include <memory>
+#include <string>
+
+struct ExportWorld {
+    ExportWorld() : scoped(&core)
+    {
+        core.prefsDir = wxString(dir.path()) + "/";
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+    }
+    ~ExportWorld()
+    {
+        while (core.docList->CountItems() > 0) {
+            KorvixMolecule* d = core.docList->ItemAt(0);
+            core.docList->RemoveItem(d);
+            delete d;
+        }
+    }
+
+    // Opens a file as the program does and returns the new active document.
+    KorvixMolecule* Open(const std::string& path)
+    {
+        if (!kxCharFileOpen(&core, path, 0)) return nullptr;
+        return core.Get_Actmol();
+    }
+    // A new, empty document of one record with one step, made active.
+    KorvixMolecule* NewDocument(const wxString& name = "built")
+    {
+        auto* doc = new KorvixMolecule(&core);
+        AddRecord(doc, name);
+        core.docList->Append(doc);
+        core.canvas->actMolIndex = core.docList->ItemNr(doc);
+        core.canvas->actMol = doc;
+        return doc;
+    }
+    // Appends a record with one geometry step to a document; it becomes the current record.
+    mol* AddRecord(KorvixMolecule* doc, const wxString& name = "built")
+    {
+        auto* record = new mol;
+        doc->Init_Molec(record);
+        record->name = std::make_unique<wxString>(name);
+        auto* step = new _gstep;
+        record->steps->Append(step);
+        record->curGStep = step;
+        record->curStep = 1;
+        for (int k = 0; k < 4; ++k) record->rotQuat[k] = k == 3 ? 1.0f : 0.0f;
+        doc->mols.Append(record);
+        doc->curMol = int(doc->mols.GetCount()) - 1;
+        return record;
+    }
+    static kvo_atom* AddAtom(mol* record, int type, double x, double y, double z)
+    {
+        auto* a = new kvo_atom(type);
+        a->SetPos(x, y, z, 0);
+        a->SetNum(int(record->atoms->GetCount()) + 1);
+        record->atoms->Append(a);
+        return a;
+    }
+
+    kxScopedRecorder rec;
+    TempDir dir;
+    kxCore core;
+    kxScopedCore scoped;
+};

@@ -20,6 +20,15 @@
 #include <string>
 #include <vector>
 
+// Numbers in the fixture files have a decimal point whatever locale the suite runs under.
+inline double FixtureNumber(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    return v;
+}
+
 namespace elemtest {
 
 struct Site {
@@ -127,7 +136,7 @@ inline void FillWorking(atomL& list, const cryst& cell, const Crystal& c, bool d
 inline bool RunTest(FCrysSymCore& core, atomL* working, fcsym* cand, cryst* cell, const Verdict& v)
 {
     atomL* ext = &cand->cellAtoms;
-    const double h = std::atof(v.extra.c_str());
+    const double h = FixtureNumber(v.extra);
     if (v.test == "invers") return core.Test_Invers(working, cell, v.code) != 0;
     if (v.test == "mirror") return core.Test_Spiegelebene(working, cell, v.code);
     if (v.test == "glide") return core.Test_GleitSpiegelebene(working, cell, v.code, v.extra[0], v.extra[2] - '0');
@@ -140,7 +149,7 @@ inline bool RunTest(FCrysSymCore& core, atomL* working, fcsym* cand, cryst* cell
     if (v.test == "c41ax") return core.Test_C41_Achse(working, cell, v.code, axis, 0.5);
     if (v.test == "c42ax") return core.Test_C42_Achse(working, cell, v.code, axis, 0.5);
     if (v.test == "c43ax") return core.Test_C43_Achse(working, cell, v.code, axis, 0.5);
-    if (v.test == "c4barax") return core.Test_C4bar_Achse(working, cell, v.code, axis, std::atof(v.extra.c_str() + 1));
+    if (v.test == "c4barax") return core.Test_C4bar_Achse(working, cell, v.code, axis, FixtureNumber(v.extra.substr(1)));
     if (v.test == "rdc3") return core.Test_RD_C3(working, cell, v.code);
     if (v.test == "fdc2") return core.Test_FD_C2(working, cell, v.code);
     if (v.test == "fdc21") return core.Test_FD_C21_Achse(working, cell, v.code);

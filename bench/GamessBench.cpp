@@ -5,18 +5,10 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
+#include "ReaderBench.h"
 #include "import/Gamess_us.h"
-#include "model/AddHelp.h"
-#include "model/block_file.h"
-#include "model/mol.h"
-#include "preferences/AtomPrefs.h"
-
-#include <wx/filename.h>
 
 namespace {
 
@@ -66,22 +58,13 @@ std::string MakeOutput(int atoms, int cycles)
 void BM_GamessUSOutput(benchmark::State& state)
 {
     const std::string path = MakeOutput(200, int(state.range(0)));
-    struct stat st;
-    const long long bytes = ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
-    char folder[] = "/tmp/korvix_bench_prefs_XXXXXX";
-    if (!::mkdtemp(folder)) return;
-    ProbeDecimalSeparator();
-    kxCore core;
-    core.prefsDir = wxString(folder) + "/";
-    core.atomPrefs = std::make_unique<AtomPrefs>(&core, 0, -1);
+    const long long bytes = FileBytes(path);
+    BenchCore world;
     size_t steps = 0;
     for (auto _ : state) {
-        auto doc = std::make_unique<KorvixMolecule>(&core);
-        mol* m = doc->Init_Molec(new mol);
-        doc->mols.Append(m);
-        doc->inFile = std::make_unique<block_file>();
-        doc->inFile->ropen(path);
-        GamessUS reader(m, doc.get(), 0);
+        auto doc = std::make_unique<BenchDoc>(&world.core, path);
+        mol* m = doc->m;
+        GamessUS reader(m, &doc->doc, 0);
         steps = m->steps->GetCount();
         benchmark::DoNotOptimize(m->orbitalSets.GetCount());
         // Letting the document go is not part of reading it.
@@ -93,7 +76,6 @@ void BM_GamessUSOutput(benchmark::State& state)
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["steps"] = double(steps);
     std::remove(path.c_str());
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 BENCHMARK(BM_GamessUSOutput)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

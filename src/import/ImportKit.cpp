@@ -13,7 +13,10 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 double kxNumber(std::string_view text)
@@ -442,17 +445,23 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
 
 bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    if (!in || !in.seekg(0, std::ios::end)) {
+    // Cube files run to hundreds of megabytes: the file is mapped, not copied.
+    const int fd = ::open(path.fn_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         *error = "the file cannot be opened";
         return false;
     }
-    const std::streamoff size = in.tellg();
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
-    in.seekg(0);
-    if (size < 0 || !in.read(text.data(), std::streamsize(text.size()))) {
+    const size_t size = size_t(st.st_size);
+    void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+    ::close(fd);
+    if (size && map == MAP_FAILED) {
         *error = "the file cannot be read";
         return false;
     }
-    return kxParseCube(text, out, values, error);
+    if (map) ::madvise(map, size, MADV_SEQUENTIAL);
+    const bool ok = kxParseCube(std::string_view(static_cast<const char*>(map), size), out, values, error);
+    if (map) ::munmap(map, size);
+    return ok;
 }

@@ -12,6 +12,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The core tier never has a display, however it is started.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     const char* got = std::setlocale(LC_ALL, "");
     const char* required = std::getenv("KORVIX_REQUIRE_LOCALE");
     if (required && (!got || std::strcmp(std::setlocale(LC_NUMERIC, nullptr), required) != 0)) {

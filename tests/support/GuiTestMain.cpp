@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // GTK, fontconfig and the GL driver keep allocations until the process ends; in a sanitised build
 // their leak reports would hide real faults, so the GUI tier checks memory errors but not leaks.
@@ -18,6 +19,26 @@ class GuiTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
 };
+
+// The main window keeps its preferences in $HOME/.korvix. Many tests run in one process, so each
+// gets a fresh home of its own, as if it ran alone, and no test sees what another one saved.
+class FreshHomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        home_ = std::make_unique<TempDir>();
+        ::setenv("HOME", home_->path().c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        // Windows a test closed are destroyed at idle time, and may write their preferences then.
+        wxYield();
+        home_.reset();
+    }
+
+private:
+    std::unique_ptr<TempDir> home_;
+};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -25,9 +46,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    // The main window keeps its preferences in $HOME/.korvix: give the run a fresh home.
+    // Mesa's software GL, unless the caller chose a driver.
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     TempDir home;
     ::setenv("HOME", home.path().c_str(), 1);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "could not start the widget library (is DISPLAY set? use xvfb-run)\n");

@@ -1,21 +1,12 @@
 #include "model/AddHelp.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-bool need_coma_replace = false;
-bool need_point_replace = false;
-bool need_output_coma_replace = false;
-
-void SetNeedComaReplace(bool on) { need_coma_replace = on; }
-void SetNeedPointReplace(bool on) { need_point_replace = on; }
-void SetNeedOutputComaReplace(bool on) { need_output_coma_replace = on; }
 
 namespace {
 
@@ -189,21 +180,6 @@ void ProbeDecimalSeparator()
     std::snprintf(formatted, sizeof formatted, "%.2f", 1.75);
     need_output_coma_replace = std::strchr(formatted + 1, ',') != nullptr;
 }
-
-std::mt19937& RandomGenerator()
-{
-    static std::mt19937 generator([] {
-        std::random_device device;
-        auto now = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        std::seed_seq seq{device(), device(), now};
-        return std::mt19937(seq);
-    }());
-    return generator;
-}
-
-void SeedRandom(uint32_t seed) { RandomGenerator().seed(seed); }
-
-int RandomInt() { return static_cast<int>(RandomGenerator()() >> 1); }
 
 wxString GetRandomName(const wxString& prefix)
 {

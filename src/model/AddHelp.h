@@ -1,28 +1,17 @@
-// Number parsers, the decimal-separator flags, the program's random generator and small numeric
-// helpers.
+// Number parsers and small numeric helpers. The decimal-separator flags and the shared generator
+// they use are the process's own (src/base); this header brings them along.
 #pragma once
+
+#include "base/DecimalFlags.h"
+#include "base/Random.h"
+#include "model/veca.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
-#include <random>
 
-#include "model/veca.h"
-
-// Decimal-separator flags, decided once at start-up by ProbeDecimalSeparator():
-//   need_coma_replace        - the locale reads "1,5" but not "1.5": matof turns "." into ",";
-//   need_point_replace       - the locale reads "1.5" but not "1,5": matof turns "," into ".";
-//   need_output_coma_replace - the locale writes a decimal comma: writers turn it back into ".".
-// At most one of the first two is true. Tests change them through the setters.
-extern bool need_coma_replace;
-extern bool need_point_replace;
-extern bool need_output_coma_replace;
-void SetNeedComaReplace(bool on);
-void SetNeedPointReplace(bool on);
-void SetNeedOutputComaReplace(bool on);
-
-// Sets the three flags from the current C locale (as set by setlocale): reads "1,5" and "1.5"
-// with matof and formats 1.75 with "%.2f".
+// Sets the three decimal-separator flags (base/DecimalFlags.h) from the current C locale (as set
+// by setlocale): reads "1,5" and "1.5" with matof and formats 1.75 with "%.2f".
 void ProbeDecimalSeparator();
 
 // A real number from a text; never fails (0 for a text without a number). Accepts a decimal point
@@ -34,13 +23,6 @@ double matof(const wxString& text);
 // An integer from the start of a text in automatic base (0x.. hexadecimal, 0.. octal, else
 // decimal); 0 when there is none or it does not fit 64 bits. The decimal flags play no part.
 int64_t matoi(const wxString& text);
-
-// The program's one random-number generator. It is seeded once, unpredictably, when first used;
-// tests make it repeatable with SeedRandom.
-std::mt19937& RandomGenerator();
-void SeedRandom(uint32_t seed);
-// A value 0 .. 2147483647, the range the structure tools divide by 2147483647.0.
-int RandomInt();
 
 // A 13-character name: the first four characters of `prefix`, then characters from "a".."z" and
 // "1".."9" drawn from the shared generator.

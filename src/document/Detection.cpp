@@ -1,6 +1,6 @@
 #include "document/Detection.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "document/Korvix_molecule.h"
 
 #include "document/Detection.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/PropertyFiles.h"
 #include "model/import_func.h"

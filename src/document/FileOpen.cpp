@@ -1,7 +1,7 @@
 #include "document/FileOpen.h"
 
 #include "app/EventId.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/PropertyFiles.h"
 #include "document/kxCore.h"

@@ -1,6 +1,6 @@
 #include "document/PropertyFiles.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 
 #include <fstream>
 #include <string>

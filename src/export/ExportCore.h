@@ -5,7 +5,7 @@
 // kxExportCore on a bare kxCore.
 #pragma once
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "export/GomLine.h"
 
 #include <wx/dynarray.h>

@@ -1,6 +1,6 @@
 #include "import/ABINIT.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "model/mol.h"
 #include "import/ImportRun.h"
 #include "import/ImportKit.h"

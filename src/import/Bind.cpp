@@ -1,6 +1,6 @@
 #include "import/Bind.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "model/mol.h"
 #include "import/ImportRun.h"
 

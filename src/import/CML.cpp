@@ -1,6 +1,6 @@
 #include "import/CML.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "import/CIF.h"
 #include "import/ImportRecord.h"

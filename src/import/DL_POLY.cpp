@@ -1,7 +1,7 @@
 #include "import/DL_POLY.h"
 
 #include "document/Korvix_molecule.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "import/ImportRecord.h"
 

@@ -1,6 +1,6 @@
 #include "import/Exciting.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "import/GridFiles.h"

@@ -1,7 +1,7 @@
 #include "import/Gaussian.h"
 
 #include "base/kxUi.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"

@@ -1,6 +1,6 @@
 #include "import/SIESTA.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
 #include "import/ImportKit.h"

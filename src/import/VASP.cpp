@@ -1,6 +1,6 @@
 #include "import/VASP.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"

@@ -2,7 +2,7 @@
 #include "model/MolHelp.h"
 
 #include "model/mol.h"
-#include "volume/SliceVertex.h"
+#include "model/SliceVertex.h"
 
 namespace {
 

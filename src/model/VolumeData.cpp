@@ -1,6 +1,6 @@
 #include "model/VolumeData.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"
 #include "document/kxFrameOps.h"

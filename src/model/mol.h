@@ -18,7 +18,7 @@
 // curGStep, curFreq, curIsoDat, the pick pointers and surface (a window).
 #pragma once
 
-#include "document/FileType.h"  // data-kind bits
+#include "model/FileType.h"  // data-kind bits
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 #include "model/kvobond.h"

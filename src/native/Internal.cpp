@@ -1,6 +1,6 @@
 #include "native/Internal.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/mol.h"

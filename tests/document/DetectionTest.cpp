@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/Detection.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 
 #include <map>

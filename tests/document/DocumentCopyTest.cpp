@@ -2,7 +2,7 @@
 #include "document/DocumentCopy.h"
 
 #include "app/EventId.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"
 #include "document/kxCore.h"

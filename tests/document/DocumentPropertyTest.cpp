@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DocTestSupport.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"

@@ -3,7 +3,7 @@
 #include "DocTestSupport.h"
 #include "app/EventId.h"
 #include "document/FileOpen.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/PropertyFiles.h"
 #include "support/TestSupport.h"
 

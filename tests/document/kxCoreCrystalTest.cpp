@@ -1,5 +1,5 @@
 #include "model/CrystalFixture.h"
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/kxFrameOps.h"
 #include "model/GeometryTools.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"

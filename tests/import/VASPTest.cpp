@@ -2,7 +2,7 @@
 // from the same file (tests/data/vasp/*.expected, written by tests/data/vasp/make_fixtures.py).
 #include "import/VASP.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"

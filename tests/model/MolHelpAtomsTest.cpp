@@ -1,6 +1,6 @@
 #include "model/GeometryFixture.h"
 #include "model/GeometryTools.h"
-#include "volume/SliceVertex.h"
+#include "model/SliceVertex.h"
 
 #include <gtest/gtest.h>
 

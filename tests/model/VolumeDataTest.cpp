@@ -2,7 +2,7 @@
 // record's importer, and the read-all / draw-all pass; with real VASP files opened as documents.
 #include "model/VolumeData.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"
 #include "document/kxCore.h"

@@ -4,7 +4,7 @@
 #include "native/Internal.h"
 #include "native/SaveMol.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "base/kxUi.h"

@@ -14,7 +14,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/gui/AtomPrefsFrame.h"
 #include "preferences/PrefsData.h"
-#include "preferences/PrefsStart.h"
+#include "document/PrefsStart.h"
 
 #include "document/Korvix_molecule.h"
 #include "app/MenuInput.h"

@@ -10,7 +10,7 @@
 #include "model/AddHelp.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
-#include "preferences/PrefsStart.h"
+#include "document/PrefsStart.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/display.h>

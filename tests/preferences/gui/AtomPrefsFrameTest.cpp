@@ -2,7 +2,7 @@
 
 #include "app/gui/korvixFrame.h"
 #include "preferences/gui/AtomPrefsFrame.h"
-#include "preferences/PrefsStart.h"
+#include "document/PrefsStart.h"
 #include "support/TestSupport.h"
 
 #include <wx/app.h>

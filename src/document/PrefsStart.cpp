@@ -1,4 +1,4 @@
-#include "preferences/PrefsStart.h"
+#include "document/PrefsStart.h"
 
 #include "document/kxCore.h"
 #include "base/kxUi.h"

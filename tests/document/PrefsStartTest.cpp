@@ -2,7 +2,7 @@
 
 #include "base/kxUi.h"
 #include "preferences/PrefsFixture.h"
-#include "preferences/PrefsStart.h"
+#include "document/PrefsStart.h"
 
 #include <cstdio>
 #include <cstdlib>

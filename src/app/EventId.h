@@ -1,7 +1,12 @@
 // The program's event identifiers: menu commands, and the buttons and sliders whose events reach
 // the main window. Menus, event tables, menu state and dialogs all name commands by these values.
+// The identifiers that lower layers need live with them (document/DocumentMenuIds.h,
+// view/ViewMenuIds.h) and are brought in here, so that this header still names every command.
 // wxID_EXIT, wxID_UNDO, wxID_COPY and wxID_HELP are the widget library's own standard values.
 #pragma once
+
+#include "document/DocumentMenuIds.h"
+#include "view/ViewMenuIds.h"
 
 #include <wx/defs.h>
 
@@ -58,12 +63,6 @@ enum EventId {
     ID_LABEL_1A_ORDER = 6152,
     ID_RESTORE_ORIENTATION = 6155,
     ID_DISPLAY_STYLE_SUBMENU = 6156,
-    ID_SELSTYLE_HIDE = 6157,
-    ID_SELSTYLE_LINE = 6158,
-    ID_SELSTYLE_BALL_STICK = 6159,
-    ID_SELSTYLE_SPACEFILL = 6160,
-    ID_SELSTYLE_ATOM = 6161,
-    ID_SELSTYLE_MOD_BALL_STICK = 6162,
     ID_SHOW_ALL_ATOMS = 6163,
     ID_HIDE_ALL_LABELS = 6164,
     ID_HIDE_ALL_CHARGE1 = 6165,
@@ -113,8 +112,6 @@ enum EventId {
     ID_HANDLE_MAGMOM2 = 6209,
     ID_HANDLE_SET_LABEL = 6210,
     ID_HANDLE_MAGMOM_ARROW = 6211,
-    ID_HANDLE_SUBMENU = 6212,
-    ID_POPUP_SAVE_PICTURE = 6213,
     ID_SPECTRUM_IR = 6214,
     ID_SPECTRUM_UVVIS = 6215,
     ID_SPECTRUM_NMR = 6216,
@@ -166,36 +163,6 @@ enum EventId {
     ID_MOLECULE_INFO = 6271,
     ID_MERGE_MOLECULES = 6272,
     ID_MOLECULE_INFO_CLOSE = 6273,
-    ID_PROPS_LMTO_DOS = 6274,
-    ID_PROPS_LMTO_ADOS = 6275,
-    ID_PROPS_LMTO64_DOS = 6276,
-    ID_PROPS_LMTO_COHP = 6277,
-    ID_PROPS_LMTO_BAND = 6278,
-    ID_PROPS_FPLO_DOS = 6279,
-    ID_PROPS_FPLO_COHP = 6280,
-    ID_PROPS_FPLO_BAND = 6281,
-    ID_PROPS_LMTO_FATBAND = 6282,
-    ID_PROPS_LMTO64_FATBAND = 6283,
-    ID_PROPS_VASP_DOSCAR = 6284,
-    ID_PROPS_LOBSTER_DOE = 6285,
-    ID_PROPS_LOBSTER_FATBAND = 6286,
-    ID_PROPS_LOBSTER_COHPCAR = 6287,
-    ID_PROPS_LOBSTER_COOPCAR = 6288,
-    ID_PROPS_WIEN_DOS = 6289,
-    ID_PROPS_DFTB_DOS = 6290,
-    ID_PROPS_DFTB_BAND = 6291,
-    ID_PROPS_SIMPLE_XY = 6292,
-    ID_PROPS_XRAY = 6293,
-    ID_PROPS_NEUTRON = 6294,
-    ID_POPUP_SOLID = 6295,
-    ID_POPUP_WIREFRAME = 6296,
-    ID_POPUP_SPIN_MOMENTUM = 6297,
-    ID_POPUP_HIGHRES = 6298,
-    ID_POPUP_PREV_MOL = 6299,
-    ID_POPUP_REREAD_MOL = 6300,
-    ID_POPUP_NEXT_MOL = 6301,
-    ID_POPUP_PERSPECTIVE = 6303,
-    ID_POPUP_ORTHO = 6304,
     ID_STEREO_TOGGLE = 6305,
     ID_STEREO_RED_GREEN = 6307,
     ID_STEREO_RED_BLUE = 6308,
@@ -203,7 +170,6 @@ enum EventId {
     ID_STEREO_GREEN_RED = 6310,
     ID_STEREO_BLUE_RED = 6311,
     ID_STEREO_CYAN_RED = 6312,
-    ID_POPUP_APPLY_TO_ALL = 6313,
     ID_CLOSE_6346 = 6346,
     ID_ORBITAL_CONTROL = 6508,
     ID_MODULE_PELTO = 6564,
@@ -244,10 +210,6 @@ enum EventId {
     ID_MODULE_ESFF = 6831,
     ID_MODULE_EHT = 6832,
     ID_HANDLE_TEXT = 6838,
-    ID_PROPS_VASP_EIGENVAL = 6839,
-    ID_PROPS_BIND_BAND = 6843,
-    ID_PROPS_BIND_DOS = 6844,
-    ID_PROPS_BIND_COOP = 6845,
     ID_EXPORT_CONQUEST = 6846,
     ID_UCS_DEFINE = 6847,
     ID_UCS_MERGE = 6848,
@@ -255,9 +217,6 @@ enum EventId {
     ID_UCS_CLEAR = 6850,
     ID_NOP_6851 = 6851,
     ID_NOP_6852 = 6852,
-    ID_PROPS_SIESTA_BAND = 6853,
-    ID_PROPS_CRYSTAL_BAND = 6854,
-    ID_PROPS_CRYSTAL_DOS = 6855,
     ID_PICK_ATOM1 = 6856,
     ID_PICK_ATOM2 = 6857,
     ID_PICK_ATOM3 = 6858,
@@ -265,16 +224,11 @@ enum EventId {
     ID_PICK_ATOM5 = 6860,
     ID_ARROW_SCALE = 6861,
     ID_MAGMOM_SCALE = 6862,
-    ID_PROPS_EXCITING_BAND = 6869,
-    ID_PROPS_EXCITING_PDOS = 6870,
-    ID_PROPS_ABINIT_BAND = 6883,
-    ID_PROPS_ABINIT_DOS = 6884,
     ID_SHOW_AUX_STRUCTURE = 6885,
     ID_BRILLOUIN_ZONE = 6886,
     ID_COMPARE_MOLECULES = 6887,
     ID_MERGE_MOLECULE = 6888,
     ID_HANDLE_PLANE = 6891,
-    ID_POPUP_SELECTION_MODE = 6892,
     ID_POV_PREVIEW = 6896,
     ID_POV_CLOSE = 6898,
     ID_POV_SAVE = 6900,
@@ -285,19 +239,3 @@ enum EventId {
     ID_ELLIPSOID_STYLE_4 = 6944,
     ID_HANDLE_COLOR_ATOM = 8946,
 };
-
-// Output templates: template n (counted from 1 in loading order) has the identifier
-// ID_GOM_FIRST - 1 + n in the Generic Output submenu, bound at run time to the export handler.
-constexpr int ID_GOM_FIRST = 6947;
-constexpr int ID_GOM_LAST = 7004;
-
-// Documents: the Molecule-menu entry of the document with menu number n (counted from 0, never
-// reused in one run) has the identifier ID_MOLECULE_FIRST + n. The range lies apart from every
-// other identifier, above all from the output templates, so that choosing a document can never
-// run a template, and it is wide enough that every document of a run can be chosen.
-constexpr int ID_MOLECULE_FIRST = 20000;
-constexpr int ID_MOLECULE_LAST = 29999;
-
-inline int kxMoleculeMenuId(int menuNumber) { return ID_MOLECULE_FIRST + menuNumber; }
-inline bool kxIsMoleculeMenuId(int id) { return id >= ID_MOLECULE_FIRST && id <= ID_MOLECULE_LAST; }
-inline bool kxIsGomMenuId(int id) { return id >= ID_GOM_FIRST && id <= ID_GOM_LAST; }

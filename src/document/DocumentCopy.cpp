@@ -2,7 +2,7 @@
 // and carrying the atoms of all its records; and listing such a copy in the main window.
 #include "document/DocumentCopy.h"
 
-#include "app/EventId.h"
+#include "document/DocumentMenuIds.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"

@@ -1,6 +1,6 @@
 #include "document/FileOpen.h"
 
-#include "app/EventId.h"
+#include "document/DocumentMenuIds.h"
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/PropertyFiles.h"
@@ -94,14 +94,14 @@ wxString ChooseAndEnterFolder(const wxString& title, const wxString& pattern)
 
 }  // namespace
 
-void kxFileOpen(kxCore* core, int commandId)
+void kxFileOpen(kxCore* core, kxOpenKind kind)
 {
     wxString path = ChooseAndEnterFolder("Open Molecule", "*");
     if (path.empty()) return;
     kxFrameOps& ops = kxOps(core);
-    if (commandId == ID_FILE_LOAD_SCRIPT)
+    if (kind == kxOpenKind::Script)
         ops.ScriptOpen(path, false, wxString());
-    else if (commandId == ID_FILE_LOAD_GOM)
+    else if (kind == kxOpenKind::Template)
         ops.GOMOpen(path);
     else
         kxCharFileOpen(core, path, 0);  // runs the loaded scripts on what it lists

@@ -11,10 +11,12 @@
 class kxCore;
 class KorvixMolecule;
 
-// File > Open (6101), File > Load Script (6102), File > Load GOM (6103): asks for a file with the
-// dialog "Open Molecule" and opens, loads or reads it. A chosen file's folder becomes the working
-// folder. Loaded scripts run once on each document the open lists.
-void kxFileOpen(kxCore* core, int commandId);
+// What File > Open, File > Load Script and File > Load GOM do with the chosen file.
+enum class kxOpenKind { Structure, Script, Template };
+// File > Open, File > Load Script, File > Load GOM: asks for a file with the dialog "Open Molecule"
+// and opens, loads or reads it. A chosen file's folder becomes the working folder. Loaded scripts
+// run once on each document the open lists.
+void kxFileOpen(kxCore* core, kxOpenKind kind);
 // The same with the imposed file-type code FMT_GAMESS_US.
 void kxDetFileOpen(kxCore* core);
 

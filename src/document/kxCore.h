@@ -5,10 +5,10 @@
 // kxCore holds the main window's data members and nothing that needs a widget.
 #pragma once
 
-#include "app/EventId.h"
+#include "document/DocumentMenuIds.h"
 #include "document/ImporterRegistry.h"
+#include "document/LoadedScripts.h"
 #include "document/kxList.h"
-#include "script/ScriptFiles.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

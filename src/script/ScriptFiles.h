@@ -6,30 +6,12 @@
 // a script and writes a bare line end in a template).
 #pragma once
 
+#include "document/LoadedScripts.h"
+
 #include <wx/arrstr.h>
-#include <wx/filename.h>
 #include <wx/string.h>
 
 class kxCore;
-
-// One loaded script.
-struct _ScriptAr {
-    wxFileName file;      // the path it was loaded from
-    wxString title;       // not used
-    wxArrayString lines;  // in file order, then one empty line
-};
-
-// One loaded output template.
-struct _GomAr {
-    wxFileName file;      // name and extension of the template file (no folder)
-    wxString title;       // the first line: menu label, dialog title and the name scripts use
-    // The lines after the title in file order, then one empty line. A needs line (one holding
-    // "i(") is kept only up to its first "(".
-    wxArrayString lines;
-    bool needCrystal = false;
-    bool needMolecule = false;
-    bool needBox = false;
-};
 
 // Size of the line buffer of both readers; a line needs at most 199 bytes to be read.
 constexpr unsigned kxScriptLineBuffer = 200;

@@ -1,6 +1,6 @@
 #include "view/ViewPopup.h"
 
-#include "app/EventId.h"
+#include "view/ViewMenuIds.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 

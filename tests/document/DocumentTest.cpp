@@ -188,7 +188,7 @@ TEST(Document, CifWithThreeBlocksGivesThreeDocuments)
               "data_C\n_cell_length_a 7\natom N\n");
     w.rec.ui.fileAnswers = {path};
     wxString cwd = wxGetCwd();
-    kxFileOpen(&w.core, 6101);
+    kxFileOpen(&w.core, kxOpenKind::Structure);
     wxSetWorkingDirectory(cwd);
 
     ASSERT_EQ(w.Count(), 3);

@@ -5,6 +5,7 @@
 #include "app/gui/kxScriptHostGui.h"
 #include "export/gui/ExportDialog.h"
 #include "script/gui/GomExport.h"
+#include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
 #include "document/DocumentCopy.h"
 #include "document/FileOpen.h"

@@ -11,6 +11,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "document/PrefsStart.h"
+#include "script/ScriptFiles.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/display.h>

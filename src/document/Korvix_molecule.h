@@ -147,7 +147,7 @@ public:
     std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
     unduL undoList;                                           // undo records, owned
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
-    // The neighbour table (molhelp::Make_NTable); null until one is made.
+    // The neighbour table (kxCore::Make_NTable); null until one is made.
     std::unique_ptr<kxNeighbourTable> nTable;
     double extent[6] = {0, 0, 0, 0, 0, 0};
     double extentSize[3] = {0, 0, 0};

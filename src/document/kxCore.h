@@ -9,6 +9,9 @@
 #include "document/ImporterRegistry.h"
 #include "document/LoadedScripts.h"
 #include "document/kxList.h"
+#include "model/ElementData.h"
+#include "model/MolHelpContext.h"
+#include "preferences/PrefsHost.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -40,16 +43,12 @@ struct kxViewDoc {
     long frameCounter = 1;   // number of the next movie frame
 };
 
-// One entry of the main window's sorted atom list: the position a writer exports and the atom.
-struct _sortdef {
-    veca* pos = nullptr;
-    kvo_atom* atom = nullptr;
-};
-
-class kxCore {
+// kxCore answers what the layers below it ask of the main window: the helper object's context, the
+// element table of the atom records and the preferences' host.
+class kxCore : public kxHelperContext, public kxElementTable, public kxPrefsHost {
 public:
     kxCore();
-    virtual ~kxCore();
+    ~kxCore() override;
     kxCore(const kxCore&) = delete;
     kxCore& operator=(const kxCore&) = delete;
 
@@ -64,7 +63,7 @@ public:
     std::unique_ptr<molhelp> helper;
 
     // The background colour of the current view; false while there is no view.
-    virtual bool Get_ViewBackColor(rgbcolor* colour) const;
+    bool Get_ViewBackColor(rgbcolor* colour) const override;
 
     // The preference folder ($HOME/.korvix/prefs/, with its trailing slash); every preference
     // file name is appended to it.
@@ -127,9 +126,9 @@ public:
     // searches bonds when the current step has none (force as in molhelp::Calc_Bonds), and rebuilds
     // the cell-edge lines. A trajectory gets the defaults in every step and no bond search.
     void Do_Input_Defaults(KorvixMolecule* doc, int showMode, int force, int step);
-    // One cell-edge line per pair of cell-frame points.
-    void Calc_GitBonds(mol* m);
-    // Recounts the document's elements shown at each record's current step (azTypes, azNum).
+    // Empties and refills the document's azTypes and azNum from all its structure records: every
+    // atom of an element (number above 0) shown at its record's current step counts once for its
+    // element; elements are listed in the order of first appearance.
     void Get_AzTypes(KorvixMolecule* doc);
     // Rebuilds the atoms of a crystal from its independent atoms for the cell's display range,
     // then the frame, numbers, bonds and element counts, and redraws. Distance, angle and dihedral
@@ -137,18 +136,40 @@ public:
     void Add_Box(mol* m, cryst* cell, double margin);
     // Sets the display range back to one cell and rebuilds the box.
     void Clear_Box(mol* m);
+    // Rebuilds the atoms of the document's current structure from the independent positions of
+    // its current step: by symmetry expansion, or (preference open_molec_crys) as a plain copy;
+    // then the cell frame, the defaults and the bonds. The atoms it replaces are released.
+    void Make_Crystal(KorvixMolecule* doc);
+    // The document's neighbour table: for every pair of atoms of the current structure closer
+    // than `cutoff` at its last step (the separation folded by the box lengths when `fold`), both
+    // atoms record the other, at most 200 neighbours each.
+    void Make_NTable(KorvixMolecule* doc, double cutoff, bool fold, double boxX, double boxY, double boxZ);
     // The Cell entry of the Display menu: shows or hides the cell frame of the active document's
     // current structure, building the frame first, and returns whether it is shown now.
     bool Toggle_Cell();
+
+    // ---- what the layers below ask (kxHelperContext, kxElementTable, kxPrefsHost)
+    bool Helper_ActiveDoc(kxActiveDocFields* fields) const override;
+    double Helper_Radius(int type, int set) const override;
+    double Helper_BondDef(int type) const override;
+    int Helper_DispStyle() const override { return dispStyle; }
+    const crystprefL* Helper_SettingList() const override;
+    const std::vector<_sortdef>& Helper_SortList() const override { return sortList; }
+    const std::vector<int>& Helper_SortIndex() const override { return sortIndex; }
+    double ElementMass(int type) const override;
+    double ElementCharge(int type) const override;
+    double ElementEN(int type) const override;
+    wxString Prefs_Dir() const override { return prefsDir; }
+    void Prefs_SetDispStyle(int style) override { dispStyle = style; }
 
 private:
     kxViewDoc mainView_;
     kxViewDoc secondView_;
 };
 
-// The main window of this process, as records deep in the model reach it (element table, helper
-// object, active document). The main window installs itself at start-up; a test installs a bare
-// kxCore. Null when none is installed.
+// The main window of this process. The main window installs itself at start-up; a test installs a
+// bare kxCore. Installing a core also installs it as the element table of the atom records
+// (kxSetElementTable). Null when none is installed.
 kxCore* kxGetCore();
 // Installs `core` (not owned) and returns the previous one.
 kxCore* kxSetCore(kxCore* core);

@@ -29,25 +29,6 @@ void CountInto(std::vector<int>& counts, size_t size, Match matches, Append appe
 
 }  // namespace
 
-void kxGet_AzTypes(KorvixMolecule* document)
-{
-    if (!document) return;
-    std::vector<int>& types = document->azTypes;
-    types.clear();
-    document->azNum.clear();
-    for (const auto& record : document->mols) {
-        if (!record || !record->atoms) continue;
-        const int step = record->curStep - 1;
-        for (kvo_atom* atom : *record->atoms) {
-            if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            const int t = atom->GetType();
-            CountInto(
-                document->azNum, types.size(), [&](size_t k) { return types[k] == t; },
-                [&] { types.push_back(t); });
-        }
-    }
-}
-
 void kxGet_FAzTypes(KorvixMolecule* document, atomL* atoms, int step)
 {
     if (!document) return;

@@ -1,6 +1,6 @@
-// The atom preparation that every writer of the export shares: the species census of a document,
-// the main window's sorted atom list, and the export positions (cell coordinates counted from the
-// lower corner of the displayed block of cells).
+// The atom preparation that every writer of the export shares: the core/shell census of a document
+// (its element census is kxCore::Get_AzTypes), the main window's sorted atom list, and the export
+// positions (cell coordinates counted from the lower corner of the displayed block of cells).
 #pragma once
 
 #include "model/kvoatom.h"
@@ -11,11 +11,6 @@ class KorvixMolecule;
 class cryst;
 class kxCore;
 class mol;
-
-// Empties and refills the document's azTypes and azNum from all its structure records: every atom
-// of an element (number above 0) shown at its record's current step counts once for its element;
-// elements are listed in the order of first appearance.
-void kxGet_AzTypes(KorvixMolecule* document);
 
 // Empties and refills the document's fazTypes, fazNum and fazCS from `atoms` at the 0-based
 // `step`: every shown atom of an element counts once for its (element, core/shell kind) pair, and

@@ -169,7 +169,7 @@ void kxExportCore::ForgetDocument(KorvixMolecule* closing)
 void kxExportCore::Prepare_Export()
 {
     kxSort_Atoms(frame, molecule, false, true, true, true, false);
-    kxGet_AzTypes(molecule);
+    if (frame) frame->Get_AzTypes(molecule);
     outText.clear();
 }
 
@@ -371,7 +371,7 @@ bool kxExportCore::Run_GOM(int index)
     const _GomAr& gom = *frame->gomTemplates[size_t(index)];
     outText.clear();
     if (!molecule || !mol) return false;
-    kxGet_AzTypes(molecule);
+    frame->Get_AzTypes(molecule);
     kxSort_Atoms(frame, molecule, false, true, true, true, false);
     gomLengthFactor = 1.0;
     const int current = mol->curStep;

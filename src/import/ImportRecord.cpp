@@ -1,6 +1,7 @@
 #include "import/ImportRecord.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "model/MolHelp.h"

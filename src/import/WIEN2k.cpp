@@ -1,6 +1,7 @@
 #include "import/WIEN2k.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "import/ImportRecord.h"
 #include "model/MolHelp.h"
 

@@ -1,34 +1,20 @@
 #include "model/ElementData.h"
 
-#include "document/kxCore.h"
-#include "preferences/AtomPrefs.h"
-
 namespace {
-
-// The element table of the main window, or null while none is installed.
-const PrefsData* Table()
-{
-    const kxCore* core = kxGetCore();
-    if (!core || !core->atomPrefs) return nullptr;
-    return core->atomPrefs->prefsData.get();
+const kxElementTable* g_table = nullptr;
 }
 
-}  // namespace
+const kxElementTable* kxGetElementTable() { return g_table; }
 
-double kxElementMass(int type)
+const kxElementTable* kxSetElementTable(const kxElementTable* table)
 {
-    const PrefsData* table = Table();
-    return table ? table->Get_AtomMass(type, 0) : 0.0;
+    const kxElementTable* previous = g_table;
+    g_table = table;
+    return previous;
 }
 
-double kxElementCharge(int type)
-{
-    const PrefsData* table = Table();
-    return table ? table->Get_AtomCharge(type, 0) : 0.0;
-}
+double kxElementMass(int type) { return g_table ? g_table->ElementMass(type) : 0.0; }
 
-double kxElementEN(int type)
-{
-    const PrefsData* table = Table();
-    return table ? table->Get_AtomEN(type, 0) : 0.0;
-}
+double kxElementCharge(int type) { return g_table ? g_table->ElementCharge(type) : 0.0; }
+
+double kxElementEN(int type) { return g_table ? g_table->ElementEN(type) : 0.0; }

@@ -1,8 +1,21 @@
 // The per-element data that atoms take from the element table of preference set 0. The table
-// belongs to the preferences, reached through the main window's data (kxCore); these functions
-// are the atom records' only way to it, so the records work and are tested without a window.
-// With no element table installed every value is 0.
+// belongs to the preferences, which sit above the records; the records reach it only through the
+// kxElementTable installed here (the main window's data installs itself at start-up, a test installs
+// what it needs), so they work and are tested without a window. With no table installed every
+// value is 0.
 #pragma once
+
+class kxElementTable {
+public:
+    virtual ~kxElementTable() = default;
+    virtual double ElementMass(int type) const = 0;
+    virtual double ElementCharge(int type) const = 0;
+    virtual double ElementEN(int type) const = 0;
+};
+
+// The installed table (not owned), null for none; installing returns the previous one.
+const kxElementTable* kxGetElementTable();
+const kxElementTable* kxSetElementTable(const kxElementTable* table);
 
 double kxElementMass(int type);
 double kxElementCharge(int type);

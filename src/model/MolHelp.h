@@ -1,10 +1,13 @@
 // molhelp: the geometry helper of the program, one object made by the main window and reached as
-// its `helper`. It keeps no state between calls; it reaches the main window's data (element table,
-// active document) through `frame`. Its operations are spread over several source files of the
-// model; this header gathers them.
+// its `helper`. It keeps no state between calls; it reaches what lies above the model (element
+// radii, the active document's fields, the setting records) through its context `frame`. Its
+// operations are spread over several source files: the geometry in the model, the symmetry
+// expansion, asymmetric unit and reduction in src/symmetry beside the space-group tables; this
+// header gathers them.
 #pragma once
 
 #include "model/Matrix_Ops.h"
+#include "model/MolHelpContext.h"
 #include "model/kvoatom.h"
 #include "model/kvo_cryst.h"
 #include "model/kvocubeplane.h"
@@ -15,9 +18,7 @@
 
 #include <cstdint>
 
-class kxCore;
 class mol;
-class KorvixMolecule;
 struct crystpref;
 class crystprefL;
 struct SliceVertex;
@@ -25,9 +26,9 @@ struct _zmat;
 
 class molhelp : public Matrix_Ops {
 public:
-    explicit molhelp(kxCore* frame) : frame(frame) {}
+    explicit molhelp(kxHelperContext* frame) : frame(frame) {}
 
-    kxCore* frame;  // the main window's data, not owned
+    kxHelperContext* frame;  // the main window's data, not owned; null: none
 
     // ---- cell and Bravais matrices
     // Builds cellMat and invCellMat (and boxVec from the constants) of a cell whose box shape is 1
@@ -104,9 +105,10 @@ public:
     // structure's atom list, that structure's current-step bonds are deleted too.
     void Clear_AtomL(atomL* atoms, bool del);
 
-    // ---- what the main window supplies (MolHelpContext.cpp)
-    // The active document of the current view and its current structure record; null for none.
-    KorvixMolecule* Get_ActiveDoc() const;
+    // ---- what the context supplies (MolHelpContext.cpp)
+    // The fields of the active document of the current view (all empty for none), and its current
+    // structure record (null for none).
+    kxActiveDocFields Get_ActiveDoc() const;
     mol* Get_ActiveMol() const;
     // Element radius of a preference set, and the default bond length of set 0.
     double Get_Radius(int type, int set) const;
@@ -139,8 +141,8 @@ public:
     void Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, bool flag);
     // Replaces the lines of the current Z-matrix (which must exist) by one line per atom, measured
     // at `step`, the references chosen along the bonds found anew with the active document's
-    // preference set of the main window `frame`.
-    void Construct_ZMatrix(mol* m, kxCore* frame, int step);
+    // preference set of the context `frame` (the main window's data).
+    void Construct_ZMatrix(mol* m, kxHelperContext* frame, int step);
 
     // ---- slices (MolHelpSlice.cpp)
     int ViewSliceClipPlane(SliceVertex* verts, int n, double* plane);
@@ -159,7 +161,7 @@ public:
     bool FindAtomCombination(kvo_atom* a, kvo_atom* b, atomL* list1, atomL* list2);
     void Calc_MinAtomDist(kvo_atom* a, kvo_atom* b, double* dx, double* dy, double* dz, double* dist, cryst* cell);
 
-    // ---- space-group setting lookup (MolHelpSymmetry.cpp)
+    // ---- space-group setting lookup (src/symmetry/MolHelpSymmetry.cpp)
     // Fills the cell from the setting record of its group, origin and axis choice, rewritten for
     // the cell's axis order. A cell in a permuted order gets a private copy of the record with the
     // permuted operators and their codes; the shared record is never changed. With no record the
@@ -167,8 +169,11 @@ public:
     bool Get_NSymOpsStr(cryst* cell, int group, int* freeLengths, int* freeAngles, int origin, int axis,
                         bool alternative);
     void Check_Rhombohedral(cryst* cell);
+    // Advances the cell's origin choice (wrapping to 1), optionally shifting the independent
+    // positions of the current step; returns the new origin.
+    int Change_Origin(mol* m, bool moveAtoms, bool ask);
 
-    // ---- symmetry expansion (MolHelpSymmetry.cpp)
+    // ---- symmetry expansion (src/symmetry/MolHelpSymmetry.cpp)
     void Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, int step, bool addTranslations,
                         bool keepDuplicates, bool fillBox, bool sameElement);
     void Make_TransAtom(atomL* out, kvo_atom* atom, cryst* cell, int step, bool sameElement);
@@ -187,17 +192,15 @@ public:
     int Test_DoubleAtom(atomL* list, double x, double y, double z, double tol, int step, kvo_atom* self,
                         bool sameElement, int element);
 
-    // ---- crystal construction and unit cells (MolHelpCrystal.cpp)
-    // Rebuilds the atoms of the document's current structure from the independent positions of
-    // its current step: by symmetry expansion, or (preference open_molec_crys) as a plain copy;
-    // then the cell frame, the defaults and the bonds. The atoms it replaces are released.
-    void Make_Crystal(KorvixMolecule* doc);
+    // ---- cell frames and unit cells (MolHelpCrystal.cpp)
     // Rebuilds the cell matrices and the cell frame (pairs of pseudo-atoms of type -1 at the box
     // edges, by mol::cellMode), the frame lines, and shows the cell.
     void Create_Gitter(mol* m);
     // Appends the 12 edges of one box (cell coordinates), plus the two short face diagonals of a
     // hexagonal cell, to the frame; `clear` empties the frame first.
     void Build_Gitter(mol* m, double ux, double uy, double uz, double lx, double ly, double lz, bool clear);
+    // One cell-edge line per pair of cell-frame points, replacing the frame lines.
+    void Calc_GitBonds(mol* m);
     // Appends cell-coordinate copies of the shown atoms of `source` to `target`, then filters the
     // whole target list (range, upper faces, duplicates). A step of -1 is the current step.
     // Copies filtered out again are deleted; atoms the list held before are removed as its
@@ -206,9 +209,6 @@ public:
                           int targetStep, bool noDuplicates, bool insideOnly, bool dropUpperFaces,
                           bool sameElementOnly, bool useRelative);
     void Resort_ParentNum(atomL* list, int oldParent, int newParent);
-    // Advances the cell's origin choice (wrapping to 1), optionally shifting the independent
-    // positions of the current step; returns the new origin.
-    int Change_Origin(mol* m, bool moveAtoms, bool ask);
     static double CalcVol(const cryst* cell);
     static void r2hconv(double aR, double alphaR, double* aH, double* cH, double* volume);
     static void h2rconv(double aH, double cH, double* aR, double* alphaR, double* volume);
@@ -216,7 +216,7 @@ public:
     void Clear_SGRPos(mol* m);
     static int Eval_MinimalAtomset(atomL* list);
 
-    // ---- reduction to independent positions (MolHelpReduce.cpp)
+    // ---- reduction to independent positions (src/symmetry/MolHelpReduce.cpp)
     static int sort_lagen(const void* a, const void* b);
     // Reduces a list of positions (cell coordinates, step 0) to symmetry-independent ones under
     // the cell's operators (and its centring translations), comparing positions across the cell's
@@ -234,7 +234,7 @@ public:
     bool Make_TransAtom_Old2(atomL* out, kvo_atom* atom, double occupancy, cryst* cell, atomL* testList, int n,
                              int step);
 
-    // ---- asymmetric unit (MolHelpAsym.cpp)
+    // ---- asymmetric unit (src/symmetry/MolHelpAsym.cpp)
     // Value of one side of an asymmetric-unit inequality at a position ("1/2-x", "min(x,y)").
     static double Analyse_Expr(const veca* position, const wxString& expression);
     // Whether the position satisfies "a <= b" or "lo <= m <= hi" (tolerance on the second form).
@@ -244,11 +244,7 @@ public:
     // switched to not releasing its entries. Returns the count, 0 when the group has no record.
     int Make_ASym_Cell(atomL* atoms, cryst* cell, atomL* target, int step);
 
-    // ---- neighbour tables (MolHelpNeighbours.cpp)
-    // The document's neighbour table: for every pair of atoms of the current structure closer
-    // than `cutoff` at its last step (the separation folded by the box lengths when `fold`), both
-    // atoms record the other, at most 200 neighbours each.
-    void Make_NTable(KorvixMolecule* doc, double cutoff, bool fold, double boxX, double boxY, double boxZ);
+    // ---- neighbour lists (MolHelpNeighbours.cpp)
     // Sorts values ascending, moving the atom numbers along.
     static void Sort_Adnum(double* values, unsigned long* numbers, int n);
 

@@ -2,8 +2,6 @@
 // distance, and valence electrons.
 #include "model/MolHelp.h"
 
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "model/GeometryTools.h"
@@ -24,9 +22,10 @@ bool molhelp::Test_PBCAtom(mol* m, double x, double y, double z, unsigned int nu
     double ey = double(cell->GetOMY() - cell->GetUMY());
     double ez = double(cell->GetOMZ() - cell->GetUMZ());
     int step = m->curStep - 1;
-    const std::vector<_sortdef>& list = frame->sortList;
+    const std::vector<_sortdef>& list = frame->Helper_SortList();
+    const std::vector<int>& order = frame->Helper_SortIndex();
     for (size_t i = 0; i < list.size(); ++i) {
-        size_t index = i < frame->sortIndex.size() ? size_t(frame->sortIndex[i]) : list.size();
+        size_t index = i < order.size() ? size_t(order[i]) : list.size();
         if (index >= list.size()) continue;
         kvo_atom* a = list[index].atom;
         if (!a || a->GetType() <= 0) continue;
@@ -85,16 +84,16 @@ kvo_atom* molhelp::Atom_Is_At_Pos(veca* pos, atomL* atoms, int step, double tol)
 void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool dynamic, bool fromPick, int action,
                       double radius, double minDist, double maxDist, int bondType, rgbcolor* colour, int form)
 {
-    KorvixMolecule* doc = Get_ActiveDoc();
-    mol* m = Get_ActiveMol();
-    if (!doc || !m || !m->atoms) return;
+    const kxActiveDocFields doc = Get_ActiveDoc();
+    mol* m = doc.structure;
+    if (!m || !m->atoms) return;
     int step = m->curStep - 1;
     double min2 = minDist * minDist, max2 = maxDist * maxDist;
     auto bond = [&](kvo_atom* x, kvo_atom* y) {
         kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form);
     };
     if (fromPick) {
-        kvo_atom* p = doc->pickAtom[0];
+        kvo_atom* p = doc.firstPick;
         if (!p) return;
         const veca pp = *p->GetPosRef(step);
         for (kvo_atom* x : *m->atoms) {

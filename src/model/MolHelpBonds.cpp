@@ -3,7 +3,6 @@
 // search of the Brillouin-zone lines, bond lookup and deletion.
 #include "model/MolHelp.h"
 
-#include "document/Korvix_molecule.h"
 #include "model/mol.h"
 #include "model/GeometryTools.h"
 #include "model/SpatialGrid.h"
@@ -255,10 +254,7 @@ void molhelp::Calc_Bonds(mol* m, int force, int set, double factor, bondL* bonds
 
     int step = m->curStep - 1;
     bool vibMode = vibration;
-    if (!vibMode) {
-        KorvixMolecule* doc = Get_ActiveDoc();
-        vibMode = doc && doc->vibShown;
-    }
+    if (!vibMode) vibMode = Get_ActiveDoc().vibShown;
     if (vibMode) step = m->vibFrame;
 
     bondL* list = bonds ? bonds : m->curGStep->bonds.get();
@@ -330,10 +326,7 @@ void molhelp::Calc_Bonds(kvo_atom* atom, mol* m, int force, int set, double fact
 
     int step = m->curStep - 1;
     bool vibMode = vibration;
-    if (!vibMode) {
-        KorvixMolecule* doc = Get_ActiveDoc();
-        vibMode = doc && doc->vibShown;
-    }
+    if (!vibMode) vibMode = Get_ActiveDoc().vibShown;
     if (vibMode) step = m->vibFrame;
     bondL* list = bonds ? bonds : m->curGStep->bonds.get();
     if (m->atoms->IsEmpty()) return;
@@ -388,8 +381,7 @@ void molhelp::ReCalc_Bonds(mol* m, int stepNumber, int set, double factor)
 {
     if (!m) return;
     int step = stepNumber - 1;
-    bool vibMode = false;
-    if (KorvixMolecule* doc = Get_ActiveDoc()) vibMode = doc->vibShown;
+    const bool vibMode = Get_ActiveDoc().vibShown;
     if (vibMode) step = m->vibFrame;
     RadiusCache radius(this, set);
 

@@ -1,48 +1,23 @@
-// What molhelp takes from the main window: the active document and structure, the element table
-// and the space-group setting records. A helper without a main window (or a main window without
-// preferences) answers with none, and the element radii then count as 0.
+// What molhelp takes from its context: the active document's fields and current structure, the
+// element table and the space-group setting records. A helper without a context answers with none,
+// and the element radii then count as 0.
 #include "model/MolHelp.h"
 
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
-#include "preferences/AtomPrefs.h"
-#include "preferences/PrefsData.h"
-
-KorvixMolecule* molhelp::Get_ActiveDoc() const
+kxActiveDocFields molhelp::Get_ActiveDoc() const
 {
-    return frame ? frame->Get_Actmol() : nullptr;
+    kxActiveDocFields fields;
+    if (frame) frame->Helper_ActiveDoc(&fields);
+    return fields;
 }
 
-mol* molhelp::Get_ActiveMol() const
-{
-    KorvixMolecule* doc = Get_ActiveDoc();
-    return doc ? doc->CurMol() : nullptr;
-}
+mol* molhelp::Get_ActiveMol() const { return Get_ActiveDoc().structure; }
 
-int molhelp::Get_ActivePrefsSet() const
-{
-    KorvixMolecule* doc = Get_ActiveDoc();
-    return doc ? doc->prefsIndex : 0;
-}
+int molhelp::Get_ActivePrefsSet() const { return Get_ActiveDoc().prefsIndex; }
 
-double molhelp::Get_Radius(int type, int set) const
-{
-    if (!frame || !frame->atomPrefs || !frame->atomPrefs->prefsData) return 0.0;
-    return frame->atomPrefs->prefsData->Get_AtomRadius(type, unsigned(set < 0 ? 0 : set));
-}
+double molhelp::Get_Radius(int type, int set) const { return frame ? frame->Helper_Radius(type, set) : 0.0; }
 
-double molhelp::Get_BondDef(int type) const
-{
-    if (!frame || !frame->atomPrefs || !frame->atomPrefs->prefsData) return 0.0;
-    return frame->atomPrefs->prefsData->Get_AtomBondDef(type, 0);
-}
+double molhelp::Get_BondDef(int type) const { return frame ? frame->Helper_BondDef(type) : 0.0; }
 
-int molhelp::Get_DispStyle() const
-{
-    return frame ? frame->dispStyle : 0;
-}
+int molhelp::Get_DispStyle() const { return frame ? frame->Helper_DispStyle() : 0; }
 
-const crystprefL* molhelp::Get_SettingList() const
-{
-    return frame && frame->atomPrefs ? &frame->atomPrefs->crystPrefL : nullptr;
-}
+const crystprefL* molhelp::Get_SettingList() const { return frame ? frame->Helper_SettingList() : nullptr; }

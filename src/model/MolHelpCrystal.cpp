@@ -1,17 +1,9 @@
-// Crystal construction: the atoms of a crystal from its independent positions, the cell frame,
-// cell-coordinate copies with their filters, origin choices and the small cell formulas.
+// The cell frame and its lines, cell-coordinate copies with their filters and the small cell
+// formulas.
 #include "model/MolHelp.h"
 
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
-#include "document/kxFrameOps.h"
-#include "base/kxUi.h"
 #include "model/mol.h"
-#include "model/MarkerKeeper.h"
 #include "model/SpatialGrid.h"
-#include "preferences/AtomPrefs.h"
-#include "preferences/PrefsData.h"
-#include "symmetry/Symetry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,14 +15,8 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-// Takes every atom out of a list; they are released when the returned holder goes.
-std::vector<std::unique_ptr<kvo_atom>> TakeAtoms(atomL* list)
-{
-    std::vector<std::unique_ptr<kvo_atom>> out;
-    if (!list) return out;
-    for (size_t k = list->GetCount(); k-- > 0;) out.emplace_back(list->Detach(k));
-    return out;
-}
+// Radius scale of the cell-edge lines.
+const double kLatticeLineRadius = 1.0;
 
 // Frame bound cut to two decimals, rounded towards the cell's inside.
 double CutBound(double bound, double nudge)
@@ -40,67 +26,6 @@ double CutBound(double bound, double nudge)
 }
 
 }  // namespace
-
-void molhelp::Make_Crystal(KorvixMolecule* doc)
-{
-    mol* m = doc ? doc->CurMol() : nullptr;
-    if (!m || !m->cell || !m->atoms) return;
-    cryst* cell = m->cell.get();
-    const int s = m->curStep - 1;
-    PrefsData* prefs = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
-    preference* set = prefs ? prefs->Return_Prefs(unsigned(doc->prefsIndex < 0 ? 0 : doc->prefsIndex)) : nullptr;
-    const bool plainCopy = set && set->open_molec_crys;
-
-    if (!plainCopy) {
-        if (!m->curGStep) return;
-        kxMarkerKeeper markers(m, s);
-        Clear_Bonds(m->curGStep->bonds.get(), true);
-        auto old = TakeAtoms(m->atoms.get());
-        if (cell->symOps.IsEmpty())
-            Get_NSymOpsStr(cell, cell->GetSpaceGroup(), nullptr, nullptr, cell->GetOrigin(), cell->GetNaxis(), false);
-        Create_AtomPos(m->atoms.get(), m->curGStep->atomLagen.get(), cell, 0.001, s, true, false, true, false);
-        markers.Restore(m->atoms.get());
-        for (kvo_atom*& p : doc->pickAtom) p = nullptr;
-        doc->Drop_AtomUndo();
-        Create_Gitter(m);
-        kxOps(frame).calculateMoleculeExtents(doc);
-        if (frame) {
-            frame->Do_Input_Defaults(doc, 2, 0, 0);
-            frame->Get_AzTypes(doc);
-        }
-        return;
-    }
-
-    if (!m->curGStep) {
-        auto* step = new _gstep;
-        Init_GStep(step, nullptr);
-        m->steps->Append(step);
-        m->curGStep = m->steps->GetLast();
-    }
-    kxMarkerKeeper markers(m, s);
-    Clear_Bonds(m->curGStep->bonds.get(), true);
-    auto old = TakeAtoms(m->atoms.get());
-    int n = 1;
-    for (kvo_atom* source : *m->curGStep->atomLagen) {
-        if (!source) continue;
-        auto* a = new kvo_atom;
-        a->Copy_Atom(source, 0, 0);
-        a->SetNum(n++);
-        const veca* p = source->GetPosRef(s);
-        a->SetPos(p->x, p->y, p->z, s);
-        a->SetType(source->GetType());
-        if (source->GetCLabel()) a->SetCLabel(source->GetCLabel());
-        if (source->GetLabel() && !source->GetLabel()->empty()) a->SetLabel(source->GetLabel());
-        m->atoms->Append(a);
-    }
-    for (kvo_atom*& p : doc->pickAtom) p = nullptr;
-    doc->Drop_AtomUndo();
-    Create_Gitter(m);
-    Make_UnitCell(m->atoms.get(), cell, s);
-    markers.Restore(m->atoms.get());
-    KorvixMolecule* active = Get_ActiveDoc();
-    Calc_Bonds(m, 1, active ? active->prefsIndex : 0, 1.01, m->curGStep->bonds.get(), true, false, -1, false);
-}
 
 void molhelp::Create_Gitter(mol* m)
 {
@@ -158,8 +83,30 @@ void molhelp::Create_Gitter(mol* m)
         for (int k = 0; k < 3; ++k) c[k] = x * cell->cellMat[0][k] + y * cell->cellMat[1][k] + z * cell->cellMat[2][k];
         a->SetPos(double(c[0] + dx), double(c[1] + dy), double(c[2] + dz), 0);
     }
-    if (frame) frame->Calc_GitBonds(m);
+    Calc_GitBonds(m);
 }
+
+void molhelp::Calc_GitBonds(mol* m)
+{
+    if (!m || !m->gitterBonds) return;
+    m->gitterBonds->DeleteContents(true);
+    m->gitterBonds->Clear();
+    if (!m->gitterAtoms) return;
+    size_t n = m->gitterAtoms->GetCount();
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        kvo_atom* a = m->gitterAtoms->Item(i);
+        kvo_atom* b = m->gitterAtoms->Item(i + 1);
+        if (!a || !b || a->GetType() != -1) continue;
+        auto* line = new kvo_bond;
+        line->SetAtomi(a, false);
+        line->SetAtomj(b, false);
+        line->SetType(BOND_LATTICE_LINE);
+        line->SetRadScale(kLatticeLineRadius);
+        Calc_BondWinkel(line, 0, true);
+        m->gitterBonds->Append(line);
+    }
+}
+
 
 void molhelp::Build_Gitter(mol* m, double ux, double uy, double uz, double lx, double ly, double lz, bool clear)
 {
@@ -295,31 +242,6 @@ void molhelp::Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell
             }
         }
     }
-}
-
-int molhelp::Change_Origin(mol* m, bool moveAtoms, bool ask)
-{
-    if (!m || !m->cell) return 0;
-    cryst* cell = m->cell.get();
-    if (ask) moveAtoms = kxGetUi().AskYesNo("Transform Atompositions also?", "Question");
-    int group = std::abs(cell->GetSpaceGroup());
-    int origin = cell->GetOrigin() + 1;
-    double direction = 1;
-    int choices = group < SYMDB_ROWS ? symdb[group].originCount : 1;
-    if (origin > choices) {
-        origin = 1;
-        direction = -1;
-    }
-    cell->SetOrigin(origin);
-    if (moveAtoms && m->curGStep && m->curGStep->atomLagen && group < SYMDB_ROWS) {
-        const double* shift = symdb[group].originShift;
-        for (kvo_atom* a : *m->curGStep->atomLagen) {
-            if (!a) continue;
-            veca* p = a->GetPosRef(0);
-            a->SetPos(p->x + direction * shift[0], p->y + direction * shift[1], p->z + direction * shift[2], 0);
-        }
-    }
-    return origin;
 }
 
 double molhelp::CalcVol(const cryst* cell)

@@ -2,7 +2,6 @@
 // numbers, places and bonds.
 #include "model/MolHelp.h"
 
-#include "document/Korvix_molecule.h"
 #include "model/mol.h"
 #include "model/GeometryTools.h"
 
@@ -142,8 +141,7 @@ void molhelp::GetFullMolecule(kvo_atom* atom, atomL* out)
     mol* m = Get_ActiveMol();
     if (!m || !atom || !out) return;
     bondL scratch(true);
-    KorvixMolecule* doc = Get_ActiveDoc();
-    Calc_Bonds(m, 1, doc ? doc->prefsIndex : 0, 1.01, &scratch, true, false, BOND_SINGLE, true);
+    Calc_Bonds(m, 1, Get_ActiveDoc().prefsIndex, 1.01, &scratch, true, false, BOND_SINGLE, true);
     // The scratch bonds were recorded with their atoms; they go again below.
     atomL list1, list2;
     bondL walked(true);

@@ -124,7 +124,7 @@ void molhelp::Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, b
                              *line->refAtom3->GetPosRef(step), d, a, t);
 }
 
-void molhelp::Construct_ZMatrix(mol* m, kxCore* mainWindow, int step)
+void molhelp::Construct_ZMatrix(mol* m, kxHelperContext* mainWindow, int step)
 {
     if (!m || !m->atoms || m->nZMat < 0 || size_t(m->nZMat) >= m->zmatList.GetCount()) return;
     zmatL* z = m->zmatList.Item(size_t(m->nZMat));

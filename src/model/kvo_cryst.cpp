@@ -1,7 +1,6 @@
 #include "model/kvo_cryst.h"
 
 #include "model/Matrix_Ops.h"
-#include "symmetry/Symetry.h"
 
 #include <cstring>
 
@@ -90,8 +89,3 @@ void cryst::GetLattice(long double* a, long double* b, long double* c, long doub
     if (ga) *ga = gamma;
 }
 
-int cryst::GetReciprocalSpaceGroup() const
-{
-    if (spaceGroup < 0 || spaceGroup >= SYMDB_ROWS) return 0;
-    return symdb[spaceGroup].reciprocal;
-}

@@ -1,6 +1,6 @@
 #include "preferences/AtomPrefs.h"
 
-#include "document/kxCore.h"
+#include "preferences/PrefsHost.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "preferences/BuiltinElements.h"
@@ -28,7 +28,7 @@ wxString VersionLine() { return wxString::Format("#VERSION %d.%d.%d\n", 1, 1, 0)
 
 }  // namespace
 
-AtomPrefs::AtomPrefs(kxCore* mainWindow, int writeFlags, int set)
+AtomPrefs::AtomPrefs(kxPrefsHost* mainWindow, int writeFlags, int set)
     : setNumber(std::max(set, 0)), frame(mainWindow)
 {
     if (writeFlags > 0) Write_Start_Atom(writeFlags);
@@ -44,7 +44,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
     if (!frame) return;
     if (flags & 1) {
         PrivateFileWriter out;
-        bool ok = out.Open(frame->prefsDir + ATOM_FILE);
+        bool ok = out.Open(frame->Prefs_Dir() + ATOM_FILE);
         if (ok) {
             out.Write(ATOM_FILE_HEADER);
             out.Write("# atom-symbol radius def.angle red green blue mass defbond charge EN fullname\n");
@@ -56,7 +56,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
     }
     if (flags & 4) {
         PrivateFileWriter out;
-        bool ok = out.Open(frame->prefsDir + RELATION_FILE);
+        bool ok = out.Open(frame->Prefs_Dir() + RELATION_FILE);
         if (ok) {
             for (const char* line : CrystRelationLines()) {
                 out.Write(line);
@@ -74,7 +74,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
 void AtomPrefs::Read_AtomFile()
 {
     if (!frame) return;
-    const wxString path = frame->prefsDir + ATOM_FILE;
+    const wxString path = frame->Prefs_Dir() + ATOM_FILE;
     if (!PathExists(path)) Write_Start_Atom(1);
 
     PrefLineReader in(200);

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class kxCore;
+class kxPrefsHost;
 
 // Requests of the Options window and of start-up/quit.
 enum PrefsRequest {
@@ -91,7 +91,7 @@ public:
     // Writes the built-in files for `writeFlags` (bit 1 element file, bit 4 relation file),
     // reads the element file into set `setNumber` (writing the built-in one when it is missing,
     // upgrading a 1.0 file) and reads defaults_pref into set 0.
-    AtomPrefs(kxCore* frame, int writeFlags, int setNumber);
+    AtomPrefs(kxPrefsHost* frame, int writeFlags, int setNumber);
     ~AtomPrefs();
     AtomPrefs(const AtomPrefs&) = delete;
     AtomPrefs& operator=(const AtomPrefs&) = delete;
@@ -129,7 +129,7 @@ public:
     std::unique_ptr<PrefsData> prefsData;
     int setNumber = 0;
     crystprefL crystPrefL;
-    kxCore* frame = nullptr;
+    kxPrefsHost* frame = nullptr;
 
 private:
     void Read_AtomFile();

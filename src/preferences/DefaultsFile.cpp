@@ -9,7 +9,7 @@
 // Do_EnergyPref and ON_OFF continue on the same line.
 #include "preferences/AtomPrefs.h"
 
-#include "document/kxCore.h"
+#include "preferences/PrefsHost.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 
@@ -319,7 +319,7 @@ void AtomPrefs::Read_AppPrefs(preference* set)
     SetReaderDefaults(set);
 
     if (frame) {
-        const wxString path = frame->prefsDir + DEFAULTS_FILE;
+        const wxString path = frame->Prefs_Dir() + DEFAULTS_FILE;
         if (PathExists(path)) {
             PrefLineReader in(200);
             if (!in.Open(path)) {
@@ -415,7 +415,7 @@ void AtomPrefs::Read_AppPrefs(preference* set)
                 }
             }
         }
-        frame->dispStyle = set->display_style;
+        frame->Prefs_SetDispStyle(set->display_style);
     }
     Write_SymGroup();
 }
@@ -548,7 +548,7 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* controls)
 {
     const bool quiet = controls == nullptr;
     PrivateFileWriter out;
-    if (!out.Open(frame->prefsDir + DEFAULTS_FILE)) {
+    if (!out.Open(frame->Prefs_Dir() + DEFAULTS_FILE)) {
         kxGetUi().Message("Can not save default prefs. Please let me do it!");
         return false;
     }

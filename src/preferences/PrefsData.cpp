@@ -1,6 +1,6 @@
 #include "preferences/PrefsData.h"
 
-#include "document/kxCore.h"
+#include "preferences/PrefsHost.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void InitCurvePlot(_proppref& p)
 
 }  // namespace
 
-PrefsData::PrefsData(kxCore* mainWindow) : frame(mainWindow)
+PrefsData::PrefsData(kxPrefsHost* mainWindow) : frame(mainWindow)
 {
     auto set = std::make_unique<preference>();
     preference& p = *set;

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class kxCore;
+class kxPrefsHost;
 
 // Entries of the element table: 0 the ghost "X", 1..109 H..Mt.
 constexpr int ELEMENT_COUNT = 110;
@@ -194,7 +194,7 @@ using preferenceL = std::vector<std::unique_ptr<preference>>;
 class PrefsData {
 public:
     // Creates set 0 with the built-in defaults; the element table starts empty.
-    explicit PrefsData(kxCore* frame);
+    explicit PrefsData(kxPrefsHost* frame);
     ~PrefsData();
     PrefsData(const PrefsData&) = delete;
     PrefsData& operator=(const PrefsData&) = delete;
@@ -265,5 +265,5 @@ public:
 
     preference* defaultSet = nullptr;
     preferenceL sets;
-    kxCore* frame = nullptr;
+    kxPrefsHost* frame = nullptr;
 };

@@ -1,8 +1,6 @@
 // The asymmetric-unit inequalities of the setting records, evaluated at a position.
 #include "model/MolHelp.h"
 
-#include "document/kxCore.h"
-#include "preferences/AtomPrefs.h"
 #include "symmetry/crystpref.h"
 
 #include <wx/tokenzr.h>
@@ -125,13 +123,14 @@ bool molhelp::Analyse_AsymCell(const veca* position, const wxString& inequality,
 
 int molhelp::Make_ASym_Cell(atomL* atoms, cryst* cell, atomL* target, int step)
 {
-    if (!atoms || !cell || !frame || !frame->atomPrefs) return 0;
+    const crystprefL* settings = Get_SettingList();
+    if (!atoms || !cell || !settings) return 0;
     if (target) {
         // The list refers to atoms of `atoms`; it must never release them.
         target->Clear();
         target->DeleteContents(false);
     }
-    const crystpref* rec = frame->atomPrefs->Get_CrystPref(cell->GetSpaceGroup(), 0, 0, 0);
+    const crystpref* rec = Get_CrystPref(*settings, cell->GetSpaceGroup(), 0, 0, 0);
     if (!rec) return 0;
     int count = 0;
     for (kvo_atom* a : *atoms) {

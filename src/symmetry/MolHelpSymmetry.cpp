@@ -4,6 +4,7 @@
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/GeometryTools.h"
+#include "model/mol.h"
 #include "model/SpatialGrid.h"
 #include "symmetry/Symetry.h"
 #include "symmetry/crystpref.h"
@@ -501,6 +502,31 @@ void molhelp::Check_Rhombohedral(cryst* cell)
     double al = double(cell->GetAlpha()), be = double(cell->GetBeta()), ga = double(cell->GetGamma());
     if (std::fabs(a - b) < 0.001 && std::fabs(a - c) < 0.001 && std::fabs(al - be) < 0.01 && std::fabs(al - ga) < 0.01)
         cell->SetNaxis(1);
+}
+
+int molhelp::Change_Origin(mol* m, bool moveAtoms, bool ask)
+{
+    if (!m || !m->cell) return 0;
+    cryst* cell = m->cell.get();
+    if (ask) moveAtoms = kxGetUi().AskYesNo("Transform Atompositions also?", "Question");
+    int group = std::abs(cell->GetSpaceGroup());
+    int origin = cell->GetOrigin() + 1;
+    double direction = 1;
+    int choices = group < SYMDB_ROWS ? symdb[group].originCount : 1;
+    if (origin > choices) {
+        origin = 1;
+        direction = -1;
+    }
+    cell->SetOrigin(origin);
+    if (moveAtoms && m->curGStep && m->curGStep->atomLagen && group < SYMDB_ROWS) {
+        const double* shift = symdb[group].originShift;
+        for (kvo_atom* a : *m->curGStep->atomLagen) {
+            if (!a) continue;
+            veca* p = a->GetPosRef(0);
+            a->SetPos(p->x + direction * shift[0], p->y + direction * shift[1], p->z + direction * shift[2], 0);
+        }
+    }
+    return origin;
 }
 
 bool molhelp::Get_NSymOpsStr(cryst* cell, int group, int* freeLengths, int* freeAngles, int origin, int axis,

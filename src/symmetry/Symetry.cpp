@@ -1,6 +1,7 @@
 #include "symmetry/Symetry.h"
 
 #include "model/AddHelp.h"
+#include "model/kvo_cryst.h"
 
 #include <cctype>
 #include <cstring>
@@ -91,4 +92,13 @@ wxString Make_SymGrp(const wxString& text)
         result += (pos == 0) ? wxString(c).Upper() : wxString(c).Lower();
     }
     return result;
+}
+
+// The cell record answers from the group table here, beside the table, so that the records below
+// the symmetry layer need not see it.
+int cryst::GetReciprocalSpaceGroup() const
+{
+    const int group = GetSpaceGroup();
+    if (group < 0 || group >= SYMDB_ROWS) return 0;
+    return symdb[group].reciprocal;
 }

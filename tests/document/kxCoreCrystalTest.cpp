@@ -101,11 +101,11 @@ TEST(InputDefaults, LargeStructuresAreBondedOnlyWhenForced)
 TEST(CellEdgeLines, OneLinePerPairOfFramePoints)
 {
     StartedWorld w;
-    w.core.Calc_GitBonds(w.structure);
+    w.core.helper->Calc_GitBonds(w.structure);
     EXPECT_TRUE(w.structure->gitterBonds->IsEmpty());
     for (int i = 0; i < 6; ++i) w.structure->gitterAtoms->Append(new kvo_atom(-1, i, 0, 0));
     w.structure->gitterAtoms->Append(new kvo_atom(-1, 9, 9, 9));  // unpaired
-    w.core.Calc_GitBonds(w.structure);
+    w.core.helper->Calc_GitBonds(w.structure);
     ASSERT_EQ(w.structure->gitterBonds->GetCount(), 3u);
     kvo_bond* b = w.structure->gitterBonds->Item(1);
     EXPECT_EQ(b->GetType(), BOND_LATTICE_LINE);
@@ -114,7 +114,7 @@ TEST(CellEdgeLines, OneLinePerPairOfFramePoints)
     EXPECT_NEAR(b->GetScale(), 1.0, 1e-12);
     // A pair that does not start with a frame point gets no line.
     w.structure->gitterAtoms->Item(4)->SetType(6);
-    w.core.Calc_GitBonds(w.structure);
+    w.core.helper->Calc_GitBonds(w.structure);
     EXPECT_EQ(w.structure->gitterBonds->GetCount(), 2u);
 }
 
@@ -290,7 +290,7 @@ TEST(MakeCrystal, ExpansionOrPlainCopy)
         CrystalWorld w("rutile-136.txt");
         w.prefs().Return_Prefs(0)->open_molec_crys = plain;
         w.AddAtom(1, 0, 0, 0);  // an atom of an earlier build, replaced
-        w.core.helper->Make_Crystal(&w.doc);
+        w.core.Make_Crystal(&w.doc);
         mol* m = w.structure;
         if (plain) {
             ASSERT_EQ(m->atoms->GetCount(), 2u);

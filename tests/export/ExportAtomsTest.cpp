@@ -220,7 +220,7 @@ TEST(Census, ElementsInOrderOfFirstShownAtom)
     KorvixMolecule* doc = w.NewDocument();
     mol* r = doc->mols.Item(0);
     for (int z : {8, 14, 8, 8}) ExportWorld::AddAtom(r, z, 0, 0, 0);
-    kxGet_AzTypes(doc);
+    w.core.Get_AzTypes(doc);
     EXPECT_EQ(Ints(doc->azTypes), "8 14");
     EXPECT_EQ(Ints(doc->azNum), "3 1");
 
@@ -230,12 +230,12 @@ TEST(Census, ElementsInOrderOfFirstShownAtom)
     mol* second = w.AddRecord(doc);
     ExportWorld::AddAtom(second, 8, 0, 0, 0);
     ExportWorld::AddAtom(second, 8, 0, 0, 0);
-    kxGet_AzTypes(doc);
+    w.core.Get_AzTypes(doc);
     EXPECT_EQ(Ints(doc->azTypes), "8");
     EXPECT_EQ(Ints(doc->azNum), "5");
 
     KorvixMolecule* empty = w.NewDocument();
-    kxGet_AzTypes(empty);
+    w.core.Get_AzTypes(empty);
     EXPECT_TRUE(empty->azTypes.empty());
 }
 

@@ -551,7 +551,7 @@ TEST(NeighbourTable, PairsWithinTheCutoffFoldedByTheBox)
     w.AddAtom(8, 0.5, 5, 5);
     w.AddAtom(1, 9.7, 5, 5);   // 0.8 away across the box face
     w.AddAtom(1, 5, 5, 5);     // far from both
-    w.helper.Make_NTable(&w.doc, 1.0, true, 10, 10, 10);
+    w.core.Make_NTable(&w.doc, 1.0, true, 10, 10, 10);
     ASSERT_TRUE(w.doc.nTable);
     ASSERT_EQ(w.doc.nTable->size(), 3u);
     const auto& o = (*w.doc.nTable)[0].neighbours;
@@ -563,7 +563,7 @@ TEST(NeighbourTable, PairsWithinTheCutoffFoldedByTheBox)
     EXPECT_EQ((*w.doc.nTable)[1].neighbours.size(), 1u);
     EXPECT_TRUE((*w.doc.nTable)[2].neighbours.empty());
 
-    w.helper.Make_NTable(&w.doc, 1.0, false, 10, 10, 10);
+    w.core.Make_NTable(&w.doc, 1.0, false, 10, 10, 10);
     EXPECT_TRUE((*w.doc.nTable)[0].neighbours.empty());
 }
 

@@ -41,6 +41,3 @@ public:
 private:
     std::map<std::string, kxImporterFactory> factories_;
 };
-
-// Registers every importer that this build has (see BuiltinImporters.cpp).
-void kxRegisterBuiltinImporters(kxImporterRegistry& registry);

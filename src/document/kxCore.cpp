@@ -20,7 +20,6 @@ kxCore::kxCore() : helper(std::make_unique<molhelp>(this)), docList(std::make_un
     mainCanvas = &mainView_;
     secondCanvas = &secondView_;
     canvas = mainCanvas;
-    kxRegisterBuiltinImporters(importers);
 }
 
 kxCore::~kxCore()

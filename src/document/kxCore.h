@@ -98,7 +98,8 @@ public:
     // The main window's operations that the document layer calls (menus, title, drawing, dialogs,
     // scripts, atom tools); null: none (a bare kxCore in a test). See kxOps.
     kxFrameOps* ops = nullptr;
-    // The importers the file-type detection constructs, by name; the built-in ones from the start.
+    // The importers the file-type detection constructs, by name. Start-up (and a test that reads
+    // files) registers the built-in ones (kxRegisterBuiltinImporters, src/import).
     kxImporterRegistry importers;
     // Index of the structure to read next from a file that holds several (the GULP reader raises it).
     int fileStructIndex = 0;

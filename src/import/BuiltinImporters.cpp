@@ -1,4 +1,5 @@
-// The importers of this build, registered under the names that the detection tables use.
+#include "import/BuiltinImporters.h"
+
 #include "document/ImporterRegistry.h"
 #include "import/CIF.h"
 #include "import/CML.h"

@@ -8,6 +8,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxList.h"
+#include "import/BuiltinImporters.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
@@ -21,6 +22,7 @@ struct ExportWorld {
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+        kxRegisterBuiltinImporters(core.importers);
     }
     ~ExportWorld()
     {

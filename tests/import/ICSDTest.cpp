@@ -7,6 +7,7 @@
 
 #include "document/ImportMode.h"
 #include "document/ImporterRegistry.h"
+#include "import/BuiltinImporters.h"
 #include "model/import_func.h"
 #include "import/ExpectFile.h"
 #include "import/ICSD.h"

@@ -7,6 +7,7 @@
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "import/BuiltinImporters.h"
 #include "import/ExpectFile.h"
 #include "import/ReadStructure.h"
 #include "model/block_file.h"

@@ -8,6 +8,7 @@
 #include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/ImporterRegistry.h"
+#include "import/BuiltinImporters.h"
 #include "document/Korvix_molecule.h"
 #include "model/import_func.h"
 #include "base/kxUi.h"

@@ -9,6 +9,7 @@
 #include "document/kxFrameOps.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
+#include "import/BuiltinImporters.h"
 #include "import/VASP.h"
 #include "import/VaspExpected.h"
 #include "model/block_file.h"
@@ -134,6 +135,7 @@ TEST_P(VaspVolume, OpeningRegistersTheGridAndReadingFillsIt)
     std::string file = dir.file(c.name);
     std::filesystem::copy_file(TestData(std::string("vasp/") + c.fixture), file);
     kxCore core;
+    kxRegisterBuiltinImporters(core.importers);
     kxScopedRecorder rec;
     bool valid = false;
     KorvixMolecule doc(&core, wxString::FromUTF8(file), 0, &valid, 0, 0);
@@ -217,6 +219,7 @@ TEST(VaspXml, ProgramLineDecidesAndTheDocumentOpens)
         std::string file = dir.file("vasprun.xml");
         std::filesystem::copy_file(TestData(std::string("vasp/") + name), file);
         kxCore core;
+        kxRegisterBuiltinImporters(core.importers);
         kxScopedRecorder rec;
         bool valid = false;
         KorvixMolecule doc(&core, wxString::FromUTF8(file), 0, &valid, 0, 0);

@@ -9,6 +9,7 @@
 #include "script/ScriptReplay.h"
 #include "document/DocumentCopy.h"
 #include "document/FileOpen.h"
+#include "import/BuiltinImporters.h"
 #include "app/AppStart.h"
 #include "app/ModuleTable.h"
 #include "base/kxUi.h"
@@ -106,6 +107,7 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     frameOps_.reset(new kxFrameOpsGui(this));
     ops = frameOps_.get();
+    kxRegisterBuiltinImporters(importers);
 
     // The preference folder, the element table and the preference sets; ends the program when the
     // folder cannot be made.

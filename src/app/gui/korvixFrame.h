@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/MenuTable.h"
-#include "document/kxCore.h"
+#include "view/gui/kxViewHost.h"
 
 #include <wx/colordlg.h>
 #include <wx/frame.h>
@@ -23,7 +23,7 @@ class kxFrameOpsGui;
 class kxGLCanvas;
 class wxGLContext;
 
-class korvixFrame : public wxFrame, public kxCore {
+class korvixFrame : public wxFrame, public kxViewHost {
 public:
     korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& title, const wxPoint& pos, const wxSize& size,
                 long style = wxDEFAULT_FRAME_STYLE);
@@ -58,7 +58,7 @@ public:
     void ChooseColor(wxCommandEvent& event);
     void DetFileOpen(wxCommandEvent& event);
     void FileMerge(wxCommandEvent& event);
-    void MolClose(wxCommandEvent& event);
+    void MolClose(wxCommandEvent& event) override;
     void Speicher_Molecule_Intern(wxCommandEvent& event);
     void Speicher_Molecule_CML(wxCommandEvent& event);
     void printMolecule(wxCommandEvent& event);
@@ -66,7 +66,7 @@ public:
 
     // Makes the document at a list position the active document of the current view; null (and no
     // active document) for a position out of range.
-    KorvixMolecule* Set_Actmol(int position);
+    KorvixMolecule* Set_Actmol(int position) override;
     // Lists a copy of `source` under `name` with its own Molecule-menu entry and returns it, not
     // active (see kxCopy_Molecule); the second document is not used.
     KorvixMolecule* Copy_Molecule(KorvixMolecule* source, KorvixMolecule* ignored, const wxString& name,
@@ -94,13 +94,13 @@ public:
 
     // Redraws the current view: its active document, or the screen that says there is none; then
     // shows the frame.
-    void DrawFrame();
+    void DrawFrame() override;
     // Viewport and projection for a view of width x height pixels.
     void FrameResized(double width, double height);
     // Sets the projection kind and applies it for the current view's size.
-    void Change_Persp(bool perspective);
+    void Change_Persp(bool perspective) override;
     // Puts back the GL state that selection passes change.
-    void EnforceState();
+    void EnforceState() override;
     // Box and view size of a document.
     void calculateMoleculeExtents(KorvixMolecule* document);
     // The initial orientation of the current record: its stored one, or the document's default view.
@@ -111,17 +111,18 @@ public:
     bool Save_Picture(const wxString& path, wxBitmapType type);
     void SaveMovieFrame(const wxString& path);
     bool Get_ViewBackColor(rgbcolor* colour) const override;
+    bool IsShown() const override { return wxFrame::IsShown(); }
     // The current view as a GL view (null when there is none).
     kxGLCanvas* View() const;
 
-    wxGLContext* glContext = nullptr;  // shared by both views; made on the main view
     // Makes the main view and the view of the second window with the GL context they share, the
     // main view current; with glAttributes the views ask for double buffer, 16-bit depth and RGBA.
     void CreateViews(bool glAttributes);
     // Title of the main or the second window from the current view's active document.
     void Set_Title();
     // Where a dialog of the given outer size goes: beside the main window.
-    wxPoint Get_OptPosition(int width, int height);
+    wxPoint Get_OptPosition(int width, int height) override;
+    wxWindow* HostWindow() override { return this; }
 
 private:
     void OnCommand(wxCommandEvent& event);

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MenuState.h"
 #include "app/MenuTable.h"
+#include "view/gui/kxViewHost.h"
 
 #include <wx/app.h>
 #include <wx/string.h>
@@ -22,10 +23,10 @@ class wxMenuItem;
 // then enabled, checked and relabelled from the state of the main window and its active document.
 // Kept apart from the application object so that a test builds the real menus next to a real main
 // window without a second application.
-class kxAppMenus {
+class kxAppMenus : public kxViewMenus {
 public:
     kxAppMenus();
-    virtual ~kxAppMenus();
+    ~kxAppMenus() override;
     kxAppMenus(const kxAppMenus&) = delete;
     kxAppMenus& operator=(const kxAppMenus&) = delete;
 
@@ -34,7 +35,7 @@ public:
     wxMenu* Menu(kxMenuKey key) const { return menus_[key]; }
 
     // Recomputes which entries can be chosen, their check marks and labels.
-    void Adjust_Menus();
+    void Adjust_Menus() override;
     // A check entry for a document at the end of the Molecule menu.
     void AppendMenu(const wxString& label, int id);
     // An entry for an output template in Generic Output, bound to the export handler. False (and
@@ -57,11 +58,8 @@ public:
     wxMenu* viewingMenu = nullptr;
     wxMenu* handleMenu = nullptr;
     wxMenu* popupHandleMenu = nullptr;
-    wxMenu* viewMenu = nullptr;
     wxMenu* selectMenu = nullptr;
     wxMenu* stereoMenu = nullptr;
-    wxMenu* emptyMenu = nullptr;
-    bool drawEnabled = false;
     bool adjustingMenus = false;
     int displayArea[4] = {0, 0, 1024, 768};
     wxMenu* gomMenu = nullptr;

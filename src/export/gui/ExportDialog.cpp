@@ -1,7 +1,8 @@
 #include "export/gui/ExportDialog.h"
 
-#include "app/EventId.h"
-#include "app/gui/korvixFrame.h"
+#include "base/kxUi.h"
+#include "document/DocumentMenuIds.h"
+#include "document/gui/kxWindowHost.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,12 +10,13 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-korvixExport::korvixExport(korvixFrame* frame, KorvixMolecule* molecule, int id, bool)
-    : wxDialog(frame, wxID_ANY, "Export", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLIP_CHILDREN),
+korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool)
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, "Export", wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxCLIP_CHILDREN),
       kxExportCore(frame, molecule),
       mainFrame(frame)
 {
-    if (frame) SetPosition(frame->GetPosition() + wxPoint(20, 20));
+    if (frame) SetPosition(frame->HostWindow()->GetPosition() + wxPoint(20, 20));
     topSizer = new wxBoxSizer(wxHORIZONTAL);
     for (int button : {ID_EXPORT_SHOW_ATOMS, ID_EXPORT_APPLY, ID_EXPORT_CLOSE, ID_EXPORT_SAVE})
         Bind(wxEVT_BUTTON, &korvixExport::Export_Evt, this, button);

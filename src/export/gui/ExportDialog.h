@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class korvixFrame;
+class kxWindowHost;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
@@ -31,13 +31,13 @@ enum {
 
 class korvixExport : public wxDialog, public kxExportCore {
 public:
-    // `id` is the identifier of the export request. A Generic Output entry or an Export menu entry
-    // whose panel is built makes its panel and fills the preview; any other identifier leaves an
-    // empty dialog titled "Export" that is not shown. `direct` goes to the panels that can write
-    // at once instead of showing themselves.
-    korvixExport(korvixFrame* frame, KorvixMolecule* molecule, int id, bool direct);
+    // A child of the main window `frame`. `id` is the identifier of the export request. A Generic
+    // Output entry or an Export menu entry whose panel is built makes its panel and fills the
+    // preview; any other identifier leaves an empty dialog titled "Export" that is not shown.
+    // `direct` goes to the panels that can write at once instead of showing themselves.
+    korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool direct);
 
-    korvixFrame* mainFrame;
+    kxWindowHost* mainFrame;
     wxBoxSizer* topSizer = nullptr;
     wxTextCtrl* previewText = nullptr;
     wxButton* saveButton = nullptr;

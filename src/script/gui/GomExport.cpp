@@ -1,6 +1,6 @@
 #include "script/gui/GomExport.h"
 
-#include "app/gui/korvixFrame.h"
+#include "document/gui/kxWindowHost.h"
 #include "preferences/AtomPrefs.h"
 
 #include <wx/button.h>
@@ -8,8 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-gomExport::gomExport(korvixFrame* frame, KorvixMolecule* molecule, const wxString& title)
-    : wxDialog(frame, wxID_ANY, title, wxPoint(10, 20), wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+gomExport::gomExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title)
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxPoint(10, 20), wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       frame(frame),
       molecule(molecule),
       molHelper(frame ? frame->helper.get() : nullptr),
@@ -81,7 +81,7 @@ void gomExport::EnableButtons()
 }
 
 gomExportLine::gomExportLine(gomExport* parent, const wxString& text, int index)
-    : wxDialog(parent ? static_cast<wxWindow*>(parent->frame) : nullptr, wxID_ANY, "New Line", wxPoint(10, 10),
+    : wxDialog(parent && parent->frame ? parent->frame->HostWindow() : nullptr, wxID_ANY, "New Line", wxPoint(10, 10),
                wxSize(300, 300), wxDEFAULT_DIALOG_STYLE),
       parent(parent)
 {

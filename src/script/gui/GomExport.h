@@ -9,7 +9,7 @@
 class KorvixMolecule;
 class PrefsData;
 class gomExportLine;
-class korvixFrame;
+class kxWindowHost;
 class molhelp;
 class wxButton;
 class wxListCtrl;
@@ -26,11 +26,11 @@ enum {
 
 class gomExport : public wxDialog {
 public:
-    gomExport(korvixFrame* frame, KorvixMolecule* molecule, const wxString& title);
+    gomExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title);
     // The line dialog stays (a child of the main window) but no longer calls back.
     ~gomExport() override;
 
-    korvixFrame* frame;
+    kxWindowHost* frame;
     KorvixMolecule* molecule;
     molhelp* molHelper;
     PrefsData* prefsData;

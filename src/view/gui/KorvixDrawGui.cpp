@@ -1,6 +1,6 @@
 // A document draws itself into the current view of the main window: every structure record in
 // turn, normally, as two anaglyph passes, or as one selection pass for picking.
-#include "app/gui/korvixFrame.h"
+#include "view/gui/kxViewHost.h"
 #include "document/Korvix_molecule.h"
 #include "view/Quaternion.h"
 #include "view/ViewMath.h"
@@ -31,7 +31,7 @@ void ColourMask(const kxColorMask& m)
 void KorvixMolecule::DrawMolecule(int n)
 {
     kxGLCanvas* view = CurrentView(frame);
-    korvixFrame* main = dynamic_cast<korvixFrame*>(frame);
+    kxViewHost* main = dynamic_cast<kxViewHost*>(frame);
     if (!view || !main) return;
 
     double c[3];

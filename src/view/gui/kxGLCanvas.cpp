@@ -1,7 +1,5 @@
 #include "view/gui/kxGLCanvas.h"
 
-#include "app/gui/korvixFrame.h"
-#include "app/gui/kxApp.h"
 #include "document/Korvix_molecule.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -57,7 +55,7 @@ wxGLAttributes PixelFormat(const int* attribList)
 
 }  // namespace
 
-kxGLCanvas::kxGLCanvas(kxAppMenus* app_, wxWindow* parent, korvixFrame* frame_, const int* attribList, wxWindowID id,
+kxGLCanvas::kxGLCanvas(kxViewMenus* app_, wxWindow* parent, kxViewHost* frame_, const int* attribList, wxWindowID id,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name, double r, double g,
                        double b)
     : wxGLCanvas(parent, PixelFormat(attribList), id, pos, size, style | wxFULL_REPAINT_ON_RESIZE, name),

@@ -5,10 +5,10 @@
 // kxGLCanvasMouse.cpp.
 #pragma once
 
-#include "document/kxCore.h"
 #include "model/kvobond.h"
 #include "view/PickHits.h"
 #include "view/gui/kxGLCanvasBatch.h"
+#include "view/gui/kxViewHost.h"
 
 #include <wx/glcanvas.h>
 
@@ -19,8 +19,6 @@
 
 class KorvixMolecule;
 class kvo_atom;
-class korvixFrame;
-class kxAppMenus;
 class mol;
 class kvo_triangles;
 class kvo_cubeplanes;
@@ -53,18 +51,18 @@ enum kxDisplayList : GLuint {
 
 class kxGLCanvas : public wxGLCanvas, public kxViewDoc {
 public:
-    kxGLCanvas(kxAppMenus* app, wxWindow* parent, korvixFrame* frame, const int* attribList, wxWindowID id = -1,
+    kxGLCanvas(kxViewMenus* app, wxWindow* parent, kxViewHost* frame, const int* attribList, wxWindowID id = -1,
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
                const wxString& name = "kxGLCanvas", double r = 0.4, double g = 0.4, double b = 0.4);
     ~kxGLCanvas() override;
 
     int handlerDepth = 0;
-    kxAppMenus* app;
+    kxViewMenus* app;
     kvo_atom* movedAtom = nullptr;
     int dragLabel = 0;
     float rotMatrix[4][4];
     float invRotMatrix[4][4];
-    korvixFrame* frame;
+    kxViewHost* frame;
     int glReady = 0;
     int lastX = 0, lastY = 0, pressX = 0, pressY = 0;
 

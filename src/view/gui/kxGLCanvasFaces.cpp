@@ -1,5 +1,4 @@
 // Faces, orbitals, special objects, clipping planes and the atom colour bar of a view.
-#include "app/gui/korvixFrame.h"
 #include "document/Korvix_molecule.h"
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"

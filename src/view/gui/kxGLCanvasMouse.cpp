@@ -2,9 +2,7 @@
 // views, pick clicks and double clicks, and the popup menus.
 #include "view/gui/kxGLCanvas.h"
 
-#include "app/gui/korvixFrame.h"
-#include "app/gui/kxApp.h"
-#include "app/EventId.h"
+#include "view/ViewMenuIds.h"
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxFrameOps.h"

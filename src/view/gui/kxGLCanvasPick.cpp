@@ -6,7 +6,6 @@
 // a pass over the coordinates and a handful of spheres, whatever the size of the scene.
 #include "view/gui/kxGLCanvas.h"
 
-#include "app/gui/korvixFrame.h"
 #include "document/Korvix_molecule.h"
 #include "model/MolHelp.h"
 #include "model/kvoatom.h"

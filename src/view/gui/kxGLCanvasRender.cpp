@@ -1,6 +1,5 @@
 // The atom and bond passes of a view: corner axes, key of atom types, atoms with their arrows,
 // bonds, markers, the cell frame and the document's own bonds.
-#include "app/gui/korvixFrame.h"
 #include "document/Korvix_molecule.h"
 #include "model/Matrix_Ops.h"
 #include "preferences/AtomPrefs.h"
@@ -22,7 +21,7 @@ KorvixMolecule* kxGLCanvas::DrawnDoc() const
 
 namespace {
 
-const PrefsData* Prefs(const korvixFrame* frame)
+const PrefsData* Prefs(const kxCore* frame)
 {
     return frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
 }

@@ -1,6 +1,5 @@
 // Text passes of a view: atom labels, charges and moments, energies, free text labels, the
 // one-line message and the two screens shown when there is nothing to draw.
-#include "app/gui/korvixFrame.h"
 #include "document/Korvix_molecule.h"
 #include "model/Matrix_Ops.h"
 #include "view/ViewMath.h"

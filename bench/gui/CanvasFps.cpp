@@ -27,7 +27,7 @@ struct Scene {
     kxAppMenus menus;
     korvixFrame* frame = nullptr;
     kxGLCanvas* view = nullptr;
-    std::unique_ptr<KorvixMolecule> doc;
+    KorvixMolecule* doc = nullptr;  // listed in (owned by) the main window
 
     explicit Scene(int atoms)
     {
@@ -48,7 +48,7 @@ struct Scene {
         view->Init_GL();
         frame->perspective = false;
 
-        doc = std::make_unique<KorvixMolecule>(frame);
+        doc = new KorvixMolecule(frame);
         mol* m = new mol;
         doc->Init_Molec(m);
         doc->mols.Append(m);
@@ -100,13 +100,12 @@ struct Scene {
                     }
             grid[key(ci, cj, ck)].push_back(a);
         }
-        frame->docList->Append(doc.get());
+        frame->docList->Append(std::unique_ptr<KorvixMolecule>(doc));
         view->actMolIndex = 0;
-        kxCalculateExtents(doc.get());
+        kxCalculateExtents(doc);
     }
     ~Scene()
     {
-        frame->docList->RemoveItem(doc.get());
         menus.drawEnabled = false;
         wxGLContext* context = frame->glContext;
         frame->Destroy();

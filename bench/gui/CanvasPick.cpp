@@ -27,7 +27,7 @@ struct Scene {
     kxAppMenus menus;
     korvixFrame* frame = nullptr;
     kxGLCanvas* view = nullptr;
-    std::unique_ptr<KorvixMolecule> doc;
+    KorvixMolecule* doc = nullptr;  // listed in (owned by) the main window
 
     explicit Scene(int atoms)
     {
@@ -48,7 +48,7 @@ struct Scene {
         view->Init_GL();
         frame->perspective = false;
 
-        doc = std::make_unique<KorvixMolecule>(frame);
+        doc = new KorvixMolecule(frame);
         mol* m = new mol;
         doc->Init_Molec(m);
         doc->mols.Append(m);
@@ -100,14 +100,13 @@ struct Scene {
                     }
             grid[key(ci, cj, ck)].push_back(a);
         }
-        frame->docList->Append(doc.get());
+        frame->docList->Append(std::unique_ptr<KorvixMolecule>(doc));
         view->actMolIndex = 0;
-        view->actMol = doc.get();
-        kxCalculateExtents(doc.get());
+        view->actMol = doc;
+        kxCalculateExtents(doc);
     }
     ~Scene()
     {
-        frame->docList->RemoveItem(doc.get());
         menus.drawEnabled = false;
         wxGLContext* context = frame->glContext;
         frame->Destroy();
@@ -130,7 +129,7 @@ void BM_PickAtom(benchmark::State& state)
     for (auto _ : state) {
         const int* p = kPoints[i++ % std::size(kPoints)];
         double depth = 0.0;
-        if (scene.view->pickScene(scene.doc.get(), p[0], p[1], &depth)) ++hits;
+        if (scene.view->pickScene(scene.doc, p[0], p[1], &depth)) ++hits;
     }
     state.counters["hits"] = double(hits);
 }

@@ -389,12 +389,13 @@ KorvixMolecule* kxCopy_Molecule(kxCore* core, KorvixMolecule* source, const wxSt
                                 bool fullCopy)
 {
     if (!core || !source || !source->CurMol()) return nullptr;
-    auto* copy = new KorvixMolecule(source, onlyShown, fullCopy);
+    auto owned = std::make_unique<KorvixMolecule>(source, onlyShown, fullCopy);
+    KorvixMolecule* copy = owned.get();
     copy->Set_DisplayStyle(core->dispStyle);
     mol* rec = copy->CurMol();
     rec->menuNumber = core->nextDocNumber++;
     if (!core->docList) core->docList.reset(new kxList);
-    core->docList->Append(copy);
+    core->docList->Append(std::move(owned));
     kxFrameOps& ops = kxOps(core);
     ops.AppendMenu(name, kxMoleculeMenuId(rec->menuNumber));
     ops.Adjust_Menus();

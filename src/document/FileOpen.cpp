@@ -64,7 +64,7 @@ void List(kxCore* core, std::unique_ptr<KorvixMolecule> doc, const wxString& lab
     rec->menuNumber = core->nextDocNumber;
     if (structure) d->Set_DisplayStyle(core->dispStyle);
     if (!core->docList) core->docList.reset(new kxList);
-    core->docList->Append(doc.release());
+    core->docList->Append(std::move(doc));
     if (core->canvas) {
         core->canvas->actMolIndex = core->docList->CountItems() - 1;
         core->canvas->actMol = d;

@@ -6,6 +6,8 @@
 #include "model/veca.h"
 #include "preferences/AtomPrefs.h"
 
+#include <algorithm>
+
 namespace {
 kxCore* g_core = nullptr;
 
@@ -24,6 +26,10 @@ kxCore::kxCore() : helper(std::make_unique<molhelp>(this)), docList(std::make_un
 
 kxCore::~kxCore()
 {
+    // The documents still open go first, while everything they may look at is still here. The
+    // windows that showed them and the main window's operations are gone already: nobody is told.
+    ops = nullptr;
+    if (docList) docList->Clear();
     if (kxGetElementTable() == this) kxSetElementTable(nullptr);
     if (g_core == this) g_core = nullptr;
 }
@@ -46,6 +52,62 @@ bool kxCore::Get_ViewBackColor(rgbcolor* colour) const
 KorvixMolecule* kxCore::Get_Actmol() const
 {
     return canvas && docList ? docList->ItemAt(canvas->actMolIndex) : nullptr;
+}
+
+// ---------------------------------------------------------------- closing documents
+
+int kxCore::SubscribeDocClosing(DocClosingFn fn)
+{
+    if (!fn) return 0;
+    const int subscription = nextSubscription_++;
+    docClosing_.emplace_back(subscription, std::move(fn));
+    return subscription;
+}
+
+void kxCore::UnsubscribeDocClosing(int subscription)
+{
+    for (auto& entry : docClosing_)
+        if (entry.first == subscription) entry.second = nullptr;
+    // While a notification runs its list stays as it is; the cleared entry goes when it ends.
+    if (notifying_ == 0) DropClearedSubscriptions();
+}
+
+void kxCore::DropClearedSubscriptions()
+{
+    docClosing_.erase(std::remove_if(docClosing_.begin(), docClosing_.end(),
+                                     [](const std::pair<int, DocClosingFn>& entry) { return !entry.second; }),
+                      docClosing_.end());
+}
+
+void kxCore::NotifyDocClosing(KorvixMolecule* doc)
+{
+    if (!doc) return;
+    ++notifying_;
+    // Only those subscribed when the notification starts are told, each unless it was
+    // unsubscribed meanwhile (by itself or by another subscriber).
+    const size_t count = docClosing_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!docClosing_[i].second) continue;
+        DocClosingFn fn = docClosing_[i].second;  // a copy: the entry may be cleared while it runs
+        fn(doc);
+    }
+    if (--notifying_ == 0) DropClearedSubscriptions();
+}
+
+std::unique_ptr<KorvixMolecule> kxCore::Remove_Document(KorvixMolecule* doc)
+{
+    if (!doc || !docList) return nullptr;
+    bool listed = false;
+    for (int i = 0; i < docList->CountItems() && !listed; ++i) listed = docList->ItemAt(i) == doc;
+    if (!listed) return nullptr;
+    NotifyDocClosing(doc);
+    std::unique_ptr<KorvixMolecule> owned = docList->RemoveItem(doc);
+    for (kxViewDoc* view : {mainCanvas, secondCanvas, canvas}) {
+        if (!view || view->actMol != doc) continue;
+        view->actMol = nullptr;
+        view->actMolIndex = -1;
+    }
+    return owned;
 }
 
 // ---------------------------------------------------------------- what the layers below ask

@@ -16,6 +16,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -73,8 +75,23 @@ public:
     // records (atomPrefs->crystPrefL); made at start-up by Start_Prefs.
     std::unique_ptr<AtomPrefs> atomPrefs;
 
-    std::unique_ptr<kxList> docList;      // the open documents; the documents are not owned
+    std::unique_ptr<kxList> docList;      // the open documents, owned
     int nextDocNumber = 0;                // Molecule-menu number of the next new document
+
+    // ---- the "document closing" notification
+    // A window that holds a document subscribes and is told, before the document goes, that it
+    // closes: it hides and lets go of it. Subscribing returns the number that unsubscribes.
+    // Subscribing or unsubscribing from inside a notification is safe; a subscriber added then is
+    // not told of the document closing at that moment.
+    using DocClosingFn = std::function<void(KorvixMolecule* doc)>;
+    int SubscribeDocClosing(DocClosingFn fn);
+    void UnsubscribeDocClosing(int subscription);
+    // Tells every subscriber that `doc` closes.
+    void NotifyDocClosing(KorvixMolecule* doc);
+    // Closes a listed document: tells the subscribers, takes it off the list, makes the views
+    // that show it show nothing, and hands it to the caller (null, and nothing told, when it is not
+    // listed). Positions of the documents after it move down by one.
+    std::unique_ptr<KorvixMolecule> Remove_Document(KorvixMolecule* doc);
 
     bool showSelection = true;            // selected atoms are marked in the view
     bool linkWindows = false;             // the second view follows the rotation of the main view
@@ -166,6 +183,10 @@ public:
 private:
     kxViewDoc mainView_;
     kxViewDoc secondView_;
+    std::vector<std::pair<int, DocClosingFn>> docClosing_;  // cleared entries wait for the end of a notification
+    int nextSubscription_ = 1;
+    int notifying_ = 0;  // depth of running notifications
+    void DropClearedSubscriptions();
 };
 
 // The main window of this process. The main window installs itself at start-up; a test installs a

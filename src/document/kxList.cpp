@@ -1,38 +1,24 @@
 #include "document/kxList.h"
 
-#include <new>
+#include "document/Korvix_molecule.h"
 
-kxList::~kxList()
-{
-    while (head) {
-        kxListNode* next = head->next;
-        delete head;
-        head = next;
-    }
-}
+kxList::kxList() = default;
 
-int kxList::Append(KorvixMolecule* document)
+kxList::~kxList() { Clear(); }
+
+int kxList::Append(std::unique_ptr<KorvixMolecule> document)
 {
-    auto* node = new (std::nothrow) kxListNode;
-    if (!node) return 0;
-    node->item = document;
-    if (!head) {
-        head = node;
-    } else {
-        kxListNode* last = head;
-        while (last->next) last = last->next;
-        last->next = node;
-    }
-    ++count;
+    if (!document) return 0;
+    items_.push_back(std::move(document));
     return 1;
 }
 
 int kxList::ItemNr(KorvixMolecule* document) const
 {
-    // The last node is never compared: both it and an unlisted document give count - 1.
+    // The last entry is never compared: both it and an unlisted document give count - 1.
     int position = 0;
-    for (const kxListNode* node = head; node && node->next; node = node->next) {
-        if (node->item == document) break;
+    for (size_t i = 0; i + 1 < items_.size(); ++i) {
+        if (items_[i].get() == document) break;
         ++position;
     }
     return position;
@@ -40,25 +26,30 @@ int kxList::ItemNr(KorvixMolecule* document) const
 
 KorvixMolecule* kxList::ItemAt(int n) const
 {
-    if (n < 0 || n >= count) return nullptr;
-    const kxListNode* node = head;
-    for (int i = 0; i < n; ++i) node = node->next;
-    return node->item;
+    if (n < 0 || n >= CountItems()) return nullptr;
+    return items_[size_t(n)].get();
 }
 
-int kxList::RemoveItem(KorvixMolecule* document)
+std::unique_ptr<KorvixMolecule> kxList::RemoveItem(KorvixMolecule* document)
 {
-    if (!document || count <= 0 || !head) return 0;
-    kxListNode* previous = nullptr;
-    for (kxListNode* node = head; node; previous = node, node = node->next) {
-        if (node->item != document) continue;
-        if (previous)
-            previous->next = node->next;
-        else
-            head = node->next;
-        delete node;
-        --count;
-        return 1;
+    if (!document) return nullptr;
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (it->get() != document) continue;
+        std::unique_ptr<KorvixMolecule> out = std::move(*it);
+        items_.erase(it);
+        return out;
     }
-    return 0;
+    return nullptr;
+}
+
+std::unique_ptr<KorvixMolecule> kxList::RemoveItem(int n) { return RemoveItem(ItemAt(n)); }
+
+void kxList::Clear()
+{
+    // One at a time from the end, so that a document going away never sees a half-emptied list.
+    while (!items_.empty()) {
+        std::unique_ptr<KorvixMolecule> last = std::move(items_.back());
+        items_.pop_back();
+        last.reset();
+    }
 }

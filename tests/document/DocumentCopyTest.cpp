@@ -8,6 +8,7 @@
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
+#include "support/DocumentSupport.h"
 #include "model/mol.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ kvo_bond* Bond(mol* m, kvo_atom* a, kvo_atom* b)
 struct Source {
     kxCore core;
     RecordingOps ops;
-    KorvixMolecule doc{&core};
+    KorvixMolecule& doc = ListNewDocument(core);
     mol* first;
     mol* second;
     Source()
@@ -278,8 +279,6 @@ TEST(DocumentCopy, CopyMoleclTakesElementSettingsAndListIds)
 TEST(DocumentCopy, ListedWithTheNextMenuNumberButNotMadeActive)
 {
     Source src;
-    src.core.docList.reset(new kxList);
-    src.core.docList->Append(&src.doc);
     src.core.canvas->actMolIndex = 0;
     src.core.canvas->actMol = &src.doc;
     src.core.nextDocNumber = 7;
@@ -297,9 +296,6 @@ TEST(DocumentCopy, ListedWithTheNextMenuNumberButNotMadeActive)
     EXPECT_EQ(src.ops.adjusted, 1);
     EXPECT_EQ(src.core.canvas->actMolIndex, 0);
     EXPECT_EQ(src.core.canvas->actMol, &src.doc);
-    src.core.docList->RemoveItem(copy);
-    src.core.docList->RemoveItem(&src.doc);
-    delete copy;
 }
 
 }  // namespace

@@ -83,15 +83,6 @@ struct Window {
         });
         core.importers.Register("cif", [](const kxImportArgs& a) { return new FakeCif(a.target, a.doc); });
     }
-    ~Window()
-    {
-        if (core.docList)
-            while (core.docList->CountItems() > 0) {
-                KorvixMolecule* d = core.docList->ItemAt(0);
-                core.docList->RemoveItem(d);
-                delete d;
-            }
-    }
     std::unique_ptr<KorvixMolecule> Open(const std::string& name, const std::string& text, bool* valid)
     {
         WriteFile(dir.file(name), text);
@@ -285,9 +276,7 @@ TEST(Document, PropertyFileWithAndWithoutItsStructure)
     EXPECT_EQ(w.core.curProperty, w.Doc(0)->propWindow.get());
 
     // Closing the document takes its own window with it, and only that.
-    KorvixMolecule* d = w.Doc(0);
-    w.core.docList->RemoveItem(d);
-    delete d;
+    w.core.Remove_Document(w.Doc(0));
     EXPECT_EQ(w.core.curProperty, nullptr);
 
     kxCharFileOpen(&w.core, w.dir.file("alone/DOSCAR"), 0);

@@ -1,62 +1,79 @@
 #include <gtest/gtest.h>
 
+#include "document/Korvix_molecule.h"
 #include "document/kxList.h"
 
-#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
-// Documents are only ever compared by address here.
-KorvixMolecule* Doc(int n) { return reinterpret_cast<KorvixMolecule*>(static_cast<std::uintptr_t>(0x1000 * n)); }
+
+// Appends n new documents and returns them in list order.
+std::vector<KorvixMolecule*> Fill(kxList& list, int n)
+{
+    std::vector<KorvixMolecule*> docs;
+    for (int i = 0; i < n; ++i) {
+        auto doc = std::make_unique<KorvixMolecule>(nullptr);
+        docs.push_back(doc.get());
+        EXPECT_EQ(list.Append(std::move(doc)), 1);
+    }
+    return docs;
+}
+
 }  // namespace
 
 TEST(kxList, EmptyList)
 {
     kxList list;
+    KorvixMolecule outsider(nullptr);
     EXPECT_EQ(list.CountItems(), 0);
     EXPECT_EQ(list.ItemAt(0), nullptr);
-    EXPECT_EQ(list.ItemNr(Doc(1)), 0);
-    EXPECT_EQ(list.RemoveItem(Doc(1)), 0);
-    EXPECT_EQ(list.RemoveItem(0), 0);
-    EXPECT_EQ(list.RemoveItem(nullptr), 0);
+    EXPECT_EQ(list.ItemNr(&outsider), 0);
+    EXPECT_EQ(list.RemoveItem(&outsider), nullptr);
+    EXPECT_EQ(list.RemoveItem(0), nullptr);
+    EXPECT_EQ(list.RemoveItem(nullptr), nullptr);
+    EXPECT_EQ(list.Append(nullptr), 0);
+    EXPECT_EQ(list.CountItems(), 0);
 }
 
 TEST(kxList, PositionsAndLookups)
 {
     kxList list;
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(list.Append(Doc(i)), 1);
+    const std::vector<KorvixMolecule*> d = Fill(list, 3);
+    KorvixMolecule outsider(nullptr);
     EXPECT_EQ(list.CountItems(), 3);
-    EXPECT_EQ(list.ItemAt(1), Doc(2));
-    EXPECT_EQ(list.ItemNr(Doc(3)), 2);
-    EXPECT_EQ(list.ItemNr(Doc(4)), 2);  // not listed: the last position
+    EXPECT_EQ(list.ItemAt(1), d[1]);
+    EXPECT_EQ(list.ItemNr(d[2]), 2);
+    EXPECT_EQ(list.ItemNr(&outsider), 2);  // not listed: the last position
     EXPECT_EQ(list.ItemAt(3), nullptr);
     EXPECT_EQ(list.ItemAt(-1), nullptr);
 }
 
-TEST(kxList, RemovingClosesUp)
+TEST(kxList, RemovingClosesUpAndHandsTheDocumentBack)
 {
     kxList list;
-    for (int i = 1; i <= 4; ++i) list.Append(Doc(i));
-    EXPECT_EQ(list.RemoveItem(Doc(1)), 1);  // the head moves on
-    EXPECT_EQ(list.ItemAt(0), Doc(2));
-    EXPECT_EQ(list.RemoveItem(2), 1);       // the last: position 2 is Doc(4)
+    const std::vector<KorvixMolecule*> d = Fill(list, 4);
+    std::unique_ptr<KorvixMolecule> head = list.RemoveItem(d[0]);  // the head moves on
+    EXPECT_EQ(head.get(), d[0]);
+    EXPECT_EQ(list.ItemAt(0), d[1]);
+    EXPECT_EQ(list.RemoveItem(2).get(), d[3]);  // the last: position 2 is the fourth
     EXPECT_EQ(list.CountItems(), 2);
-    EXPECT_EQ(list.ItemAt(1), Doc(3));
+    EXPECT_EQ(list.ItemAt(1), d[2]);
     EXPECT_EQ(list.ItemAt(2), nullptr);
-    EXPECT_EQ(list.RemoveItem(Doc(9)), 0);
-    EXPECT_EQ(list.RemoveItem(nullptr), 0);
+    EXPECT_EQ(list.RemoveItem(head.get()), nullptr);  // no longer listed
     EXPECT_EQ(list.CountItems(), 2);
-    list.Append(Doc(5));
-    EXPECT_EQ(list.ItemAt(2), Doc(5));
+    list.Append(std::move(head));
+    EXPECT_EQ(list.ItemAt(2), d[0]);
 }
 
-TEST(kxList, DuplicateRemovedOncePerCall)
+TEST(kxList, DocumentsStillListedGoWithTheList)
 {
-    kxList list;
-    list.Append(Doc(1));
-    list.Append(Doc(2));
-    list.Append(Doc(1));
-    EXPECT_EQ(list.ItemNr(Doc(1)), 0);
-    EXPECT_EQ(list.RemoveItem(Doc(1)), 1);
-    EXPECT_EQ(list.CountItems(), 2);
-    EXPECT_EQ(list.ItemAt(1), Doc(1));
+    // Each document is destroyed exactly once: the sanitizer build reports a second delete and
+    // a leak.
+    auto list = std::make_unique<kxList>();
+    Fill(*list, 3);
+    list->Clear();
+    EXPECT_EQ(list->CountItems(), 0);
+    Fill(*list, 2);
+    list.reset();
 }

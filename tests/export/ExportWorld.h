@@ -1,6 +1,6 @@
 // A bare main window for the export tests: the built-in element table and readers in a fresh
 // preference folder, installed as the process's main window, with documents opened from files
-// or built atom by atom, all released at the end.
+// or built atom by atom; the documents go with the main window's data.
 #pragma once
 
 #include "base/kxUi.h"
@@ -12,6 +12,7 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
+#include "support/DocumentSupport.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -24,14 +25,6 @@ struct ExportWorld {
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
         kxRegisterBuiltinImporters(core.importers);
     }
-    ~ExportWorld()
-    {
-        while (core.docList->CountItems() > 0) {
-            KorvixMolecule* d = core.docList->ItemAt(0);
-            core.docList->RemoveItem(d);
-            delete d;
-        }
-    }
 
     // Opens a file as the program does and returns the new active document.
     KorvixMolecule* Open(const std::string& path)
@@ -42,9 +35,8 @@ struct ExportWorld {
     // A new, empty document of one record with one step, made active.
     KorvixMolecule* NewDocument(const wxString& name = "built")
     {
-        auto* doc = new KorvixMolecule(&core);
+        KorvixMolecule* doc = &ListNewDocument(core);
         AddRecord(doc, name);
-        core.docList->Append(doc);
         core.canvas->actMolIndex = core.docList->ItemNr(doc);
         core.canvas->actMol = doc;
         return doc;

@@ -10,16 +10,16 @@
 #include "model/MolHelp.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "support/DocumentSupport.h"
 #include "support/TestSupport.h"
 
 #include <memory>
 
 struct GeometryWorld {
-    GeometryWorld() : scoped(&core), helper(&core), doc(&core)
+    GeometryWorld() : scoped(&core), helper(&core), doc(ListNewDocument(core))
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        core.docList->Append(&doc);
         core.canvas->actMolIndex = core.docList->ItemNr(&doc);
         core.canvas->actMol = &doc;
         structure = new mol;
@@ -28,7 +28,6 @@ struct GeometryWorld {
         doc.curMol = 0;
         NewStep();
     }
-    ~GeometryWorld() { core.docList->RemoveItem(&doc); }
 
     // Appends a geometry step and makes it current.
     _gstep* NewStep()
@@ -55,6 +54,6 @@ struct GeometryWorld {
     kxCore core;
     kxScopedCore scoped;
     molhelp helper;
-    KorvixMolecule doc;
+    KorvixMolecule& doc;  // listed in core
     mol* structure = nullptr;
 };

@@ -140,6 +140,9 @@ korvixFrame::~korvixFrame()
 {
     ops = nullptr;
     Quit_Prefs(this);
+    // The window tree (views, the second window, dialogs) goes first, while the data its windows
+    // read is whole: left to ~wxWindow, it would go after kxCore, a base of this window, is gone.
+    DestroyChildren();
     if (kxGetCore() == this) kxSetCore(nullptr);
     if (app) app->MainWindowGone(this);
 }
@@ -205,12 +208,8 @@ void korvixFrame::MolClose(wxCommandEvent&)
     const int n = docList->CountItems();
     const int next = (a == n - 1) ? (n > 1 ? 0 : -1) : n - 2;
     if (app) app->RemoveMenu(a + kxMoleculeMenuFixedEntries);
-    docList->RemoveItem(doc);
-    // The second view must not keep a document that is going away.
-    if (secondCanvas != canvas && secondCanvas->actMol == doc) {
-        secondCanvas->actMol = nullptr;
-        secondCanvas->actMolIndex = -1;
-    }
+    // Neither view keeps the document that is going away; it goes at the end of this handler.
+    std::unique_ptr<KorvixMolecule> closing = Remove_Document(doc);
     canvas->actMolIndex = -1;
     canvas->actMol = nullptr;
     Set_Actmol(next);
@@ -227,7 +226,6 @@ void korvixFrame::MolClose(wxCommandEvent&)
         editor->second->Destroy();
         gomDialogs_.erase(editor);
     }
-    delete doc;
 }
 
 void korvixFrame::FileMerge(wxCommandEvent&)

@@ -29,7 +29,7 @@ protected:
         for (int i = 0; i < atoms; ++i) r->atoms->Append(new kvo_atom());
         r->menuNumber = frame->nextDocNumber++;
         doc->mols.Append(r);
-        frame->docList->Append(doc);
+        frame->docList->Append(std::unique_ptr<KorvixMolecule>(doc));
         menus.AppendMenu(name, kxMoleculeMenuId(r->menuNumber));
         frame->Set_Actmol(frame->docList->CountItems() - 1);
         return doc;
@@ -38,16 +38,6 @@ protected:
     bool CheckedInMenu(KorvixMolecule* doc)
     {
         return menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(doc)->menuNumber))->IsChecked();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            while (KorvixMolecule* doc = frame->docList->ItemAt(0)) {
-                frame->docList->RemoveItem(doc);
-                delete doc;
-            }
-        }
-        MainWindow::TearDown();
     }
 };
 

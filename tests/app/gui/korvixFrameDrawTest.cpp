@@ -30,10 +30,6 @@ protected:
                     v->actMolIndex = -1;
                     v->actMol = nullptr;
                 }
-            while (KorvixMolecule* doc = frame->docList->ItemAt(0)) {
-                frame->docList->RemoveItem(doc);
-                delete doc;
-            }
         }
         wxGLContext* context = frame ? frame->glContext : nullptr;
         MainWindow::TearDown();

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -59,13 +60,13 @@ protected:
         view->MakeCurrent();
         view->Init_GL();
         frame->perspective = false;
-        frame->docList->Append(&doc);
+        frame->docList->Append(std::move(unlisted_));
         view->actMolIndex = 0;
     }
     void TearDown() override
     {
         doc.Stop();
-        frame->docList->RemoveItem(&doc);
+        unlisted_ = frame->docList->RemoveItem(&doc);
         menus.drawEnabled = false;
         wxGLContext* context = frame->glContext;
         frame->Destroy();
@@ -177,7 +178,9 @@ protected:
     kxAppMenus menus;
     korvixFrame* frame = nullptr;
     kxGLCanvas* view = nullptr;
-    KorvixMolecule doc{nullptr};
+    // The document, held here while it is not listed in the main window's document list.
+    std::unique_ptr<KorvixMolecule> unlisted_ = std::make_unique<KorvixMolecule>(nullptr);
+    KorvixMolecule& doc = *unlisted_;
     std::vector<unsigned char> pixels;
 };
 

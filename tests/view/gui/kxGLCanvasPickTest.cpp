@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ protected:
         doc.running = false;
         doc.Stop();
         if (view->HasCapture()) view->ReleaseMouse();
-        if (shown) frame->docList->RemoveItem(&doc);
+        if (shown) unlisted_ = frame->docList->RemoveItem(&doc);
         menus.drawEnabled = false;
         wxGLContext* context = frame->glContext;
         frame->Destroy();
@@ -80,7 +81,7 @@ protected:
     // Shows the document in the view.
     void Show()
     {
-        frame->docList->Append(&doc);
+        frame->docList->Append(std::move(unlisted_));
         view->actMolIndex = 0;
         view->actMol = &doc;
         shown = true;
@@ -165,7 +166,9 @@ protected:
     kxAppMenus menus;
     korvixFrame* frame = nullptr;
     kxGLCanvas* view = nullptr;
-    KorvixMolecule doc{nullptr};
+    // The document, held here while it is not listed in the main window's document list.
+    std::unique_ptr<KorvixMolecule> unlisted_ = std::make_unique<KorvixMolecule>(nullptr);
+    KorvixMolecule& doc = *unlisted_;
     bool shown = false;
 };
 

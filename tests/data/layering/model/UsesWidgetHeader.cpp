@@ -1,2 +1,2 @@
-// A core-area file that wrongly includes a widget header; the layering check must refuse it.
+// A core file that wrongly includes a widget header; the include check must refuse it.
 #include <wx/frame.h>

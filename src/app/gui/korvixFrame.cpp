@@ -203,7 +203,6 @@ void korvixFrame::MolClose(wxCommandEvent&)
     // Without an active document nothing is closed.
     if (!doc) return;
     DialogClose();
-    if (exportDialog) exportDialog->DocumentClosing(doc);
     const int a = canvas->actMolIndex;
     const int n = docList->CountItems();
     const int next = (a == n - 1) ? (n > 1 ? 0 : -1) : n - 2;

@@ -16,7 +16,10 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
       kxExportCore(frame, molecule),
       mainFrame(frame)
 {
-    if (frame) SetPosition(frame->HostWindow()->GetPosition() + wxPoint(20, 20));
+    if (frame) {
+        SetPosition(frame->HostWindow()->GetPosition() + wxPoint(20, 20));
+        closingSubscription_ = frame->SubscribeDocClosing([this](KorvixMolecule* doc) { DocumentClosing(doc); });
+    }
     topSizer = new wxBoxSizer(wxHORIZONTAL);
     for (int button : {ID_EXPORT_SHOW_ATOMS, ID_EXPORT_APPLY, ID_EXPORT_CLOSE, ID_EXPORT_SAVE})
         Bind(wxEVT_BUTTON, &korvixExport::Export_Evt, this, button);
@@ -85,6 +88,11 @@ void korvixExport::Do_PreviewOut(const kxExportPanelRow& row)
     exportCode = row.code;
     Make_File(exportCode, false);
     Show(true);
+}
+
+korvixExport::~korvixExport()
+{
+    if (mainFrame) mainFrame->UnsubscribeDocClosing(closingSubscription_);
 }
 
 void korvixExport::Do_GenericOutput(int index)

@@ -36,6 +36,7 @@ public:
     // preview; any other identifier leaves an empty dialog titled "Export" that is not shown.
     // `direct` goes to the panels that can write at once instead of showing themselves.
     korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool direct);
+    ~korvixExport() override;
 
     kxWindowHost* mainFrame;
     wxBoxSizer* topSizer = nullptr;
@@ -54,7 +55,8 @@ public:
     // what it left.
     void Make_File(int code, bool flag);
     void Export_Evt(wxCommandEvent& event);
-    // Leaves the dialog hidden and without its document when that document is closed.
+    // Leaves the dialog hidden and without its document when that document is closed (the main
+    // window's "document closing" notification, to which the dialog subscribes while it lives).
     void DocumentClosing(KorvixMolecule* closing);
 
     // The controls of a panel with the option slots they fill.
@@ -73,4 +75,5 @@ private:
     std::vector<std::pair<wxCheckBox*, std::optional<bool>*>> boxes_;
     std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;
     std::vector<std::pair<wxChoice*, std::optional<int>*>> choices_;
+    int closingSubscription_ = 0;
 };

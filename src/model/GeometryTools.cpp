@@ -8,25 +8,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-void SetDirection(kvo_bond* b, const veca& from, const veca& to)
-{
-    double dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
-    double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    double alpha = length > 0 ? std::acos(do_acos(dz / length)) * 180.0 / kPi : 0.0;
-    double xy = std::sqrt(dx * dx + dy * dy);
-    double beta = 0.0;
-    if (xy > 0) {
-        beta = std::acos(do_acos(dx / xy)) * 180.0 / kPi;
-        if (dy < 0) beta = -beta;
-    }
-    b->SetDX(dx);
-    b->SetDY(dy);
-    b->SetDZ(dz);
-    b->SetScale(length);
-    b->SetAlpha(alpha);
-    b->SetBeta(beta);
-}
-
 veca At(const veca& from, const veca& to, double t)
 {
     veca v;
@@ -43,7 +24,7 @@ kvo_bond* Leg(kvo_atom* from, kvo_atom* to, const veca& pf, const veca& pt, int 
     b->SetAtomi(from);
     b->SetAtomj(to);
     b->SetType(type);
-    SetDirection(b, pf, pt);
+    b->SetDirection(pf, pt);
     b->SetScale(0.7 * b->GetScale());
     return b;
 }
@@ -66,7 +47,7 @@ kvo_bond* Closing(Marker* marker, const veca& p, const veca& q, int type)
     b->SetAtomi(first.get());
     b->SetAtomj(second.get());
     b->SetType(type);
-    SetDirection(b, p, q);
+    b->SetDirection(p, q);
     marker->points.push_back(first);
     marker->points.push_back(second);
     return b;
@@ -161,7 +142,7 @@ kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int
     if (useColour && colour) b->SetColor(colour);
     if (useRadius && radius > 0) b->SetRadScale(radius);
     int step = m->curStep - 1;
-    SetDirection(b, *first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
+    b->SetDirection(*first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
     first->Set_Bond(b);
     second->Set_Bond(b);
     list->Append(b);

@@ -67,9 +67,8 @@ public:
     // ---- bonds (MolHelpBonds.cpp)
     // Text of a value with 0..10 decimals (11 writes ten; any other count three).
     static wxString Float2String(double value, int decimals);
-    // Direction fields of a bond from a vector: Scale (length), Alpha (angle to +z), Beta (azimuth
-    // from +x, negative for dy < 0), DX, DY, DZ. A negative q means "compute |d|^2". A vector
-    // without x-y part has Beta 0, a vector of length 0 also Alpha 0. Null bond: nothing.
+    // Direction fields of a bond from a vector (BondGeometry); q is |d|^2, negative for "compute
+    // it". Null bond: nothing.
     void Calc_BondWinkel(kvo_bond* bond, double dx, double dy, double dz, double q);
     // The same from the bond's atoms: the flipped copies of their positions at the step index, or
     // (flipped false) their relative positions.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr long double kPiL = 3.141592653589793L;
-
 bool IsMarker(int type)
 {
     return type == BOND_MARK_DISTANCE || type == BOND_MARK_ANGLE || type == BOND_MARK_DIHEDRAL;
@@ -115,22 +113,7 @@ wxString molhelp::Float2String(double value, int decimals)
 
 void molhelp::Calc_BondWinkel(kvo_bond* bond, double dx, double dy, double dz, double q)
 {
-    if (!bond) return;
-    if (q < 0) q = dx * dx + dy * dy + dz * dz;
-    double length = std::sqrt(q);
-    double alpha = 0.0, beta = 0.0;
-    if (length > 0.0) alpha = double(std::acos((long double)do_acos(dz / length)) * 180.0L / kPiL);
-    double xy = std::sqrt(dx * dx + dy * dy);
-    if (xy > 0.0) {
-        beta = double(std::acos((long double)do_acos(dx / xy)) * 180.0L / kPiL);
-        if (dy < 0) beta = -beta;
-    }
-    bond->SetScale(length);
-    bond->SetAlpha(alpha);
-    bond->SetBeta(beta);
-    bond->SetDX(dx);
-    bond->SetDY(dy);
-    bond->SetDZ(dz);
+    if (bond) bond->SetGeometry(BondGeometry(dx, dy, dz, q));
 }
 
 void molhelp::Calc_BondWinkel(kvo_bond* bond, int step, bool flipped)
@@ -144,7 +127,7 @@ void molhelp::Calc_BondWinkel(kvo_bond* bond, int step, bool flipped)
         pi = bond->GetAtomi()->GetRPosRef();
         pj = bond->GetAtomj()->GetRPosRef();
     }
-    Calc_BondWinkel(bond, pj->x - pi->x, pj->y - pi->y, pj->z - pi->z, -1.0);
+    bond->SetDirection(*pi, *pj);
 }
 
 void molhelp::Calc_AllBonds(mol* m, int force, int set)

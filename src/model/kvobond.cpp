@@ -2,6 +2,38 @@
 
 #include "model/kvoatom.h"
 
+#include <algorithm>
+#include <cmath>
+
+kxBondGeometry BondGeometry(double dx, double dy, double dz, double squaredLength)
+{
+    if (squaredLength < 0) squaredLength = dx * dx + dy * dy + dz * dz;
+    kxBondGeometry g{dx, dy, dz, std::sqrt(squaredLength), 0.0, 0.0};
+    const double deg = 180.0 / M_PI;
+    if (g.length > 0.0) g.alpha = std::acos(std::clamp(dz / g.length, -1.0, 1.0)) * deg;
+    const double xy = std::sqrt(dx * dx + dy * dy);
+    if (xy > 0.0) {
+        g.beta = std::acos(std::clamp(dx / xy, -1.0, 1.0)) * deg;
+        if (dy < 0.0) g.beta = -g.beta;
+    }
+    return g;
+}
+
+void kvo_bond::SetGeometry(const kxBondGeometry& g)
+{
+    dx = g.dx;
+    dy = g.dy;
+    dz = g.dz;
+    scale = g.length;
+    alpha = g.alpha;
+    beta = g.beta;
+}
+
+void kvo_bond::SetDirection(const veca& from, const veca& to)
+{
+    SetGeometry(BondGeometry(to.x - from.x, to.y - from.y, to.z - from.z));
+}
+
 kvo_bond::kvo_bond(const kvo_bond* other)
 {
     Init_Bond();

@@ -44,8 +44,17 @@ enum BondForm {
     BONDFORM_LINE = 4,
 };
 
-// A bond, line, marker or arrow. It stores only: direction, length and angles are computed by the
-// bond geometry of molhelp. It owns its colour; it never owns its atoms or print primitives.
+// Direction, length and angles of a bond from atom i to atom j (d = j - i): alpha is the polar
+// angle against +z, beta the azimuth in the x-y plane (negative for dy < 0), both in degrees; a
+// zero-length bond or one along z gets 0 for the undefined angle. The length is |d|, or the root
+// of `squaredLength` when the caller has that already (a neighbour search does).
+struct kxBondGeometry {
+    double dx, dy, dz, length, alpha, beta;
+};
+kxBondGeometry BondGeometry(double dx, double dy, double dz, double squaredLength = -1.0);
+
+// A bond, line, marker or arrow. It stores only: direction, length and angles come from
+// BondGeometry. It owns its colour; it never owns its atoms or print primitives.
 class kvo_bond {
 public:
     pdataL printL;
@@ -80,6 +89,11 @@ public:
     void SetAtomjNr(int n) { atomjNr = n; }
     void SetAtomkNr(int n) { atomkNr = n; }
     void SetAtomlNr(int n) { atomlNr = n; }
+
+    // Direction, length (Scale) and angles in one go.
+    void SetGeometry(const kxBondGeometry& g);
+    // The geometry of the line from point `from` to point `to`.
+    void SetDirection(const veca& from, const veca& to);
 
     double GetScale() const { return scale; }
     void SetScale(double v) { scale = v; }

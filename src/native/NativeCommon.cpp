@@ -53,23 +53,7 @@ kvo_atom* FindAtom(mol* m, int type, int number)
 void BondDirection(kvo_bond* bond, int step)
 {
     if (!bond || !bond->GetAtomi() || !bond->GetAtomj()) return;
-    const veca* pi = bond->GetAtomi()->GetPosRef(step);
-    const veca* pj = bond->GetAtomj()->GetPosRef(step);
-    double dx = pj->x - pi->x, dy = pj->y - pi->y, dz = pj->z - pi->z;
-    double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    double alpha = 0.0, beta = 0.0;
-    if (length > 0.0) alpha = std::acos(std::fmax(-1.0, std::fmin(1.0, dz / length))) * 180.0 / M_PI;
-    double xy = std::sqrt(dx * dx + dy * dy);
-    if (xy > 0.0) {
-        beta = std::acos(std::fmax(-1.0, std::fmin(1.0, dx / xy))) * 180.0 / M_PI;
-        if (dy < 0) beta = -beta;
-    }
-    bond->SetScale(length);
-    bond->SetAlpha(alpha);
-    bond->SetBeta(beta);
-    bond->SetDX(dx);
-    bond->SetDY(dy);
-    bond->SetDZ(dz);
+    bond->SetDirection(*bond->GetAtomi()->GetPosRef(step), *bond->GetAtomj()->GetPosRef(step));
 }
 
 }  // namespace kxnative

@@ -1,5 +1,8 @@
 #include "view/ViewMath.h"
 
+#include "model/kvoatom.h"
+#include "model/mol.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -303,15 +306,37 @@ void CentredMessageOffset(int w, int h, int out[2])
     out[1] = h / 2;
 }
 
-kxBondGeometry BondGeometry(double dx, double dy, double dz)
+kxAxisTurn AxisTurn(const double molRot[3])
 {
-    kxBondGeometry g{dx, dy, dz, std::sqrt(dx * dx + dy * dy + dz * dz), 0.0, 0.0};
-    const double deg = 180.0 / M_PI;
-    if (g.length > 0.0) g.alpha = std::acos(std::clamp(dz / g.length, -1.0, 1.0)) * deg;
-    const double xy = std::sqrt(dx * dx + dy * dy);
-    if (xy > 0.0) {
-        g.beta = std::acos(std::clamp(dx / xy, -1.0, 1.0)) * deg;
-        if (dy < 0.0) g.beta = -g.beta;
-    }
-    return g;
+    kxAxisTurn turn;
+    for (int i = 0; i < 3; ++i)
+        if (molRot[i] != 0.0) {
+            turn.axis = i;
+            turn.c = std::cos(molRot[i] * M_PI / 180.0);
+            turn.s = std::sin(molRot[i] * M_PI / 180.0);
+            break;
+        }
+    return turn;
+}
+
+void kxAxisTurn::Apply(double& x, double& y, double& z) const
+{
+    // The two coordinates across the axis turn; the one along it stays.
+    double* u = axis == 0 ? &y : &x;
+    double* v = axis == 2 ? &y : &z;
+    if (axis < 0 || axis > 2) return;
+    const double u2 = *u * c + *v * s, v2 = -*u * s + *v * c;
+    *u = u2;
+    *v = v2;
+}
+
+const veca& PlaceAtom(kvo_atom* a, veca* p, const mol& m, const kxAxisTurn& turn)
+{
+    if (m.useFlipPos) p = p->GetFlippos();
+    a->CalcRPos(p);
+    const veca* r = a->GetRPosRef();
+    double x = r->x + m.molShift[0], y = r->y + m.molShift[1], z = r->z + m.molShift[2];
+    turn.Apply(x, y, z);
+    a->SetRPos(x, y, z);
+    return *a->GetRPosRef();
 }

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+class kvo_atom;
+class mol;
+
 // Half-height (or half-width) of the orthographic view volume is 1.1 times displayScale; the
 // orthographic far plane lies at 4 times depthOfView.
 extern const double displayScale;
@@ -155,10 +158,17 @@ int DetailLevel(double pixelRadius);
 // Where a text starts that is centred on the view by an assumed width of 150 pixels.
 void CentredMessageOffset(int w, int h, int out[2]);
 
-// Direction, length and angles of a bond from atom i to atom j (d = j - i): alpha is the polar
-// angle against +z, beta the azimuth in the x-y plane (negative for dy < 0), both in degrees; a
-// zero-length bond or one along z gets 0 for the undefined angle.
-struct kxBondGeometry {
-    double dx, dy, dz, length, alpha, beta;
+// The turn of a record about one coordinate axis: the first of its three angles molRot (degrees)
+// that is not zero; none when all three are zero.
+struct kxAxisTurn {
+    int axis = -1;
+    double c = 1.0, s = 0.0;
+    void Apply(double& x, double& y, double& z) const;
 };
-kxBondGeometry BondGeometry(double dx, double dy, double dz);
+kxAxisTurn AxisTurn(const double molRot[3]);
+
+// Where atom `a` is drawn for its position `p` of a step: p (its flipped copy when the record draws
+// those), moved by the atom's own displacement and the record's shift, then turned. The drawing
+// and the picking of atoms both place atoms here, so that a click selects the atom drawn under the
+// pointer. The result is kept as the atom's drawn position, which bonds and texts read.
+const veca& PlaceAtom(kvo_atom* a, veca* p, const mol& m, const kxAxisTurn& turn);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 TEST(KvoBond, Defaults)
@@ -90,4 +91,40 @@ TEST(KvoBond, FieldGradientCopyIsDeep)
     EXPECT_EQ(copy.arrowVx.GetColor()->g, 1.0);
     EXPECT_EQ(copy.tensor[1][2], 3.5L);
     EXPECT_EQ(copy.tensor[3][3], 1.0L);
+}
+
+// Angles worked out by hand: alpha from +z, beta from +x in the x-y plane, negative below the x axis.
+TEST(KvoBond, GeometryOfADirection)
+{
+    const double r2 = std::sqrt(2.0);
+    struct Row {
+        double dx, dy, dz, squared, length, alpha, beta;
+    } rows[] = {
+        {0, 0, 2, -1, 2, 0, 0},
+        {0, 0, -1, -1, 1, 180, 0},
+        {1, 0, 0, -1, 1, 90, 0},
+        {0, -1, 0, -1, 1, 90, -90},
+        {-1, 0, 0, -1, 1, 90, 180},
+        {1, 1, 0, -1, r2, 90, 45},
+        {1, -1, r2, -1, 2, 45, -45},
+        {0, 0, 0, -1, 0, 0, 0},
+        // A neighbour search hands over the squared length it has computed already.
+        {0, 3, 4, 25, 5, std::acos(0.8) * 180 / M_PI, 90},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.dx << " " << r.dy << " " << r.dz);
+        const kxBondGeometry g = BondGeometry(r.dx, r.dy, r.dz, r.squared);
+        EXPECT_NEAR(g.length, r.length, 1e-12);
+        EXPECT_NEAR(g.alpha, r.alpha, 1e-9);
+        EXPECT_NEAR(g.beta, r.beta, 1e-9);
+    }
+
+    kvo_bond b;
+    b.SetDirection(veca(1, 1, 1), veca(1, 0, 1));
+    EXPECT_EQ(b.GetDX(), 0.0);
+    EXPECT_EQ(b.GetDY(), -1.0);
+    EXPECT_EQ(b.GetDZ(), 0.0);
+    EXPECT_EQ(b.GetScale(), 1.0);
+    EXPECT_NEAR(b.GetAlpha(), 90.0, 1e-12);
+    EXPECT_NEAR(b.GetBeta(), -90.0, 1e-12);
 }

@@ -2,6 +2,9 @@
 // dashes and the texts written into the scene.
 #include "view/ViewMath.h"
 
+#include "model/kvoatom.h"
+#include "model/mol.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -302,22 +305,63 @@ TEST(ViewMath, DetailLevels)
     EXPECT_EQ(SphereDetail(99).slices, SphereDetail(kLodLevels - 1).slices);
 }
 
-TEST(ViewMath, BondGeometryAngles)
+// A quarter turn about each axis, worked by hand on the point (1, 2, 3): the two coordinates
+// across the axis turn (u, v) -> (v, -u); only the first angle that is not zero counts.
+TEST(ViewMath, AxisTurnOfARecord)
 {
     struct Row {
-        double dx, dy, dz, length, alpha, beta;
+        double rot[3];
+        double x, y, z;
     } rows[] = {
-        {0, 0, 2, 2, 0, 0},
-        {0, 0, -1, 1, 180, 0},
-        {1, 0, 0, 1, 90, 0},
-        {0, -1, 0, 1, 90, -90},
-        {1, 1, 0, std::sqrt(2.0), 90, 45},
-        {0, 0, 0, 0, 0, 0},
+        {{0, 0, 0}, 1, 2, 3},
+        {{90, 0, 0}, 1, 3, -2},
+        {{0, 90, 0}, 3, 2, -1},
+        {{0, 0, 90}, 2, -1, 3},
+        {{0, -90, 45}, -3, 2, 1},
+        {{0, 0, 180}, -1, -2, 3},
     };
     for (const Row& r : rows) {
-        kxBondGeometry g = BondGeometry(r.dx, r.dy, r.dz);
-        EXPECT_NEAR(g.length, r.length, 1e-12);
-        EXPECT_NEAR(g.alpha, r.alpha, 1e-9) << r.dx << " " << r.dy << " " << r.dz;
-        EXPECT_NEAR(g.beta, r.beta, 1e-9) << r.dx << " " << r.dy << " " << r.dz;
+        SCOPED_TRACE(testing::Message() << r.rot[0] << " " << r.rot[1] << " " << r.rot[2]);
+        double x = 1, y = 2, z = 3;
+        AxisTurn(r.rot).Apply(x, y, z);
+        EXPECT_NEAR(x, r.x, 1e-12);
+        EXPECT_NEAR(y, r.y, 1e-12);
+        EXPECT_NEAR(z, r.z, 1e-12);
+    }
+}
+
+// The drawn place of an atom: its position (or the flipped copy the record draws), plus its own
+// displacement and the record's shift, then the turn; the atom keeps it for bonds and texts.
+TEST(ViewMath, PlaceAtomShiftsTurnsAndKeepsTheDrawnPosition)
+{
+    struct Row {
+        bool flipped;
+        bool displaced;
+        double x, y, z;
+    } rows[] = {
+        // (1, 0, 0) + shift (0, 1, 0) = (1, 1, 0), turned about z: (1, -1, 0).
+        {false, false, 1, -1, 0},
+        // The flipped copy (2, 0, 0) + shift = (2, 1, 0): (1, -2, 0).
+        {true, false, 1, -2, 0},
+        // Displacement (0, 0, 1) + shift: (1, 1, 1), turned: (1, -1, 1).
+        {false, true, 1, -1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.flipped << r.displaced);
+        mol m;
+        m.useFlipPos = r.flipped ? 1 : 0;
+        m.molShift[0] = 0;
+        m.molShift[1] = 1;
+        m.molShift[2] = 0;
+        const double rot[3] = {0, 0, 90};
+        kvo_atom a(6);
+        veca p(1, 0, 0);
+        p.SetFlippos(2, 0, 0);
+        if (r.displaced) a.SetDisPos(0, 0, 1);
+        const veca& placed = PlaceAtom(&a, &p, m, AxisTurn(rot));
+        EXPECT_NEAR(placed.x, r.x, 1e-12);
+        EXPECT_NEAR(placed.y, r.y, 1e-12);
+        EXPECT_NEAR(placed.z, r.z, 1e-12);
+        EXPECT_EQ(&placed, a.GetRPosRef());
     }
 }

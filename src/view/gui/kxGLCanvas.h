@@ -24,6 +24,7 @@ class kvo_triangles;
 class kvo_cubeplanes;
 class wxMenu;
 struct _text;
+struct kxAtomPass;
 
 // Display lists, compiled once into the shared context under fixed numbers.
 enum kxDisplayList : GLuint {
@@ -172,6 +173,10 @@ private:
     void DrawLabelText(const wxString& text);
     void DrawBondValue(kvo_bond* b, double r, int step, bool withTens, const double textColour[3]);
     void DrawMultiplicity(int type, double bondLength, bool offsetAlongY, GLuint cyl, GLuint cylNoCull);
+    // The sphere (or ellipsoid, or X-atom form) of one atom and its arrows, at the atom's place.
+    void DrawAtomBody(const kxAtomPass& pass, kvo_atom* a, mol* m, double radius, bool tracked, const double col[3],
+                      const double drawn4[4], const double esc[3], const double erot[3]);
+    void DrawAtomArrows(const kxAtomPass& pass, kvo_atom* a, mol* m, double radius, bool tracked, int k);
     GLuint SphereList(const mol* m) const;
     GLuint CylinderList(const mol* m) const;
     GLuint CylinderNoCullList(const mol* m) const;

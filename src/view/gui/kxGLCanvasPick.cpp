@@ -303,15 +303,7 @@ void kxGLCanvas::renderPickAtoms(mol* m)
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glPushMatrix();
-    int axis = -1;
-    double c = 1.0, d = 0.0;
-    for (int i = 0; i < 3; ++i)
-        if (m->molRot[i] != 0.0) {
-            axis = i;
-            c = std::cos(m->molRot[i] * kPi / 180.0);
-            d = std::sin(m->molRot[i] * kPi / 180.0);
-            break;
-        }
+    const kxAxisTurn turn = AxisTurn(m->molRot);
     const kxFrustum volume = CurrentFrustum();
     const Mesh& sphere = UnitSphere();
     GLuint name = 0;
@@ -323,25 +315,8 @@ void kxGLCanvas::renderPickAtoms(mol* m)
         if (type == 1 && m->ignoreH) continue;
         veca* p = a->GetPosRef(k);
         if (!p) continue;
-        if (m->useFlipPos) p = p->GetFlippos();
-        if (!p) continue;
-        a->CalcRPos(p);
-        const veca* r = a->GetRPosRef();
-        double x = r->x + m->molShift[0], y = r->y + m->molShift[1], z = r->z + m->molShift[2];
-        if (axis == 0) {
-            const double y2 = y * c + z * d, z2 = -y * d + z * c;
-            y = y2;
-            z = z2;
-        } else if (axis == 1) {
-            const double x2 = x * c + z * d, z2 = -x * d + z * c;
-            x = x2;
-            z = z2;
-        } else if (axis == 2) {
-            const double x2 = x * c + y * d, y2 = -x * d + y * c;
-            x = x2;
-            y = y2;
-        }
-        a->SetRPos(x, y, z);
+        const veca& placed = PlaceAtom(a, p, *m, turn);
+        const double x = placed.x, y = placed.y, z = placed.z;
         const double radius =
             AtomSphereRadius(AtomStyleOf(a, m), m->atomRadius[type], m->modAtomRadius[type], a->GetRadius(k));
         if (radius <= 0 || !kxSphereMayHit(volume, x, y, z, radius)) continue;

@@ -236,94 +236,158 @@ void kxGLCanvas::Render_Key(mol* m)
     glPopMatrix();
 }
 
+// What the atom pass keeps for every atom of a record.
+struct kxAtomPass {
+    KorvixMolecule* doc = nullptr;
+    int step = 0;              // the current step index
+    int drawn = 0;             // the step (or vibration frame) whose positions are drawn
+    bool vibPlaying = false;
+    bool translucent = false;
+    double alpha = 1.0;
+    int ellipsoids = 0;        // the document's ellipsoid style, 0 for spheres
+    GLuint sphere = 0;
+    bool showSelection = false;
+    bool batching = false;
+    double arrowWidth = 0;     // of force, vibration and moment arrows
+    double forceLength = 0, vibLength = 0;
+    double arrowColour[3] = {1, 0, 0};
+};
+
+namespace {
+
+// The axes lengths and turning angles of a thermal ellipsoid from the atom's last tensor.
+void EllipsoidOf(const kvo_atom* a, double scale[3], double turn[3])
+{
+    const mata* U = a->anisoL.Item(a->anisoL.GetCount() - 1);
+    for (int i = 0; i < 3; ++i) scale[i] = std::sqrt(std::max(0.0, U->GetMata(i, i)));
+    auto angle = [&](int r, int col) {
+        double v = U->GetMata(r, col);
+        return (v < 0 ? -1.0 : 1.0) * std::sqrt(std::fabs(v)) * 360.0;
+    };
+    turn[0] = angle(1, 2);
+    turn[1] = angle(0, 2);
+    turn[2] = angle(0, 1);
+}
+
+// The colour an atom is drawn in (with the pass's alpha): its own or its element's colour, the
+// colour of its pick slot or the dimmed colour when it is selected, or the colour-scale entry of
+// the step's energy.
+void AtomDrawColour(const kxAtomPass& pass, const kvo_atom* a, const mol* m, const double col[3], bool tracked, int k,
+                    double out[4])
+{
+    KorvixMolecule* doc = pass.doc;
+    for (int i = 0; i < 3; ++i) out[i] = col[i];
+    out[3] = pass.alpha;
+    bool selected = false;
+    int slot = -1;
+    if (doc && doc->selectionMode) {
+        selected = a->IsSelected();
+    } else if (doc && pass.showSelection) {
+        for (int i = 0; i < 4; ++i) {
+            if (doc->pickAtom[i] != a) continue;
+            selected = true;
+            if (slot < 0 && doc->pickShown[i]) slot = i;
+        }
+    }
+    if (selected) {
+        double sel[3];
+        if (slot >= 0) {
+            for (int i = 0; i < 3; ++i) sel[i] = doc->pickColor[3 * slot + i] / 256.0;
+            for (double& v : sel)
+                if (v < 0.1) v = 0.6 - v;
+        } else {
+            DimmedColour(col, sel);
+        }
+        for (int i = 0; i < 3; ++i) out[i] = sel[i];
+    }
+    if (a->GetColScale() && doc) {
+        const _gstep* gs = tracked ? m->steps->Item(size_t(k)) : m->curGStep;
+        const double e = gs ? gs->energy1 : 0.0;
+        const unsigned char* entry = doc->colorTable[ColourScaleIndex(e, doc->colScaleMin, doc->colScaleMax)];
+        for (int i = 0; i < 4; ++i) out[i] = entry[i] / 255.0;
+    }
+}
+
+// The thermal displacement cloud of an atom: small spheres, or points.
+void DrawDisplacementCloud(const kvo_atom* a, const mol* m, double radius, GLuint sphere)
+{
+    const double cr = radius > 0 ? 0.1 * radius : 0.009;
+    if (!m->pointsOnly) {
+        for (const veca* v : a->vibDispL) {
+            glPushMatrix();
+            glTranslated(v->x, v->y, v->z);
+            glScaled(cr, cr, cr);
+            glCallList(sphere);
+            glPopMatrix();
+        }
+        return;
+    }
+    glPushMatrix();
+    glEnable(GL_POINT_SMOOTH);
+    glDisable(GL_LIGHT1);
+    glDisable(GL_LIGHTING);
+    glPointSize(2);
+    glBegin(GL_POINTS);
+    for (const veca* v : a->vibDispL) glVertex3d(v->x, v->y, v->z);
+    glEnd();
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
+}  // namespace
+
 void kxGLCanvas::renderAtoms(mol* m)
 {
     KorvixMolecule* doc = DrawnDoc();
     const double s = Scale(doc, m);
-    const double u = 0.05 / s;
     RefreshRotation(m);
-    double arrow[3];
-    ArrowColour(arrow);
-    const int step = m->curStep - 1;
+    kxAtomPass pass;
+    ArrowColour(pass.arrowColour);
+    pass.doc = doc;
+    pass.step = m->curStep - 1;
     if (!m->atoms || m->atoms->IsEmpty()) return;
-    const double lf = m->arrowZoom / 100.0 * m->forceZoom / 100.0;
-    const double lv = (m->arrowZoom / 100.0) * (m->arrowZoom / 100.0);
+    pass.arrowWidth = 0.09 * (0.05 / s);
+    pass.forceLength = m->arrowZoom / 100.0 * m->forceZoom / 100.0;
+    pass.vibLength = (m->arrowZoom / 100.0) * (m->arrowZoom / 100.0);
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
 
-    const bool vibPlaying = doc && doc->vibShown;
-    const int drawn = vibPlaying ? m->vibFrame : step;
-
-    int rotAxis = -1;
-    double c = 1.0, sn = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(m->molRot[i]) > 0) {
-            rotAxis = i;
-            c = std::cos(m->molRot[i] * M_PI / 180.0);
-            sn = std::sin(m->molRot[i] * M_PI / 180.0);
-            break;
-        }
-    }
-
-    const bool translucent = doc && doc->keyTranslucent;
-    const double alpha = translucent ? 0.3 : 1.0;
-    const int ellipsoids = doc ? doc->matrixMode : 0;
-    const GLuint sphere = SphereList(m);
-    const bool showSelection = frame && frame->showSelection;
+    pass.vibPlaying = doc && doc->vibShown;
+    pass.drawn = pass.vibPlaying ? m->vibFrame : pass.step;
+    const kxAxisTurn turn = AxisTurn(m->molRot);
+    pass.translucent = doc && doc->keyTranslucent;
+    pass.alpha = pass.translucent ? 0.3 : 1.0;
+    pass.ellipsoids = doc ? doc->matrixMode : 0;
+    pass.sphere = SphereList(m);
+    pass.showSelection = frame && frame->showSelection;
     // Opaque plain spheres of the coarse sphere list go into the batch.
-    const bool batching = !translucent && ellipsoids == 0 && GLuint(m->atomDList) == DL_SPHERE;
+    pass.batching = !pass.translucent && pass.ellipsoids == 0 && GLuint(m->atomDList) == DL_SPHERE;
     atomBatch.Begin(detailLevel);
 
     for (kvo_atom* a : *m->atoms) {
         if (!a->GetGlobalShow()) continue;
         double esc[3] = {1, 1, 1}, erot[3] = {1, 1, 1};
-        const bool hasTensor = ellipsoids > 0 && !a->anisoL.IsEmpty();
-        if (hasTensor) {
-            const mata* U = a->anisoL.Item(a->anisoL.GetCount() - 1);
-            for (int i = 0; i < 3; ++i) esc[i] = std::sqrt(std::max(0.0, U->GetMata(i, i)));
-            auto ang = [&](int r, int col) {
-                double v = U->GetMata(r, col);
-                return (v < 0 ? -1.0 : 1.0) * std::sqrt(std::fabs(v)) * 360.0;
-            };
-            erot[0] = ang(1, 2);
-            erot[1] = ang(0, 2);
-            erot[2] = ang(0, 1);
-        }
+        if (pass.ellipsoids > 0 && !a->anisoL.IsEmpty()) EllipsoidOf(a, esc, erot);
         const bool tracked = m->trackAtoms && a->GetTrack();
-        const int first = tracked ? 0 : drawn;
+        const int first = tracked ? 0 : pass.drawn;
         if (tracked) glPushMatrix();
-        for (int k = first; k <= drawn; ++k) {
-            veca* p = vibPlaying ? a->GetVPosRef(k) : a->GetPosRef(k);
+        for (int k = first; k <= pass.drawn; ++k) {
+            veca* p = pass.vibPlaying ? a->GetVPosRef(k) : a->GetPosRef(k);
             if (!p) continue;
-            if (m->useFlipPos) p = p->GetFlippos();
-            a->CalcRPos(p);
-            veca* r = a->GetRPosRef();
-            double x = r->x + m->molShift[0], y = r->y + m->molShift[1], z = r->z + m->molShift[2];
-            if (rotAxis == 0) {
-                const double y2 = y * c + z * sn, z2 = -y * sn + z * c;
-                y = y2;
-                z = z2;
-            } else if (rotAxis == 1) {
-                const double x2 = x * c + z * sn, z2 = -x * sn + z * c;
-                x = x2;
-                z = z2;
-            } else if (rotAxis == 2) {
-                const double x2 = x * c + y * sn, y2 = -x * sn + y * c;
-                x = x2;
-                y = y2;
-            }
-            a->SetRPos(x, y, z);
+            const veca& placed = PlaceAtom(a, p, *m, turn);
 
             const int type = a->GetType();
             if (!ShowsType(type, m)) continue;
-            if (!a->GetBDShow(DSHOW_ATOM, tracked ? k : step)) continue;
+            if (!a->GetBDShow(DSHOW_ATOM, tracked ? k : pass.step)) continue;
             if (type == 1 && m->ignoreH) continue;
             if (type >= kNumElements) continue;
 
             const double radius = AtomSphereRadius(AtomStyle(a, m), m->atomRadius[type], m->modAtomRadius[type],
-                                                   a->GetRadius(step));
+                                                   a->GetRadius(pass.step));
             double col[3];
             if (const rgbcolor* own = a->GetColor()) {
                 col[0] = own->r;
@@ -332,164 +396,20 @@ void kxGLCanvas::renderAtoms(mol* m)
             } else {
                 for (int i = 0; i < 3; ++i) col[i] = m->atomColor[type][i];
             }
-            // Selection and pick highlighting, colour scale.
-            double drawn4[4] = {col[0], col[1], col[2], alpha};
-            {
-                bool selected = false;
-                int slot = -1;
-                if (doc && doc->selectionMode) {
-                    selected = a->IsSelected();
-                } else if (doc && showSelection) {
-                    for (int i = 0; i < 4; ++i) {
-                        if (doc->pickAtom[i] != a) continue;
-                        selected = true;
-                        if (slot < 0 && doc->pickShown[i]) slot = i;
-                    }
-                }
-                if (selected) {
-                    double sel[3];
-                    if (slot >= 0) {
-                        for (int i = 0; i < 3; ++i) sel[i] = doc->pickColor[3 * slot + i] / 256.0;
-                        for (double& v : sel)
-                            if (v < 0.1) v = 0.6 - v;
-                    } else {
-                        DimmedColour(col, sel);
-                    }
-                    for (int i = 0; i < 3; ++i) drawn4[i] = sel[i];
-                }
-                if (a->GetColScale() && doc) {
-                    const _gstep* gs = tracked ? m->steps->Item(size_t(k)) : m->curGStep;
-                    const double e = gs ? gs->energy1 : 0.0;
-                    const unsigned char* entry = doc->colorTable[ColourScaleIndex(e, doc->colScaleMin, doc->colScaleMax)];
-                    for (int i = 0; i < 4; ++i) drawn4[i] = entry[i] / 255.0;
-                }
-            }
+            double drawn4[4];
+            AtomDrawColour(pass, a, m, col, tracked, k, drawn4);
             const bool extras = (a->GetArrowSize() > 0 && m->showForces) || (a->GetVArrowSize() > 0 && m->showVibArrows) ||
                                 (a->GetMArrowSize() > 0 && m->showMagMomArrows) || !a->vibDispL.IsEmpty();
-            if (batching && !tracked && type != 0 && radius > 0 && !extras) {
+            if (pass.batching && !tracked && type != 0 && radius > 0 && !extras) {
                 const float rgba[4] = {float(drawn4[0]), float(drawn4[1]), float(drawn4[2]), float(drawn4[3])};
-                atomBatch.AddSphere(x, y, z, radius, rgba);
+                atomBatch.AddSphere(placed.x, placed.y, placed.z, radius, rgba);
                 continue;
             }
             glPushMatrix();
-            glTranslated(x, y, z);
-            if (translucent) {
-                glPushMatrix();
-                glColor4d(col[0], col[1], col[2], 1.0);
-                glScaled(0.1, 0.1, 0.1);
-                if (radius > 0) {
-                    if (type != 0 || m->showXAtom)
-                        glCallList(sphere);
-                    else if (m->showXCube)
-                        WireCube(m);
-                }
-                glPopMatrix();
-            }
-            glColor4dv(drawn4);
-            glPushMatrix();
-            if (ellipsoids > 0) {
-                if (!tracked) {
-                    glRotated(erot[0], 1, 0, 0);
-                    glRotated(erot[1], 0, 1, 0);
-                    glRotated(erot[2], 0, 0, 1);
-                }
-                glScaled(esc[0], esc[1], esc[2]);
-            } else {
-                glScaled(radius, radius, radius);
-            }
-            if (radius > 0) {
-                if (translucent) {
-                    glPushMatrix();
-                    glCallList(sphere);
-                    glPopMatrix();
-                } else if (type == 0) {
-                    if (m->showXAtom)
-                        glCallList(sphere);
-                    else if (m->showXCube)
-                        WireCube(m);
-                } else if (ellipsoids == 2 && !tracked) {
-                    glCallList(DL_ELLIPSOID_RINGS);
-                } else if (ellipsoids == 3 && !tracked) {
-                    glCallList(DL_ELLIPSOID_CUT);
-                } else {
-                    glCallList(sphere);
-                }
-            }
-            glPopMatrix();
-
-            // Force arrows.
-            glPushMatrix();
-            if (a->GetArrowSize() > 0 && m->showForces) {
-                for (auto it = a->GetArrowIterStart(); it != a->GetArrowIterEnd(); ++it) {
-                    const kvo_bond* b = *it;
-                    const int t = b->GetType();
-                    const bool show = tracked || t == 0 || ((t == -10 || t == -14) && m->forceX) ||
-                                      ((t == -11 || t == -15) && m->forceY) || ((t == -12 || t == -16) && m->forceZ) ||
-                                      ((t == -13 || t == -17) && m->forceMajor);
-                    if (!show) continue;
-                    glColor4d(arrow[0], arrow[1], arrow[2], alpha);
-                    ArrowAt(b, 0.09 * u, b->GetScale() * lf);
-                }
-            }
-            glPopMatrix();
-            // Vibration arrows.
-            glPushMatrix();
-            if (a->GetVArrowSize() > 0 && m->showVibArrows) {
-                for (auto it = a->GetVArrowIterStart(); it != a->GetVArrowIterEnd(); ++it) {
-                    const kvo_bond* b = *it;
-                    const double L = b->GetScale() * lv;
-                    if (L <= 4e-7) continue;
-                    glColor4d(arrow[0], arrow[1], arrow[2], alpha);
-                    ArrowAt(b, 0.09 * u, L);
-                }
-            }
-            glPopMatrix();
-            // Magnetic-moment arrow, coloured by the sign of its x component.
-            glPushMatrix();
-            if (a->GetMArrowSize() > 0 && m->showMagMomArrows && a->GetBDShow(DSHOW_MAGMOM_ARROW, step)) {
-                if (kvo_bond* b = a->GetMArrow(k)) {
-                    if (m->magMomValue) {
-                        glPushMatrix();
-                        glDisable(GL_LIGHTING);
-                        glRasterPos3d(m->magMomZoom * b->GetDX() / 20.0, 0, 10 * radius);
-                        kxBitmapText(FixedText(b->GetScale(), Decimals('c')));
-                        glEnable(GL_LIGHTING);
-                        glPopMatrix();
-                    }
-                    double mc[3];
-                    SurfaceColour(b->GetDX() < 0, mc);
-                    glColor4d(mc[0], mc[1], mc[2], alpha);
-                    b->SetColor(mc[0], mc[1], mc[2]);
-                    ArrowAt(b, 0.09 * u, b->GetScale() * m->magMomZoom / 100.0 * m->arrowZoom / 100.0);
-                }
-            }
-            glPopMatrix();
-            // Thermal displacement cloud.
-            if (!tracked && !a->vibDispL.IsEmpty()) {
-                const double cr = radius > 0 ? 0.1 * radius : 0.009;
-                if (!m->pointsOnly) {
-                    for (const veca* v : a->vibDispL) {
-                        glPushMatrix();
-                        glTranslated(v->x, v->y, v->z);
-                        glScaled(cr, cr, cr);
-                        glCallList(sphere);
-                        glPopMatrix();
-                    }
-                } else {
-                    glPushMatrix();
-                    glEnable(GL_POINT_SMOOTH);
-                    glDisable(GL_LIGHT1);
-                    glDisable(GL_LIGHTING);
-                    glPointSize(2);
-                    glBegin(GL_POINTS);
-                    for (const veca* v : a->vibDispL) glVertex3d(v->x, v->y, v->z);
-                    glEnd();
-                    glDisable(GL_POINT_SMOOTH);
-                    glEnable(GL_LIGHT1);
-                    glEnable(GL_LIGHTING);
-                    glPopMatrix();
-                }
-            }
+            glTranslated(placed.x, placed.y, placed.z);
+            DrawAtomBody(pass, a, m, radius, tracked, col, drawn4, esc, erot);
+            DrawAtomArrows(pass, a, m, radius, tracked, k);
+            if (!tracked && !a->vibDispL.IsEmpty()) DrawDisplacementCloud(a, m, radius, pass.sphere);
             glPopMatrix();
         }
         if (tracked) glPopMatrix();
@@ -497,6 +417,109 @@ void kxGLCanvas::renderAtoms(mol* m)
     atomBatch.Flush();
     glColor4d(m->bondColor[0], m->bondColor[1], m->bondColor[2], 1.0);
     glEnable(GL_COLOR_MATERIAL);
+}
+
+void kxGLCanvas::DrawAtomBody(const kxAtomPass& pass, kvo_atom* a, mol* m, double radius, bool tracked,
+                              const double col[3], const double drawn4[4], const double esc[3], const double erot[3])
+{
+    const int type = a->GetType();
+    const GLuint sphere = pass.sphere;
+    if (pass.translucent) {
+        // A small opaque core inside the translucent sphere.
+        glPushMatrix();
+        glColor4d(col[0], col[1], col[2], 1.0);
+        glScaled(0.1, 0.1, 0.1);
+        if (radius > 0) {
+            if (type != 0 || m->showXAtom)
+                glCallList(sphere);
+            else if (m->showXCube)
+                WireCube(m);
+        }
+        glPopMatrix();
+    }
+    glColor4dv(drawn4);
+    glPushMatrix();
+    if (pass.ellipsoids > 0) {
+        if (!tracked) {
+            glRotated(erot[0], 1, 0, 0);
+            glRotated(erot[1], 0, 1, 0);
+            glRotated(erot[2], 0, 0, 1);
+        }
+        glScaled(esc[0], esc[1], esc[2]);
+    } else {
+        glScaled(radius, radius, radius);
+    }
+    if (radius > 0) {
+        if (pass.translucent) {
+            glPushMatrix();
+            glCallList(sphere);
+            glPopMatrix();
+        } else if (type == 0) {
+            if (m->showXAtom)
+                glCallList(sphere);
+            else if (m->showXCube)
+                WireCube(m);
+        } else if (pass.ellipsoids == 2 && !tracked) {
+            glCallList(DL_ELLIPSOID_RINGS);
+        } else if (pass.ellipsoids == 3 && !tracked) {
+            glCallList(DL_ELLIPSOID_CUT);
+        } else {
+            glCallList(sphere);
+        }
+    }
+    glPopMatrix();
+}
+
+void kxGLCanvas::DrawAtomArrows(const kxAtomPass& pass, kvo_atom* a, mol* m, double radius, bool tracked, int k)
+{
+    const double* arrow = pass.arrowColour;
+    // Force arrows.
+    glPushMatrix();
+    if (a->GetArrowSize() > 0 && m->showForces) {
+        for (auto it = a->GetArrowIterStart(); it != a->GetArrowIterEnd(); ++it) {
+            const kvo_bond* b = *it;
+            const int t = b->GetType();
+            const bool show = tracked || t == 0 || ((t == -10 || t == -14) && m->forceX) ||
+                              ((t == -11 || t == -15) && m->forceY) || ((t == -12 || t == -16) && m->forceZ) ||
+                              ((t == -13 || t == -17) && m->forceMajor);
+            if (!show) continue;
+            glColor4d(arrow[0], arrow[1], arrow[2], pass.alpha);
+            ArrowAt(b, pass.arrowWidth, b->GetScale() * pass.forceLength);
+        }
+    }
+    glPopMatrix();
+    // Vibration arrows.
+    glPushMatrix();
+    if (a->GetVArrowSize() > 0 && m->showVibArrows) {
+        for (auto it = a->GetVArrowIterStart(); it != a->GetVArrowIterEnd(); ++it) {
+            const kvo_bond* b = *it;
+            const double L = b->GetScale() * pass.vibLength;
+            if (L <= 4e-7) continue;
+            glColor4d(arrow[0], arrow[1], arrow[2], pass.alpha);
+            ArrowAt(b, pass.arrowWidth, L);
+        }
+    }
+    glPopMatrix();
+    // Magnetic-moment arrow, coloured by the sign of its x component.
+    glPushMatrix();
+    if (a->GetMArrowSize() > 0 && m->showMagMomArrows && a->GetBDShow(DSHOW_MAGMOM_ARROW, pass.step)) {
+        if (kvo_bond* b = a->GetMArrow(k)) {
+            if (m->magMomValue) {
+                glPushMatrix();
+                glDisable(GL_LIGHTING);
+                glRasterPos3d(m->magMomZoom * b->GetDX() / 20.0, 0, 10 * radius);
+                kxBitmapText(FixedText(b->GetScale(), Decimals('c')));
+                glEnable(GL_LIGHTING);
+                glPopMatrix();
+            }
+            double mc[3];
+            SurfaceColour(b->GetDX() < 0, mc);
+            glColor4d(mc[0], mc[1], mc[2], pass.alpha);
+            b->SetColor(mc[0], mc[1], mc[2]);
+            ArrowAt(b, pass.arrowWidth, b->GetScale() * m->magMomZoom / 100.0 * m->arrowZoom / 100.0);
+        }
+    }
+    glPopMatrix();
 }
 
 // ------------------------------------------------------------------ bonds
@@ -511,13 +534,7 @@ void RefreshBond(kvo_bond* b)
     if (!ai || !aj) return;
     const veca* pi = ai->GetRPosRef();
     const veca* pj = aj->GetRPosRef();
-    const kxBondGeometry g = BondGeometry(pj->x - pi->x, pj->y - pi->y, pj->z - pi->z);
-    b->SetDX(g.dx);
-    b->SetDY(g.dy);
-    b->SetDZ(g.dz);
-    b->SetScale(g.length);
-    b->SetAlpha(g.alpha);
-    b->SetBeta(g.beta);
+    b->SetDirection(*pi, *pj);
 }
 
 bool HiddenByFlags(const kvo_bond* b, const mol* m)

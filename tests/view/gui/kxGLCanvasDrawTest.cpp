@@ -280,13 +280,7 @@ TEST_F(ViewDraw, CrystalAtomsAndCellFrame)
             edge->SetAtomj(corner[i | bit]);
             const veca* p = corner[i]->GetPosRef(0);
             const veca* q = corner[i | bit]->GetPosRef(0);
-            const kxBondGeometry geo = BondGeometry(q->x - p->x, q->y - p->y, q->z - p->z);
-            edge->SetDX(geo.dx);
-            edge->SetDY(geo.dy);
-            edge->SetDZ(geo.dz);
-            edge->SetScale(geo.length);
-            edge->SetAlpha(geo.alpha);
-            edge->SetBeta(geo.beta);
+            edge->SetDirection(*p, *q);
             edge->SetType(BOND_LATTICE_LINE);
             m->gitterBonds->Append(edge);
         }

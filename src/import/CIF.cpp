@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 
 #include "symmetry/Symetry.h"
 
@@ -381,15 +382,5 @@ done:
 
 cif::cif(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    file->seekg();
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    if (!kxParseCIF(src, s, &error)) {
-        kxReportReadError("CIF file", error);
-        return;
-    }
-    kxStoreStructure(target, s, doc->frame);
+    kxImportStructure(target, doc, nullptr, true, "CIF file", kxParseCIF);
 }

@@ -4,6 +4,7 @@
 #include "document/Korvix_molecule.h"
 #include "import/CIF.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -207,17 +208,8 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
 
 cml::cml(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    file->seekg();
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    if (!kxParseCML(src, s, &error)) {
-        kxReportReadError("CML file", error);
-        return;
-    }
-    if (!kxStoreStructure(target, s, doc->frame)) return;
+    kxCellKind cell = kxCellKind::None;
+    if (!kxImportStructure(target, doc, nullptr, true, "CML file", kxParseCML, &cell)) return;
     target->fileType = FMT_CML;
-    target->dataKind |= s.cellKind != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
+    target->dataKind |= cell != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
 }

@@ -4,6 +4,7 @@
 #include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 
 #include <cctype>
 
@@ -210,17 +211,10 @@ dl_poly::dl_poly(mol* target, KorvixMolecule* doc, int mode) : import_func(targe
 {
     target->fileType = FMT_NONE;
     target->dataKind = 0;
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    const bool ok = mode == DLPOLY_MODE_HISTORY ? kxParseDLPolyHistory(src, s, &error) : kxParseDLPolyConfig(src, s, &error);
-    if (!ok) {
-        kxReportReadError("DL_POLY file", error);
+    kxCellKind cell = kxCellKind::None;
+    if (!kxImportStructure(target, doc, nullptr, false, "DL_POLY file",
+                           mode == DLPOLY_MODE_HISTORY ? kxParseDLPolyHistory : kxParseDLPolyConfig, &cell))
         return;
-    }
-    if (!kxStoreStructure(target, s, doc->frame)) return;
     target->fileType = FMT_DLPOLY;
-    target->dataKind = s.cellKind != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
+    target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

@@ -6,6 +6,7 @@
 #include "import/GridFiles.h"
 #include "import/ImportRecord.h"
 #include "import/ImportKit.h"
+#include "import/ImportRun.h"
 
 #include <cmath>
 
@@ -202,18 +203,10 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
 
 exciting::exciting(kxCore* frame, KorvixMolecule* doc, mol* target, int mode) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    file->seekg();
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    const bool ok = mode == EXCITING_MODE_OUTPUT ? kxParseElkInfo(src, s, &error) : kxParseElkInput(src, s, &error);
-    if (!ok) {
-        kxReportReadError(mode == EXCITING_MODE_OUTPUT ? "exciting/ELK output" : "exciting/ELK input", error);
+    const bool output = mode == EXCITING_MODE_OUTPUT;
+    if (!kxImportStructure(target, doc, frame, true, output ? "exciting/ELK output" : "exciting/ELK input",
+                           output ? kxParseElkInfo : kxParseElkInput))
         return;
-    }
-    if (!kxStoreStructure(target, s, frame)) return;
     target->fileType = FMT_EXCITING;
     target->dataKind = DATA_CRYSTAL;
 }

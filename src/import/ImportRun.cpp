@@ -7,7 +7,7 @@
 #include <cmath>
 
 bool kxImportStructure(mol* target, KorvixMolecule* doc, kxCore* frame, bool rewind, const wxString& format,
-                       const kxStructureParser& parse)
+                       const kxStructureParser& parse, kxCellKind* cellKind)
 {
     block_file* file = kxDocReader(doc);
     if (!target || !file) return false;
@@ -19,6 +19,7 @@ bool kxImportStructure(mol* target, KorvixMolecule* doc, kxCore* frame, bool rew
         kxReportReadError(format, error.empty() ? wxString("The file holds no structure.") : error);
         return false;
     }
+    if (cellKind) *cellKind = s.cellKind;
     return kxStoreStructure(target, s, frame ? frame : doc->frame);
 }
 

@@ -13,10 +13,11 @@ class mol;
 using kxStructureParser = std::function<bool(kxLineSource&, kxStructure&, wxString*)>;
 
 // Rewinds the document's reader when `rewind` (else continues from its current line), parses with
-// `parse` and stores the structure in `target`. A parse failure is told to the person as
-// "<format>: <reason>". True when the record received atoms.
+// `parse` and stores the structure in `target` (with the main window `frame`, else the document's).
+// A parse failure is told to the person as "<format>: <reason>". True when the record received
+// atoms; `cellKind`, when given, receives the kind of cell the file gave.
 bool kxImportStructure(mol* target, KorvixMolecule* doc, kxCore* frame, bool rewind, const wxString& format,
-                       const kxStructureParser& parse);
+                       const kxStructureParser& parse, kxCellKind* cellKind = nullptr);
 
 // Numbers of a line: true when every word of `words` from `first` on is a real number.
 bool kxAllReals(const std::vector<std::string>& words, size_t first = 0);

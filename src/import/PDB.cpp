@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 
 #include "symmetry/Symetry.h"
 
@@ -128,14 +129,5 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
 
 pdb::pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    if (!kxParsePDB(src, s, &error)) {
-        kxReportReadError("PDB file", error);
-        return;
-    }
-    kxStoreStructure(target, s, frame);
+    kxImportStructure(target, doc, frame, false, "PDB file", kxParsePDB);
 }

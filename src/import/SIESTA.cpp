@@ -4,6 +4,7 @@
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
 #include "import/ImportKit.h"
+#include "import/ImportRun.h"
 
 #include <cmath>
 #include <map>
@@ -185,16 +186,8 @@ siesta::siesta(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_fu
 {
     target->fileType = FMT_NONE;
     target->dataKind = 0;
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    if (!kxParseSiesta(src, s, &error)) {
-        kxReportReadError("SIESTA input", error);
-        return;
-    }
-    if (!kxStoreStructure(target, s, frame)) return;
+    kxCellKind cell = kxCellKind::None;
+    if (!kxImportStructure(target, doc, frame, false, "SIESTA input", kxParseSiesta, &cell)) return;
     target->fileType = FMT_SIESTA;
-    target->dataKind = s.cellKind != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
+    target->dataKind = cell != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
 }

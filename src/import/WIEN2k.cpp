@@ -3,8 +3,10 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 #include "model/MolHelp.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -176,22 +178,19 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
 
 wienXX::wienXX(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    file->seekg();
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error, lattice;
-    if (!kxParseWien2k(src, s, &lattice, &error)) {
-        kxReportReadError("WIEN2k struct file", error);
-        return;
-    }
-    if (!kxStoreStructure(target, s, frame) || !target->cell) return;
+    wxString lattice;
+    double constants[6] = {0, 0, 0, 90, 90, 90};
+    auto parse = [&](kxLineSource& src, kxStructure& s, wxString* error) {
+        if (!kxParseWien2k(src, s, &lattice, error)) return false;
+        std::copy(s.constants, s.constants + 6, constants);
+        return true;
+    };
+    if (!kxImportStructure(target, doc, frame, true, "WIEN2k struct file", parse) || !target->cell) return;
     // The lattice letter and its Bravais matrix, from the conventional constants of the file.
     cryst* cell = target->cell.get();
     cell->latticeSymbol = lattice;
     cryst conventional;
-    conventional.SetLattice(s.constants[0], s.constants[1], s.constants[2], s.constants[3], s.constants[4], s.constants[5]);
+    conventional.SetLattice(constants[0], constants[1], constants[2], constants[3], constants[4], constants[5]);
     molhelp helper(frame);
     helper.Get_BravaisMat(lattice, cell->bravaisMat, lattice == "R" ? &conventional : cell);
     Matrix_Ops::invers_matrix(cell->invBravaisMat, cell->bravaisMat);

@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
+#include "import/ImportRun.h"
 
 #include <map>
 
@@ -189,15 +190,5 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    block_file* file = kxDocReader(doc);
-    if (!file) return;
-    file->seekg();
-    kxLineSource src(file);
-    kxStructure s;
-    wxString error;
-    if (!kxParseXYZ(src, s, &error)) {
-        kxReportReadError("XYZ file", error);
-        return;
-    }
-    kxStoreStructure(target, s, doc->frame);
+    kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ);
 }

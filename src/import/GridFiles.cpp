@@ -250,22 +250,12 @@ int kxReadGridPage(vaspGridPage* page, const wxString& format, kxGridParser pars
         kxGetUi().Message(format + ": " + file + ": " + wxString::FromUTF8(error));
         return -1;
     }
-    page->dataSets.clear();
-    page->setChoice.clear();
+    std::vector<std::shared_ptr<vaspGridSet>> taken;
     for (vaspGridSet& g : sets) {
         auto s = std::make_shared<vaspGridSet>(std::move(g));
         if (s->name.empty()) s->name = wxFileName(file).GetFullName();
-        page->setChoice.Add(s->name);
-        page->dataSets.push_back(std::move(s));
+        taken.push_back(std::move(s));
     }
-    if (page->curSet < 0 || size_t(page->curSet) >= page->dataSets.size()) page->curSet = 0;
-    const vaspGridSet& s = *page->dataSets[size_t(page->curSet)];
-    page->data = s.values.data();
-    page->gridSize[0] = s.nx;
-    page->gridSize[1] = s.ny;
-    page->gridSize[2] = s.nz;
-    page->nPoints = s.count;
-    page->dataMax = s.maxValue;
-    page->dataMin = s.minValue;
+    page->TakeSets(std::move(taken));
     return 0;
 }

@@ -272,19 +272,8 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
 {
     if (!page) return -1;
     page->isoValue = 0.5;
-    auto take = [&](size_t i) {
-        const vaspGridSet& s = *page->dataSets[i];
-        page->data = s.values.data();
-        page->gridSize[0] = s.nx;
-        page->gridSize[1] = s.ny;
-        page->gridSize[2] = s.nz;
-        page->nPoints = s.count;
-        page->dataMax = s.maxValue;
-        page->dataMin = s.minValue;
-        return s.kind;
-    };
     if (page->dataKind != SURF_CHG && page->curSet >= 0 && size_t(page->curSet) < page->dataSets.size())
-        return take(size_t(page->curSet));
+        return page->ShowSet(size_t(page->curSet));
 
     wxString file = page->dataFile.empty() ? path : page->dataFile;
     TextBuffer buf;
@@ -296,9 +285,8 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
     }
     if (v.truncated)
         kxGetUi().Message("The file " + file + " ends inside its data; only the complete data sets are shown.");
-    page->dataSets.clear();
-    page->setChoice.clear();
     page->header = v.header;
+    std::vector<std::shared_ptr<vaspGridSet>> sets;
     for (GridSet& g : v.sets) {
         auto s = std::make_shared<vaspGridSet>();
         s->nx = g.nx;
@@ -311,12 +299,10 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
         s->values = std::move(g.values);
         s->name = wxString::FromUTF8(g.name);
         s->trailer = std::move(g.trailer);
-        page->setChoice.Add(s->name);
-        page->dataSets.push_back(std::move(s));
+        sets.push_back(std::move(s));
     }
-    if (page->curSet < 0 || size_t(page->curSet) >= page->dataSets.size()) page->curSet = 0;
     (void)record;
-    return take(size_t(page->curSet));
+    return page->TakeSets(std::move(sets));
 }
 
 // ================================================================== OUTCAR

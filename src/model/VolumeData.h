@@ -47,6 +47,13 @@ struct kxGridPage {
     std::vector<std::shared_ptr<kxGridSet>> dataSets;
     wxArrayString setChoice;      // names of the data sets, in file order
     std::string header;           // the file's text before the first grid
+
+    // Takes the data sets of a read, in file order (their names become setChoice), and shows the
+    // chosen one, the first when curSet is out of range. Returns the kind of the set shown.
+    int TakeSets(std::vector<std::shared_ptr<kxGridSet>> sets);
+    // Points the page at data set i: values, grid size, point count and range. Returns the set's
+    // kind; -1 (and no data) when there is no set i.
+    int ShowSet(size_t i);
 };
 
 // The pages of one record, in the order of registration.

@@ -59,6 +59,58 @@ struct Doc {
     }
 };
 
+// A page takes the sets of a read in file order and shows the chosen one; a choice past the end
+// falls back to the first set, and a read that gave no set leaves the page without data.
+TEST(VolumeData, PageTakesTheSetsOfAReadAndShowsTheChosenOne)
+{
+    auto set = [](const char* name, int nx, int kind, double lo, double hi) {
+        auto s = std::make_shared<kxGridSet>();
+        s->nx = nx;
+        s->ny = 1;
+        s->nz = 2;
+        s->kind = kind;
+        s->count = 2 * nx;
+        s->values.assign(size_t(s->count), lo);
+        s->minValue = lo;
+        s->maxValue = hi;
+        s->name = name;
+        return s;
+    };
+    struct Row {
+        int sets, curSet;
+        int shown, kind, nx;
+        double lo, hi;
+    } rows[] = {
+        {2, 1, 1, 3, 4, -1.0, 2.0},
+        {2, 0, 0, 0, 3, 0.5, 1.5},
+        {2, 7, 0, 0, 3, 0.5, 1.5},
+        {2, -1, 0, 0, 3, 0.5, 1.5},
+        {0, 0, 0, -1, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.sets << " sets, choice " << r.curSet);
+        std::vector<std::shared_ptr<kxGridSet>> sets;
+        if (r.sets > 0) sets = {set("total", 3, 0, 0.5, 1.5), set("magnetisation", 4, 3, -1.0, 2.0)};
+        kxGridPage page;
+        page.curSet = r.curSet;
+        EXPECT_EQ(page.TakeSets(std::move(sets)), r.kind);
+        EXPECT_EQ(page.curSet, r.shown);
+        EXPECT_EQ(page.setChoice.GetCount(), size_t(r.sets));
+        EXPECT_EQ(page.gridSize[0], r.nx);
+        if (r.sets == 0) {
+            EXPECT_EQ(page.data, nullptr);
+            EXPECT_EQ(page.nPoints, 0);
+            continue;
+        }
+        EXPECT_EQ(page.setChoice[1], "magnetisation");
+        EXPECT_EQ(page.data, page.dataSets[size_t(r.shown)]->values.data());
+        EXPECT_EQ(page.nPoints, 2 * r.nx);
+        EXPECT_EQ(page.gridSize[2], 2);
+        EXPECT_EQ(page.dataMin, r.lo);
+        EXPECT_EQ(page.dataMax, r.hi);
+    }
+}
+
 TEST(VolumeData, RegisteredFilesBecomePagesReadOnlyOnRequest)
 {
     Doc d;

@@ -751,237 +751,286 @@ bool ReadRows(LineCursor& lc, int n, int minCount, F take)
 
 }  // namespace
 
-bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
-{
-    out = Outcar();
-    LineCursor lc(text);
-    std::string_view line;
-    std::vector<std::string> potcarLines, titelLines;
-    bool headerDone = false;
-    bool haveCell = false;
-    Mat3 cell{};
-    std::vector<double> pendX, pendY, pendZ;
-    int nions = 0;
-    auto ions = [&]() {
-        if (nions > 0) return nions;
-        int n = 0;
-        for (int c : out.ionsPerType) n += c;
-        return n;
-    };
-    auto readMag = [&](std::vector<double>& dst) -> bool {
-        // blank, "# of ion  s  p  d  tot", dashes, then one line per ion ending in the total.
-        std::string_view l;
-        int skipped = 0;
-        while (skipped < 4 && lc.Next(l)) {
-            ++skipped;
-            if (StartsWith(Trim(l), "---")) break;
-        }
-        int n = ions();
-        if (size_t(n) > size_t(lc.End() - lc.Pos()) / 12 + 1) return false;
-        dst.assign(size_t(n), 0.0);
-        for (int i = 0; i < n; ++i) {
-            if (!lc.Next(l)) return false;
-            double v[8];
-            int k = LineNumbers(l, v, 8);
-            if (k < 2) return false;
-            dst[size_t(i)] = v[k - 1];
-        }
-        return true;
-    };
+namespace {
 
-    while (lc.Next(line)) {
+// One pass over an OUTCAR. The header (before the first iteration) gives the version, species,
+// counts, IBRION and POTIM; then each "POSITION ... TOTAL-FORCE" table closes an ionic step, which
+// takes the cell of the latest "direct lattice vectors" and the magnetisation tables printed
+// before it; energies and temperatures that follow belong to the latest step.
+class OutcarScan {
+public:
+    OutcarScan(std::string_view text, Outcar& out) : lc_(text), out_(out) {}
+
+    // Reads to the end of the text, or to a step the text breaks off in (out.truncated).
+    void ReadLines();
+    // Species, atom count and their checks; false with a message when the header is missing.
+    bool Finish(std::string& error);
+
+private:
+    int Ions() const;
+    bool EnoughTextFor(int rows, size_t bytesPerRow) const
+    {
+        return size_t(rows) <= size_t(lc_.End() - lc_.Pos()) / bytesPerRow + 1;
+    }
+    void ReadHeaderLine(std::string_view t);
+    // False when the text ends inside the table.
+    bool ReadStep();
+    void ReadCell();
+    void ReadInitialPositions();
+    void ReadMagnetization(std::string_view t);
+    bool ReadMagnetizationTable(std::vector<double>& dst);
+    void ReadEnergy();
+    void ReadTemperature(std::string_view t);
+
+    LineCursor lc_;
+    Outcar& out_;
+    std::vector<std::string> potcarLines_, titelLines_;
+    bool headerDone_ = false;
+    bool haveCell_ = false;
+    Mat3 cell_{};
+    std::vector<double> pendX_, pendY_, pendZ_;
+    int nions_ = 0;
+};
+
+int OutcarScan::Ions() const
+{
+    if (nions_ > 0) return nions_;
+    int n = 0;
+    for (int c : out_.ionsPerType) n += c;
+    return n;
+}
+
+void OutcarScan::ReadLines()
+{
+    std::string_view line;
+    while (lc_.Next(line)) {
         size_t i = 0;
         while (i < line.size() && line[i] == ' ') ++i;
         if (i >= line.size()) continue;
         std::string_view t = line.substr(i);
-        switch (t[0]) {
-        case 'v':
-            if (out.version.empty() && StartsWith(t, "vasp.")) out.version = std::string(Words(t)[0]);
-            break;
-        case 'P':
-            if (StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) {
-                int n = ions();
-                if (n <= 0) break;
-                if (size_t(n) > size_t(lc.End() - lc.Pos()) / 12 + 1) {
-                    out.truncated = true;
-                    goto done;
-                }
-                OutcarStep step;
-                step.hasCell = haveCell;
-                step.cell = cell;
-                step.positions.resize(size_t(n));
-                step.forces.resize(size_t(n));
-                std::string_view dash;
-                bool ok = lc.Next(dash) && ReadRows(lc, n, 6, [&](int a, const double* v, int) {
-                              step.positions[size_t(a)] = {v[0], v[1], v[2]};
-                              step.forces[size_t(a)] = {v[3], v[4], v[5]};
-                          });
-                if (!ok) {
-                    out.truncated = true;
-                    goto done;
-                }
-                step.magX.swap(pendX);
-                step.magY.swap(pendY);
-                step.magZ.swap(pendZ);
-                pendX.clear();
-                pendY.clear();
-                pendZ.clear();
-                out.steps.push_back(std::move(step));
-            } else if (!headerDone && StartsWith(t, "POTCAR:")) {
-                auto w = Words(t);
-                if (w.size() >= 3) potcarLines.push_back(CleanSpecies(Contains(t, "1/r potential") ? w[1] : w[2]));
-            } else if (!headerDone && StartsWith(t, "POTIM")) {
-                const char* p = t.data() + t.find('=') + 1;
-                if (t.find('=') != std::string_view::npos) ScanDouble(p, t.data() + t.size(), out.potim);
-            }
-            break;
-        case 'T':
-            if (!headerDone && StartsWith(t, "TITEL")) {
-                auto w = Words(t);
-                if (w.size() >= 4) titelLines.push_back(CleanSpecies(w[3]));
-            }
-            break;
-        case 'I':
-            if (!headerDone && StartsWith(t, "IBRION")) {
-                size_t eq = t.find('=');
-                if (eq != std::string_view::npos) {
-                    const char* p = t.data() + eq + 1;
-                    long v;
-                    if (ScanInt(p, t.data() + t.size(), v)) out.ibrion = int(v);
-                }
-            }
-            break;
-        case 'i':
-            if (!headerDone && StartsWith(t, "ions per type")) {
-                size_t eq = t.find('=');
-                if (eq == std::string_view::npos) break;
-                out.ionsPerType.clear();
-                for (auto w : Words(t.substr(eq + 1))) {
-                    long v;
-                    if (!ParseIntWord(w, v) || v < 0 || v > 10000000) break;
-                    out.ionsPerType.push_back(int(v));
-                }
-            }
-            break;
-        case 'n':
-            if (!headerDone && StartsWith(t, "number of dos")) {
-                size_t k = t.find("NIONS =");
-                if (k != std::string_view::npos) {
-                    const char* p = t.data() + k + 7;
-                    long v;
-                    if (ScanInt(p, t.data() + t.size(), v) && v > 0 && v <= 10000000) nions = int(v);
-                }
-            }
-            break;
-        case 'd':
-            if (StartsWith(t, "direct lattice vectors")) {
-                Mat3 c{}, r{};
-                bool ok = ReadRows(lc, 3, 6, [&](int a, const double* v, int) {
-                    c[size_t(a)] = {v[0], v[1], v[2]};
-                    r[size_t(a)] = {v[3], v[4], v[5]};
-                });
-                if (!ok) {
-                    if (lc.AtEnd()) out.truncated = headerDone;
-                    break;
-                }
-                cell = c;
-                haveCell = true;
-                if (!out.hasInitialCell) {
-                    out.hasInitialCell = true;
-                    out.initialCell = c;
-                    out.reciprocalCell = r;
-                }
-            }
-            break;
-        case 'p':
-            if (!headerDone && out.initialPositions.empty() && StartsWith(t, "position of ions in cartesian")) {
-                int n = ions();
-                if (n <= 0 || size_t(n) > size_t(lc.End() - lc.Pos()) / 6 + 1) break;
-                std::vector<Vec3> pos(static_cast<size_t>(n));
-                if (ReadRows(lc, n, 3, [&](int a, const double* v, int) { pos[size_t(a)] = {v[0], v[1], v[2]}; }))
-                    out.initialPositions.swap(pos);
-            }
-            break;
-        case 'm':
-            if (StartsWith(t, "magnetization (")) {
-                std::vector<double>* dst = t.size() > 15 && t[15] == 'x'   ? &pendX
-                                           : t.size() > 15 && t[15] == 'y' ? &pendY
-                                           : t.size() > 15 && t[15] == 'z' ? &pendZ
-                                                                           : nullptr;
-                // Only the per-ion table ("# of ion" follows); the one-line totals have numbers.
-                if (dst && Trim(t.substr(16)) == ")" && !readMag(*dst)) dst->clear();
-            }
-            break;
-        case 'F':
-            if (StartsWith(t, "FREE ENERGIE OF THE ION-ELECTRON SYSTEM")) {
-                if (out.steps.empty() || out.steps.back().hasEnergy) break;
-                OutcarStep& s = out.steps.back();
-                bool gotFree = false, gotWo = false;
-                std::string_view l;
-                for (int k = 0; k < 6 && !(gotFree && gotWo) && lc.Next(l); ++k) {
-                    std::string_view u = Trim(l);
-                    if (StartsWith(u, "free  energy   TOTEN") || StartsWith(u, "free energy    TOTEN")) {
-                        size_t eq = u.find('=');
-                        const char* p = u.data() + eq + 1;
-                        gotFree = eq != std::string_view::npos && ScanDouble(p, u.data() + u.size(), s.freeEnergy);
-                    } else if (StartsWith(u, "energy  without entropy") || StartsWith(u, "energy without entropy")) {
-                        size_t eq = u.find('=');
-                        if (eq == std::string_view::npos) continue;
-                        const char* p = u.data() + eq + 1;
-                        const char* e = u.data() + u.size();
-                        gotWo = ScanDouble(p, e, s.energyWithoutEntropy);
-                        size_t eq2 = u.find('=', eq + 1);
-                        if (eq2 != std::string_view::npos) {
-                            const char* q = u.data() + eq2 + 1;
-                            ScanDouble(q, e, s.energySigma0);
-                        }
-                    }
-                }
-                s.hasEnergy = gotFree;
-                if (!gotWo) s.energyWithoutEntropy = s.freeEnergy;
-                if (!gotWo) s.energySigma0 = s.freeEnergy;
-            }
-            break;
-        case 'k':
-            if (StartsWith(t, "kinetic energy EKIN") && !out.steps.empty()) {
-                size_t k = t.find("(temperature");
-                if (k != std::string_view::npos) {
-                    const char* p = t.data() + k + 12;
-                    OutcarStep& s = out.steps.back();
-                    s.hasTemperature = ScanDouble(p, t.data() + t.size(), s.temperature);
-                }
-            }
-            break;
-        case '-':
-            if (!headerDone && Contains(t, "Iteration")) headerDone = true;
-            break;
-        default:
-            break;
+        if (t[0] == 'P' && StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) {
+            if (!ReadStep()) return;
+        } else if (t[0] == 'd' && StartsWith(t, "direct lattice vectors")) {
+            ReadCell();
+        } else if (t[0] == 'p' && StartsWith(t, "position of ions in cartesian")) {
+            if (!headerDone_ && out_.initialPositions.empty()) ReadInitialPositions();
+        } else if (t[0] == 'm' && StartsWith(t, "magnetization (")) {
+            ReadMagnetization(t);
+        } else if (t[0] == 'F' && StartsWith(t, "FREE ENERGIE OF THE ION-ELECTRON SYSTEM")) {
+            ReadEnergy();
+        } else if (t[0] == 'k' && StartsWith(t, "kinetic energy EKIN")) {
+            ReadTemperature(t);
+        } else if (t[0] == 'v') {
+            if (out_.version.empty() && StartsWith(t, "vasp.")) out_.version = std::string(Words(t)[0]);
+        } else if (t[0] == '-') {
+            if (!headerDone_ && Contains(t, "Iteration")) headerDone_ = true;
+        } else if (!headerDone_) {
+            ReadHeaderLine(t);
         }
     }
-done:
+}
+
+void OutcarScan::ReadHeaderLine(std::string_view t)
+{
+    if (StartsWith(t, "POTCAR:")) {
+        auto w = Words(t);
+        if (w.size() >= 3) potcarLines_.push_back(CleanSpecies(Contains(t, "1/r potential") ? w[1] : w[2]));
+    } else if (StartsWith(t, "POTIM")) {
+        const char* p = t.data() + t.find('=') + 1;
+        if (t.find('=') != std::string_view::npos) ScanDouble(p, t.data() + t.size(), out_.potim);
+    } else if (StartsWith(t, "TITEL")) {
+        auto w = Words(t);
+        if (w.size() >= 4) titelLines_.push_back(CleanSpecies(w[3]));
+    } else if (StartsWith(t, "IBRION")) {
+        size_t eq = t.find('=');
+        if (eq == std::string_view::npos) return;
+        const char* p = t.data() + eq + 1;
+        long v;
+        if (ScanInt(p, t.data() + t.size(), v)) out_.ibrion = int(v);
+    } else if (StartsWith(t, "ions per type")) {
+        size_t eq = t.find('=');
+        if (eq == std::string_view::npos) return;
+        out_.ionsPerType.clear();
+        for (auto w : Words(t.substr(eq + 1))) {
+            long v;
+            if (!ParseIntWord(w, v) || v < 0 || v > 10000000) break;
+            out_.ionsPerType.push_back(int(v));
+        }
+    } else if (StartsWith(t, "number of dos")) {
+        size_t k = t.find("NIONS =");
+        if (k == std::string_view::npos) return;
+        const char* p = t.data() + k + 7;
+        long v;
+        if (ScanInt(p, t.data() + t.size(), v) && v > 0 && v <= 10000000) nions_ = int(v);
+    }
+}
+
+bool OutcarScan::ReadStep()
+{
+    const int n = Ions();
+    if (n <= 0) return true;
+    if (!EnoughTextFor(n, 12)) {
+        out_.truncated = true;
+        return false;
+    }
+    OutcarStep step;
+    step.hasCell = haveCell_;
+    step.cell = cell_;
+    step.positions.resize(size_t(n));
+    step.forces.resize(size_t(n));
+    std::string_view dash;
+    const bool ok = lc_.Next(dash) && ReadRows(lc_, n, 6, [&](int a, const double* v, int) {
+                        step.positions[size_t(a)] = {v[0], v[1], v[2]};
+                        step.forces[size_t(a)] = {v[3], v[4], v[5]};
+                    });
+    if (!ok) {
+        out_.truncated = true;
+        return false;
+    }
+    step.magX.swap(pendX_);
+    step.magY.swap(pendY_);
+    step.magZ.swap(pendZ_);
+    pendX_.clear();
+    pendY_.clear();
+    pendZ_.clear();
+    out_.steps.push_back(std::move(step));
+    return true;
+}
+
+void OutcarScan::ReadCell()
+{
+    Mat3 c{}, r{};
+    const bool ok = ReadRows(lc_, 3, 6, [&](int a, const double* v, int) {
+        c[size_t(a)] = {v[0], v[1], v[2]};
+        r[size_t(a)] = {v[3], v[4], v[5]};
+    });
+    if (!ok) {
+        if (lc_.AtEnd()) out_.truncated = headerDone_;
+        return;
+    }
+    cell_ = c;
+    haveCell_ = true;
+    if (!out_.hasInitialCell) {
+        out_.hasInitialCell = true;
+        out_.initialCell = c;
+        out_.reciprocalCell = r;
+    }
+}
+
+void OutcarScan::ReadInitialPositions()
+{
+    const int n = Ions();
+    if (n <= 0 || !EnoughTextFor(n, 6)) return;
+    std::vector<Vec3> pos(static_cast<size_t>(n));
+    if (ReadRows(lc_, n, 3, [&](int a, const double* v, int) { pos[size_t(a)] = {v[0], v[1], v[2]}; }))
+        out_.initialPositions.swap(pos);
+}
+
+void OutcarScan::ReadMagnetization(std::string_view t)
+{
+    std::vector<double>* dst = t.size() > 15 && t[15] == 'x'   ? &pendX_
+                               : t.size() > 15 && t[15] == 'y' ? &pendY_
+                               : t.size() > 15 && t[15] == 'z' ? &pendZ_
+                                                               : nullptr;
+    // Only the per-ion table ("# of ion" follows); the one-line totals have numbers.
+    if (dst && Trim(t.substr(16)) == ")" && !ReadMagnetizationTable(*dst)) dst->clear();
+}
+
+bool OutcarScan::ReadMagnetizationTable(std::vector<double>& dst)
+{
+    // blank, "# of ion  s  p  d  tot", dashes, then one line per ion ending in the total.
+    std::string_view l;
+    int skipped = 0;
+    while (skipped < 4 && lc_.Next(l)) {
+        ++skipped;
+        if (StartsWith(Trim(l), "---")) break;
+    }
+    const int n = Ions();
+    if (!EnoughTextFor(n, 12)) return false;
+    dst.assign(size_t(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        if (!lc_.Next(l)) return false;
+        double v[8];
+        int k = LineNumbers(l, v, 8);
+        if (k < 2) return false;
+        dst[size_t(i)] = v[k - 1];
+    }
+    return true;
+}
+
+void OutcarScan::ReadEnergy()
+{
+    if (out_.steps.empty() || out_.steps.back().hasEnergy) return;
+    OutcarStep& s = out_.steps.back();
+    bool gotFree = false, gotWo = false;
+    std::string_view l;
+    for (int k = 0; k < 6 && !(gotFree && gotWo) && lc_.Next(l); ++k) {
+        std::string_view u = Trim(l);
+        if (StartsWith(u, "free  energy   TOTEN") || StartsWith(u, "free energy    TOTEN")) {
+            size_t eq = u.find('=');
+            const char* p = u.data() + eq + 1;
+            gotFree = eq != std::string_view::npos && ScanDouble(p, u.data() + u.size(), s.freeEnergy);
+        } else if (StartsWith(u, "energy  without entropy") || StartsWith(u, "energy without entropy")) {
+            size_t eq = u.find('=');
+            if (eq == std::string_view::npos) continue;
+            const char* p = u.data() + eq + 1;
+            const char* e = u.data() + u.size();
+            gotWo = ScanDouble(p, e, s.energyWithoutEntropy);
+            size_t eq2 = u.find('=', eq + 1);
+            if (eq2 != std::string_view::npos) {
+                const char* q = u.data() + eq2 + 1;
+                ScanDouble(q, e, s.energySigma0);
+            }
+        }
+    }
+    s.hasEnergy = gotFree;
+    if (!gotWo) s.energyWithoutEntropy = s.freeEnergy;
+    if (!gotWo) s.energySigma0 = s.freeEnergy;
+}
+
+void OutcarScan::ReadTemperature(std::string_view t)
+{
+    if (out_.steps.empty()) return;
+    size_t k = t.find("(temperature");
+    if (k == std::string_view::npos) return;
+    const char* p = t.data() + k + 12;
+    OutcarStep& s = out_.steps.back();
+    s.hasTemperature = ScanDouble(p, t.data() + t.size(), s.temperature);
+}
+
+bool OutcarScan::Finish(std::string& error)
+{
     // Species: the TITEL lines, else the first half of the POTCAR lines (each is printed twice).
-    {
-        std::vector<std::string> sp = titelLines;
-        if (sp.size() != out.ionsPerType.size()) {
-            sp = potcarLines;
-            if (sp.size() == 2 * out.ionsPerType.size()) sp.resize(out.ionsPerType.size());
-        }
-        bool ok = sp.size() == out.ionsPerType.size();
-        for (auto& s : sp)
-            if (s.empty()) ok = false;
-        if (ok) out.species = sp;
+    std::vector<std::string> sp = titelLines_;
+    if (sp.size() != out_.ionsPerType.size()) {
+        sp = potcarLines_;
+        if (sp.size() == 2 * out_.ionsPerType.size()) sp.resize(out_.ionsPerType.size());
     }
-    out.nions = nions > 0 ? nions : out.AtomCount();
-    if (out.ionsPerType.empty() || out.AtomCount() <= 0) {
+    bool ok = sp.size() == out_.ionsPerType.size();
+    for (auto& s : sp)
+        if (s.empty()) ok = false;
+    if (ok) out_.species = sp;
+
+    out_.nions = nions_ > 0 ? nions_ : out_.AtomCount();
+    if (out_.ionsPerType.empty() || out_.AtomCount() <= 0) {
         error = "The file holds no \"ions per type\" line.";
         return false;
     }
-    if (out.AtomCount() != out.nions) {
+    if (out_.AtomCount() != out_.nions) {
         error = "\"ions per type\" does not add up to NIONS.";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
+{
+    out = Outcar();
+    OutcarScan scan(text, out);
+    scan.ReadLines();
+    return scan.Finish(error);
 }
 
 // ================================================================== vasprun.xml
@@ -1145,254 +1194,350 @@ inline int TextNumbers(std::string_view text, double* out, int n)
 
 }  // namespace
 
+namespace {
+
+// One pass over a vasprun.xml, token by token: the element stack, the structure being filled and
+// the eigenvalues and density of states of the calculation being read. A calculation that closes
+// with a complete structure becomes a step.
+class VasprunScan {
+public:
+    VasprunScan(std::string_view text, Vasprun& out) : textSize_(text.size()), out_(out) { st_.reserve(32); }
+
+    // An opening tag; false with a message when the nesting is too deep to be a real file.
+    bool Start(const XmlToken& t, std::string& error);
+    void End();
+    void Text(const XmlToken& t);
+    // The initial structure and the checks of what was read.
+    bool Finish(std::string& error);
+
+private:
+    const Frame* Parent(size_t up) const { return st_.size() > up ? &st_[st_.size() - 1 - up] : nullptr; }
+    bool Is(size_t up, std::string_view tag) const
+    {
+        const Frame* f = Parent(up);
+        return f && f->tag == tag;
+    }
+    void StartCalculation();
+    void StartStructure(const Frame& f, size_t d);
+    void StartSet(size_t d);
+    void EndCalculation();
+    void EndStructure();
+    void TextV(const Frame& f, size_t d, std::string_view text);
+    void TextI(const Frame& f, size_t d, std::string_view text);
+    void TextR(size_t d, std::string_view text);
+    void TextC(size_t d, std::string_view text);
+
+    size_t textSize_;
+    Vasprun& out_;
+    std::vector<Frame> st_;
+
+    // State of the calculation being read.
+    bool inCalc_ = false;
+    VasprunStep cur_;
+    bool curHasStructure_ = false;
+    Eigenvalues eig_;
+    bool eigSeen_ = false;
+    Dos dos_;
+    bool dosSeen_ = false;
+    std::vector<std::string> partialFields_;
+    int atomCount_ = -1;
+    int cIndex_ = 0;
+    int basisRow_ = 0;
+    VasprunStep* target_ = nullptr;  // structure being filled
+    VasprunStep initial_;
+    bool initialComplete_ = false;
+    int eigBands_ = 0, eigCurBands_ = 0;
+};
+
+bool VasprunScan::Start(const XmlToken& t, std::string& error)
+{
+    if (st_.size() > 200) {
+        error = "The XML is nested too deeply.";
+        return false;
+    }
+    Frame f{t.name, t.attrs.Get("name"), t.attrs.Get("comment")};
+    if (t.selfClosing) return true;
+    st_.push_back(f);
+    const size_t d = st_.size();
+    std::string_view tag = t.name;
+    if (tag == "calculation" && d == 2) {
+        StartCalculation();
+    } else if (tag == "structure") {
+        StartStructure(f, d);
+    } else if (tag == "varray" && target_ && Is(1, "crystal") && f.name == "basis") {
+        basisRow_ = 0;
+    } else if (tag == "rc" && Is(1, "set") && Is(2, "array") && Is(3, "atominfo")) {
+        cIndex_ = 0;
+    } else if (tag == "eigenvalues" && inCalc_ && d == 3) {
+        eigSeen_ = true;
+    } else if (tag == "dos" && inCalc_ && d == 3) {
+        dosSeen_ = true;
+        dos_.present = true;
+    } else if (tag == "set") {
+        StartSet(d);
+    }
+    return true;
+}
+
+void VasprunScan::StartCalculation()
+{
+    inCalc_ = true;
+    cur_ = VasprunStep();
+    if (atomCount_ > 0) cur_.forces.reserve(size_t(atomCount_));
+    curHasStructure_ = false;
+    eig_ = Eigenvalues();
+    eigSeen_ = false;
+    dos_ = Dos();
+    dosSeen_ = false;
+    partialFields_.clear();
+    eigBands_ = 0;
+}
+
+void VasprunScan::StartStructure(const Frame& f, size_t d)
+{
+    target_ = nullptr;
+    if (inCalc_ && d == 3) target_ = &cur_;
+    else if (d == 2 && f.name == "initialpos") target_ = &initial_;
+    if (target_) {
+        target_->fractional.clear();
+        if (atomCount_ > 0) target_->fractional.reserve(size_t(atomCount_));
+        basisRow_ = 0;
+    }
+}
+
+void VasprunScan::StartSet(size_t d)
+{
+    if (eigSeen_ && d >= 6 && d <= 7 && st_[2].tag == "eigenvalues") {
+        // depth 6: a spin set, depth 7: a k-point set of that spin
+        if (d == 6) ++eig_.nspin;
+        if (d == 7 && eig_.nspin == 1) ++eig_.nkpoints;
+        if (d == 7) eigCurBands_ = 0;
+    } else if (dosSeen_ && d >= 7 && st_[2].tag == "dos") {
+        std::string_view kind = st_[3].tag;
+        if (kind == "total" && d == 7) {
+            ++dos_.total.nspin;
+        } else if (kind == "partial" && d == 7) {
+            dos_.partial.emplace_back();  // one set per ion
+            dos_.partial.back().fields = partialFields_;
+        } else if (kind == "partial" && d == 8 && !dos_.partial.empty()) {
+            ++dos_.partial.back().nspin;
+        }
+    }
+}
+
+void VasprunScan::End()
+{
+    if (st_.empty()) return;
+    std::string_view tag = st_.back().tag;
+    const size_t d = st_.size();
+    if (tag == "calculation" && d == 2 && inCalc_) {
+        EndCalculation();
+    } else if (tag == "structure" && target_) {
+        EndStructure();
+    } else if (tag == "set" && eigSeen_ && d == 7 && st_[2].tag == "eigenvalues") {
+        if (eigBands_ == 0) eigBands_ = eigCurBands_;
+        else if (eigCurBands_ != eigBands_) eigBands_ = -1;
+    }
+    st_.pop_back();
+}
+
+void VasprunScan::EndCalculation()
+{
+    inCalc_ = false;
+    if (curHasStructure_) out_.steps.push_back(std::move(cur_));
+    if (eigSeen_ && eig_.nspin > 0 && eig_.nkpoints > 0 && eigBands_ > 0 &&
+        eig_.energies.size() == size_t(eig_.nspin) * size_t(eig_.nkpoints) * size_t(eigBands_)) {
+        eig_.nbands = eigBands_;
+        out_.eigenvalues = std::move(eig_);
+    }
+    if (dosSeen_) out_.dos = std::move(dos_);
+    target_ = nullptr;
+}
+
+void VasprunScan::EndStructure()
+{
+    int n = int(target_->fractional.size());
+    bool ok = n > 0 && (atomCount_ < 0 || n == atomCount_) && std::fabs(Determinant(target_->cell)) > 1e-12;
+    if (ok) {
+        target_->positions.resize(size_t(n));
+        for (int a = 0; a < n; ++a)
+            target_->positions[size_t(a)] = ToCartesian(target_->cell, target_->fractional[size_t(a)]);
+        if (target_ == &cur_) curHasStructure_ = true;
+        else initialComplete_ = true;
+    }
+    target_ = nullptr;
+}
+
+void VasprunScan::Text(const XmlToken& t)
+{
+    if (st_.empty()) return;
+    const Frame& f = st_.back();
+    const size_t d = st_.size();
+    std::string_view tag = f.tag;
+    if (tag == "v") {
+        TextV(f, d, t.text);
+    } else if (tag == "i") {
+        TextI(f, d, t.text);
+    } else if (tag == "r") {
+        TextR(d, t.text);
+    } else if (tag == "field") {
+        if (dosSeen_ && d == 6 && st_[2].tag == "dos") {
+            std::string name(Trim(t.text));
+            if (st_[3].tag == "total") dos_.total.fields.push_back(name);
+            else if (st_[3].tag == "partial") partialFields_.push_back(name);
+        }
+    } else if (tag == "c") {
+        TextC(d, t.text);
+    } else if (tag == "atoms" && Is(1, "atominfo")) {
+        long n = 0;
+        // Each atom needs a line of the atom table: a count beyond the file's size is wrong.
+        if (ParseIntWord(Trim(t.text), n) && n >= 0 && size_t(n) <= textSize_ / 10) atomCount_ = int(n);
+    }
+}
+
+void VasprunScan::TextV(const Frame& f, size_t d, std::string_view text)
+{
+    const Frame* p1 = Parent(1);
+    if (!p1) return;
+    if (p1->tag == "varray") {
+        if (target_ && p1->name == "positions" && Is(2, "structure")) {
+            Vec3 v{};
+            TextNumbers(text, v.data(), 3);
+            target_->fractional.push_back(v);
+        } else if (target_ && p1->name == "basis" && Is(2, "crystal")) {
+            if (basisRow_ < 3) TextNumbers(text, target_->cell[size_t(basisRow_++)].data(), 3);
+        } else if (inCalc_ && d == 4 && p1->name == "forces") {
+            Vec3 v{};
+            TextNumbers(text, v.data(), 3);
+            cur_.forces.push_back(v);
+        } else if (Is(2, "kpoints") && p1->name == "kpointlist") {
+            Vec3 v{};
+            TextNumbers(text, v.data(), 3);
+            out_.kpoints.push_back(v);
+        } else if (Is(2, "kpoints") && p1->name == "weights") {
+            double w = 0;
+            TextNumbers(text, &w, 1);
+            out_.kpointWeights.push_back(w);
+        }
+    } else if (p1->tag == "incar" || (p1->tag == "separator" && Is(2, "incar"))) {
+        out_.incar[std::string(f.name)] = std::string(Trim(text));
+    }
+}
+
+void VasprunScan::TextI(const Frame& f, size_t d, std::string_view text)
+{
+    const Frame* p1 = Parent(1);
+    if (!p1) return;
+    if (p1->tag == "generator") {
+        if (f.name == "program") out_.program = std::string(Trim(text));
+        else if (f.name == "version") out_.version = std::string(Trim(text));
+    } else if (p1->tag == "energy" && inCalc_ && d == 4) {
+        double v = 0;
+        if (TextNumbers(text, &v, 1) != 1) return;
+        if (f.name == "e_fr_energy") {
+            cur_.freeEnergy = v;
+            cur_.hasEnergy = true;
+        } else if (f.name == "e_wo_entrp") {
+            cur_.energyWithoutEntropy = v;
+        } else if (f.name == "e_0_energy") {
+            cur_.energySigma0 = v;
+        }
+    } else if (p1->tag == "dos" && inCalc_ && f.name == "efermi") {
+        TextNumbers(text, &dos_.efermi, 1);
+    } else if (p1->tag == "incar") {
+        out_.incar[std::string(f.name)] = std::string(Trim(text));
+    }
+}
+
+void VasprunScan::TextR(size_t d, std::string_view text)
+{
+    if (eigSeen_ && d == 8 && st_[2].tag == "eigenvalues") {
+        double v[2] = {0, 0};
+        TextNumbers(text, v, 2);
+        eig_.energies.push_back(v[0]);
+        eig_.occupations.push_back(v[1]);
+        ++eigCurBands_;
+    } else if (dosSeen_ && st_[2].tag == "dos") {
+        DosBlock* b = nullptr;
+        if (st_[3].tag == "total" && d == 8) b = &dos_.total;
+        else if (st_[3].tag == "partial" && d == 9 && !dos_.partial.empty()) b = &dos_.partial.back();
+        if (!b || b->fields.empty()) return;
+        size_t nf = b->fields.size();
+        size_t base = b->values.size();
+        b->values.resize(base + nf);
+        TextNumbers(text, b->values.data() + base, int(nf));
+        if (b->nspin == 1) ++b->npoints;
+    }
+}
+
+void VasprunScan::TextC(size_t d, std::string_view text)
+{
+    if (!(d >= 5 && st_[d - 2].tag == "rc" && st_[d - 3].tag == "set" && st_[d - 4].tag == "array" &&
+          st_[d - 5].tag == "atominfo"))
+        return;
+    std::string_view an = st_[d - 4].name;
+    std::string val(Trim(text));
+    if (an == "atoms" && cIndex_ == 0) {
+        std::string s = CleanSpecies(val);
+        out_.atomSymbols.push_back(s.empty() ? std::string("X") : s);
+    } else if (an == "atomtypes") {
+        if (cIndex_ == 0) {
+            long n = 0;
+            ParseIntWord(Trim(text), n);
+            out_.ionsPerType.push_back(int(n));
+        } else if (cIndex_ == 1) {
+            std::string s = CleanSpecies(val);
+            out_.typeSymbols.push_back(s.empty() ? std::string("X") : s);
+        }
+    }
+    ++cIndex_;
+}
+
+bool VasprunScan::Finish(std::string& error)
+{
+    if (!st_.empty()) out_.truncated = true;
+    if (initialComplete_) {
+        out_.hasInitial = true;
+        out_.initial = std::move(initial_);
+    }
+    if (out_.atomSymbols.empty()) {
+        error = out_.truncated ? "The file ends before the atom information." : "The file holds no atom information.";
+        return false;
+    }
+    if (atomCount_ >= 0 && atomCount_ != int(out_.atomSymbols.size())) {
+        error = "The atom information is incomplete.";
+        return false;
+    }
+    if (out_.steps.empty() && !out_.hasInitial) {
+        error = "The file holds no complete structure.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
 {
     out = Vasprun();
+    VasprunScan scan(text, out);
     XmlReader xr(text);
-    std::vector<Frame> st;
-    st.reserve(32);
-
-    // State of the calculation being read.
-    bool inCalc = false;
-    VasprunStep cur;
-    bool curHasStructure = false;
-    Eigenvalues eig;
-    bool eigSeen = false;
-    Dos dos;
-    bool dosSeen = false;
-    std::vector<std::string> partialFields;
-    int atomCount = -1;
-    int cIndex = 0;
-    int basisRow = 0;
-    VasprunStep* target = nullptr;  // structure being filled
-    VasprunStep initial;
-    bool initialComplete = false;
-    int eigBands = 0, eigCurBands = 0;
-
-    auto parent = [&](size_t up) -> const Frame* { return st.size() > up ? &st[st.size() - 1 - up] : nullptr; };
-    auto is = [&](size_t up, std::string_view tag) {
-        const Frame* f = parent(up);
-        return f && f->tag == tag;
-    };
-
     for (;;) {
-        XmlToken t = xr.Next();
+        const XmlToken t = xr.Next();
         if (t.kind == XmlToken::DONE) break;
         if (t.kind == XmlToken::BROKEN) {
             out.truncated = true;
             break;
         }
         if (t.kind == XmlToken::START) {
-            if (st.size() > 200) {
-                error = "The XML is nested too deeply.";
-                return false;
-            }
-            Frame f{t.name, t.attrs.Get("name"), t.attrs.Get("comment")};
-            if (t.selfClosing) continue;
-            st.push_back(f);
-            const size_t d = st.size();
-            std::string_view tag = t.name;
-            if (tag == "calculation" && d == 2) {
-                inCalc = true;
-                cur = VasprunStep();
-                if (atomCount > 0) cur.forces.reserve(size_t(atomCount));
-                curHasStructure = false;
-                eig = Eigenvalues();
-                eigSeen = false;
-                dos = Dos();
-                dosSeen = false;
-                partialFields.clear();
-                eigBands = 0;
-            } else if (tag == "structure") {
-                target = nullptr;
-                if (inCalc && d == 3) target = &cur;
-                else if (d == 2 && f.name == "initialpos") target = &initial;
-                if (target) {
-                    target->fractional.clear();
-                    if (atomCount > 0) target->fractional.reserve(size_t(atomCount));
-                    basisRow = 0;
-                }
-            } else if (tag == "varray" && target && is(1, "crystal") && f.name == "basis") {
-                basisRow = 0;
-            } else if (tag == "rc" && is(1, "set") && is(2, "array") && is(3, "atominfo")) {
-                cIndex = 0;
-            } else if (tag == "eigenvalues" && inCalc && d == 3) {
-                eigSeen = true;
-            } else if (tag == "dos" && inCalc && d == 3) {
-                dosSeen = true;
-                dos.present = true;
-            } else if (tag == "set" && eigSeen && d >= 6 && d <= 7 && st[2].tag == "eigenvalues") {
-                // depth 6: a spin set, depth 7: a k-point set of that spin
-                if (d == 6) ++eig.nspin;
-                if (d == 7 && eig.nspin == 1) ++eig.nkpoints;
-                if (d == 7) eigCurBands = 0;
-            } else if (tag == "set" && dosSeen && d >= 7 && st[2].tag == "dos") {
-                std::string_view kind = st[3].tag;
-                if (kind == "total" && d == 7) {
-                    ++dos.total.nspin;
-                } else if (kind == "partial" && d == 7) {
-                    dos.partial.emplace_back();  // one set per ion
-                    dos.partial.back().fields = partialFields;
-                } else if (kind == "partial" && d == 8 && !dos.partial.empty()) {
-                    ++dos.partial.back().nspin;
-                }
-            }
-            continue;
-        }
-        if (t.kind == XmlToken::END) {
-            if (st.empty()) continue;
-            std::string_view tag = st.back().tag;
-            const size_t d = st.size();
-            if (tag == "calculation" && d == 2 && inCalc) {
-                inCalc = false;
-                if (curHasStructure) out.steps.push_back(std::move(cur));
-                if (eigSeen && eig.nspin > 0 && eig.nkpoints > 0 && eigBands > 0 &&
-                    eig.energies.size() == size_t(eig.nspin) * size_t(eig.nkpoints) * size_t(eigBands)) {
-                    eig.nbands = eigBands;
-                    out.eigenvalues = std::move(eig);
-                }
-                if (dosSeen) out.dos = std::move(dos);
-                target = nullptr;
-            } else if (tag == "structure" && target) {
-                int n = int(target->fractional.size());
-                bool ok = n > 0 && (atomCount < 0 || n == atomCount) && std::fabs(Determinant(target->cell)) > 1e-12;
-                if (ok) {
-                    target->positions.resize(size_t(n));
-                    for (int a = 0; a < n; ++a)
-                        target->positions[size_t(a)] = ToCartesian(target->cell, target->fractional[size_t(a)]);
-                    if (target == &cur) curHasStructure = true;
-                    else initialComplete = true;
-                }
-                target = nullptr;
-            } else if (tag == "set" && eigSeen && d == 7 && st[2].tag == "eigenvalues") {
-                if (eigBands == 0) eigBands = eigCurBands;
-                else if (eigCurBands != eigBands) eigBands = -1;
-            }
-            st.pop_back();
-            continue;
-        }
-        // Text.
-        if (st.empty()) continue;
-        const Frame& f = st.back();
-        const size_t d = st.size();
-        std::string_view tag = f.tag;
-        if (tag == "v") {
-            const Frame* p1 = parent(1);
-            if (!p1) continue;
-            if (p1->tag == "varray") {
-                if (target && p1->name == "positions" && is(2, "structure")) {
-                    Vec3 v{};
-                    TextNumbers(t.text, v.data(), 3);
-                    target->fractional.push_back(v);
-                } else if (target && p1->name == "basis" && is(2, "crystal")) {
-                    if (basisRow < 3) TextNumbers(t.text, target->cell[size_t(basisRow++)].data(), 3);
-                } else if (inCalc && d == 4 && p1->name == "forces") {
-                    Vec3 v{};
-                    TextNumbers(t.text, v.data(), 3);
-                    cur.forces.push_back(v);
-                } else if (is(2, "kpoints") && p1->name == "kpointlist") {
-                    Vec3 v{};
-                    TextNumbers(t.text, v.data(), 3);
-                    out.kpoints.push_back(v);
-                } else if (is(2, "kpoints") && p1->name == "weights") {
-                    double w = 0;
-                    TextNumbers(t.text, &w, 1);
-                    out.kpointWeights.push_back(w);
-                }
-            } else if (p1->tag == "incar" || (p1->tag == "separator" && is(2, "incar"))) {
-                out.incar[std::string(f.name)] = std::string(Trim(t.text));
-            }
-        } else if (tag == "i") {
-            const Frame* p1 = parent(1);
-            if (!p1) continue;
-            if (p1->tag == "generator") {
-                if (f.name == "program") out.program = std::string(Trim(t.text));
-                else if (f.name == "version") out.version = std::string(Trim(t.text));
-            } else if (p1->tag == "energy" && inCalc && d == 4) {
-                double v = 0;
-                if (TextNumbers(t.text, &v, 1) != 1) continue;
-                if (f.name == "e_fr_energy") {
-                    cur.freeEnergy = v;
-                    cur.hasEnergy = true;
-                } else if (f.name == "e_wo_entrp") {
-                    cur.energyWithoutEntropy = v;
-                } else if (f.name == "e_0_energy") {
-                    cur.energySigma0 = v;
-                }
-            } else if (p1->tag == "dos" && inCalc && f.name == "efermi") {
-                TextNumbers(t.text, &dos.efermi, 1);
-            } else if (p1->tag == "incar") {
-                out.incar[std::string(f.name)] = std::string(Trim(t.text));
-            }
-        } else if (tag == "r") {
-            if (eigSeen && d == 8 && st[2].tag == "eigenvalues") {
-                double v[2] = {0, 0};
-                TextNumbers(t.text, v, 2);
-                eig.energies.push_back(v[0]);
-                eig.occupations.push_back(v[1]);
-                ++eigCurBands;
-            } else if (dosSeen && st[2].tag == "dos") {
-                DosBlock* b = nullptr;
-                if (st[3].tag == "total" && d == 8) b = &dos.total;
-                else if (st[3].tag == "partial" && d == 9 && !dos.partial.empty()) b = &dos.partial.back();
-                if (!b || b->fields.empty()) continue;
-                size_t nf = b->fields.size();
-                size_t base = b->values.size();
-                b->values.resize(base + nf);
-                TextNumbers(t.text, b->values.data() + base, int(nf));
-                if (b->nspin == 1) ++b->npoints;
-            }
-        } else if (tag == "field") {
-            if (dosSeen && d == 6 && st[2].tag == "dos") {
-                std::string name(Trim(t.text));
-                if (st[3].tag == "total") dos.total.fields.push_back(name);
-                else if (st[3].tag == "partial") partialFields.push_back(name);
-            }
-        } else if (tag == "c") {
-            if (d >= 5 && st[d - 2].tag == "rc" && st[d - 3].tag == "set" && st[d - 4].tag == "array" &&
-                st[d - 5].tag == "atominfo") {
-                std::string_view an = st[d - 4].name;
-                std::string val(Trim(t.text));
-                if (an == "atoms" && cIndex == 0) {
-                    std::string s = CleanSpecies(val);
-                    out.atomSymbols.push_back(s.empty() ? std::string("X") : s);
-                } else if (an == "atomtypes") {
-                    if (cIndex == 0) {
-                        long n = 0;
-                        ParseIntWord(Trim(t.text), n);
-                        out.ionsPerType.push_back(int(n));
-                    } else if (cIndex == 1) {
-                        std::string s = CleanSpecies(val);
-                        out.typeSymbols.push_back(s.empty() ? std::string("X") : s);
-                    }
-                }
-                ++cIndex;
-            }
-        } else if (tag == "atoms" && is(1, "atominfo")) {
-            long n = 0;
-            // Each atom needs a line of the atom table: a count beyond the file's size is wrong.
-            if (ParseIntWord(Trim(t.text), n) && n >= 0 && size_t(n) <= text.size() / 10) atomCount = int(n);
+            if (!scan.Start(t, error)) return false;
+        } else if (t.kind == XmlToken::END) {
+            scan.End();
+        } else {
+            scan.Text(t);
         }
     }
-
-    if (!st.empty()) out.truncated = true;
-    if (initialComplete) {
-        out.hasInitial = true;
-        out.initial = std::move(initial);
-    }
-    if (out.atomSymbols.empty()) {
-        error = out.truncated ? "The file ends before the atom information." : "The file holds no atom information.";
-        return false;
-    }
-    if (atomCount >= 0 && atomCount != int(out.atomSymbols.size())) {
-        error = "The atom information is incomplete.";
-        return false;
-    }
-    if (out.steps.empty() && !out.hasInitial) {
-        error = "The file holds no complete structure.";
-        return false;
-    }
-    return true;
+    return scan.Finish(error);
 }
 
 // ================================================================== INCAR

@@ -110,7 +110,6 @@ public:
     // Renders the current view and writes it four times as large; false when nothing was written.
     bool Save_Picture(const wxString& path, wxBitmapType type);
     void SaveMovieFrame(const wxString& path);
-    bool Get_ViewBackColor(rgbcolor* colour) const override;
     bool IsShown() const override { return wxFrame::IsShown(); }
     // The current view as a GL view (null when there is none).
     kxGLCanvas* View() const;

@@ -5,6 +5,7 @@
 #include "base/kxUi.h"
 #include "model/veca.h"
 #include "view/Extents.h"
+#include "view/Trackball.h"
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
@@ -18,30 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// The rotation of a trackball drag from (0, 0) to (x, y) in view coordinates (-1..1), on a ball of
-// radius 0.8 that turns into a hyperbolic sheet away from its middle.
-void DragFromCentre(double x, double y, float q[4])
-{
-    const double r = 0.8;
-    auto depth = [r](double px, double py) {
-        const double d = std::sqrt(px * px + py * py);
-        return d < r * M_SQRT1_2 ? std::sqrt(r * r - d * d) : (r * M_SQRT1_2) * (r * M_SQRT1_2) / d;
-    };
-    const double p1[3] = {0, 0, depth(0, 0)}, p2[3] = {x, y, depth(x, y)};
-    const double axis[3] = {p2[1] * p1[2] - p2[2] * p1[1], p2[2] * p1[0] - p2[0] * p1[2],
-                            p2[0] * p1[1] - p2[1] * p1[0]};
-    const double d[3] = {p1[0] - p2[0], p1[1] - p2[1], p1[2] - p2[2]};
-    const double t = std::clamp(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / (2.0 * r), -1.0, 1.0);
-    const double half = std::asin(t);
-    const double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    for (int i = 0; i < 3; ++i) q[i] = len > 0 ? float(axis[i] / len * std::sin(half)) : 0.0f;
-    q[3] = float(std::cos(half));
-}
-
-}  // namespace
-
 void korvixFrame::DefaultRot(KorvixMolecule* document)
 {
     mol* rec = document ? document->CurMol() : nullptr;
@@ -50,9 +27,10 @@ void korvixFrame::DefaultRot(KorvixMolecule* document)
         for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
     } else {
         switch (document->defaultView) {
-        case 0: DragFromCentre(-1.02, 0.0, rec->rotQuat); break;
-        case 1: DragFromCentre(0.0, 1.02, rec->rotQuat); break;
-        case 2: DragFromCentre(0.0, 0.0, rec->rotQuat); break;
+        // A drag from the middle of the view: to the left edge, to the top edge, or none.
+        case 0: kx_trackball(rec->rotQuat, 0.0, 0.0, -1.02, 0.0); break;
+        case 1: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 1.02); break;
+        case 2: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 0.0); break;
         default: return;
         }
     }
@@ -182,15 +160,6 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type)
     FrameResized(viewSize.GetWidth(), viewSize.GetHeight());
     DrawFrame();
     return saved;
-}
-
-bool korvixFrame::Get_ViewBackColor(rgbcolor* colour) const
-{
-    if (!canvas || !colour) return false;
-    colour->r = canvas->bgColor[0];
-    colour->g = canvas->bgColor[1];
-    colour->b = canvas->bgColor[2];
-    return true;
 }
 
 void korvixFrame::SaveMovieFrame(const wxString& path)

@@ -108,3 +108,15 @@ int kxFindLabel(const textL& texts, double fx, double fy, double window)
     }
     return 0;
 }
+
+void kxClearSelection(KorvixMolecule* doc)
+{
+    if (!doc) return;
+    for (auto*& atom : doc->pickAtom) atom = nullptr;
+    mol* r = doc->CurMol();
+    if (!r) return;
+    r->pickTriangle = nullptr;
+    r->pickCubePlane = nullptr;
+    if (doc->selectionMode && r->atoms)
+        for (kvo_atom* atom : *r->atoms) atom->SetSelected(false);
+}

@@ -44,6 +44,10 @@ struct kxPickOutcome {
 };
 kxPickOutcome kxApplyPickClick(KorvixMolecule* doc, kxPickResult r);
 
+// Clear Selection: the document's four atom picks and the current record's picked faces are
+// cleared; in selection mode every atom of the record is deselected as well. Null: nothing.
+void kxClearSelection(KorvixMolecule* doc);
+
 // The free text label near view fractions (fx, fy): the first with a text whose anchor lies less
 // than `window` away on both axes. 1-based number, 0 for none.
 int kxFindLabel(const textL& texts, double fx, double fy, double window);

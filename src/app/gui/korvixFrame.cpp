@@ -8,9 +8,11 @@
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
 #include "document/DocumentCopy.h"
+#include "document/DocumentMerge.h"
 #include "document/FileOpen.h"
 #include "import/BuiltinImporters.h"
 #include "app/AppStart.h"
+#include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
 #include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
@@ -21,6 +23,7 @@
 #include "document/Korvix_molecule.h"
 #include "app/MenuInput.h"
 #include "model/mol.h"
+#include "view/PickClick.h"
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -231,24 +234,13 @@ void korvixFrame::FileMerge(wxCommandEvent&)
 {
     KorvixMolecule* active = Get_Actmol();
     if (!active) return;
+    const std::vector<kxMergeChoice> offered = kxMergeChoices(*this, active);
     wxArrayString choices;
     choices.Add("Cancel");
-    std::vector<int> positions;
-    for (int i = 0; i < docList->CountItems(); ++i) {
-        KorvixMolecule* doc = docList->ItemAt(i);
-        if (doc == active) continue;
-        const mol* first = doc->mols.Item(0);
-        choices.Add(NameOf(first));
-        positions.push_back(i);
-    }
+    for (const kxMergeChoice& c : offered) choices.Add(c.name);
     const int chosen = runMergeDialog ? runMergeDialog(choices) : 0;
-    if (chosen <= 0 || chosen > int(positions.size())) return;
-    KorvixMolecule* other = docList->ItemAt(positions[chosen - 1]);
-    if (!other || other->mols.IsEmpty()) return;
-    // The record is shared: both documents list it, and it goes with the last of them.
-    active->mols.Append(other->mols.Share(0));
-    active->merged = true;
-    if (app) app->Adjust_Menus();
+    if (chosen <= 0 || chosen > int(offered.size())) return;
+    if (kxFileMerge(*this, offered[size_t(chosen - 1)].position) && app) app->Adjust_Menus();
 }
 
 KorvixMolecule* korvixFrame::Copy_Molecule(KorvixMolecule* source, KorvixMolecule*, const wxString& name,
@@ -259,15 +251,7 @@ KorvixMolecule* korvixFrame::Copy_Molecule(KorvixMolecule* source, KorvixMolecul
 
 void korvixFrame::Clear_Selection()
 {
-    KorvixMolecule* doc = canvas ? canvas->actMol : nullptr;
-    if (!doc) return;
-    for (auto*& atom : doc->pickAtom) atom = nullptr;
-    mol* r = Current(doc);
-    if (!r) return;
-    r->pickTriangle = nullptr;
-    r->pickCubePlane = nullptr;
-    if (doc->selectionMode && r->atoms)
-        for (kvo_atom* atom : *r->atoms) atom->SetSelected(false);
+    kxClearSelection(canvas ? canvas->actMol : nullptr);
 }
 
 void korvixFrame::DialogClose(int)
@@ -279,98 +263,9 @@ void korvixFrame::DialogClose(int)
 
 void korvixFrame::ChangeDisp(wxCommandEvent& event)
 {
+    // The check marks being set raise these events too; they must not act.
     if (app && app->adjustingMenus) return;
-    if (!canvas || canvas->actMolIndex < 0) return;
-    canvas->actMol = docList->ItemAt(canvas->actMolIndex);
-    KorvixMolecule* doc = canvas->actMol;
-    mol* r = Current(doc);
-    if (!r) return;
-
-    struct Switch {
-        int id;
-        bool mol::*flag;
-    };
-    static const Switch switches[] = {
-        {ID_SHOW_SYMBOLS, &mol::showSymbols},       {ID_SHOW_CSYMBOLS, &mol::showCrystSymbols},
-        {ID_SHOW_NUMBERS, &mol::showNumbers},       {ID_SHOW_DISTANCES, &mol::showDistances},
-        {ID_SHOW_ANGLES, &mol::showAngles},         {ID_SHOW_DIHEDRALS, &mol::showDiheds},
-        {ID_SHOW_CHARGE1, &mol::showCharge1},       {ID_SHOW_CHARGE2, &mol::showCharge2},
-        {ID_SHOW_MAGMOM1, &mol::showMagMom1},       {ID_SHOW_MAGMOM2, &mol::showMagMom2},
-        {ID_SHOW_ENERGY1, &mol::showEnergy1},       {ID_SHOW_ENERGY2, &mol::showEnergy2},
-        {ID_SHOW_TEMPERATURE, &mol::showTemperature}, {ID_IGNORE_HYDROGEN, &mol::ignoreH},
-        {ID_SHOW_H_SYMBOL, &mol::showHSymbol},      {ID_SHOW_H_NUMBER, &mol::showHNumber},
-        {ID_NO_BONDS, &mol::noBonds},               {ID_SHOW_COORDSYS, &mol::showCoordSys},
-        {ID_SHOW_COORDSYS_ZERO, &mol::coordSysAtZero}, {ID_LABEL_UNITS, &mol::labelUnits},
-        {ID_LABEL_STATIC_SIZE, &mol::staticLabelSize}, {ID_LABEL_RELOCATE, &mol::relocateLabels},
-        {ID_LABEL_NO_HIDE, &mol::keepLabels},       {ID_LABEL_LINES, &mol::labelLines},
-        {ID_LABEL_1A_ORDER, &mol::labelOrder1A},    {ID_SHOW_ATOMKEY, &mol::showAtomKey},
-        {ID_COLORED_BONDS, &mol::coloredBonds},     {ID_TRACK_ATOMS, &mol::trackAtoms},
-    };
-    const int id = event.GetId();
-    bool handled = false;
-    for (const Switch& sw : switches)
-        if (sw.id == id) {
-            r->*sw.flag = !(r->*sw.flag);
-            handled = true;
-        }
-    if (!handled) {
-        switch (id) {
-        case ID_STYLE_HIDE:
-        case ID_STYLE_LINES:
-        case ID_STYLE_BALL_STICK:
-        case ID_STYLE_MOD_BALL_STICK:
-        case ID_STYLE_SPACEFILL:
-            dispStyle = id == ID_STYLE_HIDE ? -1 : id - ID_STYLE_HIDE;
-            r->displayStyle = dispStyle;
-            break;
-        case ID_SHOW_CELL:
-            Toggle_Cell();
-            break;
-        case ID_SHOW_X_ATOM:
-            r->showXAtom = !r->showXAtom;
-            if (r->showXAtom) r->showXCube = false;
-            break;
-        case ID_SHOW_X_CUBE:
-            r->showXCube = !r->showXCube;
-            if (r->showXCube) r->showXAtom = false;
-            break;
-        case ID_TOGGLE_DOC_FLAG: doc->keyTranslucent = !doc->keyTranslucent; break;
-        case ID_MOVE_MODE: doc->moveMode = !doc->moveMode; break;
-        case ID_ELLIPSOID_STYLE_1:
-        case ID_ELLIPSOID_STYLE_2:
-        case ID_ELLIPSOID_STYLE_3:
-        case ID_ELLIPSOID_STYLE_4: {
-            const int k = id - (ID_ELLIPSOID_STYLE_1 - 1);
-            doc->matrixMode = doc->matrixMode == k ? 0 : k;
-            break;
-        }
-        case ID_CLEAN_DISPLAY:
-            for (bool mol::*flag : {&mol::showSymbols, &mol::showCrystSymbols, &mol::showAtomKey, &mol::showNumbers,
-                                    &mol::showCharge1, &mol::showCharge2, &mol::showMagMom1, &mol::showMagMom2,
-                                    &mol::showTemperature, &mol::showEnergy1, &mol::showEnergy2, &mol::showCoordSys,
-                                    &mol::coordSysAtZero, &mol::showCell})
-                r->*flag = false;
-            break;
-        case ID_SELSTYLE_HIDE:
-        case ID_SELSTYLE_LINE:
-        case ID_SELSTYLE_BALL_STICK:
-        case ID_SELSTYLE_SPACEFILL:
-        case ID_SELSTYLE_ATOM:
-        case ID_SELSTYLE_MOD_BALL_STICK:
-            atomAction = id;
-            break;
-        case ID_UCS_CLEAR:
-            if (handleMode >= 30 && handleMode <= 35) {
-                handleMode = -1;
-                Clear_Selection();
-            }
-            for (int i = 0; i < 12; ++i) doc->ownCoordMat[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-            doc->ownCoordVec[0] = doc->ownCoordVec[1] = doc->ownCoordVec[2] = 0.0f;
-            break;
-        default:  // the centring and the ids that do nothing more
-            break;
-        }
-    }
+    if (!kxChangeDisplay(*this, event.GetId())) return;
     if (app) app->Adjust_Menus();
     DrawFrame();
 }
@@ -464,11 +359,9 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;
-    case ID_MERGE_MOLECULES: {
-        KorvixMolecule* first = docList->ItemAt(0);
-        if (doc && first && first != doc && !doc->mols.IsEmpty()) first->mols.Append(doc->mols.Share(0));
+    case ID_MERGE_MOLECULES:
+        kxMergeIntoFirst(*this);
         break;
-    }
     case ID_MODULE_GOM: {
         // Each opening starts a new editor for the document.
         auto it = gomDialogs_.find(doc);

@@ -403,6 +403,22 @@ bool kxExportCore::Run_GOM(int index)
     return true;
 }
 
+bool kxExportCore::Run_GOMAction(int index, int actionId)
+{
+    exportCode = FMT_GOM;
+    const bool ran = Run_GOM(index);
+    Export_Action(actionId, ran ? PreviewText() : wxString());
+    return ran;
+}
+
+bool kxRunTemplateAction(kxCore& core, int index, int actionId)
+{
+    KorvixMolecule* doc = core.Get_Actmol();
+    if (!doc) return false;
+    kxExportCore exporter(&core, doc);
+    return exporter.Run_GOMAction(index, actionId);
+}
+
 bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toStdout)
 {
     if (toStdout) {

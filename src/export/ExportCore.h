@@ -201,6 +201,11 @@ public:
     // the index names no template or the structure lacks the cell the template needs (with its
     // message); the dialog then leaves its preview alone.
     bool Run_GOM(int index);
+    // What a script line "print export gom" (standard output, 6934) or "save export gom" (Save to
+    // File, 6933) does with the template at `index` (from 0): runs it as its panel does and hands
+    // on the text the preview then shows. A template that cannot run leaves the preview empty
+    // (after its message), and that empty text is handed on. False when the template did not run.
+    bool Run_GOMAction(int index, int actionId);
 
 private:
     // The element symbol of an element number in the document's preference set.
@@ -225,3 +230,7 @@ private:
     unsigned long lookupGeneration_ = ~0UL;
     void BuildLookup();
 };
+
+// The same on the active document of the current view, with no dialog; false, doing nothing,
+// when there is no active document.
+bool kxRunTemplateAction(kxCore& core, int index, int actionId);

@@ -7,7 +7,10 @@
 #include "app/MenuTable.h"
 #include "app/ModuleTable.h"
 #include "export/ExportCore.h"
+#include "document/LoadedScripts.h"
+#include "script/ScriptFiles.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -123,4 +126,52 @@ TEST(ExportActions, LongTextsShowTheirBeginningAndSaveWhole)
             "... %zu more lines are not shown here; Save to File writes the whole text.\n", r.lines - kxPreviewLineLimit)));
         EXPECT_EQ(ex.TextToSave(shown), text);
     }
+}
+
+// "print export gom" and "save export gom" in a script: the template runs with no dialog and its
+// text goes to standard output or to the file asked for; a template that cannot run hands on an
+// empty text after its message; without an active document nothing happens.
+TEST(ExportActions, ScriptTemplateLines)
+{
+    const char* const needsCell = "Not possible: GOM wants crystal or box definition,\nbut the molecule doesn't have one...";
+    struct Row {
+        const char* what;
+        bool document;
+        const char* templateText;
+        int action;
+        bool ran;
+        const char* printed;
+        const char* saved;  // null: no file asked for
+        const char* message;
+    };
+    const Row rows[] = {
+        {"printed", true, "Out\ns(x)\nn(at)_)n(lat)\n", 6934, true, "x\n1 C\n\n", nullptr, nullptr},
+        {"saved", true, "Out\ns(x)\nn(at)_)n(lat)\n", 6933, true, "", "x\n1 C\n\n", nullptr},
+        {"cell missing, printed", true, "Cell\ni(c)\ns(x)\n", 6934, false, "", nullptr, needsCell},
+        {"cell missing, saved", true, "Cell\ni(c)\ns(x)\n", 6933, false, "", "", needsCell},
+        {"no document", false, "Out\ns(x)\n", 6934, false, "", nullptr, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ExportWorld w;
+        if (r.document) ExportWorld::AddAtom(w.NewDocument()->CurMol(), 6, 1.5, 0, 0);
+        WriteFile(w.dir.file("t.gom"), r.templateText);
+        auto gom = std::make_unique<_GomAr>();
+        ASSERT_TRUE(kxReadTemplate(w.dir.file("t.gom"), *gom));
+        w.core.gomTemplates.push_back(std::move(gom));
+        if (r.saved) w.rec.ui.fileAnswers.push_back(w.dir.file("out.txt"));
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(kxRunTemplateAction(w.core, 0, r.action), r.ran);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
+        EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::SAVE_FILE).size(), r.saved ? 1u : 0u);
+        if (r.saved) EXPECT_EQ(ReadFile(w.dir.file("out.txt")), r.saved);
+        const std::vector<wxString> messages = w.rec.ui.Messages();
+        ASSERT_EQ(messages.size(), r.message ? 1u : 0u);
+        if (r.message) EXPECT_EQ(messages[0], r.message);
+    }
+    // A title past the loaded templates runs nothing.
+    ExportWorld w;
+    w.NewDocument();
+    EXPECT_FALSE(kxRunTemplateAction(w.core, 0, 6934));
 }

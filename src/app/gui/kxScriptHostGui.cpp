@@ -2,7 +2,8 @@
 
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
-#include "export/gui/ExportDialog.h"
+#include "document/DocumentMenuIds.h"
+#include "export/ExportCore.h"
 
 void kxScriptHostGui::RequestRepaint() { frame_->Refresh(); }
 
@@ -19,11 +20,10 @@ void kxScriptHostGui::SavePicture(const wxString& name, kxPictureKind kind)
 
 void kxScriptHostGui::RunTemplate(int number, int eventId)
 {
+    if (!kxRunTemplateAction(*frame_, number - 1, eventId) || frame_->hideWindow) return;
+    // A person watching the window sees the template's text in its dialog, as its menu entry shows it.
     wxCommandEvent open(wxEVT_MENU, ID_GOM_FIRST - 1 + number);
     frame_->Open_Export(open);
-    if (!frame_->exportDialog) return;
-    wxCommandEvent action(wxEVT_BUTTON, eventId);
-    frame_->exportDialog->Export_Evt(action);
 }
 
 void kxScriptHostGui::Quit()

@@ -125,6 +125,13 @@ public:
     // The property window shown for the active document; owned by the document that made it.
     kxPropertyHost* curProperty = nullptr;
 
+    // What the plot panel and the EPS, FIG and x-y plot devices share during a plot export.
+    wxArrayString plotLines;        // output lines; a device empties it when made and appends to it
+    int plotTextSize = 0;           // font size of the next text a device writes (the panel sets it)
+    wxString plotTextAnchor;        // name of the anchor procedure of the next text
+    int plotBBox[4] = {0, 0, 0, 0}; // drawn extents: x max, y max, x min, y min in page units
+    int plotLineScale = 1;          // factor of every line width the EPS and FIG devices write
+
     // The active document of the current view, looked up from its position; null for none.
     KorvixMolecule* Get_Actmol() const;
 

@@ -44,8 +44,6 @@ struct kxPlotModel::Axis {
     double widen;
 };
 
-kxPlotModel::kxPlotModel(kxCore* mainWindow) : frame(mainWindow) {}
-
 kxPlotModel::Axis kxPlotModel::AxisOf(int axis)
 {
     switch (axis) {

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
   povray
+  ghostscript fig2dev
 )
 
 SUDO=""

@@ -234,6 +234,8 @@ TEST(PlotDevices, XyDeviceWritesEveryPointOnce)
     {
         XYPlotDC dc(&w.core, 3);
         dc.DrawLine(1000, 2000, 3000, 4000);
+        // At scale 1 and origin 0 the extents are the coordinates: x max, y max, x min, y min.
+        EXPECT_EQ(std::vector<int>(w.core.plotBBox, w.core.plotBBox + 4), (std::vector<int>{3000, 4000, 1000, 2000}));
         w.core.plotTextSize = 6;
         dc.DrawText("t", 1, 1);
         dc.SetPen(kxPen::Solid(kxColours::black, 3));
@@ -413,6 +415,13 @@ void CheckWithGhostscript(const std::string& eps, const TempDir& dir, const std:
               0)
         << what;
     EXPECT_GT(InkedPixels(ReadFile(dir.file("plot.ppm"))), 500) << what;
+    // The same page as a PNG picture (the pixels are counted on the raw rendering above, which
+    // needs no picture decoder).
+    ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-g600x842",
+                          "-sOutputFile=" + dir.file("plot.png"), file}),
+              0)
+        << what;
+    EXPECT_EQ(ReadFile(dir.file("plot.png")).substr(0, 4), "\x89PNG") << what;
 }
 
 }  // namespace

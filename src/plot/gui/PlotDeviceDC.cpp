@@ -107,10 +107,33 @@ private:
 
 wxIMPLEMENT_ABSTRACT_CLASS(kxWriterDCImpl, wxDCImpl);
 
-template <class Writer>
+// The implementation of each device answers to the device's own class name ("PSPlotDC",
+// "FIGPlotDC", "XYPlotDC"), registered as not creatable with the base wxDCImpl.
+template <class Device>
+class kxNamedWriterDCImpl : public kxWriterDCImpl {
+public:
+    kxNamedWriterDCImpl(wxDC* owner, kxCore* frame, int printMode)
+        : kxWriterDCImpl(owner, std::make_unique<Device>(frame, printMode))
+    {
+    }
+    wxClassInfo* GetClassInfo() const override { return &info; }
+    static wxClassInfo info;
+};
+
+template <>
+wxClassInfo kxNamedWriterDCImpl<PSPlotDC>::info(wxT("PSPlotDC"), &wxDCImpl::ms_classInfo, nullptr,
+                                               sizeof(kxNamedWriterDCImpl<PSPlotDC>), nullptr);
+template <>
+wxClassInfo kxNamedWriterDCImpl<FIGPlotDC>::info(wxT("FIGPlotDC"), &wxDCImpl::ms_classInfo, nullptr,
+                                                sizeof(kxNamedWriterDCImpl<FIGPlotDC>), nullptr);
+template <>
+wxClassInfo kxNamedWriterDCImpl<XYPlotDC>::info(wxT("XYPlotDC"), &wxDCImpl::ms_classInfo, nullptr,
+                                               sizeof(kxNamedWriterDCImpl<XYPlotDC>), nullptr);
+
+template <class Device>
 kxWriterDCImpl* MakeImpl(wxDC* owner, kxCore* frame, int printMode)
 {
-    return new kxWriterDCImpl(owner, std::make_unique<Writer>(frame, printMode));
+    return new kxNamedWriterDCImpl<Device>(owner, frame, printMode);
 }
 
 }  // namespace

@@ -199,12 +199,20 @@ TEST(plotwin, DeviceContextsForwardToTheirWriters)
     }
     EXPECT_EQ(core.plotLines.Last(), "stroke\nshowpage\n%%End Page\n");
 
+    // The contexts are creatable by name, their devices answer to their own names and are not.
     for (const char* name : {"PSPlotDCC", "FIGPlotDCC", "XYPlotDCC"}) {
         const wxClassInfo* info = wxClassInfo::FindClass(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(wxDC))) << name;
         std::unique_ptr<wxObject> made(info->CreateObject());
-        EXPECT_NE(made, nullptr) << name;
+        ASSERT_NE(made, nullptr) << name;
+        const wxString device = wxString(name).BeforeLast('C');
+        const wxDCImpl* impl = static_cast<wxDC*>(made.get())->GetImpl();
+        EXPECT_EQ(wxString(impl->GetClassInfo()->GetClassName()), device);
+        const wxClassInfo* deviceInfo = wxClassInfo::FindClass(device);
+        ASSERT_NE(deviceInfo, nullptr) << device;
+        EXPECT_FALSE(deviceInfo->IsDynamic()) << device;
+        EXPECT_TRUE(deviceInfo->IsKindOf(wxCLASSINFO(wxDCImpl))) << device;
     }
 
     // A panel drawn onto the writer of an x-y context writes its curve only.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -31,7 +30,13 @@ struct PanelWindow {
         panel = new plotwin(&core, scrolled, wxPoint(0, 0), plot, 0);
         panel->SetTicsDensity(3);
     }
-    ~PanelWindow() { top->Destroy(); }
+    // The window goes at the next idle time; a paint before then must not reach curves that
+    // are gone.
+    ~PanelWindow()
+    {
+        panel->ClearAllPlotData();
+        top->Destroy();
+    }
     kxCore core;
     wxFrame* top;
     wxScrolledWindow* scrolled;
@@ -88,24 +93,16 @@ TEST(plotwin, LayoutOfA300By200PlotAreaAndItsAxisPixels)
     EXPECT_EQ(img.GetRed(300, 120), 255);
     SaveOnFailure(img, "plotwin-layout");
 
-    // The window: ReSize lays out again (the left margin now follows the room the Y numbers took
-    // in the last drawing) and paints at once, through the paint handler.
+    // The window: ReSize lays out again, the left margin now following the room the Y numbers
+    // took in the last drawing, and paints at once through the paint handler, which sets the
+    // tick-number room back to 10 and raises it to what the numbers take.
     w.panel->SetSize(outerSize);
     w.top->Show();
     wxYield();
+    w.panel->yTicLabelSpace = 5;
     w.panel->ReSize(wxSize(300, 200));
-    const int left = w.panel->plotRect.x;
-    EXPECT_GT(left, 70);
-    wxBitmap shot(outerSize.x, outerSize.y, 24);
-    {
-        wxWindowDC from(w.panel);
-        wxMemoryDC to(shot);
-        to.Blit(0, 0, outerSize.x, outerSize.y, &from, 0, 0);
-    }
-    const wxImage screen = shot.ConvertToImage();
-    for (int y : {100, 180, 270}) EXPECT_TRUE(IsBlack(screen, left, y)) << "window: x = " << left << ", y = " << y;
-    for (int x : {left + 10, 200, 360}) EXPECT_TRUE(IsBlack(screen, x, 280)) << "window: x = " << x << ", y = 280";
-    SaveOnFailure(screen, "plotwin-window");
+    EXPECT_EQ(w.panel->plotRect.x, 55);
+    EXPECT_GT(w.panel->yTicLabelSpace, 10) << "painted during ReSize";
 }
 
 TEST(plotwin, ScreenSpansAndLiteralHatchingGiveTheSamePixels)

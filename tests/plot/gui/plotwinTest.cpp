@@ -223,3 +223,36 @@ TEST(plotwin, DeviceContextsForwardToTheirWriters)
     ASSERT_EQ(w.core.plotLines.size(), 1u);
     EXPECT_EQ(w.core.plotLines[0], "1.000000 2.000000\n3.000000 4.000000\n");
 }
+
+TEST(plotwin, PrintoutHasOnePageDrawnByThePanel)
+{
+    PanelWindow w;
+    plotdata c;
+    c.SetXYValue(0, 0, -1, "");
+    c.SetXYValue(10, 5, -1, "");
+    w.panel->AddPlotData(&c, true, true);
+    MyPrintout printout(w.panel, nullptr, L"plot");
+    int pages[4] = {0, 0, 0, 0};
+    printout.GetPageInfo(&pages[0], &pages[1], &pages[2], &pages[3]);
+    for (int p : pages) EXPECT_EQ(p, 1);
+    EXPECT_TRUE(printout.HasPage(1));
+    EXPECT_FALSE(printout.HasPage(2));
+    // Without a drawing context there is nothing to print on.
+    EXPECT_FALSE(printout.OnPrintPage(1));
+
+    wxSize size;
+    w.panel->GetCompleteSize(nullptr, &size, nullptr, nullptr);
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        printout.SetDC(&dc);
+        EXPECT_TRUE(printout.OnPrintPage(2));
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    // The panel sets its own origin and scale: the axes stand where the screen has them.
+    const wxImage img = bitmap.ConvertToImage();
+    EXPECT_TRUE(IsBlack(img, 70, 180));
+    EXPECT_TRUE(IsBlack(img, 200, 280));
+    SaveOnFailure(img, "plotwin-printout");
+}

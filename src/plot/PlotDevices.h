@@ -4,7 +4,9 @@
 //   PSPlotDC   Encapsulated PostScript: a prolog of procedures, then paths, pens, scaled groups,
 //              translations and texts; the drawn extents go to kxCore::plotBBox.
 //   FIGPlotDC  FIG 3.2 objects for the FIG export (whose header the export writes): polylines for
-//              lines and rectangles, a filled polygon per fill request, texts, user colours.
+//              lines and rectangles; per fill request a filled polyline for each piece of the
+//              path drawn since the last pen, scale or fill (PostScript fills each subpath);
+//              texts; user colours.
 //   XYPlotDC   the x and y of every line end, divided by 1000 (the panel draws its curves in their
 //              raw values times 1000 in this mode), one point per line.
 //

@@ -6,7 +6,9 @@
 #include "model/mol.h"
 #include "export/ExportAtoms.h"
 #include "model/AddHelp.h"
+#include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
+#include "model/SpatialGrid.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefFiles.h"
 #include "preferences/PrefsData.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -68,7 +71,7 @@ const kxExportPanelRow kPanels[] = {
     {6238, "Do_qespressoout", PANEL_OTHER, nullptr, FMT_QESPRESSO, false},
     {6239, "Do_schakalout", PANEL_PREVIEW, "SCHAKAL Export", FMT_SCHAKAL, false},
     {6240, "Do_xyzout", PANEL_PREVIEW_XYZ, "XYZ Export", FMT_SIMPLE_XYZ, true},
-    {6241, "Do_vaspout", PANEL_VASP, "VASP Export", FMT_VASP, false},
+    {6241, "Do_vaspout", PANEL_VASP, "VASP Export", FMT_VASP, true},
     {6242, "Do_exciteout", PANEL_OTHER, nullptr, FMT_EXCITING, false},
     {6243, "Do_fploout", PANEL_OTHER, nullptr, FMT_FPLO, false},
     {6244, "Do_abinitout", PANEL_OTHER, nullptr, FMT_ABINIT, false},
@@ -97,7 +100,7 @@ const kxExportWriterRow kWriters[] = {
     {FMT_LMTO, "Make_LMTOFile", nullptr, "INIT"},
     {FMT_CPMD, "Make_CPMDFile", nullptr, "cpmd_in.*"},
     {FMT_PELTO, "Make_SOLSIMFile", nullptr, "*.sys"},
-    {FMT_VASP, "Make_VASPFile", nullptr, "POSCAR"},
+    {FMT_VASP, "Make_VASPFile", &kxExportCore::Make_VASPFile, "POSCAR"},
     {FMT_SIMPLE_XYZ, "Make_XYZFile", &kxExportCore::Make_XYZFile, "*.xyz"},
     {FMT_PDB, "Make_PDBFile", &kxExportCore::Make_PDBFile, "*.pdb"},
     {FMT_WIEN2K, "Make_WIEN2KFile", nullptr, "*.struct"},
@@ -157,6 +160,11 @@ const kxExportWriterRow* kxFindExportWriter(int code)
     return nullptr;
 }
 
+bool kxCellOptionsOffered(const ::mol* record)
+{
+    return record && (record->dataKind == DATA_CRYSTAL || record->dataKind == DATA_BOX);
+}
+
 double kxExportOptions::Number(const Slot<wxString>& slot) { return slot ? matof(*slot) : 0.0; }
 
 void kxExportCore::ForgetDocument(KorvixMolecule* closing)
@@ -168,6 +176,7 @@ void kxExportCore::ForgetDocument(KorvixMolecule* closing)
 
 void kxExportCore::Prepare_Export()
 {
+    clashReported_ = false;
     kxSort_Atoms(frame, molecule, false, true, true, true, false);
     if (frame) frame->Get_AzTypes(molecule);
     outText.clear();
@@ -237,6 +246,8 @@ wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
         kxGetUi().Message("Could not write \"" + path + "\".");
         return wxString();
     }
+    // The pseudopotentials of the species the text lists, beside it.
+    if (code == FMT_VASP && kxExportOptions::Checked(options.potcarBox)) Assemble_POTCAR(writtenSpecies, path + ".POTCAR");
     return path;
 }
 
@@ -272,9 +283,52 @@ wxString kxExportCore::Symbol(int type) const { return prefs ? prefs->Get_AtomSy
 
 wxString kxExportCore::DocumentName() const { return mol && mol->name ? *mol->name : wxString(); }
 
-void kxExportCore::Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords,
-                                  double tolerance, int step, int vibFrame, cryst* cell, bool vibration, bool pbcX,
-                                  bool pbcY, bool pbcZ)
+namespace {
+
+// The places of the atoms of the sorted atom list (shown, of an element), in cell coordinates of
+// `cell` divided by its displayed range, for the test whether a place one cell further down is
+// taken. The first place found is the one the list order reaches first.
+class SortedPlaces {
+public:
+    SortedPlaces(const kxCore& core, ::mol* record, cryst* cell, double tol) : index_(tol)
+    {
+        const double w[3] = {double(cell->GetOMX() - cell->GetUMX()), double(cell->GetOMY() - cell->GetUMY()),
+                             double(cell->GetOMZ() - cell->GetUMZ())};
+        const int step = record ? record->curStep - 1 : 0;
+        for (int e : core.sortIndex) {
+            if (e < 0 || size_t(e) >= core.sortList.size()) continue;
+            kvo_atom* a = core.sortList[size_t(e)].atom;
+            if (!a || a->GetType() <= 0) continue;
+            veca f;
+            Mult_PosRot(a->GetPosRef(step), cell->invCellMat, &f);
+            index_.Add(f.x / w[0], f.y / w[1], f.z / w[2], a->GetType());
+            types_.push_back(a->GetType());
+        }
+    }
+    // The element at the first place near (x, y, z); 0 when there is none.
+    int ElementNear(double x, double y, double z) const
+    {
+        const long k = index_.FirstNear(x, y, z);
+        return k < 0 ? 0 : types_[size_t(k)];
+    }
+
+private:
+    kxNearIndex index_;
+    std::vector<int> types_;
+};
+
+}  // namespace
+
+void kxExportCore::ReportClash()
+{
+    if (clashReported_) return;
+    clashReported_ = true;
+    kxGetUi().Message("Found two different Atoms\non the same crystallographic spot!\nThats bad! Please check.");
+}
+
+void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords,
+                               double tolerance, int step, int vibFrame, cryst* cell, bool vibration, bool pbcX,
+                               bool pbcY, bool pbcZ, bool hide)
 {
     types.clear();
     counts.clear();
@@ -286,6 +340,9 @@ void kxExportCore::Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArray
     const double w[3] = {cell ? double(cell->GetOMX() - cell->GetUMX()) : 1.0,
                          cell ? double(cell->GetOMY() - cell->GetUMY()) : 1.0,
                          cell ? double(cell->GetOMZ() - cell->GetUMZ()) : 1.0};
+    // Made on the first atom that needs it: the places of the sorted list, searched by position
+    // instead of walking the whole list for every atom on a face.
+    std::unique_ptr<SortedPlaces> places;
     int n = 0;
     int previous = 0;
     size_t i = 0;
@@ -293,7 +350,7 @@ void kxExportCore::Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArray
         const size_t index = i++;
         const int t = atom ? atom->GetType() : 0;
         if (!atom || t <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) {
-            if (atom) atom->SetAndDShow(0xFFFE, step);
+            if (atom && hide) atom->SetAndDShow(0xFFFE, step);
             atomFlags.Add(0);
             continue;
         }
@@ -309,8 +366,12 @@ void kxExportCore::Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArray
                     if (u[a] < tolerance || std::fabs(u[a] - 1) < tolerance) {
                         double v[3] = {u[0], u[1], u[2]};
                         v[a] -= 1;
-                        if (helper && helper->Test_PBCAtom(mol, v[0], v[1], v[2], unsigned(index), t, 2 * tolerance, cell))
+                        if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell, 2 * tolerance);
+                        const int found = places ? places->ElementNear(v[0], v[1], v[2]) : 0;
+                        if (found != 0) {
+                            if (found != t) ReportClash();
                             keep = false;
+                        }
                     } else if (u[a] > 1 + tolerance) {
                         keep = false;
                     }
@@ -371,6 +432,7 @@ bool kxExportCore::Run_GOM(int index)
     const _GomAr& gom = *frame->gomTemplates[size_t(index)];
     outText.clear();
     if (!molecule || !mol) return false;
+    clashReported_ = false;
     frame->Get_AzTypes(molecule);
     kxSort_Atoms(frame, molecule, false, true, true, true, false);
     gomLengthFactor = 1.0;

@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
+#include <vector>
+
+#include "model/veca.h"
 
 class KorvixMolecule;
 class PrefsData;
@@ -59,6 +62,8 @@ struct kxExportOptions {
     Slot<int> syncChoice;
 
     static bool Checked(const Slot<bool>& slot) { return slot.value_or(false); }
+    // The number format of a "Digits in Output:" selection ("%.3f" .. "%.20f"; "%f" for none).
+    static const char* DigitsFormat(int selection);
     // The number typed into an entry, read as matof reads it (0 for an empty slot).
     static double Number(const Slot<wxString>& slot);
     static int Selection(const Slot<int>& slot) { return slot.value_or(-1); }
@@ -106,6 +111,10 @@ const kxExportPanelRow* kxExportPanels(std::size_t* count);
 const kxExportPanelRow* kxFindExportPanel(int id);
 const kxExportWriterRow* kxExportWriters(std::size_t* count);
 const kxExportWriterRow* kxFindExportWriter(int code);
+
+// Whether a structure allows the boundary options of the calculation panels ("Use Cryst.Coord."
+// and the per-axis boxes): a crystal or a box, nothing else.
+bool kxCellOptionsOffered(const mol* record);
 
 // Lines the preview shows at most; a longer text shows its beginning and a note.
 constexpr std::size_t kxPreviewLineLimit = 10000;
@@ -156,6 +165,39 @@ public:
     kxWritten Make_PDBFile(bool);
     kxWritten Make_CMLFile(bool);
 
+    // The VASP structure file (POSCAR) of the displayed block of cells. `save` writes it at once
+    // (asking for its name) with "POTCAR" beside it, and leaves the preview alone.
+    kxWritten Make_VASPFile(bool save);
+    // The element's pseudopotential file in `folder` (folder/El/POTCAR, then the suffixes _sv, _pv,
+    // _s, _p, _h, _d, _2, _3), or " " after a message when there is none.
+    wxString Make_POTCAR_Pfad(int element, const wxString& folder);
+    // Writes the pseudopotentials of `species`, in that order, into one file at `target` (through
+    // a temporary file). When any is missing: one message naming them all and the folder, and no
+    // file. The folder is the program path vasp_pp of the document's preference set.
+    bool Assemble_POTCAR(const std::vector<int>& species, const wxString& target);
+    // The species of the counts line of the last VASP text, in its order.
+    std::vector<int> writtenSpecies;
+
+    // The other open VASP documents the exported structure can take its atom order from: first
+    // record of file type VASP, as many independent atoms and as many elements. In list order.
+    std::vector<KorvixMolecule*> SyncPartners();
+    enum class SyncResult { Skipped, Done, Failed };
+    // Reorders the exported structure's independent atoms after the partner chosen in syncChoice,
+    // pairing atoms by element and position; the one left over on each side is the moving atom.
+    SyncResult Synchronize();
+
+    // Like Make_Positions, but over the sorted atom list (the flags in sortIndex order): decides on
+    // the export positions scaled to the displayed block, with their signs, and leaves out
+    // positions within 0.0001 of 1 when a periodic flag is set. The kept positions (new cell
+    // coordinates) and elements go to keptPositions and keptTypes; runCounts is the document's
+    // census less the atoms left out. The document itself is not changed.
+    void Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, double tolerance, int step, int vibFrame,
+                            cryst* newCell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, double shiftX,
+                            double shiftY, double shiftZ);
+    std::vector<veca> keptPositions;
+    wxArrayInt keptTypes;
+    std::vector<int> runCounts;
+
     // A command of the dialog other than Close: Apply runs the writer of exportCode again; Save to
     // File (to a file asked for) and the standard-output action write the text to save. Returns
     // the writer's result for Apply, Nothing otherwise.
@@ -192,7 +234,11 @@ public:
     // positions, otherwise on the Cartesian positions (or the vibration positions of `vibFrame`).
     void Make_Positions(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords,
                         double tolerance, int step, int vibFrame, cryst* cell, bool vibration, bool pbcX, bool pbcY,
-                        bool pbcZ);
+                        bool pbcZ)
+    {
+        PositionsOf(types, counts, atomFlags, cellCoords, tolerance, step, vibFrame, cell, vibration, pbcX, pbcY, pbcZ,
+                    true);
+    }
 
     // Expands one template line for the step being written and appends it to outText.
     void Make_GOMLineOut(const wxString& line);
@@ -208,6 +254,12 @@ public:
     bool Run_GOMAction(int index, int actionId);
 
 private:
+    // Make_Positions; `hide` clears the shown bit of the atoms of no element.
+    void PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords, double tolerance,
+                     int step, int vibFrame, cryst* cell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, bool hide);
+    // "Found two different Atoms ..." at most once per writer run.
+    void ReportClash();
+    bool clashReported_ = false;
     // The element symbol of an element number in the document's preference set.
     wxString Symbol(int type) const;
     wxString DocumentName() const;

@@ -57,6 +57,11 @@ void PrivateFileWriter::Write(const wxString& text)
     buffer_.append(utf8.data(), utf8.length());
 }
 
+void PrivateFileWriter::WriteRaw(const char* data, size_t size)
+{
+    if (fd_ >= 0 && data) buffer_.append(data, size);
+}
+
 bool PrivateFileWriter::Commit()
 {
     if (fd_ < 0) return false;

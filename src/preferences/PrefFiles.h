@@ -27,6 +27,8 @@ public:
     bool IsOpened() const { return fd_ >= 0; }
     // Appends text, converted to UTF-8.
     void Write(const wxString& text);
+    // Appends bytes as they are.
+    void WriteRaw(const char* data, size_t size);
     // Flushes, closes and renames over the target; false (target untouched) when any write failed.
     bool Commit();
 

@@ -2,15 +2,19 @@
 
 #include "base/kxUi.h"
 #include "document/DocumentMenuIds.h"
+#include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "export/ExportAtoms.h"
+#include "model/mol.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool)
+korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool direct)
     : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, "Export", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLIP_CHILDREN),
       kxExportCore(frame, molecule),
@@ -35,6 +39,7 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
     switch (row->panel) {
     case PANEL_PREVIEW:
     case PANEL_PREVIEW_XYZ: Do_PreviewOut(*row); break;
+    case PANEL_VASP: Do_vaspout(direct); break;
     default: break;
     }
 }
@@ -122,7 +127,138 @@ void korvixExport::Make_GOMFile(int index)
 void korvixExport::Make_File(int code, bool flag)
 {
     ReadOptions();
-    ShowResult(kxExportCore::Make_File(code, flag));
+    const kxWritten result = kxExportCore::Make_File(code, flag);
+    WriteBackBoxes();
+    ShowResult(result);
+}
+
+wxTextCtrl* korvixExport::AddEntry(wxSizer* row, const wxString& value, std::optional<wxString>& slot, int width)
+{
+    auto* entry = new wxTextCtrl(this, wxID_ANY, value, wxDefaultPosition, wxSize(width, 30));
+    row->Add(entry, 0, wxALL, 2);
+    Register(entry, slot);
+    return entry;
+}
+
+wxCheckBox* korvixExport::AddBox(wxSizer* row, const wxString& label, bool checked, std::optional<bool>& slot)
+{
+    auto* box = new wxCheckBox(this, wxID_ANY, label);
+    box->SetValue(checked);
+    row->Add(box, 0, wxALL, 2);
+    Register(box, slot);
+    return box;
+}
+
+void korvixExport::FinishCalcPanel(wxBoxSizer* column, int code)
+{
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, ID_EXPORT_APPLY, "Apply"), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, ID_EXPORT_CLOSE, "Close"), 0, wxALL, 5);
+    column->Add(buttons, 0, wxALIGN_CENTER);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    AddPreviewColumn(right);
+    topSizer->Add(column, 0, wxALIGN_TOP);
+    topSizer->Add(right, 0, wxALIGN_CENTER);
+    FinishLayout(topSizer);
+    exportCode = code;
+    // The boundary options need a crystal or a box; cell coordinates need a cell.
+    const bool periodic = kxCellOptionsOffered(mol);
+    for (auto& [box, slot] : boxes_) {
+        if (slot == &options.crystCoordBox || slot == &options.pbcBox[0] || slot == &options.pbcBox[1] ||
+            slot == &options.pbcBox[2])
+            box->Enable(periodic);
+        if (slot == &options.directCoordBox) box->Enable(mol && mol->cell);
+    }
+}
+
+void korvixExport::Do_vaspout(bool direct)
+{
+    if (!molecule) return;
+    if (frame) frame->Get_AzTypes(molecule);
+    SetTitle("VASP Export");
+    const bool partial = mol && mol->partialOcc == 1;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto row = [&]() {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        column->Add(r, 0, wxALIGN_LEFT);
+        return r;
+    };
+    auto label = [&](wxSizer* r, const wxString& text) {
+        r->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    };
+    wxSizer* r = row();
+    label(r, "Max. Random Displacement");
+    AddEntry(r, "0.0", options.randomDispText);
+    r = row();
+    AddBox(r, "PBC in x", !partial, options.pbcBox[0]);
+    AddBox(r, "PBC in y", !partial, options.pbcBox[1]);
+    AddBox(r, "PBC in z", !partial, options.pbcBox[2]);
+    r = row();
+    AddBox(r, "Use Cryst.Coord.", !partial, options.crystCoordBox);
+    AddBox(r, "Direct Coord.", true, options.directCoordBox);
+    r = row();
+    label(r, "Tolerance");
+    AddEntry(r, "0.001", options.toleranceText);
+    label(row(), "Fixed Displacement");
+    r = row();
+    for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
+    r = row();
+    AddEntry(r, "F F F", options.selDynFlagsText);
+    AddBox(r, "Selective Dynamics", false, options.selDynBox);
+    const char* vacuumLabels[] = {"Add X Vaccuum", "Add Y Vaccuum", "Add Z Vaccuum"};
+    for (size_t k = 0; k < 3; ++k) {
+        r = row();
+        AddEntry(r, "0.0", options.vacuumText[k]);
+        AddBox(r, vacuumLabels[k], false, options.vacuumBox[k]);
+    }
+    auto* group = new wxBoxSizer(wxVERTICAL);
+    AddBox(group, "Preserve Atom-Order", false, options.keepOrderBox);
+    auto* syncRow = new wxBoxSizer(wxHORIZONTAL);
+    wxCheckBox* sync = AddBox(syncRow, "Synchronize", false, options.syncBox);
+    auto* partners = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(140, -1));
+    syncRow->Add(partners, 0, wxALL, 2);
+    group->Add(syncRow);
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    AddBox(fileRow, "VASP5", true, options.vasp5Box);
+    AddBox(fileRow, "Make POTCAR", false, options.potcarBox);
+    group->Add(fileRow);
+    column->Add(group, 0, wxALIGN_CENTER);
+    auto* digitsRow = new wxBoxSizer(wxHORIZONTAL);
+    label(digitsRow, "Digits in Output:");
+    const wxString digits[] = {"3", "4", "5", "6", "7", "8", "9", "10", "12", "14", "16", "18", "20"};
+    auto* digitsChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 13, digits);
+    digitsChoice->SetSelection(10);
+    digitsRow->Add(digitsChoice, 0, wxALL, 2);
+    column->Add(digitsRow, 0, wxALIGN_CENTER);
+    Register(digitsChoice, options.digitsChoice);
+
+    // The other VASP documents the atom order can follow, by the last part of their file name.
+    sync->Enable(false);
+    partners->Enable(false);
+    for (KorvixMolecule* doc : SyncPartners()) {
+        const ::mol* first = doc->mols.Item(0);
+        wxString name = first->fileName ? first->fileName->GetFullPath() : wxString();
+        if (name.length() > 15) name = name.Right(15);
+        partners->Append(name);
+    }
+    if (partners->GetCount() > 0) {
+        partners->Enable(true);
+        sync->Enable(true);
+        partners->SetSelection(0);
+    }
+    Register(partners, options.syncChoice);
+    FinishCalcPanel(column, FMT_VASP);
+    if (direct) {
+        Make_File(FMT_VASP, true);
+        return;
+    }
+    Show(true);
+}
+
+void korvixExport::WriteBackBoxes()
+{
+    for (auto& [box, slot] : boxes_)
+        if (*slot && box->GetValue() != **slot) box->SetValue(**slot);
 }
 
 void korvixExport::ShowResult(kxWritten result)

@@ -18,6 +18,7 @@ class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxSizer;
 class wxTextCtrl;
 
 // Identifiers of the dialog's buttons and of the standard-output action no control carries.
@@ -46,6 +47,8 @@ public:
 
     // The panel of a format that has only the preview (XYZ adds "Use Displayorientation").
     void Do_PreviewOut(const kxExportPanelRow& row);
+    // The VASP panel; `direct` writes the file at once instead of showing the dialog.
+    void Do_vaspout(bool direct);
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
     // the preview, shown unless the main window runs hidden.
     void Do_GenericOutput(int index);
@@ -65,12 +68,22 @@ public:
     void Register(wxChoice* choice, std::optional<int>& slot);
     void ReadOptions();
 
+    // Building blocks of the calculation-input panels: an entry or a check box in a row, filling
+    // its option slot; and the common end of such a panel (Apply and Close, the preview column,
+    // the layout, the export code, and which boundary options the structure allows).
+    wxTextCtrl* AddEntry(wxSizer* row, const wxString& value, std::optional<wxString>& slot, int width = 60);
+    wxCheckBox* AddBox(wxSizer* row, const wxString& label, bool checked, std::optional<bool>& slot);
+    void FinishCalcPanel(wxBoxSizer* column, int code);
+
 private:
     // The preview column (preview, "Save to File", "Show Atoms", both disabled) in `column`.
     void AddPreviewColumn(wxBoxSizer* column);
     // Sets the dialog's sizer and fits the dialog to it.
     void FinishLayout(wxBoxSizer* top);
     void ShowResult(kxWritten result);
+
+    // Copies the check boxes back from their slots (a writer may tick one).
+    void WriteBackBoxes();
 
     std::vector<std::pair<wxCheckBox*, std::optional<bool>*>> boxes_;
     std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include <locale>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -191,4 +192,44 @@ TEST_F(MainWindow, ClosingTheDocumentHidesItsExport)
     const wxString kept = dialog->previewText->GetValue();
     Send(dialog, ID_EXPORT_APPLY);  // nothing left to write from
     EXPECT_EQ(dialog->previewText->GetValue(), kept);
+}
+
+TEST_F(MainWindow, VaspPanelOffersWhatTheStructureAllows)
+{
+    struct Row {
+        const char* file;
+        bool periodic;  // boundary boxes and "Direct Coord." enabled
+        const char* start;
+    };
+    const Row rows[] = {
+        {"xyz/ethanol-two-frames.xyz", false, "Some essential Data are missing.\nCan't do anything!"},
+        {"cif/nacl-symbol.cif", true, "Title of Simulation\n   1.0000\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(r.file), 0));
+        menus.Adjust_Menus();
+        EXPECT_TRUE(Enabled(ID_EXPORT_VASP));
+        Fire(ID_EXPORT_VASP);
+        korvixExport* dialog = frame->exportDialog;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetTitle(), "VASP Export");
+        EXPECT_TRUE(dialog->IsShown());
+        std::map<wxString, wxCheckBox*> boxes;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* b = dynamic_cast<wxCheckBox*>(child)) boxes[b->GetLabel()] = b;
+        for (const char* label : {"PBC in x", "PBC in y", "PBC in z", "Use Cryst.Coord.", "Direct Coord."}) {
+            ASSERT_TRUE(boxes.count(label)) << label;
+            EXPECT_EQ(boxes[label]->IsEnabled(), r.periodic) << label;
+            EXPECT_TRUE(boxes[label]->GetValue()) << label;
+        }
+        // Nothing to follow yet: "Synchronize" stays off.
+        EXPECT_FALSE(boxes["Synchronize"]->IsEnabled());
+        // The panel writes on Apply; a molecule gets the note and Save to File stays off.
+        EXPECT_EQ(dialog->previewText->GetValue(), "");
+        EXPECT_FALSE(dialog->saveButton->IsEnabled());
+        Send(dialog, ID_EXPORT_APPLY);
+        EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start));
+        EXPECT_EQ(dialog->saveButton->IsEnabled(), r.periodic);
+    }
 }

@@ -1,0 +1,113 @@
+// The molecule-format export of large structures: sorted atom list, species census and text, for
+// 10^5 atoms in random order, already sorted by height (the worst input of the plain quicksort)
+// and in the layers of a crystal (many equal heights).
+//
+//   build/bench/bench_export [--benchmark_filter=...]
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxList.h"
+#include "export/ExportAtoms.h"
+#include "export/ExportCore.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/debug.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+enum Order { RANDOM, PRESORTED, LAYERS };
+
+// A document is a timer, and there is no event loop here to run one: its complaints are not
+// what is measured.
+const bool kQuiet = (wxSetAssertHandler(nullptr), true);
+
+struct World {
+    explicit World(int n, Order order) : doc(NewDocument(core))
+    {
+        char tmpl[] = "/tmp/kxbenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        core.prefsDir = wxString(dir) + "/";
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+        previous = kxSetCore(&core);
+        auto* record = new mol;
+        doc.Init_Molec(record);
+        record->name = std::make_unique<wxString>("bench");
+        auto* step = new _gstep;
+        record->steps->Append(step);
+        record->curGStep = step;
+        record->curStep = 1;
+        doc.mols.Append(record);
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<double> u(0.0, 100.0);
+        const int side = 47;  // 47^3 > 10^5 sites of a simple cubic grid
+        for (int i = 0; i < n; ++i) {
+            double x = u(gen), y = u(gen), z = u(gen);
+            if (order == PRESORTED) z = 0.001 * i;
+            if (order == LAYERS) x = (i % side) * 2.0, y = (i / side % side) * 2.0, z = (i / (side * side)) * 2.0;
+            auto* a = new kvo_atom(i % 3 == 0 ? 8 : 14, x, y, z);
+            a->SetNum(i + 1);
+            record->atoms->Append(a);
+        }
+        core.canvas->actMolIndex = 0;
+        core.canvas->actMol = &doc;
+    }
+    ~World()
+    {
+        kxSetCore(previous);
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    kxCore core;
+    kxCore* previous = nullptr;
+    KorvixMolecule& doc;  // listed in the core's documents, which own it
+
+    static KorvixMolecule& NewDocument(kxCore& core)
+    {
+        auto made = std::make_unique<KorvixMolecule>(&core);
+        KorvixMolecule& listed = *made;
+        core.docList->Append(std::move(made));
+        return listed;
+    }
+};
+
+void Export(benchmark::State& state, Order order, kxWritten (kxExportCore::*writer)(bool))
+{
+    World w(int(state.range(0)), order);
+    kxExportCore ex(&w.core, &w.doc);
+    for (auto _ : state) {
+        (ex.*writer)(false);
+        benchmark::DoNotOptimize(ex.outText.length());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void Sort(benchmark::State& state, Order order)
+{
+    World w(int(state.range(0)), order);
+    for (auto _ : state) {
+        kxSort_Atoms(&w.core, &w.doc, false, true, true, true, false);
+        benchmark::DoNotOptimize(w.core.sortIndex.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Sort, random, RANDOM)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sort, presorted, PRESORTED)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sort, layers, LAYERS)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, pdb_random, RANDOM, &kxExportCore::Make_PDBFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, pdb_presorted, PRESORTED, &kxExportCore::Make_PDBFile)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, pdb_layers, LAYERS, &kxExportCore::Make_PDBFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, xyz_layers, LAYERS, &kxExportCore::Make_XYZFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, cml_layers, LAYERS, &kxExportCore::Make_CMLFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -386,18 +386,47 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
 
 // ------------------------------------------------------------------ synchronisation
 
+namespace {
+
+// The independent atoms of a record's current step (cell coordinates, step 0). A structure read
+// without symmetry (a VASP file) has none stored: every atom is independent then, and the list is
+// made from the atoms, as the symmetry expansion would need it.
+atomL* Independent(::mol* record)
+{
+    if (!record || !record->curGStep || !record->curGStep->atomLagen || !record->cell || !record->atoms) return nullptr;
+    atomL* list = record->curGStep->atomLagen.get();
+    if (!list->IsEmpty()) return list;
+    const cryst* cell = record->cell.get();
+    const int step = record->curStep - 1;
+    for (kvo_atom* atom : *record->atoms) {
+        if (!atom || atom->GetType() <= 0) continue;
+        veca f;
+        Mult_PosRot(atom->GetPosRef(step), cell->invCellMat, &f);
+        auto* copy = new kvo_atom(atom->GetType());
+        copy->SetPos(f.x, f.y, f.z, 0);
+        copy->SetNum(atom->GetNum());
+        list->Append(copy);
+    }
+    return list;
+}
+
+}  // namespace
+
 std::vector<KorvixMolecule*> kxExportCore::SyncPartners()
 {
     std::vector<KorvixMolecule*> out;
-    if (!frame || !frame->docList || !molecule || !mol || !mol->curGStep || !mol->curGStep->atomLagen) return out;
-    if (frame->docList->CountItems() <= 1) return out;
-    const size_t n = mol->curGStep->atomLagen->GetCount();
+    if (!frame || !frame->docList || !molecule || frame->docList->CountItems() <= 1) return out;
+    const atomL* own = Independent(mol);
+    if (!own) return out;
+    const size_t n = own->GetCount();
+    frame->Get_AzTypes(molecule);
     for (int i = 0; i < frame->docList->CountItems(); ++i) {
         KorvixMolecule* doc = frame->docList->ItemAt(i);
         ::mol* first = doc ? doc->mols.Item(0) : nullptr;
         if (!first || first == mol || first->fileType != FMT_VASP) continue;
         frame->Get_AzTypes(doc);
-        if (!first->curGStep || !first->curGStep->atomLagen || first->curGStep->atomLagen->GetCount() != n) continue;
+        const atomL* theirs = Independent(first);
+        if (!theirs || theirs->GetCount() != n) continue;
         if (doc->azTypes.size() != molecule->azTypes.size()) continue;
         out.push_back(doc);
     }
@@ -408,12 +437,11 @@ kxExportCore::SyncResult kxExportCore::Synchronize()
 {
     using O = kxExportOptions;
     if (!O::Checked(options.syncBox) || !frame || !mol || !mol->cell) return SyncResult::Skipped;
-    frame->Get_AzTypes(molecule);
     const std::vector<KorvixMolecule*> partners = SyncPartners();
     const int chosen = O::Selection(options.syncChoice);
     if (chosen < 0 || size_t(chosen) >= partners.size()) return SyncResult::Skipped;
-    atomL& ref = *partners[size_t(chosen)]->mols.Item(0)->curGStep->atomLagen;
-    atomL& own = *mol->curGStep->atomLagen;
+    atomL& ref = *Independent(partners[size_t(chosen)]->mols.Item(0));
+    atomL& own = *Independent(mol);
     const size_t n = own.GetCount();
     const double tol = O::Number(options.toleranceText);
 

@@ -454,3 +454,30 @@ TEST(VaspSync, FailuresLeaveTheStructure)
         EXPECT_EQ(Text(*p.ex), "before");
     }
 }
+
+TEST(VaspSync, TwoVaspFilesReadWithoutSymmetry)
+{
+    // The reference as written by ASE (Na and Cl alternating); the exported structure lists Cl
+    // first and has one Na moved by 0.05 of a cell.
+    ExportWorld w;
+    KorvixMolecule* ref = w.Open(TestData("export/POSCAR-nacl-conventional"));
+    ASSERT_NE(ref, nullptr);
+    WriteFile(w.dir.file("POSCAR-moved"),
+              "moved\n 1.0\n 5.64 0 0\n 0 5.64 0\n 0 0 5.64\n Cl Na\n 4 4\nDirect\n"
+              "0.5 0 0\n0.5 0.5 0.5\n0 0 0.5\n0 0.5 0\n0.05 0 0\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\n");
+    KorvixMolecule* own = w.Open(w.dir.file("POSCAR-moved"));
+    ASSERT_NE(own, nullptr);
+    kxExportCore ex(&w.core, own);
+    PanelDefaults(ex);
+    ex.options.syncBox = true;
+    ex.options.syncChoice = 0;
+    ASSERT_EQ(ex.SyncPartners(), (std::vector<KorvixMolecule*>{ref}));
+    ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
+    const std::vector<std::string> l = Lines(Text(ex));
+    EXPECT_EQ(l[5], " Na Cl Na Cl Na Cl Na Cl");
+    EXPECT_EQ(l[6], " 1 1 1 1 1 1 1 1");
+    // The moving Na takes the reference's first place.
+    EXPECT_EQ(l[8], "0.0500000000000000  0.0000000000000000  0.0000000000000000");
+    EXPECT_EQ(l[9], "0.5000000000000000  0.0000000000000000  0.0000000000000000");
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+}

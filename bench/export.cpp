@@ -1,6 +1,6 @@
 // The molecule-format export of large structures: sorted atom list, species census and text, for
 // 10^5 atoms in random order, already sorted by height (the worst input of the plain quicksort)
-// and in the layers of a crystal (many equal heights).
+// and in the layers of a crystal (many equal heights); and the VASP file of that crystal.
 //
 //   build/bench/bench_export [--benchmark_filter=...]
 #include "document/Korvix_molecule.h"
@@ -8,6 +8,8 @@
 #include "document/kxList.h"
 #include "export/ExportAtoms.h"
 #include "export/ExportCore.h"
+#include "model/MolHelp.h"
+#include "model/kvo_cryst.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 
@@ -55,6 +57,14 @@ struct World {
             a->SetNum(i + 1);
             record->atoms->Append(a);
         }
+        if (order == LAYERS) {
+            // The grid of layers as a cubic crystal of one cell, for the VASP file.
+            record->dataKind = 2;
+            record->cell = std::make_shared<cryst>();
+            record->cell->SetLattice(side * 2.0, side * 2.0, side * 2.0, 90, 90, 90);
+            record->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+            core.helper->Generate_RotMat(record->cell.get());
+        }
         core.canvas->actMolIndex = 0;
         core.canvas->actMol = &doc;
     }
@@ -88,6 +98,25 @@ void Export(benchmark::State& state, Order order, kxWritten (kxExportCore::*writ
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// The VASP file with the panel's defaults: grouped by element, cell coordinates, images on the
+// faces left out.
+void Poscar(benchmark::State& state)
+{
+    World w(int(state.range(0)), LAYERS);
+    kxExportCore ex(&w.core, &w.doc);
+    kxExportOptions& o = ex.options;
+    o.randomDispText = "0.0";
+    o.toleranceText = "0.001";
+    for (auto& b : o.pbcBox) b = true;
+    o.crystCoordBox = o.directCoordBox = o.vasp5Box = true;
+    o.digitsChoice = 10;
+    for (auto _ : state) {
+        ex.Make_VASPFile(false);
+        benchmark::DoNotOptimize(ex.outText.length());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 void Sort(benchmark::State& state, Order order)
 {
     World w(int(state.range(0)), order);
@@ -109,5 +138,7 @@ BENCHMARK_CAPTURE(Export, pdb_presorted, PRESORTED, &kxExportCore::Make_PDBFile)
 BENCHMARK_CAPTURE(Export, pdb_layers, LAYERS, &kxExportCore::Make_PDBFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, xyz_layers, LAYERS, &kxExportCore::Make_XYZFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, cml_layers, LAYERS, &kxExportCore::Make_CMLFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(Poscar)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

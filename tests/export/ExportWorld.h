@@ -16,7 +16,9 @@
 #include "support/TestSupport.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 struct ExportWorld {
     ExportWorld() : scoped(&core)
@@ -70,3 +72,12 @@ struct ExportWorld {
     kxCore core;
     kxScopedCore scoped;
 };
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}

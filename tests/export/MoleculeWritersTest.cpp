@@ -19,14 +19,6 @@ using Writer = kxWritten (kxExportCore::*)(bool);
 
 std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 // The atoms an outside reader found, in its order, against the document's atoms last first.
 std::string CompareReversed(const kxExpect& read, mol* record, PrefsData& prefs, double tol)
 {

@@ -22,14 +22,6 @@ namespace {
 
 std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 // The options as the VASP panel sets them when it opens.
 void PanelDefaults(kxExportCore& ex)
 {

@@ -61,12 +61,20 @@ void korvixExport::AddPreviewColumn(wxBoxSizer* column)
     showAtomsButton->Enable(false);
 }
 
-void korvixExport::FinishLayout(wxBoxSizer* top)
+void korvixExport::FinishPanel(wxBoxSizer* options, int align)
 {
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, ID_EXPORT_APPLY, "Apply"), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, ID_EXPORT_CLOSE, "Close"), 0, wxALL, 5);
+    options->Add(buttons, 0, wxALIGN_CENTER);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    AddPreviewColumn(right);
+    topSizer->Add(options, 0, align);
+    topSizer->Add(right, 0, wxALIGN_CENTER);
     SetAutoLayout(true);
-    SetSizer(top);
-    top->Fit(this);
-    top->SetSizeHints(this);
+    SetSizer(topSizer);
+    topSizer->Fit(this);
+    topSizer->SetSizeHints(this);
 }
 
 void korvixExport::Do_PreviewOut(const kxExportPanelRow& row)
@@ -74,7 +82,6 @@ void korvixExport::Do_PreviewOut(const kxExportPanelRow& row)
     if (!molecule) return;
     if (row.title) SetTitle(row.title);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* right = new wxBoxSizer(wxVERTICAL);
     if (row.panel == PANEL_PREVIEW_XYZ) {
         auto* boxRow = new wxBoxSizer(wxHORIZONTAL);
         auto* oriented = new wxCheckBox(this, wxID_ANY, "Use Displayorientation");
@@ -82,14 +89,7 @@ void korvixExport::Do_PreviewOut(const kxExportPanelRow& row)
         left->Add(boxRow, 0, wxALIGN_CENTER);
         Register(oriented, options.pbcBox[1]);
     }
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_EXPORT_APPLY, "Apply"), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, ID_EXPORT_CLOSE, "Close"), 0, wxALL, 5);
-    left->Add(buttons, 0, wxALIGN_CENTER);
-    AddPreviewColumn(right);
-    topSizer->Add(left, 0, wxALIGN_CENTER);
-    topSizer->Add(right, 0, wxALIGN_CENTER);
-    FinishLayout(topSizer);
+    FinishPanel(left, wxALIGN_CENTER);
     exportCode = row.code;
     Make_File(exportCode, false);
     Show(true);
@@ -105,15 +105,7 @@ void korvixExport::Do_GenericOutput(int index)
     if (!molecule || !mainFrame || index < 0 || size_t(index) >= mainFrame->gomTemplates.size()) return;
     SetTitle("GOM: " + mainFrame->gomTemplates[size_t(index)]->title);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_EXPORT_APPLY, "Apply"), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, ID_EXPORT_CLOSE, "Close"), 0, wxALL, 5);
-    left->Add(buttons, 0, wxALIGN_CENTER);
-    AddPreviewColumn(right);
-    topSizer->Add(left, 0, wxALIGN_CENTER);
-    topSizer->Add(right, 0, wxALIGN_CENTER);
-    FinishLayout(topSizer);
+    FinishPanel(left, wxALIGN_CENTER);
     exportCode = FMT_GOM;
     Make_GOMFile(index);
     if (!mainFrame->hideWindow) Show(true);
@@ -151,15 +143,7 @@ wxCheckBox* korvixExport::AddBox(wxSizer* row, const wxString& label, bool check
 
 void korvixExport::FinishCalcPanel(wxBoxSizer* column, int code)
 {
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_EXPORT_APPLY, "Apply"), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, ID_EXPORT_CLOSE, "Close"), 0, wxALL, 5);
-    column->Add(buttons, 0, wxALIGN_CENTER);
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    AddPreviewColumn(right);
-    topSizer->Add(column, 0, wxALIGN_TOP);
-    topSizer->Add(right, 0, wxALIGN_CENTER);
-    FinishLayout(topSizer);
+    FinishPanel(column, wxALIGN_TOP);
     exportCode = code;
     // The boundary options need a crystal or a box; cell coordinates need a cell.
     const bool periodic = kxCellOptionsOffered(mol);

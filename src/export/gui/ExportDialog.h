@@ -78,8 +78,9 @@ public:
 private:
     // The preview column (preview, "Save to File", "Show Atoms", both disabled) in `column`.
     void AddPreviewColumn(wxBoxSizer* column);
-    // Sets the dialog's sizer and fits the dialog to it.
-    void FinishLayout(wxBoxSizer* top);
+    // Apply and Close under the options column, the preview column beside it, and the dialog
+    // fitted to both.
+    void FinishPanel(wxBoxSizer* options, int align);
     void ShowResult(kxWritten result);
 
     // Copies the check boxes back from their slots (a writer may tick one).

@@ -390,12 +390,14 @@ namespace {
 
 // The independent atoms of a record's current step (cell coordinates, step 0). A structure read
 // without symmetry (a VASP file) has none stored: every atom is independent then, and the list is
-// made from the atoms, as the symmetry expansion would need it.
-atomL* Independent(::mol* record)
+// made into `made` from the atoms, leaving the record as it is.
+atomL* Independent(::mol* record, atomL& made)
 {
     if (!record || !record->curGStep || !record->curGStep->atomLagen || !record->cell || !record->atoms) return nullptr;
     atomL* list = record->curGStep->atomLagen.get();
     if (!list->IsEmpty()) return list;
+    made.DeleteContents(true);
+    made.Clear();
     const cryst* cell = record->cell.get();
     const int step = record->curStep - 1;
     for (kvo_atom* atom : *record->atoms) {
@@ -405,9 +407,9 @@ atomL* Independent(::mol* record)
         auto* copy = new kvo_atom(atom->GetType());
         copy->SetPos(f.x, f.y, f.z, 0);
         copy->SetNum(atom->GetNum());
-        list->Append(copy);
+        made.Append(copy);
     }
-    return list;
+    return &made;
 }
 
 }  // namespace
@@ -416,7 +418,8 @@ std::vector<KorvixMolecule*> kxExportCore::SyncPartners()
 {
     std::vector<KorvixMolecule*> out;
     if (!frame || !frame->docList || !molecule || frame->docList->CountItems() <= 1) return out;
-    const atomL* own = Independent(mol);
+    atomL madeOwn;
+    const atomL* own = Independent(mol, madeOwn);
     if (!own) return out;
     const size_t n = own->GetCount();
     frame->Get_AzTypes(molecule);
@@ -425,7 +428,8 @@ std::vector<KorvixMolecule*> kxExportCore::SyncPartners()
         ::mol* first = doc ? doc->mols.Item(0) : nullptr;
         if (!first || first == mol || first->fileType != FMT_VASP) continue;
         frame->Get_AzTypes(doc);
-        const atomL* theirs = Independent(first);
+        atomL made;
+        const atomL* theirs = Independent(first, made);
         if (!theirs || theirs->GetCount() != n) continue;
         if (doc->azTypes.size() != molecule->azTypes.size()) continue;
         out.push_back(doc);
@@ -440,8 +444,9 @@ kxExportCore::SyncResult kxExportCore::Synchronize()
     const std::vector<KorvixMolecule*> partners = SyncPartners();
     const int chosen = O::Selection(options.syncChoice);
     if (chosen < 0 || size_t(chosen) >= partners.size()) return SyncResult::Skipped;
-    atomL& ref = *Independent(partners[size_t(chosen)]->mols.Item(0));
-    atomL& own = *Independent(mol);
+    atomL madeRef, madeOwn;
+    atomL& ref = *Independent(partners[size_t(chosen)]->mols.Item(0), madeRef);
+    atomL& own = *Independent(mol, madeOwn);
     const size_t n = own.GetCount();
     const double tol = O::Number(options.toleranceText);
 
@@ -525,7 +530,8 @@ kxExportCore::SyncResult kxExportCore::Synchronize()
         if (pairOf[c] >= 0) order.push_back(own.Item(size_t(pairOf[c])));
     order.insert(order.begin() + long(movingRef), own.Item(movingOwn));
     for (size_t k = n; k-- > 0;) own.Detach(k);
-    for (kvo_atom* a : order) own.Append(a);
+    atomL& stored = *mol->curGStep->atomLagen;
+    for (kvo_atom* a : order) stored.Append(a);
     mol->cell->SetSpaceGroup(0);
     frame->Add_Box(mol, mol->cell.get(), 0.001);
     // The new atoms need their export positions before anything is written from them.

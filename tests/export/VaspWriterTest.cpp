@@ -464,7 +464,14 @@ TEST(VaspSync, TwoVaspFilesReadWithoutSymmetry)
     ex.options.syncBox = true;
     ex.options.syncChoice = 0;
     ASSERT_EQ(ex.SyncPartners(), (std::vector<KorvixMolecule*>{ref}));
+    // Looking for partners changes neither structure.
+    const atomL& refIndependent = *ref->CurMol()->curGStep->atomLagen;
+    const atomL& ownIndependent = *own->CurMol()->curGStep->atomLagen;
+    EXPECT_TRUE(refIndependent.IsEmpty());
+    EXPECT_TRUE(ownIndependent.IsEmpty());
     ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
+    EXPECT_TRUE(refIndependent.IsEmpty());
+    EXPECT_EQ(ownIndependent.GetCount(), 8u);
     const std::vector<std::string> l = Lines(Text(ex));
     EXPECT_EQ(l[5], " Na Cl Na Cl Na Cl Na Cl");
     EXPECT_EQ(l[6], " 1 1 1 1 1 1 1 1");

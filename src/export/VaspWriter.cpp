@@ -171,7 +171,8 @@ wxString kxExportCore::Make_POTCAR_Pfad(int element, const wxString& folder)
 
 bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxString& target)
 {
-    const wxString folder = prefs ? prefs->Get_Path(PATH_VASP_POTCAR, unsigned(prefSet)) : wxString(".");
+    wxString folder = prefs ? prefs->Get_Path(PATH_VASP_POTCAR, unsigned(prefSet)) : wxString();
+    if (folder.empty()) folder = ".";  // no folder set: the working directory
     std::vector<wxString> files;
     wxString missing;
     for (int element : species) {

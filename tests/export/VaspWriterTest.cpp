@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -216,6 +217,28 @@ TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
     // The census of the document is left as it was and no atom was hidden.
     EXPECT_EQ(doc->azNum, (std::vector<int>{2}));
     EXPECT_TRUE(r->atoms->Item(2)->GetBDShow(DSHOW_ATOM, 0));
+}
+
+TEST(VaspWriter, PointsInAnyLocale)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = Crystal(w, 4.25, {{8, veca(0.5, 0.25, 0.125)}}, "o");
+    kxExportCore ex(&w.core, doc);
+    PanelDefaults(ex);
+    ex.options.digitsChoice = 1;  // "4"
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ex.Make_VASPFile(false);
+    const std::string direct = Text(ex);
+    ex.options.directCoordBox = false;
+    ex.Make_VASPFile(false);
+    const std::string cartesian = Text(ex);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(Lines(direct)[2], "   4.2500000000 0.0000000000 0.0000000000");
+    EXPECT_EQ(Lines(direct).back(), "0.5000  0.2500  0.1250");
+    // 4.25 x (0.5, 0.25, 0.125)
+    EXPECT_EQ(Lines(cartesian).back(), "2.1250  1.0625  0.5312");
 }
 
 TEST(VaspWriter, AMoleculeHasNothingToWrite)

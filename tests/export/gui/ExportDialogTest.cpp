@@ -233,3 +233,22 @@ TEST_F(MainWindow, VaspPanelOffersWhatTheStructureAllows)
         EXPECT_EQ(dialog->saveButton->IsEnabled(), r.periodic);
     }
 }
+
+TEST_F(MainWindow, VaspWrittenAtOnceWithoutThePanel)
+{
+    TempDir dir;
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("cif/nacl-symbol.cif"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    // As the VASP job dialog asks for it: the file is saved at once and the panel never shows.
+    rec.ui.fileAnswers.push_back(dir.file("POSCAR"));
+    auto* direct = new korvixExport(frame, doc, ID_EXPORT_VASP, true);
+    EXPECT_FALSE(direct->IsShown());
+    const std::string written = ReadFile(dir.file("POSCAR"));
+    EXPECT_EQ(written.rfind("Title of Simulation\n   1.0000\n", 0), 0u) << written;
+    EXPECT_EQ(wxString(written), direct->outText);
+    // No pseudopotential folder holds these elements: one message and no POTCAR.
+    ASSERT_FALSE(rec.ui.Messages().empty());
+    EXPECT_TRUE(rec.ui.Messages().back().StartsWith("Could not find POTCAR for Na, Cl in ")) << rec.ui.Messages().back();
+    EXPECT_FALSE(wxFileExists(dir.file("POTCAR")));
+    direct->Destroy();
+}

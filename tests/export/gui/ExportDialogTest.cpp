@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include <locale>
@@ -251,4 +252,33 @@ TEST_F(MainWindow, VaspWrittenAtOnceWithoutThePanel)
     EXPECT_TRUE(rec.ui.Messages().back().StartsWith("Could not find POTCAR for Na, Cl in ")) << rec.ui.Messages().back();
     EXPECT_FALSE(wxFileExists(dir.file("POTCAR")));
     direct->Destroy();
+}
+
+TEST_F(MainWindow, VaspPartnersAreOtherVaspFilesOfTheSameMakeUp)
+{
+    TempDir dir;
+    const std::string partner = TestData("export/POSCAR-nacl-conventional");
+    ASSERT_TRUE(kxCharFileOpen(frame, partner, 0));
+    // Another number of atoms: not offered.
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("export/POSCAR-si-primitive"), 0));
+    WriteFile(dir.file("POSCAR-copy"), ReadFile(partner));
+    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("POSCAR-copy"), 0));
+    Fire(ID_EXPORT_VASP);
+    korvixExport* dialog = frame->exportDialog;
+    ASSERT_NE(dialog, nullptr);
+    wxChoice* partners = nullptr;
+    wxCheckBox* sync = nullptr;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* c = dynamic_cast<wxChoice*>(child); c && c->GetCount() != 13) partners = c;
+        if (auto* b = dynamic_cast<wxCheckBox*>(child); b && b->GetLabel() == "Synchronize") sync = b;
+    }
+    ASSERT_NE(partners, nullptr);
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->IsEnabled());
+    EXPECT_FALSE(sync->GetValue());
+    ASSERT_EQ(partners->GetCount(), 1u);
+    // The path is longer than 15 characters: its end is shown.
+    ASSERT_GT(partner.size(), 15u);
+    EXPECT_EQ(partners->GetString(0), wxString(partner.substr(partner.size() - 15)));
+    EXPECT_EQ(partners->GetSelection(), 0);
 }

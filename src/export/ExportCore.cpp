@@ -167,6 +167,27 @@ bool kxCellOptionsOffered(const ::mol* record)
 
 double kxExportOptions::Number(const Slot<wxString>& slot) { return slot ? matof(*slot) : 0.0; }
 
+void kxExportOptions::RandomOffsets(double r, double t, double out[3])
+{
+    const bool active = std::fabs(r) > t;
+    for (int k = 0; k < 3; ++k) out[k] = active ? double(RandomInt()) / 2147483647.0 * 2 * r - r : 0.0;
+}
+
+bool kxExportOptions::OnPlane(const double position[3], const bool axes[3], double t)
+{
+    for (int k = 0; k < 3; ++k)
+        if (axes[k] && std::fabs(position[k]) < t) return true;
+    return false;
+}
+
+bool kxExportOptions::OnFarFace(const veca& exportPosition, const bool axes[3], double t)
+{
+    const double f[3] = {exportPosition.x, exportPosition.y, exportPosition.z};
+    for (int k = 0; k < 3; ++k)
+        if (axes[k] && std::fabs(f[k] - 1) < t) return true;
+    return false;
+}
+
 void kxExportCore::ForgetDocument(KorvixMolecule* closing)
 {
     if (!closing || closing != molecule) return;
@@ -379,14 +400,12 @@ void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt
                 if (!keep) atomFlags[index] = 0;
             }
         } else {
-            double x, y, z;
+            double p[3];
             if (vibration)
-                atom->GetVPos(&x, &y, &z, vibFrame);
+                atom->GetVPos(&p[0], &p[1], &p[2], vibFrame);
             else
-                atom->GetPos(&x, &y, &z, step);
-            if ((pbc[0] && std::fabs(x) < tolerance) || (pbc[1] && std::fabs(y) < tolerance) ||
-                (pbc[2] && std::fabs(z) < tolerance))
-                atomFlags[index] = 0;
+                atom->GetPos(&p[0], &p[1], &p[2], step);
+            if (kxExportOptions::OnPlane(p, pbc, tolerance)) atomFlags[index] = 0;
         }
         if (atomFlags[index] != 1) continue;
         if (t != previous && index > 0) {

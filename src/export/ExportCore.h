@@ -67,6 +67,17 @@ struct kxExportOptions {
     // The number typed into an entry, read as matof reads it (0 for an empty slot).
     static double Number(const Slot<wxString>& slot);
     static int Selection(const Slot<int>& slot) { return slot.value_or(-1); }
+
+    // What the writers of calculation inputs make of the shared options.
+    // The random offsets of one written atom along x, y and z: each uniform in [-r, r] when |r|
+    // exceeds the tolerance t; otherwise 0, and nothing is drawn.
+    static void RandomOffsets(double r, double t, double out[3]);
+    // The per-axis boxes on Cartesian coordinates (plane form): the atom lies within t of the
+    // plane through the origin across a checked axis.
+    static bool OnPlane(const double position[3], const bool axes[3], double t);
+    // The per-axis boxes on export positions (far-face form): the atom lies within t of the upper
+    // face of the displayed block along a checked axis.
+    static bool OnFarFace(const veca& exportPosition, const bool axes[3], double t);
 };
 
 // What a writer run leaves for the dialog.

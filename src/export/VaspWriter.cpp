@@ -106,9 +106,8 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         }
         if (!cellCoords) {
             const veca* p = list[size_t(e)].pos;
-            if ((pbcX && std::fabs(p->x) < tolerance) || (pbcY && std::fabs(p->y) < tolerance) ||
-                (pbcZ && std::fabs(p->z) < tolerance))
-                drop(m, t);
+            const double at[3] = {p->x, p->y, p->z};
+            if (kxExportOptions::OnPlane(at, pbc, tolerance)) drop(m, t);
             continue;
         }
         const veca* d = const_cast<kvo_atom*>(atom)->GetDPosRef();
@@ -283,7 +282,6 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     const bool pbc[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]), O::Checked(options.pbcBox[2])};
     if (O::Checked(options.syncBox)) options.keepOrderBox = true;
     const bool preserved = O::Checked(options.keepOrderBox);
-    const bool random = std::fabs(R) > t;
 
     kxTextOut atoms;
     auto line = [&](const double c[3], const double r[3], const double shift[3]) {
@@ -292,9 +290,7 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
         if (selective) atoms << " " << flagsText;
         atoms << "\n";
     };
-    auto draw = [&](double r[3]) {
-        for (int k = 0; k < 3; ++k) r[k] = random ? double(RandomInt()) / 2147483647.0 * 2 * R - R : 0.0;
-    };
+    auto draw = [&](double r[3]) { O::RandomOffsets(R, t, r); };
     // Cell coordinates, in the written cell, of an atom's drawn place counted from the corner.
     auto cellOf = [&](kvo_atom* atom, double f[3]) {
         const veca* p = vibration ? atom->GetVPosRef(vibFrame) : nullptr;

@@ -6,6 +6,7 @@
 #include "model/GeometryFixture.h"
 #include "script/ScriptFiles.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,66 @@ struct Positions {
 };
 
 }  // namespace
+
+TEST(SharedOptions, BoundaryFormsOfTheAxisBoxes)
+{
+    struct Case {
+        double p[3];
+        bool axes[3];
+        bool onPlane;    // |coordinate| below the tolerance along a checked axis
+        bool onFarFace;  // within the tolerance of 1 along a checked axis
+    };
+    const double t = 0.001;
+    const Case cases[] = {
+        {{0.0005, 0.5, 0.5}, {true, false, false}, true, false},
+        {{-0.0009, 0.5, 0.5}, {true, false, false}, true, false},
+        {{0.0005, 0.5, 0.5}, {false, true, true}, false, false},
+        {{0.001, 0.5, 0.5}, {true, true, true}, false, false},  // at the tolerance: kept
+        {{0.9995, 0.5, 0.5}, {true, false, false}, false, true},
+        {{1.0009, 0.5, 0.5}, {true, false, false}, false, true},
+        {{0.998, 0.5, 0.5}, {true, true, true}, false, false},
+        {{0.5, 0.5, 0.9999}, {false, false, true}, false, true},
+        {{0.5, 0.5, 0.9999}, {true, true, false}, false, false},
+        {{0.0, 1.0, 0.5}, {false, false, false}, false, false},  // no box checked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.p[0] << " " << c.p[1] << " " << c.p[2]);
+        EXPECT_EQ(kxExportOptions::OnPlane(c.p, c.axes, t), c.onPlane);
+        EXPECT_EQ(kxExportOptions::OnFarFace(veca(c.p[0], c.p[1], c.p[2]), c.axes, t), c.onFarFace);
+    }
+}
+
+TEST(SharedOptions, RandomOffsetsOnlyAboveTheTolerance)
+{
+    // 0.005 against 0.01: no offsets and no number drawn.
+    SeedRandom(11);
+    const int first = RandomInt();
+    SeedRandom(11);
+    double r[3] = {1, 1, 1};
+    kxExportOptions::RandomOffsets(0.005, 0.01, r);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 0.0);
+    EXPECT_EQ(r[2], 0.0);
+    EXPECT_EQ(RandomInt(), first);
+    // 0.02: three numbers drawn, each offset within [-0.02, 0.02].
+    SeedRandom(11);
+    for (int k = 0; k < 3; ++k) RandomInt();
+    const int fourth = RandomInt();
+    SeedRandom(11);
+    kxExportOptions::RandomOffsets(0.02, 0.01, r);
+    EXPECT_EQ(RandomInt(), fourth);
+    double sum = 0;
+    for (int round = 0; round < 200; ++round) {
+        kxExportOptions::RandomOffsets(0.02, 0.01, r);
+        for (double v : r) {
+            EXPECT_LE(std::fabs(v), 0.02);
+            sum += v;
+        }
+    }
+    EXPECT_NE(r[0], r[1]);
+    // 600 draws uniform in [-0.02, 0.02]: the mean lies near 0 (its standard error is 0.0005).
+    EXPECT_LT(std::fabs(sum / 600), 0.003);
+}
 
 TEST(MakePositions, RunsOfOneElementInListOrder)
 {

@@ -464,29 +464,37 @@ kxExportCore::SyncResult kxExportCore::Synchronize()
                 break;
             }
         }
-    // Second pass: the closest pair of one element among those left, one pair a sweep.
+    // Second pass: one pair at a time, the closest pair of one element among those left (the first
+    // in reference and then own order among equal distances), as long as it lies between 0.0001
+    // and 990. The candidates are measured once and taken in that order, instead of measuring all
+    // that are left again for every pair.
     std::vector<bool> refUsed(n);
     for (size_t i = 0; i < n; ++i) refUsed[i] = pairOf[i] >= 0;
-    while (n > 0 && pairs < n - 1) {
-        double best = 1000;
-        long bi = -1, bj = -1;
+    if (n > 0 && pairs < n - 1) {
+        struct Candidate {
+            double d;
+            size_t i, j;
+        };
+        std::vector<Candidate> candidates;
         for (size_t i = 0; i < n; ++i) {
             if (refUsed[i]) continue;
             for (size_t j = 0; j < n; ++j) {
                 if (taken[j] || ref.Item(i)->GetType() != own.Item(j)->GetType()) continue;
                 double d = 0;
                 molhelp::PosIsNear(ref.Item(i)->GetPosRef(0), own.Item(j)->GetPosRef(0), 0, true, &d);
-                if (d < best) {
-                    best = d;
-                    bi = long(i);
-                    bj = long(j);
-                }
+                if (d < 1000) candidates.push_back({d, i, j});
             }
         }
-        if (bi < 0 || !(best > 0.0001 && best < 990)) break;
-        pairOf[size_t(bi)] = bj;
-        refUsed[size_t(bi)] = taken[size_t(bj)] = true;
-        ++pairs;
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
+        for (const Candidate& c : candidates) {
+            if (pairs >= n - 1) break;
+            if (refUsed[c.i] || taken[c.j]) continue;
+            if (!(c.d > 0.0001 && c.d < 990)) break;
+            pairOf[c.i] = long(c.j);
+            refUsed[c.i] = taken[c.j] = true;
+            ++pairs;
+        }
     }
     if (pairs + 1 < n) {
         wxString text = kxFormatC("Found %d differing atoms after many tries. What should I do here?\n"

@@ -411,6 +411,17 @@ TEST(VaspSync, OneMovedAtomTakesTheReferencesPlace)
     EXPECT_EQ(Lines(Text(*p.ex))[5], " O Si O") << Text(*p.ex);
 }
 
+TEST(VaspSync, LeftOverAtomsPairClosestFirst)
+{
+    // Nothing within the tolerance, so all pairs come from the closest distances left: Rb-Tx
+    // (0.05 of the cell), then Ra-Tz (0.15 across the face; Ra-Tx at 0.15 is gone with Tx). Rc
+    // and Ty are left over: the moving atom.
+    SyncPair p({{8, veca(0.10, 0.5, 0.5)}, {8, veca(0.30, 0.5, 0.5)}, {8, veca(0.70, 0.5, 0.5)}},
+               {{8, veca(0.25, 0.5, 0.5)}, {8, veca(0.50, 0.5, 0.5)}, {8, veca(0.95, 0.5, 0.5)}});
+    EXPECT_EQ(p.ex->Synchronize(), kxExportCore::SyncResult::Done);
+    EXPECT_EQ(p.OwnOrder(), (std::vector<int>{3, 1, 2}));
+}
+
 TEST(VaspSync, FailuresLeaveTheStructure)
 {
     struct Case {

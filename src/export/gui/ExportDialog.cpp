@@ -132,6 +132,11 @@ wxTextCtrl* korvixExport::AddEntry(wxSizer* row, const wxString& value, std::opt
     return entry;
 }
 
+void korvixExport::AddLabel(wxSizer* row, const wxString& text)
+{
+    row->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+}
+
 wxCheckBox* korvixExport::AddBox(wxSizer* row, const wxString& label, bool checked, std::optional<bool>& slot)
 {
     auto* box = new wxCheckBox(this, wxID_ANY, label);
@@ -167,11 +172,8 @@ void korvixExport::Do_vaspout(bool direct)
         column->Add(r, 0, wxALIGN_LEFT);
         return r;
     };
-    auto label = [&](wxSizer* r, const wxString& text) {
-        r->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
-    };
     wxSizer* r = row();
-    label(r, "Max. Random Displacement");
+    AddLabel(r, "Max. Random Displacement");
     AddEntry(r, "0.0", options.randomDispText);
     r = row();
     AddBox(r, "PBC in x", !partial, options.pbcBox[0]);
@@ -181,9 +183,9 @@ void korvixExport::Do_vaspout(bool direct)
     AddBox(r, "Use Cryst.Coord.", !partial, options.crystCoordBox);
     AddBox(r, "Direct Coord.", true, options.directCoordBox);
     r = row();
-    label(r, "Tolerance");
+    AddLabel(r, "Tolerance");
     AddEntry(r, "0.001", options.toleranceText);
-    label(row(), "Fixed Displacement");
+    AddLabel(row(), "Fixed Displacement");
     r = row();
     for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
     r = row();
@@ -208,7 +210,7 @@ void korvixExport::Do_vaspout(bool direct)
     group->Add(fileRow);
     column->Add(group, 0, wxALIGN_CENTER);
     auto* digitsRow = new wxBoxSizer(wxHORIZONTAL);
-    label(digitsRow, "Digits in Output:");
+    AddLabel(digitsRow, "Digits in Output:");
     const wxString digits[] = {"3", "4", "5", "6", "7", "8", "9", "10", "12", "14", "16", "18", "20"};
     auto* digitsChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 13, digits);
     digitsChoice->SetSelection(10);

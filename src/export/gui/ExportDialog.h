@@ -68,9 +68,11 @@ public:
     void Register(wxChoice* choice, std::optional<int>& slot);
     void ReadOptions();
 
-    // Building blocks of the calculation-input panels: an entry or a check box in a row, filling
-    // its option slot; and the common end of such a panel (Apply and Close, the preview column,
-    // the layout, the export code, and which boundary options the structure allows).
+    // Building blocks of the calculation-input panels: a label, an entry or a check box in a row,
+    // the last two filling their option slot; and the common end of such a panel (Apply and Close,
+    // the preview column, the layout, the export code, and which boundary options the structure
+    // allows).
+    void AddLabel(wxSizer* row, const wxString& text);
     wxTextCtrl* AddEntry(wxSizer* row, const wxString& value, std::optional<wxString>& slot, int width = 60);
     wxCheckBox* AddBox(wxSizer* row, const wxString& label, bool checked, std::optional<bool>& slot);
     void FinishCalcPanel(wxBoxSizer* column, int code);

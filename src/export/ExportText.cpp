@@ -55,3 +55,9 @@ wxString kxTextOut::Take()
     buf_.clear();
     return text;
 }
+
+void kxTextOut::TakeInto(wxString& target)
+{
+    wxString text = Take();
+    target.swap(text);
+}

@@ -23,8 +23,16 @@ public:
         buf_ += text;
         return *this;
     }
+    kxTextOut& operator<<(const kxTextOut& other)
+    {
+        buf_ += other.buf_;
+        return *this;
+    }
     size_t Size() const { return buf_.size(); }
     wxString Take();
+    // Hands the text over into `target`, replacing what it held, without a further copy of a long
+    // text.
+    void TakeInto(wxString& target);
 
 private:
     std::string buf_;

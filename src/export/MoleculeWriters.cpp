@@ -89,7 +89,7 @@ kxWritten kxExportCore::Make_XYZFile(bool)
             p[r] = double(inverse[r][0]) * v.x + double(inverse[r][1]) * v.y + double(inverse[r][2]) * v.z + shift[r];
         text << sym(v.atom->GetType()) << kxFormatC(" %7.3f %7.3f %7.3f %d\n", p[0], p[1], p[2], v.atom->GetNum());
     }
-    outText = text.Take();
+    text.TakeInto(outText);
     return kxWritten::Text;
 }
 
@@ -107,7 +107,7 @@ kxWritten kxExportCore::Make_XMOLFile(bool)
         text << sym(v.atom->GetType())
              << kxFormatC("%d  %7.3f %7.3f %7.3f\n", ++number, v.x + double(shift[0]), v.y + double(shift[1]),
                           v.z + double(shift[2]));
-    outText = text.Take();
+    text.TakeInto(outText);
     return kxWritten::Text;
 }
 
@@ -122,7 +122,7 @@ kxWritten kxExportCore::Make_GHEMICALFile(bool)
     // The number counts every entry of the list, so an entry left out leaves a gap.
     for (const Visit& v : atoms)
         text << sym(v.atom->GetType()) << kxFormatC("%d  %7.3f %7.3f %7.3f\n", v.visited, v.x, v.y, v.z);
-    outText = text.Take();
+    text.TakeInto(outText);
     return kxWritten::Text;
 }
 
@@ -154,7 +154,7 @@ kxWritten kxExportCore::Make_PDBFile(bool)
                           v.y + double(shift[1]), v.z + double(shift[2]), charge);
     }
     text << kxFormatC("MASTER        0    0    0    0    0    0    0    0 %4d    0 %4d    0\nEND\n", serial, 0);
-    outText = text.Take();
+    text.TakeInto(outText);
     return kxWritten::Text;
 }
 
@@ -176,6 +176,6 @@ kxWritten kxExportCore::Make_CMLFile(bool)
              << kxFormatC("</string>\n<coordinate3 builtin=\"xyz3\">%7.3f %7.3f %7.3f</coordinate3>\n</atom>\n", v.x,
                           v.y, v.z);
     text << "</molecule>\n</list>\n";
-    outText = text.Take();
+    text.TakeInto(outText);
     return kxWritten::Text;
 }

@@ -370,8 +370,8 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     text << "\n";
     if (selective) text << "Selective Dynamics\n";
     text << (direct ? "Direct\n" : "Cartesian\n");
-    text << atoms.Take();
-    outText = text.Take();
+    text << atoms;
+    text.TakeInto(outText);
     writtenSpecies = species;
     if (!save) return kxWritten::Text;
 

@@ -12,15 +12,16 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
+#include "preferences/PrefsFixture.h"
 #include "support/DocumentSupport.h"
 #include "support/TestSupport.h"
 
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
-struct ExportWorld {
+// The decimal-separator flags are those start-up sets for the suite's locale: option entries
+// hold numbers with a point, as the panels write them.
+struct ExportWorld : ScopedDecimalProbe {
     ExportWorld() : scoped(&core)
     {
         core.prefsDir = wxString(dir.path()) + "/";
@@ -72,12 +73,3 @@ struct ExportWorld {
     kxCore core;
     kxScopedCore scoped;
 };
-
-// The lines of a text, without their line ends.
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}

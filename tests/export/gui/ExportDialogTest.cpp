@@ -261,7 +261,12 @@ TEST_F(MainWindow, VaspPartnersAreOtherVaspFilesOfTheSameMakeUp)
     ASSERT_TRUE(kxCharFileOpen(frame, partner, 0));
     // Another number of atoms: not offered.
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("export/POSCAR-si-primitive"), 0));
-    WriteFile(dir.file("POSCAR-copy"), ReadFile(partner));
+    // The same crystal with its first Na moved by 0.05 of a cell along a.
+    std::string moved = ReadFile(partner);
+    const std::string first = "  0.0000000000000000  0.0000000000000000  0.0000000000000000\n";
+    ASSERT_NE(moved.find(first), std::string::npos);
+    moved.replace(moved.find(first), first.size(), "  0.05 0 0\n");
+    WriteFile(dir.file("POSCAR-copy"), moved);
     ASSERT_TRUE(kxCharFileOpen(frame, dir.file("POSCAR-copy"), 0));
     Fire(ID_EXPORT_VASP);
     korvixExport* dialog = frame->exportDialog;
@@ -281,4 +286,17 @@ TEST_F(MainWindow, VaspPartnersAreOtherVaspFilesOfTheSameMakeUp)
     ASSERT_GT(partner.size(), 15u);
     EXPECT_EQ(partners->GetString(0), wxString(partner.substr(partner.size() - 15)));
     EXPECT_EQ(partners->GetSelection(), 0);
+
+    // Synchronized on Apply: the partner's order, and "Preserve Atom-Order" ticked in the panel.
+    wxCheckBox* keepOrder = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* b = dynamic_cast<wxCheckBox*>(child); b && b->GetLabel() == "Preserve Atom-Order") keepOrder = b;
+    ASSERT_NE(keepOrder, nullptr);
+    sync->SetValue(true);
+    Send(dialog, ID_EXPORT_APPLY);
+    EXPECT_TRUE(keepOrder->GetValue());
+    const wxArrayString lines = wxSplit(dialog->previewText->GetValue(), '\n');
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[5], " Na Cl Na Cl Na Cl Na Cl");
+    EXPECT_EQ(lines[8], "0.0500000000000000  0.0000000000000000  0.0000000000000000");
 }

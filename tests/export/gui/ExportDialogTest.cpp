@@ -254,7 +254,7 @@ TEST_F(MainWindow, VaspWrittenAtOnceWithoutThePanel)
     direct->Destroy();
 }
 
-TEST_F(MainWindow, VaspPartnersAreOtherVaspFilesOfTheSameMakeUp)
+TEST_F(MainWindow, VaspPartnersOfTheSameMakeUpGiveTheirOrder)
 {
     TempDir dir;
     const std::string partner = TestData("export/POSCAR-nacl-conventional");

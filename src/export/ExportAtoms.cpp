@@ -5,7 +5,7 @@
 #include "document/kxFrameOps.h"
 #include "model/Matrix_Ops.h"
 #include "model/mol.h"
-#include "view/Quaternion.h"
+#include "model/Quaternion.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,5 +1,5 @@
 // Composition of view rotations and their matrices.
-#include "view/Quaternion.h"
+#include "model/Quaternion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "view/Quaternion.h"
+#include "model/Quaternion.h"
 
 namespace {
 int renormCount = 0;

@@ -18,6 +18,7 @@
 #include "import/FPLO.h"
 #include "import/ICSD.h"
 #include "import/JANA.h"
+#include "import/LMTO.h"
 #include "import/MPQC.h"
 #include "import/Molstruct.h"
 #include "import/PCRYSTAL.h"
@@ -50,6 +51,7 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("GamessUS", [](const kxImportArgs& a) -> import_func* { return new GamessUS(a.target, a.doc, a.mode); });
     registry.Register("GamessUK", [](const kxImportArgs& a) -> import_func* { return new GamessUK(a.target, a.doc, a.mode); });
     registry.Register("gaussian", [](const kxImportArgs& a) -> import_func* { return new gaussian(a.target, a.doc, a.mode); });
+    registry.Register("lmto", [](const kxImportArgs& a) -> import_func* { return new lmto(a.target, a.doc, a.mode); });
     registry.Register("interna", [](const kxImportArgs& a) -> import_func* {
         return new interna(a.target, a.doc, a.mode);
     });

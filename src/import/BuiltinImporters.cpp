@@ -3,6 +3,7 @@
 #include "document/ImporterRegistry.h"
 #include "import/CIF.h"
 #include "import/CML.h"
+#include "import/CRITIC.h"
 #include "import/DL_POLY.h"
 #include "import/Exciting.h"
 #include "import/Gamess_uk.h"
@@ -52,6 +53,9 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("GamessUK", [](const kxImportArgs& a) -> import_func* { return new GamessUK(a.target, a.doc, a.mode); });
     registry.Register("gaussian", [](const kxImportArgs& a) -> import_func* { return new gaussian(a.target, a.doc, a.mode); });
     registry.Register("lmto", [](const kxImportArgs& a) -> import_func* { return new lmto(a.target, a.doc, a.mode); });
+    registry.Register("critic2", [](const kxImportArgs& a) -> import_func* {
+        return new critic2(a.frame, a.doc, a.target, a.mode);
+    });
     registry.Register("interna", [](const kxImportArgs& a) -> import_func* {
         return new interna(a.target, a.doc, a.mode);
     });

@@ -3,6 +3,7 @@
 #include "document/ImporterRegistry.h"
 #include "import/CIF.h"
 #include "import/CML.h"
+#include "import/CPMD.h"
 #include "import/CRITIC.h"
 #include "import/DL_POLY.h"
 #include "import/Exciting.h"
@@ -52,6 +53,7 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("GamessUS", [](const kxImportArgs& a) -> import_func* { return new GamessUS(a.target, a.doc, a.mode); });
     registry.Register("GamessUK", [](const kxImportArgs& a) -> import_func* { return new GamessUK(a.target, a.doc, a.mode); });
     registry.Register("gaussian", [](const kxImportArgs& a) -> import_func* { return new gaussian(a.target, a.doc, a.mode); });
+    registry.Register("carparmd", [](const kxImportArgs& a) -> import_func* { return new carparmd(a.target, a.doc, a.mode); });
     registry.Register("lmto", [](const kxImportArgs& a) -> import_func* { return new lmto(a.target, a.doc, a.mode); });
     registry.Register("critic2", [](const kxImportArgs& a) -> import_func* {
         return new critic2(a.frame, a.doc, a.target, a.mode);

@@ -3,6 +3,7 @@
 // files.
 #include "import/QcFixture.h"
 
+#include "document/FileType.h"
 #include "document/ImportMode.h"
 #include "model/VolumeData.h"
 
@@ -79,6 +80,30 @@ TEST(CpmdOutput, OptimisationWithCubesBeside)
     ASSERT_EQ(r.m->surfData->PageCount(), 2u);
     EXPECT_EQ(r.m->surfData->Page(0)->dataKind, 10);
     EXPECT_EQ(r.m->surfData->Page(0)->dataMode, 256);
+}
+
+TEST(CpmdOutput, OutputsAndInputsOpenedByTheirLines)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"run.out", Output(3, 2), "CPMD\n3 Atoms found\n2 Steps found\n"},
+        {"run.inp", "&CPMD\n OPTIMIZE GEOMETRY\n&END\n&ATOMS\n*O_MT\n 1\n 0 0 0\n&END\n", "CPMD\n1 Atoms found\n"},
+        {"h2o.INP", "&ATOMS\n*O_MT\n 1\n 0 0 0\n&END\n", "CPMD\n1 Atoms found\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QcWorld w;
+        w.rec.ui.yesNoAnswers = {false};
+        bool valid = false;
+        auto doc = QcOpen(w, w.Put(c.name, c.text), &valid);
+        ASSERT_TRUE(valid);
+        EXPECT_EQ(doc->CurMol()->info, c.info);
+        EXPECT_EQ(doc->CurMol()->fileType, FMT_CPMD);
+    }
 }
 
 TEST(CpmdOutput, TrajectoryIsReadOnceOnYes)

@@ -3,6 +3,7 @@
 // and cells worked out by hand, the cube files beside an output, and broken outputs.
 #include "import/QcFixture.h"
 
+#include "document/FileType.h"
 #include "model/VolumeData.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ TEST(Critic2Output, RealOutputsGiveTheStructureTheyWereRunOn)
         EXPECT_EQ(r.m->info, "3 Atoms found\nSpcgrp T\n");
         EXPECT_TRUE(w.rec.ui.Messages().empty());
     }
+}
+
+TEST(Critic2Output, OpenedByItsLines)
+{
+    QcWorld w;
+    bool valid = false;
+    auto doc = QcOpen(w, TestData("critic2/MoS2_critic2_stdout.txt"), &valid);
+    ASSERT_TRUE(valid);
+    mol* m = doc->CurMol();
+    EXPECT_EQ(m->info, "CRITIC2\n3 Atoms found\nSpcgrp T\n");
+    EXPECT_EQ(m->fileType, FMT_CRITIC2);
+    EXPECT_TRUE(m->dataKind & DATA_BOX);
 }
 
 const char* const kAtoms = "+ List of atoms in the unit cell (cryst):\n";

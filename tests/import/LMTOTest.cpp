@@ -3,6 +3,7 @@
 // settings worked out by hand, the grid files beside them, and broken grids.
 #include "import/QcFixture.h"
 
+#include "document/FileType.h"
 #include "document/ImportMode.h"
 #include "model/VolumeData.h"
 
@@ -34,6 +35,19 @@ TEST(LmtoControlFile, FilesReadAsPymatgenReadsThem)
         EXPECT_EQ(DistinctSites(r.m, 0).size() - DistinctSites(r.m, 1).size(), c.emptySpheres);
         EXPECT_TRUE(w.rec.ui.Messages().empty());
     }
+}
+
+TEST(LmtoControlFile, OpenedByItsName)
+{
+    QcWorld w;
+    bool valid = false;
+    auto doc = QcOpen(w, TestData("lmto/CTRL.BiSe"), &valid);
+    ASSERT_TRUE(valid);
+    mol* m = doc->CurMol();
+    EXPECT_EQ(m->info, "LMTO-ASA CTRL\n40 Atoms found\nSpcgrp P-3m1\n");
+    EXPECT_EQ(m->fileType, FMT_LMTO);
+    EXPECT_TRUE(m->dataKind & DATA_CRYSTAL);
+    EXPECT_NE(m->importer, nullptr);
 }
 
 // Sites in Cartesian units of ALAT, turned into cell coordinates by hand: with PLAT (1, 0, 0),

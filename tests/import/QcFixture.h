@@ -43,6 +43,12 @@ struct QcWorld {
     kxCore core;
 };
 
+// A document opened the way File > Open does: its type detected from the file's name and lines.
+inline std::unique_ptr<KorvixMolecule> QcOpen(QcWorld& w, const std::string& path, bool* valid)
+{
+    return std::make_unique<KorvixMolecule>(&w.core, wxString::FromUTF8(path), 0, valid, 0, 0);
+}
+
 // A document with one new record whose reader is opened on `path` and read by the importer `name`.
 struct QcRead {
     QcRead(QcWorld& w, const std::string& path, const char* name, int mode) : doc(&w.core)

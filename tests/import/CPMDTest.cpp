@@ -296,6 +296,7 @@ TEST(CpmdInput, CellsAndAtoms)
         {"Angstrom after the atoms changes none of them", atoms + "&SYSTEM\n ANGSTROM\n&END\n", 0, 0, 0, 90, 90, 90, kB, 1},
         {"two sections, two steps", atoms + atoms, 0, 0, 0, 90, 90, 90, kB, 2},
         {"a section the file ends inside", "&ATOMS\n*O_MT\n 1\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kB, 1},
+        {"a species count larger than the file", "&ATOMS\n*O_MT\n 2000000000\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kB, 1},
         {"a system section the file ends inside", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n" + atoms, 5.29177249,
          5.29177249, 5.29177249, 90, 90, 90, 0, 0},
     };

@@ -155,6 +155,34 @@ TEST(LmtoKeywordFile, SecondOriginOfAGroupWithOneIsToldAndGivesNoCrystal)
     EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("Couldn't find specified spacegroup symmetries!"));
 }
 
+TEST(LmtoFiles, BrokenFiles)
+{
+    static const char kBinary[] = "SPCGRP=225\n\x01\xff\nATOM=\xfe\x00\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int mode;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"control file cut after ALAT", "CLASS     ATOM=A Z=14\nSITE      ATOM=A POS=0 0 0\nSTRUC     ALAT=5.0\n", LMTO_MODE_CTRL, true},
+        {"control file cut inside the sites", "CLASS     ATOM=A Z=14\n          ATOM=B Z=8\nSITE      ATOM=A POS=0 0", LMTO_MODE_CTRL,
+         true},
+        {"words for numbers", "CLASS     ATOM=A Z=abc\nSITE      ATOM=A POS=x y z\nSTRUC     ALAT=q\n PLAT=a b c\n", LMTO_MODE_CTRL,
+         true},
+        {"a site of no class", "CLASS     ATOM=A Z=14\nSITE      ATOM=Q POS=0 0 0\n", LMTO_MODE_CTRL, false},
+        {"keyword file with words for numbers", "SPCGRP=221 A=x\nATOM=Cs Z=zz POS= a b c\n", LMTO_MODE_SPCGRP, true},
+        {"binary bytes", std::string(kBinary, sizeof kBinary - 1), LMTO_MODE_SPCGRP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QcWorld w;
+        QcRead r(w, w.Put("CTRL", c.text), "lmto", c.mode);
+        EXPECT_EQ(r.Valid(), c.valid);
+        if (c.valid) EXPECT_GE(r.m->atoms->GetCount(), 1u);
+    }
+}
+
 // ---------------------------------------------------------------- grid files
 
 const char* const kCell = "SPCGRP=221 A=4\nATOM=Cs Z=55 POS= 0 0 0\n";

@@ -253,6 +253,7 @@ TEST(CpmdOutput, BrokenOutputs)
     const Case cases[] = {
         {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), true, 2, 1},
         {"a later block longer than the first", Output(2, 2) + longer, true, 2, 3},
+        {"a second coordinate block is passed over", Output(2, 2) + CoordinateBlock(3), true, 2, 2},
         {"numbers that are no numbers", "PROGRAM CPMD \n" + Blanks(3) + "ATOM" + Blanks(10) + "COORDINATES" + Blanks(16) +
                                             "GRADIENTS\n   1  C  abc 1e999 --\n" + kStars,
          true, 1, 1},

@@ -309,6 +309,9 @@ void carparmd::Read_CPMDvibs(mol* m, const wxFileName& file, const std::vector<d
         if (lines.Exhausted()) break;
     }
     reader.close();
+    // The count of modes is what was read: a file of more or fewer modes than three per atom is
+    // saved and read back with all of them.
+    m->nVib = modeCount;
 }
 
 int carparmd::Read_IsoData(mol* rec, kxGridPage* page)

@@ -224,6 +224,7 @@ TEST(CpmdOutput, FrequenciesAndTheFirstMolvibFile)
         EXPECT_EQ(set->title, "CPMD-Vibration");
         EXPECT_DOUBLE_EQ(set->q[1], 0.1238115328);
         ASSERT_EQ(set->modes.GetCount(), 7u);
+        EXPECT_EQ(r.m->nVib, 7);
         for (int k = 0; k < 7; ++k) {
             const _freqinfo* mode = set->modes.Item(size_t(k));
             EXPECT_EQ(mode->num, k + 1);

@@ -320,18 +320,10 @@ int carparmd::Read_IsoData(mol* rec, kxGridPage* page)
     kxCube cube;
     if (!kxReadCubeOrTell(page->dataFile, &cube, true)) return -1;
     // The file's first data set; reading the page again replaces it.
-    auto set = std::make_shared<kxGridSet>(std::move(cube.sets[0]));
     for (int k = 0; k < 3; ++k) page->gridOrigin[k] = cube.origin[k];
-    page->gridSize[0] = set->nx;
-    page->gridSize[1] = set->ny;
-    page->gridSize[2] = set->nz;
-    page->nPoints = set->count;
-    page->dataMin = set->minValue;
-    page->dataMax = set->maxValue;
     page->isoValue = 0.5;
-    page->dataSets.assign(1, set);
     page->curSet = 0;
-    page->data = set->values.data();
+    page->TakeSets({std::make_shared<kxGridSet>(std::move(cube.sets[0]))});
     return 0;
 }
 

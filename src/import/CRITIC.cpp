@@ -1,6 +1,7 @@
 #include "import/CRITIC.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "import/ReadStructure.h"
 #include "model/VolumeData.h"
@@ -75,7 +76,7 @@ critic2::critic2(kxCore* frame, KorvixMolecule* document, mol* record, int mode)
     cell->SetLattice(constants[0], constants[1], constants[2], constants[3], constants[4], constants[5]);
     cell->SetSpaceGroup(0);
     if (m->curGStep->atomLagen->GetCount() == 0) return;
-    helper.Make_Crystal(doc);
+    if (doc && doc->frame) doc->frame->Make_Crystal(doc);
     m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
     m->info += wxString("Spcgrp ") + symdb[0].symbol + "\n";
 

@@ -530,16 +530,10 @@ void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube)
         }
         auto set = std::make_shared<kxGridSet>(std::move(cube->sets[s]));
         for (int k = 0; k < 3; ++k) target->gridOrigin[k] = cube->origin[k];
-        target->gridSize[0] = set->nx;
-        target->gridSize[1] = set->ny;
-        target->gridSize[2] = set->nz;
-        target->nPoints = set->count;
+        target->curSet = 0;
+        target->TakeSets({set});
         target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
-        target->dataMin = set->minValue;
         target->dataMode = 1;
         target->isoValue = 0.5;
-        target->dataSets.assign(1, set);
-        target->curSet = 0;
-        target->data = set->values.data();
     }
 }

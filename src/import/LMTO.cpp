@@ -3,6 +3,7 @@
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "import/ReadStructure.h"
 #include "model/VolumeData.h"
 #include "model/block_file.h"
@@ -168,7 +169,7 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
         TakeSetting(cell);
     }
     if (independent->GetCount() == 0) return;
-    helper.Make_Crystal(doc);
+    if (doc && doc->frame) doc->frame->Make_Crystal(doc);
     m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
     m->info += wxString("Spcgrp ") + GroupSymbol(group_) + "\n";
     ScanFolder();
@@ -365,14 +366,7 @@ int lmto::Read_IsoData(mol* rec, kxGridPage* page)
                 first = false;
             }
     reader.close();
-    page->gridSize[0] = nx;
-    page->gridSize[1] = ny;
-    page->gridSize[2] = nz;
-    page->nPoints = set->count;
-    page->dataMin = set->minValue;
-    page->dataMax = set->maxValue;
-    page->dataSets.assign(1, set);
     page->curSet = 0;
-    page->data = set->values.data();
+    page->TakeSets({set});
     return 0;
 }

@@ -3,7 +3,7 @@
 // files.
 #include "import/QcFixture.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "model/VolumeData.h"
 

@@ -3,7 +3,7 @@
 // and cells worked out by hand, the cube files beside an output, and broken outputs.
 #include "import/QcFixture.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "model/VolumeData.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // settings worked out by hand, the grid files beside them, and broken grids.
 #include "import/QcFixture.h"
 
-#include "document/FileType.h"
+#include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "model/VolumeData.h"
 

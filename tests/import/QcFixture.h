@@ -28,6 +28,7 @@ struct QcWorld {
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 1, -1);
+        kxRegisterBuiltinImporters(core.importers);
         rec.ui.Clear();
     }
     // Writes `text` into a file of the temporary folder and returns its path.

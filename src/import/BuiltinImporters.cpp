@@ -3,6 +3,8 @@
 #include "document/ImporterRegistry.h"
 #include "import/CIF.h"
 #include "import/CML.h"
+#include "import/CPMD.h"
+#include "import/CRITIC.h"
 #include "import/DL_POLY.h"
 #include "import/Exciting.h"
 #include "import/Gamess_uk.h"
@@ -18,6 +20,7 @@
 #include "import/FPLO.h"
 #include "import/ICSD.h"
 #include "import/JANA.h"
+#include "import/LMTO.h"
 #include "import/MPQC.h"
 #include "import/Molstruct.h"
 #include "import/PCRYSTAL.h"
@@ -50,6 +53,11 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("GamessUS", [](const kxImportArgs& a) -> import_func* { return new GamessUS(a.target, a.doc, a.mode); });
     registry.Register("GamessUK", [](const kxImportArgs& a) -> import_func* { return new GamessUK(a.target, a.doc, a.mode); });
     registry.Register("gaussian", [](const kxImportArgs& a) -> import_func* { return new gaussian(a.target, a.doc, a.mode); });
+    registry.Register("carparmd", [](const kxImportArgs& a) -> import_func* { return new carparmd(a.target, a.doc, a.mode); });
+    registry.Register("lmto", [](const kxImportArgs& a) -> import_func* { return new lmto(a.target, a.doc, a.mode); });
+    registry.Register("critic2", [](const kxImportArgs& a) -> import_func* {
+        return new critic2(a.frame, a.doc, a.target, a.mode);
+    });
     registry.Register("interna", [](const kxImportArgs& a) -> import_func* {
         return new interna(a.target, a.doc, a.mode);
     });

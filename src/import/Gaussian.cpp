@@ -30,43 +30,6 @@ block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nul
 
 int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }
 
-double AngleOf(const double* u, const double* v)
-{
-    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (!(lu > 0) || !(lv > 0)) return 90.0;
-    return std::acos(do_acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv))) * 180.0 / kPi;
-}
-
-// A cell given by three row vectors, its constants and matrices built.
-std::shared_ptr<cryst> CellOfRows(molhelp& helper, const double rows[3][3])
-{
-    auto cell = std::make_shared<cryst>();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) cell->boxVec[i][j] = rows[i][j];
-    const double a = std::sqrt(rows[0][0] * rows[0][0] + rows[0][1] * rows[0][1] + rows[0][2] * rows[0][2]);
-    const double b = std::sqrt(rows[1][0] * rows[1][0] + rows[1][1] * rows[1][1] + rows[1][2] * rows[1][2]);
-    const double c = std::sqrt(rows[2][0] * rows[2][0] + rows[2][1] * rows[2][1] + rows[2][2] * rows[2][2]);
-    cell->SetLattice(a, b, c, AngleOf(rows[1], rows[2]), AngleOf(rows[0], rows[2]), AngleOf(rows[0], rows[1]));
-    cell->SetOrigin(1);
-    cell->SetSpaceGroup(1);
-    cell->SetOSpaceGroup(1);
-    cell->SetBoxshape(BOXSHAPE_VECTORS);
-    helper.Generate_RotMat(cell.get());
-    return cell;
-}
-
-// The cell spanned by the edges of a cube file's grid.
-std::shared_ptr<cryst> CellOfGrid(molhelp& helper, const kxCube& cube)
-{
-    double rows[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) rows[i][j] = cube.n[i] * cube.axis[i][j];
-    auto cell = CellOfRows(helper, rows);
-    cell->SetLatticeTyp(6);
-    return cell;
-}
-
 wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
 const char* PageTitle(int kind)
@@ -427,7 +390,7 @@ void gaussian::Finish(int steps, int atomCount)
     if (m->cell && cellRows_ < 3) m->cell.reset();
     if (m->cell) {
         // The cell is spanned by the translation vectors the orientation blocks gave.
-        std::shared_ptr<cryst> cell = CellOfRows(helper, cellVec_);
+        std::shared_ptr<cryst> cell = kxCellOfRows(helper, cellVec_);
         m->cell = cell;
         helper.Get_NSymOpsStr(cell.get(), 1, nullptr, nullptr, 1, 0, false);
         m->dataKind |= DATA_CRYSTAL;
@@ -684,14 +647,8 @@ void gaussian::Read_OnlyCube()
     mol* m = record;
     wxFileName file = m->fileName ? *m->fileName : wxFileName(lineBuf.File() ? lineBuf.File()->GetPath() : wxString());
     kxCube cube;
-    std::string error;
-    if (!kxReadCube(file.GetFullPath(), &cube, false, &error)) {
-        kxGetUi().Message(wxFileName::FileExists(file.GetFullPath())
-                              ? file.GetFullPath() + ": " + wxString::FromUTF8(error)
-                              : "Can not find file " + file.GetFullPath() + "!\n");
-        return;
-    }
-    m->cell = CellOfGrid(helper, cube);
+    if (!kxReadCubeOrTell(file.GetFullPath(), &cube, false)) return;
+    m->cell = kxCellOfCube(helper, cube);
     m->curGStep = NewStep();
     for (size_t i = 0; i < cube.atoms.size(); ++i) {
         const kxCubeAtom& c = cube.atoms[i];
@@ -717,50 +674,17 @@ int gaussian::Read_IsoData(mol* rec, kxGridPage* page)
     if (page->data) return 1;
     const wxString path = page->dataFile;
     kxCube cube;
-    std::string error;
-    if (!kxReadCube(path, &cube, true, &error)) {
-        kxGetUi().Message(wxFileName::FileExists(path) ? path + ": " + wxString::FromUTF8(error)
-                                                      : "Can not find file " + path + "!\n");
-        return -1;
-    }
+    if (!kxReadCubeOrTell(path, &cube, true)) return -1;
     for (int k = 0; k < 3; ++k) page->gridOrigin[k] = cube.origin[k];
-    std::shared_ptr<cryst> cell = CellOfGrid(helper, cube);
+    std::shared_ptr<cryst> cell = kxCellOfCube(helper, cube);
     cell->SetDisIso(cube.origin[0], cube.origin[1], cube.origin[2]);
     rec->cell = cell;
     helper.Create_Gitter(rec);
     const int step = std::max(0, rec->curStep - 1);
-    for (size_t i = 0; i < cube.atoms.size() && i < rec->atoms->GetCount(); ++i) {
-        kvo_atom* a = rec->atoms->Item(i);
-        const kxCubeAtom& c = cube.atoms[i];
-        a->SetType(ElementOfNumber(c.z));
-        a->SetValenz(c.charge);
-        a->SetPos(c.pos[0], c.pos[1], c.pos[2], step);
-    }
+    kxCubeAtomsOnto(rec, cube, step);
     if (doc) kxOps(doc->frame).calculateMoleculeExtents(doc);
 
-    const wxFileName file(path);
-    for (size_t s = 0; s < cube.sets.size(); ++s) {
-        kxGridPage* target = page;
-        if (s > 0) {
-            if (!rec->surfData) break;
-            // Further orbitals of the file become pages of their own.
-            target = rec->surfData->Add(1, page->dataKind, file);
-            target->title = file.GetFullName();
-        }
-        auto set = std::make_shared<kxGridSet>(std::move(cube.sets[s]));
-        for (int k = 0; k < 3; ++k) target->gridOrigin[k] = cube.origin[k];
-        target->gridSize[0] = set->nx;
-        target->gridSize[1] = set->ny;
-        target->gridSize[2] = set->nz;
-        target->nPoints = set->count;
-        target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
-        target->dataMin = set->minValue;
-        target->dataMode = 1;
-        target->isoValue = 0.5;
-        target->dataSets.assign(1, set);
-        target->curSet = 0;
-        target->data = set->values.data();
-    }
+    kxCubeToPages(rec, page, &cube);
     if (rec->curGStep)
         helper.Make_RevUnitCell(rec, rec->atoms.get(), rec->curGStep->atomLagen.get(), cell.get(), 0.0001, -1, step,
                                 false, false, false, false, false);

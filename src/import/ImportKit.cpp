@@ -1,5 +1,7 @@
 #include "import/ImportKit.h"
 
+#include "import/ReadStructure.h"
+
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
@@ -464,4 +466,74 @@ bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* err
     const bool ok = kxParseCube(std::string_view(static_cast<const char*>(map), size), out, values, error);
     if (map) ::munmap(map, size);
     return ok;
+}
+
+bool kxReadCubeOrTell(const wxString& path, kxCube* out, bool values)
+{
+    std::string error;
+    if (kxReadCube(path, out, values, &error)) return true;
+    kxGetUi().Message(wxFileName::FileExists(path) ? path + ": " + wxString::FromUTF8(error)
+                                                  : "Can not find file " + path + "!\n");
+    return false;
+}
+
+// ---------------------------------------------------------------- a cube applied to a record
+
+std::shared_ptr<cryst> kxCellOfRows(molhelp& helper, const double rows[3][3])
+{
+    auto cell = std::make_shared<cryst>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) cell->boxVec[i][j] = rows[i][j];
+    double k[6];
+    kxConstantsFromCell(rows, k);
+    cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
+    cell->SetOrigin(1);
+    cell->SetSpaceGroup(1);
+    cell->SetOSpaceGroup(1);
+    cell->SetBoxshape(BOXSHAPE_VECTORS);
+    helper.Generate_RotMat(cell.get());
+    return cell;
+}
+
+std::shared_ptr<cryst> kxCellOfCube(molhelp& helper, const kxCube& cube)
+{
+    double rows[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rows[i][j] = cube.n[i] * cube.axis[i][j];
+    auto cell = kxCellOfRows(helper, rows);
+    cell->SetLatticeTyp(6);
+    return cell;
+}
+
+void kxCubeAtomsOnto(mol* record, const kxCube& cube, int step)
+{
+    if (!record || !record->atoms) return;
+    for (size_t i = 0; i < cube.atoms.size() && i < record->atoms->GetCount(); ++i) {
+        kvo_atom* a = record->atoms->Item(i);
+        const kxCubeAtom& c = cube.atoms[i];
+        a->SetType(c.z >= 0 && c.z <= 109 ? c.z : -1);
+        a->SetValenz(c.charge);
+        a->SetPos(c.pos[0], c.pos[1], c.pos[2], step);
+    }
+}
+
+void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube)
+{
+    const wxFileName file(page->dataFile);
+    for (size_t s = 0; s < cube->sets.size(); ++s) {
+        kxGridPage* target = page;
+        if (s > 0) {
+            if (!record || !record->surfData) break;
+            // Further orbitals of the file become pages of their own.
+            target = record->surfData->Add(1, page->dataKind, file);
+            target->title = file.GetFullName();
+        }
+        auto set = std::make_shared<kxGridSet>(std::move(cube->sets[s]));
+        for (int k = 0; k < 3; ++k) target->gridOrigin[k] = cube->origin[k];
+        target->curSet = 0;
+        target->TakeSets({set});
+        target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
+        target->dataMode = 1;
+        target->isoValue = 0.5;
+    }
 }

@@ -12,14 +12,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class block_file;
+class cryst;
+class molhelp;
 class mol;
 class veca;
+struct kxGridPage;
 
 // Bohr in Angstrom, as the readers of this program convert.
 constexpr double kxBohr = 0.529177249;
@@ -149,3 +153,22 @@ struct kxCube {
 bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error);
 // The same from a file; false with the reason when it cannot be read.
 bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error);
+// kxReadCube that tells the person when the file cannot be read: "Can not find file <path>!\n"
+// for a file that is not there, "<path>: <reason>" for one that is not a cube.
+bool kxReadCubeOrTell(const wxString& path, kxCube* out, bool values);
+
+// ---- a cube file applied to a structure and its data pages
+// A cell spanned by three row vectors (Angstrom): constants from the vectors, space group 1 in
+// origin choice 1, its matrices built.
+std::shared_ptr<cryst> kxCellOfRows(molhelp& helper, const double rows[3][3]);
+// The cell spanned by the edges of a cube's grid, of lattice type 6.
+std::shared_ptr<cryst> kxCellOfCube(molhelp& helper, const kxCube& cube);
+// The cube's atoms become the record's first atoms at step index `step`: element (-1 for an
+// atomic number outside the table), nuclear charge as valence, position. Atoms the record does not
+// have are passed over; the record's further atoms stay as they are.
+void kxCubeAtomsOnto(mol* record, const kxCube& cube, int step);
+// Data set 0 of a cube read with its values goes to `page`, every further set to a new page of the
+// record (titled with the file's name and extension). Each page gets the grid's origin and counts,
+// its values, its smallest value as minimum and the larger of its largest value and the size of
+// its smallest as maximum, data mode 1 and iso value 0.5. The sets are moved out of `cube`.
+void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube);

@@ -117,6 +117,7 @@ TEST(ScriptBatch, PrintsTheLastStepOfProgramOutputs)
     const Case cases[] = {
         {"gamess/us-water-opt.log", "gamess/us-water-opt.coords.expected"},
         {"gaussian/H2O_gau.out", "gaussian/H2O_gau.coords.expected"},
+        {"lmto/CTRL", "lmto/CTRL.coords.expected"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -36,6 +36,7 @@ enum FileType : int {
     FMT_DFTB_BAND = 25,
     FMT_DFTB_DOS = 26,
     FMT_SIMPLE_XYZ = 27,
+    FMT_ENERGY_CURVE = 28,  // energy curve of an optimisation (a property page made in memory)
 
     FMT_MPQC = 34,
     FMT_JANA = 35,
@@ -72,12 +73,15 @@ enum FileType : int {
     FMT_ABINIT_BAND = 85,
     FMT_ABINIT = 86,
     FMT_RDF = 88,
+    FMT_MSD = 89,  // mean-square displacement (in memory)
     FMT_GAMESS_US = 90,
     FMT_MDL_MOL = 91,
     FMT_MULT = 92,
     FMT_PLOC = 93,
     FMT_LOBSTER_COHPCAR = 95,
     FMT_LOBSTER_COOPCAR = 96,
+    FMT_SPECTRUM = 98,  // spectrum of the MD module (in memory)
+    FMT_PWSCF_DOS = 99,
     FMT_PWSCF_BAND = 100,
     FMT_DFTB = 104,
     FMT_CRITIC2 = 107,
@@ -94,6 +98,18 @@ enum DataKind : int {
     DATA_BOX = 4,
     DATA_PROPERTY = 8,     // nothing to draw
     DATA_PHONON_JOB = 0x2000,  // a phonon job file: none of the four kinds above
+};
+
+// The plot family of a property page's data block, which drawing and the page's controls
+// follow.
+enum PlotClass : int {
+    PLOTCLASS_XY = 28,        // curves computed in the program
+    PLOTCLASS_FATBAND = 57,
+    PLOTCLASS_DOS = 70,
+    PLOTCLASS_COHP = 71,      // COHP, COOP and density of energy
+    PLOTCLASS_BAND = 72,
+    PLOTCLASS_SIMPLEXY = 73,
+    PLOTCLASS_SPECTRUM = 98,
 };
 
 // Reader variants handed to the property readers.

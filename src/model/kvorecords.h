@@ -122,8 +122,14 @@ struct _labellist {
     double y = 0.0;
 };
 
-// The data block of one property plot. The data sets belong to the property window.
+// The data block of one property plot. Every number starts at 0 (several readers leave the
+// Fermi energy alone); the block owns its data sets, and pages share the block.
 struct _ldospd {
+    _ldospd();
+    ~_ldospd();
+    _ldospd(const _ldospd&) = delete;
+    _ldospd& operator=(const _ldospd&) = delete;
+
     int lmtoMode = 0;
     int nSets = 0;
     int nSub = 0;
@@ -135,8 +141,9 @@ struct _ldospd {
     double fermi = 0.0;
     double xMin = 0.0, xMax = 0.0;
     double yMinShown = 0.0, yMaxShown = 0.0;
+    wxString text1, text2, text3;
     int16_t drawFlag = 0;
-    kxRefList<dataset> data;
+    kxOwnList<dataset> data;
     _labellist labels1;
     _labellist labels2;
 };

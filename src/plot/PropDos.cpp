@@ -1,0 +1,453 @@
+// DOSCAR and density-of-energy files, and the LMTO DOS files.
+#include "plot/PropertyModel.h"
+#include "plot/PropertyText.h"
+
+#include "base/kxUi.h"
+#include "model/block_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char* const kCorrupt = "Corrupt File?\nAborting!";
+
+// Spin channels and orbital columns of a block from the word count of its first data line.
+void TableLayout(int words, int* spin, int* sub)
+{
+    switch (words) {
+    case 3: *spin = 1; *sub = 1; break;
+    case 4: *spin = 1; *sub = 3; break;
+    case 5: *spin = 2; *sub = 1; break;
+    case 7: *spin = 2; *sub = 3; break;
+    case 9: *spin = 2; *sub = 4; break;
+    case 10: *spin = 1; *sub = 9; break;
+    case 13: *spin = 3; *sub = 3; break;
+    case 19: *spin = 2; *sub = 9; break;
+    case 33: *spin = 2; *sub = 16; break;
+    default: *spin = 1; *sub = words - 1; break;
+    }
+}
+
+size_t WordCount(const char* line)
+{
+    std::vector<std::string_view> words;
+    kxSplitBlanks(line, words);
+    return words.size();
+}
+
+// The text after the first ";" of `text`, empty when there is none.
+std::string AfterSemicolon(const std::string& text)
+{
+    const size_t at = text.find(';');
+    return at == std::string::npos ? std::string() : text.substr(at + 1);
+}
+
+}  // namespace
+
+bool kxPropertyModel::Read_VASPDOS(kxPropPage* page) { return ReadDosPage(page, FMT_VASP_DOSCAR); }
+
+bool kxPropertyModel::Read_VASPDOE(kxPropPage* page) { return ReadDosPage(page, FMT_LOBSTER_DOE); }
+
+bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
+{
+    if (!reader) return false;
+    const bool doe = kind == FMT_LOBSTER_DOE;
+    const bool resume = dos_ && blocksRead > 0;
+    auto atEnd = [&]() { return !(dos_ && dos_->havePending) && reader->eof(); };
+    // The next line into the buffer: the line a closed page left behind, else the file's next.
+    auto advance = [&]() {
+        if (dos_ && dos_->havePending) {
+            const size_t n = std::min(dos_->pending.size(), lineBuf.size() - 1);
+            std::memcpy(lineBuf.data(), dos_->pending.data(), n);
+            lineBuf[n] = '\0';
+            dos_->havePending = false;
+            return true;
+        }
+        return GetLine();
+    };
+    if (atEnd()) return false;
+
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = kind;
+    if (doe) page->dataSubKind = PLOTCLASS_COHP;
+
+    if (!resume) {
+        dos_ = std::make_unique<DosState>();
+        for (int i = 1; i <= 6; ++i) {
+            if (!GetLine() || reader->eof()) {
+                kxGetUi().Message(kCorrupt);
+                return false;
+            }
+            if (i == 5) {
+                const std::string line5(Line());
+                dos_->shift = line5.find("LOBSTER") != std::string::npos &&
+                              line5.find("Fermi level lies at 0 eV") != std::string::npos;
+            }
+        }
+        std::vector<std::string_view> words;
+        kxSplitBlanks(Line(), words);
+        dos_->emax = words.size() > 0 ? kxPropAtof(words[0]) : 0.0;
+        dos_->emin = words.size() > 1 ? kxPropAtof(words[1]) : 0.0;
+        dos_->nedos = words.size() > 2 ? kxPropAtoi(words[2]) : 0;
+        dos_->efermi = words.size() > 3 ? kxPropAtof(words[3]) : 0.0;
+        // Pages of the file that an earlier call read (the reader was opened anew).
+        for (int b = 0; b < blocksRead && !reader->eof(); ++b) {
+            for (int64_t k = 0; k < int64_t(dos_->nedos) + 1; ++k) {
+                if (!GetLine() || reader->eof()) break;
+                if (b == 0 && k == 0) dos_->fileSpin = int((WordCount(Line()) - 1) / 2);
+            }
+        }
+        if (blocksRead > 0 && reader->eof()) return false;
+    } else {
+        const size_t n = std::min(dos_->header.size(), lineBuf.size() - 1);
+        std::memcpy(lineBuf.data(), dos_->header.data(), n);
+        lineBuf[n] = '\0';
+    }
+
+    block->yMax = block->yMaxShown = dos_->emax;
+    block->yMin = block->yMinShown = dos_->emin;
+    block->fermi = dos_->efermi;
+    block->xMin = block->xMax = -10000;
+    block->nSets = 0;
+    xSeeded_ = false;
+
+    bool open = true;
+    int pageWords = -1;
+    while (open && !atEnd()) {
+        const std::string header(Line());
+        advance();
+        std::vector<std::string_view> words;
+        kxSplitBlanks(Line(), words);
+        const int c = int(words.size());
+
+        const std::string labelPart = AfterSemicolon(header);
+        const std::string orbitals = AfterSemicolon(labelPart);
+        bool closed = false;
+        if (!orbitals.empty()) {
+            const wxString list = wxString::FromUTF8(orbitals.c_str());
+            if (block->names3.IsEmpty()) {
+                block->names3.Add(list);
+            } else if (list != block->names3.Last()) {
+                block->names3.Add(list);
+                closed = true;
+            }
+        }
+
+        std::vector<std::string_view> labelWords;
+        kxSplitBlanks(labelPart, labelWords);
+        const int n = int(block->setNames.GetCount());
+        wxString name;
+        if (labelWords.size() < 2)
+            name = wxString::Format(doe ? "DOE%d" : "DOS%d", n + 1);
+        else
+            name = AtomSymbol(kxPropAtoi(labelWords[1])) + wxString::Format("%d", n + 1);
+        wxArrayString orbitalNames;
+        for (size_t w = 2; w < labelWords.size(); ++w)
+            orbitalNames.Add(wxString::FromUTF8(labelWords[w].data(), labelWords[w].size()));
+
+        if ((pageWords >= 0 && c != pageWords) || closed) {
+            // This block begins the next page.
+            dos_->header = header;
+            dos_->pending = Line();
+            dos_->havePending = true;
+            open = false;
+            break;
+        }
+        if (pageWords < 0) pageWords = c;
+        if (blocksRead == 0 && dos_->fileSpin == 0) dos_->fileSpin = (c - 1) / 2;
+
+        if (blocksRead == 0 || block->nSub == 0) {
+            if (blocksRead == 0 || dos_->fileSpin == 0) {
+                TableLayout(c, &block->nSpin, &block->nSub);
+            } else if (dos_->fileSpin == 1) {
+                block->nSpin = 1;
+                block->nSub = c - 1;
+            } else {
+                block->nSpin = dos_->fileSpin;
+                block->nSub = (c - 1) / 2;
+            }
+        }
+        const bool kept = Read_SingleVaspDos(block->nSets + 1, block->nSub, block->nSpin, dos_->nedos,
+                                             block.get(), dos_->shift, false);
+        if (kept) {
+            block->setNames.Add(name);
+            if (!orbitalNames.IsEmpty()) block->names2 = orbitalNames;
+            ++block->nSets;
+        }
+        advance();
+        ++blocksRead;
+
+        if (blocksRead == 1) {
+            block->setNames.Clear();
+            if (kept) block->setNames.Add(doe ? "TOTAL-DOE" : "TOTAL-DOS");
+            open = false;
+            dos_->header = Line();
+            dos_->havePending = false;
+            if (kept) {
+                const _datapoints* total = block->data.Item(0)->Get_Set(0, 0);
+                if (total && !total->y.empty()) {
+                    const double step = (total->y.back() - total->y.front()) / double(total->y.size());
+                    const wxString what = doe ? "DOE-File" : "DOSCAR";
+                    PointDensityWarning(step, what, what);
+                }
+            }
+        }
+    }
+    // A page whose every block was cut short or malformed shows nothing: the file is broken.
+    if (block->data.IsEmpty()) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    return true;
+}
+
+bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int nedos, _ldospd* block, bool shift,
+                                         bool forceIntegrals)
+{
+    if (nSub <= 0 || nSpin <= 0) return false;
+    auto set = std::make_unique<dataset>(setNo, nSub, nSpin);
+    const bool integrals = blocksRead == 0 || forceIntegrals;
+    const double offset = shift ? block->fermi : 0.0;
+    std::vector<std::string_view> words;
+    int64_t stored = 0;
+    const int64_t wanted = int64_t(nedos) - 1;
+    auto atEnd = [&]() { return !(dos_ && dos_->havePending) && reader->eof(); };
+    bool bad = false;
+    while (stored < wanted && !atEnd()) {
+        kxSplitBlanks(Line(), words);
+        if (words.empty()) {
+            bad = true;
+            break;
+        }
+        const double e = kxPropAtof(words[0]) + offset;
+        size_t k = 1;
+        for (int r = 0; r < nSub && !bad; ++r) {
+            for (int s = 0; s < nSpin; ++s) {
+                if (k >= words.size()) {
+                    bad = true;
+                    break;
+                }
+                const double v = kxPropAtof(words[k++]);
+                _datapoints* cell = set->Get_Set(r, s);
+                cell->x.push_back(v);
+                cell->y.push_back(e);
+                // The horizontal range is seeded once per page and then only widened.
+                if (!xSeeded_) {
+                    block->xMin = block->xMax = v;
+                    xSeeded_ = true;
+                } else {
+                    block->xMin = std::min(block->xMin, v);
+                    block->xMax = std::max(block->xMax, v);
+                }
+            }
+            if (integrals && !bad) {
+                for (int s = 0; s < nSpin; ++s) {
+                    if (k >= words.size()) {
+                        bad = true;
+                        break;
+                    }
+                    set->Get_Set(r, s)->integral.push_back(kxPropAtof(words[k++]));
+                }
+            }
+        }
+        if (bad) break;
+        ++stored;
+        GetLine();
+    }
+    if (bad || stored != wanted) return false;
+    set->hasIntegral = integrals;
+    block->data.Append(set.release());
+    return true;
+}
+
+// ---------------------------------------------------------------- LMTO DOS
+
+bool kxPropertyModel::Read_LMTODOS(kxPropPage* page, const wxString& path)
+{
+    return ReadLmtoBinary(page, path, 4, FMT_LMTO_DOS);
+}
+
+bool kxPropertyModel::Read_LMTODOS64(kxPropPage* page, const wxString& path)
+{
+    return ReadLmtoBinary(page, path, 8, FMT_LMTO64_DOS);
+}
+
+namespace {
+
+// Stores a DOS value; values outside -0.01 .. 10000 (and values that are not numbers) are faulty
+// and become 0.
+void StoreLmtoValue(_datapoints* cell, double v, double e, bool* faulty)
+{
+    if (!(v >= -0.01 && v <= 10000)) {
+        v = 0.0;
+        *faulty = true;
+    }
+    cell->x.push_back(v);
+    cell->y.push_back(e);
+}
+
+template <class T>
+T ReadLE(const std::string& bytes, size_t at)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int marker, int kind)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = kind;
+
+    std::string bytes;
+    {
+        std::ifstream in(std::string(path.fn_str()), std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t m = size_t(marker);
+    const size_t fields = 3 * m + 4;
+    const size_t labelsAt = 5 * m + 44;
+    if (bytes.size() < labelsAt) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    block->lmtoMode = ReadLE<int32_t>(bytes, m);
+    const int32_t nSets = ReadLE<int32_t>(bytes, fields);
+    const int32_t nSub = ReadLE<int32_t>(bytes, fields + 4);
+    const int32_t nSpin = ReadLE<int32_t>(bytes, fields + 8);
+    const int32_t npts = ReadLE<int32_t>(bytes, fields + 12);
+    const double emin = ReadLE<double>(bytes, fields + 16);
+    const double emax = ReadLE<double>(bytes, fields + 24);
+    const double efermi = ReadLE<double>(bytes, fields + 32);
+    // The counts must fit the file: labels, the two markers, then 8 bytes per value.
+    const uint64_t size = bytes.size();
+    bool fits = nSets >= 0 && nSub >= 0 && nSpin >= 0 && npts >= 0;
+    uint64_t valuesAt = 0, count = 0;
+    if (fits) {
+        valuesAt = labelsAt + 4 * uint64_t(nSets) + 2 * m;
+        count = uint64_t(nSets) * uint64_t(nSub);
+        fits = valuesAt <= size && count <= size;
+        if (fits) count *= uint64_t(nSpin);
+        fits = fits && count <= size;
+        if (fits) count *= uint64_t(npts);
+        fits = fits && count <= (size - valuesAt) / 8;
+    }
+    if (!fits) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    block->nSets = nSets;
+    block->nSub = nSub;
+    block->nSpin = nSpin;
+    block->yMin = block->yMinShown = emin;
+    block->yMax = block->yMaxShown = emax;
+    block->fermi = efermi;
+    for (int32_t i = 0; i < nSets; ++i) {
+        const char* label = bytes.data() + labelsAt + 4 * size_t(i);
+        block->setNames.Add(wxString::From8BitData(label, strnlen(label, 4)));
+    }
+    const double dE = npts > 0 ? (emax - emin) / npts : 0.0;
+    bool faulty = false;
+    size_t at = size_t(valuesAt);
+    for (int32_t c = 0; c < nSets; ++c) {
+        auto* set = new dataset(c, nSub, nSpin);
+        block->data.Append(set);
+        for (int32_t o = 0; o < nSub; ++o)
+            for (int32_t s = 0; s < nSpin; ++s) {
+                _datapoints* cell = set->Get_Set(o, s);
+                cell->x.reserve(size_t(npts));
+                cell->y.reserve(size_t(npts));
+                for (int32_t p = 0; p < npts; ++p, at += 8)
+                    StoreLmtoValue(cell, ReadLE<double>(bytes, at), emin + p * dE, &faulty);
+            }
+    }
+    if (faulty) kxGetUi().Message("Some Values were faulty! Set them to zero...");
+    block->xMin = 0;
+    block->xMax = 100;
+    if (npts > 0 && nSets > 0 && nSub > 0 && nSpin > 0) {
+        const double step = (emax - emin) * 13.60569 / npts;
+        PointDensityWarning(step, "DOS-file", "DOS-file");
+    }
+    return true;
+}
+
+bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_LMTO_ADOS;
+    if (!reader) return false;
+    std::vector<std::string_view> words;
+    auto nextLine = [&]() { return GetLine() && !reader->eof(); };
+    if (!nextLine()) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    kxSplitBlanks(Line(), words);
+    block->lmtoMode = words.empty() ? 0 : kxPropAtoi(words[0]);
+    if (!nextLine()) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    kxSplitBlanks(Line(), words);
+    auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string_view(); };
+    const int nSets = kxPropAtoi(word(0)), nSub = kxPropAtoi(word(1)), nSpin = kxPropAtoi(word(2));
+    const int npts = kxPropAtoi(word(3));
+    const double emin = kxPropAtof(word(4)), emax = kxPropAtof(word(5)), efermi = kxPropAtof(word(6));
+    // One line per label and per value: the counts cannot exceed the lines of the file.
+    const uint64_t lines = reader->GetLineCount();
+    bool fits = nSets >= 0 && nSub >= 0 && nSpin >= 0 && npts >= 0 && uint64_t(nSets) <= lines;
+    uint64_t count = uint64_t(std::max(nSets, 0));
+    for (int f : {nSub, nSpin, npts}) {
+        if (!fits) break;
+        count *= uint64_t(f);
+        fits = count <= lines;
+    }
+    if (!fits) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    block->nSets = nSets;
+    block->nSub = nSub;
+    block->nSpin = nSpin;
+    block->yMin = block->yMinShown = emin;
+    block->yMax = block->yMaxShown = emax;
+    block->fermi = efermi;
+    for (int i = 0; i < nSets; ++i) {
+        if (!nextLine()) {
+            kxGetUi().Message(kCorrupt);
+            return false;
+        }
+        kxSplitBlanks(Line(), words);
+        block->setNames.Add(words.empty() ? wxString() : wxString::FromUTF8(words[0].data(), words[0].size()));
+    }
+    const double dE = npts > 0 ? (emax - emin) / npts : 0.0;
+    bool faulty = false;
+    for (int c = 0; c < nSets; ++c)
+        block->data.Append(new dataset(c, nSub, nSpin));
+    for (int c = 0; c < nSets; ++c)
+        for (int o = 0; o < nSub; ++o)
+            for (int s = 0; s < nSpin; ++s) {
+                _datapoints* cell = block->data.Item(size_t(c))->Get_Set(o, s);
+                for (int p = 0; p < npts; ++p) {
+                    if (!nextLine()) {
+                        kxGetUi().Message(kCorrupt);
+                        return false;
+                    }
+                    kxSplitBlanks(Line(), words);
+                    StoreLmtoValue(cell, words.empty() ? 0.0 : kxPropAtof(words[0]), emin + p * dE, &faulty);
+                }
+            }
+    if (faulty) kxGetUi().Message("Some Values were faulty! Set them to zero...");
+    block->xMin = 0;
+    block->xMax = 100;
+    return true;
+}

@@ -1,0 +1,245 @@
+#include "plot/PropertyModel.h"
+
+#include "plot/PropertyText.h"
+
+#include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/block_file.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+const size_t kLineSize = 1000;
+
+}  // namespace
+
+kxPropertyModel::kxPropertyModel(kxCore* core, KorvixMolecule* doc) : core_(core), doc_(doc) {}
+
+kxPropertyModel::~kxPropertyModel() = default;
+
+bool kxPropertyModel::GetLine() { return reader && reader->getline(); }
+
+void kxPropertyModel::Warn(const wxString& text)
+{
+    statusColour = rgbcolor{255, 0, 0};
+    statusText = text;
+}
+
+void kxPropertyModel::PointDensityWarning(double step, const wxString& what, const wxString& thisFile)
+{
+    if (!(step > 0.051)) return;
+    if (step > 0.5)
+        Warn("Warning: I think there are MORE THAN FAR TOO LESS points in the " + what +
+             " for the choosen energy-range! Don't use this " + thisFile + "!");
+    else if (step > 0.1)
+        Warn("Warning: I think there are far too less points in the " + what +
+             " for the choosen energy-range! Use it on your own risk!");
+    else
+        Warn("Warning: I think there are too less points in the " + what +
+             " for the choosen energy-range! Good luck with it.");
+}
+
+wxString kxPropertyModel::AtomSymbol(int z) const
+{
+    if (core_ && core_->atomPrefs && core_->atomPrefs->prefsData)
+        return core_->atomPrefs->prefsData->Get_AtomSymbol(z, 0);
+    return wxString();
+}
+
+int kxPropertyModel::ElementOf(const wxString& name) const
+{
+    if (core_ && core_->atomPrefs && core_->atomPrefs->prefsData)
+        return core_->atomPrefs->prefsData->ident_atom(name, doc_ ? unsigned(doc_->prefsIndex) : 0u);
+    return -1;
+}
+
+const _proppref* kxPropertyModel::PrefGroup(int kind) const
+{
+    if (!core_ || !core_->atomPrefs || !core_->atomPrefs->prefsData) return nullptr;
+    preference* set = core_->atomPrefs->prefsData->Return_Prefs(doc_ ? unsigned(doc_->prefsIndex) : 0u);
+    if (!set) return nullptr;
+    switch (kind) {
+    case FMT_LMTO_DOS: case FMT_LMTO64_DOS: case FMT_LMTO_ADOS: case FMT_FPLO_DOS:
+    case FMT_VASP_DOSCAR: case FMT_LOBSTER_DOE: case FMT_WIEN_DOS: case FMT_DFTB_DOS:
+    case FMT_CRYSTAL_DOS: case FMT_EXCITING_PDOS: case FMT_PWSCF_DOS:
+        return &set->dos_plot;
+    case FMT_LMTO_COHP: case FMT_LOBSTER_COHPCAR: case FMT_LOBSTER_COOPCAR:
+        return &set->cohp_plot;
+    case FMT_LMTO_BAND: case FMT_LMTO_FATBAND: case FMT_LOBSTER_FATBAND: case FMT_DFTB_BAND:
+    case FMT_VASP_EIGENVAL: case FMT_BIND_BAND: case FMT_SIESTA_BAND: case FMT_CRYSTAL_BAND:
+    case FMT_BIND_DOS: case FMT_BIND_COOP: case FMT_EXCITING_BAND: case FMT_ABINIT_DOS:
+    case FMT_ABINIT_BAND: case FMT_PWSCF_BAND:
+        return &set->bands_plot;
+    default:
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- adding pages
+
+bool kxPropertyModel::Add_Property(const wxString& path, const wxArrayString& lines, int kind,
+                                   const wxString& name)
+{
+    blocksRead = 0;
+    if (pages.empty() && lastKind == 0) lastKind = kind;
+    const wxString pageName = !name.empty() ? name : path;
+    bool added = false;
+    // A DOSCAR gives several pages; the reader stays where the last page ended, so the file is
+    // read once however many pages it makes.
+    keepReader_ = true;
+    for (;;) {
+        auto page = std::make_unique<kxPropPage>();
+        page->name = pageName;
+        page->propKind = kind;
+        page->loaded = Import_Props(path, page.get(), READMODE_STANDARD, lines);
+        const bool loaded = page->loaded;
+        if (loaded) {
+            pages.push_back(std::move(page));
+            added = true;
+        }
+        if (!(blocksRead > 0 && loaded)) break;
+    }
+    keepReader_ = false;
+    reader.reset();
+    dos_.reset();
+    return added;
+}
+
+kxPropPage* kxPropertyModel::Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind,
+                                          int subkind)
+{
+    blocksRead = 0;
+    if (pages.empty() && lastKind == 0) lastKind = kind;
+    auto page = std::make_unique<kxPropPage>();
+    page->name = name;
+    page->propKind = kind;
+    page->dataKind = kind;
+    page->dataSubKind = subkind;
+    page->propData = std::move(block);
+    page->loaded = true;
+    pages.push_back(std::move(page));
+    return pages.back().get();
+}
+
+// ---------------------------------------------------------------- reading a file into a page
+
+bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, int mode,
+                                   const wxArrayString& lines)
+{
+    page->propData.reset();
+    if (lineBuf.size() < kLineSize + 1) lineBuf.assign(kLineSize + 1, '\0');
+    page->dataKind = page->propKind;
+    plotSizeY = 600;
+    plotSizeX = 300;
+
+    const int kind = page->propKind;
+    const bool resumeDos = dos_ && reader && (kind == FMT_VASP_DOSCAR || kind == FMT_LOBSTER_DOE);
+    if (!resumeDos) {
+        dos_.reset();
+        inputBytes_ = 0;
+        if (lines.IsEmpty()) {
+            const wxULongLong size = wxFileName::GetSize(fileName);
+            if (size != wxInvalidSize) inputBytes_ = size.GetValue();
+        } else {
+            for (const wxString& line : lines) inputBytes_ += line.length() + 1;
+        }
+        reader.reset(lines.IsEmpty() ? new block_file() : new block_file(lines));
+    }
+
+    // Opens the file on the line reader; a file that cannot be opened is reported here, once.
+    auto open = [&]() {
+        if (resumeDos) {
+            reader->SetLine(unsigned(kLineSize), lineBuf.data());
+            return true;
+        }
+        if (!reader->ropen(fileName)) {
+            kxGetUi().Message("Can not open file for reading!\n" + fileName);
+            return false;
+        }
+        reader->SetLine(unsigned(kLineSize), lineBuf.data());
+        return true;
+    };
+
+    bool ok = false;
+    switch (kind) {
+    case FMT_LMTO_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        ok = mode == READMODE_LMTO64 ? Read_LMTODOS64(page, fileName) : Read_LMTODOS(page, fileName);
+        break;
+    case FMT_LMTO64_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        ok = Read_LMTODOS64(page, fileName);
+        break;
+    case FMT_LMTO_ADOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_LMTODOSA(page);
+        break;
+    case FMT_LMTO_COHP:
+        page->dataSubKind = PLOTCLASS_COHP;
+        if (open()) ok = Read_LMTOCOHP(page);
+        break;
+    case FMT_VASP_DOSCAR:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_VASPDOS(page);
+        break;
+    case FMT_LOBSTER_DOE:
+        page->dataSubKind = PLOTCLASS_COHP;
+        if (open()) ok = Read_VASPDOE(page);
+        break;
+    case FMT_LOBSTER_COHPCAR:
+        page->dataSubKind = PLOTCLASS_COHP;
+        if (open()) ok = Read_VASPCOHP(page);
+        break;
+    case FMT_LOBSTER_COOPCAR:
+        page->dataSubKind = PLOTCLASS_COHP;
+        if (open()) ok = Read_VASPCOOP(page);
+        break;
+    case FMT_SIMPLE_XYZ:
+        // A simple x-y page is filled by its maker, not from the file.
+        page->dataSubKind = PLOTCLASS_SIMPLEXY;
+        ok = true;
+        break;
+    default:
+        // Kinds whose readers are not part of this build give no page, without a message.
+        ok = false;
+        break;
+    }
+
+    if (ok) {
+        if (const _proppref* pref = PrefGroup(kind)) {
+            if (pref->inUse) {
+                if (pref->sizeX > 0) plotSizeX = pref->sizeX;
+                if (pref->sizeY > 0) plotSizeY = pref->sizeY;
+            }
+        }
+    }
+
+    const bool keep = keepReader_ && ok && blocksRead > 0 && dos_ &&
+                      (kind == FMT_VASP_DOSCAR || kind == FMT_LOBSTER_DOE);
+    if (!keep) {
+        reader.reset();
+        dos_.reset();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- writing a page
+
+bool kxPropertyModel::Write_Props(kxPropPage* page, const wxString& fileName)
+{
+    switch (page ? page->dataKind : 0) {
+    case FMT_VASP_DOSCAR:
+        return Write_VASPDOS(page, fileName);
+    case FMT_LOBSTER_COHPCAR:
+        return Write_VASPCOHP(page, fileName);
+    case FMT_LMTO_COHP:
+        return Write_LMTOCOHP(page, fileName);
+    default:
+        kxGetUi().Message("Sorry, file type not yet supported!");
+        return true;
+    }
+}

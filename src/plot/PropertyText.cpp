@@ -1,0 +1,94 @@
+#include "plot/PropertyText.h"
+
+#include "model/AddHelp.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+double kxPropAtof(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    if (i < s.size() && s[i] == '+') ++i;
+    double v = 0.0;
+    const char* b = s.data() + i;
+    const auto r = std::from_chars(b, s.data() + s.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) return 0.0;
+    return r.ptr == b ? 0.0 : v;
+}
+
+int kxPropAtoi(std::string_view s)
+{
+    const int64_t v = matoi(wxString::FromUTF8(s.data(), s.size()));
+    if (v > INT32_MAX || v < INT32_MIN) return 0;
+    return int(v);
+}
+
+void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words)
+{
+    words.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        while (i < n && line[i] == ' ') ++i;
+        if (i >= n) break;
+        const size_t start = i;
+        while (i < n && line[i] != ' ') ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+}
+
+void kxAppendC(std::string& out, const char* format, ...)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = c ? uselocale(c) : locale_t(nullptr);
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n >= 0 && size_t(n) < sizeof small) {
+        out.append(small, size_t(n));
+    } else if (n >= 0) {
+        std::string big(size_t(n) + 1, '\0');
+        std::vsnprintf(big.data(), big.size(), format, again);
+        out.append(big.data(), size_t(n));
+    }
+    va_end(again);
+    if (c) uselocale(previous);
+}
+
+bool kxWriteTextFile(const wxString& path, const std::string& text)
+{
+    const std::string target(path.fn_str());
+    if (target.empty()) return false;
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool failed = ::fchmod(fd, 0666 & ~mask) != 0;
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0 && !failed) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno != EINTR) failed = true;
+        } else {
+            p += n;
+            left -= size_t(n);
+        }
+    }
+    if (::close(fd) != 0) failed = true;
+    if (!failed && ::rename(temp.c_str(), target.c_str()) != 0) failed = true;
+    if (failed) ::unlink(temp.c_str());
+    return !failed;
+}

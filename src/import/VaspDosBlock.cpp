@@ -1,0 +1,118 @@
+#include "import/VaspDosBlock.h"
+
+#include "model/PropData.h"
+
+#include <algorithm>
+
+namespace {
+
+int FieldIndex(const vaspfile::DosBlock& b, const char* name)
+{
+    const auto it = std::find(b.fields.begin(), b.fields.end(), name);
+    return it == b.fields.end() ? -1 : int(it - b.fields.begin());
+}
+
+// The points of the block that are there whole, for every spin channel.
+size_t WholePoints(const vaspfile::DosBlock& b)
+{
+    const size_t nf = b.fields.size();
+    if (nf == 0 || b.nspin <= 0 || b.npoints <= 0) return 0;
+    // The channels follow one another, each of npoints points: a cut lies in the last one.
+    const size_t channel = size_t(b.npoints) * nf;
+    const size_t before = channel * size_t(b.nspin - 1);
+    if (b.values.size() < before) return 0;
+    return std::min(size_t(b.npoints), (b.values.size() - before) / nf);
+}
+
+double Value(const vaspfile::DosBlock& b, int spin, size_t point, int field)
+{
+    return b.values[(size_t(spin) * size_t(b.npoints) + point) * b.fields.size() + size_t(field)];
+}
+
+void Widen(_ldospd* block, double v, bool* seeded)
+{
+    if (!*seeded) {
+        block->xMin = block->xMax = v;
+        *seeded = true;
+    } else {
+        block->xMin = std::min(block->xMin, v);
+        block->xMax = std::max(block->xMax, v);
+    }
+}
+
+std::shared_ptr<_ldospd> NewBlock(const vaspfile::Dos& dos, const vaspfile::DosBlock& b, size_t n, int energy)
+{
+    auto block = std::make_shared<_ldospd>();
+    block->fermi = dos.efermi;
+    block->nSpin = b.nspin;
+    block->yMin = block->yMinShown = Value(b, 0, 0, energy);
+    block->yMax = block->yMaxShown = Value(b, 0, n - 1, energy);
+    return block;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& dos)
+{
+    std::vector<std::shared_ptr<_ldospd>> out;
+    const vaspfile::DosBlock& t = dos.total;
+    const size_t n = WholePoints(t);
+    const int energy = std::max(FieldIndex(t, "energy"), 0);
+    const int total = FieldIndex(t, "total");
+    if (!dos.present || n == 0 || total < 0) return out;
+    const int integrated = FieldIndex(t, "integrated");
+
+    auto block = NewBlock(dos, t, n, energy);
+    block->nSets = 1;
+    block->nSub = 1;
+    block->setNames.Add("TOTAL-DOS");
+    auto* set = new dataset(1, 1, t.nspin);
+    set->hasIntegral = integrated >= 0;
+    block->data.Append(set);
+    bool seeded = false;
+    for (int s = 0; s < t.nspin; ++s) {
+        _datapoints* cell = set->Get_Set(0, s);
+        for (size_t p = 0; p < n; ++p) {
+            cell->y.push_back(Value(t, s, p, energy));
+            cell->x.push_back(Value(t, s, p, total));
+            if (integrated >= 0) cell->integral.push_back(Value(t, s, p, integrated));
+            Widen(block.get(), cell->x.back(), &seeded);
+        }
+    }
+    out.push_back(block);
+
+    if (dos.partial.empty()) return out;
+    const vaspfile::DosBlock& first = dos.partial.front();
+    const int pe = std::max(FieldIndex(first, "energy"), 0);
+    const size_t pn = WholePoints(first);
+    if (pn == 0 || first.fields.size() < 2) return out;
+    auto projected = NewBlock(dos, first, pn, pe);
+    std::vector<int> columns;
+    for (int f = 0; f < int(first.fields.size()); ++f)
+        if (f != pe) {
+            columns.push_back(f);
+            projected->names2.Add(wxString::FromUTF8(first.fields[size_t(f)].c_str()));
+        }
+    projected->nSub = int(columns.size());
+    seeded = false;
+    for (const vaspfile::DosBlock& atom : dos.partial) {
+        // Every atom's block has the layout of the first; one cut short ends the projections.
+        if (atom.fields != first.fields || atom.nspin != first.nspin || WholePoints(atom) < pn) break;
+        const int number = projected->nSets + 1;
+        auto* aset = new dataset(number, projected->nSub, atom.nspin);
+        for (size_t r = 0; r < columns.size(); ++r)
+            for (int s = 0; s < atom.nspin; ++s) {
+                _datapoints* cell = aset->Get_Set(int(r), s);
+                for (size_t p = 0; p < pn; ++p) {
+                    cell->y.push_back(Value(atom, s, p, pe));
+                    cell->x.push_back(Value(atom, s, p, columns[r]));
+                    Widen(projected.get(), cell->x.back(), &seeded);
+                }
+            }
+        projected->data.Append(aset);
+        projected->setNames.Add(wxString::Format("DOS%d", number));
+        ++projected->nSets;
+    }
+    if (projected->nSets > 0) out.push_back(projected);
+    return out;
+}

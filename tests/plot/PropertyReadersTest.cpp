@@ -222,6 +222,50 @@ TEST(PropertyDoscar, PointDensityWarnings)
     }
 }
 
+TEST(PropertyDoscar, DensityOfEnergyPages)
+{
+    PropertyWorld w;
+    const std::string path = w.dir.file("DensityOfEnergy.lobster");
+    WriteFile(path, TotalOnlyDoscar(201));
+    kxPropertyModel& m = w.Model();
+    ASSERT_TRUE(m.Add_Property(path, wxArrayString(), FMT_LOBSTER_DOE));
+    ASSERT_EQ(m.PageCount(), 1);
+    EXPECT_EQ(m.pages[0]->dataKind, FMT_LOBSTER_DOE);
+    EXPECT_EQ(m.pages[0]->dataSubKind, PLOTCLASS_COHP);
+    EXPECT_EQ(m.pages[0]->propData->setNames[0], "TOTAL-DOE");
+    EXPECT_EQ(m.statusText, "Warning: I think there are too less points in the DOE-File for the choosen "
+                            "energy-range! Good luck with it.");
+}
+
+TEST(PropertyDoscar, APageReadOnItsOwnMatchesThatPageOfTheWholeFile)
+{
+    PropertyWorld w;
+    const std::string path = Fixture("DOSCAR.lobster.spin");
+    kxPropertyModel& whole = w.Model();
+    ASSERT_TRUE(whole.Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
+    ASSERT_EQ(whole.PageCount(), 3);
+    // Blocks consumed before pages 2 and 3: the total, then the total and two atoms.
+    for (auto [consumed, index] : {std::pair{1, 1}, std::pair{3, 2}}) {
+        SCOPED_TRACE(consumed);
+        kxPropertyModel alone(&w.core, nullptr);
+        alone.blocksRead = consumed;
+        kxPropPage page;
+        page.propKind = FMT_VASP_DOSCAR;
+        ASSERT_TRUE(alone.Import_Props(path, &page, 0, wxArrayString()));
+        const _ldospd& a = *page.propData;
+        const _ldospd& b = *whole.pages[size_t(index)]->propData;
+        EXPECT_EQ(Names(a.setNames), Names(b.setNames));
+        EXPECT_EQ(Names(a.names2), Names(b.names2));
+        ASSERT_EQ(a.data.GetCount(), b.data.GetCount());
+        for (size_t m = 0; m < a.data.GetCount(); ++m)
+            for (int r = 0; r < a.nSub; ++r)
+                for (int s = 0; s < a.nSpin; ++s)
+                    EXPECT_EQ(a.data.Item(m)->Get_Set(r, s)->x, b.data.Item(m)->Get_Set(r, s)->x);
+        EXPECT_EQ(a.xMin, b.xMin);
+        EXPECT_EQ(a.xMax, b.xMax);
+    }
+}
+
 TEST(PropertyDoscar, BrokenFilesGiveNoPage)
 {
     struct Case {

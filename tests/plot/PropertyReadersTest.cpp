@@ -503,6 +503,42 @@ TEST(PropertyCohp, CoopPagesHaveNoWriter)
     EXPECT_FALSE(wxFileExists(out));
 }
 
+TEST(PropertyCohp, WritersAskForANameAndReportAFileTheyCannotWrite)
+{
+    struct Case {
+        const char* file;
+        int kind;
+        const char* title;
+        const char* defaultName;
+    };
+    const Case cases[] = {
+        {"COHPCAR.lobster", FMT_LOBSTER_COHPCAR, "Save COHPCAR", "COHPCAR.save"},
+        {"COPL", FMT_LMTO_COHP, "Save COPL", "COPL.save"},
+        {"DOSCAR.lm.nonspin", FMT_VASP_DOSCAR, "Save DOSCAR", "DOSCAR.save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PropertyWorld w;
+        kxPropertyModel& m = w.Model();
+        ASSERT_TRUE(m.Add_Property(Fixture(c.file), wxArrayString(), c.kind));
+        w.rec.ui.Clear();
+        // No name: the dialog is asked; cancelled, nothing is written.
+        EXPECT_TRUE(m.Write_Props(m.pages[0].get(), wxString()));
+        ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+        EXPECT_EQ(w.rec.ui.entries[0].kind, kxRecorderUi::SAVE_FILE);
+        EXPECT_EQ(w.rec.ui.entries[0].caption, c.title);
+        // The chosen name is written.
+        const std::string chosen = w.dir.file(c.defaultName);
+        w.rec.ui.fileAnswers.push_back(chosen);
+        EXPECT_TRUE(m.Write_Props(m.pages[0].get(), wxString()));
+        EXPECT_TRUE(wxFileExists(chosen));
+        // A folder that does not exist: the message, and true all the same.
+        w.rec.ui.Clear();
+        EXPECT_TRUE(m.Write_Props(m.pages[0].get(), w.dir.file("no/such/file")));
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Can not open file for writing!\n"});
+    }
+}
+
 // ---------------------------------------------------------------- LMTO DOS
 
 TEST(PropertyLmto, BinaryFilesWithEitherMarkerGiveTheSamePage)

@@ -98,6 +98,12 @@ TEST(plotwin, LayoutOfA300By200PlotAreaAndItsAxisPixels)
     // tick-number room back to 10 and raises it to what the numbers take.
     w.panel->SetSize(outerSize);
     w.top->Show();
+    // A window is mapped asynchronously; Update paints nothing until it is on screen, which on a
+    // busy machine can take longer than one round of events.
+    for (int i = 0; i < 300 && !w.panel->IsShownOnScreen(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
     wxYield();
     w.panel->yTicLabelSpace = 5;
     w.panel->ReSize(wxSize(300, 200));

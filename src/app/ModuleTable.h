@@ -8,6 +8,7 @@
 #include "app/MenuState.h"
 
 #include <cstddef>
+#include <vector>
 
 enum kxModuleNeed {
     NEED_NOTHING,
@@ -56,3 +57,5 @@ bool kxModuleNeedMet(kxModuleNeed need, const kxModuleFacts& facts);
 // A command whose handler or dialog comes with a subsystem that is not built yet: its menu entries
 // are disabled and its handler does nothing.
 bool kxCommandPending(int id);
+// The commands of other handlers than the dispatcher that wait for their subsystem.
+std::vector<int> kxPendingCommandIds();

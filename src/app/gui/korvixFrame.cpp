@@ -11,6 +11,7 @@
 #include "document/DocumentMerge.h"
 #include "document/FileOpen.h"
 #include "import/BuiltinImporters.h"
+#include "native/SaveMol.h"
 #include "app/AppStart.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
@@ -152,10 +153,15 @@ korvixFrame::~korvixFrame()
 
 void korvixFrame::OnCommand(wxCommandEvent& event)
 {
-    const int id = event.GetId();
     // A command whose subsystem is not built yet does nothing (its menu entry is disabled).
-    if (kxCommandPending(id)) return;
-    const kxHandler handler = kxEventHandlerFor(id, event.GetEventType() == wxEVT_BUTTON ? EV_BUTTON : EV_MENU);
+    if (kxCommandPending(event.GetId())) return;
+    RunHandler(event);
+}
+
+void korvixFrame::RunHandler(wxCommandEvent& event)
+{
+    const kxHandler handler =
+        kxEventHandlerFor(event.GetId(), event.GetEventType() == wxEVT_BUTTON ? EV_BUTTON : EV_MENU);
     if (Handler h = kHandlers[handler]) (this->*h)(event);
 }
 
@@ -274,12 +280,10 @@ void korvixFrame::ChangeDisp(wxCommandEvent& event)
 
 void korvixFrame::FileOpen(wxCommandEvent& event)
 {
-    const wxString path = kxGetUi().ChooseOpenFile("Open Molecule", wxString(), "*");
-    if (path.empty()) return;
     switch (event.GetId()) {
-    case ID_FILE_LOAD_SCRIPT: ScriptOpen(path, false, wxString()); break;
-    case ID_FILE_LOAD_GOM: GOMOpen(path); break;
-    default: kxCharFileOpen(this, path, 0); break;  // runs the loaded scripts on what it opens
+    case ID_FILE_LOAD_SCRIPT: kxFileOpen(this, kxOpenKind::Script); break;
+    case ID_FILE_LOAD_GOM: kxFileOpen(this, kxOpenKind::Template); break;
+    default: kxFileOpen(this, kxOpenKind::Structure); break;
     }
 }
 
@@ -323,7 +327,10 @@ bool korvixFrame::GOMOpen(const wxString& path)
 
 void korvixFrame::DetFileOpen(wxCommandEvent&) { kxDetFileOpen(this); }
 void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.GetId()); }
-void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
+void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&)
+{
+    ::Speicher_Molecule_Intern(this, Get_Actmol());
+}
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
 void korvixFrame::printMolecule(wxCommandEvent&) {}
 void korvixFrame::Open_Export(wxCommandEvent& event)

@@ -123,6 +123,10 @@ public:
     wxPoint Get_OptPosition(int width, int height) override;
     wxWindow* HostWindow() override { return this; }
 
+    // The handler that the event table gives the event, run even for a command that waits for its
+    // subsystem (the menus and the table never do that; a test that checks the waiting list does).
+    void RunHandler(wxCommandEvent& event);
+
 private:
     void OnCommand(wxCommandEvent& event);
     void ToggleInfoWindow();

@@ -9,7 +9,6 @@
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
-#include <wx/filedlg.h>
 #include <wx/image.h>
 
 #include <GL/glu.h>
@@ -189,10 +188,7 @@ void korvixFrame::OnSavePicture(wxCommandEvent& event)
             if (rec->name) name = *rec->name;
     }
     const wxString ext(kind->ext);
-    wxFileDialog dialog(this, "Save " + ext + " image", "", name + "." + ext, "*." + ext,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const wxString path = dialog.GetPath();
+    const wxString path = kxGetUi().ChooseSaveFile("Save " + ext + " image", wxString(), name + "." + ext, "*." + ext, true);
     if (!path.empty()) Save_Picture(path, kind->type);
 }
 

@@ -408,7 +408,15 @@ void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
 void korvixFrame::Do_Diverses(wxCommandEvent& event)
 {
     switch (event.GetId()) {
+    case wxID_UNDO:
+        // The undo redraws and sets the menus itself.
+        if (KorvixMolecule* doc = Get_Actmol()) doc->do_un();
+        break;
     case ID_RESTORE_ORIENTATION:
+        if (canvas && canvas->actMolIndex >= 0) {
+            canvas->actMol = docList->ItemAt(canvas->actMolIndex);
+            kxRestoreOrientation(canvas->actMol);
+        }
         DrawFrame();
         break;
     case ID_LINK_MOVEMENT:

@@ -1,6 +1,7 @@
 // The main window's drawing entry, projection and picture export.
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "app/DisplayCommands.h"
 #include "document/Korvix_molecule.h"
 #include "base/kxUi.h"
 #include "model/veca.h"
@@ -20,20 +21,7 @@
 
 void korvixFrame::DefaultRot(KorvixMolecule* document)
 {
-    mol* rec = document ? document->CurMol() : nullptr;
-    if (!rec) return;
-    if (rec->hasDefQuat) {
-        for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
-    } else {
-        switch (document->defaultView) {
-        // A drag from the middle of the view: to the left edge, to the top edge, or none.
-        case 0: kx_trackball(rec->rotQuat, 0.0, 0.0, -1.02, 0.0); break;
-        case 1: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 1.02); break;
-        case 2: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 0.0); break;
-        default: return;
-        }
-    }
-    rec->quatChanged = true;
+    kxDefaultRot(document);
 }
 
 kxGLCanvas* korvixFrame::View() const

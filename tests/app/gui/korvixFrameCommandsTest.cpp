@@ -5,6 +5,8 @@
 
 #include "app/ModuleTable.h"
 #include "document/Korvix_molecule.h"
+#include "document/UnDo.h"
+#include "document/kxFrameOps.h"
 #include "model/mol.h"
 #include "view/gui/kxGLCanvas.h"
 
@@ -150,4 +152,66 @@ TEST_F(MenuCommands, WaitingCommandsHaveNoWorkingHandler)
         // The menus keep it disabled whatever the state says.
         if (wxMenuItem* item = menus.menuBar->FindItem(id)) EXPECT_FALSE(item->IsEnabled());
     }
+}
+
+namespace {
+
+bool Bonded(mol* r, kvo_atom* i, kvo_atom* j)
+{
+    for (kvo_bond* b : *r->curGStep->bonds)
+        if (b && b->GetType() == 1 && ((b->GetAtomi() == i && b->GetAtomj() == j) || (b->GetAtomi() == j && b->GetAtomj() == i)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Edit > Undo takes back a bond change and a label switch, last first, through the main window's
+// atom tools; then it is disabled again. Restore Orig.Pos. puts back the rotation and the pan.
+TEST_F(MenuCommands, UndoAndRestoreThroughTheMenus)
+{
+    TempDir in;
+    const std::string source = in.file("nacl.cif");
+    WriteFile(source, ReadFile(TestData("cif/nacl-symbol.cif")));
+    OpenThroughMenu(source);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_GE(r->atoms->GetCount(), 2u);
+    kvo_atom* a = r->atoms->Item(0);
+    kvo_atom* b = r->atoms->Item(1);
+    EXPECT_FALSE(Enabled(wxID_UNDO));
+
+    // The tools switch, then register what they did, as the atom tools do.
+    const bool wasBonded = Bonded(r, a, b);
+    frame->ops->Handle_Bond(a, b, 1, 1, 1, false, false, false, -1.0, nullptr, 0);
+    doc->Reg_Undo(UNDO_BOND, a, b, nullptr, nullptr, 1);
+    const int labelBefore = a->GetDShow(0) & DSHOW_LABEL;
+    frame->ops->Handle_Symbols(a);
+    doc->Reg_Undo(UNDO_ATOM_ATTR, a, nullptr, nullptr, nullptr, UNDO_ATTR_SYMBOL);
+    ASSERT_NE(Bonded(r, a, b), wasBonded);
+    ASSERT_NE(a->GetDShow(0) & DSHOW_LABEL, labelBefore);
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+
+    Fire(wxID_UNDO);
+    EXPECT_EQ(a->GetDShow(0) & DSHOW_LABEL, labelBefore);
+    EXPECT_NE(Bonded(r, a, b), wasBonded);
+    EXPECT_TRUE(Enabled(wxID_UNDO));
+    Fire(wxID_UNDO);
+    EXPECT_EQ(Bonded(r, a, b), wasBonded);
+    EXPECT_FALSE(Enabled(wxID_UNDO));
+
+    // Turned, panned and moved; Restore Orig.Pos. gives back the first orientation.
+    float first[4];
+    for (int i = 0; i < 4; ++i) first[i] = r->rotQuat[i];
+    r->rotQuat[0] = 0.6f;
+    r->rotQuat[3] = 0.8f;
+    r->pan[0] = 0.3;
+    r->moveOffset[2] = 2.0;
+    ASSERT_TRUE(Enabled(ID_RESTORE_ORIENTATION));
+    Fire(ID_RESTORE_ORIENTATION);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r->rotQuat[i], first[i]) << i;
+    EXPECT_EQ(r->pan[0], 0.0);
+    EXPECT_EQ(r->moveOffset[2], 0.0);
+    EXPECT_TRUE(rec.ui.Messages().empty());
 }

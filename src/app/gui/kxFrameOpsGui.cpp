@@ -93,3 +93,13 @@ bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
     frame_->calculateMoleculeExtents(doc);
     return rebuild;
 }
+
+void kxFrameOpsGui::Check_Dim(KorvixMolecule* doc)
+{
+    mol* m = doc ? doc->CurMol() : nullptr;
+    if (!m || !m->cell || (m->dataKind & DATA_BOX) || !(m->dataKind & DATA_CRYSTAL)) return;
+    frame_->Add_Box(m, m->cell.get(), 0.001);
+    // The rebuild redraws, which takes the view's document from the list; the document being made
+    // is not listed yet and must stay the view's document until it is.
+    if (frame_->canvas) frame_->canvas->actMol = doc;
+}

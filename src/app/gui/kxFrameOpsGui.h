@@ -36,6 +36,9 @@ public:
     void Handle_Charge2(kvo_atom* a) override;
     void Handle_MagMom1(kvo_atom* a) override;
     void Handle_MagMom2(kvo_atom* a) override;
+    // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
+    // crystal dialog exists to apply it).
+    void Check_Dim(KorvixMolecule* doc) override;
     // A crystal is rebuilt for the restored cell (its atoms are made anew); a box keeps its atoms.
     bool CellRestored(KorvixMolecule* doc) override;
 

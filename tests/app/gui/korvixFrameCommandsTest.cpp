@@ -215,3 +215,28 @@ TEST_F(MenuCommands, UndoAndRestoreThroughTheMenus)
     EXPECT_EQ(r->moveOffset[2], 0.0);
     EXPECT_TRUE(rec.ui.Messages().empty());
 }
+
+// A ".wxcdim" side-car beside a CIF widens the displayed range. NaCl's conventional cell holds
+// an atom on every point of a grid of step a/2 (sodium where the three indices add up to an even
+// number, chlorine elsewhere), so one cell shows 3 x 3 x 3 = 27 atoms and two cells along a
+// show 5 x 3 x 3 = 45.
+TEST_F(MenuCommands, SideCarRangeShowsTwoCellsAlongA)
+{
+    struct Row {
+        const char* sideCar;
+        size_t atoms;
+    } rows[] = {{nullptr, 27}, {"x 0 2\n", 45}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sideCar ? row.sideCar : "none");
+        TempDir in;
+        const std::string source = in.file("nacl.cif");
+        WriteFile(source, ReadFile(TestData("cif/nacl-symbol.cif")));
+        if (row.sideCar) WriteFile(in.file(".wxcdim"), row.sideCar);
+        const int listed = frame->docList->CountItems();
+        OpenThroughMenu(source);
+        ASSERT_EQ(frame->docList->CountItems(), listed + 1);
+        KorvixMolecule* doc = frame->Get_Actmol();
+        ASSERT_EQ(doc, frame->docList->ItemAt(listed));
+        EXPECT_EQ(Atoms(doc), row.atoms);
+    }
+}

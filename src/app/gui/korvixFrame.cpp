@@ -23,6 +23,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "app/MenuInput.h"
+#include "model/GeometryTools.h"
 #include "model/mol.h"
 #include "view/PickClick.h"
 
@@ -326,6 +327,27 @@ bool korvixFrame::GOMOpen(const wxString& path)
 }
 
 void korvixFrame::DetFileOpen(wxCommandEvent&) { kxDetFileOpen(this); }
+
+void korvixFrame::CharFileOpen(const wxString& path, int forcedCode) { kxCharFileOpen(this, path, forcedCode); }
+
+void korvixFrame::CharFileOpen(const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber)
+{
+    kxCharFileOpen(this, lines, forcedCode, path, structNumber);
+}
+
+bool korvixFrame::CharPropsOpen(const wxString& path, bool addToActive, int readMode)
+{
+    return kxCharPropsOpen(this, path, addToActive, readMode);
+}
+
+void korvixFrame::CharPropsOpen(const wxArrayString& lines, const wxString& name, int code, bool addToActive,
+                                int readMode)
+{
+    kxCharPropsOpen(this, lines, name, code, addToActive, readMode);
+}
+
+void korvixFrame::Calc_Angle(_angle* marker, int step) { kxCalc_Angle(marker, step); }
+void korvixFrame::Calc_Dihedral(_dihed* marker, int step) { kxCalc_Dihedral(marker, step); }
 void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.GetId()); }
 void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&)
 {

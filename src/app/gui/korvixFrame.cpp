@@ -144,7 +144,6 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
 korvixFrame::~korvixFrame()
 {
     ops = nullptr;
-    Quit_Prefs(this);
     // The window tree (views, the second window, dialogs) goes first, while the data its windows
     // read is whole: left to ~wxWindow, it would go after kxCore, a base of this window, is gone.
     DestroyChildren();
@@ -508,6 +507,13 @@ void korvixFrame::HelpMe(wxCommandEvent&)
 
 void korvixFrame::OnExit(wxCommandEvent&)
 {
+    // The active document stops turning; the others are left as they are.
+    if (KorvixMolecule* doc = canvas ? canvas->actMol : nullptr) {
+        doc->running = false;
+        doc->StartStop();
+    }
+    // defaults_pref is written on quitting only when there is none yet.
+    Quit_Prefs(this);
     Hide();
     Destroy();
 }

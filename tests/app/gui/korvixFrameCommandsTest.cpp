@@ -240,3 +240,34 @@ TEST_F(MenuCommands, SideCarRangeShowsTwoCellsAlongA)
         EXPECT_EQ(Atoms(doc), row.atoms);
     }
 }
+
+// File > Quit stops the active document's timer and writes a missing defaults_pref; closing the
+// window any other way writes nothing.
+TEST_F(MenuCommands, QuitWritesMissingDefaultsAndStopsTheTimer)
+{
+    const wxString defaults = frame->prefsDir + "defaults_pref";
+    if (wxFileExists(defaults)) ASSERT_TRUE(wxRemoveFile(defaults));
+    wxGLContext* context = frame->glContext;
+    frame->Destroy();
+    wxYield();
+    delete context;
+    EXPECT_FALSE(wxFileExists(defaults));
+
+    // A second window without menus (the first one's went with it).
+    frame = new korvixFrame(nullptr, nullptr, "Korvix", wxDefaultPosition, wxSize(800, 600));
+    TempDir in;
+    const std::string source = in.file("nacl.cif");
+    WriteFile(source, ReadFile(TestData("cif/nacl-symbol.cif")));
+    frame->CharFileOpen(source, 0);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    doc->running = true;
+    doc->StartStop();
+    ASSERT_TRUE(doc->running);
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    frame->OnExit(quit);
+    EXPECT_FALSE(doc->running);
+    EXPECT_TRUE(wxFileExists(defaults));
+    wxYield();
+    frame = nullptr;
+}

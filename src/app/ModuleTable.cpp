@@ -25,9 +25,11 @@ const kxModuleRow kRows[] = {
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", false},
     {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
     {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
-    {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
-    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
-    {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", false},
+    // The three New entries make and list their document now (kxNewDocument); the builder that
+    // then opens on it waits for the owner named here.
+    {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
+    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
+    {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", true},
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", false},
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},

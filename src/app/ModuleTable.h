@@ -38,6 +38,8 @@ struct kxModuleRow {
     const char* title;  // fixed title, or prefix followed by the structure's name
     bool titleHasName;
     const char* owner;  // subsystem that provides the dialog; null when the dispatcher acts itself
+    // The dispatcher acts on the row (its menu entries follow the menu state); a row that is not
+    // ready waits for its owner: its entries stay disabled and choosing them does nothing.
     bool ready;
 };
 

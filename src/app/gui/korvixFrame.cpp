@@ -15,6 +15,7 @@
 #include "app/AppStart.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
+#include "app/NewDocuments.h"
 #include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/gui/AtomPrefsFrame.h"
@@ -389,6 +390,11 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         break;
     case ID_MERGE_MOLECULES:
         kxMergeIntoFirst(*this);
+        break;
+    case ID_NEW_ZMATRIX:
+    case ID_NEW_MOLECULE:
+    case ID_NEW_CRYSTAL:
+        kxNewDocument(*this, row->id);
         break;
     case ID_MODULE_GOM: {
         // Each opening starts a new editor for the document.

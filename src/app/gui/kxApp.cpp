@@ -15,6 +15,7 @@
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include <cstdio>
@@ -231,6 +232,13 @@ std::vector<wxString> Words(int argc, wxChar** argv)
     return words;
 }
 
+void BatchAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    std::fprintf(stderr, "korvix: internal check failed: %s (%s:%d, %s) %s\n",
+                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
+                 static_cast<const char*>(func.utf8_str()), static_cast<const char*>(msg.utf8_str()));
+}
+
 void BatchError(const wxString& text)
 {
     std::fprintf(stderr, "korvix: %s\n", static_cast<const char*>(text.utf8_str()));
@@ -261,6 +269,10 @@ bool kxApp::OnInit()
     if (batch) {
         batchUi_ = std::make_unique<kxBatchUi>();
         kxSetUi(batchUi_.get());
+        // The widget library's own reports (a file it could not read, a failed check) would open
+        // modal windows too: they go to standard error.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxSetAssertHandler(&BatchAssert);
     } else {
         ui_ = std::make_unique<kxWidgetUi>(nullptr);
         kxSetUi(ui_.get());
@@ -292,6 +304,9 @@ bool kxApp::OnInit()
     Start_Defaults(frame);
 
     if (!frame->hideWindow) frame->Show(true);
+    // A run without a person opens no window of its own: no generic-output dialog after the text is
+    // written. The main window itself stays up, as the views draw the pictures a script saves.
+    if (batch) frame->hideWindow = true;
     SetTopWindow(frame);
     drawEnabled = true;
     for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas}) {

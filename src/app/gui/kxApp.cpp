@@ -19,6 +19,7 @@
 #include <wx/menu.h>
 
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <cerrno>
 
@@ -225,10 +226,18 @@ kxApp::~kxApp() = default;
 
 namespace {
 
+// The words of the command line after GLUT has taken out the options that are its own.
 std::vector<wxString> Words(int argc, wxChar** argv)
 {
+    std::vector<std::string> narrow;
+    for (int i = 0; i < argc; ++i) narrow.emplace_back(wxString(argv[i]).utf8_str());
+    std::vector<char*> list;
+    for (std::string& w : narrow) list.push_back(&w[0]);
+    list.push_back(nullptr);
+    int count = argc;
+    kxInitGlut(&count, list.data());
     std::vector<wxString> words;
-    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    for (int i = 1; i < count && list[size_t(i)]; ++i) words.emplace_back(wxString::FromUTF8(list[size_t(i)]));
     return words;
 }
 

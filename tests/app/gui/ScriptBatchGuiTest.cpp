@@ -166,3 +166,15 @@ TEST(ScriptBatch, ReadsAnIcsdExportAsCif)
     ASSERT_EQ(got.size(), want.size()) << r.out;
     for (size_t i = 0; i < want.size(); ++i) ExpectSameLine(got[i], want[i]);
 }
+
+// GLUT's own options leave the command line before its files are opened: the value of
+// "-geometry" is not taken for a structure file (which would end the run with status 1).
+TEST(ScriptBatch, GlutOptionsAreNotFiles)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string poscar = Copy(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
+    const Outcome r =
+        RunKorvix(dir.file("home"), {"-geometry", "640x480", "-s", TestData("script/quit-only.script"), poscar});
+    EXPECT_EQ(r.status, 0);
+}

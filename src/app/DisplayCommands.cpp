@@ -4,7 +4,9 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/mol.h"
+#include "view/Extents.h"
 #include "view/PickClick.h"
+#include "view/Trackball.h"
 
 namespace {
 
@@ -102,8 +104,39 @@ bool kxChangeDisplay(kxCore& core, int id)
         for (int i = 0; i < 12; ++i) doc->ownCoordMat[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         doc->ownCoordVec[0] = doc->ownCoordVec[1] = doc->ownCoordVec[2] = 0.0f;
         break;
-    default:  // the centring and the ids that do nothing more
+    case ID_DISPLAY_CENTER:
+        // New extents re-centre the scene.
+        kxCalculateExtents(doc);
+        break;
+    default:  // the ids that do nothing more
         break;
     }
     return true;
+}
+
+void kxDefaultRot(KorvixMolecule* document)
+{
+    mol* rec = document ? document->CurMol() : nullptr;
+    if (!rec) return;
+    if (rec->hasDefQuat) {
+        for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
+    } else {
+        switch (document->defaultView) {
+        // A drag from the middle of the view: to the left edge, to the top edge, or none.
+        case 0: kx_trackball(rec->rotQuat, 0.0, 0.0, -1.02, 0.0); break;
+        case 1: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 1.02); break;
+        case 2: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 0.0); break;
+        default: return;
+        }
+    }
+    rec->quatChanged = true;
+}
+
+void kxRestoreOrientation(KorvixMolecule* document)
+{
+    mol* rec = document ? document->CurMol() : nullptr;
+    if (!rec) return;
+    kxDefaultRot(document);
+    rec->pan[0] = rec->pan[1] = 0.0;
+    rec->moveOffset[0] = rec->moveOffset[1] = rec->moveOffset[2] = 0.0;
 }

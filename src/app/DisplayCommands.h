@@ -10,3 +10,11 @@ class kxCore;
 // Carries out the entry `id` on the active document of the current view (looked up anew from its
 // position). False, changing nothing, when there is no active document with a structure record.
 bool kxChangeDisplay(kxCore& core, int id);
+
+class KorvixMolecule;
+
+// The initial orientation of the document's current record: its stored one, or the document's
+// default view (a drag to the left edge, to the top edge, or none).
+void kxDefaultRot(KorvixMolecule* document);
+// Restore Orig.Pos.: the initial orientation, no pan and no move offset.
+void kxRestoreOrientation(KorvixMolecule* document);

@@ -91,6 +91,7 @@ kxMenuInput kxGatherMenuInput(const kxCore& core)
             in.facts = kxFactsOf(*r);
             in.moveMode = doc->moveMode;
             in.merged = doc->merged;
+            in.undoAvailable = !doc->undoList.IsEmpty();
         }
     }
     return in;

@@ -5,6 +5,7 @@
 #include "export/ExportCore.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -24,9 +25,11 @@ const kxModuleRow kRows[] = {
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", false},
     {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
     {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
-    {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
-    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", false},
-    {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", false},
+    // The three New entries make and list their document now (kxNewDocument); the builder that
+    // then opens on it waits for the owner named here.
+    {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
+    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
+    {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", true},
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", false},
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},
@@ -52,11 +55,8 @@ const kxModuleRow kRows[] = {
 const int kPendingCommands[] = {
     // user coordinate system: picking, merging and taking it
     ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
-    // picture export, vector print, native and XML save
-    ID_PICTURE_PNG, ID_PICTURE_JPEG, ID_PICTURE_TIFF, ID_PICTURE_BMP, ID_PICTURE_GIF, ID_PICTURE_PCX,
-    ID_PICTURE_PPM, ID_PICTURE_XPM, ID_FILE_PRINT, ID_FILE_SAVE, ID_FILE_SAVE_XML,
-    // output templates
-    ID_FILE_LOAD_GOM,
+    // vector print and the XML save
+    ID_FILE_PRINT, ID_FILE_SAVE_XML,
     // preference windows
     ID_EDIT_PREFS, ID_EDIT_ATOM_PREFS,
     // step dialog
@@ -71,6 +71,11 @@ const kxModuleRow* kxModuleRows(std::size_t* count)
 {
     *count = std::size(kRows);
     return kRows;
+}
+
+std::vector<int> kxPendingCommandIds()
+{
+    return std::vector<int>(std::begin(kPendingCommands), std::end(kPendingCommands));
 }
 
 const kxModuleRow* kxFindModuleRow(int id)
@@ -113,7 +118,6 @@ bool kxCommandPending(int id)
     case H_handleAtom:
     case H_showallAtom:
     case H_handleAtomkey:
-    case H_DetFileOpen:
         return true;
     default:
         return false;

@@ -8,6 +8,7 @@
 #include "app/MenuState.h"
 
 #include <cstddef>
+#include <vector>
 
 enum kxModuleNeed {
     NEED_NOTHING,
@@ -37,6 +38,8 @@ struct kxModuleRow {
     const char* title;  // fixed title, or prefix followed by the structure's name
     bool titleHasName;
     const char* owner;  // subsystem that provides the dialog; null when the dispatcher acts itself
+    // The dispatcher acts on the row (its menu entries follow the menu state); a row that is not
+    // ready waits for its owner: its entries stay disabled and choosing them does nothing.
     bool ready;
 };
 
@@ -56,3 +59,5 @@ bool kxModuleNeedMet(kxModuleNeed need, const kxModuleFacts& facts);
 // A command whose handler or dialog comes with a subsystem that is not built yet: its menu entries
 // are disabled and its handler does nothing.
 bool kxCommandPending(int id);
+// The commands of other handlers than the dispatcher that wait for their subsystem.
+std::vector<int> kxPendingCommandIds();

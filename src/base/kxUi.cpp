@@ -1,5 +1,8 @@
 #include "base/kxUi.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,9 +44,9 @@ void kxBatchUi::LastLines(const wxString& title, const wxString& text, const wxA
     for (const wxString& l : lines) PrintToStderr(wxString(), l);
 }
 
-wxString kxBatchUi::ChooseOpenFile(const wxString&, const wxString&, const wxString&) { return wxString(); }
+wxString kxBatchUi::ChooseOpenFile(const wxString&, const wxString&, const wxString&, bool) { return wxString(); }
 
-wxString kxBatchUi::ChooseSaveFile(const wxString&, const wxString&, const wxString&, const wxString&)
+wxString kxBatchUi::ChooseSaveFile(const wxString&, const wxString&, const wxString&, const wxString&, bool)
 {
     return wxString();
 }
@@ -75,22 +78,30 @@ void kxRecorderUi::LastLines(const wxString& title, const wxString& text, const 
     entries.push_back({LAST_LINES, title, text, lines});
 }
 
-wxString kxRecorderUi::ChooseOpenFile(const wxString& title, const wxString&, const wxString&)
+wxString kxRecorderUi::NextFileAnswer(bool enterFolder)
 {
-    entries.push_back({OPEN_FILE, title, title, {}});
     if (fileAnswers.empty()) return wxString();
     wxString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    if (enterFolder && !answer.empty()) {
+        wxFileName name(answer);
+        name.MakeAbsolute();
+        if (!name.GetPath().empty()) wxSetWorkingDirectory(name.GetPath());
+    }
     return answer;
 }
 
-wxString kxRecorderUi::ChooseSaveFile(const wxString& title, const wxString&, const wxString&, const wxString&)
+wxString kxRecorderUi::ChooseOpenFile(const wxString& title, const wxString&, const wxString&, bool enterFolder)
 {
-    entries.push_back({SAVE_FILE, title, title, {}});
-    if (fileAnswers.empty()) return wxString();
-    wxString answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    entries.push_back({OPEN_FILE, title, title, {}, wxString(), enterFolder});
+    return NextFileAnswer(enterFolder);
+}
+
+wxString kxRecorderUi::ChooseSaveFile(const wxString& title, const wxString&, const wxString& name, const wxString&,
+                                      bool enterFolder)
+{
+    entries.push_back({SAVE_FILE, title, title, {}, name, enterFolder});
+    return NextFileAnswer(enterFolder);
 }
 
 void kxRecorderUi::Fatal(const wxString& text, int exitCode)

@@ -23,10 +23,12 @@ public:
     // The error dialog that shows the last lines read from a file that could not be understood:
     // `text` above the lines, a "Close" button below.
     virtual void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) = 0;
-    // File choosers; an empty result means the person cancelled.
-    virtual wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) = 0;
+    // File choosers; an empty result means the person cancelled. With `enterFolder` the chosen
+    // file's folder becomes the working folder of the process, as the open and save commands want.
+    virtual wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                                    bool enterFolder = false) = 0;
     virtual wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
-                                    const wxString& wildcard) = 0;
+                                    const wxString& wildcard, bool enterFolder = false) = 0;
     // Busy cursor while a long action runs; calls nest.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
@@ -55,9 +57,10 @@ public:
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
-    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                            bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
-                            const wxString& wildcard) override;
+                            const wxString& wildcard, bool enterFolder = false) override;
     void BeginBusy() override {}
     void EndBusy() override {}
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
@@ -78,14 +81,17 @@ public:
         wxString caption;
         wxString text;
         wxArrayString lines;  // LAST_LINES only (caption: the title)
+        wxString name;        // SAVE_FILE: the file name offered
+        bool enterFolder = false;  // OPEN_FILE, SAVE_FILE: the chosen folder becomes the working folder
     };
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
-    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                            bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
-                            const wxString& wildcard) override;
+                            const wxString& wildcard, bool enterFolder = false) override;
     void BeginBusy() override { ++busyDepth; ++busyCalls; }
     void EndBusy() override { --busyDepth; }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
@@ -98,9 +104,14 @@ public:
 
     std::vector<Entry> entries;
     std::deque<bool> yesNoAnswers;      // empty: the question's default
-    std::deque<wxString> fileAnswers;   // empty: cancelled
+    // Empty: cancelled. An answer given to a chooser that enters the folder makes the answer's
+    // folder the working folder, as the widget chooser does.
+    std::deque<wxString> fileAnswers;
     int busyDepth = 0;
     int busyCalls = 0;
+
+private:
+    wxString NextFileAnswer(bool enterFolder);
 };
 
 // Installs a recorder for the lifetime of a scope (tests).

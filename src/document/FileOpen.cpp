@@ -82,13 +82,13 @@ bool BecameActive(kxCore* core, KorvixMolecule* doc)
     return core->canvas && core->canvas->actMol == doc && doc->CurMol() != nullptr;
 }
 
+// The chooser makes the chosen file's folder the working folder; the path is kept absolute.
 wxString ChooseAndEnterFolder(const wxString& title, const wxString& pattern)
 {
-    wxString path = kxGetUi().ChooseOpenFile(title, wxString(), pattern);
+    wxString path = kxGetUi().ChooseOpenFile(title, wxString(), pattern, true);
     if (path.empty()) return path;
     wxFileName name(path);
     name.MakeAbsolute();
-    if (!name.GetPath().empty()) wxSetWorkingDirectory(name.GetPath());
     return name.GetFullPath();
 }
 

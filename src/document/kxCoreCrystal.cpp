@@ -207,6 +207,7 @@ void kxCore::Make_Crystal(KorvixMolecule* doc)
 void kxCore::Clear_Box(mol* m)
 {
     if (!m || !m->cell) return;
+    if (KorvixMolecule* doc = Get_Actmol()) doc->Reg_Undo(UNDO_CELL, m->cell.get());
     m->cell->SetUOM(0, 0, 0, 1, 1, 1);
     Add_Box(m, m->cell.get(), 0.001);
 }

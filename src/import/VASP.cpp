@@ -4,6 +4,7 @@
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "model/MolHelp.h"
@@ -483,4 +484,6 @@ void vasp::ScanINCAR(mol* record)
         for (size_t k = 0; k < types.size() && k < radii.size(); ++k)
             if (types[k] > 0 && types[k] < kNumElements) record->modAtomRadius[types[k]] = radii[k];
     }
+    // The moments of the second kind may have come: their menu entries follow.
+    kxOps(frame).Adjust_Menus();
 }

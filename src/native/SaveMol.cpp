@@ -326,7 +326,7 @@ bool Speicher_Molecule_Intern(kxCore* frame, KorvixMolecule* doc)
     bool saveAll = true;
     if (kxNativeHiddenCount(record) > 0)
         saveAll = kxGetUi().AskYesNo("Save All Atoms (Yes) or only the Visible Ones (NO)?", "Save All?", true);
-    wxString path = kxGetUi().ChooseSaveFile("Save Molecule", wxString(), wxString(), "*");
+    wxString path = kxGetUi().ChooseSaveFile("Save Molecule", wxString(), wxString(), "*", true);
     if (path.empty()) return false;
     wxString text = kxNativeText(doc, record, saveAll);
     if (!kxWriteTextFile(path, text)) {

@@ -120,6 +120,9 @@ public:
 
     // Builds the space-group setting records into crystPrefL (once; a built list stays as it is).
     void Write_SymGroup() { ::Write_SymGroup(crystPrefL); }
+    // The component codes of a record's operators appended to its three code arrays (crystpref.h).
+    static void Code_SymGroups(crystpref* record) { ::Code_SymGroups(record); }
+    static void Code_SymGroups(wxArrayString operators, crystpref* record) { ::Code_SymGroups(operators, record); }
     // The first setting record with the key group + 1000 x origin + 10000 x axis + 50000 x extra.
     crystpref* Get_CrystPref(int group, int origin, int axis, int extra) const
     {

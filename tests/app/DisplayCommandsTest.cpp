@@ -105,6 +105,16 @@ TEST(DisplayCommands, EachEntryChangesWhatItNames)
              EXPECT_EQ(t.doc->ownCoordMat[15], 5.0f);
              EXPECT_EQ(t.doc->ownCoordVec[1], 0.0f);
          }},
+        {"centring measures the atoms anew", ID_DISPLAY_CENTER,
+         [](OneDocument& t) {
+             // Two carbon atoms 3 apart along x, both shown: whatever their radius, the box is 3
+             // wider along x than along y.
+             t.r->atoms->Item(0)->SetPos(0.0, 0.0, 0.0, 0);
+             t.r->atoms->Item(1)->SetPos(3.0, 0.0, 0.0, 0);
+             for (int i = 0; i < 2; ++i) t.r->atoms->Item(size_t(i))->SetDShow(DSHOW_ATOM, 0, false);
+             for (double& e : t.doc->extentSize) e = 99.0;
+         },
+         [](OneDocument& t) { EXPECT_NEAR(t.doc->extentSize[0] - t.doc->extentSize[1], 3.0, 1e-9); }},
         {"coordinate system reset keeps another tool's picks", ID_UCS_CLEAR,
          [](OneDocument& t) {
              t.core.handleMode = 12;
@@ -136,4 +146,35 @@ TEST(DisplayCommands, NothingHappensWithoutAnActiveDocument)
     }
     EXPECT_EQ(t.core.dispStyle, 2);
     EXPECT_EQ(t.r->showSymbols, symbols);
+}
+
+TEST(DisplayCommands, RestoreGivesBackTheFirstOrientationWithoutPanOrMove)
+{
+    struct Row {
+        const char* what;
+        int hasDefQuat;
+        int defaultView;
+        float want[4];
+    } rows[] = {
+        // No stored orientation and the default view "none": the identity rotation.
+        {"no rotation", 0, 2, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"the stored orientation", 1, 0, {0.5f, 0.5f, 0.5f, 0.5f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OneDocument t;
+        t.r->hasDefQuat = row.hasDefQuat;
+        for (float& q : t.r->defQuat) q = 0.5f;
+        t.doc->defaultView = row.defaultView;
+        const float turned[4] = {0.3f, 0.1f, 0.2f, 0.9f};
+        for (int i = 0; i < 4; ++i) t.r->rotQuat[i] = turned[i];
+        t.r->pan[0] = 0.4;
+        t.r->pan[1] = -0.2;
+        for (double& m : t.r->moveOffset) m = 1.5;
+        kxRestoreOrientation(t.doc);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(t.r->rotQuat[i], row.want[i]) << i;
+        EXPECT_EQ(t.r->pan[0], 0.0);
+        EXPECT_EQ(t.r->pan[1], 0.0);
+        for (double m : t.r->moveOffset) EXPECT_EQ(m, 0.0);
+    }
 }

@@ -11,9 +11,11 @@
 #include "document/DocumentMerge.h"
 #include "document/FileOpen.h"
 #include "import/BuiltinImporters.h"
+#include "native/SaveMol.h"
 #include "app/AppStart.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
+#include "app/NewDocuments.h"
 #include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/gui/AtomPrefsFrame.h"
@@ -22,6 +24,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "app/MenuInput.h"
+#include "model/GeometryTools.h"
 #include "model/mol.h"
 #include "view/PickClick.h"
 
@@ -142,7 +145,6 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
 korvixFrame::~korvixFrame()
 {
     ops = nullptr;
-    Quit_Prefs(this);
     // The window tree (views, the second window, dialogs) goes first, while the data its windows
     // read is whole: left to ~wxWindow, it would go after kxCore, a base of this window, is gone.
     DestroyChildren();
@@ -152,10 +154,15 @@ korvixFrame::~korvixFrame()
 
 void korvixFrame::OnCommand(wxCommandEvent& event)
 {
-    const int id = event.GetId();
     // A command whose subsystem is not built yet does nothing (its menu entry is disabled).
-    if (kxCommandPending(id)) return;
-    const kxHandler handler = kxEventHandlerFor(id, event.GetEventType() == wxEVT_BUTTON ? EV_BUTTON : EV_MENU);
+    if (kxCommandPending(event.GetId())) return;
+    RunHandler(event);
+}
+
+void korvixFrame::RunHandler(wxCommandEvent& event)
+{
+    const kxHandler handler =
+        kxEventHandlerFor(event.GetId(), event.GetEventType() == wxEVT_BUTTON ? EV_BUTTON : EV_MENU);
     if (Handler h = kHandlers[handler]) (this->*h)(event);
 }
 
@@ -274,12 +281,10 @@ void korvixFrame::ChangeDisp(wxCommandEvent& event)
 
 void korvixFrame::FileOpen(wxCommandEvent& event)
 {
-    const wxString path = kxGetUi().ChooseOpenFile("Open Molecule", wxString(), "*");
-    if (path.empty()) return;
     switch (event.GetId()) {
-    case ID_FILE_LOAD_SCRIPT: ScriptOpen(path, false, wxString()); break;
-    case ID_FILE_LOAD_GOM: GOMOpen(path); break;
-    default: kxCharFileOpen(this, path, 0); break;  // runs the loaded scripts on what it opens
+    case ID_FILE_LOAD_SCRIPT: kxFileOpen(this, kxOpenKind::Script); break;
+    case ID_FILE_LOAD_GOM: kxFileOpen(this, kxOpenKind::Template); break;
+    default: kxFileOpen(this, kxOpenKind::Structure); break;
     }
 }
 
@@ -322,8 +327,32 @@ bool korvixFrame::GOMOpen(const wxString& path)
 }
 
 void korvixFrame::DetFileOpen(wxCommandEvent&) { kxDetFileOpen(this); }
+
+void korvixFrame::CharFileOpen(const wxString& path, int forcedCode) { kxCharFileOpen(this, path, forcedCode); }
+
+void korvixFrame::CharFileOpen(const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber)
+{
+    kxCharFileOpen(this, lines, forcedCode, path, structNumber);
+}
+
+bool korvixFrame::CharPropsOpen(const wxString& path, bool addToActive, int readMode)
+{
+    return kxCharPropsOpen(this, path, addToActive, readMode);
+}
+
+void korvixFrame::CharPropsOpen(const wxArrayString& lines, const wxString& name, int code, bool addToActive,
+                                int readMode)
+{
+    kxCharPropsOpen(this, lines, name, code, addToActive, readMode);
+}
+
+void korvixFrame::Calc_Angle(_angle* marker, int step) { kxCalc_Angle(marker, step); }
+void korvixFrame::Calc_Dihedral(_dihed* marker, int step) { kxCalc_Dihedral(marker, step); }
 void korvixFrame::Open_Props(wxCommandEvent& event) { kxOpenProps(this, event.GetId()); }
-void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&) {}
+void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&)
+{
+    ::Speicher_Molecule_Intern(this, Get_Actmol());
+}
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
 void korvixFrame::printMolecule(wxCommandEvent&) {}
 void korvixFrame::Open_Export(wxCommandEvent& event)
@@ -361,6 +390,11 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         break;
     case ID_MERGE_MOLECULES:
         kxMergeIntoFirst(*this);
+        break;
+    case ID_NEW_ZMATRIX:
+    case ID_NEW_MOLECULE:
+    case ID_NEW_CRYSTAL:
+        kxNewDocument(*this, row->id);
         break;
     case ID_MODULE_GOM: {
         // Each opening starts a new editor for the document.
@@ -401,7 +435,15 @@ void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
 void korvixFrame::Do_Diverses(wxCommandEvent& event)
 {
     switch (event.GetId()) {
+    case wxID_UNDO:
+        // The undo redraws and sets the menus itself.
+        if (KorvixMolecule* doc = Get_Actmol()) doc->do_un();
+        break;
     case ID_RESTORE_ORIENTATION:
+        if (canvas && canvas->actMolIndex >= 0) {
+            canvas->actMol = docList->ItemAt(canvas->actMolIndex);
+            kxRestoreOrientation(canvas->actMol);
+        }
         DrawFrame();
         break;
     case ID_LINK_MOVEMENT:
@@ -471,6 +513,13 @@ void korvixFrame::HelpMe(wxCommandEvent&)
 
 void korvixFrame::OnExit(wxCommandEvent&)
 {
+    // The active document stops turning; the others are left as they are.
+    if (KorvixMolecule* doc = canvas ? canvas->actMol : nullptr) {
+        doc->running = false;
+        doc->StartStop();
+    }
+    // defaults_pref is written on quitting only when there is none yet.
+    Quit_Prefs(this);
     Hide();
     Destroy();
 }

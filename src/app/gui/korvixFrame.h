@@ -15,6 +15,8 @@
 
 class wxDialog;
 
+struct _angle;
+struct _dihed;
 class AtomPrefsFrame;
 class gomExport;
 class korvixExport;
@@ -122,6 +124,37 @@ public:
     // Where a dialog of the given outer size goes: beside the main window.
     wxPoint Get_OptPosition(int width, int height) override;
     wxWindow* HostWindow() override { return this; }
+
+    // Opening files under the main window's names (FileOpen.h).
+    void CharFileOpen(const wxString& path, int forcedCode);
+    void CharFileOpen(const wxArrayString& lines, int forcedCode, const wxString& path, int structNumber);
+    bool CharPropsOpen(const wxString& path, bool addToActive, int readMode);
+    void CharPropsOpen(const wxArrayString& lines, const wxString& name, int code, bool addToActive, int readMode);
+    // The angle and dihedral markers measured at a step, with their lines (GeometryTools.h).
+    static void Calc_Angle(_angle* marker, int step);
+    static void Calc_Dihedral(_dihed* marker, int step);
+
+    // The virtual trackball and its vector helpers (Trackball.h, Quaternion.h).
+    static void trackball(float q[4], double p1x, double p1y, double p2x, double p2y);
+    static double tb_project_to_sphere(double r, double x, double y);
+    static void axis_to_quat(double a[3], double phi, float q[4]);
+    static void add_quats(const float q1[4], const float q2[4], float dest[4]);
+    static void normalize_quat(float q[4]);
+    static void build_rotmatrix(float m[4][4], const float q[4]);
+    static void vzero(float v[3]);
+    static void vset(double v[3], double x, double y, double z);
+    static void vsub(const double a[3], const double b[3], double out[3]);
+    static void vadd(const double a[3], const double b[3], double out[3]);
+    static void vcopy(const double from[3], double to[3]);
+    static void vcross(const double a[3], const double b[3], double out[3]);
+    static double vlength(const double v[3]);
+    static void vscale(double v[3], double s);
+    static void vnormal(double v[3]);
+    static float vdot(const float a[3], const float b[3]);
+
+    // The handler that the event table gives the event, run even for a command that waits for its
+    // subsystem (the menus and the table never do that; a test that checks the waiting list does).
+    void RunHandler(wxCommandEvent& event);
 
 private:
     void OnCommand(wxCommandEvent& event);

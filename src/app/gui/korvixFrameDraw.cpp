@@ -1,15 +1,16 @@
 // The main window's drawing entry, projection and picture export.
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "app/DisplayCommands.h"
 #include "document/Korvix_molecule.h"
 #include "base/kxUi.h"
 #include "model/veca.h"
 #include "view/Extents.h"
+#include "view/Quaternion.h"
 #include "view/Trackball.h"
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
-#include <wx/filedlg.h>
 #include <wx/image.h>
 
 #include <GL/glu.h>
@@ -21,20 +22,7 @@
 
 void korvixFrame::DefaultRot(KorvixMolecule* document)
 {
-    mol* rec = document ? document->CurMol() : nullptr;
-    if (!rec) return;
-    if (rec->hasDefQuat) {
-        for (int i = 0; i < 4; ++i) rec->rotQuat[i] = rec->defQuat[i];
-    } else {
-        switch (document->defaultView) {
-        // A drag from the middle of the view: to the left edge, to the top edge, or none.
-        case 0: kx_trackball(rec->rotQuat, 0.0, 0.0, -1.02, 0.0); break;
-        case 1: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 1.02); break;
-        case 2: kx_trackball(rec->rotQuat, 0.0, 0.0, 0.0, 0.0); break;
-        default: return;
-        }
-    }
-    rec->quatChanged = true;
+    kxDefaultRot(document);
 }
 
 kxGLCanvas* korvixFrame::View() const
@@ -189,10 +177,7 @@ void korvixFrame::OnSavePicture(wxCommandEvent& event)
             if (rec->name) name = *rec->name;
     }
     const wxString ext(kind->ext);
-    wxFileDialog dialog(this, "Save " + ext + " image", "", name + "." + ext, "*." + ext,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const wxString path = dialog.GetPath();
+    const wxString path = kxGetUi().ChooseSaveFile("Save " + ext + " image", wxString(), name + "." + ext, "*." + ext, true);
     if (!path.empty()) Save_Picture(path, kind->type);
 }
 
@@ -200,3 +185,22 @@ void korvixFrame::calculateMoleculeExtents(KorvixMolecule* document)
 {
     kxCalculateExtents(document);
 }
+
+// ------------------------------------------------------------------ trackball under the window's names
+
+void korvixFrame::trackball(float q[4], double p1x, double p1y, double p2x, double p2y) { kx_trackball(q, p1x, p1y, p2x, p2y); }
+double korvixFrame::tb_project_to_sphere(double r, double x, double y) { return kx_tb_project_to_sphere(r, x, y); }
+void korvixFrame::axis_to_quat(double a[3], double phi, float q[4]) { kx_axis_to_quat(a, phi, q); }
+void korvixFrame::add_quats(const float q1[4], const float q2[4], float dest[4]) { kx_add_quats(q1, q2, dest); }
+void korvixFrame::normalize_quat(float q[4]) { kx_normalize_quat(q); }
+void korvixFrame::build_rotmatrix(float m[4][4], const float q[4]) { kx_build_rotmatrix(m, q); }
+void korvixFrame::vzero(float v[3]) { kx_vzero(v); }
+void korvixFrame::vset(double v[3], double x, double y, double z) { kx_vset(v, x, y, z); }
+void korvixFrame::vsub(const double a[3], const double b[3], double out[3]) { kx_vsub(a, b, out); }
+void korvixFrame::vadd(const double a[3], const double b[3], double out[3]) { kx_vadd(a, b, out); }
+void korvixFrame::vcopy(const double from[3], double to[3]) { kx_vcopy(from, to); }
+void korvixFrame::vcross(const double a[3], const double b[3], double out[3]) { kx_vcross(a, b, out); }
+double korvixFrame::vlength(const double v[3]) { return kx_vlength(v); }
+void korvixFrame::vscale(double v[3], double s) { kx_vscale(v, s); }
+void korvixFrame::vnormal(double v[3]) { kx_vnormal(v); }
+float korvixFrame::vdot(const float a[3], const float b[3]) { return kx_vdot(a, b); }

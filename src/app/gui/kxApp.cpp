@@ -15,9 +15,11 @@
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <cerrno>
 
@@ -224,11 +226,26 @@ kxApp::~kxApp() = default;
 
 namespace {
 
+// The words of the command line after GLUT has taken out the options that are its own.
 std::vector<wxString> Words(int argc, wxChar** argv)
 {
+    std::vector<std::string> narrow;
+    for (int i = 0; i < argc; ++i) narrow.emplace_back(wxString(argv[i]).utf8_str());
+    std::vector<char*> list;
+    for (std::string& w : narrow) list.push_back(&w[0]);
+    list.push_back(nullptr);
+    int count = argc;
+    kxInitGlut(&count, list.data());
     std::vector<wxString> words;
-    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    for (int i = 1; i < count && list[size_t(i)]; ++i) words.emplace_back(wxString::FromUTF8(list[size_t(i)]));
     return words;
+}
+
+void BatchAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    std::fprintf(stderr, "korvix: internal check failed: %s (%s:%d, %s) %s\n",
+                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
+                 static_cast<const char*>(func.utf8_str()), static_cast<const char*>(msg.utf8_str()));
 }
 
 void BatchError(const wxString& text)
@@ -261,6 +278,10 @@ bool kxApp::OnInit()
     if (batch) {
         batchUi_ = std::make_unique<kxBatchUi>();
         kxSetUi(batchUi_.get());
+        // The widget library's own reports (a file it could not read, a failed check) would open
+        // modal windows too: they go to standard error.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxSetAssertHandler(&BatchAssert);
     } else {
         ui_ = std::make_unique<kxWidgetUi>(nullptr);
         kxSetUi(ui_.get());
@@ -292,6 +313,9 @@ bool kxApp::OnInit()
     Start_Defaults(frame);
 
     if (!frame->hideWindow) frame->Show(true);
+    // A run without a person opens no window of its own: no generic-output dialog after the text is
+    // written. The main window itself stays up, as the views draw the pictures a script saves.
+    if (batch) frame->hideWindow = true;
     SetTopWindow(frame);
     drawEnabled = true;
     for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas}) {

@@ -34,18 +34,19 @@ void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wx
     dlg.ShowModal();
 }
 
-wxString kxWidgetUi::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard)
+wxString kxWidgetUi::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                                    bool enterFolder)
 {
     wxFileDialog dlg(parent_, title, dir, wxString(), wildcard.empty() ? wxString("*") : wildcard,
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | (enterFolder ? wxFD_CHANGE_DIR : 0));
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 
 wxString kxWidgetUi::ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
-                                    const wxString& wildcard)
+                                    const wxString& wildcard, bool enterFolder)
 {
     wxFileDialog dlg(parent_, title, dir, name, wildcard.empty() ? wxString("*") : wildcard,
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT | (enterFolder ? wxFD_CHANGE_DIR : 0));
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 

@@ -13,9 +13,10 @@ public:
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
-    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                            bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
-                            const wxString& wildcard) override;
+                            const wxString& wildcard, bool enterFolder = false) override;
     void BeginBusy() override;
     void EndBusy() override;
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;

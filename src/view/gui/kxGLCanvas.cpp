@@ -166,15 +166,23 @@ void kxKeepFrameMemory()
 #endif
 }
 
+namespace {
+bool glutStarted = false;
+}
+
+void kxInitGlut(int* argc, char** argv)
+{
+    if (glutStarted) return;
+    glutStarted = true;
+    glutInit(argc, argv);
+}
+
 void kxInitGlut()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
     int argc = 1;
     char name[] = "korvix";
     char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
+    kxInitGlut(&argc, argv);
 }
 
 void kxGLCanvas::Init_GL()

@@ -186,6 +186,9 @@ private:
 
 // Initialises GLUT once for its bitmap fonts.
 void kxInitGlut();
+// The same with the program's own argument list: GLUT takes its options out of it (argc and argv
+// are updated), once; later calls change nothing.
+void kxInitGlut(int* argc, char** argv);
 // Lets the C library keep the memory that software GL takes and gives back on every frame, instead
 // of returning it to the system and having it mapped and zeroed afresh for the next frame.
 void kxKeepFrameMemory();

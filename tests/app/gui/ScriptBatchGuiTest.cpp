@@ -144,3 +144,37 @@ TEST(ScriptBatch, SavesAPictureBesideTheStructureFile)
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
+
+// A CIF as the ICSD database exports it (a copyright comment before data_, the symmetry loop,
+// an atom-type loop, sites with oxidation states) is read as the CIF it is in a batch run, with
+// no window asking anything. Both sites are centres of inversion of the cell, so the two
+// operators give one sodium at the origin and one chlorine at (1/2, 1/2, 1/2) of a = 5.64,
+// that is at 2.82 along each axis.
+TEST(ScriptBatch, ReadsAnIcsdExportAsCif)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string cif = Copy(TestData("cif/icsd-layout.cif"), dir.file("ICSD_CollCode18189.cif"));
+    const Outcome r =
+        RunKorvix(dir.file("home"), {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"), cif});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> want = {
+        "species Na Cl", "counts 1 1", "cell", "5.64 0 0", "0 5.64 0", "0 0 5.64", "",
+        "atom Na 0 0 0 0 0 0", "atom Cl 2.82 2.82 2.82 0.5 0.5 0.5", "",
+    };
+    const std::vector<std::string> got = SplitLines(r.out);
+    ASSERT_EQ(got.size(), want.size()) << r.out;
+    for (size_t i = 0; i < want.size(); ++i) ExpectSameLine(got[i], want[i]);
+}
+
+// GLUT's own options leave the command line before its files are opened: the value of
+// "-geometry" is not taken for a structure file (which would end the run with status 1).
+TEST(ScriptBatch, GlutOptionsAreNotFiles)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string poscar = Copy(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
+    const Outcome r =
+        RunKorvix(dir.file("home"), {"-geometry", "640x480", "-s", TestData("script/quit-only.script"), poscar});
+    EXPECT_EQ(r.status, 0);
+}

@@ -113,7 +113,9 @@ TEST_F(WithDocuments, MergedRecordOutlivesItsSource)
     EXPECT_EQ(offered, wxArrayString(2, std::vector<wxString>{"Cancel", "A"}.data()));
     ASSERT_EQ(b->mols.GetCount(), 2u);
     EXPECT_TRUE(b->merged);
-    EXPECT_TRUE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled() || kxCommandPending(ID_UCS_MERGE));
+    // Merged, but merging by a user coordinate system waits for its tool: the entry stays off.
+    ASSERT_TRUE(kxCommandPending(ID_UCS_MERGE));
+    EXPECT_FALSE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled());
     frame->Set_Actmol(0);
     Fire(ID_FILE_CLOSE);  // closes A; its record stays with B
     EXPECT_EQ(frame->Get_Actmol(), b);
@@ -224,9 +226,10 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
         Fire(id, wxEVT_BUTTON);
         wxYield();
     }
-    EXPECT_EQ(frame->docList->CountItems(), 2);
+    // New Molecule, New Z-Matrix and New Crystal each listed a document of their own.
+    EXPECT_EQ(frame->docList->CountItems(), 5);
     Fire(ID_FILE_CLOSE);
-    EXPECT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(frame->docList->CountItems(), 4);
     EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
 }
 

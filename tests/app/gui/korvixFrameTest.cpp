@@ -31,7 +31,7 @@ TEST_F(MainWindow, StartsWithPreferenceFolderMenusAndTitle)
 TEST_F(MainWindow, MenuStateIsAppliedToTheWidgets)
 {
     EXPECT_FALSE(Enabled(ID_FILE_CLOSE));
-    EXPECT_TRUE(Enabled(ID_NEW_CRYSTAL) || kxCommandPending(ID_NEW_CRYSTAL));
+    EXPECT_TRUE(Enabled(ID_NEW_CRYSTAL));
     EXPECT_EQ(menus.menuBar->FindItem(ID_MODULE_DIALOG)->GetItemLabel(), "Module");
     EXPECT_TRUE(menus.menuBar->FindItem(ID_STYLE_BALL_STICK)->IsChecked());
     EXPECT_TRUE(menus.menuBar->FindItem(ID_SELSTYLE_HIDE)->IsChecked());
@@ -59,6 +59,8 @@ TEST_F(MainWindow, EveryCommandWithoutDocument)
     for (std::size_t i = 0; i < n; ++i) ids.insert(rows[i].firstId);
     ids.insert(ID_MOLECULE_LAST);
     ids.erase(wxID_EXIT);  // ends the window: fired last, below
+    // The New entries make a document: below.
+    for (int id : {ID_NEW_MOLECULE, ID_NEW_ZMATRIX, ID_NEW_CRYSTAL}) ids.erase(id);
 
     for (int id : ids) {
         SCOPED_TRACE(id);
@@ -69,6 +71,14 @@ TEST_F(MainWindow, EveryCommandWithoutDocument)
     EXPECT_EQ(frame->docList->CountItems(), 0);
     // "Phonon" of the spectra menu is the one that speaks.
     EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Soon to come"});
+
+    Fire(ID_NEW_CRYSTAL);
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    wxMenuItem* entry = menus.moleculeMenu->FindItemByPosition(kxMoleculeMenuFixedEntries);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabelText(), "New Crystal");
+    EXPECT_TRUE(entry->IsChecked());
+    EXPECT_TRUE(Enabled(ID_FILE_CLOSE));
     Fire(wxID_EXIT);
     wxYield();
     frame = nullptr;  // destroyed by quitting

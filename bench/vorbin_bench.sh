@@ -58,8 +58,14 @@ PY
 size="$(du -m "$work/OUTCAR" | cut -f1)"
 cd "$work"
 cat OUTCAR > /dev/null  # from the page cache, as a second run would read it
+# The yardstick: cat reading the same bytes.
+start="$(date +%s.%N)"
+cat OUTCAR > /dev/null
+end="$(date +%s.%N)"
+catTime="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
 start="$(date +%s.%N)"
 "$vorbin" > table.txt
 end="$(date +%s.%N)"
 rows="$(($(wc -l < table.txt) - 1))"
-echo "vorbin: OUTCAR of ${size} MB, ${rows} rows, $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') s"
+vorbinTime="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
+echo "vorbin: OUTCAR of ${size} MB, ${rows} rows, ${vorbinTime} s; cat: ${catTime} s ($(awk -v a="$vorbinTime" -v b="$catTime" 'BEGIN { printf "%.1f", a / b }') times)"

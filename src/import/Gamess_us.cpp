@@ -67,13 +67,16 @@ void GamessUS::ReadOutput(mol* m)
     int stepCount = 0, atomCount = 0;
     bool bohr = false;
     _gstep* step = nullptr;
+    std::string line;  // the energy line, kept while later lines are looked at
     while (lineBuf.Next()) {
-        const std::string line = lineBuf.Text();
         Kind kind = None;
         if (lineBuf.Has("ATOM      ATOMIC                      COORDINATES (BOHR)")) kind = Bohr;
         if (lineBuf.Has("COORDINATES OF ALL ATOMS ARE (ANGS)")) kind = Angstrom;
         if (lineBuf.Has("TOTAL MULLIKEN AND LOWDIN ATOMIC POPULATIONS")) kind = Populations;
-        if (lineBuf.Has("TOTAL ENERGY")) kind = Energy;
+        if (lineBuf.Has("TOTAL ENERGY")) {
+            kind = Energy;
+            line.assign(lineBuf.View());
+        }
         if (lineBuf.Has("MOLECULAR ORBITALS") || lineBuf.Has("EIGENVECTORS")) {
             // The printout is underlined; the line is used up either way, and only the tests below
             // are made on it.

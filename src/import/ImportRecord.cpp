@@ -137,9 +137,11 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
         if (cell)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) rows[i][j] = double(cell->cellMat[i][j]);
-        for (size_t k = 0; k < n && k < f.sites.size(); ++k) {
-            double c[3] = {f.sites[k].pos[0], f.sites[k].pos[1], f.sites[k].pos[2]};
-            if (s.fractional && cell) kxFracToCart(rows, f.sites[k].pos, c);
+        const size_t sites = kxFrameSize(f);
+        for (size_t k = 0; k < n && k < sites; ++k) {
+            const double* p = kxFramePos(f, k);
+            double c[3] = {p[0], p[1], p[2]};
+            if (s.fractional && cell) kxFracToCart(rows, p, c);
             atoms[k]->SetPos(c[0], c[1], c[2], int(fi));
         }
     }

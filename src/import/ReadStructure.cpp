@@ -149,6 +149,27 @@ std::vector<std::string> kxSplit(const std::string& line, const char* separators
     return out;
 }
 
+void kxSplitViews(std::string_view line, std::vector<std::string_view>& words, const char* separators)
+{
+    words.clear();
+    const char* text = line.data();
+    const size_t n = line.size();
+    size_t start = 0;
+    bool inWord = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        const bool gap = c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c != 0 && *separators && std::strchr(separators, c));
+        if (gap) {
+            if (inWord) words.emplace_back(text + start, i - start);
+            inWord = false;
+        } else if (!inWord) {
+            start = i;
+            inWord = true;
+        }
+    }
+    if (inWord) words.emplace_back(text + start, n - start);
+}
+
 std::string kxTrim(const std::string& t)
 {
     size_t a = 0, b = t.size();
@@ -210,8 +231,27 @@ kxLineSource::kxLineSource(block_file* file) : file_(file), buffer_(512)
     if (file_) file_->SetLine(unsigned(buffer_.size()), buffer_.data());
 }
 
+bool kxLineSource::Next(std::string_view& line)
+{
+    if (file_ && file_->NextAsciiView(line)) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++read_;
+        return true;
+    }
+    if (!Next(slow_)) return false;
+    line = slow_;
+    return true;
+}
+
 bool kxLineSource::Next(std::string& line)
 {
+    std::string_view view;
+    if (file_ && file_->NextAsciiView(view)) {
+        if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+        line.assign(view);
+        ++read_;
+        return true;
+    }
     line.clear();
     if (!file_ || file_->eof()) return false;
     if (!file_->getline()) return false;

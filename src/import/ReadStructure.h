@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class block_file;
@@ -26,9 +27,17 @@ struct kxSite {
 // One geometry step: all sites of a frame, and the cell when the frame carries its own.
 struct kxFrame {
     std::vector<kxSite> sites;
+    // A later frame of a trajectory may keep its positions only, three numbers per site in the
+    // order of the first frame's sites (its sites are then empty): a long trajectory then costs
+    // what its numbers cost.
+    std::vector<double> positions;
     bool hasCell = false;
     double cellVec[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // rows a, b, c in Angstrom
 };
+
+// Number of sites of a frame and the position of site k, whichever way the frame keeps them.
+inline size_t kxFrameSize(const kxFrame& f) { return f.sites.empty() ? f.positions.size() / 3 : f.sites.size(); }
+inline const double* kxFramePos(const kxFrame& f, size_t k) { return f.sites.empty() ? &f.positions[3 * k] : f.sites[k].pos; }
 
 enum class kxCellKind { None, Constants, Vectors };
 
@@ -84,6 +93,9 @@ bool kxParseInt(const std::string& text, long* value);
 
 // Words of a line separated by blanks, tabs or the extra separators given.
 std::vector<std::string> kxSplit(const std::string& line, const char* separators = "");
+// The same words as views into `line`, into a vector the caller keeps between lines, so that a
+// reader splits its lines without allocating.
+void kxSplitViews(std::string_view line, std::vector<std::string_view>& words, const char* separators = "");
 std::string kxTrim(const std::string& text);
 std::string kxLower(std::string text);
 std::string kxUpper(std::string text);
@@ -105,6 +117,8 @@ public:
     explicit kxLineSource(block_file* file);
     // The next line (without its line end); false at the end of the file.
     bool Next(std::string& line);
+    // The same as a view, valid until the next call.
+    bool Next(std::string_view& line);
     // True once the file is exhausted.
     bool AtEnd() const;
     // Number of lines delivered by this source.
@@ -116,5 +130,6 @@ public:
 private:
     block_file* file_;
     std::vector<char> buffer_;
+    std::string slow_;  // a line taken through the buffer, for the view form
     size_t read_ = 0;
 };

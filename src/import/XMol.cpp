@@ -80,6 +80,10 @@ bool ParseCell(const std::string& text, kxFrame* frame)
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 {
     std::string line;
+    std::string_view row;  // an atom line, as a view into the file's text
+    std::vector<std::string_view> words;
+    std::string lastSpecies;  // the species text last found to name an element, and that element
+    int lastType = -1;
     long count = -1;
     while (true) {
         // Header: the atom count; blank lines between frames are skipped.
@@ -88,9 +92,9 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             if (!kxTrim(line).empty()) { got = true; break; }
         }
         if (!got) break;
-        auto words = kxSplit(line);
+        auto head = kxSplit(line);
         long n = 0;
-        if (words.empty() || !kxParseInt(words[0], &n) || n < 1) {
+        if (head.empty() || !kxParseInt(head[0], &n) || n < 1) {
             if (out.frames.empty()) {
                 *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
                                           wxString::FromUTF8(kxTrim(line).substr(0, 60)));
@@ -131,40 +135,65 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             break;
         }
         if (out.frames.empty()) out.title = wxString::FromUTF8(kxTrim(comment));
-        frame.sites.reserve(size_t(n));
+        // The first frame keeps its sites with their labels; later ones only their positions.
+        const bool first = out.frames.empty();
+        if (first)
+            frame.sites.reserve(size_t(n));
+        else
+            frame.positions.reserve(3 * size_t(n));
         bool bad = false;
         for (long i = 0; i < n; ++i) {
-            if (!src.Next(line) || (kxTrim(line).empty() && src.AtEnd())) {
+            const bool got = src.Next(row);
+            if (got) kxSplitViews(row, words);
+            if (!got || (words.empty() && src.AtEnd())) {
                 *error = wxString::Format("The file is truncated: frame %zu ends after %ld of %ld atoms.", out.frames.size() + 1, i, n);
                 bad = true;
                 break;
             }
-            auto w = kxSplit(line);
-            if (w.size() < cols.needed) {
+            if (words.size() < cols.needed) {
                 *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
                 bad = true;
                 break;
             }
-            kxSite site;
-            const std::string& sp = w[cols.species];
-            long z = -1;
-            if (kxParseInt(sp, &z)) site.type = (z >= 0 && z < 110) ? int(z) : -1;
-            else site.type = kxElementOfLabel(sp);
-            site.label = wxString::FromUTF8(sp);
-            if (site.type < 0) {
-                *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(sp.substr(0, 20)));
-                bad = true;
-                break;
-            }
-            for (int k = 0; k < 3; ++k)
-                if (!kxParseReal(w[cols.pos + k], &site.pos[k])) {
-                    *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
-                                              wxString::FromUTF8(w[cols.pos + k].substr(0, 30)));
+            const std::string_view sp = words[cols.species];
+            int type = lastType;
+            if (lastSpecies.empty() || sp != lastSpecies) {
+                const std::string species(sp);
+                long z = -1;
+                if (kxParseInt(species, &z))
+                    type = (z >= 0 && z < 110) ? int(z) : -1;
+                else
+                    type = kxElementOfLabel(species);
+                if (type < 0) {
+                    *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(species.substr(0, 20)));
                     bad = true;
                     break;
                 }
+                lastSpecies = species;
+                lastType = type;
+            }
+            double pos[3];
+            for (int k = 0; k < 3; ++k) {
+                const std::string_view w = words[cols.pos + k];
+                if (!kxParseReal(w.data(), w.size(), &pos[k])) {
+                    *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
+                                              wxString::FromUTF8(std::string(w.substr(0, 30))));
+                    bad = true;
+                    break;
+                }
+            }
             if (bad) break;
-            frame.sites.push_back(site);
+            if (first) {
+                kxSite site;
+                site.type = type;
+                site.label = wxString::FromUTF8(sp.data(), sp.size());
+                site.pos[0] = pos[0];
+                site.pos[1] = pos[1];
+                site.pos[2] = pos[2];
+                frame.sites.push_back(std::move(site));
+            } else {
+                frame.positions.insert(frame.positions.end(), pos, pos + 3);
+            }
         }
         if (bad) {
             if (out.frames.empty()) return false;

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -24,6 +26,15 @@ const uint64_t kMaxMergedBytes = uint64_t(1) << 30;
 const size_t kLastLinesCap = 4096;
 
 // Reads a regular file whole. Devices, pipes and folders are refused, so that a read always ends.
+void PreferHugePages(void* data, size_t bytes)
+{
+    const uintptr_t huge = uintptr_t(1) << 21;
+    if (bytes < 4 * huge) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 bool ReadFileBytes(const wxString& path, std::string& out)
 {
     wxCharBuffer name = path.fn_str();
@@ -34,7 +45,12 @@ bool ReadFileBytes(const wxString& path, std::string& out)
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         try {
-            out.assign(static_cast<size_t>(st.st_size), '\0');
+            // Large buffers ask for huge pages before they are first touched: filling 100 MB in
+            // 4 kB pages costs more in page faults than reading the file does.
+            out.clear();
+            out.reserve(static_cast<size_t>(st.st_size));
+            PreferHugePages(&out[0], out.capacity());
+            out.resize(static_cast<size_t>(st.st_size));
             size_t got = 0;
             while (got < out.size()) {
                 ssize_t n = ::read(fd, &out[got], out.size() - got);
@@ -110,6 +126,14 @@ bool IsValidUtf8(const std::string& s)
     size_t n = s.size(), i = 0;
     uint32_t cp;
     while (i < n) {
+        // Plain ASCII, the usual case, eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
         if (p[i] < 0x80) {
             ++i;
             continue;
@@ -263,19 +287,26 @@ bool block_file::Load(const wxString& fileName)
         std::string decoded = DecodeText(std::move(raw));
         std::vector<Line> found;
         const char* d = decoded.data();
-        size_t n = decoded.size(), start = 0, i = 0;
-        while (i < n) {
-            char c = d[i];
-            if (c == '\n' || c == '\r') {
-                found.push_back(Line{start, i - start, 0});
-                ++i;
-                if (c == '\r' && i < n && d[i] == '\n') ++i;
-                start = i;
-            } else {
-                ++i;
+        const size_t n = decoded.size();
+        // Line ends are found with memchr; a lone carriage return also ends a line.
+        const bool hasCR = std::memchr(d, '\r', n) != nullptr;
+        found.reserve(n / 48 + 16);
+        size_t start = 0;
+        while (start < n) {
+            const char* nl = static_cast<const char*>(std::memchr(d + start, '\n', n - start));
+            size_t end = nl ? size_t(nl - d) : n;
+            if (hasCR) {
+                const char* cr = static_cast<const char*>(std::memchr(d + start, '\r', end - start));
+                if (cr) end = size_t(cr - d);
             }
+            found.push_back(Line{start, end - start, 0});
+            if (end >= n) {
+                start = n;
+                break;
+            }
+            start = end + 1;
+            if (d[end] == '\r' && start < n && d[start] == '\n') ++start;
         }
-        if (start < n) found.push_back(Line{start, n - start, 0});
         text.swap(decoded);
         fileLines.swap(found);
     } catch (const std::bad_alloc&) {
@@ -374,6 +405,30 @@ bool block_file::getline()
     else
         current.clear();
     return CopyOut(current, true);
+}
+
+bool block_file::NextAsciiView(std::string_view& out)
+{
+    if (inMemory || !isOpen) return false;
+    const size_t next = firstLine == 1 ? 0 : cursor + 1;
+    if (next >= fileLines.size()) return false;
+    const Line& l = fileLines[next];
+    const char* p = text.data() + l.start;
+    const size_t n = size_t(l.len);
+    // Bytes 1..127 only, eight at a time where possible.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if ((w & 0x8080808080808080ull) || ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull)) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] == 0 || (p[i] & 0x80)) return false;
+    firstLine = 0;
+    cursor = next;
+    current.assign(p, n);  // what messages and re_getline refer to
+    out = std::string_view(p, n);
+    return true;
 }
 
 bool block_file::re_getline()

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class block_file {
@@ -53,6 +54,11 @@ public:
     bool getline();
     // The line read last into the buffer again; false only without a buffer.
     bool re_getline();
+    // File mode: moves to the next line as getline does and gives it as a view into the file's
+    // text (valid while the file stays open and nothing is merged in), when the line is plain
+    // ASCII without NUL bytes, which getline would deliver unchanged. Otherwise nothing moves and
+    // the answer is false: the caller takes the line through getline.
+    bool NextAsciiView(std::string_view& out);
     bool eof() const;
     // Back to before the first line.
     void seekg();

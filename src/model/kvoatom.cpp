@@ -5,6 +5,13 @@
 #include "model/kvo_cryst.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 kvo_atom::kvo_atom()
@@ -53,11 +60,9 @@ kvo_atom::~kvo_atom() = default;
 void kvo_atom::Init()
 {
     anisoL.Clear();
-    ellipsData.axis[0] = ellipsData.axis[1] = ellipsData.axis[2] = veca();
-    ellipsData.extra = veca();
+    ellipsData.Reset();
     vibDispL.Clear();
-    for (auto& row : bornCharges)
-        for (double& v : row) v = 0.0;
+    bornCharges.Clear();
     hasBornCharges = false;
     orbitalL.Clear();
     printL.Clear();
@@ -65,7 +70,6 @@ void kvo_atom::Init()
     siteNext = nullptr;
     vibNum = -1;
     csType = 1;
-    aRadius = 0.0;
     mass = 0.0;
     en = 0.0;
     show = DISPLAY_DEFAULT;
@@ -74,101 +78,186 @@ void kvo_atom::Init()
     sortNum = 0;
     parentNum = -1;
     selected = false;
-    dipoleH.clear();
-    charge1H.clear();
-    charge2H.clear();
-    magMom1H.clear();
-    magMom2H.clear();
-    efgL.Clear();
+    charge1H.Clear();
     bondRefL.Clear();
-    arrowL.Clear();
-    vArrowL.Clear();
-    mArrowL.Clear();
     type = -1;
     track = false;
     colScale = false;
     occupation = 1.0;
     radius = -1000.0;
-    valenz = 0.0;
-    winkelM = 0.0;
-    dihedM = 0.0;
-    dShowH.clear();
-    posCacheStep = -2;
-    vPosCacheStep = -2;
-    posCache = nullptr;
-    vPosCache = nullptr;
-    zeroPos = veca();
-    posH.clear();
-    vPosH.clear();
-    retiredPos.clear();
-    disPos.reset();
+    dShowH.Clear();
+    posH.Clear();
     rPos = veca();
-    dPos = veca();
-    label.reset();
+    extra.reset();
     cLabel.reset();
-    color.reset();
+}
+
+// ------------------------------------------------------------------ allocation
+
+namespace {
+
+// Atoms are carved from slabs of a few hundred records. A slab goes back to the system when its
+// last atom is deleted, so the atoms of a structure read together are released together, and a
+// structure of 10^5 atoms costs a few dozen allocations instead of 10^5. Slabs are aligned to
+// their size, so the slab of an atom is found from its address alone; at 2 MB they can be backed
+// by huge pages, which spares the page faults of the small ones.
+class AtomSlabs {
+public:
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_) NewSlab();
+        Slab* slab = open_;
+        Cell* c = slab->free;
+        slab->free = c->next;
+        ++slab->used;
+        if (!slab->free) Unlink(slab);  // full
+        return c;
+    }
+
+    void Give(void* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Cell* c = static_cast<Cell*>(p);
+        Slab* slab = SlabOf(c);
+        if (!slab->free) Link(slab);  // it was full
+        c->next = slab->free;
+        slab->free = c;
+        // A slab whose atoms are all gone is returned unless it is the only one left.
+        if (--slab->used == 0 && slabs_ > 1) {
+            Unlink(slab);
+            slab->~Slab();
+            std::free(slab);
+            --slabs_;
+        }
+    }
+
+private:
+    static constexpr size_t kSlabBytes = size_t(1) << 21;
+    struct Cell {
+        Cell* next;
+    };
+    // The head of a slab; the slabs with free cells form a list.
+    struct Slab {
+        size_t used = 0;
+        Cell* free = nullptr;
+        Slab* prev = nullptr;
+        Slab* next = nullptr;
+    };
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kCellBytes = (sizeof(kvo_atom) + kAlign - 1) / kAlign * kAlign;
+    static constexpr size_t kFirstCell = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+    static constexpr size_t kPerSlab = (kSlabBytes - kFirstCell) / kCellBytes;
+
+    static Slab* SlabOf(const void* p)
+    {
+        return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1));
+    }
+
+    void Link(Slab* slab)
+    {
+        slab->prev = nullptr;
+        slab->next = open_;
+        if (open_) open_->prev = slab;
+        open_ = slab;
+    }
+
+    void Unlink(Slab* slab)
+    {
+        if (slab->prev)
+            slab->prev->next = slab->next;
+        else if (open_ == slab)
+            open_ = slab->next;
+        if (slab->next) slab->next->prev = slab->prev;
+        slab->prev = slab->next = nullptr;
+    }
+
+    void NewSlab()
+    {
+        void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!memory) throw std::bad_alloc();
+        ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+        Slab* slab = new (memory) Slab;
+        ++slabs_;
+        unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
+        for (size_t i = kPerSlab; i-- > 0;) {
+            Cell* c = reinterpret_cast<Cell*>(base + i * kCellBytes);
+            c->next = slab->free;
+            slab->free = c;
+        }
+        Link(slab);
+    }
+
+    std::mutex mutex_;
+    Slab* open_ = nullptr;
+    size_t slabs_ = 0;
+};
+
+AtomSlabs& Slabs()
+{
+    static AtomSlabs* slabs = new AtomSlabs;  // outlives every static atom
+    return *slabs;
+}
+
+}  // namespace
+
+void* kvo_atom::operator new(size_t size)
+{
+    // A record of another size (a derived class) takes the ordinary heap.
+    if (size != sizeof(kvo_atom)) return ::operator new(size);
+    return Slabs().Take();
+}
+
+void kvo_atom::operator delete(void* p, size_t size) noexcept
+{
+    if (!p) return;
+    if (size != sizeof(kvo_atom))
+        ::operator delete(p);
+    else
+        Slabs().Give(p);
 }
 
 // ------------------------------------------------------------------ positions
 
-void kvo_atom::StorePos(int step, std::unique_ptr<veca> v)
+void kvo_atom::StorePos(int step, const veca& v)
 {
-    veca* raw = v.get();
-    posH[step] = std::move(v);  // an earlier vector of the step is released here
-    posCacheStep = step;
-    posCache = raw;
-}
-
-const veca* kvo_atom::FindPos(int step) const
-{
-    auto it = posH.find(step);
-    return it == posH.end() ? nullptr : it->second.get();
+    veca& slot = posH.Get(step);
+    slot = v;  // the copy brings its own flipped copy
+    slot.SetPos(slot.x, slot.y, slot.z);
 }
 
 veca* kvo_atom::GetPosRef(int step)
 {
-    if (posCacheStep != -2 && step == posCacheStep) return posCache;
-    auto it = posH.find(step);
-    if (it == posH.end()) it = posH.emplace(step, std::make_unique<veca>()).first;
-    posCacheStep = step;
-    posCache = it->second.get();
-    return posCache;
+    return &posH.Get(step);
 }
 
 void kvo_atom::SetPos(double x, double y, double z, int step)
 {
-    auto it = posH.find(step);
-    if (it == posH.end()) {
-        SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
-        StorePos(step, std::make_unique<veca>(x, y, z));
-        return;
-    }
-    it->second->SetPos(x, y, z);
-    posCacheStep = step;
-    posCache = it->second.get();
+    bool made = false;
+    veca& slot = posH.Get(step, &made);
+    if (made) SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
+    slot.SetPos(x, y, z);
 }
 
 void kvo_atom::SetPosDel(veca* v, int step, bool release)
 {
     if (!v) return;
     // A vector the atom holds itself is never released through this path.
-    bool ownVector = false;
-    if (release)
-        for (const auto& entry : posH) ownVector = ownVector || entry.second.get() == v;
-    auto copy = std::make_unique<veca>(v);
-    CalcRPos(copy.get());
+    const bool ownVector = release && posH.Holds(v);
+    veca copy(v);
+    CalcRPos(&copy);
     SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
-    StorePos(step, std::move(copy));
+    StorePos(step, copy);
     if (release && !ownVector) delete v;
 }
 
 void kvo_atom::SetPosU(const veca& v, int step)
 {
-    auto copy = std::make_unique<veca>(v);  // its own copy of v's flipped copy
-    copy->SetPos(copy->x, copy->y, copy->z);
-    CalcRPos(copy.get());
+    veca copy(v);  // its own copy of v's flipped copy
+    copy.SetPos(copy.x, copy.y, copy.z);
+    CalcRPos(&copy);
     SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
-    StorePos(step, std::move(copy));
+    StorePos(step, copy);
 }
 
 void kvo_atom::GetPos(double* x, double* y, double* z, int step)
@@ -181,11 +270,10 @@ void kvo_atom::GetPos(double* x, double* y, double* z, int step)
 
 void kvo_atom::ClearPos(bool release)
 {
-    if (!release)
-        for (auto& entry : posH) retiredPos.push_back(std::move(entry.second));
-    posH.clear();
-    posCacheStep = -2;
-    posCache = nullptr;
+    if (release)
+        posH.Clear();
+    else
+        posH.Clear(&Extra().retiredPos);
 }
 
 void kvo_atom::GetCrystPos(const cryst* cell, veca* out, int step)
@@ -196,8 +284,18 @@ void kvo_atom::GetCrystPos(const cryst* cell, veca* out, int step)
 
 // ------------------------------------------------------------------ drawn position, displacement
 
+veca* kvo_atom::GetDisPos()
+{
+    if (extra && extra->disPos) return extra->disPos.get();
+    // Shared by every atom without a displacement; a caller that wrote into it gets it zeroed.
+    static thread_local veca zero;
+    zero = veca();
+    return &zero;
+}
+
 void kvo_atom::CalcRPos(const veca* v)
 {
+    const veca* disPos = extra ? extra->disPos.get() : nullptr;
     if (v) {
         if (disPos)
             rPos.SetPos(v->x + disPos->x, v->y + disPos->y, v->z + disPos->z);
@@ -218,6 +316,7 @@ void kvo_atom::CalcRPos(const veca* v)
 
 void kvo_atom::SetDisPos(double x, double y, double z)
 {
+    auto& disPos = Extra().disPos;
     if (!disPos) disPos = std::make_unique<veca>();
     disPos->x = x;
     disPos->y = y;
@@ -227,6 +326,7 @@ void kvo_atom::SetDisPos(double x, double y, double z)
 
 void kvo_atom::AddDisPos(double x, double y, double z)
 {
+    auto& disPos = Extra().disPos;
     if (!disPos) disPos = std::make_unique<veca>();
     disPos->x += x;
     disPos->y += y;
@@ -236,7 +336,7 @@ void kvo_atom::AddDisPos(double x, double y, double z)
 
 void kvo_atom::ClearDisPos()
 {
-    disPos.reset();
+    if (extra) extra->disPos.reset();
     CalcRPos(nullptr);
 }
 
@@ -245,26 +345,17 @@ void kvo_atom::ClearDisPos()
 void kvo_atom::SetVPos(veca* v, int step, bool release)
 {
     if (!v) return;
-    bool ownVector = false;
-    if (release)
-        for (const auto& entry : vPosH) ownVector = ownVector || entry.second.get() == v;
+    vecaH& vPosH = Extra().vPosH;
+    const bool ownVector = release && vPosH.Holds(v);
     int key = step < 0 ? GetVPosSize() : step;
-    auto copy = std::make_unique<veca>(v);
-    veca* raw = copy.get();
-    vPosH[key] = std::move(copy);
-    vPosCacheStep = key;
-    vPosCache = raw;
+    veca copy(v);
+    vPosH.Get(key) = copy;
     if (release && !ownVector) delete v;
 }
 
 veca* kvo_atom::GetVPosRef(int step)
 {
-    if (vPosCacheStep != -2 && step == vPosCacheStep) return vPosCache;
-    auto it = vPosH.find(step);
-    if (it == vPosH.end()) return nullptr;
-    vPosCacheStep = step;
-    vPosCache = it->second.get();
-    return vPosCache;
+    return extra ? extra->vPosH.Find(step) : nullptr;
 }
 
 void kvo_atom::GetVPos(double* x, double* y, double* z, int step)
@@ -278,9 +369,7 @@ void kvo_atom::GetVPos(double* x, double* y, double* z, int step)
 
 void kvo_atom::ClearVPos()
 {
-    vPosH.clear();
-    vPosCacheStep = -2;
-    vPosCache = nullptr;
+    if (extra) extra->vPosH.Clear();
 }
 
 void kvo_atom::CopyVPos(const kvo_atom* other, double dx, double dy, double dz)
@@ -290,21 +379,22 @@ void kvo_atom::CopyVPos(const kvo_atom* other, double dx, double dy, double dz)
     std::vector<std::pair<int, veca>> shifted;
     int n = other->GetVPosSize();
     for (int key = 0; key < n; ++key) {
-        auto it = other->vPosH.find(key);
-        if (it == other->vPosH.end()) continue;
-        const veca* p = it->second.get();
+        const veca* p = other->extra->vPosH.Find(key);
+        if (!p) continue;
         shifted.emplace_back(key, veca(p->x + dx, p->y + dy, p->z + dz));
     }
     ClearVPos();
-    for (auto& entry : shifted) vPosH[entry.first] = std::make_unique<veca>(entry.second);
+    if (shifted.empty()) return;
+    vecaH& vPosH = Extra().vPosH;
+    for (auto& entry : shifted) vPosH.Get(entry.first) = entry.second;
 }
 
 // ------------------------------------------------------------------ display bits
 
 int kvo_atom::GetDShow(int step) const
 {
-    auto it = dShowH.find(step);
-    return it == dShowH.end() ? 0 : it->second;
+    const int* bits = dShowH.Find(step);
+    return bits ? *bits : 0;
 }
 
 void kvo_atom::SetDShow(int bits, int step, bool orIn)
@@ -312,58 +402,68 @@ void kvo_atom::SetDShow(int bits, int step, bool orIn)
     if (orIn)
         SetOrDShow(bits, step);
     else
-        dShowH[step] = bits;
+        dShowH.Get(step) = bits;
 }
 
 int kvo_atom::SetOrDShow(int bits, int step)
 {
-    return dShowH[step] |= bits;
+    return dShowH.Get(step) |= bits;
 }
 
 int kvo_atom::SetAndDShow(int mask, int step)
 {
-    return dShowH[step] &= mask;
+    return dShowH.Get(step) &= mask;
 }
 
 // ------------------------------------------------------------------ charges and moments
 
 void kvo_atom::SetCharge1(double value, int step)
 {
-    charge1H[step] = value;
+    charge1H.Get(step) = value;
     SetOrDShow(DSHOW_CHARGE1, step);
 }
 
 void kvo_atom::SetCharge2(double value, int step)
 {
-    charge2H[step] = value;
+    Extra().charge2H.Get(step) = value;
     SetOrDShow(DSHOW_CHARGE2, step);
 }
 
 void kvo_atom::SetMagMom1(double value, int step)
 {
-    magMom1H[step] = value;
+    Extra().magMom1H.Get(step) = value;
     SetOrDShow(DSHOW_MAGMOM1, step);
 }
 
 void kvo_atom::SetMagMom2(double value, int step)
 {
-    magMom2H[step] = value;
+    Extra().magMom2H.Get(step) = value;
     SetOrDShow(DSHOW_MAGMOM2, step);
 }
 
 // The family's bit goes from every step's display word, whichever steps hold words.
-void kvo_atom::ClearFamily(doubleH& map, int bit)
+void kvo_atom::ClearFamily(doubleH* map, int bit)
 {
-    for (auto& entry : dShowH) entry.second &= ~bit;
-    map.clear();
+    dShowH.ForEach([bit](int, int& bits) { bits &= ~bit; });
+    if (map) map->Clear();
 }
 
-doubleH& kvo_atom::FamilyMap(int kind)
+const doubleH* kvo_atom::FamilyMap(int kind) const
 {
     switch (kind) {
-    case 2: return charge2H;
-    case 3: return magMom1H;
-    case 4: return magMom2H;
+    case 2: return extra ? &extra->charge2H : nullptr;
+    case 3: return extra ? &extra->magMom1H : nullptr;
+    case 4: return extra ? &extra->magMom2H : nullptr;
+    default: return &charge1H;
+    }
+}
+
+doubleH& kvo_atom::FamilyMapMade(int kind)
+{
+    switch (kind) {
+    case 2: return Extra().charge2H;
+    case 3: return Extra().magMom1H;
+    case 4: return Extra().magMom2H;
     default: return charge1H;
     }
 }
@@ -373,22 +473,22 @@ doubleH& kvo_atom::FamilyMap(int kind)
 void kvo_atom::SetArrow(const kvo_bond* b, int pos)
 {
     if (!b) return;
-    arrowL.Insert(pos < 0 ? arrowL.GetCount() : size_t(pos), new kvo_bond(b));
+    Extra().arrowL.Insert(pos < 0 ? Extra().arrowL.GetCount() : size_t(pos), new kvo_bond(b));
 }
 
 void kvo_atom::SetArrow(const kvo_bond& b, int pos)
 {
-    arrowL.Insert(pos < 0 ? arrowL.GetCount() : size_t(pos), new kvo_bond(b));
+    Extra().arrowL.Insert(pos < 0 ? Extra().arrowL.GetCount() : size_t(pos), new kvo_bond(b));
 }
 
 void kvo_atom::SetVArrow(const kvo_bond& b, int pos)
 {
-    vArrowL.Insert(pos < 0 ? vArrowL.GetCount() : size_t(pos), new kvo_bond(b));
+    Extra().vArrowL.Insert(pos < 0 ? Extra().vArrowL.GetCount() : size_t(pos), new kvo_bond(b));
 }
 
 kvo_bond* kvo_atom::GetMArrow(int step) const
 {
-    for (kvo_bond* b : mArrowL)
+    for (kvo_bond* b : Rare().mArrowL)
         if (b->GetStNr() == step) return b;
     return nullptr;
 }
@@ -401,7 +501,7 @@ void kvo_atom::SetMArrow(const kvo_bond& b, int step)
     } else {
         auto* copy = new kvo_bond(b);
         copy->SetStNr(step);
-        mArrowL.Insert(step < 0 ? mArrowL.GetCount() : size_t(step), copy);
+        Extra().mArrowL.Insert(step < 0 ? Extra().mArrowL.GetCount() : size_t(step), copy);
     }
     SetOrDShow(DSHOW_MAGMOM_ARROW, step);
 }
@@ -409,8 +509,8 @@ void kvo_atom::SetMArrow(const kvo_bond& b, int step)
 void kvo_atom::SetMArrow(const kvo_bond* b, int pos)
 {
     if (!b) return;
-    size_t at = (pos < 0 || size_t(pos) >= mArrowL.GetCount()) ? mArrowL.GetCount() : size_t(pos);
-    mArrowL.Insert(at, new kvo_bond(b));
+    size_t at = (pos < 0 || size_t(pos) >= Extra().mArrowL.GetCount()) ? Extra().mArrowL.GetCount() : size_t(pos);
+    Extra().mArrowL.Insert(at, new kvo_bond(b));
     SetOrDShow(DSHOW_MAGMOM_ARROW, int(at));
 }
 
@@ -421,20 +521,20 @@ void kvo_atom::CopyArrows(const kvo_atom* other, int fromStep, int toStep)
     ClearMArrow();
     ClearVArrow();
     size_t at = toStep < 0 ? 0 : size_t(toStep);
-    for (const kvo_bond* b : other->arrowL) {
+    for (const kvo_bond* b : other->Rare().arrowL) {
         if (toStep < 0)
-            arrowL.Append(new kvo_bond(b));
+            Extra().arrowL.Append(new kvo_bond(b));
         else
-            arrowL.Insert(at++, new kvo_bond(b));
+            Extra().arrowL.Insert(at++, new kvo_bond(b));
     }
     if (fromStep < 0 && toStep < 0) {
-        for (const kvo_bond* b : other->mArrowL) mArrowL.Append(new kvo_bond(b));
+        for (const kvo_bond* b : other->Rare().mArrowL) Extra().mArrowL.Append(new kvo_bond(b));
     } else if (const kvo_bond* m = other->GetMArrow(fromStep)) {
         auto* copy = new kvo_bond(m);
         copy->SetStNr(toStep);
-        mArrowL.Append(copy);
+        Extra().mArrowL.Append(copy);
     }
-    for (const kvo_bond* b : other->vArrowL) vArrowL.Append(new kvo_bond(b));
+    for (const kvo_bond* b : other->Rare().vArrowL) Extra().vArrowL.Append(new kvo_bond(b));
 }
 
 // ------------------------------------------------------------------ field gradients
@@ -443,9 +543,9 @@ void kvo_atom::SetEFG(EFG* e, int pos)
 {
     if (!e) return;
     if (pos < 1)
-        efgL.Append(e);
+        Extra().efgL.Append(e);
     else
-        efgL.Insert(size_t(pos - 1), e);
+        Extra().efgL.Insert(size_t(pos - 1), e);
 }
 
 // ------------------------------------------------------------------ bond references
@@ -468,18 +568,35 @@ kvo_bond* kvo_atom::Get_Bond(const kvo_atom* partner, int t) const
 
 // ------------------------------------------------------------------ labels, colour
 
+namespace {
+
+// The labels a file gives its sites repeat ("C", "H", "O1"): atoms with one text share one copy.
+std::shared_ptr<wxString> SharedLabel(const wxString& text)
+{
+    thread_local std::map<wxString, std::shared_ptr<wxString>> known;
+    auto it = known.find(text);
+    if (it != known.end()) return it->second;
+    if (known.size() >= 4096) known.clear();
+    auto label = std::make_shared<wxString>(text);
+    known.emplace(text, label);
+    return label;
+}
+
+}  // namespace
+
 void kvo_atom::SetLabel(const wxString& text)
 {
-    if (text.empty())
-        label.reset();
-    else
-        label = std::make_unique<wxString>(text);
+    if (text.empty()) {
+        if (extra) extra->label.reset();
+    } else {
+        Extra().label = std::make_unique<wxString>(text);
+    }
 }
 
 void kvo_atom::SetLabel(const wxString* text)
 {
     if (!text) return;
-    label = std::make_unique<wxString>(*text);
+    Extra().label = std::make_unique<wxString>(*text);
 }
 
 void kvo_atom::SetCLabel(const wxString& text)
@@ -487,7 +604,7 @@ void kvo_atom::SetCLabel(const wxString& text)
     if (text.empty())
         cLabel.reset();
     else
-        cLabel = std::make_unique<wxString>(text);
+        cLabel = SharedLabel(text);
 }
 
 void kvo_atom::SetCLabel(const wxString* text)
@@ -495,11 +612,12 @@ void kvo_atom::SetCLabel(const wxString* text)
     if (!text)
         cLabel.reset();
     else
-        cLabel = std::make_unique<wxString>(*text);
+        cLabel = SharedLabel(*text);
 }
 
 void kvo_atom::SetColor(double r, double g, double b)
 {
+    auto& color = Extra().color;
     if (!color) color.emplace();
     color->r = r;
     color->g = g;
@@ -536,7 +654,7 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
     SetNum(other->num);
     sortNum = other->sortNum;
     parentNum = other->parentNum;
-    valenz = other->valenz;
+    SetValenz(other->GetValenz());
     occupation = other->occupation;
     en = other->en;
     mass = other->GetMass();
@@ -547,20 +665,26 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
     SetLabel(other->GetLabel());
     SetCLabel(other->GetCLabel());
     // 6.
-    for (const auto& entry : other->dShowH) SetOrDShow(entry.second, entry.first);
+    other->dShowH.ForEach([this](int step, int bits) { SetOrDShow(bits, step); });
     // 7.
     for (const mata* m : other->anisoL) anisoL.Append(new mata(*m));
     // 8. Entries this atom holds already keep their values.
-    charge1H.insert(other->charge1H.begin(), other->charge1H.end());
-    charge2H.insert(other->charge2H.begin(), other->charge2H.end());
-    magMom1H.insert(other->magMom1H.begin(), other->magMom1H.end());
-    magMom2H.insert(other->magMom2H.begin(), other->magMom2H.end());
+    for (int kind : {1, 2, 3, 4}) {
+        const doubleH* from = other->FamilyMap(kind);
+        if (!from || from->Count() == 0) continue;
+        doubleH& to = FamilyMapMade(kind);
+        from->ForEach([&to](int step, double value) {
+            bool made = false;
+            double& slot = to.Get(step, &made);
+            if (made) slot = value;
+        });
+    }
     // 9.
     ClearArrow();
-    for (const kvo_bond* b : other->arrowL) arrowL.Append(new kvo_bond(*b));
+    for (const kvo_bond* b : other->Rare().arrowL) Extra().arrowL.Append(new kvo_bond(*b));
     // 10.
     ClearEFG();
-    for (const EFG* e : other->efgL) efgL.Append(new EFG(*e));
+    for (const EFG* e : other->Rare().efgL) Extra().efgL.Append(new EFG(*e));
     // 11.
     show = other->show;
     track = other->track;
@@ -572,7 +696,9 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
     type = other->type;
     // 14.
     {
-        const veca* d = other->disPos ? other->disPos.get() : &other->zeroPos;
+        const veca zero;
+        const veca* d = other->HasDisPos() ? other->extra->disPos.get() : &zero;
+        auto& disPos = Extra().disPos;
         if (!disPos) disPos = std::make_unique<veca>();
         disPos->x = d->x;
         disPos->y = d->y;
@@ -580,6 +706,6 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
         CalcRPos(nullptr);
     }
     // 15.
-    if (other->color) color = other->color;
+    if (const rgbcolor* c = other->GetColor()) SetColor(*c);
     vibNum = other->vibNum;
 }

@@ -9,6 +9,7 @@
 
 #include "model/kvobond.h"
 #include "model/kxList.h"
+#include "model/kxStepValues.h"
 #include "model/sorbital.h"
 #include "model/veca.h"
 
@@ -17,15 +18,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 class cryst;
 
 // Step number (from 0) to a value.
-using doubleH = std::unordered_map<int, double>;
-using intH = std::unordered_map<int, int>;
-// Step number to a vector the map owns.
-using vecaH = std::unordered_map<int, std::unique_ptr<veca>>;
+using doubleH = kxStepValues<double>;
+using intH = kxStepValues<int>;
+// Step number to a vector; a vector keeps its address while other steps come and go.
+using vecaH = kxStepValues<veca>;
 
 // Display bits of one step.
 enum AtomShowBit {
@@ -57,17 +58,70 @@ struct kvo_ellipsdata {
     int index = -1;
 };
 
+// A value made on first use; reading one that was never made gives the default value.
+template <class T>
+class kxLazyValue {
+public:
+    T* operator->() { return &Made(); }
+    const T* operator->() const { return value_ ? value_.get() : &Default(); }
+    T& operator*() { return Made(); }
+    const T& operator*() const { return value_ ? *value_ : Default(); }
+    bool IsMade() const { return value_ != nullptr; }
+    void Reset() { value_.reset(); }
+
+private:
+    T& Made()
+    {
+        if (!value_) value_ = std::make_unique<T>();
+        return *value_;
+    }
+    static const T& Default()
+    {
+        static const T value{};
+        return value;
+    }
+    std::unique_ptr<T> value_;
+};
+
+// Born effective charges of an atom, [field direction][displacement component]; zeros until the
+// first write, which is when the nine numbers get their memory.
+class kxBornCharges {
+public:
+    double* operator[](int row)
+    {
+        if (!values_) values_ = std::make_unique<double[]>(9);
+        return values_.get() + 3 * row;
+    }
+    const double* operator[](int row) const
+    {
+        static const double zeros[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        return (values_ ? values_.get() : zeros) + 3 * row;
+    }
+    void Clear() { values_.reset(); }
+
+private:
+    std::unique_ptr<double[]> values_;
+};
+
+// Records of this kind come by the hundred thousand: the data most atoms never have (vibration
+// positions, displacement, labels, colour, the rarer per-step families) lives in one block made
+// on first use, the per-step values in kxStepValues, and the atoms themselves are carved from
+// shared slabs instead of one heap block each.
 class kvo_atom {
 public:
-    kxOwnList<mata> anisoL;          // displacement tensors; addData holds the isotropic value
-    kvo_ellipsdata ellipsData;
-    kxOwnList<veca> vibDispL;        // displacement in each vibration mode
-    double bornCharges[3][3];        // [field direction][displacement component]
+    kxLazyList<kxOwnList<mata>> anisoL;          // displacement tensors; addData holds the isotropic value
+    // Made on first use: the ellipsoid tool reaches it as ellipsData->axis[0] and so on.
+    kxLazyValue<kvo_ellipsdata> ellipsData;
+    kxLazyList<kxOwnList<veca>> vibDispL;        // displacement in each vibration mode
+    kxBornCharges bornCharges;                   // [field direction][displacement component]
+    kxLazyList<kxOwnList<_sorbital_d>> orbitalL;
+    kxLazyList<pdataL> printL;                   // filled and cleared by the vector print only
+    kxLazyList<pdataL> orbPrintL;
+    kvo_atom* siteNext;                          // next species on the same site, not owned
     bool hasBornCharges;
-    kxOwnList<_sorbital_d> orbitalL;
-    pdataL printL;                   // filled and cleared by the vector print only
-    pdataL orbPrintL;
-    kvo_atom* siteNext;              // next species on the same site, not owned
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     kvo_atom();
     explicit kvo_atom(int type);
@@ -92,9 +146,9 @@ public:
     // As SetPosDel from a value (the flipped copy comes along).
     void SetPosU(const veca& v, int step);
     void GetPos(double* x, double* y, double* z, int step);
-    int GetPosSize() const { return int(posH.size()); }
-    int GetaposLCount() const { return int(posH.size()); }
-    bool HasPos(int step) const { return posH.count(step) != 0; }
+    int GetPosSize() const { return int(posH.Count()); }
+    int GetaposLCount() const { return int(posH.Count()); }
+    bool HasPos(int step) const { return posH.Find(step) != nullptr; }
     // Empties the position map. With `release` the vectors are freed at once; without it they are
     // kept alive, unreachable, until the atom is destroyed, so a vector somebody still refers to
     // stays valid.
@@ -109,8 +163,8 @@ public:
     // rPos = v + displacement; with null v, from the last stored step.
     void CalcRPos(const veca* v);
     // The displacement, or a zero vector when there is none; never null.
-    veca* GetDisPos() { return disPos ? disPos.get() : &zeroPos; }
-    bool HasDisPos() const { return disPos != nullptr; }
+    veca* GetDisPos();
+    bool HasDisPos() const { return extra && extra->disPos; }
     void SetDisPos(double x, double y, double z);
     void SetDisPos(const veca* v) { if (v) SetDisPos(v->x, v->y, v->z); }
     void SetDisPos(const veca& v) { SetDisPos(v.x, v.y, v.z); }
@@ -118,10 +172,10 @@ public:
     void AddDisPos(const veca* v) { if (v) AddDisPos(v->x, v->y, v->z); }
     void AddDisPos(const veca& v) { AddDisPos(v.x, v.y, v.z); }
     void ClearDisPos();
-    veca* GetDPosRef() { return &dPos; }
-    void SetDPos(double x, double y, double z) { dPos.SetPos(x, y, z); }
-    void SetDPos(const veca* v) { if (v) dPos.SetPos(v->x, v->y, v->z); }
-    void SetDPos(const veca& v) { dPos.SetPos(v.x, v.y, v.z); }
+    veca* GetDPosRef() { return &Extra().dPos; }
+    void SetDPos(double x, double y, double z) { Extra().dPos.SetPos(x, y, z); }
+    void SetDPos(const veca* v) { if (v) Extra().dPos.SetPos(v->x, v->y, v->z); }
+    void SetDPos(const veca& v) { Extra().dPos.SetPos(v.x, v.y, v.z); }
 
     // ---- vibration positions
     // Stores a copy under `step`, or appended (key = count) for a negative step.
@@ -129,7 +183,7 @@ public:
     void SetVPos(veca* v, bool release) { SetVPos(v, -1, release); }
     veca* GetVPosRef(int step);  // null when there is none; creates nothing
     void GetVPos(double* x, double* y, double* z, int step);
-    int GetVPosSize() const { return int(vPosH.size()); }
+    int GetVPosSize() const { return extra ? int(extra->vPosH.Count()) : 0; }
     void ClearVPos();
     // Replaces the vibration positions by other's, shifted by (dx, dy, dz).
     void CopyVPos(const kvo_atom* other, double dx, double dy, double dz);
@@ -146,56 +200,60 @@ public:
     void SetCharge2(double value, int step);
     void SetMagMom1(double value, int step);
     void SetMagMom2(double value, int step);
-    double GetCharge1(int step) const { return Lookup(charge1H, step); }
-    double GetCharge2(int step) const { return Lookup(charge2H, step); }
-    double GetMagMom1(int step) const { return Lookup(magMom1H, step); }
-    double GetMagMom2(int step) const { return Lookup(magMom2H, step); }
-    void ClearCharge1() { ClearFamily(charge1H, DSHOW_CHARGE1); }
-    void ClearCharge2() { ClearFamily(charge2H, DSHOW_CHARGE2); }
-    void ClearMagMom1() { ClearFamily(magMom1H, DSHOW_MAGMOM1); }
-    void ClearMagMom2() { ClearFamily(magMom2H, DSHOW_MAGMOM2); }
-    void SetDipole(double value, int step) { dipoleH[step] = value; }
-    double GetDipole(int step) const { return Lookup(dipoleH, step); }
-    void ClearDipole() { dipoleH.clear(); }
-    // Kind 2 charge2H, 3 magMom1H, 4 magMom2H, any other charge1H.
-    doubleH::iterator GetDoubleIteratorStart(int kind) { return FamilyMap(kind).begin(); }
-    doubleH::iterator GetDoubleIteratorEnd(int kind) { return FamilyMap(kind).end(); }
+    double GetCharge1(int step) const { return Lookup(&charge1H, step); }
+    double GetCharge2(int step) const { return Lookup(extra ? &extra->charge2H : nullptr, step); }
+    double GetMagMom1(int step) const { return Lookup(extra ? &extra->magMom1H : nullptr, step); }
+    double GetMagMom2(int step) const { return Lookup(extra ? &extra->magMom2H : nullptr, step); }
+    void ClearCharge1() { ClearFamily(&charge1H, DSHOW_CHARGE1); }
+    void ClearCharge2() { ClearFamily(extra ? &extra->charge2H : nullptr, DSHOW_CHARGE2); }
+    void ClearMagMom1() { ClearFamily(extra ? &extra->magMom1H : nullptr, DSHOW_MAGMOM1); }
+    void ClearMagMom2() { ClearFamily(extra ? &extra->magMom2H : nullptr, DSHOW_MAGMOM2); }
+    void SetDipole(double value, int step) { Extra().dipoleH.Get(step) = value; }
+    double GetDipole(int step) const { return Lookup(extra ? &extra->dipoleH : nullptr, step); }
+    void ClearDipole() { if (extra) extra->dipoleH.Clear(); }
+    // Calls f(step, value) for each stored value of one family: kind 2 charge2H, 3 magMom1H,
+    // 4 magMom2H, any other charge1H.
+    template <class F>
+    void ForEachDouble(int kind, F f) const
+    {
+        if (const doubleH* map = FamilyMap(kind)) map->ForEach(f);
+    }
 
     // ---- arrows
     void SetArrow(const kvo_bond* b, int pos);
     void SetArrow(const kvo_bond& b, int pos);
     // The arrow at i; beyond the end the last one; null for negative i or no arrows.
-    kvo_bond* GetArrow(int i) const { return ClampedItem(arrowL, i); }
-    int GetArrowSize() const { return int(arrowL.GetCount()); }
-    void ClearArrow() { arrowL.Clear(); }
+    kvo_bond* GetArrow(int i) const { return ClampedItem(Rare().arrowL, i); }
+    int GetArrowSize() const { return int(Rare().arrowL.GetCount()); }
+    void ClearArrow() { if (extra) extra->arrowL.Clear(); }
     void SetVArrow(const kvo_bond& b, int pos);
-    kvo_bond* GetVArrow(int i) const { return ClampedItem(vArrowL, i); }
-    int GetVArrowSize() const { return int(vArrowL.GetCount()); }
-    void ClearVArrow() { vArrowL.Clear(); }
+    kvo_bond* GetVArrow(int i) const { return ClampedItem(Rare().vArrowL, i); }
+    int GetVArrowSize() const { return int(Rare().vArrowL.GetCount()); }
+    void ClearVArrow() { if (extra) extra->vArrowL.Clear(); }
     // The magnetic-moment arrow of a step is replaced or inserted at list position `step`.
     void SetMArrow(const kvo_bond& b, int step);
     void SetMArrow(const kvo_bond* b, int pos);
     kvo_bond* GetMArrow(int step) const;
-    int GetMArrowSize() const { return int(mArrowL.GetCount()); }
-    void ClearMArrow() { mArrowL.Clear(); }
-    kxOwnList<kvo_bond>::iterator GetArrowIterStart() const { return arrowL.begin(); }
-    kxOwnList<kvo_bond>::iterator GetArrowIterEnd() const { return arrowL.end(); }
-    kxOwnList<kvo_bond>::iterator GetMArrowIterStart() const { return mArrowL.begin(); }
-    kxOwnList<kvo_bond>::iterator GetMArrowIterEnd() const { return mArrowL.end(); }
-    kxOwnList<kvo_bond>::iterator GetVArrowIterStart() const { return vArrowL.begin(); }
-    kxOwnList<kvo_bond>::iterator GetVArrowIterEnd() const { return vArrowL.end(); }
+    int GetMArrowSize() const { return int(Rare().mArrowL.GetCount()); }
+    void ClearMArrow() { if (extra) extra->mArrowL.Clear(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetArrowIterStart() const { return Rare().arrowL.begin(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetArrowIterEnd() const { return Rare().arrowL.end(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetMArrowIterStart() const { return Rare().mArrowL.begin(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetMArrowIterEnd() const { return Rare().mArrowL.end(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetVArrowIterStart() const { return Rare().vArrowL.begin(); }
+    kxLazyList<kxOwnList<kvo_bond>>::iterator GetVArrowIterEnd() const { return Rare().vArrowL.end(); }
     void CopyArrows(const kvo_atom* other, int fromStep, int toStep);
 
     // ---- field-gradient records (the atom takes the record it is given)
     // Appended when pos < 1, else inserted before position pos - 1.
     void SetEFG(EFG* e, int pos);
-    EFG* GetEFG(int i) const { return ClampedItem(efgL, i); }
+    EFG* GetEFG(int i) const { return ClampedItem(Rare().efgL, i); }
     kvo_bond* GetEFG_Vx(int i) const { EFG* e = GetEFG(i); return e ? &e->arrowVx : nullptr; }
     kvo_bond* GetEFG_Vy(int i) const { EFG* e = GetEFG(i); return e ? &e->arrowVy : nullptr; }
     kvo_bond* GetEFG_Vz(int i) const { EFG* e = GetEFG(i); return e ? &e->arrowVz : nullptr; }
     kvo_bond* GetEFG_V(int i) const { EFG* e = GetEFG(i); return e ? &e->arrowV : nullptr; }
-    int GetEFGSize() const { return int(efgL.GetCount()); }
-    void ClearEFG() { efgL.Clear(); }
+    int GetEFGSize() const { return int(Rare().efgL.GetCount()); }
+    void ClearEFG() { if (extra) extra->efgL.Clear(); }
 
     // ---- bonds made to this atom (references)
     void Set_Bond(kvo_bond* b);
@@ -211,15 +269,16 @@ public:
     void SetLabel(const wxString* text);
     void SetCLabel(const wxString& text);
     void SetCLabel(const wxString* text);
-    wxString* GetLabel() const { return label.get(); }
+    wxString* GetLabel() const { return extra ? extra->label.get() : nullptr; }
+    // Atoms with one label text share it: change it through SetCLabel only.
     wxString* GetCLabel() const { return cLabel.get(); }
-    int GetLabelLen() const { return label ? int(label->length()) : 0; }
+    int GetLabelLen() const { return GetLabel() ? int(GetLabel()->length()) : 0; }
     void SetColor(const rgbcolor* c) { if (c) SetColor(c->r, c->g, c->b); }
     void SetColor(const rgbcolor& c) { SetColor(c.r, c.g, c.b); }
     void SetColor(double r, double g, double b);
-    rgbcolor* GetColor() { return color ? &*color : nullptr; }
-    const rgbcolor* GetColor() const { return color ? &*color : nullptr; }
-    void ClearColor() { color.reset(); }
+    rgbcolor* GetColor() { return extra && extra->color ? &*extra->color : nullptr; }
+    const rgbcolor* GetColor() const { return extra && extra->color ? &*extra->color : nullptr; }
+    void ClearColor() { if (extra) extra->color.reset(); }
 
     // ---- scalar members
     int GetType() const { return type; }
@@ -245,18 +304,18 @@ public:
     void SetTrack(bool t) { track = t; }
     bool GetColScale() const { return colScale; }
     void SetColScale(bool c) { colScale = c; }
-    double GetARadius() const { return aRadius; }
-    void SetARadius(double r) { aRadius = r; }
+    double GetARadius() const { return extra ? extra->aRadius : 0.0; }
+    void SetARadius(double r) { if (r != 0.0 || extra) Extra().aRadius = r; }
     double GetEN() const { return en; }
     void SetEN(double v) { en = v; }
-    double GetValenz() const { return valenz; }
-    void SetValenz(double v) { valenz = v; }
+    double GetValenz() const { return extra ? extra->valenz : 0.0; }
+    void SetValenz(double v) { if (v != 0.0 || extra) Extra().valenz = v; }
     double GetOccupation() const { return occupation; }
     void SetOccupation(double v) { occupation = v; }
-    double GetWinkelM() const { return winkelM; }
-    void SetWinkelM(double v) { winkelM = v; }
-    double GetDihedM() const { return dihedM; }
-    void SetDihedM(double v) { dihedM = v; }
+    double GetWinkelM() const { return extra ? extra->winkelM : 0.0; }
+    void SetWinkelM(double v) { if (v != 0.0 || extra) Extra().winkelM = v; }
+    double GetDihedM() const { return extra ? extra->dihedM : 0.0; }
+    void SetDihedM(double v) { if (v != 0.0 || extra) Extra().dihedM = v; }
     double GetRadius(int step = 0) const { return radius; }
     void SetRadius(double r, int step = 0) { radius = r; }
     // The own mass, or the element's mass when the own one is below 1e-6.
@@ -268,10 +327,41 @@ public:
     void Copy_Atom(const kvo_atom* other, int fromStep, int toStep);
 
 private:
-    static double Lookup(const doubleH& map, int step)
+    // What most atoms never have.
+    struct ExtraData {
+        doubleH dipoleH;
+        doubleH charge2H;
+        doubleH magMom1H;
+        doubleH magMom2H;
+        vecaH vPosH;
+        std::unique_ptr<veca> disPos;
+        veca dPos;
+        std::unique_ptr<wxString> label;
+        std::optional<rgbcolor> color;
+        std::vector<std::shared_ptr<void>> retiredPos;  // positions dropped by ClearPos(false)
+        kxLazyList<kxOwnList<EFG>> efgL;
+        kxLazyList<kxOwnList<kvo_bond>> arrowL;
+        kxLazyList<kxOwnList<kvo_bond>> vArrowL;
+        kxLazyList<kxOwnList<kvo_bond>> mArrowL;
+        double aRadius = 0.0;
+        double valenz = 0.0;
+        double winkelM = 0.0;
+        double dihedM = 0.0;
+    };
+    ExtraData& Extra()
     {
-        auto it = map.find(step);
-        return it == map.end() ? 0.0 : it->second;
+        if (!extra) extra = std::make_unique<ExtraData>();
+        return *extra;
+    }
+    const ExtraData& Rare() const
+    {
+        static const ExtraData none;
+        return extra ? *extra : none;
+    }
+    static double Lookup(const doubleH* map, int step)
+    {
+        const double* v = map ? map->Find(step) : nullptr;
+        return v ? *v : 0.0;
     }
     template <class L>
     static auto ClampedItem(const L& list, int i) -> decltype(list.Item(0))
@@ -280,56 +370,36 @@ private:
         size_t n = list.GetCount();
         return list.Item(size_t(i) < n ? size_t(i) : n - 1);
     }
-    void ClearFamily(doubleH& map, int bit);
-    doubleH& FamilyMap(int kind);
-    void StorePos(int step, std::unique_ptr<veca> v);
+    void ClearFamily(doubleH* map, int bit);
+    const doubleH* FamilyMap(int kind) const;
+    doubleH& FamilyMapMade(int kind);
     // The position of a step for reading, or null; creates nothing.
-    const veca* FindPos(int step) const;
+    const veca* FindPos(int step) const { return posH.Find(step); }
+    // Stores a copy of v (components clamped, its own flipped copy) for the step.
+    void StorePos(int step, const veca& v);
 
-    int vibNum;
-    int csType;
-    double aRadius;
+    vecaH posH;
+    veca rPos;
+    doubleH charge1H;
+    intH dShowH;
+    kxRefList<kvo_bond> bondRefL;
+    std::shared_ptr<wxString> cLabel;
+    std::unique_ptr<ExtraData> extra;
     double mass;
     double en;
+    double occupation;
+    double radius;
+    int vibNum;
+    int csType;
     int show;
-    bool globalShow;
     int num;
     int sortNum;
     int parentNum;
-    bool selected;
-    doubleH dipoleH;
-    doubleH charge1H;
-    doubleH charge2H;
-    doubleH magMom1H;
-    doubleH magMom2H;
-    kxOwnList<EFG> efgL;
-    kxRefList<kvo_bond> bondRefL;
-    kxOwnList<kvo_bond> arrowL;
-    kxOwnList<kvo_bond> vArrowL;
-    kxOwnList<kvo_bond> mArrowL;
     int16_t type;
+    bool globalShow;
+    bool selected;
     bool track;
     bool colScale;
-    double occupation;
-    double radius;
-    double valenz;
-    double winkelM;
-    double dihedM;
-    intH dShowH;
-    int posCacheStep;
-    int vPosCacheStep;
-    veca* posCache;
-    veca* vPosCache;
-    veca zeroPos;
-    vecaH posH;
-    vecaH vPosH;
-    std::vector<std::unique_ptr<veca>> retiredPos;  // positions dropped by ClearPos(false)
-    std::unique_ptr<veca> disPos;
-    veca rPos;
-    veca dPos;
-    std::unique_ptr<wxString> label;
-    std::unique_ptr<wxString> cLabel;
-    std::optional<rgbcolor> color;
 };
 
 // The atoms of a structure, a step or a tool. The list releases its atoms only while its

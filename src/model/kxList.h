@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -214,4 +216,51 @@ public:
 
 private:
     std::vector<T*> items_;
+};
+
+// A list of one of the kinds above that takes one pointer until its first entry arrives: records
+// with many instances (atoms) keep lists that are nearly always empty this way. It reads like the
+// list it wraps; an empty one iterates over nothing.
+template <class L>
+class kxLazyList {
+public:
+    using iterator = typename L::iterator;
+    using const_iterator = iterator;
+    using value_type = std::remove_pointer_t<decltype(std::declval<L>().Item(0))>;
+
+    kxLazyList() = default;
+    kxLazyList(const kxLazyList&) = delete;
+    kxLazyList& operator=(const kxLazyList&) = delete;
+
+    size_t GetCount() const { return list_ ? list_->GetCount() : 0; }
+    size_t size() const { return GetCount(); }
+    bool IsEmpty() const { return !list_ || list_->IsEmpty(); }
+    bool empty() const { return IsEmpty(); }
+    value_type* Item(size_t index) const { return list_ ? list_->Item(index) : nullptr; }
+    value_type* operator[](size_t index) const { return Item(index); }
+    value_type* GetFirst() const { return Item(0); }
+    value_type* GetLast() const { return list_ && !list_->IsEmpty() ? list_->Item(list_->GetCount() - 1) : nullptr; }
+    void Append(value_type* p) { Made().Append(p); }
+    void Insert(size_t index, value_type* p) { Made().Insert(index, p); }
+    int IndexOf(const value_type* p) const { return list_ ? list_->IndexOf(p) : -1; }
+    bool Contains(const value_type* p) const { return IndexOf(p) >= 0; }
+    bool Erase(size_t index) { return list_ && list_->Erase(index); }
+    bool DeleteObject(value_type* p) { return list_ && list_->DeleteObject(p); }
+    // Removes every entry (releasing them as the wrapped list does) and gives the memory back.
+    void Clear() { list_.reset(); }
+    iterator begin() const { return list_ ? list_->begin() : Empty().begin(); }
+    iterator end() const { return list_ ? list_->end() : Empty().end(); }
+
+private:
+    L& Made()
+    {
+        if (!list_) list_ = std::make_unique<L>();
+        return *list_;
+    }
+    static const L& Empty()
+    {
+        static const L empty;
+        return empty;
+    }
+    std::unique_ptr<L> list_;
 };

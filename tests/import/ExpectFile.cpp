@@ -114,11 +114,15 @@ kxGotAtoms GotFromStructure(const kxStructure& s, size_t frame)
         }
     }
     if (frame >= s.frames.size()) return g;
-    for (const kxSite& site : s.frames[frame].sites) {
+    // A frame that keeps positions only has the elements of the first frame.
+    const kxFrame& f = s.frames[frame];
+    const std::vector<kxSite>& kinds = f.sites.empty() ? s.frames.front().sites : f.sites;
+    for (size_t i = 0; i < kxFrameSize(f) && i < kinds.size(); ++i) {
         kxExpectAtom a;
-        a.symbol = kxElementSymbol(site.type);
-        if (s.fractional) kxFracToCart(g.cell, site.pos, a.pos);
-        else for (int k = 0; k < 3; ++k) a.pos[k] = site.pos[k];
+        a.symbol = kxElementSymbol(kinds[i].type);
+        const double* p = kxFramePos(f, i);
+        if (s.fractional) kxFracToCart(g.cell, p, a.pos);
+        else for (int k = 0; k < 3; ++k) a.pos[k] = p[k];
         g.atoms.push_back(a);
     }
     return g;

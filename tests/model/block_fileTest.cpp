@@ -324,3 +324,47 @@ TEST(block_file, LastLinesRewindAndClose)
     EXPECT_STREQ(buf.bytes.data(), "");
     EXPECT_EQ(buf.Next(f), (Read{true, "line0"}));
 }
+
+// A reader that takes plain ASCII lines as views and the others through getline sees the same
+// lines, in the same order, as one that uses getline alone; the line count and the current line
+// follow either way.
+TEST(block_file, AsciiLineViewsMatchGetline)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"plain", "3\ncomment\nH 0 0 0\n"},
+        {"long lines", std::string(300, 'x') + "\n" + std::string(17, 'y') + "\n"},
+        {"CR LF and lone CR", "a\r\nb\rc\n"},
+        {"bytes beyond ASCII between plain lines", "one\n\xC3\xA9t\xC3\xA9\ntwo\n"},
+        {"a NUL byte", std::string("ab\0cd\nef\n", 9)},
+        {"no final line end", "x\ny"},
+        {"blank lines", "\n\n \n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.file("f"), c.bytes);
+        block_file reference;
+        ASSERT_TRUE(reference.ropen(dir.file("f")));
+        const std::vector<Read> expected = ReadAll(reference, 1000);
+
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("f")));
+        Buffer buf(1000);
+        buf.Attach(f);
+        std::vector<Read> got;
+        for (int i = 0; i < 100; ++i) {
+            std::string_view view;
+            if (f.NextAsciiView(view)) {
+                got.push_back(Read{true, std::string(view)});
+                EXPECT_EQ(f.GetCurrentSize(), view.size());
+            } else {
+                got.push_back(buf.Next(f));
+                if (!got.back().ok) break;
+            }
+        }
+        EXPECT_EQ(got, expected);
+    }
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 TEST(KvoAtom, MissingStepReadsAsZeroWithoutDisplayBits)
 {
@@ -287,4 +289,46 @@ TEST(KvoAtom, DrawnPositionFollowsLastStepAndDisplacement)
     EXPECT_EQ(a.GetRPosRef()->y, 0.0);
     EXPECT_FALSE(a.HasDisPos());
     EXPECT_EQ(a.GetDisPos()->x, 0.0);
+}
+
+// Steps of any number: the first, dense runs, a gap, negative and far-away keys. Each keeps its
+// value and its address while the others are added.
+TEST(KvoAtom, PositionsOfManyStepsKeepValuesAndAddresses)
+{
+    const int steps[] = {0, 1, 2, 15, 16, 17, 40, 200, -3, 1000000, 33};
+    kvo_atom a;
+    std::vector<veca*> addresses;
+    for (int s : steps) {
+        a.SetPos(s * 0.001, 1, 2, s);
+        addresses.push_back(a.GetPosRef(s));
+    }
+    EXPECT_EQ(a.GetPosSize(), int(std::size(steps)));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i]);
+        EXPECT_EQ(a.GetPosRef(steps[i]), addresses[i]);
+        EXPECT_EQ(addresses[i]->x, steps[i] * 0.001);
+        EXPECT_EQ(a.GetDShow(steps[i]), DSHOW_ATOM | DSHOW_LABEL);
+    }
+    EXPECT_FALSE(a.HasPos(3));
+    EXPECT_FALSE(a.HasPos(-1));
+    EXPECT_EQ(a.GetDShow(3), 0);
+    // The drawn position is that of the last step below the number of steps (11).
+    EXPECT_EQ(a.GetRPosRef()->x, 0.0);
+    a.CalcRPos(nullptr);
+    EXPECT_EQ(a.GetRPosRef()->x, 0.002);
+}
+
+// Atoms come from shared slabs: many made and deleted in a mixed order stay intact.
+TEST(KvoAtom, ManyAtomsMadeAndDeletedInAnyOrder)
+{
+    std::vector<std::unique_ptr<kvo_atom>> atoms;
+    for (int i = 0; i < 5000; ++i) atoms.emplace_back(new kvo_atom(i % 100, i * 0.125, 0, 0));
+    for (size_t i = 0; i < atoms.size(); i += 3) atoms[i].reset();
+    for (int i = 0; i < 2000; ++i) atoms.emplace_back(new kvo_atom(6, -i * 0.125, 0, 0));
+    double sum = 0;
+    for (const auto& a : atoms)
+        if (a) sum += a->GetPosRef(0)->x;
+    // (0..4999 without the multiples of 3, minus 0..1999) / 8.
+    const double kept = 4999.0 * 5000 / 2 - 3.0 * (1666.0 * 1667 / 2);
+    EXPECT_EQ(sum, (kept - 1999.0 * 2000 / 2) / 8);
 }

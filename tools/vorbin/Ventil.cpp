@@ -323,6 +323,19 @@ bool readRealField(std::string_view field, int decimals, double& value)
     }
     std::string_view t(buf, k);
 
+    // The usual case: a number the converter takes as it stands (no '+' in front, which it
+    // refuses; a point, or no implied decimals). Anything else goes the long way below.
+    const std::size_t lead = t[0] == '-' ? 1 : 0;
+    if (t[0] != '+' && k > lead && (isDigit(t[lead]) || t[lead] == '.') &&
+        (decimals == 0 || t.find('.') != std::string_view::npos)) {
+        double v = 0.0;
+        const auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (res.ec == std::errc() && res.ptr == t.data() + t.size()) {
+            value = v;
+            return true;
+        }
+    }
+
     // Infinity and not-a-number, as the input layer accepts them.
     {
         std::size_t s = (t[0] == '+' || t[0] == '-') ? 1 : 0;

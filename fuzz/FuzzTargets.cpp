@@ -22,6 +22,8 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -174,16 +176,6 @@ void RunImporter(const std::vector<kxDetectRow>& rows, const std::string& input)
 
 // ------------------------------------------------------------------ the special entry points
 
-void RunDetect(const std::string& input)
-{
-    kxFuzzWorld& w = kxFuzzWorld::Get();
-    const std::string path = w.WriteFiles(kxSplitNamedInput(input));
-    kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
-    // Volumetric data is read when the person asks for it; ask for it once.
-    for (int i = 0; i < w.core.docList->CountItems(); ++i) w.core.docList->ItemAt(i)->Module_Dial(false);
-    w.Reset();
-}
-
 // Small structures that scripts and templates act on.
 const char* const kCrystalPoscar =
     "rutile\n1.0\n4.59 0 0\n0 4.59 0\n0 0 2.96\nTi O\n2 4\nDirect\n0 0 0\n0.5 0.5 0.5\n0.305 0.305 0\n"
@@ -201,6 +193,24 @@ KorvixMolecule* OpenFixed(const char* name, const char* text)
     if (!fs::exists(path)) std::ofstream(path) << text;
     kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
     return w.core.Get_Actmol();
+}
+
+// The whole opening of a file while another document is open: whatever the file holds, that
+// document stays listed and keeps its atoms.
+void RunDetect(const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    KorvixMolecule* open = OpenFixed("water.xyz", kMoleculeXyz);
+    const size_t atoms = open ? open->CurMol()->atoms->GetCount() : 0;
+    const std::string path = w.WriteFiles(kxSplitNamedInput(input));
+    kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
+    if (!open || w.core.docList->ItemAt(0) != open || open->CurMol()->atoms->GetCount() != atoms) {
+        std::fprintf(stderr, "opening the input changed the document that was open before\n");
+        std::abort();
+    }
+    // Volumetric data is read when the person asks for it; ask for it once.
+    for (int i = 1; i < w.core.docList->CountItems(); ++i) w.core.docList->ItemAt(i)->Module_Dial(false);
+    w.Reset();
 }
 
 void RunScript(const std::string& input)

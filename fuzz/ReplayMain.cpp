@@ -80,7 +80,14 @@ int main(int argc, char** argv)
     for (const kxFuzzTarget* t : targets) {
         if (t->prepare) t->prepare();
         std::vector<std::pair<std::string, std::string>> inputs;
-        for (kxFuzzSeed& s : kxFuzzSeeds(*t, data)) inputs.emplace_back("tests/data/" + s.name, std::move(s.input));
+        for (kxFuzzSeed& s : kxFuzzSeeds(*t, data)) {
+            // A named seed must come apart into exactly the files it was made of.
+            if (t->named && kxJoinNamedInput(kxSplitNamedInput(s.input)) != s.input) {
+                std::fprintf(stderr, "%s: the seed %s does not come apart into its files\n", t->name.c_str(), s.name.c_str());
+                ++failures;
+            }
+            inputs.emplace_back("tests/data/" + s.name, std::move(s.input));
+        }
         const size_t seeds = inputs.size();
         const fs::path own = corpus / t->name;
         if (fs::is_directory(own)) {

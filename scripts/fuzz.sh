@@ -41,7 +41,8 @@ work="$PWD/build-fuzz/work"
 scratch="$(mktemp -d /dev/shm/korvix-fuzz.XXXXXX 2>/dev/null || mktemp -d "${TMPDIR:-/tmp}/korvix-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# A smaller quarantine keeps the pauses of recycling it short on a busy machine.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}"
 
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -95,13 +96,15 @@ run_one() {  # run_one TARGET
       -artifact_prefix="$found/" $dict "${corpora[@]}" >"$log" 2>&1 && ended=1 || ended=0
     runs=$((runs + $(sed -nE 's/^stat::number_of_executed_units: ([0-9]+)/\1/p' "$log" | tail -1 | grep . || echo 0)))
     cov="$(grep -oE ' cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "$cov")"
+    local fresh=0
     for f in $(comm -13 <(echo "$before") <(ls "$found")); do
+      fresh=$((fresh + 1))
       # On a busy machine an input can miss the time limit by waiting for a processor: a hang or
       # an out-of-memory counts only when the input fails again on its own.
       case "$f" in
         timeout-* | oom-*)
           if "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$found/$f" >"$logs/confirm-$f.log" 2>&1; then
-            mv "$found/$f" "$found/unconfirmed-$f"
+            mv -f "$found/$f" "$found/unconfirmed-$f"
             unconfirmed=$((unconfirmed + 1))
             continue
           fi ;;
@@ -114,7 +117,7 @@ run_one() {  # run_one TARGET
     done
     [ "$ended" = 1 ] && break
     # A failure that left no input behind (the fuzzer itself could not start) ends the target.
-    [ "$(ls "$found")" = "$before" ] && { crash=$((crash + 1)); break; }
+    [ "$fresh" = 0 ] && { crash=$((crash + 1)); break; }
   done
   printf '%-20s runs %9s  cov %6s  crashes %s  hangs %s  oom %s' "$t" "$runs" "$cov" "$crash" "$hang" "$oom"
   [ "$unconfirmed" -gt 0 ] && printf '  (%s slow inputs passed on their own)' "$unconfirmed"

@@ -10,6 +10,7 @@
 #include "document/kxList.h"
 #include "export/ExportCore.h"
 #include "import/GridFiles.h"
+#include "import/ImportKit.h"
 #include "import/VaspFiles.h"
 #include "model/block_file.h"
 #include "model/import_func.h"
@@ -70,12 +71,15 @@ const ImporterSeeds kImporterSeeds[] = {
     {"pcrystal", {"crystal/*.d12", "crystal/*.out", "crystal/external/rutile.d12 + fort.34"}, nullptr},
     {"interna", {"native/*.kvx"}, nullptr},
     {"KVXCml", {"native/*.xml"}, "xml.dict"},
+    {"GamessUS", {"gamess/us-*.log", "gamess/*.inp"}, "gamess.dict"},
+    {"GamessUK", {"gamess/uk-*.out"}, "gamess.dict"},
+    {"gaussian", {"gaussian/*.out", "gaussian/*.log", "gaussian/*.com", "cube/*.cube"}, "gaussian.dict"},
 };
 
 // Fixture files that are not inputs: expected values and the scripts that made them.
 bool NotAnInput(const std::string& path)
 {
-    static const char* const endings[] = {".expect", ".expected", ".py", ".md"};
+    static const char* const endings[] = {".expect", ".expected", ".ref", ".py", ".md"};
     for (const char* e : endings) {
         const size_t n = std::char_traits<char>::length(e);
         if (path.size() >= n && path.compare(path.size() - n, n, e) == 0) return true;
@@ -419,6 +423,13 @@ std::vector<kxFuzzTarget> MakeTargets()
         std::vector<vaspGridSet> sets;
         std::string e;
         kxParseXsfGrids(t, sets, e);
+    }));
+    targets.push_back(Plain("grid-cube", {"cube/*.cube"}, nullptr, [](std::string_view t) {
+        for (bool values : {false, true}) {
+            kxCube cube;
+            std::string e;
+            kxParseCube(t, &cube, values, &e);
+        }
     }));
     targets.push_back(Plain("grid-elk", {"elk/*.OUT"}, nullptr, [](std::string_view t) {
         vaspGridSet set;

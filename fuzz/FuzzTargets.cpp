@@ -7,8 +7,10 @@
 #include "document/FileOpen.h"
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
+#include "document/PrefsStart.h"
 #include "document/kxList.h"
 #include "export/ExportCore.h"
+#include "import/BuiltinImporters.h"
 #include "import/GridFiles.h"
 #include "import/ImportKit.h"
 #include "import/VaspFiles.h"
@@ -16,7 +18,6 @@
 #include "model/import_func.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/CrystRelations.h"
-#include "preferences/PrefsStart.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
 
@@ -150,6 +151,7 @@ void ReadAs(const kxDetectRow& row, const std::string& path, const std::string& 
     std::unique_ptr<import_func> importer(w.core.importers.Create(row.importer, args));
     rec = doc->CurMol();
     if (!importer || !importer->IsValid()) return;
+    ++w.readsAccepted;
     rec->importer = std::move(importer);
     switch (row.data) {
     case kxDataRule::Keep: break;

@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxList.h"
+#include "import/BuiltinImporters.h"
 #include "model/AddHelp.h"
 #include "preferences/AtomPrefs.h"
 
@@ -72,6 +73,7 @@ kxFuzzWorld::kxFuzzWorld()
     const std::string prefs = root_ + "/prefs";
     fs::create_directory(prefs);
     core.prefsDir = wxString::FromUTF8(prefs) + "/";
+    kxRegisterBuiltinImporters(core.importers);
     // The built-in element file and relation file are written and read as at a first start.
     core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
     ui.Clear();
@@ -102,13 +104,7 @@ std::string kxFuzzWorld::CleanFolder(const std::string& name)
 
 void kxFuzzWorld::Reset()
 {
-    while (core.docList->CountItems() > 0) {
-        KorvixMolecule* doc = core.docList->ItemAt(0);
-        core.docList->RemoveItem(doc);
-        delete doc;
-    }
-    core.canvas->actMolIndex = -1;
-    core.canvas->actMol = nullptr;
+    while (core.docList->CountItems() > 0) core.Remove_Document(core.docList->ItemAt(0));
     core.curProperty = nullptr;
     core.pendingLines.clear();
     core.fileStructIndex = 0;

@@ -40,6 +40,9 @@ public:
     // A second main window for the preference readers, which change the window they read for.
     kxCore prefsCore;
     kxRecorderUi ui;
+    // Reads that an importer accepted, counted so that the replay can tell a reader that took its
+    // seeds from one that was never reached (an importer missing from the registry).
+    size_t readsAccepted = 0;
 
 private:
     kxFuzzWorld();

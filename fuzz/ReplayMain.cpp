@@ -97,9 +97,15 @@ int main(int argc, char** argv)
             std::sort(files.begin(), files.end());
             for (const fs::path& f : files) inputs.emplace_back(f.string(), ReadAll(f));
         }
+        const size_t acceptedBefore = kxFuzzWorld::Get().readsAccepted;
         for (const auto& [name, input] : inputs) {
             g_current = t->name + ": " + name;
             t->run(input);
+        }
+        // The fixtures of a reader include files it reads; none read means it was never reached.
+        if (t->name.rfind("import-", 0) == 0 && seeds > 0 && kxFuzzWorld::Get().readsAccepted == acceptedBefore) {
+            std::fprintf(stderr, "%s: not one seed was read (is the importer registered?)\n", t->name.c_str());
+            ++failures;
         }
         std::printf("%-22s %4zu seeds %5zu corpus inputs\n", t->name.c_str(), seeds, inputs.size() - seeds);
         if (inputs.empty()) {

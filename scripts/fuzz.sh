@@ -41,8 +41,10 @@ work="$PWD/build-fuzz/work"
 scratch="$(mktemp -d /dev/shm/korvix-fuzz.XXXXXX 2>/dev/null || mktemp -d "${TMPDIR:-/tmp}/korvix-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
-# A smaller quarantine keeps the pauses of recycling it short on a busy machine.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}"
+# A smaller quarantine keeps the pauses of recycling it short on a busy machine, and freed memory
+# stays with the process: handing it back to the system can stall for seconds there, which the
+# per-input time limit would take for a hang of the reader.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64:allocator_release_to_os_interval_ms=-1}"
 
 if [ $# -gt 0 ]; then
   targets=("$@")

@@ -5,6 +5,7 @@
 
 #include "document/FileOpen.h"
 #include "document/kxList.h"
+#include "import/BuiltinImporters.h"
 #include "model/GeometryFixture.h"
 
 #include <string>
@@ -21,6 +22,7 @@ TEST(HostileFiles, RefusedWithAMessageAndNothingElseTouched)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
         w.AddAtom(14, 0, 0, 0);
         w.rec.ui.Clear();
 

@@ -75,6 +75,8 @@ const ImporterSeeds kImporterSeeds[] = {
     {"GamessUS", {"gamess/us-*.log", "gamess/*.inp"}, "gamess.dict"},
     {"GamessUK", {"gamess/uk-*.out"}, "gamess.dict"},
     {"gaussian", {"gaussian/*.out", "gaussian/*.log", "gaussian/*.com", "cube/*.cube"}, "gaussian.dict"},
+    {"carparmd", {}, "cpmd.dict"},  // its tests write their files; the corpus holds one of each kind
+    {"lmto", {"lmto/CTRL*"}, "lmto.dict"},
 };
 
 // Fixture files that are not inputs: expected values and the scripts that made them.

@@ -102,8 +102,8 @@ int main(int argc, char** argv)
             g_current = t->name + ": " + name;
             t->run(input);
         }
-        // The fixtures of a reader include files it reads; none read means it was never reached.
-        if (t->name.rfind("import-", 0) == 0 && seeds > 0 && kxFuzzWorld::Get().readsAccepted == acceptedBefore) {
+        // A reader's seeds and corpus include files it reads; none read means it was never reached.
+        if (t->name.rfind("import-", 0) == 0 && !inputs.empty() && kxFuzzWorld::Get().readsAccepted == acceptedBefore) {
             std::fprintf(stderr, "%s: not one seed was read (is the importer registered?)\n", t->name.c_str());
             ++failures;
         }

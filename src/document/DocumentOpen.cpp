@@ -340,6 +340,27 @@ void KorvixMolecule::FailureReport()
     inFile.reset();
 }
 
+bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force)
+{
+    switch (fileType) {
+    case 0:
+        return false;
+    case FMT_VASP:
+        // Structures from lines in memory show every atom; a file keeps what its reader set.
+        *showMode = fromLines ? 0 : 2;
+        *force = 1;
+        return true;
+    case 11: case 12: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
+    case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 50: case 56: case 59: case 61:
+    case 63: case 64: case 65: case 66: case 68: case 69: case 95: case 96:
+        return false;
+    default:
+        *showMode = 0;
+        *force = 0;
+        return true;
+    }
+}
+
 void KorvixMolecule::Finish(int propCode, bool newMol, bool fromLines)
 {
     mol* rec = CurMol();
@@ -347,22 +368,11 @@ void KorvixMolecule::Finish(int propCode, bool newMol, bool fromLines)
     kxFrameOps& ops = kxOps(frame);
     if (!newMol) {
         infoDialog = nullptr;
-        switch (rec->fileType) {
-        case 0:
+        int showMode = 0, force = 0;
+        if (rec->fileType == 0)
             kxGetUi().Message("Can't recognize input file as a specific type.\nPlease Check it!", "");
-            break;
-        case FMT_VASP:
-            // Structures from lines in memory show every atom; a file keeps what its reader set.
-            if (frame) frame->Do_Input_Defaults(this, fromLines ? 0 : 2, 1, rec->curStep - 1);
-            break;
-        case 11: case 12: case 14: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
-        case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 50: case 56: case 59: case 61:
-        case 63: case 64: case 65: case 66: case 68: case 69: case 95: case 96:
-            break;
-        default:
-            if (frame) frame->Do_Input_Defaults(this, 0, 0, rec->curStep - 1);
-            break;
-        }
+        else if (frame && kxInputDefaults(rec->fileType, fromLines, &showMode, &force))
+            frame->Do_Input_Defaults(this, showMode, force, rec->curStep - 1);
         if (rec->dataKind == 0 && rec->fileType != 0) {
             kxGetUi().Message("Can't recognize input file as any type.\nPlease Check it!", "");
         } else {

@@ -20,6 +20,11 @@ class kxPropertyHost;
 class kxDocDetectHost;
 struct kxGridPage;
 
+// The display defaults (kxCore::Do_Input_Defaults) that opening gives a structure read as file
+// type `fileType`: its show mode and bond-search force. False for the types whose readers set
+// their atoms up themselves, and for type 0.
+bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
+
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).

@@ -197,7 +197,7 @@ bool kxParseSymOp(const std::string& text, kxSymOp* op)
     if (parts.size() != 3) return false;
     for (int i = 0; i < 3; ++i)
         if (!ParseComponent(parts[i], op->rot[i], &op->trans[i])) return false;
-    return true;
+    return kxOperatorPlausible(op->rot, op->trans);
 }
 
 bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)

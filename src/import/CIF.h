@@ -19,7 +19,8 @@ struct kxSymOp {
 };
 
 // Parses an operator written as three comma- or blank-separated components ("-x+1/2, y, z",
-// "x-y,x,z+1/6", "1/2+x y -z"); false for anything else.
+// "x-y,x,z+1/6", "1/2+x y -z"); false for anything else, and for coefficients that no operator
+// has (kxOperatorPlausible).
 bool kxParseSymOp(const std::string& text, kxSymOp* op);
 
 // Reads the first data block from the source's current line: the sites as the file lists them

@@ -197,6 +197,10 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
                     for (int c = 0; c < 3; ++c) rot[r][c] = m[r * 4 + c];
                     trans[r] = m[r * 4 + 3];
                 }
+                if (!kxOperatorPlausible(rot, trans)) {
+                    *error = "A symmetry matrix holds numbers that no symmetry operator has.";
+                    return false;
+                }
                 out.symOps.Add(kxSymOpText(rot, trans));
             }
         }

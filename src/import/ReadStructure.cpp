@@ -280,6 +280,12 @@ namespace {
 // A number as a fraction of twelfths ("1/3", "-2", "5/12") when it is one, else a decimal.
 wxString FractionText(double v)
 {
+    if (!std::isfinite(v) || std::fabs(v) >= 1e9) {
+        // No operator has such a number; it is written whole rather than cast into a long.
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        return wxString(std::string(buf, r.ptr));
+    }
     for (int d : {1, 2, 3, 4, 6, 8, 12}) {
         double n = std::round(v * d);
         if (std::fabs(v * d - n) < 1e-6) {
@@ -297,6 +303,18 @@ wxString FractionText(double v)
 }
 
 }  // namespace
+
+bool kxOperatorPlausible(const double rot[3][3], const double trans[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(trans[i]) || std::fabs(trans[i]) > 12) return false;
+        for (int k = 0; k < 3; ++k) {
+            const double r = rot[i][k];
+            if (!std::isfinite(r) || std::fabs(r) > 6 || std::fabs(r - std::round(r)) > 1e-6) return false;
+        }
+    }
+    return true;
+}
 
 wxString kxSymOpText(const double rot[3][3], const double trans[3])
 {

@@ -80,6 +80,10 @@ void kxCartToFrac(const double inverse[3][3], const double c[3], double out[3]);
 // own operator strings: three components separated by blanks ("-y x-y z+2/3"), translations in
 // [0, 1) as fractions when they are twelfths, else as decimals.
 wxString kxSymOpText(const double rot[3][3], const double trans[3]);
+// Whether an operator has coefficients that a symmetry operator of a crystal can have: rotation
+// entries that are whole numbers from -6 to 6 and translations no larger than 12. A file that
+// gives anything else (a misprint such as "1e60x") is refused rather than expanded.
+bool kxOperatorPlausible(const double rot[3][3], const double trans[3]);
 
 // A real number taken from the whole of `text`: digits with an optional sign, decimal point or
 // comma, exponent E, e, D or d, and a trailing standard uncertainty "(12)". Anything else is

@@ -836,8 +836,12 @@ void OutcarScan::ReadHeaderLine(std::string_view t)
         auto w = Words(t);
         if (w.size() >= 3) potcarLines_.push_back(CleanSpecies(Contains(t, "1/r potential") ? w[1] : w[2]));
     } else if (StartsWith(t, "POTIM")) {
-        const char* p = t.data() + t.find('=') + 1;
-        if (t.find('=') != std::string_view::npos) ScanDouble(p, t.data() + t.size(), out_.potim);
+        // A line without '=' has no value; no pointer is made past the line for it.
+        const size_t eq = t.find('=');
+        if (eq != std::string_view::npos) {
+            const char* p = t.data() + eq + 1;
+            ScanDouble(p, t.data() + t.size(), out_.potim);
+        }
     } else if (StartsWith(t, "TITEL")) {
         auto w = Words(t);
         if (w.size() >= 4) titelLines_.push_back(CleanSpecies(w[3]));
@@ -968,8 +972,9 @@ void OutcarScan::ReadEnergy()
         std::string_view u = Trim(l);
         if (StartsWith(u, "free  energy   TOTEN") || StartsWith(u, "free energy    TOTEN")) {
             size_t eq = u.find('=');
+            if (eq == std::string_view::npos) continue;
             const char* p = u.data() + eq + 1;
-            gotFree = eq != std::string_view::npos && ScanDouble(p, u.data() + u.size(), s.freeEnergy);
+            gotFree = ScanDouble(p, u.data() + u.size(), s.freeEnergy);
         } else if (StartsWith(u, "energy  without entropy") || StartsWith(u, "energy without entropy")) {
             size_t eq = u.find('=');
             if (eq == std::string_view::npos) continue;

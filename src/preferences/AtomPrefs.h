@@ -118,6 +118,10 @@ public:
     // set's line list.
     void Read_AppFile(int selector, const wxString& path, preference* set);
 
+    // Reads the element file into set `setNumber`, writing the built-in one when it is missing and
+    // upgrading a 1.0 file. A file whose major version is not above 0 ends the program (kxUi::Fatal).
+    void Read_AtomFile();
+
     // Builds the space-group setting records into crystPrefL (once; a built list stays as it is).
     void Write_SymGroup() { ::Write_SymGroup(crystPrefL); }
     // The component codes of a record's operators appended to its three code arrays (crystpref.h).
@@ -135,7 +139,6 @@ public:
     kxPrefsHost* frame = nullptr;
 
 private:
-    void Read_AtomFile();
     void Rewrite_AtomFile(const wxString& path);
     bool Write_Defaults(preference* set, const PrefsControls* controls);
 

@@ -113,7 +113,10 @@ TEST(CIFParse, OperatorTexts)
     EXPECT_DOUBLE_EQ(op.trans[1], 0.25);
     EXPECT_DOUBLE_EQ(op.rot[2][0], -1);
     EXPECT_DOUBLE_EQ(op.rot[2][2], 1);
-    for (const char* bad : {"x, y", "x, y, q", "x, y, z/0", "x,,z", "x, y, 1/"}) EXPECT_FALSE(kxParseSymOp(bad, &op)) << bad;
+    // Misprints that would turn into coefficients no operator has are refused, not expanded.
+    for (const char* bad : {"x, y", "x, y, q", "x, y, z/0", "x,,z", "x, y, 1/", "1e60x, y, z", "x, y, z+1e60", "1/2x, y, z",
+                            "x, 7y, z"})
+        EXPECT_FALSE(kxParseSymOp(bad, &op)) << bad;
 }
 
 TEST(CIFParse, BrokenFilesFailClearly)

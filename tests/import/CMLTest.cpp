@@ -55,6 +55,11 @@ TEST(CMLParse, BrokenFilesFailClearly)
         {"<molecule><atomArray elementType=\"C C\" x3=\"0 1\" y3=\"0\" z3=\"0 0\"/></molecule>", "more or fewer"},
         {"<molecule><crystal><scalar title=\"a\">4</scalar></crystal><atomArray/></molecule>", "cell value b"},
         {"<molecule><atomArray/></molecule>", "no atoms"},
+        {"<molecule><crystal><scalar title=\"a\">4</scalar><scalar title=\"b\">4</scalar><scalar title=\"c\">4</scalar>"
+         "<scalar title=\"alpha\">90</scalar><scalar title=\"beta\">90</scalar><scalar title=\"gamma\">90</scalar>"
+         "<symmetry><transform3>1e60 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</transform3></symmetry></crystal>"
+         "<atomArray><atom elementType=\"C\" xFract=\"0\" yFract=\"0\" zFract=\"0\"/></atomArray></molecule>",
+         "no symmetry operator has"},
     };
     for (const Case& c : cases) {
         kxStructure s;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 using namespace vaspfile;
@@ -294,6 +295,13 @@ TEST(VaspOutcar, TruncatedFiles)
     ASSERT_TRUE(ParseOutcar("   ions per type =  9000000\n POSITION          TOTAL-FORCE\n ---\n 1 2 3 4 5 6\n", o, err));
     EXPECT_TRUE(o.truncated);
     EXPECT_TRUE(o.steps.empty());
+    // A POTIM line and a TOTEN line without their '=': no value is read from beyond the line.
+    ASSERT_TRUE(ParseOutcar(Load("OUTCAR-values-without-equals"), o, err)) << err;
+    EXPECT_EQ(o.potim, 0.0);
+    ASSERT_EQ(o.steps.size(), 1u);
+    EXPECT_FALSE(o.steps[0].hasEnergy);
+    EXPECT_EQ(o.steps[0].energyWithoutEntropy, -10.4);
+    EXPECT_EQ(o.steps[0].energySigma0, -10.45);
     // Not an OUTCAR at all.
     EXPECT_FALSE(ParseOutcar(Load("POSCAR-vasp5-direct"), o, err));
     EXPECT_NE(err.find("ions per type"), std::string::npos);
@@ -432,34 +440,42 @@ TEST(VaspIncar, ImagesBesideTheIncar)
 
 // ------------------------------------------------------------------ hostile input
 
-TEST(VaspFiles, BinaryAndCutInputNeverCrash)
+TEST(VaspFiles, BinaryInputIsRefusedAndCutInputExplainsItself)
 {
+    // Each parser's verdict on a text: accepted, or refused with a reason.
+    struct Verdict {
+        bool ok;
+        std::string reason;
+    };
+    const std::pair<const char*, std::function<Verdict(const std::string&)>> parsers[] = {
+        {"POSCAR", [](const std::string& s) { Poscar p; std::string e; bool ok = ParsePoscar(s, p, e); return Verdict{ok, e}; }},
+        {"volumetric", [](const std::string& s) { Volumetric v; std::string e; bool ok = ParseVolumetric(s, v, e); return Verdict{ok, e}; }},
+        {"OUTCAR", [](const std::string& s) { Outcar o; std::string e; bool ok = ParseOutcar(s, o, e); return Verdict{ok, e}; }},
+        {"vasprun", [](const std::string& s) { Vasprun r; std::string e; bool ok = ParseVasprun(s, r, e); return Verdict{ok, e}; }},
+    };
     std::mt19937 rng(5);
-    std::vector<std::string> inputs;
     for (int k = 0; k < 20; ++k) {
-        std::string s(size_t(rng() % 4000), '\0');
-        for (char& c : s) c = char(rng() & 0xff);
-        inputs.push_back(s);
-    }
-    // Every prefix length class of real files.
-    for (const char* f : {"CHGCAR-spin", "OUTCAR-vasp5-relax-spin", "vasprun-vasp5-relax.xml", "POSCAR-selective-cartesian"}) {
-        std::string t = Load(f);
-        for (size_t cut = 0; cut < t.size(); cut += 1 + t.size() / 97) inputs.push_back(t.substr(0, cut));
-    }
-    for (const std::string& s : inputs) {
-        std::string err;
-        Poscar p;
-        Volumetric v;
-        Outcar o;
-        Vasprun r;
+        std::string bytes(size_t(rng() % 4000), '\0');
+        for (char& c : bytes) c = char(rng() & 0xff);
+        for (const auto& [name, parse] : parsers) {
+            const Verdict v = parse(bytes);
+            EXPECT_FALSE(v.ok) << name << " took random bytes " << k;
+            EXPECT_FALSE(v.reason.empty()) << name << " refused random bytes " << k << " without a reason";
+        }
         Incar in;
-        ParsePoscar(s, p, err);
-        ParseVolumetric(s, v, err);
-        ParseOutcar(s, o, err);
-        ParseVasprun(s, r, err);
-        ParseIncar(s, in);
+        ParseIncar(bytes, in);  // keeps what looks like tags; nothing to refuse
     }
-    SUCCEED();
+    // Every prefix length class of real files: what a parser refuses, it says why.
+    for (const char* f : {"CHGCAR-spin", "OUTCAR-vasp5-relax-spin", "vasprun-vasp5-relax.xml", "POSCAR-selective-cartesian"}) {
+        const std::string t = Load(f);
+        for (size_t cut = 0; cut < t.size(); cut += 1 + t.size() / 97)
+            for (const auto& [name, parse] : parsers) {
+                const Verdict v = parse(t.substr(0, cut));
+                if (!v.ok) {
+                    EXPECT_FALSE(v.reason.empty()) << name << " on " << f << " cut at " << cut;
+                }
+            }
+    }
 }
 
 }  // namespace

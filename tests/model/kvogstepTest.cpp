@@ -1,5 +1,6 @@
 #include "model/MolHelp.h"
 #include "model/kvogstep.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ TEST(GStep, TemplateMarkersAreCopied)
 // A marker on its own does not release its lines; the step that holds it does.
 TEST(GStep, MarkerLinesLiveUntilTheirStepGoes)
 {
+    KX_SKIP_WITHOUT_ADDRESS_SANITIZER();
     kvo_bond kept;
     {
         _angle marker;
@@ -89,7 +91,7 @@ TEST(GStep, MarkerLinesLiveUntilTheirStepGoes)
 }
 
 // Copying with all positions: the destination owns copies of the source's lobes, so either atom
-// can go first (AddressSanitizer sees each lobe released once).
+// can go first.
 TEST(CopyAtomAllPos, PositionsAndOwnLobes)
 {
     molhelp helper(nullptr);
@@ -106,6 +108,9 @@ TEST(CopyAtomAllPos, PositionsAndOwnLobes)
     kvo_atom destination;
     destination.SetPos(9, 9, 9, 0);
     helper.Copy_Atom_AllPos(source.get(), &destination, true);
+    const _sorbital_d* sourceLobe = source->orbitalL.Item(0);
+    ASSERT_EQ(destination.orbitalL.GetCount(), 1u);
+    EXPECT_NE(destination.orbitalL.Item(0), sourceLobe);  // a copy of its own, not the source's lobe
     source.reset();
 
     EXPECT_EQ(destination.GetPosSize(), 2);

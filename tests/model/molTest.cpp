@@ -2,6 +2,7 @@
 #include "model/import_func.h"
 #include "model/mol.h"
 #include "model/MolHelp.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ TEST(Mol, InitMolecResetsTheDocument)
 // either order; AddressSanitizer sees every record, list and atom released exactly once.
 TEST(Mol, CopyMergeAndDestroy)
 {
+    KX_SKIP_WITHOUT_ADDRESS_SANITIZER();
     for (bool firstGoesFirst : {true, false}) {
         SCOPED_TRACE(firstGoesFirst);
         auto first = std::make_unique<KorvixMolecule>(nullptr);
@@ -164,6 +166,7 @@ TEST(Mol, CopyMergeAndDestroy)
 // A record whose cell is its step's cell releases that cell once.
 TEST(Mol, CellSharedWithStepIsReleasedOnce)
 {
+    KX_SKIP_WITHOUT_ADDRESS_SANITIZER();
     auto m = std::make_unique<mol>();
     auto* step = new _gstep;
     step->cell = std::make_shared<cryst>();

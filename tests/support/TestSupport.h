@@ -28,3 +28,22 @@ void WriteFile(const std::string& path, const std::string& text);
 // going to the given files (or nowhere when empty); returns its exit status, -1 when it could not
 // be started or did not end normally.
 int RunProgram(const std::vector<std::string>& argv, const std::string& outFile = "", const std::string& errFile = "");
+
+// Whether this test program was built with AddressSanitizer. Some tests check only that records
+// are released exactly once, which nothing but the sanitizer sees; without it they skip
+// themselves rather than pass without having looked.
+constexpr bool kBuiltWithAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+#define KX_SKIP_WITHOUT_ADDRESS_SANITIZER() \
+    if (!kBuiltWithAddressSanitizer) GTEST_SKIP() << "only AddressSanitizer sees whether everything was released once"

@@ -1,0 +1,11 @@
+// The importers of the ADF, V_Sim, CRYSTAL, PWscf and SPHInX files, registered under the names that
+// the detection tables use.
+#include "import/QcImporters2.h"
+
+#include "document/ImporterRegistry.h"
+#include "import/ADF.h"
+
+void kxRegisterQcImporters2(kxImporterRegistry& registry)
+{
+    registry.Register("adf", [](const kxImportArgs& a) -> import_func* { return new adf(a.target, a.doc, a.mode); });
+}

@@ -101,7 +101,8 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
         case Fermi:
             t.Split(After(lineBuf.View(), 's'));
             fermi_ = t.Real(1);
-            bands_.Insert(wxString::Format("%f fermi\n", fermi_), 0);
+            // The band lines are read back as numbers: a decimal point in every locale.
+            bands_.Insert(kxFixed(fermi_, 6) + " fermi\n", 0);
             break;
         }
     }
@@ -208,7 +209,8 @@ void PWSCF::ReadBands()
             k[i] = at < text.size() ? kxNumber(text.substr(at, 7)) : 0.0;
         }
         lineBuf.Next();
-        wxString line = wxString::Format("%f %f %f ", k[0], k[1], k[2]);
+        wxString line;
+        for (double v : k) line += kxFixed(v, 6) + " ";
         while (lineBuf.Next() && lineBuf.Length() > 0) line += wxString::FromUTF8(lineBuf.Text()) + " ";
         bands_.Add(line + "\n");
         if (point + 1 < kPoints_ && !lineBuf.Next()) break;

@@ -227,7 +227,9 @@ void v_sim::ReadMode(mol* m, _freq_set* set, int number)
     std::string_view energy = head.size() > 3 ? head[3] : std::string_view();
     while (!energy.empty() && energy[0] == ' ') energy.remove_prefix(1);
     energy = energy.substr(0, energy.find(' '));
-    const wxString label = wxString::Format("q %.2f %.2f %.2f", q[0], q[1], q[2]);
+    // A decimal point in every locale.
+    const wxString label = "q " + kxFixed(q[0], 2) + " " + kxFixed(q[1], 2) + " " +
+                           kxFixed(q[2], 2);
     set->title = label;
     auto* mode = new _freqinfo;
     mode->num = number;

@@ -25,6 +25,7 @@
 #include "import/Molstruct.h"
 #include "import/PCRYSTAL.h"
 #include "import/VASP.h"
+#include "import/QcImporters2.h"
 #include "native/Internal.h"
 #include "native/KVX_Cml.h"
 
@@ -64,4 +65,5 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("KVXCml", [](const kxImportArgs& a) -> import_func* {
         return new KVXCml(a.target, a.doc, a.mode);
     });
+    kxRegisterQcImporters2(registry);
 }

@@ -1,5 +1,7 @@
 #include "import/ImportKit.h"
 
+#include <cstdio>
+
 #include "import/ReadStructure.h"
 
 #include "base/kxUi.h"
@@ -97,6 +99,16 @@ void kxLineBuffer::Rewind()
 }
 
 uint64_t kxLineBuffer::LineCount() const { return file_ ? file_->GetLineCount() : 0; }
+
+wxString kxFixed(double value, int decimals)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // Fixed notation has no grouping: a comma can only be the locale's decimal separator.
+    for (char& c : text)
+        if (c == ',') c = '.';
+    return wxString::FromAscii(text);
+}
 
 // ---------------------------------------------------------------- tokens
 

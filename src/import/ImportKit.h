@@ -36,6 +36,9 @@ double kxNumber(std::string_view text);
 // 10); 0 when there is none or it does not fit an int.
 int kxInteger(std::string_view text);
 
+// `value` with `decimals` digits after a decimal point, in every locale (as "%.*f" in "C").
+wxString kxFixed(double value, int decimals);
+
 // A reader's line buffer over the document's line reader. A file line of 200 characters or more
 // arrives empty; at the end of the file every further line is empty.
 class kxLineBuffer {

@@ -6,6 +6,26 @@
 
 #include "import/ReadStructure.h"
 
+void ForEachReferenceLine(const std::string& path,
+                          const std::function<void(const std::string& key, std::istream& rest)>& take)
+{
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        l.imbue(std::locale::classic());
+        std::string key;
+        l >> key;
+        take(key, l);
+    }
+}
+
+kxExpectAtom ReadExpectAtom(std::istream& rest)
+{
+    kxExpectAtom a;
+    rest >> a.symbol >> a.pos[0] >> a.pos[1] >> a.pos[2];
+    return a;
+}
+
 kxExpect LoadExpect(const std::string& path)
 {
     kxExpect e;

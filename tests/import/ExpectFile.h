@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,13 @@ struct kxGotAtoms {
     double cell[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     std::vector<kxExpectAtom> atoms;  // Cartesian
 };
+
+// Calls `take` with the first word of every line of a reference file and the rest of the line,
+// read in the "C" locale.
+void ForEachReferenceLine(const std::string& path,
+                          const std::function<void(const std::string& key, std::istream& rest)>& take);
+// "Symbol x y z" from a reference line.
+kxExpectAtom ReadExpectAtom(std::istream& rest);
 
 // Empty when they agree; otherwise what differs.
 std::string CompareWithExpect(const kxGotAtoms& got, const kxExpect& want, double tolerance = 1e-6);

@@ -118,6 +118,7 @@ TEST(ScriptBatch, PrintsTheLastStepOfProgramOutputs)
         {"gamess/us-water-opt.log", "gamess/us-water-opt.coords.expected"},
         {"gaussian/H2O_gau.out", "gaussian/H2O_gau.coords.expected"},
         {"lmto/CTRL", "lmto/CTRL.coords.expected"},
+        {"import/pwscf/Si.pwscf.out", "import/pwscf/Si.pwscf.coords.expected"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -1,0 +1,309 @@
+#include "import/CRYSTAL14.h"
+
+#include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/block_file.h"
+#include "model/kvobond.h"
+#include "model/mol.h"
+#include "symmetry/Symetry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+
+// The text after the first colon of a line, up to a second colon.
+std::string AfterColon(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return std::string();
+    std::string_view rest = line.substr(colon + 1);
+    return std::string(rest.substr(0, rest.find(':')));
+}
+
+}  // namespace
+
+crystal::crystal(mol* record, KorvixMolecule* document, int mode)
+    : import_func(record), doc(document), helper(document ? document->frame : nullptr), record(record),
+      lineBuf(ReaderOf(document))
+{
+    if (mode == -1 || !record || !record->atoms || !record->steps || !lineBuf.File()) return;
+    mol* m = record;
+    m->showCell = true;
+    m->curStep = 1;
+    if (m->steps->IsEmpty()) {
+        auto* step = new _gstep;
+        helper.Init_GStep(step, nullptr);
+        m->steps->Append(step);
+        m->curGStep = step;
+    }
+    if (!m->curGStep) m->curGStep = m->steps->GetLast();
+    helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+    m->cell = std::make_shared<cryst>();
+    lineBuf.Rewind();
+    const bool ok = mode == CRYSTAL_MODE_INPUT ? ReadInput() : ReadOutput();
+    if (ok) Complete();
+}
+
+bool crystal::TakeGroup(int group, int origin)
+{
+    cryst* cell = record->cell.get();
+    cell->SetSpaceGroup(group);
+    cell->SetOrigin(origin);
+    freeLengths_ = freeAngles_ = -1;
+    // A group and origin without a setting record (an origin choice 2 of a group that has one
+    // origin) has been told about; no crystal is built from it.
+    // The constants are not known yet: the setting's own axes, never a guess from an empty cell.
+    const bool found = helper.Get_NSymOpsStr(cell, group, &freeLengths_, &freeAngles_, origin, 0, false);
+    cell->SetNaxis(0);
+    if (!found) return false;
+    const int row = std::abs(group) < SYMDB_ROWS ? std::abs(group) : 0;
+    k_[3] = k_[4] = symdb[row].defAngle;
+    k_[5] = symdb[row].defGamma;
+    return true;
+}
+
+void crystal::AddAtom(int type, double x, double y, double z)
+{
+    auto* a = new kvo_atom(type);
+    a->SetPos(x, y, z, 0);
+    a->SetCharge2(0, 0);
+    a->SetMagMom1(0, 0);
+    a->SetMagMom2(0, 0);
+    a->SetOccupation(1.0);
+    record->curGStep->atomLagen->Append(a);
+}
+
+bool crystal::ReadInput()
+{
+    cryst* cell = record->cell.get();
+    cell->SetSpaceGroup(1);
+    cell->SetOrigin(1);
+    group_ = 1;
+    lineBuf.Next();
+    lineBuf.Next();
+    if (!lineBuf.Has("crystal") && !lineBuf.Has("CRYSTAL")) return true;
+    lineBuf.Next();
+    kxTokens t(lineBuf.View());
+    const int symbolFlag = t.Int(1), rhombohedral = t.Int(2), originFlag = t.Int(3);
+    lineBuf.Next();
+    if (symbolFlag != 0) {
+        int origin, axis, choice, namedAxis;
+        char code[8];
+        group_ = GetSpcGrpNr(wxString::FromUTF8(lineBuf.Text()), &origin, &axis, code, &choice, &namedAxis);
+    } else {
+        group_ = kxInteger(lineBuf.View());
+    }
+    if (!TakeGroup(group_, originFlag + 1)) return false;
+
+    lineBuf.Next();
+    t.Split(lineBuf.View());
+    size_t next = 1;
+    k_[0] = t.Real(next++);
+    const bool rhombohedralAxes = rhombohedral == 1 && group_ >= 142 && group_ <= 194;
+    if (rhombohedralAxes) {
+        // Rhombohedral axes: a and alpha, turned into the hexagonal cell.
+        const double alpha = t.Real(next);
+        double aH = 0, cH = 0, volume = 0;
+        molhelp::r2hconv(k_[0], alpha, &aH, &cH, &volume);
+        k_[0] = k_[1] = aH;
+        k_[2] = cH;
+        k_[3] = k_[4] = 90.0;
+        k_[5] = 120.0;
+    } else {
+        if (freeLengths_ <= 0) k_[1] = k_[2] = k_[0];
+        if (freeLengths_ == 1) k_[1] = k_[0], k_[2] = t.Real(next++);
+        if (freeLengths_ >= 2) k_[1] = t.Real(next++), k_[2] = t.Real(next++);
+        if (freeAngles_ == 1) {
+            k_[5] = t.Real(next++);
+        } else if (freeAngles_ != 0) {
+            for (int i = 3; i < 6; ++i) k_[i] = t.Real(next++);
+        }
+    }
+
+    lineBuf.Next();
+    // No more atoms than the file has lines left.
+    const uint64_t count = uint64_t(std::max(0, kxInteger(lineBuf.View())));
+    const uint64_t room = lineBuf.LineCount();
+    for (uint64_t i = 0; i < std::min(count, room) && lineBuf.Next(); ++i) {
+        t.Split(lineBuf.View());
+        double x = t.Real(2), y = t.Real(3), z = t.Real(4);
+        if (rhombohedralAxes) {
+            // From the rhombohedral axes to the obverse hexagonal ones, whose cell the group's
+            // operators describe.
+            const double xr = x, yr = y, zr = z;
+            x = (2 * xr - yr - zr) / 3;
+            y = (xr + yr - 2 * zr) / 3;
+            z = (xr + yr + zr) / 3;
+        }
+        AddAtom(t.Int(1), x, y, z);
+    }
+    return true;
+}
+
+bool crystal::ReadOutput()
+{
+    mol* m = record;
+    enum Act { None, Group, Conventional, Irreducible, Energy, Primitive, Asymmetric, Charges, Spins };
+    kxTokens t;
+    const uint64_t room = lineBuf.LineCount();
+    while (lineBuf.Next()) {
+        Act act = None;
+        if (lineBuf.Has("SPACE GROUP")) act = Group;
+        if (lineBuf.Has("LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - CONVENTIONAL CELL")) act = Conventional;
+        if (lineBuf.Has("NUMBER OF IRREDUCIBLE ATOMS IN THE CONVENTIONAL CELL:")) act = Irreducible;
+        if (lineBuf.Has("TOTAL ENERGY(")) act = Energy;
+        if (lineBuf.Has("LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - PRIMITIVE CELL")) act = Primitive;
+        if (lineBuf.Has("ATOMS IN THE ASYMMETRIC UNIT")) act = Asymmetric;
+        if (lineBuf.Has("TOTAL ATOMIC CHARGES:")) act = Charges;
+        if (lineBuf.Has("TOTAL ATOMIC SPINS  :")) act = Spins;
+        switch (act) {
+        case None: break;
+        case Group: {
+            int origin, axis, choice, namedAxis;
+            char code[8];
+            group_ = GetSpcGrpNr(wxString::FromUTF8(AfterColon(lineBuf.View())), &origin, &axis, code, &choice,
+                                 &namedAxis);
+            if (!TakeGroup(group_, m->cell->GetOrigin())) return false;
+            break;
+        }
+        case Conventional:
+        case Primitive:
+            lineBuf.Skip(2);
+            t.Split(lineBuf.View());
+            for (int i = 0; i < 6; ++i) k_[i] = t.Real(size_t(i) + 1);
+            if (act == Primitive) {
+                group_ = 1;
+                if (!TakeGroup(1, m->cell->GetOrigin())) return false;
+                // The lattice of the primitive cell stands as printed.
+                for (int i = 0; i < 6; ++i) k_[i] = t.Real(size_t(i) + 1);
+            }
+            break;
+        case Irreducible:
+        case Asymmetric: {
+            t.Split(AfterColon(lineBuf.View()));
+            const uint64_t count = uint64_t(std::max(0, t.Int(1)));
+            const char* start = act == Irreducible ? "ATOM AT. N." : "***************";
+            // A listing cut before its table leaves no atoms that could go with the cell read.
+            while (!lineBuf.Has(start))
+                if (!lineBuf.Next()) {
+                    helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+                    return true;
+                }
+            if (act == Asymmetric) helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+            const size_t first = act == Irreducible ? 2 : 3;
+            const size_t coords = act == Irreducible ? 3 : 5;
+            for (uint64_t i = 0; i < std::min(count, room) && lineBuf.Next(); ++i) {
+                t.Split(lineBuf.View());
+                AddAtom(t.Int(first), t.Real(coords), t.Real(coords + 1), t.Real(coords + 2));
+            }
+            break;
+        }
+        case Energy: ReadEnergy(); break;
+        case Charges:
+            WalkAtoms([&](kvo_atom* a, double p) { a->SetCharge1(a->GetType() - p, 0); });
+            m->hasCharge1 = true;
+            m->charge1Name = "total atomic charge";
+            break;
+        case Spins: {
+            kvo_bond arrow;
+            WalkAtoms([&](kvo_atom* a, double s) {
+                a->SetMagMom2(s, 0);
+                arrow.SetDX(0);
+                arrow.SetDY(0);
+                arrow.SetDZ(s);
+                helper.Calc_BondWinkel(&arrow, 0, 0, s, -1);
+                arrow.SetType(BOND_MAGMOM_ARROW);
+                a->SetMArrow(arrow, 0);
+            });
+            m->hasMagMom2 = true;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+template <class Apply>
+void crystal::WalkAtoms(Apply apply)
+{
+    atomL* atoms = record->curGStep->atomLagen.get();
+    lineBuf.Next();
+    kxTokens t(lineBuf.View());
+    size_t next = 1;
+    for (size_t i = 0; i < atoms->GetCount(); ++i) {
+        apply(atoms->Item(i), t.Real(next++));
+        if (next > t.Count() && i + 1 < atoms->GetCount()) {
+            if (!lineBuf.Next()) break;
+            t.Split(lineBuf.View());
+            next = 1;
+        }
+    }
+}
+
+void crystal::ReadEnergy()
+{
+    mol* m = record;
+    const std::string_view line = lineBuf.View();
+    // "TOTAL ENERGY(DFT)(AU)( 12) -6.2E+02 ...": the method, the unit, the cycle count, the value.
+    const size_t open = line.find('(');
+    const size_t close = line.find(')', open);
+    if (close == std::string_view::npos) return;
+    const std::string_view tag = line.substr(open + 1, close - open - 1);
+    const size_t unitEnd = line.find(')', close + 1);
+    if (unitEnd == std::string_view::npos) return;
+    std::string_view unit = line.substr(close + 1, unitEnd - close - 1);
+    while (!unit.empty() && unit[0] == ' ') unit.remove_prefix(1);
+    if (!unit.empty()) unit.remove_prefix(1);
+    const size_t cycleEnd = line.find(')', unitEnd + 1);
+    if (cycleEnd == std::string_view::npos) return;
+    const kxTokens rest(line.substr(cycleEnd + 1));
+    const wxString name = "E(" + wxString::FromUTF8(tag.data(), tag.size()) + "/" +
+                          wxString::FromUTF8(unit.data(), unit.size()) + ")";
+    const double value = rest.Real(1);
+    if (!m->hasEnergy1) {
+        m->energy1Name = name;
+        m->curGStep->energy1 = value;
+        m->hasEnergy1 = true;
+    } else {
+        m->energy2Name = name;
+        m->curGStep->energy2 = value;
+        m->hasEnergy2 = true;
+    }
+}
+
+void crystal::Complete()
+{
+    mol* m = record;
+    // Nothing read: the record stays empty, and the file is not taken for a CRYSTAL one.
+    if (m->curGStep->atomLagen->IsEmpty()) return;
+    cryst* cell = m->cell.get();
+    cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    cell->SetLattice(k_[0], k_[1], k_[2], k_[3], k_[4], k_[5]);
+    cell->SetSpaceGroup(group_);
+    freeLengths_ = freeAngles_ = -1;
+    // Rhombohedral groups take rhombohedral axes only for a cell with a = b = c and equal angles.
+    cell->SetNaxis(0);
+    helper.Check_Rhombohedral(cell);
+    if (!helper.Get_NSymOpsStr(cell, group_, &freeLengths_, &freeAngles_, cell->GetOrigin(), cell->GetNaxis(), false)) {
+        helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+        return;
+    }
+    helper.Generate_RotMat(cell);
+    if (m->atoms->IsEmpty())
+        helper.Create_AtomPos(m->atoms.get(), m->curGStep->atomLagen.get(), cell, 0.001, m->curStep - 1, false, false,
+                              false, false);
+    helper.Create_Gitter(m);
+    if (doc) {
+        helper.Calc_AllBonds(m, 0, doc->prefsIndex);
+        if (doc->frame) doc->frame->Make_Crystal(doc);
+    }
+    const int row = std::abs(group_) < SYMDB_ROWS ? std::abs(group_) : 0;
+    m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
+    m->info += wxString("Spcgrp ") + symdb[row].symbol + "\n";
+}

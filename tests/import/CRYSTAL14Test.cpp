@@ -1,0 +1,169 @@
+// The CRYSTAL deck and CRYSTAL14 listing reader on hand-written decks and listing excerpts of rock
+// salt and corundum; the expected cells and atoms are worked out by hand in the cases.
+#include "import/QcFixture.h"
+
+#include "document/ImportMode.h"
+#include "import/CRYSTAL14.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+
+struct CrystalWorld : QcWorld {
+    // The setting records of the space groups, as the main window builds them at start-up.
+    CrystalWorld() { core.atomPrefs->Write_SymGroup(); }
+};
+
+std::map<std::string, int> CountElements(const mol* m)
+{
+    std::map<std::string, int> n;
+    for (kvo_atom* a : *m->atoms) ++n[kxElementSymbol(a->GetType())];
+    return n;
+}
+
+const char* kNaClDeck = "rock salt\nCRYSTAL\n0 0 0\n225\n5.64\n2\n11 0.0 0.0 0.0\n17 0.5 0.5 0.5\nEND\n";
+
+// A CRYSTAL14 listing of rock salt printing the conventional and the primitive cell.
+const char* kNaClListing =
+    "                               CRYSTAL14\n"
+    " SPACE GROUP (CENTROSYMMETRIC) : F M 3 M\n"
+    " LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - CONVENTIONAL CELL\n"
+    "        A              B              C           ALPHA      BETA       GAMMA\n"
+    "     5.64000000     5.64000000     5.64000000    90.000000  90.000000  90.000000\n"
+    " NUMBER OF IRREDUCIBLE ATOMS IN THE CONVENTIONAL CELL:    2\n"
+    " INPUT COORDINATES\n"
+    " ATOM AT. N.              COORDINATES\n"
+    "   1  11     0.000000000000E+00  0.000000000000E+00  0.000000000000E+00\n"
+    "   2  17     5.000000000000E-01  5.000000000000E-01  5.000000000000E-01\n"
+    " TOTAL ENERGY(DFT)(AU)(  1) -6.2100000000000E+02 DE-1.0E+00 tester\n"
+    " LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - PRIMITIVE CELL\n"
+    "        A              B              C           ALPHA      BETA       GAMMA\n"
+    "     3.98808225     3.98808225     3.98808225    60.000000  60.000000  60.000000\n"
+    " ATOMS IN THE ASYMMETRIC UNIT    2 - ATOMS IN THE UNIT CELL:    2\n"
+    "     ATOM                 X/A                 Y/B                 Z/C\n"
+    " *******************************************************************************\n"
+    "   1 T  11 NA    0.000000000000E+00  0.000000000000E+00  0.000000000000E+00\n"
+    "   2 T  17 CL   -5.000000000000E-01 -5.000000000000E-01 -5.000000000000E-01\n"
+    " TOTAL ENERGY(DFT)(AU)(  5) -6.2150000000000E+02 DE-1.0E-04 tester\n"
+    " TOTAL ENERGY(DFT)(AU)(  9) -6.2188979364456E+02 DE-1.5E-08 tester\n"
+    " TOTAL ATOMIC CHARGES:\n"
+    "  10.0945\n"
+    "  17.9055  4.0\n"
+    " TOTAL ATOMIC SPINS  :\n"
+    "   0.0000   0.5000\n";
+
+}  // namespace
+
+TEST(CrystalFile, DecksAndListings)
+{
+    const std::string listing = kNaClListing;
+    auto cut = [&](const char* at) { return listing.substr(0, listing.find(at)); };
+    struct Case {
+        const char* name;
+        std::string text;
+        int mode;
+        std::map<std::string, int> elements;  // empty: refused
+        double a, c, gamma;
+        const char* group;
+        bool message;
+    };
+    const Case cases[] = {
+        // The cubic cell is shown with the atoms on its faces, edges and corners: Na at the 8
+        // corners and 6 face centres, Cl at the 12 edge centres and the body centre.
+        {"deck by number", kNaClDeck, CRYSTAL_MODE_INPUT, {{"Na", 14}, {"Cl", 13}}, 5.64, 5.64, 90, "Fm-3m", false},
+        {"deck by symbol", "rock salt\nCRYSTAL\n1 0 0\nF M 3 M\n5.64\n2\n11 0 0 0\n17 1/2 1/2 1/2\n",
+         CRYSTAL_MODE_INPUT, {{"Na", 14}, {"Cl", 13}}, 5.64, 5.64, 90, "Fm-3m", false},
+        // Corundum given on rhombohedral axes (a = 5.1285, alpha = 55.288) is built in the
+        // hexagonal cell of a = 4.759, c = 12.991: 12 Al and 18 O, which with the images on
+        // the cell's faces and edges are the 24 Al and 22 O that pymatgen's from_spacegroup
+        // gives for Al (0,0,0.352) and O (0.306,0,1/4).
+        {"corundum on rhombohedral axes", "corundum\nCRYSTAL\n0 1 0\n167\n5.1285 55.288\n2\n13 0.352 0.352 0.352\n"
+                                          "8 0.556 -0.056 0.25\n",
+         CRYSTAL_MODE_INPUT, {{"Al", 24}, {"O", 22}}, 4.759, 12.991, 120, "R-3c", false},
+        {"deck cut in its atoms", "rock salt\nCRYSTAL\n0 0 0\n225\n5.64\n2\n11 0.0 0.0 0.0\n", CRYSTAL_MODE_INPUT,
+         {{"Na", 14}}, 5.64, 5.64, 90, "Fm-3m", false},
+        {"deck with a huge count", "rock salt\nCRYSTAL\n0 0 0\n225\n5.64\n2000000000\n11 0 0 0\n",
+         CRYSTAL_MODE_INPUT, {{"Na", 14}}, 5.64, 5.64, 90, "Fm-3m", false},
+        {"second origin of a group with one", "rock salt\nCRYSTAL\n0 0 1\n225\n5.64\n1\n11 0 0 0\n",
+         CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", true},
+        {"no geometry keyword", "rock salt\nCrystal\n0 0 0\n225\n", CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
+        {"binary deck", std::string("\x01\x02\n\xff\0CRY\n\0\0\n", 12), CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
+        // The primitive cell comes last: P1 with the two atoms of the last table, Na shown at
+        // the 8 corners.
+        {"listing", listing, CRYSTAL_MODE_OUTPUT, {{"Na", 8}, {"Cl", 1}}, 3.98808225, 3.98808225, 60, "P1", false},
+        {"listing cut before the input table", cut(" ATOM AT. N."), CRYSTAL_MODE_OUTPUT, {}, 0, 0, 0, "", false},
+        {"listing cut before the primitive table", cut(" ****"), CRYSTAL_MODE_OUTPUT, {}, 0, 0, 0, "", false},
+        {"listing cut after the conventional atoms", cut(" TOTAL ENERGY"), CRYSTAL_MODE_OUTPUT,
+         {{"Na", 14}, {"Cl", 13}}, 5.64, 5.64, 90, "Fm-3m", false},
+        {"listing with non-numeric values", "CRYSTAL14\n LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - PRIMITIVE CELL\n"
+                                            "\n x y z a b c\n ATOMS IN THE ASYMMETRIC UNIT    1 - ATOMS IN THE UNIT CELL: x\n",
+         CRYSTAL_MODE_OUTPUT, {}, 0, 0, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrystalWorld w;
+        QcRead r(w, w.Put("run.d12", c.text), "crystal", c.mode);
+        EXPECT_EQ(!w.rec.ui.Messages().empty(), c.message);
+        if (c.elements.empty()) {
+            EXPECT_FALSE(r.Valid());
+            continue;
+        }
+        ASSERT_TRUE(r.Valid());
+        mol* m = r.m;
+        EXPECT_EQ(CountElements(m), c.elements);
+        EXPECT_TRUE(m->showCell);
+        ASSERT_TRUE(m->cell);
+        EXPECT_NEAR(double(m->cell->GetXLatt()), c.a, 2e-3);
+        EXPECT_NEAR(double(m->cell->GetZLatt()), c.c, 2e-3);
+        EXPECT_NEAR(double(m->cell->GetGamma()), c.gamma, 1e-6);
+        EXPECT_TRUE(m->info.EndsWith(wxString::Format("%d Atoms found\nSpcgrp %s\n", int(m->atoms->GetCount()), c.group)))
+            << m->info;
+    }
+}
+
+TEST(CrystalFile, CorundumPositionsOnHexagonalAxes)
+{
+    CrystalWorld w;
+    QcRead r(w, w.Put("corundum.d12", "corundum\nCRYSTAL\n0 1 0\n167\n5.1285 55.288\n2\n13 0.352 0.352 0.352\n"
+                                      "8 0.556 -0.056 0.25\n"),
+             "crystal", CRYSTAL_MODE_INPUT);
+    ASSERT_TRUE(r.Valid());
+    const atomL* independent = r.m->curGStep->atomLagen.get();
+    ASSERT_EQ(independent->GetCount(), 2u);
+    const veca* al = independent->Item(0)->GetPosRef(0);
+    const veca* o = independent->Item(1)->GetPosRef(0);
+    EXPECT_NEAR(al->x, 0.0, 1e-12);
+    EXPECT_NEAR(al->y, 0.0, 1e-12);
+    EXPECT_NEAR(al->z, 0.352, 1e-12);
+    EXPECT_NEAR(o->x, 0.306, 1e-12);
+    EXPECT_NEAR(o->y, 0.0, 1e-12);
+    EXPECT_NEAR(o->z, 0.25, 1e-12);
+}
+
+TEST(CrystalFile, ListingEnergiesChargesAndSpins)
+{
+    CrystalWorld w;
+    QcRead r(w, w.Put("nacl.out", kNaClListing), "crystal", CRYSTAL_MODE_OUTPUT);
+    ASSERT_TRUE(r.Valid());
+    mol* m = r.m;
+    // The first energy line is energy 1, the last of the later ones energy 2.
+    EXPECT_TRUE(m->hasEnergy1);
+    EXPECT_TRUE(m->hasEnergy2);
+    EXPECT_EQ(m->energy1Name, "E(DFT/AU)");
+    EXPECT_EQ(m->energy2Name, "E(DFT/AU)");
+    EXPECT_DOUBLE_EQ(m->curGStep->energy1, -621.0);
+    EXPECT_DOUBLE_EQ(m->curGStep->energy2, -621.88979364456);
+    // Charges are the atomic number less the population, read across the line break; the value
+    // past the last atom stays unread.
+    const atomL* independent = m->curGStep->atomLagen.get();
+    ASSERT_EQ(independent->GetCount(), 2u);
+    EXPECT_EQ(m->charge1Name, "total atomic charge");
+    EXPECT_NEAR(independent->Item(0)->GetCharge1(0), 11 - 10.0945, 1e-12);
+    EXPECT_NEAR(independent->Item(1)->GetCharge1(0), 17 - 17.9055, 1e-12);
+    EXPECT_TRUE(m->hasMagMom2);
+    EXPECT_DOUBLE_EQ(independent->Item(1)->GetMagMom2(0), 0.5);
+}

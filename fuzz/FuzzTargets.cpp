@@ -77,6 +77,10 @@ const ImporterSeeds kImporterSeeds[] = {
     {"gaussian", {"gaussian/*.out", "gaussian/*.log", "gaussian/*.com", "cube/*.cube"}, "gaussian.dict"},
     {"carparmd", {}, "cpmd.dict"},  // its tests write their files; the corpus holds one of each kind
     {"lmto", {"lmto/CTRL*"}, "lmto.dict"},
+    {"adf", {"import/adf/*.out"}, nullptr},
+    {"crystal", {"crystal/*.d12", "crystal/*.out"}, nullptr},
+    {"PWSCF", {"import/pwscf/*.out"}, nullptr},
+    {"v_sim", {"import/vsim/*.ascii"}, nullptr},
 };
 
 // Fixture files that are not inputs: expected values and the scripts that made them.

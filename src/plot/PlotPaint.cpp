@@ -61,6 +61,31 @@ std::vector<Tick> TickValues(long double lo, long double hi, long double s)
     return ticks;
 }
 
+// One grid line per value: a line across the plot at the value's place on an axis that runs along
+// the plot's width (an X axis) or its height (a Y axis); flipped plots swap the two.
+void DrawGridLines(kxDrawTarget& dc, const std::vector<long double>& values, long double lo, long double hi,
+                   bool xAxis, bool flipped, long W, long H)
+{
+    const bool alongWidth = xAxis != flipped;
+    const long L = alongWidth ? W : H;
+    for (long double v : values) {
+        const int p = Pos(v, lo, hi, L);
+        if (p < 0 || p > L) continue;
+        if (alongWidth)
+            dc.DrawLine(p, 0, p, H);
+        else
+            dc.DrawLine(0, p, W, p);
+    }
+}
+
+std::vector<long double> TickPlaces(const std::vector<Tick>& ticks)
+{
+    std::vector<long double> v;
+    v.reserve(ticks.size());
+    for (const Tick& t : ticks) v.push_back(t.value);
+    return v;
+}
+
 }  // namespace
 
 void kxPlotModel::TextSettings(int size, const char* anchor)
@@ -163,28 +188,10 @@ void kxPlotModel::PlotGrid(kxDrawTarget& dc)
     } else if (TicksUsable(AX_X)) {
         for (const Tick& t : TickValues(xAxisMin, xAxisMax, xTicStep)) xs.push_back(t.value);
     }
-    if (HasScale(xAxisMin, xAxisMax)) {
-        for (long double v : xs) {
-            const long L = flipped ? H : W;
-            const int p = Pos(v, xAxisMin, xAxisMax, L);
-            if (p < 0 || p > L) continue;
-            if (flipped)
-                dc.DrawLine(0, p, W, p);
-            else
-                dc.DrawLine(p, 0, p, H);
-        }
-    }
-    if (HasScale(yAxisMin, yAxisMax) && TicksUsable(AX_Y)) {
-        for (const Tick& t : TickValues(yAxisMin, yAxisMax, yTicStep)) {
-            const long L = flipped ? W : H;
-            const int p = Pos(t.value, yAxisMin, yAxisMax, L);
-            if (p < 0 || p > L) continue;
-            if (flipped)
-                dc.DrawLine(p, 0, p, H);
-            else
-                dc.DrawLine(0, p, W, p);
-        }
-    }
+    if (HasScale(xAxisMin, xAxisMax)) DrawGridLines(dc, xs, xAxisMin, xAxisMax, true, flipped, W, H);
+    if (HasScale(yAxisMin, yAxisMax) && TicksUsable(AX_Y))
+        DrawGridLines(dc, TickPlaces(TickValues(yAxisMin, yAxisMax, yTicStep)), yAxisMin, yAxisMax, false, flipped,
+                      W, H);
     dc.SetPen(kept);
 }
 
@@ -195,28 +202,12 @@ void kxPlotModel::PlotGrid2(kxDrawTarget& dc)
     const kxPen kept = dc.GetPen();
     dc.SetPen(kxPen::Solid(kxColours::grid, plotThickness));
     const long W = 100L * plotRect.w, H = 100L * plotRect.h;
-    if (HasScale(x2AxisMin, x2AxisMax) && TicksUsable(AX_X2)) {
-        for (const Tick& t : TickValues(x2AxisMin, x2AxisMax, x2TicStep)) {
-            const long L = flipped ? H : W;
-            const int p = Pos(t.value, x2AxisMin, x2AxisMax, L);
-            if (p < 0 || p > L) continue;
-            if (flipped)
-                dc.DrawLine(0, p, W, p);
-            else
-                dc.DrawLine(p, 0, p, H);
-        }
-    }
-    if (HasScale(y2AxisMin, y2AxisMax) && TicksUsable(AX_Y2)) {
-        for (const Tick& t : TickValues(y2AxisMin, y2AxisMax, y2TicStep)) {
-            const long L = flipped ? W : H;
-            const int p = Pos(t.value, y2AxisMin, y2AxisMax, L);
-            if (p < 0 || p > L) continue;
-            if (flipped)
-                dc.DrawLine(p, 0, p, H);
-            else
-                dc.DrawLine(0, p, W, p);
-        }
-    }
+    if (HasScale(x2AxisMin, x2AxisMax) && TicksUsable(AX_X2))
+        DrawGridLines(dc, TickPlaces(TickValues(x2AxisMin, x2AxisMax, x2TicStep)), x2AxisMin, x2AxisMax, true, flipped,
+                      W, H);
+    if (HasScale(y2AxisMin, y2AxisMax) && TicksUsable(AX_Y2))
+        DrawGridLines(dc, TickPlaces(TickValues(y2AxisMin, y2AxisMax, y2TicStep)), y2AxisMin, y2AxisMax, false,
+                      flipped, W, H);
     dc.SetPen(kept);
 }
 

@@ -51,6 +51,14 @@ wxString kxBatchUi::ChooseSaveFile(const wxString&, const wxString&, const wxStr
     return wxString();
 }
 
+bool kxBatchUi::AskText(const wxString& prompt, const wxString& caption, wxString&)
+{
+    PrintToStderr(caption, prompt + " [cancelled]");
+    return false;
+}
+
+bool kxBatchUi::ChooseColour(const wxString&, kxRgb&, const std::vector<kxRgb>&) { return false; }
+
 void kxBatchUi::Fatal(const wxString& text, int exitCode)
 {
     PrintToStderr("Message", text);
@@ -102,6 +110,31 @@ wxString kxRecorderUi::ChooseSaveFile(const wxString& title, const wxString&, co
 {
     entries.push_back({SAVE_FILE, title, title, {}, name, enterFolder});
     return NextFileAnswer(enterFolder);
+}
+
+bool kxRecorderUi::AskText(const wxString& prompt, const wxString& caption, wxString& value)
+{
+    entries.push_back({TEXT, caption, prompt, {}, value});
+    if (textAnswers.empty()) return false;
+    std::optional<wxString> answer = textAnswers.front();
+    textAnswers.pop_front();
+    if (!answer) return false;
+    value = *answer;
+    return true;
+}
+
+bool kxRecorderUi::ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom)
+{
+    Entry e{COLOUR, title, title, {}};
+    e.colour = colour;
+    e.custom = custom;
+    entries.push_back(e);
+    if (colourAnswers.empty()) return false;
+    std::optional<kxRgb> answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    if (!answer) return false;
+    colour = *answer;
+    return true;
 }
 
 void kxRecorderUi::Fatal(const wxString& text, int exitCode)

@@ -8,9 +8,17 @@
 #include <wx/string.h>
 #include <wx/arrstr.h>
 
+#include <array>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+// A colour as the colour chooser shows it: 0-255 per channel.
+struct kxRgb {
+    unsigned char r = 0, g = 0, b = 0;
+    bool operator==(const kxRgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
 
 class kxUi {
 public:
@@ -29,6 +37,12 @@ public:
                                     bool enterFolder = false) = 0;
     virtual wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                                     const wxString& wildcard, bool enterFolder = false) = 0;
+    // A one-line text question. Returns false when the person cancels; `value` holds the
+    // default on entry and the answer on return.
+    virtual bool AskText(const wxString& prompt, const wxString& caption, wxString& value) = 0;
+    // The colour chooser, starting at `colour`, with up to 16 custom colour slots. Returns false
+    // when the person cancels (then `colour` is unchanged).
+    virtual bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) = 0;
     // Busy cursor while a long action runs; calls nest.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
@@ -61,6 +75,8 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override {}
     void EndBusy() override {}
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
@@ -75,7 +91,7 @@ struct kxFatalError : std::runtime_error {
 // For tests: keeps everything that was said, answers from queues.
 class kxRecorderUi : public kxUi {
 public:
-    enum Kind { MESSAGE, QUESTION, LAST_LINES, OPEN_FILE, SAVE_FILE, FATAL };
+    enum Kind { MESSAGE, QUESTION, LAST_LINES, OPEN_FILE, SAVE_FILE, FATAL, TEXT, COLOUR };
     struct Entry {
         Kind kind;
         wxString caption;
@@ -83,6 +99,8 @@ public:
         wxArrayString lines;  // LAST_LINES only (caption: the title)
         wxString name;        // SAVE_FILE: the file name offered
         bool enterFolder = false;  // OPEN_FILE, SAVE_FILE: the chosen folder becomes the working folder
+        kxRgb colour;              // COLOUR: the colour the chooser started at
+        std::vector<kxRgb> custom; // COLOUR: the custom slots offered
     };
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
@@ -92,6 +110,8 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override { ++busyDepth; ++busyCalls; }
     void EndBusy() override { --busyDepth; }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
@@ -107,6 +127,9 @@ public:
     // Empty: cancelled. An answer given to a chooser that enters the folder makes the answer's
     // folder the working folder, as the widget chooser does.
     std::deque<wxString> fileAnswers;
+    // Answers to AskText and ChooseColour; an empty optional (or an empty queue) cancels.
+    std::deque<std::optional<wxString>> textAnswers;
+    std::deque<std::optional<kxRgb>> colourAnswers;
     int busyDepth = 0;
     int busyCalls = 0;
 

@@ -57,3 +57,32 @@ TEST(kxUi, BatchAnswersDefaultsAndCancelsChoosers)
     EXPECT_TRUE(batch.ChooseOpenFile("Open", "", "").empty());
     EXPECT_TRUE(batch.ChooseSaveFile("Save", "", "x", "").empty());
 }
+
+TEST(kxUi, TextAndColourQuestionsAnswerFromQueuesAndCancelInBatch)
+{
+    kxScopedRecorder rec;
+    rec.ui.textAnswers = {wxString("Fe1"), std::nullopt};
+    wxString label = "old";
+    EXPECT_TRUE(kxGetUi().AskText("Label:", "Set Label", label));
+    EXPECT_EQ(label, "Fe1");
+    EXPECT_FALSE(kxGetUi().AskText("Label:", "Set Label", label));  // cancelled: value kept
+    EXPECT_EQ(label, "Fe1");
+
+    rec.ui.colourAnswers = {kxRgb{255, 0, 0}};
+    kxRgb c{102, 102, 102};
+    EXPECT_TRUE(kxGetUi().ChooseColour("Colour", c, {kxRgb{240, 240, 240}}));
+    EXPECT_EQ(c, (kxRgb{255, 0, 0}));
+    EXPECT_FALSE(kxGetUi().ChooseColour("Colour", c));  // queue empty: cancelled, unchanged
+    EXPECT_EQ(c, (kxRgb{255, 0, 0}));
+    ASSERT_EQ(rec.ui.entries.size(), 4u);
+    EXPECT_EQ(rec.ui.entries[2].colour, (kxRgb{102, 102, 102}));
+    ASSERT_EQ(rec.ui.entries[2].custom.size(), 1u);
+
+    kxBatchUi batch;
+    wxString v = "keep";
+    kxRgb k{1, 2, 3};
+    EXPECT_FALSE(batch.AskText("q", "c", v));
+    EXPECT_FALSE(batch.ChooseColour("c", k));
+    EXPECT_EQ(v, "keep");
+    EXPECT_EQ(k, (kxRgb{1, 2, 3}));
+}

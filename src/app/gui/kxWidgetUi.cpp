@@ -8,6 +8,8 @@
 #include <wx/dialog.h>
 #include <wx/button.h>
 #include <wx/utils.h>
+#include <wx/textdlg.h>
+#include <wx/colordlg.h>
 
 #include <cstdlib>
 
@@ -48,6 +50,29 @@ wxString kxWidgetUi::ChooseSaveFile(const wxString& title, const wxString& dir, 
     wxFileDialog dlg(parent_, title, dir, name, wildcard.empty() ? wxString("*") : wildcard,
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | (enterFolder ? wxFD_CHANGE_DIR : 0));
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
+}
+
+bool kxWidgetUi::AskText(const wxString& prompt, const wxString& caption, wxString& value)
+{
+    wxTextEntryDialog dlg(parent_, prompt, caption, value);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    value = dlg.GetValue();
+    return true;
+}
+
+bool kxWidgetUi::ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom)
+{
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(wxColour(colour.r, colour.g, colour.b));
+    for (size_t i = 0; i < custom.size() && i < 16; ++i)
+        data.SetCustomColour(static_cast<int>(i), wxColour(custom[i].r, custom[i].g, custom[i].b));
+    wxColourDialog dlg(parent_, &data);
+    dlg.SetTitle(title);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxColour c = dlg.GetColourData().GetColour();
+    colour = kxRgb{c.Red(), c.Green(), c.Blue()};
+    return true;
 }
 
 void kxWidgetUi::BeginBusy() { wxBeginBusyCursor(); }

@@ -17,6 +17,8 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override;
     void EndBusy() override;
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;

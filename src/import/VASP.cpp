@@ -1,5 +1,8 @@
 #include "import/VASP.h"
 
+#include "import/ReadStructure.h"
+#include "model/block_file.h"
+
 #include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
@@ -71,6 +74,7 @@ vasp::vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode)
 {
     if (!target) return;
     if (target->fileName) path = target->fileName->GetFullPath();
+    fromLines = doc && doc->inFile && doc->inFile->InMemory();
     bool ok = false;
     switch (mode) {
     case VASP_MODE_POSCAR:
@@ -233,16 +237,49 @@ void vasp::Finish(int dataKind)
     if (n > 1) target->info << "Steps: " << n << "\n";
 }
 
+// ================================================================== source text
+
+bool vasp::Source(TextBuffer& buf, std::string& err) const
+{
+    // A reader over a file reads the record's file: its bytes are mapped instead of copied line
+    // by line, which keeps big OUTCARs and grids at the speed of the disk.
+    if (!fromLines) return buf.Open(ToStd(path), err);
+    block_file* reader = doc->inFile.get();
+    reader->seekg();
+    std::string text;
+    {
+        kxLineSource lines(reader);
+        std::string_view line;
+        while (lines.Next(line)) {
+            text.append(line);
+            text.push_back('\n');
+        }
+    }
+    // The source's buffer is gone: the reader must not keep pointing into it.
+    reader->SetLine(0, nullptr);
+    reader->seekg();
+    buf.Assign(std::move(text));
+    return true;
+}
+
+std::string vasp::Folder() const { return fromLines ? std::string() : ToStd(DirOf(path)); }
+
 // ================================================================== POSCAR family
 
 bool vasp::Read_POSCAR()
 {
     TextBuffer buf;
     std::string err;
-    if (!buf.Open(ToStd(path), err)) return false;
+    return Source(buf, err) && ReadPoscarText(buf.View());
+}
+
+bool vasp::ReadPoscarText(std::string_view text)
+{
+    std::string err;
     Poscar p;
-    if (!ParsePoscar(buf.View(), p, err)) return false;
-    if (!ResolveSpecies(p, ToStd(DirOf(path)))) {
+    if (!ParsePoscar(text, p, err)) return false;
+    // Lines have no folder that could hold a POTCAR.
+    if ((fromLines && p.species.empty()) || (!fromLines && !ResolveSpecies(p, Folder()))) {
         target->info << "Species unknown: no element names in the file or a POTCAR beside it\n";
     }
     MakeAtoms(p.AtomSymbols());
@@ -253,10 +290,10 @@ bool vasp::Read_POSCAR()
                  << "\n";
     if (!p.comment.empty()) target->remark = wxString::FromUTF8(p.comment);
     // A volumetric file: its grid is read when its page is shown.
-    int kind = VolumetricKind(path);
+    int kind = fromLines ? 0 : VolumetricKind(path);
     if (kind > 0) {
         Poscar again;
-        if (ParseVolumetricStructure(buf.View(), again, err)) {
+        if (ParseVolumetricStructure(text, again, err)) {
             dataFiles.push_back({kind, path, kVolumetricDataMode});
             target->info << "Volumetric data: " << wxFileName(path).GetFullName() << "\n";
             if (doc && doc->CurMol() == target) {
@@ -312,9 +349,11 @@ bool vasp::Read_OUTCAR()
 {
     TextBuffer buf;
     std::string err;
-    if (!buf.Open(ToStd(path), err)) return false;
+    if (!Source(buf, err)) return false;
     Outcar o;
-    if (!ParseOutcar(buf.View(), o, err)) return false;
+    // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
+    // names VASP is read as the structure it holds.
+    if (!ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf.View());
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
     MakeAtoms(o.AtomSymbols());
@@ -388,7 +427,7 @@ bool vasp::Read_VASPRUN()
 {
     TextBuffer buf;
     std::string err;
-    if (!buf.Open(ToStd(path), err)) return false;
+    if (!Source(buf, err)) return false;
     Vasprun r;
     if (!ParseVasprun(buf.View(), r, err)) return false;
     MakeAtoms(r.atomSymbols);
@@ -426,6 +465,8 @@ bool vasp::Read_VASPRUN()
 
 bool vasp::Read_INCAR()
 {
+    // The images lie in folders beside the INCAR; lines have none.
+    if (fromLines) return false;
     TextBuffer buf;
     std::string err;
     if (!buf.Open(ToStd(path), err)) return false;
@@ -433,7 +474,7 @@ bool vasp::Read_INCAR()
     ParseIncar(buf.View(), in);
     std::vector<Poscar> images;
     std::vector<std::string> files;
-    if (!ReadImages(ToStd(DirOf(path)), in, images, files, err)) return false;
+    if (!ReadImages(Folder(), in, images, files, err)) return false;
     MakeAtoms(images.front().AtomSymbols());
     std::vector<Mat3> cells;
     for (const Poscar& p : images) {

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class kxCore;
@@ -71,7 +73,13 @@ public:
     static int VolumetricKind(const wxString& fileName);
 
 private:
+    // The text to read: the document's lines when it was made from lines in memory, otherwise the
+    // record's file, mapped. False (with a reason) when there is no text.
+    bool Source(vaspfile::TextBuffer& buf, std::string& err) const;
+    // The folder of the record's file; empty for lines, which have none.
+    std::string Folder() const;
     bool Read_POSCAR();
+    bool ReadPoscarText(std::string_view text);
     bool Read_OUTCAR();
     bool Read_VASPRUN();
     bool Read_INCAR();
@@ -91,6 +99,7 @@ private:
     KorvixMolecule* doc;
     int mode;
     wxString path;
+    bool fromLines = false;
     std::vector<DataFile> dataFiles;
     std::vector<int> speciesTypes;
     vaspfile::Eigenvalues eigenvalues;

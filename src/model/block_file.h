@@ -74,6 +74,8 @@ public:
     // Very long lines are shortened to their first 4096 bytes.
     void GetLast20(wxArrayString* out) const;
     uint64_t GetLineCount() const;
+    // True for a reader over lines in memory (a document made from lines has no file to map).
+    bool InMemory() const { return inMemory; }
     // Bytes of the line read last, whole (also when it did not fit the buffer).
     size_t GetCurrentSize() const { return current.size(); }
     // The whole line read last, however long (the buffer may hold only part of it or nothing).

@@ -2,6 +2,8 @@
 // from the same file (tests/data/vasp/*.expected, written by tests/data/vasp/make_fixtures.py).
 #include "import/VASP.h"
 
+#include "import/BuiltinImporters.h"
+
 #include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -47,22 +50,9 @@ struct ImportCase {
 
 class VaspImport : public ::testing::TestWithParam<ImportCase> {};
 
-TEST_P(VaspImport, RecordHoldsWhatAseReads)
+// The atoms, steps, cells, forces, moments and energies of a record against what ASE read.
+void ExpectRecordAsRead(mol* m, const Expected& want, bool forces)
 {
-    const ImportCase& c = GetParam();
-    std::string name = c.file;
-    std::string expectedName = name;
-    for (char& ch : expectedName)
-        if (ch == '/') ch = '-';
-    Expected want = Expected::Load(TestData("vasp/" + expectedName + ".expected"));
-    Doc d(TestData("vasp/" + name));
-    kxScopedRecorder rec;
-    auto v = d.Read(c.mode);
-    ASSERT_TRUE(v->IsValid());
-    mol* m = d.m;
-    EXPECT_EQ(m->fileType, FMT_VASP);
-    EXPECT_EQ(m->dataKind, c.dataKind);
-    EXPECT_TRUE(rec.ui.Messages().empty());
     ASSERT_EQ(int(m->atoms->GetCount()), want.natoms);
     ASSERT_EQ(m->steps->GetCount(), want.steps.size());
     EXPECT_EQ(m->curStep, int(want.steps.size()));
@@ -78,7 +68,7 @@ TEST_P(VaspImport, RecordHoldsWhatAseReads)
             EXPECT_NEAR(p->x, w[0], 1e-9);
             EXPECT_NEAR(p->y, w[1], 1e-9);
             EXPECT_NEAR(p->z, w[2], 1e-9);
-            if (c.forces) {
+            if (forces) {
                 const kvo_bond* f = a->GetArrow(int(s));
                 ASSERT_NE(f, nullptr);
                 EXPECT_NEAR(f->GetDX(), want.steps[s].forces[i][0], 1e-9);
@@ -113,6 +103,27 @@ TEST_P(VaspImport, RecordHoldsWhatAseReads)
     EXPECT_EQ(m->hasEnergy1, want.steps.back().hasFreeEnergy);
 }
 
+Expected ExpectedOf(const std::string& fixture)
+{
+    std::string name = fixture;
+    for (char& ch : name)
+        if (ch == '/') ch = '-';
+    return Expected::Load(TestData("vasp/" + name + ".expected"));
+}
+
+TEST_P(VaspImport, RecordHoldsWhatAseReads)
+{
+    const ImportCase& c = GetParam();
+    Doc d(TestData(std::string("vasp/") + c.file));
+    kxScopedRecorder rec;
+    auto v = d.Read(c.mode);
+    ASSERT_TRUE(v->IsValid());
+    EXPECT_EQ(d.m->fileType, FMT_VASP);
+    EXPECT_EQ(d.m->dataKind, c.dataKind);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    ExpectRecordAsRead(d.m, ExpectedOf(c.file), c.forces);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Vasp, VaspImport,
     ::testing::Values(ImportCase{"POSCAR-vasp5-direct", VASP_MODE_POSCAR, DATA_CRYSTAL, false},
@@ -126,6 +137,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ImportCase{"vasprun-vasp5-relax.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
                       ImportCase{"vasprun-vasp6-single.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
                       ImportCase{"neb/INCAR", VASP_MODE_INCAR, DATA_CRYSTAL, false}));
+
+// Lines in memory have no name: the first line that names VASP sends them to the OUTCAR reading,
+// which takes a POSCAR among them as the structure it is.
+TEST(VaspFromLines, DocumentOfLinesHoldsWhatAseReads)
+{
+    struct Case {
+        const char* file;
+        const char* firstLine;  // replaces the file's first line when set
+        bool opens;
+        int dataKind;
+        bool forces;
+    };
+    const Case cases[] = {
+        {"POSCAR-vasp5-direct", "rutile sheared, written by VASP", true, DATA_CRYSTAL, false},
+        {"OUTCAR-vasp5-relax-spin", nullptr, true, DATA_CRYSTAL, true},
+        {"OUTCAR-vasp6-md", nullptr, true, DATA_BOX, true},
+        {"POSCAR-truncated", "VASP", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        wxArrayString lines;
+        std::ifstream in(TestData(std::string("vasp/") + c.file));
+        for (std::string line; std::getline(in, line);) lines.Add(wxString::FromUTF8(line));
+        ASSERT_FALSE(lines.empty());
+        if (c.firstLine) lines[0] = c.firstLine;
+        kxCore core;
+        kxRegisterBuiltinImporters(core.importers);
+        kxScopedRecorder rec;
+        bool ok = false;
+        KorvixMolecule doc(&core, lines, 0, &ok, 0, 0);
+        mol* m = doc.CurMol();
+        if (!c.opens) {
+            EXPECT_EQ(m->fileType, 0);
+            EXPECT_EQ(m->dataKind, 0);
+            continue;
+        }
+        EXPECT_EQ(m->fileType, FMT_VASP);
+        EXPECT_EQ(m->dataKind, c.dataKind);
+        EXPECT_TRUE(rec.ui.Messages().empty());
+        ExpectRecordAsRead(m, ExpectedOf(c.file), c.forces);
+    }
+}
 
 TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
 {

@@ -1,12 +1,14 @@
 // Speed of the DOSCAR reader on a generated spin-polarised, lm-resolved file of about 200 MB
 // (nothing is committed), next to the time of just reading the file's bytes and finding its
-// line ends.
+// line ends. KORVIX_BENCH_DOSCAR names a DOSCAR to read instead (bench/doscar_read.sh writes one
+// and puts the figure next to cat's).
 // Run: build/bench/bench_PropertyDosBench
 #include "plot/PropertyModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@ const std::string& DoscarFile()
 {
     static std::string path;
     if (!path.empty()) return path;
+    if (const char* given = std::getenv("KORVIX_BENCH_DOSCAR")) return path = given;
     path = (std::filesystem::temp_directory_path() / "korvix-bench-DOSCAR").string();
     FILE* f = std::fopen(path.c_str(), "w");
     std::mt19937 rng(5);
@@ -88,6 +91,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove((std::filesystem::temp_directory_path() / "korvix-bench-DOSCAR").c_str());
+    if (!std::getenv("KORVIX_BENCH_DOSCAR"))
+        std::remove((std::filesystem::temp_directory_path() / "korvix-bench-DOSCAR").c_str());
     return 0;
 }

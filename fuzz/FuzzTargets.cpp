@@ -13,9 +13,11 @@
 #include "import/BuiltinImporters.h"
 #include "import/GridFiles.h"
 #include "import/ImportKit.h"
+#include "import/VaspDosBlock.h"
 #include "import/VaspFiles.h"
 #include "model/block_file.h"
 #include "model/import_func.h"
+#include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/CrystRelations.h"
 #include "script/ScriptFiles.h"
@@ -338,6 +340,37 @@ void RunVorbin(const std::string& input)
     vorbin::runVorbin(w.InputFolder(), typed, out, err);
 }
 
+// A property file read into pages as the property window reads it: from the file and, for the
+// text formats, from its lines in memory; every page read is written back as its kind's file.
+void ReadProperty(const char* fileName, std::vector<int> kinds, bool text, const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    const std::string path = w.WriteInput(fileName, input);
+    const wxString written = wxString::FromUTF8(w.InputFolder() + "/written");
+    for (int kind : kinds)
+        for (bool memory : {false, true}) {
+            if (memory && !text) continue;
+            kxPropertyModel model(&w.core, nullptr);
+            model.Add_Property(wxString::FromUTF8(path), memory ? kxFuzzLines(input) : wxArrayString(), kind);
+            for (const auto& page : model.pages) model.Write_Props(page.get(), written);
+            w.ui.Clear();
+        }
+}
+
+// The densities of states of a vasprun.xml as the pages its document shows, written as a DOSCAR.
+void ReadVasprunDos(std::string_view input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    vaspfile::Vasprun run;
+    std::string error;
+    vaspfile::ParseVasprun(input, run, error);
+    kxPropertyModel model(&w.core, nullptr);
+    for (auto& block : kxVasprunDosBlocks(run.dos)) model.Add_Property("vasprun.xml", block, FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    const wxString written = wxString::FromUTF8(w.InputFolder() + "/DOSCAR");
+    for (const auto& page : model.pages) model.Write_Props(page.get(), written);
+    w.ui.Clear();
+}
+
 enum Naming : bool { kBytes = false, kNamed = true };
 
 kxFuzzTarget Target(std::string name, std::function<void(const std::string&)> run, std::vector<std::string> seeds,
@@ -444,6 +477,26 @@ std::vector<kxFuzzTarget> MakeTargets()
         std::string e;
         kxParseElkGrid3D(t, set, e);
     }));
+
+    const std::vector<std::string> doscars = {"plot/property/DOSCAR.*"};
+    targets.push_back(Target("prop-doscar", [](const std::string& in) { ReadProperty("DOSCAR", {FMT_VASP_DOSCAR}, true, in); },
+                             doscars, "property.dict", kBytes));
+    targets.push_back(Target("prop-doe", [](const std::string& in) { ReadProperty("DOE", {FMT_LOBSTER_DOE}, true, in); },
+                             doscars, "property.dict", kBytes));
+    targets.push_back(Target("prop-cohpcar",
+                             [](const std::string& in) { ReadProperty("COHPCAR.lobster", {FMT_LOBSTER_COHPCAR}, true, in); },
+                             {"plot/property/COHPCAR.lobster"}, "property.dict", kBytes));
+    targets.push_back(Target("prop-coopcar",
+                             [](const std::string& in) { ReadProperty("COOPCAR.lobster", {FMT_LOBSTER_COOPCAR}, true, in); },
+                             {"plot/property/COOPCAR.lobster"}, "property.dict", kBytes));
+    targets.push_back(Target("prop-copl", [](const std::string& in) { ReadProperty("COPL", {FMT_LMTO_COHP}, true, in); },
+                             {"plot/property/COPL"}, nullptr, kBytes));
+    targets.push_back(Target("prop-lmto-dos",
+                             [](const std::string& in) { ReadProperty("DOS", {FMT_LMTO_DOS, FMT_LMTO64_DOS}, false, in); },
+                             {"plot/property/DOS.lmto*"}, nullptr, kBytes));
+    targets.push_back(Target("prop-lmto-ascii", [](const std::string& in) { ReadProperty("dos.asc", {FMT_LMTO_ADOS}, true, in); },
+                             {}, nullptr, kBytes));  // its tests write their files; the corpus holds one
+    targets.push_back(Plain("prop-vasprun-dos", {"vasp/vasprun-*.xml"}, "xml.dict", ReadVasprunDos));
 
     auto preferences = [] { Preferences(); };
     targets.push_back(Target("prefs-elements", [](const std::string& in) { ReadPreferences("korvix_atoms_pref", in); },

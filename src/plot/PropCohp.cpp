@@ -82,13 +82,12 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     // A data line is long: the reader gets a buffer sized for it, at most the size of the input.
     const uint64_t wanted = uint64_t(nSpin) * (uint64_t(nBonds) + 1) * 40;
     const uint64_t size = std::max<uint64_t>(2, std::min<uint64_t>(wanted, bytes + 2));
-    lineBuf.assign(size_t(size), '\0');
-    reader->SetLine(unsigned(size - 1), lineBuf.data());
+    UseLineBuffer(size_t(size - 1));
 
     block->setNames.Clear();
     for (int j = 0; j < nBonds; ++j) {
         if (!nextLine()) return corrupt();
-        block->setNames.Add(CohpLabel(Line()));
+        block->setNames.Add(CohpLabel(std::string(Line())));
     }
     block->data.Clear();
     for (int j = 0; j < nBonds; ++j) {

@@ -5,6 +5,7 @@
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,7 @@ void TableLayout(int words, int* spin, int* sub)
     }
 }
 
-size_t WordCount(const char* line)
+size_t WordCount(std::string_view line)
 {
     std::vector<std::string_view> words;
     kxSplitBlanks(line, words);
@@ -61,9 +62,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
     // The next line into the buffer: the line a closed page left behind, else the file's next.
     auto advance = [&]() {
         if (dos_ && dos_->havePending) {
-            const size_t n = std::min(dos_->pending.size(), lineBuf.size() - 1);
-            std::memcpy(lineBuf.data(), dos_->pending.data(), n);
-            lineBuf[n] = '\0';
+            SetLineText(dos_->pending);
             dos_->havePending = false;
             return true;
         }
@@ -104,9 +103,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         }
         if (blocksRead > 0 && reader->eof()) return false;
     } else {
-        const size_t n = std::min(dos_->header.size(), lineBuf.size() - 1);
-        std::memcpy(lineBuf.data(), dos_->header.data(), n);
-        lineBuf[n] = '\0';
+        SetLineText(dos_->header);
     }
 
     block->yMax = block->yMaxShown = dos_->emax;
@@ -216,6 +213,25 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
     std::vector<std::string_view> words;
     int64_t stored = 0;
     const int64_t wanted = int64_t(nedos) - 1;
+    // Room for every point at once, as far as the rest of the input can hold them (a point is a
+    // line with two bytes or more per number): growing thousands of curves point by point costs
+    // more than reading their numbers.
+    const uint64_t linesLeft = reader->GetLineCount() - std::min(reader->GetLineCount(), reader->GetCurrentLine());
+    const uint64_t pointsFit = std::min(linesLeft + 1, inputBytes_ / (2 * (1 + uint64_t(nSub) * uint64_t(nSpin))));
+    const size_t room = wanted > 0 ? size_t(std::min<uint64_t>(uint64_t(wanted), pointsFit)) : 0;
+    std::vector<_datapoints*> cells;  // row by row, spin by spin
+    cells.reserve(size_t(nSub) * size_t(nSpin));
+    for (int r = 0; r < nSub; ++r)
+        for (int s = 0; s < nSpin; ++s) {
+            _datapoints* cell = set->Get_Set(r, s);
+            cell->x.reserve(room);
+            cell->y.reserve(room);
+            if (integrals) cell->integral.reserve(room);
+            cells.push_back(cell);
+        }
+    // The horizontal range is seeded once per page and then only widened.
+    double xMin = block->xMin, xMax = block->xMax;
+    bool seeded = xSeeded_;
     auto atEnd = [&]() { return !(dos_ && dos_->havePending) && reader->eof(); };
     bool bad = false;
     while (stored < wanted && !atEnd()) {
@@ -227,22 +243,21 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
         const double e = kxPropAtof(words[0]) + offset;
         size_t k = 1;
         for (int r = 0; r < nSub && !bad; ++r) {
+            _datapoints* const* row = cells.data() + size_t(r) * size_t(nSpin);
             for (int s = 0; s < nSpin; ++s) {
                 if (k >= words.size()) {
                     bad = true;
                     break;
                 }
                 const double v = kxPropAtof(words[k++]);
-                _datapoints* cell = set->Get_Set(r, s);
-                cell->x.push_back(v);
-                cell->y.push_back(e);
-                // The horizontal range is seeded once per page and then only widened.
-                if (!xSeeded_) {
-                    block->xMin = block->xMax = v;
-                    xSeeded_ = true;
+                row[s]->x.push_back(v);
+                row[s]->y.push_back(e);
+                if (!seeded) {
+                    xMin = xMax = v;
+                    seeded = true;
                 } else {
-                    block->xMin = std::min(block->xMin, v);
-                    block->xMax = std::max(block->xMax, v);
+                    xMin = std::min(xMin, v);
+                    xMax = std::max(xMax, v);
                 }
             }
             if (integrals && !bad) {
@@ -251,7 +266,7 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
                         bad = true;
                         break;
                     }
-                    set->Get_Set(r, s)->integral.push_back(kxPropAtof(words[k++]));
+                    row[s]->integral.push_back(kxPropAtof(words[k++]));
                 }
             }
         }
@@ -259,6 +274,9 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
         ++stored;
         GetLine();
     }
+    block->xMin = xMin;
+    block->xMax = xMax;
+    xSeeded_ = seeded;
     if (bad || stored != wanted) return false;
     set->hasIntegral = integrals;
     block->data.Append(set.release());

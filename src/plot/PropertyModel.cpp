@@ -11,6 +11,9 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const size_t kLineSize = 1000;
@@ -21,7 +24,35 @@ kxPropertyModel::kxPropertyModel(kxCore* core, KorvixMolecule* doc) : core_(core
 
 kxPropertyModel::~kxPropertyModel() = default;
 
-bool kxPropertyModel::GetLine() { return reader && reader->getline(); }
+bool kxPropertyModel::GetLine()
+{
+    if (!reader) return false;
+    std::string_view view;
+    if (reader->NextAsciiView(view)) {
+        // What getline would have left in the buffer, without copying the line there.
+        line_ = view.size() < lineLimit_ ? view : std::string_view();
+        return true;
+    }
+    const bool ok = reader->getline();
+    line_ = lineBuf.empty() ? std::string_view() : std::string_view(lineBuf.data());
+    return ok;
+}
+
+void kxPropertyModel::UseLineBuffer(size_t size)
+{
+    lineBuf.assign(size + 1, '\0');
+    lineLimit_ = size;
+    line_ = std::string_view();
+    if (reader) reader->SetLine(unsigned(size), lineBuf.data());
+}
+
+void kxPropertyModel::SetLineText(const std::string& text)
+{
+    const size_t n = std::min(text.size(), lineBuf.size() - 1);
+    std::memcpy(lineBuf.data(), text.data(), n);
+    lineBuf[n] = '\0';
+    line_ = std::string_view(lineBuf.data());
+}
 
 void kxPropertyModel::Warn(const wxString& text)
 {
@@ -131,7 +162,6 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
                                    const wxArrayString& lines)
 {
     page->propData.reset();
-    if (lineBuf.size() < kLineSize + 1) lineBuf.assign(kLineSize + 1, '\0');
     page->dataKind = page->propKind;
     plotSizeY = 600;
     plotSizeX = 300;
@@ -153,14 +183,15 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
     // Opens the file on the line reader; a file that cannot be opened is reported here, once.
     auto open = [&]() {
         if (resumeDos) {
-            reader->SetLine(unsigned(kLineSize), lineBuf.data());
+            // The buffer holds the line the last page stopped at.
+            reader->SetLine(unsigned(lineLimit_), lineBuf.data());
             return true;
         }
         if (!reader->ropen(fileName)) {
             kxGetUi().Message("Can not open file for reading!\n" + fileName);
             return false;
         }
-        reader->SetLine(unsigned(kLineSize), lineBuf.data());
+        UseLineBuffer(kLineSize);
         return true;
     };
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class block_file;
@@ -114,11 +115,19 @@ private:
     wxString AtomSymbol(int z) const;
     int ElementOf(const wxString& name) const;
     const _proppref* PrefGroup(int kind) const;
+    // The next line of the reader: a plain ASCII line of a file is seen where it lies, any other
+    // goes through the line buffer; either way a line too long for the buffer reads as empty.
     bool GetLine();
-    const char* Line() const { return lineBuf.data(); }
+    std::string_view Line() const { return line_; }
+    // Gives the reader a line buffer of `size` bytes (lines up to size - 1 bytes).
+    void UseLineBuffer(size_t size);
+    // Puts `text` into the line buffer as the current line (cut to the buffer).
+    void SetLineText(const std::string& text);
 
     kxCore* core_;
     KorvixMolecule* doc_;
+    std::string_view line_;
+    size_t lineLimit_ = 0;
     int lastKind = 0;
     // Set while Add_Property makes the pages of one file: the DOSCAR reader then stays open.
     bool keepReader_ = false;

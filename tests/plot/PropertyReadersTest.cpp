@@ -266,6 +266,56 @@ TEST(PropertyDoscar, APageReadOnItsOwnMatchesThatPageOfTheWholeFile)
     }
 }
 
+TEST(PropertyImport, FileAndItsLinesGiveTheSamePages)
+{
+    // A file's plain lines are taken where they lie and its other lines through the line buffer;
+    // lines in memory always go through the buffer. The pages must not tell the difference: one
+    // DOSCAR has a system line with non-ASCII letters between its plain lines.
+    TempDir dir;
+    std::string accented = ReadFile(Fixture("DOSCAR.lobster.spin"));
+    size_t line5 = 0;
+    for (int i = 0; i < 4; ++i) line5 = accented.find('\n', line5) + 1;
+    accented.insert(line5, " Fe\xe2\x82\x82O\xe2\x82\x83");
+    WriteFile(dir.file("DOSCAR.accented"), accented);
+    const std::pair<std::string, int> cases[] = {
+        {Fixture("DOSCAR.lobster.spin"), FMT_VASP_DOSCAR}, {Fixture("DOSCAR.spd.spin"), FMT_VASP_DOSCAR},
+        {dir.file("DOSCAR.accented"), FMT_VASP_DOSCAR},   {Fixture("DOSCAR.lm.nonspin"), FMT_LOBSTER_DOE},
+        {Fixture("COHPCAR.lobster"), FMT_LOBSTER_COHPCAR}, {Fixture("COPL"), FMT_LMTO_COHP},
+    };
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(path);
+        wxArrayString lines;
+        std::istringstream in(ReadFile(path));
+        for (std::string line; std::getline(in, line);) lines.Add(wxString::FromUTF8(line));
+        lines.Add("");  // the empty line a file's reader gives after the last
+        PropertyWorld w;
+        kxPropertyModel fromFile(&w.core, nullptr), fromLines(&w.core, nullptr);
+        ASSERT_TRUE(fromFile.Add_Property(path, wxArrayString(), kind));
+        ASSERT_TRUE(fromLines.Add_Property(path, lines, kind));
+        ASSERT_EQ(fromFile.PageCount(), fromLines.PageCount());
+        for (size_t p = 0; p < fromFile.pages.size(); ++p) {
+            const _ldospd& a = *fromFile.pages[p]->propData;
+            const _ldospd& b = *fromLines.pages[p]->propData;
+            EXPECT_EQ(Names(a.setNames), Names(b.setNames));
+            EXPECT_EQ(Names(a.names2), Names(b.names2));
+            EXPECT_EQ(a.fermi, b.fermi);
+            EXPECT_EQ(a.xMin, b.xMin);
+            EXPECT_EQ(a.xMax, b.xMax);
+            ASSERT_EQ(a.data.GetCount(), b.data.GetCount());
+            for (size_t m = 0; m < a.data.GetCount(); ++m)
+                for (int r = 0; r < std::max(a.nSub, 1); ++r)
+                    for (int s = 0; s < a.nSpin; ++s) {
+                        const _datapoints* x = a.data.Item(m)->Get_Set(r, s);
+                        const _datapoints* y = b.data.Item(m)->Get_Set(r, s);
+                        ASSERT_TRUE(x && y);
+                        EXPECT_EQ(x->x, y->x);
+                        EXPECT_EQ(x->y, y->y);
+                        EXPECT_EQ(x->integral, y->integral);
+                    }
+        }
+    }
+}
+
 TEST(PropertyDoscar, BrokenFilesGiveNoPage)
 {
     struct Case {

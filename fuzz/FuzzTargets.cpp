@@ -496,6 +496,10 @@ std::vector<kxFuzzTarget> MakeTargets()
                              {"plot/property/DOS.lmto*"}, nullptr, kBytes));
     targets.push_back(Target("prop-lmto-ascii", [](const std::string& in) { ReadProperty("dos.asc", {FMT_LMTO_ADOS}, true, in); },
                              {}, nullptr, kBytes));  // its tests write their files; the corpus holds one
+    targets.push_back(Target("prop-dftb-dos", [](const std::string& in) { ReadProperty("DOS.DAT", {FMT_DFTB_DOS}, true, in); },
+                             {}, nullptr, kBytes));  // hand-made files in its tests; the corpus holds one
+    targets.push_back(Target("prop-fplo-dos", [](const std::string& in) { ReadProperty("dos.fplo", {FMT_FPLO_DOS}, true, in); },
+                             {}, nullptr, kBytes));
     targets.push_back(Plain("prop-vasprun-dos", {"vasp/vasprun-*.xml"}, "xml.dict", ReadVasprunDos));
 
     auto preferences = [] { Preferences(); };

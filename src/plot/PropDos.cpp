@@ -6,6 +6,7 @@
 #include "model/block_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -280,6 +281,97 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
     if (bad || stored != wanted) return false;
     set->hasIntegral = integrals;
     block->data.Append(set.release());
+    return true;
+}
+
+// ---------------------------------------------------------------- DFTB+ and FPLO DOS
+
+namespace {
+
+// A number at the start of a word as atof takes it; false when the word does not start with one.
+bool LeadingNumber(std::string_view word, double& value)
+{
+    const char* b = word.data() + (!word.empty() && word[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(b, word.data() + word.size(), value, std::chars_format::general);
+    if (r.ptr == b) return false;
+    if (r.ec == std::errc::result_out_of_range) value = 0.0;
+    return true;
+}
+
+}  // namespace
+
+bool kxPropertyModel::Read_DFTBDOS(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_DFTB_DOS;
+    auto* set = new dataset(0, 1, 1);
+    block->data.Append(set);
+    block->nSets = block->nSub = block->nSpin = 1;
+    block->setNames.Add("DOS 1");
+    _datapoints* curve = set->Get_Set(0, 0);
+    std::vector<std::string_view> words;
+    bool seeded = false;
+    double eMin = 0, eMax = 0, dMin = 0, dMax = 0;
+    while (reader && !reader->eof() && GetLine()) {
+        kxSplitBlanks(Line(), words);
+        double e = 0, d = 0;
+        // A line without two numbers (the empty line at the end, a header) is no point.
+        if (words.size() < 2 || !LeadingNumber(words[0], e) || !LeadingNumber(words[1], d)) continue;
+        curve->y.push_back(e);
+        curve->x.push_back(d);
+        if (!seeded) {
+            eMin = eMax = e;
+            dMin = dMax = d;
+            seeded = true;
+        }
+        eMin = std::min(eMin, e);
+        eMax = std::max(eMax, e);
+        dMin = std::min(dMin, d);
+        dMax = std::max(dMax, d);
+    }
+    block->yMin = block->yMinShown = eMin;
+    block->yMax = block->yMaxShown = eMax;
+    block->xMin = dMin;
+    block->xMax = dMax;
+    return true;
+}
+
+bool kxPropertyModel::Read_FPLODOS(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_FPLO_DOS;
+    if (!reader) return false;
+    // The data lines follow the header line up to the first line of 10 characters or fewer.
+    auto dataLine = [&]() { return !reader->eof() && GetLine() && Line().size() > 10; };
+    GetLine();
+    int64_t points = 0;
+    while (dataLine()) ++points;
+    reader->seekg();
+    GetLine();
+
+    auto* set = new dataset(0, 1, 1);
+    block->data.Append(set);
+    block->nSets = block->nSub = block->nSpin = 1;
+    block->setNames.Add("DOS");
+    block->fermi = block->yMin = block->yMax = 0;
+    _datapoints* curve = set->Get_Set(0, 0);
+    curve->x.reserve(size_t(points));
+    std::vector<std::string_view> words;
+    for (int64_t i = 0; i < points && GetLine(); ++i) {
+        kxSplitBlanks(Line(), words);
+        const double e = words.empty() ? 0.0 : kxPropAtof(words[0]);
+        if (i == 0) block->yMin = e;
+        if (i == points - 1) block->yMax = e;
+        const double d = words.size() > 1 ? kxPropAtof(words[1]) : 0.0;
+        curve->x.push_back(d);
+        if (i == 0) block->xMin = block->xMax = d;
+        block->xMin = std::min(block->xMin, d);
+        block->xMax = std::max(block->xMax, d);
+    }
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
     return true;
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 const size_t kLineSize = 1000;
+const size_t kDftbLineSize = 2000;
 
 }  // namespace
 
@@ -220,6 +221,18 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
     case FMT_LOBSTER_DOE:
         page->dataSubKind = PLOTCLASS_COHP;
         if (open()) ok = Read_VASPDOE(page);
+        break;
+    case FMT_DFTB_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        // Its lines may be longer than those of the other DOS files.
+        if (open()) {
+            UseLineBuffer(kDftbLineSize);
+            ok = Read_DFTBDOS(page);
+        }
+        break;
+    case FMT_FPLO_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_FPLODOS(page);
         break;
     case FMT_LOBSTER_COHPCAR:
         page->dataSubKind = PLOTCLASS_COHP;

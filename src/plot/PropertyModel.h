@@ -72,6 +72,10 @@ public:
     bool Read_LMTOCOHP(kxPropPage* page);
     bool Read_VASPCOHP(kxPropPage* page);
     bool Read_VASPCOOP(kxPropPage* page);
+    // DFTB+ DOS.DAT: one curve of every line's energy and DOS. FPLO DOS: one curve of DOS values
+    // over the energy range of its first and last lines. Both read the open reader; always true.
+    bool Read_DFTBDOS(kxPropPage* page);
+    bool Read_FPLODOS(kxPropPage* page);
 
     // Writers: an empty name asks for one; always true.
     bool Write_VASPDOS(kxPropPage* page, wxString name);

@@ -719,6 +719,65 @@ TEST(PropertyLmto, AsciiFiles)
     }
 }
 
+// ---------------------------------------------------------------- DFTB+ and FPLO DOS
+
+TEST(PropertyOtherDos, DftbAndFploFiles)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        const char* text;
+        std::vector<double> energies;  // y of the curve (DFTB+ only)
+        std::vector<double> dos;       // x of the curve
+        double yMin, yMax, xMin, xMax;
+    };
+    const Case cases[] = {
+        // DFTB+: every line with two numbers is a point; a header of two words is none.
+        {"dftb", FMT_DFTB_DOS, "Energy DOS\n-1.0 0.5\n0.0 2.0\n1.0 1.0\n", {-1, 0, 1}, {0.5, 2, 1}, -1, 1, 0.5, 2},
+        {"dftb extra columns and blank lines", FMT_DFTB_DOS, "  3.5 0.3 9 9\n\n -2.5\t0.1\n -2.5 0.1\n",
+         {3.5, -2.5}, {0.3, 0.1}, -2.5, 3.5, 0.1, 0.3},
+        {"dftb without numbers", FMT_DFTB_DOS, "abc def\n1.0\n\x01\x02 \xff\xfe\n", {}, {}, 0, 0, 0, 0},
+        // FPLO: the lines after the header that are longer than 10 characters; no energy per point.
+        {"fplo", FMT_FPLO_DOS, "# fplo dos\n  -1.0000  0.2500\n   0.0000  1.5000\n   1.0000  0.7500\n", {},
+         {0.25, 1.5, 0.75}, -1, 1, 0.25, 1.5},
+        {"fplo short line ends the data", FMT_FPLO_DOS,
+         "# fplo dos\n  -1.0000  0.2500\n   0.0000  1.5000\nshort\n   1.0000  0.7500\n", {}, {0.25, 1.5}, -1, 0,
+         0.25, 1.5},
+        {"fplo header only", FMT_FPLO_DOS, "# fplo dos\n", {}, {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyWorld w;
+        const std::string path = w.dir.file("dos");
+        WriteFile(path, c.text);
+        kxPropertyModel& m = w.Model();
+        ASSERT_TRUE(m.Add_Property(path, wxArrayString(), c.kind));
+        ASSERT_EQ(m.PageCount(), 1);
+        EXPECT_EQ(m.pages[0]->dataKind, c.kind);
+        EXPECT_EQ(m.pages[0]->dataSubKind, PLOTCLASS_DOS);
+        const _ldospd& b = *m.pages[0]->propData;
+        EXPECT_EQ(Names(b.setNames), std::vector<wxString>{c.kind == FMT_DFTB_DOS ? "DOS 1" : "DOS"});
+        ASSERT_EQ(b.data.GetCount(), 1u);
+        const _datapoints* curve = b.data.Item(0)->Get_Set(0, 0);
+        EXPECT_EQ(curve->x, c.dos);
+        EXPECT_EQ(curve->y, c.energies);
+        EXPECT_EQ(b.yMin, c.yMin);
+        EXPECT_EQ(b.yMax, c.yMax);
+        EXPECT_EQ(b.yMinShown, c.yMin);
+        EXPECT_EQ(b.yMaxShown, c.yMax);
+        EXPECT_EQ(b.xMin, c.xMin);
+        EXPECT_EQ(b.xMax, c.xMax);
+        EXPECT_EQ(b.fermi, 0.0);
+        EXPECT_TRUE(w.rec.ui.Messages().empty());
+    }
+    // A DFTB+ line longer than the other DOS files' lines is still read.
+    PropertyWorld w;
+    const std::string path = w.dir.file("DOS.DAT");
+    WriteFile(path, "  2.0  4.0" + std::string(1500, ' ') + "7\n");
+    ASSERT_TRUE(w.Model().Add_Property(path, wxArrayString(), FMT_DFTB_DOS));
+    EXPECT_EQ(w.Model().pages[0]->propData->data.Item(0)->Get_Set(0, 0)->x, std::vector<double>{4.0});
+}
+
 // ---------------------------------------------------------------- import and pages
 
 TEST(PropertyImport, KindsWithoutReaderAndUnreadableFiles)

@@ -1,6 +1,5 @@
 #include "import/VASP.h"
 
-#include "import/ReadStructure.h"
 #include "model/block_file.h"
 
 #include "model/FileType.h"
@@ -246,16 +245,15 @@ bool vasp::Source(TextBuffer& buf, std::string& err) const
     if (!fromLines) return buf.Open(ToStd(path), err);
     block_file* reader = doc->inFile.get();
     reader->seekg();
+    // Each line whole, however long: the buffer only moves the reader on.
+    char step[2];
+    reader->SetLine(sizeof step, step);
     std::string text;
-    {
-        kxLineSource lines(reader);
-        std::string_view line;
-        while (lines.Next(line)) {
-            text.append(line);
-            text.push_back('\n');
-        }
+    while (reader->getline()) {
+        text.append(reader->CurrentLineText().utf8_str());
+        text.push_back('\n');
     }
-    // The source's buffer is gone: the reader must not keep pointing into it.
+    // The buffer is gone when this returns: the reader must not keep pointing into it.
     reader->SetLine(0, nullptr);
     reader->seekg();
     buf.Assign(std::move(text));

@@ -149,8 +149,10 @@ TEST(VaspFromLines, DocumentOfLinesHoldsWhatAseReads)
         int dataKind;
         bool forces;
     };
+    const std::string longComment = "rutile sheared, written by VASP " + std::string(700, 'x');
     const Case cases[] = {
         {"POSCAR-vasp5-direct", "rutile sheared, written by VASP", true, DATA_CRYSTAL, false},
+        {"POSCAR-vasp5-direct", longComment.c_str(), true, DATA_CRYSTAL, false},
         {"OUTCAR-vasp5-relax-spin", nullptr, true, DATA_CRYSTAL, true},
         {"OUTCAR-vasp6-md", nullptr, true, DATA_BOX, true},
         {"POSCAR-truncated", "VASP", false, 0, false},
@@ -177,6 +179,8 @@ TEST(VaspFromLines, DocumentOfLinesHoldsWhatAseReads)
         EXPECT_EQ(m->dataKind, c.dataKind);
         EXPECT_TRUE(rec.ui.Messages().empty());
         ExpectRecordAsRead(m, ExpectedOf(c.file), c.forces);
+        // Lines reach the reader whole, however long.
+        if (c.firstLine) EXPECT_EQ(m->remark, c.firstLine);
     }
 }
 

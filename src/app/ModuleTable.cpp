@@ -57,8 +57,6 @@ const int kPendingCommands[] = {
     ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
     // vector print and the XML save
     ID_FILE_PRINT, ID_FILE_SAVE_XML,
-    // preference windows
-    ID_EDIT_PREFS, ID_EDIT_ATOM_PREFS,
     // step dialog
     ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP,
     // spectra and diffraction

@@ -51,6 +51,8 @@ wxString kxBatchUi::ChooseSaveFile(const wxString&, const wxString&, const wxStr
     return wxString();
 }
 
+wxString kxBatchUi::ChooseFolder(const wxString&, const wxString&) { return wxString(); }
+
 bool kxBatchUi::AskText(const wxString& prompt, const wxString& caption, wxString&)
 {
     PrintToStderr(caption, prompt + " [cancelled]");
@@ -103,6 +105,12 @@ wxString kxRecorderUi::ChooseOpenFile(const wxString& title, const wxString&, co
 {
     entries.push_back({OPEN_FILE, title, title, {}, wxString(), enterFolder});
     return NextFileAnswer(enterFolder);
+}
+
+wxString kxRecorderUi::ChooseFolder(const wxString& title, const wxString&)
+{
+    entries.push_back({FOLDER, title, title, {}});
+    return NextFileAnswer(false);
 }
 
 wxString kxRecorderUi::ChooseSaveFile(const wxString& title, const wxString&, const wxString& name, const wxString&,

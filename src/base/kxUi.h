@@ -37,6 +37,8 @@ public:
                                     bool enterFolder = false) = 0;
     virtual wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                                     const wxString& wildcard, bool enterFolder = false) = 0;
+    // The folder chooser, starting at `dir`; an empty result means the person cancelled.
+    virtual wxString ChooseFolder(const wxString& title, const wxString& dir) = 0;
     // A one-line text question. Returns false when the person cancels; `value` holds the
     // default on entry and the answer on return.
     virtual bool AskText(const wxString& prompt, const wxString& caption, wxString& value) = 0;
@@ -75,6 +77,7 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    wxString ChooseFolder(const wxString& title, const wxString& dir) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override {}
@@ -91,7 +94,7 @@ struct kxFatalError : std::runtime_error {
 // For tests: keeps everything that was said, answers from queues.
 class kxRecorderUi : public kxUi {
 public:
-    enum Kind { MESSAGE, QUESTION, LAST_LINES, OPEN_FILE, SAVE_FILE, FATAL, TEXT, COLOUR };
+    enum Kind { MESSAGE, QUESTION, LAST_LINES, OPEN_FILE, SAVE_FILE, FATAL, TEXT, COLOUR, FOLDER };
     struct Entry {
         Kind kind;
         wxString caption;
@@ -110,6 +113,7 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    wxString ChooseFolder(const wxString& title, const wxString& dir) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override { ++busyDepth; ++busyCalls; }
@@ -124,8 +128,8 @@ public:
 
     std::vector<Entry> entries;
     std::deque<bool> yesNoAnswers;      // empty: the question's default
-    // Empty: cancelled. An answer given to a chooser that enters the folder makes the answer's
-    // folder the working folder, as the widget chooser does.
+    // Answers to the file and folder choosers. Empty: cancelled. An answer given to a chooser that
+    // enters the folder makes the answer's folder the working folder, as the widget chooser does.
     std::deque<wxString> fileAnswers;
     // Answers to AskText and ChooseColour; an empty optional (or an empty queue) cancels.
     std::deque<std::optional<wxString>> textAnswers;

@@ -49,6 +49,31 @@ bool kxCore::Get_ViewBackColor(rgbcolor* colour) const
     return true;
 }
 
+int kxCore::Prefs_ActiveSet() const
+{
+    const KorvixMolecule* doc = Get_Actmol();
+    return doc ? doc->prefsIndex : 0;
+}
+
+mol* kxCore::Prefs_CurrentRecord() const
+{
+    const KorvixMolecule* doc = Get_Actmol();
+    return doc ? doc->CurMol() : nullptr;
+}
+
+void kxCore::Prefs_SetViewBackColor(const rgbcolor& colour)
+{
+    if (!canvas) return;
+    canvas->bgColor[0] = colour.r;
+    canvas->bgColor[1] = colour.g;
+    canvas->bgColor[2] = colour.b;
+}
+
+void kxCore::Prefs_Redraw()
+{
+    if (ops) ops->DrawFrame();
+}
+
 KorvixMolecule* kxCore::Get_Actmol() const
 {
     return canvas && docList ? docList->ItemAt(canvas->actMolIndex) : nullptr;

@@ -186,6 +186,10 @@ public:
     double ElementEN(int type) const override;
     wxString Prefs_Dir() const override { return prefsDir; }
     void Prefs_SetDispStyle(int style) override { dispStyle = style; }
+    int Prefs_ActiveSet() const override;
+    mol* Prefs_CurrentRecord() const override;
+    void Prefs_SetViewBackColor(const rgbcolor& colour) override;
+    void Prefs_Redraw() override;
 
 private:
     kxViewDoc mainView_;

@@ -129,29 +129,38 @@ void AtomPrefs::Read_AtomFile()
         if (k + 2 < f.size()) d.Set_FAtomSymbol(n, setNumber, f[k + 2]);
         ++n;
     }
-    if (upgrade) Rewrite_AtomFile(path);
+    if (upgrade) Rewrite_AtomFile();
 }
 
 // An element file of version 1.0 is written anew as 1.1.0, with a charge column.
-void AtomPrefs::Rewrite_AtomFile(const wxString& path)
+void AtomPrefs::Rewrite_AtomFile()
 {
+    const PrefsData& d = *prefsData;
+    std::vector<wxString> lines;
+    for (int i = 0; i < ELEMENT_COUNT; ++i) {
+        const rgbcolor c = d.Get_AtomColor(i, setNumber);
+        lines.push_back(d.Get_AtomSymbol(i, setNumber) +
+                        wxString::Format(" %.3f %.2f %.2f %.2f %.2f %.4f %.2f %.2f %.2f %.4f", d.Get_AtomRadius(i, setNumber),
+                                         d.Get_AtomWinkel(i, setNumber), c.r, c.g, c.b, d.Get_AtomMass(i, setNumber),
+                                         d.Get_AtomBondDef(i, setNumber), d.Get_AtomCharge(i, setNumber),
+                                         d.Get_AtomDefOx(i, setNumber), d.Get_AtomEN(i, setNumber)) +
+                        " " + d.Get_FAtomSymbol(i, setNumber));
+    }
+    Write_AtomFile(lines);
+}
+
+bool AtomPrefs::Write_AtomFile(const std::vector<wxString>& elementLines)
+{
+    if (!frame) return false;
     PrivateFileWriter out;
-    bool ok = out.Open(path);
+    bool ok = out.Open(frame->Prefs_Dir() + ATOM_FILE);
     if (ok) {
         out.Write(ATOM_FILE_HEADER);
         out.Write("# atom-symbol radius def.angle red green blue mass fullname\n");
         out.Write(VersionLine());
-        const PrefsData& d = *prefsData;
-        for (int i = 0; i < ELEMENT_COUNT; ++i) {
-            const rgbcolor c = d.Get_AtomColor(i, setNumber);
-            out.Write(d.Get_AtomSymbol(i, setNumber) +
-                      wxString::Format(" %.3f %.2f %.2f %.2f %.2f %.4f %.2f %.2f %.2f %.4f", d.Get_AtomRadius(i, setNumber),
-                                       d.Get_AtomWinkel(i, setNumber), c.r, c.g, c.b, d.Get_AtomMass(i, setNumber),
-                                       d.Get_AtomBondDef(i, setNumber), d.Get_AtomCharge(i, setNumber),
-                                       d.Get_AtomDefOx(i, setNumber), d.Get_AtomEN(i, setNumber)) +
-                      " " + d.Get_FAtomSymbol(i, setNumber) + "\n");
-        }
+        for (const wxString& line : elementLines) out.Write(line + "\n");
         ok = out.Commit();
     }
     if (!ok) kxGetUi().Message("Can not save prefs. Error in file handling.");
+    return ok;
 }

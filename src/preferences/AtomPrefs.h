@@ -35,6 +35,45 @@ enum PrefsRequest {
     ID_PREFS_READ_POV_TAIL = 6507,
 };
 
+// Controls of the Options window that carry identifiers of their own.
+enum PrefsControlId {
+    ID_PREFS_ZOOM_MOLECULE = 6470,
+    ID_PREFS_ZOOM_MDSIM = 6471,
+    ID_PREFS_ZOOM_CRYSTAL = 6472,
+    ID_PREFS_COLOR_BOND = 6629,
+    ID_PREFS_COLOR_LATTICE = 6630,
+    ID_PREFS_COLOR_SURFACE = 6631,
+    ID_PREFS_COLOR_NEGSURFACE = 6632,
+    ID_PREFS_COLOR_ARROW = 6633,
+    ID_PREFS_COLOR_FONT = 6634,
+    ID_PREFS_USE_FONTCOLOR = 6635,
+    ID_PREFS_COLOR_BACK = 6636,
+    ID_PREFS_BROWSE_PPM = 6910,
+    ID_PREFS_BROWSE_POVRAY = 6911,
+    ID_PREFS_BROWSE_VASP = 6912,
+    ID_PREFS_BROWSE_GULP = 6913,
+    ID_PREFS_BROWSE_POVRAY_INC = 6914,
+    ID_PREFS_BROWSE_VASP_PP = 6915,
+    ID_PREFS_BROWSE_GULP_LIB = 6916,
+    ID_PREFS_BROWSE_LMTO = 6917,
+    // Each potential folder has a chooser of its own, so a choice lands in the field beside it.
+    ID_PREFS_BROWSE_ESPRESSO_PP = 6918,
+    ID_PREFS_BROWSE_ABINIT_PP = 6919,
+};
+
+// Document kinds of the view defaults, in the order of PrefsControls' arrays.
+enum PrefsKind { KIND_MOLECULE = 0, KIND_CRYSTAL = 1, KIND_MDSIM = 2 };
+
+// The 16 zoom entries of the zoom choices ("5 %" ... "500 %").
+constexpr int ZOOM_ENTRY_COUNT = 16;
+extern const char* const zoomEntries[ZOOM_ENTRY_COUNT];
+// The six main-window sizes of the start-geometry choice.
+constexpr int GEOM_ENTRY_COUNT = 6;
+extern const char* const geomEntries[GEOM_ENTRY_COUNT];
+// The 30 check boxes of a Display-page column: the flag each box shows, by box index.
+constexpr int VIEW_BOX_COUNT = 30;
+extern bool _viewpref::*const viewBoxFlags[VIEW_BOX_COUNT];
+
 // Print fonts: the index is preference::print_fonttype, the code preference::print_fontcode.
 struct PrintFont {
     const char* name;
@@ -43,15 +82,16 @@ struct PrintFont {
 constexpr int PRINT_FONT_COUNT = 14;
 extern const PrintFont printFonts[PRINT_FONT_COUNT];
 
-// The values of the Options window's controls that Save takes, as the window shows them.
-// Selections count from 0; -1 means nothing is selected.
+// The values of the Options window's controls, as the window shows them: Set_Prefs fills them
+// from a set, Apply and Save take them back. Selections count from 0; -1 means nothing is selected.
 struct PrefsControls {
     int threadNum = 1;
     wxString geom;                     // selected size text, empty when none
+    bool geomPicked = false;           // the person chose a size since the last filling
     wxString zoomText[3];              // molecule, crystal, MD: the selected text, e.g. "250 %"
     int orientationSel[3] = {0, 0, 0};
     int keyposSel[3] = {0, 0, 0};
-    int openWithSel = 0;               // 0 "First Step", 1 "Last Step"
+    int openWithSel = 0;               // 0 "First Step" (preference::first_step set), 1 "Last Step"
     int viewSel = 0;                   // 0 "Perspective", 1 "Orthoproj."
     bool spinMomentum = false;
     bool highRes = true;
@@ -112,11 +152,33 @@ public:
     // `controls` into the set and writes them; ID_PREFS_CLOSE does nothing here. Returns true when
     // the Options window is to be hidden (false when the file could not be written, or without a
     // main window).
-    bool Close_AtPrefDial(int request, const PrefsControls* controls = nullptr);
+    //
+    // ID_PREFS_APPLY takes the controls into the set of the active document, gives the current
+    // view the set's background colour and the current record its bond and lattice colours,
+    // updates the set's path entries and redraws. The Browse requests let the person choose a
+    // program or folder for the path field beside the button. A number field whose text is not a
+    // number is refused with "Illegal value for " and its label, and the set keeps its value.
+    bool Close_AtPrefDial(int request, PrefsControls* controls = nullptr);
+
+    // Copies preference set `set` (set 0 for a number that names no set) into the controls. A
+    // start geometry that is not one of the entries and a path key without an entry leave their
+    // controls as they are.
+    void Set_Prefs(int set, PrefsControls& controls) const;
+    // The position of the zoom entry that stands for `percent`.
+    static int ZoomEntryFor(int percent);
+    // Selects that entry in the zoom choice named by `id` (ID_PREFS_ZOOM_*); other ids do nothing.
+    static void Do_ScaleMenu(int percent, int id, PrefsControls& controls);
+    // The colour buttons: lets the person choose the colour of the active document's set that the
+    // button `id` names, in the colour chooser; a confirmed colour is stored at once.
+    void PrefDial_Color(int id);
 
     // Reads povray_head (ID_PREFS_READ_POV_HEAD) or povray_tail (ID_PREFS_READ_POV_TAIL) into the
     // set's line list.
     void Read_AppFile(int selector, const wxString& path, preference* set);
+
+    // Writes the element file: its three header lines, then `elementLines` (each without its line
+    // feed). False, after the message, when it cannot be written; the old file then stays.
+    bool Write_AtomFile(const std::vector<wxString>& elementLines);
 
     // Reads the element file into set `setNumber`, writing the built-in one when it is missing and
     // upgrading a 1.0 file. A file whose major version is not above 0 ends the program (kxUi::Fatal).
@@ -139,8 +201,10 @@ public:
     kxPrefsHost* frame = nullptr;
 
 private:
-    void Rewrite_AtomFile(const wxString& path);
+    void Rewrite_AtomFile();
     bool Write_Defaults(preference* set, const PrefsControls* controls);
+    void Apply_Controls(preference* set, const PrefsControls& controls);
+    void Browse(int id, PrefsControls& controls);
 
     // The line of defaults_pref being cut into words.
     WordCutter cut_;

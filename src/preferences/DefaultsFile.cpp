@@ -9,6 +9,7 @@
 // Do_EnergyPref and ON_OFF continue on the same line.
 #include "preferences/AtomPrefs.h"
 
+#include "preferences/OptionsTake.h"
 #include "preferences/PrefsHost.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
@@ -259,49 +260,6 @@ wxString PlotLine(const char* word, const _proppref& p)
     return line;
 }
 
-// What Save takes from the Options window into the set.
-void TakeSaveControls(preference* set, const PrefsControls& c)
-{
-    set->thread_num = c.threadNum;
-    set->geom = c.geom;
-    for (int k = 0; k < 3; ++k) {
-        _viewpref& v = set->*kindViews[k];
-        v.zoom = matof(c.zoomText[k]) / 100.0;
-        v.orientation = c.orientationSel[k];
-        v.keypos = c.keyposSel[k] + 1;
-        for (const ViewFlagName& f : viewFlagNames) {
-            if (f.flag == &_viewpref::csymbol || f.flag == &_viewpref::catom) continue;
-            v.*(f.flag) = c.viewFlags[k].*(f.flag);
-        }
-    }
-    set->first_step = c.openWithSel != 0;
-    set->projection = c.viewSel != 0;
-    set->spinmomentum = c.spinMomentum;
-    set->highres = c.highRes;
-    set->mouse_button = c.mouseButtonSel + 1;
-    set->open_molec_crys = c.openMolecCrys;
-    set->display_style = c.displayStyleSel + 1;
-    set->def_freq = c.defFreqSel;
-    set->def_len = c.defLenSel;
-    set->def_energy = c.defEnergySel;
-    set->e_accur = c.eAccurSel;
-    set->c_accur = c.cAccurSel;
-    set->t_accur = c.tAccurSel;
-    set->def_accur = c.defAccurSel;
-    set->small_sys_dial = c.smallDialogs ? 1 : 0;
-    set->p_perspective = c.printPerspective;
-    set->p_shadedb = c.printShadedBalls;
-    set->p_reducer = c.printReducedRadii;
-    set->p_filliso = c.printFillIso;
-    set->bond_scale = matof(c.bondScaleText);
-    set->print_quality = c.printQualitySel;
-    set->print_iter = ToInt(c.printIterText);
-    set->print_segnum = ToInt(c.printSegnumText);
-    set->print_fontsize = ToInt(c.printFontsizeText);
-    set->print_fonttype = c.fontSel;
-    if (c.fontSel >= 0 && c.fontSel < PRINT_FONT_COUNT) set->print_fontcode = printFonts[c.fontSel].code;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- reading
@@ -529,31 +487,41 @@ void AtomPrefs::Read_AppFile(int selector, const wxString& path, preference* set
 
 // ---------------------------------------------------------------- writing
 
-bool AtomPrefs::Close_AtPrefDial(int request, const PrefsControls* controls)
+bool AtomPrefs::Close_AtPrefDial(int request, PrefsControls* controls)
 {
     if (!frame) return false;
-    // The set of the active document; only set 0 exists.
-    preference* set = prefsData->Return_Prefs(0);
+    preference* set = prefsData->Return_Prefs(static_cast<unsigned>(frame->Prefs_ActiveSet()));
     switch (request) {
     case ID_PREFS_CLOSE: return true;
     case ID_PREFS_SAVE_QUIET: return Write_Defaults(set, nullptr);
     case ID_PREFS_SAVE: return controls && Write_Defaults(set, controls);
-    default: return false;
+    case ID_PREFS_APPLY:
+        if (controls) Apply_Controls(set, *controls);
+        return false;
+    default:
+        if (controls) Browse(request, *controls);
+        return false;
     }
 }
 
 // The quiet writer (no controls) writes the set as it is; the Save writer first takes the
 // controls into the set and writes a few values straight from them.
-bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* controls)
+bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
 {
-    const bool quiet = controls == nullptr;
+    const bool quiet = shown == nullptr;
     PrivateFileWriter out;
     if (!out.Open(frame->Prefs_Dir() + DEFAULTS_FILE)) {
         kxGetUi().Message("Can not save default prefs. Please let me do it!");
         return false;
     }
     const int fontSizeBefore = set->print_fontsize;
-    if (!quiet) TakeSaveControls(set, *controls);
+    PrefsControls checked;
+    const PrefsControls* controls = nullptr;
+    if (!quiet) {
+        checked = CheckedControls(*shown, *set);
+        controls = &checked;
+        TakeControls(set, checked, true);
+    }
 
     auto write = [&out](const wxString& text) { out.Write(text); };
     write("# DON'T EDIT ANYTHING HERE!!!!!!!\n");

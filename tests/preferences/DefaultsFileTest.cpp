@@ -8,33 +8,10 @@
 
 namespace {
 
-// The defaults file with decimal commas (written under a decimal-comma locale) turned into points,
-// so that one expectation serves both locales.
-std::string Pointed(std::string text)
-{
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
-}
-
 bool HasLine(const std::string& text, const std::string& line)
 {
     const std::vector<std::string> lines = Lines(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// Preferences read from a defaults file of the given text.
-preference& ReadDefaults(PrefsFolder& folder, const std::string& text)
-{
-    WriteFile(folder.file("defaults_pref"), text);
-    return *folder.Make(1).prefsData->Return_Prefs(0);
-}
-
-void AddPath(preference& set, unsigned int key, const char* text)
-{
-    auto entry = std::make_unique<_pathchar_d>();
-    entry->key = key;
-    entry->path = text;
-    set.pathL.push_back(std::move(entry));
 }
 
 }  // namespace
@@ -212,7 +189,7 @@ TEST(DefaultsFile, SaveWriterTakesTheControls)
     c.zoomText[1] = "100 %";
     c.zoomText[2] = "50 %";
     c.keyposSel[1] = 2;
-    c.openWithSel = 1;
+    c.openWithSel = 0;  // "First Step"
     c.viewFlags[0].symbol = true;
     c.viewFlags[0].catom = true;  // not a control Save takes
     c.smallDialogs = true;

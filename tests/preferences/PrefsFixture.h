@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,4 +72,27 @@ inline int Mode(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// Preferences read from a defaults file of the given text.
+inline preference& ReadDefaults(PrefsFolder& folder, const std::string& text)
+{
+    WriteFile(folder.file("defaults_pref"), text);
+    return *folder.Make(1).prefsData->Return_Prefs(0);
+}
+
+inline void AddPath(preference& set, unsigned int key, const char* text)
+{
+    auto entry = std::make_unique<_pathchar_d>();
+    entry->key = key;
+    entry->path = text;
+    set.pathL.push_back(std::move(entry));
+}
+
+// A text with decimal commas (written under a decimal-comma locale) turned into points, so that one
+// expectation serves both locales.
+inline std::string Pointed(std::string text)
+{
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
 }

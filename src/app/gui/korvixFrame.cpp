@@ -18,6 +18,7 @@
 #include "app/NewDocuments.h"
 #include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
+#include "preferences/gui/AtomPrefDial.h"
 #include "preferences/gui/AtomPrefsFrame.h"
 #include "preferences/PrefsData.h"
 #include "document/PrefsStart.h"
@@ -480,8 +481,21 @@ void korvixFrame::Do_Diverses(wxCommandEvent& event)
 
 // ------------------------------------------------------------------ preferences, colour, help
 
-void korvixFrame::Open_PrefDial(wxCommandEvent&) {}
-void korvixFrame::Open_AtPrefDial(wxCommandEvent&) {}
+void korvixFrame::Open_PrefDial(wxCommandEvent&)
+{
+    if (!prefsFrame) return;
+    const KorvixMolecule* doc = Get_Actmol();
+    if (!prefsFrame->molZoomChoice) prefsFrame->PrefDial();
+    prefsFrame->Set_Prefs(doc ? doc->prefsIndex : 0);
+    prefsFrame->Show();
+}
+
+void korvixFrame::Open_AtPrefDial(wxCommandEvent&)
+{
+    if (!atomPrefs) return;
+    if (!atomPrefDialog) atomPrefDialog = new AtomPrefDial(this, atomPrefs.get(), smallScreen);
+    atomPrefDialog->Show();
+}
 
 void korvixFrame::ChooseColor(wxCommandEvent&)
 {

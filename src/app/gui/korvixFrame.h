@@ -17,6 +17,7 @@ class wxDialog;
 
 struct _angle;
 struct _dihed;
+class AtomPrefDial;
 class AtomPrefsFrame;
 class gomExport;
 class korvixExport;
@@ -35,6 +36,8 @@ public:
     wxFrame* secondFrame = nullptr;
     // The Options window's frame (hidden; a child window, destroyed with the main window).
     AtomPrefsFrame* prefsFrame = nullptr;
+    // The Atom Preferences dialog, made at its first opening and hidden, never destroyed, after.
+    AtomPrefDial* atomPrefDialog = nullptr;
 
     // Modal dialogs go through these, so that a test (or a run without a person) can answer them.
     // The colour chooser: true and the chosen colour in `data` on OK.

@@ -1,5 +1,6 @@
 #include "app/gui/kxWidgetUi.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -41,6 +42,12 @@ wxString kxWidgetUi::ChooseOpenFile(const wxString& title, const wxString& dir, 
 {
     wxFileDialog dlg(parent_, title, dir, wxString(), wildcard.empty() ? wxString("*") : wildcard,
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | (enterFolder ? wxFD_CHANGE_DIR : 0));
+    return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
+}
+
+wxString kxWidgetUi::ChooseFolder(const wxString& title, const wxString& dir)
+{
+    wxDirDialog dlg(parent_, title, dir);
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 

@@ -17,6 +17,7 @@ public:
                             bool enterFolder = false) override;
     wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
                             const wxString& wildcard, bool enterFolder = false) override;
+    wxString ChooseFolder(const wxString& title, const wxString& dir) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override;

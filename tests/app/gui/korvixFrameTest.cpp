@@ -41,7 +41,7 @@ TEST_F(MainWindow, MenuStateIsAppliedToTheWidgets)
     EXPECT_TRUE(Enabled(wxID_EXIT));
     // A command whose subsystem is not built yet stays disabled, whatever the state says.
     EXPECT_FALSE(Enabled(ID_PROPS_VASP_DOSCAR));
-    EXPECT_FALSE(menus.emptyMenu->FindItem(ID_EDIT_PREFS)->IsEnabled());
+    EXPECT_TRUE(menus.emptyMenu->FindItem(ID_EDIT_PREFS)->IsEnabled());
 }
 
 // With no document every command of every menu and every row of the event table does nothing

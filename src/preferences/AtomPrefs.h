@@ -157,7 +157,8 @@ public:
     // view the set's background colour and the current record its bond and lattice colours,
     // updates the set's path entries and redraws. The Browse requests let the person choose a
     // program or folder for the path field beside the button. A number field whose text is not a
-    // number is refused with "Illegal value for " and its label, and the set keeps its value.
+    // number is refused with "Illegal value for " and its label, and the set keeps its value, which
+    // Apply puts back into `controls`.
     bool Close_AtPrefDial(int request, PrefsControls* controls = nullptr);
 
     // Copies preference set `set` (set 0 for a number that names no set) into the controls. A
@@ -203,7 +204,7 @@ public:
 private:
     void Rewrite_AtomFile();
     bool Write_Defaults(preference* set, const PrefsControls* controls);
-    void Apply_Controls(preference* set, const PrefsControls& controls);
+    void Apply_Controls(preference* set, PrefsControls& controls);
     void Browse(int id, PrefsControls& controls);
 
     // The line of defaults_pref being cut into words.

@@ -262,9 +262,9 @@ void TakeControls(preference* set, const PrefsControls& c, bool save)
     set->prop_size_y = ToInt(c.propSizeYText);
 }
 
-void AtomPrefs::Apply_Controls(preference* set, const PrefsControls& shown)
+void AtomPrefs::Apply_Controls(preference* set, PrefsControls& c)
 {
-    const PrefsControls c = CheckedControls(shown, *set);
+    c = CheckedControls(c, *set);
     TakeControls(set, c, false);
     frame->Prefs_SetViewBackColor(set->backcolor);
     if (mol* record = frame->Prefs_CurrentRecord()) {

@@ -328,6 +328,10 @@ TEST(OptionsControls, NumberFieldsThatAreNotNumbersAreRefused)
             } else {
                 EXPECT_EQ(set.prop_size_x, 780);
                 EXPECT_EQ(set.prop_size_y, 500);
+                // The window shows the kept value again.
+                PrefsControls stored;
+                prefs.Set_Prefs(0, stored);
+                EXPECT_EQ(controls.*(c.field), stored.*(c.field));
             }
         }
     }

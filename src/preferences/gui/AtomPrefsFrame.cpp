@@ -467,11 +467,11 @@ void AtomPrefsFrame::Close_AtPrefDial(wxCommandEvent& event)
         return;
     }
     PrefsControls c = ReadControls();
-    const bool hide = prefs->Close_AtPrefDial(event.GetId(), &c);
-    // A Browse request may have filled a path field.
-    for (int key = PATH_PPM_VIEWER; key <= PATH_ABINIT_PP; ++key)
-        if (wxTextCtrl* field = PathField(key)) field->ChangeValue(c.path[key]);
-    if (hide) Show(false);
+    // A Browse request may fill a path field, Apply put a stored value back into a refused field.
+    if (prefs->Close_AtPrefDial(event.GetId(), &c))
+        Show(false);
+    else
+        WriteControls(c);
 }
 
 void AtomPrefsFrame::PrefDial_Color(wxCommandEvent& event)

@@ -160,6 +160,7 @@ TEST(AtomPrefsFrame, MainWindowStartsThePreferencesAndSaveWritesThroughTheFrame)
 TEST_F(OptionsWindow, OpensFromTheEditMenuBuiltOnce)
 {
     EXPECT_TRUE(Enabled(ID_EDIT_PREFS));
+    frame->atomPrefs->prefsData->Return_Prefs(0)->thread_num = 4;
     AtomPrefsFrame* w = Open();
     ASSERT_NE(w->molZoomChoice, nullptr);
     EXPECT_TRUE(w->IsShown());
@@ -181,7 +182,7 @@ TEST_F(OptionsWindow, OpensFromTheEditMenuBuiltOnce)
     EXPECT_EQ(w->molShowChecks[1]->GetPosition().y, w->molShowChecks[0]->GetPosition().y);
     EXPECT_FALSE(w->freqUnitChoice->IsEnabled());
     EXPECT_FALSE(w->threadSpin->IsEnabled());
-    EXPECT_EQ(w->threadSpin->GetValue(), 1);
+    EXPECT_EQ(w->threadSpin->GetValue(), 1);  // whatever the set holds
 
     // Filled from set 0: the defaults of a first start.
     EXPECT_EQ(w->molZoomChoice->GetStringSelection(), "100 %");
@@ -301,6 +302,20 @@ TEST_F(OptionsWindow, ChangedControlsSurviveApplySaveAndRestart)
     const preference& read = *frame->atomPrefs->prefsData->Return_Prefs(0);
     EXPECT_NEAR(read.fontcolor.g, 0.2, 1e-4);
     EXPECT_NEAR(read.fontcolor.b, 1.0, 1e-4);
+}
+
+TEST_F(OptionsWindow, RefusedNumberShowsTheStoredValueAgain)
+{
+    AtomPrefsFrame* w = Open();
+    w->bondScaleText->ChangeValue("");
+    w->printIterText->ChangeValue("9");
+    Menu(w, ID_PREFS_APPLY);
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Illegal value for Scalefactor for Automatic Bonds"});
+    const preference& set = *frame->atomPrefs->prefsData->Return_Prefs(0);
+    EXPECT_EQ(set.bond_scale, 1.05);
+    EXPECT_EQ(set.print_iter, 9);
+    EXPECT_EQ(w->bondScaleText->GetValue(), wxString::Format("%.4f", 1.05));
+    EXPECT_TRUE(w->IsShown());
 }
 
 TEST_F(OptionsWindow, ColourButtonStartsAtTheStoredColour)

@@ -69,7 +69,7 @@ const kxExportPanelRow kPanels[] = {
     {6236, "Do_nwchemout", PANEL_OTHER, nullptr, FMT_NWCHEM, false},
     {6237, "Do_pdbout", PANEL_PREVIEW, "PDB Export", FMT_PDB, true},
     {6238, "Do_qespressoout", PANEL_OTHER, nullptr, FMT_QESPRESSO, false},
-    {6239, "Do_schakalout", PANEL_PREVIEW, "SCHAKAL Export", FMT_SCHAKAL, false},
+    {6239, "Do_schakalout", PANEL_PREVIEW, "SCHAKAL Export", FMT_SCHAKAL, true},
     {6240, "Do_xyzout", PANEL_PREVIEW_XYZ, "XYZ Export", FMT_SIMPLE_XYZ, true},
     {6241, "Do_vaspout", PANEL_VASP, "VASP Export", FMT_VASP, true},
     {6242, "Do_exciteout", PANEL_OTHER, nullptr, FMT_EXCITING, false},
@@ -96,7 +96,7 @@ const kxExportPanelRow kPanels[] = {
 // The export codes with their writers and the names Save to File proposes.
 const kxExportWriterRow kWriters[] = {
     {FMT_ADF, "Make_ADFFile", nullptr, "*.adf"},
-    {FMT_SCHAKAL, "Make_SCHAKALFile", nullptr, "*.log"},
+    {FMT_SCHAKAL, "Make_SCHAKALFile", &kxExportCore::Make_SCHAKALFile, "*.log"},
     {FMT_LMTO, "Make_LMTOFile", nullptr, "INIT"},
     {FMT_CPMD, "Make_CPMDFile", nullptr, "cpmd_in.*"},
     {FMT_PELTO, "Make_SOLSIMFile", nullptr, "*.sys"},

@@ -65,7 +65,7 @@ const kxExportPanelRow kPanels[] = {
     {6224, "Do_MPEGMovie", PANEL_OTHER, nullptr, 0, false},
     {6229, "Do_adfout", PANEL_OTHER, nullptr, FMT_ADF, false},
     {6230, "Do_SolSimout", PANEL_OTHER, nullptr, FMT_PELTO, false},
-    {6234, "Do_lmtoout", PANEL_PREVIEW, "LMTO Export", FMT_LMTO, false},
+    {6234, "Do_lmtoout", PANEL_PREVIEW, "LMTO Export", FMT_LMTO, true},
     {6236, "Do_nwchemout", PANEL_OTHER, nullptr, FMT_NWCHEM, false},
     {6237, "Do_pdbout", PANEL_PREVIEW, "PDB Export", FMT_PDB, true},
     {6238, "Do_qespressoout", PANEL_OTHER, nullptr, FMT_QESPRESSO, false},
@@ -97,7 +97,7 @@ const kxExportPanelRow kPanels[] = {
 const kxExportWriterRow kWriters[] = {
     {FMT_ADF, "Make_ADFFile", nullptr, "*.adf"},
     {FMT_SCHAKAL, "Make_SCHAKALFile", &kxExportCore::Make_SCHAKALFile, "*.log"},
-    {FMT_LMTO, "Make_LMTOFile", nullptr, "INIT"},
+    {FMT_LMTO, "Make_LMTOFile", &kxExportCore::Make_LMTOFile, "INIT"},
     {FMT_CPMD, "Make_CPMDFile", nullptr, "cpmd_in.*"},
     {FMT_PELTO, "Make_SOLSIMFile", nullptr, "*.sys"},
     {FMT_VASP, "Make_VASPFile", &kxExportCore::Make_VASPFile, "POSCAR"},

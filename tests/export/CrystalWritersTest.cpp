@@ -78,3 +78,58 @@ TEST(CrystalWriters, SchakalWritesNothingForAMolecule)
     EXPECT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
     EXPECT_EQ(Text(ex), "kept");
 }
+
+TEST(CrystalWriters, LmtoTexts)
+{
+    struct Case {
+        const char* name;
+        const char* schakal;  // the crystal, as a SCHAKAL file
+        const char* text;
+    };
+    const Case cases[] = {
+        // "A=... C=7.3000 " ends at column 56; ALPHA runs past column 66, so the line breaks at 56.
+        {"triclinic", "TITL t\nCELL 5.1 6.2 7.3 80 85 95\nSP P1\nATOM Na1 0.12 0.23 0.34\nATOM Cl1 0.5 0.5 0.5 o0.5\n",
+         "SPCGRP=P1 IORIGIN=1 ATUNITS=F A=5.1000 B=6.2000 C=7.3000\n"
+         "ALPHA=80.0000 BETA=85.0000 GAMMA=95.0000\n"
+         "ATOM=Na1   Z=11  X=  0.1200   0.2300   0.3400 (1.00)\n"
+         "ATOM=Cl2   Z=17  X=  0.5000   0.5000   0.5000 (0.50)\n"},
+        {"monoclinic", "TITL m\nCELL 5.1 6.2 7.3 90 101.5 90\nSP P 21/c\nATOM Na1 0.12 0.23 0.34\n",
+         // 73 characters: the break comes after C=7.3000 (column 60).
+         "SPCGRP=P2_1/c IORIGIN=1 ATUNITS=F A=5.1000 B=6.2000 C=7.3000\nBETA=101.50\n"
+         "ATOM=Na1   Z=11  X=  0.1200   0.2300   0.3400 (1.00)\n"},
+        {"hexagonal", "TITL h\nCELL 3.2 3.2 5.2 90 90 120\nSP P6_3/mmc\nATOM Mg1 0.3333 0.6667 0.25\n",
+         "SPCGRP=P6_3/mmc IORIGIN=1 ATUNITS=F A=3.2000 C=5.2000\n"
+         "ATOM=Mg1   Z=12  X=  0.3333   0.6667   0.2500 (1.00)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        const std::string path = w.dir.file(std::string(c.name) + ".sch");
+        WriteFile(path, c.schakal);
+        KorvixMolecule* doc = w.Open(path);
+        ASSERT_NE(doc, nullptr);
+        kxExportCore ex(&w.core, doc);
+        ASSERT_EQ(ex.Make_LMTOFile(false), kxWritten::Text);
+        EXPECT_EQ(Text(ex), c.text);
+    }
+}
+
+TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
+{
+    ExportWorld w;
+    const std::string path = w.dir.file("c.sch");
+    WriteFile(path, "TITL c\nCELL 4 4 4 90 90 90\nSP P m -3 m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
+    KorvixMolecule* doc = w.Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
+    kxExportCore ex(&w.core, doc);
+    ex.Make_LMTOFile(false);
+    // A hidden atom uses up no number.
+    EXPECT_EQ(Text(ex), "SPCGRP=Pm-3m IORIGIN=1 ATUNITS=F A=4.0000\nATOM=Cl1   Z=17  X=  0.5000   0.5000   0.5000 (1.00)\n");
+
+    KorvixMolecule* molecule = w.NewDocument("water");
+    ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
+    kxExportCore none(&w.core, molecule);
+    EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Text);
+    EXPECT_EQ(Text(none), "");
+}

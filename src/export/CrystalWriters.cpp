@@ -99,3 +99,29 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     text.TakeInto(outText);
     return kxWritten::Text;
 }
+
+kxWritten kxExportCore::Make_VIEWKELFile(bool)
+{
+    if (!molecule || !frame) return kxWritten::Nothing;
+    ::mol* m = mol;
+    if (!m || !m->cell) {
+        outText = "No crystallographic data found!";
+        return kxWritten::Note;
+    }
+    Prepare_Export();
+    const cryst* cell = m->cell.get();
+    kxTextOut text;
+    text << kxFormatC("# NUMBER OF ATOMS: \n  \t%d \n# Positions of atoms from crystal coordinates\n",
+                      int(m->atoms->GetCount()));
+    int number = 0;
+    for (const Visit& v : WrittenEntries())
+        text << kxFormatC("%d ", ++number)
+             << (prefs ? prefs->Get_AtomSymbol(v.atom->GetType(), unsigned(prefSet)).utf8_string() : std::string())
+             << kxFormatC(" %7.3f %7.3f %7.3f \n", v.x, v.y, v.z);
+    // The lattice is written as three orthogonal vectors, whatever the angles.
+    text << "#Dimensionality: 3\n#Lattice Vectors\n"
+         << kxFormatC("(a) %.3Lf 0.000 0.000\n(b) 0.000 %.3Lf 0.000\n(c) 0.000 0.000 %.3Lf\n", cell->GetXLatt(),
+                      cell->GetYLatt(), cell->GetZLatt());
+    text.TakeInto(outText);
+    return kxWritten::Text;
+}

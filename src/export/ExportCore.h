@@ -178,6 +178,7 @@ public:
     // The crystal writers (CrystalWriters.cpp): a crystal's cell, group and independent atoms.
     kxWritten Make_SCHAKALFile(bool);
     kxWritten Make_LMTOFile(bool);
+    kxWritten Make_VIEWKELFile(bool);
 
     // The VASP structure file (POSCAR) of the displayed block of cells. `save` writes it at once
     // (asking for its name) with "POTCAR" beside it, and leaves the preview alone.

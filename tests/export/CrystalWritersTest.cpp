@@ -5,6 +5,8 @@
 #include "ExportWorld.h"
 #include "export/ExportCore.h"
 
+#include <cmath>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -132,4 +134,49 @@ TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
     kxExportCore none(&w.core, molecule);
     EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Text);
     EXPECT_EQ(Text(none), "");
+}
+
+TEST(CrystalWriters, ViewkelTexts)
+{
+    ExportWorld w;
+    const std::string path = w.dir.file("cscl.sch");
+    WriteFile(path, "TITL c\nCELL 4 4 4 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
+    KorvixMolecule* doc = w.Open(path);
+    ASSERT_NE(doc, nullptr);
+    mol* m = doc->CurMol();
+    const int all = int(m->atoms->GetCount());
+    // The chlorine at the centre is hidden: counted in the first line, not written.
+    kvo_atom* centre = nullptr;
+    for (kvo_atom* a : *m->atoms)
+        if (a->GetType() == 17) centre = a;
+    ASSERT_NE(centre, nullptr);
+    centre->SetDShow(0, 0, false);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_VIEWKELFile(false), kxWritten::Text);
+    const std::string text = Text(ex);
+    const std::string head = "# NUMBER OF ATOMS: \n  \t" + std::to_string(all) + " \n# Positions of atoms from crystal coordinates\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string tail = "#Dimensionality: 3\n#Lattice Vectors\n(a) 4.000 0.000 0.000\n(b) 0.000 4.000 0.000\n(c) 0.000 0.000 4.000\n";
+    ASSERT_GE(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    // One numbered line per shown atom of the cell: the caesium atoms at its corners.
+    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream l(line);
+        int number = 0;
+        std::string symbol;
+        double x = 0, y = 0, z = 0;
+        l >> number >> symbol >> x >> y >> z;
+        EXPECT_EQ(number, ++n);
+        EXPECT_EQ(symbol, "Cs");
+        for (double v : {x, y, z}) EXPECT_TRUE(std::fabs(v) < 1e-3 || std::fabs(std::fabs(v) - 4) < 1e-3) << line;
+    }
+    EXPECT_EQ(n, all - 1);
+
+    KorvixMolecule* molecule = w.NewDocument("water");
+    ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
+    kxExportCore none(&w.core, molecule);
+    EXPECT_EQ(none.Make_VIEWKELFile(false), kxWritten::Note);
+    EXPECT_EQ(Text(none), "No crystallographic data found!");
 }

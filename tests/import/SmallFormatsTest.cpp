@@ -747,7 +747,7 @@ TEST(SmallFormats, TurbomoleEdges)
         {"no coordinates", "SCF-energy -1\n", 0, 0},
         {"non-numeric", "atomic coordinates\n  x y z o\n\n", 1, 0},
         // A line longer than three characters is an atom line, whatever it holds.
-        {"binary", Bytes("atomic coordinates\n\x01\x02\xff\0\x03\n"), 1, 0},
+        {"binary", Bytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 #include "export/ExportCore.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -179,4 +181,99 @@ TEST(CrystalWriters, ViewkelTexts)
     kxExportCore none(&w.core, molecule);
     EXPECT_EQ(none.Make_VIEWKELFile(false), kxWritten::Note);
     EXPECT_EQ(Text(none), "No crystallographic data found!");
+}
+
+// The struct texts are committed in tests/data/export/; make_crystal_exports.py reads them with
+// ASE and spglib and keeps the group it finds in <name>.spglib. With KORVIX_WRITE_GOLDEN set to a
+// folder the texts are written there instead of compared.
+TEST(CrystalWriters, Wien2kTextsOfCentredLattices)
+{
+    struct Case {
+        const char* name;
+        const char* schakal;
+    };
+    const Case cases[] = {
+        {"wien2k-nacl", "TITL nacl\nCELL 5.64 5.64 5.64 90 90 90\nSP Fm-3m\nATOM Na1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n"},
+        {"wien2k-cscl", "TITL cscl\nCELL 4.12 4.12 4.12 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n"},
+        {"wien2k-w", "TITL w\nCELL 3.165 3.165 3.165 90 90 90\nSP Im-3m\nATOM W1 0 0 0\n"},
+    };
+    const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        const std::string path = w.dir.file(std::string(c.name) + ".sch");
+        WriteFile(path, c.schakal);
+        KorvixMolecule* doc = w.Open(path);
+        ASSERT_NE(doc, nullptr);
+        kxExportCore ex(&w.core, doc);
+        ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+        const std::string file = std::string(c.name) + ".struct";
+        if (golden) {
+            WriteFile(std::string(golden) + "/" + file, Text(ex));
+            continue;
+        }
+        EXPECT_EQ(Text(ex), ReadFile(TestData("export/" + file)));
+    }
+}
+
+TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
+{
+    ExportWorld w;
+    const std::string path = w.dir.file("si.sch");
+    // Read in origin choice 1, the reader keeps it in origin choice 2; put it back to the first.
+    WriteFile(path, "TITL si\nCELL 5.43 5.43 5.43 90 90 90\nSP Fd-3m\nATOM Si1 0 0 0\n");
+    KorvixMolecule* doc = w.Open(path);
+    ASSERT_NE(doc, nullptr);
+    mol* m = doc->CurMol();
+    m->cell->SetOrigin(1);
+    m->curGStep->atomLagen->Item(0)->SetPos(0, 0, 0, 0);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+    // The group's shift from the first origin to the second is -1/8 along each axis (a site of
+    // the same orbit as 1/8 1/8 1/8, where the tables put 8a in origin choice 2).
+    EXPECT_NE(Text(ex).find("ATOM=  1: X=-0.12500000 Y=-0.12500000 Z=-0.12500000\n"), std::string::npos) << Text(ex);
+    EXPECT_NE(Text(ex).find("F   LATTICE,NONEQUIV. ATOMS  1227_Fd-3m\n"), std::string::npos);
+    // The document is as it was.
+    EXPECT_EQ(m->cell->GetOrigin(), 1);
+    EXPECT_EQ(m->curGStep->atomLagen->Item(0)->GetPosRef(0)->x, 0.0);
+}
+
+TEST(CrystalWriters, Wien2kBoxesAndReminders)
+{
+    ExportWorld w;
+    // A rhombohedral group: the reminder, then the text.
+    const std::string path = w.dir.file("r.sch");
+    WriteFile(path, "TITL r\nCELL 3 3 12 90 90 120\nSP R-3m\nATOM Bi1 0 0 0.4\n");
+    KorvixMolecule* doc = w.Open(path);
+    ASSERT_NE(doc, nullptr);
+    w.rec.ui.Clear();
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Dont forget to convert to rhom.!");
+    EXPECT_NE(Text(ex).find("R   LATTICE,NONEQUIV. ATOMS  1166_R-3m\n"), std::string::npos);
+
+    // A box is written as P1 with every atom of its cell, the same on a second Apply; a box
+    // without a cell gets a note.
+    KorvixMolecule* box = w.NewDocument("box");
+    mol* m = box->CurMol();
+    ExportWorld::AddAtom(m, 18, 1, 1, 1);
+    ExportWorld::AddAtom(m, 18, 6, 1, 1);
+    m->dataKind = DATA_BOX;
+    kxExportCore none(&w.core, box);
+    EXPECT_EQ(none.Make_WIEN2KFile(false), kxWritten::Note);
+    EXPECT_EQ(Text(none), "No crystallographic data found!");
+    m->cell = std::make_shared<cryst>();
+    m->cell->SetLattice(10, 10, 10, 90, 90, 90);
+    m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    w.core.helper->Generate_RotMat(m->cell.get());
+    kxExportCore ex2(&w.core, box);
+    ASSERT_EQ(ex2.Make_WIEN2KFile(false), kxWritten::Text);
+    const std::string first = Text(ex2);
+    EXPECT_NE(first.find("P   LATTICE,NONEQUIV. ATOMS  21_P1\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("ATOM=  2: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
+    EXPECT_NE(first.find(" 18.897258 18.897258 18.897258 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
+    ex2.Make_WIEN2KFile(false);
+    EXPECT_EQ(Text(ex2), first);
+    EXPECT_TRUE(m->curGStep->atomLagen->IsEmpty());
 }

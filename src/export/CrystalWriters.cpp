@@ -34,6 +34,11 @@ int GroupRow(const cryst* cell)
     return g < SYMDB_ROWS ? g : 0;
 }
 
+std::string AtomSymbolOf(const PrefsData* prefs, int set, int type)
+{
+    return prefs ? prefs->Get_AtomSymbol(type, unsigned(set)).utf8_string() : std::string();
+}
+
 // A crystal the crystal writers write: its cell and independent atoms.
 bool WritableCrystal(const mol* m) { return m && m->dataKind == DATA_CRYSTAL && m->cell && m->curGStep; }
 
@@ -55,7 +60,7 @@ kxWritten kxExportCore::Make_SCHAKALFile(bool)
     for (kvo_atom* atom : *m->curGStep->atomLagen) {
         if (!Written(atom, step)) continue;
         const veca p = IndependentPosition(atom, step);
-        text << "ATOM " << (prefs ? prefs->Get_AtomSymbol(atom->GetType(), unsigned(prefSet)).utf8_string() : std::string())
+        text << "ATOM " << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC(" %7.3f %7.3f %7.3f \n", p.x, p.y, p.z);
     }
     text << "SP  " << symdb[group].symbol << "\n";
@@ -98,7 +103,7 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     for (kvo_atom* atom : *m->curGStep->atomLagen) {
         if (!Written(atom, step)) continue;
         const veca p = IndependentPosition(atom, step);
-        text << "ATOM=" << (prefs ? prefs->Get_AtomSymbol(atom->GetType(), unsigned(prefSet)).utf8_string() : std::string())
+        text << "ATOM=" << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC("%d   Z=%d  X=%8.4f %8.4f %8.4f (%.2f)\n", ++number, atom->GetType(), p.x, p.y, p.z,
                           atom->GetOccupation());
     }
@@ -122,7 +127,7 @@ kxWritten kxExportCore::Make_VIEWKELFile(bool)
     int number = 0;
     for (const Visit& v : WrittenEntries())
         text << kxFormatC("%d ", ++number)
-             << (prefs ? prefs->Get_AtomSymbol(v.atom->GetType(), unsigned(prefSet)).utf8_string() : std::string())
+             << AtomSymbolOf(prefs, prefSet, v.atom->GetType())
              << kxFormatC(" %7.3f %7.3f %7.3f \n", v.x, v.y, v.z);
     // The lattice is written as three orthogonal vectors, whatever the angles.
     text << "#Dimensionality: 3\n#Lattice Vectors\n"
@@ -161,7 +166,7 @@ void kxExportCore::WienAtoms(const std::vector<std::pair<const kvo_atom*, veca>>
         const int type = atom->GetType();
         text << kxFormatC("ATOM=%3d: X=%10.8f Y=%10.8f Z=%10.8f\n", ++k, p.x, p.y, p.z)
              << "          MULT= 1          ISPLIT= 8\n"
-             << (prefs ? prefs->Get_AtomSymbol(type, unsigned(prefSet)).utf8_string() : std::string())
+             << AtomSymbolOf(prefs, prefSet, type)
              << kxFormatC("         NPT=  781  R0=0.00010000 RMT=   %7.4f   Z: %i.0\n",
                           prefs ? prefs->Get_AtomRadius(type, set) : 0.0, type);
         text << "LOCAL ROT MATRIX:    0.0000000 0.0000000 0.00000000\n";

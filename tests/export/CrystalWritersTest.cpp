@@ -15,6 +15,14 @@ namespace {
 
 std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
+// A crystal opened from a SCHAKAL file of the text given.
+KorvixMolecule* OpenSchakal(ExportWorld& w, const std::string& name, const char* text)
+{
+    const std::string path = w.dir.file(name + ".sch");
+    WriteFile(path, text);
+    return w.Open(path);
+}
+
 }  // namespace
 
 TEST(CrystalWriters, SchakalTextOfACrystal)
@@ -108,9 +116,7 @@ TEST(CrystalWriters, LmtoTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w;
-        const std::string path = w.dir.file(std::string(c.name) + ".sch");
-        WriteFile(path, c.schakal);
-        KorvixMolecule* doc = w.Open(path);
+        KorvixMolecule* doc = OpenSchakal(w, c.name, c.schakal);
         ASSERT_NE(doc, nullptr);
         kxExportCore ex(&w.core, doc);
         ASSERT_EQ(ex.Make_LMTOFile(false), kxWritten::Text);
@@ -121,9 +127,7 @@ TEST(CrystalWriters, LmtoTexts)
 TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
 {
     ExportWorld w;
-    const std::string path = w.dir.file("c.sch");
-    WriteFile(path, "TITL c\nCELL 4 4 4 90 90 90\nSP P m -3 m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
-    KorvixMolecule* doc = w.Open(path);
+    KorvixMolecule* doc = OpenSchakal(w, "c", "TITL c\nCELL 4 4 4 90 90 90\nSP P m -3 m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
     ASSERT_NE(doc, nullptr);
     doc->CurMol()->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
     kxExportCore ex(&w.core, doc);
@@ -141,9 +145,7 @@ TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
 TEST(CrystalWriters, ViewkelTexts)
 {
     ExportWorld w;
-    const std::string path = w.dir.file("cscl.sch");
-    WriteFile(path, "TITL c\nCELL 4 4 4 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
-    KorvixMolecule* doc = w.Open(path);
+    KorvixMolecule* doc = OpenSchakal(w, "cscl", "TITL c\nCELL 4 4 4 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
     const int all = int(m->atoms->GetCount());
@@ -201,9 +203,7 @@ TEST(CrystalWriters, Wien2kTextsOfCentredLattices)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w;
-        const std::string path = w.dir.file(std::string(c.name) + ".sch");
-        WriteFile(path, c.schakal);
-        KorvixMolecule* doc = w.Open(path);
+        KorvixMolecule* doc = OpenSchakal(w, c.name, c.schakal);
         ASSERT_NE(doc, nullptr);
         kxExportCore ex(&w.core, doc);
         ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
@@ -219,10 +219,8 @@ TEST(CrystalWriters, Wien2kTextsOfCentredLattices)
 TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
 {
     ExportWorld w;
-    const std::string path = w.dir.file("si.sch");
     // Read in origin choice 1, the reader keeps it in origin choice 2; put it back to the first.
-    WriteFile(path, "TITL si\nCELL 5.43 5.43 5.43 90 90 90\nSP Fd-3m\nATOM Si1 0 0 0\n");
-    KorvixMolecule* doc = w.Open(path);
+    KorvixMolecule* doc = OpenSchakal(w, "si", "TITL si\nCELL 5.43 5.43 5.43 90 90 90\nSP Fd-3m\nATOM Si1 0 0 0\n");
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
     m->cell->SetOrigin(1);
@@ -242,9 +240,7 @@ TEST(CrystalWriters, Wien2kBoxesAndReminders)
 {
     ExportWorld w;
     // A rhombohedral group: the reminder, then the text.
-    const std::string path = w.dir.file("r.sch");
-    WriteFile(path, "TITL r\nCELL 3 3 12 90 90 120\nSP R-3m\nATOM Bi1 0 0 0.4\n");
-    KorvixMolecule* doc = w.Open(path);
+    KorvixMolecule* doc = OpenSchakal(w, "r", "TITL r\nCELL 3 3 12 90 90 120\nSP R-3m\nATOM Bi1 0 0 0.4\n");
     ASSERT_NE(doc, nullptr);
     w.rec.ui.Clear();
     kxExportCore ex(&w.core, doc);

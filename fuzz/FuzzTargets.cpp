@@ -83,6 +83,16 @@ const ImporterSeeds kImporterSeeds[] = {
     {"crystal", {"crystal/*.d12", "crystal/*.out"}, nullptr},
     {"PWSCF", {"import/pwscf/*.out"}, nullptr},
     {"v_sim", {"import/vsim/*.ascii"}, nullptr},
+    {"hyperchem", {"import/hin/*.hin"}, nullptr},
+    {"MDLMol", {"import/mdl/*.mol", "import/mdl/*.sdf"}, nullptr},
+    {"ghem", {"import/ghemical/*.gpr"}, nullptr},
+    {"dftbpp", {"import/dftb/*.gen"}, nullptr},
+    {"schakal", {"import/schakal/*.sch"}, nullptr},
+    {"vmd", {"import/vmd/load.vmd + water.pdb + ethanol.xyz"}, nullptr},
+    {"solsim", {"import/pelto/*.out"}, nullptr},
+    {"turbomol", {"import/turbomole/*.out"}, nullptr},
+    {"ostrel_ploc", {"import/ploc/*"}, nullptr},
+    {"ostrel_mult", {"import/ploc/*"}, nullptr},
 };
 
 // Fixture files that are not inputs: expected values and the scripts that made them.
@@ -156,8 +166,11 @@ void ReadAs(const kxDetectRow& row, const std::string& path, const std::string& 
         if (!doc->inFile->ropen(wxString::FromUTF8(path))) return;
     }
     kxImportArgs args{&w.core, doc.get(), rec, row.mode, &w.core.fileStructIndex};
+    const int listed = w.core.docList ? w.core.docList->CountItems() : 0;
     std::unique_ptr<import_func> importer(w.core.importers.Create(row.importer, args));
     rec = doc->CurMol();
+    // A script holds no structure of its own: it has read something when it listed documents.
+    if (w.core.docList && w.core.docList->CountItems() > listed) ++w.readsAccepted;
     if (!importer || !importer->IsValid()) return;
     ++w.readsAccepted;
     rec->importer = std::move(importer);

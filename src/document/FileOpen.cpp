@@ -135,9 +135,16 @@ bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
             opened = kxCharPropsOpen(core, path, true, READMODE_STANDARD) || opened;
             continue;
         }
-        const int before = core->canvas ? core->canvas->actMolIndex : -1;
+        int before = core->canvas ? core->canvas->actMolIndex : -1;
+        const int listedBefore = core->docList ? core->docList->CountItems() : 0;
         bool valid = false;
         std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(core, path, 0, &valid, READMODE_STANDARD, code));
+        // A file that opens others (a VMD script) lists them while it is read, the last one active.
+        const int listedAfter = core->docList ? core->docList->CountItems() : 0;
+        if (listedAfter > listedBefore) {
+            before = listedAfter - 1;
+            opened = true;
+        }
         if (!valid || !BecameActive(core, doc.get())) {
             Drop(core, std::move(doc), before);
             continue;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/veca.h"
@@ -24,6 +25,7 @@ class PrefsData;
 class cryst;
 class kvo_atom;
 class kxCore;
+class kxTextOut;
 class mol;
 class molhelp;
 
@@ -175,6 +177,11 @@ public:
     kxWritten Make_GHEMICALFile(bool);
     kxWritten Make_PDBFile(bool);
     kxWritten Make_CMLFile(bool);
+    // The crystal writers (CrystalWriters.cpp): a crystal's cell, group and independent atoms.
+    kxWritten Make_SCHAKALFile(bool);
+    kxWritten Make_LMTOFile(bool);
+    kxWritten Make_VIEWKELFile(bool);
+    kxWritten Make_WIEN2KFile(bool);
 
     // The VASP structure file (POSCAR) of the displayed block of cells. `save` writes it at once
     // (asking for its name) with "POTCAR" beside it, and leaves the preview alone.
@@ -282,6 +289,8 @@ private:
         int visited;
     };
     std::vector<Visit> WrittenEntries() const;
+    // The atom blocks of a WIEN2k struct file: each atom with its cell coordinates.
+    void WienAtoms(const std::vector<std::pair<const kvo_atom*, veca>>& atoms, kxTextOut& text) const;
 
     // Step index and cell the line expansion works on.
     int gomStep_ = 0;

@@ -256,13 +256,7 @@ void adf::Get_ADFVibration(mol* m)
 void adf::Finish(int blocks)
 {
     mol* m = record;
-    m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
-    if (blocks > 1) {
-        m->curStep = blocks;
-        m->hasTrajectory = true;
-        m->info += wxString::Format("%d Steps found\n", blocks);
-    }
-    if (m->hasVibrations) m->info += wxString::Format("%d Vibrations found\n", m->nVib);
+    kxStepSummary(m, blocks);
     if (!m->charge1Name.empty()) m->info += m->charge1Name + "\n";
     if (m->atoms->IsEmpty()) return;
 

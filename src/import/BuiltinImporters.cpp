@@ -26,6 +26,7 @@
 #include "import/PCRYSTAL.h"
 #include "import/VASP.h"
 #include "import/QcImporters2.h"
+#include "import/SmallImporters.h"
 #include "native/Internal.h"
 #include "native/KVX_Cml.h"
 
@@ -66,4 +67,5 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
         return new KVXCml(a.target, a.doc, a.mode);
     });
     kxRegisterQcImporters2(registry);
+    kxRegisterSmallImporters(registry);
 }

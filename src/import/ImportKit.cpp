@@ -549,3 +549,14 @@ void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube)
         target->isoValue = 0.5;
     }
 }
+
+void kxStepSummary(mol* m, int steps)
+{
+    m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
+    if (steps > 1) {
+        m->curStep = steps;
+        m->hasTrajectory = true;
+        m->info += wxString::Format("%d Steps found\n", steps);
+    }
+    if (m->hasVibrations) m->info += wxString::Format("%d Vibrations found\n", m->nVib);
+}

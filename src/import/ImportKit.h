@@ -36,6 +36,11 @@ double kxNumber(std::string_view text);
 // 10); 0 when there is none or it does not fit an int.
 int kxInteger(std::string_view text);
 
+// The summary lines of a reader of steps: "%d Atoms found", and for more than one step
+// "%d Steps found" with the record opened on the last step as a trajectory, then
+// "%d Vibrations found" when modes were read.
+void kxStepSummary(mol* record, int steps);
+
 // `value` with `decimals` digits after a decimal point, in every locale (as "%.*f" in "C").
 wxString kxFixed(double value, int decimals);
 
@@ -51,6 +56,9 @@ public:
 
     // The next line; false, with an empty line, when none is left.
     bool Next();
+    // The next line of the file: false at its end, also for the empty line the line reader gives
+    // after a file's last line.
+    bool NextOfFile() { return Next() && gotLine_; }
     // Reads n lines; false when the file ran out on the way.
     bool Skip(int n);
     // The line read last.

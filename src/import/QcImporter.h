@@ -24,6 +24,17 @@ protected:
     _gstep* NewStep();
     // The file the record was read from (the line reader's path when the record has none).
     wxFileName SourceFile() const;
+    // A new atom of an element at a position of step 0, with occupation 1 and charges and moments
+    // of 0 (not the element's default charge): what the plain structure formats give.
+    static kvo_atom* PlainAtom(int type, double x, double y, double z);
+    // An element given by its atomic number; -1 for a number the element table does not have.
+    static int AtomicNumber(long z);
+    // A bond of the file between two atoms, not recomputed: its direction and length from their
+    // positions of step 0, appended to the current step.
+    void FileBond(kvo_atom* i, kvo_atom* j, int type);
+    // Expands the independent atoms of the current step over the cell's operators into the atoms
+    // of the cell, with the cell frame and bonds, as opening a crystal does.
+    void MakeCrystal();
 
     KorvixMolecule* doc;
     molhelp helper;

@@ -119,6 +119,8 @@ TEST(ScriptBatch, PrintsTheLastStepOfProgramOutputs)
         {"gaussian/H2O_gau.out", "gaussian/H2O_gau.coords.expected"},
         {"lmto/CTRL", "lmto/CTRL.coords.expected"},
         {"import/pwscf/Si.pwscf.out", "import/pwscf/Si.pwscf.coords.expected"},
+        {"import/hin/ethanol.hin", "import/hin/ethanol.coords.expected"},
+        {"import/mdl/ethanol.mol", "import/mdl/ethanol.coords.expected"},
     };
     for (const Case& c : cases) {
         TempDir dir;

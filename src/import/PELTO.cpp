@@ -1,0 +1,189 @@
+#include "import/PELTO.h"
+
+#include "document/Korvix_molecule.h"
+#include "model/FileType.h"
+#include "model/mol.h"
+#include "preferences/PrefsData.h"
+
+#include <cstring>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+enum HeaderFlag { kBox = 1, kTimeStep = 2, kRunLength = 4, kPrintInterval = 8, kHeaderDone = 15 };
+
+// The text of a line after its first colon.
+std::string_view AfterColon(std::string_view line)
+{
+    const size_t colon = line.find(':');
+    return colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+}
+
+}  // namespace
+
+solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, document)
+{
+    if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
+    m->showCell = true;
+    m->showSymbols = false;
+    m->showNumbers = false;
+
+    int flags = 0, steps = 0;
+    bool goOn = true;
+    while (goOn && lineBuf.NextOfFile()) {
+        if (flags < kHeaderDone)
+            goOn = HeaderLine(&flags);
+        else if (lineBuf.Has(" *    ATOMIC COORDINATES"))
+            goOn = Block(&steps);
+    }
+
+    if (steps == 0 || m->atoms->IsEmpty()) {
+        // Without one whole step there is nothing to show: the atoms of a cut first block go too,
+        // so that the file is not taken for a Pelto output.
+        m->fileType = FMT_NONE;
+        m->dataKind = 0;
+        helper.Clear_AtomL(m->atoms.get(), true);
+        return;
+    }
+    m->fileType = FMT_PELTO;
+    m->dataKind |= DATA_BOX;
+    kxStepSummary(m, steps);
+    const preference* set = prefs ? prefs->Return_Prefs(unsigned(doc && doc->prefsIndex > 0 ? doc->prefsIndex : 0)) : nullptr;
+    if (set && set->first_step) {
+        m->curStep = 1;
+        m->curGStep = m->steps->Item(0);
+    }
+    // "%g" in every locale.
+    std::ostringstream step;
+    step.imbue(std::locale::classic());
+    step << m->timeStep;
+    m->info += "Time Step of " + step.str() + " ps found\n";
+    if (!m->charge1Name.empty()) m->info += m->charge1Name + "\n";
+    if (m->cell) helper.Create_Gitter(m);
+}
+
+bool solsim::HeaderLine(int* flags)
+{
+    mol* m = record;
+    kxTokens t(lineBuf.View());
+    if (lineBuf.Has("Job title:")) {
+        std::string_view title = AfterColon(lineBuf.View());
+        m->remark = wxString::FromUTF8(title.data(), title.size());
+        if (!title.empty()) m->info += m->remark + "\n";
+        return true;
+    }
+    if (lineBuf.Has("Boxsize:")) {
+        double k[3];
+        if (!t.Real(2, &k[0]) || !t.Real(3, &k[1]) || !t.Real(4, &k[2])) return false;
+        // A later box line replaces the box.
+        auto cell = std::make_shared<cryst>();
+        cell->SetOrigin(1);
+        cell->SetDisIso(0, 0, 0);
+        cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        cell->SetLattice(k[0], k[1], k[2], 90, 90, 90);
+        cell->SetLatticeTyp(6);
+        m->cell = cell;
+        *flags |= kBox;
+        return true;
+    }
+    if (lineBuf.Has("Timestep:")) {
+        if (!t.Real(2, &m->timeStep)) return false;
+        *flags |= kTimeStep;
+        return true;
+    }
+    if (lineBuf.Has("Number of Steps in run:")) {
+        if (kxTokens(AfterColon(lineBuf.View())).Count() == 0) return false;
+        *flags |= kRunLength;
+        return true;
+    }
+    if (lineBuf.Has("Print info every") && t.Count() >= 4) *flags |= kPrintInterval;
+    return true;
+}
+
+bool solsim::Block(int* steps)
+{
+    mol* m = record;
+    if (doc) doc->nextAtomNum = 0;
+    if (!lineBuf.NextOfFile() || !lineBuf.NextOfFile()) return false;
+    const bool first = *steps == 0;
+    _gstep* step = NewStep();
+    m->curGStep = step;
+    const int s = *steps;  // index of this step
+
+    bool goOn = true;
+    size_t k = 0;
+    kxTokens t;
+    while (!lineBuf.Has(" *****")) {
+        t.Split(lineBuf.View());
+        if (t.Count() < 5) {
+            goOn = false;
+            break;
+        }
+        ++step->nAtoms;
+        kvo_atom* a = nullptr;
+        if (first) {
+            a = new kvo_atom(Element(t.Word(2)));
+            a->SetNum(doc ? int(doc->nextAtomNum++) : int(k));
+            m->atoms->Append(a);
+        } else if (k < m->atoms->GetCount()) {
+            // The first block fixes the atoms; lines past them in a later block are passed over.
+            a = m->atoms->Item(k);
+        }
+        ++k;
+        if (a) {
+            a->SetPos(t.Real(3), t.Real(4), t.Real(5), s);
+            if (t.Has(6) && t.Word(6).find("Ch") != std::string_view::npos) {
+                a->SetCharge1(t.Real(7), s);
+                a->SetCharge2(0, s);
+                a->SetMagMom1(0, s);
+                a->SetMagMom2(0, s);
+                if (m->charge1Name.empty()) {
+                    m->hasCharge1 = true;
+                    m->charge1Name = "Elementar Charge";
+                    a->SetOrDShow(4, s);
+                }
+            }
+        }
+        if (!lineBuf.NextOfFile()) {
+            goOn = false;
+            break;
+        }
+    }
+    if (!goOn) {
+        // A block that stops short is no step: its record goes, the last whole step stays current.
+        m->steps->Erase(m->steps->GetCount() - 1);
+        m->curGStep = m->steps->IsEmpty() ? nullptr : m->steps->GetLast();
+        return false;
+    }
+    ++*steps;
+    StepValues(step);
+    return true;
+}
+
+void solsim::StepValues(_gstep* step)
+{
+    mol* m = record;
+    for (int n = 0; n < 3; ++n) {
+        if (!lineBuf.NextOfFile()) return;
+        const char c = lineBuf.Text()[0];
+        if (c < '1' || c > '9') continue;
+        const double value = kxTokens(lineBuf.View()).Real(2);
+        if (n == 0) {
+            step->temperature = value;
+            if (value < m->tempMin || m->tempMin < 0) m->tempMin = value;
+            if (value > m->tempMax) m->tempMax = value;
+            m->hasTemperature = true;
+        } else if (n == 1) {
+            step->energy1 = value;
+            m->energy1Name = "E(kin)";
+            m->hasEnergy1 = true;
+        } else {
+            step->energy2 = value;
+            m->energy2Name = "E(pot)";
+            m->hasEnergy2 = true;
+        }
+    }
+}

@@ -1,0 +1,144 @@
+#include "import/Turbomol.h"
+
+#include "document/Korvix_molecule.h"
+#include "model/mol.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The key of a line that decides what it opens: of the keys below, the last one the line holds.
+enum Key { kNone, kCoordinates, kMulliken, kScf, kMp2, kFrequencies, kProgram };
+
+Key LineKey(const kxLineBuffer& line, bool frequenciesWanted)
+{
+    Key key = kNone;
+    if (line.Has("atomic coordinates")) key = kCoordinates;
+    if (line.Has("    mulliken population analysis")) key = kMulliken;
+    if (line.Has("SCF-energy")) key = kScf;
+    if (line.Has("MP2-energy")) key = kMp2;
+    if (frequenciesWanted && line.Has("VIBRATIONAL FREQUENCIES")) key = kFrequencies;
+    if (line.Has("TURBOMOLE")) key = kProgram;
+    return key;
+}
+
+// A frequency token: an imaginary one is printed with a leading "i".
+double Frequency(std::string_view token)
+{
+    if (!token.empty() && token[0] == 'i') return -kxNumber(token.substr(1));
+    return kxNumber(token);
+}
+
+}  // namespace
+
+turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, document)
+{
+    if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
+    int blocks = 0;
+    while (lineBuf.NextOfFile()) {
+        const Key key = LineKey(lineBuf, !m->hasVibrations);
+        if (key == kCoordinates) {
+            CoordinateBlock(blocks++);
+        } else if (key == kFrequencies) {
+            Eval_TurboVibNum(m);
+            lineBuf.Skip(4);
+            Get_TurboVibration(m);
+            m->hasVibrations = true;
+            m->vibMode = 1;
+            m->vibAtoms = m->atoms;
+        }
+    }
+
+    kxStepSummary(m, blocks);
+}
+
+void turbomol::CoordinateBlock(int block)
+{
+    mol* m = record;
+    lineBuf.Next();
+    _gstep* step = NewStep();
+    m->curGStep = step;
+    const bool first = block == 0;
+    size_t k = 0;
+    kxTokens t;
+    while (lineBuf.Length() > 3) {
+        kvo_atom* a = nullptr;
+        if (first) {
+            a = new kvo_atom(-1);
+            a->SetVibNum(int(k));
+            m->atoms->Append(a);
+        } else if (k < m->atoms->GetCount()) {
+            // The first block fixes the atoms; lines past them in a later block are passed over.
+            a = m->atoms->Item(k);
+        }
+        ++k;
+        if (a) {
+            t.Split(lineBuf.View());
+            a->SetPos(t.Real(1) * kxBohr, t.Real(2) * kxBohr, t.Real(3) * kxBohr, block);
+            a->SetOccupation(1.0);
+            a->SetCharge1(0, block);
+            a->SetCharge2(0, block);
+            a->SetMagMom1(0, block);
+            a->SetMagMom2(0, block);
+            a->SetType(Element(t.Word(4)));
+        }
+        if (!lineBuf.NextOfFile()) break;
+    }
+}
+
+void turbomol::Eval_TurboVibNum(mol* m)
+{
+    const long n = 3 * long(m->atoms->GetCount());
+    m->nVib = n > 0 ? int(n) : 1;
+}
+
+void turbomol::Frequencies(_freq_set* set, int first, int count)
+{
+    kxTokens t(lineBuf.View());
+    for (int i = 0; i < count; ++i) {
+        auto* mode = new _freqinfo;
+        mode->num = first;
+        mode->flag = 0;
+        mode->label = " ";
+        mode->freq = Frequency(t.Word(size_t(i) + 2));
+        set->modes.Append(mode);
+    }
+}
+
+void turbomol::Get_TurboVibration(mol* m)
+{
+    auto* set = new _freq_set;
+    set->title = "Turbomole-Vibration";
+    set->q[0] = 1.0;
+    set->q[1] = 0.1238115328;
+    set->q[2] = 0.029978714035620413;
+    m->freqSets.Append(set);
+    lineBuf.Skip(6);
+
+    const size_t atoms = m->atoms->GetCount();
+    kxTokens t;
+    for (int q = 0; q < m->nVib;) {
+        // A table cut short ends here: the file holds no more modes, whatever the atom count says.
+        if (lineBuf.Exhausted()) break;
+        const int count = m->nVib - q >= 6 ? 6 : m->nVib - q;
+        const size_t firstMode = set->modes.GetCount();
+        Frequencies(set, q, count);
+        lineBuf.Skip(10);
+        for (size_t k = 0; k < atoms; ++k) {
+            m->atoms->Item(k)->SetVibNum(int(k));
+            // The x line names the atom, its element and the letter x before its values.
+            double c[3][6] = {};
+            for (int axis = 0; axis < 3; ++axis) {
+                lineBuf.Next();
+                t.Split(lineBuf.View());
+                const size_t skip = axis == 0 ? 3 : 1;
+                for (int i = 0; i < count; ++i) c[axis][i] = t.Real(skip + size_t(i) + 1) * kxBohr;
+            }
+            for (int i = 0; i < count; ++i)
+                set->modes.Item(firstMode + size_t(i))->disp.Append(new veca(c[0][i], c[1][i], c[2][i]));
+        }
+        if (count == 6) lineBuf.Skip(7);
+        q += count == 6 ? 6 : m->nVib;
+    }
+}

@@ -1,0 +1,275 @@
+// The crystal writers: texts worked out by hand from a crystal read from a file, and the SCHAKAL
+// text read back by the SCHAKAL reader.
+#include <gtest/gtest.h>
+
+#include "ExportWorld.h"
+#include "export/ExportCore.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
+
+// A crystal opened from a SCHAKAL file of the text given.
+KorvixMolecule* OpenSchakal(ExportWorld& w, const std::string& name, const char* text)
+{
+    const std::string path = w.dir.file(name + ".sch");
+    WriteFile(path, text);
+    return w.Open(path);
+}
+
+}  // namespace
+
+TEST(CrystalWriters, SchakalTextOfACrystal)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Open(TestData("import/schakal/p21c.sch"));
+    ASSERT_NE(doc, nullptr);
+    mol* m = doc->CurMol();
+    const size_t atoms = m->atoms->GetCount();
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
+    EXPECT_EQ(Text(ex), "TITL  p21c.sch (Korvix 2.1.0)\n"
+                        "CELL 5.1000 6.2000 7.3000 90.00 101.50 90.00\n"
+                        "ATOM Na   0.120   0.230   0.340 \n"
+                        "ATOM Cl   0.610   0.080   0.770 \n"
+                        "SP  P2_1/c\n");
+    // The document is as it was.
+    EXPECT_EQ(m->atoms->GetCount(), atoms);
+    EXPECT_EQ(m->cell->GetSpaceGroup(), 14);
+    EXPECT_DOUBLE_EQ(m->curGStep->atomLagen->Item(0)->GetPosRef(0)->x, 0.12);
+
+    // A hidden independent atom is left out.
+    m->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
+    ex.Make_SCHAKALFile(false);
+    EXPECT_EQ(Text(ex).find("ATOM Na"), std::string::npos);
+    EXPECT_NE(Text(ex).find("ATOM Cl"), std::string::npos);
+}
+
+TEST(CrystalWriters, SchakalTextReadsBackToTheSameCrystal)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Open(TestData("import/schakal/p21c.sch"));
+    ASSERT_NE(doc, nullptr);
+    kxExportCore ex(&w.core, doc);
+    ex.Make_SCHAKALFile(false);
+    const std::string path = w.dir.file("back.sch");
+    WriteFile(path, Text(ex));
+    KorvixMolecule* back = w.Open(path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back, doc);
+    const cryst* a = doc->CurMol()->cell.get();
+    const cryst* b = back->CurMol()->cell.get();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetSpaceGroup(), a->GetSpaceGroup());
+    EXPECT_EQ(b->GetOrigin(), a->GetOrigin());
+    EXPECT_NEAR(double(b->GetYLatt()), double(a->GetYLatt()), 1e-4);
+    EXPECT_NEAR(double(b->GetBeta()), double(a->GetBeta()), 1e-2);
+    const atomL& mine = *doc->CurMol()->curGStep->atomLagen;
+    const atomL& read = *back->CurMol()->curGStep->atomLagen;
+    ASSERT_EQ(read.GetCount(), mine.GetCount());
+    for (size_t k = 0; k < mine.GetCount(); ++k) {
+        EXPECT_EQ(read.Item(k)->GetType(), mine.Item(k)->GetType());
+        EXPECT_NEAR(read.Item(k)->GetPosRef(0)->z, mine.Item(k)->GetPosRef(0)->z, 5e-4);
+    }
+    EXPECT_EQ(back->CurMol()->atoms->GetCount(), doc->CurMol()->atoms->GetCount());
+}
+
+TEST(CrystalWriters, SchakalWritesNothingForAMolecule)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("water");
+    ExportWorld::AddAtom(doc->CurMol(), 8, 0, 0, 0);
+    kxExportCore ex(&w.core, doc);
+    ex.outText = "kept";
+    EXPECT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
+    EXPECT_EQ(Text(ex), "kept");
+}
+
+TEST(CrystalWriters, LmtoTexts)
+{
+    struct Case {
+        const char* name;
+        const char* schakal;  // the crystal, as a SCHAKAL file
+        const char* text;
+    };
+    const Case cases[] = {
+        // "A=... C=7.3000 " ends at column 56; ALPHA runs past column 66, so the line breaks at 56.
+        {"triclinic", "TITL t\nCELL 5.1 6.2 7.3 80 85 95\nSP P1\nATOM Na1 0.12 0.23 0.34\nATOM Cl1 0.5 0.5 0.5 o0.5\n",
+         "SPCGRP=P1 IORIGIN=1 ATUNITS=F A=5.1000 B=6.2000 C=7.3000\n"
+         "ALPHA=80.0000 BETA=85.0000 GAMMA=95.0000\n"
+         "ATOM=Na1   Z=11  X=  0.1200   0.2300   0.3400 (1.00)\n"
+         "ATOM=Cl2   Z=17  X=  0.5000   0.5000   0.5000 (0.50)\n"},
+        {"monoclinic", "TITL m\nCELL 5.1 6.2 7.3 90 101.5 90\nSP P 21/c\nATOM Na1 0.12 0.23 0.34\n",
+         // 73 characters: the break comes after C=7.3000 (column 60).
+         "SPCGRP=P2_1/c IORIGIN=1 ATUNITS=F A=5.1000 B=6.2000 C=7.3000\nBETA=101.50\n"
+         "ATOM=Na1   Z=11  X=  0.1200   0.2300   0.3400 (1.00)\n"},
+        {"hexagonal", "TITL h\nCELL 3.2 3.2 5.2 90 90 120\nSP P6_3/mmc\nATOM Mg1 0.3333 0.6667 0.25\n",
+         "SPCGRP=P6_3/mmc IORIGIN=1 ATUNITS=F A=3.2000 C=5.2000\n"
+         "ATOM=Mg1   Z=12  X=  0.3333   0.6667   0.2500 (1.00)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        KorvixMolecule* doc = OpenSchakal(w, c.name, c.schakal);
+        ASSERT_NE(doc, nullptr);
+        kxExportCore ex(&w.core, doc);
+        ASSERT_EQ(ex.Make_LMTOFile(false), kxWritten::Text);
+        EXPECT_EQ(Text(ex), c.text);
+    }
+}
+
+TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = OpenSchakal(w, "c", "TITL c\nCELL 4 4 4 90 90 90\nSP P m -3 m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
+    kxExportCore ex(&w.core, doc);
+    ex.Make_LMTOFile(false);
+    // A hidden atom uses up no number.
+    EXPECT_EQ(Text(ex), "SPCGRP=Pm-3m IORIGIN=1 ATUNITS=F A=4.0000\nATOM=Cl1   Z=17  X=  0.5000   0.5000   0.5000 (1.00)\n");
+
+    KorvixMolecule* molecule = w.NewDocument("water");
+    ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
+    kxExportCore none(&w.core, molecule);
+    EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Text);
+    EXPECT_EQ(Text(none), "");
+}
+
+TEST(CrystalWriters, ViewkelTexts)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = OpenSchakal(w, "cscl", "TITL c\nCELL 4 4 4 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
+    ASSERT_NE(doc, nullptr);
+    mol* m = doc->CurMol();
+    const int all = int(m->atoms->GetCount());
+    // The chlorine at the centre is hidden: counted in the first line, not written.
+    kvo_atom* centre = nullptr;
+    for (kvo_atom* a : *m->atoms)
+        if (a->GetType() == 17) centre = a;
+    ASSERT_NE(centre, nullptr);
+    centre->SetDShow(0, 0, false);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_VIEWKELFile(false), kxWritten::Text);
+    const std::string text = Text(ex);
+    const std::string head = "# NUMBER OF ATOMS: \n  \t" + std::to_string(all) + " \n# Positions of atoms from crystal coordinates\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string tail = "#Dimensionality: 3\n#Lattice Vectors\n(a) 4.000 0.000 0.000\n(b) 0.000 4.000 0.000\n(c) 0.000 0.000 4.000\n";
+    ASSERT_GE(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    // One numbered line per shown atom of the cell: the caesium atoms at its corners.
+    std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream l(line);
+        int number = 0;
+        std::string symbol;
+        double x = 0, y = 0, z = 0;
+        l >> number >> symbol >> x >> y >> z;
+        EXPECT_EQ(number, ++n);
+        EXPECT_EQ(symbol, "Cs");
+        for (double v : {x, y, z}) EXPECT_TRUE(std::fabs(v) < 1e-3 || std::fabs(std::fabs(v) - 4) < 1e-3) << line;
+    }
+    EXPECT_EQ(n, all - 1);
+
+    KorvixMolecule* molecule = w.NewDocument("water");
+    ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
+    kxExportCore none(&w.core, molecule);
+    EXPECT_EQ(none.Make_VIEWKELFile(false), kxWritten::Note);
+    EXPECT_EQ(Text(none), "No crystallographic data found!");
+}
+
+// The struct texts are committed in tests/data/export/; make_crystal_exports.py reads them with
+// ASE and spglib and keeps the group it finds in <name>.spglib. With KORVIX_WRITE_GOLDEN set to a
+// folder the texts are written there instead of compared.
+TEST(CrystalWriters, Wien2kTextsOfCentredLattices)
+{
+    struct Case {
+        const char* name;
+        const char* schakal;
+    };
+    const Case cases[] = {
+        {"wien2k-nacl", "TITL nacl\nCELL 5.64 5.64 5.64 90 90 90\nSP Fm-3m\nATOM Na1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n"},
+        {"wien2k-cscl", "TITL cscl\nCELL 4.12 4.12 4.12 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n"},
+        {"wien2k-w", "TITL w\nCELL 3.165 3.165 3.165 90 90 90\nSP Im-3m\nATOM W1 0 0 0\n"},
+    };
+    const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        KorvixMolecule* doc = OpenSchakal(w, c.name, c.schakal);
+        ASSERT_NE(doc, nullptr);
+        kxExportCore ex(&w.core, doc);
+        ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+        const std::string file = std::string(c.name) + ".struct";
+        if (golden) {
+            WriteFile(std::string(golden) + "/" + file, Text(ex));
+            continue;
+        }
+        EXPECT_EQ(Text(ex), ReadFile(TestData("export/" + file)));
+    }
+}
+
+TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
+{
+    ExportWorld w;
+    // Read in origin choice 1, the reader keeps it in origin choice 2; put it back to the first.
+    KorvixMolecule* doc = OpenSchakal(w, "si", "TITL si\nCELL 5.43 5.43 5.43 90 90 90\nSP Fd-3m\nATOM Si1 0 0 0\n");
+    ASSERT_NE(doc, nullptr);
+    mol* m = doc->CurMol();
+    m->cell->SetOrigin(1);
+    m->curGStep->atomLagen->Item(0)->SetPos(0, 0, 0, 0);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+    // The group's shift from the first origin to the second is -1/8 along each axis (a site of
+    // the same orbit as 1/8 1/8 1/8, where the tables put 8a in origin choice 2).
+    EXPECT_NE(Text(ex).find("ATOM=  1: X=-0.12500000 Y=-0.12500000 Z=-0.12500000\n"), std::string::npos) << Text(ex);
+    EXPECT_NE(Text(ex).find("F   LATTICE,NONEQUIV. ATOMS  1227_Fd-3m\n"), std::string::npos);
+    // The document is as it was.
+    EXPECT_EQ(m->cell->GetOrigin(), 1);
+    EXPECT_EQ(m->curGStep->atomLagen->Item(0)->GetPosRef(0)->x, 0.0);
+}
+
+TEST(CrystalWriters, Wien2kBoxesAndReminders)
+{
+    ExportWorld w;
+    // A rhombohedral group: the reminder, then the text.
+    KorvixMolecule* doc = OpenSchakal(w, "r", "TITL r\nCELL 3 3 12 90 90 120\nSP R-3m\nATOM Bi1 0 0 0.4\n");
+    ASSERT_NE(doc, nullptr);
+    w.rec.ui.Clear();
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Dont forget to convert to rhom.!");
+    EXPECT_NE(Text(ex).find("R   LATTICE,NONEQUIV. ATOMS  1166_R-3m\n"), std::string::npos);
+
+    // A box is written as P1 with every atom of its cell, the same on a second Apply; a box
+    // without a cell gets a note.
+    KorvixMolecule* box = w.NewDocument("box");
+    mol* m = box->CurMol();
+    ExportWorld::AddAtom(m, 18, 1, 1, 1);
+    ExportWorld::AddAtom(m, 18, 6, 1, 1);
+    m->dataKind = DATA_BOX;
+    kxExportCore none(&w.core, box);
+    EXPECT_EQ(none.Make_WIEN2KFile(false), kxWritten::Note);
+    EXPECT_EQ(Text(none), "No crystallographic data found!");
+    m->cell = std::make_shared<cryst>();
+    m->cell->SetLattice(10, 10, 10, 90, 90, 90);
+    m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    w.core.helper->Generate_RotMat(m->cell.get());
+    kxExportCore ex2(&w.core, box);
+    ASSERT_EQ(ex2.Make_WIEN2KFile(false), kxWritten::Text);
+    const std::string first = Text(ex2);
+    EXPECT_NE(first.find("P   LATTICE,NONEQUIV. ATOMS  21_P1\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("ATOM=  2: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
+    EXPECT_NE(first.find(" 18.897258 18.897258 18.897258 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
+    ex2.Make_WIEN2KFile(false);
+    EXPECT_EQ(Text(ex2), first);
+    EXPECT_TRUE(m->curGStep->atomLagen->IsEmpty());
+}

@@ -222,11 +222,11 @@ TEST_P(VaspVolume, OpeningRegistersTheGridAndReadingFillsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VaspVolume,
-    ::testing::Values(OpenCase{"CHGCAR-spin", "CHGCAR", vasp::SURF_CHGCAR, 2, 0},
-                      OpenCase{"CHGCAR-spin", "PARCHG.0042", vasp::SURF_CHGCAR, 2, 0},
-                      OpenCase{"ELFCAR-spin", "ELFCAR", vasp::SURF_ELFCAR, 2, 0},
-                      OpenCase{"LOCPOT", "LOCPOT", vasp::SURF_LOCPOT, 1, 0},
-                      OpenCase{"CHG-md-two-steps", "CHG", vasp::SURF_CHG, 2, 3},
+    ::testing::Values(OpenCase{"CHGCAR-spin", "CHGCAR", SURF_CHGCAR, 2, 0},
+                      OpenCase{"CHGCAR-spin", "PARCHG.0042", SURF_CHGCAR, 2, 0},
+                      OpenCase{"ELFCAR-spin", "ELFCAR", SURF_ELFCAR, 2, 0},
+                      OpenCase{"LOCPOT", "LOCPOT", SURF_LOCPOT, 1, 0},
+                      OpenCase{"CHG-md-two-steps", "CHG", SURF_CHG, 2, 3},
                       OpenCase{"POSCAR-vasp5-direct", "POSCAR", 0, 0, 0}),
     [](const auto& info) {
         std::string n = info.param.name;

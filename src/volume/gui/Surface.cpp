@@ -58,7 +58,8 @@ ItemDef Slider(int id, int hi, int C::*number, bool enabled = true)
 }
 ItemDef Spin(int id, int lo, int hi, int C::*number, bool enabled = true, bool wrap = false)
 {
-    return {wrap ? WRAP_SPIN : SPIN, nullptr, id, lo, hi, 60, number, nullptr, enabled};
+    // GTK 3 draws a spin control no narrower than its text and two buttons: it takes its own width.
+    return {wrap ? WRAP_SPIN : SPIN, nullptr, id, lo, hi, -1, number, nullptr, enabled};
 }
 ItemDef Choice(int id, int width) { return {CHOICE, nullptr, id, 0, 0, width, nullptr, nullptr, true}; }
 ItemDef Text(int id) { return {TEXT, nullptr, id, 0, 0, 80, nullptr, nullptr, true}; }
@@ -249,7 +250,7 @@ Surface::Surface(kxWindowHost* host, KorvixMolecule* document, mol* rec)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     notebook = new wxNotebook(this, wxID_ANY);
-    top->Add(notebook, 1, wxEXPAND | wxALIGN_CENTER_HORIZONTAL);
+    top->Add(notebook, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     generateButton = new wxButton(this, ID_SURF_GENERATE_NEW, "Generate New");
     closeButton = new wxButton(this, ID_SURFACE_CLOSE, "Close");

@@ -2,19 +2,37 @@
 // the reading of a page's grid by the importer that read the record, and the data window.
 #include "document/Korvix_molecule.h"
 
+#include "base/kxUi.h"
+#include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/FileType.h"
 #include "model/VolumeData.h"
 #include "model/import_func.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
 
 #include <wx/filename.h>
+
+#include <cmath>
+#include <limits>
 
 int KorvixMolecule::Init_Module(int kind, wxFileName* file, int dataMode)
 {
     mol* rec = CurMol();
     if (!rec || !file) return 1;
     if (!rec->surfData) rec->surfData = std::make_unique<kxVolumeData>();
-    rec->surfData->Add(dataMode, kind, *file);
+    kxGridPage* page = rec->surfData->Add(dataMode, kind, *file);
+    // The surface colours of the document's preference set.
+    if (frame && frame->atomPrefs && frame->atomPrefs->prefsData && frame->atomPrefs->prefsData->GetCount() > 0) {
+        const preference* p = frame->atomPrefs->prefsData->Return_Prefs(unsigned(prefsIndex));
+        const rgbcolor pos = p->surfacecolor, neg = p->negsurfacecolor;
+        const double posc[3] = {pos.r, pos.g, pos.b}, negc[3] = {neg.r, neg.g, neg.b};
+        for (int k = 0; k < 3; ++k) {
+            page->posColor[k] = posc[k];
+            page->negColor[k] = negc[k];
+        }
+    }
     return 1;
 }
 
@@ -51,9 +69,95 @@ void KorvixMolecule::Module_Dial(bool render)
     // Every press reads every file again: the files may have changed since.
     for (size_t i = 0; i < data.pages.size(); ++i) {
         data.selected = int(i);
-        data.pages[i]->readResult = Read_SurfData(data.pages[i].get());
+        data.pages[i]->Read_Data([this](kxGridPage* p) { return Read_SurfData(p); });
     }
     data.selected = 0;
     data.shown = true;
     ops.ShowVolumeData(this);
+}
+
+namespace {
+
+// Whole repetitions covered by a display range: floor of the lower bound to ceiling of the upper.
+// Bounds too large for an int cover nothing.
+bool RepetitionBounds(long double lo, long double hi, int* first, int* end)
+{
+    const long double f = std::floor(lo), c = std::ceil(hi);
+    const long double limit = std::numeric_limits<int>::max() / 2;
+    if (!(std::fabs(f) < limit) || !(std::fabs(c) < limit)) return false;
+    *first = int(f);
+    *end = int(c);
+    return true;
+}
+
+}  // namespace
+
+bool KorvixMolecule::Create_Isosurface(const double* data, int nx, int ny, int nz, double isoFraction, int mode,
+                                       double originX, double originY, double originZ, double rangeMin,
+                                       double rangeMax, kxGridPage* page, const rgbcolor* color)
+{
+    mol* rec = CurMol();
+    if (!rec || !page) return false;
+    if (!rec->cell) {
+        kxGetUi().Message("Cannot generate an isosurface: the structure has no unit cell.");
+        return false;
+    }
+    const cryst& cell = *rec->cell;
+    int lo[3], hi[3];
+    if (!RepetitionBounds(cell.GetUMX(), cell.GetOMX(), &lo[0], &hi[0]) ||
+        !RepetitionBounds(cell.GetUMY(), cell.GetOMY(), &lo[1], &hi[1]) ||
+        !RepetitionBounds(cell.GetUMZ(), cell.GetOMZ(), &lo[2], &hi[2]))
+        return false;
+    long long expected = 1;
+    for (int k = 0; k < 3; ++k) expected *= std::max(hi[k] - lo[k], 1);
+    CIsoSurfaceL& pieces = page->surfaces;
+    if (pieces.size() != size_t(expected)) pieces.clear();
+    const bool fresh = pieces.empty();
+    if (hi[0] <= lo[0] || hi[1] <= lo[1] || hi[2] <= lo[2]) return false;
+
+    // One generation serves every repetition: the mesh of repetition (0, 0, 0), shifted.
+    const int keptMode = fresh ? 0 : pieces.front()->m_mode;
+    CIsoSurface mesh(this, page);
+    mesh.m_mode = keptMode;
+    const unsigned ux = unsigned(std::max(nx, 0)), uy = unsigned(std::max(ny, 0)), uz = unsigned(std::max(nz, 0));
+    mesh.GenerateIsoSurface(data, isoFraction, ux, uy, uz, double(cell.GetXLatt()), double(cell.GetYLatt()),
+                            double(cell.GetZLatt()), 0, 0, 0, mode, rangeMin, rangeMax, originX, originY, originZ,
+                            color, page->periodic);
+
+    // The clipping sphere of the page in front, round its atom at the current step.
+    kxClipSphere sphere{};
+    const kxClipSphere* clip = nullptr;
+    if (rec->surfData) {
+        kxGridPage* front = rec->surfData->Page(size_t(std::max(rec->surfData->selected, 0)));
+        if (front && front->atomClip && front->atomClip->atom) {
+            if (const veca* c = front->atomClip->atom->GetPosRef(rec->curStep - 1)) {
+                sphere = kxClipSphere{{c->x, c->y, c->z}, front->atomClip->radius};
+                clip = &sphere;
+            }
+        }
+    }
+
+    size_t n = 0;
+    for (int i = lo[0]; i < hi[0]; ++i)
+        for (int j = lo[1]; j < hi[1]; ++j)
+            for (int k = lo[2]; k < hi[2]; ++k, ++n) {
+                if (fresh) pieces.push_back(std::make_unique<CIsoSurface>(this, page));
+                CIsoSurface& piece = *pieces[n];
+                piece.CopyShifted(mesh, i, j, k);
+                page->scaleSymmetric = piece.m_mode;
+                if (piece.IsSurfaceValid()) {
+                    piece.Set_Page(double(cell.GetOMX()), double(cell.GetOMY()), double(cell.GetOMZ()),
+                                   double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ()));
+                    piece.Make_IsoBox(rec, clip);
+                }
+            }
+    return n > 0;
+}
+
+bool KorvixMolecule::Create_Isosurface(kxGridPage* page, int mode)
+{
+    if (!page) return false;
+    return Create_Isosurface(page->data, page->gridSize[0], page->gridSize[1], page->gridSize[2], page->isoValue, mode,
+                             page->gridOrigin[0], page->gridOrigin[1], page->gridOrigin[2], page->rangeMin,
+                             page->rangeMax, page, nullptr);
 }

@@ -19,6 +19,7 @@ class kxCore;
 class kxPropertyHost;
 class kxDocDetectHost;
 struct kxGridPage;
+struct rgbcolor;
 
 // The display defaults (kxCore::Do_Input_Defaults) that opening gives a structure read as file
 // type `fileType`: its show mode and bond-search force. False for the types whose readers set
@@ -128,6 +129,17 @@ public:
     // render: draws every page of the current record (inside the drawing); otherwise reads every
     // page again, in order, puts the first in front and asks for the pages to be shown.
     void Module_Dial(bool render);
+    // Rebuilds the isosurface pieces of `page`: one per displayed repetition of the current
+    // record's cell, generated once and shifted, mapped to Cartesian space and clipped to the
+    // displayed range. mode -1 keeps the mode of existing pieces. True when a repetition was made;
+    // a record without a cell gets a message and no pieces.
+    bool Create_Isosurface(const double* data, int nx, int ny, int nz, double isoFraction, int mode, double originX,
+                           double originY, double originZ, double rangeMin, double rangeMax, kxGridPage* page,
+                           const rgbcolor* color);
+    // The same with the page's own grid, iso value, range, origin and mode.
+    bool Create_Isosurface(kxGridPage* page, int mode);
+    // Has no effect: surfaces of data pages are built by Create_Isosurface.
+    void Create_Surface(double*, int, int, int, double, int, double, double, double, double, double, rgbcolor*) {}
 
     // ---- undo (UnDo.cpp)
     void Reg_Undo(int kind, cryst* cell);

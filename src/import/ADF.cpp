@@ -17,22 +17,12 @@
 namespace {
 
 constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
-enum SurfKind { SURF_ADF_T41 = 6, SURF_CPMD_CUBE = 10 };
 // Display bit of a step that shows the atom's charge.
 constexpr int kShowCharge = 4;
 
 block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
 wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
-
-const char* PageTitle(int kind)
-{
-    switch (kind) {
-    case SURF_ADF_T41: return "ADF T41";
-    case SURF_CPMD_CUBE: return "CPMD Cube";
-    default: return "Unkwn";
-    }
-}
 
 bool IsNumber(std::string_view w)
 {
@@ -270,7 +260,7 @@ void adf::Finish(int blocks)
     for (wxFileName& c : cubes)
         if (doc) doc->Init_Module(SURF_CPMD_CUBE, &c, 256);
     if (m->surfData)
-        for (const auto& page : m->surfData->pages) m->info += wxString(PageTitle(page->dataKind)) + "-Module\n";
+        for (const auto& page : m->surfData->pages) m->info += wxString(kxSurfTitle(page->dataKind)) + "-Module\n";
     if (doc) helper.Calc_AllBonds(m, 0, doc->prefsIndex);
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
-constexpr int SURF_CPMD_CUBE = 10;
 
 const std::string kBlanks(30, ' ');
 std::string Blanks(size_t n) { return kBlanks.substr(0, n); }

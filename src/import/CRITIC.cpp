@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int SURF_GAUSSIAN_CUBE = 11;
 
 bool IsNumber(std::string_view word)
 {

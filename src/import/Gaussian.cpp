@@ -24,22 +24,11 @@ constexpr double kPi = 3.141592653589793;
 // The frequency factors of a set stored in cm-1: cm-1, meV and THz.
 constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
 
-enum SurfKind { SURF_GAUSS_FCHK = 7, SURF_GAUSSIAN_CUBE = 11 };
-
 block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
 int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }
 
 wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
-
-const char* PageTitle(int kind)
-{
-    switch (kind) {
-    case SURF_GAUSS_FCHK: return "Gauss FCHK";
-    case SURF_GAUSSIAN_CUBE: return "Gaussian Cube";
-    default: return "Unkwn";
-    }
-}
 
 }  // namespace
 
@@ -383,7 +372,7 @@ void gaussian::Finish(int steps, int atomCount)
     if (!m->pointGroup.empty()) m->info += "Pointgrp " + m->pointGroup + "\n";
     if (m->hasZMatrix) m->info += "Z-Matrix\n";
     if (m->surfData)
-        for (const auto& page : m->surfData->pages) m->info += wxString(PageTitle(page->dataKind)) + "-Module\n";
+        for (const auto& page : m->surfData->pages) m->info += wxString(kxSurfTitle(page->dataKind)) + "-Module\n";
 
     // "PBEPBE" names a functional that molecules use as well: only the translation vectors of the
     // orientation blocks make a run periodic.

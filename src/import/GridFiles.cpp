@@ -257,5 +257,7 @@ int kxReadGridPage(vaspGridPage* page, const wxString& format, kxGridParser pars
         taken.push_back(std::move(s));
     }
     page->TakeSets(std::move(taken));
+    // These files keep n points per cell; the point after the last is the first again.
+    page->periodic = true;
     return 0;
 }

@@ -547,6 +547,8 @@ void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube)
         target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
         target->dataMode = 1;
         target->isoValue = 0.5;
+        // A cube's points include both faces of its box.
+        target->periodic = false;
     }
 }
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int SURF_LMTO_CHARGE = 8;
 
 // The text after the n-th "=" of a line (blanks after the "=" passed over) up to a blank or, when
 // given, the letter `stop`; empty when the line has fewer "=".

@@ -34,8 +34,7 @@ using vaspGridPage = kxGridPage;
 
 class vasp : public import_func {
 public:
-    // Volumetric data kinds of the VASP files and the data mode they are registered with.
-    enum { SURF_ELFCAR = 1, SURF_CHGCAR = 2, SURF_CHG = 3, SURF_LOCPOT = 5 };
+    // The data mode VASP volumetric files are registered with (their kinds are SurfKind values).
     static constexpr int kVolumetricDataMode = 512;
 
     // A volumetric file found while reading; it is registered with the document's current record

@@ -1,6 +1,7 @@
 #include "model/MolHelp.h"
 
 #include "base/kxUi.h"
+#include "model/mol.h"
 
 #include <cmath>
 
@@ -275,11 +276,14 @@ void molhelp::Make_Plane(veca a, veca b, veca c, veca d, veca centre, kvo_cubepl
 
 uint32_t molhelp::ColorScale(double t)
 {
-    double h = (240.0 - 240.0 * t) / 60.0;
+    // Multiplied by the double nearest to 1/60, not divided by 60: the two differ in the last bit
+    // for some t, which moves a few table entries by one unit; the tables are the product's.
+    double h = (t * -240.0 + 240.0) * 0.016666666666666666;
+    if (!std::isfinite(h)) h = 0;
     double s = std::floor(h);
     double f = h - s;
-    int sector = int(s) % 6;
-    if (sector < 0) sector += 6;
+    long long whole = std::fabs(s) < 1e15 ? (long long)s : 0;
+    int sector = int((whole < 0 ? -whole : whole) % 6);
     double r = 0, g = 0, b = 0;
     switch (sector) {
     case 0: r = 1; g = f; b = 0; break;
@@ -291,4 +295,13 @@ uint32_t molhelp::ColorScale(double t)
     }
     uint32_t R = uint32_t(int(255 * r)), G = uint32_t(int(255 * g)), B = uint32_t(int(255 * b));
     return R | (G << 8) | (B << 16) | (255u << 24);
+}
+
+void molhelp::Reserve_OrbMem(mol* m, int n)
+{
+    if (!m) return;
+    for (wxArrayDouble& a : m->orbGrid) {
+        a.Clear();
+        if (n > 0) a.Add(0.0, size_t(n));
+    }
 }

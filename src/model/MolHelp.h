@@ -251,4 +251,6 @@ public:
     // Colour of t in 0..1 (0 blue, 1 red, hue 240 (1 - t) degrees), packed as red in the lowest
     // byte, then green, then blue, and 255 in the highest byte.
     static uint32_t ColorScale(double t);
+    // Empties the nine orbital work arrays of a record and fills each with n zeros.
+    static void Reserve_OrbMem(mol* m, int n);
 };

@@ -4,19 +4,44 @@
 //
 // Importers only register their files (KorvixMolecule::Init_Module); a grid is read later, when
 // its page is read (KorvixMolecule::Read_SurfData), by the importer object that read the record.
-// The data window that shows the pages builds on these records: it takes a page's grid over as
-// it is.
+// The data window (one tab per page) is a thin shell over these records: a page holds every
+// setting of its controls, the isosurface pieces and the slice record, and the view draws from
+// the page alone.
 #pragma once
+
+#include "model/IsoSurface.h"
+#include "model/SliceVertex.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class wxFileName;
+class kvo_atom;
+
+// The kind of a page's data; it names the page.
+enum SurfKind {
+    SURF_ELFCAR = 1,
+    SURF_CHGCAR = 2,
+    SURF_CHG = 3,
+    SURF_JANA = 4,
+    SURF_LOCPOT = 5,
+    SURF_ADF_T41 = 6,
+    SURF_GAUSS_FCHK = 7,
+    SURF_LMTO_CHARGE = 8,
+    SURF_LMTO_ELF = 9,
+    SURF_CPMD_CUBE = 10,
+    SURF_GAUSSIAN_CUBE = 11,
+    SURF_PARCHG = 16,
+    SURF_EXCITING = 17,
+};
+// The title of a data kind; kinds without a name are "Unkwn".
+const char* kxSurfTitle(int kind);
 
 // One data set of a grid file (the total density, a magnetisation, one ionic step of a trajectory
 // density, ...).
@@ -30,8 +55,57 @@ struct kxGridSet {
     std::string trailer;          // lines after the set in the file, kept for writing the file back
 };
 
-// One page: a registered data file and, after reading, the grid of its chosen data set.
+using _isodat = kxGridSet;
+
+// The slice record of a page (one per page for now): what the page's controls set and what the
+// slice builder makes of it.
+struct IsoSlice {
+    bool active = false;       // the slice is shown
+    bool valid = false;        // polygon and texture are built
+    bool contours = false;
+    bool highQuality = false;
+    double azimuth = 0, polar = 0, offset = 0;
+    unsigned texture = 0;      // GL texture name, meaningful while valid
+    unsigned char* image = nullptr;
+    int vertexCount = 0;
+    SliceVertex vertex[16] = {};
+    float cartesian[16][3] = {};
+};
+
+// The atom-centred sphere of a page's clipping settings.
+struct AtomClip {
+    kvo_atom* atom = nullptr;
+    double radius = 0;
+};
+
+// The states of a page's controls, row by row; the data window shows them and writes them back,
+// and every action copies them into the page's fields before it rebuilds.
+struct kxSurfControls {
+    int setChoice = 0;            // "DataSet:"
+    bool showIso = false;         // "Show Isosurface"
+    bool showIsoEnabled = true;
+    int iso = 50;                 // "Isosurface value (%)", 0..100
+    int opacity = 60;             // "Opacity value (%)", 0..100
+    int sliceChoice = 0;          // "Slice Nr. "
+    bool showSlice = false;       // "Show Slice"
+    bool highQual = false;        // "HighQual" (stays disabled)
+    bool contour = false;         // "Contourplot" (stays disabled)
+    int contourCount = 4;         // " # of contours ", 1..20
+    int azimuth = 0, polar = 0;   // 0..360 (both stay disabled)
+    int offset = 500;             // "Offset", 0..1000
+    wxString minText, maxText;    // "Min/Max Data Value"
+    int minimum = 0, maximum = 1000;  // "Minimum (%%)", "Maximum (%%)", 0..1000
+    bool hideOutside = false, maxRange = false, bwScale = false, invertBw = false;
+};
+
+// One page: a registered data file and, after reading, the grid of its chosen data set, with
+// everything that decides how it is shown.
 struct kxGridPage {
+    kxGridPage();
+    ~kxGridPage();
+    kxGridPage(const kxGridPage&) = delete;
+    kxGridPage& operator=(const kxGridPage&) = delete;
+
     int dataKind = 0;             // kind of the file (selects the title and the reader's branch)
     int dataMode = 0;             // the mode it was registered with; a reader may change it
     wxString dataFile;            // full path of the data file
@@ -47,6 +121,41 @@ struct kxGridPage {
     std::vector<std::shared_ptr<kxGridSet>> dataSets;
     wxArrayString setChoice;      // names of the data sets, in file order
     std::string header;           // the file's text before the first grid
+    // The grid has n points per cell and repeats (VASP, FPLO, JANA, exciting); otherwise its n
+    // points include both faces of the cell (cube files).
+    bool periodic = false;
+
+    // How the page is shown.
+    bool anyShown = false;        // "Show Isosurface" or "Show Slice" is checked
+    bool isoAllowed = true;       // false disables "Show Isosurface"
+    bool showIso = false;         // copies of the check boxes, taken at the start of every action
+    bool anySlice = false;
+    double posColor[3] = {1, 0, 0};
+    double negColor[3] = {0, 1, 0};
+    std::unique_ptr<rgbcolor> customColor;  // own colour of the positive surface, once chosen
+    double azimuth = 0, polar = 0, offset = 0;
+    double opacity = 0.6;
+    double rangeMin = -100000, rangeMax = -100000;
+    double presetAzimuth = 0, presetPolar = 0;
+    CIsoSurfaceL surfaces;        // one piece per displayed cell repetition
+    std::vector<IsoSlice> slices; // one record
+    int curSlice = -1;
+    // The colour scale, the grey scale and the inverted grey scale, one after the other.
+    unsigned char colorTable[256][4];
+    unsigned char bwTable[256][4];
+    unsigned char invBwTable[256][4];
+    wxString scaleMinText, scaleMaxText;  // colour-bar labels
+    int scaleSymmetric = 0;               // 1: the bar runs from -max to max
+    std::unique_ptr<AtomClip> atomClip;   // set by the clipping settings
+    kxSurfControls controls;
+
+    wxString Get_Title() const { return kxSurfTitle(dataKind); }
+    // Reads the page through `read` (the document's reader of the record) and shows the read
+    // range: the range becomes the data range, the value fields show it.
+    void Read_Data(const std::function<int(kxGridPage*)>& read);
+    // Stores opacity, iso value and angles as given and sets the controls; starts no rebuild.
+    void Preset_Dialog(bool showIso, bool showSlice, double iso, double opacity, double offsetPosition,
+                       double azimuth, double polar);
 
     // Takes the data sets of a read, in file order (their names become setChoice), and shows the
     // chosen one, the first when curSet is out of range. Returns the kind of the set shown.

@@ -1,5 +1,7 @@
 #include "model/kvogstep.h"
 
+#include "model/VolumeData.h"
+
 namespace {
 
 void ReleaseAtoms(std::unique_ptr<atomL>& list)

@@ -16,8 +16,8 @@
 
 #include <memory>
 
-struct _isodat;
-using isodatL = kxOwnList<_isodat>;
+struct kxGridSet;
+using isodatL = kxOwnList<kxGridSet>;  // volumetric data sets of a step
 
 struct _gstep {
     // A step as molhelp::Init_GStep leaves it without a template.

@@ -38,7 +38,7 @@
 class import_func;
 class kxVolumeData;
 class Surface;
-struct _isodat;
+struct kxGridSet;
 struct _spec_info;
 struct _mo_scheme;
 struct _tracklist_d;
@@ -150,7 +150,7 @@ public:
     bool solid;
     bool perspective;
     bool labelOrder1A, labelLines, keepLabels, relocateLabels, staticLabelSize, labelUnits;
-    _isodat* curIsoDat;  // not owned
+    kxGridSet* curIsoDat;  // not owned
     std::shared_ptr<_spec_info[]> specInfo;
     int nSpecInfo;
     int spectrumKind;

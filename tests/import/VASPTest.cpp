@@ -265,12 +265,12 @@ TEST(VaspImportDetails, VolumetricGridIsRegisteredAndReadLater)
     auto v = d.Read(VASP_MODE_POSCAR);
     ASSERT_TRUE(v->IsValid());
     ASSERT_EQ(v->DataFiles().size(), 1u);
-    EXPECT_EQ(v->DataFiles()[0].kind, vasp::SURF_CHGCAR);
+    EXPECT_EQ(v->DataFiles()[0].kind, SURF_CHGCAR);
     EXPECT_EQ(v->DataFiles()[0].dataMode, 512);
 
     Expected want = Expected::Load(TestData("vasp/CHGCAR-spin.expected"));
     vaspGridPage page;
-    page.dataKind = vasp::SURF_CHGCAR;
+    page.dataKind = SURF_CHGCAR;
     page.dataFile = wxString::FromUTF8(file);
     EXPECT_EQ(v->Read_IsoData(d.m, &page), 0);
     EXPECT_DOUBLE_EQ(page.isoValue, 0.5);
@@ -288,7 +288,7 @@ TEST(VaspImportDetails, VolumetricGridIsRegisteredAndReadLater)
     EXPECT_NEAR(page.dataMin, want.grids[1].min, 1e-9);
     // A CHG page always reads its file: here it is gone, which is said.
     kxScopedRecorder rec;
-    page.dataKind = vasp::SURF_CHG;
+    page.dataKind = SURF_CHG;
     EXPECT_EQ(v->Read_IsoData(d.m, &page), -1);
     ASSERT_EQ(rec.ui.Messages().size(), 1u);
     EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Could not read the volumetric data"));
@@ -345,9 +345,9 @@ TEST(VaspImportDetails, ChgOfAnMdRunHasOneSetPerIonicStep)
     auto v = d.Read(VASP_MODE_POSCAR);
     ASSERT_TRUE(v->IsValid());
     ASSERT_EQ(v->DataFiles().size(), 1u);
-    EXPECT_EQ(v->DataFiles()[0].kind, vasp::SURF_CHG);
+    EXPECT_EQ(v->DataFiles()[0].kind, SURF_CHG);
     vaspGridPage page;
-    page.dataKind = vasp::SURF_CHG;
+    page.dataKind = SURF_CHG;
     page.dataFile = wxString::FromUTF8(file);
     EXPECT_EQ(v->Read_IsoData(d.m, &page), 3);
     ASSERT_EQ(page.setChoice.size(), 2u);

@@ -1,10 +1,13 @@
 #include "document/kxCore.h"
 #include "base/kxUi.h"
 #include "model/MolHelp.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <sstream>
 
 namespace {
 
@@ -178,6 +181,30 @@ TEST(ColorScale, BlueToRed)
     EXPECT_EQ(molhelp::ColorScale(0.0), 0xffff0000u);  // blue in the third byte
     EXPECT_EQ(molhelp::ColorScale(1.0), 0xff0000ffu);  // red in the lowest byte
     EXPECT_EQ(molhelp::ColorScale(0.5), 0xff00ff00u);  // green
+}
+
+// The ramp is hue 240 (1 - x) degrees at full saturation: within one unit of Python's colorsys
+// (tests/data/colorscale/make_hsv.py), whose rounding differs, and exactly the entries the ramp's
+// product by 1/60 gives where the two roundings part.
+TEST(ColorScale, TableAgainstColorsysAndTheListedEntries)
+{
+    std::istringstream in(ReadFile(TestData("colorscale/hsv_to_rgb.txt")));
+    int i, r, g, b, rows = 0;
+    while (in >> i >> r >> g >> b) {
+        const uint32_t c = molhelp::ColorScale(i / 255.0);
+        const int got[3] = {int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff)};
+        EXPECT_NEAR(got[0], r, 1) << i;
+        EXPECT_NEAR(got[1], g, 1) << i;
+        EXPECT_NEAR(got[2], b, 1) << i;
+        EXPECT_EQ(c >> 24, 255u);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 256);
+    const int entries[][4] = {{1, 0, 3, 255}, {64, 0, 255, 253}, {127, 0, 255, 1}, {128, 1, 255, 0}, {192, 255, 252, 0}};
+    for (const auto& e : entries) {
+        const uint32_t c = molhelp::ColorScale(e[0] / 255.0);
+        EXPECT_EQ(c, uint32_t(e[1]) | uint32_t(e[2]) << 8 | uint32_t(e[3]) << 16 | 0xff000000u) << e[0];
+    }
 }
 
 TEST(MolHelp, MadeWithTheMainWindowData)

@@ -12,6 +12,7 @@
 #include "import/BuiltinImporters.h"
 #include "import/VASP.h"
 #include "import/VaspExpected.h"
+#include "model/MolHelp.h"
 #include "model/block_file.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -222,11 +224,11 @@ TEST_P(VaspVolume, OpeningRegistersTheGridAndReadingFillsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, VaspVolume,
-    ::testing::Values(OpenCase{"CHGCAR-spin", "CHGCAR", vasp::SURF_CHGCAR, 2, 0},
-                      OpenCase{"CHGCAR-spin", "PARCHG.0042", vasp::SURF_CHGCAR, 2, 0},
-                      OpenCase{"ELFCAR-spin", "ELFCAR", vasp::SURF_ELFCAR, 2, 0},
-                      OpenCase{"LOCPOT", "LOCPOT", vasp::SURF_LOCPOT, 1, 0},
-                      OpenCase{"CHG-md-two-steps", "CHG", vasp::SURF_CHG, 2, 3},
+    ::testing::Values(OpenCase{"CHGCAR-spin", "CHGCAR", SURF_CHGCAR, 2, 0},
+                      OpenCase{"CHGCAR-spin", "PARCHG.0042", SURF_CHGCAR, 2, 0},
+                      OpenCase{"ELFCAR-spin", "ELFCAR", SURF_ELFCAR, 2, 0},
+                      OpenCase{"LOCPOT", "LOCPOT", SURF_LOCPOT, 1, 0},
+                      OpenCase{"CHG-md-two-steps", "CHG", SURF_CHG, 2, 3},
                       OpenCase{"POSCAR-vasp5-direct", "POSCAR", 0, 0, 0}),
     [](const auto& info) {
         std::string n = info.param.name;
@@ -292,6 +294,58 @@ TEST(VaspXml, ProgramLineDecidesAndTheDocumentOpens)
     bool valid = false;
     KorvixMolecule doc(&core, wxString::FromUTF8(other), 0, &valid, 0, 0);
     EXPECT_FALSE(doc.CurMol()->info.StartsWith("VASP-XML-File\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// A new page: titles of the data kinds, the three colour tables of 256 entries, one slice record
+// not yet built, and the initial range and opacity.
+TEST(VolumeData, NewPageTitlesTablesAndSlice)
+{
+    const std::pair<int, const char*> titles[] = {{SURF_ELFCAR, "ELFCAR"},        {SURF_LMTO_CHARGE, "LMTO CHAGRE"},
+                                                  {SURF_GAUSSIAN_CUBE, "Gaussian Cube"}, {SURF_PARCHG, "PARCHG"},
+                                                  {SURF_EXCITING, "Unkwn"},       {12, "Unkwn"}};
+    for (const auto& [kind, title] : titles) {
+        kxGridPage page;
+        page.dataKind = kind;
+        EXPECT_EQ(page.Get_Title(), title) << kind;
+    }
+    kxGridPage page;
+    const unsigned char white[4] = {255, 255, 255, 255}, black[4] = {0, 0, 0, 255};
+    EXPECT_TRUE(std::equal(white, white + 4, page.invBwTable[0]));
+    EXPECT_TRUE(std::equal(black, black + 4, page.invBwTable[255]));
+    EXPECT_TRUE(std::equal(black, black + 4, page.bwTable[0]));
+    const unsigned char blue[4] = {0, 0, 255, 255}, red[4] = {255, 0, 0, 255};
+    EXPECT_TRUE(std::equal(blue, blue + 4, page.colorTable[0]));
+    EXPECT_TRUE(std::equal(red, red + 4, page.colorTable[255]));
+    ASSERT_EQ(page.slices.size(), 1u);
+    EXPECT_FALSE(page.slices[0].active);
+    EXPECT_FALSE(page.slices[0].valid);
+    EXPECT_EQ(page.opacity, 0.6);
+    EXPECT_EQ(page.rangeMin, -100000);
+    EXPECT_EQ(page.controls.offset, 500);
+    EXPECT_EQ(page.controls.maximum, 1000);
+    // A preset moves the controls to the integer parts and starts nothing.
+    page.Preset_Dialog(true, false, 42.7, 55.2, 300.9, 10.5, 20.5);
+    EXPECT_EQ(page.controls.iso, 42);
+    EXPECT_EQ(page.controls.offset, 300);
+    EXPECT_EQ(page.isoValue, 42.7);
+    EXPECT_TRUE(page.controls.showIso);
+    EXPECT_TRUE(page.surfaces.empty());
+}
+
+TEST(VolumeData, ReserveOrbMemLeavesExactlyNZeros)
+{
+    mol m;
+    for (int n : {5, 5, 0}) {
+        molhelp::Reserve_OrbMem(&m, n);
+        for (const wxArrayDouble& a : m.orbGrid) {
+            EXPECT_EQ(a.GetCount(), size_t(n));
+            for (double v : a) EXPECT_EQ(v, 0.0);
+        }
+    }
 }
 
 }  // namespace

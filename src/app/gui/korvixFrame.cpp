@@ -397,6 +397,11 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_NEW_CRYSTAL:
         kxNewDocument(*this, row->id);
         break;
+    case ID_MODULE_DIALOG:
+        // The record's volumetric data: every page is read again and the data window shown. The
+        // crystal, trajectory and QC modules that also lead there are not built yet.
+        if (mol* r = Current(doc); r && r->surfData) doc->Module_Dial(false);
+        break;
     case ID_MODULE_GOM: {
         // Each opening starts a new editor for the document.
         auto it = gomDialogs_.find(doc);

@@ -7,6 +7,7 @@
 #include "document/Korvix_molecule.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
+#include "volume/gui/Surface.h"
 
 #include <wx/menu.h>
 
@@ -102,4 +103,19 @@ void kxFrameOpsGui::Check_Dim(KorvixMolecule* doc)
     // The rebuild redraws, which takes the view's document from the list; the document being made
     // is not listed yet and must stay the view's document until it is.
     if (frame_->canvas) frame_->canvas->actMol = doc;
+}
+
+void kxFrameOpsGui::RenderSurfPage(KorvixMolecule* doc, kxGridPage* page)
+{
+    surfdial::Render_Mod(frame_->View(), doc, page);
+}
+
+void kxFrameOpsGui::ShowVolumeData(KorvixMolecule* doc)
+{
+    mol* m = doc ? doc->CurMol() : nullptr;
+    if (!m || !m->surfData) return;
+    if (!m->surface) m->surface = new Surface(frame_, doc, m);
+    m->surface->Sync();
+    m->surface->Show();
+    m->surface->Raise();
 }

@@ -5,6 +5,7 @@
 // kxGLCanvasMouse.cpp.
 #pragma once
 
+#include "model/IsoSurface.h"
 #include "model/kvobond.h"
 #include "view/PickHits.h"
 #include "view/gui/kxGLCanvasBatch.h"
@@ -24,6 +25,7 @@ class kvo_triangles;
 class kvo_cubeplanes;
 class wxMenu;
 struct _text;
+struct kxGridPage;
 struct kxAtomPass;
 
 // Display lists, compiled once into the shared context under fixed numbers.
@@ -134,14 +136,19 @@ public:
     void render_Spezial(mol* m);
     void Render_Clipping(int on, mol* m);
     void Render_ColorScale(mol* m);
+    // The isosurface pieces of a data page (page may be null: preference set 0's colours), lit,
+    // in the page's opacity; a triangle is drawn when one of its corners is shown.
+    void Render_IsoSurface(const kxGridPage* page, double opacity, const CIsoSurfaceL* pieces, const rgbcolor* color,
+                           mol* m);
 
     // The text colour of the document's preference set (the inverse of the background when the
     // person chose none).
     void TextColour(double out[3]) const;
     // The arrow colour of preference set 0.
     void ArrowColour(double out[3]) const;
-    // The positive or negative surface colour of the document's preference set.
-    void SurfaceColour(bool negative, double out[3]) const;
+    // The positive or negative surface colour of the document's preference set (of set 0 with
+    // firstSet).
+    void SurfaceColour(bool negative, double out[3], bool firstSet = false) const;
     // Decimals of charges and moments ('c'), energies ('e') and temperatures ('t').
     int Decimals(char kind) const;
     // The detail level of spheres and cylinders chosen for the current frame.

@@ -1,5 +1,6 @@
 // Faces, orbitals, special objects, clipping planes and the atom colour bar of a view.
 #include "document/Korvix_molecule.h"
+#include "model/VolumeData.h"
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
@@ -391,5 +392,57 @@ void kxGLCanvas::Render_ColorScale(mol* m)
     kxBitmapText(FixedText(doc->colScaleMin, 6));
     glRasterPos3d(-0.05, 0.32, -3);
     kxBitmapText(FixedText(doc->colScaleMax, 6));
+    glPopMatrix();
+}
+
+void kxGLCanvas::Render_IsoSurface(const kxGridPage* page, double opacity, const CIsoSurfaceL* pieces,
+                                   const rgbcolor* color, mol* m)
+{
+    if (!pieces || pieces->empty()) return;
+    glPushMatrix();
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emiss_ar);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, spec_ar);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
+    if (color) glColor4d(color->r, color->g, color->b, opacity);
+    for (const auto& piece : *pieces) {
+        const CIsoSurface& s = *piece;
+        glPushMatrix();
+        glTranslated(s.m_gridOrigin[0], s.m_gridOrigin[1], s.m_gridOrigin[2]);
+        double pos[3], neg[3];
+        if (s.m_color) {
+            pos[0] = neg[0] = s.m_color->r;
+            pos[1] = neg[1] = s.m_color->g;
+            pos[2] = neg[2] = s.m_color->b;
+        } else if (page) {
+            std::copy(page->posColor, page->posColor + 3, pos);
+            std::copy(page->negColor, page->negColor + 3, neg);
+        } else {
+            SurfaceColour(false, pos, true);
+            SurfaceColour(true, neg, true);
+        }
+        glBegin(GL_TRIANGLES);
+        for (unsigned t = 0; t < s.m_triangleCount && t * 3 + 2 < s.m_triangleIndex.size(); ++t) {
+            const unsigned* v = &s.m_triangleIndex[size_t(t) * 3];
+            if (s.m_vertex[size_t(v[0]) * 4 + 3] != 1.0 && s.m_vertex[size_t(v[1]) * 4 + 3] != 1.0 &&
+                s.m_vertex[size_t(v[2]) * 4 + 3] != 1.0)
+                continue;
+            const double* c = s.m_triangleSide[t] == 1 ? neg : pos;
+            glColor4d(c[0], c[1], c[2], opacity);
+            for (int k = 0; k < 3; ++k) {
+                glNormal3dv(&s.m_normal[size_t(v[k]) * 3]);
+                glVertex3dv(&s.m_vertex[size_t(v[k]) * 4]);
+            }
+        }
+        glEnd();
+        glPopMatrix();
+    }
+    glEnable(GL_CULL_FACE);
     glPopMatrix();
 }

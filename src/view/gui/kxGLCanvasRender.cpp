@@ -58,10 +58,10 @@ void kxGLCanvas::ArrowColour(double out[3]) const
     out[2] = 0.0;
 }
 
-void kxGLCanvas::SurfaceColour(bool negative, double out[3]) const
+void kxGLCanvas::SurfaceColour(bool negative, double out[3], bool firstSet) const
 {
     const KorvixMolecule* doc = DrawnDoc();
-    const unsigned set = unsigned(doc ? doc->prefsIndex : 0);
+    const unsigned set = unsigned(doc && !firstSet ? doc->prefsIndex : 0);
     if (const PrefsData* prefs = Prefs(frame)) {
         Copy(negative ? prefs->Get_NegSurfaceColor(set) : prefs->Get_SurfaceColor(set), out);
         return;

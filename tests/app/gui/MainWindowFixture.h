@@ -6,13 +6,22 @@
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
 #include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "model/mol.h"
 #include "support/TestSupport.h"
+#include "view/ViewMath.h"
+#include "view/gui/kxGLCanvas.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 
 // A main window as start-up makes it, in a fresh home folder, with a recorder answering for the
@@ -62,3 +71,75 @@ protected:
     wxColour colourStart, custom8;
 };
 
+
+// The main window with its real GL views, for tests that read the drawn pixels.
+class MainWindowDraw : public MainWindow {
+protected:
+    void TearDown() override
+    {
+        if (frame) {
+            for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas})
+                if (v) {
+                    v->actMolIndex = -1;
+                    v->actMol = nullptr;
+                }
+        }
+        wxGLContext* context = frame ? frame->glContext : nullptr;
+        MainWindow::TearDown();
+        delete context;
+    }
+    // Makes the views and waits until the main view and its GL drawable are w x h.
+    kxGLCanvas* ShowViews(int w, int h)
+    {
+        frame->CreateViews(true);
+        kxGLCanvas* view = frame->View();
+        if (!view) return nullptr;
+        frame->SetClientSize(w, h);
+        for (int i = 0; i < 300 && (view->GetClientSize() != wxSize(w, h) || !view->IsShownOnScreen()); ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(view->GetClientSize(), wxSize(w, h));
+        // The GL drawable follows the window a moment later.
+        for (int i = 0; i < 100; ++i) {
+            view->MakeCurrent();
+            unsigned w2 = 0, h2 = 0;
+            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &w2);
+            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h2);
+            if (w2 == unsigned(w) && h2 == unsigned(h)) break;
+            wxYield();
+            wxMilliSleep(20);
+        }
+        wxSizeEvent size(view->GetSize());
+        view->OnSize(size);
+        return view;
+    }
+    // The back buffer of the current view after a drawing, RGB rows from the bottom.
+    std::vector<unsigned char> ReadFrame(int w, int h)
+    {
+        glFinish();
+        std::vector<unsigned char> pixels(size_t(3) * w * h);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // The pixel of model point (x, y, z) of the active document: the document's own scaling and
+    // centring, the projection as drawn, and the viewport of a w x h view (no rotation).
+    void Project(KorvixMolecule* doc, double x, double y, double z, int w, int h, int* px, int* py)
+    {
+        const mol* rec = doc->CurMol();
+        const double s = SceneScale(doc->viewSize, rec->zoom);
+        double c[3];
+        CentringVector(doc->extent, doc->extentSize, c);
+        const double shift = doc->sceneCentred ? 0.0 : -0.125;
+        const double eye[4] = {s * (x + c[0]) + shift, s * (y + c[1]), s * (z + c[2]) - 5.0, 1.0};
+        double P[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, P);
+        double clip[4];
+        for (int i = 0; i < 4; ++i) clip[i] = P[i] * eye[0] + P[4 + i] * eye[1] + P[8 + i] * eye[2] + P[12 + i] * eye[3];
+        const kxViewport v = ViewportFor(w, h);
+        *px = int((clip[0] / clip[3] + 1.0) / 2.0 * v.width);
+        *py = int((clip[1] / clip[3] + 1.0) / 2.0 * v.height);
+    }
+};

@@ -12,75 +12,16 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-class MainWindowDraw : public MainWindow {
-protected:
-    void TearDown() override
-    {
-        if (frame) {
-            for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas})
-                if (v) {
-                    v->actMolIndex = -1;
-                    v->actMol = nullptr;
-                }
-        }
-        wxGLContext* context = frame ? frame->glContext : nullptr;
-        MainWindow::TearDown();
-        delete context;
-    }
-    // The pixel of model point (x, y, z) of the active document: the document's own scaling and
-    // centring, the projection as drawn, and the viewport of a w x h view.
-    void Project(KorvixMolecule* doc, double x, double y, double z, int w, int h, int* px, int* py)
-    {
-        const mol* rec = doc->CurMol();
-        const double s = SceneScale(doc->viewSize, rec->zoom);
-        double c[3];
-        CentringVector(doc->extent, doc->extentSize, c);
-        const double shift = doc->sceneCentred ? 0.0 : -0.125;
-        const double eye[4] = {s * (x + c[0]) + shift, s * (y + c[1]), s * (z + c[2]) - 5.0, 1.0};
-        double P[16];
-        glGetDoublev(GL_PROJECTION_MATRIX, P);
-        double clip[4];
-        for (int i = 0; i < 4; ++i) clip[i] = P[i] * eye[0] + P[4 + i] * eye[1] + P[8 + i] * eye[2] + P[12 + i] * eye[3];
-        const kxViewport v = ViewportFor(w, h);
-        *px = int((clip[0] / clip[3] + 1.0) / 2.0 * v.width);
-        *py = int((clip[1] / clip[3] + 1.0) / 2.0 * v.height);
-    }
-};
-
-}  // namespace
-
 TEST_F(MainWindowDraw, OpenedDocumentFillsAWindowLargerThan800x600)
 {
     constexpr int W = 1400, H = 900;
-    frame->CreateViews(true);
-    kxGLCanvas* view = frame->View();
+    kxGLCanvas* view = ShowViews(W, H);
     ASSERT_NE(view, nullptr);
-    frame->SetClientSize(W, H);
-    for (int i = 0; i < 300 && (view->GetClientSize() != wxSize(W, H) || !view->IsShownOnScreen()); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    ASSERT_EQ(view->GetClientSize(), wxSize(W, H));
-    // The GL drawable follows the window a moment later.
-    for (int i = 0; i < 100; ++i) {
-        view->MakeCurrent();
-        unsigned w2 = 0, h2 = 0;
-        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &w2);
-        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h2);
-        if (w2 == unsigned(W) && h2 == unsigned(H)) break;
-        wxYield();
-        wxMilliSleep(20);
-    }
-    wxSizeEvent size(view->GetSize());
-    view->OnSize(size);
     EXPECT_EQ(frame->viewWidth, W);
     EXPECT_EQ(frame->viewHeight, H);
 
@@ -101,10 +42,7 @@ TEST_F(MainWindowDraw, OpenedDocumentFillsAWindowLargerThan800x600)
     EXPECT_EQ(viewport[2], W + 1);
     EXPECT_EQ(viewport[3], H + 1);
 
-    std::vector<unsigned char> pixels(size_t(3) * W * H);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<unsigned char> pixels = ReadFrame(W, H);
     auto at = [&](int x, int y) { return &pixels[3 * (size_t(y) * W + x)]; };
 
     const mol* rec = doc->CurMol();

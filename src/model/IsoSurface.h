@@ -1,0 +1,117 @@
+// CIsoSurface: one isosurface piece of a data page, made by marching cubes over the page's grid.
+//
+// A page keeps one piece per displayed repetition of the unit cell. The mesh lies in plain arrays
+// that the view, the vector print and the exports read directly: vertices (x, y, z and a
+// visibility value), one normal per vertex, three vertex numbers per triangle and a side flag per
+// triangle (1: the triangle belongs to the negative surface of a symmetric pair).
+//
+// Generation works in grid-index units, welds the crossings of shared cube edges through a map
+// keyed by edge identifiers, and leaves the vertices in fractional cell coordinates shifted by the
+// repetition; Make_IsoBox then maps them to Cartesian space and marks what lies inside the
+// displayed cell range.
+#pragma once
+
+#include "model/veca.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class KorvixMolecule;
+class mol;
+struct kxGridPage;
+struct _pdata;
+
+struct POINT3DID {
+    unsigned number = 0;
+    double x = 0, y = 0, z = 0;
+};
+
+struct TRIANGLE {
+    unsigned vertex[3];
+    int side;
+};
+
+// An atom-centred sphere that hides the surface outside it.
+struct kxClipSphere {
+    double centre[3];
+    double radius;
+};
+
+class CIsoSurface {
+public:
+    CIsoSurface(KorvixMolecule* doc, kxGridPage* page);
+    ~CIsoSurface();
+    CIsoSurface(const CIsoSurface&) = delete;
+    CIsoSurface& operator=(const CIsoSurface&) = delete;
+
+    // Builds the mesh of the level rangeMin + isoFraction·(rangeMax − rangeMin) for repetition
+    // (ci, cj, ck). mode 1 draws the surfaces of +level and −level (absolute values) and marks the
+    // negative one; a negative mode keeps the previous mode. A periodic grid has n points per
+    // cell and n cubes per axis, the last wrapping round to index 0; otherwise its n points span
+    // the cell with n − 1 cubes.
+    void GenerateIsoSurface(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
+                            double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode, double rangeMin,
+                            double rangeMax, double originX, double originY, double originZ, const rgbcolor* color,
+                            bool periodic = false);
+    // Takes the mesh of `source` (generated for repetition (0, 0, 0), still fractional) shifted to
+    // repetition (ci, cj, ck), with the same settings: one generation serves every repetition.
+    void CopyShifted(const CIsoSurface& source, int ci, int cj, int ck);
+    void DeleteSurface();
+    bool IsSurfaceValid() const { return m_valid; }
+
+    unsigned GetVertexID(unsigned x, unsigned y, unsigned z) const;
+    unsigned GetEdgeID(unsigned x, unsigned y, unsigned z, unsigned edge) const;
+    POINT3DID CalculateIntersection(unsigned x, unsigned y, unsigned z, unsigned edge) const;
+    POINT3DID Interpolate(double x1, double y1, double z1, double x2, double y2, double z2, double value1,
+                          double value2) const;
+    void RenameVerticesAndTriangles();
+    void CalculateNormals();
+
+    void Set_Page(double omx, double omy, double omz, double umx, double umy, double umz);
+    // Maps the fractional mesh to Cartesian space with the record's cell and sets the visibility
+    // values: inside the displayed range (bounds included) and, with a sphere, within its radius.
+    // Returns false (and leaves the mesh) when the record has no cell.
+    bool Make_IsoBox(mol* record, const kxClipSphere* sphere = nullptr);
+
+    static const std::array<int, 256> m_edgeTable;
+    static const int m_triTable[256][16];
+
+    double m_gridOrigin[3] = {0, 0, 0};
+    double m_rangeMin = 0, m_rangeMax = 0;
+    int m_mode = 0;
+    unsigned m_triangleCount = 0;
+    std::vector<unsigned> m_triangleIndex;
+    std::vector<int> m_triangleSide;
+    std::vector<double> m_vertex;   // 4 per vertex: x, y, z, visibility
+    std::vector<double> m_normal;   // 3 per vertex
+    unsigned m_gridSize[3] = {0, 0, 0};
+    const double* m_field = nullptr;
+    std::vector<unsigned char> m_colorIndex;
+    std::unique_ptr<rgbcolor> m_color;
+    double m_sliceMatrix[3][4] = {};
+    double m_sliceBoxMin[3] = {}, m_sliceBoxMax[3] = {};
+    std::map<unsigned, POINT3DID> m_edgeVertex;
+    unsigned m_vertexCount = 0;
+    unsigned m_normalCount = 0;
+    std::vector<_pdata*> m_printList;     // print primitives, filled and walked by the vector print
+    std::vector<veca> printVertices;      // the vertices as the vector print projects them
+    kxGridPage* m_page;
+    KorvixMolecule* m_doc;
+    int m_cellOffset[3] = {0, 0, 0};
+    std::vector<TRIANGLE> m_triangles;
+    double m_cellLength[3] = {0, 0, 0};
+    double m_pageMin[3] = {0, 0, 0}, m_pageMax[3] = {1, 1, 1};
+    double m_threshold = 0;
+    bool m_valid = false;
+    bool m_periodic = false;
+
+private:
+    // Points per axis as the cubes see them: a periodic axis has one more, the copy of index 0.
+    unsigned Points(int axis) const { return m_gridSize[axis] + (m_periodic ? 1u : 0u); }
+    double Value(unsigned x, unsigned y, unsigned z) const;
+};
+
+using CIsoSurfaceL = std::vector<std::unique_ptr<CIsoSurface>>;

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +27,7 @@ class cryst;
 class kvo_atom;
 class kxCore;
 class kxTextOut;
+class kxNearIndex;
 class mol;
 class molhelp;
 
@@ -196,6 +198,18 @@ public:
     // The species of the counts line of the last VASP text, in its order.
     std::vector<int> writtenSpecies;
 
+    // Inputs of the plane-wave programs, of the displayed block of cells as one cell; a structure
+    // without a cell gets a message and no text. The flag is not read. exciting/ELK writes its
+    // cell vectors in Bohr when the first per-axis box ("in Bohr-Units") is checked.
+    kxWritten Make_EXCITEFile(bool);
+    kxWritten Make_ABINITFile(bool);
+    kxWritten Make_QESPRESSOFile(bool);
+    // The DL_POLY configuration (velocities drawn for "Inital Temperature" above 0) and the
+    // CONQUEST coordinates (Bohr, or cell coordinates with "Direct Coord."), with the periodic
+    // boxes, the tolerance and the random and fixed displacements of their panels.
+    kxWritten Make_DLPOLYFile(bool);
+    kxWritten Make_CONQUESTFile(bool);
+
     // The other open VASP documents the exported structure can take its atom order from: first
     // record of file type VASP, as many independent atoms and as many elements. In list order.
     std::vector<KorvixMolecule*> SyncPartners();
@@ -272,6 +286,16 @@ public:
     bool Run_GOMAction(int index, int actionId);
 
 private:
+    // The entries of the sorted atom list (one per entry, 1 written) that a whole-cell writer
+    // writes: shown atoms of an element, less those that lie within t of 1 along an axis of
+    // `axes` (at `place`, the cell coordinates of the entry) and beyond [-t, 1 + t] or whose
+    // image one cell lower is a place of `images` within 2t (element of place k: imageTypes[k],
+    // or keptTypes without a list). The accepted face atoms go to keptPositions and keptTypes,
+    // and into `images` when `acceptedAreImages`. `counts` is the document's census less the
+    // atoms left out; the document itself is not changed.
+    std::vector<char> FaceSelection(int step, const std::function<veca(size_t entry)>& place, double t,
+                                    const bool axes[3], kxNearIndex& images, const std::vector<int>* imageTypes,
+                                    bool acceptedAreImages, std::vector<int>& counts);
     // Make_Positions; `hide` clears the shown bit of the atoms of no element.
     void PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords, double tolerance,
                      int step, int vibFrame, cryst* cell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, bool hide);

@@ -40,6 +40,17 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
     case PANEL_PREVIEW:
     case PANEL_PREVIEW_XYZ: Do_PreviewOut(*row); break;
     case PANEL_VASP: Do_vaspout(direct); break;
+    case PANEL_OTHER:
+        switch (id) {
+        case 6238: Do_qespressoout(); break;
+        case 6242: Do_exciteout(); break;
+        case 6244: Do_abinitout(); break;
+        case 6245: Do_OstrelMultOut(); break;
+        case 6825: Do_DLPOLYout(); break;
+        case 6846: Do_conquestout(); break;
+        default: break;
+        }
+        break;
     default: break;
     }
 }
@@ -240,6 +251,75 @@ void korvixExport::Do_vaspout(bool direct)
     }
     Show(true);
 }
+
+void korvixExport::Do_exciteout()
+{
+    if (!molecule) return;
+    SetTitle("EXCITING/ELK Export");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* r = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(r, 0, wxALIGN_LEFT);
+    wxCheckBox* bohr = AddBox(r, "in Bohr-Units", false, options.pbcBox[0]);
+    FinishCalcPanel(column, FMT_EXCITING);
+    bohr->Enable(true);  // a unit, not a boundary option: offered whatever the structure
+    Make_File(FMT_EXCITING, false);
+    Show(true);
+}
+
+void korvixExport::Do_abinitout() { Do_WholeCellOut("ABINIT Export", FMT_ABINIT); }
+
+void korvixExport::Do_qespressoout() { Do_WholeCellOut("QuantumEspresso Export", FMT_QESPRESSO); }
+
+void korvixExport::Do_WholeCellOut(const wxString& title, int code)
+{
+    if (!molecule) return;
+    SetTitle(title);
+    FinishCalcPanel(new wxBoxSizer(wxVERTICAL), code);
+    Show(true);
+    Make_File(code, false);
+}
+
+void korvixExport::Do_DLPOLYout() { Do_PlacementOut(FMT_DLPOLY); }
+
+void korvixExport::Do_conquestout() { Do_PlacementOut(FMT_CONQUEST); }
+
+void korvixExport::Do_PlacementOut(int code)
+{
+    if (!molecule) return;
+    const bool dlpoly = code == FMT_DLPOLY;
+    if (dlpoly) SetTitle("DL-POLY Export");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto row = [&]() {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        column->Add(r, 0, wxALIGN_LEFT);
+        return r;
+    };
+    wxSizer* r = row();
+    AddLabel(r, "Max. Random Displacement");
+    AddEntry(r, "0.0", options.randomDispText);
+    if (dlpoly) {
+        r = row();
+        AddLabel(r, "Inital Temperature");
+        AddEntry(r, "300.", options.initTempText, 80);
+    }
+    r = row();
+    AddBox(r, "PBC in x", true, options.pbcBox[0]);
+    AddBox(r, "PBC in y", true, options.pbcBox[1]);
+    AddBox(r, "PBC in z", true, options.pbcBox[2]);
+    r = row();
+    AddBox(r, "Use Cryst.Coord.", true, options.crystCoordBox);
+    if (!dlpoly) AddBox(r, "Direct Coord.", true, options.directCoordBox);
+    r = row();
+    AddLabel(r, "Tolerance");
+    AddEntry(r, "0.01", options.toleranceText);
+    AddLabel(row(), "Fixed Displacement");
+    r = row();
+    for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
+    FinishCalcPanel(column, code);
+    Show(true);
+}
+
+void korvixExport::Do_OstrelMultOut() { kxGetUi().Message("Soon to come"); }
 
 void korvixExport::WriteBackBoxes()
 {

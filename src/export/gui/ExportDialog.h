@@ -49,6 +49,17 @@ public:
     void Do_PreviewOut(const kxExportPanelRow& row);
     // The VASP panel; `direct` writes the file at once instead of showing the dialog.
     void Do_vaspout(bool direct);
+    // The panels of the plane-wave inputs: each fills its preview as it opens. The exciting/ELK
+    // panel offers "in Bohr-Units"; ABINIT and Quantum ESPRESSO have no options.
+    void Do_exciteout();
+    void Do_abinitout();
+    void Do_qespressoout();
+    // The DL_POLY and CONQUEST panels: the placement options, the periodic boxes ticked; the text
+    // comes with Apply.
+    void Do_DLPOLYout();
+    void Do_conquestout();
+    // The multiplet input is not written yet: a message, and the dialog stays hidden.
+    void Do_OstrelMultOut();
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
     // the preview, shown unless the main window runs hidden.
     void Do_GenericOutput(int index);
@@ -78,6 +89,9 @@ public:
     void FinishCalcPanel(wxBoxSizer* column, int code);
 
 private:
+    // A panel without options whose writer runs once the dialog shows.
+    void Do_WholeCellOut(const wxString& title, int code);
+    void Do_PlacementOut(int code);
     // The preview column (preview, "Save to File", "Show Atoms", both disabled) in `column`.
     void AddPreviewColumn(wxBoxSizer* column);
     // Apply and Close under the options column, the preview column beside it, and the dialog

@@ -300,3 +300,79 @@ TEST_F(MainWindow, VaspPartnersOfTheSameMakeUpGiveTheirOrder)
     EXPECT_EQ(lines[5], " Na Cl Na Cl Na Cl Na Cl");
     EXPECT_EQ(lines[8], "0.0500000000000000  0.0000000000000000  0.0000000000000000");
 }
+
+TEST_F(MainWindow, CalculationPanelsOnAMoleculeAndACrystal)
+{
+    struct Row {
+        int id;
+        const char* title;
+        bool filledAtOnce;           // the writer runs while the panel is built
+        std::vector<const char*> boundary;  // boxes offered only for a crystal or a box
+        const char* start;           // how the crystal's text begins
+    };
+    const Row rows[] = {
+        {6242, "EXCITING/ELK Export", true, {}, "Title of Calculation\n"},
+        {6244, "ABINIT Export", true, {}, "# abinit input-fragment from Korvix\n"},
+        {6238, "QuantumEspresso Export", true, {}, "# quantum espresso input-fragment from Korvix\n"},
+        {6825, "DL-POLY Export", false, {"PBC in x", "PBC in y", "PBC in z", "Use Cryst.Coord."},
+         "Achtung: Title of Simulation\n"},
+        {6846, "Export", false, {"PBC in x", "PBC in y", "PBC in z", "Use Cryst.Coord."}, "   10.6580"},
+    };
+    for (const char* file : {"xyz/ethanol-two-frames.xyz", "cif/nacl-symbol.cif"}) {
+        const bool crystal = std::string(file).find("cif") != std::string::npos;
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(file), 0));
+        menus.Adjust_Menus();
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(file) + " " + r.title);
+            EXPECT_TRUE(Enabled(r.id));
+            rec.ui.Clear();
+            Fire(r.id);
+            korvixExport* dialog = frame->exportDialog;
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->IsShown());
+            EXPECT_EQ(dialog->GetTitle(), r.title);
+            std::map<wxString, wxCheckBox*> boxes;
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* b = dynamic_cast<wxCheckBox*>(child)) boxes[b->GetLabel()] = b;
+            for (const char* label : r.boundary) {
+                ASSERT_TRUE(boxes.count(label)) << label;
+                EXPECT_EQ(boxes[label]->IsEnabled(), crystal) << label;
+                EXPECT_TRUE(boxes[label]->GetValue()) << label;
+            }
+            if (!r.filledAtOnce) {
+                EXPECT_EQ(dialog->previewText->GetValue(), "");
+                Send(dialog, ID_EXPORT_APPLY);
+            }
+            if (crystal) {
+                EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start)) << dialog->previewText->GetValue();
+                EXPECT_TRUE(dialog->saveButton->IsEnabled());
+                EXPECT_TRUE(rec.ui.Messages().empty());
+            } else {
+                // A molecule: the message, an empty preview, Save to File off.
+                EXPECT_EQ(rec.ui.Messages(), (std::vector<wxString>{
+                                                 "I didn't get a crystallographic box definition!\nUps. Finishing."}));
+                EXPECT_EQ(dialog->previewText->GetValue(), "");
+                EXPECT_FALSE(dialog->saveButton->IsEnabled());
+            }
+        }
+    }
+    // "in Bohr-Units" is offered whatever the structure, and Apply writes the cell in Bohr.
+    Fire(6242);
+    korvixExport* dialog = frame->exportDialog;
+    wxCheckBox* bohr = nullptr;
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* b = dynamic_cast<wxCheckBox*>(child)) bohr = b;
+    ASSERT_NE(bohr, nullptr);
+    EXPECT_EQ(bohr->GetLabel(), "in Bohr-Units");
+    EXPECT_TRUE(bohr->IsEnabled());
+    bohr->SetValue(true);
+    Send(dialog, ID_EXPORT_APPLY);
+    EXPECT_NE(dialog->previewText->GetValue().Find("   10.6580"), wxNOT_FOUND);  // 5.64 / 0.529177249
+
+    // The multiplet input is announced only.
+    rec.ui.Clear();
+    Fire(6245);
+    EXPECT_EQ(rec.ui.Messages(), (std::vector<wxString>{"Soon to come"}));
+    ASSERT_NE(frame->exportDialog, nullptr);
+    EXPECT_FALSE(frame->exportDialog->IsShown());
+}

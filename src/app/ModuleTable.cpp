@@ -10,8 +10,8 @@
 namespace {
 
 const kxModuleRow kRows[] = {
-    {ID_CALC_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc Bond", false, "atom tools", false},
-    {ID_AUTO_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc AutoBond", false, "atom tools", false},
+    {ID_CALC_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc Bond", false, "atom tools", true},
+    {ID_AUTO_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc AutoBond", false, "atom tools", true},
     {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", false},
     {ID_POLYHEDRA, NEED_DOCUMENT, SLOT_KEEP, "Calc Polyhedral", false, "atom tools", false},
     {ID_PLANES, NEED_CRYSTAL_OR_BOX, SLOT_KEEP, "Planes: ", true, "crystal tools", false},
@@ -115,7 +115,6 @@ bool kxCommandPending(int id)
         return !panel || !panel->built;
     }
     case H_Open_Props:
-    case H_handleAtom:
     case H_showallAtom:
     case H_handleAtomkey:
         return true;

@@ -74,6 +74,7 @@ public:
     virtual void Handle_Charge2(kvo_atom* a) {}
     virtual void Handle_MagMom1(kvo_atom* a) {}
     virtual void Handle_MagMom2(kvo_atom* a) {}
+    virtual void Handle_MagMomArrow(kvo_atom* a) {}
     // After an undo restored a cell: rebuild the MD box and refill and apply the crystal page of the
     // document's open dialogs. Returns true when atoms were made anew.
     virtual bool CellRestored(KorvixMolecule* doc) { return false; }

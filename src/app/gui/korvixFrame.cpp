@@ -26,6 +26,8 @@
 #include "app/MenuInput.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
+#include "view/AtomTools.h"
+#include "view/gui/BondDialogs.h"
 #include "view/PickClick.h"
 
 #include <wx/choice.h>
@@ -37,6 +39,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/cursor.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -139,11 +142,27 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
         Bind(rows[i].kind == EV_BUTTON ? wxEVT_BUTTON : wxEVT_MENU, &korvixFrame::OnCommand, this, rows[i].firstId,
              rows[i].lastId);
 
+    docClosingSubscription_ = SubscribeDocClosing([this](KorvixMolecule* doc) { DocumentClosing(doc); });
     kxSetCore(this);
+}
+
+void korvixFrame::DocumentClosing(KorvixMolecule* doc)
+{
+    // The dialogs go with their document; they are child windows, destroyed after this event.
+    auto drop = [doc](auto& dialogs) {
+        auto it = dialogs.find(doc);
+        if (it == dialogs.end()) return;
+        it->second->Hide();
+        it->second->Destroy();
+        dialogs.erase(it);
+    };
+    drop(autoBondDialogs_);
+    drop(bondDialogs_);
 }
 
 korvixFrame::~korvixFrame()
 {
+    UnsubscribeDocClosing(docClosingSubscription_);
     ops = nullptr;
     // The window tree (views, the second window, dialogs) goes first, while the data its windows
     // read is whole: left to ~wxWindow, it would go after kxCore, a base of this window, is gone.
@@ -187,6 +206,8 @@ KorvixMolecule* korvixFrame::Set_Actmol(int position)
     if (mol* r = Current(canvas->actMol))
         if (bar && bar->FindItem(kxMoleculeMenuId(r->menuNumber))) bar->Check(kxMoleculeMenuId(r->menuNumber), true);
     Set_Title();
+    auto pair = bondDialogs_.find(canvas->actMol);
+    if (pair != bondDialogs_.end()) pair->second->Set_BondDial();
     if (app) app->Adjust_Menus();
     return canvas->actMol;
 }
@@ -264,6 +285,12 @@ void korvixFrame::Clear_Selection()
 void korvixFrame::DialogClose(int)
 {
     // The module dialogs come with their subsystems; each hides its own here.
+    if (KorvixMolecule* doc = Get_Actmol()) {
+        auto a = autoBondDialogs_.find(doc);
+        if (a != autoBondDialogs_.end()) a->second->Hide();
+        auto b = bondDialogs_.find(doc);
+        if (b != bondDialogs_.end()) b->second->Hide();
+    }
     Refresh();
     if (app) app->Adjust_Menus();
 }
@@ -369,7 +396,28 @@ void korvixFrame::Open_Export(wxCommandEvent& event)
 
 // ------------------------------------------------------------------ atom tools and steps
 
-void korvixFrame::handleAtom(wxCommandEvent&) {}
+void korvixFrame::handleAtom(wxCommandEvent& event)
+{
+    switch (kxHandleAtomMenu(*this, event.GetId())) {
+    case HANDLE_MENU_STOPPED:
+        wxSetCursor(*wxSTANDARD_CURSOR);
+        break;
+    case HANDLE_MENU_STARTED:
+        wxSetCursor(*wxCROSS_CURSOR);
+        Refresh(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void korvixFrame::Do_HandleAtom() { kxDo_HandleAtom(*this); }
+
+void korvixFrame::Do_HandleText(int x, int y)
+{
+    kxToolContext tools = kxToolsOf(this);
+    kxDo_HandleText(tools, x, y);
+}
 void korvixFrame::showallAtom(wxCommandEvent&) {}
 void korvixFrame::handleAtomkey(wxCommandEvent&) {}
 void korvixFrame::Do_SingleStep(wxCommandEvent&) {}
@@ -385,6 +433,20 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     KorvixMolecule* doc = canvas->actMol;
 
     switch (row->id) {
+    case ID_AUTO_BONDS: {
+        CalcABond*& dialog = autoBondDialogs_[doc];
+        if (!dialog) dialog = new CalcABond(this, row->title);
+        dialog->Set_BondDial();
+        dialog->Show();
+        break;
+    }
+    case ID_CALC_BONDS: {
+        CalcBond*& dialog = bondDialogs_[doc];
+        if (!dialog) dialog = new CalcBond(this, row->title);
+        dialog->Set_BondDial();
+        dialog->Show();
+        break;
+    }
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;

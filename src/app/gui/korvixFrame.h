@@ -18,6 +18,8 @@ class wxDialog;
 struct _angle;
 struct _dihed;
 class AtomPrefsFrame;
+class CalcABond;
+class CalcBond;
 class gomExport;
 class korvixExport;
 class kxAppMenus;
@@ -65,6 +67,10 @@ public:
     void Speicher_Molecule_CML(wxCommandEvent& event);
     void printMolecule(wxCommandEvent& event);
     void handleAtomkey(wxCommandEvent& event);
+    // The click action of the Handle menu on the picked atoms of the active document, and the free
+    // text of the Text action at a pixel of the view (AtomTools.h).
+    void Do_HandleAtom();
+    void Do_HandleText(int x, int y);
 
     // Makes the document at a list position the active document of the current view; null (and no
     // active document) for a position out of range.
@@ -164,6 +170,12 @@ private:
     std::map<KorvixMolecule*, wxDialog*> infoWindows_;
     // The output-template editor of each document that opened one; child windows of the main window.
     std::map<KorvixMolecule*, gomExport*> gomDialogs_;
+    // The bond dialogs of each document, made on first use, hidden between uses and let go of when
+    // their document closes; child windows of the main window.
+    std::map<KorvixMolecule*, CalcABond*> autoBondDialogs_;
+    std::map<KorvixMolecule*, CalcBond*> bondDialogs_;
+    int docClosingSubscription_ = 0;
+    void DocumentClosing(KorvixMolecule* doc);
     // What the document layer asks of this window (kxCore::ops).
     std::unique_ptr<kxFrameOpsGui> frameOps_;
 };

@@ -148,7 +148,8 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
 
 void korvixFrame::DocumentClosing(KorvixMolecule* doc)
 {
-    // The dialogs go with their document; they are child windows, destroyed after this event.
+    // The windows that belong to the document go with it, before it is deleted: hidden at once,
+    // destroyed (they are child windows) once the event is over.
     auto drop = [doc](auto& dialogs) {
         auto it = dialogs.find(doc);
         if (it == dialogs.end()) return;
@@ -158,6 +159,8 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     };
     drop(autoBondDialogs_);
     drop(bondDialogs_);
+    drop(infoWindows_);
+    drop(gomDialogs_);
 }
 
 korvixFrame::~korvixFrame()
@@ -246,16 +249,6 @@ void korvixFrame::MolClose(wxCommandEvent&)
     DrawFrame();
     if (app) app->Adjust_Menus();
     Set_Title();
-    auto info = infoWindows_.find(doc);
-    if (info != infoWindows_.end()) {
-        info->second->Destroy();
-        infoWindows_.erase(info);
-    }
-    auto editor = gomDialogs_.find(doc);
-    if (editor != gomDialogs_.end()) {
-        editor->second->Destroy();
-        gomDialogs_.erase(editor);
-    }
 }
 
 void korvixFrame::FileMerge(wxCommandEvent&)
@@ -418,6 +411,43 @@ void korvixFrame::Do_HandleText(int x, int y)
     kxToolContext tools = kxToolsOf(this);
     kxDo_HandleText(tools, x, y);
 }
+
+void korvixFrame::Handle_Atom(kvo_atom* atom) { kxHandle_Atom(kxToolsOf(this), atom); }
+
+void korvixFrame::Handle_Bond(kvo_atom* a, kvo_atom* b, int type, int action, int redraw, bool dynamic,
+                              bool useColour, bool setRadScale, double radScale, rgbcolor* colour, int form)
+{
+    frameOps_->Handle_Bond(a, b, type, action, redraw, dynamic, useColour, setRadScale, radScale, colour, form);
+}
+
+void korvixFrame::Handle_Distance(kvo_atom* a, kvo_atom* b, int type, int action, int redraw)
+{
+    frameOps_->Handle_Distance(a, b, type, action, redraw);
+}
+
+void korvixFrame::Handle_Angle(kvo_atom* a, kvo_atom* b, kvo_atom* c, int type, int action, int redraw)
+{
+    frameOps_->Handle_Angle(a, b, c, type, action, redraw);
+}
+
+void korvixFrame::Handle_Dihedral(kvo_atom* a, kvo_atom* b, kvo_atom* c, kvo_atom* d, int type, int action,
+                                  int redraw)
+{
+    frameOps_->Handle_Dihedral(a, b, c, d, type, action, redraw);
+}
+
+void korvixFrame::Handle_Symbols(kvo_atom* atom) { frameOps_->Handle_Symbols(atom); }
+void korvixFrame::Handle_Charge1(kvo_atom* atom) { frameOps_->Handle_Charge1(atom); }
+void korvixFrame::Handle_Charge2(kvo_atom* atom) { frameOps_->Handle_Charge2(atom); }
+void korvixFrame::Handle_MagMom1(kvo_atom* atom) { frameOps_->Handle_MagMom1(atom); }
+void korvixFrame::Handle_MagMom2(kvo_atom* atom) { frameOps_->Handle_MagMom2(atom); }
+void korvixFrame::Handle_MagMomArrow(kvo_atom* atom) { frameOps_->Handle_MagMomArrow(atom); }
+void korvixFrame::Handle_SetLabel(kvo_atom* atom) { kxHandle_SetLabel(kxToolsOf(this), atom); }
+void korvixFrame::Handle_TrackAtom(kvo_atom* atom) { kxHandle_TrackAtom(atom); }
+void korvixFrame::Handle_ColScaleAtom(kvo_atom* atom) { kxHandle_ColScaleAtom(Get_Actmol(), atom); }
+void korvixFrame::Handle_ColourAtom(kvo_atom* atom) { kxHandle_ColourAtom(kxToolsOf(this), atom); }
+void korvixFrame::Handle_Triangle() { kxHandle_Triangle(kxToolsOf(this)); }
+void korvixFrame::Handle_CubePlane() { kxHandle_CubePlane(kxToolsOf(this)); }
 void korvixFrame::showallAtom(wxCommandEvent&) {}
 void korvixFrame::handleAtomkey(wxCommandEvent&) {}
 void korvixFrame::Do_SingleStep(wxCommandEvent&) {}

@@ -16,6 +16,8 @@
 class wxDialog;
 
 struct _angle;
+struct rgbcolor;
+class kvo_atom;
 struct _dihed;
 class AtomPrefsFrame;
 class CalcABond;
@@ -71,6 +73,26 @@ public:
     // text of the Text action at a pixel of the view (AtomTools.h).
     void Do_HandleAtom();
     void Do_HandleText(int x, int y);
+    // The atom tools on the current structure record of the active document (AtomTools.h,
+    // AtomSwitches.h, GeometryTools.h); the undo list reaches the same ones through kxFrameOps.
+    void Handle_Atom(kvo_atom* atom);
+    void Handle_Bond(kvo_atom* a, kvo_atom* b, int type, int action, int redraw, bool dynamic, bool useColour,
+                     bool setRadScale, double radScale, rgbcolor* colour, int form);
+    void Handle_Distance(kvo_atom* a, kvo_atom* b, int type, int action, int redraw);
+    void Handle_Angle(kvo_atom* a, kvo_atom* b, kvo_atom* c, int type, int action, int redraw);
+    void Handle_Dihedral(kvo_atom* a, kvo_atom* b, kvo_atom* c, kvo_atom* d, int type, int action, int redraw);
+    void Handle_Symbols(kvo_atom* atom);
+    void Handle_Charge1(kvo_atom* atom);
+    void Handle_Charge2(kvo_atom* atom);
+    void Handle_MagMom1(kvo_atom* atom);
+    void Handle_MagMom2(kvo_atom* atom);
+    void Handle_MagMomArrow(kvo_atom* atom);
+    void Handle_SetLabel(kvo_atom* atom);
+    void Handle_TrackAtom(kvo_atom* atom);
+    void Handle_ColScaleAtom(kvo_atom* atom);
+    void Handle_ColourAtom(kvo_atom* atom);
+    void Handle_Triangle();
+    void Handle_CubePlane();
 
     // Makes the document at a list position the active document of the current view; null (and no
     // active document) for a position out of range.

@@ -67,6 +67,8 @@ public:
                                  int redraw)
     {
     }
+    // Refreshes the measurement window of the active document after its picks changed.
+    virtual void UpdatePickInfo() {}
     // The click action of the Handle menu on the document's picked atoms, after a pick click.
     virtual void Do_HandleAtom(KorvixMolecule* doc) {}
     virtual void Handle_Symbols(kvo_atom* a) {}

@@ -28,6 +28,7 @@
 #include "model/mol.h"
 #include "view/AtomTools.h"
 #include "view/gui/BondDialogs.h"
+#include "view/gui/MeasureWindow.h"
 #include "view/PickClick.h"
 
 #include <wx/choice.h>
@@ -161,6 +162,38 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     drop(bondDialogs_);
     drop(infoWindows_);
     drop(gomDialogs_);
+    if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
+    drop(measureWins_);
+}
+
+void korvixFrame::UpdatePickInfo()
+{
+    auto it = measureWins_.find(Get_Actmol());
+    if (it != measureWins_.end()) it->second->UpdatePickInfo(false);
+}
+
+void korvixFrame::ToggleMeasureWindow(KorvixMolecule* doc)
+{
+    const wxString show = "Show Meassure Win\tCtrl-I", hide = "Hide Meassure Win\tCtrl-I";
+    auto it = measureWins_.find(doc);
+    if (it == measureWins_.end()) {
+        const mol* r = Current(doc);
+        auto* win = new MeassureWin(this, "Measures: " + NameOf(r));
+        win->hasWindow = [this](KorvixMolecule* d) { return measureWins_.count(d) > 0; };
+        win->onHide = [this, show] {
+            if (app) app->ChangeChemLabel(show, ID_MEASURE_WINDOW);
+        };
+        measureWins_[doc] = win;
+        win->Show();
+        if (app) app->ChangeChemLabel(hide, ID_MEASURE_WINDOW);
+    } else if (it->second->IsShown()) {
+        it->second->Hide();
+        if (app) app->ChangeChemLabel(show, ID_MEASURE_WINDOW);
+    } else {
+        it->second->Show();
+        it->second->UpdatePickInfo(false);
+        if (app) app->ChangeChemLabel(hide, ID_MEASURE_WINDOW);
+    }
 }
 
 korvixFrame::~korvixFrame()
@@ -283,6 +316,11 @@ void korvixFrame::DialogClose(int)
         if (a != autoBondDialogs_.end()) a->second->Hide();
         auto b = bondDialogs_.find(doc);
         if (b != bondDialogs_.end()) b->second->Hide();
+        auto m = measureWins_.find(doc);
+        if (m != measureWins_.end() && m->second->IsShown()) {
+            m->second->Hide();
+            if (app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
+        }
     }
     Refresh();
     if (app) app->Adjust_Menus();
@@ -477,6 +515,9 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         dialog->Show();
         break;
     }
+    case ID_MEASURE_WINDOW:
+        ToggleMeasureWindow(doc);
+        break;
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;
@@ -554,6 +595,7 @@ void korvixFrame::Do_Diverses(wxCommandEvent& event)
         if (!Get_Actmol()) break;
         Clear_Selection();
         handleMode = -1;
+        UpdatePickInfo();
         DrawFrame();
         break;
     case ID_MOLECULE_INFO:

@@ -22,6 +22,7 @@ struct _dihed;
 class AtomPrefsFrame;
 class CalcABond;
 class CalcBond;
+class MeassureWin;
 class gomExport;
 class korvixExport;
 class kxAppMenus;
@@ -72,6 +73,8 @@ public:
     // The click action of the Handle menu on the picked atoms of the active document, and the free
     // text of the Text action at a pixel of the view (AtomTools.h).
     void Do_HandleAtom();
+    // Refreshes the measurement window of the active document, when it has one.
+    void UpdatePickInfo();
     void Do_HandleText(int x, int y);
     // The atom tools on the current structure record of the active document (AtomTools.h,
     // AtomSwitches.h, GeometryTools.h); the undo list reaches the same ones through kxFrameOps.
@@ -196,6 +199,8 @@ private:
     // their document closes; child windows of the main window.
     std::map<KorvixMolecule*, CalcABond*> autoBondDialogs_;
     std::map<KorvixMolecule*, CalcBond*> bondDialogs_;
+    std::map<KorvixMolecule*, MeassureWin*> measureWins_;
+    void ToggleMeasureWindow(KorvixMolecule* doc);
     int docClosingSubscription_ = 0;
     void DocumentClosing(KorvixMolecule* doc);
     // What the document layer asks of this window (kxCore::ops).

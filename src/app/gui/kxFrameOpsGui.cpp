@@ -43,6 +43,7 @@ bool kxFrameOpsGui::ScriptOpen(const wxString& path, bool checkOnly, const wxStr
 }
 
 bool kxFrameOpsGui::GOMOpen(const wxString& path) { return frame_->GOMOpen(path); }
+void kxFrameOpsGui::UpdatePickInfo() { frame_->UpdatePickInfo(); }
 
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 {

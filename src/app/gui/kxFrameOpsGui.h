@@ -23,6 +23,7 @@ public:
     void ReplayScript() override;
     bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) override;
     bool GOMOpen(const wxString& path) override;
+    void UpdatePickInfo() override;
 
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
     // crystal dialog exists to apply it).

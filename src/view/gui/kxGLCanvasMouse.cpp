@@ -321,6 +321,7 @@ void kxGLCanvas::doPick(int x, int y)
         }
         const kxPickOutcome outcome = kxApplyPickClick(doc, r);
         lastPick = outcome.atomActed ? r.atom : nullptr;
+        if (outcome.atomActed && frame->ops) frame->ops->UpdatePickInfo();
         if (outcome.atomActed && frame->handleMode >= 0 && frame->ops) frame->ops->Do_HandleAtom(doc);
     }
     frame->DrawFrame();

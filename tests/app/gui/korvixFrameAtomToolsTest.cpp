@@ -7,8 +7,10 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "view/gui/BondDialogs.h"
+#include "view/gui/MeasureWindow.h"
 
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -123,4 +125,33 @@ TEST_F(AtomToolsWindow, HandleMenuSetsTheClickAction)
     EXPECT_EQ(r->curGStep->bonds->GetCount(), 0u);
     Fire(ID_HANDLE_STOP);
     EXPECT_EQ(frame->handleMode, -1);
+}
+
+TEST_F(AtomToolsWindow, MeasureWindowTogglesFollowsPicksAndGoesWithItsDocument)
+{
+    Fire(ID_MEASURE_WINDOW);
+    EXPECT_EQ(Find<MeassureWin>(), nullptr);
+    KorvixMolecule* doc = AddEthane();
+    Fire(ID_MEASURE_WINDOW);
+    MeassureWin* win = Find<MeassureWin>();
+    ASSERT_NE(win, nullptr);
+    EXPECT_TRUE(win->IsShown());
+    EXPECT_EQ(win->GetTitle(), "Measures: ethane");
+    EXPECT_EQ(menus.actionMenu->GetLabel(ID_MEASURE_WINDOW), "Hide Meassure Win\tCtrl-I");
+    EXPECT_EQ(win->measureLine[0]->GetLabel(), "d(AB):    n.a.");
+    mol* r = doc->CurMol();
+    for (int k = 0; k < 2; ++k) r->atoms->Item(size_t(k))->CalcRPos(r->atoms->Item(size_t(k))->GetPosRef(0));
+    doc->pickAtom[0] = r->atoms->Item(1);
+    doc->pickAtom[1] = r->atoms->Item(0);
+    frame->UpdatePickInfo();
+    EXPECT_EQ(win->measureLine[0]->GetLabel(), wxString::Format("d(AB): %8.3f", 1.5));
+    Fire(ID_MEASURE_WINDOW);
+    EXPECT_FALSE(win->IsShown());
+    EXPECT_EQ(menus.actionMenu->GetLabel(ID_MEASURE_WINDOW), "Show Meassure Win\tCtrl-I");
+    Fire(ID_MEASURE_WINDOW);
+    EXPECT_TRUE(win->IsShown());
+    Fire(ID_FILE_CLOSE);
+    wxYield();
+    EXPECT_EQ(Find<MeassureWin>(), nullptr);
+    EXPECT_EQ(menus.actionMenu->GetLabel(ID_MEASURE_WINDOW), "Show Meassure Win\tCtrl-I");
 }

@@ -5,6 +5,9 @@ python3-spglib), so that the C++ tests compare with numbers this program did not
 Writes beside this script:
   angles.txt    - rows "x0 y0 z0 x1 y1 z1 x2 y2 z2 x3 y3 z3 angle012 angle123 dihedral0123"
                   (ASE get_angle and get_dihedral, degrees, dihedral 0..360)
+  measure.txt   - four picked atoms A, B, C, D of a crystal: the cell "a b c alpha beta gamma", then
+                  "Z x y z" of each, then ASE's d(AB), d(BC), d(CD), <(ABC), <(BCD), <<(ABCD) and the
+                  fractional coordinates of each atom
   zincblende-block.txt - a 2x2x2 block of the cubic zincblende cell as a molecule: "Z x y z"
                   per atom, after a line "pick O X Y Z" with the 1-based numbers of the origin atom
                   and the atoms one cube edge away from it along x, y and z
@@ -83,3 +86,21 @@ with open(os.path.join(here, "zincblende-cell.txt"), "w") as out:
     out.write("%d\n" % group)
     for k in order:
         out.write("%d %.10f %.10f %.10f\n" % (kinds[k], unique[k][0], unique[k][1], unique[k][2]))
+
+# Four atoms of a rutile cell as the measurement window shows them.
+rutile = Atoms("Ti2O4", cell=[4.594, 4.594, 2.959], pbc=True,
+               scaled_positions=[[0, 0, 0], [0.5, 0.5, 0.5], [0.3053, 0.3053, 0], [0.6947, 0.6947, 0],
+                                 [0.8053, 0.1947, 0.5], [0.1947, 0.8053, 0.5]])
+pick = [2, 0, 4, 1]  # A, B, C, D
+with open(os.path.join(here, "measure.txt"), "w") as out:
+    out.write("%.10f %.10f %.10f %.10f %.10f %.10f\n" % tuple(rutile.cell.cellpar()))
+    for i in pick:
+        p = rutile.positions[i]
+        out.write("%d %.10f %.10f %.10f\n" % (rutile.numbers[i], p[0], p[1], p[2]))
+    a, b, c, d = pick
+    out.write("%.10f %.10f %.10f %.10f %.10f %.10f\n" % (
+        rutile.get_distance(a, b), rutile.get_distance(b, c), rutile.get_distance(c, d),
+        rutile.get_angle(a, b, c), rutile.get_angle(b, c, d), rutile.get_dihedral(a, b, c, d)))
+    for i in pick:
+        f = rutile.get_scaled_positions(wrap=False)[i]
+        out.write("%.10f %.10f %.10f\n" % (f[0], f[1], f[2]))

@@ -60,7 +60,7 @@ TEST(GeometryTools, DihedralEdgeRows)
     // In the sense that gives 300, 0.004 degrees stays negative (printed -0.00), not 359.996.
     const double tiny = plus > minus ? dihed(0.004) : dihed(-0.004);
     EXPECT_NEAR(tiny, -0.004, 1e-9);
-    EXPECT_EQ(wxString::Format("%7.2f", tiny), "  -0.00");
+    EXPECT_TRUE(wxString::Format("%7.2f", tiny).StartsWith("  -0"));  // "-0.00", or "-0,00" by the locale
     // Three points in a line: zero normals, cosine 0, 90 degrees.
     const veca e = V(0, 0, 2);
     EXPECT_NEAR(Calc_Dihed(&b, &c, &e, &a), 90.0, 1e-12);

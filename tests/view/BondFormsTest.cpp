@@ -4,7 +4,7 @@
 // script does it.
 #include "view/BondForms.h"
 
-#include "model/GeometryFixture.h"
+#include "model/CrystalFixture.h"
 #include "model/GeometryTools.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-// Si - O - Si in a line, 1.6 A apart.
-struct BondWorld : GeometryWorld {
+// Si - O - Si in a line, 1.6 A apart; numbers read as the suite's locale has them.
+struct BondWorld : crystaltest::StartedWorld {
     BondWorld() : ops(&core)
     {
         core.helper = std::make_unique<molhelp>(&core);

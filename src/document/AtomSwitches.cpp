@@ -11,15 +11,21 @@
 
 namespace {
 
-// The same atoms in any order.
+// The same chain of atoms, read forwards or backwards: A-B-C and C-B-A are one angle, A-C-B is
+// another (its vertex differs).
 template <size_t N>
-bool SameAtoms(kvo_atom* const (&have)[N], kvo_atom* const (&want)[N])
+bool SameChain(kvo_atom* const (&have)[N], kvo_atom* const (&want)[N])
 {
-    for (kvo_atom* a : want)
-        if (std::find(std::begin(have), std::end(have), a) == std::end(have)) return false;
-    for (kvo_atom* a : have)
-        if (std::find(std::begin(want), std::end(want), a) == std::end(want)) return false;
-    return true;
+    return std::equal(std::begin(have), std::end(have), std::begin(want)) ||
+           std::equal(std::begin(have), std::end(have), std::rbegin(want));
+}
+
+// A marker switch makes the derived marker data of every step out of date.
+void ClearStepBits(mol* record, int bit)
+{
+    if (record && record->steps)
+        for (_gstep* g : *record->steps)
+            if (g) g->state &= ~bit;
 }
 
 template <class Marker>
@@ -38,7 +44,7 @@ Marker* SwitchMarker(List* list, kvo_atom* const (&atoms)[N], int type, int mode
         if (!a) return nullptr;
     for (size_t n = 0; n < list->GetCount(); ++n) {
         Marker* m = list->Item(n);
-        if (!m || m->type != type || !SameAtoms(m->atom, atoms)) continue;
+        if (!m || m->type != type || !SameChain(m->atom, atoms)) continue;
         if (mode == 2) return m;
         DropLines(m);
         list->Erase(n);
@@ -56,13 +62,16 @@ int StepOf(const mol* record) { return record->curStep > 0 ? record->curStep - 1
 
 }  // namespace
 
-void kxSwitchLabel(kvo_atom* atom, kxLabelSwitch bit)
+void kxSwitchLabel(mol* record, kvo_atom* atom, kxLabelSwitch bit)
 {
     if (!atom) return;
-    const int steps = std::max(atom->GetPosSize(), 1);
+    const int step = record && record->curStep > 0 ? record->curStep - 1 : 0;
+    int steps = record && record->steps ? int(record->steps->GetCount()) : 0;
+    steps = std::max({steps, atom->GetPosSize(), 1});
+    const bool clear = atom->GetBDShow(bit, step);
     for (int s = 0; s < steps; ++s) {
-        if (atom->GetBDShow(bit, s))
-            atom->SetAndDShow(~int(bit), s);
+        if (clear)
+            atom->SetAndDShow(0xffff & ~int(bit), s);
         else
             atom->SetOrDShow(bit, s);
     }
@@ -71,6 +80,7 @@ void kxSwitchLabel(kvo_atom* atom, kxLabelSwitch bit)
 kvo_bond* kxSwitchDistance(mol* record, kvo_atom* i, kvo_atom* j, int type, int mode)
 {
     if (!record || !record->distances || !i || !j) return nullptr;
+    ClearStepBits(record, 4);
     bondL* list = record->distances.get();
     for (size_t n = 0; n < list->GetCount(); ++n) {
         kvo_bond* b = list->Item(n);
@@ -89,8 +99,8 @@ kvo_bond* kxSwitchDistance(mol* record, kvo_atom* i, kvo_atom* j, int type, int 
     b->SetAtomiNr(i->GetNum());
     b->SetAtomjNr(j->GetNum());
     b->SetType(type);
-    const veca* pi = i->GetPosRef(step);
-    const veca* pj = j->GetPosRef(step);
+    const veca* pi = i->GetPosRef(step)->GetFlippos();
+    const veca* pj = j->GetPosRef(step)->GetFlippos();
     b->SetDirection(*pi, *pj);
     const double dx = pj->x - pi->x, dy = pj->y - pi->y, dz = pj->z - pi->z;
     b->SetScale(std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -101,6 +111,7 @@ kvo_bond* kxSwitchDistance(mol* record, kvo_atom* i, kvo_atom* j, int type, int 
 _angle* kxSwitchAngle(mol* record, kvo_atom* i, kvo_atom* j, kvo_atom* k, int type, int mode)
 {
     if (!record) return nullptr;
+    ClearStepBits(record, 8);
     kvo_atom* const atoms[3] = {i, j, k};
     _angle* m = SwitchMarker<_angle>(record->angles.get(), atoms, type, mode);
     if (m && m->bonds.GetCount() == 0) kxCalc_Angle(m, StepOf(record));
@@ -110,6 +121,7 @@ _angle* kxSwitchAngle(mol* record, kvo_atom* i, kvo_atom* j, kvo_atom* k, int ty
 _dihed* kxSwitchDihedral(mol* record, kvo_atom* i, kvo_atom* j, kvo_atom* k, kvo_atom* l, int type, int mode)
 {
     if (!record) return nullptr;
+    ClearStepBits(record, 16);
     kvo_atom* const atoms[4] = {i, j, k, l};
     _dihed* m = SwitchMarker<_dihed>(record->diheds.get(), atoms, type, mode);
     if (m && m->bonds.GetCount() == 0) kxCalc_Dihedral(m, StepOf(record));

@@ -10,14 +10,24 @@ struct _angle;
 struct _dihed;
 
 // The label bits that the label switches flip (AtomShowBit).
-enum kxLabelSwitch { SWITCH_SYMBOL = 2, SWITCH_CHARGE1 = 4, SWITCH_CHARGE2 = 8, SWITCH_MAGMOM1 = 16, SWITCH_MAGMOM2 = 32 };
+enum kxLabelSwitch {
+    SWITCH_SYMBOL = 2,
+    SWITCH_CHARGE1 = 4,
+    SWITCH_CHARGE2 = 8,
+    SWITCH_MAGMOM1 = 16,
+    SWITCH_MAGMOM2 = 32,
+    SWITCH_MAGMOM_ARROW = 64,
+};
 
-// Flips one label bit of the atom in every geometry step it has (at least the first).
-void kxSwitchLabel(kvo_atom* atom, kxLabelSwitch bit);
+// Switches one display bit of the atom over the whole trajectory of its record: when the bit is
+// set at the record's current step it is cleared in every step, otherwise set in every step (the
+// record's steps, or the atom's positions when it has more; at least the first).
+void kxSwitchLabel(mol* record, kvo_atom* atom, kxLabelSwitch bit);
 
 // The markers follow the bond tool's modes: 1 toggles (removes a marker of that type over the
-// same atoms, in any order, or makes one), 2 only makes, 3 only removes. A new marker is measured
-// at the record's current step. Each returns the marker over the atoms afterwards, or null.
+// same chain of atoms, read either way, or makes one), 2 only makes, 3 only removes. Every call
+// marks the markers of its kind out of date in all steps; a new marker is measured at the
+// record's current step. Each returns the marker over the atoms afterwards, or null.
 kvo_bond* kxSwitchDistance(mol* record, kvo_atom* i, kvo_atom* j, int type, int mode);
 _angle* kxSwitchAngle(mol* record, kvo_atom* i, kvo_atom* j, kvo_atom* k, int type, int mode);
 _dihed* kxSwitchDihedral(mol* record, kvo_atom* i, kvo_atom* j, kvo_atom* k, kvo_atom* l, int type, int mode);

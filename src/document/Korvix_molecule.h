@@ -151,6 +151,8 @@ public:
     void Reg_Undo_Face(const kvo_cubeplanes* asItWas, int value);
     // Takes back the last record.
     void do_un();
+    // Puts back the structure a new cell from picked atoms replaced (UNDO_NEW_CELL).
+    void RestoreNewCell(kxNewCellUndo& was);
     // Drops every record that refers to atoms; tools that delete or rebuild atoms call it.
     void Drop_AtomUndo();
     // True when `atom` is an atom of one of this document's records (compared by address only).

@@ -2,7 +2,10 @@
 #include "document/UnDo.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "document/kxFrameOps.h"
+#include "model/MarkerKeeper.h"
+#include "model/MolHelp.h"
 #include <cmath>
 #include <set>
 
@@ -47,6 +50,44 @@ void PlaceFace(Face* face, int step, double dz)
 }
 
 }  // namespace
+
+kxNewCellUndo::~kxNewCellUndo()
+{
+    for (kvo_atom* a : atoms) delete a;
+}
+
+void KorvixMolecule::RestoreNewCell(kxNewCellUndo& was)
+{
+    mol* m = was.record;
+    molhelp* h = frame ? frame->helper.get() : nullptr;
+    if (!m || !m->atoms || !m->curGStep || !h) return;
+    const int step = was.step;
+    kxMarkerKeeper markers(m, step);
+    h->Clear_Bonds(m->curGStep->bonds.get(), true);
+    // The atoms of the new cell go; the picks and records that refer to them go first.
+    for (kvo_atom*& p : pickAtom) p = nullptr;
+    for (size_t k = m->atoms->GetCount(); k-- > 0;) delete m->atoms->Detach(k);
+    for (kvo_atom* a : was.atoms) {
+        if (veca* p = a->HasPos(step) ? a->GetPosRef(step) : nullptr)
+            a->SetPos(p->x + was.origin[0], p->y + was.origin[1], p->z + was.origin[2], step);
+        m->atoms->Append(a);
+    }
+    was.atoms.clear();
+    if (was.lagen) m->curGStep->atomLagen = std::move(was.lagen);
+    if (was.cell) {
+        if (!m->cell) m->cell = std::make_shared<cryst>();
+        m->cell->CopyCryst(was.cell.get());
+        h->Create_Gitter(m);
+    } else {
+        m->cell.reset();
+        if (m->gitterBonds) m->gitterBonds->Clear();
+        m->showCell = false;
+    }
+    h->Calc_Bonds(m, 0, prefsIndex, 1.01, nullptr, true, false, -1, false);
+    markers.Restore(m->atoms.get());
+    kxOps(frame).calculateMoleculeExtents(this);
+    if (frame) frame->Get_AzTypes(this);
+}
 
 bool KorvixMolecule::HoldsAtom(const kvo_atom* atom) const
 {
@@ -205,7 +246,9 @@ void KorvixMolecule::do_un()
     }
     case UNDO_ATOM_SHOW:
         if (!HoldsAtom(u->atom)) break;
-        if (u->atom->GetBDShow(DSHOW_ATOM, s))
+        if (u->oldStyle >= 0)
+            u->atom->SetShow(u->oldStyle);
+        else if (u->atom->GetBDShow(DSHOW_ATOM, s))
             u->atom->SetAndDShow(0xFFFE, s);
         else
             u->atom->SetOrDShow(DSHOW_ATOM, s);
@@ -218,6 +261,7 @@ void KorvixMolecule::do_un()
         case UNDO_ATTR_CHARGE2: ops.Handle_Charge2(u->atom); break;
         case UNDO_ATTR_MAGMOM1: ops.Handle_MagMom1(u->atom); break;
         case UNDO_ATTR_MAGMOM2: ops.Handle_MagMom2(u->atom); break;
+        case UNDO_ATTR_MAGMOM_ARROW: ops.Handle_MagMomArrow(u->atom); break;
         case UNDO_ATTR_LABEL: u->atom->SetLabel(u->hasOldLabel ? u->oldLabel : wxString()); break;
         default: break;
         }
@@ -282,6 +326,9 @@ void KorvixMolecule::do_un()
         }
         break;
     }
+    case UNDO_NEW_CELL:
+        if (u->newCell && u->newCell->record == rec) RestoreNewCell(*u->newCell);
+        break;
     case UNDO_CELL:
         if (rec->cell && u->cell) {
             rec->cell->CopyCryst(u->cell.get());

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "model/kvo_cryst.h"
+#include "model/kvoatom.h"
 #include "model/kvobond.h"
 #include "model/kvocubeplane.h"
 #include "model/kvotriang.h"
@@ -17,6 +18,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 enum UndoKind : int {
     UNDO_BOND = 1,
@@ -25,6 +27,7 @@ enum UndoKind : int {
     UNDO_TRIANGLE = 6,
     UNDO_CUBEPLANE = 7,
     UNDO_CELL = 60,
+    UNDO_NEW_CELL = 61,  // a cell made from picked atoms, with the move of the atoms it needed
 };
 
 enum UndoAttr : int {
@@ -34,6 +37,22 @@ enum UndoAttr : int {
     UNDO_ATTR_MAGMOM1 = 14,
     UNDO_ATTR_MAGMOM2 = 15,
     UNDO_ATTR_LABEL = 16,
+    UNDO_ATTR_MAGMOM_ARROW = 23,
+};
+
+class mol;
+
+// What a new cell from picked atoms replaced: the structure's atoms (owned here while the record
+// lives), its independent atoms, its cell (none for a molecule) and the shift of the origin atom
+// to zero, so that taking it back restores the structure as it was.
+struct kxNewCellUndo {
+    ~kxNewCellUndo();
+    mol* record = nullptr;  // not owned
+    int step = 0;
+    double origin[3] = {0, 0, 0};
+    std::vector<kvo_atom*> atoms;      // owned
+    std::unique_ptr<atomL> lagen;      // the independent atoms as they were
+    std::unique_ptr<cryst> cell;       // null: the structure had none
 };
 
 struct _undu {
@@ -48,6 +67,9 @@ struct _undu {
     kvo_atom* atom = nullptr;                 // UNDO_ATOM_SHOW, UNDO_ATOM_ATTR; not owned
     bool hasOldLabel = false;                 // UNDO_ATTR_LABEL: the label before the change
     wxString oldLabel;
+    int oldStyle = -1;                        // UNDO_ATOM_SHOW: the atom's drawing style before a
+                                              // style action; -1 for a hide action
+    std::unique_ptr<kxNewCellUndo> newCell;   // UNDO_NEW_CELL
 };
 
 using unduL = kxOwnList<_undu>;

@@ -67,6 +67,8 @@ public:
                                  int redraw)
     {
     }
+    // Refreshes the measurement window of the active document after its picks changed.
+    virtual void UpdatePickInfo() {}
     // The click action of the Handle menu on the document's picked atoms, after a pick click.
     virtual void Do_HandleAtom(KorvixMolecule* doc) {}
     virtual void Handle_Symbols(kvo_atom* a) {}
@@ -74,6 +76,7 @@ public:
     virtual void Handle_Charge2(kvo_atom* a) {}
     virtual void Handle_MagMom1(kvo_atom* a) {}
     virtual void Handle_MagMom2(kvo_atom* a) {}
+    virtual void Handle_MagMomArrow(kvo_atom* a) {}
     // After an undo restored a cell: rebuild the MD box and refill and apply the crystal page of the
     // document's open dialogs. Returns true when atoms were made anew.
     virtual bool CellRestored(KorvixMolecule* doc) { return false; }

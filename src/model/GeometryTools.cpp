@@ -3,6 +3,8 @@
 #include "model/mol.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,21 +38,6 @@ void ResetLines(Marker* marker)
     marker->bonds.DeleteContents(true);
     marker->bonds.Clear();
     marker->points.clear();
-}
-
-template <class Marker>
-kvo_bond* Closing(Marker* marker, const veca& p, const veca& q, int type)
-{
-    auto first = std::make_shared<kvo_atom>(-1, p.x, p.y, p.z);
-    auto second = std::make_shared<kvo_atom>(-1, q.x, q.y, q.z);
-    auto* b = new kvo_bond;
-    b->SetAtomi(first.get());
-    b->SetAtomj(second.get());
-    b->SetType(type);
-    b->SetDirection(p, q);
-    marker->points.push_back(first);
-    marker->points.push_back(second);
-    return b;
 }
 
 // Radians to degrees, multiplied and divided in extended precision.
@@ -104,50 +91,115 @@ double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const v
     return std::atan2(y, x) * 180.0 / kPi;
 }
 
-kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
-                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form)
+namespace {
+
+// The pair's bond as the walk of the step's list from its front finds it: the first bond joining
+// the two atoms whose type is `type` or positive. Only bonds both atoms know can join them, so the
+// candidates come from the atoms' own lists; their addresses are compared before any is followed,
+// because an atom may still list a bond that a step dropped without telling it.
+kvo_bond* FindPairBond(const bondL* list, const kvo_atom* first, const kvo_atom* second, int type,
+                       const kxBondSet* inList, int* index)
 {
-    if (!m || !m->curGStep || !first || !second) return nullptr;
-    bondL* list = m->curGStep->bonds.get();
-    auto joins = [&](const kvo_bond* b) {
-        return b && ((b->GetAtomi() == first && b->GetAtomj() == second) ||
-                     (b->GetAtomi() == second && b->GetAtomj() == first));
-    };
-    for (size_t k = 0; k < list->GetCount();) {
-        if (joins(list->Item(k)) && list->Item(k)->GetType() < 0)
-            kxDropBond(list, k);
-        else
-            ++k;
-    }
-    for (size_t k = 0; k < list->GetCount(); ++k) {
-        kvo_bond* b = list->Item(k);
-        if (!joins(b)) continue;
-        if (b->GetType() == type) {
-            if (action == 1 || action == 3) {
-                kxDropBond(list, k);
-                return nullptr;
+    std::vector<kvo_bond*> shared;
+    for (int k = 0; k < first->Get_BondCount(); ++k) {
+        kvo_bond* b = first->Get_Bond(k);
+        for (int n = 0; n < second->Get_BondCount(); ++n)
+            if (second->Get_Bond(n) == b) {
+                shared.push_back(b);
+                break;
             }
+    }
+    kvo_bond* found = nullptr;
+    int best = -1;
+    for (kvo_bond* b : shared) {
+        int at = -1;
+        if (inList) {
+            if (!inList->count(b)) continue;
+        } else if ((at = list->IndexOf(b)) < 0) {
+            continue;
+        }
+        const bool joins = (b->GetAtomi() == first && b->GetAtomj() == second) ||
+                           (b->GetAtomi() == second && b->GetAtomj() == first);
+        if (!joins || !(b->GetType() == type || b->GetType() > 0)) continue;
+        if (found && at < 0) at = list->IndexOf(b);
+        if (found && best < 0) best = list->IndexOf(found);
+        if (!found || at < best) {
+            found = b;
+            best = at;
+        }
+    }
+    if (found && index) *index = best >= 0 ? best : list->IndexOf(found);
+    return found;
+}
+
+}  // namespace
+
+kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
+                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form,
+                        kxBondSet* inList)
+{
+    if (!m || !m->curGStep || !m->curGStep->bonds || !first || !second) return nullptr;
+    bondL* list = m->curGStep->bonds.get();
+    int index = -1;
+    if (kvo_bond* b = FindPairBond(list, first, second, type, inList, &index)) {
+        if (b->GetType() != type) {
+            if (action == 1 || action == 2) b->SetType(type);
             return b;
         }
-        b->SetType(type);
-        return b;
+        if (action != 1 && action != 3) return b;
+        if (m->pickBond == b) m->pickBond = nullptr;
+        if (inList) inList->erase(b);
+        kxDropBond(list, size_t(index));
+        return nullptr;
     }
     if (action != 1 && action != 2) return nullptr;
+    const int step = m->curStep - 1;
+    if (!first->HasPos(step) || !second->HasPos(step)) return nullptr;
     auto* b = new kvo_bond;
     b->SetAtomi(first);
     b->SetAtomj(second);
+    b->SetAtomiNr(first->GetNum());
+    b->SetAtomjNr(second->GetNum());
     b->SetType(type);
     b->SetForm(form);
     b->SetDynamic(dynamic);
     if (useColour && colour) b->SetColor(colour);
     if (useRadius && radius > 0) b->SetRadScale(radius);
-    int step = m->curStep - 1;
     b->SetDirection(*first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
     first->Set_Bond(b);
     second->Set_Bond(b);
     list->Append(b);
+    if (inList) inList->insert(b);
     return b;
 }
+
+namespace {
+
+// One end of a closing line: a point of its own, placed at the step the lines are built for.
+std::shared_ptr<kvo_atom> EndPoint(const veca& p, int step)
+{
+    auto a = std::make_shared<kvo_atom>(-1);
+    a->SetPos(p.x, p.y, p.z, step);
+    a->SetRPos(&p);
+    return a;
+}
+
+template <class Marker>
+kvo_bond* ClosingAt(Marker* marker, const veca& p, const veca& q, int type, int step)
+{
+    auto first = EndPoint(p, step);
+    auto second = EndPoint(q, step);
+    auto* b = new kvo_bond;
+    b->SetAtomi(first.get());
+    b->SetAtomj(second.get());
+    b->SetType(type);
+    b->SetDirection(p, q);
+    marker->points.push_back(first);
+    marker->points.push_back(second);
+    return b;
+}
+
+}  // namespace
 
 void kxCalc_Angle(_angle* marker, int step)
 {
@@ -155,11 +207,11 @@ void kxCalc_Angle(_angle* marker, int step)
     veca a = *marker->atom[0]->GetPosRef(step);
     veca b = *marker->atom[1]->GetPosRef(step);
     veca c = *marker->atom[2]->GetPosRef(step);
-    marker->value = kxAngleDegrees(a, b, c);
+    marker->value = Calc_Winkel(&a, &b, &c);
     ResetLines(marker);
     marker->bonds.Append(Leg(marker->atom[1], marker->atom[0], b, a, BOND_MARK_ANGLE));
     marker->bonds.Append(Leg(marker->atom[1], marker->atom[2], b, c, BOND_MARK_ANGLE));
-    kvo_bond* close = Closing(marker, At(b, a, 0.7), At(b, c, 0.7), BOND_MARK_ANGLE_VALUE);
+    kvo_bond* close = ClosingAt(marker, At(b, a, 0.7), At(b, c, 0.7), BOND_MARK_ANGLE_VALUE, step);
     close->GetAtomi()->SetWinkelM(marker->value);
     marker->bonds.Append(close);
 }
@@ -171,11 +223,12 @@ void kxCalc_Dihedral(_dihed* marker, int step)
         if (!a) return;
     veca p[4];
     for (int k = 0; k < 4; ++k) p[k] = *marker->atom[k]->GetPosRef(step);
-    marker->value = kxDihedralDegrees(p[0], p[1], p[2], p[3]);
+    marker->value = Calc_Dihed(&p[0], &p[1], &p[2], &p[3]);
     ResetLines(marker);
-    marker->bonds.Append(Leg(marker->atom[1], marker->atom[0], p[1], p[0], BOND_MARK_DIHEDRAL));
-    marker->bonds.Append(Leg(marker->atom[2], marker->atom[3], p[2], p[3], BOND_MARK_DIHEDRAL));
-    kvo_bond* close = Closing(marker, At(p[1], p[0], 0.7), At(p[2], p[3], 0.7), BOND_MARK_DIHEDRAL_VALUE);
+    marker->bonds.Append(Leg(marker->atom[0], marker->atom[1], p[0], p[1], BOND_MARK_DIHEDRAL));
+    marker->bonds.Append(Leg(marker->atom[3], marker->atom[2], p[3], p[2], BOND_MARK_DIHEDRAL));
+    kvo_bond* close = ClosingAt(marker, At(p[0], p[1], 0.7), At(p[3], p[2], 0.7), BOND_MARK_DIHEDRAL_VALUE, step);
     close->GetAtomi()->SetDihedM(marker->value);
+    close->GetAtomi()->SetAndDShow(DSHOW_ATOM, step);
     marker->bonds.Append(close);
 }

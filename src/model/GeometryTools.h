@@ -7,6 +7,8 @@
 #include "model/kvobond.h"
 #include "model/kvorecords.h"
 
+#include <unordered_set>
+
 class mol;
 
 // a when a > b, else b (so b for equal values and whenever either is not a number).
@@ -32,23 +34,33 @@ double Calc_Dihed(const veca* a, const veca* b, const veca* c, const veca* d);
 // forgotten it; the list becomes owning.
 void kxDropBond(bondL* list, size_t index);
 
-// Makes the bond state of two atoms of the structure's current step agree with a request (action
-// 1 toggle, 2 create or retype, 3 remove). A bond of negative type between them goes first; a
-// bond of the requested type is removed for actions 1 and 3; a bond of another positive type
-// takes the requested type; with no bond and action 1 or 2 a new one is made and registered with
-// both atoms. Returns the bond that joins them afterwards, or null.
-kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
-                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form);
+// The bonds of a step's bond list, for callers that hand many pairs to kxHandle_Bond one after
+// another: knowing which bonds the list holds spares each call a walk over the whole list. The
+// caller keeps it in step with the list; kxHandle_Bond does that for what it adds and removes.
+using kxBondSet = std::unordered_set<const kvo_bond*>;
 
-// The angle at the middle atom of the marker in degrees (0 when an outer atom sits on the middle
-// one), from the positions at the step index. The marker's lines are rebuilt: two legs from the
-// middle atom (type -2, Scale 0.7 of the leg) and a closing line (type -3) between two points at
-// 0.7 of each leg, the first of which carries the angle.
+// Makes the bond state of two atoms of the structure's current step agree with a request (action
+// 1 toggle, 2 add, 3 remove). The pair's bond is the first bond of the step's list that joins them
+// and whose type is the requested one or positive; it is found through the two atoms' own bond
+// lists. A bond of the requested type is removed for actions 1 and 3; a bond of another positive
+// type takes the requested type for actions 1 and 2 (a removal never retypes); with no such bond
+// and action 1 or 2 a new one is made and registered with both atoms. Markers and lines of other
+// negative types between the two atoms stay. A removed bond leaves both atoms' lists and the
+// structure's picked bond. `inList`, when given, holds exactly the bonds of the step's list.
+// Returns the bond that joins them afterwards, or null.
+kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
+                        bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form,
+                        kxBondSet* inList = nullptr);
+
+// The angle at the middle atom of the marker (Calc_Winkel), from the positions at the step index.
+// The marker's lines are replaced: two legs from the middle atom towards the outer ones (type -2,
+// 0.7 of their length) and a closing line (type -3) between the points at 0.7 of each leg, the
+// first of which carries the angle.
 void kxCalc_Angle(_angle* marker, int step);
-// The dihedral angle of the four atoms in degrees, -180 to 180 (0 for cis, 180 for trans; 0 when
-// three of the atoms are in line, where no plane is defined). Lines: legs from the second atom to
-// the first and from the third to the fourth (type -4, Scale 0.7), a closing line (type -5)
-// between the points at 0.7 of each leg, the first of which carries the dihedral.
+// The dihedral angle of the four atoms (Calc_Dihed), from the positions at the step index. Lines:
+// legs from the first atom towards the second and from the fourth towards the third (type -4, 0.7
+// of their length), and a closing line (type -5) between the points at 0.7 of each leg, the first
+// of which carries the dihedral.
 void kxCalc_Dihedral(_dihed* marker, int step);
 
 // Angle at b between a and c in degrees; 0 when a or c coincides with b.

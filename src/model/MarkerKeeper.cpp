@@ -104,8 +104,11 @@ void kxMarkerKeeper::Restore(atomL* atoms)
     for (kvo_bond* b : lines_) {
         if (dropped.count(b) || !RemapLine(b) || !bonds)
             dropped.insert(b);
-        else
+        else {
+            if (kvo_atom* a = b->GetAtomi()) a->Set_Bond(b);
+            if (kvo_atom* a = b->GetAtomj()) a->Set_Bond(b);
             bonds->Append(b);
+        }
     }
     lines_.clear();
     for (kvo_bond* b : dropped) delete b;

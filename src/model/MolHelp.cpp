@@ -197,7 +197,13 @@ void molhelp::Init_GStep(_gstep* step, const _gstep* templ)
         for (const kvo_bond* b : d->bonds) copy->bonds.Append(copyLine(b));
         step->diheds->Append(copy);
     }
-    for (const kvo_bond* b : *templ->bonds) step->bonds->Append(copyLine(b));
+    for (const kvo_bond* b : *templ->bonds) {
+        // The copy joins the same atoms, which look a pair's bond up through their own lists.
+        kvo_bond* copy = copyLine(b);
+        if (kvo_atom* a = copy->GetAtomi()) a->Set_Bond(copy);
+        if (kvo_atom* a = copy->GetAtomj()) a->Set_Bond(copy);
+        step->bonds->Append(copy);
+    }
     for (const kvo_bond* b : *templ->brioBonds) step->brioBonds->Append(copyLine(b));
     for (const kvo_bond* b : *templ->extraBonds) step->extraBonds->Append(copyLine(b));
     for (const kvo_bond* b : *templ->reservedBonds) step->reservedBonds->Append(copyLine(b));

@@ -89,8 +89,11 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
     if (!m || !m->atoms) return;
     int step = m->curStep - 1;
     double min2 = minDist * minDist, max2 = maxDist * maxDist;
+    // Every pair looks up its bond; the step's bonds are gathered once for all of them.
+    kxBondSet inList;
+    if (m->curGStep && m->curGStep->bonds) inList.insert(m->curGStep->bonds->begin(), m->curGStep->bonds->end());
     auto bond = [&](kvo_atom* x, kvo_atom* y) {
-        kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form);
+        kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form, &inList);
     };
     if (fromPick) {
         kvo_atom* p = doc.firstPick;

@@ -483,6 +483,7 @@ void molhelp::Clear_Bond(kvo_bond* bond)
     bondL* list = m->curGStep->bonds.get();
     int index = list->IndexOf(bond);
     if (index < 0) return;  // not a bond of the active structure: it is not ours to delete
+    if (m->pickBond == bond) m->pickBond = nullptr;
     // Every further entry holding the same bond goes without deleting it a second time.
     for (int k = int(list->GetCount()) - 1; k > index; --k)
         if (list->Item(size_t(k)) == bond) list->Detach(size_t(k));

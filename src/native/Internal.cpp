@@ -323,9 +323,12 @@ void Reader::Bonds(int step)
     // Dynamic bonds of the step go; markers stay.
     bondL keep;
     for (kvo_bond* b : *g->bonds) {
-        if (b->GetDynamic() && b->GetType() != -1 && b->GetType() != -2 && b->GetType() != -4)
+        if (b->GetDynamic() && b->GetType() != -1 && b->GetType() != -2 && b->GetType() != -4) {
+            // The atoms forget it first: the bond tools look a pair's bond up through them.
+            if (kvo_atom* a = b->GetAtomi()) a->Remove_Bond(b);
+            if (kvo_atom* a = b->GetAtomj()) a->Remove_Bond(b);
             delete b;
-        else
+        } else
             keep.Append(b);
     }
     bool owns = g->bonds->GetDeleteContents();
@@ -362,6 +365,8 @@ void Reader::Bonds(int step)
         b->SetAtomiNr(ai->GetNum());
         b->SetAtomjNr(aj->GetNum());
         kxnative::BondDirection(b.get(), step);
+        ai->Set_Bond(b.get());
+        aj->Set_Bond(b.get());
         g->bonds->Append(b.release());
     }
 }

@@ -281,6 +281,8 @@ void Scanner::Bonds()
         b->SetAtomiNr(ai->GetNum());
         b->SetAtomjNr(aj->GetNum());
         kxnative::BondDirection(b.get(), 0);
+        ai->Set_Bond(b.get());
+        aj->Set_Bond(b.get());
         m_->curGStep->bonds->Append(b.release());
     }
 }

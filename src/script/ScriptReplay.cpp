@@ -154,8 +154,12 @@ void DoLine(Run& run, const wxString& line)
     } else if (command == "save") {
         DoSave(run, line, words);
     } else if (command == "clear") {
-        if (words.Value() == "bond" && run.target->curGStep && run.target->curGStep->bonds && run.core->helper)
-            run.core->helper->Clear_Bonds(run.target->curGStep->bonds.get(), false, nullptr);
+        if (words.Value() == "bond" && run.target->curGStep && run.target->curGStep->bonds && run.core->helper) {
+            bondL* list = run.target->curGStep->bonds.get();
+            run.core->helper->Clear_Bonds(list, false, nullptr);
+            // A picked bond that went with them is forgotten (only its address is compared).
+            if (run.target->pickBond && !list->Contains(run.target->pickBond)) run.target->pickBond = nullptr;
+        }
     } else if (command == "quit") {
         run.host.Quit();
     } else if (command == "show") {

@@ -85,13 +85,15 @@ TEST(AtomSwitches, NewMarkersAreMeasured)
     EXPECT_NEAR(angle->value, 90.0, 1e-9);
     _dihed* dihed = kxSwitchDihedral(s.r, s.a[0], s.a[1], s.a[2], s.a[3], -4, 1);
     ASSERT_NE(dihed, nullptr);
-    EXPECT_NEAR(std::fabs(dihed->value), 45.0, 1e-9);
+    // 45 degrees between the planes; the sign rule puts this sense at 360 - 45 (the normal of the
+    // two planes' cross product, (0, -1, 0) / sqrt 2, points against the middle bond along y).
+    EXPECT_NEAR(dihed->value, 315.0, 1e-9);
     // A marker of another type over the same atoms is another marker.
     kxSwitchDistance(s.r, s.a[0], s.a[2], -7, 1);
     EXPECT_EQ(s.r->distances->GetCount(), 2u);
 }
 
-TEST(AtomSwitches, LabelBitsFlipInEveryStep)
+TEST(AtomSwitches, LabelBitsFollowTheCurrentStepInEveryStep)
 {
     Square s;
     kvo_atom* atom = s.a[0];
@@ -100,11 +102,13 @@ TEST(AtomSwitches, LabelBitsFlipInEveryStep)
     atom->SetDShow(DSHOW_ATOM | DSHOW_CHARGE1, 0, false);
     atom->SetDShow(DSHOW_ATOM, 1, false);
     atom->SetDShow(DSHOW_ATOM | DSHOW_LABEL, 2, false);
-    kxSwitchLabel(atom, SWITCH_SYMBOL);
+    // The current step (the first) has no label: the label is set in every step.
+    kxSwitchLabel(s.r, atom, SWITCH_SYMBOL);
     EXPECT_EQ(atom->GetDShow(0), DSHOW_ATOM | DSHOW_CHARGE1 | DSHOW_LABEL);
     EXPECT_EQ(atom->GetDShow(1), DSHOW_ATOM | DSHOW_LABEL);
-    EXPECT_EQ(atom->GetDShow(2), DSHOW_ATOM);
-    kxSwitchLabel(atom, SWITCH_CHARGE1);
+    EXPECT_EQ(atom->GetDShow(2), DSHOW_ATOM | DSHOW_LABEL);
+    // Charge 1 is shown at the current step: it goes in every step.
+    kxSwitchLabel(s.r, atom, SWITCH_CHARGE1);
     EXPECT_EQ(atom->GetDShow(0), DSHOW_ATOM | DSHOW_LABEL);
-    EXPECT_EQ(atom->GetDShow(1), DSHOW_ATOM | DSHOW_LABEL | DSHOW_CHARGE1);
+    EXPECT_EQ(atom->GetDShow(1), DSHOW_ATOM | DSHOW_LABEL);
 }

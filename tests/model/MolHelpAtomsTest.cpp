@@ -240,10 +240,11 @@ TEST(Markers, LinesAreRebuiltNotPiledUp)
     EXPECT_NEAR(angle->bonds.Item(1)->GetScale(), 1.4, 1e-12);  // 0.7 of the 2 A leg
     EXPECT_EQ(angle->bonds.Item(2)->GetType(), BOND_MARK_ANGLE_VALUE);
     EXPECT_NEAR(angle->bonds.Item(2)->GetAtomi()->GetWinkelM(), 90, 1e-9);
-    EXPECT_NEAR(dihed->value, -90, 1e-9);
+    // -90 degrees in the sense of the sign rule, which the dihedral of a marker gives as 360 - 90.
+    EXPECT_NEAR(dihed->value, 270, 1e-9);
     ASSERT_EQ(dihed->bonds.GetCount(), 3u);
     EXPECT_EQ(dihed->bonds.Item(2)->GetType(), BOND_MARK_DIHEDRAL_VALUE);
-    EXPECT_NEAR(dihed->bonds.Item(2)->GetAtomi()->GetDihedM(), -90, 1e-9);
+    EXPECT_NEAR(dihed->bonds.Item(2)->GetAtomi()->GetDihedM(), 270, 1e-9);
     // A step copied from this one keeps lines whose points outlive the original marker.
     _gstep copy;
     w.structure->curGStep->angles->Append(new _angle);

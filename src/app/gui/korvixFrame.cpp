@@ -27,6 +27,9 @@
 #include "app/MenuInput.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
+#include "view/AtomTools.h"
+#include "view/gui/BondDialogs.h"
+#include "view/gui/MeasureWindow.h"
 #include "view/PickClick.h"
 
 #include <wx/choice.h>
@@ -38,6 +41,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/cursor.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -140,11 +144,62 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
         Bind(rows[i].kind == EV_BUTTON ? wxEVT_BUTTON : wxEVT_MENU, &korvixFrame::OnCommand, this, rows[i].firstId,
              rows[i].lastId);
 
+    docClosingSubscription_ = SubscribeDocClosing([this](KorvixMolecule* doc) { DocumentClosing(doc); });
     kxSetCore(this);
+}
+
+void korvixFrame::DocumentClosing(KorvixMolecule* doc)
+{
+    // The windows that belong to the document go with it, before it is deleted: hidden at once,
+    // destroyed (they are child windows) once the event is over.
+    auto drop = [doc](auto& dialogs) {
+        auto it = dialogs.find(doc);
+        if (it == dialogs.end()) return;
+        it->second->Hide();
+        it->second->Destroy();
+        dialogs.erase(it);
+    };
+    drop(autoBondDialogs_);
+    drop(bondDialogs_);
+    drop(infoWindows_);
+    drop(gomDialogs_);
+    if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
+    drop(measureWins_);
+}
+
+void korvixFrame::UpdatePickInfo()
+{
+    auto it = measureWins_.find(Get_Actmol());
+    if (it != measureWins_.end()) it->second->UpdatePickInfo(false);
+}
+
+void korvixFrame::ToggleMeasureWindow(KorvixMolecule* doc)
+{
+    const wxString show = "Show Meassure Win\tCtrl-I", hide = "Hide Meassure Win\tCtrl-I";
+    auto it = measureWins_.find(doc);
+    if (it == measureWins_.end()) {
+        const mol* r = Current(doc);
+        auto* win = new MeassureWin(this, "Measures: " + NameOf(r));
+        win->hasWindow = [this](KorvixMolecule* d) { return measureWins_.count(d) > 0; };
+        win->onHide = [this, show] {
+            if (app) app->ChangeChemLabel(show, ID_MEASURE_WINDOW);
+        };
+        measureWins_[doc] = win;
+        win->Show();
+        if (app) app->ChangeChemLabel(hide, ID_MEASURE_WINDOW);
+    } else if (it->second->IsShown()) {
+        it->second->Hide();
+        if (app) app->ChangeChemLabel(show, ID_MEASURE_WINDOW);
+    } else {
+        it->second->Show();
+        it->second->UpdatePickInfo(false);
+        if (app) app->ChangeChemLabel(hide, ID_MEASURE_WINDOW);
+    }
 }
 
 korvixFrame::~korvixFrame()
 {
+    UnsubscribeDocClosing(docClosingSubscription_);
     ops = nullptr;
     // The window tree (views, the second window, dialogs) goes first, while the data its windows
     // read is whole: left to ~wxWindow, it would go after kxCore, a base of this window, is gone.
@@ -188,6 +243,8 @@ KorvixMolecule* korvixFrame::Set_Actmol(int position)
     if (mol* r = Current(canvas->actMol))
         if (bar && bar->FindItem(kxMoleculeMenuId(r->menuNumber))) bar->Check(kxMoleculeMenuId(r->menuNumber), true);
     Set_Title();
+    auto pair = bondDialogs_.find(canvas->actMol);
+    if (pair != bondDialogs_.end()) pair->second->Set_BondDial();
     if (app) app->Adjust_Menus();
     return canvas->actMol;
 }
@@ -226,16 +283,6 @@ void korvixFrame::MolClose(wxCommandEvent&)
     DrawFrame();
     if (app) app->Adjust_Menus();
     Set_Title();
-    auto info = infoWindows_.find(doc);
-    if (info != infoWindows_.end()) {
-        info->second->Destroy();
-        infoWindows_.erase(info);
-    }
-    auto editor = gomDialogs_.find(doc);
-    if (editor != gomDialogs_.end()) {
-        editor->second->Destroy();
-        gomDialogs_.erase(editor);
-    }
 }
 
 void korvixFrame::FileMerge(wxCommandEvent&)
@@ -265,6 +312,17 @@ void korvixFrame::Clear_Selection()
 void korvixFrame::DialogClose(int)
 {
     // The module dialogs come with their subsystems; each hides its own here.
+    if (KorvixMolecule* doc = Get_Actmol()) {
+        auto a = autoBondDialogs_.find(doc);
+        if (a != autoBondDialogs_.end()) a->second->Hide();
+        auto b = bondDialogs_.find(doc);
+        if (b != bondDialogs_.end()) b->second->Hide();
+        auto m = measureWins_.find(doc);
+        if (m != measureWins_.end() && m->second->IsShown()) {
+            m->second->Hide();
+            if (app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
+        }
+    }
     Refresh();
     if (app) app->Adjust_Menus();
 }
@@ -370,7 +428,65 @@ void korvixFrame::Open_Export(wxCommandEvent& event)
 
 // ------------------------------------------------------------------ atom tools and steps
 
-void korvixFrame::handleAtom(wxCommandEvent&) {}
+void korvixFrame::handleAtom(wxCommandEvent& event)
+{
+    switch (kxHandleAtomMenu(*this, event.GetId())) {
+    case HANDLE_MENU_STOPPED:
+        wxSetCursor(*wxSTANDARD_CURSOR);
+        break;
+    case HANDLE_MENU_STARTED:
+        wxSetCursor(*wxCROSS_CURSOR);
+        Refresh(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void korvixFrame::Do_HandleAtom() { kxDo_HandleAtom(*this); }
+
+void korvixFrame::Do_HandleText(int x, int y)
+{
+    kxToolContext tools = kxToolsOf(this);
+    kxDo_HandleText(tools, x, y);
+}
+
+void korvixFrame::Handle_Atom(kvo_atom* atom) { kxHandle_Atom(kxToolsOf(this), atom); }
+
+void korvixFrame::Handle_Bond(kvo_atom* a, kvo_atom* b, int type, int action, int redraw, bool dynamic,
+                              bool useColour, bool setRadScale, double radScale, rgbcolor* colour, int form)
+{
+    frameOps_->Handle_Bond(a, b, type, action, redraw, dynamic, useColour, setRadScale, radScale, colour, form);
+}
+
+void korvixFrame::Handle_Distance(kvo_atom* a, kvo_atom* b, int type, int action, int redraw)
+{
+    frameOps_->Handle_Distance(a, b, type, action, redraw);
+}
+
+void korvixFrame::Handle_Angle(kvo_atom* a, kvo_atom* b, kvo_atom* c, int type, int action, int redraw)
+{
+    frameOps_->Handle_Angle(a, b, c, type, action, redraw);
+}
+
+void korvixFrame::Handle_Dihedral(kvo_atom* a, kvo_atom* b, kvo_atom* c, kvo_atom* d, int type, int action,
+                                  int redraw)
+{
+    frameOps_->Handle_Dihedral(a, b, c, d, type, action, redraw);
+}
+
+void korvixFrame::Handle_Symbols(kvo_atom* atom) { frameOps_->Handle_Symbols(atom); }
+void korvixFrame::Handle_Charge1(kvo_atom* atom) { frameOps_->Handle_Charge1(atom); }
+void korvixFrame::Handle_Charge2(kvo_atom* atom) { frameOps_->Handle_Charge2(atom); }
+void korvixFrame::Handle_MagMom1(kvo_atom* atom) { frameOps_->Handle_MagMom1(atom); }
+void korvixFrame::Handle_MagMom2(kvo_atom* atom) { frameOps_->Handle_MagMom2(atom); }
+void korvixFrame::Handle_MagMomArrow(kvo_atom* atom) { frameOps_->Handle_MagMomArrow(atom); }
+void korvixFrame::Handle_SetLabel(kvo_atom* atom) { kxHandle_SetLabel(kxToolsOf(this), atom); }
+void korvixFrame::Handle_TrackAtom(kvo_atom* atom) { kxHandle_TrackAtom(atom); }
+void korvixFrame::Handle_ColScaleAtom(kvo_atom* atom) { kxHandle_ColScaleAtom(Get_Actmol(), atom); }
+void korvixFrame::Handle_ColourAtom(kvo_atom* atom) { kxHandle_ColourAtom(kxToolsOf(this), atom); }
+void korvixFrame::Handle_Triangle() { kxHandle_Triangle(kxToolsOf(this)); }
+void korvixFrame::Handle_CubePlane() { kxHandle_CubePlane(kxToolsOf(this)); }
 void korvixFrame::showallAtom(wxCommandEvent&) {}
 void korvixFrame::handleAtomkey(wxCommandEvent&) {}
 void korvixFrame::Do_SingleStep(wxCommandEvent&) {}
@@ -386,6 +502,23 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     KorvixMolecule* doc = canvas->actMol;
 
     switch (row->id) {
+    case ID_AUTO_BONDS: {
+        CalcABond*& dialog = autoBondDialogs_[doc];
+        if (!dialog) dialog = new CalcABond(this, row->title);
+        dialog->Set_BondDial();
+        dialog->Show();
+        break;
+    }
+    case ID_CALC_BONDS: {
+        CalcBond*& dialog = bondDialogs_[doc];
+        if (!dialog) dialog = new CalcBond(this, row->title);
+        dialog->Set_BondDial();
+        dialog->Show();
+        break;
+    }
+    case ID_MEASURE_WINDOW:
+        ToggleMeasureWindow(doc);
+        break;
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;
@@ -468,6 +601,7 @@ void korvixFrame::Do_Diverses(wxCommandEvent& event)
         if (!Get_Actmol()) break;
         Clear_Selection();
         handleMode = -1;
+        UpdatePickInfo();
         DrawFrame();
         break;
     case ID_MOLECULE_INFO:

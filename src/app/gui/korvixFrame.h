@@ -16,9 +16,14 @@
 class wxDialog;
 
 struct _angle;
+struct rgbcolor;
+class kvo_atom;
 struct _dihed;
 class AtomPrefDial;
 class AtomPrefsFrame;
+class CalcABond;
+class CalcBond;
+class MeassureWin;
 class gomExport;
 class korvixExport;
 class kxAppMenus;
@@ -68,6 +73,32 @@ public:
     void Speicher_Molecule_CML(wxCommandEvent& event);
     void printMolecule(wxCommandEvent& event);
     void handleAtomkey(wxCommandEvent& event);
+    // The click action of the Handle menu on the picked atoms of the active document, and the free
+    // text of the Text action at a pixel of the view (AtomTools.h).
+    void Do_HandleAtom();
+    // Refreshes the measurement window of the active document, when it has one.
+    void UpdatePickInfo();
+    void Do_HandleText(int x, int y);
+    // The atom tools on the current structure record of the active document (AtomTools.h,
+    // AtomSwitches.h, GeometryTools.h); the undo list reaches the same ones through kxFrameOps.
+    void Handle_Atom(kvo_atom* atom);
+    void Handle_Bond(kvo_atom* a, kvo_atom* b, int type, int action, int redraw, bool dynamic, bool useColour,
+                     bool setRadScale, double radScale, rgbcolor* colour, int form);
+    void Handle_Distance(kvo_atom* a, kvo_atom* b, int type, int action, int redraw);
+    void Handle_Angle(kvo_atom* a, kvo_atom* b, kvo_atom* c, int type, int action, int redraw);
+    void Handle_Dihedral(kvo_atom* a, kvo_atom* b, kvo_atom* c, kvo_atom* d, int type, int action, int redraw);
+    void Handle_Symbols(kvo_atom* atom);
+    void Handle_Charge1(kvo_atom* atom);
+    void Handle_Charge2(kvo_atom* atom);
+    void Handle_MagMom1(kvo_atom* atom);
+    void Handle_MagMom2(kvo_atom* atom);
+    void Handle_MagMomArrow(kvo_atom* atom);
+    void Handle_SetLabel(kvo_atom* atom);
+    void Handle_TrackAtom(kvo_atom* atom);
+    void Handle_ColScaleAtom(kvo_atom* atom);
+    void Handle_ColourAtom(kvo_atom* atom);
+    void Handle_Triangle();
+    void Handle_CubePlane();
 
     // Makes the document at a list position the active document of the current view; null (and no
     // active document) for a position out of range.
@@ -167,6 +198,14 @@ private:
     std::map<KorvixMolecule*, wxDialog*> infoWindows_;
     // The output-template editor of each document that opened one; child windows of the main window.
     std::map<KorvixMolecule*, gomExport*> gomDialogs_;
+    // The bond dialogs of each document, made on first use, hidden between uses and let go of when
+    // their document closes; child windows of the main window.
+    std::map<KorvixMolecule*, CalcABond*> autoBondDialogs_;
+    std::map<KorvixMolecule*, CalcBond*> bondDialogs_;
+    std::map<KorvixMolecule*, MeassureWin*> measureWins_;
+    void ToggleMeasureWindow(KorvixMolecule* doc);
+    int docClosingSubscription_ = 0;
+    void DocumentClosing(KorvixMolecule* doc);
     // What the document layer asks of this window (kxCore::ops).
     std::unique_ptr<kxFrameOpsGui> frameOps_;
 };

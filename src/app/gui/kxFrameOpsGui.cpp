@@ -8,8 +8,11 @@
 #include "model/GeometryTools.h"
 #include "model/mol.h"
 #include "volume/gui/Surface.h"
+#include "view/AtomTools.h"
 
 #include <wx/menu.h>
+
+kxFrameOpsGui::kxFrameOpsGui(korvixFrame* frame) : kxToolOps(frame), frame_(frame) {}
 
 void kxFrameOpsGui::Adjust_Menus()
 {
@@ -41,49 +44,7 @@ bool kxFrameOpsGui::ScriptOpen(const wxString& path, bool checkOnly, const wxStr
 }
 
 bool kxFrameOpsGui::GOMOpen(const wxString& path) { return frame_->GOMOpen(path); }
-
-mol* kxFrameOpsGui::Current() const
-{
-    KorvixMolecule* doc = frame_->Get_Actmol();
-    return doc ? doc->CurMol() : nullptr;
-}
-
-void kxFrameOpsGui::Redraw(int redraw)
-{
-    if (redraw == 1) frame_->DrawFrame();
-}
-
-void kxFrameOpsGui::Handle_Bond(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw, bool dynamic,
-                                bool useColour, bool useRadScale, double radScale, rgbcolor* colour, int form)
-{
-    kxHandle_Bond(Current(), i, j, type, mode, dynamic, useColour, useRadScale, radScale, colour, form);
-    Redraw(redraw);
-}
-
-void kxFrameOpsGui::Handle_Distance(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw)
-{
-    kxSwitchDistance(Current(), i, j, type, mode);
-    Redraw(redraw);
-}
-
-void kxFrameOpsGui::Handle_Angle(kvo_atom* i, kvo_atom* j, kvo_atom* k, int type, int mode, int redraw)
-{
-    kxSwitchAngle(Current(), i, j, k, type, mode);
-    Redraw(redraw);
-}
-
-void kxFrameOpsGui::Handle_Dihedral(kvo_atom* i, kvo_atom* j, kvo_atom* k, kvo_atom* l, int type, int mode,
-                                    int redraw)
-{
-    kxSwitchDihedral(Current(), i, j, k, l, type, mode);
-    Redraw(redraw);
-}
-
-void kxFrameOpsGui::Handle_Symbols(kvo_atom* a) { kxSwitchLabel(a, SWITCH_SYMBOL); }
-void kxFrameOpsGui::Handle_Charge1(kvo_atom* a) { kxSwitchLabel(a, SWITCH_CHARGE1); }
-void kxFrameOpsGui::Handle_Charge2(kvo_atom* a) { kxSwitchLabel(a, SWITCH_CHARGE2); }
-void kxFrameOpsGui::Handle_MagMom1(kvo_atom* a) { kxSwitchLabel(a, SWITCH_MAGMOM1); }
-void kxFrameOpsGui::Handle_MagMom2(kvo_atom* a) { kxSwitchLabel(a, SWITCH_MAGMOM2); }
+void kxFrameOpsGui::UpdatePickInfo() { frame_->UpdatePickInfo(); }
 
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 {

@@ -2,14 +2,14 @@
 // with its menus, title, view and scripts.
 #pragma once
 
-#include "document/kxFrameOps.h"
+#include "view/AtomTools.h"
 
 class korvixFrame;
 class mol;
 
-class kxFrameOpsGui : public kxFrameOps {
+class kxFrameOpsGui : public kxToolOps {
 public:
-    explicit kxFrameOpsGui(korvixFrame* frame) : frame_(frame) {}
+    explicit kxFrameOpsGui(korvixFrame* frame);
 
     void Adjust_Menus() override;
     void AppendMenu(const wxString& label, int id) override;
@@ -23,19 +23,8 @@ public:
     void ReplayScript() override;
     bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) override;
     bool GOMOpen(const wxString& path) override;
+    void UpdatePickInfo() override;
 
-    // The atom tools' switches on the current structure of the active document (undo).
-    void Handle_Bond(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw, bool dynamic, bool useColour,
-                     bool useRadScale, double radScale, rgbcolor* colour, int form) override;
-    void Handle_Distance(kvo_atom* i, kvo_atom* j, int type, int mode, int redraw) override;
-    void Handle_Angle(kvo_atom* i, kvo_atom* j, kvo_atom* k, int type, int mode, int redraw) override;
-    void Handle_Dihedral(kvo_atom* i, kvo_atom* j, kvo_atom* k, kvo_atom* l, int type, int mode,
-                         int redraw) override;
-    void Handle_Symbols(kvo_atom* a) override;
-    void Handle_Charge1(kvo_atom* a) override;
-    void Handle_Charge2(kvo_atom* a) override;
-    void Handle_MagMom1(kvo_atom* a) override;
-    void Handle_MagMom2(kvo_atom* a) override;
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
     // crystal dialog exists to apply it).
     void Check_Dim(KorvixMolecule* doc) override;
@@ -47,8 +36,5 @@ public:
     void ShowVolumeData(KorvixMolecule* doc) override;
 
 private:
-    mol* Current() const;
-    void Redraw(int redraw);
-
     korvixFrame* frame_;
 };

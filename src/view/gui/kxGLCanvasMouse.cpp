@@ -10,6 +10,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "view/MouseNav.h"
+#include "view/AtomTools.h"
 #include "view/PickClick.h"
 #include "view/Quaternion.h"
 #include "view/ViewPopup.h"
@@ -287,9 +288,14 @@ void kxGLCanvas::PickClick(int x, int y)
         Change_Canvas();
         return;
     }
-    // The text tool and the molecule builder take the click when they are active; they come with
-    // the atom tools and the builder.
-    if (frame->handleMode == kHandleText || frame->builderPicking) return;
+    // The text tool places a free text where the click was; the molecule builder takes the click
+    // while it asks for atoms (it comes with the builder).
+    if (frame->handleMode == kHandleText) {
+        kxToolContext tools = kxToolsOf(frame);
+        kxDo_HandleText(tools, x, y);
+        return;
+    }
+    if (frame->builderPicking) return;
     doPick(x, y);
 }
 
@@ -315,6 +321,7 @@ void kxGLCanvas::doPick(int x, int y)
         }
         const kxPickOutcome outcome = kxApplyPickClick(doc, r);
         lastPick = outcome.atomActed ? r.atom : nullptr;
+        if (outcome.atomActed && frame->ops) frame->ops->UpdatePickInfo();
         if (outcome.atomActed && frame->handleMode >= 0 && frame->ops) frame->ops->Do_HandleAtom(doc);
     }
     frame->DrawFrame();

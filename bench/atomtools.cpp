@@ -1,0 +1,124 @@
+// Bonds between two elements on generated structures of 10^3 to 10^5 atoms: the helper's Do_Bond
+// on a structure without bonds and again with every bond already there (each pair then looks its
+// bond up through its atoms), and the bond-pair dialog's Draw with its form check.
+//
+//   build/bench/bench_atomtools [--benchmark_filter=...]
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/MolHelp.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "view/BondForms.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/init.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// A main window with the built-in element table and one active document whose structure is
+// n atoms, silicon and oxygen alternating, at random at 0.07 atoms per cubic Angstrom.
+struct World {
+    explicit World(int n)
+    {
+        char tmpl[] = "/tmp/kxbenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        core.prefsDir = wxString(dir) + "/";
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+        core.helper = std::make_unique<molhelp>(&core);
+        kxSetCore(&core);
+        auto owned = std::make_unique<KorvixMolecule>(&core);
+        doc = owned.get();
+        core.docList->Append(std::move(owned));
+        core.canvas->actMolIndex = 0;
+        core.canvas->actMol = doc;
+        m = new mol;
+        doc->Init_Molec(m);
+        doc->mols.Append(m);
+        auto* step = new _gstep;
+        m->steps->Append(step);
+        m->curGStep = step;
+        m->curStep = 1;
+        const double edge = std::cbrt(n / 0.07);
+        std::mt19937 gen(25);
+        std::uniform_real_distribution<double> u(0.0, edge);
+        for (int i = 0; i < n; ++i) {
+            auto* a = new kvo_atom(i % 2 ? 8 : 14);
+            a->SetPos(u(gen), u(gen), u(gen), 0);
+            a->SetNum(i + 1);
+            m->atoms->Append(a);
+        }
+        core.Get_AzTypes(doc);
+    }
+    ~World()
+    {
+        core.docList.reset();
+        kxSetCore(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    kxCore core;
+    KorvixMolecule* doc = nullptr;
+    mol* m = nullptr;
+};
+
+// Si-O pairs between 1.0 and 1.8 A.
+void DoBond(benchmark::State& state, bool bondsPresent)
+{
+    World w(int(state.range(0)));
+    bondL* bonds = w.m->curGStep->bonds.get();
+    if (bondsPresent) w.core.helper->Do_Bond(14, 8, false, false, false, false, 2, 1.0, 1.0, 1.8, 1, nullptr, 0);
+    for (auto _ : state) {
+        if (!bondsPresent) {
+            state.PauseTiming();
+            w.core.helper->Clear_Bonds(bonds, true);
+            state.ResumeTiming();
+        }
+        w.core.helper->Do_Bond(14, 8, false, false, false, false, 2, 1.0, 1.0, 1.8, 1, nullptr, 0);
+        benchmark::DoNotOptimize(bonds->GetCount());
+    }
+    state.counters["bonds"] = double(bonds->GetCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_Do_Bond_New(benchmark::State& state) { DoBond(state, false); }
+void BM_Do_Bond_Present(benchmark::State& state) { DoBond(state, true); }
+BENCHMARK(BM_Do_Bond_New)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Do_Bond_Present)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The dialog's Draw between the two elements, the default window 0.5 to 3.0 A.
+void BM_PairDraw(benchmark::State& state)
+{
+    World w(int(state.range(0)));
+    kxBondPairForm form;
+    form.fromRow = 0;
+    form.toRow = 1;
+    bondL* bonds = w.m->curGStep->bonds.get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.core.helper->Clear_Bonds(bonds, true);
+        state.ResumeTiming();
+        kxBondPairDraw(w.core, form, 2);
+        benchmark::DoNotOptimize(bonds->GetCount());
+    }
+    state.counters["bonds"] = double(bonds->GetCount());
+}
+BENCHMARK(BM_PairDraw)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A document is a timer, which needs the library's base set up.
+    wxInitializer wx;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

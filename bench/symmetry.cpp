@@ -14,8 +14,12 @@
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "symmetry/FCrysSymCore.h"
+#include "symmetry/schoenflies.h"
 
+#include <array>
+#include <algorithm>
 #include <filesystem>
+#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
@@ -44,12 +48,37 @@ std::unique_ptr<Crystal> Make(molhelp& helper, const double constants[6], const 
     helper.Generate_RotMat(c->cell.get());
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> u(0.02, 0.98);
-    for (int i = 0; i < points; ++i) {
-        const double x = u(gen), y = u(gen), z = u(gen);
+    // Points whose images all keep 0.03 of the cell from every other image, as atoms of a real
+    // crystal keep their distance.
+    std::vector<std::array<double, 3>> taken;
+    auto images = [&](double x, double y, double z) {
+        std::vector<std::array<double, 3>> out;
         for (const Op& op : ops) {
             double f[3];
             op(x, y, z, f);
             for (double& v : f) v -= std::floor(v);
+            out.push_back({f[0], f[1], f[2]});
+        }
+        return out;
+    };
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        for (int k = 0; k < 3; ++k) {
+            double d = std::fabs(a[k] - b[k]);
+            if (std::min(d, 1 - d) >= 0.03) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < points;) {
+        const double x = u(gen), y = u(gen), z = u(gen);
+        std::vector<std::array<double, 3>> mine = images(x, y, z);
+        bool ok = true;
+        for (size_t a = 0; a < mine.size() && ok; ++a) {
+            for (const auto& t : taken) ok = ok && apart(mine[a], t);
+            for (size_t b = a + 1; b < mine.size() && ok; ++b) ok = apart(mine[a], mine[b]);
+        }
+        if (!ok) continue;
+        taken.insert(taken.end(), mine.begin(), mine.end());
+        for (const auto& f : mine) {
             veca r;
             Mult_PosRot(static_cast<long double>(f[0]), static_cast<long double>(f[1]),
                         static_cast<long double>(f[2]), c->cell->cellMat, &r);
@@ -58,6 +87,7 @@ std::unique_ptr<Crystal> Make(molhelp& helper, const double constants[6], const 
             a->SetPos(r.x, r.y, r.z, 0);
             c->atoms.Append(a);
         }
+        ++i;
     }
     return c;
 }
@@ -175,6 +205,37 @@ const double kHex[6] = {19.1, 19.1, 21.3, 90, 90, 120};
 
 void BM_SequenceMmm(benchmark::State& state) { Sequence(state, kOrtho, Mmm, 63); }
 void BM_Sequence6mmm(benchmark::State& state) { Sequence(state, kHex, SixMmm, 21); }
+// The point group of dodecahedrane's carbon cage: 20 atoms on the corners of a dodecahedron
+// (group Ih), so that many candidate axes hold and every test walks every atom.
+void BM_PointGroup20(benchmark::State& state)
+{
+    molhelp helper(nullptr);
+    mol m;
+    const double g = (1 + std::sqrt(5.0)) / 2, s = 1.1;
+    std::vector<std::array<double, 3>> corners;
+    for (int x : {-1, 1})
+        for (int y : {-1, 1})
+            for (int z : {-1, 1}) corners.push_back({double(x), double(y), double(z)});
+    for (int a : {-1, 1})
+        for (int b : {-1, 1}) {
+            corners.push_back({0, a / g, b * g});
+            corners.push_back({a / g, b * g, 0});
+            corners.push_back({a * g, 0, b / g});
+        }
+    for (const auto& c : corners) {
+        auto* a = new kvo_atom(6);
+        a->SetPos(s * c[0] + 0.3, s * c[1] - 0.2, s * c[2] + 0.1, 0);
+        m.atoms->Append(a);
+    }
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(m.atoms->GetCount());
+    state.SetLabel(name.ToStdString());
+}
+
 void BM_BruteForceMmm(benchmark::State& state) { Brute(state, kOrtho, Mmm, 25); }
 void BM_BruteForce6mmm(benchmark::State& state) { Brute(state, kHex, SixMmm, 9); }
 
@@ -184,4 +245,11 @@ BENCHMARK(BM_SequenceMmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sequence6mmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForceMmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForce6mmm)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_PointGroup20)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv)
+{
+    wxInitializer wx;  // documents start timers
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

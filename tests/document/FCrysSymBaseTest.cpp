@@ -34,7 +34,7 @@ TEST(FinderStart, ValuesShowGroupCellAndIndependentAtoms)
     CountingFinder f(&w.core, &w.doc, w.structure, "nacl", false);
     EXPECT_EQ(f.title, "Convert to Crystal: nacl");
     EXPECT_EQ(f.building, 0);
-    EXPECT_EQ(f.startText,
+    EXPECT_EQ(searchtest::Dotted(f.startText),
               "Spacegroup: 225 ( Fm-3m )\n\nLattice data:\na/b/c: 5.64 / 5.64 / 5.64\nangles: 90 / 90 / 90\n"
               "\nAtoms and positions:\n"
               "Na      0.0000   0.0000   0.0000\n"
@@ -44,10 +44,10 @@ TEST(FinderStart, ValuesShowGroupCellAndIndependentAtoms)
     // the text after its heading.
     CrystalWorld d(Named("diamond2"), false);
     CountingFinder g(&d.core, &d.doc, d.structure, "diamond2", false);
-    EXPECT_TRUE(g.startText.EndsWith("\nAtoms and positions:\nC       0.1250   0.1250   0.1250\n"));
+    EXPECT_TRUE(searchtest::Dotted(g.startText).EndsWith("\nAtoms and positions:\nC       0.1250   0.1250   0.1250\n"));
     d.structure->curGStep->atomLagen->Clear();
     CountingFinder h(&d.core, &d.doc, d.structure, "diamond2", false);
-    EXPECT_TRUE(h.startText.EndsWith("Lattice data:\na/b/c: 3.567 / 3.567 / 3.567\nangles: 90 / 90 / 90\n"
+    EXPECT_TRUE(searchtest::Dotted(h.startText).EndsWith("Lattice data:\na/b/c: 3.567 / 3.567 / 3.567\nangles: 90 / 90 / 90\n"
                                      "\nAtoms and positions:\n"));
 
     ASSERT_EQ(f.candL.GetCount(), 1u);

@@ -181,7 +181,9 @@ TEST(PointGroup, HexagonGivesOneSixfoldAxisFirst)
     EXPECT_EQ(hm, "6/mmm");
     ASSERT_FALSE(finder.elemOrder.empty());
     EXPECT_EQ(finder.elemOrder[0], 6);
-    EXPECT_TRUE(finder.elemText[0].StartsWith("C6 1.300 -0.700 2.100 = "));
+    wxString first = finder.elemText[0];
+    first.Replace(",", ".");  // the locale's decimal separator
+    EXPECT_TRUE(first.StartsWith("C6 1.300 -0.700 2.100 = "));
     int sixfold = 0;
     for (size_t i = 0; i < finder.elemOrder.size(); ++i) sixfold += finder.elemKind[i] == "C" && finder.elemOrder[i] == 6;
     EXPECT_EQ(sixfold, 1);

@@ -100,11 +100,11 @@ TEST(BruteForce, ReportsTheSettingAndTheAsymmetricUnit)
     CrystalWorld w(searchtest::Find(all, "diamond2"), true);
     FCrysSymBase f(&w.core, &w.doc, w.structure, "diamond2", true);
     f.Brute_ForceFind();
-    EXPECT_EQ(f.latticeText,
+    EXPECT_EQ(searchtest::Dotted(f.latticeText),
               "Spacegroup: FOUND!\nBut reseted to P1...\nOrigin: 2\nLattice datta:\n"
               "a/b/c:\n3.567 3.567 3.567\nangles:\n90.00 90.00 90.00\n");
     // Origin choice 2 of Fd-3m puts the one independent carbon at 1/8, 1/8, 1/8.
-    EXPECT_EQ(f.foundText, "C Pos: 0.125 0.125 0.125\n");
+    EXPECT_EQ(searchtest::Dotted(f.foundText), "C Pos: 0.125 0.125 0.125\n");
     EXPECT_EQ(f.suggestText, "Suggested Spacegroup: Found!");
     ASSERT_EQ(f.candL.GetCount(), 1u);
     EXPECT_EQ(f.chosen, 0);

@@ -1,11 +1,25 @@
-// The element tests of the space-group finder, every code in the order of its element search (387
-// tests and the reduced cell), on crystals of about 500 atoms: an orthorhombic one with the point group mmm and a hexagonal one with 6/mmm,
-// both made of random points and all their images, so that the tests that hold walk every atom.
+// The searches of the space-group finder. The element search (387 element tests, the reduced cell,
+// the centring and the decision) on crystals of about 500 atoms, and the brute-force search on
+// about 200: an orthorhombic crystal with the point group mmm and a hexagonal one with 6/mmm, both
+// made of random points and all their images, so that the tests that hold walk every atom and the
+// brute force tries every group of the families above the one it finds.
 //
 //   build/bench/bench_symmetry [--benchmark_filter=...]
+#include "document/FCrysSymBase.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
+#include "model/kvogstep.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
 #include "symmetry/FCrysSymCore.h"
+#include "symmetry/schoenflies.h"
+
+#include <array>
+#include <algorithm>
+#include <filesystem>
+#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +48,37 @@ std::unique_ptr<Crystal> Make(molhelp& helper, const double constants[6], const 
     helper.Generate_RotMat(c->cell.get());
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> u(0.02, 0.98);
-    for (int i = 0; i < points; ++i) {
-        const double x = u(gen), y = u(gen), z = u(gen);
+    // Points whose images all keep 0.03 of the cell from every other image, as atoms of a real
+    // crystal keep their distance.
+    std::vector<std::array<double, 3>> taken;
+    auto images = [&](double x, double y, double z) {
+        std::vector<std::array<double, 3>> out;
         for (const Op& op : ops) {
             double f[3];
             op(x, y, z, f);
             for (double& v : f) v -= std::floor(v);
+            out.push_back({f[0], f[1], f[2]});
+        }
+        return out;
+    };
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        for (int k = 0; k < 3; ++k) {
+            double d = std::fabs(a[k] - b[k]);
+            if (std::min(d, 1 - d) >= 0.03) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < points;) {
+        const double x = u(gen), y = u(gen), z = u(gen);
+        std::vector<std::array<double, 3>> mine = images(x, y, z);
+        bool ok = true;
+        for (size_t a = 0; a < mine.size() && ok; ++a) {
+            for (const auto& t : taken) ok = ok && apart(mine[a], t);
+            for (size_t b = a + 1; b < mine.size() && ok; ++b) ok = apart(mine[a], mine[b]);
+        }
+        if (!ok) continue;
+        taken.insert(taken.end(), mine.begin(), mine.end());
+        for (const auto& f : mine) {
             veca r;
             Mult_PosRot(static_cast<long double>(f[0]), static_cast<long double>(f[1]),
                         static_cast<long double>(f[2]), c->cell->cellMat, &r);
@@ -48,9 +87,32 @@ std::unique_ptr<Crystal> Make(molhelp& helper, const double constants[6], const 
             a->SetPos(r.x, r.y, r.z, 0);
             c->atoms.Append(a);
         }
+        ++i;
     }
     return c;
 }
+
+// A main window with the built-in element table and setting records, read from a fresh
+// preference folder that is removed afterwards.
+struct TempPrefs {
+    TempPrefs()
+    {
+        char dir[] = "/tmp/kxbenchXXXXXX";
+        path = mkdtemp(dir);
+        core.prefsDir = wxString(path) + "/";
+        previous = kxSetCore(&core);
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+    }
+    ~TempPrefs()
+    {
+        core.atomPrefs.reset();
+        kxSetCore(previous);
+        std::filesystem::remove_all(path);
+    }
+    std::string path;
+    kxCore core;
+    kxCore* previous = nullptr;
+};
 
 std::vector<Op> Mmm()
 {
@@ -86,76 +148,56 @@ std::vector<Op> SixMmm()
     return ops;
 }
 
-// Every element test at every code, in the order the finder's element search runs them.
-int RunSequence(FCrysSymCore& core, atomL* w, cryst* cell)
-{
-    int held = 0;
-    for (int code = 1; code <= 256; code *= 2) held += core.Test_Invers(w, cell, code) != 0;
-    for (int code = 1; code <= 16; code *= 2) held += core.Test_C4_Achse(w, cell, code, 'z');
-    for (int code = 1; code <= 512; code *= 2) held += core.Test_C41_Achse(w, cell, code, 'z', 0.5);
-    for (int code = 1; code <= 32; code *= 2) held += core.Test_C42_Achse(w, cell, code, 'z', 0.5);
-    for (int code = 1; code <= 512; code *= 2) held += core.Test_C43_Achse(w, cell, code, 'z', 0.5);
-    for (int code = 1; code <= 128; code *= 2) held += core.Test_C4bar_Achse(w, cell, code, 'z', 0.5);
-    const std::pair<int, double> shifted[] = {{8, 0.25}, {16, 0.25}, {64, 0.375}, {128, 0.375}, {64, 0.125}, {128, 0.125}};
-    for (const auto& [code, h] : shifted) held += core.Test_C4bar_Achse(w, cell, code, 'z', h);
-    for (int code = 1; code <= 1024; code *= 2) held += core.Test_C2_Achse(w, cell, code, 'z');
-    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'z', 1);
-    for (int code = 1; code <= 1024; code *= 2)
-        held += core.Test_C2_Achse(w, cell, code, 'y') + core.Test_C2_Achse(w, cell, code, 'x');
-    held += core.Test_FD_C21_Achse(w, cell, 1);
-    held += core.Test_C21_Achse(w, cell, 8, 'x', 1.0 / 3) + core.Test_C21_Achse(w, cell, 16, 'x', 2.0 / 3) +
-            core.Test_C21_Achse(w, cell, 8, 'y', 1.0 / 3) + core.Test_C21_Achse(w, cell, 16, 'y', 2.0 / 3);
-    for (char letter : {'n', 'd', 'e', 'f', 'g', 'h', 'i', 'j'})
-        for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_GleitSpiegelebene(w, cell, code, letter);
-    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'y', 1);
-    for (int code = 1; code <= 16; code *= 2)
-        held += core.Test_C4_Achse(w, cell, code, 'y') + core.Test_C4_Achse(w, cell, code, 'x');
-    for (int code = 1; code <= 512; code *= 2)
-        held += core.Test_C41_Achse(w, cell, code, 'y', 0.5) + core.Test_C41_Achse(w, cell, code, 'x', 0.5);
-    for (int code = 1; code <= 32; code *= 2)
-        held += core.Test_C42_Achse(w, cell, code, 'y', 0.5) + core.Test_C42_Achse(w, cell, code, 'x', 0.5);
-    for (int code = 1; code <= 512; code *= 2)
-        held += core.Test_C43_Achse(w, cell, code, 'y', 0.5) + core.Test_C43_Achse(w, cell, code, 'x', 0.5);
-    for (char axis : {'y', 'x'})
-        for (int code = 1; code <= 128; code *= 2) held += core.Test_C4bar_Achse(w, cell, code, axis, 0.5);
-    for (int code = 1; code <= 8192; code *= 2) held += core.Test_C21_Achse(w, cell, code, 'x', 1);
-    for (int code = 1; code <= 32; code *= 2) held += core.Test_Spiegelebene(w, cell, code);
-    for (int code = 8; code <= 256; code *= 2) held += core.Test_FD_Spiegelebene(w, cell, code);
-    for (int code = 8; code <= 64; code *= 2) held += core.Test_RD_C3(w, cell, code);
-
-    fcsym cand;
-    const size_t n = core.Make_CellAtoms(nullptr, w, cell, &cand);
-    core.Add_CellImages(&cand);
-    const char* letters[3] = {"bcnd", "acnd", "abnd"};
-    for (int p = 0; p < 3; ++p)
-        for (int code = 1; code <= 8; code *= 2)
-            for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(w, cell, code, letters[p][g], 1 << p);
-    const char* eighth[3] = {"bcnd", "abnd", "abnd"};
-    for (int p = 0; p < 3; ++p)
-        for (int g = 0; g < 4; ++g) held += core.Test_GleitSpiegelebene(w, cell, 16, eighth[p][g], 1 << p);
-    atomL* ext = &cand.cellAtoms;
-    for (int code = 1; code <= 4; code *= 2) held += core.Test_C3(ext, cell, code);
-    for (int code = 1; code <= 64; code *= 2) held += core.Test_C31(ext, cell, code) + core.Test_C32(ext, cell, code);
-    held += core.Test_C6(ext, cell, 1) + core.Test_C61(ext, cell, 1) + core.Test_C62(ext, cell, 1) +
-            core.Test_C63(ext, cell, 1) + core.Test_C64(ext, cell, 1) + core.Test_C65(ext, cell, 1);
-    for (double h : {1.0, 0.5})
-        for (int code = 1; code <= 8; code *= 2) held += core.Test_C6i(ext, cell, code, h);
-    for (double h : {1.0, 0.5})
-        for (int code = 1; code <= 8; code *= 2) held += core.Test_C3i(ext, cell, code, h);
-    for (int code = 1; code <= 2048; code *= 2) held += core.Test_FD_C2(w, cell, code);
-    core.Drop_CellImages(&cand, n);
-    return held;
-}
-
 void Sequence(benchmark::State& state, const double constants[6], std::vector<Op> (*ops)(), int points)
 {
     molhelp helper(nullptr);
     FCrysSymCore core(nullptr, &helper);
     auto crystal = Make(helper, constants, ops(), points);
-    int held = 0;
-    for (auto _ : state) held = RunSequence(core, &crystal->atoms, crystal->cell.get());
+    fcsym cand;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (kvo_atom* a : crystal->atoms) cand.atoms.Append(new kvo_atom(a, 0, 0));
+        state.ResumeTiming();
+        core.Find_SymElement(crystal->cell.get(), &cand);
+    }
     state.counters["atoms"] = double(crystal->atoms.GetCount());
-    state.counters["held"] = held;
+    state.counters["group"] = core.groupNr;
+}
+
+// The brute-force search of a document's structure: the atoms made from random points by the
+// operators given, read as a list in P1, so that every group of the cell's families is tried down
+// to the one found.
+void Brute(benchmark::State& state, const double constants[6], std::vector<Op> (*ops)(), int points)
+{
+    TempPrefs prefs;
+    molhelp& helper = *prefs.core.helper;
+    auto crystal = Make(helper, constants, ops(), points);
+    KorvixMolecule doc(&prefs.core);
+    auto* m = new mol;
+    doc.Init_Molec(m);
+    doc.mols.Append(m);
+    doc.curMol = 0;
+    auto* step = new _gstep;
+    m->steps->Append(step);
+    m->curGStep = step;
+    m->curStep = 1;
+    m->cell = std::make_shared<cryst>(crystal->cell.get());
+    m->cell->SetSpaceGroup(1);
+    for (kvo_atom* a : crystal->atoms) {
+        veca f;
+        Mult_PosRot(a->GetPosRef(0), crystal->cell->invCellMat, &f);
+        step->atomLagen->Append(new kvo_atom(a->GetType(), f.x, f.y, f.z));
+    }
+    m->atoms->DeleteContents(true);
+    helper.Create_AtomPos(m->atoms.get(), step->atomLagen.get(), m->cell.get(), 0.001, 0, true, false, true, false);
+    int found = 0;
+    for (auto _ : state) {
+        FCrysSymBase finder(&prefs.core, &doc, m, "bench", true);
+        finder.Brute_ForceFind();
+        found = finder.searchCell ? finder.searchCell->GetOSpaceGroup() : 0;
+    }
+    state.counters["atoms"] = double(m->atoms->GetCount());
+    state.counters["group"] = found;
 }
 
 const double kOrtho[6] = {17.1, 19.3, 21.7, 90, 90, 90};
@@ -163,9 +205,51 @@ const double kHex[6] = {19.1, 19.1, 21.3, 90, 90, 120};
 
 void BM_SequenceMmm(benchmark::State& state) { Sequence(state, kOrtho, Mmm, 63); }
 void BM_Sequence6mmm(benchmark::State& state) { Sequence(state, kHex, SixMmm, 21); }
+// The point group of dodecahedrane's carbon cage: 20 atoms on the corners of a dodecahedron
+// (group Ih), so that many candidate axes hold and every test walks every atom.
+void BM_PointGroup20(benchmark::State& state)
+{
+    molhelp helper(nullptr);
+    mol m;
+    const double g = (1 + std::sqrt(5.0)) / 2, s = 1.1;
+    std::vector<std::array<double, 3>> corners;
+    for (int x : {-1, 1})
+        for (int y : {-1, 1})
+            for (int z : {-1, 1}) corners.push_back({double(x), double(y), double(z)});
+    for (int a : {-1, 1})
+        for (int b : {-1, 1}) {
+            corners.push_back({0, a / g, b * g});
+            corners.push_back({a / g, b * g, 0});
+            corners.push_back({a * g, 0, b / g});
+        }
+    for (const auto& c : corners) {
+        auto* a = new kvo_atom(6);
+        a->SetPos(s * c[0] + 0.3, s * c[1] - 0.2, s * c[2] + 0.1, 0);
+        m.atoms->Append(a);
+    }
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(m.atoms->GetCount());
+    state.SetLabel(name.ToStdString());
+}
+
+void BM_BruteForceMmm(benchmark::State& state) { Brute(state, kOrtho, Mmm, 25); }
+void BM_BruteForce6mmm(benchmark::State& state) { Brute(state, kHex, SixMmm, 9); }
 
 }  // namespace
 
 BENCHMARK(BM_SequenceMmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sequence6mmm)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_BruteForceMmm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BruteForce6mmm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointGroup20)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv)
+{
+    wxInitializer wx;  // documents start timers
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

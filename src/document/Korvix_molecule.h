@@ -26,6 +26,7 @@ struct rgbcolor;
 // their atoms up themselves, and for type 0.
 bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
+class SymmetryModule;
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).
@@ -178,6 +179,9 @@ public:
     wxString symmetryText;
     void* infoDialog = nullptr;  // dialog slots the reading clears
     void* gulpDialog = nullptr;
+    // The symmetry module of the document (a window, owned by the main window); null until the
+    // first opening. The module lets go of the document when that closes.
+    SymmetryModule* symmetryModule = nullptr;
 
     // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
     // View state of the drawing besides the box and view size above: the rotation of the first

@@ -61,6 +61,7 @@ void mol::ReleaseContent()
     cell.reset();
     recCell.reset();
     spezialTriangles.reset();
+    spezialOwned.reset();
     orbTriangles.reset();
     trackList.reset();
     importer.reset();
@@ -123,6 +124,7 @@ void mol::InitRecord()
     spezialBonds = std::make_unique<bondL>(true);
     spezialAtoms = std::make_unique<atomL>();
     spezialTriangles = std::make_unique<trianglesL>();
+    spezialOwned = std::make_unique<atomL>(true);
     freqSets.Clear();
     curFreq = nullptr;
 

@@ -106,6 +106,9 @@ public:
     std::unique_ptr<bondL> spezialBonds;
     std::unique_ptr<atomL> spezialAtoms;
     std::unique_ptr<trianglesL> spezialTriangles;
+    // Atoms that only the symmetry display refers to (the ends of a drawn axis); owned, and freed
+    // when the display lists are emptied.
+    std::unique_ptr<atomL> spezialOwned;
     freqsetL freqSets;
     _freqinfo* curFreq;  // not owned
     std::shared_ptr<import_func> importer;

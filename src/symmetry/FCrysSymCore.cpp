@@ -37,7 +37,7 @@ bool symtest::BeginCartesian(atomL* list, const cryst* cell, int step, double to
 
 FCrysSymCore::FCrysSymCore(kxCore* frame, molhelp* helper) : frame(frame), helper(helper) {}
 
-FCrysSymCore::~FCrysSymCore() = default;
+FCrysSymCore::~FCrysSymCore() { Set_Candidate(nullptr); }
 
 void FCrysSymCore::Init_FC(fcsym* cand)
 {

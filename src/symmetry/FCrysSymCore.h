@@ -20,7 +20,11 @@
 #include "model/kvoatom.h"
 #include "symmetry/fcsym.h"
 
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
 #include <memory>
+#include <vector>
 
 class cryst;
 class kxCore;
@@ -42,6 +46,68 @@ public:
     std::unique_ptr<atomL> cellAtoms;  // reduced cell of the last element search (owned atoms)
     double accuracy = 0.001;           // tolerance of the axis tests and the cell comparisons
     int step = 0;                      // position index the tests read
+
+    // ---- the finder's state. A finder made for a structure (Load_Structure) holds copies of its
+    // atoms and cell and never changes the structure. The dialog built on top shows these texts
+    // and copies its check box into lowerChecked before it runs a search; without a window they
+    // are only read by the callers.
+    mol* structure = nullptr;            // the structure examined (not owned)
+    bool quiet = false;                  // unattended: never shows a message
+    fcsymL candL;                        // the candidates; see Set_Candidate for who owns them
+    std::vector<std::unique_ptr<::cryst>> cellL;  // entry i is the cell of candidate i
+    int chosen = 0;                      // index of the candidate shown
+    std::unique_ptr<fcsym> baseCand;     // reference candidate, outside candL until a brute force
+    // Cell of the brute-force search: none before the first one, then the trial cell of the last
+    // setting tried; after a success it says group 1 and carries the operators of the group found.
+    std::unique_ptr<::cryst> searchCell;
+    // Cell atoms of the brute-force search (cell coordinates); after a success the asymmetric unit.
+    std::unique_ptr<atomL> foundAtoms;
+    wxString accuracyText = "0.001";     // the "Accuracy:" box
+    bool lowerChecked = false;           // "with lower spacegroup" ticked
+    bool lowerEnabled = false;           // ... and enabled (by every element search)
+    bool convertEnabled = false;         // "Convert" enabled (by a brute-force success)
+    wxString suggestText = "Suggested Spacegroup: Please Search";
+    wxString latticeText;                // report and lattice data of the brute-force search
+    wxString foundText;                  // atoms of the asymmetric unit found
+    wxString startText;                  // start values
+    wxArrayString elemRows;              // rows of the "Sym.Element" list
+
+    // Makes candidate 0 and the reference candidate from the shown atoms of the structure at
+    // `step` and its current step's independent atoms, and a copy of its cell as cell 0.
+    void Load_Structure(mol* m);
+    // Candidate i; -1 the last one; null outside the list.
+    fcsym* Get_FCSym(int i) const;
+    // Makes `cand` the only candidate: every other candidate of the list is deleted, except the
+    // reference candidate, which the finder keeps.
+    void Set_Candidate(fcsym* cand);
+    // Element symbol shown in the found values; the document layer answers from its element table.
+    virtual wxString Atom_Symbol(int type) const;
+    // Refills candidate 0 from every atom of the structure (shown or not) and the current step's
+    // independent atoms, and forgets the last group and the found values.
+    void Reset_Atoms();
+
+    // ---- the searches
+    // The element search of one candidate: family flags, every element test, the reduced cell,
+    // the centring, the decision, the list of elements and the group number (groupNr). It empties
+    // the candidate's atom lists; the row list is emptied too (the callers fill it). Always false.
+    bool Find_SymElement(::cryst* cell, fcsym* cand);
+    // The element search of every candidate; the one whose cell carries the highest group number
+    // is chosen and its elements listed.
+    bool Find_SymElement();
+    // Tries the groups of the cell's lattice families from the highest number down, every axis
+    // setting and origin choice of each, and stops at the first setting under which the atoms of
+    // the cell are invariant; on success reduces them to the asymmetric unit, fills the found
+    // values and searches the elements of a new candidate.
+    void Brute_ForceFind();
+    // True when the fractional atoms `cellAtomsIn`, expanded with the operators of `group` in the
+    // cell's origin choice and axis setting, are the atoms of candidate 0, one to one, within tol.
+    bool Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, double tol);
+    // Rows of the element list from a candidate's texts: twelve at most, then "And more...".
+    void Fill_ElemRows(const fcsym* cand);
+    // The centring letter of the working list (positions at `step`): 'I' or 'F' by the body and
+    // face tests for the families that allow them, 'C' by the atom at (1/2, 1/2, 0) of the
+    // structure's own cell, else 'P'. Needs an atom at the origin of `cell`.
+    char Find_Centring(atomL* working, const ::cryst* cell, const fcsym* cand);
 
     // Clears a candidate: settingCode, the masks from invMask to fdGlideMask4 and c3barMask to 0,
     // an empty label, and its atoms and independent atoms deleted.

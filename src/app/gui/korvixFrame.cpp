@@ -7,6 +7,7 @@
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
+#include "document/gui/SymmetryModule.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
 #include "document/FileOpen.h"
@@ -545,6 +546,17 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         auto* editor = new gomExport(this, doc, row->title);
         gomDialogs_[doc] = editor;
         editor->Show();
+        break;
+    }
+    case ID_SYMMETRY: {
+        if (!doc) return;
+        if (!doc->symmetryModule) {
+            mol* r = Current(doc);
+            const wxString name = r && r->name ? *r->name : wxString();
+            doc->symmetryModule = new SymmetryModule(this, doc, wxString(row->title) + name);
+        }
+        doc->symmetryModule->Show();
+        doc->symmetryModule->Update_Sym();
         break;
     }
     case ID_SECOND_WINDOW_OPEN:

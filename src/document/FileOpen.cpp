@@ -118,7 +118,6 @@ bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
 {
     bool opened = false;
     kxFrameOps& ops = kxOps(core);
-    const int previous = core->canvas ? core->canvas->actMolIndex : -1;
     QuietActive(core);
     // Lines left over from an earlier file are never offered to this one.
     core->pendingLines.clear();

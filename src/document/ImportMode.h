@@ -14,6 +14,7 @@ enum ImportMode : int {
     GAUSSIAN_MODE_OUT03 = 3,
     GAUSSIAN_MODE_CUBE = 4,
 
+    GULP_MODE_NONE = -1,
     GULP_MODE_OUTPUT = 0,
     GULP_MODE_INPUT = 1,
     GULP_MODE_ARCHIVE = 2,

@@ -6,6 +6,7 @@
 #include "model/mol.h"
 #include "model/block_file.h"
 #include "model/NeighbourTable.h"
+#include "document/GulpJob.h"
 #include "document/UnDo.h"
 
 #include <wx/timer.h>
@@ -179,6 +180,9 @@ public:
     wxString symmetryText;
     void* infoDialog = nullptr;  // dialog slots the reading clears
     void* gulpDialog = nullptr;
+    // The GULP calculation of the document (what a GULP reader found, what the GULP dialog
+    // edits); null until a GULP file is read or the dialog is first opened.
+    std::unique_ptr<GulpJob> gulpJob;
     // The symmetry module of the document (a window, owned by the main window); null until the
     // first opening. The module lets go of the document when that closes.
     SymmetryModule* symmetryModule = nullptr;

@@ -9,6 +9,7 @@
 #include "import/Exciting.h"
 #include "import/Gamess_uk.h"
 #include "import/Gamess_us.h"
+#include "import/GULP.h"
 #include "import/Gaussian.h"
 #include "import/PDB.h"
 #include "import/SIESTA.h"
@@ -65,6 +66,12 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     });
     registry.Register("KVXCml", [](const kxImportArgs& a) -> import_func* {
         return new KVXCml(a.target, a.doc, a.mode);
+    });
+    registry.Register("GULP", [](const kxImportArgs& a) -> import_func* {
+        return new GULP(a.target, a.doc, a.mode, a.structIndex);
+    });
+    registry.Register("CASTEP", [](const kxImportArgs& a) -> import_func* {
+        return new CASTEP(a.target, a.doc, a.mode, a.structIndex);
     });
     kxRegisterQcImporters2(registry);
     kxRegisterSmallImporters(registry);

@@ -6,6 +6,7 @@
 #include "model/mol.h"
 #include "model/MolHelp.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -33,12 +34,39 @@ std::shared_ptr<cryst> MakeCell(const kxStructure& s, const double (*vectors)[3]
     return cell;
 }
 
-kvo_atom* NewAtom(const kxSite& site)
+kvo_atom* NewAtom(const kxSite& site, bool names)
 {
     auto* a = new kvo_atom(site.type);
-    if (!site.label.empty()) a->SetCLabel(site.label);
+    if (!site.label.empty()) {
+        if (names)
+            a->SetLabel(site.label);
+        else
+            a->SetCLabel(site.label);
+    }
     a->SetOccupation(site.occupancy);
+    if (site.hasCharge) a->SetCharge1(site.charge, 0);
+    a->Set_CSType(site.csType);
+    if (site.number > 0) a->SetNum(site.number);
     return a;
+}
+
+// Makes the chain of site partners of `site` behind `atom`: each partner is a new atom owned by
+// `owner`, at the position `place` gives it, linked through siteNext. A chain that comes back to
+// itself ends there.
+void LinkPartners(const kxFrame& f, bool names, const kxSite& site, kvo_atom* atom, atomL* owner,
+                  const std::function<void(kvo_atom*, const kxSite&)>& place)
+{
+    kvo_atom* prev = atom;
+    int idx = site.partner;
+    for (size_t n = 0; idx >= 0 && size_t(idx) < f.partners.size() && n < f.partners.size(); ++n) {
+        const kxSite& p = f.partners[size_t(idx)];
+        kvo_atom* a = NewAtom(p, names);
+        place(a, p);
+        owner->Append(a);
+        prev->siteNext = a;
+        prev = a;
+        idx = p.partner;
+    }
 }
 
 _gstep* AppendStep(mol* m)
@@ -72,12 +100,16 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
         double inv[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) inv[i][j] = double(cell->invCellMat[i][j]);
-        for (const kxSite& site : s.frames[0].sites) {
-            kvo_atom* a = NewAtom(site);
+        auto place = [&](kvo_atom* a, const kxSite& site) {
             double f[3] = {site.pos[0], site.pos[1], site.pos[2]};
             if (!s.fractional) kxCartToFrac(inv, site.pos, f);
             a->SetPos(f[0], f[1], f[2], si);
+        };
+        for (const kxSite& site : s.frames[0].sites) {
+            kvo_atom* a = NewAtom(site, s.siteNames);
+            place(a, site);
             step->atomLagen->Append(a);
+            if (!s.box) LinkPartners(s.frames[0], s.siteNames, site, a, step->reservedAtoms.get(), place);
         }
         if (s.box) {
             for (kvo_atom* lagen : *step->atomLagen) {
@@ -111,7 +143,7 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     std::vector<kvo_atom*> atoms;
     atoms.reserve(n);
     for (const kxSite& site : s.frames[0].sites) {
-        kvo_atom* a = NewAtom(site);
+        kvo_atom* a = NewAtom(site, s.siteNames);
         m->atoms->Append(a);
         atoms.push_back(a);
     }
@@ -144,6 +176,13 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
             if (s.fractional && cell) kxFracToCart(rows, p, c);
             atoms[k]->SetPos(c[0], c[1], c[2], int(fi));
         }
+        if (fi == 0)
+            for (size_t k = 0; k < n && k < f.sites.size(); ++k)
+                LinkPartners(f, s.siteNames, f.sites[k], atoms[k], step->reservedAtoms.get(), [&](kvo_atom* a, const kxSite& p) {
+                    double c[3] = {p.pos[0], p.pos[1], p.pos[2]};
+                    if (s.fractional && cell) kxFracToCart(rows, p.pos, c);
+                    a->SetPos(c[0], c[1], c[2], 0);
+                });
     }
     if (cellPerStep) {
         m->cellPerStep = true;

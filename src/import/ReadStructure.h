@@ -22,11 +22,21 @@ struct kxSite {
     wxString label;      // the file's own name of the site, when it has one
     double pos[3] = {0, 0, 0};
     double occupancy = 1.0;
+    bool hasCharge = false;
+    double charge = 0.0;  // the file's charge of the site (charge 1)
+    int csType = 1;       // 1 core, 2 shell of a core-shell model
+    int number = 0;       // the file's own number of the atom; 0: numbered in order
+    // Index in the frame's `partners` of the next species on the same site (the shell of a core,
+    // a second occupant); -1 for none. The partners chain on through their own `partner`.
+    int partner = -1;
 };
 
 // One geometry step: all sites of a frame, and the cell when the frame carries its own.
 struct kxFrame {
     std::vector<kxSite> sites;
+    // Species that share the site of another and are reached only through kxSite::partner: they
+    // are not atoms of their own in the list shown.
+    std::vector<kxSite> partners;
     // A later frame of a trajectory may keep its positions only, three numbers per site in the
     // order of the first frame's sites (its sites are then empty): a long trajectory then costs
     // what its numbers cost.
@@ -58,6 +68,10 @@ struct kxStructure {
     // The file's own symmetry operators, when it lists them (kxSymOpText form). They expand the
     // sites instead of the setting of `group`, which then only names the group.
     wxArrayString symOps;
+
+    // The site labels are the names the file gives its atoms (kvo_atom::SetLabel), not the labels
+    // of crystallographic sites.
+    bool siteNames = false;
 
     wxString title;           // a name line of the file, when it has one
     std::vector<kxFrame> frames;

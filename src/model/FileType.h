@@ -53,6 +53,7 @@ enum FileType : int {
     FMT_SIESTA = 51,
     FMT_DLPOLY = 52,
     FMT_GULP = 53,
+    FMT_CASTEP = 54,
     FMT_PHONON_JOB = 55,
     FMT_VASP_EIGENVAL = 56,
     FMT_CRYSTAL = 58,

@@ -28,6 +28,10 @@ using intH = kxStepValues<int>;
 // Step number to a vector; a vector keeps its address while other steps come and go.
 using vecaH = kxStepValues<veca>;
 
+// Core/shell kind of an atom (kvo_atom::Get_CSType): every atom is a core unless a core-shell
+// model makes it a shell.
+enum { CSTYPE_CORE = 1, CSTYPE_SHELL = 2 };
+
 // Display bits of one step.
 enum AtomShowBit {
     DSHOW_ATOM = 1,

@@ -34,6 +34,8 @@ struct _gstep {
     int state;  // bits of derived data already built: 1 geometry, 2 bonds, 4/8/16 markers
     int nAtoms;
     int aux;
+    // Atoms reached only as site partners (kvo_atom::siteNext) of the step's atoms: the shells of
+    // a core-shell model, further occupants of a site. Owned here, shown nowhere.
     std::unique_ptr<atomL> reservedAtoms;
     std::unique_ptr<bondL> bonds;
     std::unique_ptr<bondL> extraBonds;

@@ -4,7 +4,9 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,18 @@ void ExpectSameLine(const std::string& got, const std::string& want)
         else
             EXPECT_EQ(gw[i], ww[i]) << got;
     }
+}
+
+// An atom line "Symbol x y z fx fy fz" with six decimals, -0 written as 0, for comparing as text.
+std::string AtomText(const std::string& symbol, const double v[6])
+{
+    std::string text = symbol;
+    char number[32];
+    for (int k = 0; k < 6; ++k) {
+        std::snprintf(number, sizeof number, " %.6f", std::fabs(v[k]) < 5e-7 ? 0.0 : v[k]);
+        text += number;
+    }
+    return text;
 }
 
 std::string Copy(const std::string& from, const std::string& to)
@@ -180,4 +194,50 @@ TEST(ScriptBatch, GlutOptionsAreNotFiles)
     const Outcome r =
         RunKorvix(dir.file("home"), {"-geometry", "640x480", "-s", TestData("script/quit-only.script"), poscar});
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(ScriptBatch, PrintsTheRelaxedStructureOfAGulpOutput)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const Outcome r = RunKorvix(dir.file("home"), {"-gom", TestData("script/coords.gom"), "-s",
+                                                   TestData("script/print.script"), TestData("gulp/example21.gout")});
+    EXPECT_EQ(r.status, 0);
+    // What pymatgen reads from the same file: a cubic cell of 4.212 A and eight sites.
+    std::vector<std::string> want;
+    {
+        std::istringstream ref(ReadFile(TestData("gulp/example21.ref")));
+        for (std::string line; std::getline(ref, line);) {
+            std::istringstream l(line);
+            std::string key, symbol;
+            double f[3];
+            l >> key;
+            if (key != "site") continue;
+            l >> symbol >> f[0] >> f[1] >> f[2];
+            const double v[6] = {4.212 * f[0], 4.212 * f[1], 4.212 * f[2], f[0], f[1], f[2]};
+            want.push_back(AtomText(symbol, v));
+        }
+    }
+    const std::vector<std::string> got = SplitLines(r.out);
+    ASSERT_GE(got.size(), 6u) << r.out;
+    ExpectSameLine(got[0], "species Li Mg O");
+    ExpectSameLine(got[1], "counts 1 3 4");
+    ExpectSameLine(got[2], "cell");
+    ExpectSameLine(got[3], "4.212 0.0 0.0");
+    ExpectSameLine(got[4], "0.0 4.212 0.0");
+    ExpectSameLine(got[5], "0.0 0.0 4.212");
+    // The atoms, in the program's order: each one once.
+    std::vector<std::string> atoms;
+    for (const std::string& line : got) {
+        std::istringstream l(line);
+        std::string key, symbol;
+        double v[6];
+        l >> key;
+        if (key != "atom") continue;
+        l >> symbol >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+        atoms.push_back(AtomText(symbol, v));
+    }
+    std::sort(atoms.begin(), atoms.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(atoms, want);
 }

@@ -1,0 +1,362 @@
+#include "export/GulpInput.h"
+
+#include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportAtoms.h"
+#include "import/ImportKit.h"
+#include "import/ReadStructure.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// ---- pieces of a potential line
+
+wxString Value(const _gulp_pot& p, size_t k) { return k < p.values.size() ? p.values[k] : wxString(); }
+wxString Type(const _gulp_pot& p, size_t k) { return k < p.atomTypes.size() ? p.atomTypes[k] : wxString(); }
+double Num(const wxString& text) { return kxNumber(std::string_view(text.utf8_str())); }
+int Int(const wxString& text) { return kxInteger(std::string_view(text.utf8_str())); }
+// Six decimals and a blank, with a point in every locale.
+wxString F(const wxString& text) { return kxFixed(Num(text), 6) + " "; }
+wxString I(const wxString& text) { return wxString::Format("%d ", Int(text)); }
+wxString R(const wxString& text) { return text + " "; }
+bool Set(const wxString& text) { return !text.empty() && std::fabs(Num(text)) > 1e-7; }
+// An optional inner cut-off of a three-body line, written only when above zero.
+wxString Positive(const wxString& text) { return Num(text) > 1e-5 ? R(text) : wxString(); }
+
+// The cut-off tail of a two-body line: nothing without an outer cut-off.
+wxString TwoBodyTail(const _gulp_pot& p)
+{
+    if (!Set(Value(p, 1))) return wxString();
+    return (Set(Value(p, 0)) ? F(Value(p, 0)) : wxString()) + F(Value(p, 1));
+}
+
+// The cut-off tail of a three-body line.
+wxString ThreeBodyTail(const _gulp_pot& p) { return Positive(Value(p, 0)) + R(Value(p, 1)); }
+
+wxString Pair(const _gulp_pot& p) { return Type(p, 0) + " " + Type(p, 1) + " "; }
+wxString Triple(const _gulp_pot& p) { return R(Type(p, 0)) + R(Type(p, 1)) + R(Type(p, 2)); }
+
+// The word of the last pair of `code` in the options: words[value], empty outside the list.
+wxString OptionWord(const _gulp_pot& p, int code, std::initializer_list<const char*> words)
+{
+    int value = 0;
+    for (size_t k = 0; k + 1 < p.options.size(); k += 2)
+        if (p.options[k] == code) value = p.options[k + 1];
+    if (value < 1 || size_t(value) > words.size()) return wxString();
+    return *(words.begin() + (value - 1));
+}
+
+// ---- the structure
+
+PrefsData* PrefsOf(KorvixMolecule* doc)
+{
+    kxCore* core = doc ? doc->frame : nullptr;
+    return core && core->atomPrefs && core->atomPrefs->prefsData && core->atomPrefs->prefsData->GetCount() > 0
+               ? core->atomPrefs->prefsData.get()
+               : nullptr;
+}
+
+wxString Symbol(KorvixMolecule* doc, int type)
+{
+    if (PrefsData* p = PrefsOf(doc)) return p->Get_AtomSymbol(type, unsigned(doc->prefsIndex > 0 ? doc->prefsIndex : 0));
+    return kxElementSymbol(type);
+}
+
+// A charge as the grid shows it: two decimals, or as many as keep the value.
+wxString ChargeText(double q)
+{
+    if (std::fabs(q * 100 - std::round(q * 100)) < 1e-7) return kxFixed(q, 2);
+    wxString t = kxFixed(q, 6);
+    while (t.EndsWith("0")) t.RemoveLast();
+    return t;
+}
+
+wxString KindWord(const kvo_atom* a) { return a->Get_CSType() == CSTYPE_SHELL ? "shel" : "core"; }
+
+// The position at a step; an atom that keeps only its first position (a shell) gives that.
+const veca* PosAt(const kvo_atom* a, int step)
+{
+    auto* atom = const_cast<kvo_atom*>(a);
+    return atom->GetPosRef(a->HasPos(step) ? step : 0);
+}
+
+}  // namespace
+
+wxString Get_BondPotOptions(const _gulp_pot& pot)
+{
+    return OptionWord(pot, GULP_POTOPT_SCOPE, {"inter ", "intra "}) + " " +
+           OptionWord(pot, GULP_POTOPT_BONDING, {"bond ", "mol ", "x12 ", "x13 ", "o14 "});
+}
+
+wxString Get_BondPotEnerg(const _gulp_pot& pot) { return OptionWord(pot, GULP_POTOPT_ENERGY_UNIT, {"kcal ", "kjmol "}); }
+
+wxString Get_BondPotCut(const _gulp_pot& pot) { return OptionWord(pot, GULP_POTOPT_CUT_CORRECTION, {"ener ", "grad "}); }
+
+bool kxGulpPotentialLine(const _gulp_pot& p, wxString* line, wxString* message)
+{
+    auto v = [&p](size_t k) { return Value(p, k); };
+    const wxString O = Get_BondPotOptions(p), E = Get_BondPotEnerg(p), C = Get_BondPotCut(p);
+    const wxString t1 = Type(p, 0);
+    auto refuse = [message](const char* text) {
+        *message = text;
+        return false;
+    };
+    wxString& l = *line;
+    l.clear();
+    switch (p.bodies * 100 + p.potIndex) {
+    case 100:
+        if (!Set(v(0))) return refuse("Spring Potential not possible due to wrong parameters!");
+        l = "spring " + E + t1 + " " + F(v(0)) + (Set(v(1)) ? F(v(1)) : wxString());
+        break;
+    case 101:
+        if (!Set(v(0))) return refuse("BOSelfenergy Potential not possible due to wrong parameters!");
+        l = "boselfenergy " + t1 + " " + F(v(0)) + (Set(v(1)) ? F(v(1)) : wxString()) +
+            (Set(v(2)) ? F(v(2)) : wxString());
+        break;
+    case 102: {
+        const int form = Int(v(0));
+        if (form == 1 || form == 2)
+            l = wxString("bsm ") + (form == 1 ? "exponential " : "single_exponential ") + E + t1 + " " + F(v(1)) +
+                F(v(3)) + F(v(2));
+        else
+            l = "bsm " + E + t1 + " " + F(v(1)) + F(v(2));
+        break;
+    }
+    case 103:
+        if (!Set(v(0))) return refuse("Cosh-Spring Potential not possible due to wrong parameters!");
+        l = "cosh-spring " + E + t1 + " " + F(v(0)) + F(v(1));
+        break;
+    case 200:
+        if (v(4).empty() || v(5).empty())
+            return refuse("Lennard-Jones Potentials not possible due to wrong parameters!");
+        l = "lennard epsilon " + (Set(v(2)) ? I(v(2)) : wxString()) + (Set(v(3)) ? I(v(3)) : wxString()) + O + E + C +
+            Pair(p) + F(v(4)) + F(v(5)) + TwoBodyTail(p);
+        break;
+    case 201:
+        l = "coulomb " + Pair(p) + TwoBodyTail(p);
+        break;
+    case 202:
+        if (v(2).empty() || v(3).empty() || v(4).empty())
+            return refuse("Buckingham Potentials not possible due to wrong parameters!");
+        l = "buckingham " + O + E + C + Pair(p) + F(v(2)) + F(v(3)) + F(v(4)) + TwoBodyTail(p);
+        break;
+    case 203:
+        if (v(4).empty() || v(5).empty() || v(6).empty())
+            return refuse("General Potential is not possible due to wrong parameters(-count)!");
+        l = "general " + (Set(v(2)) ? I(v(2)) : wxString()) + (Set(v(3)) ? I(v(3)) : wxString()) + O + E + Pair(p) +
+            F(v(4)) + F(v(5)) + F(v(6)) + TwoBodyTail(p);
+        break;
+    case 204:
+        if (v(2).empty() || v(3).empty() || v(4).empty())
+            return refuse("Morse Potential is not possible due to wrong parameters(-count)!");
+        l = "morse " + O + E + C + Pair(p) + F(v(2)) + F(v(3)) + F(v(4)) + TwoBodyTail(p);
+        break;
+    case 205:
+        if (v(2).empty() || v(4).empty())
+            return refuse("Harmonic Potential is not possible due to wrong parameters(-count)!");
+        l = "harmonic " + F(v(5)) + F(v(6)) + O + E + C + Pair(p) + F(v(4)) + F(v(5)) + F(v(6)) + F(v(2)) + F(v(3)) +
+            TwoBodyTail(p);
+        break;
+    case 206: {
+        const bool jb = Int(v(2)) == 1;
+        l = wxString("sw2") + (jb ? "jb" : "") + " " + O + C + Pair(p) + F(v(3)) + " " + F(v(4)) + " " + F(v(5)) +
+            " " + (jb ? F(v(6)) : wxString()) + TwoBodyTail(p);
+        break;
+    }
+    case 300: {
+        // k3 is written only with k4.
+        wxString k;
+        if (std::fabs(Num(v(5))) > 1e-4) k = std::fabs(Num(v(4))) > 1e-4 ? R(v(4)) + R(v(5)) : R(v(5));
+        const int form = Int(v(2));
+        if (form == 1 || form == 2)
+            l = wxString("three ") + (form == 1 ? "exponential " : "vessal ") + Triple(p) + R(v(3)) + R(v(6)) +
+                R(v(7)) + R(v(8)) + R(v(1)) + R(v(9)) + R(v(11));
+        else if (form == 3)
+            l = "three cosine " + Triple(p) + R(v(3)) + R(v(6));
+        else
+            l = "three " + k + O + E + Triple(p) + R(v(3)) + k + R(v(6)) + ThreeBodyTail(p) + Positive(v(10)) +
+                R(v(9)) + Positive(v(12)) + R(v(11));
+        break;
+    }
+    case 301:
+        l = "exponential " + O + E + Triple(p) + R(v(2)) + R(v(3)) + R(v(4)) + R(v(5)) + ThreeBodyTail(p) +
+            Positive(v(7)) + R(v(6)) + Positive(v(9)) + R(v(8));
+        break;
+    case 302: {
+        const bool jb = Int(v(2)) == 1;
+        l = wxString("sw3") + (jb ? "jb" : "") + " " + O + E + Triple(p) + R(v(3)) + R(v(4)) + R(v(5)) + R(v(6)) +
+            (jb ? F(v(11)) : wxString()) + ThreeBodyTail(p) + Positive(v(8)) + R(v(7)) + Positive(v(10)) + R(v(9));
+        break;
+    }
+    case 400: {
+        const bool esff = Int(v(0)) == 1;
+        l = "torsion " + O + (esff ? "esff " : "") + (v(1) == "1 CB" ? "dreiding " : "") + E + Triple(p) +
+            R(Type(p, 3)) + R(v(2)) + (esff ? R(v(4)) + R(v(3)) : R(v(3)) + R(v(4))) + R(v(5)) + R(v(6)) + R(v(7)) +
+            v(8);
+        break;
+    }
+    default:
+        return true;  // a kind without a GULP line
+    }
+    l += "\n";
+    return true;
+}
+
+bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* text)
+{
+    wxString& out = *text;
+    out.clear();
+    if (!m) return false;
+    const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+    static const char* const kJob[] = {"single ", "opti ", "md "};
+    const int jobType = job.jobType >= 0 && job.jobType <= 2 ? job.jobType : 0;
+    out << kJob[jobType] << "\n\n";
+
+    const cryst* cell = m->cell.get();
+    if (cell) {
+        out << "cell\n"
+            << kxFixed(double(cell->GetXLatt()), 6) << " " << kxFixed(double(cell->GetYLatt()), 6) << " "
+            << kxFixed(double(cell->GetZLatt()), 6) << " " << kxFixed(double(cell->GetAlpha()), 3) << " "
+            << kxFixed(double(cell->GetBeta()), 3) << " " << kxFixed(double(cell->GetGamma()), 3)
+            << (jobType == GULP_JOB_OPTIMISE ? " 1 1 1 1 1 1 " : "") << "\n";
+        out << wxString::Format("space\n%d\n", cell->GetSpaceGroup());
+    }
+
+    const bool fractional = cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    const atomL* list = fractional ? m->curGStep->atomLagen.get() : m->atoms.get();
+    out << (fractional ? "frac\n" : "cartesian\n");
+
+    // The name of an atom in the file: its label in a Cartesian block, else its element.
+    auto nameOf = [&](const kvo_atom* a) {
+        if (!fractional && a->GetLabel() && !a->GetLabel()->empty()) return *a->GetLabel();
+        return Symbol(doc, a->GetType());
+    };
+    auto coordLine = [&](const kvo_atom* a, const wxString& charge, const wxString& occupancy) {
+        const veca* p = PosAt(a, step);
+        out << nameOf(a) << " " << KindWord(a) << " " << kxFixed(p->x, 6) << " " << kxFixed(p->y, 6) << " "
+            << kxFixed(p->z, 6) << " " << charge << " " << occupancy << " 0.0 1 1 1\n";
+    };
+    // Line numbers of the atoms written, for the connect lines.
+    std::unordered_map<const kvo_atom*, int> lineOf;
+    int written = 0;
+    size_t row = 0;
+    if (list)
+        for (const kvo_atom* a : *list) {
+            const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;
+            ++row;
+            coordLine(a, r ? r->charge : wxString(), r ? r->occupancy : wxString());
+            lineOf.emplace(a, ++written);
+            // The species sharing its site (its shell) follow it, each with its own charge.
+            size_t guard = 0;
+            for (const kvo_atom* s = a->siteNext; s && s != a && guard < 64; s = s->siteNext, ++guard) {
+                coordLine(s, ChargeText(s->GetCharge1(0)), kxFixed(s->GetOccupation(), 4));
+                lineOf.emplace(s, ++written);
+            }
+        }
+    out << "\n";
+
+    // One species line per name and kind, in the order the atoms are written.
+    bool header = false;
+    wxString seen = " ";
+    auto speciesLine = [&](const kvo_atom* a, const wxString& species) {
+        if (species.empty()) return;
+        const wxString name = nameOf(a);
+        const wxString charge = species.BeforeFirst('/');
+        wxString kind = species.Find('/') == wxNOT_FOUND ? wxString() : species.AfterFirst('/');
+        if (charge.empty() && kind.empty()) return;
+        if (kind.empty()) kind = "core";
+        const wxString key = " " + name + "/" + kind.Left(4) + " ";
+        if (seen.Find(key) != wxNOT_FOUND) return;
+        seen += key.Mid(1);
+        if (!header) out << "Species\n";
+        header = true;
+        out << name << " " << kind << " " << charge << "\n";
+    };
+    row = 0;
+    if (list)
+        for (const kvo_atom* a : *list) {
+            const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;
+            ++row;
+            speciesLine(a, r ? r->species : wxString());
+            size_t guard = 0;
+            for (const kvo_atom* s = a->siteNext; s && s != a && guard < 64; s = s->siteNext, ++guard)
+                if (s->GetLabel()) speciesLine(s, job.Get_AtomSpecies(*s->GetLabel(), KindWord(s)));
+        }
+    if (list && !list->IsEmpty()) out << "\n";
+
+    // Connections, by the numbers of the lines just written.
+    const bondL* bonds = m->curGStep ? m->curGStep->bonds.get() : nullptr;
+    if (!fractional && bonds && !bonds->IsEmpty()) {
+        for (const kvo_bond* b : *bonds) {
+            auto i = lineOf.find(b->GetAtomi()), j = lineOf.find(b->GetAtomj());
+            if (i == lineOf.end() || j == lineOf.end()) continue;
+            out << "connect " << wxString::Format("%d %d ", i->second, j->second);
+            if (b->GetType() == BOND_SINGLE) out << "single ";
+            if (b->GetType() == BOND_CONJUGATED) out << "resonant ";
+            out << "0 0 0\n";
+        }
+        out << "\n";
+    }
+
+    if (job.potentialsEnabled) {
+        for (const auto& pot : job.potList) {
+            wxString line, message;
+            if (!pot) continue;
+            if (!kxGulpPotentialLine(*pot, &line, &message)) {
+                // An input without one of its potentials would be wrong: nothing is written.
+                kxGetUi().Message(message);
+                out.clear();
+                return false;
+            }
+            out << line;
+        }
+    } else if (job.librarySel > 0) {
+        out << "library " << job.LibraryTitle(size_t(job.librarySel - 1)) << "\n\n";
+    }
+    out << job.outputLines;
+    return true;
+}
+
+void kxGulpRefill(GulpJob& job, KorvixMolecule* doc, mol* m)
+{
+    if (!m) return;
+    if (job.keywordLine.Find("opti") != wxNOT_FOUND) job.jobType = GULP_JOB_OPTIMISE;
+    const bool independent = m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    atomL* list = independent ? m->curGStep->atomLagen.get() : m->atoms.get();
+
+    job.atomTypes.clear();
+    if (doc && list) {
+        kxGet_FAzTypes(doc, list, 0);
+        for (size_t k = 0; k < doc->fazTypes.size(); ++k)
+            job.atomTypes.Add(Symbol(doc, doc->fazTypes[k]) + (doc->fazCS[k] == CSTYPE_CORE ? "/core" : "/shel"));
+    }
+
+    job.rows.clear();
+    if (list)
+        for (kvo_atom* a : *list) {
+            GulpAtomRow r;
+            r.label = Symbol(doc, a->GetType());
+            r.charge = ChargeText(a->GetCharge1(0));
+            const double occ = a->GetOccupation();
+            r.occupancy = independent && occ < 0.0001 ? wxString("1.0") : kxFixed(occ, 4);
+            if (a->GetLabel()) r.species = job.Get_AtomSpecies(*a->GetLabel(), KindWord(a));
+            job.rows.push_back(r);
+        }
+
+    if (!job.libraryName.empty()) {
+        size_t k = 0;
+        while (k < job.libraries.size() && job.LibraryTitle(k) != job.libraryName) ++k;
+        // A library the input names is kept even when it is not among those offered, so that the
+        // input is written back with it.
+        if (k == job.libraries.size()) job.libraries.push_back({job.libraryName, wxArrayString()});
+        job.librarySel = int(k) + 1;
+    }
+    job.potentialsEnabled = job.librarySel == 0;
+}

@@ -11,6 +11,8 @@
 #include "preferences/PrefsData.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -238,10 +240,27 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         if (!fractional && a->GetLabel() && !a->GetLabel()->empty()) return *a->GetLabel();
         return Symbol(doc, a->GetType());
     };
+    // The coordinate lines are the bulk of a large input: they are made in one byte buffer.
+    std::string block;
+    block.reserve((list ? list->GetCount() : 0) * 72);
+    char number[64];
+    auto append = [&block](const wxString& text) { block += text.utf8_str().data(); };
     auto coordLine = [&](const kvo_atom* a, const wxString& charge, const wxString& occupancy) {
         const veca* p = PosAt(a, step);
-        out << nameOf(a) << " " << KindWord(a) << " " << kxFixed(p->x, 6) << " " << kxFixed(p->y, 6) << " "
-            << kxFixed(p->z, 6) << " " << charge << " " << occupancy << " 0.0 1 1 1\n";
+        append(nameOf(a));
+        block += a->Get_CSType() == CSTYPE_SHELL ? " shel" : " core";
+        for (double v : {p->x, p->y, p->z}) {
+            std::snprintf(number, sizeof number, " %.6f", v);
+            // Fixed notation has no grouping: a comma is the locale's decimal separator.
+            for (char* c = number; *c; ++c)
+                if (*c == ',') *c = '.';
+            block += number;
+        }
+        block += ' ';
+        append(charge);
+        block += ' ';
+        append(occupancy);
+        block += " 0.0 1 1 1\n";
     };
     // Line numbers of the atoms written, for the connect lines.
     std::unordered_map<const kvo_atom*, int> lineOf;
@@ -260,6 +279,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
                 lineOf.emplace(s, ++written);
             }
         }
+    out << wxString::FromUTF8(block.data(), block.size());
     out << "\n";
 
     // One species line per name and kind, in the order the atoms are written.

@@ -93,7 +93,6 @@ const ImporterSeeds kImporterSeeds[] = {
     {"turbomol", {"import/turbomole/*.out"}, nullptr},
     {"ostrel_ploc", {"import/ploc/*"}, nullptr},
     {"ostrel_mult", {"import/ploc/*"}, nullptr},
-    {"CASTEP", {"gulp/*.gout"}, nullptr},  // the GULP output reading under a second name
 };
 
 // Fixture files that are not inputs: expected values and the scripts that made them.

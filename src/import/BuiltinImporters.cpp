@@ -70,9 +70,6 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     registry.Register("GULP", [](const kxImportArgs& a) -> import_func* {
         return new GULP(a.target, a.doc, a.mode, a.structIndex);
     });
-    registry.Register("CASTEP", [](const kxImportArgs& a) -> import_func* {
-        return new CASTEP(a.target, a.doc, a.mode, a.structIndex);
-    });
     kxRegisterQcImporters2(registry);
     kxRegisterSmallImporters(registry);
 }

@@ -271,12 +271,17 @@ TEST(GulpOutput, SecondReaderNameStoresItsOwnType)
     QcWorld w;
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        QcRead r(w, TestData("gulp/example21.gout"), "CASTEP", mode);
-        EXPECT_EQ(r.Valid(), mode != 0);
-        if (mode != 0) {
-            EXPECT_EQ(r.m->fileType, FMT_CASTEP);
-        }
-        EXPECT_EQ(r.doc.gulpJob, nullptr);
+        KorvixMolecule doc(&w.core);
+        mol* m = doc.Init_Molec(new mol);
+        doc.mols.Append(m);
+        doc.inFile = std::make_unique<block_file>();
+        ASSERT_TRUE(doc.inFile->ropen(wxString::FromUTF8(TestData("gulp/example21.gout"))));
+        int index = 0;
+        CASTEP r(m, &doc, mode, &index);
+        // Mode 0 reads nothing; the others read the output as the GULP reader does.
+        EXPECT_EQ(r.IsValid(), mode != 0);
+        EXPECT_EQ(m->fileType, mode != 0 ? FMT_CASTEP : 0);
+        EXPECT_EQ(doc.gulpJob, nullptr);
     }
 }
 

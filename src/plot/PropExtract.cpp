@@ -701,7 +701,8 @@ void kxPropertyModel::Draw_Props(kxPropPage* page, bool add, int pageIndex)
         ui.yMaxText.text = first->ui.yMaxText.text;
     }
     if (follow) {
-        for (size_t i = 0; i < n && i < first->ui.curveShown.size(); ++i) ui.curveShown[i] = first->ui.curveShown[i];
+        // A slot the first page does not have is not shown there.
+        for (size_t i = 0; i < n; ++i) ui.curveShown[i] = i < first->ui.curveShown.size() ? first->ui.curveShown[i] : 0;
     } else {
         size_t shown = 0;
         for (size_t i = 0; i < n; ++i) shown += ui.curveShown[i] != 0;

@@ -418,3 +418,71 @@ TEST(PropExtract, FlippedCaptions)
     EXPECT_EQ(ui.xMinLabel.text, "Xmin=");
     EXPECT_EQ(ui.x2LabelLabel.text, "X2Label=");
 }
+
+TEST(PropExtract, DistributionAndXYCurves)
+{
+    struct Case {
+        int kind;
+        bool smooth, flip;
+        double ratio1;  // value one point beside the spike over the spike's own value
+    };
+    // Distributions: w = 1 ("--"), z = sqrt(1 / pi), a = ln 2 z / 3 = 0.13036; x-y: a = 1.
+    const double a88 = std::log(2.0) * std::sqrt(1 / M_PI) / 3;
+    const Case cases[] = {
+        {FMT_RDF, false, true, 0},
+        {FMT_RDF, true, false, std::exp(-a88 * a88)},
+        {FMT_SIMPLE_XYZ, false, true, 0},
+        {FMT_SIMPLE_XYZ, true, false, std::exp(-1.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.smooth ? " smoothed" : "") << (c.flip ? " flipped" : ""));
+        DrawWorld w;
+        auto b = std::make_shared<_ldospd>();
+        b->nSets = b->nSub = b->nSpin = 1;
+        b->setNames.Add("g(r)");
+        auto* set = new dataset(0, 1, 1);
+        _datapoints* r = set->Get_Set(0, 0);
+        for (int i = 0; i < 41; ++i) {
+            r->x.push_back(0.1 * i);
+            r->y.push_back(i == 20 ? 2 : 0);
+        }
+        b->data.Append(set);
+        kxPropPage* page = w.model->Add_Property("d", b, c.kind, c.kind == FMT_RDF ? PLOTCLASS_XY : PLOTCLASS_SIMPLEXY);
+        w.model->Set_Propdial(0, page);
+        page->ui.smoothCheck.checked = c.smooth;
+        page->ui.smoothChoice.entries = wxArrayString(1, wxString("--"));
+        page->ui.smoothChoice.selection = 0;
+        page->ui.curveFlip[0] = c.flip ? 1 : 0;
+        const plotdataL& curves = w.Draw(page, {0});
+        ASSERT_EQ(curves.size(), 1u);
+        const plotdata& curve = *curves[0];
+        ASSERT_EQ(curve.yValues.size(), 41u);
+        EXPECT_DOUBLE_EQ(curve.xValues[7], 0.1 * 7);
+        if (!c.smooth) {
+            EXPECT_EQ(curve.yValues, r->y);  // the file's pairs, whatever "Flip" says
+        } else {
+            EXPECT_NEAR(curve.yValues[21] / curve.yValues[20], c.ratio1, 1e-12);
+            EXPECT_NEAR(curve.yValues[19], curve.yValues[21], 1e-15);
+        }
+    }
+}
+
+TEST(PropExtract, FollowingTheFirstPageUsesItsListsOnlyWhereItHasSlots)
+{
+    DrawWorld w;
+    kxPropPage* first = w.model->Add_Property("a", DosBlock(2, 11, 1), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    kxPropPage* second = w.model->Add_Property("b", DosBlock(6, 11), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    ASSERT_EQ(first->curveCount, 4);
+    ASSERT_EQ(second->curveCount, 6);
+    first->ui.slots[0].classList.Select(1);
+    second->ui.firstSelectionCheck.checked = true;
+    first->ui.curveShown[0] = 1;
+    second->ui.curveShown[5] = 1;  // shown on the second page only
+    w.model->curPlot = second->plot;
+    w.model->Draw_Props(second, true, 1);
+    // Slot 0 follows the first page's selection; slot 5 is not shown there.
+    EXPECT_EQ(second->ui.curveClassSel[0], std::vector<int>{1});
+    EXPECT_EQ(second->ui.curveShown[5], 0);
+    w.model->Extract_PropData(5, second, true);
+    EXPECT_EQ(second->ui.curveClassSel[5], (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}

@@ -12,6 +12,8 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// The label of every point: none (one text for all points, not one made per point).
+const wxString kNoLabel;
 
 bool In(int v, std::initializer_list<int> list)
 {
@@ -273,6 +275,8 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
     e.I.assign(e.N, 0);
     e.owned = std::make_unique<plotdata>();
     e.curve = e.owned.get();
+    for (std::vector<double>* v : {&e.curve->xValues, &e.curve->yValues, &e.curve->bValues, &e.curve->iValues})
+        v->reserve(e.N);
     e.curve->SetPlotStyle(outputMode);
     e.curve->Set_Filled(size_t(slot) < ui.curveFill.size() && ui.curveFill[size_t(slot)] != 0);
 
@@ -410,7 +414,7 @@ void kxPropertyModel::BuildDos(Extraction& e, bool fileEnergies)
         long double y = 0;
         if (fileEnergies) y = energies && i < energies->y.size() ? energies->y[i] * e.f : 0;
         else y = ((long double)i * dE + block->yMin) * e.f;
-        e.curve->SetXYValue(e.S[i], y, -1, "");
+        e.curve->SetXYValue(e.S[i], y, -1, kNoLabel);
         if (integrals) {
             const double v = fileEnergies ? (energies && i < energies->integral.size() ? energies->integral[i] : 0) : e.I[i];
             e.curve->SetIValue(v, int(i), true);
@@ -437,7 +441,7 @@ void kxPropertyModel::BuildCohp(Extraction& e, int sign)
         for (size_t i = 0; i < e.N; ++i) e.S[i] = double(e.A[i] * e.s);
     if (last)
         for (size_t i = 0; i < e.N; ++i) {
-            e.curve->SetXYValue(e.S[i], i < last->y.size() ? last->y[i] * e.f : 0, -1, "");
+            e.curve->SetXYValue(e.S[i], i < last->y.size() ? last->y[i] * e.f : 0, -1, kNoLabel);
             e.curve->SetIValue(e.I[i] * e.f, int(i), false);
         }
     FinishCurve(e, e.add);
@@ -463,7 +467,7 @@ void kxPropertyModel::BuildBindCoop(Extraction& e)
     const bool integrals = firstSet && firstSet->hasIntegral;
     if (last)
         for (size_t i = 0; i < e.N; ++i) {
-            e.curve->SetXYValue(e.S[i], i < last->y.size() ? last->y[i] * e.f : 0, -1, "");
+            e.curve->SetXYValue(e.S[i], i < last->y.size() ? last->y[i] * e.f : 0, -1, kNoLabel);
             if (integrals) e.curve->SetIValue(e.I[i], int(i), false);
         }
     e.curve->Integrate(false, !integrals);
@@ -503,7 +507,7 @@ void kxPropertyModel::BuildBands(Extraction& e)
                 }
                 if (r)
                     for (size_t j = 0; j < r->y.size(); ++j)
-                        curve->SetXYValue((long double)(k + j), r->y[j] * e.f, -1, "");
+                        curve->SetXYValue((long double)(k + j), r->y[j] * e.f, -1, kNoLabel);
                 k += r ? r->y.size() : 0;
                 if (b == 0) {
                     const long double at = k ? (long double)(k - 1) : -1;
@@ -533,7 +537,7 @@ void kxPropertyModel::BuildFatBands(Extraction& e)
                     curve->UseDataColor(false);
                 }
                 for (size_t j = 0; j < r->y.size(); ++j)
-                    curve->SetXYBValue((long double)(k + j), r->y[j] * e.f, j < r->b.size() ? r->b[j] : 0, -1, "");
+                    curve->SetXYBValue((long double)(k + j), r->y[j] * e.f, j < r->b.size() ? r->b[j] : 0, -1, kNoLabel);
                 k += r->y.size();
             }
             if (e.add) Keep(e.plot, std::move(curve));
@@ -561,9 +565,9 @@ void kxPropertyModel::BuildDistribution(Extraction& e)
                 const size_t lo = i + 1 > reach ? i + 1 - reach : 0;
                 for (size_t j = lo; j < std::min(n, i + reach); ++j) sum += kernel[i > j ? i - j : j - i] * r->y[j] * scale;
                 e.S[i] = double(e.S[i] + sum);
-                e.curve->SetXYValue(r->x[i], e.S[i], -1, "");
+                e.curve->SetXYValue(r->x[i], e.S[i], -1, kNoLabel);
             } else {
-                e.curve->SetXYValue(r->x[i], r->y[i], -1, "");
+                e.curve->SetXYValue(r->x[i], r->y[i], -1, kNoLabel);
             }
         }
         for (size_t i = 0; i < r->integral.size(); ++i) e.curve->SetIValue(r->integral[i], -1, true);
@@ -613,13 +617,13 @@ void kxPropertyModel::BuildSpectrum(Extraction& e)
             hmax = std::max(hmax, S[i]);
         }
         for (size_t i = 0; i < M; ++i)
-            e.curve->SetXYValue(xlo + double(i) / 5, hmax > 0 ? S[i] / hmax * e.f : 0, -1, "");
+            e.curve->SetXYValue(xlo + double(i) / 5, hmax > 0 ? S[i] / hmax * e.f : 0, -1, kNoLabel);
     } else if (e.add) {
         for (int c : e.C) {
             const _datapoints* r = Record(e.block, c, row, 0);
             if (!r) continue;
             for (size_t j = 0; j < std::min(r->x.size(), r->y.size()); ++j)
-                e.curve->SetXYValue(r->x[j] * e.g, r->y[j] * e.f, -1, "");
+                e.curve->SetXYValue(r->x[j] * e.g, r->y[j] * e.f, -1, kNoLabel);
         }
     }
     e.curve->Integrate(true, true);
@@ -645,7 +649,7 @@ void kxPropertyModel::BuildXY(Extraction& e)
                         y += std::exp(-t * t) * r->y[j];
                     }
                 }
-                e.curve->SetXYValue(r->x[i] * e.g, y * e.f, -1, "");
+                e.curve->SetXYValue(r->x[i] * e.g, y * e.f, -1, kNoLabel);
             }
         }
     }

@@ -31,3 +31,27 @@ void kxPropList::Select(int i, bool on)
     if (on && !has) selected.insert(it, i);
     if (!on && has) selected.erase(it);
 }
+
+// Up to three plots stand side by side (or stacked) without scrolling.
+kxPropAreaLayout kxPropCloseLayout(bool flipped, int shown, int pages, int xd, int yd)
+{
+    const int n = shown;
+    if (!flipped) {
+        if (n <= 3) return {n * xd, yd + 130, xd, yd, 1, 1};
+        return {3 * xd, yd + 130, xd + 112 / n, yd, n, 1};
+    }
+    const int height = (pages <= 3 ? n : 3) * (xd + 130);
+    if (n <= 3) return {yd + 80, height, yd, xd * n, 1, 1};
+    return {yd + 80, height, yd + 80, yd + 80, 1, n};
+}
+
+kxPropAreaLayout kxPropRelayout(bool flipped, int shown, int w, int h, int xd, int yd)
+{
+    const int n = shown;
+    if (!flipped) {
+        if (n <= 3) return {n * w, h + 130, w, h, 1, 1};
+        return {3 * w, h + 130, w, h, n, 1};
+    }
+    if (n <= 3) return {w + 80, n * h, yd, xd * n, 1, 1};
+    return {w + 80, 3 * h, w + 80, w + 80, 1, n};
+}

@@ -179,3 +179,19 @@ struct kxPropRedraw {
     bool all = false;
     bool clear = false;
 };
+
+// The plot area of the window after a page is closed or the window is laid out again: its size
+// and its scroll bars (pixels per unit across and down, units across and down).
+struct kxPropAreaLayout {
+    int width = 0, height = 0;
+    int pixelsX = 0, pixelsY = 0, unitsX = 0, unitsY = 0;
+    bool operator==(const kxPropAreaLayout& o) const
+    {
+        return width == o.width && height == o.height && pixelsX == o.pixelsX && pixelsY == o.pixelsY &&
+               unitsX == o.unitsX && unitsY == o.unitsY;
+    }
+};
+// After "Close Prop": `shown` pages with an active plot of `pages` left, the size entries xd, yd.
+kxPropAreaLayout kxPropCloseLayout(bool flipped, int shown, int pages, int xd, int yd);
+// After a re-layout: the complete size (w, h) of the last page's plot.
+kxPropAreaLayout kxPropRelayout(bool flipped, int shown, int w, int h, int xd, int yd);

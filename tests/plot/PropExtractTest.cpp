@@ -486,3 +486,32 @@ TEST(PropExtract, FollowingTheFirstPageUsesItsListsOnlyWhereItHasSlots)
     w.model->Extract_PropData(5, second, true);
     EXPECT_EQ(second->ui.curveClassSel[5], (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
+
+TEST(PropExtract, PlotAreaAfterClosingAPageAndAfterARelayout)
+{
+    struct Case {
+        bool close, flipped;
+        int shown, pages, a, b;  // close: XDim and YDim; relayout: the last plot's complete size
+        kxPropAreaLayout want;
+    };
+    const int xd = 300, yd = 600;
+    const Case cases[] = {
+        {true, false, 2, 2, xd, yd, {600, 730, 300, 600, 1, 1}},
+        // Five plots: three wide, five units of scrolling.
+        {true, false, 5, 5, xd, yd, {900, 730, 322, 600, 5, 1}},
+        {true, true, 2, 2, xd, yd, {680, 860, 600, 600, 1, 1}},
+        {true, true, 4, 4, xd, yd, {680, 1290, 680, 680, 1, 4}},
+        // "XDim=" holding no number reads as 0.
+        {true, false, 1, 1, 0, yd, {0, 730, 0, 600, 1, 1}},
+        {false, false, 5, 5, 410, 700, {1230, 830, 410, 700, 5, 1}},
+        {false, true, 2, 2, 410, 700, {490, 1400, 600, 600, 1, 1}},
+        {false, true, 4, 4, 410, 700, {490, 2100, 490, 490, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.close << c.flipped << " " << c.shown);
+        const kxPropAreaLayout got = c.close ? kxPropCloseLayout(c.flipped, c.shown, c.pages, c.a, c.b)
+                                             : kxPropRelayout(c.flipped, c.shown, c.a, c.b, xd, yd);
+        EXPECT_EQ(got, c.want) << got.width << " " << got.height << " " << got.pixelsX << " " << got.pixelsY << " "
+                               << got.unitsX << " " << got.unitsY;
+    }
+}

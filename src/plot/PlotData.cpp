@@ -68,27 +68,27 @@ void plotdata::SetXValue(long double x, int index, const wxString& label)
 {
     PutAt(xValues, index, static_cast<double>(x), 0.0);
     xBoundsValid = false;
-    if (label != "") SetPValue(label, x, 0, index);
+    if (!label.empty()) SetPValue(label, x, 0, index);
 }
 
 void plotdata::SetYValue(long double y, int index, const wxString& label)
 {
     PutAt(yValues, index, static_cast<double>(y), 0.0);
     yBoundsValid = false;
-    if (label != "") SetPValue(label, 0, y, index);
+    if (!label.empty()) SetPValue(label, 0, y, index);
 }
 
 void plotdata::SetBValue(long double b, int index, const wxString& label)
 {
     PutAt(bValues, index, static_cast<double>(b), 0.0);
-    if (label != "") SetPValue(label, 0, 0, index);
+    if (!label.empty()) SetPValue(label, 0, 0, index);
 }
 
 void plotdata::SetYPValue(long double yp, int index, const wxString& label)
 {
     PutAt(ypValues, index, static_cast<double>(yp), 0.0);
     yBoundsValid = false;
-    if (label != "") SetPValue(label, 0, yp, index);
+    if (!label.empty()) SetPValue(label, 0, yp, index);
 }
 
 void plotdata::SetIValue(long double value, int index, bool overX)
@@ -128,7 +128,7 @@ void plotdata::SetXYBValue(long double x, long double y, long double b, int inde
     SetXValue(x, index, wxString());
     SetYValue(y, index, wxString());
     SetBValue(b, index, wxString());
-    if (label != "") SetPValue(label, x, y, index);
+    if (!label.empty()) SetPValue(label, x, y, index);
 }
 
 long double plotdata::GetXValueS(int index) const

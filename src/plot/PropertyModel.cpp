@@ -130,6 +130,12 @@ bool kxPropertyModel::Add_Property(const wxString& path, const wxArrayString& li
         page->loaded = Import_Props(path, page.get(), READMODE_STANDARD, lines);
         const bool loaded = page->loaded;
         if (loaded) {
+            // The set-up reads the window's size entries; the size the file's preferences asked
+            // for stays for the window to apply.
+            const int sizeX = plotSizeX, sizeY = plotSizeY;
+            BuildPage(page.get(), int(pages.size()));
+            plotSizeX = sizeX;
+            plotSizeY = sizeY;
             pages.push_back(std::move(page));
             added = true;
         }
@@ -153,6 +159,7 @@ kxPropPage* kxPropertyModel::Add_Property(const wxString& name, std::shared_ptr<
     page->dataSubKind = subkind;
     page->propData = std::move(block);
     page->loaded = true;
+    BuildPage(page.get(), int(pages.size()));
     pages.push_back(std::move(page));
     return pages.back().get();
 }

@@ -8,11 +8,15 @@
 #include "model/PropData.h"
 #include "model/kvorecords.h"
 #include "model/veca.h"
+#include "plot/PropPage.h"
+#include "plot/kxPlotModel.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +26,7 @@ class block_file;
 class kxCore;
 class KorvixMolecule;
 struct _proppref;
+class preference;
 
 // The data of one page: its kind, the kind its reader gave it, its plot family and its block.
 struct kxPropPage {
@@ -34,6 +39,38 @@ struct kxPropPage {
     // The k-points of a PROCAR projection, where a band reader has them.
     std::vector<veca> procarKPoints;
     std::vector<_settinglist> settings;
+
+    // ---- the page as shown (set up once it has data)
+    PageState ui;
+    // 1 until the page is set up: the handlers (the list handler excepted) then do nothing.
+    int building = 1;
+    // The curve lists take one selection only.
+    bool singleSelect = false;
+    int curveCount = 0;
+    // What the unit choice offers: 0 nothing, 1 energies, 2 frequencies, 3 an angle.
+    int unitClass = 1;
+    // The slot whose "Class:" list last had the focus.
+    int activeCurve = 0;
+    bool smoothOn = false;
+    int relFermi = 0;
+    int anyIntegral = 0;
+    // Display switches, mirrors of the boxes of the same names.
+    int16_t showTitle = 0, showXLabel = 0, showYLabel = 0, showXTics = 0, showYTics = 0;
+    int16_t showXZero = 0, showYZero = 0, showX2Label = 0, showY2Label = 0;
+    int16_t showX2Tics = 0, showY2Tics = 0, showX2Zero = 0, showY2Zero = 0;
+    int16_t mirrorXTics = 0, mirrorYTics = 0, reverseX = 0, reverseY = 0;
+    // Energy factor from the data's unit to the unit chosen, and the frequency factor.
+    long double unitFactor = 1, unitFactorAux = 1;
+    // The preference record whose defaults the page took; null when none applies.
+    const _proppref* plotPrefs = nullptr;
+    wxArrayString smoothItems;
+    // The page's plot panel: the window's widget, or the page's own model without a window.
+    kxPlotModel* plot = nullptr;
+    std::unique_ptr<kxPlotModel> ownPlot;
+
+    // The factor from the data's energy unit to unit `index` of the unit choice; `aux` receives
+    // the frequency factor (left alone for an unknown frequency unit).
+    long double Get_EngConversion(int index, long double* aux) const;
 };
 
 class kxPropertyModel : public kxPropertyHost {
@@ -77,6 +114,42 @@ public:
     bool Read_DFTBDOS(kxPropPage* page);
     bool Read_FPLODOS(kxPropPage* page);
 
+    // ---- page set-up and handlers (PropPageSetup.cpp)
+    // Builds the controls of a page that has data: slots, Settings and curve tabs, defaults from
+    // the preferences or the block, the set-up by kind and the enabling by kind. `before` is the
+    // number of pages the window holds before this one.
+    void BuildPage(kxPropPage* page, int before);
+    // Texts, ranges and switches of the page by its data kind; mode 0 also refills the curve
+    // lists, other modes leave them.
+    void Set_Propdial(int mode, kxPropPage* page);
+    // Enables the range entries, "Fit Y" and the "L:" lists by data kind.
+    void Set_ActProps(kxPropPage* page);
+    // Notes the slot whose class list has the focus.
+    void ListAction(kxPropPage* page);
+    // "Ymin=" or "Ymax=" changed: DOS and COHP pages copy them into the second range.
+    kxPropRedraw TextAction(kxPropPage* page);
+    kxPropRedraw SpinCtrlAction(kxPropPage* page);
+    // A choice of the page changed: the unit choice (ID_PROP_UNIT), the smoothing width
+    // (ID_PROP_SMOOTH) or the orbital choice.
+    kxPropRedraw ChoiceAction(kxPropPage* page, int id);
+
+    // ---- curves and drawing (PropExtract.cpp)
+    // Turns curve slot `slot` of the page into curves on curPlot (the page's own plot when none
+    // is set); with `add` false they are built but not shown.
+    void Extract_PropData(int slot, kxPropPage* page, bool add);
+    // Redraws the page into curPlot: switches copied, every shown slot extracted, the "E_F" line
+    // and the energy offset set. `pageIndex` is the page's place in the window.
+    void Draw_Props(kxPropPage* page, bool add, int pageIndex);
+    void Draw_Fermi(_ldospd* data, kxPropPage* page, int pageIndex);
+    // Takes every curve off the plot and frees those the extraction made for it.
+    void ClearPlot(kxPlotModel* plot);
+    // The curves the extraction made for a plot and still keeps.
+    size_t CurvesKept(const kxPlotModel* plot) const;
+    // The threshold's value text of a slot.
+    static wxString ValueText(long double value, bool withIntegral, long double integral);
+    // The twelve range and label captions of a page, for a flipped or unflipped plot.
+    static void FlipCaptions(PageState& ui, bool flipped);
+
     // Writers: an empty name asks for one; always true.
     bool Write_VASPDOS(kxPropPage* page, wxString name);
     bool Write_LMTOCOHP(kxPropPage* page, wxString name);
@@ -91,6 +164,23 @@ public:
     // The window's message line and its colour.
     wxString statusText;
     rgbcolor statusColour{};
+    // The drawing: the plot being drawn, the plot of the next page, slots drawn by the last
+    // Draw_Props, and the output (0 screen, 1 EPS, 2 XFig, 3 x-y text).
+    kxPlotModel* curPlot = nullptr;
+    kxPlotModel* nextPlot = nullptr;
+    int extractedSets = 0;
+    int outputMode = 0;
+    // The Fermi energy and the energy range of the block last extracted, in its page's unit.
+    double fermiConv = 0, yMinConv = 0, yMaxConv = 0;
+    // The window's own controls that pages read: the plot size entries, "Flipp Axis".
+    wxString xDimText = "300", yDimText = "600";
+    kxPropCtrl flipCheck;
+    int axisFlipped = 0;
+    // Width of the pages' label entries.
+    int ctrlWidth = 120;
+    // Makes a page's plot panel at (x, y) of w x h; without one the page gets a plot model of
+    // its own.
+    std::function<kxPlotModel*(kxPropPage& page, int x, int y, int w, int h, int index)> makePlot;
     // Special-point labels of a band path and their coordinates.
     wxArrayString kLabels;
     std::vector<veca> kCoords;
@@ -119,6 +209,23 @@ private:
     wxString AtomSymbol(int z) const;
     int ElementOf(const wxString& name) const;
     const _proppref* PrefGroup(int kind) const;
+    // The preference set of the document, or null.
+    preference* PrefSet() const;
+    void BuildSettingsTab(kxPropPage* page, int before);
+    void BuildCurveTab(kxPropPage* page, int first);
+    void TakeDefaults(kxPropPage* page);
+    // The curve builders of the extraction, by data kind.
+    struct Extraction;
+    void BuildDos(Extraction& e, bool fileEnergies);
+    void BuildCohp(Extraction& e, int sign);
+    void BuildBindCoop(Extraction& e);
+    void BuildBands(Extraction& e);
+    void BuildFatBands(Extraction& e);
+    void BuildDistribution(Extraction& e);
+    void BuildSpectrum(Extraction& e);
+    void BuildXY(Extraction& e);
+    void FinishCurve(Extraction& e, bool add);
+    void Keep(kxPlotModel* plot, std::unique_ptr<plotdata> curve);
     // The next line of the reader: a plain ASCII line of a file is seen where it lies, any other
     // goes through the line buffer; either way a line too long for the buffer reads as empty.
     bool GetLine();
@@ -141,4 +248,9 @@ private:
     uint64_t inputBytes_ = 0;
     // Where a DOSCAR stands between the pages of one Add_Property, so that it is read once.
     std::unique_ptr<DosState> dos_;
+    // The curves made for each plot, which the plots do not own.
+    std::map<const kxPlotModel*, std::vector<std::unique_ptr<plotdata>>> curves_;
+    // Set while Draw_Props runs: a slot with nothing selected is noted, and told once.
+    bool quietSelect_ = false;
+    bool selectMissed_ = false;
 };

@@ -6,9 +6,8 @@
 
 #include "model/GeometryFixture.h"
 #include "model/kvo_cryst.h"
-#include "base/DecimalFlags.h"
-#include "model/AddHelp.h"
 #include "model/FileType.h"
+#include "support/LocaleSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,25 +88,8 @@ inline const Crystal& Find(const std::vector<Crystal>& all, const std::string& n
     return all.front();
 }
 
-// The decimal-separator flags as start-up decides them for the locale the suite runs under (the
-// finder reads its accuracy "0.001" as the program reads numbers), restored afterwards.
-struct ProbedSeparator {
-    ProbedSeparator() { ProbeDecimalSeparator(); }
-    ~ProbedSeparator()
-    {
-        SetNeedComaReplace(c);
-        SetNeedPointReplace(p);
-        SetNeedOutputComaReplace(o);
-    }
-    bool c = need_coma_replace, p = need_point_replace, o = need_output_coma_replace;
-};
-
-// A formatted text with the decimal separator of the locale turned into a point.
-inline wxString Dotted(wxString text)
-{
-    text.Replace(",", ".");
-    return text;
-}
+using ::Dotted;
+using ::ProbedSeparator;
 
 // A document whose current structure is the crystal: its cell, its independent atoms and the
 // atoms of the cell made from them by the cell's operators.

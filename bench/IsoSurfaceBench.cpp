@@ -56,7 +56,7 @@ void BM_IsoSurface(benchmark::State& state)
     const std::vector<double> grid = Density(n);
     page->data = grid.data();
     page->gridSize[0] = page->gridSize[1] = page->gridSize[2] = n;
-    page->periodic = true;
+    page->span = kxGridSpan::Periodic;
     page->rangeMin = 0;
     page->rangeMax = 1;
     page->isoValue = 0.3;

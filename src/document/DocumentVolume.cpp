@@ -122,7 +122,7 @@ bool KorvixMolecule::Create_Isosurface(const double* data, int nx, int ny, int n
     const unsigned ux = unsigned(std::max(nx, 0)), uy = unsigned(std::max(ny, 0)), uz = unsigned(std::max(nz, 0));
     mesh.GenerateIsoSurface(data, isoFraction, ux, uy, uz, double(cell.GetXLatt()), double(cell.GetYLatt()),
                             double(cell.GetZLatt()), 0, 0, 0, mode, rangeMin, rangeMax, originX, originY, originZ,
-                            color, page->periodic);
+                            color, page->span);
 
     // The clipping sphere of the page in front, round its atom at the current step.
     kxClipSphere sphere{};

@@ -24,6 +24,13 @@ class mol;
 struct kxGridPage;
 struct _pdata;
 
+// How the n points of a grid axis lie in one cell.
+enum class kxGridSpan {
+    BothFaces,  // points 0 and n − 1 on the two faces: n − 1 intervals per cell
+    Periodic,   // n intervals per cell; the point after the last is the first again
+    Open,       // n intervals per cell, the far face has no point and nothing wraps (cube files)
+};
+
 struct POINT3DID {
     unsigned number = 0;
     double x = 0, y = 0, z = 0;
@@ -49,13 +56,13 @@ public:
 
     // Builds the mesh of the level rangeMin + isoFraction·(rangeMax − rangeMin) for repetition
     // (ci, cj, ck). mode 1 draws the surfaces of +level and −level (absolute values) and marks the
-    // negative one; a negative mode keeps the previous mode. A periodic grid has n points per
-    // cell and n cubes per axis, the last wrapping round to index 0; otherwise its n points span
-    // the cell with n − 1 cubes.
+    // negative one; a negative mode keeps the previous mode. `span` says where the grid points
+    // lie in the cell: a periodic grid has n cubes per axis, the last wrapping round to index 0;
+    // the others have n − 1.
     void GenerateIsoSurface(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
                             double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode, double rangeMin,
                             double rangeMax, double originX, double originY, double originZ, const rgbcolor* color,
-                            bool periodic = false);
+                            kxGridSpan span = kxGridSpan::BothFaces);
     // Takes the mesh of `source` (generated for repetition (0, 0, 0), still fractional) shifted to
     // repetition (ci, cj, ck), with the same settings: one generation serves every repetition.
     void CopyShifted(const CIsoSurface& source, int ci, int cj, int ck);
@@ -106,11 +113,16 @@ public:
     double m_pageMin[3] = {0, 0, 0}, m_pageMax[3] = {1, 1, 1};
     double m_threshold = 0;
     bool m_valid = false;
-    bool m_periodic = false;
+    kxGridSpan m_span = kxGridSpan::BothFaces;
 
 private:
     // Points per axis as the cubes see them: a periodic axis has one more, the copy of index 0.
-    unsigned Points(int axis) const { return m_gridSize[axis] + (m_periodic ? 1u : 0u); }
+    unsigned Points(int axis) const { return m_gridSize[axis] + (m_span == kxGridSpan::Periodic ? 1u : 0u); }
+    // Intervals per cell along an axis.
+    unsigned Intervals(int axis) const
+    {
+        return m_span == kxGridSpan::BothFaces ? m_gridSize[axis] - 1 : m_gridSize[axis];
+    }
     double Value(unsigned x, unsigned y, unsigned z) const;
 };
 

@@ -121,9 +121,10 @@ struct kxGridPage {
     std::vector<std::shared_ptr<kxGridSet>> dataSets;
     wxArrayString setChoice;      // names of the data sets, in file order
     std::string header;           // the file's text before the first grid
-    // The grid has n points per cell and repeats (VASP, FPLO, JANA, exciting); otherwise its n
-    // points include both faces of the cell (cube files).
-    bool periodic = false;
+    // Where the grid's points lie in the cell: n per cell and repeating (VASP, FPLO, JANA,
+    // exciting), n per cell from the near face on (cube files, whose cell is n steps long), or
+    // on both faces.
+    kxGridSpan span = kxGridSpan::BothFaces;
 
     // How the page is shown.
     bool anyShown = false;        // "Show Isosurface" or "Show Slice" is checked

@@ -161,3 +161,43 @@ bool KorvixMolecule::Create_Isosurface(kxGridPage* page, int mode)
                              page->gridOrigin[0], page->gridOrigin[1], page->gridOrigin[2], page->rangeMin,
                              page->rangeMax, page, nullptr);
 }
+
+void KorvixMolecule::Create_Slice(double azimuth, double polar, double offset, int quality, double rangeMin,
+                                  double rangeMax, int contours, int index, kxGridPage* page)
+{
+    mol* rec = CurMol();
+    // The slice lives in the first isosurface piece (its grid, mode and colour indices) and is
+    // cut to the displayed cell range: without either there is nothing to cut.
+    CIsoSurface* host = page && !page->surfaces.empty() ? page->surfaces.front().get() : nullptr;
+    if (!host || !host->m_field || !rec || !rec->cell || host->m_gridSize[0] == 0 || host->m_gridSize[1] == 0 ||
+        host->m_gridSize[2] == 0) {
+        kxGetUi().Message("Cannot generate valid Slice!");
+        return;
+    }
+    host->m_rangeMin = rangeMin;
+    host->m_rangeMax = rangeMax;
+    kxSliceContext context;
+    context.gl = kxOps(frame).GLResources();
+    context.viewWidth = clientSize[0];
+    context.viewHeight = clientSize[1];
+    context.bwScale = bwScale;
+    context.invertBW = invertBW;
+    context.maxRange = maxRange;
+    context.hideOutside = page->controls.hideOutside;
+    const cryst& cell = *rec->cell;
+    const long double lows[3] = {cell.GetUMX(), cell.GetUMY(), cell.GetUMZ()};
+    const long double highs[3] = {cell.GetOMX(), cell.GetOMY(), cell.GetOMZ()};
+    for (int k = 0; k < 3; ++k) {
+        context.boxMin[k] = double(lows[k]);
+        context.boxMax[k] = double(highs[k]);
+    }
+    if (index < 0) {
+        if (!page->slices.empty() && page->slices[0].active) {
+            const IsoSlice& s = page->slices[0];
+            host->slice2d(s.azimuth, s.polar, s.offset, s.highQuality, s.contours, 0, context);
+        }
+    } else {
+        host->slice2d(azimuth, polar, offset, quality, contours, index, context);
+    }
+    showSliceScale = true;
+}

@@ -20,6 +20,7 @@
 #include <vector>
 
 class KorvixMolecule;
+class kxGLResources;
 class mol;
 struct kxGridPage;
 struct _pdata;
@@ -39,6 +40,16 @@ struct POINT3DID {
 struct TRIANGLE {
     unsigned vertex[3];
     int side;
+};
+
+// What a slice build needs beyond the page: the view's texture services and size, the document's
+// colour-scale switches, the page's "Hide outside Values" and the displayed cell range.
+struct kxSliceContext {
+    kxGLResources* gl = nullptr;  // none: no texture is made (the raster and values still are)
+    double viewWidth = 0, viewHeight = 0;
+    bool bwScale = false, invertBW = false, maxRange = false;
+    bool hideOutside = false;
+    double boxMin[3] = {0, 0, 0}, boxMax[3] = {1, 1, 1};
 };
 
 // An atom-centred sphere that hides the surface outside it.
@@ -82,6 +93,35 @@ public:
     // values: inside the displayed range (bounds included) and, with a sphere, within its radius.
     // Returns false (and leaves the mesh) when the record has no cell.
     bool Make_IsoBox(mol* record, const kxClipSphere* sphere = nullptr);
+
+    // The arguments of GenerateIsoSurface: generates only when the piece holds no mesh yet.
+    void GeneratePlane_Vec(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
+                           double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode, double rangeMin,
+                           double rangeMax, double originX, double originY, double originZ);
+
+    // Slices. The first piece of a page hosts them: it samples its grid on a plane given by two
+    // angles and an offset (fractional cell coordinates), colours the samples from the page's
+    // table and keeps raster, values, texture and clipped polygon in the page's slice `index`.
+    void slice2d(double azimuth, double polar, double offset, int quality, int contours, int index,
+                 const kxSliceContext& context);
+    // The slice frame: columns u, v, n and the origin of the plane, in m_sliceMatrix.
+    void ViewSetSlice(double azimuth, double polar, double offset, const kxSliceContext& context);
+    // The colour index of every grid point, from the value range and the mode.
+    bool SliceColor();
+    // Nearest-point raster limited by the view's size, with the "Max Range" stretch.
+    bool SliceMakeFast(const kxSliceContext& context);
+    // Full-size raster whose colours are interpolated between the eight surrounding points.
+    bool SliceMake(const kxSliceContext& context);
+    bool IsSliceValid() const;
+    // An angle outside 0 … 360 brought into it (360 itself stays).
+    static double SliceAngle(double degrees);
+    // Colour index of a value in the range lo … hi; `symmetric` maps −hi … hi round index 128.
+    static unsigned char ColourIndex(double x, double lo, double hi, bool symmetric);
+    // Edge of the full-quality raster for a grid of `points` points and a texture limit.
+    static int SliceTextureSize(double points, int maxTextureSize);
+    // "Max Range": grid index g of an axis of n points whose samples met indices smallest …
+    // largest, stretched over the whole axis; stays below n.
+    static int StretchIndex(int g, int smallest, int largest, int n);
 
     static const std::array<int, 256> m_edgeTable;
     static const int m_triTable[256][16];

@@ -165,16 +165,21 @@ TEST(IsoSlice, FrameAndPolygonOfTheAbPlane)
 
 TEST(IsoSlice, FastRasterMeetsTheNearestGridPoints)
 {
+    // With "Max Range" every axis the square crosses is met from its first index to its last
+    // (the square is six cells wide): the stretch leaves each index where it is.
     const struct {
-        bool bw, invert, hide;
+        bool bw, invert, hide, maxRange;
         double azimuth, polar, offset;
     } rows[] = {
-        {false, false, false, 0, 0, 0.5},   {true, false, false, 0, 0, 0.5},  {true, true, false, 0, 0, 0.5},
-        {false, false, true, 0, 0, 0.5},    {true, false, true, 0, 0, 0.5},   {false, false, false, 35, 20, 0.3},
-        {false, false, false, 300, 95, 0.8},
+        {false, false, false, false, 0, 0, 0.5},   {true, false, false, false, 0, 0, 0.5},
+        {true, true, false, false, 0, 0, 0.5},     {false, false, true, false, 0, 0, 0.5},
+        {true, false, true, false, 0, 0, 0.5},     {false, false, false, false, 35, 20, 0.3},
+        {false, false, false, false, 300, 95, 0.8}, {false, false, false, true, 35, 20, 0.3},
+        {false, false, false, true, 90, 0, 0.6},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.bw << r.invert << r.hide << " " << r.azimuth << " " << r.polar);
+        SCOPED_TRACE(testing::Message() << r.bw << r.invert << r.hide << r.maxRange << " " << r.azimuth << " "
+                                        << r.polar);
         SlicePage s(5, 4, 6);
         FakeGLResources gl;
         kxSliceContext context;
@@ -183,6 +188,7 @@ TEST(IsoSlice, FastRasterMeetsTheNearestGridPoints)
         context.bwScale = r.bw;
         context.invertBW = r.invert;
         context.hideOutside = r.hide;
+        context.maxRange = r.maxRange;
         s.piece.slice2d(r.azimuth, r.polar, r.offset, 0, 0, 0, context);
         const IsoSlice& slice = s.slice();
         ASSERT_TRUE(slice.valid);

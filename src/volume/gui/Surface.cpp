@@ -1,5 +1,6 @@
 #include "volume/gui/Surface.h"
 
+#include "base/kxGLResources.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "document/kxFrameOps.h"
@@ -291,6 +292,15 @@ Surface::~Surface()
 void Surface::DocumentClosing(KorvixMolecule* closing)
 {
     if (!closing || closing != doc) return;
+    // The slice textures live in the shared GL context, not with the pages that go now.
+    kxGLResources* gl = frame ? kxOps(frame).GLResources() : nullptr;
+    if (gl && record && record->surfData)
+        for (auto& page : record->surfData->pages)
+            for (IsoSlice& slice : page->slices)
+                if (slice.hasTexture) {
+                    gl->DeleteTexture(slice.texture);
+                    slice.hasTexture = false;
+                }
     if (record && record->surface == this) record->surface = nullptr;
     record = nullptr;
     doc = nullptr;

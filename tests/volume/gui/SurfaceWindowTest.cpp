@@ -239,6 +239,9 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
 
     Tick(window, ID_SURF_SHOW_SLICE, false);
     EXPECT_FALSE(slice.active);
+    const GLuint texture = slice.texture;
+    frame->View()->MakeCurrent();
+    EXPECT_TRUE(glIsTexture(texture));
     if (HasFailure()) {
         Save(off, "SurfaceWindow_slice_off.png");
         Save(on, "SurfaceWindow_slice_on.png");
@@ -246,6 +249,9 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     }
     wxCommandEvent close(wxEVT_MENU, ID_FILE_CLOSE);
     frame->MolClose(close);
+    // The texture goes with its document.
+    frame->View()->MakeCurrent();
+    EXPECT_FALSE(glIsTexture(texture));
     EXPECT_TRUE(rec.ui.Messages().empty());
 }
 

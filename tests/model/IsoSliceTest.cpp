@@ -140,8 +140,12 @@ TEST(IsoSlice, FrameAndPolygonOfTheAbPlane)
         EXPECT_NEAR(v.s, (v.x + 2.5) / 6.0, 1e-6);
         EXPECT_NEAR(v.t, (v.y + 2.5) / 6.0, 1e-6);
     }
-    EXPECT_EQ(s.page.scaleMinText, "0.000");
-    EXPECT_EQ(s.page.scaleMaxText, "1.000");
+    // The labels as start-up's numeric locale writes them (the suite also runs under a comma).
+    wxString low = s.page.scaleMinText, high = s.page.scaleMaxText;
+    low.Replace(",", ".");
+    high.Replace(",", ".");
+    EXPECT_EQ(low, "0.000");
+    EXPECT_EQ(high, "1.000");
     EXPECT_EQ(s.page.curSlice, 0);
     EXPECT_TRUE(slice.active);
 

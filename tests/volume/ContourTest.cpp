@@ -274,7 +274,9 @@ TEST(Contour, UnpairedOpenStripIsToldAndDropped)
     EXPECT_TRUE(c.stripLists[0].empty());
     ASSERT_EQ(alone.ui.Messages().size(), 2u);
     EXPECT_EQ(alone.ui.Messages()[0], "unpaird open strip at 3!");
-    EXPECT_TRUE(alone.ui.Messages()[1].StartsWith("Level : 0.500000\nNumber of strips : 1\n"));
+    wxString dump = alone.ui.Messages()[1];
+    dump.Replace(",", ".");  // the level as the suite's locale writes it
+    EXPECT_TRUE(dump.StartsWith("Level : 0.500000\nNumber of strips : 1\n"));
 }
 
 TEST(Contour, AreaAndEdgeWeight)

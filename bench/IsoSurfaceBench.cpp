@@ -4,11 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "ReaderBench.h"
-#include "model/MolHelp.h"
-#include "model/VolumeData.h"
-
-#include <wx/filename.h>
-
 #include <cmath>
 #include <vector>
 
@@ -42,23 +37,10 @@ void BM_IsoSurface(benchmark::State& state)
 {
     const int n = int(state.range(0));
     BenchCore world;
-    KorvixMolecule doc(&world.core);
-    mol* m = doc.Init_Molec(new mol);
-    doc.mols.Append(m);
-    m->cell = std::make_shared<cryst>();
-    m->cell->SetLattice(10, 10, 10, 90, 90, 90);
-    m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
-    molhelp helper(&world.core);
-    helper.Generate_RotMat(m->cell.get());
-    wxFileName file("CHGCAR");
-    doc.Init_Module(SURF_CHGCAR, &file, 512);
-    kxGridPage* page = m->surfData->Page(0);
     const std::vector<double> grid = Density(n);
-    page->data = grid.data();
-    page->gridSize[0] = page->gridSize[1] = page->gridSize[2] = n;
-    page->periodic = true;
-    page->rangeMin = 0;
-    page->rangeMax = 1;
+    BenchGridDoc g(&world.core, grid, n, 1.0);
+    KorvixMolecule& doc = g.doc;
+    kxGridPage* page = g.page;
     page->isoValue = 0.3;
     for (auto _ : state) benchmark::DoNotOptimize(doc.Create_Isosurface(page, 512));
     const CIsoSurface& s = *page->surfaces.front();

@@ -5,6 +5,8 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/AddHelp.h"
+#include "model/MolHelp.h"
+#include "model/VolumeData.h"
 #include "model/block_file.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 struct BenchCore {
@@ -43,6 +46,32 @@ struct BenchDoc {
     }
     KorvixMolecule doc;
     mol* m;
+};
+
+// A document with a 10 Å cubic cell and one CHGCAR page over `grid` (n points per axis,
+// periodic), its range 0 .. hi.
+struct BenchGridDoc {
+    BenchGridDoc(kxCore* core, const std::vector<double>& grid, int n, double hi) : doc(core)
+    {
+        m = doc.Init_Molec(new mol);
+        doc.mols.Append(m);
+        m->cell = std::make_shared<cryst>();
+        m->cell->SetLattice(10, 10, 10, 90, 90, 90);
+        m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        molhelp helper(core);
+        helper.Generate_RotMat(m->cell.get());
+        wxFileName file("CHGCAR");
+        doc.Init_Module(SURF_CHGCAR, &file, 512);
+        page = m->surfData->Page(0);
+        page->data = grid.data();
+        page->gridSize[0] = page->gridSize[1] = page->gridSize[2] = n;
+        page->span = kxGridSpan::Periodic;
+        page->rangeMin = 0;
+        page->rangeMax = hi;
+    }
+    KorvixMolecule doc;
+    mol* m;
+    kxGridPage* page;
 };
 
 inline long long FileBytes(const std::string& path)

@@ -122,7 +122,7 @@ bool KorvixMolecule::Create_Isosurface(const double* data, int nx, int ny, int n
     const unsigned ux = unsigned(std::max(nx, 0)), uy = unsigned(std::max(ny, 0)), uz = unsigned(std::max(nz, 0));
     mesh.GenerateIsoSurface(data, isoFraction, ux, uy, uz, double(cell.GetXLatt()), double(cell.GetYLatt()),
                             double(cell.GetZLatt()), 0, 0, 0, mode, rangeMin, rangeMax, originX, originY, originZ,
-                            color, page->periodic);
+                            color, page->span);
 
     // The clipping sphere of the page in front, round its atom at the current step.
     kxClipSphere sphere{};
@@ -160,4 +160,44 @@ bool KorvixMolecule::Create_Isosurface(kxGridPage* page, int mode)
     return Create_Isosurface(page->data, page->gridSize[0], page->gridSize[1], page->gridSize[2], page->isoValue, mode,
                              page->gridOrigin[0], page->gridOrigin[1], page->gridOrigin[2], page->rangeMin,
                              page->rangeMax, page, nullptr);
+}
+
+void KorvixMolecule::Create_Slice(double azimuth, double polar, double offset, int quality, double rangeMin,
+                                  double rangeMax, int contours, int index, kxGridPage* page)
+{
+    mol* rec = CurMol();
+    // The slice lives in the first isosurface piece (its grid, mode and colour indices) and is
+    // cut to the displayed cell range: without either there is nothing to cut.
+    CIsoSurface* host = page && !page->surfaces.empty() ? page->surfaces.front().get() : nullptr;
+    if (!host || !host->m_field || !rec || !rec->cell || host->m_gridSize[0] == 0 || host->m_gridSize[1] == 0 ||
+        host->m_gridSize[2] == 0) {
+        kxGetUi().Message("Cannot generate valid Slice!");
+        return;
+    }
+    host->m_rangeMin = rangeMin;
+    host->m_rangeMax = rangeMax;
+    kxSliceContext context;
+    context.gl = kxOps(frame).GLResources();
+    context.viewWidth = clientSize[0];
+    context.viewHeight = clientSize[1];
+    context.bwScale = bwScale;
+    context.invertBW = invertBW;
+    context.maxRange = maxRange;
+    context.hideOutside = page->controls.hideOutside;
+    const cryst& cell = *rec->cell;
+    const long double lows[3] = {cell.GetUMX(), cell.GetUMY(), cell.GetUMZ()};
+    const long double highs[3] = {cell.GetOMX(), cell.GetOMY(), cell.GetOMZ()};
+    for (int k = 0; k < 3; ++k) {
+        context.boxMin[k] = double(lows[k]);
+        context.boxMax[k] = double(highs[k]);
+    }
+    if (index < 0) {
+        if (!page->slices.empty() && page->slices[0].active) {
+            const IsoSlice& s = page->slices[0];
+            host->slice2d(s.azimuth, s.polar, s.offset, s.highQuality, s.contours, 0, context);
+        }
+    } else {
+        host->slice2d(azimuth, polar, offset, quality, contours, index, context);
+    }
+    showSliceScale = true;
 }

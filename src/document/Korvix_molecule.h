@@ -140,6 +140,11 @@ public:
                            const rgbcolor* color);
     // The same with the page's own grid, iso value, range, origin and mode.
     bool Create_Isosurface(kxGridPage* page, int mode);
+    // Builds slice `index` of the page with these settings, or with index < 0 every shown slice
+    // again with its own; the first isosurface piece hosts the slice and takes the range. A page
+    // without a piece or a record without a cell gets "Cannot generate valid Slice!".
+    void Create_Slice(double azimuth, double polar, double offset, int quality, double rangeMin, double rangeMax,
+                      int contours, int index, kxGridPage* page);
     // Has no effect: surfaces of data pages are built by Create_Isosurface.
     void Create_Surface(double*, int, int, int, double, int, double, double, double, double, double, rgbcolor*) {}
 

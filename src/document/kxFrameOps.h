@@ -13,6 +13,7 @@
 class KorvixMolecule;
 class kvo_atom;
 class kxCore;
+class kxGLResources;
 class kxPropertyHost;
 struct kxGridPage;
 struct rgbcolor;
@@ -85,6 +86,8 @@ public:
     // shows the pages after they were all read.
     virtual void RenderSurfPage(KorvixMolecule* doc, kxGridPage* page) {}
     virtual void ShowVolumeData(KorvixMolecule* doc) {}
+    // The texture services of the view, for slices and contour images; none without a view.
+    virtual kxGLResources* GLResources() { return nullptr; }
 };
 
 // A property window as the document layer sees it: a notebook of pages, each of one property kind.

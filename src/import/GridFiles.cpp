@@ -258,6 +258,6 @@ int kxReadGridPage(vaspGridPage* page, const wxString& format, kxGridParser pars
     }
     page->TakeSets(std::move(taken));
     // These files keep n points per cell; the point after the last is the first again.
-    page->periodic = true;
+    page->span = kxGridSpan::Periodic;
     return 0;
 }

@@ -547,8 +547,9 @@ void kxCubeToPages(mol* record, kxGridPage* page, kxCube* cube)
         target->dataMax = std::max(set->maxValue, std::fabs(set->minValue));
         target->dataMode = 1;
         target->isoValue = 0.5;
-        // A cube's points include both faces of its box.
-        target->periodic = false;
+        // The cell is n steps long on each axis: point i lies i steps from the near face, and
+        // the far face has no point of its own (the box is no repeat unit).
+        target->span = kxGridSpan::Open;
     }
 }
 

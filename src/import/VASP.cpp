@@ -309,7 +309,7 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
     if (!page) return -1;
     page->isoValue = 0.5;
     // VASP grids hold n points per cell: the point after the last is the first again.
-    page->periodic = true;
+    page->span = kxGridSpan::Periodic;
     if (page->dataKind != SURF_CHG && page->curSet >= 0 && size_t(page->curSet) < page->dataSets.size())
         return page->ShowSet(size_t(page->curSet));
 

@@ -389,7 +389,7 @@ POINT3DID CIsoSurface::CalculateIntersection(unsigned x, unsigned y, unsigned z,
 void CIsoSurface::GenerateIsoSurface(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
                                      double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode,
                                      double rangeMin, double rangeMax, double originX, double originY, double originZ,
-                                     const rgbcolor* color, bool periodic)
+                                     const rgbcolor* color, kxGridSpan span)
 {
     DeleteSurface();
     m_rangeMax = rangeMax;
@@ -410,7 +410,7 @@ void CIsoSurface::GenerateIsoSurface(const double* field, double isoFraction, un
     m_cellLength[1] = lenB;
     m_cellLength[2] = lenC;
     m_field = field;
-    m_periodic = periodic;
+    m_span = span;
     if (nx == 0 || ny == 0 || nz == 0 || !field) return;
     const unsigned Nx = Points(0), Ny = Points(1), Nz = Points(2);
     // Edge identifiers are 32-bit: a grid whose edges they cannot all name gets no mesh.
@@ -481,10 +481,10 @@ void CIsoSurface::RenameVerticesAndTriangles()
 
     m_vertexCount = unsigned(m_edgeVertex.size());
     m_vertex.assign(size_t(m_vertexCount) * 4, 0.0);
-    // Fractional cell coordinates: a plain grid spans the cell with n - 1 intervals, a periodic
-    // one with n.
+    // Fractional cell coordinates: a grid with points on both faces spans the cell with n - 1
+    // intervals, a periodic or open one with n.
     double span[3];
-    for (int k = 0; k < 3; ++k) span[k] = double(Points(k) - 1) * Usable(m_cellLength[k]);
+    for (int k = 0; k < 3; ++k) span[k] = double(Intervals(k)) * Usable(m_cellLength[k]);
     for (const auto& e : m_edgeVertex) {
         double* p = &m_vertex[size_t(e.second.number) * 4];
         p[0] = m_cellOffset[0] + (span[0] > 0 ? e.second.x / span[0] : 0.0);
@@ -544,7 +544,7 @@ void CIsoSurface::CopyShifted(const CIsoSurface& source, int ci, int cj, int ck)
     m_cellOffset[1] = cj;
     m_cellOffset[2] = ck;
     m_field = source.m_field;
-    m_periodic = source.m_periodic;
+    m_span = source.m_span;
     m_threshold = source.m_threshold;
     m_valid = source.m_valid;
     if (!m_valid) return;

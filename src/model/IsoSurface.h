@@ -20,9 +20,17 @@
 #include <vector>
 
 class KorvixMolecule;
+class kxGLResources;
 class mol;
 struct kxGridPage;
 struct _pdata;
+
+// How the n points of a grid axis lie in one cell.
+enum class kxGridSpan {
+    BothFaces,  // points 0 and n − 1 on the two faces: n − 1 intervals per cell
+    Periodic,   // n intervals per cell; the point after the last is the first again
+    Open,       // n intervals per cell, the far face has no point and nothing wraps (cube files)
+};
 
 struct POINT3DID {
     unsigned number = 0;
@@ -32,6 +40,16 @@ struct POINT3DID {
 struct TRIANGLE {
     unsigned vertex[3];
     int side;
+};
+
+// What a slice build needs beyond the page: the view's texture services and size, the document's
+// colour-scale switches, the page's "Hide outside Values" and the displayed cell range.
+struct kxSliceContext {
+    kxGLResources* gl = nullptr;  // none: no texture is made (the raster and values still are)
+    double viewWidth = 0, viewHeight = 0;
+    bool bwScale = false, invertBW = false, maxRange = false;
+    bool hideOutside = false;
+    double boxMin[3] = {0, 0, 0}, boxMax[3] = {1, 1, 1};
 };
 
 // An atom-centred sphere that hides the surface outside it.
@@ -49,13 +67,13 @@ public:
 
     // Builds the mesh of the level rangeMin + isoFraction·(rangeMax − rangeMin) for repetition
     // (ci, cj, ck). mode 1 draws the surfaces of +level and −level (absolute values) and marks the
-    // negative one; a negative mode keeps the previous mode. A periodic grid has n points per
-    // cell and n cubes per axis, the last wrapping round to index 0; otherwise its n points span
-    // the cell with n − 1 cubes.
+    // negative one; a negative mode keeps the previous mode. `span` says where the grid points
+    // lie in the cell: a periodic grid has n cubes per axis, the last wrapping round to index 0;
+    // the others have n − 1.
     void GenerateIsoSurface(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
                             double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode, double rangeMin,
                             double rangeMax, double originX, double originY, double originZ, const rgbcolor* color,
-                            bool periodic = false);
+                            kxGridSpan span = kxGridSpan::BothFaces);
     // Takes the mesh of `source` (generated for repetition (0, 0, 0), still fractional) shifted to
     // repetition (ci, cj, ck), with the same settings: one generation serves every repetition.
     void CopyShifted(const CIsoSurface& source, int ci, int cj, int ck);
@@ -75,6 +93,35 @@ public:
     // values: inside the displayed range (bounds included) and, with a sphere, within its radius.
     // Returns false (and leaves the mesh) when the record has no cell.
     bool Make_IsoBox(mol* record, const kxClipSphere* sphere = nullptr);
+
+    // The arguments of GenerateIsoSurface: generates only when the piece holds no mesh yet.
+    void GeneratePlane_Vec(const double* field, double isoFraction, unsigned nx, unsigned ny, unsigned nz,
+                           double lenA, double lenB, double lenC, int ci, int cj, int ck, int mode, double rangeMin,
+                           double rangeMax, double originX, double originY, double originZ);
+
+    // Slices. The first piece of a page hosts them: it samples its grid on a plane given by two
+    // angles and an offset (fractional cell coordinates), colours the samples from the page's
+    // table and keeps raster, values, texture and clipped polygon in the page's slice `index`.
+    void slice2d(double azimuth, double polar, double offset, int quality, int contours, int index,
+                 const kxSliceContext& context);
+    // The slice frame: columns u, v, n and the origin of the plane, in m_sliceMatrix.
+    void ViewSetSlice(double azimuth, double polar, double offset, const kxSliceContext& context);
+    // The colour index of every grid point, from the value range and the mode.
+    bool SliceColor();
+    // Nearest-point raster limited by the view's size, with the "Max Range" stretch.
+    bool SliceMakeFast(const kxSliceContext& context);
+    // Full-size raster whose colours are interpolated between the eight surrounding points.
+    bool SliceMake(const kxSliceContext& context);
+    bool IsSliceValid() const;
+    // An angle outside 0 … 360 brought into it (360 itself stays).
+    static double SliceAngle(double degrees);
+    // Colour index of a value in the range lo … hi; `symmetric` maps −hi … hi round index 128.
+    static unsigned char ColourIndex(double x, double lo, double hi, bool symmetric);
+    // Edge of the full-quality raster for a grid of `points` points and a texture limit.
+    static int SliceTextureSize(double points, int maxTextureSize);
+    // "Max Range": grid index g of an axis of n points whose samples met indices smallest …
+    // largest, stretched over the whole axis; stays below n.
+    static int StretchIndex(int g, int smallest, int largest, int n);
 
     static const std::array<int, 256> m_edgeTable;
     static const int m_triTable[256][16];
@@ -106,11 +153,16 @@ public:
     double m_pageMin[3] = {0, 0, 0}, m_pageMax[3] = {1, 1, 1};
     double m_threshold = 0;
     bool m_valid = false;
-    bool m_periodic = false;
+    kxGridSpan m_span = kxGridSpan::BothFaces;
 
 private:
     // Points per axis as the cubes see them: a periodic axis has one more, the copy of index 0.
-    unsigned Points(int axis) const { return m_gridSize[axis] + (m_periodic ? 1u : 0u); }
+    unsigned Points(int axis) const { return m_gridSize[axis] + (m_span == kxGridSpan::Periodic ? 1u : 0u); }
+    // Intervals per cell along an axis.
+    unsigned Intervals(int axis) const
+    {
+        return m_span == kxGridSpan::BothFaces ? m_gridSize[axis] - 1 : m_gridSize[axis];
+    }
     double Value(unsigned x, unsigned y, unsigned z) const;
 };
 

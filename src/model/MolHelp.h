@@ -22,6 +22,7 @@ class mol;
 struct crystpref;
 class crystprefL;
 struct SliceVertex;
+struct plin;
 struct _zmat;
 
 class molhelp : public Matrix_Ops {
@@ -146,6 +147,15 @@ public:
     // ---- slices (MolHelpSlice.cpp)
     int ViewSliceClipPlane(SliceVertex* verts, int n, double* plane);
     void Clip_Slice(mol* m, float (*out)[3], SliceVertex* verts, int n);
+
+    // Contours of the grid d[i][j] (i from ilb to iub, j from jlb to jub, at x[i], y[j]) for the
+    // nc increasing levels z, each cell cut into four triangles round its centre. Every segment
+    // is appended to `lines` (start and end x and y, style 1) at *count; the array, made with
+    // new[], grows by 10000 records when full: the result is the array to go on with and
+    // *capacity its new size. When it cannot grow, the records so far are kept and no more are
+    // added.
+    plin* conrec(double** d, int ilb, int iub, int jlb, int jub, const double* x, const double* y, int nc,
+                 const double* z, plin* lines, unsigned long* count, unsigned long* capacity);
 
     // ---- steps, atom lists and markers (MolHelpSteps.cpp)
     void Make_Distance(int step);

@@ -57,19 +57,27 @@ struct kxGridSet {
 
 using _isodat = kxGridSet;
 
-// The slice record of a page (one per page for now): what the page's controls set and what the
-// slice builder makes of it.
+// The slice record of a page (one per page): what the page's controls set and what the slice
+// builder makes of it.
 struct IsoSlice {
-    bool active = false;       // the slice is shown
-    bool valid = false;        // polygon and texture are built
-    bool contours = false;
-    bool highQuality = false;
-    double azimuth = 0, polar = 0, offset = 0;
-    unsigned texture = 0;      // GL texture name, meaningful while valid
-    unsigned char* image = nullptr;
-    int vertexCount = 0;
+    bool valid = false;        // raster, values and texture are built
+    bool hasTexture = false;   // `texture` names a live texture object
+    unsigned texture = 0;
+    int vertexCount = 0;       // corners of the clipped polygon, at most 16
+    std::vector<unsigned char> image;  // RGBA raster: sampleCount² pixels (fast) or texSize² (high quality)
+    int texSize = 0;           // power-of-two edge of the full-quality raster
+    int sampleCount = 0;       // edge N of the sampled raster and of `values`
     SliceVertex vertex[16] = {};
     float cartesian[16][3] = {};
+    int contours = 0;          // the "Contourplot" state the slice was built with
+    int highQuality = 0;       // 1: built by the high-quality builder
+    bool active = false;       // the slice is shown and is rebuilt with its stored settings
+    double azimuth = 0, polar = 0, offset = 0;
+    double valueMin = 0, valueMax = 0;  // smallest and largest sampled value (fast builder)
+    // The sampled values: N × N, the sample of raster row i (along v) and column j (along u) at
+    // values[j * N + i].
+    std::vector<double> values;
+    double Value(int j, int i) const { return values[size_t(j) * size_t(sampleCount) + size_t(i)]; }
 };
 
 // The atom-centred sphere of a page's clipping settings.
@@ -121,9 +129,10 @@ struct kxGridPage {
     std::vector<std::shared_ptr<kxGridSet>> dataSets;
     wxArrayString setChoice;      // names of the data sets, in file order
     std::string header;           // the file's text before the first grid
-    // The grid has n points per cell and repeats (VASP, FPLO, JANA, exciting); otherwise its n
-    // points include both faces of the cell (cube files).
-    bool periodic = false;
+    // Where the grid's points lie in the cell: n per cell and repeating (VASP, FPLO, JANA,
+    // exciting), n per cell from the near face on (cube files, whose cell is n steps long), or
+    // on both faces.
+    kxGridSpan span = kxGridSpan::BothFaces;
 
     // How the page is shown.
     bool anyShown = false;        // "Show Isosurface" or "Show Slice" is checked
@@ -139,7 +148,8 @@ struct kxGridPage {
     double presetAzimuth = 0, presetPolar = 0;
     CIsoSurfaceL surfaces;        // one piece per displayed cell repetition
     std::vector<IsoSlice> slices; // one record
-    int curSlice = -1;
+    int curSlice = -1;            // the slice last built
+    std::shared_ptr<void> contour;  // contour builder of the slice, kept until the next rebuild
     // The colour scale, the grey scale and the inverted grey scale, one after the other.
     unsigned char colorTable[256][4];
     unsigned char bwTable[256][4];

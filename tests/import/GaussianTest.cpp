@@ -12,9 +12,11 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -488,6 +490,53 @@ TEST(GaussianCube, GridCellAndRanges)
         r.importer->Read_IsoData(r.m, page);
         EXPECT_NEAR(page->dataMin, -0.2, 1e-12);
         EXPECT_NEAR(page->dataMax, 0.2, 1e-12);
+    }
+}
+
+// A cube's grid point (i, j, k) lies at origin + i·a + j·b + k·c (the step vectors, in Bohr): the
+// isosurface of a field that is linear in space must be the plane of its level, in Ångström,
+// wherever the document puts the cube's cell (n steps per axis) and grid origin. The field is
+// X + 2Y of each point's own Cartesian place, so the exact answer is the plane X + 2Y = level.
+TEST(GaussianCube, IsosurfaceLiesWhereTheGridPointsAre)
+{
+    const int n[3] = {7, 6, 5};
+    const double origin[3] = {-1.5, 0.75, 2.0};
+    const double axis[3][3] = {{0.30, 0.0, 0.0}, {0.0, 0.25, 0.0}, {0.10, 0.05, 0.35}};
+    auto place = [&](int i, int j, int k, int c) {
+        return (origin[c] + i * axis[0][c] + j * axis[1][c] + k * axis[2][c]) * 0.529177249;
+    };
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text.precision(17);
+    text << "linear field\nX + 2Y in Angstrom\n1 " << origin[0] << " " << origin[1] << " " << origin[2] << "\n";
+    for (int a = 0; a < 3; ++a) text << n[a] << " " << axis[a][0] << " " << axis[a][1] << " " << axis[a][2] << "\n";
+    text << "8 8.0 0.0 0.0 0.0\n";
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < n[0]; ++i)
+        for (int j = 0; j < n[1]; ++j)
+            for (int k = 0; k < n[2]; ++k) {
+                const double v = place(i, j, k, 0) + 2 * place(i, j, k, 1);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                text << v << "\n";
+            }
+    QcWorld w;
+    QcRead r(w, w.Put("linear.cube", text.str()), "gaussian", GAUSSIAN_MODE_CUBE);
+    ASSERT_TRUE(r.Valid());
+    kxGridPage* page = r.m->surfData->Page(0);
+    ASSERT_EQ(r.importer->Read_IsoData(r.m, page), 1);
+    const double level = lo + 0.4 * (hi - lo);
+    page->rangeMin = lo;
+    page->rangeMax = hi;
+    page->isoValue = 0.4;
+    ASSERT_TRUE(r.doc.Create_Isosurface(page, 0));
+    ASSERT_EQ(page->surfaces.size(), 1u);
+    const CIsoSurface& s = *page->surfaces[0];
+    ASSERT_GT(s.m_vertexCount, 10u);
+    for (unsigned v = 0; v < s.m_vertexCount; ++v) {
+        const double* p = &s.m_vertex[size_t(v) * 4];
+        const double x = p[0] + s.m_gridOrigin[0], y = p[1] + s.m_gridOrigin[1];
+        EXPECT_NEAR(x + 2 * y, level, 1e-9) << "vertex " << v;
     }
 }
 

@@ -118,7 +118,8 @@ TEST(IsoSurface, VerticesEqualTheReferenceMarchingCubes)
         const std::vector<double>& field = symmetric ? c.signedValues : c.values;
         CIsoSurface s(nullptr, nullptr);
         s.GenerateIsoSurface(field.data(), c.level, c.n[0], c.n[1], c.n[2], 1, 1, 1, 0, 0, 0, symmetric ? 1 : 0, 0.0,
-                             1.0, 0, 0, 0, nullptr, c.periodic);
+                             1.0, 0, 0, 0, nullptr,
+                             c.periodic ? kxGridSpan::Periodic : kxGridSpan::BothFaces);
         ASSERT_TRUE(s.IsSurfaceValid());
         // Both sides sorted on coordinates rounded well above single precision, so that a
         // vertex on a grid line sorts the same on both.
@@ -288,24 +289,32 @@ TEST(IsoSurface, DegenerateGridsAndCellLengths)
     EXPECT_EQ(s.m_mode, 1);
 }
 
-// A periodic axis closes on itself: a slab of low values across x = 0 in a periodic grid gives
-// two walls, the second crossing the wrapped cube at fraction 1 - 0.5/n.
-TEST(IsoSurface, PeriodicGridWrapsTheLastCube)
+// Where a grid's points sit in the cell decides where its surface lies. A slab of low values
+// across x = 0: a periodic grid closes on itself and gives two walls, the second crossing the
+// wrapped cube at fraction 1 - 0.5/n; a grid with points on both faces has n - 1 intervals; an
+// open one (a cube file's box of n steps) has n intervals and no wrapped cube.
+TEST(IsoSurface, GridSpanPlacesTheWalls)
 {
     const unsigned n = 4;
     std::vector<double> f(n * 2 * 2, 1.0);
     for (unsigned z = 0; z < 2; ++z)
         for (unsigned y = 0; y < 2; ++y) f[(z * 2 + y) * n] = 0.0;
-    CIsoSurface s(nullptr, nullptr);
-    s.GenerateIsoSurface(f.data(), 0.5, n, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, true);
-    std::set<double> xs;
-    for (unsigned i = 0; i < s.m_vertexCount; ++i) xs.insert(s.m_vertex[i * 4]);
-    EXPECT_EQ(xs, (std::set<double>{0.5 / n, 1 - 0.5 / n}));
-    // The same grid taken as non-periodic has only the first wall, at 0.5 / (n - 1).
-    s.GenerateIsoSurface(f.data(), 0.5, n, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, false);
-    xs.clear();
-    for (unsigned i = 0; i < s.m_vertexCount; ++i) xs.insert(s.m_vertex[i * 4]);
-    EXPECT_EQ(xs, (std::set<double>{0.5 / (n - 1)}));
+    const struct {
+        kxGridSpan span;
+        std::set<double> walls;
+    } rows[] = {
+        {kxGridSpan::Periodic, {0.5 / n, 1 - 0.5 / n}},
+        {kxGridSpan::BothFaces, {0.5 / (n - 1)}},
+        {kxGridSpan::Open, {0.5 / n}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.span));
+        CIsoSurface s(nullptr, nullptr);
+        s.GenerateIsoSurface(f.data(), 0.5, n, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, nullptr, r.span);
+        std::set<double> xs;
+        for (unsigned i = 0; i < s.m_vertexCount; ++i) xs.insert(s.m_vertex[i * 4]);
+        EXPECT_EQ(xs, r.walls);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 
 #include <wx/menu.h>
 
-kxFrameOpsGui::kxFrameOpsGui(korvixFrame* frame) : kxToolOps(frame), frame_(frame) {}
+kxFrameOpsGui::kxFrameOpsGui(korvixFrame* frame)
+    : kxToolOps(frame), frame_(frame), textures_([frame] { return frame ? frame->View() : nullptr; })
+{
+}
 
 void kxFrameOpsGui::Adjust_Menus()
 {

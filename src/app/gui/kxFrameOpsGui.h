@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/AtomTools.h"
+#include "view/gui/kxGLTextures.h"
 
 class korvixFrame;
 class mol;
@@ -34,7 +35,10 @@ public:
     // (made on first use) after its pages were read.
     void RenderSurfPage(KorvixMolecule* doc, kxGridPage* page) override;
     void ShowVolumeData(KorvixMolecule* doc) override;
+    // Textures of slices and contour images, on the current view.
+    kxGLResources* GLResources() override { return &textures_; }
 
 private:
     korvixFrame* frame_;
+    kxGLTextures textures_;
 };

@@ -136,6 +136,11 @@ public:
     void render_Spezial(mol* m);
     void Render_Clipping(int on, mol* m);
     void Render_ColorScale(mol* m);
+    // The colour bar of a data page: its colour, grey or inverted grey table (the document's
+    // switches) with the page's end labels ("-" and the upper one when the scale is symmetric).
+    void Render_ColorScale(const kxGridPage* page, mol* m);
+    // Slice 0 of a page, when built: its clipped polygon with the slice texture, unlit.
+    void Render_Slice(const kxGridPage* page, mol* m);
     // The isosurface pieces of a data page (page may be null: preference set 0's colours), lit,
     // in the page's opacity; a triangle is drawn when one of its corners is shown.
     void Render_IsoSurface(const kxGridPage* page, double opacity, const CIsoSurfaceL* pieces, const rgbcolor* color,
@@ -157,6 +162,8 @@ public:
     kxBatch atomBatch, bondBatch;
 
 private:
+    void DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,
+                       const wxString& upper);
     std::vector<kxHitRecord> SelectPass(KorvixMolecule* doc, int x, int y, int pass, int record, size_t names);
     void ApplyPickProjection(int x, int y);
     void BeginFacePass(KorvixMolecule* doc);

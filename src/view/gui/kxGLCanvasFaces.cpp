@@ -1,10 +1,13 @@
 // Faces, orbitals, special objects, clipping planes and the atom colour bar of a view.
 #include "document/Korvix_molecule.h"
+#include "model/MolHelp.h"
 #include "model/VolumeData.h"
+#include "model/mol.h"
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -352,10 +355,13 @@ void kxGLCanvas::Render_Clipping(int, mol*)
     // without that window has none.
 }
 
-void kxGLCanvas::Render_ColorScale(mol* m)
+// A colour bar of 256 steps standing right of the view's centre, the same size in pixels
+// whatever the view's size; step i takes `entry(i)`, the labels go below and above.
+void kxGLCanvas::DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,
+                               const wxString& upper)
 {
     KorvixMolecule* doc = DrawnDoc();
-    if (!doc) return;
+    if (!doc || !m) return;
     glPushMatrix();
     if (!m->perspective) glTranslatef(0.3f, 0, 0);
     const double w = std::max(1, doc->clientSize[0]), h = std::max(1, doc->clientSize[1]);
@@ -372,7 +378,7 @@ void kxGLCanvas::Render_ColorScale(mol* m)
     glDisable(GL_CULL_FACE);
     glBegin(GL_LINES);
     for (int i = 0; i < 256; ++i) {
-        glColor4ubv(doc->colorTable[i]);
+        glColor4ubv(entry(i));
         const double y = (256 - i) / 128.0 + 0.2;
         glVertex3d(0, y, -3);
         glNormal3d(0, 0, 2);
@@ -389,10 +395,75 @@ void kxGLCanvas::Render_ColorScale(mol* m)
     TextColour(t);
     glColor3dv(t);
     glRasterPos3d(-0.05, 2.2, -3);
-    kxBitmapText(FixedText(doc->colScaleMin, 6));
+    kxBitmapText(lower);
     glRasterPos3d(-0.05, 0.32, -3);
-    kxBitmapText(FixedText(doc->colScaleMax, 6));
+    kxBitmapText(upper);
     glPopMatrix();
+}
+
+void kxGLCanvas::Render_ColorScale(mol* m)
+{
+    KorvixMolecule* doc = DrawnDoc();
+    if (!doc) return;
+    DrawColourBar(
+        m, [doc](int i) { return static_cast<const unsigned char*>(doc->colorTable[i]); },
+        FixedText(doc->colScaleMin, 6), FixedText(doc->colScaleMax, 6));
+}
+
+void kxGLCanvas::Render_ColorScale(const kxGridPage* page, mol* m)
+{
+    KorvixMolecule* doc = DrawnDoc();
+    if (!doc || !page) return;
+    const unsigned char(*table)[4] = doc->bwScale ? (doc->invertBW ? page->invBwTable : page->bwTable) : page->colorTable;
+    const wxString lower = page->scaleSymmetric == 1 ? "-" + page->scaleMaxText : page->scaleMinText;
+    DrawColourBar(
+        m, [table](int i) { return static_cast<const unsigned char*>(table[(i * 255) / 256]); }, lower,
+        page->scaleMaxText);
+}
+
+void kxGLCanvas::Render_Slice(const kxGridPage* page, mol* m)
+{
+    if (!page || page->slices.empty() || !m || !m->cell) return;
+    IsoSlice& slice = const_cast<IsoSlice&>(page->slices[0]);
+    if (!slice.valid || !slice.hasTexture) return;
+    cryst* cell = m->cell.get();
+    molhelp local(nullptr);
+    molhelp& helper = frame && frame->helper ? *frame->helper : local;
+    if (cell->GetBoxshape() > 0) helper.Generate_RotMat(cell);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_CULL_FACE);
+    glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT);
+    glPushMatrix();
+    glTranslated(double(cell->GetDisIsoX()), double(cell->GetDisIsoY()), double(cell->GetDisIsoZ()));
+    helper.Clip_Slice(m, slice.cartesian, slice.vertex, slice.vertexCount);
+    glBindTexture(GL_TEXTURE_2D, slice.texture);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_POLYGON);
+    for (int j = 0; j < slice.vertexCount && j < 16; ++j) {
+        glTexCoord2d(slice.vertex[j].s, slice.vertex[j].t);
+        glVertex3fv(slice.cartesian[j]);
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+    glPopAttrib();
+    glDisable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
 }
 
 void kxGLCanvas::Render_IsoSurface(const kxGridPage* page, double opacity, const CIsoSurfaceL* pieces,

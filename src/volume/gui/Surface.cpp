@@ -1,11 +1,13 @@
 #include "volume/gui/Surface.h"
 
+#include "base/kxGLResources.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "document/kxFrameOps.h"
 #include "model/VolumeData.h"
 #include "model/mol.h"
 #include "view/gui/kxGLCanvas.h"
+#include "volume/SliceContour.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -237,9 +239,18 @@ void surfdial::Render_Mod(kxGLCanvas* view, KorvixMolecule* doc, kxGridPage* pag
 {
     if (!view || !page) return;
     mol* m = doc ? doc->CurMol() : nullptr;
-    // Slices and their colour bar come with the slice builder.
+    const bool slice = !page->slices.empty() && page->slices[0].active;
+    if (slice) view->Render_Slice(page, m);
     if (page->controls.showIso)
         view->Render_IsoSurface(page, page->opacity, &page->surfaces, page->customColor.get(), m);
+    if (!slice) return;
+    // The colour bar stands at a fixed place of the view, whatever the turn of the structure.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(0.8, 0.05, -5.0);
+    if (doc && doc->showSliceScale) view->Render_ColorScale(page, m);
+    glPopMatrix();
 }
 
 // ---------------------------------------------------------------- Surface
@@ -281,6 +292,15 @@ Surface::~Surface()
 void Surface::DocumentClosing(KorvixMolecule* closing)
 {
     if (!closing || closing != doc) return;
+    // The slice textures live in the shared GL context, not with the pages that go now.
+    kxGLResources* gl = frame ? kxOps(frame).GLResources() : nullptr;
+    if (gl && record && record->surfData)
+        for (auto& page : record->surfData->pages)
+            for (IsoSlice& slice : page->slices)
+                if (slice.hasTexture) {
+                    gl->DeleteTexture(slice.texture);
+                    slice.hasTexture = false;
+                }
     if (record && record->surface == this) record->surface = nullptr;
     record = nullptr;
     doc = nullptr;
@@ -353,12 +373,32 @@ void Surface::PageAction(surfdial* p, int id)
         page.curSet = c.setChoice;
         page.ShowSet(size_t(page.curSet));
     }
+    const int k = std::clamp(c.sliceChoice, 0, std::max(int(page.slices.size()) - 1, 0));
+    if (id == ID_SURF_SHOW_SLICE && !page.slices.empty()) page.slices[size_t(k)].active = c.showSlice;
+    if (id == ID_SURF_SCALE_OPTIONS) {
+        doc->maxRange = c.maxRange;
+        doc->bwScale = c.bwScale;
+        doc->invertBW = c.invertBw;
+    }
+    page.anySlice = std::any_of(page.slices.begin(), page.slices.end(), [](const IsoSlice& s) { return s.active; });
     page.showIso = c.showIso;
     page.anyShown = c.showIso || c.showSlice;
     page.isoValue = c.iso / 100.0;
     page.opacity = c.opacity / 100.0;
     page.rangeMin = page.dataMin + (page.dataMax - page.dataMin) * c.minimum / 1000.0;
     page.rangeMax = page.dataMin + (page.dataMax - page.dataMin) * c.maximum / 1000.0;
+    if (page.anySlice) {
+        // The slice is hosted by the first isosurface piece: pieces first, then the slice, then
+        // its contour lines.
+        doc->Create_Isosurface(&page, page.dataMode);
+        page.azimuth = c.azimuth;
+        page.polar = c.polar;
+        page.offset = c.offset / 1000.0;
+        page.contour.reset();
+        doc->Create_Slice(page.azimuth, page.polar, page.offset, c.highQual ? 1 : 0, page.rangeMin, page.rangeMax,
+                          c.contour ? 1 : 0, k, &page);
+        if (c.contour && frame) page.contour = std::make_shared<KorvixContour>(&page, kxOps(frame).GLResources());
+    }
     if (page.showIso) doc->Create_Isosurface(&page, page.dataMode);
     p->ShowControls();
     if (frame) kxOps(frame).DrawFrame();

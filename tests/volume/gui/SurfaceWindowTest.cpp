@@ -41,11 +41,12 @@ protected:
         frame->DrawFrame();
         return ReadFrame(W, H);
     }
-    void ShowIso(Surface* window, bool on)
+    void ShowIso(Surface* window, bool on) { Tick(window, ID_SURF_SHOW_ISO, on); }
+    void Tick(Surface* window, int id, bool on)
     {
-        auto* box = static_cast<wxCheckBox*>(window->Page(0)->Control(ID_SURF_SHOW_ISO));
+        auto* box = static_cast<wxCheckBox*>(window->Page(0)->Control(id));
         box->SetValue(on);
-        wxCommandEvent e(wxEVT_CHECKBOX, ID_SURF_SHOW_ISO);
+        wxCommandEvent e(wxEVT_CHECKBOX, id);
         e.SetEventObject(box);
         e.SetInt(on);
         window->GetEventHandler()->ProcessEvent(e);
@@ -156,6 +157,102 @@ TEST_F(SurfaceWindow, IsosurfaceFromTheMenuShowsInThePageColours)
         frame->MolClose(close);
         EXPECT_TRUE(rec.ui.Messages().empty());
     }
+}
+
+// The largest channel difference between a pixel and the nearest entry of a colour table.
+int TableDistance(const unsigned char* p, const unsigned char (*table)[4])
+{
+    int best = 256;
+    for (int i = 0; i < 256; ++i) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(p[c]) - int(table[i][c])));
+        best = std::min(best, d);
+    }
+    return best;
+}
+
+TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
+{
+    ASSERT_NE(ShowViews(W, H), nullptr);
+    KorvixMolecule* doc = Open("vasp/LOCPOT", "LOCPOT");
+    ASSERT_NE(doc, nullptr);
+    Fire(ID_MODULE_DIALOG);
+    Surface* window = doc->CurMol()->surface;
+    ASSERT_NE(window, nullptr);
+    kxGridPage* page = doc->CurMol()->surfData->Page(0);
+    Draw();
+    const std::vector<unsigned char> off = Draw();
+
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    const IsoSlice& slice = page->slices[0];
+    ASSERT_TRUE(slice.active);
+    ASSERT_TRUE(slice.valid);
+    EXPECT_TRUE(slice.hasTexture);
+    EXPECT_GE(slice.vertexCount, 3);
+    EXPECT_EQ(page->scaleMinText, wxString::Format("%.3f", page->rangeMin));
+    EXPECT_EQ(page->scaleMaxText, wxString::Format("%.3f", page->rangeMax));
+    EXPECT_TRUE(doc->showSliceScale);
+    const std::vector<unsigned char> on = Draw();
+    // The slice shows its texture unlit: inside the blocks of one texel colour (away from the
+    // blends of the texture's filter) every pixel is an entry of the page's table.
+    int changed = 0, flat = 0, tabled = 0;
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            const size_t i = 3 * (size_t(y) * W + x);
+            if (on[i] == off[i] && on[i + 1] == off[i + 1] && on[i + 2] == off[i + 2]) continue;
+            ++changed;
+            bool same = true;
+            for (int dy = -1; dy <= 1 && same; ++dy)
+                for (int dx = -1; dx <= 1 && same; ++dx) {
+                    const size_t j = 3 * (size_t(y + dy) * W + x + dx);
+                    same = on[j] == on[i] && on[j + 1] == on[i + 1] && on[j + 2] == on[i + 2];
+                }
+            if (!same) continue;
+            ++flat;
+            tabled += TableDistance(&on[i], page->colorTable) <= 2;
+        }
+    EXPECT_GT(changed, 2000);
+    EXPECT_GT(flat, 1000);
+    EXPECT_EQ(tabled, flat);
+
+    // The colour bar: what goes when the document stops drawing it runs from the table's first
+    // entry (blue) at the bottom to its last (red) at the top.
+    doc->showSliceScale = false;
+    const std::vector<unsigned char> noBar = Draw();
+    doc->showSliceScale = true;
+    // The bar is lit, so its colours are the table's dimmed: tell blue and red by their lead.
+    int lowestRed = H, highestBlue = -1, bar = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const size_t i = 3 * (size_t(y) * W + x);
+            if (on[i] == noBar[i] && on[i + 1] == noBar[i + 1] && on[i + 2] == noBar[i + 2]) continue;
+            ++bar;
+            EXPECT_GT(x, W / 2);  // right of the centre
+            const int r = on[i], g = on[i + 1], b = on[i + 2];
+            if (b > r + 80 && b > g + 80) highestBlue = std::max(highestBlue, y);
+            if (r > b + 80 && r > g + 20) lowestRed = std::min(lowestRed, y);
+        }
+    EXPECT_GT(bar, 100);
+    EXPECT_GE(highestBlue, 0);
+    EXPECT_LT(lowestRed, H);
+    EXPECT_LT(highestBlue, lowestRed);  // rows count upwards from the bottom of the view
+
+    Tick(window, ID_SURF_SHOW_SLICE, false);
+    EXPECT_FALSE(slice.active);
+    const GLuint texture = slice.texture;
+    frame->View()->MakeCurrent();
+    EXPECT_TRUE(glIsTexture(texture));
+    if (HasFailure()) {
+        Save(off, "SurfaceWindow_slice_off.png");
+        Save(on, "SurfaceWindow_slice_on.png");
+        Save(noBar, "SurfaceWindow_slice_nobar.png");
+    }
+    wxCommandEvent close(wxEVT_MENU, ID_FILE_CLOSE);
+    frame->MolClose(close);
+    // The texture goes with its document.
+    frame->View()->MakeCurrent();
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_TRUE(rec.ui.Messages().empty());
 }
 
 }  // namespace

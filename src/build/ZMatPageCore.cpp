@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +32,15 @@ double NormaliseDihedral(double v)
     if (v < 0.0) v += 360.0;
     if (v >= 360.0) v -= 360.0;
     return v == 0.0 ? 0.0 : v;  // no negative zero
+}
+
+// A value with a fixed number of decimals, as printf writes it in the current locale. A list of a
+// thousand lines is refilled after every accepted line, so this stays cheap.
+wxString Fixed(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return wxString::FromAscii(buffer);
 }
 
 veca PositionOf(kvo_atom* a, int step)
@@ -148,8 +158,9 @@ int ZMatPageCore::CheckSet() const
 wxString ZMatPageCore::Label(int type, int number) const
 {
     const PrefsData* prefs = Prefs();
-    const wxString symbol = prefs ? prefs->Get_AtomSymbol(type, unsigned(document->prefsIndex)) : wxString();
-    return wxString::Format("%s%d", symbol, number);
+    wxString label = prefs ? prefs->Get_AtomSymbol(type, unsigned(document->prefsIndex)) : wxString();
+    label << number;
+    return label;
 }
 
 zmatL* ZMatPageCore::Matrix(const ZMatPage* page) const
@@ -734,8 +745,8 @@ void ZMatPageCore::DFill_ZMatrix(int n)
     if (!z) return;
     curPage = page;
     page->rows.clear();
-    auto f4 = [](double v) { return wxString::Format("%.4f", v); };
-    auto f2 = [](double v) { return wxString::Format("%.2f", v); };
+    auto f4 = [](double v) { return Fixed(v, 4); };
+    auto f2 = [](double v) { return Fixed(v, 2); };
     auto ref = [&](const kvo_atom* a) { return Label(a->GetType(), a->GetNum() - page->baseNumber); };
     for (size_t i = 0; i < z->GetCount(); ++i) {
         _zmat* line = z->Item(i);
@@ -952,9 +963,9 @@ void ZMatPageCore::UpdateMatrix(kvo_atom* x)
     for (size_t j = 0; j < z->GetCount(); ++j) {
         if (!changed[j]) continue;
         _zmat* line = z->Item(j);
-        line->texts[0] = wxString::Format("%.4f", line->dist);
-        line->texts[1] = wxString::Format("%.4f", line->angle);
-        line->texts[2] = wxString::Format("%.4f", line->dihed);
+        line->texts[0] = Fixed(line->dist, 4);
+        line->texts[1] = Fixed(line->angle, 4);
+        line->texts[2] = Fixed(line->dihed, 4);
         if (j < page->rows.size()) {
             page->rows[j][ZC_DIST] = line->texts[0];
             page->rows[j][ZC_ANGLE] = line->texts[1];

@@ -35,6 +35,8 @@ public:
     virtual void RefreshView() {}
     // Hides every module dialog of the active document (and the zoom and measurement windows).
     virtual void DialogClose() {}
+    // Closes a listed document as File > Close closes the active one.
+    virtual void CloseDocument(KorvixMolecule* doc) {}
     // Runs every loaded script on the active document.
     virtual void ReplayScript() {}
     // Loads a script file (File > Load Script) or an output template (File > Load GOM).

@@ -421,8 +421,9 @@ TEST(ZMatPageCore, PageCloseHidesOrClosesTheEmptyDocument)
     EXPECT_EQ(w.builder->Clear_Atom(ID_ZMAT_EDITOR), ZMatPageCore::CR_NONE);
 }
 
-// Open Babel wrote these Z-matrices from the geometries ASE gives (tests/data/zmatrix, with their
-// generator); typed into the builder line by line they give those geometries back.
+// Open Babel wrote these Z-matrices from the geometries ASE gives (tests/data/zmatrix, made by
+// tests/data/make_gamess_fixtures.py); typed into the builder line by line they give those
+// geometries back.
 TEST(ZMatPageCore, TypedOpenBabelZMatricesGiveTheirGeometry)
 {
     for (const char* name : {"zmatrix/ethanol", "zmatrix/benzene"}) {

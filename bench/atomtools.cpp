@@ -3,11 +3,7 @@
 // bond up through its atoms), and the bond-pair dialog's Draw with its form check.
 //
 //   build/bench/bench_atomtools [--benchmark_filter=...]
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
-#include "model/MolHelp.h"
-#include "model/mol.h"
-#include "preferences/AtomPrefs.h"
+#include "DocumentBench.h"
 #include "view/BondForms.h"
 
 #include <benchmark/benchmark.h>
@@ -24,27 +20,9 @@ namespace {
 
 // A main window with the built-in element table and one active document whose structure is
 // n atoms, silicon and oxygen alternating, at random at 0.07 atoms per cubic Angstrom.
-struct World {
+struct World : DocumentBench {
     explicit World(int n)
     {
-        char tmpl[] = "/tmp/kxbenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        core.prefsDir = wxString(dir) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        core.helper = std::make_unique<molhelp>(&core);
-        kxSetCore(&core);
-        auto owned = std::make_unique<KorvixMolecule>(&core);
-        doc = owned.get();
-        core.docList->Append(std::move(owned));
-        core.canvas->actMolIndex = 0;
-        core.canvas->actMol = doc;
-        m = new mol;
-        doc->Init_Molec(m);
-        doc->mols.Append(m);
-        auto* step = new _gstep;
-        m->steps->Append(step);
-        m->curGStep = step;
-        m->curStep = 1;
         const double edge = std::cbrt(n / 0.07);
         std::mt19937 gen(25);
         std::uniform_real_distribution<double> u(0.0, edge);
@@ -56,16 +34,6 @@ struct World {
         }
         core.Get_AzTypes(doc);
     }
-    ~World()
-    {
-        core.docList.reset();
-        kxSetCore(nullptr);
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    kxCore core;
-    KorvixMolecule* doc = nullptr;
-    mol* m = nullptr;
 };
 
 // Si-O pairs between 1.0 and 1.8 A.

@@ -3,6 +3,7 @@
 #include "FuzzWorld.h"
 
 #include "Vorbin.h"
+#include "build/ZMatPageCore.h"
 #include "document/Detection.h"
 #include "document/FileOpen.h"
 #include "document/ImporterRegistry.h"
@@ -16,7 +17,9 @@
 #include "import/VaspDosBlock.h"
 #include "import/VaspFiles.h"
 #include "model/block_file.h"
+#include "model/MolHelp.h"
 #include "model/import_func.h"
+#include "model/mol.h"
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/CrystRelations.h"
@@ -384,6 +387,31 @@ void ReadVasprunDos(std::string_view input)
     w.ui.Clear();
 }
 
+// A fragment file read into a Z-matrix builder on a document of its own; each fragment is then
+// chosen and its atoms accepted one after the other as far as the file's lines allow.
+void RunFragments(const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    const std::string path = w.WriteInput("input.frag", input);
+    w.core.helper = std::make_unique<molhelp>(&w.core);
+    {
+        KorvixMolecule doc(&w.core);
+        doc.mols.Append(doc.Init_Molec(new mol));
+        ZMatPageCore builder(&doc);
+        if (builder.ReadFragments(wxString::FromUTF8(path))) {
+            const int fragments = int(builder.pages.front()->fragments.GetCount());
+            for (int f = 0; f < fragments && f < 8; ++f) {
+                builder.FragmentSel(f);
+                // An atom whose reference the file leaves out waits for the person: Accept then
+                // does nothing.
+                for (int k = 0; k < 24 && builder.fragNumber > 0; ++k) builder.Clear_Atom(ID_ZMAT_ACCEPT);
+            }
+        }
+    }
+    w.core.helper.reset();
+    w.ui.Clear();
+}
+
 enum Naming : bool { kBytes = false, kNamed = true };
 
 kxFuzzTarget Target(std::string name, std::function<void(const std::string&)> run, std::vector<std::string> seeds,
@@ -526,6 +554,8 @@ std::vector<kxFuzzTarget> MakeTargets()
 
     targets.push_back(Target("script", RunScript, {"script/*.script"}, "script.dict", kBytes));
     targets.push_back(Target("template", RunTemplate, {"script/*.gom"}, "template.dict", kBytes));
+
+    targets.push_back(Target("zmat-fragments", RunFragments, {"build/*.frag"}, nullptr, kBytes));
 
     targets.push_back(Target("vorbin-poscar", RunVorbinPoscar, {"vorbin/*/POSCAR", "vasp/POSCAR-*"}, nullptr, kBytes));
     targets.push_back(Target("vorbin", RunVorbin, {"vorbin/*/POSCAR + OUTCAR"}, "vasp.dict", kNamed));

@@ -25,8 +25,8 @@ const kxModuleRow kRows[] = {
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", true},
     {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
     {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
-    // The three New entries make and list their document now (kxNewDocument); the builder that
-    // then opens on it waits for the owner named here.
+    // The three New entries make and list their document (kxNewDocument); New Z-Matrix then opens
+    // the Z-matrix builder on it, the other two builders wait for the owner named here.
     {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
     {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
     {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", true},

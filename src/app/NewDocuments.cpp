@@ -35,7 +35,7 @@ bool Reuse(KorvixMolecule* doc, int id)
         reuse = r->dataKind == DATA_MOLECULE;
     }
     if (!reuse) return false;
-    if (!r->hasZMatrix) return false;  // no builder yet: nothing to ask about
+    if (!r->hasZMatrix && !doc->newMol) return false;  // nothing to ask about
     return kxGetUi().AskYesNo("Use existing actual molecule?", "Your Choice");
 }
 

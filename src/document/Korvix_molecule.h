@@ -27,6 +27,7 @@ struct rgbcolor;
 // their atoms up themselves, and for type 0.
 bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
+class NewMol;
 class SymmetryModule;
 class KorvixMolecule : public wxTimer {
 public:
@@ -191,6 +192,7 @@ public:
     // The symmetry module of the document (a window, owned by the main window); null until the
     // first opening. The module lets go of the document when that closes.
     SymmetryModule* symmetryModule = nullptr;
+    NewMol* newMol = nullptr;  // the Z-matrix builder, a window of the main window
 
     // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
     // View state of the drawing besides the box and view size above: the rotation of the first

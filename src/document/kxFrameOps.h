@@ -36,6 +36,8 @@ public:
     virtual void RefreshView() {}
     // Hides every module dialog of the active document (and the zoom and measurement windows).
     virtual void DialogClose() {}
+    // Closes a listed document as File > Close closes the active one.
+    virtual void CloseDocument(KorvixMolecule* doc) {}
     // Runs every loaded script on the active document.
     virtual void ReplayScript() {}
     // Loads a script file (File > Load Script) or an output template (File > Load GOM).
@@ -70,6 +72,12 @@ public:
     }
     // Refreshes the measurement window of the active document after its picks changed.
     virtual void UpdatePickInfo() {}
+    // Empties the picks and the selection of the active document.
+    virtual void Clear_Selection() {}
+    // The Z-matrix builder of a document, as the view reaches it: an atom picked while the
+    // builder takes picks (true when the builder is shown and took it), and an atom dragged.
+    virtual bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) { return false; }
+    virtual void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) {}
     // The click action of the Handle menu on the document's picked atoms, after a pick click.
     virtual void Do_HandleAtom(KorvixMolecule* doc) {}
     virtual void Handle_Symbols(kvo_atom* a) {}

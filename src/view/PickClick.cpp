@@ -1,6 +1,7 @@
 #include "view/PickClick.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxFrameOps.h"
 #include "model/kvoatom.h"
 
 #include <cmath>
@@ -90,6 +91,11 @@ kxPickOutcome kxApplyPickClick(KorvixMolecule* doc, kxPickResult r)
     if (kxAtomActs(r)) {
         out.atomActed = true;
         out.effect = kxPickAtomInList(doc->pickAtom, r.atom, doc->selectionMode);
+        // While the Z-matrix builder is shown it takes the atom instead of the picks.
+        if (doc->zmatPicking && out.effect != PICK_EFFECT_REMOVED && kxOps(doc->frame).ZMatAtomPicked(doc, r.atom)) {
+            doc->pickAtom[0] = nullptr;
+            if (doc->selectionMode) r.atom->SetSelected(false);
+        }
     } else if (mol* rec = doc->CurMol()) {
         rec->pickBond = nullptr;
         rec->pickTriangle = nullptr;

@@ -3,6 +3,8 @@
 #include "view/PickClick.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "model/kvoatom.h"
 #include "model/kvobond.h"
 #include "model/kvocubeplane.h"
@@ -187,6 +189,41 @@ TEST(PickClick, ClickOnTheDocument)
     doc.zmatPicking = false;
     EXPECT_FALSE(kxApplyPickClick(&doc, kxPickResult()).atomActed);
     EXPECT_EQ(doc.pickAtom[0], &atom);
+}
+
+TEST(PickClick, ShownZMatrixBuilderTakesTheAtom)
+{
+    struct BuilderOps : kxFrameOps {
+        kvo_atom* taken = nullptr;
+        bool shown = true;
+        bool ZMatAtomPicked(KorvixMolecule*, kvo_atom* a) override
+        {
+            taken = a;
+            return shown;
+        }
+    };
+    kxCore core;
+    BuilderOps ops;
+    core.ops = &ops;
+    KorvixMolecule doc(&core);
+    doc.mols.Append(doc.Init_Molec(new mol));
+    doc.zmatPicking = true;
+    doc.selectionMode = true;
+    kvo_atom atom(6), other(1);
+    kxPickResult r;
+    r.atom = &atom;
+    EXPECT_TRUE(kxApplyPickClick(&doc, r).atomActed);
+    EXPECT_EQ(ops.taken, &atom);
+    EXPECT_EQ(doc.pickAtom[0], nullptr);
+    EXPECT_FALSE(atom.IsSelected());
+
+    // A hidden builder takes nothing: the atom is picked as usual.
+    ops.shown = false;
+    r.atom = &other;
+    kxApplyPickClick(&doc, r);
+    EXPECT_EQ(doc.pickAtom[0], &other);
+    EXPECT_TRUE(other.IsSelected());
+    core.ops = nullptr;
 }
 
 TEST(PickClick, LabelsNearThePointer)

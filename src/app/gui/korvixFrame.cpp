@@ -7,6 +7,7 @@
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
+#include "build/gui/NewMol.h"
 #include "document/gui/SymmetryModule.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
@@ -318,6 +319,7 @@ void korvixFrame::DialogClose(int)
         if (a != autoBondDialogs_.end()) a->second->Hide();
         auto b = bondDialogs_.find(doc);
         if (b != bondDialogs_.end()) b->second->Hide();
+        if (doc->newMol) doc->newMol->CloseBuilder();
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();
@@ -526,7 +528,13 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_MERGE_MOLECULES:
         kxMergeIntoFirst(*this);
         break;
-    case ID_NEW_ZMATRIX:
+    case ID_NEW_ZMATRIX: {
+        KorvixMolecule* made = kxNewDocument(*this, row->id);
+        if (!made || canvas->actMolIndex < 0) break;
+        if (!made->newMol) made->newMol = new NewMol(this, made, row->title);
+        made->newMol->Show();
+        break;
+    }
     case ID_NEW_MOLECULE:
     case ID_NEW_CRYSTAL:
         kxNewDocument(*this, row->id);

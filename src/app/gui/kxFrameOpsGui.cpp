@@ -3,6 +3,7 @@
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
 
+#include "build/gui/NewMol.h"
 #include "document/AtomSwitches.h"
 #include "document/Korvix_molecule.h"
 #include "model/GeometryTools.h"
@@ -48,6 +49,29 @@ bool kxFrameOpsGui::ScriptOpen(const wxString& path, bool checkOnly, const wxStr
 
 bool kxFrameOpsGui::GOMOpen(const wxString& path) { return frame_->GOMOpen(path); }
 void kxFrameOpsGui::UpdatePickInfo() { frame_->UpdatePickInfo(); }
+void kxFrameOpsGui::Clear_Selection() { frame_->Clear_Selection(); }
+void kxFrameOpsGui::DialogClose() { frame_->DialogClose(); }
+
+bool kxFrameOpsGui::ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom)
+{
+    if (!doc || !doc->newMol || !doc->newMol->IsShown()) return false;
+    doc->newMol->DSetActualAtom(atom);
+    return true;
+}
+
+void kxFrameOpsGui::ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom)
+{
+    if (doc && doc->newMol && doc->newMol->IsShown()) doc->newMol->UpdateMatrix(atom);
+}
+
+void kxFrameOpsGui::CloseDocument(KorvixMolecule* doc)
+{
+    const int position = doc && frame_->docList ? frame_->docList->ItemNr(doc) : -1;
+    if (position < 0) return;
+    frame_->Set_Actmol(position);
+    wxCommandEvent event;
+    frame_->MolClose(event);
+}
 
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 {

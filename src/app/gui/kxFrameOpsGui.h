@@ -25,6 +25,12 @@ public:
     bool ScriptOpen(const wxString& path, bool checkOnly, const wxString& name) override;
     bool GOMOpen(const wxString& path) override;
     void UpdatePickInfo() override;
+    void Clear_Selection() override;
+    void DialogClose() override;
+    // The document's Z-matrix builder, when it is shown.
+    bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) override;
+    void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) override;
+    void CloseDocument(KorvixMolecule* doc) override;
 
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
     // crystal dialog exists to apply it).

@@ -209,6 +209,7 @@ void kxGLCanvas::MoveModeStep(KorvixMolecule* doc, int x, int y, double dx, doub
         lastY = y;
         ClearTo(bgColor);
         frame->DrawFrame();
+        if (frame->ops) frame->ops->ZMatAtomMoved(doc, movedAtom);
         return;
     }
     const wxSize size = GetClientSize();

@@ -9,6 +9,7 @@
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -226,10 +227,14 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
         Fire(id, wxEVT_BUTTON);
         wxYield();
     }
-    // New Molecule, New Z-Matrix and New Crystal each listed a document of their own.
-    EXPECT_EQ(frame->docList->CountItems(), 5);
-    Fire(ID_FILE_CLOSE);
+    // New Z-Matrix and New Crystal listed documents of their own; once the Z-matrix builder is
+    // open on its new document, the later New entries ask whether to reuse it (the recorder says
+    // yes).
     EXPECT_EQ(frame->docList->CountItems(), 4);
+    const std::vector<wxString> asked = rec.ui.Texts(kxRecorderUi::QUESTION);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "Use existing actual molecule?"), asked.end());
+    Fire(ID_FILE_CLOSE);
+    EXPECT_EQ(frame->docList->CountItems(), 3);
     EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
 }
 

@@ -29,6 +29,7 @@ bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
 class NewMol;
 class SymmetryModule;
+class kxCellEditor;
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).
@@ -151,6 +152,10 @@ public:
 
     // ---- undo (UnDo.cpp)
     void Reg_Undo(int kind, cryst* cell);
+    // A cell undo that names its record (its form is refilled when it is taken back) and, with
+    // `keepPositions`, also keeps the positions of the record's independent atoms at its current
+    // step, so that one undo puts back a change that moved them with the cell.
+    void Reg_Undo_Cell(mol* record, bool keepPositions);
     void Reg_Undo(int kind, kvo_atom* a1, kvo_atom* a2, kvo_atom* a3, kvo_atom* a4, int value);
     // Registrations that keep the style of what changed, so that undoing a removal restores it.
     void Reg_Undo_Bond(const kvo_bond* asItWas, int value);
@@ -193,6 +198,14 @@ public:
     // first opening. The module lets go of the document when that closes.
     SymmetryModule* symmetryModule = nullptr;
     NewMol* newMol = nullptr;  // the Z-matrix builder, a window of the main window
+    // The forms that edit the cells of this document's records (the crystal pages), in the order
+    // they registered; not owned. A form registers while it lives and leaves when it goes or the
+    // document closes.
+    std::vector<kxCellEditor*> cellEditors;
+    void Register_CellEditor(kxCellEditor* editor);
+    void Unregister_CellEditor(kxCellEditor* editor);
+    // The first registered form of a record; null when none edits it.
+    kxCellEditor* Find_CellEditor(const mol* record) const;
 
     // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
     // View state of the drawing besides the box and view size above: the rotation of the first

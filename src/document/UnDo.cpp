@@ -2,10 +2,12 @@
 #include "document/UnDo.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCellEditor.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/MarkerKeeper.h"
 #include "model/MolHelp.h"
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -107,6 +109,40 @@ void KorvixMolecule::Reg_Undo(int kind, cryst* cell)
     }
     undoList.Append(u.release());
     FinishRegistration(*this);
+}
+
+void KorvixMolecule::Reg_Undo_Cell(mol* record, bool keepPositions)
+{
+    if (!record || !record->cell) return;
+    std::unique_ptr<_undu> u(new _undu);
+    u->kind = UNDO_CELL;
+    u->cell.reset(new cryst);
+    u->cell->CopyCryst(record->cell.get());
+    u->cellRecord = record;
+    if (keepPositions && record->curGStep && record->curGStep->atomLagen) {
+        u->lagenStep = record->curStep > 0 ? record->curStep - 1 : 0;
+        for (kvo_atom* a : *record->curGStep->atomLagen)
+            u->lagenPositions.push_back(a && a->HasPos(u->lagenStep) ? *a->GetPosRef(u->lagenStep) : veca());
+    }
+    undoList.Append(u.release());
+    FinishRegistration(*this);
+}
+
+void KorvixMolecule::Register_CellEditor(kxCellEditor* editor)
+{
+    if (editor && Find_CellEditor(editor->EditedRecord()) != editor) cellEditors.push_back(editor);
+}
+
+void KorvixMolecule::Unregister_CellEditor(kxCellEditor* editor)
+{
+    cellEditors.erase(std::remove(cellEditors.begin(), cellEditors.end(), editor), cellEditors.end());
+}
+
+kxCellEditor* KorvixMolecule::Find_CellEditor(const mol* record) const
+{
+    for (kxCellEditor* e : cellEditors)
+        if (e && e->EditedRecord() == record) return e;
+    return nullptr;
 }
 
 void KorvixMolecule::Reg_Undo(int kind, kvo_atom* a1, kvo_atom* a2, kvo_atom* a3, kvo_atom* a4, int value)
@@ -329,13 +365,33 @@ void KorvixMolecule::do_un()
     case UNDO_NEW_CELL:
         if (u->newCell && u->newCell->record == rec) RestoreNewCell(*u->newCell);
         break;
-    case UNDO_CELL:
-        if (rec->cell && u->cell) {
-            rec->cell->CopyCryst(u->cell.get());
-            // Rebuilding the box or crystal makes new atoms: the records of the old ones go.
-            if (ops.CellRestored(this)) Drop_AtomUndo();
+    case UNDO_CELL: {
+        // A record that names its structure restores that one, when it is still in the document.
+        mol* target = rec;
+        if (u->cellRecord) {
+            target = nullptr;
+            for (const auto& r : mols)
+                if (r.get() == u->cellRecord) target = r.get();
+        }
+        if (!target || !target->cell || !u->cell) break;
+        target->cell->CopyCryst(u->cell.get());
+        atomL* lagen = target->curGStep ? target->curGStep->atomLagen.get() : nullptr;
+        if (lagen && u->lagenStep >= 0 && lagen->GetCount() == u->lagenPositions.size())
+            for (size_t k = 0; k < u->lagenPositions.size(); ++k) {
+                const veca& p = u->lagenPositions[k];
+                if (kvo_atom* a = lagen->Item(k)) a->SetPos(p.x, p.y, p.z, u->lagenStep);
+            }
+        // The form that edits the cell shows it again and rebuilds; without one the main window
+        // rebuilds. Rebuilding makes new atoms: the records of the old ones go.
+        if (kxCellEditor* editor = Find_CellEditor(target)) {
+            editor->Preset();
+            editor->Make_Me();
+            Drop_AtomUndo();
+        } else if (target == rec && ops.CellRestored(this)) {
+            Drop_AtomUndo();
         }
         break;
+    }
     default:
         break;
     }

@@ -64,6 +64,9 @@ struct _undu {
     std::unique_ptr<kvo_cubeplanes> plane;    // UNDO_CUBEPLANE
     bool faceStyle = false;                   // the face copy carries the face's own type and colour
     std::unique_ptr<cryst> cell;              // UNDO_CELL: the cell as it was
+    mol* cellRecord = nullptr;                // UNDO_CELL: its record (null: the current one); not owned
+    int lagenStep = -1;                       // UNDO_CELL: step of the kept independent positions
+    std::vector<veca> lagenPositions;         // UNDO_CELL: the independent positions as they were
     kvo_atom* atom = nullptr;                 // UNDO_ATOM_SHOW, UNDO_ATOM_ATTR; not owned
     bool hasOldLabel = false;                 // UNDO_ATTR_LABEL: the label before the change
     wxString oldLabel;

@@ -500,7 +500,9 @@ void molhelp::Check_Rhombohedral(cryst* cell)
     }
     double a = double(cell->GetXLatt()), b = double(cell->GetYLatt()), c = double(cell->GetZLatt());
     double al = double(cell->GetAlpha()), be = double(cell->GetBeta()), ga = double(cell->GetGamma());
-    if (std::fabs(a - b) < 0.001 && std::fabs(a - c) < 0.001 && std::fabs(al - be) < 0.01 && std::fabs(al - ga) < 0.01)
+    // A cell whose constants are not given yet (all 0) is no rhombohedral cell.
+    if (a > 0.001 && std::fabs(a - b) < 0.001 && std::fabs(a - c) < 0.001 && std::fabs(al - be) < 0.01 &&
+        std::fabs(al - ga) < 0.01)
         cell->SetNaxis(1);
 }
 
@@ -520,10 +522,12 @@ int molhelp::Change_Origin(mol* m, bool moveAtoms, bool ask)
     cell->SetOrigin(origin);
     if (moveAtoms && m->curGStep && m->curGStep->atomLagen && group < SYMDB_ROWS) {
         const double* shift = symdb[group].originShift;
+        // The positions the expansion reads: those of the current step.
+        const int step = m->curStep > 1 ? m->curStep - 1 : 0;
         for (kvo_atom* a : *m->curGStep->atomLagen) {
             if (!a) continue;
-            veca* p = a->GetPosRef(0);
-            a->SetPos(p->x + direction * shift[0], p->y + direction * shift[1], p->z + direction * shift[2], 0);
+            veca* p = a->GetPosRef(step);
+            a->SetPos(p->x + direction * shift[0], p->y + direction * shift[1], p->z + direction * shift[2], step);
         }
     }
     return origin;

@@ -17,6 +17,8 @@
 #include "app/AppStart.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
+#include "build/gui/Crystal.h"
+#include "build/gui/CrystDial.h"
 #include "app/NewDocuments.h"
 #include "base/kxUi.h"
 #include "preferences/AtomPrefs.h"
@@ -150,6 +152,12 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     kxSetCore(this);
 }
 
+Crystal* korvixFrame::CrystalDialog(KorvixMolecule* doc) const
+{
+    auto it = crystalDialogs_.find(doc);
+    return it == crystalDialogs_.end() ? nullptr : it->second;
+}
+
 void korvixFrame::DocumentClosing(KorvixMolecule* doc)
 {
     // The windows that belong to the document go with it, before it is deleted: hidden at once,
@@ -163,6 +171,7 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     };
     drop(autoBondDialogs_);
     drop(bondDialogs_);
+    drop(crystalDialogs_);
     drop(infoWindows_);
     drop(gomDialogs_);
     if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
@@ -320,6 +329,7 @@ void korvixFrame::DialogClose(int)
         auto b = bondDialogs_.find(doc);
         if (b != bondDialogs_.end()) b->second->Hide();
         if (doc->newMol) doc->newMol->CloseBuilder();
+        if (Crystal* c = CrystalDialog(doc)) c->Hide();
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();
@@ -536,10 +546,31 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         break;
     }
     case ID_NEW_MOLECULE:
-    case ID_NEW_CRYSTAL:
         kxNewDocument(*this, row->id);
         break;
+    case ID_NEW_CRYSTAL: {
+        KorvixMolecule* made = kxNewDocument(*this, row->id);
+        if (!made || crystalDialogs_.count(made)) break;
+        auto* dialog = new Crystal(this, made, row->title, true);
+        crystalDialogs_[made] = dialog;
+        dialog->Show();
+        break;
+    }
     case ID_MODULE_DIALOG:
+        // The crystal module of every crystal record of the document.
+        for (size_t i = 0; doc && i < doc->mols.GetCount(); ++i) {
+            mol* r = doc->mols.Item(i);
+            if (!r || r->dataKind != DATA_CRYSTAL) continue;
+            doc->curMol = int(i);
+            if (!r->cell) {
+                kxGetUi().Message("No crystallographic data available!");
+                continue;
+            }
+            Crystal*& dialog = crystalDialogs_[doc];
+            if (!dialog) dialog = new Crystal(this, doc, NameOf(r), false);
+            dialog->Show();
+            if (dialog->firstPage) dialog->firstPage->Preset();
+        }
         // The record's volumetric data: every page is read again and the data window shown. The
         // crystal, trajectory and QC modules that also lead there are not built yet.
         if (mol* r = Current(doc); r && r->surfData) doc->Module_Dial(false);

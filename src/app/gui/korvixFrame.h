@@ -23,6 +23,7 @@ class AtomPrefDial;
 class AtomPrefsFrame;
 class CalcABond;
 class CalcBond;
+class Crystal;
 class MeassureWin;
 class gomExport;
 class korvixExport;
@@ -202,6 +203,13 @@ private:
     // their document closes; child windows of the main window.
     std::map<KorvixMolecule*, CalcABond*> autoBondDialogs_;
     std::map<KorvixMolecule*, CalcBond*> bondDialogs_;
+    std::map<KorvixMolecule*, Crystal*> crystalDialogs_;
+
+public:
+    // The crystal module dialog of a document; null when it has none.
+    Crystal* CrystalDialog(KorvixMolecule* doc) const;
+
+private:
     std::map<KorvixMolecule*, MeassureWin*> measureWins_;
     void ToggleMeasureWindow(KorvixMolecule* doc);
     int docClosingSubscription_ = 0;

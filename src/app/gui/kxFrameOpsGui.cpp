@@ -6,6 +6,7 @@
 #include "build/gui/NewMol.h"
 #include "document/AtomSwitches.h"
 #include "document/Korvix_molecule.h"
+#include "document/kxCellEditor.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
 #include "volume/gui/Surface.h"
@@ -88,6 +89,8 @@ void kxFrameOpsGui::Check_Dim(KorvixMolecule* doc)
     mol* m = doc ? doc->CurMol() : nullptr;
     if (!m || !m->cell || (m->dataKind & DATA_BOX) || !(m->dataKind & DATA_CRYSTAL)) return;
     frame_->Add_Box(m, m->cell.get(), 0.001);
+    // The crystal page of the record shows the range read.
+    if (kxCellEditor* editor = doc->Find_CellEditor(m)) editor->Preset();
     // The rebuild redraws, which takes the view's document from the list; the document being made
     // is not listed yet and must stay the view's document until it is.
     if (frame_->canvas) frame_->canvas->actMol = doc;

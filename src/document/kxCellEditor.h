@@ -1,0 +1,18 @@
+// kxCellEditor: a form that edits the cell of one structure record of a document (a page of the
+// crystal dialog). The undo of a cell change and the display range read from a side-car file
+// refill the form from the cell and let it rebuild the structure; the document layer reaches the
+// forms only through this interface. A form registers itself with its document while it lives.
+#pragma once
+
+class mol;
+
+class kxCellEditor {
+public:
+    virtual ~kxCellEditor() = default;
+    // The structure record whose cell the form edits.
+    virtual mol* EditedRecord() const = 0;
+    // Fills the form from the record's cell and independent atoms.
+    virtual void Preset() = 0;
+    // Applies the form's lattice fields and display range to the cell and rebuilds the structure.
+    virtual void Make_Me() = 0;
+};

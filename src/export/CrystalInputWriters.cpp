@@ -309,8 +309,10 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
     const double T = O::Number(options.initTempText);
-    const double t = O::Number(options.toleranceText);
-    const bool axes[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]), O::Checked(options.pbcBox[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, R = placed.random;
+    const bool* axes = placed.axes;
+    const double* fixed = placed.fixed;
     WorkingCell w;
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
@@ -319,9 +321,6 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
     const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
     int N = 0;
     for (char k : keep) N += k;
-    const double R = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
 
     kxTextOut text;
     text << "Achtung: Title of Simulation\n" << (T > 0 ? "         1         1\n" : "         0         1\n");
@@ -359,17 +358,16 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
     using O = kxExportOptions;
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
-    const double t = O::Number(options.toleranceText);
-    const bool axes[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]), O::Checked(options.pbcBox[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, R = placed.random;
+    const bool* axes = placed.axes;
+    const double* fixed = placed.fixed;
     WorkingCell w;
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
     const auto place = StepPlace(w, *mol->cell, list, step);
     std::vector<int> counts;
     const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
-    const double R = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
     const bool direct = O::Checked(options.directCoordBox);
 
     kxTextOut text, atoms, legend;
@@ -429,12 +427,10 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
     Prepare_Export();
-    const double t = O::Number(options.toleranceText);
-    const bool clear[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]),
-                           O::Checked(options.pbcBox[2])};
-    const double A = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, A = placed.random;
+    const bool* clear = placed.axes;
+    const double* fixed = placed.fixed;
     const bool direct = O::Checked(options.directCoordBox);
 
     // The displayed block of cells is the cell written; the clear boxes take off its upper faces.

@@ -167,6 +167,14 @@ bool kxCellOptionsOffered(const ::mol* record)
 
 double kxExportOptions::Number(const Slot<wxString>& slot) { return slot ? matof(*slot) : 0.0; }
 
+kxExportOptions::Placement kxExportOptions::Placed() const
+{
+    return {Number(toleranceText),
+            Number(randomDispText),
+            {Number(fixedDispText[0]), Number(fixedDispText[1]), Number(fixedDispText[2])},
+            {Checked(pbcBox[0]), Checked(pbcBox[1]), Checked(pbcBox[2])}};
+}
+
 void kxExportOptions::RandomOffsets(double r, double t, double out[3])
 {
     const bool active = std::fabs(r) > t;

@@ -79,6 +79,16 @@ struct kxExportOptions {
     static double Number(const Slot<wxString>& slot);
     static int Selection(const Slot<int>& slot) { return slot.value_or(-1); }
 
+    // The shared placement options as numbers: "Tolerance", "Max. Random Displacement", the fixed
+    // displacement and the three per-axis boxes (empty slots as 0 and unchecked).
+    struct Placement {
+        double tolerance;
+        double random;
+        double fixed[3];
+        bool axes[3];
+    };
+    Placement Placed() const;
+
     // What the writers of calculation inputs make of the shared options.
     // The random offsets of one written atom along x, y and z: each uniform in [-r, r] when |r|
     // exceeds the tolerance t; otherwise 0, and nothing is drawn.

@@ -113,9 +113,10 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
     Prepare_Export();
-    const double t = O::Number(options.toleranceText);
-    const bool clear[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]),
-                           O::Checked(options.pbcBox[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, D = placed.random;
+    const bool* clear = placed.axes;
+    const double* fixed = placed.fixed;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
     const std::vector<_sortdef>& list = frame->sortList;
@@ -136,9 +137,6 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     kxTextOut text;
     const int N = int(kept.size());
     if (N > 0) {
-        const double D = O::Number(options.randomDispText);
-        const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                                 O::Number(options.fixedDispText[2])};
         double T = O::Number(options.initTempText);
         if (!(T > 0.001)) T = 0;
         text << kxFormatC("0 %d 0 ", N) << DocumentName()
@@ -175,10 +173,11 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
     Prepare_Export();
-    const double tol = O::Number(options.toleranceText);
+    const O::Placement placed = options.Placed();
+    const double tol = placed.tolerance, R = placed.random;
+    const bool* clear = placed.axes;
+    const double* fixed = placed.fixed;
     const double s = O::Checked(options.angstromBox) ? 1.0 : kBohr;
-    const bool clear[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]),
-                           O::Checked(options.pbcBox[2])};
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
     const bool fractional = O::Checked(options.crystCoordBox) && hasCell;
@@ -199,9 +198,6 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
         }
         keep[j] = !O::OnPlane(c, clear, tol);
     }
-    const double R = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
     kxTextOut text;
     if (hasCell) {
         const long double nx = cell.GetOMX() - cell.GetUMX(), ny = cell.GetOMY() - cell.GetUMY(),

@@ -53,7 +53,11 @@ struct World {
             double x = u(gen), y = u(gen), z = u(gen);
             if (order == PRESORTED) z = 0.001 * i;
             if (order == LAYERS) x = (i % side) * 2.0, y = (i / side % side) * 2.0, z = (i / (side * side)) * 2.0;
-            auto* a = new kvo_atom(i % 3 == 0 ? 8 : 14, x, y, z);
+            // On the grid the element repeats with the cell (46 steps), so that an atom on an upper
+            // face is the image of one of its own element.
+            const int type = order == LAYERS ? ((i % side % 46 + i / side % side % 46 + i / (side * side) % 46) % 3 == 0 ? 8 : 14)
+                                             : (i % 3 == 0 ? 8 : 14);
+            auto* a = new kvo_atom(type, x, y, z);
             a->SetNum(i + 1);
             record->atoms->Append(a);
         }

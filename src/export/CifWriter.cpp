@@ -38,6 +38,24 @@ struct Operator {
     int t[3] = {};
 };
 
+// A number of digits with a decimal point, read the same under every locale.
+double PlainNumber(const std::string& text)
+{
+    double value = 0, scale = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (scale) break;
+            scale = 1;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            value = value * 10 + (c - '0');
+            if (scale) scale *= 10;
+        } else {
+            break;
+        }
+    }
+    return scale ? value / scale : value;
+}
+
 // Reads one component of an operator string ("x", "-y+1/2", "x-y", "-z+5/6"); false for a text
 // that is no such component.
 bool ReadComponent(const std::string& text, int coefficient[3], int& shift)
@@ -59,9 +77,9 @@ bool ReadComponent(const std::string& text, int coefficient[3], int& shift)
                 ++end;
             const std::string number = text.substr(i, end - i);
             const size_t slash = number.find('/');
-            double value = std::atof(number.substr(0, slash).c_str());
+            double value = PlainNumber(number.substr(0, slash));
             if (slash != std::string::npos) {
-                const double below = std::atof(number.substr(slash + 1).c_str());
+                const double below = PlainNumber(number.substr(slash + 1));
                 if (below == 0) return false;
                 value /= below;
             }

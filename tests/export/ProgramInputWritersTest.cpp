@@ -5,6 +5,7 @@
 #include "ExportWorld.h"
 #include "base/Random.h"
 #include "export/ExportCore.h"
+#include "export/ExportText.h"
 #include "model/kvo_cryst.h"
 #include "preferences/PrefsData.h"
 
@@ -125,9 +126,7 @@ TEST(ProgramInputWriters, PeltoLinesAndVelocities)
     ASSERT_EQ(ex.Make_SOLSIMFile(false), kxWritten::Text);
     const double na = w.core.atomPrefs->prefsData->Get_AtomMass(11, 0);
     const double cl = w.core.atomPrefs->prefsData->Get_AtomMass(17, 0);
-    char massNa[16], massCl[16];
-    std::snprintf(massNa, sizeof massNa, "%7.3f", na);
-    std::snprintf(massCl, sizeof massCl, "%7.3f", cl);
+    const std::string massNa = kxFormatC("%7.3f", na), massCl = kxFormatC("%7.3f", cl);
     // Export order: ascending z; the fixed displacement raises Z by 1.
     EXPECT_EQ(Text(ex), std::string("0 2 0 nacl Av.Displ: 0.000  Start Temp = 0.00 (Korvix)\n") +
                             "Na   0.000   2.000   3.000   0.000   0.000   0.000 0.0 0.0 0.0 " + massNa + "\n" +

@@ -53,17 +53,29 @@ struct World {
             double x = u(gen), y = u(gen), z = u(gen);
             if (order == PRESORTED) z = 0.001 * i;
             if (order == LAYERS) x = (i % side) * 2.0, y = (i / side % side) * 2.0, z = (i / (side * side)) * 2.0;
-            auto* a = new kvo_atom(i % 3 == 0 ? 8 : 14, x, y, z);
+            // On the grid the element repeats with the cell (46 steps), so that an atom on an upper
+            // face is the image of one of its own element.
+            const int type = order == LAYERS ? ((i % side % 46 + i / side % side % 46 + i / (side * side) % 46) % 3 == 0 ? 8 : 14)
+                                             : (i % 3 == 0 ? 8 : 14);
+            auto* a = new kvo_atom(type, x, y, z);
             a->SetNum(i + 1);
             record->atoms->Append(a);
         }
         if (order == LAYERS) {
-            // The grid of layers as a cubic crystal of one cell, for the VASP file.
+            // The grid of layers as a cubic crystal of one cell, for the VASP file and the other
+            // inputs; its last layers lie on the upper faces, images of the first ones.
             record->dataKind = 2;
             record->cell = std::make_shared<cryst>();
-            record->cell->SetLattice(side * 2.0, side * 2.0, side * 2.0, 90, 90, 90);
+            const double edge = (side - 1) * 2.0;
+            record->cell->SetLattice(edge, edge, edge, 90, 90, 90);
             record->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
             core.helper->Generate_RotMat(record->cell.get());
+            // Every site independent, for the writers that list the independent atoms.
+            step->atomLagen = std::make_unique<atomL>();
+            for (kvo_atom* a : *record->atoms) {
+                const veca* p = a->GetPosRef(0);
+                step->atomLagen->Append(new kvo_atom(a->GetType(), p->x / edge, p->y / edge, p->z / edge));
+            }
         }
         core.canvas->actMolIndex = 0;
         core.canvas->actMol = &doc;
@@ -117,6 +129,27 @@ void Poscar(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// The inputs of the other calculation programs with the options their panels open with: the
+// periodic boxes ticked (the image test runs for every atom on a face), cell coordinates.
+void CalcInput(benchmark::State& state, kxWritten (kxExportCore::*writer)(bool))
+{
+    World w(int(state.range(0)), LAYERS);
+    kxExportCore ex(&w.core, &w.doc);
+    kxExportOptions& o = ex.options;
+    o.randomDispText = "0.0";
+    o.initTempText = "300.";
+    o.toleranceText = "0.01";
+    for (auto& f : o.fixedDispText) f = "0.0";
+    for (auto& b : o.pbcBox) b = true;
+    o.crystCoordBox = o.directCoordBox = true;
+    o.digitsChoice = 10;
+    for (auto _ : state) {
+        (ex.*writer)(false);
+        benchmark::DoNotOptimize(ex.outText.length());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 void Sort(benchmark::State& state, Order order)
 {
     World w(int(state.range(0)), order);
@@ -140,5 +173,15 @@ BENCHMARK_CAPTURE(Export, xyz_layers, LAYERS, &kxExportCore::Make_XYZFile)->Arg(
 BENCHMARK_CAPTURE(Export, cml_layers, LAYERS, &kxExportCore::Make_CMLFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(Poscar)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, exciting, &kxExportCore::Make_EXCITEFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, abinit, &kxExportCore::Make_ABINITFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, espresso, &kxExportCore::Make_QESPRESSOFile)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, dlpoly, &kxExportCore::Make_DLPOLYFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, conquest, &kxExportCore::Make_CONQUESTFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, siesta, &kxExportCore::Make_SIESTAFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, nwchem, &kxExportCore::Make_NWCHEMFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalcInput, fplo, &kxExportCore::Make_FPLOFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
-// Inputs of the plane-wave programs that take a crystal whole: exciting/ELK, ABINIT and Quantum
-// ESPRESSO. Each writes the displayed block of cells as one cell, and leaves out the atoms on its
-// upper faces whose images on the lower faces are written already.
+// Inputs of the calculation programs that take a crystal whole: exciting/ELK, ABINIT, Quantum
+// ESPRESSO, DL_POLY, CONQUEST, SIESTA, NWChem and FPLO. Each writes the displayed block of cells as
+// one cell, and the writers with periodic boundaries leave out the atoms on its upper faces whose
+// images on the lower faces are written already. None of them changes the document.
 #include "export/ExportCore.h"
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "export/ExportAtoms.h"
 #include "export/ExportText.h"
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
@@ -13,7 +15,9 @@
 #include "model/SpatialGrid.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
+#include "symmetry/Symetry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,12 +91,27 @@ std::function<veca(size_t)> ExportPlace(const WorkingCell& w, const std::vector<
     };
 }
 
+// Cell coordinates in the working cell of the atom of a sorted-list entry, at the record's step.
+std::function<veca(size_t)> StepPlace(const WorkingCell& w, const cryst& own, const std::vector<_sortdef>& list,
+                                      int step)
+{
+    return [&w, &own, &list, step](size_t e) { return WorkingFractions(w, own, list[e].atom->GetPosRef(step)); };
+}
+
+// The start of every writer of the block as one cell: the export prepared and the working cell
+// made; without a usable cell the message, and false.
+bool StartBlock(kxExportCore& ex, WorkingCell& w)
+{
+    ex.Prepare_Export();
+    if (MakeWorkingCell(ex.molecule, ex.mol, ex.helper, w)) return true;
+    kxGetUi().Message(kNoBox);
+    return false;
+}
+
 }  // namespace
 
-std::vector<char> kxExportCore::FaceSelection(int step, const std::function<veca(size_t)>& place, double t,
-                                             const bool axes[3], kxNearIndex& images,
-                                             const std::vector<int>* imageTypes, bool acceptedAreImages,
-                                             std::vector<int>& counts)
+std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca(size_t)>& place, double t,
+                                              const bool axes[3], std::vector<int>& counts)
 {
     std::vector<char> keep;
     keptPositions.clear();
@@ -100,6 +119,18 @@ std::vector<char> kxExportCore::FaceSelection(int step, const std::function<veca
     counts = molecule ? molecule->azNum : std::vector<int>();
     if (!frame) return keep;
     const std::vector<_sortdef>& list = frame->sortList;
+    // Every atom of the list with an element is a possible image, the first in list order
+    // answering: were only the face atoms accepted earlier to count, an atom at (1, 0, 0) would
+    // be written beside its image at the origin.
+    kxNearIndex images(2 * t);
+    std::vector<int> imageTypes;
+    for (int e : frame->sortIndex) {
+        const kvo_atom* a = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
+        if (!a || a->GetType() <= 0) continue;
+        const veca f = place(size_t(e));
+        images.Add(f.x, f.y, f.z, a->GetType());
+        imageTypes.push_back(a->GetType());
+    }
     keep.assign(frame->sortIndex.size(), 0);
     auto onFace = [&](double v, int a) { return axes[a] && std::fabs(v - 1) < t; };
     for (size_t m = 0; m < frame->sortIndex.size(); ++m) {
@@ -119,14 +150,12 @@ std::vector<char> kxExportCore::FaceSelection(int step, const std::function<veca
                     g[a] -= 1;
                     const long found = images.FirstNear(g[0], g[1], g[2]);
                     if (found < 0) continue;
-                    const int other = imageTypes ? (*imageTypes)[size_t(found)] : keptTypes[size_t(found)];
-                    if (other != t0) ReportClash();
+                    if (imageTypes[size_t(found)] != t0) ReportClash();
                     accepted = false;
                 }
                 if (accepted) {
                     keptPositions.emplace_back(f[0], f[1], f[2]);
                     keptTypes.Add(t0);
-                    if (acceptedAreImages) images.Add(f[0], f[1], f[2], t0);
                 }
             }
         }
@@ -140,50 +169,16 @@ std::vector<char> kxExportCore::FaceSelection(int step, const std::function<veca
     return keep;
 }
 
-namespace {
-
-// Cell coordinates in the working cell of the atom of a sorted-list entry, at the record's step.
-std::function<veca(size_t)> StepPlace(const WorkingCell& w, const cryst& own, const std::vector<_sortdef>& list,
-                                      int step)
-{
-    return [&w, &own, &list, step](size_t e) { return WorkingFractions(w, own, list[e].atom->GetPosRef(step)); };
-}
-
-// Every atom of the sorted list with an element, at its working-cell place: the images the
-// periodic boxes look for, the first in list order answering.
-void ListPlaces(const kxCore& core, const std::function<veca(size_t)>& place, kxNearIndex& images,
-                std::vector<int>& types)
-{
-    for (int e : core.sortIndex) {
-        const kvo_atom* a = e >= 0 && size_t(e) < core.sortList.size() ? core.sortList[size_t(e)].atom : nullptr;
-        if (!a || a->GetType() <= 0) continue;
-        const veca f = place(size_t(e));
-        images.Add(f.x, f.y, f.z, a->GetType());
-        types.push_back(a->GetType());
-    }
-}
-
-}  // namespace
-
 // ------------------------------------------------------------------ exciting/ELK
 
 kxWritten kxExportCore::Make_EXCITEFile(bool)
 {
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
-    Prepare_Export();
     WorkingCell w;
-    if (!MakeWorkingCell(molecule, mol, helper, w)) {
-        kxGetUi().Message(kNoBox);
-        return kxWritten::Nothing;
-    }
-    // Every atom of the list is a possible image: were only the face atoms accepted earlier to
-    // count, an atom at (1, 0, 0) would be written beside its image at the origin.
-    kxNearIndex images(2 * kFace);
-    std::vector<int> imageTypes, counts;
-    ListPlaces(*frame, ExportPlace(w, frame->sortList), images, imageTypes);
-    const std::vector<char> keep =
-        FaceSelection(step, ExportPlace(w, frame->sortList), kFace, kAllAxes, images, &imageTypes, false, counts);
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
+    std::vector<int> counts;
+    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, frame->sortList), kFace, kAllAxes, counts);
 
     const bool bohr = kxExportOptions::Checked(options.pbcBox[0]);
     kxTextOut text;
@@ -218,21 +213,11 @@ kxWritten kxExportCore::Make_ABINITFile(bool)
 {
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
-    Prepare_Export();
     WorkingCell w;
-    if (!MakeWorkingCell(molecule, mol, helper, w)) {
-        kxGetUi().Message(kNoBox);
-        return kxWritten::Nothing;
-    }
-    // Every atom of the list with an element is a possible image, the first in list order
-    // answering.
-    kxNearIndex images(2 * kFace);
-    std::vector<int> imageTypes;
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
-    ListPlaces(*frame, ExportPlace(w, list), images, imageTypes);
     std::vector<int> counts;
-    const std::vector<char> keep =
-        FaceSelection(step, ExportPlace(w, frame->sortList), kFace, kAllAxes, images, &imageTypes, false, counts);
+    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, list), kFace, kAllAxes, counts);
 
     wxString folder = prefs ? prefs->Get_Path(PATH_ABINIT_PP, unsigned(prefSet)) : wxString();
     if (folder.empty()) folder = ".";
@@ -271,12 +256,8 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     // Species and positions both of the step shown, so that they belong together.
     const int step = mol->curStep - 1;
-    Prepare_Export();
     WorkingCell w;
-    if (!MakeWorkingCell(molecule, mol, helper, w)) {
-        kxGetUi().Message(kNoBox);
-        return kxWritten::Nothing;
-    }
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     struct Placed {
         int type;
         veca f;
@@ -327,26 +308,19 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
     using O = kxExportOptions;
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
-    Prepare_Export();
     const double T = O::Number(options.initTempText);
-    const double t = O::Number(options.toleranceText);
-    const bool axes[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]), O::Checked(options.pbcBox[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, R = placed.random;
+    const bool* axes = placed.axes;
+    const double* fixed = placed.fixed;
     WorkingCell w;
-    if (!MakeWorkingCell(molecule, mol, helper, w)) {
-        kxGetUi().Message(kNoBox);
-        return kxWritten::Nothing;
-    }
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
     const auto place = StepPlace(w, *mol->cell, list, step);
-    kxNearIndex images(2 * t);
-    std::vector<int> imageTypes, counts;
-    ListPlaces(*frame, place, images, imageTypes);
-    const std::vector<char> keep = FaceSelection(step, place, t, axes, images, &imageTypes, false, counts);
+    std::vector<int> counts;
+    const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
     int N = 0;
     for (char k : keep) N += k;
-    const double R = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
 
     kxTextOut text;
     text << "Achtung: Title of Simulation\n" << (T > 0 ? "         1         1\n" : "         0         1\n");
@@ -384,23 +358,16 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
     using O = kxExportOptions;
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     const int step = mol->curStep - 1;
-    Prepare_Export();
-    const double t = O::Number(options.toleranceText);
-    const bool axes[3] = {O::Checked(options.pbcBox[0]), O::Checked(options.pbcBox[1]), O::Checked(options.pbcBox[2])};
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, R = placed.random;
+    const bool* axes = placed.axes;
+    const double* fixed = placed.fixed;
     WorkingCell w;
-    if (!MakeWorkingCell(molecule, mol, helper, w)) {
-        kxGetUi().Message(kNoBox);
-        return kxWritten::Nothing;
-    }
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
     const auto place = StepPlace(w, *mol->cell, list, step);
-    kxNearIndex images(2 * t);
-    std::vector<int> imageTypes, counts;
-    ListPlaces(*frame, place, images, imageTypes);
-    const std::vector<char> keep = FaceSelection(step, place, t, axes, images, &imageTypes, false, counts);
-    const double R = O::Number(options.randomDispText);
-    const double fixed[3] = {O::Number(options.fixedDispText[0]), O::Number(options.fixedDispText[1]),
-                             O::Number(options.fixedDispText[2])};
+    std::vector<int> counts;
+    const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
     const bool direct = O::Checked(options.directCoordBox);
 
     kxTextOut text, atoms, legend;
@@ -431,6 +398,256 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
     }
     // The count is that of the lines written, so that the file always agrees with itself.
     text << kxFormatC(" %d\n", written) << atoms << "# Atom Sort: " << legend << "\n";
+    text.TakeInto(outText);
+    return kxWritten::Text;
+}
+
+// ------------------------------------------------------------------ SIESTA, NWChem and FPLO
+
+namespace {
+
+// The vectors of the block of cells as one cell, in the frame of the Cartesian positions: vector k
+// of the own cell stretched to length[k]. False for a cell whose matrices give no vector.
+bool BlockVectors(const cryst& own, const long double length[3], long double out[3][3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const long double* row = own.cellMat[k];
+        const long double norm = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+        if (!(norm > 0) || !std::isfinite(double(length[k]))) return false;
+        for (int j = 0; j < 3; ++j) out[k][j] = row[j] * (length[k] / norm);
+    }
+    return true;
+}
+
+}  // namespace
+
+kxWritten kxExportCore::Make_SIESTAFile(bool)
+{
+    using O = kxExportOptions;
+    if (!molecule || !frame || !mol) return kxWritten::Nothing;
+    const int step = mol->curStep - 1;
+    Prepare_Export();
+    const O::Placement placed = options.Placed();
+    const double t = placed.tolerance, A = placed.random;
+    const bool* clear = placed.axes;
+    const double* fixed = placed.fixed;
+    const bool direct = O::Checked(options.directCoordBox);
+
+    // The displayed block of cells is the cell written; the clear boxes take off its upper faces.
+    cryst own;
+    const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    double w[3] = {1, 1, 1};
+    long double vectors[3][3] = {};
+    if (hasCell) {
+        w[0] = double(own.GetOMX() - own.GetUMX());
+        w[1] = double(own.GetOMY() - own.GetUMY());
+        w[2] = double(own.GetOMZ() - own.GetUMZ());
+        for (double& v : w)
+            if (!(v > 0)) v = 1;
+        const long double length[3] = {own.GetXLatt() * w[0], own.GetYLatt() * w[1], own.GetZLatt() * w[2]};
+        BlockVectors(own, length, vectors);
+    }
+    const std::vector<_sortdef>& list = frame->sortList;
+    const size_t m = frame->sortIndex.size();
+    std::vector<char> keep(m, 0);
+    for (size_t j = 0; j < m; ++j) {
+        kvo_atom* atom = list[size_t(frame->sortIndex[j])].atom;
+        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+        const veca* d = atom->GetDPosRef();
+        const veca f(d->x / w[0], d->y / w[1], d->z / w[2]);
+        keep[j] = !O::OnFarFace(f, clear, t);
+    }
+
+    kxTextOut body;
+    const std::vector<int>& species = molecule->azTypes;
+    body << kxFormatC("NumberOfSpecies %d\n\n%%block Chemical_Species_label\n", int(species.size()));
+    for (size_t i = 0; i < species.size(); ++i)
+        body << kxFormatC("%d %d ", int(i) + 1, species[i]) << Symbol(species[i]) << "\n";
+    body << "%endblock Chemical_Species_label\n\n";
+    if (hasCell) {
+        body << "LatticeConstant 1.0 Ang\n%block LatticeVectors\n";
+        for (const auto& v : vectors) body << kxFormatC(" %.10Lf %.10Lf %.10Lf\n", v[0], v[1], v[2]);
+        body << "%endblock LatticeVectors\n\n";
+    }
+    int N = 0;
+    const zmatL* zmat = O::Checked(options.selDynBox) && mol->nZMat >= 0 &&
+                                size_t(mol->nZMat) < mol->zmatList.GetCount()
+                            ? mol->zmatList.Item(size_t(mol->nZMat))
+                            : nullptr;
+    if (zmat && !zmat->IsEmpty()) {
+        body << "%block Zmatrix\nmolecule fractional\n";
+        // Values whose flag is clear, then those whose flag is set; each list starts a line.
+        kxTextOut fixedValues, variedValues;
+        fixedValues << "\n";
+        variedValues << "\n";
+        int k = 0;
+        for (const _zmat* z : *zmat) {
+            // The tag of line k: letters counting from AA, then the line number (BA2, ..., AB27).
+            const std::string tag = std::string(1, char('A' + k % 26)) + char('A' + k / 26) + std::to_string(k + 1);
+            ++k;
+            ++N;
+            int sp = 0;
+            for (size_t i = 0; i < species.size() && !sp; ++i)
+                if (species[i] == z->type) sp = int(i) + 1;
+            const int r1 = z->refAtom1 ? z->refAtom1->GetNum() : 0;
+            const int r2 = z->refAtom2 ? z->refAtom2->GetNum() : 0;
+            const int r3 = z->refAtom3 ? z->refAtom3->GetNum() : 0;
+            auto value = [&](char kind, double v, bool varied) {
+                (varied ? variedValues : fixedValues) << std::string(1, kind) << tag << kxFormatC("= %.4f\n", v);
+            };
+            if (z->num == 1) {
+                body << kxFormatC("%d 0 0 0   0.0 0.0 0.0 0 0 0\n", sp);
+            } else if (z->num == 2) {
+                body << kxFormatC("%d %d 0 0   R", sp, r1) << tag << " 90.0 0.0 1 0 0\n";
+                value('R', z->dist, z->vary[0]);
+            } else if (z->num == 3) {
+                body << kxFormatC("%d %d %d 0   R", sp, r1, r2) << tag << "  W" << tag << " 90.0 1 1 0\n";
+                value('R', z->dist, z->vary[0]);
+                value('W', z->angle, z->vary[2]);
+            } else {
+                body << kxFormatC("%d %d %d %d   R", sp, r1, r2, r3) << tag << "  W" << tag << " D" << tag
+                     << " 1 1 1\n";
+                value('R', z->dist, z->vary[0]);
+                value('W', z->angle, z->vary[2]);
+                value('D', z->dihed, z->vary[1]);
+            }
+        }
+        body << "variables" << fixedValues << variedValues << "%endblock Zmatrix\n";
+    } else {
+        body << (direct ? "AtomicCoordinatesFormat  Fractional\n" : "\nAtomicCoordinatesFormat Ang\n");
+        body << "%block  AtomicCoordinatesAndAtomicSpecies\n";
+        for (size_t i = 0; i < species.size(); ++i) {
+            for (size_t j = m; j-- > 0;) {
+                if (!keep[j]) continue;
+                kvo_atom* atom = list[size_t(frame->sortIndex[j])].atom;
+                if (atom->GetType() != species[i]) continue;
+                double r[3];
+                O::RandomOffsets(A, t, r);
+                const veca* p = atom->GetPosRef(step);
+                double v[3] = {p->x, p->y, p->z};
+                if (direct && hasCell) {
+                    veca f;
+                    Mult_PosRot(p, own.invCellMat, &f);
+                    v[0] = f.x / w[0];
+                    v[1] = f.y / w[1];
+                    v[2] = f.z / w[2];
+                }
+                for (int a = 0; a < 3; ++a) {
+                    v[a] += r[a] + fixed[a];
+                    // A displacement that carries an atom onto a cleared face brings it in at 0.
+                    if (direct && clear[a] && std::fabs(v[a] - 1) < t) v[a] = std::max(v[a] - 1, 0.0);
+                    v[a] = Make_Zero(v[a]);
+                }
+                body << kxFormatC("%.4f %.4f %.4f %d\n", v[0], v[1], v[2], int(i) + 1);
+                ++N;
+            }
+        }
+        body << "%endblock  AtomicCoordinatesAndAtomicSpecies\n";
+    }
+    kxTextOut text;
+    const wxString name = DocumentName();
+    text << "SystemName " << name << "\nSystemLabel " << name << "\n\n" << kxFormatC("NumberOfAtoms %d\n", N) << body;
+    text.TakeInto(outText);
+    return kxWritten::Text;
+}
+
+kxWritten kxExportCore::Make_NWCHEMFile(bool save)
+{
+    if (!molecule || !frame || !mol) return kxWritten::Nothing;
+    // While a vibration is shown, the positions of its frame.
+    const bool vibration = molecule->vibShown;
+    const int step = vibration ? 0 : mol->curStep - 1;
+    const int vibFrame = vibration ? mol->vibFrame : 0;
+    Prepare_Export();
+    cryst own;
+    long double vectors[3][3];
+    bool usable = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    if (usable) {
+        long double length[3] = {own.GetXLatt() * (own.GetOMX() - own.GetUMX()),
+                                 own.GetYLatt() * (own.GetOMY() - own.GetUMY()),
+                                 own.GetZLatt() * (own.GetOMZ() - own.GetUMZ())};
+        // Structures stacked on this one widen the cell: by their shift along it, or to the larger
+        // of the two lengths when they lie in place. One without a cell changes nothing.
+        for (size_t k = 1; k < molecule->mols.GetCount(); ++k) {
+            const ::mol* other = molecule->mols.Item(k);
+            if (!other || !other->cell) continue;
+            const long double theirs[3] = {other->cell->GetXLatt(), other->cell->GetYLatt(),
+                                           other->cell->GetZLatt()};
+            for (int a = 0; a < 3; ++a) {
+                const double d = other->molShift[a];
+                if (std::fabs(d) > 0)
+                    length[a] = a == 0 ? theirs[a] + d : theirs[a] + length[a] + d;
+                else if (theirs[a] > length[a])
+                    length[a] = theirs[a];
+            }
+        }
+        usable = BlockVectors(own, length, vectors);
+    }
+    if (!usable) {
+        kxGetUi().Message(kNoBox);
+        return kxWritten::Nothing;
+    }
+    const char* number = kxExportOptions::DigitsFormat(kxExportOptions::Selection(options.digitsChoice));
+    kxTextOut text;
+    text << "Achtung: Title of Simulation\n   1.0000\n";
+    for (const auto& v : vectors) text << kxFormatC("   %.10Lf %.10Lf %.10Lf\n", v[0], v[1], v[2]);
+    // No placement options: every shown atom of an element, in Cartesian coordinates.
+    wxArrayInt types, counts, flags;
+    PositionsOf(types, counts, flags, false, 0.001, step, vibFrame, mol->cell.get(), vibration, false, false,
+                false, false);
+    for (int n : counts) text << kxFormatC(" %d", n);
+    text << "\nCartesian\n";
+    const ::mol* first = molecule->mols.Item(0);
+    size_t i = 0;
+    for (kvo_atom* atom : *first->atoms) {
+        if (!flags[i++]) continue;
+        double p[3];
+        if (vibration)
+            atom->GetVPos(&p[0], &p[1], &p[2], vibFrame);
+        else
+            atom->GetPos(&p[0], &p[1], &p[2], step);
+        for (int k = 0; k < 3; ++k) text << (k ? " " : "") << kxFormatC(number, Make_Zero(p[k]));
+        text << "\n";
+    }
+    text.TakeInto(outText);
+    if (!save) return kxWritten::Text;
+    SaveFile(FMT_NWCHEM, outText, false);
+    return kxWritten::Nothing;
+}
+
+kxWritten kxExportCore::Make_FPLOFile(bool)
+{
+    if (!molecule || !frame || !mol) return kxWritten::Nothing;
+    const int step = mol->curStep - 1;
+    WorkingCell w;
+    if (!StartBlock(*this, w)) return kxWritten::Nothing;
+    const int g = mol->cell->GetSpaceGroup();
+    const int row = g < 0 ? -g : g;
+    kxTextOut atoms;
+    int nsort = 0;
+    const _gstep* gstep = mol->curGStep;
+    if (gstep && gstep->atomLagen) {
+        for (kvo_atom* atom : *gstep->atomLagen) {
+            if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+            const veca* p = kxPositionAt(atom, step);
+            atoms << (nsort++ ? ",{\"" : "{\"") << Symbol(atom->GetType())
+                  << kxFormatC("\",{%8.4f,%8.4f,%8.4f}}\n", p->x, p->y, p->z);
+        }
+    }
+    kxTextOut text;
+    text << "# this file is part of the FPLO bandstructure package\n# generated with Korvix\nsection header{\n\n"
+            "struct {char[*] mainversion;char[*] subversion;} version\n"
+            "={\"5.00\",\"M-CPA\"};char[*] status=\"ready\";\nchar[*] compound=\"Korvix example\";\n};\n\n"
+            "section structure_definition{\n\nstruct {int number;char[*] symbol;} spacegroup\n";
+    text << kxFormatC("={%d,\"%s\"};\n\n", g, row < SYMDB_ROWS ? symdb[row].symbol : "");
+    text << "struct {int type;char[*] description;} lengthunit={2,\"Angstroem\"};\n\nreal lattice_constants[3]={\n"
+         << kxFormatC("%.10Lf,%.10Lf,%.10Lf};\n\n", w.cell.GetXLatt(), w.cell.GetYLatt(), w.cell.GetZLatt())
+         << "real axis_angles[3]={\n"
+         << kxFormatC("%.3Lf,%.3Lf,%.3Lf};\n\n", w.cell.GetAlpha(), w.cell.GetBeta(), w.cell.GetGamma())
+         << "int max_L=12;\n"
+         << kxFormatC("int nsort=%d;\n\n", nsort)
+         << "    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
+         << atoms << "};\n\n};\n";
     text.TakeInto(outText);
     return kxWritten::Text;
 }

@@ -4,6 +4,7 @@
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/Matrix_Ops.h"
+#include "model/MolHelp.h"
 #include "model/mol.h"
 #include "model/Quaternion.h"
 
@@ -295,4 +296,11 @@ void kxFill_DPos(kxCore* core, KorvixMolecule* document)
     if (core) kxOps(core).calculateMoleculeExtents(document);
     mol* record = document->CurMol();
     if (record) kxFill_DPos(record, record->curStep - 1, kxStepCell(record, record->curStep - 1));
+}
+
+bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out)
+{
+    out = cryst(cell);
+    if (out.GetBoxshape() > 0) return helper && helper->Generate_RotMat(&out);
+    return true;
 }

@@ -11,6 +11,7 @@ class KorvixMolecule;
 class cryst;
 class kxCore;
 class mol;
+class molhelp;
 
 // Empties and refills the document's fazTypes, fazNum and fazCS from `atoms` at the 0-based
 // `step`: every shown atom of an element counts once for its (element, core/shell kind) pair, and
@@ -50,3 +51,11 @@ cryst* kxStepCell(mol* record, int step);
 // The same for the current record of a document at its current step and the cell of that step,
 // after the document's box has been measured again.
 void kxFill_DPos(kxCore* core, KorvixMolecule* document);
+
+// The position of an atom at a step, or at the first step for an atom that has none there (one
+// added later): a writer never makes a new, zero position.
+inline const veca* kxPositionAt(kvo_atom* atom, int step) { return atom->GetPosRef(atom->HasPos(step) ? step : 0); }
+
+// A copy of `cell` with its matrices built (they are, unless the cell is new); false when they
+// cannot be. The document's own cell is left as it is.
+bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);

@@ -63,28 +63,28 @@ Range StepRange(const wxArrayString& lines, int current)
 const kxExportPanelRow kPanels[] = {
     {6221, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
     {6224, "Do_MPEGMovie", PANEL_OTHER, nullptr, 0, false},
-    {6229, "Do_adfout", PANEL_OTHER, nullptr, FMT_ADF, false},
-    {6230, "Do_SolSimout", PANEL_OTHER, nullptr, FMT_PELTO, false},
+    {6229, "Do_adfout", PANEL_OTHER, "ADF Export", FMT_ADF, true},
+    {6230, "Do_SolSimout", PANEL_OTHER, nullptr, FMT_PELTO, true},
     {6234, "Do_lmtoout", PANEL_PREVIEW, "LMTO Export", FMT_LMTO, true},
-    {6236, "Do_nwchemout", PANEL_OTHER, nullptr, FMT_NWCHEM, false},
+    {6236, "Do_nwchemout", PANEL_OTHER, "NWCHEM Export", FMT_NWCHEM, true},
     {6237, "Do_pdbout", PANEL_PREVIEW, "PDB Export", FMT_PDB, true},
     {6238, "Do_qespressoout", PANEL_OTHER, "QuantumEspresso Export", FMT_QESPRESSO, true},
     {6239, "Do_schakalout", PANEL_PREVIEW, "SCHAKAL Export", FMT_SCHAKAL, true},
     {6240, "Do_xyzout", PANEL_PREVIEW_XYZ, "XYZ Export", FMT_SIMPLE_XYZ, true},
     {6241, "Do_vaspout", PANEL_VASP, "VASP Export", FMT_VASP, true},
     {6242, "Do_exciteout", PANEL_OTHER, "EXCITING/ELK Export", FMT_EXCITING, true},
-    {6243, "Do_fploout", PANEL_OTHER, nullptr, FMT_FPLO, false},
+    {6243, "Do_fploout", PANEL_OTHER, "FPLO Export", FMT_FPLO, true},
     {6244, "Do_abinitout", PANEL_OTHER, "ABINIT Export", FMT_ABINIT, true},
     {6245, "Do_OstrelMultOut", PANEL_OTHER, nullptr, 0, true},
-    {6246, "Do_siestaout", PANEL_OTHER, nullptr, FMT_SIESTA, false},
+    {6246, "Do_siestaout", PANEL_OTHER, nullptr, FMT_SIESTA, true},
     {6248, "Do_vkelout", PANEL_PREVIEW, "VIEWKEL Export", FMT_VIEWKEL, true},
     {6249, "Do_wienstruct", PANEL_PREVIEW, "WIEN2K Export", FMT_WIEN2K, true},
     {6250, "Do_Xmol", PANEL_PREVIEW, "XMOL Export", FMT_XMOL, true},
-    {6251, "Do_cpmdout", PANEL_OTHER, nullptr, FMT_CPMD, false},
+    {6251, "Do_cpmdout", PANEL_OTHER, nullptr, FMT_CPMD, true},
     {6252, "Do_cmlout", PANEL_PREVIEW, "CML Export", FMT_CML, true},
-    {6253, "Do_cifout", PANEL_OTHER, nullptr, FMT_CIF, false},
-    {6254, "Do_crysmout", PANEL_OTHER, nullptr, FMT_CRYSTALMAKER, false},
-    {6255, "Do_crystal06out", PANEL_OTHER, nullptr, FMT_CRYSTAL06, false},
+    {6253, "Do_cifout", PANEL_OTHER, "CIF Export", FMT_CIF, true},
+    {6254, "Do_crysmout", PANEL_OTHER, "CRYSMON Export", FMT_CRYSTALMAKER, true},
+    {6255, "Do_crystal06out", PANEL_OTHER, "CRYSTAL06 Export", FMT_CRYSTAL06, true},
     {6256, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
     {6257, "Do_PovRayOut", PANEL_OTHER, nullptr, 0, false},
     {6258, "Do_Ghemical", PANEL_PREVIEW, "GHEMICAL Export", FMT_GHEMICAL, true},
@@ -95,30 +95,30 @@ const kxExportPanelRow kPanels[] = {
 
 // The export codes with their writers and the names Save to File proposes.
 const kxExportWriterRow kWriters[] = {
-    {FMT_ADF, "Make_ADFFile", nullptr, "*.adf"},
+    {FMT_ADF, "Make_ADFFile", &kxExportCore::Make_ADFFile, "*.adf"},
     {FMT_SCHAKAL, "Make_SCHAKALFile", &kxExportCore::Make_SCHAKALFile, "*.log"},
     {FMT_LMTO, "Make_LMTOFile", &kxExportCore::Make_LMTOFile, "INIT"},
-    {FMT_CPMD, "Make_CPMDFile", nullptr, "cpmd_in.*"},
-    {FMT_PELTO, "Make_SOLSIMFile", nullptr, "*.sys"},
+    {FMT_CPMD, "Make_CPMDFile", &kxExportCore::Make_CPMDFile, "cpmd_in.*"},
+    {FMT_PELTO, "Make_SOLSIMFile", &kxExportCore::Make_SOLSIMFile, "*.sys"},
     {FMT_VASP, "Make_VASPFile", &kxExportCore::Make_VASPFile, "POSCAR"},
     {FMT_SIMPLE_XYZ, "Make_XYZFile", &kxExportCore::Make_XYZFile, "*.xyz"},
     {FMT_PDB, "Make_PDBFile", &kxExportCore::Make_PDBFile, "*.pdb"},
     {FMT_WIEN2K, "Make_WIEN2KFile", &kxExportCore::Make_WIEN2KFile, "*.struct"},
     {FMT_XMOL, "Make_XMOLFile", &kxExportCore::Make_XMOLFile, "*.xmol"},
     {FMT_VIEWKEL, "Make_VIEWKELFile", &kxExportCore::Make_VIEWKELFile, "*.vkl"},
-    {FMT_FPLO, "Make_FPLOFile", nullptr, "=.sym"},
-    {FMT_CIF, "Make_CIFFile", nullptr, "*.cif"},
+    {FMT_FPLO, "Make_FPLOFile", &kxExportCore::Make_FPLOFile, "=.sym"},
+    {FMT_CIF, "Make_CIFFile", &kxExportCore::Make_CIFFile, "*.cif"},
     {FMT_CML, "Make_CMLFile", &kxExportCore::Make_CMLFile, "*.cml"},
-    {FMT_SIESTA, "Make_SIESTAFile", nullptr, "siesta.fdf"},
+    {FMT_SIESTA, "Make_SIESTAFile", &kxExportCore::Make_SIESTAFile, "siesta.fdf"},
     {FMT_DLPOLY, "Make_DLPOLYFile", &kxExportCore::Make_DLPOLYFile, "CONFIG.NEW"},
-    {FMT_CRYSTAL06, "Make_CRYSTAL06File", nullptr, "*.crys"},
+    {FMT_CRYSTAL06, "Make_CRYSTAL06File", &kxExportCore::Make_CRYSTAL06File, "*.crys"},
     {FMT_GHEMICAL, "Make_GHEMICALFile", &kxExportCore::Make_GHEMICALFile, "*.ghem"},
     {FMT_EXCITING, "Make_EXCITEFile", &kxExportCore::Make_EXCITEFile, "exciting.in"},
     {FMT_ABINIT, "Make_ABINITFile", &kxExportCore::Make_ABINITFile, "abinit.in"},
     {FMT_QESPRESSO, "Make_QESPRESSOFile", &kxExportCore::Make_QESPRESSOFile, "espresso.in"},
     {FMT_CONQUEST, "Make_CONQUESTFile", &kxExportCore::Make_CONQUESTFile, "coord.in"},
-    {FMT_CRYSTALMAKER, "Make_CRYSMONFile", nullptr, "*.crm"},
-    {FMT_NWCHEM, "Make_NWCHEMFile", nullptr, "nwchem.in"},
+    {FMT_CRYSTALMAKER, "Make_CRYSMONFile", &kxExportCore::Make_CRYSMONFile, "*.crm"},
+    {FMT_NWCHEM, "Make_NWCHEMFile", &kxExportCore::Make_NWCHEMFile, "nwchem.in"},
 };
 
 }  // namespace
@@ -166,6 +166,14 @@ bool kxCellOptionsOffered(const ::mol* record)
 }
 
 double kxExportOptions::Number(const Slot<wxString>& slot) { return slot ? matof(*slot) : 0.0; }
+
+kxExportOptions::Placement kxExportOptions::Placed() const
+{
+    return {Number(toleranceText),
+            Number(randomDispText),
+            {Number(fixedDispText[0]), Number(fixedDispText[1]), Number(fixedDispText[2])},
+            {Checked(pbcBox[0]), Checked(pbcBox[1]), Checked(pbcBox[2])}};
+}
 
 void kxExportOptions::RandomOffsets(double r, double t, double out[3])
 {

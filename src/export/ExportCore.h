@@ -8,6 +8,7 @@
 #include "model/FileType.h"
 #include "export/GomLine.h"
 
+#include <wx/arrstr.h>
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
@@ -27,7 +28,6 @@ class cryst;
 class kvo_atom;
 class kxCore;
 class kxTextOut;
-class kxNearIndex;
 class mol;
 class molhelp;
 
@@ -64,6 +64,13 @@ struct kxExportOptions {
     std::array<Slot<bool>, 3> vacuumBox;
     Slot<int> digitsChoice;                   // selected item, -1 none
     Slot<int> syncChoice;
+    Slot<bool> setP1Box;                      // CIF: "Set P1"
+    Slot<int> cifStepChoice;                  // CIF: item of CifStepItems
+    Slot<int> uisoChoice;                     // CIF: item of CifUisoItems
+    Slot<int> exchangeChoice;                 // CRYSTAL06: "EXCHANGE:"
+    Slot<int> correlationChoice;              // CRYSTAL06: "CORRELATION:"
+    Slot<int> xcChoice;                       // CRYSTAL06: "Standalone Keywords EXC+COR:"
+    Slot<int> hybridChoice;                   // CRYSTAL06: "Global Hybrid functionals:"
 
     static bool Checked(const Slot<bool>& slot) { return slot.value_or(false); }
     // The number format of a "Digits in Output:" selection ("%.3f" .. "%.20f"; "%f" for none).
@@ -71,6 +78,16 @@ struct kxExportOptions {
     // The number typed into an entry, read as matof reads it (0 for an empty slot).
     static double Number(const Slot<wxString>& slot);
     static int Selection(const Slot<int>& slot) { return slot.value_or(-1); }
+
+    // The shared placement options as numbers: "Tolerance", "Max. Random Displacement", the fixed
+    // displacement and the three per-axis boxes (empty slots as 0 and unchecked).
+    struct Placement {
+        double tolerance;
+        double random;
+        double fixed[3];
+        bool axes[3];
+    };
+    Placement Placed() const;
 
     // What the writers of calculation inputs make of the shared options.
     // The random offsets of one written atom along x, y and z: each uniform in [-r, r] when |r|
@@ -83,6 +100,19 @@ struct kxExportOptions {
     // face of the displayed block along a checked axis.
     static bool OnFarFace(const veca& exportPosition, const bool axes[3], double t);
 };
+
+// The choices of the CRYSTAL06 panel ("Method:" is kept in the syncChoice slot, "Basis set:" in
+// digitsChoice), their items (written into the input as they read) and the item each starts on.
+enum kxCrystalChoice {
+    CRYSTAL_METHOD,
+    CRYSTAL_BASIS,
+    CRYSTAL_EXCHANGE,
+    CRYSTAL_CORRELATION,
+    CRYSTAL_XC,
+    CRYSTAL_HYBRID,
+};
+const std::vector<const char*>& kxCrystal06Items(kxCrystalChoice which);
+int kxCrystal06Start(kxCrystalChoice which);
 
 // What a writer run leaves for the dialog.
 enum class kxWritten {
@@ -184,6 +214,27 @@ public:
     kxWritten Make_LMTOFile(bool);
     kxWritten Make_VIEWKELFile(bool);
     kxWritten Make_WIEN2KFile(bool);
+    // CIF: one block per step of the step choice (and per tensor for "All U_Iso"), the group
+    // with every operator of the cell's setting and its independent atoms, or P1 with every atom
+    // of the cell ("Set P1", or no independent atoms); the displacement loop of the written sites.
+    kxWritten Make_CIFFile(bool);
+    // The items of the CIF panel's step and displacement choices for the exported record.
+    wxArrayString CifStepItems() const;
+    wxArrayString CifUisoItems() const;
+    // CrystalMaker: cell, group symbol and the shown independent atoms of the current step.
+    kxWritten Make_CRYSMONFile(bool);
+    // ADF: a title and the shown atoms of the record in Angstrom; no cell needed.
+    kxWritten Make_ADFFile(bool);
+    // CRYSTAL06: the group, the free cell parameters, the shown independent atoms and the keywords
+    // of the panel's choices. The functional choices count only for "DFT": functionalsEnabled
+    // tells the panel whether to offer them.
+    kxWritten Make_CRYSTAL06File(bool);
+    bool functionalsEnabled = false;
+    // Pelto: the shown atoms (less those on the planes through the cell's origin whose "Clear" box
+    // is ticked) with velocities drawn for "Inital Temperature", masses and the displacements.
+    kxWritten Make_SOLSIMFile(bool);
+    // CPMD: the CELL line of a crystal and one &ATOMS block per species, in Angstrom or Bohr.
+    kxWritten Make_CPMDFile(bool);
 
     // The VASP structure file (POSCAR) of the displayed block of cells. `save` writes it at once
     // (asking for its name) with "POTCAR" beside it, and leaves the preview alone.
@@ -209,6 +260,16 @@ public:
     // boxes, the tolerance and the random and fixed displacements of their panels.
     kxWritten Make_DLPOLYFile(bool);
     kxWritten Make_CONQUESTFile(bool);
+    // The SIESTA input: species, the block's vectors for a crystal, and the shown atoms per species
+    // (Angstrom, or cell coordinates with "Direct Coord."; the "Clear" boxes take off the block's
+    // upper faces), or the current Z-matrix when "Use Z-Matrix" (the selDynBox slot) is ticked.
+    kxWritten Make_SIESTAFile(bool);
+    // A POSCAR-like text of the block's vectors and every shown atom in Cartesian coordinates, in
+    // the "Digits in Output:" format; the NWChem panel has no placement options. `save` writes it
+    // at once (asking for its name). A structure without a cell gets a message and no text.
+    kxWritten Make_NWCHEMFile(bool save);
+    // The FPLO structure section: group, the block's constants, the shown independent atoms.
+    kxWritten Make_FPLOFile(bool);
 
     // The other open VASP documents the exported structure can take its atom order from: first
     // record of file type VASP, as many independent atoms and as many elements. In list order.
@@ -286,16 +347,14 @@ public:
     bool Run_GOMAction(int index, int actionId);
 
 private:
-    // The entries of the sorted atom list (one per entry, 1 written) that a whole-cell writer
-    // writes: shown atoms of an element, less those that lie within t of 1 along an axis of
-    // `axes` (at `place`, the cell coordinates of the entry) and beyond [-t, 1 + t] or whose
-    // image one cell lower is a place of `images` within 2t (element of place k: imageTypes[k],
-    // or keptTypes without a list). The accepted face atoms go to keptPositions and keptTypes,
-    // and into `images` when `acceptedAreImages`. `counts` is the document's census less the
-    // atoms left out; the document itself is not changed.
-    std::vector<char> FaceSelection(int step, const std::function<veca(size_t entry)>& place, double t,
-                                    const bool axes[3], kxNearIndex& images, const std::vector<int>* imageTypes,
-                                    bool acceptedAreImages, std::vector<int>& counts);
+    // The entries of the sorted atom list (one per entry, 1 written) that a writer of the block as
+    // one cell writes: shown atoms of an element, less those that lie within t of 1 along an axis
+    // of `axes` (at `place`, the working-cell coordinates of the entry) and beyond [-t, 1 + t] or
+    // whose image one cell lower is within 2t of an atom of the list (the first in list order
+    // answering). The accepted face atoms go to keptPositions and keptTypes. `counts` is the
+    // document's census less the atoms left out; the document itself is not changed.
+    std::vector<char> SelectOnBlock(int step, const std::function<veca(size_t entry)>& place, double t,
+                                    const bool axes[3], std::vector<int>& counts);
     // Make_Positions; `hide` clears the shown bit of the atoms of no element.
     void PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords, double tolerance,
                      int step, int vibFrame, cryst* cell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, bool hide);

@@ -179,3 +179,22 @@ kxWritten kxExportCore::Make_CMLFile(bool)
     text.TakeInto(outText);
     return kxWritten::Text;
 }
+
+kxWritten kxExportCore::Make_ADFFile(bool)
+{
+    if (!molecule || !frame || !mol) return kxWritten::Nothing;
+    const int step = mol->curStep - 1;
+    Prepare_Export();
+    SymbolCache symbol(prefs, prefSet);
+    kxTextOut text;
+    text << "TITLE    " << DocumentName() << " (Korvix)\n\nATOMS\n";
+    if (mol->atoms)
+        for (kvo_atom* atom : *mol->atoms) {
+            if (!atom || atom->GetType() < 1 || !atom->HasPos(step) || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+            const veca* p = atom->GetPosRef(step);
+            text << symbol(atom->GetType()) << kxFormatC("  %7.3f %7.3f %7.3f\n", p->x, p->y, p->z);
+        }
+    text << "END\n";
+    text.TakeInto(outText);
+    return kxWritten::Text;
+}

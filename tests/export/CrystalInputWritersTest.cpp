@@ -7,6 +7,7 @@
 #include "model/kvo_cryst.h"
 
 #include <algorithm>
+#include <iterator>
 #include <clocale>
 #include <cctype>
 #include <cmath>
@@ -19,30 +20,20 @@ namespace {
 
 std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
-KorvixMolecule* Cube(ExportWorld& w, double a, const std::vector<std::pair<int, veca>>& atoms, const wxString& name)
-{
-    KorvixMolecule* doc = w.NewDocument(name);
-    mol* r = doc->CurMol();
-    r->dataKind = DATA_CRYSTAL;
-    r->cell = std::make_shared<cryst>();
-    r->cell->SetLattice(a, a, a, 90, 90, 90);
-    r->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
-    w.core.helper->Generate_RotMat(r->cell.get());
-    for (const auto& [type, f] : atoms) ExportWorld::AddAtom(r, type, f.x * a, f.y * a, f.z * a);
-    return doc;
-}
-
 using Writer = kxWritten (kxExportCore::*)(bool);
 
 struct Named {
     const char* name;
     Writer run;
 };
+// The writers that need a cell; SIESTA writes a molecule too.
 const Named kWriters[] = {{"exciting", &kxExportCore::Make_EXCITEFile},
                           {"abinit", &kxExportCore::Make_ABINITFile},
                           {"espresso", &kxExportCore::Make_QESPRESSOFile},
                           {"dlpoly", &kxExportCore::Make_DLPOLYFile},
-                          {"conquest", &kxExportCore::Make_CONQUESTFile}};
+                          {"conquest", &kxExportCore::Make_CONQUESTFile},
+                          {"nwchem", &kxExportCore::Make_NWCHEMFile},
+                          {"fplo", &kxExportCore::Make_FPLOFile}};
 
 std::vector<std::string> After(const std::string& text, const std::string& head)
 {
@@ -62,6 +53,22 @@ void PlacementDefaults(kxExportCore& ex)
     for (auto& s : o.fixedDispText) s = "0.0";
     for (auto& b : o.pbcBox) b = true;
     o.crystCoordBox = o.directCoordBox = true;
+}
+
+// The options of the SIESTA panel with its three "Clear" boxes ticked.
+void SiestaCleared(kxExportCore& ex)
+{
+    kxExportOptions& o = ex.options;
+    o.randomDispText = "0.0";
+    o.toleranceText = "0.01";
+    for (auto& f : o.fixedDispText) f = "0.0";
+    for (auto& b : o.pbcBox) b = true;
+    o.directCoordBox = o.selDynBox = false;
+}
+void SiestaFractional(kxExportCore& ex)
+{
+    SiestaCleared(ex);
+    ex.options.directCoordBox = true;
 }
 
 void BohrUnits(kxExportCore& ex) { ex.options.pbcBox[0] = true; }
@@ -92,6 +99,9 @@ TEST(CrystalInputWriters, TextsThatAseReadsAsTheInput)
         {"nacl-2x2x2.espresso.in", &kxExportCore::Make_QESPRESSOFile, 2, nullptr},
         {"nacl.CONFIG", &kxExportCore::Make_DLPOLYFile, 1, DlpolyAt300},
         {"nacl-still.CONFIG", &kxExportCore::Make_DLPOLYFile, 1, DlpolyAt0},
+        {"nacl.fdf", &kxExportCore::Make_SIESTAFile, 1, SiestaCleared},
+        {"nacl-fractional.fdf", &kxExportCore::Make_SIESTAFile, 1, SiestaFractional},
+        {"nacl-2x2x2.fdf", &kxExportCore::Make_SIESTAFile, 2, SiestaFractional},
     };
     const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
     for (const Case& c : cases) {
@@ -119,7 +129,7 @@ TEST(CrystalInputWriters, TextsThatAseReadsAsTheInput)
 TEST(CrystalInputWriters, CellLinesOfACube)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Cube(w, 4, {{14, veca(0, 0, 0)}}, "si");
+    KorvixMolecule* doc = w.Cube(4, {{14, veca(0, 0, 0)}}, "si");
     kxExportCore ex(&w.core, doc);
     ex.Make_EXCITEFile(false);
     EXPECT_EQ(Lines(Text(ex))[6], "   4.0000000000 0.0000000000 0.0000000000");
@@ -146,7 +156,7 @@ TEST(CrystalInputWriters, CellLinesOfACube)
 TEST(CrystalInputWriters, ImagesOnTheUpperFaces)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Cube(w, 4,
+    KorvixMolecule* doc = w.Cube(4,
                                {{14, veca(0, 0, 0)}, {14, veca(1, 0, 0.0001)}, {14, veca(0, 1, 0.0002)},
                                 {14, veca(1, 1, 0.0003)}, {8, veca(0.5, 0.5, 0.5)}},
                                "corners");
@@ -173,14 +183,14 @@ TEST(CrystalInputWriters, TwentyOneAtomsBreakTheTypeLine)
     ExportWorld w;
     std::vector<std::pair<int, veca>> atoms;
     for (int k = 0; k < 21; ++k) atoms.push_back({6, veca(0.04 * k, 0.5, 0.5)});
-    KorvixMolecule* doc = Cube(w, 10, atoms, "chain");
+    KorvixMolecule* doc = w.Cube(10, atoms, "chain");
     kxExportCore ex(&w.core, doc);
     ex.Make_ABINITFile(false);
     std::string twenty;
     for (int k = 0; k < 20; ++k) twenty += " 1";
     EXPECT_NE(Text(ex).find("\ntypat" + twenty + "\n 1\nnatom 21\n"), std::string::npos);
     atoms.pop_back();
-    KorvixMolecule* exact = Cube(w, 10, atoms, "twenty");
+    KorvixMolecule* exact = w.Cube(10, atoms, "twenty");
     kxExportCore ex20(&w.core, exact);
     ex20.Make_ABINITFile(false);
     EXPECT_NE(Text(ex20).find("\ntypat" + twenty + "\n\nnatom 20\n"), std::string::npos);
@@ -205,10 +215,12 @@ TEST(CrystalInputWriters, AMoleculeGetsAMessageAndNoText)
 // under a locale with a decimal comma.
 TEST(CrystalInputWriters, DocumentStaysAndPointsInAnyLocale)
 {
-    for (const Named& n : kWriters) {
+    std::vector<Named> every(std::begin(kWriters), std::end(kWriters));
+    every.push_back({"siesta", &kxExportCore::Make_SIESTAFile});
+    for (const Named& n : every) {
         SCOPED_TRACE(n.name);
         ExportWorld w;
-        KorvixMolecule* doc = Cube(w, 4, {{8, veca(0.5, 0.25, 0.125)}, {0, veca(0.3, 0.3, 0.3)}}, "o");
+        KorvixMolecule* doc = w.Cube(4, {{8, veca(0.5, 0.25, 0.125)}, {0, veca(0.3, 0.3, 0.3)}}, "o");
         mol* r = doc->CurMol();
         kxExportCore ex(&w.core, doc);
         const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -222,16 +234,21 @@ TEST(CrystalInputWriters, DocumentStaysAndPointsInAnyLocale)
         EXPECT_EQ(text.find("0.3000"), std::string::npos);
         EXPECT_EQ(text.find("1.2000"), std::string::npos);
         EXPECT_FALSE(text.empty());
-        // A decimal comma would stand between two digits.
-        for (size_t k = 1; comma && k + 1 < text.size(); ++k)
-            EXPECT_FALSE(text[k] == ',' && std::isdigit(text[k - 1]) && std::isdigit(text[k + 1])) << text;
+        // A decimal comma would stand between two digits, after a number that has no point (FPLO
+        // separates its numbers by commas).
+        for (size_t k = 1; comma && k + 1 < text.size(); ++k) {
+            if (text[k] != ',' || !std::isdigit(text[k - 1]) || !std::isdigit(text[k + 1])) continue;
+            size_t start = k;
+            while (start > 0 && std::isdigit(text[start - 1])) --start;
+            EXPECT_TRUE(start > 0 && text[start - 1] == '.') << text;
+        }
     }
 }
 
 TEST(CrystalInputWriters, QuantumEspressoWritesTheShownStep)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Cube(w, 5, {{11, veca(0.1, 0.1, 0.1)}}, "moved");
+    KorvixMolecule* doc = w.Cube(5, {{11, veca(0.1, 0.1, 0.1)}}, "moved");
     mol* r = doc->CurMol();
     auto* second = new _gstep;
     r->steps->Append(second);
@@ -247,7 +264,7 @@ TEST(CrystalInputWriters, DlpolyLinesAndVelocities)
 {
     ExportWorld w;
     // Na at the origin, its image at x = 1, O inside.
-    KorvixMolecule* doc = Cube(w, 4, {{11, veca(0, 0, 0)}, {11, veca(1, 0, 0)}, {8, veca(0.5, 0.5, 0.5)}}, "nao");
+    KorvixMolecule* doc = w.Cube(4, {{11, veca(0, 0, 0)}, {11, veca(1, 0, 0)}, {8, veca(0.5, 0.5, 0.5)}}, "nao");
     kxExportCore ex(&w.core, doc);
     PlacementDefaults(ex);
     SeedRandom(11);
@@ -281,7 +298,7 @@ TEST(CrystalInputWriters, DlpolyLinesAndVelocities)
 TEST(CrystalInputWriters, ConquestInBohrOrCellCoordinates)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Cube(w, 4, {{14, veca(0, 0, 0)}, {14, veca(1, 0, 0)}, {8, veca(0.5, 0.25, 0.5)}}, "sio");
+    KorvixMolecule* doc = w.Cube(4, {{14, veca(0, 0, 0)}, {14, veca(1, 0, 0)}, {8, veca(0.5, 0.25, 0.5)}}, "sio");
     kxExportCore ex(&w.core, doc);
     PlacementDefaults(ex);
     ASSERT_EQ(ex.Make_CONQUESTFile(false), kxWritten::Text);
@@ -299,4 +316,206 @@ TEST(CrystalInputWriters, ConquestInBohrOrCellCoordinates)
     ex.Make_CONQUESTFile(false);
     // 2 A and 1 A in Bohr
     EXPECT_EQ(Lines(Text(ex))[5], "3.7795 1.8897 3.7795 2 T T T");
+}
+
+// ------------------------------------------------------------------ SIESTA
+
+namespace {
+
+// A Z-matrix on the atoms of the record, one line per atom: line k refers to atoms k - 1, k - 2
+// and k - 3 (as many as it needs), with the values given.
+zmatL* AddZMatrix(mol* r, double dist, double angle, double dihed)
+{
+    auto* lines = new zmatL;
+    for (size_t k = 0; k < r->atoms->GetCount(); ++k) {
+        auto* z = new _zmat;
+        z->type = r->atoms->Item(k)->GetType();
+        z->num = int(k) + 1;
+        z->dist = dist;
+        z->angle = angle;
+        z->dihed = dihed;
+        if (k >= 1) z->refAtom1 = r->atoms->Item(k - 1);
+        if (k >= 2) z->refAtom2 = r->atoms->Item(k - 2);
+        if (k >= 3) z->refAtom3 = r->atoms->Item(k - 3);
+        lines->Append(z);
+    }
+    r->zmatList.Append(lines);
+    r->nZMat = int(r->zmatList.GetCount()) - 1;
+    r->hasZMatrix = true;
+    return lines;
+}
+
+}  // namespace
+
+TEST(CrystalInputWriters, SiestaOfAMolecule)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("water");
+    mol* r = doc->CurMol();
+    ExportWorld::AddAtom(r, 8, 0, 0, 0.1);
+    ExportWorld::AddAtom(r, 1, 0.96, 0, 0);
+    ExportWorld::AddAtom(r, 1, -0.24, 0.93, 0.2);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_SIESTAFile(false), kxWritten::Text);
+    // No lattice lines; each species in descending z.
+    EXPECT_EQ(Text(ex), "SystemName water\nSystemLabel water\n\nNumberOfAtoms 3\nNumberOfSpecies 2\n\n"
+                        "%block Chemical_Species_label\n1 8 O\n2 1 H\n%endblock Chemical_Species_label\n\n"
+                        "\nAtomicCoordinatesFormat Ang\n%block  AtomicCoordinatesAndAtomicSpecies\n"
+                        "0.0000 0.0000 0.1000 1\n-0.2400 0.9300 0.2000 2\n0.9600 0.0000 0.0000 2\n"
+                        "%endblock  AtomicCoordinatesAndAtomicSpecies\n");
+
+    // The Z-matrix form: H-O 0.96, H-O-H 104.5; the first distance varies.
+    zmatL* z = AddZMatrix(r, 0.96, 104.5, 0);
+    z->Item(1)->vary[0] = true;
+    ex.options.selDynBox = true;
+    ex.Make_SIESTAFile(false);
+    EXPECT_EQ(After(Text(ex), "%endblock Chemical_Species_label"),
+              (std::vector<std::string>{"", "%block Zmatrix", "molecule fractional", "1 0 0 0   0.0 0.0 0.0 0 0 0",
+                                        "2 1 0 0   RBA2 90.0 0.0 1 0 0", "2 2 1 0   RCA3  WCA3 90.0 1 1 0",
+                                        "variables", "RCA3= 0.9600", "WCA3= 104.5000", "", "RBA2= 0.9600",
+                                        "%endblock Zmatrix"}));
+    EXPECT_NE(Text(ex).find("\nNumberOfAtoms 3\n"), std::string::npos);
+}
+
+TEST(CrystalInputWriters, SiestaClearsTheUpperFacesAndDisplaces)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Cube(5.43, {{14, veca(0, 0, 0)}, {14, veca(1, 0, 0)}, {14, veca(0.25, 0.5, 1)}}, "si");
+    kxExportCore ex(&w.core, doc);
+    SiestaCleared(ex);
+    ex.options.pbcBox = {true, false, false};
+    ex.Make_SIESTAFile(false);
+    EXPECT_EQ(After(Text(ex), "%block LatticeVectors")[0], " 5.4300000000 0.0000000000 0.0000000000");
+    // The atom at x = 1 is gone; the one at z = 1 stays, Clear z=0 being off.
+    EXPECT_EQ(After(Text(ex), "%block  AtomicCoordinatesAndAtomicSpecies"),
+              (std::vector<std::string>{"1.3575 2.7150 5.4300 1", "0.0000 0.0000 0.0000 1",
+                                        "%endblock  AtomicCoordinatesAndAtomicSpecies"}));
+    EXPECT_NE(Text(ex).find("NumberOfAtoms 2\n"), std::string::npos);
+
+    // Fractional with a fixed displacement that carries x onto the cleared face: it comes in at 0.
+    ex.options.directCoordBox = true;
+    ex.options.fixedDispText[0] = "0.75";
+    ex.Make_SIESTAFile(false);
+    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[1], "0.0000 0.5000 1.0000 1");
+    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.7500 0.0000 0.0000 1");
+
+    // A random amplitude at the tolerance moves nothing; above it, by at most that much.
+    ex.options.fixedDispText[0] = "0.0";
+    ex.options.randomDispText = "0.01";
+    ex.Make_SIESTAFile(false);
+    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.0000 0.0000 0.0000 1");
+    ex.options.randomDispText = "0.02";
+    SeedRandom(3);
+    ex.Make_SIESTAFile(false);
+    std::istringstream line(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2]);
+    line.imbue(std::locale::classic());
+    double x, y, z;
+    line >> x >> y >> z;
+    EXPECT_NE(std::fabs(x) + std::fabs(y) + std::fabs(z), 0.0);
+    EXPECT_LE(std::max({std::fabs(x), std::fabs(y), std::fabs(z)}), 0.02);
+}
+
+// The 27th line of a Z-matrix carries the tag AB27; the generator script reads the committed
+// text with ASE.
+TEST(CrystalInputWriters, SiestaZMatrixOfTwentySevenLines)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("chain");
+    mol* r = doc->CurMol();
+    for (int k = 0; k < 27; ++k) ExportWorld::AddAtom(r, 6, 1.5 * k, 0.2 * (k % 2), 0);
+    AddZMatrix(r, 1.54, 109.47, 180);
+    kxExportCore ex(&w.core, doc);
+    SiestaCleared(ex);
+    ex.options.selDynBox = true;
+    ex.Make_SIESTAFile(false);
+    const std::string text = Text(ex);
+    EXPECT_NE(text.find("\n1 26 25 24   RAB27  WAB27 DAB27 1 1 1\n"), std::string::npos);
+    EXPECT_NE(text.find("\nRDA4= 1.5400\nWDA4= 109.4700\nDDA4= 180.0000\n"), std::string::npos);
+    const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
+    if (golden)
+        WriteFile(std::string(golden) + "/chain27.fdf", text);
+    else
+        EXPECT_EQ(text, ReadFile(TestData("export/chain27.fdf")));
+}
+
+// ------------------------------------------------------------------ NWChem
+
+TEST(CrystalInputWriters, NwchemRunsInListOrder)
+{
+    ExportWorld w;
+    KorvixMolecule* doc =
+        w.Cube(4, {{8, veca(0, 0, 0)}, {8, veca(0.5, 0, 0)}, {14, veca(0.25, 0.25, 0.25)}, {8, veca(1, 0, 0)}}, "oso");
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_NWCHEMFile(false), kxWritten::Text);
+    // No digits chosen: six decimals; every shown atom, the one at x = 1 too.
+    EXPECT_EQ(Text(ex), "Achtung: Title of Simulation\n   1.0000\n"
+                        "   4.0000000000 0.0000000000 0.0000000000\n"
+                        "   0.0000000000 4.0000000000 0.0000000000\n"
+                        "   0.0000000000 0.0000000000 4.0000000000\n"
+                        " 2 1 1\nCartesian\n"
+                        "0.000000 0.000000 0.000000\n2.000000 0.000000 0.000000\n"
+                        "1.000000 1.000000 1.000000\n4.000000 0.000000 0.000000\n");
+    // The panel's default "16"; two cells along a double the first vector.
+    ex.options.digitsChoice = 10;
+    doc->CurMol()->cell->SetUOM(0, 0, 0, 2, 1, 1);
+    ex.Make_NWCHEMFile(false);
+    const std::vector<std::string> l = Lines(Text(ex));
+    EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");
+    EXPECT_EQ(l[7], "0.0000000000000000 0.0000000000000000 0.0000000000000000");
+}
+
+// A structure stacked on the first one with a shift along a gives a = its a + the shift.
+TEST(CrystalInputWriters, NwchemCellOfStackedStructures)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Cube(4, {{8, veca(0, 0, 0)}}, "stack");
+    mol* second = w.AddRecord(doc, "top");
+    second->cell = std::make_shared<cryst>();
+    second->cell->SetLattice(5, 6, 3, 90, 90, 90);
+    second->molShift[0] = 3;
+    second->molShift[1] = second->molShift[2] = 0;
+    doc->curMol = 0;
+    kxExportCore ex(&w.core, doc);
+    ex.Make_NWCHEMFile(false);
+    const std::vector<std::string> l = Lines(Text(ex));
+    EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");  // 5 + 3
+    EXPECT_EQ(l[3], "   0.0000000000 6.0000000000 0.0000000000");  // the larger b
+    EXPECT_EQ(l[4], "   0.0000000000 0.0000000000 4.0000000000");
+}
+
+// ------------------------------------------------------------------ FPLO
+
+TEST(CrystalInputWriters, FploOfAMonoclinicCrystal)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Open(TestData("import/schakal/p21c.sch"));
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_FPLOFile(false), kxWritten::Text);
+    const std::string head = "# this file is part of the FPLO bandstructure package\n"
+                             "# generated with Korvix\nsection header{\n\n"
+                             "struct {char[*] mainversion;char[*] subversion;} version\n"
+                             "={\"5.00\",\"M-CPA\"};char[*] status=\"ready\";\n"
+                             "char[*] compound=\"Korvix example\";\n};\n\n"
+                             "section structure_definition{\n\n"
+                             "struct {int number;char[*] symbol;} spacegroup\n={14,\"P2_1/c\"};\n\n"
+                             "struct {int type;char[*] description;} lengthunit={2,\"Angstroem\"};\n\n"
+                             "real lattice_constants[3]={\n";
+    EXPECT_EQ(Text(ex), head + "5.1000000000,6.2000000000,7.3000000000};\n\n"
+                               "real axis_angles[3]={\n90.000,101.500,90.000};\n\n"
+                               "int max_L=12;\nint nsort=2;\n\n"
+                               "    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
+                               "{\"Na\",{  0.1200,  0.2300,  0.3400}}\n"
+                               ",{\"Cl\",{  0.6100,  0.0800,  0.7700}}\n};\n\n};\n");
+
+    // 2 x 2 x 1 cells double a' and b'; a hidden independent atom is neither written nor counted.
+    r->cell->SetUOM(0, 0, 0, 2, 2, 1);
+    r->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
+    ex.Make_FPLOFile(false);
+    const std::string text = Text(ex);
+    EXPECT_NE(text.find("={\n10.2000000000,12.4000000000,7.3000000000};\n"), std::string::npos);
+    EXPECT_NE(text.find("int nsort=1;\n\n    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
+                        "{\"Cl\",{  0.6100,  0.0800,  0.7700}}\n};\n"),
+              std::string::npos);
 }

@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The decimal-separator flags are those start-up sets for the suite's locale: option entries
 // hold numbers with a point, as the panels write them.
@@ -34,6 +36,13 @@ struct ExportWorld : ScopedDecimalProbe {
     {
         if (!kxCharFileOpen(&core, path, 0)) return nullptr;
         return core.Get_Actmol();
+    }
+    // A crystal opened from a SCHAKAL file of the text given.
+    KorvixMolecule* OpenSchakal(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.file(name + ".sch");
+        WriteFile(path, text);
+        return Open(path);
     }
     // A new, empty document of one record with one step, made active.
     KorvixMolecule* NewDocument(const wxString& name = "built")
@@ -58,6 +67,20 @@ struct ExportWorld : ScopedDecimalProbe {
         doc->mols.Append(record);
         doc->curMol = int(doc->mols.GetCount()) - 1;
         return record;
+    }
+    // A cubic crystal of edge a (given by its constants, one cell displayed) with atoms given in
+    // cell coordinates, made active; no independent atoms.
+    KorvixMolecule* Cube(double a, const std::vector<std::pair<int, veca>>& atoms, const wxString& name)
+    {
+        KorvixMolecule* doc = NewDocument(name);
+        mol* r = doc->CurMol();
+        r->dataKind = DATA_CRYSTAL;
+        r->cell = std::make_shared<cryst>();
+        r->cell->SetLattice(a, a, a, 90, 90, 90);
+        r->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        core.helper->Generate_RotMat(r->cell.get());
+        for (const auto& [type, f] : atoms) AddAtom(r, type, f.x * a, f.y * a, f.z * a);
+        return doc;
     }
     static kvo_atom* AddAtom(mol* record, int type, double x, double y, double z)
     {

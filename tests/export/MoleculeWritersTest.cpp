@@ -200,3 +200,23 @@ TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)
     if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(Text(ex), " 2 \nFile two (Korvix)\nO1    0.500   0.000   0.000\nC2    0.250   0.000   0.000\n");
 }
+
+TEST(MoleculeWriters, AdfTitleAndAtoms)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("h2o");
+    mol* r = doc->CurMol();
+    ExportWorld::AddAtom(r, 8, 0, 0, 0.117);
+    ExportWorld::AddAtom(r, 1, 0, 0.757, -0.467);
+    ExportWorld::AddAtom(r, 0, 1, 1, 1);  // no element: left out
+    kvo_atom* hidden = ExportWorld::AddAtom(r, 1, 5, 5, 5);
+    hidden->SetDShow(0, 0, false);
+    ExportWorld::AddAtom(r, 1, 0, -0.757, -0.467);
+    kxExportCore ex(&w.core, doc);
+    ASSERT_EQ(ex.Make_ADFFile(false), kxWritten::Text);
+    EXPECT_EQ(Text(ex), "TITLE    h2o (Korvix)\n\nATOMS\n"
+                        "O    0.000   0.000   0.117\n"
+                        "H    0.000   0.757  -0.467\n"
+                        "H    0.000  -0.757  -0.467\n"
+                        "END\n");
+}

@@ -42,7 +42,16 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
     case PANEL_VASP: Do_vaspout(direct); break;
     case PANEL_OTHER:
         switch (id) {
+        case 6236: Do_nwchemout(direct); break;
         case 6238: Do_qespressoout(); break;
+        case 6229: Do_adfout(); break;
+        case 6230: Do_SolSimout(); break;
+        case 6243: Do_fploout(); break;
+        case 6251: Do_cpmdout(); break;
+        case 6253: Do_cifout(); break;
+        case 6254: Do_crysmout(); break;
+        case 6255: Do_crystal06out(); break;
+        case 6246: Do_siestaout(); break;
         case 6242: Do_exciteout(); break;
         case 6244: Do_abinitout(); break;
         case 6245: Do_OstrelMultOut(); break;
@@ -132,6 +141,9 @@ void korvixExport::Make_File(int code, bool flag)
     ReadOptions();
     const kxWritten result = kxExportCore::Make_File(code, flag);
     WriteBackBoxes();
+    // The functional choices of the CRYSTAL06 panel count only for the method that has them.
+    if (result == kxWritten::Text)
+        for (wxChoice* choice : functionalChoices_) choice->Enable(functionalsEnabled);
     ShowResult(result);
 }
 
@@ -157,6 +169,46 @@ wxCheckBox* korvixExport::AddBox(wxSizer* row, const wxString& label, bool check
     return box;
 }
 
+wxSizer* korvixExport::AddRow(wxBoxSizer* column)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(row, 0, wxALIGN_LEFT);
+    return row;
+}
+
+void korvixExport::AddRandomRow(wxBoxSizer* column)
+{
+    wxSizer* r = AddRow(column);
+    AddLabel(r, "Max. Random Displacement");
+    AddEntry(r, "0.0", options.randomDispText);
+}
+
+std::vector<wxCheckBox*> korvixExport::AddAxisBoxes(wxBoxSizer* column, bool clear, bool checked)
+{
+    static const char* const labels[2][3] = {{"PBC in x", "PBC in y", "PBC in z"}, {"Clear x=0", "Clear y=0", "Clear z=0"}};
+    wxSizer* r = AddRow(column);
+    std::vector<wxCheckBox*> boxes;
+    for (size_t k = 0; k < 3; ++k) boxes.push_back(AddBox(r, labels[clear][k], checked, options.pbcBox[k]));
+    return boxes;
+}
+
+void korvixExport::AddTemperatureRow(wxBoxSizer* column)
+{
+    wxSizer* r = AddRow(column);
+    AddLabel(r, "Inital Temperature");
+    AddEntry(r, "300.", options.initTempText, 80);
+}
+
+void korvixExport::AddToleranceRows(wxBoxSizer* column, const wxString& tolerance)
+{
+    wxSizer* r = AddRow(column);
+    AddLabel(r, "Tolerance");
+    AddEntry(r, tolerance, options.toleranceText);
+    AddLabel(AddRow(column), "Fixed Displacement");
+    r = AddRow(column);
+    for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
+}
+
 void korvixExport::FinishCalcPanel(wxBoxSizer* column, int code)
 {
     FinishPanel(column, wxALIGN_TOP);
@@ -178,27 +230,13 @@ void korvixExport::Do_vaspout(bool direct)
     SetTitle("VASP Export");
     const bool partial = mol && mol->partialOcc == 1;
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto row = [&]() {
-        auto* r = new wxBoxSizer(wxHORIZONTAL);
-        column->Add(r, 0, wxALIGN_LEFT);
-        return r;
-    };
+    auto row = [&]() { return AddRow(column); };
+    AddRandomRow(column);
+    AddAxisBoxes(column, false, !partial);
     wxSizer* r = row();
-    AddLabel(r, "Max. Random Displacement");
-    AddEntry(r, "0.0", options.randomDispText);
-    r = row();
-    AddBox(r, "PBC in x", !partial, options.pbcBox[0]);
-    AddBox(r, "PBC in y", !partial, options.pbcBox[1]);
-    AddBox(r, "PBC in z", !partial, options.pbcBox[2]);
-    r = row();
     AddBox(r, "Use Cryst.Coord.", !partial, options.crystCoordBox);
     AddBox(r, "Direct Coord.", true, options.directCoordBox);
-    r = row();
-    AddLabel(r, "Tolerance");
-    AddEntry(r, "0.001", options.toleranceText);
-    AddLabel(row(), "Fixed Displacement");
-    r = row();
-    for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
+    AddToleranceRows(column, "0.001");
     r = row();
     AddEntry(r, "F F F", options.selDynFlagsText);
     AddBox(r, "Selective Dynamics", false, options.selDynBox);
@@ -222,12 +260,8 @@ void korvixExport::Do_vaspout(bool direct)
     column->Add(group, 0, wxALIGN_CENTER);
     auto* digitsRow = new wxBoxSizer(wxHORIZONTAL);
     AddLabel(digitsRow, "Digits in Output:");
-    const wxString digits[] = {"3", "4", "5", "6", "7", "8", "9", "10", "12", "14", "16", "18", "20"};
-    auto* digitsChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 13, digits);
-    digitsChoice->SetSelection(10);
-    digitsRow->Add(digitsChoice, 0, wxALL, 2);
+    AddDigitsChoice(digitsRow);
     column->Add(digitsRow, 0, wxALIGN_CENTER);
-    Register(digitsChoice, options.digitsChoice);
 
     // The other VASP documents the atom order can follow, by the last part of their file name.
     sync->Enable(false);
@@ -266,56 +300,162 @@ void korvixExport::Do_exciteout()
     Show(true);
 }
 
-void korvixExport::Do_abinitout() { Do_WholeCellOut("ABINIT Export", FMT_ABINIT); }
+void korvixExport::Do_abinitout() { Do_WholeCellOut("ABINIT Export", FMT_ABINIT, false); }
 
-void korvixExport::Do_qespressoout() { Do_WholeCellOut("QuantumEspresso Export", FMT_QESPRESSO); }
+void korvixExport::Do_qespressoout() { Do_WholeCellOut("QuantumEspresso Export", FMT_QESPRESSO, false); }
 
-void korvixExport::Do_WholeCellOut(const wxString& title, int code)
+void korvixExport::Do_fploout() { Do_WholeCellOut("FPLO Export", FMT_FPLO, true); }
+
+void korvixExport::Do_WholeCellOut(const wxString& title, int code, bool writeFirst)
 {
     if (!molecule) return;
     SetTitle(title);
     FinishCalcPanel(new wxBoxSizer(wxVERTICAL), code);
+    if (writeFirst) Make_File(code, false);
     Show(true);
-    Make_File(code, false);
+    if (!writeFirst) Make_File(code, false);
+}
+
+void korvixExport::Do_nwchemout(bool direct)
+{
+    if (!molecule) return;
+    SetTitle("NWCHEM Export");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* digitsRow = new wxBoxSizer(wxHORIZONTAL);
+    AddLabel(digitsRow, "Digits in Output:");
+    AddDigitsChoice(digitsRow);
+    column->Add(digitsRow, 0, wxALIGN_LEFT);
+    FinishCalcPanel(column, FMT_NWCHEM);
+    if (direct) {
+        Make_File(FMT_NWCHEM, true);
+        return;
+    }
+    Show(true);
+}
+
+void korvixExport::AddDigitsChoice(wxSizer* row)
+{
+    wxArrayString digits;
+    for (const char* item : {"3", "4", "5", "6", "7", "8", "9", "10", "12", "14", "16", "18", "20"}) digits.Add(item);
+    AddChoice(row, digits, 10, options.digitsChoice);
+}
+
+wxChoice* korvixExport::AddChoice(wxSizer* row, const wxArrayString& items, int selection, std::optional<int>& slot)
+{
+    auto* choice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+    choice->SetSelection(selection);
+    row->Add(choice, 0, wxALL, 2);
+    Register(choice, slot);
+    return choice;
+}
+
+void korvixExport::Do_adfout() { Do_WholeCellOut("ADF Export", FMT_ADF, true); }
+
+void korvixExport::Do_crysmout() { Do_WholeCellOut("CRYSMON Export", FMT_CRYSTALMAKER, true); }
+
+void korvixExport::Do_cifout()
+{
+    if (!molecule) return;
+    SetTitle("CIF Export");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* r = new wxBoxSizer(wxHORIZONTAL);
+    AddBox(r, "Set P1", false, options.setP1Box);
+    AddChoice(r, CifStepItems(), 0, options.cifStepChoice);
+    column->Add(r, 0, wxALIGN_LEFT);
+    r = new wxBoxSizer(wxHORIZONTAL);
+    AddChoice(r, CifUisoItems(), 0, options.uisoChoice);
+    column->Add(r, 0, wxALIGN_LEFT);
+    FinishCalcPanel(column, FMT_CIF);
+    Show(true);
+    Make_File(FMT_CIF, false);
+}
+
+void korvixExport::Do_crystal06out()
+{
+    if (!molecule) return;
+    SetTitle("CRYSTAL06 Export");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    struct Row {
+        const char* label;
+        kxCrystalChoice which;
+        std::optional<int>& slot;
+    };
+    const Row rows[] = {
+        {"Method:", CRYSTAL_METHOD, options.syncChoice},
+        {"Basis set:", CRYSTAL_BASIS, options.digitsChoice},
+        {"EXCHANGE:", CRYSTAL_EXCHANGE, options.exchangeChoice},
+        {"CORRELATION:", CRYSTAL_CORRELATION, options.correlationChoice},
+        {"Standalone Keywords EXC+COR:", CRYSTAL_XC, options.xcChoice},
+        {"Global Hybrid functionals:", CRYSTAL_HYBRID, options.hybridChoice},
+    };
+    for (const Row& row : rows) {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        AddLabel(r, row.label);
+        wxArrayString items;
+        for (const char* item : kxCrystal06Items(row.which)) items.Add(item);
+        wxChoice* choice = AddChoice(r, items, kxCrystal06Start(row.which), row.slot);
+        if (row.which >= CRYSTAL_EXCHANGE) functionalChoices_.push_back(choice);
+        column->Add(r, 0, wxALIGN_LEFT);
+    }
+    FinishCalcPanel(column, FMT_CRYSTAL06);
+    Make_File(FMT_CRYSTAL06, false);
+    Show(true);
+}
+
+void korvixExport::Do_cpmdout()
+{
+    if (!molecule) return;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    AddRandomRow(column);
+    AddAxisBoxes(column, true, false);
+    wxSizer* r = AddRow(column);
+    AddBox(r, "Use Cryst.Coord.", false, options.crystCoordBox);
+    AddBox(r, "Angstrom", true, options.angstromBox);
+    AddToleranceRows(column, "0.01");
+    FinishCalcPanel(column, FMT_CPMD);
+    Show(true);
+}
+
+void korvixExport::Do_SolSimout()
+{
+    if (!molecule) return;
+    // The planes and the cell coordinates belong to a crystal or a box.
+    const bool periodic = kxCellOptionsOffered(mol);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    AddRandomRow(column);
+    AddTemperatureRow(column);
+    std::vector<wxCheckBox*> boxes = AddAxisBoxes(column, true, periodic);
+    boxes.push_back(AddBox(AddRow(column), "Use Cryst.Coord.", periodic, options.directCoordBox));
+    AddToleranceRows(column, "0.01");
+    FinishCalcPanel(column, FMT_PELTO);
+    for (wxCheckBox* box : boxes) box->Enable(periodic);
+    Show(true);
 }
 
 void korvixExport::Do_DLPOLYout() { Do_PlacementOut(FMT_DLPOLY); }
 
 void korvixExport::Do_conquestout() { Do_PlacementOut(FMT_CONQUEST); }
 
+void korvixExport::Do_siestaout() { Do_PlacementOut(FMT_SIESTA); }
+
 void korvixExport::Do_PlacementOut(int code)
 {
     if (!molecule) return;
     const bool dlpoly = code == FMT_DLPOLY;
+    const bool siesta = code == FMT_SIESTA;
     if (dlpoly) SetTitle("DL-POLY Export");
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto row = [&]() {
-        auto* r = new wxBoxSizer(wxHORIZONTAL);
-        column->Add(r, 0, wxALIGN_LEFT);
-        return r;
-    };
-    wxSizer* r = row();
-    AddLabel(r, "Max. Random Displacement");
-    AddEntry(r, "0.0", options.randomDispText);
-    if (dlpoly) {
-        r = row();
-        AddLabel(r, "Inital Temperature");
-        AddEntry(r, "300.", options.initTempText, 80);
-    }
-    r = row();
-    AddBox(r, "PBC in x", true, options.pbcBox[0]);
-    AddBox(r, "PBC in y", true, options.pbcBox[1]);
-    AddBox(r, "PBC in z", true, options.pbcBox[2]);
-    r = row();
-    AddBox(r, "Use Cryst.Coord.", true, options.crystCoordBox);
-    if (!dlpoly) AddBox(r, "Direct Coord.", true, options.directCoordBox);
-    r = row();
-    AddLabel(r, "Tolerance");
-    AddEntry(r, "0.01", options.toleranceText);
-    AddLabel(row(), "Fixed Displacement");
-    r = row();
-    for (auto& slot : options.fixedDispText) AddEntry(r, "0.0", slot);
+    AddRandomRow(column);
+    if (dlpoly) AddTemperatureRow(column);
+    // SIESTA's boxes take the atoms off the upper faces; the others' are periodic boundaries.
+    AddAxisBoxes(column, siesta, !siesta);
+    wxSizer* r = AddRow(column);
+    if (!siesta) AddBox(r, "Use Cryst.Coord.", true, options.crystCoordBox);
+    if (!dlpoly) AddBox(r, "Direct Coord.", !siesta, options.directCoordBox);
+    wxCheckBox* zmatrix = siesta ? AddBox(r, "Use Z-Matrix", false, options.selDynBox) : nullptr;
+    AddToleranceRows(column, "0.01");
     FinishCalcPanel(column, code);
+    if (zmatrix) zmatrix->Enable(mol && mol->hasZMatrix);
     Show(true);
 }
 

@@ -54,10 +54,25 @@ public:
     void Do_exciteout();
     void Do_abinitout();
     void Do_qespressoout();
-    // The DL_POLY and CONQUEST panels: the placement options, the periodic boxes ticked; the text
-    // comes with Apply.
+    // FPLO, CrystalMaker and ADF have no options; their preview is filled before the dialog shows.
+    void Do_fploout();
+    void Do_crysmout();
+    void Do_adfout();
+    // CIF: "Set P1", the step and the displacement choices; the preview filled as it shows.
+    void Do_cifout();
+    // CRYSTAL06: method, basis set and the functional choices (offered for "DFT" only).
+    void Do_crystal06out();
+    // CPMD and Pelto: the placement options of their inputs; the text comes with Apply.
+    void Do_cpmdout();
+    void Do_SolSimout();
+    // The NWChem panel: "Digits in Output:" only; `direct` writes the file at once instead of
+    // showing the dialog, otherwise the text comes with Apply.
+    void Do_nwchemout(bool direct);
+    // The DL_POLY, CONQUEST and SIESTA panels: the placement options (periodic boxes ticked, or
+    // SIESTA's "Clear" boxes and "Use Z-Matrix" unticked); the text comes with Apply.
     void Do_DLPOLYout();
     void Do_conquestout();
+    void Do_siestaout();
     // The multiplet input is not written yet: a message, and the dialog stays hidden.
     void Do_OstrelMultOut();
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
@@ -89,8 +104,20 @@ public:
     void FinishCalcPanel(wxBoxSizer* column, int code);
 
 private:
-    // A panel without options whose writer runs once the dialog shows.
-    void Do_WholeCellOut(const wxString& title, int code);
+    // A panel without options whose writer runs as the dialog shows (`writeFirst`: just before).
+    void Do_WholeCellOut(const wxString& title, int code, bool writeFirst);
+    // "Digits in Output:" with its items, "16" selected, filling digitsChoice.
+    void AddDigitsChoice(wxSizer* row);
+    // The rows the calculation panels share: a new row of a column; "Max. Random Displacement";
+    // "Inital Temperature"; the three per-axis boxes ("PBC in x" ... or, `clear`, "Clear x=0" ...);
+    // "Tolerance" with its default, "Fixed Displacement" and the three displacement entries.
+    wxSizer* AddRow(wxBoxSizer* column);
+    void AddRandomRow(wxBoxSizer* column);
+    void AddTemperatureRow(wxBoxSizer* column);
+    std::vector<wxCheckBox*> AddAxisBoxes(wxBoxSizer* column, bool clear, bool checked);
+    void AddToleranceRows(wxBoxSizer* column, const wxString& tolerance);
+    // A choice of `items` in a row, `selection` selected, filling its slot.
+    wxChoice* AddChoice(wxSizer* row, const wxArrayString& items, int selection, std::optional<int>& slot);
     void Do_PlacementOut(int code);
     // The preview column (preview, "Save to File", "Show Atoms", both disabled) in `column`.
     void AddPreviewColumn(wxBoxSizer* column);
@@ -106,4 +133,5 @@ private:
     std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;
     std::vector<std::pair<wxChoice*, std::optional<int>*>> choices_;
     int closingSubscription_ = 0;
+    std::vector<wxChoice*> functionalChoices_;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The inputs of exciting/ELK, ABINIT, Quantum ESPRESSO and DL_POLY written by the export, checked by ASE.
+"""The inputs of exciting/ELK, ABINIT, Quantum ESPRESSO, DL_POLY and SIESTA written by the export, checked by
+ASE (and pymatgen for Quantum ESPRESSO).
 
 Outputs of the program, written by the C++ test with
     KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests \\
@@ -11,9 +12,17 @@ from ../cif/nacl-symbol.cif (rock salt by symmetry, 8 atoms in the conventional 
     nacl-2x2x2.espresso.in   Quantum ESPRESSO, a display of 2 x 2 x 2 cells (coordinates halved)
     nacl.CONFIG              DL_POLY at 300 K (velocities), random numbers seeded by the test
     nacl-still.CONFIG        DL_POLY at 0 K (header "0 1", no velocities)
+    nacl.fdf                 SIESTA, Angstrom, the three "Clear" boxes ticked
+    nacl-fractional.fdf      SIESTA, fractional coordinates
+    nacl-2x2x2.fdf           SIESTA, fractional, a display of 2 x 2 x 2 cells
+and, with --gtest_filter='CrystalInputWriters.SiestaZMatrixOfTwentySevenLines',
+    chain27.fdf              SIESTA, the Z-matrix of a chain of 27 carbon atoms
 This script refuses them unless each reads back as the cell and the atoms that ASE reads from the
 input (made into the same supercell): ASE's dlp4, elk, abinit-in (after an rprim line, which its reader
-needs beside angdeg) and espresso-in readers.
+needs beside angdeg), espresso-in and fdf readers, and pymatgen's PWInput for the species and crystal
+coordinates of the Quantum ESPRESSO texts. The Z-matrix text must have
+one line per atom, each line's variables named with its tag (BA2, CA3, ..., AB27) and defined below
+"variables".
 Run from this folder: /usr/bin/python3 make_crystal_inputs.py
 """
 import io
@@ -26,6 +35,8 @@ from ase.io.abinit import read_abinit_in
 from ase.io.dlp4 import read_dlp4
 from ase.io.elk import read_elk
 from ase.io.espresso import read_espresso_in
+from ase.io.siesta import read_fdf
+from pymatgen.io.pwscf import PWInput
 
 warnings.simplefilter("ignore")
 here = os.path.dirname(os.path.abspath(__file__))
@@ -69,6 +80,45 @@ for name, want in (("nacl.espresso.in", nacl), ("nacl-2x2x2.espresso.in", nacl *
     with open(name) as f:
         got = read_espresso_in(f)
     same_sites(name, "ase espresso-in", got.cell[:], got.get_chemical_symbols(), got.positions, want)
+    # This pymatgen wants a unit word after CELL_PARAMETERS (a bare one means alat to Quantum
+    # ESPRESSO) and the position mode without braces, and takes the cell lines as Angstrom: it
+    # checks the species and the crystal coordinates, in the cell ASE read. Its site properties of
+    # indexed keywords (starting_magnetization(1)) break it, so those lines stay out.
+    with open(name) as f:
+        text = f.read().replace("CELL_PARAMETERS\n", "CELL_PARAMETERS alat\n").replace("{crystal}", "crystal")
+    text = "\n".join(l for l in text.split("\n") if not l.startswith("starting_magnetization"))
+    pw = PWInput.from_str(text).structure if hasattr(PWInput, "from_str") else PWInput.from_string(text).structure
+    same_sites(name, "pymatgen PWInput", got.cell[:], [s.specie.symbol for s in pw], pw.frac_coords @ got.cell[:],
+               want)
+
+for name, want in (("nacl.fdf", nacl), ("nacl-fractional.fdf", nacl), ("nacl-2x2x2.fdf", nacl * (2, 2, 2))):
+    fdf = read_fdf(name)
+    species = {int(row[0]): row[2] for row in fdf["chemicalspecieslabel"]}
+    assert int(fdf["numberofspecies"][0]) == len(species), name
+    assert fdf["latticeconstant"] == ["1.0", "Ang"], name
+    cell = np.array([[float(x) for x in row] for row in fdf["latticevectors"]])
+    rows = fdf["atomiccoordinatesandatomicspecies"]
+    assert int(fdf["numberofatoms"][0]) == len(rows), name
+    xyz = np.array([[float(x) for x in row[:3]] for row in rows])
+    if fdf["atomiccoordinatesformat"][0].lower() == "fractional":
+        xyz = xyz @ cell
+    same_sites(name, "ase read_fdf", cell, [species[int(row[3])] for row in rows], xyz, want)
+
+fdf = read_fdf("chain27.fdf")
+block = fdf["zmatrix"]
+assert block[0] == ["molecule", "fractional"], block[0]
+split = block.index(["variables"])
+lines, values = block[1:split], {row[0].rstrip("="): float(row[1]) for row in block[split + 1:]}
+assert len(lines) == 27 == int(fdf["numberofatoms"][0]), len(lines)
+for k, line in enumerate(lines):
+    tag = chr(65 + k % 26) + chr(65 + k // 26) + str(k + 1)
+    names = [w for w in line if w[0] in "RWD" and w[1:] == tag]
+    assert len(names) == min(k, 3), (k, line)
+    for n in names:
+        assert n in values, (n, sorted(values))
+assert values["RAB27"] == 1.54 and values["WAB27"] == 109.47 and values["DAB27"] == 180.0, values
+assert len(values) == 1 + 2 + 3 * 24, len(values)
+
 for name, moving in (("nacl.CONFIG", True), ("nacl-still.CONFIG", False)):
     with open(name) as f:
         lines = f.read().split("\n")

@@ -1,0 +1,351 @@
+// The CIF export: one data block per step (and per displacement tensor asked for) with the cell,
+// the group with all its operators, the atom sites in cell coordinates and, on request, their
+// displacement tensors. A reader that knows the group only by its symbol, or not at all, then
+// still builds the same crystal, whatever the origin or axis setting.
+#include "export/ExportCore.h"
+
+#include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportAtoms.h"
+#include "export/ExportText.h"
+#include "model/AddHelp.h"
+#include "model/Matrix_Ops.h"
+#include "model/SpatialGrid.h"
+#include "model/mol.h"
+#include "symmetry/Symetry.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kNoCrystal = "No crystallographic data found!";
+
+// Translations in 24ths of the cell: every centring and origin shift of the tables is one.
+constexpr int kParts = 24;
+
+// One operator: new coordinate k = sum of c[k][j] times coordinate j, plus t[k] / 24.
+struct Operator {
+    int c[3][3] = {};
+    int t[3] = {};
+};
+
+// A number of digits with a decimal point, read the same under every locale.
+double PlainNumber(const std::string& text)
+{
+    double value = 0, scale = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (scale) break;
+            scale = 1;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            value = value * 10 + (c - '0');
+            if (scale) scale *= 10;
+        } else {
+            break;
+        }
+    }
+    return scale ? value / scale : value;
+}
+
+// Reads one component of an operator string ("x", "-y+1/2", "x-y", "-z+5/6"); false for a text
+// that is no such component.
+bool ReadComponent(const std::string& text, int coefficient[3], int& shift)
+{
+    size_t i = 0;
+    bool any = false;
+    while (i < text.size()) {
+        int sign = 1;
+        if (text[i] == '+' || text[i] == '-') sign = text[i++] == '-' ? -1 : 1;
+        if (i >= text.size()) return false;
+        const char c = char(std::tolower(static_cast<unsigned char>(text[i])));
+        if (c == 'x' || c == 'y' || c == 'z') {
+            coefficient[c - 'x'] += sign;
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+            size_t end = i;
+            while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                                         text[end] == '/'))
+                ++end;
+            const std::string number = text.substr(i, end - i);
+            const size_t slash = number.find('/');
+            double value = PlainNumber(number.substr(0, slash));
+            if (slash != std::string::npos) {
+                const double below = PlainNumber(number.substr(slash + 1));
+                if (below == 0) return false;
+                value /= below;
+            }
+            shift += sign * int(std::lround(value * kParts));
+            i = end;
+        } else {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+std::string Fraction(int parts)
+{
+    const int g = std::gcd(parts, kParts);
+    return std::to_string(parts / g) + "/" + std::to_string(kParts / g);
+}
+
+// The operator as CIF writes it, "-x+1/2,y,-z", its translations taken into [0, 1).
+std::string Written(Operator op)
+{
+    std::string out;
+    for (int k = 0; k < 3; ++k) {
+        if (k) out += ",";
+        std::string part;
+        for (int j = 0; j < 3; ++j) {
+            const int c = op.c[k][j];
+            if (c == 0) continue;
+            part += c < 0 ? "-" : part.empty() ? "" : "+";
+            if (std::abs(c) != 1) part += std::to_string(std::abs(c));
+            part += char('x' + j);
+        }
+        const int t = ((op.t[k] % kParts) + kParts) % kParts;
+        if (t) part += "+" + Fraction(t);
+        out += part.empty() ? "0" : part;
+    }
+    return out;
+}
+
+// Every operator of the cell's setting: its operator strings, their inverses when the group has
+// the inversion, each with every centring translation.
+std::vector<std::string> SettingOperators(const cryst& cell)
+{
+    std::vector<Operator> base;
+    for (const wxString& text : cell.symOps) {
+        const wxArrayString parts = wxSplit(text.Strip(wxString::both), ' ');
+        Operator op;
+        int k = 0;
+        bool ok = true;
+        for (const wxString& p : parts) {
+            if (p.empty()) continue;
+            if (k == 3) break;
+            ok = ok && ReadComponent(p.ToStdString(), op.c[k], op.t[k]);
+            ++k;
+        }
+        if (ok && k == 3) base.push_back(op);
+    }
+    if (cell.GetInvert()) {
+        const size_t n = base.size();
+        for (size_t i = 0; i < n; ++i) {
+            Operator op = base[i];
+            for (auto& row : op.c)
+                for (int& v : row) v = -v;
+            for (int& v : op.t) v = -v;
+            base.push_back(op);
+        }
+    }
+    std::vector<std::array<int, 3>> centrings = {{0, 0, 0}};
+    for (int r = 8; r < cell.nTrans && r < 15; ++r)
+        centrings.push_back({int(std::lround(cell.transTable[r][0] * kParts)),
+                             int(std::lround(cell.transTable[r][1] * kParts)),
+                             int(std::lround(cell.transTable[r][2] * kParts))});
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& centring : centrings)
+        for (Operator op : base) {
+            for (int k = 0; k < 3; ++k) op.t[k] += centring[size_t(k)];
+            const std::string text = Written(op);
+            if (seen.insert(text).second) out.push_back(text);
+        }
+    if (out.empty()) out.push_back("x,y,z");
+    return out;
+}
+
+}  // namespace
+
+wxArrayString kxExportCore::CifStepItems() const
+{
+    wxArrayString items;
+    items.Add("Actual Step");
+    if (mol && mol->hasTrajectory) {
+        items.Add("First Step");
+        items.Add("Last Step");
+        items.Add("All Steps");
+    }
+    return items;
+}
+
+wxArrayString kxExportCore::CifUisoItems() const
+{
+    wxArrayString items;
+    items.Add("No U_Iso's");
+    // Tensors are per atom: without atoms there is nothing to offer.
+    if (!mol || !mol->atoms || mol->atoms->IsEmpty()) return items;
+    items.Add("Actual U_Iso");
+    if (mol->nVib > 0) items.Add("Calculated U_Iso's");
+    const size_t tensors = mol->atoms->Item(0)->anisoL.GetCount();
+    if (tensors == 1) items.Add("U_Iso");
+    if (tensors > 1) {
+        items.Add("First U_Iso");
+        items.Add("Last U_Iso");
+        items.Add("All U_Iso");
+    }
+    return items;
+}
+
+kxWritten kxExportCore::Make_CIFFile(bool)
+{
+    using O = kxExportOptions;
+    if (!molecule || !frame || !mol) return kxWritten::Nothing;
+    if (!mol->cell) {
+        kxGetUi().Message(kNoCrystal);
+        return kxWritten::Nothing;
+    }
+    const cryst& cell = *mol->cell;
+    const int stepCount = mol->steps && mol->steps->GetCount() > 0 ? int(mol->steps->GetCount()) : 1;
+    std::vector<int> steps;
+    switch (O::Selection(options.cifStepChoice)) {
+    case 1: steps = {0}; break;
+    case 2: steps = {stepCount - 1}; break;
+    case 3:
+        for (int s = 0; s < stepCount; ++s) steps.push_back(s);
+        break;
+    default: steps = {mol->curStep - 1}; break;
+    }
+    const wxArrayString uisoItems = CifUisoItems();
+    const int uisoIndex = O::Selection(options.uisoChoice);
+    const wxString uiso = uisoIndex >= 0 && size_t(uisoIndex) < uisoItems.size() ? uisoItems[size_t(uisoIndex)]
+                                                                                 : wxString("No U_Iso's");
+    const kvo_atom* firstAtom = mol->atoms && !mol->atoms->IsEmpty() ? mol->atoms->Item(0) : nullptr;
+    const int passes = uiso == "All U_Iso" && firstAtom ? std::max(1, int(firstAtom->anisoL.GetCount())) : 1;
+    Prepare_Export();
+
+    const int group = std::abs(cell.GetSpaceGroup());
+    const _gstep* gstep = mol->curGStep;
+    const bool independent = gstep && gstep->atomLagen && !gstep->atomLagen->IsEmpty();
+    const bool setP1 = O::Checked(options.setP1Box);
+    // The symbol names the group, unless the sites are all atoms of the cell.
+    const bool symmetric = independent && group > 1 && !setP1;
+    const double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
+                             double(cell.GetOMZ() - cell.GetUMZ())};
+    const double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
+    // All atoms of a displayed block of several cells are written in the block as one cell, so
+    // that the cell and the sites agree.
+    const bool block = !symmetric && (std::fabs(range[0] - 1) >= 0.0001 || std::fabs(range[1] - 1) >= 0.0001 ||
+                                      std::fabs(range[2] - 1) >= 0.0001) &&
+                       range[0] > 0 && range[1] > 0 && range[2] > 0;
+    const std::vector<std::string> operators =
+        symmetric ? SettingOperators(cell) : std::vector<std::string>{"x,y,z"};
+
+    kxTextOut text;
+    const size_t blocks = steps.size() * size_t(passes);
+    size_t blockNumber = 0;
+    for (int s : steps) {
+        for (int pass = 0; pass < passes; ++pass) {
+            ++blockNumber;
+            const std::string name = blocks > 1 ? "data_Korvix_" + std::to_string(blockNumber) : "data_Korvix";
+            text << name << "\n\n_audit_creation_method     'generated by Korvix 2.1.0   '\n\n_chemical_formula_sum\n'";
+            for (size_t k = 0; k < molecule->azTypes.size(); ++k)
+                text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", molecule->azNum[k]);
+            text << "'\n\n";
+            const double scale[3] = {block ? range[0] : 1.0, block ? range[1] : 1.0, block ? range[2] : 1.0};
+            text << kxFormatC("_cell_length_a  %16.10Lf\n", cell.GetXLatt() * scale[0])
+                 << kxFormatC("_cell_length_b  %16.10Lf\n", cell.GetYLatt() * scale[1])
+                 << kxFormatC("_cell_length_c  %16.10Lf\n", cell.GetZLatt() * scale[2])
+                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", cell.GetAlpha())
+                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", cell.GetBeta())
+                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", cell.GetGamma());
+            const int named = symmetric ? group : 1;
+            text << "_symmetry_space_group_name_H-M  '" << (symmetric && group < SYMDB_ROWS ? symdb[group].symbol : "P1")
+                 << "'\n";
+            // The pseudo groups (BCC, FCC, PCC) have no number.
+            if (named >= 1 && named <= 230) text << kxFormatC("_symmetry_Int_Tables_number %d\n", named);
+            text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
+            for (const std::string& op : operators) text << "'" << op << "'\n";
+            text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\n";
+
+            struct Site {
+                kvo_atom* atom;
+                wxString label;
+            };
+            std::vector<Site> sites;
+            auto site = [&](kvo_atom* atom, const double f[3]) {
+                const wxString symbol = Symbol(atom->GetType());
+                const wxString label = symbol + wxString::Format("%d", int(sites.size()) + 1);
+                text << symbol << "   " << label
+                     << kxFormatC("     %16.10f %16.10f %16.10f\n", Make_Zero(f[0]), Make_Zero(f[1]), Make_Zero(f[2]));
+                sites.push_back({atom, label});
+            };
+            if (symmetric) {
+                for (kvo_atom* atom : *gstep->atomLagen) {
+                    // An atom added at a later step is written where it first stood.
+                    const int at = atom && atom->HasPos(s) ? s : 0;
+                    if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, at)) continue;
+                    const veca* p = kxPositionAt(atom, s);
+                    const double f[3] = {p->x, p->y, p->z};
+                    site(atom, f);
+                }
+            } else {
+                // Every atom of the cell once: places folded into it, images on its faces dropped.
+                kxNearIndex seen(1e-4);
+                const std::vector<_sortdef>& list = frame->sortList;
+                for (int e : frame->sortIndex) {
+                    kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
+                    if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
+                    veca g;
+                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
+                    double f[3] = {g.x, g.y, g.z};
+                    for (int k = 0; k < 3; ++k) {
+                        if (block) f[k] = (f[k] - lower[k]) / range[k];
+                        f[k] -= std::floor(f[k]);
+                        if (f[k] > 1 - 1e-6) f[k] = 0;
+                    }
+                    if (seen.AnyNear(f[0], f[1], f[2])) continue;
+                    seen.Add(f[0], f[1], f[2], atom->GetType());
+                    site(atom, f);
+                }
+            }
+
+            if (uiso != "No U_Iso's" && !(uiso == "Calculated U_Iso's" && mol->nVib <= 0)) {
+                text << "\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                        "_atom_site_aniso_U_33\n_atom_site_aniso_U_23\n_atom_site_aniso_U_13\n_atom_site_aniso_U_12\n";
+                auto line = [&](const wxString& label, double u11, double u22, double u33, double u23, double u13,
+                                double u12) {
+                    text << label << kxFormatC(" %.6f %.6f %.6f %.6f %.6f %.6f\n", u11, u22, u33, u23, u13, u12);
+                };
+                if (uiso == "Calculated U_Iso's") {
+                    for (const Site& st : sites) {
+                        if (!st.atom->ellipsData.IsMade()) continue;
+                        const veca* r = st.atom->ellipsData->axis;
+                        line(st.label, r[0].x, r[1].y, r[2].z, r[1].z, r[0].z, r[0].y);
+                    }
+                } else {
+                    // The tensor index of an atom; an atom without that tensor gets no line.
+                    auto index = [&](const kvo_atom* a) {
+                        if (uiso == "Actual U_Iso") return s;
+                        if (uiso == "Last U_Iso") return int(a->anisoL.GetCount()) - 1;
+                        if (uiso == "All U_Iso") return pass;
+                        return 0;
+                    };
+                    bool commented = false;
+                    for (const Site& st : sites) {
+                        const int j = index(st.atom);
+                        if (j < 0 || size_t(j) >= st.atom->anisoL.GetCount()) continue;
+                        const mata* U = st.atom->anisoL.Item(size_t(j));
+                        if (!commented) text << kxFormatC("# Additional Data for U_Iso: %f\n", U->addData);
+                        commented = true;
+                        line(st.label, U->m[0][0], U->m[1][1], U->m[2][2], U->m[1][2], U->m[0][2], U->m[0][1]);
+                    }
+                }
+            }
+            text << "#end of data_Korvix\n";
+        }
+    }
+    text.TakeInto(outText);
+    return kxWritten::Text;
+}

@@ -11,6 +11,7 @@
 #include "preferences/PrefsData.h"
 
 #include <algorithm>
+#include <array>
 
 const char* const kxPrintOptions::kQualityLabels[4] = {"B&W EPS", "Low EPS", "High EPS", "FIG"};
 
@@ -138,7 +139,7 @@ _pdata* Wrap(korvixPrint& p, Face* face, int number, const rgbcolor* color, int 
 _pdata* korvixPrint::Fill_UnSort(ptriang* face, int number, const rgbcolor* color, int kind, pdataL* list,
                                  int position)
 {
-    const std::vector<const veca*> corners = {&face->pt0, &face->pt1, &face->pt2};
+    const std::array<const veca*, 3> corners = {&face->pt0, &face->pt1, &face->pt2};
     _pdata* e = Wrap(*this, face, number, color, kind, 2, corners);
     Progress(++count);
     Fill_Append(e, list, position);
@@ -148,7 +149,7 @@ _pdata* korvixPrint::Fill_UnSort(ptriang* face, int number, const rgbcolor* colo
 _pdata* korvixPrint::Fill_UnSort(pcubeplane* face, int number, const rgbcolor* color, int kind, pdataL* list,
                                  int position)
 {
-    const std::vector<const veca*> corners = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
+    const std::array<const veca*, 4> corners = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
     _pdata* e = Wrap(*this, face, number, color, kind, 1, corners);
     Progress(++count);
     Fill_Append(e, list, position);
@@ -231,6 +232,20 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     extentSet = false;
     std::fill(std::begin(sliceCell), std::end(sliceCell), 0.0);
     count = 0;
+
+    // Each ball is 96 segNum² patches; a print far beyond ten million of them runs for minutes on
+    // the only thread and fills memory, so it is made only when the person agrees.
+    double patches = 0;
+    if (document_)
+        for (const auto& record : document_->mols)
+            if (record && record->atoms) patches += double(record->atoms->GetCount());
+    patches *= 96.0 * segNum * segNum;
+    if (patches > 1e7 &&
+        !kxGetUi().AskYesNo(wxString::Format("This print makes about %.0f million ball pieces and may take very "
+                                             "long.\nPrint anyway?",
+                                             patches / 1e6),
+                            "Question", false))
+        return false;
 
     Make_AtomsCirc(structure);
     if (!extentSet) {

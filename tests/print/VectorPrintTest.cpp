@@ -358,6 +358,19 @@ TEST(VectorPrint, TextsAreEscapedAndEmptyPrintsRefused)
     EXPECT_NE(ReadFile(w.path).find("%%Title: " + w.path + "\n"), std::string::npos);
 }
 
+TEST(VectorPrint, AsksBeforeAHugePrintAndDefaultsToNo)
+{
+    PrintWorld w;
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    w.prefs().Return_Prefs(0)->print_segnum = 400;  // 96 x 400 x 400, some 15 million pieces
+    EXPECT_TRUE(w.Print(PRINT_BW_EPS).empty());
+    EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(w.path)));
+    w.prefs().Return_Prefs(0)->print_segnum = 3;
+    EXPECT_FALSE(w.Print(PRINT_BW_EPS).empty());
+    EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+}
+
 TEST(VectorPrint, DepthSortKeepsEntryOrderForEqualDepths)
 {
     PrintWorld w;

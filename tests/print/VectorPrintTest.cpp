@@ -2,6 +2,8 @@
 // (ball colours shaded by the light angle, the nearer ball over the farther one, the ink inside
 // the bounding box, the free text label), the XFig file read by fig2dev, the frame of both, the
 // depth sort, and what a print leaves behind.
+#include "base/DecimalFlags.h"
+#include "model/AddHelp.h"
 #include "model/GeometryFixture.h"
 #include "model/kvogstep.h"
 #include "model/kvorecords.h"
@@ -20,9 +22,24 @@
 
 namespace {
 
+// The decimal-separator flags as start-up decides them for the locale the suite runs under,
+// restored afterwards.
+struct Separators {
+    Separators() { ProbeDecimalSeparator(); }
+    ~Separators()
+    {
+        SetNeedComaReplace(c);
+        SetNeedPointReplace(p);
+        SetNeedOutputComaReplace(o);
+    }
+    bool c = need_coma_replace, p = need_point_replace, o = need_output_coma_replace;
+};
+
 struct PrintWorld : GeometryWorld {
     PrintWorld()
     {
+        // The element table read as start-up reads it, radii and all, under a comma locale too.
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
         prefs().Return_Prefs(0)->print_segnum = 1;
         prefs().Return_Prefs(0)->p_perspective = false;
         // Seen unturned, x to the right and y up.
@@ -54,6 +71,7 @@ struct PrintWorld : GeometryWorld {
         }
         doc.viewSize = 1.1 * std::max({doc.extentSize[0], doc.extentSize[1], doc.extentSize[2], 1.0});
     }
+    Separators separators;
     // Prints the current structure; the file's text, empty when nothing was written.
     std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
     {

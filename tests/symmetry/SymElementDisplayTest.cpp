@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <locale>
 #include <set>
@@ -202,13 +203,13 @@ TEST(SymElementDisplay, GlideAndMirrorSquaresSplitAlongDifferentDiagonals)
 {
     World w;
     auto corners = [&](int tri) {
-        std::string out;
         kvo_triangles* t = w.m().spezialTriangles->Item(size_t(tri));
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
         for (int i = 0; i < 3; ++i)
-            out += wxString::Format("(%g %g %g)", Round(t->Get_Verts(i, 0)), Round(t->Get_Verts(i, 1)),
-                                    Round(t->Get_Verts(i, 2)))
-                       .ToStdString();
-        return out;
+            text << "(" << Round(t->Get_Verts(i, 0)) << " " << Round(t->Get_Verts(i, 1)) << " "
+                 << Round(t->Get_Verts(i, 2)) << ")";
+        return text.str();
     };
     ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "glidemirr1", 1));
     EXPECT_EQ(corners(0), "(0 -1.25 -1.5)(0 6.25 -1.5)(0 6.25 7.5)");
@@ -235,7 +236,8 @@ TEST(SymElementDisplay, DiagonalMirrorsLieInTheirPlanes)
         ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "fmirr", p.code));
         EXPECT_TRUE(w.m().spezialBonds->IsEmpty());
         ASSERT_EQ(w.m().spezialTriangles->GetCount(), 2u);
-        std::set<std::string> first, second;
+        // Corners in quarters of the cell, so that equal corners compare equal.
+        std::set<std::array<long, 3>> first, second;
         for (int tri = 0; tri < 2; ++tri)
             for (int i = 0; i < 3; ++i) {
                 double f[3];
@@ -244,20 +246,15 @@ TEST(SymElementDisplay, DiagonalMirrorsLieInTheirPlanes)
                     EXPECT_TRUE(std::fabs(f[c] + 0.25) < 1e-6 || std::fabs(f[c] - 1.25) < 1e-6) << f[c];
                 }
                 EXPECT_NEAR(p.n[0] * f[0] + p.n[1] * f[1] + p.n[2] * f[2], p.d, 1e-6);
-                (tri ? second : first).insert(wxString::Format("%.2f %.2f %.2f", f[0], f[1], f[2]).ToStdString());
+                (tri ? second : first).insert({std::lround(4 * f[0]), std::lround(4 * f[1]), std::lround(4 * f[2])});
             }
-        std::vector<std::string> shared;
-        for (const std::string& s : first)
-            if (second.count(s)) shared.push_back(s);
+        std::vector<std::array<long, 3>> shared;
+        for (const auto& q : first)
+            if (second.count(q)) shared.push_back(q);
         ASSERT_EQ(shared.size(), 2u);
         double mid[3] = {};
-        for (const std::string& s : shared) {
-            double v[3];
-            std::istringstream in(s);
-            in.imbue(std::locale::classic());
-            in >> v[0] >> v[1] >> v[2];
-            for (int c = 0; c < 3; ++c) mid[c] += v[c] / 2;
-        }
+        for (const auto& q : shared)
+            for (int c = 0; c < 3; ++c) mid[c] += q[c] / 8.0;
         for (double c : mid) EXPECT_NEAR(c, 0.5, 1e-6);
     }
 }

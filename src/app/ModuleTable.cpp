@@ -57,8 +57,8 @@ const kxModuleRow kRows[] = {
 const int kPendingCommands[] = {
     // user coordinate system: picking, merging and taking it
     ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
-    // vector print and the XML save
-    ID_FILE_PRINT, ID_FILE_SAVE_XML,
+    // the XML save
+    ID_FILE_SAVE_XML,
     // step dialog
     ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP,
     // spectra and diffraction

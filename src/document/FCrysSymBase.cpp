@@ -1,5 +1,6 @@
 #include "document/FCrysSymBase.h"
 
+#include "base/kxUi.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMenuIds.h"
 #include "document/Korvix_molecule.h"
@@ -113,6 +114,20 @@ void FCrysSymBase::ToggleCell(int id)
         return;
     }
     Show_State();
+}
+
+void FCrysSymBase::ListAction(long row, int listing)
+{
+    if (!molecule) return;
+    mol* m = molecule->CurMol();
+    const bool known = listing == rowsListing && row >= 0 && size_t(row) < rowTags.GetCount() &&
+                       size_t(row) < rowCodes.GetCount();
+    if (known && m && m->cell) {
+        const bool shown = Show_Element(m, rowTags[size_t(row)], rowCodes[size_t(row)]);
+        if (frame) kxOps(frame).DrawFrame();
+        if (shown) return;
+    }
+    kxGetUi().Message("Element not yet supported!\nSorry.", "Message");
 }
 
 void FCrysSymBase::Equalize_Types(int from, int to)

@@ -52,6 +52,13 @@ public:
     // start values are refilled.
     void Equalize_Types(int from, int to);
 
+    // Shows the element of row `row` of listing `listing` (FCrysSymCore::rowsListing when the
+    // rows were shown) in the current structure of the document and redraws. An element that no
+    // row draws says "Element not yet supported!\nSorry." and redraws the emptied lists; a row of
+    // an earlier listing, the closing "And more..." row and a structure without a cell say so and
+    // change nothing. Nothing once the document has closed.
+    void ListAction(long row, int listing);
+
     // The element symbol from the document's preference set.
     wxString Atom_Symbol(int type) const override;
 

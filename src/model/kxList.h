@@ -250,13 +250,14 @@ public:
     void Clear() { list_.reset(); }
     iterator begin() const { return list_ ? list_->begin() : Empty().begin(); }
     iterator end() const { return list_ ? list_->end() : Empty().end(); }
-
-private:
+    // The wrapped list, made when it is not there yet.
     L& Made()
     {
         if (!list_) list_ = std::make_unique<L>();
         return *list_;
     }
+
+private:
     static const L& Empty()
     {
         static const L empty;

@@ -71,6 +71,12 @@ public:
     wxString foundText;                  // atoms of the asymmetric unit found
     wxString startText;                  // start values
     wxArrayString elemRows;              // rows of the "Sym.Element" list
+    // Tag and position code of each element row (the closing "And more..." row has none), and
+    // the number of the listing: every new listing of elemRows gets the next, so that a row of
+    // an earlier one is known.
+    wxArrayString rowTags;
+    wxArrayInt rowCodes;
+    int rowsListing = 0;
 
     // Makes candidate 0 and the reference candidate from the shown atoms of the structure at
     // `step` and its current step's independent atoms, and a copy of its cell as cell 0.
@@ -104,6 +110,8 @@ public:
     bool Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, double tol);
     // Rows of the element list from a candidate's texts: twelve at most, then "And more...".
     void Fill_ElemRows(const fcsym* cand);
+    // Empties the rows, their tags and codes, and starts a new listing.
+    void Clear_ElemRows();
     // The centring letter of the working list (positions at `step`): 'I' or 'F' by the body and
     // face tests for the families that allow them, 'C' by the atom at (1/2, 1/2, 0) of the
     // structure's own cell, else 'P'. Needs an atom at the origin of `cell`.
@@ -190,6 +198,17 @@ public:
     bool Test_FD_C2(atomL* list, cryst* cell, int code);
     // The same with the image moved by half a unit across the axis (codes 1 to 512).
     bool Test_FD_C21_Achse(atomL* list, cryst* cell, int code);
+
+    // ---- display of one element of the list
+    // Empties the symmetry-display lists of the structure (markers, arrow with its start atom,
+    // planes: whatever any tool put there) and shows in them the element of list tag `tag` and
+    // position code `code` in the structure's own cell: a plane as two translucent triangles over
+    // -0.25..1.25 of the cell, a glide translation or an axis as the one arrow, an inversion
+    // centre as a grey marker of radius 1. False, with the lists left empty, when no row draws
+    // that element; false and nothing changed for a structure without a cell.
+    static bool Show_Element(mol* m, const wxString& tag, int code);
+    // Empties the structure's symmetry-display lists, freeing the markers and arrow atoms.
+    static void Clear_ElementDisplay(mol* m);
 
     // ---- space-group decision
     // Writes the candidate's symbolBody (the symbol after the lattice letter) from its masks,

@@ -118,10 +118,25 @@ void FCrysSymCore::Reset_Atoms()
 
 void FCrysSymCore::Fill_ElemRows(const fcsym* cand)
 {
-    elemRows.Clear();
+    Clear_ElemRows();
     if (!cand) return;
-    for (size_t i = 0; i < cand->texts.GetCount() && i < 12; ++i) elemRows.Add(cand->texts[i]);
+    const size_t n = std::min(cand->texts.GetCount(), std::min(cand->tags.GetCount(), cand->codes.GetCount()));
+    for (size_t i = 0; i < cand->texts.GetCount() && i < 12; ++i) {
+        elemRows.Add(cand->texts[i]);
+        if (i < n) {
+            rowTags.Add(cand->tags[i]);
+            rowCodes.Add(cand->codes[i]);
+        }
+    }
     if (cand->texts.GetCount() > 12) elemRows.Add("And more...");
+}
+
+void FCrysSymCore::Clear_ElemRows()
+{
+    elemRows.Clear();
+    rowTags.Clear();
+    rowCodes.Clear();
+    ++rowsListing;
 }
 
 // ---------------------------------------------------------------- centring
@@ -265,7 +280,7 @@ bool FCrysSymCore::Find_SymElement(::cryst* cell, fcsym* cand)
     cand->codes.Clear();
     Init_FC(cand);  // the thirteen low masks and c3barMask; the atom lists are empty already
     cand->label.clear();
-    elemRows.Clear();
+    Clear_ElemRows();
 
     atomL* w = &working;
     ForCodes(1, 256, [&](int c) { cand->invMask |= fcmask(Test_Invers(w, cell, c)); });

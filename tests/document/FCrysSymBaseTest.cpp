@@ -1,7 +1,10 @@
 // The space-group finder of a document without its window: start values, buttons, Convert into a
 // new crystal document, and letting go of a document that closes.
 #include "document/FCrysSymBase.h"
+#include "document/kxFrameOps.h"
 #include "document/kxList.h"
+#include "model/kvobond.h"
+#include "model/kvotriang.h"
 #include "symmetry/SearchFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,80 @@ TEST(FinderClosing, LetsGoOfItsClosingDocument)
     f.ToggleCell(ID_FCRYS_SEARCH);
     f.ToggleCell(ID_FCRYS_RESET);
     EXPECT_EQ(w.core.docList->CountItems(), count);
+}
+
+// An activated row of the element list shows its element in the document's current structure
+// and redraws; rows that cannot be shown say so.
+TEST(FinderList, ActivatedRowShowsItsElement)
+{
+    struct Draws : kxFrameOps {
+        int count = 0;
+        void DrawFrame() override { ++count; }
+    } draws;
+    CrystalWorld w(Named("rutile"), true);
+    w.core.ops = &draws;
+    CountingFinder f(&w.core, &w.doc, w.structure, "rutile", false);
+    f.ToggleCell(ID_FCRYS_SEARCH);
+    mol& m = *w.structure;
+    auto messages = [&] { return w.rec.ui.Messages().size(); };
+    // P4_2/mnm has more elements than the list shows.
+    ASSERT_EQ(f.elemRows.GetCount(), 13u);
+    EXPECT_EQ(f.elemRows[12], "And more...");
+    ASSERT_EQ(f.rowTags.GetCount(), 12u);
+    long centre = -1, glide = -1;
+    for (size_t i = 0; i < f.rowTags.GetCount(); ++i) {
+        if (f.rowTags[i] == "inv" && centre < 0) centre = long(i);
+        if (f.rowTags[i].StartsWith("glidemirr") && glide < 0) glide = long(i);
+    }
+    ASSERT_GE(centre, 0);
+    ASSERT_GE(glide, 0);
+    const int listing = f.rowsListing;
+
+    f.ListAction(centre, listing);
+    EXPECT_EQ(m.spezialAtoms->GetCount(), 1u);
+    EXPECT_EQ(draws.count, 1);
+    f.ListAction(glide, listing);
+    EXPECT_TRUE(m.spezialAtoms->IsEmpty());
+    EXPECT_EQ(m.spezialTriangles->GetCount(), 2u);
+    EXPECT_EQ(m.spezialBonds->GetCount(), 1u);
+    EXPECT_EQ(draws.count, 2);
+    EXPECT_EQ(messages(), 0u);
+
+    // The closing row, a row past the list and a structure without a cell change nothing.
+    const char* unsupported = "Element not yet supported!\nSorry.";
+    for (long row : {12L, 40L, -1L}) {
+        f.ListAction(row, listing);
+        EXPECT_EQ(m.spezialTriangles->GetCount(), 2u);
+    }
+    std::shared_ptr<cryst> cell = m.cell;
+    m.cell.reset();
+    f.ListAction(centre, listing);
+    m.cell = cell;
+    EXPECT_EQ(m.spezialTriangles->GetCount(), 2u);
+    EXPECT_EQ(draws.count, 2);
+    ASSERT_EQ(messages(), 4u);
+    EXPECT_EQ(w.rec.ui.Messages().back(), unsupported);
+
+    // A new search lists anew: a row of the earlier listing reads nothing.
+    f.ToggleCell(ID_FCRYS_SEARCH);
+    EXPECT_NE(f.rowsListing, listing);
+    f.ListAction(centre, listing);
+    EXPECT_EQ(m.spezialTriangles->GetCount(), 2u);
+    EXPECT_TRUE(m.spezialAtoms->IsEmpty());
+    EXPECT_EQ(messages(), 5u);
+
+    // An element without a display empties the lists and redraws them, then says so.
+    f.rowTags[0] = "c4k";
+    f.ListAction(0, f.rowsListing);
+    EXPECT_TRUE(m.spezialTriangles->IsEmpty());
+    EXPECT_EQ(draws.count, 3);
+    EXPECT_EQ(messages(), 6u);
+    EXPECT_EQ(w.rec.ui.Messages().back(), unsupported);
+
+    // Once the document has closed the list does nothing.
+    f.molecule = nullptr;
+    f.ListAction(centre, f.rowsListing);
+    EXPECT_EQ(messages(), 6u);
 }
 
 }  // namespace

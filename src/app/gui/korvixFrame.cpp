@@ -4,6 +4,7 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "export/gui/ExportDialog.h"
+#include "print/gui/PrintOptionsDialog.h"
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
@@ -426,7 +427,22 @@ void korvixFrame::Speicher_Molecule_Intern(wxCommandEvent&)
     ::Speicher_Molecule_Intern(this, Get_Actmol());
 }
 void korvixFrame::Speicher_Molecule_CML(wxCommandEvent&) {}
-void korvixFrame::printMolecule(wxCommandEvent&) {}
+void korvixFrame::printMolecule(wxCommandEvent&)
+{
+    KorvixMolecule* doc = Get_Actmol();
+    mol* structure = doc ? doc->CurMol() : nullptr;
+    if (!structure) return;
+    korvixPrint printer(this);
+    // The choices start from the preference set each time and are not stored back.
+    kxPrintOptions options = kxPrintOptions::FromPrefs(printer.prefs);
+    if (!(runPrintOptions ? runPrintOptions(options) : kxRunPrintOptions(this, options))) return;
+    printer.Set_Options(options);
+    const wxString path = kxGetUi().ChooseSaveFile("Print Molecule to File", "", "", "*.eps", true);
+    if (path.empty()) return;
+    kxPrintProgressWindow progress(this);
+    printer.progress = &progress;
+    printer.Do_Printing(path, structure, printer.quality);
+}
 void korvixFrame::Open_Export(wxCommandEvent& event)
 {
     if (exportDialog) {

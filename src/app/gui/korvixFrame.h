@@ -32,6 +32,8 @@ class kxFrameOpsGui;
 class kxGLCanvas;
 class wxGLContext;
 
+struct kxPrintOptions;
+
 class korvixFrame : public wxFrame, public kxViewHost {
 public:
     korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -48,6 +50,8 @@ public:
     // Modal dialogs go through these, so that a test (or a run without a person) can answer them.
     // The colour chooser: true and the chosen colour in `data` on OK.
     std::function<bool(wxColourData& data)> runColourDialog;
+    // Shows the "Print Options" dialog; null: the modal dialog itself (a test answers instead).
+    std::function<bool(kxPrintOptions& options)> runPrintOptions;
 
     // Event handlers of the main window, bound from the event table.
     void ChooseMol(wxCommandEvent& event);

@@ -89,6 +89,7 @@ FCrysSym::FCrysSym(kxWindowHost* frame, KorvixMolecule* doc, mol* m, const wxStr
     convertButton->Disable();
     searchButton->SetFocus();
     Bind(wxEVT_BUTTON, &FCrysSym::OnButton, this);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &FCrysSym::ListAction, this);
 
     SetSizerAndFit(top);
     if (frame) SetPosition(frame->Get_OptPosition(GetSize().GetWidth(), GetSize().GetHeight()));
@@ -106,6 +107,12 @@ void FCrysSym::OnButton(wxCommandEvent& event)
     ToggleCell(event.GetId());
 }
 
+void FCrysSym::ListAction(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    FCrysSymBase::ListAction(row, row >= 0 && row < elemList->GetItemCount() ? int(elemList->GetItemData(row)) : -1);
+}
+
 void FCrysSym::Show_State()
 {
     suggestLabel->SetLabel(suggestText);
@@ -113,7 +120,10 @@ void FCrysSym::Show_State()
     latticeBox->ChangeValue(latticeText);
     foundBox->ChangeValue(foundText);
     elemList->DeleteAllItems();
-    for (size_t i = 0; i < elemRows.GetCount(); ++i) elemList->InsertItem(long(i), elemRows[i]);
+    for (size_t i = 0; i < elemRows.GetCount(); ++i) {
+        elemList->InsertItem(long(i), elemRows[i]);
+        elemList->SetItemData(long(i), rowsListing);
+    }
     lowerBox->Enable(lowerEnabled);
     convertButton->Enable(convertEnabled);
 }

@@ -12,6 +12,7 @@ class kxWindowHost;
 class wxButton;
 class wxCheckBox;
 class wxListCtrl;
+class wxListEvent;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -37,6 +38,9 @@ public:
     void Close_ModuleDialog() override;
     void Equalize_Atoms() override;
     void Show_State() override;
+
+    // Activation of a row of the element list: its element is shown in the view.
+    void ListAction(wxListEvent& event);
 
 private:
     void OnButton(wxCommandEvent& event);

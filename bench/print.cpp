@@ -1,0 +1,88 @@
+// The vector print of a thousand atoms at the default segment factor 3: every ball cut into 864
+// patches, sorted by depth and written as High EPS.
+//
+//   build/bench/bench_print [--benchmark_filter=...]
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/kvogstep.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+#include "print/korvixPrint.h"
+
+#include <wx/init.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+void BM_Print1000Atoms(benchmark::State& state)
+{
+    char dir[] = "/tmp/kxprintXXXXXX";
+    const std::string path = mkdtemp(dir);
+    kxCore core;
+    core.prefsDir = wxString(path) + "/";
+    kxCore* previous = kxSetCore(&core);
+    core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+    core.atomPrefs->prefsData->Return_Prefs(0)->print_segnum = 3;
+    {
+        auto owned = std::make_unique<KorvixMolecule>(&core);
+        KorvixMolecule* doc = owned.get();
+        core.docList->Append(std::move(owned));
+        core.canvas->actMolIndex = core.docList->ItemNr(doc);
+        core.canvas->actMol = doc;
+        mol* m = new mol;
+        doc->Init_Molec(m);
+        doc->mols.Append(m);
+        doc->curMol = 0;
+        auto* step = new _gstep;
+        m->steps->Append(step);
+        m->curGStep = step;
+        m->curStep = 1;
+        for (int i = 0; i < 4; ++i) m->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(0, 30);
+        for (int i = 0; i < 1000; ++i) {
+            auto* a = new kvo_atom(6 + i % 3);
+            a->SetPos(at(random), at(random), at(random), 0);
+            a->SetNum(i + 1);
+            m->atoms->Append(a);
+        }
+        for (int k = 0; k < 3; ++k) {
+            doc->extent[2 * k] = 0;
+            doc->extent[2 * k + 1] = 30;
+            doc->extentSize[k] = 30;
+        }
+        doc->viewSize = 33;
+        const std::string out = path + "/print.eps";
+        for (auto _ : state) {
+            korvixPrint p(&core);
+            kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
+            o.qualityIndex = 2;
+            o.fillIso = true;
+            p.Set_Options(o);
+            benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
+        }
+        state.counters["bytes"] = double(std::filesystem::file_size(out));
+    }
+    core.atomPrefs.reset();
+    kxSetCore(previous);
+    std::filesystem::remove_all(path);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Print1000Atoms)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

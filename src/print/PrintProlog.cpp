@@ -1,0 +1,170 @@
+// The PostScript procedures that an EPS print carries: the ball procedures of its quality and the
+// common drawing, line and font procedures that every statement calls.
+#include "print/PrintProlog.h"
+
+#include "export/ExportText.h"
+#include "print/korvixPrint.h"
+
+#include <string>
+
+namespace {
+
+const char* const kGcirc[] = {
+    "%%Gcirc makes the nice shaded balls\n",
+    "/Gcirc {\n/initoffset 0.3 def\n",
+    "/maxoffset 0.25 def\n/minradscale 0.2 def\n",
+    "/lightang 150 def\n/numcirc 100 def\n/rv 6 index def\n",
+    "/gv 5 index def\n/bv 4 index def\n/xp 3 index def\n/yp 2 index def\n/radv 1 index def\n",
+    "/rvd 1. rv sub numcirc 1 add div def\n/gvd 1. gv sub numcirc 1 add div def\n/bvd 1. bv sub numcirc 1 add div def\n",
+    "/radvd radv radv minradscale mul sub numcirc div def\n",
+    "/xpd radv maxoffset mul lightang cos mul numcirc div def\n",
+    "/ypd radv maxoffset mul lightang sin mul numcirc div def\n",
+    "/sxp xp initoffset radv mul lightang cos mul add def\n",
+    "/syp yp initoffset radv mul lightang sin mul add def\n",
+    "rv gv bv setrgbcolor xp yp radv 0 360 arc fill\n",
+    "gsave\nnewpath xp yp radv 0 360 arc clip\nnewpath\n/inc 0 def\n",
+    "1 1 numcirc 1 sub {\npop \n/inc 1 inc add def\nnewpath\n",
+    "rv rvd inc mul add gv gvd inc mul add bv bvd inc mul add setrgbcolor \n",
+    "sxp xpd inc mul add syp ypd inc mul add \nradv radvd inc mul sub\n0 360 arc fill\n",
+    "} for\ngrestore\npop pop pop pop pop pop\n} def\n1 1 scale\n\n",
+};
+
+// The grey balls: a white disc, a grey centre (none for CIRC0), the outline in the ball colour.
+std::string GreyBalls()
+{
+    std::string out = "%%CIRC0-X are simple b&w balls with different greys\n";
+    out += "/CIRC0 { stroke 1 setgray 2 index 2 index 2 index 1.02 mul 0 360 arc closepath fill stroke  0 360 arc "
+           "setrgbcolor stroke} def\n";
+    for (int i = 1; i <= 20; ++i) {
+        const char* grey = i == 1 ? "0.9" : i == 2 ? "0.5" : "0.1";
+        out += "/CIRC" + std::to_string(i) +
+               " { stroke 1 setgray 2 index 2 index 2 index 1.02 mul 0 360 arc closepath fill stroke  2 index 2 index "
+               "2 index 0.99 mul 0 360 arc " +
+               grey + " setgray fill stroke 0 360 arc setrgbcolor stroke} def\n";
+    }
+    return out;
+}
+
+// `body` with `insert` put right after the first occurrence of `after`.
+std::string With(const std::string& body, const std::string& after, const std::string& insert)
+{
+    const size_t at = body.find(after);
+    return at == std::string::npos ? body : body.substr(0, at + after.size()) + insert + body.substr(at + after.size());
+}
+
+std::string Def(const std::string& name, const std::string& body) { return "/" + name + " {" + body + "} def\n"; }
+
+std::string Common()
+{
+    std::string out;
+    out += Def("LT", "lineto") + Def("MT", "moveto") + Def("ST", "stroke") + Def("SG", "setgray") +
+           Def("SC", "setrgbcolor");
+    out += Def("SCN", "3 index 3 index mul 4 index 3 index mul 5 index 3 index mul setrgbcolor pop pop pop pop");
+    out += Def("PT1F", "SC MT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PT1", "SC  MT LT LT ST 0. 0. 0. SC");
+    out += Def("PT1BF", "SG  MT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PT1B", "SG  MT LT LT ST 0. 0. 0. SC");
+    out += Def("PA1", "SCN MT LT LT ST 0. 0. 0. SC");
+    out += Def("PA1F", "SCN 5 index 5 index MT LT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PA2", "SCN MT LT LT LT ST 0. 0. 0. SC");
+    out += Def("PA2F", "SCN 7 index 7 index MT LT LT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PT2F", "SCN 5 index 5 index MT LT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PT2", "SC MT LT LT LT ST 0. 0. 0. SC");
+    out += Def("PT2BF", "SG MT LT LT LT fill ST 0. 0. 0. SC");
+    out += Def("PT2B", "SG MT LT LT LT ST 0. 0. 0. SC");
+
+    out += "%% HB the normal bond line...\n";
+    const std::string hb = "ST gsave gsave currentlinewidth mul 0 index 1.1 mul setlinewidth 1 SG 5 index 5 index MT 7 "
+                           "index 7 index LT ST grestore setlinewidth SC MT LT ST grestore";
+    out += Def("HB", hb) + Def("HBSTART", With(hb, "1.1 mul setlinewidth ", "1 setlinecap ")) +
+           Def("HBMID", With(hb, "1.1 mul setlinewidth ", "0 setlinecap ")) + Def("HBEND", hb);
+    out += Def("SSC", "ST SC");
+
+    out += "%% GB the lattice line of the unit cell...\n";
+    const std::string gb = "ST gsave currentlinewidth 7 mul setlinewidth 0. 0. 0. SC 1 SG 3 index 3 index 3 index 3 "
+                           "index MT LT ST grestore gsave currentlinewidth 5 mul setlinewidth 0. 0. 0. SC MT LT ST "
+                           "grestore";
+    out += Def("GB", gb) + Def("GBSTART", gb) + Def("GBMID", With(gb, "7 mul setlinewidth ", "0 setlinecap ")) +
+           Def("GBEND", gb);
+    const std::string gbs = "ST gsave currentlinewidth 1 mul setlinewidth 1 SG 3 index 3 index 3 index 3 index MT LT ST "
+                            "grestore gsave currentlinewidth 5 mul setlinewidth MT LT ST grestore";
+    auto widened = [&](const char* factor) {
+        std::string s = gbs;
+        const std::string from = "currentlinewidth 1 mul";
+        s.replace(s.find(from), from.size(), std::string("currentlinewidth ") + factor + " mul");
+        return s;
+    };
+    out += Def("GBS", gbs) + Def("GBE", widened("3")) + Def("GBSE", widened("5"));
+
+    out += "%% BL...\n";
+    const std::string bl = "ST gsave currentlinewidth mul setlinewidth 1 SG 4 index 4 index MT 6 index 6 index LT ST "
+                           "grestore gsave SC MT LT ST grestore ";
+    out += Def("BL", bl) + Def("BLS", With(bl, "gsave ", "0 setlinecap ")) +
+           Def("BLM", With(bl, "gsave ", "0 setlinecap ")) + Def("BLE", bl);
+    const std::string db = "ST gsave currentlinewidth 1 index 1.8 mul mul setlinewidth 1 SG 7 index 7 index 7 index 7 "
+                           "index MT LT ST grestore gsave currentlinewidth mul setlinewidth SC MT LT ST grestore";
+    out += Def("DB", db) + Def("DBS", With(db, "gsave ", "0 setlinecap ")) +
+           Def("DBM", With(db, "gsave ", "0 setlinecap ")) + Def("DBE", db);
+    std::string fdb = db;
+    fdb.replace(fdb.find("1.8"), 3, "1.2");
+    out += Def("FDB", fdb) + Def("FDBS", With(fdb, "gsave ", "1 setlinecap ")) +
+           Def("FDBM", With(fdb, "gsave ", "0 setlinecap ")) + Def("FDBE", With(fdb, "gsave ", "0 setlinecap "));
+    const std::string cb = "ST gsave currentlinewidth mul setlinewidth 1 SG MT LT ST grestore";
+    out += Def("CB", cb);
+    for (const char* name : {"CBS", "CBM", "CBE"}) out += Def(name, With(cb, "gsave ", "0 setlinecap "));
+
+    static const struct {
+        const char* name;
+        const char* font;
+        bool coloured;
+    } kFonts[] = {
+        {"FHBO", "Helvetica-BoldOblique", false}, {"FHO", "Helvetica-Oblique", true},
+        {"FHB", "Helvetica-Bold", false},         {"FH", "Helvetica", true},
+        {"FTBO", "Times-BoldItalic", false},      {"FTO", "Times-Italic", true},
+        {"FTB", "Times-Bold", false},             {"FT", "Times-Roman", true},
+        {"FP", "Palatino", true},                 {"FCBO", "Courier-BoldOblique", false},
+        {"FCO", "Courier-Oblique", true},         {"FCB", "Courier-Bold", false},
+        {"FC", "Courier", true},                  {"FS", "Symbol", true},
+    };
+    for (const auto& f : kFonts)
+        out += Def(f.name, std::string("(") + f.font + ") findfont 1 index 24 mul scalefont setfont " +
+                               (f.coloured ? "pop SC" : "0 SG"));
+    out += Def("PARC", "MT arc") + Def("LH", "FH MT show ST") + Def("LHB", "FHB pop MT show ST") +
+           Def("LS", "FS MT show ST");
+    return out;
+}
+
+}  // namespace
+
+std::string kxPrintBallProcedures(int quality, const double sliceCell[9])
+{
+    std::string out;
+    switch (quality) {
+    case PRINT_HIGH_EPS:
+        out = "1 1 scale\n\n";
+        for (const char* piece : kGcirc) out += piece;
+        out += "%% PSLICE makes generic squares for slice-printing...\n%% Slice Generation Code v1.0.0\n";
+        out += kxFormatC("/PSLICE {gsave translate newpath 0 0 moveto %.3f %.3f lineto %.3f %.3f lineto %.3f %.3f  "
+                         "lineto closepath setrgbcolor fill grestore} def\n",
+                         100 * sliceCell[0], 100 * sliceCell[1], 100 * sliceCell[3], 100 * sliceCell[4],
+                         100 * sliceCell[6], 100 * sliceCell[7]);
+        break;
+    case PRINT_BW_EPS:
+        out = GreyBalls();
+        out += "%% PSLICE makes generic squares for slice-printing...\n"
+               "%% Slice Generation Code v0.0.1 CAUTION: NOT YET WORKING\n";
+        break;
+    case PRINT_LOW_EPS:
+        out = "1 1 scale\n\n";
+        out += "/LCIRC { stroke 1 setgray 2 index 2 index 2 index 1.02 mul 0 360 arc closepath fill stroke  0 360 arc "
+               "setrgbcolor fill stroke} def\n";
+        out += "%% PSLICE makes generic squares for slice-printing...\n"
+               "%% Slice Generation Code v0.0.2 CAUTION: NOT YET WORKING CORRECTLY\n";
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+std::string kxPrintCommonProcedures() { return Common(); }

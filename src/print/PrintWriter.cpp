@@ -1,0 +1,365 @@
+// Writing the sorted print list: the EPS or XFig frame and one statement per entry, far first.
+#include "print/korvixPrint.h"
+
+#include "base/kxUi.h"
+#include "document/kxCore.h"
+#include "export/ExportText.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+#include "print/PrintProlog.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kVersion = "2.1.0";
+
+// Width of the bounding-box line: "%%BoundingBox:" and four fields wide enough for any value the
+// box is clamped to, so that the final line always fits over its placeholder.
+constexpr size_t kBoxLine = 14 + 4 * 14;
+constexpr double kBoxLimit = 99999999999.0;
+
+std::string BoxLine(double x0, double y0, double x1, double y1)
+{
+    auto clamp = [](double v) { return std::isfinite(v) ? std::clamp(v, -kBoxLimit, kBoxLimit) : 0.0; };
+    std::string line = kxFormatC("%%%%BoundingBox: %8.0f %8.0f %8.0f %8.0f", clamp(x0), clamp(y0), clamp(x1), clamp(y1));
+    if (line.size() < kBoxLine) line.append(kBoxLine - line.size(), ' ');
+    return line + "\n";
+}
+
+// A text inside a PostScript string: its parentheses and backslashes escaped.
+std::string PsText(const wxString& text)
+{
+    std::string out;
+    for (char c : std::string(text.utf8_str())) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// A text of an XFig text object: backslashes doubled (the object ends with "\001").
+std::string FigText(const wxString& text)
+{
+    std::string out;
+    for (char c : std::string(text.utf8_str())) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The output: a temporary file beside the target, renamed over it when everything was written.
+class PrintFile {
+public:
+    explicit PrintFile(const wxString& path) : target_(path.utf8_str())
+    {
+        std::string pattern = target_ + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        file_ = ::fdopen(fd, "w");
+        if (!file_) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            return;
+        }
+        temp_ = pattern;
+    }
+    ~PrintFile()
+    {
+        if (file_) std::fclose(file_);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+    bool IsOpened() const { return file_ != nullptr; }
+    void Write(const std::string& text)
+    {
+        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+        written_ += text.size();
+    }
+    long Written() const { return long(written_); }
+    void WriteAt(long offset, const std::string& text)
+    {
+        if (!file_) return;
+        if (std::fflush(file_) != 0 || std::fseek(file_, offset, SEEK_SET) != 0 ||
+            std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+            failed_ = true;
+    }
+    bool Commit()
+    {
+        if (!file_) return false;
+        if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) failed_ = true;
+        if (std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) failed_ = true;
+        if (!failed_) temp_.clear();
+        return !failed_;
+    }
+
+private:
+    std::string target_, temp_;
+    FILE* file_ = nullptr;
+    size_t written_ = 0;
+    bool failed_ = false;
+};
+
+// The state of one writing: the quality, the page scale and the bounds of what was written.
+struct Writer {
+    PrintFile& out;
+    int quality;
+    bool fig;
+    bool bw;
+    bool fillIso;
+    double s;
+    double lo[2] = {10000, 10000}, hi[2] = {-10000, -10000};
+    rgbcolor text;
+
+    // An XFig point: four times the written coordinate, shifted; y turned over, since FIG's y
+    // axis points down the page.
+    std::string FigPoint(double x, double y) const
+    {
+        return kxFormatC("%d %d", int(std::trunc(400 * x)) + 1000, 2000 - int(std::trunc(400 * y)));
+    }
+    void Extend(double X, double Y)
+    {
+        lo[0] = std::min(lo[0], X * s);
+        lo[1] = std::min(lo[1], Y * s);
+        hi[0] = std::max(hi[0], X * s);
+        hi[1] = std::max(hi[1], Y * s);
+    }
+    void ExtendBox(const _pdata& e)
+    {
+        Extend(100 * e.boxMax.x, 100 * e.boxMax.y);
+        Extend(100 * e.boxMin.x, 100 * e.boxMin.y);
+    }
+    static double Shade(double angle) { return std::max(0.0, 1.0 - angle / 160.0); }
+
+    void Label(const _pdata& e)
+    {
+        const plab* l = e.Label();
+        const double X = 100 * l->pos.x, Y = 100 * l->pos.y;
+        if (fig) {
+            out.Write("4 1 0 50 0 0 18 0.000 4 135 240 " + FigPoint(l->pos.x, l->pos.y) + " " + FigText(l->text) +
+                      "\\001\n");
+        } else if (quality == PRINT_HIGH_EPS) {
+            const rgbcolor c = l->color ? *l->color : text;
+            out.Write("(" + PsText(l->text) +
+                      kxFormatC(") %.2f %.2f %.3f %.3f %.3f %.3f LH\n", X, Y, 1 - c.r, 1 - c.g, 1 - c.b, l->size));
+        } else {
+            out.Write("(" + PsText(l->text) + kxFormatC(") %.3f %.3f %.3f LHB\n", X, Y, l->size));
+        }
+    }
+
+    void Triangle(_pdata& e)
+    {
+        const ptriang* t = e.Triangle();
+        const veca* corners[3] = {&t->pt0, &t->pt2, &t->pt1};
+        if (fig) {
+            std::string line = "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n";
+            for (int i = 0; i < 3; ++i) line += FigPoint(corners[i]->x, corners[i]->y) + (i < 2 ? " " : "\n");
+            out.Write(line);
+        } else {
+            std::string line;
+            for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
+            ExtendBox(e);
+            const double v = Shade(t->shade);
+            if (bw) {
+                const bool filled = e.kind == PK_BOND_TRIANGLE1 || e.kind == PK_BOND_TRIANGLE2 || fillIso;
+                line += kxFormatC(filled ? "%.3f PT1BF\n" : "%.3f PT1B\n", v);
+            } else {
+                const char* name = "C%dc";
+                switch (e.kind) {
+                case PK_BOND_TRIANGLE1: name = "B%dc1"; break;
+                case PK_BOND_TRIANGLE2: name = "B%dc2"; break;
+                case PK_SPECIAL_TRIANGLE: name = "I%dc"; break;
+                case PK_ISO: name = "F%dc1"; break;
+                case -PK_ISO: name = "F%dc2"; break;
+                default: break;
+                }
+                line += kxFormatC("%.2f ", v) + kxFormatC(name, e.number) + " PA1F\n";
+            }
+            out.Write(line);
+        }
+        e.prim.reset();
+    }
+
+    void Plane(_pdata& e)
+    {
+        const pcubeplane* q = e.Plane();
+        const veca* corners[4] = {&q->pt0, &q->pt1, &q->pt2, &q->pt3};
+        if (fig) {
+            std::string line = "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 4\n";
+            for (int i = 0; i < 4; ++i) line += FigPoint(corners[i]->x, corners[i]->y) + (i % 2 == 0 ? " " : "\n");
+            out.Write(line);
+        } else {
+            std::string line;
+            for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
+            ExtendBox(e);
+            const double v = Shade(q->shade);
+            if (bw) {
+                if (e.kind == PK_PLANE)
+                    line += kxFormatC(fillIso ? "%.3f  PT2BF\n" : "%.3f PT2B\n", v);
+                else
+                    line += kxFormatC("%.3f PT2BF\n", v);
+            } else {
+                const char* name = e.kind == PK_PLANE              ? "C%dc"
+                                   : e.kind == PK_BALL_PATCH       ? "A%dc"
+                                   : e.kind == PK_BOND_QUAD1       ? "B%dc1"
+                                                                   : "B%dc2";
+                line += kxFormatC("%.2f ", v) + kxFormatC(name, e.number) + (fillIso ? " PA2F\n" : " PA2\n");
+            }
+            out.Write(line);
+        }
+        e.prim.reset();
+    }
+
+    void Slice(const _pdata& e)
+    {
+        const pcir* c = e.Circle();
+        const double X = 100 * c->centre.x, Y = 100 * c->centre.y;
+        Extend(X, Y);
+        if (quality == PRINT_HIGH_EPS)
+            out.Write(kxFormatC("%.2f %.2f %.2f %.2f %.2f PSLICE\n", c->startAngle, c->endAngle, c->radius, X, Y));
+    }
+
+    void Orbital(const _pdata& e, const rgbcolor& fallback)
+    {
+        const pcir* c = e.Circle();
+        const double X = 100 * c->centre.x, Y = 100 * c->centre.y, R = 100 * c->radius;
+        Extend(X + R, Y + R);
+        Extend(X - R, Y - R);
+        const bool second = e.kind == PK_ORBITAL2 || e.kind == PK_ORBITAL4;
+        if (quality == PRINT_BW_EPS) {
+            out.Write("0. 0. 0. " + kxFormatC("%.3f %.3f %.3f", X, Y, R) + (second ? " CIRC1\n" : " CIRC0\n"));
+        } else if (fig) {
+            // A circle object in black.
+            const std::string centre = FigPoint(c->centre.x, c->centre.y);
+            const int r = int(std::trunc(4 * R));
+            out.Write(kxFormatC("1 3 0 1 0 7 50 0 -1 0.000 1 0.0000 ") + centre + kxFormatC(" %d %d ", r, r) + centre +
+                      " " + FigPoint(c->centre.x + c->radius, c->centre.y) + "\n");
+        } else {
+            const rgbcolor k = c->color ? *c->color : fallback;
+            out.Write(kxFormatC("%.3f %.3f %.3f %.3f %.3f %.3f ", k.r, k.g, k.b, X, Y, R) +
+                      (quality == PRINT_HIGH_EPS ? "Gcirc\n" : "LCIRC\n"));
+        }
+    }
+};
+
+}  // namespace
+
+bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* structure)
+{
+    Copy_BackTo(structure);
+    Sort_UnSortL();
+    if (progress) progress->SetRange(kxPrintProgress::SORTING, count);
+
+    PrintFile file(path);
+    if (!file.IsOpened()) {
+        kxGetUi().Message("The file\n" + path + "\ncannot be written.", "Message");
+        return false;
+    }
+    const bool fig = quality == PRINT_FIG;
+    const double s = std::min(double(pageWidth) / (maxX - minX + 100), double(pageHeight) / (pageMaxY - pageMinY)) / 30;
+    const double tx = -1.5 * pageMinX + 100.1, ty = -1.5 * pageMinY;
+    const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
+    const std::string title(path.utf8_str());
+
+    long boxAt = 0;
+    if (fig) {
+        std::string head = "#FIG 3.2\n#Title: " + title + "\n#Generated by Korvix " + kVersion + "\n";
+        head += "Portrait\nCenter\nMetric\nA4\n100.00\nSingle\n-2\n1200 2\n#The Atom colors\n";
+        for (int i = 0; i < 110; ++i) {
+            const rgbcolor c = table ? table->Get_AtomColor(i, unsigned(prefsIndex)) : rgbcolor{};
+            auto byte = [](double v) { return std::clamp(int(std::trunc(255 * v)), 0, 255); };
+            head += kxFormatC("0 %d #%.2x%.2x%.2x  # Atom ", 32 + i, byte(c.r), byte(c.g), byte(c.b));
+            head += std::string((table ? table->Get_AtomSymbol(i, unsigned(prefsIndex)) : wxString()).utf8_str());
+            head += "\n";
+        }
+        head += "# here starts the picture...\n";
+        file.Write(head);
+    } else {
+        file.Write("%!PS-Adobe-2.0 EPSF-1.2\n%%Title: " + title + "\n");
+        file.Write(std::string("%%Creator: Korvix ") + kVersion + "\n%%DocumentFonts: (atend)\n");
+        boxAt = file.Written();
+        file.Write(BoxLine(0, 0, 0, 0));
+        std::string prolog = "%%Orientation: Portrait\n%%Pages: (atend)\n%%EndComments\n";
+        prolog += kxPrintBallProcedures(quality, sliceCell);
+        prolog += kxPrintCommonProcedures();
+        prolog += "\n%%START OF COLOURDEFS\n";
+        for (const wxString& d : colorDefs) prolog += std::string(d.utf8_str());
+        prolog += "%%END OF COLOURDEFS\n\n";
+        prolog += "1 setlinecap\n%%EndProlog\n%%Page: All 1\n%%Begin of Picture\n\n";
+        prolog += kxFormatC("%.3f %.3f translate\n1 setlinewidth\n%.3f %.3f scale\n", tx, ty, s, s);
+        prolog += "%% here starts the drawing...\n";
+        file.Write(prolog);
+    }
+
+    Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}};
+    w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
+    const rgbcolor positive = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
+    const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
+    const size_t n = pageList.GetCount();
+    for (size_t k = 0; k < n; ++k) {
+        _pdata* e = records[size_t(order[k])];
+        if (!e || !e->prim) continue;
+        switch (e->kind) {
+        case PK_LABEL:
+            w.Label(*e);
+            break;
+        case -PK_ISO:
+        case PK_ISO:
+        case PK_TRIANGLE:
+        case PK_SPECIAL_TRIANGLE:
+        case PK_BOND_TRIANGLE1:
+        case PK_BOND_TRIANGLE2:
+            w.Triangle(*e);
+            break;
+        case PK_PLANE:
+        case PK_BALL_PATCH:
+        case PK_BOND_QUAD1:
+        case PK_BOND_QUAD2:
+            w.Plane(*e);
+            break;
+        case 44:
+            w.Slice(*e);
+            break;
+        case PK_ORBITAL1:
+        case PK_ORBITAL3:
+            w.Orbital(*e, positive);
+            break;
+        case PK_ORBITAL2:
+        case PK_ORBITAL4:
+            w.Orbital(*e, negative);
+            break;
+        default:
+            break;
+        }
+        if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / n));
+    }
+
+    if (fig) {
+        file.Write(std::string("# END OF FILE from Korvix V") + kVersion + "\n");
+    } else {
+        file.Write("ST\n");
+        const double m = 50 * s;
+        const std::string box = BoxLine(w.lo[0] + tx - m, w.lo[1] + ty - m, w.hi[0] + tx + m, w.hi[1] + ty + m);
+        file.Write("showpage\n%%Trailer\n%%DocumentFonts: \n%%Pages: 1\n");
+        file.WriteAt(boxAt, box);
+    }
+    if (!file.Commit()) {
+        kxGetUi().Message("The file\n" + path + "\ncannot be written.", "Message");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,266 @@
+#include "print/korvixPrint.h"
+
+#include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/kvoatom.h"
+#include "model/kvobond.h"
+#include "model/kvogstep.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <algorithm>
+#include <array>
+
+const char* const kxPrintOptions::kQualityLabels[4] = {"B&W EPS", "Low EPS", "High EPS", "FIG"};
+
+kxPrintOptions kxPrintOptions::FromPrefs(const preference* prefs)
+{
+    kxPrintOptions o;
+    if (!prefs) return o;
+    o.perspective = prefs->p_perspective;
+    o.shadedBalls = prefs->p_shadedb;
+    o.reducedRadii = prefs->p_reducer;
+    o.fillIso = prefs->p_filliso;
+    // The Options window stores one of the three EPS qualities.
+    o.qualityIndex = std::clamp(prefs->print_quality, 0, 2);
+    return o;
+}
+
+int kxPrintOptions::Quality() const
+{
+    static const int kCodes[4] = {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG};
+    return kCodes[std::clamp(qualityIndex, 0, 3)];
+}
+
+korvixPrint::korvixPrint(kxCore* frame) : frame(frame)
+{
+    KorvixMolecule* doc = Document();
+    if (doc) prefsIndex = doc->prefsIndex;
+    if (frame && frame->atomPrefs && frame->atomPrefs->prefsData) {
+        prefs = frame->atomPrefs->prefsData->Return_Prefs(unsigned(prefsIndex));
+        if (prefs) {
+            segNum = prefs->print_segnum;
+            maxSplit = prefs->print_iter;
+        }
+    }
+    Set_Options(kxPrintOptions::FromPrefs(prefs));
+}
+
+korvixPrint::~korvixPrint()
+{
+    Clear_ObjectLists();
+}
+
+KorvixMolecule* korvixPrint::Document() const
+{
+    return frame ? frame->Get_Actmol() : nullptr;
+}
+
+void korvixPrint::Set_Options(const kxPrintOptions& o)
+{
+    quality = o.Quality();
+    bwMode = quality == PRINT_BW_EPS || quality == PRINT_FIG;
+    orthographic = !o.perspective;
+    shadedBalls = o.shadedBalls;
+    reducedRadii = o.reducedRadii;
+    fillIso = o.fillIso;
+}
+
+void korvixPrint::Clear_ObjectLists()
+{
+    // The lists refer to entries of the last print; they are emptied before those go.
+    if (!document_) return;
+    for (const auto& record : document_->mols) {
+        if (!record) continue;
+        if (record->atoms)
+            for (kvo_atom* a : *record->atoms) {
+                a->printL.Clear();
+                a->orbPrintL.Clear();
+            }
+        if (record->gitterAtoms)
+            for (kvo_atom* a : *record->gitterAtoms) {
+                a->printL.Clear();
+                a->orbPrintL.Clear();
+            }
+        for (bondL* list : {record->gitterBonds.get(), record->spezialBonds.get(), record->distances.get()})
+            if (list)
+                for (kvo_bond* b : *list) b->printL.Clear();
+        if (record->steps)
+            for (_gstep* s : *record->steps)
+                if (s && s->bonds)
+                    for (kvo_bond* b : *s->bonds) b->printL.Clear();
+    }
+}
+
+_pdata* korvixPrint::New_Entry()
+{
+    entries_.push_back(std::make_unique<_pdata>());
+    return entries_.back().get();
+}
+
+void korvixPrint::Progress(long value)
+{
+    if (progress && value % 10 == 0) progress->SetValue(kxPrintProgress::GENERATING, value % 1000);
+}
+
+namespace {
+
+template <class Face, class Corners>
+_pdata* Wrap(korvixPrint& p, Face* face, int number, const rgbcolor* color, int kind, int shape,
+             const Corners& corners)
+{
+    _pdata* e = p.New_Entry();
+    p.curFace = e;
+    if (color) face->color = std::make_unique<rgbcolor>(*color);
+    double depth = 0;
+    e->boxMin = *corners[0];
+    e->boxMax = *corners[0];
+    for (const veca* c : corners) {
+        depth += c->z;
+        e->boxMin.x = std::min(e->boxMin.x, c->x);
+        e->boxMin.y = std::min(e->boxMin.y, c->y);
+        e->boxMin.z = std::min(e->boxMin.z, c->z);
+        e->boxMax.x = std::max(e->boxMax.x, c->x);
+        e->boxMax.y = std::max(e->boxMax.y, c->y);
+        e->boxMax.z = std::max(e->boxMax.z, c->z);
+    }
+    e->depth = depth / double(corners.size());
+    e->prim.reset(face);
+    e->kind = kind;
+    e->number = number;
+    e->shape = shape;
+    return e;
+}
+
+}  // namespace
+
+_pdata* korvixPrint::Fill_UnSort(ptriang* face, int number, const rgbcolor* color, int kind, pdataL* list,
+                                 int position)
+{
+    const std::array<const veca*, 3> corners = {&face->pt0, &face->pt1, &face->pt2};
+    _pdata* e = Wrap(*this, face, number, color, kind, 2, corners);
+    Progress(++count);
+    Fill_Append(e, list, position);
+    return e;
+}
+
+_pdata* korvixPrint::Fill_UnSort(pcubeplane* face, int number, const rgbcolor* color, int kind, pdataL* list,
+                                 int position)
+{
+    const std::array<const veca*, 4> corners = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
+    _pdata* e = Wrap(*this, face, number, color, kind, 1, corners);
+    Progress(++count);
+    Fill_Append(e, list, position);
+    return e;
+}
+
+void korvixPrint::Fill_Append(_pdata* entry, pdataL* list, int position)
+{
+    pdataL& target = list ? *list : pageList;
+    if (position == -2 || position < 0)
+        target.Append(entry);
+    else
+        target.Insert(size_t(position), entry);
+}
+
+void korvixPrint::Sort_UnSortL()
+{
+    const size_t n = pageList.GetCount();
+    records.assign(n + 2, nullptr);
+    order.assign(n + 2, 0);
+    depths.assign(n + 2, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        records[i] = pageList.Item(i);
+        depths[i] = records[i]->depth;
+        order[i] = int(i);
+    }
+    if (n > 0) Sort_EPD(0, int(n) - 1);
+}
+
+void korvixPrint::Sort_EPD(int left, int right)
+{
+    if (left < 0 || right < left || size_t(right) >= order.size()) return;
+    // Ties go by entry number, so that equal depths are written in the order collected.
+    std::sort(order.begin() + left, order.begin() + right + 1, [this](int a, int b) {
+        return depths[size_t(a)] < depths[size_t(b)] || (depths[size_t(a)] == depths[size_t(b)] && a < b);
+    });
+}
+
+void korvixPrint::Copy_BackTo(mol* structure)
+{
+    // Ball patches of the atoms, nearest atom first as they were made; bonds, faces and the
+    // other object lists join here as their collectors come.
+    KorvixMolecule* doc = document_;
+    if (!doc) return;
+    for (const auto& record : doc->mols) {
+        if (!record || !record->atoms) continue;
+        for (kvo_atom* a : *record->atoms) {
+            for (_pdata* e : a->printL) pageList.Append(e);
+            for (_pdata* e : a->orbPrintL) pageList.Append(e);
+        }
+    }
+    for (_pdata* e : triangList) pageList.Append(e);
+    for (_pdata* e : planeList) pageList.Append(e);
+}
+
+bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
+{
+    if (!structure) return false;
+    this->quality = quality;
+    bwMode = quality == PRINT_BW_EPS || quality == PRINT_FIG;
+    Clear_ObjectLists();
+    document_ = Document();
+    // A second print must not find the first one's pieces.
+    Clear_ObjectLists();
+    entries_.clear();
+    pageList.Clear();
+    triangList.Clear();
+    planeList.Clear();
+    records.clear();
+    order.clear();
+    depths.clear();
+    colorDefs.Clear();
+    colorParts.Clear();
+    bondNum = 1;
+    step = structure->curStep - 1;
+    minX = 1000;
+    minY = 1000;
+    maxY = -1000;
+    maxX = -1000;
+    extentSet = false;
+    std::fill(std::begin(sliceCell), std::end(sliceCell), 0.0);
+    count = 0;
+
+    // Each ball is 96 segNum² patches; a print far beyond ten million of them runs for minutes on
+    // the only thread and fills memory, so it is made only when the person agrees.
+    double patches = 0;
+    if (document_)
+        for (const auto& record : document_->mols)
+            if (record && record->atoms) patches += double(record->atoms->GetCount());
+    patches *= 96.0 * segNum * segNum;
+    if (patches > 1e7 &&
+        !kxGetUi().AskYesNo(wxString::Format("This print makes about %.0f million ball pieces and may take very "
+                                             "long.\nPrint anyway?",
+                                             patches / 1e6),
+                            "Question", false))
+        return false;
+
+    Make_AtomsCirc(structure);
+    if (!extentSet) {
+        kxGetUi().Message("There is nothing to print: no atom and no cell is shown.", "Message");
+        Clear_ObjectLists();
+        return false;
+    }
+    Make_TextLabels(structure);
+    const bool written = Print_LineBalls(path, quality, structure);
+    // The pieces are not needed once the file is written.
+    Clear_ObjectLists();
+    pageList.Clear();
+    triangList.Clear();
+    planeList.Clear();
+    records.clear();
+    entries_.clear();
+    return written;
+}

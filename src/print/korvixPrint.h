@@ -1,0 +1,153 @@
+// korvixPrint: the vector print of one structure. It turns the shown atoms into a list of flat
+// primitives with depth (the half of each ball that faces the viewer, cut into small shaded
+// patches) and the free text labels, sorts them far to near and writes them as an Encapsulated
+// PostScript document with its own procedure prolog (three qualities) or as an XFig 3.2 drawing.
+//
+// One printer serves one Print command. Everything it makes belongs to it and is released when it
+// goes; the print lists that atoms and bonds keep are emptied when a print starts and again when
+// it ends, so no list ever refers to a primitive of a finished print.
+#pragma once
+
+#include "model/PrintRecords.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+class KorvixMolecule;
+class kxCore;
+class mol;
+class preference;
+
+// Output quality codes.
+enum {
+    PRINT_HIGH_EPS = 45,
+    PRINT_BW_EPS = 46,
+    PRINT_LOW_EPS = 47,
+    PRINT_FIG = 48,
+};
+
+// The progress of a print, shown by the window while the work blocks the event loop; a test or a
+// batch run passes none.
+class kxPrintProgress {
+public:
+    enum Gauge { GENERATING, PROCESSING, SORTING, WRITING };
+    virtual ~kxPrintProgress() = default;
+    virtual void SetRange(Gauge gauge, long range) = 0;
+    virtual void SetValue(Gauge gauge, long value) = 0;
+};
+
+// The choices of the "Print Options" dialog, with their defaults from a preference set.
+struct kxPrintOptions {
+    bool perspective = false;
+    bool shadedBalls = false;
+    bool reducedRadii = false;
+    bool fillIso = false;
+    int qualityIndex = 0;  // 0 "B&W EPS", 1 "Low EPS", 2 "High EPS", 3 "FIG"
+
+    static const char* const kQualityLabels[4];
+    // The defaults of a preference set; a stored quality outside 0..2 is taken as the nearest.
+    static kxPrintOptions FromPrefs(const preference* prefs);
+    // The quality code of the chosen entry (45 to 48).
+    int Quality() const;
+};
+
+class korvixPrint {
+public:
+    explicit korvixPrint(kxCore* frame);
+    ~korvixPrint();
+    korvixPrint(const korvixPrint&) = delete;
+    korvixPrint& operator=(const korvixPrint&) = delete;
+
+    // Takes the choices of the options dialog.
+    void Set_Options(const kxPrintOptions& options);
+    // Prints `structure` (the current record of the active document) into `path` with the quality
+    // code 45 to 48. False, with a message through kxUi and no file, when there is nothing to print
+    // (no atom, no cell point) or the file cannot be written.
+    bool Do_Printing(const wxString& path, mol* structure, int quality);
+
+    // ---- collectors
+    // The shown atoms as circles with their ball patches, the drawing extent, and (through the
+    // collectors of bonds, lines, markers and labels) everything hung on atoms.
+    void Make_AtomsCirc(mol* structure);
+    // The colour definition of an atom and the patches of the half of its ball facing the viewer.
+    void Calc_New_Atom(pcir* circle, int number, pdataL* list);
+    // The free text labels, "%s", "%T" and "%e" expanded to step, temperature and energy.
+    void Make_TextLabels(mol* structure);
+    // Bonds, cell lines and distance markers of an atom (mode 0, 1, 2); magnetic-moment arrows;
+    // symmetry-element lines; angle and dihedral markers; atom labels. Not drawn yet.
+    void Calc_PrintBonds(mol* structure, kvo_atom* atom, int mode) {}
+    void Calc_SpezialPrintMagMomArrow(int sortPosition, int mode) {}
+    void Calc_SpezialPrintBonds(mol* structure, int sortPosition, int mode) {}
+    void Calc_PrintMisc(mol* structure, int kind) {}
+    void Calc_ALabel(int sortPosition) {}
+
+    // ---- the print list
+    // Wrap a finished face in a new entry (which owns it and a copy of `color`) and add it to
+    // `list`, or to the page list when null. Returns the entry.
+    _pdata* Fill_UnSort(ptriang* face, int number, const rgbcolor* color, int kind, pdataL* list, int position);
+    _pdata* Fill_UnSort(pcubeplane* face, int number, const rgbcolor* color, int kind, pdataL* list, int position);
+    // Adds an entry of this print to `list`, or to the page list when `list` is null, at the end.
+    void Fill_Append(_pdata* entry, pdataL* list, int position);
+    // A new entry owned by this print.
+    _pdata* New_Entry();
+    // Copies the page list into records, order and depths and sorts order by ascending depth.
+    void Sort_UnSortL();
+    // Orders order[left..right] by ascending depth; equal depths keep their entry order. Works
+    // without recursion, whatever the input.
+    void Sort_EPD(int left, int right);
+    // Gathers the pieces of every object list into the page list, in the fixed order the pieces
+    // are written in (atom patches, ...).
+    void Copy_BackTo(mol* structure);
+
+    // ---- the writer
+    // Sorts and writes the page list; false when the file could not be written.
+    bool Print_LineBalls(const wxString& path, int quality, mol* structure);
+
+    kxCore* frame;
+    kxPrintProgress* progress = nullptr;
+    int step = 0;
+    int segNum = 3;
+    const preference* prefs = nullptr;
+    int prefsIndex = 0;
+    long count = 0;
+    std::vector<_pdata*> records;
+    std::vector<int> order;
+    std::vector<double> depths;
+    int bondNum = 1;
+    int maxSplit = 0;
+    double persp = 1.0;
+    double radDiv = 0.6;
+    double sliceCell[9] = {};
+    pdataL triangList, planeList, pageList;
+    int pageWidth = 573, pageHeight = 792;
+    double pageMaxX = 0, pageMinX = 0, pageMaxY = 0, pageMinY = 0;
+    bool orthographic = true;
+    bool reducedRadii = false;
+    bool shadedBalls = false;
+    bool bwMode = true;
+    bool fillIso = false;
+    _pdata* curRecord = nullptr;
+    _pdata* curFace = nullptr;
+    wxArrayString colorDefs;
+    wxArrayInt colorParts;
+    int quality = PRINT_BW_EPS;
+    double minX = 1000, minY = 1000, maxY = -1000, maxX = -1000;
+    bool extentSet = false;  // a circle or a point has widened the extent
+
+private:
+    KorvixMolecule* Document() const;
+    // The perspective factor of a view z.
+    double Factor(double z) const;
+    void Widen(double x0, double x1, double y0, double y1);
+    void Progress(long value);
+    // Empties the print lists that the atoms and bonds of the document keep.
+    void Clear_ObjectLists();
+
+    std::vector<std::unique_ptr<_pdata>> entries_;  // every entry of this print
+    KorvixMolecule* document_ = nullptr;            // the document printed
+    double centre_[2] = {0, 0};                     // centre of the document's bounding box
+    double zmax_ = 0;
+};

@@ -1,0 +1,413 @@
+// The vector print of a small structure: the EPS file of each quality rendered by Ghostscript
+// (ball colours shaded by the light angle, the nearer ball over the farther one, the ink inside
+// the bounding box, the free text label), the XFig file read by fig2dev, the frame of both, the
+// depth sort, and what a print leaves behind.
+#include "base/DecimalFlags.h"
+#include "model/AddHelp.h"
+#include "model/GeometryFixture.h"
+#include "model/kvogstep.h"
+#include "model/kvorecords.h"
+#include "print/korvixPrint.h"
+#include "print/PrintProlog.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The decimal-separator flags as start-up decides them for the locale the suite runs under,
+// restored afterwards.
+struct Separators {
+    Separators() { ProbeDecimalSeparator(); }
+    ~Separators()
+    {
+        SetNeedComaReplace(c);
+        SetNeedPointReplace(p);
+        SetNeedOutputComaReplace(o);
+    }
+    bool c = need_coma_replace, p = need_point_replace, o = need_output_coma_replace;
+};
+
+struct PrintWorld : GeometryWorld {
+    PrintWorld()
+    {
+        // The element table read as start-up reads it, radii and all, under a comma locale too.
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+        prefs().Return_Prefs(0)->print_segnum = 1;
+        prefs().Return_Prefs(0)->p_perspective = false;
+        // Seen unturned, x to the right and y up.
+        for (int i = 0; i < 4; ++i) structure->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
+    }
+    // An atom of its own colour; the box of the document follows the atoms.
+    kvo_atom* Ball(int type, double x, double y, double z, rgbcolor c)
+    {
+        kvo_atom* a = AddAtom(type, x, y, z);
+        a->SetColor(c.r, c.g, c.b);
+        Box();
+        return a;
+    }
+    void Box()
+    {
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (kvo_atom* a : *structure->atoms) {
+            const veca* p = a->GetPosRef(structure->curStep - 1);
+            const double v[3] = {p->x, p->y, p->z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], v[k]);
+                hi[k] = std::max(hi[k], v[k]);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            doc.extent[2 * k] = lo[k];
+            doc.extent[2 * k + 1] = hi[k];
+            doc.extentSize[k] = hi[k] - lo[k];
+        }
+        doc.viewSize = 1.1 * std::max({doc.extentSize[0], doc.extentSize[1], doc.extentSize[2], 1.0});
+    }
+    Separators separators;
+    // Prints the current structure; the file's text, empty when nothing was written.
+    std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
+    {
+        korvixPrint p(&core);
+        kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
+        o.fillIso = fillIso;
+        p.Set_Options(o);
+        path = dir.file(name);
+        if (!p.Do_Printing(wxString::FromUTF8(path), structure, quality)) return "";
+        return ReadFile(path);
+    }
+    std::string path;
+};
+
+// A rendering of an EPS file on an A4 page at 288 dpi: pixel (x, y) is page point (x, 842 - y)
+// times four.
+struct Page {
+    int w = 0, h = 0;
+    std::string rgb;
+    const unsigned char* At(double px, double py) const
+    {
+        const int x = int(std::lround(4 * px)), y = int(std::lround(4 * (842 - py)));
+        return reinterpret_cast<const unsigned char*>(&rgb[3 * (size_t(y) * w + x)]);
+    }
+};
+
+Page Render(const std::string& eps, const TempDir& dir)
+{
+    const std::string file = dir.file("render.eps"), ppm = dir.file("render.ppm");
+    WriteFile(file, eps);
+    Page page;
+    if (RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r288", "-g2380x3368",
+                    "-sOutputFile=" + ppm, file}) != 0)
+        return page;
+    // "P6", width, height and the largest value (comment lines between them), then one blank.
+    const std::string data = ReadFile(ppm);
+    size_t at = 0;
+    long fields[4] = {};
+    for (long& f : fields) {
+        while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#'))
+            at = data[at] == '#' ? data.find('\n', at) : at + 1;
+        if (at >= data.size()) return page;
+        f = std::strtol(data.c_str() + at + (&f == fields ? 1 : 0), nullptr, 10);
+        at = data.find_first_of(" \t\r\n", at);
+    }
+    ++at;
+    page.w = int(fields[1]);
+    page.h = int(fields[2]);
+    page.rgb = data.substr(at);
+    return page;
+}
+
+// The page transform of an EPS print: translate tx ty and scale s.
+struct Transform {
+    double tx = 0, ty = 0, s = 0;
+    double X(double x) const { return tx + s * 100 * x; }
+    double Y(double y) const { return ty + s * 100 * y; }
+};
+
+Transform ReadTransform(const std::string& eps)
+{
+    Transform t;
+    std::istringstream in(eps.substr(eps.find("%%Begin of Picture")));
+    in.imbue(std::locale::classic());
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    in >> t.tx >> t.ty >> line;  // translate
+    std::getline(in, line);
+    std::getline(in, line);      // setlinewidth
+    in >> t.s;
+    return t;
+}
+
+// The lines of the file from `from` (inclusive) up to `to` (exclusive).
+std::string Between(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t a = text.find(from);
+    const size_t b = text.find(to, a);
+    return a == std::string::npos || b == std::string::npos ? "" : text.substr(a, b - a);
+}
+
+// The shading a patch gets from the light (-0.5, -0.5, -0.8) on the inward normal of a ball at
+// the point of the sphere above (dx, dy) from its centre, radius r.
+double Shading(double dx, double dy, double r)
+{
+    const double dz = std::sqrt(r * r - dx * dx - dy * dy);
+    const double n[3] = {-dx / r, -dy / r, -dz / r};
+    const double l[3] = {-0.5, -0.5, -0.8};
+    const double ll = std::sqrt(0.25 + 0.25 + 0.64);
+    const double angle = std::acos((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / ll) * 180 / M_PI;
+    return std::max(0.0, 1 - angle / 160);
+}
+
+TEST(VectorPrint, BallsRenderShadedInTheirColoursAndTheNearerOneShows)
+{
+    PrintWorld w;
+    w.prefs().Return_Prefs(0)->print_segnum = 2;  // patches small enough to shade like the sphere
+    const rgbcolor blue{0.2, 0.4, 1.0}, red{1.0, 0.2, 0.2};
+    w.Ball(8, 0, 0, 0, blue);
+    w.Ball(8, 1.0, 0, 2.0, red);  // nearer the viewer, overlapping the first on the right
+    const double r = w.prefs().Get_AtomRadius(8, 0) / 0.6;  // ball and stick
+
+    struct Case {
+        int quality;
+        bool fillIso;
+    } cases[] = {{PRINT_HIGH_EPS, true}, {PRINT_LOW_EPS, true}, {PRINT_HIGH_EPS, false}, {PRINT_BW_EPS, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quality) + (c.fillIso ? " filled" : " wireframe"));
+        const std::string eps = w.Print(c.quality, c.fillIso);
+        ASSERT_FALSE(eps.empty());
+        const Page page = Render(eps, w.dir);
+        ASSERT_EQ(page.w, 2380);
+        const Transform t = ReadTransform(eps);
+        ASSERT_GT(t.s, 0);
+        // A point of the far ball's left half, off any patch edge: a patch at (-0.4 r, 0.1 r).
+        const double dx = -0.43 * r, dy = 0.07 * r;
+        const unsigned char* p = page.At(t.X(dx), t.Y(dy));
+        const double v = Shading(dx, dy, r);
+        const double* want = c.quality == PRINT_BW_EPS ? nullptr : &blue.r;
+        for (int k = 0; k < 3; ++k) {
+            double expected = 255 * v;
+            if (want) expected = 255 * (&blue.r)[k] * v;
+            if (!c.fillIso) expected = 255;  // only the outlines are drawn
+            EXPECT_NEAR(p[k], expected, 12) << "channel " << k;
+        }
+        // Where the two overlap the nearer, red ball is seen.
+        if (c.quality != PRINT_BW_EPS && c.fillIso) {
+            const unsigned char* q = page.At(t.X(0.6), t.Y(0.05));
+            EXPECT_GT(q[0], q[2] + 40);
+        }
+        // Beside the balls the page is white.
+        const unsigned char* o = page.At(t.X(-2.5 * r), t.Y(0));
+        EXPECT_EQ(o[0] + o[1] + o[2], 3 * 255);
+    }
+}
+
+TEST(VectorPrint, InkLiesInsideTheBoundingBoxAndTheLabelIsExpanded)
+{
+    PrintWorld w;
+    w.Ball(26, 0, 0, 0, {0.8, 0.4, 0.1});
+    w.Ball(26, 2.0, 1.0, 0, {0.8, 0.4, 0.1});
+    // At the twelfth geometry step.
+    for (int i = 1; i < 12; ++i) w.NewStep();
+    for (kvo_atom* a : *w.structure->atoms)
+        for (int i = 1; i < 12; ++i) a->SetPos(a->GetPosRef(0)->x, a->GetPosRef(0)->y, 0, i);
+    w.Box();
+    ASSERT_EQ(w.structure->curStep, 12);
+    auto* label = new _text;
+    label->text = "Fe%s";
+    label->pos = veca(1.0, -1.5, 0);
+    w.structure->texts.Append(label);
+    for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS}) {
+        SCOPED_TRACE(quality);
+        const std::string eps = w.Print(quality);
+        ASSERT_FALSE(eps.empty());
+        const std::string file = w.dir.file("box.eps");
+        WriteFile(file, eps);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", file}, "",
+                             w.dir.file("bbox.err")),
+                  0);
+        double declared[4], ink[4];
+        std::istringstream a(eps.substr(eps.find("%%BoundingBox:") + 14));
+        std::istringstream b(ReadFile(w.dir.file("bbox.err")).substr(14));
+        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
+        EXPECT_LE(declared[0], ink[0]);
+        EXPECT_LE(declared[1], ink[1]);
+        EXPECT_GE(declared[2], ink[2]);
+        EXPECT_GE(declared[3], ink[3]);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                              "-sOutputFile=" + w.dir.file("text.txt"), file}),
+                  0);
+        EXPECT_NE(ReadFile(w.dir.file("text.txt")).find("Fe12"), std::string::npos);
+    }
+}
+
+TEST(VectorPrint, FrameOfEachQuality)
+{
+    PrintWorld w;
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    struct Case {
+        int quality;
+        const char* has;
+        std::vector<const char*> lacks;
+    } cases[] = {
+        {PRINT_HIGH_EPS, "/Gcirc {", {"/CIRC0 ", "/LCIRC "}},
+        {PRINT_BW_EPS, "/CIRC20 ", {"/Gcirc", "/LCIRC ", "/PSLICE "}},
+        {PRINT_LOW_EPS, "/LCIRC ", {"/Gcirc", "/CIRC0 ", "/PSLICE "}},
+    };
+    const std::string common = kxPrintCommonProcedures();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const std::string eps = w.Print(c.quality);
+        ASSERT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-1.2\n%%Title: " + w.path + "\n%%Creator: Korvix 2.1.0\n", 0), 0u);
+        EXPECT_NE(eps.find(c.has), std::string::npos);
+        for (const char* no : c.lacks) EXPECT_EQ(eps.find(no), std::string::npos) << no;
+        EXPECT_NE(eps.find(common), std::string::npos);
+        // The atom's colour is defined, and every patch calls it.
+        EXPECT_NE(eps.find("/A1c {0.20 0.40 1.00} def\n"), std::string::npos);
+        EXPECT_TRUE(eps.size() > 40 && eps.substr(eps.size() - 40).find("%%Pages: 1\n") != std::string::npos);
+        EXPECT_EQ(eps.find("nan"), std::string::npos);
+    }
+    // Without slice printing the slice square has no extent.
+    EXPECT_NE(w.Print(PRINT_HIGH_EPS).find("/PSLICE {gsave translate newpath 0 0 moveto 0.000 0.000 lineto 0.000 "
+                                           "0.000 lineto 0.000 0.000  lineto closepath"),
+              std::string::npos);
+
+    // At segment factor 1 a ball is 12 rings of 8 patches facing the viewer.
+    const std::string eps = w.Print(PRINT_BW_EPS);
+    size_t patches = 0;
+    for (size_t at = eps.find("PT2BF\n"); at != std::string::npos; at = eps.find("PT2BF\n", at + 1)) ++patches;
+    EXPECT_EQ(patches, 96u);
+}
+
+TEST(VectorPrint, XFigFileReadsInFig2devAndStandsUpright)
+{
+    PrintWorld w;
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    w.Ball(1, 0, 3.0, 0, {0.9, 0.9, 0.9});  // above the first
+    auto* label = new _text;
+    label->text = "a\\b";
+    label->pos = veca(0, 0, 0);
+    w.structure->texts.Append(label);
+    const std::string fig = w.Print(PRINT_FIG, true, "out%s%n.fig");
+    ASSERT_FALSE(fig.empty());
+    EXPECT_EQ(fig.rfind("#FIG 3.2\n#Title: " + w.path + "\n#Generated by Korvix 2.1.0\nPortrait\n", 0), 0u);
+    EXPECT_NE(fig.find("\n0 40 #"), std::string::npos);   // element 8 in user colour 40
+    EXPECT_NE(fig.find("  # Atom X\n"), std::string::npos);  // element 0
+    EXPECT_NE(fig.find(" a\\\\b\\001\n"), std::string::npos);
+    std::istringstream lines(fig);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_NE(line[0], '%') << line;
+    EXPECT_TRUE(fig.size() > 40 && fig.substr(fig.size() - 40).find("# END OF FILE from Korvix V2.1.0\n") !=
+                                       std::string::npos);
+    EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("fig.png")}, "", w.dir.file("err")), 0)
+        << ReadFile(w.dir.file("err"));
+    ASSERT_EQ(RunProgram({"fig2dev", "-L", "box", w.path, w.dir.file("fig.box")}, "", w.dir.file("err")), 0)
+        << ReadFile(w.dir.file("err"));
+
+    // FIG's y axis points down: the hydrogen 3 Å above the oxygen reaches up to y of about
+    // 2000 - 4 x 100 x (3 + its radius), the oxygen not above 2000 - 4 x 100 x its radius.
+    int yTop = 1 << 30;
+    std::istringstream objs(fig.substr(fig.find("# here starts the picture...")));
+    std::getline(objs, line);
+    int x, y;
+    while (std::getline(objs, line)) {
+        if (line.rfind("2 1 ", 0) != 0) continue;
+        std::getline(objs, line);
+        std::istringstream pts(line);
+        pts >> x >> y;
+        yTop = std::min(yTop, y);
+    }
+    EXPECT_LT(yTop, 2000 - 1200);
+}
+
+TEST(VectorPrint, NumbersKeepTheirPointUnderACommaLocale)
+{
+    PrintWorld w;
+    w.Ball(8, 0.5, 0.25, 0, {0.2, 0.4, 1.0});
+    auto* label = new _text;
+    label->text = "1,5";
+    label->pos = veca(0, 0, 0);
+    w.structure->texts.Append(label);
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
+    const std::string eps = w.Print(PRINT_HIGH_EPS);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_FALSE(eps.empty()) << (w.rec.ui.Messages().empty() ? "" : w.rec.ui.Messages()[0].ToStdString());
+    const std::string drawing = eps.substr(eps.find("%% here starts the drawing..."));
+    std::istringstream lines(drawing);
+    std::string line;
+    int numeric = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("(1,5)") == 0) continue;  // the label's own comma stays
+        EXPECT_EQ(line.find(','), std::string::npos) << line;
+        numeric += line.find('.') != std::string::npos;
+    }
+    EXPECT_GT(numeric, 90);
+    EXPECT_NE(drawing.find("(1,5) "), std::string::npos);
+}
+
+TEST(VectorPrint, TextsAreEscapedAndEmptyPrintsRefused)
+{
+    PrintWorld w;
+    // Nothing shown: nothing to print, and no file.
+    EXPECT_TRUE(w.Print(PRINT_BW_EPS).empty());
+    EXPECT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(w.path)));
+
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    auto* label = new _text;
+    label->text = "(a) b\\c";
+    label->pos = veca(0, 0, 0);
+    w.structure->texts.Append(label);
+    const std::string eps = w.Print(PRINT_LOW_EPS);
+    EXPECT_NE(eps.find("(\\(a\\) b\\\\c) "), std::string::npos);
+    // The pieces of a print do not outlive it.
+    for (kvo_atom* a : *w.structure->atoms) EXPECT_TRUE(a->printL.IsEmpty());
+    // The path stands as it is, a percent sign included.
+    EXPECT_FALSE(w.Print(PRINT_LOW_EPS, true, "a%s%n.eps").empty());
+    EXPECT_NE(ReadFile(w.path).find("%%Title: " + w.path + "\n"), std::string::npos);
+}
+
+TEST(VectorPrint, AsksBeforeAHugePrintAndDefaultsToNo)
+{
+    PrintWorld w;
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    w.prefs().Return_Prefs(0)->print_segnum = 400;  // 96 x 400 x 400, some 15 million pieces
+    EXPECT_TRUE(w.Print(PRINT_BW_EPS).empty());
+    EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(w.path)));
+    w.prefs().Return_Prefs(0)->print_segnum = 3;
+    EXPECT_FALSE(w.Print(PRINT_BW_EPS).empty());
+    EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+}
+
+TEST(VectorPrint, DepthSortKeepsEntryOrderForEqualDepths)
+{
+    PrintWorld w;
+    korvixPrint p(&w.core);
+    const int n = 1000000;
+    for (int pass = 0; pass < 3; ++pass) {
+        p.depths.assign(size_t(n), 0.0);
+        p.order.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            p.order[size_t(i)] = i;
+            p.depths[size_t(i)] = pass == 0 ? 1.0 : pass == 1 ? double(i) : double(n - i);
+        }
+        p.Sort_EPD(0, n - 1);
+        for (int i = 0; i < n; ++i)
+            if (p.order[size_t(i)] != (pass == 2 ? n - 1 - i : i)) {
+                ADD_FAILURE() << "pass " << pass << " position " << i;
+                break;
+            }
+    }
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ struct rgbcolor;
 bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
 class SymmetryModule;
+class PolyhedronCore;
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).
@@ -182,6 +183,10 @@ public:
     // The symmetry module of the document (a window, owned by the main window); null until the
     // first opening. The module lets go of the document when that closes.
     SymmetryModule* symmetryModule = nullptr;
+    // The coordination-polyhedra dialog of the document (a window, owned by the main window); null
+    // until the first opening. Its opacity is that of every face of the document, its colour that
+    // of new faces.
+    PolyhedronCore* polyhedron = nullptr;
 
     // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
     // View state of the drawing besides the box and view size above: the rotation of the first

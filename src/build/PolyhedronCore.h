@@ -10,9 +10,13 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <vector>
 
+class KorvixMolecule;
 class kvo_atom;
+class mol;
+class molhelp;
 
 // Shape bits of the face code of polyhedra faces; the rest of the code is the centre mode.
 enum kxPolyShape {
@@ -49,6 +53,11 @@ public:
     wxString toleranceText = "0.8";  // parsed by the builders
     int styleIndex = 1;              // face type of new faces: 0 filled, 1 filled and outlined, 2 outlined
 
+    // Slots that only Change_Atom touches.
+    std::array<int, 8> cornerSlots{{0, 1, 2, 3, 4, 5, 6, 7}};
+    // Exchanges slots `first` and `second` (counted from 1); indices outside the table change nothing.
+    void Change_Atom(int first, int second);
+
     // The shape builders: draw 1 adds the faces of every polyhedron found (true when one was), draw
     // 0 removes the faces of their code without a central atom (true). False, and nothing done,
     // with fewer corner atoms than the shape has. The C forms test around the gathered centres.
@@ -60,4 +69,43 @@ public:
     virtual bool Make_DistortedOctaederC(int draw);
     virtual bool Make_Prisma(int draw);
     virtual bool Make_Cube(int draw);
+
+    // The shape tests: the candidate corners (positions and their indices in cornerAtoms), the
+    // shape and the centre condition; on success the faces are added. Tetrahedra and octahedra
+    // answer 0 for accepted and -1 for rejected; the centred forms test against `centre`.
+    bool Is_Cube(veca* const p[8], const int index[8]);
+    int Is_Tetraeder(veca* p0, veca* p1, veca* p2, veca* p3, int i0, int i1, int i2, int i3);
+    int Is_Tetraeder(veca* p0, veca* p1, veca* p2, veca* p3, int i0, int i1, int i2, int i3, veca* centre,
+                     int centreIndex);
+    int Is_RegOktaeder(veca* const p[6], const int index[6]);
+    int Is_RegOktaeder(veca* const p[6], const int index[6], veca* centre, int centreIndex);
+    int Is_DisOktaeder(veca* const p[6], const int index[6]);
+    int Is_DisOktaeder(veca* const p[6], const int index[6], veca* centre, int centreIndex);
+    int Is_Prisma(veca* const p[6], const int index[6]);
+    // Forms that recognise and add nothing.
+    void Gen_Prisma(int, int, int, int, int, int, kvo_atom*, double, int, int) {}
+    bool Is_AntiCube(kvo_atom*, int, int, int, int, int, int, int, int, double) { return false; }
+    bool Make_AntiCube(int, int, int) { return false; }
+    void Gen_AntiCube(int, int, int, int, int, int, int, int, kvo_atom*, double, int, int) {}
+
+private:
+    struct Target;
+    bool Reach(Target* t) const;
+    // The tolerance of the shape tests, read from its text at each use.
+    double Tolerance() const;
+    // Whether the centre condition of centreMode holds at m, the atom there sought within `tol`.
+    bool CentreHolds(const veca& m, double tol) const;
+    // Removes the faces of faceCode without a central atom from the triangles and/or planes.
+    void RemoveFaces(bool triangles, bool planes);
+    void AddTriangle(const veca& a, const veca& b, const veca& c, int i0, int i1, int i2, const veca& centre);
+    void AddPlane(const veca& a, const veca& b, const veca& c, const veca& d, int i0, int i1, int i2, int i3,
+                  const veca& centre);
+    bool Tetrahedra(int draw, bool centred);
+    bool Octahedra(int draw, bool distorted, bool centred);
+    bool Prisms(int draw);
+    int OctaTest(veca* const p[6], const int index[6], bool distorted, const veca* centre);
 };
+
+// The ascending comparator of doubles: -1 when *a < *b, 0 when equal, 1 otherwise (also when
+// either is not a number).
+int sort_doub(const double* a, const double* b);

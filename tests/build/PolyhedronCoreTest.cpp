@@ -3,6 +3,7 @@
 // removal by face code.
 #include "build/PolyhedronCore.h"
 
+#include "base/Random.h"
 #include "model/CrystalFixture.h"
 #include "model/kvo_cryst.h"
 #include "model/kvocubeplane.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <map>
 #include <set>
 
@@ -340,4 +342,83 @@ TEST(PolyhedronCore, SmallOperations)
     EXPECT_EQ(p.cornerSlots[2], 0);
     p.Change_Atom(0, 9);  // outside the table: nothing
     EXPECT_EQ(p.cornerSlots[0], 2);
+}
+
+TEST(PolyhedronCore, SameFacesAsThePlainLoops)
+{
+    // A rattled block of a face-centred packing (octahedral and tetrahedral holes), searched by
+    // the builders and by the plain nested loops over every candidate set: the same faces, in
+    // the same order.
+    PolyWorld w;
+    SeedRandom(57);
+    auto jitter = [] { return 0.1 * (RandomInt() / 2147483647.0 - 0.5); };
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+                for (const auto& b : {std::array<double, 3>{0, 0, 0}, {0, 1.5, 1.5}, {1.5, 0, 1.5}, {1.5, 1.5, 0}})
+                    w.AddAtom(8, 3 * i + b[0] + jitter(), 3 * j + b[1] + jitter(),
+                              3 * k + b[2] + jitter());
+    auto faces = [&]() {
+        std::vector<const kvo_atom*> seq;
+        for (kvo_triangles* t : *w.doc.triangles)
+            for (int k = 0; k < 3; ++k) seq.push_back(t->Get_Atom(k));
+        for (kvo_cubeplanes* q : *w.doc.cubePlanes)
+            for (int k = 0; k < 4; ++k) seq.push_back(q->Get_Atom(k));
+        w.doc.triangles->Clear();
+        w.doc.cubePlanes->Clear();
+        return seq;
+    };
+    PolyhedronCore p;
+    w.Gather(p, 8, POLY_CENTRE_ANY);
+    p.maxDist = 2.5;
+    p.maxDist2 = 6.25;
+    p.maxDist2x2 = 12.5;
+    const std::vector<veca*>& P = p.cornerPos;
+    const int n = int(P.size());
+    auto sq = [&](int a, int b) {
+        const double dx = P[size_t(a)]->x - P[size_t(b)]->x, dy = P[size_t(a)]->y - P[size_t(b)]->y,
+                     dz = P[size_t(a)]->z - P[size_t(b)]->z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    const double t = 0.8;
+
+    // Tetrahedra: opposite edges j-k and l-m within t.
+    p.faceCode = POLY_CENTRE_ANY | POLY_TETRAHEDRON;
+    for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+            for (int l = k + 1; l < n; ++l)
+                for (int m = l + 1; m < n; ++m)
+                    if (std::fabs(sq(j, k) - sq(l, m)) < t) p.Is_Tetraeder(P[size_t(j)], P[size_t(k)], P[size_t(l)], P[size_t(m)], j, k, l, m);
+    const auto loopsT = faces();
+    EXPECT_TRUE(p.Make_Tetraeder(1));
+    EXPECT_EQ(faces(), loopsT);
+    EXPECT_FALSE(loopsT.empty());
+
+    // Regular octahedra: the three pairs in the window, standing as 1, 2 or 1/2.
+    const double lo = p.minDist2, hi = p.maxDist2x2, q = t * t;
+    auto window = [&](double d) { return lo < d && d < hi; };
+    auto ratio = [&](double a, double d) {
+        return std::fabs(a - d) < q || std::fabs(a - 2 * d) < q || std::fabs(2 * a - d) < q;
+    };
+    p.faceCode = POLY_CENTRE_ANY | POLY_OCTAHEDRON;
+    for (int i0 = 0; i0 < n; ++i0)
+        for (int i1 = i0 + 1; i1 < n; ++i1) {
+            const double d01 = sq(i0, i1);
+            if (!window(d01)) continue;
+            for (int i2 = i1 + 1; i2 < n; ++i2)
+                for (int i3 = i2 + 1; i3 < n; ++i3) {
+                    if (!window(sq(i2, i3)) || !ratio(d01, sq(i2, i3))) continue;
+                    for (int i4 = i3 + 1; i4 < n; ++i4)
+                        for (int i5 = i4 + 1; i5 < n; ++i5) {
+                            if (!window(sq(i4, i5)) || !ratio(d01, sq(i4, i5))) continue;
+                            veca* six[6] = {P[size_t(i0)], P[size_t(i1)], P[size_t(i2)], P[size_t(i3)], P[size_t(i4)], P[size_t(i5)]};
+                            const int idx[6] = {i0, i1, i2, i3, i4, i5};
+                            p.Is_RegOktaeder(six, idx);
+                        }
+                }
+        }
+    const auto loopsO = faces();
+    EXPECT_TRUE(p.Make_RegularOctaeder(1));
+    EXPECT_EQ(faces(), loopsO);
+    EXPECT_FALSE(loopsO.empty());
 }

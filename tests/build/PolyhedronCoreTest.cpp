@@ -14,7 +14,9 @@
 #include <cmath>
 #include <array>
 #include <map>
+#include <locale>
 #include <set>
+#include <sstream>
 
 using namespace crystaltest;
 
@@ -421,4 +423,95 @@ TEST(PolyhedronCore, SameFacesAsThePlainLoops)
     EXPECT_TRUE(p.Make_RegularOctaeder(1));
     EXPECT_EQ(faces(), loopsO);
     EXPECT_FALSE(loopsO.empty());
+}
+
+TEST(PolyhedronCore, ShapesChemenvNamesAroundTheSameSites)
+{
+    // tests/data/polyhedra/chemenv.txt: pymatgen's chemenv names NaCl O:6, ZnS T:4, CsCl C:8 and
+    // 2H-MoS2 T:6 for the cation; the builder of that shape, centre mode 4 with the cation,
+    // closes exactly one polyhedron of faces around an interior cation of each block.
+    std::istringstream in(ReadFile(TestData("polyhedra/chemenv.txt")));
+    in.imbue(std::locale::classic());
+    std::string word;
+    int crystals = 0;
+    while (in >> word) {
+        ASSERT_EQ(word, "crystal");
+        std::string name, symbol;
+        int centre, corner;
+        double abc[3], site[3];
+        size_t n;
+        in >> name >> symbol >> centre >> corner >> word >> abc[0] >> abc[1] >> abc[2] >> word >> site[0] >> site[1] >>
+            site[2] >> word >> n;
+        SCOPED_TRACE(name + " " + symbol);
+        PolyWorld w;
+        for (size_t i = 0; i < n; ++i) {
+            int z;
+            double x, y, zz;
+            in >> z >> x >> y >> zz;
+            w.AddAtom(z, x, y, zz);
+        }
+        auto cell = std::make_shared<cryst>();
+        cell->SetLattice(abc[0], abc[1], abc[2], 90, 90, 90);
+        w.structure->cell = cell;
+        PolyhedronCore p;
+        w.Gather(p, corner, POLY_CENTRE_TYPES, centre);
+        size_t triangles = 0, planes = 0;
+        if (symbol == "O:6") {
+            EXPECT_TRUE(p.Make_RegularOctaederC(1));
+            triangles = 8;
+        } else if (symbol == "T:4") {
+            EXPECT_TRUE(p.Make_TetraederC(1));
+            triangles = 4;
+        } else if (symbol == "C:8") {
+            EXPECT_TRUE(p.Make_Cube(1));
+            planes = 6;
+        } else if (symbol == "T:6") {
+            EXPECT_TRUE(p.Make_Prisma(1));
+            triangles = 2;
+            planes = 3;
+        } else {
+            ADD_FAILURE() << "no builder for " << symbol;
+        }
+        // The faces whose corners all lie at the nearest corner distance from the site, each set
+        // of corner atoms once (a face shared with a neighbouring polyhedron is drawn for both).
+        double nearest = 1e9;
+        for (veca* q : p.cornerPos)
+            nearest = std::min(nearest, std::sqrt(std::pow(q->x - site[0], 2) + std::pow(q->y - site[1], 2) +
+                                                  std::pow(q->z - site[2], 2)));
+        std::set<std::set<const kvo_atom*>> trianglesAround, planesAround;
+        auto around = [&](auto* face, int corners, auto& found) {
+            std::set<const kvo_atom*> atoms;
+            for (int k = 0; k < corners; ++k) {
+                const float* v = face->Get_Verts(k);
+                const double d = std::sqrt(std::pow(v[0] - site[0], 2) + std::pow(v[1] - site[1], 2) + std::pow(v[2] - site[2], 2));
+                if (d > 1.05 * nearest) return;
+                atoms.insert(face->Get_Atom(k));
+            }
+            found.insert(atoms);
+        };
+        for (kvo_triangles* f : *w.doc.triangles) around(f, 3, trianglesAround);
+        for (kvo_cubeplanes* f : *w.doc.cubePlanes) around(f, 4, planesAround);
+        const size_t t = trianglesAround.size(), q = planesAround.size();
+        if (symbol != "T:6") {
+            EXPECT_EQ(t, triangles);
+            EXPECT_EQ(q, planes);
+        } else {
+            // The prism test measures from its first corner only, so sextets of the neighbouring
+            // prisms draw further faces over these atoms; the prism's own two triangles, the three
+            // S above and the three below the Mo, are among them.
+            EXPECT_GE(t, triangles);
+            EXPECT_GE(q, planes);
+            std::set<const kvo_atom*> above, below;
+            for (size_t k = 0; k < p.cornerAtoms.size(); ++k) {
+                const veca* v = p.cornerPos[k];
+                const double d = std::sqrt(std::pow(v->x - site[0], 2) + std::pow(v->y - site[1], 2) + std::pow(v->z - site[2], 2));
+                if (d <= 1.05 * nearest) (v->z > site[2] ? above : below).insert(p.cornerAtoms[k]);
+            }
+            EXPECT_EQ(above.size(), 3u);
+            EXPECT_TRUE(trianglesAround.count(above));
+            EXPECT_TRUE(trianglesAround.count(below));
+        }
+        ++crystals;
+    }
+    EXPECT_EQ(crystals, 4);
 }

@@ -219,3 +219,32 @@ TEST_F(DialogWindow, GoodiesAtomKeyAndUserCoordinates)
     ASSERT_EQ(frame->docList->CountItems(), 2);
     EXPECT_EQ(*frame->Get_Actmol()->CurMol()->name, "MergedMolecule");
 }
+
+TEST_F(DialogWindow, PickedPolyhedronFaceRemovedAndRedrawn)
+{
+    // Six C at +-1.5 A on the axes: "Draw" makes a regular octahedron, a face is picked, "Remove"
+    // takes the faces away and nothing keeps the picked one.
+    KorvixMolecule* doc = AddEthane();
+    mol* r = doc->CurMol();
+    r->atoms->Item(0)->SetPos(-1.5, 0, 0, 0);
+    const double corners[4][3] = {{0, 1.5, 0}, {0, -1.5, 0}, {0, 0, 1.5}, {0, 0, -1.5}};
+    for (const double* p : corners) {
+        auto* a = new kvo_atom(6);
+        a->SetPos(p[0], p[1], p[2], 0);
+        r->atoms->Append(a);
+    }
+    Fire(ID_POLYHEDRA);
+    Polyhedron* dialog = Find<Polyhedron>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->centreList->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dialog->cornerList->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Press(dialog, ID_POLYHEDRON_DRAW);
+    ASSERT_EQ(doc->triangles->GetCount(), 8u);
+    doc->pickTri[0] = doc->triangles->Item(3);
+    r->pickTriangle = doc->triangles->Item(3);
+    Press(dialog, ID_POLYHEDRON_REMOVE);
+    EXPECT_EQ(doc->triangles->GetCount(), 0u);
+    EXPECT_EQ(doc->pickTri[0], nullptr);
+    EXPECT_EQ(r->pickTriangle, nullptr);
+    frame->DrawFrame();
+}

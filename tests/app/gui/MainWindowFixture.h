@@ -12,6 +12,7 @@
 #include "model/mol.h"
 #include "support/TestSupport.h"
 #include "view/ViewMath.h"
+#include "view/ShowAll.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/app.h>
@@ -46,6 +47,8 @@ protected:
             data.SetColour(*wxRED);
             return true;
         };
+        // The atom-key chooser is cancelled instead of waiting for a person.
+        frame->runAtomKeyDialog = [](std::vector<kxAtomKeyRow>&) { return false; };
         frame->Show();
         menus.Adjust_Menus();
     }

@@ -226,10 +226,11 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
         Fire(id, wxEVT_BUTTON);
         wxYield();
     }
-    // New Molecule, New Z-Matrix and New Crystal each listed a document of their own.
-    EXPECT_EQ(frame->docList->CountItems(), 5);
+    // New Molecule, New Z-Matrix and New Crystal each listed a document of their own, and Merge
+    // Coord.Sys. its merged copy.
+    EXPECT_EQ(frame->docList->CountItems(), 6);
     Fire(ID_FILE_CLOSE);
-    EXPECT_EQ(frame->docList->CountItems(), 4);
+    EXPECT_EQ(frame->docList->CountItems(), 5);
     EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
 }
 

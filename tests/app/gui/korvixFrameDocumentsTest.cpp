@@ -113,9 +113,9 @@ TEST_F(WithDocuments, MergedRecordOutlivesItsSource)
     EXPECT_EQ(offered, wxArrayString(2, std::vector<wxString>{"Cancel", "A"}.data()));
     ASSERT_EQ(b->mols.GetCount(), 2u);
     EXPECT_TRUE(b->merged);
-    // Merged, but merging by a user coordinate system waits for its tool: the entry stays off.
-    ASSERT_TRUE(kxCommandPending(ID_UCS_MERGE));
-    EXPECT_FALSE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled());
+    // Merged: merging the coordinate systems is offered.
+    EXPECT_FALSE(kxCommandPending(ID_UCS_MERGE));
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled());
     frame->Set_Actmol(0);
     Fire(ID_FILE_CLOSE);  // closes A; its record stays with B
     EXPECT_EQ(frame->Get_Actmol(), b);

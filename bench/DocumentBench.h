@@ -42,6 +42,8 @@ struct DocumentBench {
         kxSetCore(nullptr);
         std::filesystem::remove_all(dir);
     }
+    DocumentBench(const DocumentBench&) = delete;
+    DocumentBench& operator=(const DocumentBench&) = delete;
     std::string dir;
     kxCore core;
     KorvixMolecule* doc = nullptr;

@@ -1,9 +1,12 @@
 // Bonds between two elements on generated structures of 10^3 to 10^5 atoms: the helper's Do_Bond
 // on a structure without bonds and again with every bond already there (each pair then looks its
-// bond up through its atoms), and the bond-pair dialog's Draw with its form check.
+// bond up through its atoms), and the bond-pair dialog's Draw with its form check; the atom
+// selection dialog's Make around every oxygen (distance shell inside and outside, a box of three
+// axis ranges) and around one picked atom.
 //
 //   build/bench/bench_atomtools [--benchmark_filter=...]
 #include "DocumentBench.h"
+#include "view/AtomSelect.h"
 #include "view/BondForms.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +81,42 @@ void BM_PairDraw(benchmark::State& state)
     state.counters["bonds"] = double(bonds->GetCount());
 }
 BENCHMARK(BM_PairDraw)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+
+// Make with the option Line (the same atoms each round) around every O atom, or around a picked
+// atom: 0 the default shell 0.5 to 3.0 A, 1 the same shell exclusive, 2 a box 0.5 to 2.5 A along
+// each axis, 3 the shell around the picked atom.
+void BM_AtomSelectMake(benchmark::State& state)
+{
+    World w(int(state.range(0)));
+    const int kind = int(state.range(1));
+    kxAtomSelectForm form;
+    form.option = ATOMOPT_LINE;
+    form.elementRow = 1;  // O (Si comes first)
+    form.exclusive = kind == 1;
+    if (kind == 2) {
+        form.minR = form.maxR = false;
+        form.minX = form.maxX = form.minY = form.maxY = form.minZ = form.maxZ = true;
+        form.maxXText = form.maxYText = form.maxZText = "2.5";
+    }
+    if (kind == 3) {
+        form.useSelected = true;
+        w.doc->pickAtom[0] = w.m->atoms->Item(0);
+    }
+    kxAtomRegion region;
+    kxCheckAtomSelectForm(form, w.doc, w.doc->azTypes, &region);
+    size_t chosen = 0;
+    for (auto _ : state) {
+        kxAtomSelectMake(w.core, form);
+        state.PauseTiming();
+        chosen = kxAtomSelection(w.m, 0, region).size();
+        state.ResumeTiming();
+    }
+    state.counters["chosen"] = double(chosen);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AtomSelectMake)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "view/Extents.h"
 #include "view/PickClick.h"
 #include "view/Trackball.h"
+#include "view/UserCoords.h"
 
 namespace {
 
@@ -104,6 +105,9 @@ bool kxChangeDisplay(kxCore& core, int id)
         for (int i = 0; i < 12; ++i) doc->ownCoordMat[i] = (i % 5 == 0) ? 1.0f : 0.0f;
         doc->ownCoordVec[0] = doc->ownCoordVec[1] = doc->ownCoordVec[2] = 0.0f;
         break;
+    case ID_UCS_DEFINE: kxMake_OwnCoord(core); break;
+    case ID_UCS_MERGE: kxMerge_Coord(core); break;
+    case ID_UCS_TAKE: kxTake_OwnCoord(core); break;
     case ID_DISPLAY_CENTER:
         // New extents re-centre the scene.
         kxCalculateExtents(doc);

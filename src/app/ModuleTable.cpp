@@ -12,16 +12,16 @@ namespace {
 const kxModuleRow kRows[] = {
     {ID_CALC_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc Bond", false, "atom tools", true},
     {ID_AUTO_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc AutoBond", false, "atom tools", true},
-    {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", false},
-    {ID_POLYHEDRA, NEED_DOCUMENT, SLOT_KEEP, "Calc Polyhedral", false, "atom tools", false},
+    {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", true},
+    {ID_POLYHEDRA, NEED_DOCUMENT, SLOT_KEEP, "Calc Polyhedral", false, "atom tools", true},
     {ID_PLANES, NEED_CRYSTAL_OR_BOX, SLOT_KEEP, "Planes: ", true, "crystal tools", false},
     {ID_TRAJ_CONTROL, NEED_TRAJECTORY, SLOT_KEEP, "Trajectory: ", true, "animation dialogs", false},
     {ID_VIB_CONTROL, NEED_VIBRATIONS, SLOT_KEEP, "Vibration: ", true, "animation dialogs", false},
     {ID_VIB_ARROWS, NEED_DOCUMENT, SLOT_NONE, "", false, nullptr, true},
     {ID_VIB_ELLIPSOID, NEED_VIBRATIONS, SLOT_KEEP, "Thermal Elipsoid: ", true, "crystal tools", false},
-    {ID_VIEW_CONTROL, NEED_DOCUMENT, SLOT_KEEP, "Zoom", false, "view-scale dialogs", false},
+    {ID_VIEW_CONTROL, NEED_DOCUMENT, SLOT_KEEP, "Zoom", false, "view-scale dialogs", true},
     {ID_SECOND_WINDOW_OPEN, NEED_NOTHING, SLOT_NONE, "", false, nullptr, true},
-    {ID_FORCE_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Force", false, "view-scale dialogs", false},
+    {ID_FORCE_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Force", false, "view-scale dialogs", true},
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", true},
     {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
     {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
@@ -45,8 +45,8 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},
     {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", false},
     {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", false},
-    {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", false},
-    {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", false},
+    {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", true},
+    {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", true},
     {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, "document records", false},
     {ID_BRILLOUIN_ZONE, NEED_RECIPROCAL_CELL, SLOT_NONE, "", false, "crystal tools", false},
     {ID_COMPARE_MOLECULES, NEED_DOCUMENT, SLOT_NONE, "", false, "crystal tools", false},
@@ -55,8 +55,6 @@ const kxModuleRow kRows[] = {
 
 // Commands of other handlers whose subsystem is not built yet.
 const int kPendingCommands[] = {
-    // user coordinate system: picking, merging and taking it
-    ID_UCS_DEFINE, ID_UCS_MERGE, ID_UCS_TAKE,
     // the XML save
     ID_FILE_SAVE_XML,
     // step dialog
@@ -115,8 +113,6 @@ bool kxCommandPending(int id)
         return !panel || !panel->built;
     }
     case H_Open_Props:
-    case H_showallAtom:
-    case H_handleAtomkey:
         return true;
     default:
         return false;

@@ -30,6 +30,7 @@ bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 class NewMol;
 class SymmetryModule;
 class kxCellEditor;
+class PolyhedronCore;
 class KorvixMolecule : public wxTimer {
 public:
     // A document with no records yet, belonging to the main window `frame` (not owned).
@@ -206,6 +207,10 @@ public:
     void Unregister_CellEditor(kxCellEditor* editor);
     // The first registered form of a record; null when none edits it.
     kxCellEditor* Find_CellEditor(const mol* record) const;
+    // The coordination-polyhedra dialog of the document (a window, owned by the main window); null
+    // until the first opening. Its opacity is that of every face of the document, its colour that
+    // of new faces.
+    PolyhedronCore* polyhedron = nullptr;
 
     // ---- drawing (KorvixDrawGui.cpp, DocumentTimer.cpp)
     // View state of the drawing besides the box and view size above: the rotation of the first

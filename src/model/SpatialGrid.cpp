@@ -209,6 +209,33 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
     return hits;
 }
 
+// ---------------------------------------------------------------- kxBoxGrid
+
+struct kxBoxGrid::Cubes {
+    std::vector<kxPairPoint> points;
+    CubeList list;
+};
+
+kxBoxGrid::kxBoxGrid(const std::vector<std::array<double, 3>>& points, double edge) : cubes_(new Cubes)
+{
+    std::vector<uint32_t> use;
+    cubes_->points.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const kxPairPoint p{points[i][0], points[i][1], points[i][2], 0.0, int(i)};
+        cubes_->points.push_back(p);
+        if (Finite(p)) use.push_back(uint32_t(i));
+    }
+    cubes_->list.Build(cubes_->points, use, std::isfinite(edge) && edge > 0 ? edge : 1.0);
+}
+
+kxBoxGrid::~kxBoxGrid() = default;
+
+void kxBoxGrid::ForNear(double x, double y, double z, double reach, const std::function<void(size_t)>& visit) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(reach)) return;
+    cubes_->list.ForNear(x, y, z, reach * (1.0 + 1e-9), [&](uint32_t k) { visit(size_t(k)); });
+}
+
 // ---------------------------------------------------------------- kxNearIndex
 
 size_t kxNearIndex::KeyHash::operator()(const Key& k) const

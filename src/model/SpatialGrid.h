@@ -7,9 +7,11 @@
 // cost nothing and no box has to be allocated for them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,22 @@ struct kxPairCell {
 // for atoms inside the cell), before it is turned back into Cartesian coordinates.
 std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
                                         const kxPairCell* cell = nullptr);
+
+// Points binned into cubes of a fixed edge, for searches of everything within a box around a
+// place: ForNear visits (by index, in no set order) at least every point whose coordinates each
+// differ from the place's by at most `reach`, and the caller tests the visited ones exactly. With
+// an edge about the reach, a query looks at a few cubes only. Points that are not finite are never
+// visited.
+class kxBoxGrid {
+public:
+    kxBoxGrid(const std::vector<std::array<double, 3>>& points, double edge);
+    ~kxBoxGrid();
+    void ForNear(double x, double y, double z, double reach, const std::function<void(size_t)>& visit) const;
+
+private:
+    struct Cubes;
+    std::unique_ptr<Cubes> cubes_;
+};
 
 // An index of taken places for the duplicate test: a place (x, y, z) is taken when a stored point
 // differs from it by less than `tol` in each coordinate (strictly, no periodic wrap). A point can

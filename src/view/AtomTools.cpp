@@ -1,6 +1,7 @@
 #include "view/AtomTools.h"
 
 #include "base/kxUi.h"
+#include "build/PolyhedronCore.h"
 #include "document/AtomSwitches.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -79,6 +80,7 @@ kxToolContext kxToolsOf(kxCore* core)
     t.rec = t.doc ? t.doc->CurMol() : nullptr;
     t.step = t.rec && t.rec->curStep > 0 ? t.rec->curStep - 1 : 0;
     t.helper = core ? core->helper.get() : nullptr;
+    if (t.doc && t.doc->polyhedron) t.polyhedraColour = t.doc->polyhedron->color;
     return t;
 }
 

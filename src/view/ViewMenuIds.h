@@ -1,6 +1,6 @@
 // Menu identifiers of the view's popup menus (and the Handle submenu they carry), which the view
-// sets and answers itself (ViewPopup). The application's table of identifiers (app/EventId.h)
-// lists them with the rest.
+// sets and answers itself (ViewPopup), and of the atom tools that act on a whole structure. The
+// application's table of identifiers (app/EventId.h) lists them with the rest.
 #pragma once
 
 enum ViewMenuId {
@@ -17,4 +17,24 @@ enum ViewMenuId {
     ID_POPUP_ORTHO = 6304,
     ID_POPUP_APPLY_TO_ALL = 6313,
     ID_POPUP_SELECTION_MODE = 6892,
+    // The Goodies entries that change every atom of the current structure at once, the atom key
+    // of the Handle menus and the user coordinate system of the Action menu.
+    ID_SHOW_ALL_ATOMS = 6163,
+    ID_HIDE_ALL_LABELS = 6164,
+    ID_HIDE_ALL_CHARGE1 = 6165,
+    ID_HIDE_ALL_CHARGE2 = 6166,
+    ID_HIDE_ALL_MAGMOM1 = 6167,
+    ID_HIDE_ALL_MAGMOM2 = 6168,
+    ID_HANDLE_ATOMKEY = 6790,
+    ID_REMOVE_TRACKED = 6791,
+    ID_REMOVE_COLORSCALED = 6792,
+    ID_SHOW_ALL_LABELS = 6808,
+    ID_SHOW_ALL_CHARGE1 = 6809,
+    ID_SHOW_ALL_CHARGE2 = 6810,
+    ID_SHOW_ALL_MAGMOM1 = 6811,
+    ID_SHOW_ALL_MAGMOM2 = 6812,
+    ID_RESET_ATOM_POSITIONS = 6813,
+    ID_UCS_DEFINE = 6847,
+    ID_UCS_MERGE = 6848,
+    ID_UCS_TAKE = 6849,
 };

@@ -33,7 +33,12 @@
 #include "model/GeometryTools.h"
 #include "model/mol.h"
 #include "view/AtomTools.h"
+#include "view/ShowAll.h"
+#include "view/gui/AtomDialogs.h"
 #include "view/gui/BondDialogs.h"
+#include "view/gui/PolyhedronDialog.h"
+#include "view/gui/ViewScaleDialogs.h"
+#include <wx/radiobox.h>
 #include "view/gui/MeasureWindow.h"
 #include "view/PickClick.h"
 
@@ -142,6 +147,7 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
 
     runColourDialog = [this](wxColourData& data) { return RunModalColourDialog(this, data); };
     runMergeDialog = [this](const wxArrayString& choices) { return RunModalMergeDialog(this, choices); };
+    runAtomKeyDialog = [this](std::vector<kxAtomKeyRow>& rows) { return kxRunAtomKeyDialog(this, rows); };
 
     std::size_t count = 0;
     const kxEventRow* rows = kxEventRows(&count);
@@ -173,6 +179,9 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     drop(autoBondDialogs_);
     drop(bondDialogs_);
     drop(crystalDialogs_);
+    drop(atomDialogs_);
+    if (doc) doc->polyhedron = nullptr;
+    drop(polyhedra_);
     drop(infoWindows_);
     drop(gomDialogs_);
     if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
@@ -331,14 +340,27 @@ void korvixFrame::DialogClose(int)
         if (b != bondDialogs_.end()) b->second->Hide();
         if (doc->newMol) doc->newMol->CloseBuilder();
         if (Crystal* c = CrystalDialog(doc)) c->Hide();
+        auto c = atomDialogs_.find(doc);
+        if (c != atomDialogs_.end()) c->second->Hide();
+        auto p = polyhedra_.find(doc);
+        if (p != polyhedra_.end()) p->second->Hide();
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();
             if (app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
         }
     }
+    // The zoom and force dialogs act on whatever document is active; the magnetic-moment and arrow
+    // dialogs stay open.
+    if (zoomDialog) zoomDialog->Hide();
+    if (forceZoomDialog) forceZoomDialog->Hide();
     Refresh();
     if (app) app->Adjust_Menus();
+}
+
+int korvixFrame::MagMomOrientation() const
+{
+    return magMomZoomDialog ? magMomZoomDialog->orientationBox->GetSelection() : 2;
 }
 
 void korvixFrame::ChangeDisp(wxCommandEvent& event)
@@ -516,8 +538,18 @@ void korvixFrame::Handle_ColScaleAtom(kvo_atom* atom) { kxHandle_ColScaleAtom(Ge
 void korvixFrame::Handle_ColourAtom(kvo_atom* atom) { kxHandle_ColourAtom(kxToolsOf(this), atom); }
 void korvixFrame::Handle_Triangle() { kxHandle_Triangle(kxToolsOf(this)); }
 void korvixFrame::Handle_CubePlane() { kxHandle_CubePlane(kxToolsOf(this)); }
-void korvixFrame::showallAtom(wxCommandEvent&) {}
-void korvixFrame::handleAtomkey(wxCommandEvent&) {}
+void korvixFrame::showallAtom(wxCommandEvent& event) { kxShowAllAtoms(*this, event.GetId()); }
+
+void korvixFrame::handleAtomkey(wxCommandEvent&)
+{
+    KorvixMolecule* doc = Get_Actmol();
+    if (!doc) return;
+    std::vector<kxAtomKeyRow> rows = kxAtomKeyRows(*this, doc);
+    if (!runAtomKeyDialog || !runAtomKeyDialog(rows)) return;
+    std::vector<bool> ticked;
+    for (const kxAtomKeyRow& r : rows) ticked.push_back(r.ticked);
+    kxApplyAtomKey(*this, doc, ticked);
+}
 void korvixFrame::Do_SingleStep(wxCommandEvent&) {}
 
 // ------------------------------------------------------------------ module dialogs
@@ -548,6 +580,51 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_MEASURE_WINDOW:
         ToggleMeasureWindow(doc);
         break;
+    case ID_MODIFY_ATOM: {
+        CalcAtom*& dialog = atomDialogs_[doc];
+        if (!dialog) dialog = new CalcAtom(this, row->title);
+        dialog->Set_AtomDial();
+        dialog->Show();
+        break;
+    }
+    case ID_POLYHEDRA: {
+        Polyhedron*& dialog = polyhedra_[doc];
+        if (!dialog) dialog = new Polyhedron(this, row->title);
+        doc->polyhedron = dialog;
+        dialog->Set_DialList();
+        dialog->Show();
+        break;
+    }
+    case ID_VIEW_CONTROL: {
+        mol* r = Current(doc);
+        if (!r) return;
+        if (!zoomDialog) zoomDialog = new ZoomDialog(this, row->title);
+        zoomDialog->Set_Slider(r->zoom, r->viewAngle);
+        zoomDialog->Show();
+        break;
+    }
+    case ID_FORCE_SCALE:
+    case ID_MAGMOM_SCALE:
+    case ID_ARROW_SCALE: {
+        mol* r = Current(doc);
+        if (!r) return;
+        kxArrowScaleDialog* dialog = nullptr;
+        if (row->id == ID_FORCE_SCALE) {
+            if (!forceZoomDialog) forceZoomDialog = new ForceZoomDialog(this, row->title);
+            dialog = forceZoomDialog;
+        } else if (row->id == ID_MAGMOM_SCALE) {
+            if (!magMomZoomDialog) magMomZoomDialog = new MagMomZoomDialog(this, row->title);
+            dialog = magMomZoomDialog;
+        } else {
+            if (!arrowZoomDialog) arrowZoomDialog = new ArrowZoomDialog(this, row->title);
+            dialog = arrowZoomDialog;
+        }
+        dialog->Set_Slider(row->id == ID_FORCE_SCALE    ? r->forceZoom
+                           : row->id == ID_MAGMOM_SCALE ? r->magMomZoom
+                                                        : r->arrowZoom);
+        dialog->Show();
+        break;
+    }
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class wxDialog;
 
@@ -22,8 +23,15 @@ struct _dihed;
 class AtomPrefDial;
 class AtomPrefsFrame;
 class CalcABond;
+class CalcAtom;
 class CalcBond;
 class Crystal;
+class ZoomDialog;
+class ForceZoomDialog;
+class MagMomZoomDialog;
+class ArrowZoomDialog;
+class Polyhedron;
+struct kxAtomKeyRow;
 class MeassureWin;
 class gomExport;
 class korvixExport;
@@ -116,6 +124,15 @@ public:
     void Clear_Selection();
     // Hides the module dialogs of the active document.
     void DialogClose(int = 0);
+    // The atom-key chooser: true with the ticks in `rows` after "Apply".
+    std::function<bool(std::vector<kxAtomKeyRow>& rows)> runAtomKeyDialog;
+    // The view-control and arrow-scale dialogs: made at their first opening, hidden (never
+    // destroyed) after; child windows of the main window.
+    ZoomDialog* zoomDialog = nullptr;
+    ForceZoomDialog* forceZoomDialog = nullptr;
+    MagMomZoomDialog* magMomZoomDialog = nullptr;
+    ArrowZoomDialog* arrowZoomDialog = nullptr;
+    int MagMomOrientation() const override;
     // The merge partner chooser: returns the chosen entry (0 is "Cancel").
     std::function<int(const wxArrayString& choices)> runMergeDialog;
 
@@ -215,6 +232,8 @@ public:
 
 private:
     std::map<KorvixMolecule*, MeassureWin*> measureWins_;
+    std::map<KorvixMolecule*, CalcAtom*> atomDialogs_;
+    std::map<KorvixMolecule*, Polyhedron*> polyhedra_;
     void ToggleMeasureWindow(KorvixMolecule* doc);
     int docClosingSubscription_ = 0;
     void DocumentClosing(KorvixMolecule* doc);

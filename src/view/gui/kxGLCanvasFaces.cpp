@@ -1,4 +1,5 @@
 // Faces, orbitals, special objects, clipping planes and the atom colour bar of a view.
+#include "build/PolyhedronCore.h"
 #include "document/Korvix_molecule.h"
 #include "model/MolHelp.h"
 #include "model/VolumeData.h"
@@ -15,8 +16,11 @@ namespace {
 const GLfloat emiss_ar[] = {0, 0, 0, 1};
 const GLfloat spec_ar[] = {0.8f, 0.8f, 0.8f, 1};
 
-// Default opacity of faces: opaque while the document has no polyhedra dialog.
-constexpr double kDefaultFaceOpacity = 1.0;
+// Default opacity of faces: the polyhedra dialog's, opaque while the document has none.
+double DefaultFaceOpacity(const KorvixMolecule* doc)
+{
+    return doc && doc->polyhedron ? doc->polyhedron->opacity : 1.0;
+}
 
 template <class Face>
 void DrawFace(Face* f, int corners, const double colour[3], double opacity, bool planeOutlineColoured,
@@ -78,7 +82,8 @@ void NormalArrow(Face* f, const double arrow[3], double arrowZoom)
 }
 
 template <class Face, class List, class Picks>
-void RenderFaceList(List& list, int corners, const Picks& picks, mol* m, const double arrow[3], const double surface[3])
+void RenderFaceList(List& list, int corners, const Picks& picks, mol* m, const double arrow[3], const double surface[3],
+                    double defaultOpacity)
 {
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);
@@ -89,7 +94,7 @@ void RenderFaceList(List& list, int corners, const Picks& picks, mol* m, const d
     glDisable(GL_CULL_FACE);
     for (Face* f : list) {
         double o = f->Get_Opac();
-        if (o < 0.001) o = kDefaultFaceOpacity;
+        if (o < 0.001) o = defaultOpacity;
         double base[3];
         if (const rgbcolor* c = f->Get_Color()) {
             base[0] = c->r;
@@ -126,7 +131,7 @@ void kxGLCanvas::renderTriangles(mol* m)
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, none);
     double surface[3];
     SurfaceColour(false, surface);
-    RenderFaceList<kvo_triangles>(*doc->triangles, 3, doc->pickTri, m, arrow, surface);
+    RenderFaceList<kvo_triangles>(*doc->triangles, 3, doc->pickTri, m, arrow, surface, DefaultFaceOpacity(doc));
     glPopMatrix();
 }
 
@@ -138,7 +143,7 @@ void kxGLCanvas::renderCubePlanes(mol* m)
     ArrowColour(arrow);
     double surface[3];
     SurfaceColour(false, surface);
-    RenderFaceList<kvo_cubeplanes>(*doc->cubePlanes, 4, doc->pickPlane, m, arrow, surface);
+    RenderFaceList<kvo_cubeplanes>(*doc->cubePlanes, 4, doc->pickPlane, m, arrow, surface, DefaultFaceOpacity(doc));
 }
 
 void kxGLCanvas::renderOrbitals(mol* m)
@@ -156,7 +161,7 @@ void kxGLCanvas::renderOrbitals(mol* m)
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emiss_ar);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, spec_ar);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
-    const double a = kDefaultFaceOpacity;
+    const double a = DefaultFaceOpacity(DrawnDoc());
     double surface[3];
     SurfaceColour(false, surface);
     for (kvo_triangles* t : *m->orbTriangles) {

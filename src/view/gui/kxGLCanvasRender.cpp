@@ -500,7 +500,7 @@ void kxGLCanvas::DrawAtomArrows(const kxAtomPass& pass, kvo_atom* a, mol* m, dou
         }
     }
     glPopMatrix();
-    // Magnetic-moment arrow, coloured by the sign of its x component.
+    // Magnetic-moment arrow, coloured by the sign of the component the magnetic-moment dialog chose.
     glPushMatrix();
     if (a->GetMArrowSize() > 0 && m->showMagMomArrows && a->GetBDShow(DSHOW_MAGMOM_ARROW, pass.step)) {
         if (kvo_bond* b = a->GetMArrow(k)) {
@@ -513,7 +513,8 @@ void kxGLCanvas::DrawAtomArrows(const kxAtomPass& pass, kvo_atom* a, mol* m, dou
                 glPopMatrix();
             }
             double mc[3];
-            SurfaceColour(b->GetDX() < 0, mc);
+            const int axis = frame ? frame->MagMomOrientation() : 2;
+            SurfaceColour((axis == 0 ? b->GetDX() : axis == 1 ? b->GetDY() : b->GetDZ()) < 0, mc);
             glColor4d(mc[0], mc[1], mc[2], pass.alpha);
             b->SetColor(mc[0], mc[1], mc[2]);
             ArrowAt(b, pass.arrowWidth, b->GetScale() * m->magMomZoom / 100.0 * m->arrowZoom / 100.0);

@@ -28,6 +28,9 @@ public:
     virtual void MolClose(wxCommandEvent& event) = 0;
     // Whether the window is shown; views of a hidden window do not draw.
     virtual bool IsShown() const = 0;
+    // The component (0 x, 1 y, 2 z) whose sign colours the magnetic-moment arrows: the choice of
+    // the magnetic-moment dialog, which starts at z.
+    virtual int MagMomOrientation() const { return 2; }
 
     // Shared by both views; made on the main view.
     wxGLContext* glContext = nullptr;

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "app/gui/korvixFrame.h"
+#include "app/EventId.h"
 #include "app/gui/kxApp.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
+#include "model/MolHelp.h"
 #include "model/mol.h"
 #include "support/TestSupport.h"
 #include "view/ViewMath.h"
+#include "view/ShowAll.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/app.h>
@@ -44,6 +47,8 @@ protected:
             data.SetColour(*wxRED);
             return true;
         };
+        // The atom-key chooser is cancelled instead of waiting for a person.
+        frame->runAtomKeyDialog = [](std::vector<kxAtomKeyRow>&) { return false; };
         frame->Show();
         menus.Adjust_Menus();
     }
@@ -62,6 +67,45 @@ protected:
     }
 
     bool Enabled(int id) { return menus.menuBar->FindItem(id)->IsEnabled(); }
+    // A listed, active document: C - C 1.5 A apart in one geometry step.
+    KorvixMolecule* AddEthane()
+    {
+        auto* doc = new KorvixMolecule(frame);
+        mol* r = new mol();
+        doc->Init_Molec(r);
+        r->name = std::make_unique<wxString>("ethane");
+        r->dataKind = DATA_MOLECULE;
+        r->fileType = 3;
+        auto* step = new _gstep;
+        r->steps->Append(step);
+        r->curGStep = step;
+        r->curStep = 1;
+        for (int k = 0; k < 2; ++k) {
+            auto* a = new kvo_atom(6);
+            a->SetPos(1.5 * k, 0, 0, 0);
+            a->SetNum(k + 1);
+            r->atoms->Append(a);
+        }
+        r->menuNumber = frame->nextDocNumber++;
+        doc->mols.Append(r);
+        frame->docList->Append(std::unique_ptr<KorvixMolecule>(doc));
+        menus.AppendMenu("ethane", kxMoleculeMenuId(r->menuNumber));
+        frame->Set_Actmol(frame->docList->CountItems() - 1);
+        return doc;
+    }
+    template <class Dialog>
+    Dialog* Find()
+    {
+        for (wxWindow* w : frame->GetChildren())
+            if (auto* d = dynamic_cast<Dialog*>(w)) return d;
+        return nullptr;
+    }
+    void Press(wxWindow* dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog);
+        dialog->GetEventHandler()->ProcessEvent(event);
+    }
 
     TempDir home_;
     std::string savedHome_;

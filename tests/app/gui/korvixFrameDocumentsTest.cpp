@@ -114,9 +114,9 @@ TEST_F(WithDocuments, MergedRecordOutlivesItsSource)
     EXPECT_EQ(offered, wxArrayString(2, std::vector<wxString>{"Cancel", "A"}.data()));
     ASSERT_EQ(b->mols.GetCount(), 2u);
     EXPECT_TRUE(b->merged);
-    // Merged, but merging by a user coordinate system waits for its tool: the entry stays off.
-    ASSERT_TRUE(kxCommandPending(ID_UCS_MERGE));
-    EXPECT_FALSE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled());
+    // Merged: merging the coordinate systems is offered.
+    EXPECT_FALSE(kxCommandPending(ID_UCS_MERGE));
+    EXPECT_TRUE(menus.menuBar->FindItem(ID_UCS_MERGE)->IsEnabled());
     frame->Set_Actmol(0);
     Fire(ID_FILE_CLOSE);  // closes A; its record stays with B
     EXPECT_EQ(frame->Get_Actmol(), b);
@@ -229,12 +229,12 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     }
     // New Z-Matrix and New Crystal listed documents of their own; once the Z-matrix builder is
     // open on its new document, the later New entries ask whether to reuse it (the recorder says
-    // yes).
-    EXPECT_EQ(frame->docList->CountItems(), 4);
+    // yes). Merge Coord.Sys. listed its merged copy.
+    EXPECT_EQ(frame->docList->CountItems(), 5);
     const std::vector<wxString> asked = rec.ui.Texts(kxRecorderUi::QUESTION);
     EXPECT_NE(std::find(asked.begin(), asked.end(), "Use existing actual molecule?"), asked.end());
     Fire(ID_FILE_CLOSE);
-    EXPECT_EQ(frame->docList->CountItems(), 3);
+    EXPECT_EQ(frame->docList->CountItems(), 4);
     EXPECT_EQ(int(menus.moleculeMenu->GetMenuItemCount()), 4 + frame->docList->CountItems());
 }
 

@@ -210,6 +210,7 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     Add("molecule", DATA_MOLECULE);
     Add("crystal", DATA_CRYSTAL, 4, true);
     frame->runMergeDialog = [](const wxArrayString& choices) { return int(choices.size()) - 1; };
+    frame->runPrintOptions = [](kxPrintOptions&) { return false; };  // the print is cancelled
     std::set<int> ids;
     for (int k = 0; k < MENU_COUNT; ++k) {
         const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));

@@ -1,48 +1,25 @@
 // The crystal page rebuilds the structure after every change of its entry: the time of one change
 // of an independent atom on a box of rock salt of about n atoms (11 x 11 x 11 cells hold some
 // 10^4), and of one Make.
+#include "DocumentBench.h"
 #include "build/CrystPageCore.h"
-#include "document/Korvix_molecule.h"
-#include "document/kxCore.h"
 #include "document/kxList.h"
 #include "model/kvogstep.h"
-#include "model/mol.h"
-#include "preferences/AtomPrefs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct World {
+struct World : DocumentBench {
     explicit World(int cells)
     {
-        char tmpl[] = "/tmp/kxbenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        core.prefsDir = wxString(dir) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        kxSetCore(&core);
-        auto owned = std::make_unique<KorvixMolecule>(&core);
-        doc = owned.get();
-        core.docList->Append(std::move(owned));
-        core.canvas->actMolIndex = 0;
-        core.canvas->actMol = doc;
-        record = new mol;
-        doc->Init_Molec(record);
-        doc->mols.Append(record);
-        auto* step = new _gstep;
-        record->steps->Append(step);
-        record->curGStep = step;
-        record->curStep = 1;
-        record->dataKind = DATA_CRYSTAL;
-        record->cell = std::make_shared<cryst>();
-        record->cell->SetOrigin(1);
-        record->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        m->dataKind = DATA_CRYSTAL;
+        m->cell = std::make_shared<cryst>();
+        m->cell->SetOrigin(1);
+        m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
         page = std::make_unique<CrystPageCore>(&core, doc, 0, false, true);
         page->molecular = false;
         page->text[CRYST_GROUP] = "225";
@@ -56,16 +33,7 @@ struct World {
         page->text[CRYST_ATOM_ENTRY] = "Cl 0.5 0.5 0.5";
         page->AddAtomList();
     }
-    ~World()
-    {
-        page.reset();
-        kxSetCore(nullptr);
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    kxCore core;
-    KorvixMolecule* doc = nullptr;
-    mol* record = nullptr;
+    ~World() { page.reset(); }
     std::unique_ptr<CrystPageCore> page;
 };
 
@@ -77,7 +45,7 @@ void BM_ChangeAtom(benchmark::State& state)
         // Moves the chlorine site a little back and forth; every change rebuilds the box.
         w.page->AddLatticeCoord("Cl", (i++ % 2) ? "0.5" : "0.49", "0.5", "0.5", "1.0", 1);
     }
-    state.counters["atoms"] = double(w.record->atoms->GetCount());
+    state.counters["atoms"] = double(w.m->atoms->GetCount());
 }
 BENCHMARK(BM_ChangeAtom)->Arg(5)->Arg(11)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +53,7 @@ void BM_Make(benchmark::State& state)
 {
     World w(int(state.range(0)));
     for (auto _ : state) w.page->ToggleCell(ID_CRYST_MAKE);
-    state.counters["atoms"] = double(w.record->atoms->GetCount());
+    state.counters["atoms"] = double(w.m->atoms->GetCount());
 }
 BENCHMARK(BM_Make)->Arg(11)->Unit(benchmark::kMillisecond);
 

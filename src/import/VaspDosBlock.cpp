@@ -1,5 +1,6 @@
 #include "import/VaspDosBlock.h"
 
+#include "model/BandPath.h"
 #include "model/PropData.h"
 
 #include <algorithm>
@@ -115,4 +116,32 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     }
     if (projected->nSets > 0) out.push_back(projected);
     return out;
+}
+
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run)
+{
+    const vaspfile::Eigenvalues& ev = run.eigenvalues;
+    if (ev.nspin <= 0 || ev.nbands <= 0 || ev.nkpoints <= 0) return nullptr;
+    const size_t nk = std::min(size_t(ev.nkpoints), run.kpoints.size());
+    const size_t stride = size_t(ev.nbands) * size_t(ev.nspin);
+    // A file cut short has fewer energies than its counts say.
+    if (nk == 0 || ev.energies.size() < size_t(ev.nspin) * size_t(ev.nkpoints) * size_t(ev.nbands)) return nullptr;
+    std::vector<kxBandPoint> points(nk);
+    std::vector<double> energies(nk * stride);
+    size_t repeated = 0;
+    for (size_t k = 0; k < nk; ++k) {
+        const vaspfile::Vec3& q = run.kpoints[k];
+        points[k] = kxBandPoint{q[0], q[1], q[2], true};
+        if (k > 0 && points[k].x == points[k - 1].x && points[k].y == points[k - 1].y && points[k].z == points[k - 1].z)
+            ++repeated;
+        for (int b = 0; b < ev.nbands; ++b)
+            for (int s = 0; s < ev.nspin; ++s) energies[k * stride + size_t(b) * size_t(ev.nspin) + size_t(s)] = ev.At(s, int(k), b);
+    }
+    auto block = std::make_shared<_ldospd>();
+    kxBandSegments(points, energies, ev.nbands, ev.nspin, nk, repeated + 1, kxBuiltinSpecialPoint, block.get());
+    block->xMin = 0;
+    block->xMax = double(ev.nkpoints);
+    block->yMin = block->yMinShown = -10;
+    block->yMax = block->yMaxShown = 10;
+    return block;
 }

@@ -12,3 +12,8 @@
 // file has projections, a block with one set per atom ("DOS1", "DOS2", ...) whose rows are the
 // orbital columns (their names in names2). Empty when the file holds no DOS. Every point is kept.
 std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& dos);
+
+// The eigenvalues of a vasprun.xml as the block of a VASP band page (kind 56, band class): the
+// k-points split into segments where a point of the built-in special-point table lies inside the
+// path, a row per band and a column per spin channel. Null when the file holds no eigenvalues.
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run);

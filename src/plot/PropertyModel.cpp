@@ -250,9 +250,69 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         if (open()) ok = Read_VASPCOOP(page);
         break;
     case FMT_SIMPLE_XYZ:
-        // A simple x-y page is filled by its maker, not from the file.
+        // A simple x-y page is filled by its maker; from a file nothing is read.
         page->dataSubKind = PLOTCLASS_SIMPLEXY;
-        ok = true;
+        kxGetUi().Message("Nothing read: simple x-y files are not read!\n" + fileName);
+        break;
+    case FMT_WIEN_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_WIENDOS(page);
+        break;
+    case FMT_CRYSTAL_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_CRYSTAL06DOS(page);
+        break;
+    case FMT_ABINIT_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_ABINITDOS(page);
+        break;
+    case FMT_PWSCF_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_PWSCFDOS(page);
+        break;
+    case FMT_EXCITING_PDOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_EXCITEDOS(page);
+        break;
+    case FMT_BIND_DOS:
+        page->dataSubKind = PLOTCLASS_DOS;
+        if (open()) ok = Read_BINDDOS(page);
+        break;
+    case FMT_BIND_COOP:
+        page->dataSubKind = PLOTCLASS_COHP;
+        if (open()) ok = Read_BINDCOOP(page);
+        break;
+    case FMT_LMTO_FATBAND:
+        page->dataSubKind = PLOTCLASS_BAND;
+        ok = mode == READMODE_LMTO64 ? Read_LMTOFBAND64(page, fileName) : Read_LMTOFBAND(page, fileName);
+        break;
+    case FMT_LOBSTER_FATBAND:
+        page->dataSubKind = PLOTCLASS_FATBAND;
+        if (open()) ok = Read_LOBSTER_FATBAND(page, fileName);
+        break;
+    case FMT_VASP_EIGENVAL:
+    case FMT_LMTO_BAND:
+    case FMT_DFTB_BAND:
+    case FMT_BIND_BAND:
+    case FMT_EXCITING_BAND:
+    case FMT_SIESTA_BAND:
+    case FMT_CRYSTAL_BAND:
+    case FMT_ABINIT_BAND:
+    case FMT_PWSCF_BAND:
+        page->dataSubKind = PLOTCLASS_BAND;
+        if (!open()) break;
+        switch (kind) {
+        case FMT_VASP_EIGENVAL: ok = Read_VASPBAND(page, lines.IsEmpty() ? fileName : wxString()); break;
+        case FMT_LMTO_BAND: ok = Read_LMTOBAND(page); break;
+        case FMT_DFTB_BAND: ok = Read_DFTBBAND(page, fileName); break;
+        case FMT_BIND_BAND: ok = Read_BINDBAND(page); break;
+        // Laid out as the extended-Hückel band file.
+        case FMT_EXCITING_BAND: ok = Read_EXCITEBAND(page); break;
+        case FMT_SIESTA_BAND: ok = Read_SIESTABAND(page); break;
+        case FMT_CRYSTAL_BAND: ok = Read_CRYSTAL06BAND(page); break;
+        case FMT_ABINIT_BAND: ok = Read_ABINITBAND(page); break;
+        default: ok = Read_PWSCFBAND(page); break;
+        }
         break;
     default:
         // Kinds whose readers are not part of this build give no page, without a message.

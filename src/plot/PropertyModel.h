@@ -9,6 +9,7 @@
 #include "model/kvorecords.h"
 #include "model/veca.h"
 #include "plot/PropPage.h"
+#include "plot/Procar.h"
 #include "plot/kxPlotModel.h"
 
 #include <wx/arrstr.h>
@@ -36,8 +37,8 @@ struct kxPropPage {
     int dataSubKind = 0;
     std::shared_ptr<_ldospd> propData;
     bool loaded = false;
-    // The k-points of a PROCAR projection, where a band reader has them.
-    std::vector<veca> procarKPoints;
+    // The k-points of the PROCAR beside a VASP band file, where there is one.
+    std::vector<_PROCAR_VASP_KPOINT> procarKPoints;
     std::vector<_settinglist> settings;
 
     // ---- the page as shown (set up once it has data)
@@ -113,6 +114,37 @@ public:
     // over the energy range of its first and last lines. Both read the open reader; always true.
     bool Read_DFTBDOS(kxPropPage* page);
     bool Read_FPLODOS(kxPropPage* page);
+    // ABINIT _DOS, CRYSTAL DOSS blocks and WIEN2k DOS files, from the open reader.
+    bool Read_ABINITDOS(kxPropPage* page);
+    bool Read_CRYSTAL06DOS(kxPropPage* page);
+    bool Read_WIENDOS(kxPropPage* page);
+
+    // Band structures (PropBands.cpp). The VASP reader opens the EIGENVAL at `path` and the
+    // KPOINTS and PROCAR beside it; the LOBSTER and DFTB+ readers open their file; the others read
+    // the open reader.
+    bool Read_VASPBAND(kxPropPage* page, const wxString& path);
+    bool Read_LMTOBAND(kxPropPage* page);
+    bool Read_CRYSTAL06BAND(kxPropPage* page);
+    bool Read_PWSCFBAND(kxPropPage* page);
+    bool Read_PWSCFDOS(kxPropPage* page);
+    bool Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& path);
+    bool Read_DFTBBAND(kxPropPage* page, const wxString& path);
+    bool Read_ABINITBAND(kxPropPage* page);
+    bool Read_SIESTABAND(kxPropPage* page);
+    // LMTO fat-band files are not read: both report it and give no page.
+    bool Read_LMTOFBAND(kxPropPage* page, const wxString& path);
+    bool Read_LMTOFBAND64(kxPropPage* page, const wxString& path);
+    // Extended-Hückel band, DOS and COOP files, and the exciting band (laid out as the
+    // extended-Hückel one) and PDOS files (PropHuckel.cpp).
+    bool Read_BINDBAND(kxPropPage* page);
+    bool Read_BINDDOS(kxPropPage* page);
+    bool Read_BINDCOOP(kxPropPage* page);
+    bool Read_EXCITEBAND(kxPropPage* page);
+    bool Read_EXCITEDOS(kxPropPage* page);
+    // The label of the special point (x, y, z) within `tolerance` per coordinate: from the
+    // window's table of KPOINTS labels when it has entries, else from the built-in table; empty
+    // when the point has none.
+    wxString Find_SpecialPoint(long double x, long double y, long double z, long double tolerance) const;
 
     // ---- page set-up and handlers (PropPageSetup.cpp)
     // Builds the controls of a page that has data: slots, Settings and curve tabs, defaults from
@@ -141,6 +173,12 @@ public:
     // and the energy offset set. `pageIndex` is the page's place in the window.
     void Draw_Props(kxPropPage* page, bool add, int pageIndex);
     void Draw_Fermi(_ldospd* data, kxPropPage* page, int pageIndex);
+    // `atom` (from 1) when its projection of orbital choice `orbital` (0 "Total" ... 9 "dx2") at
+    // PROCAR k-point `kpoint` and band `band` (from 0) of the page is above the share factor of the
+    // orbital (1.2, 1.0, 0.6 for p, 0.4 for d) spread evenly over the ions; else 0, also for
+    // indices the page's records do not hold. `spin` and `energy` take no part.
+    static int Find_MajorityAtom(const kxPropPage* page, int kpoint, int band, int spin, int atom, int orbital,
+                                 double energy);
     // Takes every curve off the plot and frees those the extraction made for it.
     void ClearPlot(kxPlotModel* plot);
     // The curves the extraction made for a plot and still keeps.
@@ -181,7 +219,8 @@ public:
     // Makes a page's plot panel at (x, y) of w x h; without one the page gets a plot model of
     // its own.
     std::function<kxPlotModel*(kxPropPage& page, int x, int y, int w, int h, int index)> makePlot;
-    // Special-point labels of a band path and their coordinates.
+    // Special-point labels of a band path and their coordinates, as the last KPOINTS file read
+    // gave them; shared by every page of the window.
     wxArrayString kLabels;
     std::vector<veca> kCoords;
 
@@ -203,6 +242,11 @@ private:
                             bool forceIntegrals);
     bool ReadLmtoBinary(kxPropPage* page, const wxString& path, int marker, int kind);
     bool ReadCohp(kxPropPage* page, int kind);
+    void ReadKpointLabels(const wxString& path);
+    bool ReadBindBand(kxPropPage* page, int kind);
+    bool ReadBindTable(kxPropPage* page, bool coop);
+    // Whether `cells` curves of `values` numbers each can come from the input being read.
+    bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);
     void Warn(const wxString& text);
     void PointDensityWarning(double step, const wxString& fileWord, const wxString& fileName);

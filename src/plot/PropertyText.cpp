@@ -2,6 +2,7 @@
 
 #include "model/AddHelp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
@@ -28,6 +29,17 @@ int kxPropAtoi(std::string_view s)
     const int64_t v = matoi(wxString::FromUTF8(s.data(), s.size()));
     if (v > INT32_MAX || v < INT32_MIN) return 0;
     return int(v);
+}
+
+int kxPropCount(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    int64_t v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
+    return int(negative ? -v : v);
 }
 
 void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words)

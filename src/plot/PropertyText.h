@@ -15,6 +15,10 @@ double kxPropAtof(std::string_view s);
 // The integer at the start of `s` as matoi reads it (automatic base).
 int kxPropAtoi(std::string_view s);
 
+// A count at the start of `s` (leading blanks skipped): decimal also with leading zeros, 0 when
+// there is no number, limited to the int range.
+int kxPropCount(std::string_view s);
+
 // Splits at blanks (only the blank character separates); empty words are dropped.
 void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words);
 

@@ -60,3 +60,23 @@ TEST(VaspDosBlock, NoOrBrokenDosGivesNoBlock)
     const auto blocks = kxVasprunDosBlocks(cut);
     ASSERT_EQ(blocks.size(), 0u);  // not one whole point for both channels
 }
+
+TEST(VaspDosBlock, VasprunEigenvaluesGiveTheSameLayout)
+{
+    // The eigenvalues of a vasprun.xml as a VASP band block: the layout of the file reader.
+    vaspfile::Vasprun run;
+    run.kpoints = {{0, 0, 0}, {0.25, 0, 0}, {0.5, 0, 0}, {0.5, 0.1, 0}};
+    run.eigenvalues.nspin = 2;
+    run.eigenvalues.nkpoints = 4;
+    run.eigenvalues.nbands = 1;
+    run.eigenvalues.energies = {1, 2, 3, 4, -1, -2, -3, -4};
+    auto block = kxVasprunBandBlock(run);
+    ASSERT_NE(block, nullptr);
+    // (0.25, 0, 0) is K of the built-in table and ends the first segment.
+    EXPECT_EQ(std::vector<wxString>(block->setNames.begin(), block->setNames.end()), (std::vector<wxString>{"G K ", "X 2 "}));
+    EXPECT_EQ(block->data.Item(0)->Get_Set(0, 1)->y, (std::vector<double>{-1, -2}));
+    EXPECT_EQ(block->data.Item(1)->Get_Set(0, 0)->y, (std::vector<double>{3, 4}));
+    EXPECT_EQ(block->xMax, 4);
+    run.eigenvalues.energies.pop_back();
+    EXPECT_EQ(kxVasprunBandBlock(run), nullptr);
+}

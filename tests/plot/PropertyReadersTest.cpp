@@ -1,13 +1,9 @@
 // Property files read into pages and written back. Expected values of the DOSCAR, COHPCAR,
 // COOPCAR and COPL fixtures come from pymatgen and ASE (tests/data/plot/property/
 // make_property_fixtures.py); the rest are worked out in the tests.
-#include "plot/PropertyModel.h"
+#include "plot/PropertyWorld.h"
 
-#include "base/kxUi.h"
-#include "document/kxCore.h"
-#include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,25 +55,6 @@ void ExpectNear(const std::vector<double>& got, const std::vector<double>& want,
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " point " << i;
 }
-
-std::vector<wxString> Names(const wxArrayString& a) { return std::vector<wxString>(a.begin(), a.end()); }
-
-struct PropertyWorld {
-    PropertyWorld()
-    {
-        core.prefsDir = wxString(dir.path()) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-    }
-    kxPropertyModel& Model()
-    {
-        if (!model) model = std::make_unique<kxPropertyModel>(&core, nullptr);
-        return *model;
-    }
-    kxScopedRecorder rec;
-    TempDir dir;
-    kxCore core;
-    std::unique_ptr<kxPropertyModel> model;
-};
 
 const char* const kWarnDoscar[] = {
     "",
@@ -789,11 +766,14 @@ TEST(PropertyImport, KindsWithoutReaderAndUnreadableFiles)
     EXPECT_FALSE(m.Add_Property(w.dir.file("missing"), wxArrayString(), FMT_VASP_DOSCAR));
     EXPECT_EQ(w.rec.ui.Messages().size(), 1u);
     EXPECT_EQ(m.PageCount(), 0);
-    // A simple x-y page is made without data.
-    EXPECT_TRUE(m.Add_Property(Fixture("COPL"), wxArrayString(), FMT_SIMPLE_XYZ));
-    ASSERT_EQ(m.PageCount(), 1);
-    EXPECT_EQ(m.pages[0]->propData, nullptr);
-    EXPECT_EQ(m.pages[0]->dataSubKind, PLOTCLASS_SIMPLEXY);
+    // Simple x-y and LMTO fat-band files are not read: they say so and give no page.
+    for (int kind : {FMT_SIMPLE_XYZ, FMT_LMTO_FATBAND}) {
+        w.rec.ui.Clear();
+        EXPECT_FALSE(m.Add_Property(Fixture("COPL"), wxArrayString(), kind));
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("Nothing read"));
+    }
+    EXPECT_EQ(m.PageCount(), 0);
     EXPECT_EQ(m.LastPageKind(), FMT_FPLO_BAND);
 }
 

@@ -1,0 +1,668 @@
+// Band-structure files: VASP EIGENVAL with the KPOINTS labels and PROCAR projections beside it,
+// and the band files of LMTO, CRYSTAL, PWscf, LOBSTER (fat bands), DFTB+, ABINIT and SIESTA.
+#include "plot/PropertyModel.h"
+#include "plot/PropertyText.h"
+
+#include "base/kxUi.h"
+#include "model/BandPath.h"
+#include "model/block_file.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+const char* const kCorrupt = "Corrupt File?\nAborting!";
+const double kNone = std::numeric_limits<double>::quiet_NaN();
+
+bool Has(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
+
+wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+double Word(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
+
+int CountWord(const std::vector<std::string_view>& words, size_t i)
+{
+    return i < words.size() ? kxPropCount(words[i]) : 0;
+}
+
+// `count` blank-separated characters of a fixed-column line from `start` (0-based); what the
+// line does not hold is empty.
+std::string_view Columns(std::string_view line, size_t start, size_t count)
+{
+    return start >= line.size() ? std::string_view() : line.substr(start, count);
+}
+
+// The text after the first `mark`, empty when there is none.
+std::string_view After(std::string_view line, char mark, int nth = 1)
+{
+    size_t at = std::string_view::npos, from = 0;
+    for (int i = 0; i < nth; ++i) {
+        at = line.find(mark, from);
+        if (at == std::string_view::npos) return std::string_view();
+        from = at + 1;
+    }
+    return line.substr(at + 1);
+}
+
+double Distance(const kxBandPoint& a, const kxBandPoint& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+void Widen(_ldospd* block, double e, bool* seeded)
+{
+    if (!*seeded) {
+        block->yMin = block->yMax = e;
+        *seeded = true;
+    }
+    block->yMin = std::min(block->yMin, e);
+    block->yMax = std::max(block->yMax, e);
+}
+
+// The next x of a curve: 0 for its first point, else its last x plus the step.
+double NextX(const _datapoints* r, bool first, double step) { return first || r->x.empty() ? 0.0 : r->x.back() + step; }
+
+// A companion of `path`: the same folder and extension, the name `name`.
+wxString Companion(const wxString& path, const char* name)
+{
+    wxFileName f(path);
+    f.SetName(name);
+    return f.GetFullPath();
+}
+
+// A KPOINTS coordinate word whose integer part (or, when that is empty, its fraction) is a
+// number: empty, or an optional sign and digits only.
+bool CoordinateWord(std::string_view word)
+{
+    const size_t dot = word.find('.');
+    std::string_view part = word.substr(0, dot);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    if (part.empty() && dot != std::string_view::npos) part = word.substr(dot + 1);
+    if (!part.empty() && (part[0] == '+' || part[0] == '-')) part.remove_prefix(1);
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool kxPropertyModel::Fits(double cells) const { return cells >= 0 && cells <= double(inputBytes_) / 2 + 64; }
+
+wxString kxPropertyModel::Find_SpecialPoint(long double x, long double y, long double z, long double t) const
+{
+    if (kLabels.empty()) return kxBuiltinSpecialPoint(double(x), double(y), double(z), double(t));
+    const long double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);
+    for (size_t i = 0; i < kLabels.size() && i < kCoords.size(); ++i)
+        if (std::fabs(X - kCoords[i].x) < t && std::fabs(Y - kCoords[i].y) < t && std::fabs(Z - kCoords[i].z) < t)
+            return kLabels[i];
+    return wxString();
+}
+
+// ---------------------------------------------------------------- VASP
+
+void kxPropertyModel::ReadKpointLabels(const wxString& path)
+{
+    block_file file;
+    if (!file.ropen(path)) return;
+    std::vector<char> buf(1001, '\0');
+    file.SetLine(1000, buf.data());
+    kLabels.Clear();
+    kCoords.clear();
+    file.getline();
+    file.getline();
+    std::vector<std::string_view> words;
+    while (file.getline()) {
+        const std::string_view line(buf.data());
+        if (line.size() <= 5 || !Has(line, "!")) continue;
+        kxSplitBlanks(line, words);
+        if (words.empty() || !CoordinateWord(words[0])) continue;
+        // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
+        if (words.size() < 5) continue;
+        kCoords.emplace_back(Word(words, 0), Word(words, 1), Word(words, 2));
+        kLabels.Add(Text(words[4]));
+    }
+}
+
+bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_VASP_EIGENVAL;
+    auto corrupt = [] {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    };
+    if (!reader) return corrupt();
+    if (!path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) ReadKpointLabels(Companion(path, "KPOINTS"));
+
+    std::vector<std::string_view> words;
+    int nSpin = 1, nBands = 0, K = 0;
+    for (int i = 1; i <= 7; ++i) {
+        if (!GetLine() || reader->eof() || (i == 1 && Line().empty())) return corrupt();
+        if (i == 1) {
+            kxSplitBlanks(Line(), words);
+            nSpin = std::clamp(CountWord(words, 3), 1, 500);
+        } else if (i == 6) {
+            kxSplitBlanks(Line(), words);
+            K = CountWord(words, 1);
+            nBands = std::max(CountWord(words, 2), 0);
+        }
+    }
+    if (!Fits(double(nBands) * nSpin)) return corrupt();
+
+    // The k-points with their energies; a repeated point of a line-mode path starts a segment.
+    std::vector<kxBandPoint> points;
+    std::vector<double> energies;
+    size_t repeated = 0;
+    const size_t stride = size_t(nBands) * size_t(nSpin);
+    while (GetLine()) {
+        if (Line().size() <= 2) continue;
+        kxSplitBlanks(Line(), words);
+        kxBandPoint p{Word(words, 0), Word(words, 1), Word(words, 2), words.size() >= 3};
+        if (!points.empty() && p.whole) {
+            const kxBandPoint& q = points.back();
+            if (p.x == q.x && p.y == q.y && p.z == q.z) ++repeated;
+        }
+        points.push_back(p);
+        energies.resize(energies.size() + stride, kNone);
+        double* e = energies.data() + energies.size() - stride;
+        for (int b = 0; b < nBands; ++b) {
+            if (!GetLine()) break;
+            kxSplitBlanks(Line(), words);
+            for (int s = 0; s < nSpin && size_t(s) + 1 < words.size(); ++s)
+                e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
+        }
+    }
+    reader->close();
+    kxBandSegments(points, energies, nBands, nSpin, size_t(std::max(K, 0)), std::min(repeated + 1, points.size()),
+                   [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
+                   block.get());
+    block->xMin = 0;
+    block->xMax = K;
+    block->yMin = block->yMinShown = -10;
+    block->yMax = block->yMaxShown = 10;
+
+    page->procarKPoints.clear();
+    if (!path.empty() && wxFileName::FileExists(Companion(path, "PROCAR")))
+        kxReadProcar(Companion(path, "PROCAR"), page->procarKPoints);
+    return true;
+}
+
+// ---------------------------------------------------------------- LMTO
+
+bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_LMTO_BAND;
+    block->yMin = 1000;
+    block->yMax = -1000;
+    block->nSets = 0;
+    if (!reader) return false;
+    std::vector<std::string_view> words;
+    GetLine();
+    kxSplitBlanks(Line(), words);
+    const int B = std::max(CountWord(words, 0), 0), C = std::max(CountWord(words, 3), 0);
+    block->nSub = B;
+    block->nSpin = C;
+    block->fermi = Word(words, 1);
+    if (!Fits(double(B) * C)) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    GetLine();
+    while (!reader->eof() && !Has(Line(), "X X")) {
+        kxSplitBlanks(Line(), words);
+        const int N = CountWord(words, 0);
+        if (block->nSets == 0) block->setNames.Clear();
+        ++block->nSets;
+        block->setNames.Add((words.size() > 1 ? Text(words[1]) : wxString()) + " " +
+                            (words.size() > 2 ? Text(words[2]) : wxString()));
+        auto* set = new dataset(block->nSets - 1, B, C);
+        block->data.Append(set);
+        kxBandPoint previous;
+        double step = 0;
+        for (int i = 0; i < N && !reader->eof(); ++i)
+            for (int j = 0; j < C && !reader->eof(); ++j) {
+                GetLine();
+                kxSplitBlanks(Line(), words);
+                const kxBandPoint k{Word(words, 0), Word(words, 1), Word(words, 2)};
+                // Every column repeats the k-point line: the step is taken from the first.
+                if (i > 0 && j == 0) step = Distance(previous, k);
+                previous = k;
+                words.clear();
+                size_t at = 0;
+                for (int b = 0; b < B; ++b) {
+                    while (at >= words.size() && !reader->eof()) {
+                        GetLine();
+                        kxSplitBlanks(Line(), words);
+                        at = 0;
+                    }
+                    if (at >= words.size()) break;
+                    const double e = kxPropAtof(words[at++]);
+                    _datapoints* r = set->Get_Set(b, j);
+                    r->x.push_back(NextX(r, i == 0, step));
+                    r->y.push_back(e);
+                    block->yMin = std::min(block->yMin, e);
+                    block->yMax = std::max(block->yMax, e);
+                }
+            }
+        GetLine();
+    }
+    block->xMin = -10;
+    block->xMax = 10;
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    return true;
+}
+
+bool kxPropertyModel::Read_LMTOFBAND(kxPropPage* page, const wxString& path)
+{
+    kxGetUi().Message("Nothing read: LMTO fat-band files are not supported!\n" + path);
+    return false;
+}
+
+bool kxPropertyModel::Read_LMTOFBAND64(kxPropPage* page, const wxString& path) { return Read_LMTOFBAND(page, path); }
+
+// ---------------------------------------------------------------- CRYSTAL
+
+bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_CRYSTAL_BAND;
+    auto corrupt = [] {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    };
+    if (!reader) return corrupt();
+    // Header columns (from 1): 9-13 bands, 14-18 k-points, 31-42 step, 43-54 Fermi energy.
+    bool seen = false;
+    int nBands = 0, nK = 0, blocks = 0;
+    while (GetLine()) {
+        const std::string_view line = Line();
+        if (!seen) {
+            nBands = std::max(kxPropCount(Columns(line, 8, 5)), 0);
+            nK = std::max(kxPropCount(Columns(line, 13, 5)), 0);
+            block->fermi = 2 * kxPropAtof(Columns(line, 42, 12));
+        }
+        if (Has(line, "BAND")) {
+            seen = true;
+            ++blocks;
+        }
+    }
+    block->nSets = blocks;
+    block->nSub = nBands;
+    block->nSpin = 1;
+    // Every block holds at least one 12-character field per band.
+    if (!Fits(double(blocks) * nBands * 6)) return corrupt();
+    reader->seekg();
+    for (int j = 0; j < blocks; ++j) {
+        auto* set = new dataset(j, nBands, 1);
+        block->data.Append(set);
+        GetLine();
+        if (reader->eof()) return corrupt();
+        const double step = kxPropAtof(Columns(Line(), 30, 12));
+        block->fermi = 2 * kxPropAtof(Columns(Line(), 42, 12));
+        GetLine();
+        if (reader->eof()) return corrupt();
+        block->yMin = block->yMinShown = 2 * kxPropAtof(Columns(Line(), 0, 12));
+        block->yMax = block->yMaxShown = 2 * kxPropAtof(Columns(Line(), 12, 12));
+        GetLine();
+        if (reader->eof()) return corrupt();
+        block->setNames.Add(Text(Line()));
+        GetLine();
+        size_t at = 0;
+        bool more = true;
+        for (int k = 0; k < nK && more; ++k)
+            for (int b = 0; b < nBands; ++b) {
+                while (at + 2 > Line().size()) {
+                    if (reader->eof() || !GetLine() || reader->eof()) {
+                        more = false;
+                        break;
+                    }
+                    at = 0;
+                }
+                if (!more) break;
+                // Energies are doubled as the Fermi energy and the window are, so that the
+                // Fermi line meets the bands.
+                const double e = 2 * kxPropAtof(Columns(Line(), at, 12));
+                at += 12;
+                _datapoints* r = set->Get_Set(b, 0);
+                r->x.push_back(NextX(r, k == 0, step));
+                r->y.push_back(e);
+            }
+    }
+    block->xMin = -10;
+    block->xMax = 10;
+    return true;
+}
+
+// ---------------------------------------------------------------- PWscf
+
+bool kxPropertyModel::Read_PWSCFBAND(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_PWSCF_BAND;
+    block->nSets = 1;
+    block->nSpin = 1;
+    if (!reader) return false;
+    std::vector<std::string_view> words;
+    GetLine();
+    GetLine();
+    const int K = kxPropCount(Line());
+    // Three coordinates and one energy per band on every k-point line.
+    GetLine();
+    kxSplitBlanks(Line(), words);
+    const int nBands = std::max(int(words.size()) - 3, 0);
+    reader->seekg();
+    GetLine();
+    GetLine();
+
+    std::vector<kxBandPoint> points;
+    std::vector<double> energies;
+    bool seeded = false;
+    while (GetLine()) {
+        if (Line().size() <= 2) continue;
+        kxSplitBlanks(Line(), words);
+        points.push_back(kxBandPoint{Word(words, 0), Word(words, 1), Word(words, 2), words.size() >= 3});
+        for (int b = 0; b < nBands; ++b) {
+            const size_t at = 3 + size_t(b);
+            energies.push_back(at < words.size() ? kxPropAtof(words[at]) : kNone);
+            if (at < words.size()) Widen(block.get(), energies.back(), &seeded);
+        }
+    }
+    kxBandSegments(points, energies, nBands, 1, size_t(std::max(K, 0)), 1,
+                   [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
+                   block.get(), false);
+    if (block->nSets <= 1 && block->setNames.empty()) block->setNames.Add("BAND 1");
+    block->xMin = -10;
+    block->xMax = 10;
+    return true;
+}
+
+bool kxPropertyModel::Read_PWSCFDOS(kxPropPage* page)
+{
+    kxGetUi().Message("NOT YET IMPLEMENTED!\nPlease send DOS-file to korvix-support@example.org\nThanks!");
+    page->propData = std::make_shared<_ldospd>();
+    page->dataKind = FMT_PWSCF_DOS;
+    return false;
+}
+
+// ---------------------------------------------------------------- LOBSTER fat bands
+
+bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& path)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_LOBSTER_FATBAND;
+    if (!reader) return false;
+    std::vector<std::string_view> words;
+    GetLine();
+    block->nSets = 1;
+    if (Has(Line(), "LOBSTER FATBAND")) {
+        kxSplitBlanks(After(Line(), ':'), words);
+        block->nSets = int(words.size());
+        for (std::string_view w : words) block->setNames.Add(Text(w));
+        GetLine();
+    } else {
+        block->setNames.Add("FATBAND");
+    }
+    // LOBSTER writes a decimal point whatever the locale of the reading program.
+    if (Has(Line(), "FERMI")) block->fermi = kxPropAtof(After(Line(), ':'));
+    // The lines before the first block: the marks, and the name and Fermi lines also without one.
+    auto header = [&]() { return Has(Line(), "#") || Has(Line(), "LOBSTER FATBAND") || Has(Line(), "FERMI"); };
+    while (header() && !reader->eof()) GetLine();
+    int L = 0;
+    while (!reader->eof() && !Has(Line(), "#")) {
+        ++L;
+        GetLine();
+    }
+    block->nSub = L;
+    block->nSpin = 1;
+    if (!Fits(double(L) * block->nSets)) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    reader->seekg();
+    for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, 1));
+    GetLine();
+    while (header() && !reader->eof()) GetLine();
+    size_t lastCount = 0;
+    while (!reader->eof()) {
+        if (Line().size() <= 1) {
+            GetLine();
+            continue;
+        }
+        for (int r = 0; r < L && !reader->eof(); ++r) {
+            kxSplitBlanks(Line(), words);
+            if (words.size() >= 2) {
+                const double x = kxPropAtof(words[0]), y = kxPropAtof(words[1]);
+                for (int d = 0; d < block->nSets; ++d) {
+                    _datapoints* p = block->data.Item(size_t(d))->Get_Set(r, 0);
+                    p->x.push_back(x);
+                    p->y.push_back(y);
+                    p->b.push_back(2 + size_t(d) < words.size() ? kxPropAtof(words[2 + size_t(d)]) : 0.0);
+                    lastCount = p->x.size();
+                }
+            }
+            GetLine();
+        }
+        GetLine();
+    }
+    block->xMin = 0;
+    block->xMax = double(lastCount);
+    return true;
+}
+
+// ---------------------------------------------------------------- DFTB+
+
+bool kxPropertyModel::Read_DFTBBAND(kxPropPage* page, const wxString& path)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_DFTB_BAND;
+    if (!reader || !GetLine() || Line().empty()) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    std::vector<std::string_view> words;
+    kxSplitBlanks(Line(), words);
+    const int nBands = std::max(int(words.size()) - 1, 0);
+    block->nSub = nBands;
+    block->nSets = block->nSpin = 1;
+    auto* set = new dataset(0, nBands, 1);
+    block->data.Append(set);
+    while (!reader->eof()) {
+        kxSplitBlanks(Line(), words);
+        // Values beyond the bands of the first line have no band and are left.
+        for (size_t i = 1; i < words.size() && i <= size_t(nBands); ++i) {
+            _datapoints* r = set->Get_Set(int(i - 1), 0);
+            r->x.push_back(kxPropAtof(words[0]));
+            r->y.push_back(kxPropAtof(words[i]));
+        }
+        GetLine();
+    }
+    block->setNames.Add("BAND 1");
+    block->xMin = -10;
+    block->xMax = 10;
+    return true;
+}
+
+// ---------------------------------------------------------------- ABINIT
+
+bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_ABINIT_BAND;
+    block->nSpin = 1;
+    if (!reader) return false;
+    std::vector<std::string_view> words;
+    auto firstAfterEquals = [&](std::string_view line) {
+        kxSplitBlanks(After(line, '='), words);
+        return CountWord(words, 0);
+    };
+    GetLine();
+    const int K = firstAfterEquals(Line());
+    block->nSets = 1;
+    block->setNames.Clear();
+    GetLine();
+    const int nBands = std::max(firstAfterEquals(Line()), 0);
+    block->nSub = nBands;
+    if (!Fits(nBands)) {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    }
+    block->data.Clear();
+    dataset* current = new dataset(0, nBands, 1);
+    block->data.Append(current);
+
+    wxString text;
+    kxBandPoint previous;
+    double step = 0;
+    size_t j = 0;
+    bool seeded = false;
+    // The k-point line in hand, once the energies of the one before ran into it.
+    bool haveKLine = true;
+    for (int i = 0; i < K; ++i) {
+        if (!haveKLine && (reader->eof() || !GetLine())) break;
+        haveKLine = false;
+        if (reader->eof() && Line().empty()) break;
+        // "kpt#   2, nband=  8, wtk=  0.125, kpt=  0.5000  0.0000  0.0000 (reduced coord)"
+        kxSplitBlanks(After(Line(), '=', 3), words);
+        const kxBandPoint p{Word(words, 0), Word(words, 1), Word(words, 2)};
+        const wxString label = Find_SpecialPoint(p.x, p.y, p.z, 0.0001);
+        dataset* next = nullptr;
+        if (!label.empty()) {
+            if (i == 0) {
+                text = label;
+            } else {
+                text += " " + label;
+                block->setNames.Add(text);
+                ++block->nSets;
+                next = new dataset(block->nSets - 1, nBands, 1);
+                block->data.Append(next);
+                text = i == K - 1 ? wxString() : label;
+            }
+        }
+        if (i > 0) step = Distance(previous, p);
+        previous = p;
+        // The energies of the k-point, over as many lines as they take.
+        words.clear();
+        size_t at = 0;
+        for (int b = 0; b < nBands; ++b) {
+            while (at >= words.size() && !reader->eof()) {
+                GetLine();
+                if (Has(Line(), "=")) {
+                    haveKLine = true;
+                    break;
+                }
+                kxSplitBlanks(Line(), words);
+                at = 0;
+            }
+            if (haveKLine || at >= words.size()) break;
+            const double e = kxPropAtof(words[at++]);
+            _datapoints* r = current->Get_Set(b, 0);
+            r->x.push_back(NextX(r, j == 0, step));
+            r->y.push_back(e);
+            if (next) {
+                _datapoints* n = next->Get_Set(b, 0);
+                n->x.push_back(0);
+                n->y.push_back(e);
+            }
+            Widen(block.get(), e, &seeded);
+        }
+        ++j;
+        if (next) {
+            current = next;
+            j = 1;
+        }
+    }
+    if (!text.empty()) block->setNames.Add(text + " e");
+    if (block->nSets <= 1 && block->setNames.empty()) block->setNames.Add("BAND 1");
+    block->xMin = -10;
+    block->xMax = 10;
+    return true;
+}
+
+// ---------------------------------------------------------------- SIESTA
+
+bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_SIESTA_BAND;
+    block->nSets = 1;
+    auto corrupt = [] {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    };
+    if (!reader || !GetLine() || Line().empty()) return corrupt();
+    std::vector<std::string_view> words;
+    kxSplitBlanks(Line(), words);
+    block->fermi = Word(words, 0);
+    GetLine();
+    if (reader->eof()) return corrupt();
+    kxSplitBlanks(Line(), words);
+    const double lo = Word(words, 0), hi = Word(words, 1);
+    block->yMin = block->yMinShown = lo;
+    block->yMax = block->yMaxShown = hi;
+    GetLine();
+    if (reader->eof()) return corrupt();
+    kxSplitBlanks(Line(), words);
+    const int B = std::max(CountWord(words, 0), 0), S = std::max(CountWord(words, 1), 0), K = CountWord(words, 2);
+    block->nSub = B;
+    block->nSpin = S;
+    if (!Fits(double(B) * S)) return corrupt();
+    const double step = K > 0 ? (hi - lo) / K : 0;
+    block->setNames.Clear();
+    block->data.Clear();
+    // The energies all go to one data set.
+    auto* set = new dataset(0, B, S);
+    block->data.Append(set);
+
+    // Per k-point a line that starts with its path position, then its energies band by band of
+    // spin 1, then of spin 2, continued on further lines as they are wrapped.
+    double position = 0;
+    for (int j = 0; j < K && !reader->eof(); ++j) {
+        if (!GetLine() || reader->eof()) break;
+        kxSplitBlanks(Line(), words);
+        size_t at = 1;
+        if (j > 0) position += step;
+        bool stop = false;
+        for (int s = 0; s < S && !stop; ++s)
+            for (int b = 0; b < B; ++b) {
+                while (at >= words.size()) {
+                    if (reader->eof() || !GetLine() || reader->eof()) {
+                        stop = true;
+                        break;
+                    }
+                    kxSplitBlanks(Line(), words);
+                    at = 0;
+                }
+                if (stop) break;
+                _datapoints* r = set->Get_Set(b, s);
+                r->x.push_back(position);
+                r->y.push_back(kxPropAtof(words[at++]));
+            }
+    }
+    GetLine();
+    if (Line().size() > 4) {
+        kxSplitBlanks(Line(), words);
+        const int labels = CountWord(words, 0);
+        for (int i = 0; i < labels && !reader->eof(); ++i) {
+            if (!GetLine() || reader->eof()) break;
+            kxSplitBlanks(Line(), words);
+            if (words.size() > 1) block->setNames.Add(Text(words[1]));
+        }
+    }
+    block->xMin = -10;
+    block->xMax = 10;
+    return true;
+}

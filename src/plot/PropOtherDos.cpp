@@ -1,0 +1,292 @@
+// The DOS files of ABINIT, CRYSTAL and WIEN2k.
+#include "plot/PropertyModel.h"
+#include "plot/PropertyText.h"
+
+#include "base/kxUi.h"
+#include "model/block_file.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const char* const kCorrupt = "Corrupt File?\nAborting!";
+
+bool Has(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
+
+std::string_view Columns(std::string_view line, size_t start, size_t count)
+{
+    return start >= line.size() ? std::string_view() : line.substr(start, count);
+}
+
+// The first blank-separated word after the `nth` `mark` of `line`; empty when there is none.
+std::string_view WordAfter(std::string_view line, char mark, int nth = 1)
+{
+    size_t from = 0;
+    for (int i = 0; i < nth; ++i) {
+        const size_t at = line.find(mark, from);
+        if (at == std::string_view::npos) return std::string_view();
+        from = at + 1;
+    }
+    std::vector<std::string_view> words;
+    kxSplitBlanks(line.substr(from), words);
+    return words.empty() ? std::string_view() : words[0];
+}
+
+struct Range {
+    double lo = 0, hi = 0;
+    bool seeded = false;
+    void Take(double v)
+    {
+        if (!seeded) {
+            lo = hi = v;
+            seeded = true;
+        }
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- ABINIT
+
+bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_ABINIT_DOS;
+    page->dataSubKind = PLOTCLASS_DOS;
+    block->nSets = block->nSub = block->nSpin = 1;
+    if (!reader || reader->eof()) return false;
+    // Columns of the local DOS (a-b) and of its integral (c-d), counted from 1 with the energy.
+    int a = 2, b = 2, c = 3, d = 3;
+    GetLine();
+    block->fermi = 0;
+    while (Has(Line(), "#") && !reader->eof()) {
+        const std::string_view line = Line();
+        if (Has(line, "Fermi energy :")) {
+            block->fermi = kxPropAtof(WordAfter(line, ':'));
+        } else if (Has(line, "nsppol")) {
+            block->nSpin = std::clamp(kxPropCount(WordAfter(line, '=')), 1, 2);
+        } else if (Has(line, "Local DOS (columns")) {
+            // "# Local DOS (columns 2-4) and integrated local DOS (columns 5-7)"
+            auto pair = [&](size_t open, int& first, int& last) {
+                if (open == std::string_view::npos) return std::string_view::npos;
+                std::string_view rest = line.substr(open + 1);
+                std::vector<std::string_view> words;
+                kxSplitBlanks(rest, words);
+                if (words.empty()) return std::string_view::npos;
+                const size_t skip = size_t(words[0].data() + words[0].size() - line.data());
+                const size_t dash = line.find('-', skip), close = line.find(')', skip);
+                first = kxPropCount(line.substr(skip, dash == std::string_view::npos ? std::string_view::npos : dash - skip));
+                if (dash != std::string_view::npos)
+                    last = kxPropCount(line.substr(dash + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                                         : close - dash - 1));
+                return close;
+            };
+            const size_t end = pair(line.find('('), a, b);
+            if (end != std::string_view::npos) pair(line.find('(', end), c, d);
+        }
+        GetLine();
+    }
+    const int nSub = std::clamp(b - a + 1, 1, 500);
+    const int nIntegral = std::clamp(d - c + 1, 0, nSub);
+    block->nSub = nSub;
+    block->xMin = block->xMax = -10000;
+    block->setNames.Add("TOTAL-DOS");
+    block->names2.Add("1");
+    auto* set = new dataset(1, nSub, block->nSpin);
+    block->data.Append(set);
+
+    std::vector<std::string_view> words;
+    int spin = 0;
+    Range energy, dos;
+    bool spinSeeded = false;
+    for (; !reader->eof(); GetLine()) {
+        const std::string_view line = Line();
+        if (line.size() <= 2) continue;
+        if (Has(line, "#")) {
+            // The second spin block follows a comment; in a file of one channel a comment is
+            // passed over.
+            if (block->nSpin > 1 && spin == 0) {
+                spin = 1;
+                spinSeeded = false;
+            }
+            continue;
+        }
+        kxSplitBlanks(line, words);
+        const double e = kxPropAtof(words[0]);
+        if (!spinSeeded) {
+            // Each spin block seeds the energy range anew and widens it from there.
+            energy.seeded = false;
+            spinSeeded = true;
+        }
+        energy.Take(e);
+        for (int o = 0; o < nSub; ++o) {
+            _datapoints* cell = set->Get_Set(o, spin);
+            const size_t at = 1 + size_t(o);
+            const double v = at < words.size() ? kxPropAtof(words[at]) : 0.0;
+            cell->x.push_back(v);
+            cell->y.push_back(e);
+            dos.Take(v);
+        }
+        for (int o = 0; o < nIntegral; ++o) {
+            const size_t at = 1 + size_t(nSub) + size_t(o);
+            set->Get_Set(o, spin)->integral.push_back(at < words.size() ? kxPropAtof(words[at]) : 0.0);
+        }
+    }
+    if (dos.seeded) {
+        block->xMin = dos.lo;
+        block->xMax = dos.hi;
+    }
+    block->yMin = block->yMinShown = energy.lo;
+    block->yMax = block->yMaxShown = energy.hi;
+    return true;
+}
+
+// ---------------------------------------------------------------- CRYSTAL
+
+bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_CRYSTAL_DOS;
+    auto corrupt = [] {
+        kxGetUi().Message(kCorrupt);
+        return false;
+    };
+    if (!reader) return corrupt();
+    int blocks = 0;
+    while (GetLine())
+        if (Has(Line(), "DOSS")) ++blocks;
+    reader->seekg();
+    block->nSets = blocks;
+    block->nSub = block->nSpin = 1;
+    for (int j = 0; j < blocks; ++j) {
+        // Header columns (from 0): 13-17 points, 30-41 energy step, 42-53 Fermi energy.
+        GetLine();
+        if (reader->eof()) return corrupt();
+        const int points = std::max(kxPropCount(Columns(Line(), 13, 5)), 0);
+        const double step = kxPropAtof(Columns(Line(), 30, 12));
+        block->fermi = 2 * kxPropAtof(Columns(Line(), 42, 12));
+        GetLine();
+        if (reader->eof()) return corrupt();
+        const double emin = kxPropAtof(Columns(Line(), 12, 12));
+        block->yMin = block->yMinShown = 2 * emin;
+        block->yMax = block->yMaxShown = 2 * (step * points + emin);
+        GetLine();
+        if (reader->eof()) return corrupt();
+        block->setNames.Add(wxString::Format("DOS_%d", j + 1) + wxString::FromUTF8(std::string(Columns(Line(), 1, 9))));
+        auto* set = new dataset(j, 1, 1);
+        _datapoints* cell = set->Get_Set(0, 0);
+        GetLine();
+        size_t at = 0;
+        for (int i = 0; i < points; ++i) {
+            bool more = true;
+            while (at + 2 > Line().size()) {
+                if (reader->eof() || !GetLine() || reader->eof()) {
+                    more = false;
+                    break;
+                }
+                at = 0;
+            }
+            if (!more) break;
+            const double v = kxPropAtof(Columns(Line(), at, 12));
+            at += 12;
+            cell->x.push_back(v < 0 ? 0.0 : 2 * v);
+            cell->y.push_back(block->yMin + i * (block->yMax - block->yMin) / points);
+        }
+        block->data.Append(set);
+    }
+    block->xMin = 0;
+    block->xMax = 10;
+    return true;
+}
+
+// ---------------------------------------------------------------- WIEN2k
+
+bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
+{
+    auto block = std::make_shared<_ldospd>();
+    page->propData = block;
+    page->dataKind = FMT_WIEN_DOS;
+    if (!reader) return false;
+    block->nSets = 0;
+    block->nSub = block->nSpin = 1;
+    int points = 0;
+    std::vector<std::string_view> words;
+    bool energyLine = false;
+    while (!energyLine && GetLine() && !reader->eof()) {
+        std::string_view line = Line();
+        // A key that is handled cuts the line at its separator: the later keys see what is left.
+        auto cut = [&](char mark) {
+            const size_t at = line.find(mark);
+            if (at != std::string_view::npos) line = line.substr(0, at);
+        };
+        if (Has(line, " ENERGY  ")) {
+            energyLine = true;
+            block->setNames.Clear();
+            const size_t y = line.find('Y');
+            std::string_view rest = line.substr(y);
+            kxSplitBlanks(rest, words);
+            size_t w = 0;
+            for (int i = 0; i < block->nSets; ++i) {
+                if (w >= words.size()) break;
+                const std::string_view word = words[w++];
+                const size_t after = size_t(word.data() + word.size() - rest.data());
+                if (word.size() == 1 && rest.substr(after, 2) == "  ") {
+                    block->setNames.Add(wxString::Format("%d  ", i + 1));
+                } else if (w < words.size()) {
+                    block->setNames.Add(wxString::FromUTF8(std::string(words[w++])));
+                }
+            }
+            cut('Y');
+        }
+        if (Has(line, "FERMI ENERGY=")) {
+            block->fermi = kxPropAtof(WordAfter(line, '=', 2));
+            cut('=');
+        }
+        if (Has(line, " SPIN=")) {
+            block->nSpin = 1;
+            cut('=');
+        }
+        if (Has(line, "EMIN=")) {
+            block->yMin = kxPropAtof(WordAfter(line, '='));
+            block->yMax = kxPropAtof(WordAfter(line, '=', 2));
+            cut('=');
+        }
+        if (Has(line, "NDOS=")) {
+            // Every set needs a value and a further word on each data line.
+            block->nSets = std::clamp(kxPropCount(WordAfter(line, '=', 2)), 0, 250);
+            cut('=');
+        }
+        if (Has(line, "ENERGY CHANNEL")) {
+            const size_t colon = line.find(':');
+            if (colon != std::string_view::npos) {
+                kxSplitBlanks(line.substr(colon + 1), words);
+                points = words.size() > 2 ? std::max(kxPropCount(words[2]), 0) : 0;
+            }
+            cut(':');
+        }
+    }
+    if (energyLine) GetLine();
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    for (int i = 0; i < block->nSets; ++i) block->data.Append(new dataset(i, 1, 1));
+    while (!reader->eof() && Has(Line(), "smearing")) GetLine();
+    for (int i = 0; i < points && !reader->eof(); ++i) {
+        kxSplitBlanks(Line(), words);
+        const double e = words.empty() ? 0.0 : kxPropAtof(words[0]);
+        for (int s = 0; s < block->nSets; ++s) {
+            _datapoints* cell = block->data.Item(size_t(s))->Get_Set(0, 0);
+            const size_t at = 1 + 2 * size_t(s);
+            cell->y.push_back(e);
+            cell->x.push_back(at < words.size() ? kxPropAtof(words[at]) : 0.0);
+        }
+        GetLine();
+    }
+    block->xMin = 0;
+    block->xMax = 100;
+    return true;
+}

@@ -3,6 +3,8 @@
 #include "plot/PropertyModel.h"
 
 #include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "model/kvoatom.h"
 #include "model/AddHelp.h"
 
 #include <algorithm>
@@ -476,9 +478,32 @@ void kxPropertyModel::BuildBindCoop(Extraction& e)
 
 // ---------------------------------------------------------------- bands
 
+int kxPropertyModel::Find_MajorityAtom(const kxPropPage* page, int kpoint, int band, int spin, int atom, int orbital,
+                                       double energy)
+{
+    static const double kShare[10] = {1.2, 1.0, 0.6, 0.6, 0.6, 0.4, 0.4, 0.4, 0.4, 0.4};
+    if (!page || kpoint < 0 || size_t(kpoint) >= page->procarKPoints.size()) return 0;
+    const std::vector<_vband>& bands = page->procarKPoints[size_t(kpoint)].bands;
+    if (band < 0 || size_t(band) >= bands.size()) return 0;
+    const _vband& b = bands[size_t(band)];
+    const size_t n = b.Ions();
+    if (atom < 1 || size_t(atom) > n || orbital < 0 || orbital > 9) return 0;
+    // Compared at the precision the projection is kept in: a value written as the share itself
+    // does not pass.
+    return b.Proj(orbital, size_t(atom - 1)) > float(kShare[orbital] / double(n)) ? atom : 0;
+}
+
 void kxPropertyModel::BuildBands(Extraction& e)
 {
     const _ldospd* block = e.block;
+    // Points where the document's first picked atom (or the atom it was made from) carries a
+    // large share of the band are marked with its number.
+    int mark = 0;
+    const int orbital = e.page->ui.orbitalChoice.selection;
+    if (e.page->ui.markAtomCheck.checked && doc_ && doc_->pickAtom[0]) {
+        const kvo_atom* picked = doc_->pickAtom[0];
+        mark = picked->GetParentNum() >= 0 ? picked->GetParentNum() : picked->GetNum();
+    }
     // A page without spin entries (the phonon dispersion) has its one channel.
     const std::vector<int> spins = e.P.empty() ? std::vector<int>{0} : e.P;
     for (int b = 0; b < block->nSub; ++b)
@@ -506,8 +531,13 @@ void kxPropertyModel::BuildBands(Extraction& e)
                     }
                 }
                 if (r)
-                    for (size_t j = 0; j < r->y.size(); ++j)
-                        curve->SetXYValue((long double)(k + j), r->y[j] * e.f, -1, kNoLabel);
+                    for (size_t j = 0; j < r->y.size(); ++j) {
+                        if (mark != 0 &&
+                            Find_MajorityAtom(e.page, int(k + j), b, p, mark, orbital, r->y[j]) == mark)
+                            curve->SetXYBValue((long double)(k + j), r->y[j] * e.f, mark, -1, kNoLabel);
+                        else
+                            curve->SetXYValue((long double)(k + j), r->y[j] * e.f, -1, kNoLabel);
+                    }
                 k += r ? r->y.size() : 0;
                 if (b == 0) {
                     const long double at = k ? (long double)(k - 1) : -1;
@@ -753,7 +783,8 @@ void kxPropertyModel::Draw_Fermi(_ldospd* data, kxPropPage* page, int pageIndex)
                   FMT_EXCITING_PDOS, FMT_ABINIT_DOS, FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR, FMT_PWSCF_DOS});
     const bool bandGroup =
         In(kind, {FMT_LMTO_BAND, FMT_LMTO_FATBAND, FMT_LOBSTER_FATBAND, FMT_DFTB_BAND, FMT_VASP_EIGENVAL,
-                  FMT_BIND_BAND, FMT_SIESTA_BAND, FMT_CRYSTAL_BAND, FMT_ABINIT_BAND, FMT_PWSCF_BAND});
+                  FMT_BIND_BAND, FMT_EXCITING_BAND, FMT_SIESTA_BAND, FMT_CRYSTAL_BAND, FMT_ABINIT_BAND,
+                  FMT_PWSCF_BAND});
     if (!dosGroup && !bandGroup) return;
     const long double E = (long double)data->fermi * page->unitFactor;
     curPlot->RemovePWLabel(6, "E_F", 0, 0, 0);

@@ -4,6 +4,8 @@
 #include "plot/PropertyModel.h"
 
 #include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "model/kvoatom.h"
 #include "document/kxCore.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -270,6 +272,113 @@ TEST(PropExtract, BandSegmentsRunOnWithLabelsAtTheirEnds)
     EXPECT_EQ(fatCurves[1]->bValues[31], 1 + 1.0);  // band 1, second segment, k-point 1
     EXPECT_TRUE(fatCurves[1]->dataColourSet);
     EXPECT_FALSE(fatCurves[1]->useDataColour);
+}
+
+TEST(PropExtract, VaspBandCurvesEqualPymatgenEnergies)
+{
+    // Every segment of the page drawn: band b runs over all k-points of the file in order.
+    DrawWorld w;
+    ASSERT_TRUE(w.model->Add_Property(TestData("plot/bands/EIGENVAL.band"), wxArrayString(), FMT_VASP_EIGENVAL));
+    kxPropPage* page = w.model->pages[0].get();
+    page->ui.slots[0].classList.Select(0);
+    page->ui.slots[0].classList.Select(1);
+    const plotdataL& curves = w.Draw(page, {0});
+    ASSERT_EQ(int(curves.size()), page->propData->nSub);
+    std::istringstream in(ReadFile(TestData("plot/bands/EIGENVAL.band.expect")));
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        std::string tag;
+        int spin = 0, band = 0;
+        if (!(words >> tag >> spin >> band) || tag != "B") continue;
+        std::vector<double> want;
+        double v;
+        while (words >> v) want.push_back(v);
+        const plotdata& c = *curves[size_t(band)];
+        ASSERT_EQ(c.yValues.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_DOUBLE_EQ(c.yValues[i], want[i]) << "band " << band << " point " << i;
+            EXPECT_EQ(c.xValues[i], double(i));
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, page->propData->nSub);
+}
+
+TEST(PropExtract, MajorityAtomShareTest)
+{
+    // 8 ions: the p orbitals share 0.6, so ion 3 passes with 0.08 > 0.075 and not with 0.075.
+    kxPropPage page;
+    _PROCAR_VASP_KPOINT k;
+    for (float px : {0.08f, 0.075f}) {
+        _vband band;
+        band.rows.assign(8 * _vband::kColumns, 0.0f);
+        band.rows[2 * _vband::kColumns + _vband::kPx] = px;
+        band.rows[2 * _vband::kColumns + _vband::kTotal] = 0.16f;
+        band.rows[5 * _vband::kColumns + _vband::kDxy] = 0.06f;
+        k.bands.push_back(band);
+    }
+    page.procarKPoints.push_back(k);
+    struct Case {
+        int kpoint, band, atom, orbital, result;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 4, 3},   // px 0.08 > 0.6 / 8
+        {0, 1, 3, 4, 0},   // px 0.075, equal to the share: not above it
+        {0, 0, 3, 0, 3},   // total 0.16 > 1.2 / 8
+        {0, 0, 6, 5, 6},   // dxy 0.06 > 0.4 / 8
+        {0, 0, 6, 1, 0},   // s 0
+        {0, 0, 9, 4, 0},   // no ion 9
+        {0, 0, 0, 4, 0},   // atoms count from 1
+        {0, 0, 3, 10, 0},  // no orbital 10
+        {1, 0, 3, 4, 0},   // no second k-point
+        {0, 2, 3, 4, 0},   // no third band
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kxPropertyModel::Find_MajorityAtom(&page, c.kpoint, c.band, 0, c.atom, c.orbital, 0), c.result)
+            << c.kpoint << " " << c.band << " " << c.atom << " " << c.orbital;
+}
+
+TEST(PropExtract, BandPointsCarryTheMarkOfThePickedAtom)
+{
+    DrawWorld w;
+    KorvixMolecule doc(&w.core);
+    kvo_atom atom;
+    atom.SetNum(5);
+    atom.SetParentNum(2);
+    doc.pickAtom[0] = &atom;
+    kxPropertyModel model(&w.core, &doc);
+    // Two k-points, one band: ion 2 carries the band at the second k-point only.
+    auto block = BandBlock({2}, 1, {"G X"});
+    kxPropPage* page = model.Add_Property("p", block, FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
+    for (float share : {0.1f, 0.9f}) {
+        _PROCAR_VASP_KPOINT k;
+        _vband band;
+        band.rows.assign(2 * _vband::kColumns, 0.0f);
+        band.rows[1 * _vband::kColumns + _vband::kTotal] = share;
+        k.bands.push_back(band);
+        page->procarKPoints.push_back(k);
+    }
+    page->ui.orbitalChoice.selection = 0;
+    struct Case {
+        bool checked;
+        int parent;
+        std::vector<double> marks;
+    };
+    // The parent's number is tested; without a parent the atom's own (5: no such ion).
+    for (const Case& c : {Case{true, 2, {0, 2}}, Case{false, 2, {0, 0}}, Case{true, -1, {0, 0}}}) {
+        atom.SetParentNum(c.parent);
+        page->ui.markAtomCheck.checked = c.checked;
+        page->ui.curveShown[0] = 1;
+        model.ClearPlot(page->plot);
+        model.curPlot = page->plot;
+        model.Draw_Props(page, true, 0);
+        ASSERT_EQ(page->plot->curves.size(), 1u);
+        EXPECT_EQ(page->plot->curves[0]->bValues, c.marks);
+    }
+    doc.pickAtom[0] = nullptr;
 }
 
 TEST(PropExtract, PhononDispersionDrawsOneCurvePerBand)

@@ -373,6 +373,22 @@ void ReadProperty(const char* fileName, std::vector<int> kinds, bool text, const
         }
 }
 
+// A VASP band file read with the KPOINTS and PROCAR that come with it (named files: the first is
+// the band file), from the file and from its lines.
+void ReadEigenval(const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    const std::vector<kxFuzzFile> files = kxSplitNamedInput(input);
+    const std::string path = w.WriteFiles(files);
+    for (bool memory : {false, true}) {
+        if (memory && files.empty()) continue;
+        kxPropertyModel model(&w.core, nullptr);
+        model.Add_Property(wxString::FromUTF8(path), memory ? kxFuzzLines(files.front().content) : wxArrayString(),
+                           FMT_VASP_EIGENVAL);
+        w.ui.Clear();
+    }
+}
+
 // The densities of states of a vasprun.xml as the pages its document shows, written as a DOSCAR.
 void ReadVasprunDos(std::string_view input)
 {
@@ -542,6 +558,36 @@ std::vector<kxFuzzTarget> MakeTargets()
     targets.push_back(Target("prop-fplo-dos", [](const std::string& in) { ReadProperty("dos.fplo", {FMT_FPLO_DOS}, true, in); },
                              {}, nullptr, kBytes));
     targets.push_back(Plain("prop-vasprun-dos", {"vasp/vasprun-*.xml"}, "xml.dict", ReadVasprunDos));
+    targets.push_back(Plain("prop-vasprun-bands", {"vasp/vasprun-*.xml"}, "xml.dict", [](std::string_view t) {
+        vaspfile::Vasprun run;
+        std::string error;
+        vaspfile::ParseVasprun(t, run, error);
+        kxVasprunBandBlock(run);
+    }));
+    targets.push_back(Target("prop-eigenval", ReadEigenval,
+                             {"plot/bands/EIGENVAL.band + KPOINTS.band", "plot/bands/EIGENVAL.ispin2"}, nullptr, kNamed));
+    targets.push_back(Plain("prop-procar", {"plot/procar/PROCAR.simple"}, nullptr, [](std::string_view t) {
+        std::vector<_PROCAR_VASP_KPOINT> kpoints;
+        kxReadProcar(wxString::FromUTF8(kxFuzzWorld::Get().WriteInput("PROCAR", std::string(t))), kpoints);
+    }));
+    targets.push_back(Target("prop-fatband",
+                             [](const std::string& in) { ReadProperty("FATBAND.lobster", {FMT_LOBSTER_FATBAND}, true, in); },
+                             {"plot/bands/FATBAND_si1_3p.lobster"}, nullptr, kBytes));
+    // The other band and DOS readers: hand-made files in their tests; the corpus holds one each.
+    const std::pair<const char*, int> others[] = {
+        {"prop-lmto-band", FMT_LMTO_BAND},       {"prop-crystal-band", FMT_CRYSTAL_BAND},
+        {"prop-pwscf-band", FMT_PWSCF_BAND},     {"prop-dftb-band", FMT_DFTB_BAND},
+        {"prop-abinit-band", FMT_ABINIT_BAND},   {"prop-siesta-band", FMT_SIESTA_BAND},
+        {"prop-bind-band", FMT_BIND_BAND},       {"prop-bind-dos", FMT_BIND_DOS},
+        {"prop-bind-coop", FMT_BIND_COOP},       {"prop-exciting-band", FMT_EXCITING_BAND},
+        {"prop-exciting-pdos", FMT_EXCITING_PDOS}, {"prop-abinit-dos", FMT_ABINIT_DOS},
+        {"prop-crystal-dos", FMT_CRYSTAL_DOS},   {"prop-wien-dos", FMT_WIEN_DOS},
+    };
+    for (const auto& other : others) {
+        const int kind = other.second;
+        targets.push_back(Target(other.first, [kind](const std::string& in) { ReadProperty("band", {kind}, true, in); },
+                                 {}, nullptr, kBytes));
+    }
 
     auto preferences = [] { Preferences(); };
     targets.push_back(Target("prefs-elements", [](const std::string& in) { ReadPreferences("korvix_atoms_pref", in); },

@@ -16,10 +16,7 @@
 
 namespace {
 
-const char* const kCorrupt = "Corrupt File?\nAborting!";
 const double kNone = std::numeric_limits<double>::quiet_NaN();
-
-bool Has(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
 
 wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
@@ -28,13 +25,6 @@ double Word(const std::vector<std::string_view>& words, size_t i) { return i < w
 int CountWord(const std::vector<std::string_view>& words, size_t i)
 {
     return i < words.size() ? kxPropCount(words[i]) : 0;
-}
-
-// `count` blank-separated characters of a fixed-column line from `start` (0-based); what the
-// line does not hold is empty.
-std::string_view Columns(std::string_view line, size_t start, size_t count)
-{
-    return start >= line.size() ? std::string_view() : line.substr(start, count);
 }
 
 // The text after the first `mark`, empty when there is none.
@@ -117,7 +107,7 @@ void kxPropertyModel::ReadKpointLabels(const wxString& path)
     std::vector<std::string_view> words;
     while (file.getline()) {
         const std::string_view line(buf.data());
-        if (line.size() <= 5 || !Has(line, "!")) continue;
+        if (line.size() <= 5 || !kxHas(line, "!")) continue;
         kxSplitBlanks(line, words);
         if (words.empty() || !CoordinateWord(words[0])) continue;
         // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
@@ -129,13 +119,8 @@ void kxPropertyModel::ReadKpointLabels(const wxString& path)
 
 bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_VASP_EIGENVAL;
-    auto corrupt = [] {
-        kxGetUi().Message(kCorrupt);
-        return false;
-    };
+    _ldospd* block = NewBlock(page, FMT_VASP_EIGENVAL);
+    auto corrupt = [this] { return Corrupt(); };
     if (!reader) return corrupt();
     if (!path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) ReadKpointLabels(Companion(path, "KPOINTS"));
 
@@ -180,7 +165,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     reader->close();
     kxBandSegments(points, energies, nBands, nSpin, size_t(std::max(K, 0)), std::min(repeated + 1, points.size()),
                    [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
-                   block.get());
+                   block);
     block->xMin = 0;
     block->xMax = K;
     block->yMin = block->yMinShown = -10;
@@ -196,9 +181,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
 
 bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_LMTO_BAND;
+    _ldospd* block = NewBlock(page, FMT_LMTO_BAND);
     block->yMin = 1000;
     block->yMax = -1000;
     block->nSets = 0;
@@ -211,11 +194,10 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
     block->nSpin = C;
     block->fermi = Word(words, 1);
     if (!Fits(double(B) * C)) {
-        kxGetUi().Message(kCorrupt);
-        return false;
+        return Corrupt();
     }
     GetLine();
-    while (!reader->eof() && !Has(Line(), "X X")) {
+    while (!reader->eof() && !kxHas(Line(), "X X")) {
         kxSplitBlanks(Line(), words);
         const int N = CountWord(words, 0);
         if (block->nSets == 0) block->setNames.Clear();
@@ -272,13 +254,8 @@ bool kxPropertyModel::Read_LMTOFBAND64(kxPropPage* page, const wxString& path) {
 
 bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_CRYSTAL_BAND;
-    auto corrupt = [] {
-        kxGetUi().Message(kCorrupt);
-        return false;
-    };
+    _ldospd* block = NewBlock(page, FMT_CRYSTAL_BAND);
+    auto corrupt = [this] { return Corrupt(); };
     if (!reader) return corrupt();
     // Header columns (from 1): 9-13 bands, 14-18 k-points, 31-42 step, 43-54 Fermi energy.
     bool seen = false;
@@ -286,11 +263,11 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
     while (GetLine()) {
         const std::string_view line = Line();
         if (!seen) {
-            nBands = std::max(kxPropCount(Columns(line, 8, 5)), 0);
-            nK = std::max(kxPropCount(Columns(line, 13, 5)), 0);
-            block->fermi = 2 * kxPropAtof(Columns(line, 42, 12));
+            nBands = std::max(kxPropCount(kxColumns(line, 8, 5)), 0);
+            nK = std::max(kxPropCount(kxColumns(line, 13, 5)), 0);
+            block->fermi = 2 * kxPropAtof(kxColumns(line, 42, 12));
         }
-        if (Has(line, "BAND")) {
+        if (kxHas(line, "BAND")) {
             seen = true;
             ++blocks;
         }
@@ -306,12 +283,12 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
         block->data.Append(set);
         GetLine();
         if (reader->eof()) return corrupt();
-        const double step = kxPropAtof(Columns(Line(), 30, 12));
-        block->fermi = 2 * kxPropAtof(Columns(Line(), 42, 12));
+        const double step = kxPropAtof(kxColumns(Line(), 30, 12));
+        block->fermi = 2 * kxPropAtof(kxColumns(Line(), 42, 12));
         GetLine();
         if (reader->eof()) return corrupt();
-        block->yMin = block->yMinShown = 2 * kxPropAtof(Columns(Line(), 0, 12));
-        block->yMax = block->yMaxShown = 2 * kxPropAtof(Columns(Line(), 12, 12));
+        block->yMin = block->yMinShown = 2 * kxPropAtof(kxColumns(Line(), 0, 12));
+        block->yMax = block->yMaxShown = 2 * kxPropAtof(kxColumns(Line(), 12, 12));
         GetLine();
         if (reader->eof()) return corrupt();
         block->setNames.Add(Text(Line()));
@@ -330,7 +307,7 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
                 if (!more) break;
                 // Energies are doubled as the Fermi energy and the window are, so that the
                 // Fermi line meets the bands.
-                const double e = 2 * kxPropAtof(Columns(Line(), at, 12));
+                const double e = 2 * kxPropAtof(kxColumns(Line(), at, 12));
                 at += 12;
                 _datapoints* r = set->Get_Set(b, 0);
                 r->x.push_back(NextX(r, k == 0, step));
@@ -346,9 +323,7 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
 
 bool kxPropertyModel::Read_PWSCFBAND(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_PWSCF_BAND;
+    _ldospd* block = NewBlock(page, FMT_PWSCF_BAND);
     block->nSets = 1;
     block->nSpin = 1;
     if (!reader) return false;
@@ -374,12 +349,12 @@ bool kxPropertyModel::Read_PWSCFBAND(kxPropPage* page)
         for (int b = 0; b < nBands; ++b) {
             const size_t at = 3 + size_t(b);
             energies.push_back(at < words.size() ? kxPropAtof(words[at]) : kNone);
-            if (at < words.size()) Widen(block.get(), energies.back(), &seeded);
+            if (at < words.size()) Widen(block, energies.back(), &seeded);
         }
     }
     kxBandSegments(points, energies, nBands, 1, size_t(std::max(K, 0)), 1,
                    [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
-                   block.get(), false);
+                   block, false);
     if (block->nSets <= 1 && block->setNames.empty()) block->setNames.Add("BAND 1");
     block->xMin = -10;
     block->xMax = 10;
@@ -389,8 +364,7 @@ bool kxPropertyModel::Read_PWSCFBAND(kxPropPage* page)
 bool kxPropertyModel::Read_PWSCFDOS(kxPropPage* page)
 {
     kxGetUi().Message("NOT YET IMPLEMENTED!\nPlease send DOS-file to korvix-support@example.org\nThanks!");
-    page->propData = std::make_shared<_ldospd>();
-    page->dataKind = FMT_PWSCF_DOS;
+    NewBlock(page, FMT_PWSCF_DOS);
     return false;
 }
 
@@ -398,14 +372,12 @@ bool kxPropertyModel::Read_PWSCFDOS(kxPropPage* page)
 
 bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& path)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_LOBSTER_FATBAND;
+    _ldospd* block = NewBlock(page, FMT_LOBSTER_FATBAND);
     if (!reader) return false;
     std::vector<std::string_view> words;
     GetLine();
     block->nSets = 1;
-    if (Has(Line(), "LOBSTER FATBAND")) {
+    if (kxHas(Line(), "LOBSTER FATBAND")) {
         kxSplitBlanks(After(Line(), ':'), words);
         block->nSets = int(words.size());
         for (std::string_view w : words) block->setNames.Add(Text(w));
@@ -414,20 +386,19 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         block->setNames.Add("FATBAND");
     }
     // LOBSTER writes a decimal point whatever the locale of the reading program.
-    if (Has(Line(), "FERMI")) block->fermi = kxPropAtof(After(Line(), ':'));
+    if (kxHas(Line(), "FERMI")) block->fermi = kxPropAtof(After(Line(), ':'));
     // The lines before the first block: the marks, and the name and Fermi lines also without one.
-    auto header = [&]() { return Has(Line(), "#") || Has(Line(), "LOBSTER FATBAND") || Has(Line(), "FERMI"); };
+    auto header = [&]() { return kxHas(Line(), "#") || kxHas(Line(), "LOBSTER FATBAND") || kxHas(Line(), "FERMI"); };
     while (header() && !reader->eof()) GetLine();
     int L = 0;
-    while (!reader->eof() && !Has(Line(), "#")) {
+    while (!reader->eof() && !kxHas(Line(), "#")) {
         ++L;
         GetLine();
     }
     block->nSub = L;
     block->nSpin = 1;
     if (!Fits(double(L) * block->nSets)) {
-        kxGetUi().Message(kCorrupt);
-        return false;
+        return Corrupt();
     }
     reader->seekg();
     for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, 1));
@@ -464,12 +435,9 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
 
 bool kxPropertyModel::Read_DFTBBAND(kxPropPage* page, const wxString& path)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_DFTB_BAND;
+    _ldospd* block = NewBlock(page, FMT_DFTB_BAND);
     if (!reader || !GetLine() || Line().empty()) {
-        kxGetUi().Message(kCorrupt);
-        return false;
+        return Corrupt();
     }
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
@@ -498,9 +466,7 @@ bool kxPropertyModel::Read_DFTBBAND(kxPropPage* page, const wxString& path)
 
 bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_ABINIT_BAND;
+    _ldospd* block = NewBlock(page, FMT_ABINIT_BAND);
     block->nSpin = 1;
     if (!reader) return false;
     std::vector<std::string_view> words;
@@ -516,8 +482,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
     const int nBands = std::max(firstAfterEquals(Line()), 0);
     block->nSub = nBands;
     if (!Fits(nBands)) {
-        kxGetUi().Message(kCorrupt);
-        return false;
+        return Corrupt();
     }
     block->data.Clear();
     dataset* current = new dataset(0, nBands, 1);
@@ -559,7 +524,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
         for (int b = 0; b < nBands; ++b) {
             while (at >= words.size() && !reader->eof()) {
                 GetLine();
-                if (Has(Line(), "=")) {
+                if (kxHas(Line(), "=")) {
                     haveKLine = true;
                     break;
                 }
@@ -576,7 +541,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
                 n->x.push_back(0);
                 n->y.push_back(e);
             }
-            Widen(block.get(), e, &seeded);
+            Widen(block, e, &seeded);
         }
         ++j;
         if (next) {
@@ -595,14 +560,9 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
 
 bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_SIESTA_BAND;
+    _ldospd* block = NewBlock(page, FMT_SIESTA_BAND);
     block->nSets = 1;
-    auto corrupt = [] {
-        kxGetUi().Message(kCorrupt);
-        return false;
-    };
+    auto corrupt = [this] { return Corrupt(); };
     if (!reader || !GetLine() || Line().empty()) return corrupt();
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);

@@ -13,9 +13,6 @@
 
 namespace {
 
-const char* const kCorrupt = "Corrupt File?\nAborting!";
-
-bool Has(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
 
 double Word(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
 
@@ -52,14 +49,9 @@ bool kxPropertyModel::Read_EXCITEBAND(kxPropPage* page) { return ReadBindBand(pa
 
 bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = kind;
-    auto corrupt = [] {
-        kxGetUi().Message(kCorrupt);
-        return false;
-    };
-    if (!reader || !GetLine() || Line().empty() || !Has(Line(), "#BAND_DATA")) return corrupt();
+    _ldospd* block = NewBlock(page, kind);
+    auto corrupt = [this] { return Corrupt(); };
+    if (!reader || !GetLine() || Line().empty() || !kxHas(Line(), "#BAND_DATA")) return corrupt();
     std::vector<std::string_view> words;
     int specials = 0, perSegment = 0, bands = 0;
     bool segmented = false, counted = false;
@@ -70,10 +62,10 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
         const bool word = words.size() > 1;
         if (i == 3) {
             specials = n;
-            segmented = word && Has(words[1], "Special");
+            segmented = word && kxHas(words[1], "Special");
         } else if (i == 4) {
             perSegment = n;
-            counted = word && Has(words[1], "k");
+            counted = word && kxHas(words[1], "k");
         } else if (i == 5) {
             // Without the "orbitals" word the count is taken all the same.
             bands = std::max(n, 0);
@@ -89,7 +81,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
         kxSplitBlanks(Line(), words);
         labels.push_back(words.empty() ? wxString() : wxString::FromUTF8(std::string(words[0])));
     }
-    while (!Has(Line(), "; K point")) {
+    while (!kxHas(Line(), "; K point")) {
         if (!GetLine() || reader->eof()) return corrupt();
     }
     double previous[3];
@@ -114,7 +106,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
         int row = 0;
         atKLine = false;
         while (GetLine() && !reader->eof()) {
-            if (Has(Line(), "; K point")) {
+            if (kxHas(Line(), "; K point")) {
                 atKLine = true;
                 break;
             }
@@ -159,15 +151,13 @@ bool kxPropertyModel::Read_BINDCOOP(kxPropPage* page) { return ReadBindTable(pag
 
 bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = coop ? FMT_BIND_COOP : FMT_BIND_DOS;
+    _ldospd* block = NewBlock(page, coop ? FMT_BIND_COOP : FMT_BIND_DOS);
     auto fail = [](const char* suffix) {
-        kxGetUi().Message(wxString(kCorrupt) + suffix);
+        kxGetUi().Message(wxString("Corrupt File?\nAborting!") + suffix);
         return false;
     };
     if (!reader || !GetLine() || Line().empty()) return fail("1");
-    if (!Has(Line(), coop ? "#COOP DATA" : "#DOS DATA")) return fail("2");
+    if (!kxHas(Line(), coop ? "#COOP DATA" : "#DOS DATA")) return fail("2");
     std::vector<std::string_view> words;
     GetLine();
     if (reader->eof()) return fail("3");
@@ -200,7 +190,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
         double P = none, L = none, D = 0;
         while (GetLine() && !reader->eof()) {
             const std::string_view line = Line();
-            if (inData && Has(line, "#")) inData = false;
+            if (inData && kxHas(line, "#")) inData = false;
             if (!inData) {
                 if (FermiLine(line, true, &fermi)) block->fermi = fermi;
                 continue;
@@ -249,7 +239,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
             }
             first = false;
         }
-        if (inData && Has(line, "#")) inData = false;
+        if (inData && kxHas(line, "#")) inData = false;
         if (!inData) {
             if (FermiLine(line, false, &fermi)) block->fermi = fermi;
             continue;
@@ -270,9 +260,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
 
 bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_EXCITING_PDOS;
+    _ldospd* block = NewBlock(page, FMT_EXCITING_PDOS);
     if (!reader) return true;
     std::vector<std::string_view> words;
     // Blocks per spin channel: separators (lines of seven characters or fewer) counted up to the

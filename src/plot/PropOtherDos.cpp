@@ -10,14 +10,6 @@
 
 namespace {
 
-const char* const kCorrupt = "Corrupt File?\nAborting!";
-
-bool Has(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
-
-std::string_view Columns(std::string_view line, size_t start, size_t count)
-{
-    return start >= line.size() ? std::string_view() : line.substr(start, count);
-}
 
 // The first blank-separated word after the `nth` `mark` of `line`; empty when there is none.
 std::string_view WordAfter(std::string_view line, char mark, int nth = 1)
@@ -53,9 +45,7 @@ struct Range {
 
 bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_ABINIT_DOS;
+    _ldospd* block = NewBlock(page, FMT_ABINIT_DOS);
     page->dataSubKind = PLOTCLASS_DOS;
     block->nSets = block->nSub = block->nSpin = 1;
     if (!reader || reader->eof()) return false;
@@ -63,13 +53,13 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
     int a = 2, b = 2, c = 3, d = 3;
     GetLine();
     block->fermi = 0;
-    while (Has(Line(), "#") && !reader->eof()) {
+    while (kxHas(Line(), "#") && !reader->eof()) {
         const std::string_view line = Line();
-        if (Has(line, "Fermi energy :")) {
+        if (kxHas(line, "Fermi energy :")) {
             block->fermi = kxPropAtof(WordAfter(line, ':'));
-        } else if (Has(line, "nsppol")) {
+        } else if (kxHas(line, "nsppol")) {
             block->nSpin = std::clamp(kxPropCount(WordAfter(line, '=')), 1, 2);
-        } else if (Has(line, "Local DOS (columns")) {
+        } else if (kxHas(line, "Local DOS (columns")) {
             // "# Local DOS (columns 2-4) and integrated local DOS (columns 5-7)"
             auto pair = [&](size_t open, int& first, int& last) {
                 if (open == std::string_view::npos) return std::string_view::npos;
@@ -106,7 +96,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
     for (; !reader->eof(); GetLine()) {
         const std::string_view line = Line();
         if (line.size() <= 2) continue;
-        if (Has(line, "#")) {
+        if (kxHas(line, "#")) {
             // The second spin block follows a comment; in a file of one channel a comment is
             // passed over.
             if (block->nSpin > 1 && spin == 0) {
@@ -149,17 +139,12 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
 
 bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_CRYSTAL_DOS;
-    auto corrupt = [] {
-        kxGetUi().Message(kCorrupt);
-        return false;
-    };
+    _ldospd* block = NewBlock(page, FMT_CRYSTAL_DOS);
+    auto corrupt = [this] { return Corrupt(); };
     if (!reader) return corrupt();
     int blocks = 0;
     while (GetLine())
-        if (Has(Line(), "DOSS")) ++blocks;
+        if (kxHas(Line(), "DOSS")) ++blocks;
     reader->seekg();
     block->nSets = blocks;
     block->nSub = block->nSpin = 1;
@@ -167,17 +152,17 @@ bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
         // Header columns (from 0): 13-17 points, 30-41 energy step, 42-53 Fermi energy.
         GetLine();
         if (reader->eof()) return corrupt();
-        const int points = std::max(kxPropCount(Columns(Line(), 13, 5)), 0);
-        const double step = kxPropAtof(Columns(Line(), 30, 12));
-        block->fermi = 2 * kxPropAtof(Columns(Line(), 42, 12));
+        const int points = std::max(kxPropCount(kxColumns(Line(), 13, 5)), 0);
+        const double step = kxPropAtof(kxColumns(Line(), 30, 12));
+        block->fermi = 2 * kxPropAtof(kxColumns(Line(), 42, 12));
         GetLine();
         if (reader->eof()) return corrupt();
-        const double emin = kxPropAtof(Columns(Line(), 12, 12));
+        const double emin = kxPropAtof(kxColumns(Line(), 12, 12));
         block->yMin = block->yMinShown = 2 * emin;
         block->yMax = block->yMaxShown = 2 * (step * points + emin);
         GetLine();
         if (reader->eof()) return corrupt();
-        block->setNames.Add(wxString::Format("DOS_%d", j + 1) + wxString::FromUTF8(std::string(Columns(Line(), 1, 9))));
+        block->setNames.Add(wxString::Format("DOS_%d", j + 1) + wxString::FromUTF8(std::string(kxColumns(Line(), 1, 9))));
         auto* set = new dataset(j, 1, 1);
         _datapoints* cell = set->Get_Set(0, 0);
         GetLine();
@@ -192,7 +177,7 @@ bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
                 at = 0;
             }
             if (!more) break;
-            const double v = kxPropAtof(Columns(Line(), at, 12));
+            const double v = kxPropAtof(kxColumns(Line(), at, 12));
             at += 12;
             cell->x.push_back(v < 0 ? 0.0 : 2 * v);
             cell->y.push_back(block->yMin + i * (block->yMax - block->yMin) / points);
@@ -208,9 +193,7 @@ bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
 
 bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
 {
-    auto block = std::make_shared<_ldospd>();
-    page->propData = block;
-    page->dataKind = FMT_WIEN_DOS;
+    _ldospd* block = NewBlock(page, FMT_WIEN_DOS);
     if (!reader) return false;
     block->nSets = 0;
     block->nSub = block->nSpin = 1;
@@ -224,7 +207,7 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
             const size_t at = line.find(mark);
             if (at != std::string_view::npos) line = line.substr(0, at);
         };
-        if (Has(line, " ENERGY  ")) {
+        if (kxHas(line, " ENERGY  ")) {
             energyLine = true;
             block->setNames.Clear();
             const size_t y = line.find('Y');
@@ -243,25 +226,25 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
             }
             cut('Y');
         }
-        if (Has(line, "FERMI ENERGY=")) {
+        if (kxHas(line, "FERMI ENERGY=")) {
             block->fermi = kxPropAtof(WordAfter(line, '=', 2));
             cut('=');
         }
-        if (Has(line, " SPIN=")) {
+        if (kxHas(line, " SPIN=")) {
             block->nSpin = 1;
             cut('=');
         }
-        if (Has(line, "EMIN=")) {
+        if (kxHas(line, "EMIN=")) {
             block->yMin = kxPropAtof(WordAfter(line, '='));
             block->yMax = kxPropAtof(WordAfter(line, '=', 2));
             cut('=');
         }
-        if (Has(line, "NDOS=")) {
+        if (kxHas(line, "NDOS=")) {
             // Every set needs a value and a further word on each data line.
             block->nSets = std::clamp(kxPropCount(WordAfter(line, '=', 2)), 0, 250);
             cut('=');
         }
-        if (Has(line, "ENERGY CHANNEL")) {
+        if (kxHas(line, "ENERGY CHANNEL")) {
             const size_t colon = line.find(':');
             if (colon != std::string_view::npos) {
                 kxSplitBlanks(line.substr(colon + 1), words);
@@ -274,7 +257,7 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
     block->yMinShown = block->yMin;
     block->yMaxShown = block->yMax;
     for (int i = 0; i < block->nSets; ++i) block->data.Append(new dataset(i, 1, 1));
-    while (!reader->eof() && Has(Line(), "smearing")) GetLine();
+    while (!reader->eof() && kxHas(Line(), "smearing")) GetLine();
     for (int i = 0; i < points && !reader->eof(); ++i) {
         kxSplitBlanks(Line(), words);
         const double e = words.empty() ? 0.0 : kxPropAtof(words[0]);

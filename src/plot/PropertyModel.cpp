@@ -250,9 +250,8 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         if (open()) ok = Read_VASPCOOP(page);
         break;
     case FMT_SIMPLE_XYZ:
-        // A simple x-y page is filled by its maker; from a file nothing is read.
         page->dataSubKind = PLOTCLASS_SIMPLEXY;
-        kxGetUi().Message("Nothing read: simple x-y files are not read!\n" + fileName);
+        ok = Read_SimpleXY(fileName);
         break;
     case FMT_WIEN_DOS:
         page->dataSubKind = PLOTCLASS_DOS;
@@ -336,6 +335,25 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         dos_.reset();
     }
     return ok;
+}
+
+_ldospd* kxPropertyModel::NewBlock(kxPropPage* page, int kind)
+{
+    page->propData = std::make_shared<_ldospd>();
+    page->dataKind = kind;
+    return page->propData.get();
+}
+
+bool kxPropertyModel::Corrupt()
+{
+    kxGetUi().Message("Corrupt File?\nAborting!");
+    return false;
+}
+
+bool kxPropertyModel::Read_SimpleXY(const wxString& path)
+{
+    kxGetUi().Message("Nothing read: simple x-y files are not read!\n" + path);
+    return false;
 }
 
 // ---------------------------------------------------------------- writing a page

@@ -118,6 +118,9 @@ public:
     bool Read_ABINITDOS(kxPropPage* page);
     bool Read_CRYSTAL06DOS(kxPropPage* page);
     bool Read_WIENDOS(kxPropPage* page);
+    // Simple x-y pages are filled by the modules that make them: from a file nothing is read,
+    // which is said; false.
+    bool Read_SimpleXY(const wxString& path);
 
     // Band structures (PropBands.cpp). The VASP reader opens the EIGENVAL at `path` and the
     // KPOINTS and PROCAR beside it; the LOBSTER and DFTB+ readers open their file; the others read
@@ -245,6 +248,10 @@ private:
     void ReadKpointLabels(const wxString& path);
     bool ReadBindBand(kxPropPage* page, int kind);
     bool ReadBindTable(kxPropPage* page, bool coop);
+    // A new block for the page, with the page's data kind; the page holds it.
+    _ldospd* NewBlock(kxPropPage* page, int kind);
+    // "Corrupt File?\nAborting!"; false.
+    bool Corrupt();
     // Whether `cells` curves of `values` numbers each can come from the input being read.
     bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);

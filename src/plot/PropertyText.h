@@ -19,6 +19,16 @@ int kxPropAtoi(std::string_view s);
 // there is no number, limited to the int range.
 int kxPropCount(std::string_view s);
 
+// Whether `line` holds `what`.
+inline bool kxHas(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
+
+// `count` characters of a fixed-column line from `start` (from 0); what the line does not hold
+// is empty.
+inline std::string_view kxColumns(std::string_view line, size_t start, size_t count)
+{
+    return start >= line.size() ? std::string_view() : line.substr(start, count);
+}
+
 // Splits at blanks (only the blank character separates); empty words are dropped.
 void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words);
 

@@ -101,6 +101,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {}}, {1, 0, 0, {0.1, 0.2}, {0, 1}}}, {}},
         {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
          {{0, 0, 0, {-1}, {0}}}, {}},
+        {"lmto binary", FMT_LMTO_BAND, "\x01\x02\xff\n\xfe\xfd", true, {" "}, {}, {}},
         {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kCorrupt}},
         // CRYSTAL: two blocks named by their third lines; energies doubled as the Fermi energy is.
         {"crystal", FMT_CRYSTAL_BAND,
@@ -124,6 +125,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          true, {"G X ", "1 2 "}, {{0, 0, 0, {-1, -0.9, -0.8}, {0, 0.2, 0.5}}, {1, 1, 0, {1.3, 1.4, 1.5}, {0, 0.1, 0.2}}},
          {}},
         {"pwscf without points", FMT_PWSCF_BAND, "title\n0\n", true, {"BAND 1"}, {}, {}},
+        {"pwscf huge count", FMT_PWSCF_BAND, "t\n99999999999\n0 0 0 1\n", true, {"G 2 "}, {{0, 0, 0, {1}, {0}}}, {}},
         // DFTB+: one point per line; a value beyond the bands of line 1 has no band.
         {"dftb", FMT_DFTB_BAND, "0.0 -1.0 2.0\n0.5 -0.5 2.5 9.9\n\n1.0 0.0 3.0\n", true, {"BAND 1"},
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {0, 0.5, 1}}}, {}},
@@ -143,6 +145,10 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"abinit without labels", FMT_ABINIT_BAND,
          " nkpt= 2\n kpt#   1, nband=  1, wtk=  0.5, kpt=  0.1 0.0 0.0\n 1.0\n kpt#   2, nband=  1, wtk=  0.5, kpt= 0.2 0 0\n 2.0\n",
          true, {"BAND 1"}, {{0, 0, 0, {1, 2}, {0, 0.1}}}, {}},
+        {"abinit truncated", FMT_ABINIT_BAND, " nkpt= 1000000\n kpt#   1, nband=  2, wtk= 1, kpt= 0 0 0\n -0.1\n", true,
+         {"G e"}, {{0, 0, 0, {-0.1}, {0}}}, {}},
+        {"abinit band count beyond the file", FMT_ABINIT_BAND,
+         " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {kCorrupt}},
         // SIESTA: per k-point its position, then its energies band by band, wrapped; the labels after.
         {"siesta", FMT_SIESTA_BAND, "  -2.5\n   0.0   2.0\n   2   1   2\n   0.000  -5.0  1.0\n   1.000  -4.0\n   2.0\n"
          "    2\n 0.0 'G'\n 1.0 'X'\n",
@@ -240,6 +246,8 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total  Ti\n smearing 0.1\n"
          "  -0.5  1.0 9  2.0 9\n   0.0  1.5 9  2.5 9\n   0.5  1.7 9  2.7 9\n",
          true, {"1  ", "Ti"}, {{0, 0, 0, {-0.5, 0, 0.5}, {1, 1.5, 1.7}}, {1, 0, 0, {-0.5, 0, 0.5}, {2, 2.5, 2.7}}}, {}},
+        {"wien2k huge set count", FMT_WIEN_DOS, " DE= 1 NDOS= 99999999\n#  ENERGY  x\n 1 2 3\n", true, {"1  "},
+         {{249, 0, 0, {}, {}}}, {}},
         {"wien2k header only", FMT_WIEN_DOS, " NDOS= 1 NDOS= 5\n", true, {}, {{4, 0, 0, {}, {}}}, {}},
         // Extended Hückel DOS: a gap gets two zero points; the line at eMax is the last.
         {"bind dos", FMT_BIND_DOS,

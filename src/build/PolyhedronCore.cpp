@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -123,12 +124,12 @@ bool PolyhedronCore::CentreHolds(const veca& m, double tol) const
     return false;
 }
 
-void PolyhedronCore::RemoveFaces(bool triangles, bool planes)
+void PolyhedronCore::RemoveFaces(bool triangles, bool planes, int cAtom)
 {
     Target t;
     if (!Reach(&t)) return;
     KorvixMolecule& doc = *t.doc;
-    auto removed = [this](const auto* f) { return f->Get_Code() == faceCode && f->Get_CAtom() == 0; };
+    auto removed = [this, cAtom](const auto* f) { return f->Get_Code() == faceCode && f->Get_CAtom() == cAtom; };
     // The view lets go of a face before it is destroyed.
     auto forget = [&](auto* f) {
         for (auto*& p : doc.pickTri)
@@ -156,22 +157,31 @@ void PolyhedronCore::RemoveFaces(bool triangles, bool planes)
     if (planes && doc.cubePlanes) sweep(*doc.cubePlanes);
 }
 
-void PolyhedronCore::AddTriangle(const veca& a, const veca& b, const veca& c, int i0, int i1, int i2, const veca& centre)
+kvo_triangles* PolyhedronCore::NewTriangle(const veca& a, const veca& b, const veca& c, kvo_atom* const atoms[3],
+                                           const veca& centre, int cAtom)
 {
     Target t;
-    if (!Reach(&t)) return;
+    if (!Reach(&t)) return nullptr;
     auto* f = new kvo_triangles;
     f->Set_Part(1);
     f->Set_Code(faceCode);
-    f->Set_CAtom(0);
+    f->Set_CAtom(cAtom);
     f->Set_Type(styleIndex);
     f->Set_Color(color);
-    f->Set_Atoms(cornerAtoms[size_t(i0)], cornerAtoms[size_t(i1)], cornerAtoms[size_t(i2)]);
+    f->Set_Atoms(atoms[0], atoms[1], atoms[2]);
     t.helper->Make_Plane(a, b, c, centre, f);
+    t.doc->triangles->Append(f);
+    return f;
+}
+
+void PolyhedronCore::AddTriangle(const veca& a, const veca& b, const veca& c, int i0, int i1, int i2, const veca& centre)
+{
+    kvo_atom* const atoms[3] = {cornerAtoms[size_t(i0)], cornerAtoms[size_t(i1)], cornerAtoms[size_t(i2)]};
+    kvo_triangles* f = NewTriangle(a, b, c, atoms, centre, 0);
+    if (!f) return;
     f->Set_CNorm(0, (a.x + b.x + c.x) / 3 - centre.x);
     f->Set_CNorm(1, (a.y + b.y + c.y) / 3 - centre.y);
     f->Set_CNorm(2, (a.z + b.z + c.z) / 3 - centre.z);
-    t.doc->triangles->Append(f);
 }
 
 void PolyhedronCore::AddPlane(const veca& a, const veca& b, const veca& c, const veca& d, int i0, int i1, int i2,
@@ -651,4 +661,128 @@ bool PolyhedronCore::Is_Cube(veca* const pin[8], const int index[8])
     for (const auto& f : faces)
         AddPlane(*p[f[0]], *p[f[1]], *p[f[2]], *p[f[3]], I[f[0]], I[f[1]], I[f[2]], I[f[3]], m);
     return true;
+}
+
+// ------------------------------------------------------------------ trigonal pyramids
+
+bool PolyhedronCore::PyramidTables() const
+{
+    const long n = pyramidCornerCount;
+    if (n < 0 || size_t(n) > pyramidCorners.size() || pyramidDist.size() < size_t(n) * size_t(n)) return false;
+    if (pyramidCentreCount < 0 || size_t(pyramidCentreCount) > pyramidCentres.size()) return false;
+    for (long i = 0; i < n; ++i)
+        if (!pyramidCorners[size_t(i)]) return false;
+    return true;
+}
+
+bool PolyhedronCore::PyramidTest(const veca* centre, int i0, int i1, int i2, int i3, double t) const
+{
+    const int idx[4] = {i0, i1, i2, i3};
+    if (centre) {
+        double e[4];
+        for (int k = 0; k < 4; ++k) e[k] = Sq(*centre, *pyramidCorners[size_t(idx[k])]->GetPosRef(step));
+        int equal = 0;
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) equal += std::fabs(e[a] - e[b]) < t;
+        if (equal != 3) return false;
+    }
+    const size_t n = size_t(pyramidCornerCount);
+    auto D = [&](int a, int b) { return pyramidDist[size_t(a) * n + size_t(b)]; };
+    const double v[6] = {D(i0, i1), D(i0, i2), D(i0, i3), D(i1, i2), D(i1, i3), D(i2, i3)};
+    int group1 = 1, group2 = 0;
+    double ref2 = 0;
+    for (int k = 1; k < 6; ++k) {
+        if (std::fabs(v[k] - v[0]) < t) {
+            ++group1;
+        } else if (group2 == 0) {
+            ref2 = v[k];
+            group2 = 1;
+        } else if (std::fabs(v[k] - ref2) < t) {
+            ++group2;
+        }
+    }
+    return group1 == 3 && group2 == 3;
+}
+
+bool PolyhedronCore::Is_TrigPyramid(kvo_atom* centre, int i0, int i1, int i2, int i3, double t)
+{
+    const long n = pyramidCornerCount;
+    if (n < 0 || size_t(n) > pyramidCorners.size() || pyramidDist.size() < size_t(n) * size_t(n)) return false;
+    for (int i : {i0, i1, i2, i3})
+        if (i < 0 || i >= n || !pyramidCorners[size_t(i)]) return false;
+    return PyramidTest(centre ? centre->GetPosRef(step) : nullptr, i0, i1, i2, i3, t);
+}
+
+void PolyhedronCore::PyramidFaces(int i0, int i1, int i2, int i3, const veca& centre, int number)
+{
+    const int idx[4] = {i0, i1, i2, i3};
+    const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (const auto& f : faces) {
+        kvo_atom* const atoms[3] = {pyramidCorners[size_t(idx[f[0]])], pyramidCorners[size_t(idx[f[1]])],
+                                    pyramidCorners[size_t(idx[f[2]])]};
+        const veca a = *atoms[0]->GetPosRef(step), b = *atoms[1]->GetPosRef(step), c = *atoms[2]->GetPosRef(step);
+        kvo_triangles* face = NewTriangle(a, b, c, atoms, centre, number);
+        if (!face) return;
+        // The plane's unit normal has whatever sign the corner order gives it; the view lights the
+        // face by it, so it is turned to point away from the centre.
+        const double out[3] = {(a.x + b.x + c.x) / 3 - centre.x, (a.y + b.y + c.y) / 3 - centre.y,
+                               (a.z + b.z + c.z) / 3 - centre.z};
+        double dot = 0;
+        for (int k = 0; k < 3; ++k) dot += face->Get_CNorm(k) * out[k];
+        if (dot < 0)
+            for (int k = 0; k < 3; ++k) face->Set_CNorm(k, -face->Get_CNorm(k));
+    }
+}
+
+void PolyhedronCore::Gen_Tetraeder(int i0, int i1, int i2, int i3, kvo_atom* centre, double, int build, int number)
+{
+    if (!build) {
+        RemoveFaces(true, false, number);
+        return;
+    }
+    if (!centre) return;
+    const long n = pyramidCornerCount;
+    if (n < 0 || size_t(n) > pyramidCorners.size()) return;
+    for (int i : {i0, i1, i2, i3})
+        if (i < 0 || i >= n || !pyramidCorners[size_t(i)]) return;
+    PyramidFaces(i0, i1, i2, i3, *centre->GetPosRef(step), number);
+}
+
+bool PolyhedronCore::Make_TrigPyramid(int mode, int, int build)
+{
+    int number = 0;
+    double t = Tolerance();
+    if (t < 0) t = 0.0001;
+    toleranceText = wxString::FromCDouble(t, 6);
+    if (!PyramidTables()) return false;
+    const int n = int(std::min<long>(pyramidCornerCount, INT_MAX));
+    for (int i0 = 0; i0 < n - 3; ++i0)
+        for (int i1 = i0 + 1; i1 < n - 2; ++i1)
+            for (int i2 = i1 + 1; i2 < n - 1; ++i2)
+                for (int i3 = i2 + 1; i3 < n; ++i3) {
+                    if (!PyramidTest(nullptr, i0, i1, i2, i3, t)) continue;
+                    if (mode == -2) continue;
+                    if (mode == -1) {
+                        veca* q[4] = {pyramidCorners[size_t(i0)]->GetPosRef(step),
+                                      pyramidCorners[size_t(i1)]->GetPosRef(step),
+                                      pyramidCorners[size_t(i2)]->GetPosRef(step),
+                                      pyramidCorners[size_t(i3)]->GetPosRef(step)};
+                        const veca m = Mean(q, 4);
+                        if (PyramidTest(&m, i0, i1, i2, i3, t)) {
+                            if (build)
+                                PyramidFaces(i0, i1, i2, i3, m, number);
+                            else
+                                RemoveFaces(true, false, number);
+                            ++number;
+                        }
+                        continue;
+                    }
+                    for (long c = 0; c < pyramidCentreCount; ++c) {
+                        kvo_atom* centre = pyramidCentres[size_t(c)];
+                        if (!centre || !PyramidTest(centre->GetPosRef(step), i0, i1, i2, i3, t)) continue;
+                        ++number;
+                        Gen_Tetraeder(i0, i1, i2, i3, centre, t, build, number);
+                    }
+                }
+    return number != 0;
 }

@@ -15,6 +15,7 @@
 
 class KorvixMolecule;
 class kvo_atom;
+class kvo_triangles;
 class mol;
 class molhelp;
 
@@ -82,6 +83,29 @@ public:
     int Is_DisOktaeder(veca* const p[6], const int index[6]);
     int Is_DisOktaeder(veca* const p[6], const int index[6], veca* centre, int centreIndex);
     int Is_Prisma(veca* const p[6], const int index[6]);
+
+    // The trigonal pyramid works on its own tables instead of the gathered atoms: candidate
+    // corners, their pairwise values (row-major, count x count; only entries a < b are read, and
+    // they are compared like squared distances) and candidate central atoms. Tables whose counts
+    // disagree with their lengths find nothing.
+    std::vector<kvo_atom*> pyramidCorners;
+    long pyramidCornerCount = 0;
+    std::vector<double> pyramidDist;
+    std::vector<kvo_atom*> pyramidCentres;
+    long pyramidCentreCount = 0;
+    // Whether corners i0..i3 form a trigonal pyramid (the six pairwise values fall into two groups
+    // of three) and, with a central atom, whether it lies equally far from exactly three of them.
+    bool Is_TrigPyramid(kvo_atom* centre, int i0, int i1, int i2, int i3, double t);
+    // Searches every four-corner set of the tables: mode -2 tests only, -1 takes each set's mean as
+    // its centre, any other mode tries every candidate centre. `build` non-zero draws each pyramid
+    // found (numbered as its faces' central-atom index), 0 removes the faces of that number. The
+    // tolerance used is written back into toleranceText. True when a pyramid with a fitting centre
+    // was found.
+    virtual bool Make_TrigPyramid(int mode, int second, int build);
+    // Adds the four faces of pyramid i0..i3 around `centre` (build non-zero) or removes every face
+    // of faceCode and central-atom index `number`.
+    void Gen_Tetraeder(int i0, int i1, int i2, int i3, kvo_atom* centre, double t, int build, int number);
+
     // Forms that recognise and add nothing.
     void Gen_Prisma(int, int, int, int, int, int, kvo_atom*, double, int, int) {}
     bool Is_AntiCube(kvo_atom*, int, int, int, int, int, int, int, int, double) { return false; }
@@ -95,8 +119,13 @@ private:
     double Tolerance() const;
     // Whether the centre condition of centreMode holds at m, the atom there sought within `tol`.
     bool CentreHolds(const veca& m, double tol) const;
-    // Removes the faces of faceCode without a central atom from the triangles and/or planes.
-    void RemoveFaces(bool triangles, bool planes);
+    // Removes the faces of faceCode and central-atom index `cAtom` from the triangles and/or planes.
+    void RemoveFaces(bool triangles, bool planes, int cAtom = 0);
+    bool PyramidTables() const;
+    bool PyramidTest(const veca* centre, int i0, int i1, int i2, int i3, double t) const;
+    void PyramidFaces(int i0, int i1, int i2, int i3, const veca& centre, int number);
+    kvo_triangles* NewTriangle(const veca& a, const veca& b, const veca& c, kvo_atom* const atoms[3],
+                               const veca& centre, int cAtom);
     void AddTriangle(const veca& a, const veca& b, const veca& c, int i0, int i1, int i2, const veca& centre);
     void AddPlane(const veca& a, const veca& b, const veca& c, const veca& d, int i0, int i1, int i2, int i3,
                   const veca& centre);

@@ -515,3 +515,162 @@ TEST(PolyhedronCore, ShapesChemenvNamesAroundTheSameSites)
     }
     EXPECT_EQ(crystals, 4);
 }
+
+namespace {
+
+// A trigonal pyramid: a base triangle of circumradius 1 (squared edges 3) in z = 0 and an apex at
+// height 2 (squared lateral edges 1 + 4 = 5). Its tables take squared distances as pairwise values.
+struct PyramidWorld : PolyWorld {
+    std::vector<kvo_atom*> corners;
+    PyramidWorld()
+    {
+        const double s = std::sqrt(3.0) / 2;
+        corners = {AddAtom(8, 1, 0, 0), AddAtom(8, -0.5, s, 0), AddAtom(8, -0.5, -s, 0), AddAtom(8, 0, 0, 2)};
+    }
+    void Tables(PolyhedronCore& p, const std::vector<kvo_atom*>& c, const std::vector<kvo_atom*>& centres)
+    {
+        p.pyramidCorners = c;
+        p.pyramidCornerCount = long(c.size());
+        p.pyramidDist.assign(c.size() * c.size(), 0);
+        for (size_t a = 0; a < c.size(); ++a)
+            for (size_t b = 0; b < c.size(); ++b) {
+                const veca* u = c[a]->GetPosRef(0);
+                const veca* v = c[b]->GetPosRef(0);
+                p.pyramidDist[a * c.size() + b] =
+                    (u->x - v->x) * (u->x - v->x) + (u->y - v->y) * (u->y - v->y) + (u->z - v->z) * (u->z - v->z);
+            }
+        p.pyramidCentres = centres;
+        p.pyramidCentreCount = long(centres.size());
+    }
+};
+
+}  // namespace
+
+TEST(PolyhedronCore, TrigonalPyramidTest)
+{
+    // The centre test counts equal squared centre distances: on the axis at z = 0.75 the point is
+    // 1.5625 A^2 from all four corners (six equal pairs), at z = 0 it is 1 from the base and 4 from
+    // the apex (three pairs).
+    struct Row {
+        const char* what;
+        std::vector<std::array<double, 3>> corners;
+        bool withCentre;
+        std::array<double, 3> centre;
+        bool pyramid;
+    };
+    const double s = std::sqrt(3.0) / 2, h = 0.629118;
+    const std::vector<std::array<double, 3>> pyramid = {{1, 0, 0}, {-0.5, s, 0}, {-0.5, -s, 0}, {0, 0, 2}};
+    const Row rows[] = {
+        {"pyramid alone", pyramid, false, {}, true},
+        {"apex listed first", {{0, 0, 2}, {1, 0, 0}, {-0.5, s, 0}, {-0.5, -s, 0}}, false, {}, true},
+        {"regular tetrahedron", {{h, h, h}, {-h, -h, h}, {h, -h, -h}, {-h, h, -h}}, false, {}, false},
+        {"square, edge first", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, false, {}, false},
+        {"square, diagonal first", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, false, {}, false},
+        {"centre in the base plane", pyramid, true, {0, 0, 0}, true},
+        {"centre equally far from all four", pyramid, true, {0, 0, 0.75}, false},
+        {"centre off the axis", pyramid, true, {0.4, 0.3, 0.2}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PyramidWorld w;
+        std::vector<kvo_atom*> c;
+        for (const auto& q : r.corners) c.push_back(w.AddAtom(8, q[0], q[1], q[2]));
+        kvo_atom* centre = w.AddAtom(26, r.centre[0], r.centre[1], r.centre[2]);
+        PolyhedronCore p;
+        w.Tables(p, c, {});
+        EXPECT_EQ(p.Is_TrigPyramid(r.withCentre ? centre : nullptr, 0, 1, 2, 3, 0.8), r.pyramid);
+        EXPECT_EQ(w.Triangles(), 0u);
+    }
+}
+
+TEST(PolyhedronCore, TrigonalPyramidSearch)
+{
+    // Modes: -2 tests only, -1 centres each pyramid at its mean (z = 0.5: 1.25 A^2 from the base,
+    // 2.25 from the apex), others try the candidate centres (on the axis at z = 0.3: 1.09 A^2 from
+    // the base, 2.89 from the apex), numbering the pyramids from 1.
+    struct Row {
+        const char* what;
+        int mode;
+        int centres;  // candidate centres
+        bool found;
+        std::vector<int> numbers;  // central-atom index of each group of four faces
+    };
+    const Row rows[] = {
+        {"test only", -2, 1, false, {}},
+        {"centred at the mean", -1, 0, true, {0}},
+        {"one candidate centre", 1, 1, true, {1}},
+        {"two candidate centres", 1, 2, true, {1, 2}},
+        {"no candidate centre", 1, 0, false, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PyramidWorld w;
+        std::vector<kvo_atom*> centres;
+        for (int k = 0; k < r.centres; ++k) centres.push_back(w.AddAtom(26, 0, 0, 0.3));
+        w.AddAtom(8, 9, 9, 9);  // a fifth corner far away: no pyramid with it
+        PolyhedronCore p;
+        p.faceCode = 0x42;
+        std::vector<kvo_atom*> corners = w.corners;
+        corners.push_back(w.structure->atoms->Item(w.structure->atoms->GetCount() - 1));
+        w.Tables(p, corners, centres);
+        EXPECT_EQ(p.Make_TrigPyramid(r.mode, 0, 1), r.found);
+        ASSERT_EQ(w.Triangles(0x42), 4 * r.numbers.size());
+        for (size_t k = 0; k < w.doc.triangles->GetCount(); ++k) {
+            kvo_triangles* f = w.doc.triangles->Item(k);
+            EXPECT_EQ(f->Get_CAtom(), r.numbers[k / 4]);
+            EXPECT_EQ(f->Get_Part(), 1);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NE(std::find(w.corners.begin(), w.corners.end(), f->Get_Atom(c)), w.corners.end());
+        }
+        if (r.numbers.size() == 1) ExpectClosedOutwards(w, veca(0, 0, r.mode == -1 ? 0.5 : 0.3));
+        // The same search with build 0 takes out exactly the faces it numbered, nothing else.
+        auto* other = new kvo_triangles;
+        other->Set_Code(0x42);
+        other->Set_CAtom(7);
+        w.doc.triangles->Append(other);
+        w.doc.pickTri[0] = w.doc.triangles->Item(0);
+        p.Make_TrigPyramid(r.mode, 0, 0);
+        EXPECT_EQ(w.Triangles(), 1u);
+        if (!r.numbers.empty()) {
+            EXPECT_EQ(w.doc.pickTri[0], nullptr);
+        }
+    }
+}
+
+TEST(PolyhedronCore, TrigonalPyramidToleranceAndTables)
+{
+    struct Row {
+        const char* text;
+        const char* shown;  // the tolerance written back
+        bool found;
+    };
+    // A negative tolerance becomes 0.0001, which the pyramid's exact values still pass; a text
+    // that is no number gives 0, which no strict comparison passes.
+    for (const Row& r : {Row{"0.8", "0.800000", true}, Row{"-1", "0.000100", true}, Row{"abc", "0.000000", false}}) {
+        SCOPED_TRACE(r.text);
+        PyramidWorld w;
+        PolyhedronCore p;
+        w.Tables(p, w.corners, {});
+        p.toleranceText = r.text;
+        EXPECT_EQ(p.Make_TrigPyramid(-1, 0, 1), r.found);
+        EXPECT_EQ(p.toleranceText, r.shown);
+    }
+    // Counts that promise more than the tables hold find nothing and read nothing past them.
+    PyramidWorld w;
+    PolyhedronCore p;
+    w.Tables(p, w.corners, {});
+    p.pyramidCornerCount = 5;
+    EXPECT_FALSE(p.Make_TrigPyramid(-1, 0, 1));
+    EXPECT_FALSE(p.Is_TrigPyramid(nullptr, 0, 1, 2, 4, 0.8));
+    w.Tables(p, w.corners, {});
+    p.pyramidDist.resize(10);
+    EXPECT_FALSE(p.Make_TrigPyramid(-1, 0, 1));
+    w.Tables(p, w.corners, {});
+    p.pyramidCentreCount = 3;
+    EXPECT_FALSE(p.Make_TrigPyramid(1, 0, 1));
+    EXPECT_EQ(w.Triangles(), 0u);
+    // The face maker checks its indices.
+    w.Tables(p, w.corners, {});
+    p.Gen_Tetraeder(0, 1, 2, 9, w.corners[0], 0.8, 1, 1);
+    EXPECT_EQ(w.Triangles(), 0u);
+}

@@ -169,6 +169,15 @@ void Polyhedron::Make_Polys(int draw)
     kxMake_Polys(*frame, *this, Form(), draw);
 }
 
+bool Polyhedron::Make_TrigPyramid(int mode, int second, int build)
+{
+    toleranceText = toleranceTextCtrl->GetValue();
+    styleIndex = styleChoice->GetSelection();
+    const bool found = PolyhedronCore::Make_TrigPyramid(mode, second, build);
+    toleranceTextCtrl->ChangeValue(toleranceText);
+    return found;
+}
+
 void Polyhedron::Polys_Action(wxCommandEvent& event)
 {
     if (building || !frame) return;

@@ -41,6 +41,8 @@ public:
     void Polys_Action(wxCommandEvent& event);
     void Polys_SingleAction(wxCommandEvent& event);
     void Opac_Slider(wxCommandEvent& event);
+    // The pyramid search with the dialog's tolerance and style; the tolerance it used is shown.
+    bool Make_TrigPyramid(int mode, int second, int build) override;
     // The controls as a form.
     kxPolyhedraForm Form() const;
 

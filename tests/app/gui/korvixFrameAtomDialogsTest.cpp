@@ -184,6 +184,10 @@ TEST_F(DialogWindow, PolyhedraDialogGathersAndSetsTheOpacity)
     p->GetEventHandler()->ProcessEvent(slide);
     EXPECT_EQ(p->opacitySpin->GetValue(), 29);
     EXPECT_DOUBLE_EQ(doc->polyhedron->opacity, 0.29);
+    // The pyramid search takes the tolerance field and shows the value it used.
+    p->toleranceTextCtrl->SetValue("-1");
+    EXPECT_FALSE(p->Make_TrigPyramid(-2, 0, 1));
+    EXPECT_EQ(p->toleranceTextCtrl->GetValue(), "0.000100");
     Press(p, ID_POLYHEDRON_CLOSE);
     EXPECT_FALSE(p->IsShown());
 }

@@ -411,3 +411,109 @@ TEST(VectorPrint, DepthSortKeepsEntryOrderForEqualDepths)
 }
 
 }  // namespace
+
+namespace {
+
+// Three carbon atoms in a row, red, green and blue, all of the reduced radius 0.3 A; the first
+// nearest the viewer, so that the atoms are collected in their own order.
+void ThreeReducedBalls(PrintWorld& w)
+{
+    w.prefs().Return_Prefs(0)->p_reducer = true;
+    w.Ball(6, 0, 0, 0.2, {1, 0, 0});
+    w.Ball(6, 1, 0, 0.1, {0, 1, 0});
+    w.Ball(6, 2, 0, 0, {0, 0, 1});
+}
+
+// The file up to the drawing, with the path in the title and the ink-dependent box line put as
+// the expected files have them.
+std::string Opening(const std::string& eps, const std::string& path)
+{
+    std::string out = eps.substr(0, eps.find("%% here starts the drawing...\n") + 30);
+    const std::string title = "%%Title: " + path + "\n";
+    if (out.find(title) != std::string::npos) out.replace(out.find(title), title.size(), "%%Title: TITLE\n");
+    const size_t box = out.find("%%BoundingBox:");
+    if (box != std::string::npos) out.replace(box, out.find('\n', box) - box, "BOX");
+    return out;
+}
+
+}  // namespace
+
+TEST(VectorPrint, OpeningOfEachQualityMatchesTheExpectedFile)
+{
+    // tests/data/print/make_frames.py writes the expected files from the procedure texts and the
+    // page arithmetic of this scene.
+    PrintWorld w;
+    ThreeReducedBalls(w);
+    for (const auto& [quality, name] : {std::pair<int, const char*>{PRINT_HIGH_EPS, "high"}, {PRINT_BW_EPS, "bw"},
+                                        {PRINT_LOW_EPS, "low"}}) {
+        SCOPED_TRACE(name);
+        const std::string eps = w.Print(quality);
+        ASSERT_FALSE(eps.empty());
+        const std::string expected = ReadFile(std::string(KORVIX_TEST_DATA) + "/print/frame_" + name + ".eps");
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(Opening(eps, w.path), expected);
+    }
+}
+
+TEST(VectorPrint, EveryPrologProcedureRunsAndTakesItsArguments)
+{
+    // Each procedure is called once on sample arguments after the file's own prolog; Ghostscript
+    // reports what each one left on the stack. The font procedures that set black keep their size
+    // argument; the colour names push their three components; everything else takes all it gets.
+    const std::string p3 = "10 10 60 10 35 50 ", p4 = "10 10 60 10 60 60 10 60 ", line = "10 10 60 60 ";
+    std::vector<std::pair<std::string, std::string>> calls = {
+        {"LT", "10 20"}, {"MT", "10 20"}, {"ST", ""}, {"SG", "0.5"}, {"SC", "1 0 0"}, {"SCN", "0.5 1 0 0"},
+        {"PT1F", p3 + "1 0 0"}, {"PT1", p3 + "1 0 0"}, {"PT1BF", p3 + "0.5"}, {"PT1B", p3 + "0.5"},
+        {"PA1", p3 + "0.5 1 0 0"}, {"PA1F", p3 + "0.5 1 0 0"}, {"PA2", p4 + "0.5 1 0 0"},
+        {"PA2F", p4 + "0.5 1 0 0"}, {"PT2F", p3 + "0.5 1 0 0"}, {"PT2", p4 + "1 0 0"}, {"PT2BF", p4 + "0.5"},
+        {"PT2B", p4 + "0.5"}, {"SSC", "0 0 1"}, {"PARC", "50 50 10 0 90 60 50"}, {"LH", "(Fe) 10 10 1 0 0 1"},
+        {"LHB", "(Fe) 10 10 1"}, {"LS", "(a) 10 10 1 0 0 1"}, {"A1c", ""}};
+    for (const char* n : {"HB", "HBSTART", "HBMID", "HBEND", "BL", "BLS", "BLM", "BLE", "DB", "DBS", "DBM", "DBE",
+                          "FDB", "FDBS", "FDBM", "FDBE"})
+        calls.emplace_back(n, line + "1 0 0 2");
+    for (const char* n : {"GB", "GBSTART", "GBMID", "GBEND", "GBS", "GBE", "GBSE"}) calls.emplace_back(n, line);
+    for (const char* n : {"CB", "CBS", "CBM", "CBE"}) calls.emplace_back(n, line + "2");
+    for (const char* n : {"FHBO", "FHB", "FTBO", "FTB", "FCBO", "FCB"}) calls.emplace_back(n, "1");
+    for (const char* n : {"FHO", "FH", "FTO", "FT", "FP", "FCO", "FC", "FS"}) calls.emplace_back(n, "1 0 0 1");
+    auto left = [](const std::string& name) {
+        if (name == "A1c") return 3;
+        for (const char* keeps : {"FHBO", "FHB", "FTBO", "FTB", "FCBO", "FCB"})
+            if (name == keeps) return 1;
+        return 0;
+    };
+
+    PrintWorld w;
+    ThreeReducedBalls(w);
+    const std::string ball = "1 0 0 50 50 20";
+    struct Quality {
+        int code;
+        std::vector<std::string> balls;
+    };
+    std::vector<std::string> grey;
+    for (int i = 0; i <= 20; ++i) grey.push_back("CIRC" + std::to_string(i));
+    for (const Quality& q : {Quality{PRINT_HIGH_EPS, {"Gcirc", "PSLICE"}}, Quality{PRINT_BW_EPS, grey},
+                             Quality{PRINT_LOW_EPS, {"LCIRC"}}}) {
+        SCOPED_TRACE(q.code);
+        const std::string eps = w.Print(q.code);
+        const size_t end = eps.find("%%EndProlog\n");
+        ASSERT_NE(end, std::string::npos);
+        std::string program = eps.substr(0, end);
+        std::string expected;
+        auto call = [&](const std::string& name, const std::string& args, int remains) {
+            program += "newpath 0 0 moveto mark " + args + " " + name + " counttomark (" + name +
+                       " ) print = flush cleartomark\n";
+            expected += name + " " + std::to_string(remains) + "\n";
+        };
+        for (const auto& [name, args] : calls) call(name, args, left(name));
+        for (const std::string& name : q.balls) call(name, name == "PSLICE" ? "1 0 0 50 50" : ball, 0);
+        program += "showpage\n";
+        const std::string file = w.dir.file("driver.ps");
+        WriteFile(file, program);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", file},
+                             w.dir.file("driver.out"), w.dir.file("driver.err")),
+                  0)
+            << ReadFile(w.dir.file("driver.out"));
+        EXPECT_EQ(ReadFile(w.dir.file("driver.out")), expected);
+        EXPECT_EQ(ReadFile(w.dir.file("driver.err")).find("Error"), std::string::npos);
+    }
+}

@@ -1,7 +1,8 @@
 // The vector print of a thousand atoms at the default segment factor 3: every ball cut into 864
-// patches, sorted by depth and written as High EPS.
+// patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
+// a cube at the density of a thousand in 30 A; smaller counts keep that density.
 //
-//   build/bench/bench_print [--benchmark_filter=...]
+//   build/bench/bench_print [--benchmark_filter=...]   (atoms, split limit)
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/kvogstep.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -21,7 +23,7 @@
 
 namespace {
 
-void BM_Print1000Atoms(benchmark::State& state)
+void BM_PrintAtoms(benchmark::State& state)
 {
     char dir[] = "/tmp/kxprintXXXXXX";
     const std::string path = mkdtemp(dir);
@@ -30,6 +32,8 @@ void BM_Print1000Atoms(benchmark::State& state)
     kxCore* previous = kxSetCore(&core);
     core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
     core.atomPrefs->prefsData->Return_Prefs(0)->print_segnum = 3;
+    // The split limit of the crossing tests (4 by default): each level can cut a piece in nine.
+    core.atomPrefs->prefsData->Return_Prefs(0)->print_iter = int(state.range(1));
     {
         auto owned = std::make_unique<KorvixMolecule>(&core);
         KorvixMolecule* doc = owned.get();
@@ -46,8 +50,10 @@ void BM_Print1000Atoms(benchmark::State& state)
         m->curStep = 1;
         for (int i = 0; i < 4; ++i) m->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
         std::mt19937 random(7);
-        std::uniform_real_distribution<double> at(0, 30);
-        for (int i = 0; i < 1000; ++i) {
+        const int atoms = int(state.range(0));
+        const double edge = 30 * std::cbrt(atoms / 1000.0);
+        std::uniform_real_distribution<double> at(0, edge);
+        for (int i = 0; i < atoms; ++i) {
             auto* a = new kvo_atom(6 + i % 3);
             a->SetPos(at(random), at(random), at(random), 0);
             a->SetNum(i + 1);
@@ -55,10 +61,10 @@ void BM_Print1000Atoms(benchmark::State& state)
         }
         for (int k = 0; k < 3; ++k) {
             doc->extent[2 * k] = 0;
-            doc->extent[2 * k + 1] = 30;
-            doc->extentSize[k] = 30;
+            doc->extent[2 * k + 1] = edge;
+            doc->extentSize[k] = edge;
         }
-        doc->viewSize = 33;
+        doc->viewSize = 1.1 * edge;
         const std::string out = path + "/print.eps";
         for (auto _ : state) {
             korvixPrint p(&core);
@@ -67,6 +73,7 @@ void BM_Print1000Atoms(benchmark::State& state)
             o.fillIso = true;
             p.Set_Options(o);
             benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
+            state.counters["entries"] = double(p.count);
         }
         state.counters["bytes"] = double(std::filesystem::file_size(out));
     }
@@ -77,7 +84,14 @@ void BM_Print1000Atoms(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Print1000Atoms)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintAtoms)
+    ->ArgNames({"atoms", "iter"})
+    ->Args({30, 4})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 4})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -86,6 +86,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
         s.pos->x = (s.pos->x - centre_[0]) * f + centre_[0];
         s.pos->y = (s.pos->y - centre_[1]) * f + centre_[1];
     }
+    Index_SortPositions();
     frame->Get_AzTypes(doc);
     step = structure->curStep - 1;
     const PrefsData* table = frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;

@@ -148,14 +148,15 @@ struct Writer {
     void Label(const _pdata& e)
     {
         const plab* l = e.Label();
+        if (!(l->size > 0)) return;  // a font of no size is an error in PostScript
         const double X = 100 * l->pos.x, Y = 100 * l->pos.y;
         if (fig) {
             out.Write("4 1 0 50 0 0 18 0.000 4 135 240 " + FigPoint(l->pos.x, l->pos.y) + " " + FigText(l->text) +
                       "\\001\n");
         } else if (quality == PRINT_HIGH_EPS) {
             const rgbcolor c = l->color ? *l->color : text;
-            out.Write("(" + PsText(l->text) +
-                      kxFormatC(") %.2f %.2f %.3f %.3f %.3f %.3f LH\n", X, Y, 1 - c.r, 1 - c.g, 1 - c.b, l->size));
+            // In the colour the view shows text in (one minus it is white on white paper).
+            out.Write("(" + PsText(l->text) + kxFormatC(") %.2f %.2f %.3f %.3f %.3f %.3f LH\n", X, Y, c.r, c.g, c.b, l->size));
         } else {
             out.Write("(" + PsText(l->text) + kxFormatC(") %.3f %.3f %.3f LHB\n", X, Y, l->size));
         }
@@ -260,6 +261,7 @@ struct Writer {
 
 bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* structure)
 {
+    Check_Crossings(structure);
     Copy_BackTo(structure);
     Sort_UnSortL();
     if (progress) progress->SetRange(kxPrintProgress::SORTING, count);

@@ -6,6 +6,7 @@
 #include "model/kvoatom.h"
 #include "model/kvobond.h"
 #include "model/kvogstep.h"
+#include "model/kvorecords.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -87,6 +88,14 @@ void korvixPrint::Clear_ObjectLists()
         for (bondL* list : {record->gitterBonds.get(), record->spezialBonds.get(), record->distances.get()})
             if (list)
                 for (kvo_bond* b : *list) b->printL.Clear();
+        if (record->angles)
+            for (_angle* m : *record->angles)
+                if (m)
+                    for (kvo_bond* b : m->bonds) b->printL.Clear();
+        if (record->diheds)
+            for (_dihed* m : *record->diheds)
+                if (m)
+                    for (kvo_bond* b : m->bonds) b->printL.Clear();
         if (record->steps)
             for (_gstep* s : *record->steps)
                 if (s && s->bonds)
@@ -190,19 +199,40 @@ void korvixPrint::Sort_EPD(int left, int right)
 
 void korvixPrint::Copy_BackTo(mol* structure)
 {
-    // Ball patches of the atoms, nearest atom first as they were made; bonds, faces and the
-    // other object lists join here as their collectors come.
-    KorvixMolecule* doc = document_;
-    if (!doc) return;
-    for (const auto& record : doc->mols) {
-        if (!record || !record->atoms) continue;
-        for (kvo_atom* a : *record->atoms) {
-            for (_pdata* e : a->printL) pageList.Append(e);
-            for (_pdata* e : a->orbPrintL) pageList.Append(e);
+    // Ball patches nearest atom first, as they were made; then the tubes of bonds, cell lines and
+    // markers, and the faces. Dropped pieces of the atoms stay behind; the writer skips the others.
+    if (frame)
+        for (int r = int(frame->sortIndex.size()) - 1; r >= 0; --r) {
+            const size_t e = size_t(frame->sortIndex[size_t(r)]);
+            kvo_atom* a = e < frame->sortList.size() ? frame->sortList[e].atom : nullptr;
+            if (!a) continue;
+            for (_pdata* d : a->printL)
+                if (d->kind != 0) Fill_Append(d, nullptr, -2);
+            for (_pdata* d : a->orbPrintL)
+                if (d->kind != 0) Fill_Append(d, nullptr, -2);
         }
+    auto lines = [&](bondL* list) {
+        if (list)
+            for (kvo_bond* b : *list)
+                for (_pdata* d : b->printL) Fill_Append(d, nullptr, -2);
+    };
+    if (structure) {
+        lines(structure->curGStep ? structure->curGStep->bonds.get() : nullptr);
+        lines(structure->gitterBonds.get());
+        lines(structure->distances.get());
+        if (structure->angles)
+            for (_angle* m : *structure->angles)
+                if (m)
+                    for (kvo_bond* b : m->bonds)
+                        for (_pdata* d : b->printL) Fill_Append(d, nullptr, -2);
+        if (structure->diheds)
+            for (_dihed* m : *structure->diheds)
+                if (m)
+                    for (kvo_bond* b : m->bonds)
+                        for (_pdata* d : b->printL) Fill_Append(d, nullptr, -2);
     }
-    for (_pdata* e : triangList) pageList.Append(e);
-    for (_pdata* e : planeList) pageList.Append(e);
+    for (_pdata* d : triangList) Fill_Append(d, nullptr, -2);
+    for (_pdata* d : planeList) Fill_Append(d, nullptr, -2);
 }
 
 bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
@@ -212,6 +242,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     bwMode = quality == PRINT_BW_EPS || quality == PRINT_FIG;
     Clear_ObjectLists();
     document_ = Document();
+    printed_ = structure;
     // A second print must not find the first one's pieces.
     Clear_ObjectLists();
     entries_.clear();

@@ -14,10 +14,13 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KorvixMolecule;
 class kxCore;
+class kvo_atom;
+class kvo_bond;
 class mol;
 class preference;
 
@@ -76,13 +79,46 @@ public:
     void Calc_New_Atom(pcir* circle, int number, pdataL* list);
     // The free text labels, "%s", "%T" and "%e" expanded to step, temperature and energy.
     void Make_TextLabels(mol* structure);
-    // Bonds, cell lines and distance markers of an atom (mode 0, 1, 2); magnetic-moment arrows;
-    // symmetry-element lines; angle and dihedral markers; atom labels. Not drawn yet.
-    void Calc_PrintBonds(mol* structure, kvo_atom* atom, int mode) {}
-    void Calc_SpezialPrintMagMomArrow(int sortPosition, int mode) {}
-    void Calc_SpezialPrintBonds(mol* structure, int sortPosition, int mode) {}
-    void Calc_PrintMisc(mol* structure, int kind) {}
-    void Calc_ALabel(int sortPosition) {}
+    // The first sort position whose entry holds `atom`; -1 when it is not sorted.
+    int GetINum(kvo_atom* atom);
+    // One bond, cell line or marker line as a shaded tube: two end discs (kinds 38, 39) and the
+    // side patches facing the viewer (40 for the first half, 41 for the second) in its print list,
+    // and the colour definitions of its two halves. Nothing when an atom is missing or unsorted.
+    void Calc_DirectBondNew(kvo_bond* bond);
+    // The bonds (kind 0), cell lines (1) or distance markers (2) whose atom i is `atom`.
+    void Calc_PrintBonds(mol* structure, kvo_atom* atom, int kind);
+    // Angle (kind 3) and dihedral (4) marker lines with their value labels.
+    void Calc_PrintMisc(mol* structure, int kind);
+    // Symmetry-element lines and magnetic-moment arrows are not printed: their pseudo-atoms are
+    // not among the sorted atoms and arrows carry a direction instead of a second atom.
+    void Calc_SpezialPrintMagMomArrow(int, int) {}
+    void Calc_SpezialPrintBonds(mol*, int, int) {}
+    // The value label of a distance, angle or dihedral value line, at its turned midpoint.
+    void Calc_DistLabel(kvo_bond* line);
+    // The label of the atom at a sort position, in front of its ball.
+    void Calc_ALabel(int sortPosition);
+
+    // ---- crossing tests
+    // Splits ball patches where they cross the patches of close atoms, the pieces of close bonds
+    // and cell lines, and the collected faces, so that the depth order of the pieces is right.
+    void Check_Crossings(mol* structure);
+    // Tests ball patch p against entry q and splits (or, for a bond's end disc, drops) them when
+    // their boxes overlap in all three axes.
+    void Check_Cube_Crossings(_pdata* p, _pdata* q, pdataL* pList, pdataL* qList);
+    // The overlap of the two boxes in crossBoxes: 0 when apart in x or y, else the sum of an x
+    // code (10, 20, 40, 80), a y code (1, 2, 4, 8) and a z code (100, 200, 800 overlapping).
+    int Check_Cube_Cube();
+    // Split a four-cornered or triangular entry into segNum^2 pieces appended to `list`; false,
+    // nothing made, when its split level has reached maxSplit.
+    bool Zerhacke_Cube(_pdata* entry, pdataL* list);
+    bool Zerhacke_Triang(_pdata* entry, pdataL* list);
+    // The pre-filters of the pair tests.
+    bool Are_Atoms_Close(kvo_atom* a, kvo_atom* b);
+    bool Are_Atom_Bond_Close(kvo_atom* a, kvo_bond* bond);
+    // Bounds of the two entries under test, per axis: first min, first max, second min, second max.
+    double crossBoxes[3][4] = {};
+    // Whole-ball box tests and the cell grid of atom pairs, which change nothing of the result.
+    bool preFilters = true;
 
     // ---- the print list
     // Wrap a finished face in a new entry (which owns it and a copy of `color`) and add it to
@@ -145,9 +181,17 @@ private:
     void Progress(long value);
     // Empties the print lists that the atoms and bonds of the document keep.
     void Clear_ObjectLists();
+    void Index_SortPositions();
+    void Index_Bonds(mol* structure);
+    const veca* SortedPos(int position) const;
+    void LoadBox(int slot, const _pdata* e);
 
     std::vector<std::unique_ptr<_pdata>> entries_;  // every entry of this print
     KorvixMolecule* document_ = nullptr;            // the document printed
     double centre_[2] = {0, 0};                     // centre of the document's bounding box
     double zmax_ = 0;
+    mol* printed_ = nullptr;                               // the structure printed
+    std::unordered_map<const kvo_atom*, int> sortPos_;     // first sort position of each atom
+    std::unordered_map<const kvo_atom*, std::vector<kvo_bond*>> bondsFrom_[3];
+    bool bondsIndexed_ = false;
 };

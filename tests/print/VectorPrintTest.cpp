@@ -170,6 +170,7 @@ TEST(VectorPrint, BallsRenderShadedInTheirColoursAndTheNearerOneShows)
 {
     PrintWorld w;
     w.prefs().Return_Prefs(0)->print_segnum = 2;  // patches small enough to shade like the sphere
+    w.structure->showSymbols = w.structure->showNumbers = false;  // no label over the probed points
     const rgbcolor blue{0.2, 0.4, 1.0}, red{1.0, 0.2, 0.2};
     w.Ball(8, 0, 0, 0, blue);
     w.Ball(8, 1.0, 0, 2.0, red);  // nearer the viewer, overlapping the first on the right

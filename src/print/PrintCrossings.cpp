@@ -1,0 +1,294 @@
+// The crossing tests: pieces whose boxes overlap in all three axes are cut into smaller pieces
+// (up to a split limit), so that painting them far to near shows interpenetrating balls, tubes
+// and faces correctly; then every piece goes into the page list.
+#include "print/korvixPrint.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "model/SpatialGrid.h"
+#include "model/kvoatom.h"
+#include "model/kvogstep.h"
+#include "model/kvorecords.h"
+#include "model/mol.h"
+#include "preferences/PrefsData.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+veca Lerp(const veca& a, const veca& b, double t)
+{
+    return veca(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
+}
+
+veca Plus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
+veca Times(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
+veca Minus(const veca& a, const veca& b) { return veca(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// The box around every live piece of a list; empty (min above max) when there is none.
+struct Box {
+    veca lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    template <class List>
+    static Box Of(const List& list)
+    {
+        Box b;
+        for (const _pdata* e : list) {
+            if (!e || e->kind == 0) continue;
+            b.lo = veca(std::min(b.lo.x, e->boxMin.x), std::min(b.lo.y, e->boxMin.y), std::min(b.lo.z, e->boxMin.z));
+            b.hi = veca(std::max(b.hi.x, e->boxMax.x), std::max(b.hi.y, e->boxMax.y), std::max(b.hi.z, e->boxMax.z));
+        }
+        return b;
+    }
+    // Whether a piece inside this box can overlap a piece inside `o` in all three axes; pieces
+    // made by splitting stay inside their parent's box, so the answer holds while lists grow.
+    bool Meets(const Box& o) const
+    {
+        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z < o.hi.z && o.lo.z < hi.z;
+    }
+};
+
+}  // namespace
+
+void korvixPrint::LoadBox(int slot, const _pdata* e)
+{
+    const double lo[3] = {e->boxMin.x, e->boxMin.y, e->boxMin.z}, hi[3] = {e->boxMax.x, e->boxMax.y, e->boxMax.z};
+    for (int k = 0; k < 3; ++k) {
+        crossBoxes[k][2 * slot] = lo[k];
+        crossBoxes[k][2 * slot + 1] = hi[k];
+    }
+}
+
+int korvixPrint::Check_Cube_Cube()
+{
+    int code = 0;
+    // x
+    {
+        const double amin = crossBoxes[0][0], amax = crossBoxes[0][1], bmin = crossBoxes[0][2], bmax = crossBoxes[0][3];
+        if (bmin >= amin) {
+            if (amax >= bmax)
+                code += 10;
+            else if (amax >= bmin)
+                code += 20;
+            else
+                return 0;
+        } else {
+            if (amin >= bmax) return 0;
+            code += amax >= bmax ? 40 : 80;
+        }
+    }
+    // y
+    {
+        const double amin = crossBoxes[1][0], amax = crossBoxes[1][1], bmin = crossBoxes[1][2], bmax = crossBoxes[1][3];
+        if (bmin >= amin) {
+            if (amax >= bmax)
+                code += 1;
+            else if (amax >= bmin)
+                code += 2;
+            else
+                return 0;
+        } else {
+            if (amin >= bmax) return 0;
+            code += amax >= bmax ? 4 : 8;
+        }
+    }
+    // z
+    const double amin = crossBoxes[2][0], amax = crossBoxes[2][1], bmin = crossBoxes[2][2], bmax = crossBoxes[2][3];
+    if (bmin >= amax)
+        code += 100;
+    else if (amin >= bmax)
+        code += 200;
+    else
+        code += 800;
+    return code;
+}
+
+bool korvixPrint::Zerhacke_Cube(_pdata* entry, pdataL* list)
+{
+    pcubeplane* f = entry ? entry->Plane() : nullptr;
+    if (!f || f->splitLevel >= maxSplit) return false;
+    const int n = segNum;
+    if (n <= 0) return true;
+    const rgbcolor* colour = f->color.get();
+    const veca s1 = Times(Minus(f->pt1, f->pt0), 1.0 / n), s2 = Times(Minus(f->pt2, f->pt3), 1.0 / n);
+    auto D = [&](int i) { return Plus(f->pt0, Times(s1, i)); };
+    auto F = [&](int i) { return Times(Minus(Plus(f->pt3, Times(s2, i)), D(i)), 1.0 / n); };
+    for (int i = 0; i < n; ++i) {
+        const veca d0 = D(i), d1 = D(i + 1), f0 = F(i), f1 = F(i + 1);
+        for (int j = 0; j < n; ++j) {
+            auto* piece = new pcubeplane;
+            piece->pt0 = Plus(d0, Times(f0, j));
+            piece->pt1 = Plus(d1, Times(f1, j));
+            piece->pt2 = Plus(d1, Times(f1, j + 1));
+            piece->pt3 = Plus(d0, Times(f0, j + 1));
+            piece->normal = f->normal;
+            piece->shade = f->shade;
+            piece->splitLevel = f->splitLevel + 1;
+            Fill_UnSort(piece, entry->number, colour, entry->kind, list, -2);
+        }
+    }
+    return true;
+}
+
+bool korvixPrint::Zerhacke_Triang(_pdata* entry, pdataL* list)
+{
+    ptriang* f = entry ? entry->Triangle() : nullptr;
+    if (!f || f->splitLevel >= maxSplit) return false;
+    const int n = segNum;
+    if (n <= 0) return true;
+    const rgbcolor* colour = f->color.get();
+    auto g = [&](int i, int j) {
+        const veca S = Lerp(f->pt0, f->pt2, double(i) / n), T = Lerp(f->pt1, f->pt2, double(i) / n);
+        return i == n ? S : Lerp(S, T, double(j) / (n - i));
+    };
+    auto make = [&](const veca& a, const veca& b, const veca& c) {
+        auto* piece = new ptriang;
+        piece->pt0 = a;
+        piece->pt1 = b;
+        piece->pt2 = c;
+        piece->normal = f->normal;
+        piece->shade = f->shade;
+        piece->splitLevel = f->splitLevel + 1;
+        Fill_UnSort(piece, entry->number, colour, entry->kind, list, -2);
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n - i; ++j) {
+            make(g(i, j), g(i + 1, j), g(i, j + 1));
+            if (j > 0) make(g(i, j), g(i + 1, j), g(i + 1, j - 1));
+        }
+    return true;
+}
+
+void korvixPrint::Check_Cube_Crossings(_pdata* p, _pdata* q, pdataL* pList, pdataL* qList)
+{
+    if (q->boxMin.z > p->boxMax.z || p->boxMin.z > q->boxMax.z) return;
+    LoadBox(1, q);
+    if (Check_Cube_Cube() <= 800) return;
+    if (p->shape == 1 && p->Plane() && p->Plane()->splitLevel < maxSplit) {
+        Zerhacke_Cube(p, pList);
+        p->kind = 0;
+    }
+    if (q->shape == 1) {
+        if (q->Plane() && q->Plane()->splitLevel < maxSplit) {
+            Zerhacke_Cube(q, qList);
+            q->kind = 0;
+        }
+    } else if (q->kind == PK_BOND_TRIANGLE1 || q->kind == PK_BOND_TRIANGLE2) {
+        q->kind = 0;  // an end disc inside a ball is hidden by it
+    } else if (q->Triangle() && q->Triangle()->splitLevel < maxSplit) {
+        Zerhacke_Triang(q, qList);
+        q->kind = 0;
+    }
+}
+
+bool korvixPrint::Are_Atoms_Close(kvo_atom* a, kvo_atom* b)
+{
+    if (!a || !b) return false;
+    const veca* p = a->GetPosRef(step);
+    const veca* q = b->GetPosRef(step);
+    const double dx = p->x - q->x, dy = p->y - q->y, dz = p->z - q->z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) < a->GetARadius() + b->GetARadius();
+}
+
+bool korvixPrint::Are_Atom_Bond_Close(kvo_atom* a, kvo_bond* bond)
+{
+    if (!a || a->GetARadius() < 0 || !bond || !bond->GetAtomi() || !bond->GetAtomj()) return false;
+    const veca* p = a->GetPosRef(step);
+    const veca* pi = bond->GetAtomi()->GetPosRef(step);
+    const veca* pj = bond->GetAtomj()->GetPosRef(step);
+    const veca d = Minus(*pj, *pi), w = Minus(*p, *pi);
+    const double cx = d.y * w.z - d.z * w.y, cy = d.z * w.x - d.x * w.z, cz = d.x * w.y - d.y * w.x;
+    const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    // A bond of no length is no line (the distance is not a number).
+    return std::sqrt(cx * cx + cy * cy + cz * cz) / len < bond->GetBRadius() + a->GetARadius();
+}
+
+void korvixPrint::Check_Crossings(mol* structure)
+{
+    if (!structure || !structure->atoms) return;
+    std::vector<kvo_atom*> atoms;
+    std::vector<char> shown;
+    for (kvo_atom* a : *structure->atoms) {
+        atoms.push_back(a);
+        shown.push_back(a && a->GetBDShow(DSHOW_ATOM, step));
+    }
+    const int iter = prefs ? prefs->print_iter : 4;
+
+    // Atom pairs: each shown atom with the later shown atoms close to it, in list order.
+    std::vector<std::vector<size_t>> later(atoms.size());
+    if (preFilters) {
+        double reach = 0;
+        std::vector<std::array<double, 3>> points;
+        for (size_t i = 0; i < atoms.size(); ++i) {
+            const veca* p = atoms[i] ? atoms[i]->GetPosRef(step) : nullptr;
+            points.push_back(p ? std::array<double, 3>{p->x, p->y, p->z} : std::array<double, 3>{0, 0, 0});
+            if (shown[i] && std::isfinite(atoms[i]->GetARadius())) reach = std::max(reach, atoms[i]->GetARadius());
+        }
+        reach *= 2;  // two radii at most apart
+        if (reach > 0) {
+            kxBoxGrid grid(points, reach);
+            for (size_t i = 0; i < atoms.size(); ++i) {
+                if (!shown[i] || !std::isfinite(points[i][0] + points[i][1] + points[i][2])) continue;
+                grid.ForNear(points[i][0], points[i][1], points[i][2], reach, [&](size_t k) {
+                    if (k > i && shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) later[i].push_back(k);
+                });
+                std::sort(later[i].begin(), later[i].end());
+            }
+        }
+    } else {
+        for (size_t i = 0; i < atoms.size(); ++i)
+            if (shown[i])
+                for (size_t k = i + 1; k < atoms.size(); ++k)
+                    if (shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) later[i].push_back(k);
+    }
+
+    bondL* lines[2] = {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()};
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        if (!shown[i]) continue;
+        kvo_atom* a = atoms[i];
+        pdataL& pl = a->printL.Made();
+        const Box ball = Box::Of(pl);
+
+        maxSplit = iter;
+        for (size_t k : later[i]) {
+            pdataL& ql = atoms[k]->printL.Made();
+            if (preFilters && !ball.Meets(Box::Of(ql))) continue;
+            for (size_t x = 0; x < pl.GetCount(); ++x) {
+                _pdata* p = pl.Item(x);
+                if (!p || p->kind == 0) continue;
+                LoadBox(0, p);
+                // A patch that was split is replaced by its pieces, which this walk reaches.
+                for (size_t y = 0; y < ql.GetCount() && p->kind != 0; ++y) {
+                    _pdata* q = ql.Item(y);
+                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &ql);
+                }
+            }
+        }
+
+        maxSplit = iter / 2;
+        std::vector<kvo_bond*> near;
+        for (bondL* list : lines)
+            if (list)
+                for (kvo_bond* b : *list)
+                    if (Are_Atom_Bond_Close(a, b) && (!preFilters || ball.Meets(Box::Of(b->printL)))) near.push_back(b);
+        const bool faces = !preFilters || ball.Meets(Box::Of(triangList)) || ball.Meets(Box::Of(planeList));
+        if (near.empty() && !faces) continue;
+        for (size_t x = 0; x < pl.GetCount(); ++x) {
+            _pdata* p = pl.Item(x);
+            if (!p || p->kind == 0) continue;
+            LoadBox(0, p);
+            for (kvo_bond* b : near)
+                for (size_t y = 0; y < b->printL.GetCount() && p->kind != 0; ++y) {
+                    _pdata* q = b->printL.Item(y);
+                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &b->printL);
+                }
+            if (!faces) continue;
+            for (pdataL* list : {&triangList, &planeList})
+                for (size_t y = 0; y < list->GetCount() && p->kind != 0; ++y) {
+                    _pdata* q = list->Item(y);
+                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, list);
+                }
+        }
+    }
+}

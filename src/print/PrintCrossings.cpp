@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -47,6 +50,81 @@ struct Box {
     {
         return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z < o.hi.z && o.lo.z < hi.z;
     }
+};
+
+// The entries of a list filed by the cells of an x-y grid over a box that holds them all, kept up
+// to date as the list grows (pieces stay inside their parent's box), so that a piece meets only
+// the entries whose boxes can overlap its own, in list order, including those appended meanwhile.
+class CellIndex {
+public:
+    CellIndex(pdataL& list, const Box& bounds) : list_(list), lo_(bounds.lo)
+    {
+        const double w = std::max(bounds.hi.x - bounds.lo.x, bounds.hi.y - bounds.lo.y);
+        edge_ = w > 0 && std::isfinite(w) ? w / kCells : 1.0;
+        cells_.resize(size_t(kCells) * kCells);
+        Sync();
+    }
+    // Calls visit(entry) in ascending list order while it returns true.
+    template <class Visit>
+    void Walk(const _pdata* p, Visit visit)
+    {
+        int x0, x1, y0, y1;
+        Range(p, &x0, &x1, &y0, &y1);
+        cursor_.clear();
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) cursor_.push_back({&cells_[size_t(x) * kCells + size_t(y)], 0});
+        size_t last = 0;
+        bool any = false;
+        for (;;) {
+            Sync();
+            size_t best = SIZE_MAX;
+            for (auto& c : cursor_) {
+                while (c.at < c.cell->size() && any && (*c.cell)[c.at] <= last) ++c.at;
+                if (c.at < c.cell->size()) best = std::min(best, (*c.cell)[c.at]);
+            }
+            if (best == SIZE_MAX) return;
+            last = best;
+            any = true;
+            if (!visit(list_.Item(best))) return;
+        }
+    }
+
+private:
+    static constexpr int kCells = 24;
+    struct Cursor {
+        const std::vector<size_t>* cell;
+        size_t at;
+    };
+    int Cell(double v, double lo) const
+    {
+        const double c = std::floor((v - lo) / edge_);
+        return c < 0 ? 0 : c >= kCells ? kCells - 1 : std::isfinite(c) ? int(c) : 0;
+    }
+    void Range(const _pdata* e, int* x0, int* x1, int* y0, int* y1) const
+    {
+        *x0 = Cell(e->boxMin.x, lo_.x);
+        *x1 = Cell(e->boxMax.x, lo_.x);
+        *y0 = Cell(e->boxMin.y, lo_.y);
+        *y1 = Cell(e->boxMax.y, lo_.y);
+    }
+    void Sync()
+    {
+        for (; filed_ < list_.GetCount(); ++filed_) {
+            const _pdata* e = list_.Item(filed_);
+            if (!e || e->kind == 0) continue;
+            int x0, x1, y0, y1;
+            Range(e, &x0, &x1, &y0, &y1);
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y) cells_[size_t(x) * kCells + size_t(y)].push_back(filed_);
+        }
+    }
+
+    pdataL& list_;
+    veca lo_;
+    double edge_ = 1.0;
+    size_t filed_ = 0;
+    std::vector<std::vector<size_t>> cells_;
+    std::vector<Cursor> cursor_;
 };
 
 }  // namespace
@@ -106,7 +184,7 @@ int korvixPrint::Check_Cube_Cube()
 
 bool korvixPrint::Zerhacke_Cube(_pdata* entry, pdataL* list)
 {
-    pcubeplane* f = entry ? entry->Plane() : nullptr;
+    pcubeplane* f = entry && entry->shape == 1 ? entry->Plane() : nullptr;
     if (!f || f->splitLevel >= maxSplit) return false;
     const int n = segNum;
     if (n <= 0) return true;
@@ -133,7 +211,7 @@ bool korvixPrint::Zerhacke_Cube(_pdata* entry, pdataL* list)
 
 bool korvixPrint::Zerhacke_Triang(_pdata* entry, pdataL* list)
 {
-    ptriang* f = entry ? entry->Triangle() : nullptr;
+    ptriang* f = entry && entry->shape == 2 ? entry->Triangle() : nullptr;
     if (!f || f->splitLevel >= maxSplit) return false;
     const int n = segNum;
     if (n <= 0) return true;
@@ -176,7 +254,7 @@ void korvixPrint::Check_Cube_Crossings(_pdata* p, _pdata* q, pdataL* pList, pdat
         }
     } else if (q->kind == PK_BOND_TRIANGLE1 || q->kind == PK_BOND_TRIANGLE2) {
         q->kind = 0;  // an end disc inside a ball is hidden by it
-    } else if (q->Triangle() && q->Triangle()->splitLevel < maxSplit) {
+    } else if (q->shape == 2 && q->Triangle() && q->Triangle()->splitLevel < maxSplit) {
         Zerhacke_Triang(q, qList);
         q->kind = 0;
     }
@@ -253,12 +331,22 @@ void korvixPrint::Check_Crossings(mol* structure)
         maxSplit = iter;
         for (size_t k : later[i]) {
             pdataL& ql = atoms[k]->printL.Made();
-            if (preFilters && !ball.Meets(Box::Of(ql))) continue;
+            const Box other = Box::Of(ql);
+            if (preFilters && !ball.Meets(other)) continue;
+            std::unique_ptr<CellIndex> cells;
+            if (preFilters) cells = std::make_unique<CellIndex>(ql, other);
             for (size_t x = 0; x < pl.GetCount(); ++x) {
                 _pdata* p = pl.Item(x);
                 if (!p || p->kind == 0) continue;
                 LoadBox(0, p);
                 // A patch that was split is replaced by its pieces, which this walk reaches.
+                if (cells) {
+                    cells->Walk(p, [&](_pdata* q) {
+                        if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &ql);
+                        return p->kind != 0;
+                    });
+                    continue;
+                }
                 for (size_t y = 0; y < ql.GetCount() && p->kind != 0; ++y) {
                     _pdata* q = ql.Item(y);
                     if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &ql);

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ struct PrintWorld : GeometryWorld {
         doc.viewSize = 1.1 * std::max({doc.extentSize[0], doc.extentSize[1], doc.extentSize[2], 1.0});
     }
     Separators separators;
+    bool preFilters = true;
     // Prints the current structure; the file's text, empty when nothing was written.
     std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
     {
@@ -79,6 +81,7 @@ struct PrintWorld : GeometryWorld {
         kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
         o.fillIso = fillIso;
         p.Set_Options(o);
+        p.preFilters = preFilters;
         path = dir.file(name);
         if (!p.Do_Printing(wxString::FromUTF8(path), structure, quality)) return "";
         return ReadFile(path);
@@ -516,5 +519,267 @@ TEST(VectorPrint, EveryPrologProcedureRunsAndTakesItsArguments)
             << ReadFile(w.dir.file("driver.out"));
         EXPECT_EQ(ReadFile(w.dir.file("driver.out")), expected);
         EXPECT_EQ(ReadFile(w.dir.file("driver.err")).find("Error"), std::string::npos);
+    }
+}
+
+namespace {
+
+// A print entry holding a face with the given corners, as the collectors make it.
+_pdata* Face(korvixPrint& p, std::vector<veca> corners, int kind, pdataL* list, int level = 0)
+{
+    const rgbcolor colour{0.5, 0.25, 1.0};
+    if (corners.size() == 3) {
+        auto* t = new ptriang;
+        t->pt0 = corners[0];
+        t->pt1 = corners[1];
+        t->pt2 = corners[2];
+        t->shade = 40;
+        t->splitLevel = level;
+        return p.Fill_UnSort(t, 7, &colour, kind, list, -2);
+    }
+    auto* q = new pcubeplane;
+    q->pt0 = corners[0];
+    q->pt1 = corners[1];
+    q->pt2 = corners[2];
+    q->pt3 = corners[3];
+    q->shade = 40;
+    q->splitLevel = level;
+    return p.Fill_UnSort(q, 7, &colour, kind, list, -2);
+}
+
+double Area(const veca& a, const veca& b, const veca& c)
+{
+    const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+size_t Count(const std::string& text, const std::string& word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(VectorPrint, BoxOverlapCodes)
+{
+    // First box a, second box b, per axis (min, max); the code adds one x, one y and one z value.
+    struct Row {
+        double a[3][2], b[3][2];
+        int code;
+    };
+    const Row rows[] = {
+        {{{0, 10}, {0, 10}, {0, 10}}, {{2, 5}, {2, 5}, {2, 5}}, 10 + 1 + 800},     // b within a
+        {{{0, 4}, {0, 4}, {0, 4}}, {{2, 6}, {2, 6}, {2, 6}}, 20 + 2 + 800},        // b reaches past a
+        {{{2, 6}, {2, 6}, {0, 4}}, {{0, 4}, {0, 4}, {2, 6}}, 40 + 4 + 800},        // b starts before a
+        {{{2, 3}, {2, 3}, {0, 4}}, {{0, 5}, {0, 5}, {2, 6}}, 80 + 8 + 800},        // a within b
+        {{{0, 10}, {0, 10}, {0, 1}}, {{2, 5}, {2, 5}, {1, 2}}, 10 + 1 + 100},      // b in front, touching
+        {{{0, 10}, {0, 10}, {3, 4}}, {{2, 5}, {2, 5}, {1, 2}}, 10 + 1 + 200},      // a in front
+        {{{0, 2}, {0, 2}, {0, 4}}, {{2, 4}, {2, 4}, {2, 6}}, 20 + 2 + 800},        // b starts where a ends
+        {{{2, 4}, {0, 2}, {0, 4}}, {{0, 2}, {0, 2}, {2, 6}}, 0},                   // a starts where b ends, x
+        {{{0, 2}, {2, 4}, {0, 4}}, {{0, 2}, {0, 2}, {2, 6}}, 0},                   // the same in y
+        {{{0, 2}, {0, 2}, {0, 4}}, {{3, 4}, {0, 2}, {2, 6}}, 0},                   // apart in x
+        {{{0, 2}, {0, 2}, {0, 4}}, {{0, 2}, {3, 4}, {2, 6}}, 0},                   // apart in y
+    };
+    korvixPrint p(nullptr);
+    for (const Row& r : rows) {
+        for (int k = 0; k < 3; ++k) {
+            p.crossBoxes[k][0] = r.a[k][0];
+            p.crossBoxes[k][1] = r.a[k][1];
+            p.crossBoxes[k][2] = r.b[k][0];
+            p.crossBoxes[k][3] = r.b[k][1];
+        }
+        EXPECT_EQ(p.Check_Cube_Cube(), r.code) << &r - rows;
+    }
+}
+
+TEST(VectorPrint, SplitPiecesCoverTheirParent)
+{
+    const veca A(0, 0, 0), B(3, 0, 1), C(1, 2, 0.5), D(-2, 2, -0.5);  // D = A + C - B: a parallelogram
+    for (int n = 0; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        korvixPrint p(nullptr);
+        p.segNum = n;
+        p.maxSplit = 2;
+        pdataL list;
+        _pdata* tri = Face(p, {A, B, C}, PK_TRIANGLE, &list, 1);
+        ASSERT_TRUE(p.Zerhacke_Triang(tri, &list));
+        _pdata* quad = Face(p, {A, B, C, D}, PK_PLANE, &list, 1);
+        const size_t pieces = list.GetCount();
+        ASSERT_TRUE(p.Zerhacke_Cube(quad, &list));
+        ASSERT_EQ(pieces, 1 + size_t(n * n) + 1);
+        ASSERT_EQ(list.GetCount(), pieces + size_t(n * n));
+        double triArea = 0, quadArea = 0;
+        for (size_t k = 1; k < list.GetCount(); ++k) {
+            const _pdata* e = list.Item(k);
+            if (e == quad) continue;
+            EXPECT_EQ(e->number, 7);
+            ASSERT_NE(e->shape == 2 ? e->Triangle()->color.get() : e->Plane()->color.get(), nullptr);
+            if (e->shape == 2) {
+                EXPECT_EQ(e->kind, PK_TRIANGLE);
+                EXPECT_EQ(e->Triangle()->splitLevel, 2);
+                EXPECT_DOUBLE_EQ(e->Triangle()->color->b, 1.0);
+                triArea += Area(e->Triangle()->pt0, e->Triangle()->pt1, e->Triangle()->pt2);
+            } else {
+                const pcubeplane* q = e->Plane();
+                EXPECT_EQ(e->kind, PK_PLANE);
+                EXPECT_EQ(q->splitLevel, 2);
+                quadArea += Area(q->pt0, q->pt1, q->pt2) + Area(q->pt0, q->pt2, q->pt3);
+            }
+        }
+        if (n > 0) {
+            EXPECT_NEAR(triArea, Area(A, B, C), 1e-9);
+            EXPECT_NEAR(quadArea, Area(A, B, C) + Area(A, C, D), 1e-9);
+        }
+        // At the split limit nothing more is made.
+        if (n > 0) {
+            EXPECT_FALSE(p.Zerhacke_Triang(list.Item(1), &list));
+            EXPECT_FALSE(p.Zerhacke_Cube(list.Item(list.GetCount() - 1), &list));
+        }
+    }
+}
+
+TEST(VectorPrint, CrossingPiecesAreSplitOrDropped)
+{
+    // A ball patch against a face crossing it: a bond's end disc is dropped, other triangles and
+    // four-cornered faces are split into segNum^2 pieces, both pieces replaced.
+    struct Row {
+        int kind;
+        size_t corners;
+        size_t pieces;  // of the second entry
+    };
+    for (const Row& r : {Row{PK_BOND_TRIANGLE1, 3, 0}, Row{PK_BOND_TRIANGLE2, 3, 0}, Row{PK_TRIANGLE, 3, 4},
+                         Row{PK_BOND_QUAD1, 4, 4}, Row{PK_PLANE, 4, 4}}) {
+        SCOPED_TRACE(r.kind);
+        korvixPrint p(nullptr);
+        p.segNum = 2;
+        p.maxSplit = 2;
+        pdataL patches, faces;
+        _pdata* patch = Face(p, {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}}, PK_BALL_PATCH, &patches);
+        std::vector<veca> c = {{0.5, -1, 0.5}, {0.5, 2, 0.5}, {0.6, 0.5, 0.4}, {0.6, 0.5, 0.6}};
+        c.resize(r.corners);
+        _pdata* face = Face(p, c, r.kind, &faces);
+        p.crossBoxes[0][0] = patch->boxMin.x;  // the first box as the walk loads it
+        p.crossBoxes[0][1] = patch->boxMax.x;
+        p.crossBoxes[1][0] = patch->boxMin.y;
+        p.crossBoxes[1][1] = patch->boxMax.y;
+        p.crossBoxes[2][0] = patch->boxMin.z;
+        p.crossBoxes[2][1] = patch->boxMax.z;
+        p.Check_Cube_Crossings(patch, face, &patches, &faces);
+        EXPECT_EQ(patch->kind, 0);
+        EXPECT_EQ(patches.GetCount(), 5u);
+        EXPECT_EQ(face->kind, 0);
+        EXPECT_EQ(faces.GetCount(), 1 + r.pieces);
+    }
+}
+
+TEST(VectorPrint, ClosenessOfAtomsAndBonds)
+{
+    PrintWorld w;
+    kvo_atom* a = w.AddAtom(6, 0, 0, 0);
+    kvo_atom* b = w.AddAtom(6, 1, 0, 0);
+    kvo_atom* c = w.AddAtom(6, 5, 0.4, 0);
+    kvo_atom* d = w.AddAtom(6, 9, 0, 0);
+    a->SetARadius(0.5);
+    c->SetARadius(0.5);
+    korvixPrint p(&w.core);
+    struct Row {
+        double radius;
+        bool close;
+    };
+    for (const Row& r : {Row{0.5, false}, Row{0.5001, true}, Row{-1, false}}) {  // touching balls are apart
+        b->SetARadius(r.radius);
+        EXPECT_EQ(p.Are_Atoms_Close(a, b), r.close) << r.radius;
+    }
+    // A bond from a to d passes c at 0.4 A: close with a bond radius above 0.4 - 0.5 < 0.
+    kvo_bond bond;
+    bond.SetAtomi(a);
+    bond.SetAtomj(d);
+    bond.SetBRadius(0);
+    EXPECT_TRUE(p.Are_Atom_Bond_Close(c, &bond));
+    c->SetARadius(0.3);
+    EXPECT_FALSE(p.Are_Atom_Bond_Close(c, &bond));
+    bond.SetAtomj(a);  // no length: no line
+    c->SetARadius(5);
+    EXPECT_FALSE(p.Are_Atom_Bond_Close(c, &bond));
+}
+
+TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
+{
+    // Twelve iron atoms in a row, bonded in pairs; a 1.5 A distance marker with units; atom 12
+    // labelled by symbol and number. Ghostscript renders every EPS quality without error and
+    // reads the texts; fig2dev reads the XFig file.
+    PrintWorld w;
+    for (int i = 0; i < 12; ++i) w.Ball(26, 2.5 * i, 0, 0.01 * i, {0.8, 0.4, 0.1});
+    for (kvo_atom* a : *w.structure->atoms) a->SetAndDShow(~DSHOW_LABEL, 0);
+    w.structure->atoms->Item(11)->SetOrDShow(DSHOW_LABEL, 0);
+    w.structure->showSymbols = w.structure->showNumbers = true;
+    for (int i = 0; i + 1 < 12; i += 2) {
+        auto* b = new kvo_bond;
+        b->SetAtomi(w.structure->atoms->Item(size_t(i)));
+        b->SetAtomj(w.structure->atoms->Item(size_t(i + 1)));
+        b->SetType(1);
+        w.bonds().Append(b);
+    }
+    auto* marker = new kvo_bond;
+    marker->SetAtomi(w.structure->atoms->Item(2));
+    marker->SetAtomj(w.structure->atoms->Item(3));
+    marker->SetType(-1);
+    marker->SetScale(1.5);
+    w.structure->distances->Append(marker);
+    w.structure->showDistances = w.structure->labelUnits = true;
+
+    for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
+        SCOPED_TRACE(quality);
+        const std::string out = w.Print(quality);
+        ASSERT_FALSE(out.empty());
+        if (quality == PRINT_FIG) {
+            EXPECT_NE(out.find(" Fe12\\001\n"), std::string::npos);
+            EXPECT_NE(out.find(" 1.500A\\001\n"), std::string::npos);
+            EXPECT_EQ(RunProgram({"fig2dev", "-L", "box", w.path}, w.dir.file("box.txt"), w.dir.file("box.err")), 0);
+            continue;
+        }
+        // Six bonds and the marker, each with its two colours and its discs of 2 x 3 triangles.
+        for (int n = 1; n <= 7; ++n) EXPECT_NE(out.find("/B" + std::to_string(n) + "c2 {"), std::string::npos) << n;
+        EXPECT_EQ(out.find("/B8c1 {"), std::string::npos);
+        if (quality != PRINT_BW_EPS) EXPECT_GE(Count(out, "B1c1 PA1F\n") + Count(out, "B1c2 PA1F\n"), 6u);
+        const std::string file = w.dir.file("scene.eps");
+        WriteFile(file, out);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                              "-sOutputFile=" + w.dir.file("text.txt"), file},
+                             "", w.dir.file("gs.err")),
+                  0);
+        EXPECT_EQ(ReadFile(w.dir.file("gs.err")).find("Error"), std::string::npos);
+        const std::string text = ReadFile(w.dir.file("text.txt"));
+        EXPECT_NE(text.find("Fe12"), std::string::npos);
+        EXPECT_NE(text.find("1.500A"), std::string::npos);
+    }
+}
+
+TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
+{
+    for (int scene = 0; scene < 4; ++scene) {
+        SCOPED_TRACE(scene);
+        PrintWorld w;
+        w.prefs().Return_Prefs(0)->print_iter = 2;
+        std::mt19937 random(unsigned(scene) + 58);
+        std::uniform_real_distribution<double> at(0, 3.5);
+        for (int i = 0; i < 6; ++i) w.Ball(1 + i % 3 * 5, at(random), at(random), at(random), {0.3, 0.6, 0.9});
+        for (int i = 0; i + 1 < 6; i += 2) {
+            auto* b = new kvo_bond;
+            b->SetAtomi(w.structure->atoms->Item(size_t(i)));
+            b->SetAtomj(w.structure->atoms->Item(size_t(i + 1)));
+            b->SetType(1);
+            w.bonds().Append(b);
+        }
+        w.preFilters = true;
+        const std::string filtered = w.Print(PRINT_LOW_EPS);
+        w.preFilters = false;
+        const std::string plain = w.Print(PRINT_LOW_EPS);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_GT(Count(plain, "PA2F\n"), 6u * 96u);  // something was split
+        EXPECT_TRUE(filtered == plain);
     }
 }

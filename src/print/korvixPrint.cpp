@@ -254,6 +254,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     depths.clear();
     colorDefs.Clear();
     colorParts.Clear();
+    definedNames_.clear();
     bondNum = 1;
     step = structure->curStep - 1;
     minX = 1000;
@@ -284,6 +285,10 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
         Clear_ObjectLists();
         return false;
     }
+    if (document_) Make_Triangles(document_->triangles.get());
+    Make_SpezialTriangles(structure);
+    Make_CubePlanes(structure);
+    Make_Triangles(structure->orbTriangles.get());
     Make_TextLabels(structure);
     const bool written = Print_LineBalls(path, quality, structure);
     // The pieces are not needed once the file is written.

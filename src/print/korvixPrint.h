@@ -9,11 +9,14 @@
 #pragma once
 
 #include "model/PrintRecords.h"
+#include "model/kvotriang.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +24,7 @@ class KorvixMolecule;
 class kxCore;
 class kvo_atom;
 class kvo_bond;
+class kvo_triangles;
 class mol;
 class preference;
 
@@ -97,6 +101,14 @@ public:
     void Calc_DistLabel(kvo_bond* line);
     // The label of the atom at a sort position, in front of its ball.
     void Calc_ALabel(int sortPosition);
+
+    // ---- faces
+    // The triangles of a list (the document's, or the orbital surface), kind 33; the special
+    // triangles of the structure, kind 34; the document's four-cornered planes, kind 35. Each face
+    // is cut into 100 small faces shaded alike on both sides, and every colour name is defined.
+    void Make_Triangles(trianglesL* triangles);
+    void Make_SpezialTriangles(mol* structure);
+    void Make_CubePlanes(mol* structure);
 
     // ---- crossing tests
     // Splits ball patches where they cross the patches of close atoms, the pieces of close bonds
@@ -185,6 +197,12 @@ private:
     void Index_Bonds(mol* structure);
     const veca* SortedPos(int position) const;
     void LoadBox(int slot, const _pdata* e);
+    struct FaceView;
+    void FaceTriangles(trianglesL* list, int kind);
+    // A face's colour, or the positive surface colour for a face without one.
+    rgbcolor FaceColour(const rgbcolor* own) const;
+    // Adds the definition of colour name letter+number+"c" unless it exists (or always, `again`).
+    void Define(char letter, int number, const rgbcolor* own, bool again);
 
     std::vector<std::unique_ptr<_pdata>> entries_;  // every entry of this print
     KorvixMolecule* document_ = nullptr;            // the document printed
@@ -194,4 +212,5 @@ private:
     std::unordered_map<const kvo_atom*, int> sortPos_;     // first sort position of each atom
     std::unordered_map<const kvo_atom*, std::vector<kvo_bond*>> bondsFrom_[3];
     bool bondsIndexed_ = false;
+    std::set<std::string> definedNames_;
 };

@@ -7,6 +7,8 @@
 #include "model/GeometryFixture.h"
 #include "model/kvogstep.h"
 #include "model/kvorecords.h"
+#include "model/kvocubeplane.h"
+#include "model/kvotriang.h"
 #include "print/korvixPrint.h"
 #include "print/PrintProlog.h"
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -781,5 +784,71 @@ TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
         ASSERT_FALSE(plain.empty());
         EXPECT_GT(Count(plain, "PA2F\n"), 6u * 96u);  // something was split
         EXPECT_TRUE(filtered == plain);
+    }
+}
+
+TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
+{
+    // Two user triangles without part number (written with running numbers 2 and 3), a plane of
+    // part 5, a special triangle of part 4 without colour of its own, and a ball away from them.
+    PrintWorld w;
+    w.Ball(8, 0, 0, 5, {0.2, 0.4, 1.0});
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    auto triangle = [](veca a, veca b, veca c, int part, bool coloured) {
+        auto* t = new kvo_triangles;
+        t->Set_Verts(a, b, c);
+        t->Calc_Normal();
+        t->Set_Part(part);
+        if (coloured) t->Set_Color(rgbcolor{0.9, 0.1, 0.1});
+        return t;
+    };
+    w.doc.triangles->Append(triangle({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, 0, true));
+    w.doc.triangles->Append(triangle({0, 0, 1}, {2, 0, 1}, {0, 2, 1}, 0, false));
+    w.structure->spezialTriangles->Append(triangle({-2, 0, 0}, {-1, 0, 0}, {-2, 1, 0}, 4, false));
+    auto* plane = new kvo_cubeplanes;
+    plane->Set_Verts(veca(0, -3, 0), veca(2, -3, 0), veca(2, -1, 0), veca(0, -1, 0));
+    plane->Calc_Normal();
+    plane->Set_Part(5);
+    plane->Set_Color(rgbcolor{0.1, 0.9, 0.1});
+    w.doc.cubePlanes->Append(plane);
+
+    for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
+        SCOPED_TRACE(quality);
+        const std::string out = w.Print(quality);
+        ASSERT_FALSE(out.empty());
+        if (quality == PRINT_FIG) {
+            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n"), 300u);
+            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 4\n"), 100u + 96u);
+            EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("faces.png")}, "", w.dir.file("f.err")),
+                      0);
+            continue;
+        }
+        if (quality != PRINT_BW_EPS) {
+            EXPECT_EQ(Count(out, " C2c PA1F\n") + Count(out, " C3c PA1F\n"), 200u);
+            EXPECT_EQ(Count(out, " I4c PA1F\n"), 100u);
+            EXPECT_EQ(Count(out, " C5c PA2F\n"), 100u);
+        }
+        // Every colour name that a statement calls is defined in the prolog.
+        std::istringstream lines(out.substr(out.find("%% here starts the drawing...")));
+        std::string line;
+        std::set<std::string> used;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string word;
+            while (words >> word)
+                if (word.size() > 2 && std::string("ABCFI").find(word[0]) != std::string::npos &&
+                    std::isdigit(static_cast<unsigned char>(word[1])))
+                    used.insert(word);
+        }
+        if (quality != PRINT_BW_EPS) EXPECT_GE(used.size(), 5u);
+        for (const std::string& name : used) EXPECT_NE(out.find("/" + name + " {"), std::string::npos) << name;
+        const std::string file = w.dir.file("faces.eps");
+        WriteFile(file, out);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
+                              "-sOutputFile=" + w.dir.file("faces.png"), file},
+                             w.dir.file("gs.out"), w.dir.file("gs.err")),
+                  0);
+        EXPECT_EQ(ReadFile(w.dir.file("gs.out")).find("Error"), std::string::npos);
+        EXPECT_EQ(ReadFile(w.dir.file("gs.err")).find("Error"), std::string::npos);
     }
 }

@@ -1,0 +1,189 @@
+// The flat faces of the scene (the document's triangles and four-cornered planes, the special
+// triangles of the structure, the orbital surface) cut into small faces that the depth sort can
+// interleave with the atoms and tubes in front of and behind them.
+#include "print/korvixPrint.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportText.h"
+#include "model/Matrix_Ops.h"
+#include "model/Quaternion.h"
+#include "model/kvocubeplane.h"
+#include "model/kvotriang.h"
+#include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const veca kFaceLight(-0.5, 0.5, 0.5);
+
+veca Lerp(const veca& a, const veca& b, double t)
+{
+    return veca(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
+}
+
+}  // namespace
+
+// The view rotation of the printed structure and the centre of the document's box.
+struct korvixPrint::FaceView {
+    float back[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    double cx = 0, cy = 0;
+    const korvixPrint* print = nullptr;
+
+    FaceView(const korvixPrint& p, const mol* structure, const KorvixMolecule* doc) : print(&p)
+    {
+        if (structure) {
+            float view[4][4];
+            kx_build_rotmatrix(view, structure->rotQuat);
+            Matrix_Ops::invers_GLmatrix(back, view);
+        }
+        if (doc) {
+            cx = doc->extent[0] + doc->extentSize[0] / 2;
+            cy = doc->extent[2] + doc->extentSize[1] / 2;
+        }
+    }
+    veca Turn(const veca& p) const
+    {
+        veca r;
+        Matrix_Ops::Mat_VecMult(p, back, &r);
+        return r;
+    }
+    // A corner in print coordinates: turned, x and y spread by its perspective factor, z kept.
+    veca Corner(const float* v) const
+    {
+        const veca r = Turn(veca(v[0], v[1], v[2]));
+        const double f = print->Factor(r.z);
+        return veca((r.x - cx) * f + cx, (r.y - cy) * f + cy, r.z);
+    }
+    // The turned unit normal and its light angle, both sides of a face alike.
+    void Shade(const float* n, veca* normal, double* shade) const
+    {
+        *normal = Turn(veca(n[0], n[1], n[2]));
+        const double ln = std::sqrt(normal->x * normal->x + normal->y * normal->y + normal->z * normal->z);
+        const double ll = std::sqrt(0.25 + 0.25 + 0.25);
+        double a = std::acos(std::clamp((normal->x * kFaceLight.x + normal->y * kFaceLight.y + normal->z * kFaceLight.z) /
+                                            (ln * ll),
+                                        -1.0, 1.0)) *
+                   180.0 / M_PI;
+        if (!std::isfinite(a)) a = 90;  // a face without a normal is lit from the side
+        *shade = a > 90 ? 180 - a : a;
+    }
+};
+
+rgbcolor korvixPrint::FaceColour(const rgbcolor* own) const
+{
+    if (own) return *own;
+    const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
+    return table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
+}
+
+void korvixPrint::Define(char letter, int number, const rgbcolor* own, bool again)
+{
+    const std::string name = std::string(1, letter) + std::to_string(number);
+    if (!again && definedNames_.count(name)) return;
+    definedNames_.insert(name);
+    const rgbcolor c = FaceColour(own);
+    colorDefs.Add(wxString::FromUTF8(kxFormatC("/%s%dc {%.2f %.2f %.2f} def\n", std::string(1, letter).c_str(),
+                                               number, c.r, c.g, c.b)));
+}
+
+void korvixPrint::FaceTriangles(trianglesL* list, int kind)
+{
+    if (!list || list->GetCount() == 0) return;
+    persp = 1;
+    const char letter = kind == PK_SPECIAL_TRIANGLE ? 'I' : 'C';
+    for (kvo_triangles* t : *list) {
+        const int p = t->Get_Part();
+        if (p == 0) continue;
+        const bool known = std::find(colorParts.begin(), colorParts.end(), p) != colorParts.end();
+        if (kind == PK_SPECIAL_TRIANGLE || !known) {
+            Define(letter, p, t->Get_Color(), kind == PK_SPECIAL_TRIANGLE);
+            colorParts.Add(p);
+        }
+    }
+    const FaceView view(*this, printed_, document_);
+    int running = int(list->GetCount());
+    for (kvo_triangles* t : *list) {
+        veca normal;
+        double shade;
+        view.Shade(t->Get_CNorm(), &normal, &shade);
+        const veca T0 = view.Corner(t->Get_Verts(0)), T1 = view.Corner(t->Get_Verts(1)),
+                   T2 = view.Corner(t->Get_Verts(2));
+        const int number = t->Get_Part() > 0 ? t->Get_Part() : running;
+        // Every name a face is written with is defined, from its colour or the surface colour.
+        Define(letter, number, t->Get_Color(), false);
+        auto g = [&](int j, int i) {
+            const veca L = Lerp(T0, T2, j / 10.0), R = Lerp(T1, T2, j / 10.0);
+            return j == 10 ? L : Lerp(L, R, double(i) / (10 - j));
+        };
+        auto make = [&](const veca& a, const veca& b, const veca& c) {
+            auto* f = new ptriang;
+            f->pt0 = a;
+            f->pt1 = b;
+            f->pt2 = c;
+            f->normal = normal;
+            f->shade = shade;
+            Fill_UnSort(f, number, t->Get_Color(), kind, &triangList, -2);
+        };
+        for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < 10 - j; ++i) {
+                make(g(j, i), g(j + 1, i), g(j, i + 1));
+                if (i > 0) make(g(j, i), g(j + 1, i), g(j + 1, i - 1));
+            }
+        ++running;
+    }
+}
+
+void korvixPrint::Make_Triangles(trianglesL* triangles) { FaceTriangles(triangles, PK_TRIANGLE); }
+
+void korvixPrint::Make_SpezialTriangles(mol* structure)
+{
+    if (structure) FaceTriangles(structure->spezialTriangles.get(), PK_SPECIAL_TRIANGLE);
+}
+
+void korvixPrint::Make_CubePlanes(mol* structure)
+{
+    cubeplanesL* list = document_ ? document_->cubePlanes.get() : nullptr;
+    if (!list || list->GetCount() == 0) return;
+    persp = 1;
+    for (kvo_cubeplanes* q : *list) {
+        const int p = q->Get_Part();
+        if (p == 0 || std::find(colorParts.begin(), colorParts.end(), p) != colorParts.end()) continue;
+        Define('C', p, q->Get_Color(), false);
+        colorParts.Add(p);
+    }
+    const FaceView view(*this, structure, document_);
+    int running = int(list->GetCount());
+    for (kvo_cubeplanes* q : *list) {
+        veca normal;
+        double shade;
+        view.Shade(q->Get_CNorm(), &normal, &shade);
+        if (normal.z > 0) normal.z = -normal.z;
+        const veca Q0 = view.Corner(q->Get_Verts(0)), Q1 = view.Corner(q->Get_Verts(1)),
+                   Q2 = view.Corner(q->Get_Verts(2)), Q3 = view.Corner(q->Get_Verts(3));
+        auto g = [&](int j, int k) { return Lerp(Lerp(Q0, Q1, j / 10.0), Lerp(Q3, Q2, j / 10.0), k / 10.0); };
+        for (int j = 0; j < 10; ++j)
+            for (int k = 0; k < 10; ++k) {
+                auto* f = new pcubeplane;
+                f->pt0 = g(j, k);
+                f->pt1 = g(j + 1, k);
+                f->pt2 = g(j + 1, k + 1);
+                f->pt3 = g(j, k + 1);
+                f->normal = normal;
+                f->shade = shade;
+                int number = q->Get_Part();
+                if (number <= 0) {
+                    number = running;
+                    Define('C', number, q->Get_Color(), true);
+                } else {
+                    Define('C', number, q->Get_Color(), false);
+                }
+                Fill_UnSort(f, number, q->Get_Color(), PK_PLANE, &planeList, -2);
+                ++running;
+            }
+    }
+}

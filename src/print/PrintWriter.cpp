@@ -8,6 +8,9 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "print/PrintProlog.h"
+#include "document/Korvix_molecule.h"
+#include "model/Matrix_Ops.h"
+#include "model/Quaternion.h"
 
 #include <wx/filename.h>
 
@@ -114,8 +117,10 @@ private:
     bool failed_ = false;
 };
 
+}  // namespace
+
 // The state of one writing: the quality, the page scale and the bounds of what was written.
-struct Writer {
+struct korvixPrint::Writer {
     PrintFile& out;
     int quality;
     bool fig;
@@ -257,7 +262,86 @@ struct Writer {
     }
 };
 
-}  // namespace
+void korvixPrint::Write_Axes(Writer& w, mol* structure)
+{
+    float view[4][4];
+    kx_build_rotmatrix(view, structure->rotQuat);
+    const double det = double(view[0][0]) * (double(view[1][1]) * view[2][2] - double(view[1][2]) * view[2][1]) -
+                       double(view[0][1]) * (double(view[1][0]) * view[2][2] - double(view[1][2]) * view[2][0]) +
+                       double(view[0][2]) * (double(view[1][0]) * view[2][1] - double(view[1][1]) * view[2][0]);
+    if (!(std::fabs(det) > 1e-12)) return;  // no direction to draw the axes in
+    float back[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    Matrix_Ops::invers_GLmatrix(back, view);
+    const double x0 = 120 * maxX + 120, y0 = 100 * minY;
+    const double size = 4 * persp / radDiv;
+    std::string text = "% The axis\nnewpath\n" + kxFormatC("0. 0. 0. %.2f FH\n", size);
+    const std::string move = kxFormatC("%.2f %.2f MT\n", x0, y0);
+    text += move;
+    w.Extend(x0, y0);
+    static const char* const kNames[3] = {"x", "y", "z"};
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) text += move;
+        const veca axis(k == 0 ? 100 : 0, k == 1 ? 100 : 0, k == 2 ? 100 : 0);
+        veca v;
+        Matrix_Ops::Mat_VecMult(axis, back, &v);
+        text += kxFormatC("%.2f %.2f rlineto\n", v.x, v.y) + "(" + kNames[k] + ") show\n";
+        // The line's end and its one-letter label.
+        w.Extend(x0 + v.x, y0 + v.y);
+        w.Extend(x0 + v.x + 24 * size, y0 + v.y + 24 * size);
+    }
+    w.out.Write(text + "ST\n% End of axis\n");
+}
+
+void korvixPrint::Write_Key(Writer& w, mol* structure)
+{
+    const KorvixMolecule* doc = document_;
+    if (!doc) return;
+    if (!w.fig) w.out.Write("% The Atomkey\ngsave\n0.5 0.5 scale\n");
+    double x0 = 240 * maxX + 660, y0 = 200 * minY + 200;
+    const int style = frame ? frame->dispStyle : 2;
+    const double d = style == -1 ? 20 : style == 1 ? 15 : style == 2 || style == 3 ? 2 : 1;
+    w.Extend(x0 / 2 + 244 / d, y0 / 2 - 122 / d);
+    w.Extend(x0 / 2, y0 / 2);
+    for (size_t i = 0; i < doc->azTypes.size(); ++i) {
+        // Entries the key flags do not reach are shown.
+        if (i < doc->keyElems.GetCount() && !doc->keyElems[i]) continue;
+        const int t = doc->azTypes[i];
+        if (t < 0 || t >= kNumElements) continue;
+        const double r = structure->atomRadius[t] / d;
+        const rgbcolor c{structure->atomColor[t][0], structure->atomColor[t][1], structure->atomColor[t][2]};
+        const std::string label = "(" + PsText(structure->atomSymbol[t]) + ")";
+        const double lx = x0 + 244 * r / d, ly = y0 - 122 * r / d, f = 10 / d;
+        // The ball and the label, in the key's half-size units.
+        w.Extend((x0 - 100 * r) / 2, (y0 - 100 * r) / 2);
+        w.Extend((x0 + 100 * r) / 2, (y0 + 100 * r) / 2);
+        w.Extend((lx + 24 * f * double(label.size())) / 2, (ly + 24 * f) / 2);
+        if (w.fig) {
+            auto X = [](double v) { return int(std::trunc(4 * v)) + 1000; };
+            auto Y = [](double v) { return 2000 - int(std::trunc(4 * v)); };
+            const int rr = std::max(1, int(std::trunc(400 * r)));  // a circle of no size is no XFig object
+            w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 0 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", t + 32, t + 32, 0,
+                                  X(x0), Y(y0), rr, rr, X(x0), Y(y0), X(x0), Y(y0 + 10 * r)));
+        } else {
+            std::string line = bwMode ? "0. 0. 0. " : kxFormatC("%.3f %.3f %.3f ", c.r, c.g, c.b);
+            line += kxFormatC("%.3f %.3f %.3f", x0, y0, 100 * r);
+            if (quality == PRINT_BW_EPS)
+                line += shadedBalls ? kxFormatC(" CIRC%d\n", int(std::min<size_t>(i, 20))) : " CIRC0\n";
+            else
+                line += quality == PRINT_LOW_EPS ? " LCIRC\n" : " Gcirc\n";
+            // A label of no size is no font for PostScript.
+            if (kxFormatC("%.0f", f) != "0") {
+                if (quality == PRINT_BW_EPS)
+                    line += label + kxFormatC(" %.3f %.3f 0. 0. 0. %.0f LH\n", lx, ly, f);
+                else
+                    line += label + kxFormatC(" %.3f %.3f %.3f %.3f %.3f %.0f LH\n", lx, ly, c.r, c.g, c.b, f);
+            }
+            w.out.Write(line + "0 0 0 SSC\n");
+        }
+        y0 += 200 * r + 100;
+    }
+    if (!w.fig) w.out.Write("grestore\nST\n% End of Atomkey\n");
+}
+
 
 bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* structure)
 {
@@ -307,7 +391,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.Write(prolog);
     }
 
-    Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}};
+    korvixPrint::Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}};
     w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
     const rgbcolor positive = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
     const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
@@ -350,10 +434,12 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / n));
     }
 
+    if (!fig) file.Write("ST\n");
+    if (structure && structure->showCoordSys && !fig) Write_Axes(w, structure);
+    if (structure && structure->showAtomKey) Write_Key(w, structure);
     if (fig) {
         file.Write(std::string("# END OF FILE from Korvix V") + kVersion + "\n");
     } else {
-        file.Write("ST\n");
         const double m = 50 * s;
         const std::string box = BoxLine(w.lo[0] + tx - m, w.lo[1] + ty - m, w.hi[0] + tx + m, w.hi[1] + ty + m);
         file.Write("showpage\n%%Trailer\n%%DocumentFonts: \n%%Pages: 1\n");

@@ -198,6 +198,10 @@ private:
     const veca* SortedPos(int position) const;
     void LoadBox(int slot, const _pdata* e);
     struct FaceView;
+    struct Writer;
+    // The coordinate axes and the key of element types beside the picture.
+    void Write_Axes(Writer& w, mol* structure);
+    void Write_Key(Writer& w, mol* structure);
     void FaceTriangles(trianglesL* list, int kind);
     // A face's colour, or the positive surface colour for a face without one.
     rgbcolor FaceColour(const rgbcolor* own) const;

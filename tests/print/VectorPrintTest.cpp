@@ -747,7 +747,9 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
         // Six bonds and the marker, each with its two colours and its discs of 2 x 3 triangles.
         for (int n = 1; n <= 7; ++n) EXPECT_NE(out.find("/B" + std::to_string(n) + "c2 {"), std::string::npos) << n;
         EXPECT_EQ(out.find("/B8c1 {"), std::string::npos);
-        if (quality != PRINT_BW_EPS) EXPECT_GE(Count(out, "B1c1 PA1F\n") + Count(out, "B1c2 PA1F\n"), 6u);
+        if (quality != PRINT_BW_EPS) {
+            EXPECT_GE(Count(out, "B1c1 PA1F\n") + Count(out, "B1c2 PA1F\n"), 6u);
+        }
         const std::string file = w.dir.file("scene.eps");
         WriteFile(file, out);
         ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
@@ -840,7 +842,9 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
                     std::isdigit(static_cast<unsigned char>(word[1])))
                     used.insert(word);
         }
-        if (quality != PRINT_BW_EPS) EXPECT_GE(used.size(), 5u);
+        if (quality != PRINT_BW_EPS) {
+            EXPECT_GE(used.size(), 5u);
+        }
         for (const std::string& name : used) EXPECT_NE(out.find("/" + name + " {"), std::string::npos) << name;
         const std::string file = w.dir.file("faces.eps");
         WriteFile(file, out);
@@ -851,4 +855,75 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
         EXPECT_EQ(ReadFile(w.dir.file("gs.out")).find("Error"), std::string::npos);
         EXPECT_EQ(ReadFile(w.dir.file("gs.err")).find("Error"), std::string::npos);
     }
+}
+
+TEST(VectorPrint, AxesAndKeyLieInsideTheBoundingBox)
+{
+    // 41 element types with the 40 key flags a document starts with (the last entry counts as
+    // shown), shaded B&W balls (grey procedures up to CIRC20 only), the axes of the unturned view.
+    PrintWorld w;
+    w.Ball(26, 0, 0, 0, {0.8, 0.4, 0.1});
+    w.Ball(8, 2, 1, 0, {0.8, 0.1, 0.1});
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->showCoordSys = w.structure->showAtomKey = true;
+    w.prefs().Return_Prefs(0)->p_shadedb = true;
+    w.doc.keyElems.Clear();
+    for (int i = 0; i < 40; ++i) w.doc.keyElems.Add(1);
+    for (int t = 0; t < kNumElements; ++t) {  // the structure's element tables, as reading fills them
+        w.structure->atomRadius[t] = w.prefs().Get_AtomRadius(t, 0);
+        w.structure->atomSymbol[t] = w.prefs().Get_AtomSymbol(t, 0);
+    }
+    struct Row {
+        int quality;
+        size_t types;
+    };
+    bool wide = false;
+    for (const Row& r : {Row{PRINT_LOW_EPS, 2}, Row{PRINT_HIGH_EPS, 2}, Row{PRINT_BW_EPS, 41}, Row{PRINT_FIG, 41}}) {
+        SCOPED_TRACE(r.quality);
+        korvixPrint p(&w.core);
+        kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
+        o.qualityIndex = r.quality == PRINT_BW_EPS ? 0 : r.quality == PRINT_LOW_EPS ? 1 : r.quality == PRINT_HIGH_EPS ? 2 : 3;
+        p.Set_Options(o);
+        const std::string path = w.dir.file(r.quality == PRINT_FIG ? "key.fig" : "key.eps");
+        if (r.types == 41 && !wide) {
+            wide = true;
+            // Every element from 1 to 41 shown by one atom each, far off to the left.
+            for (int t = 1; t <= 41; ++t)
+                if (t != 8 && t != 26) w.Ball(t, -40, 3 * t, 0, {0.5, 0.5, 0.5});
+        }
+        ASSERT_TRUE(p.Do_Printing(wxString::FromUTF8(path), w.structure, r.quality));
+        const std::string out = ReadFile(path);
+        ASSERT_EQ(w.doc.azTypes.size(), r.types);
+        if (r.quality == PRINT_FIG) {
+            EXPECT_EQ(Count(out, "\n1 3 0 1 "), 41u);
+            EXPECT_EQ(RunProgram({"fig2dev", "-L", "box", path}, w.dir.file("box.txt"), w.dir.file("box.err")), 0);
+            continue;
+        }
+        EXPECT_EQ(Count(out, " SSC\n"), r.types);
+        EXPECT_EQ(out.find(" CIRC21"), std::string::npos);
+        EXPECT_NE(out.find("100.00 0.00 rlineto\n(x) show\n"), std::string::npos);
+        EXPECT_NE(out.find("0.00 100.00 rlineto\n(y) show\n"), std::string::npos);
+        EXPECT_NE(out.find("0.00 0.00 rlineto\n(z) show\n"), std::string::npos);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path}, "",
+                             w.dir.file("bbox.err")),
+                  0);
+        const std::string found = ReadFile(w.dir.file("bbox.err"));
+        EXPECT_EQ(found.find("Error"), std::string::npos);
+        double declared[4], ink[4];
+        std::istringstream a(out.substr(out.find("%%BoundingBox:") + 14));
+        std::istringstream b(found.substr(found.find("%%BoundingBox:") + 14));
+        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
+        EXPECT_LE(declared[0], ink[0]);
+        EXPECT_LE(declared[1], ink[1]);
+        EXPECT_GE(declared[2], ink[2]);
+        EXPECT_GE(declared[3], ink[3]);
+    }
+    // A view rotation without inverse gives no axes.
+    const float half = std::sqrt(0.5f);
+    const float singular[4] = {half, 0, 0, 0};
+    std::copy(singular, singular + 4, w.structure->rotQuat);
+    const std::string eps = w.Print(PRINT_LOW_EPS);
+    ASSERT_FALSE(eps.empty());
+    EXPECT_EQ(eps.find("% The axis"), std::string::npos);
+    EXPECT_NE(eps.find("% The Atomkey"), std::string::npos);
 }

@@ -7,7 +7,9 @@
 #include "document/kxCore.h"
 #include "export/ExportText.h"
 #include "model/Matrix_Ops.h"
+#include "model/IsoSurface.h"
 #include "model/Quaternion.h"
+#include "model/VolumeData.h"
 #include "model/kvocubeplane.h"
 #include "model/kvotriang.h"
 #include "model/mol.h"
@@ -185,5 +187,58 @@ void korvixPrint::Make_CubePlanes(mol* structure)
                 Fill_UnSort(f, number, q->Get_Color(), PK_PLANE, &planeList, -2);
                 ++running;
             }
+    }
+}
+
+void korvixPrint::Make_IsoSurface(mol* structure, kxGridPage* page)
+{
+    if (!page) return;
+    persp = 1;
+    const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
+    const rgbcolor pos = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
+    const rgbcolor neg = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
+    const FaceView view(*this, structure, document_);
+    const double cz = document_ ? document_->extent[4] + document_->extentSize[2] / 2 : 0;
+    int number = 0;
+    for (const auto& piece : page->surfaces) {
+        ++number;
+        colorDefs.Add(wxString::FromUTF8(kxFormatC("/F%dc1 {%.2f %.2f %.2f} def\n", number, pos.r, pos.g, pos.b)));
+        colorDefs.Add(wxString::FromUTF8(kxFormatC("/F%dc2 {%.2f %.2f %.2f} def\n", number, neg.r, neg.g, neg.b)));
+        if (!piece) continue;
+        CIsoSurface& s = *piece;
+        // The vertices in print coordinates, z spread like x and y.
+        const size_t nv = std::min<size_t>(s.m_vertexCount, s.m_vertex.size() / 4);
+        s.printVertices.assign(nv, veca());
+        for (size_t v = 0; v < nv; ++v) {
+            const veca r = view.Turn(veca(s.m_vertex[4 * v] + s.m_gridOrigin[0], s.m_vertex[4 * v + 1] + s.m_gridOrigin[1],
+                                          s.m_vertex[4 * v + 2] + s.m_gridOrigin[2]));
+            const double f = Factor(r.z);
+            s.printVertices[v] = veca((r.x - view.cx) * f + view.cx, (r.y - view.cy) * f + view.cy, (r.z - cz) * f + cz);
+        }
+        s.m_printList.clear();
+        pdataL list;
+        const size_t nt = std::min<size_t>(s.m_triangleCount, s.m_triangleIndex.size() / 3);
+        for (size_t t = 0; t < nt; ++t) {
+            const unsigned* idx = &s.m_triangleIndex[3 * t];
+            if (idx[0] >= nv || idx[1] >= nv || idx[2] >= nv) continue;
+            if (!(s.m_vertex[4 * idx[0] + 3] == 1.0 || s.m_vertex[4 * idx[1] + 3] == 1.0 ||
+                  s.m_vertex[4 * idx[2] + 3] == 1.0))
+                continue;
+            auto* f = new ptriang;
+            f->pt0 = s.printVertices[idx[0]];
+            f->pt1 = s.printVertices[idx[1]];
+            f->pt2 = s.printVertices[idx[2]];
+            const long double ax = f->pt0.x - f->pt1.x, ay = f->pt0.y - f->pt1.y, az = f->pt0.z - f->pt1.z;
+            const long double bx = f->pt0.x - f->pt2.x, by = f->pt0.y - f->pt2.y, bz = f->pt0.z - f->pt2.z;
+            const long double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+            const long double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            f->normal = len > 0 ? veca(double(nx / len), double(ny / len), double(nz / len)) : veca(0, 0, 0);
+            const double ll = std::sqrt(0.25 + 0.25 + 0.64);
+            const double c = len > 0 ? (-0.5 * f->normal.x - 0.5 * f->normal.y - 0.8 * f->normal.z) / ll : 0;
+            f->shade = std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI;  // a degenerate piece: from the side
+            const bool negative = s.m_mode == 1 && t < s.m_triangleSide.size() && s.m_triangleSide[t] != 0;
+            Fill_UnSort(f, number, nullptr, negative ? -PK_ISO : PK_ISO, &list, -2);
+        }
+        for (_pdata* e : list) s.m_printList.push_back(e);
     }
 }

@@ -11,6 +11,7 @@
 #include "document/Korvix_molecule.h"
 #include "model/Matrix_Ops.h"
 #include "model/Quaternion.h"
+#include "model/VolumeData.h"
 
 #include <wx/filename.h>
 
@@ -292,6 +293,30 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
     w.out.Write(text + "ST\n% End of axis\n");
 }
 
+void korvixPrint::Write_Legends(Writer& w, mol* structure)
+{
+    for (const auto& page : structure->surfData->pages) {
+        if (!page || !page->anySlice) continue;
+        const double x0 = 120 * maxX + 120, y0 = 100 * minY + 200;
+        const double width = 0.05 / radDiv * persp * 110;
+        std::string text = "% The colour legend for slices\nnewpath\n";
+        for (int n = 0; n < 256; ++n) {
+            const unsigned char* c = page->colorTable[n * 255 / 256];
+            text += kxFormatC(" %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f HB\n", x0, y0 + n, x0 + 20, y0 + n, c[0] / 256.0,
+                              c[1] / 256.0, c[2] / 256.0, width);
+        }
+        text += kxFormatC("%f %f moveto\n", x0 + 25, y0) + "(" + PsText(page->scaleMinText) + ") show\n";
+        text += kxFormatC("%f %f moveto\n", x0 + 25, y0 + 256) + "(" + PsText(page->scaleMaxText) + ") show\n";
+        w.out.Write(text + "ST\n% End of legend\n");
+        // The bar, its strokes' width and the two labels in the current font.
+        w.Extend(x0 - width, y0 - width);
+        w.Extend(x0 + 20 + width, y0 + 256 + width);
+        const double label = 24 * 4 * persp / radDiv;
+        const size_t longest = std::max(page->scaleMinText.length(), page->scaleMaxText.length());
+        w.Extend(x0 + 25 + label * double(longest), y0 + 256 + label);
+    }
+}
+
 void korvixPrint::Write_Key(Writer& w, mol* structure)
 {
     const KorvixMolecule* doc = document_;
@@ -436,6 +461,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
 
     if (!fig) file.Write("ST\n");
     if (structure && structure->showCoordSys && !fig) Write_Axes(w, structure);
+    if (structure && structure->surfData && !fig) Write_Legends(w, structure);
     if (structure && structure->showAtomKey) Write_Key(w, structure);
     if (fig) {
         file.Write(std::string("# END OF FILE from Korvix V") + kVersion + "\n");

@@ -7,6 +7,8 @@
 #include "model/kvobond.h"
 #include "model/kvogstep.h"
 #include "model/kvorecords.h"
+#include "model/IsoSurface.h"
+#include "model/VolumeData.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -96,6 +98,12 @@ void korvixPrint::Clear_ObjectLists()
             for (_dihed* m : *record->diheds)
                 if (m)
                     for (kvo_bond* b : m->bonds) b->printL.Clear();
+        // Pieces of pages not printed this time must not bring back an earlier print's records.
+        if (record->surfData)
+            for (const auto& page : record->surfData->pages)
+                if (page)
+                    for (const auto& piece : page->surfaces)
+                        if (piece) piece->m_printList.clear();
         if (record->steps)
             for (_gstep* s : *record->steps)
                 if (s && s->bonds)
@@ -231,6 +239,12 @@ void korvixPrint::Copy_BackTo(mol* structure)
                     for (kvo_bond* b : m->bonds)
                         for (_pdata* d : b->printL) Fill_Append(d, nullptr, -2);
     }
+    if (structure && structure->surfData)
+        for (const auto& page : structure->surfData->pages)
+            if (page)
+                for (const auto& piece : page->surfaces)
+                    if (piece)
+                        for (_pdata* d : piece->m_printList) Fill_Append(d, nullptr, -2);
     for (_pdata* d : triangList) Fill_Append(d, nullptr, -2);
     for (_pdata* d : planeList) Fill_Append(d, nullptr, -2);
 }
@@ -285,6 +299,9 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
         Clear_ObjectLists();
         return false;
     }
+    if (structure->surfData)
+        for (const auto& page : structure->surfData->pages)
+            if (page && page->showIso) Make_IsoSurface(structure, page.get());
     if (document_) Make_Triangles(document_->triangles.get());
     Make_SpezialTriangles(structure);
     Make_CubePlanes(structure);

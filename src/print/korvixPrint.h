@@ -25,6 +25,7 @@ class kxCore;
 class kvo_atom;
 class kvo_bond;
 class kvo_triangles;
+struct kxGridPage;
 class mol;
 class preference;
 
@@ -107,6 +108,9 @@ public:
     // triangles of the structure, kind 34; the document's four-cornered planes, kind 35. Each face
     // is cut into 100 small faces shaded alike on both sides, and every colour name is defined.
     void Make_Triangles(trianglesL* triangles);
+    // The isosurface triangles of a data page with a corner in the shown range, kind 32 (-32 for
+    // the negative part), in each piece's print list, with the two colours of each piece.
+    void Make_IsoSurface(mol* structure, kxGridPage* page);
     void Make_SpezialTriangles(mol* structure);
     void Make_CubePlanes(mol* structure);
 
@@ -202,6 +206,7 @@ private:
     // The coordinate axes and the key of element types beside the picture.
     void Write_Axes(Writer& w, mol* structure);
     void Write_Key(Writer& w, mol* structure);
+    void Write_Legends(Writer& w, mol* structure);
     void FaceTriangles(trianglesL* list, int kind);
     // A face's colour, or the positive surface colour for a face without one.
     rgbcolor FaceColour(const rgbcolor* own) const;

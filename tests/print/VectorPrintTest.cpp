@@ -9,10 +9,14 @@
 #include "model/kvorecords.h"
 #include "model/kvocubeplane.h"
 #include "model/kvotriang.h"
+#include "model/VolumeData.h"
+#include "model/kvo_cryst.h"
 #include "print/korvixPrint.h"
 #include "print/PrintProlog.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
 
 #include <cctype>
 #include <clocale>
@@ -926,4 +930,90 @@ TEST(VectorPrint, AxesAndKeyLieInsideTheBoundingBox)
     ASSERT_FALSE(eps.empty());
     EXPECT_EQ(eps.find("% The axis"), std::string::npos);
     EXPECT_NE(eps.find("% The Atomkey"), std::string::npos);
+}
+
+TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
+{
+    // A sphere of radius 1 A in a 4 A cubic cell (field: distance from the centre over 2 A, level
+    // 0.5) with one atom beside it; both pages of the record show a slice, the first its surface.
+    PrintWorld w;
+    w.Ball(8, 6, 2, 2, {0.2, 0.4, 1.0});
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->cell = std::make_shared<cryst>();
+    w.structure->cell->SetLattice(4, 4, 4, 90, 90, 90);
+    w.structure->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    w.helper.Generate_RotMat(w.structure->cell.get());
+    const int n = 9;
+    std::vector<double> field;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const double d[3] = {4.0 * i / (n - 1) - 2, 4.0 * j / (n - 1) - 2, 4.0 * k / (n - 1) - 2};
+                field.push_back(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 2);
+            }
+    for (const char* name : {"CHGCAR", "PARCHG"}) {
+        wxFileName file(name);
+        w.doc.Init_Module(SURF_CHGCAR, &file, 512);
+    }
+    kxGridPage* page = w.structure->surfData->Page(0);
+    ASSERT_NE(page, nullptr);
+    page->data = field.data();
+    for (int& g : page->gridSize) g = n;
+    page->rangeMin = 0;
+    page->rangeMax = 1;
+    page->isoValue = 0.5;
+    ASSERT_TRUE(w.doc.Create_Isosurface(page, 0));
+    page->showIso = true;
+    for (size_t p = 0; p < 2; ++p) {
+        kxGridPage* g = w.structure->surfData->Page(p);
+        g->anySlice = true;
+        g->scaleMinText = "0.000";
+        g->scaleMaxText = "(max)";
+        for (int c = 0; c < 256; ++c) g->colorTable[c][0] = g->colorTable[c][1] = g->colorTable[c][2] = 255;
+    }
+    size_t triangles = 0;
+    for (const auto& piece : page->surfaces) {
+        for (unsigned t = 0; t < piece->m_triangleCount; ++t) {
+            bool inside = false;
+            for (int k = 0; k < 3; ++k) inside |= piece->m_vertex[4 * piece->m_triangleIndex[3 * t + k] + 3] == 1.0;
+            triangles += inside;
+        }
+    }
+    ASSERT_GT(triangles, 50u);
+
+    for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
+        SCOPED_TRACE(quality);
+        const std::string out = w.Print(quality);
+        ASSERT_FALSE(out.empty());
+        if (quality == PRINT_FIG) {
+            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n"), triangles);
+            EXPECT_EQ(out.find("legend"), std::string::npos);
+            continue;
+        }
+        if (quality != PRINT_BW_EPS) {
+            EXPECT_EQ(Count(out, " F1c1 PA1F\n"), triangles);
+        }
+        EXPECT_NE(out.find("/F1c2 {"), std::string::npos);
+        EXPECT_EQ(Count(out, "% The colour legend for slices\n"), 2u);
+        EXPECT_EQ(Count(out, " 0.996 0.996 0.996 "), 512u);
+        EXPECT_NE(out.find("(\\(max\\)) show\n"), std::string::npos);
+        EXPECT_EQ(out.find("nan"), std::string::npos);
+        const std::string file = w.dir.file("iso.eps");
+        WriteFile(file, out);
+        ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", file}, "",
+                             w.dir.file("bbox.err")),
+                  0);
+        const std::string found = ReadFile(w.dir.file("bbox.err"));
+        EXPECT_EQ(found.find("Error"), std::string::npos) << found;
+        double declared[4], ink[4];
+        std::istringstream a(out.substr(out.find("%%BoundingBox:") + 14));
+        std::istringstream b(found.substr(found.find("%%BoundingBox:") + 14));
+        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
+        EXPECT_LE(declared[0], ink[0]);
+        EXPECT_LE(declared[1], ink[1]);
+        EXPECT_GE(declared[2], ink[2]);
+        EXPECT_GE(declared[3], ink[3]);
+    }
+    // A second print brings the same records, not the first print's again.
+    EXPECT_EQ(Count(w.Print(PRINT_LOW_EPS), " F1c1 PA1F\n"), triangles);
 }

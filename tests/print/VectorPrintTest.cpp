@@ -156,14 +156,6 @@ Transform ReadTransform(const std::string& eps)
     return t;
 }
 
-// The lines of the file from `from` (inclusive) up to `to` (exclusive).
-std::string Between(const std::string& text, const std::string& from, const std::string& to)
-{
-    const size_t a = text.find(from);
-    const size_t b = text.find(to, a);
-    return a == std::string::npos || b == std::string::npos ? "" : text.substr(a, b - a);
-}
-
 // The shading a patch gets from the light (-0.5, -0.5, -0.8) on the inward normal of a ball at
 // the point of the sphere above (dx, dy) from its centre, radius r.
 double Shading(double dx, double dy, double r)

@@ -14,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -753,7 +754,11 @@ bool PolyhedronCore::Make_TrigPyramid(int mode, int, int build)
     int number = 0;
     double t = Tolerance();
     if (t < 0) t = 0.0001;
-    toleranceText = wxString::FromCDouble(t, 6);
+    // Shown with a point in every locale, as the other numbers of the program are.
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%f", t);
+    toleranceText = wxString::FromAscii(shown);
+    toleranceText.Replace(",", ".");
     if (!PyramidTables()) return false;
     const int n = int(std::min<long>(pyramidCornerCount, INT_MAX));
     for (int i0 = 0; i0 < n - 3; ++i0)

@@ -18,7 +18,7 @@ const kxModuleRow kRows[] = {
     {ID_TRAJ_CONTROL, NEED_TRAJECTORY, SLOT_KEEP, "Trajectory: ", true, "animation dialogs", false},
     {ID_VIB_CONTROL, NEED_VIBRATIONS, SLOT_KEEP, "Vibration: ", true, "animation dialogs", false},
     {ID_VIB_ARROWS, NEED_DOCUMENT, SLOT_NONE, "", false, nullptr, true},
-    {ID_VIB_ELLIPSOID, NEED_VIBRATIONS, SLOT_KEEP, "Thermal Elipsoid: ", true, "crystal tools", false},
+    {ID_VIB_ELLIPSOID, NEED_VIBRATIONS, SLOT_KEEP, "Thermal Elipsoid: ", true, "crystal tools", true},
     {ID_VIEW_CONTROL, NEED_DOCUMENT, SLOT_KEEP, "Zoom", false, "view-scale dialogs", true},
     {ID_SECOND_WINDOW_OPEN, NEED_NOTHING, SLOT_NONE, "", false, nullptr, true},
     {ID_FORCE_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Force", false, "view-scale dialogs", true},

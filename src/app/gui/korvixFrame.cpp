@@ -21,6 +21,7 @@
 #include "build/gui/BrioZone.h"
 #include "build/gui/Crystal.h"
 #include "build/gui/CrystalPlane.h"
+#include "build/gui/EllipsoidDialog.h"
 #include "build/gui/ReRangeMod.h"
 #include "build/gui/CrystDial.h"
 #include "app/NewDocuments.h"
@@ -741,6 +742,15 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         }
         doc->symmetryModule->Show();
         doc->symmetryModule->Update_Sym();
+        break;
+    }
+    case ID_VIB_ELLIPSOID: {
+        mol* r = Current(doc);
+        if (!r || !r->hasVibrations) return;
+        // Made (and computed) once; later openings only show it.
+        if (!doc->ellipsoidDialog)
+            doc->ellipsoidDialog = new EllipsoidDialog(this, doc, r, wxString(row->title) + NameOf(r));
+        doc->ellipsoidDialog->Show();
         break;
     }
     case ID_SECOND_WINDOW_OPEN:

@@ -29,6 +29,7 @@ bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
 class NewMol;
 class SymmetryModule;
+class EllipsoidDialog;
 class kxCellEditor;
 class PolyhedronCore;
 class KorvixMolecule : public wxTimer {
@@ -198,6 +199,9 @@ public:
     // The symmetry module of the document (a window, owned by the main window); null until the
     // first opening. The module lets go of the document when that closes.
     SymmetryModule* symmetryModule = nullptr;
+    // The thermal-ellipsoid dialog (a window, owned by the main window); null until the first
+    // opening. It lets go of the document when that closes.
+    EllipsoidDialog* ellipsoidDialog = nullptr;
     NewMol* newMol = nullptr;  // the Z-matrix builder, a window of the main window
     // The forms that edit the cells of this document's records (the crystal pages), in the order
     // they registered; not owned. A form registers while it lives and leaves when it goes or the

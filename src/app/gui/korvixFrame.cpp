@@ -18,7 +18,11 @@
 #include "app/AppStart.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
+#include "build/gui/BrioZone.h"
 #include "build/gui/Crystal.h"
+#include "build/gui/CrystalPlane.h"
+#include "build/gui/EllipsoidDialog.h"
+#include "build/gui/ReRangeMod.h"
 #include "build/gui/CrystDial.h"
 #include "app/NewDocuments.h"
 #include "base/kxUi.h"
@@ -165,6 +169,25 @@ Crystal* korvixFrame::CrystalDialog(KorvixMolecule* doc) const
     return it == crystalDialogs_.end() ? nullptr : it->second;
 }
 
+Crystal* korvixFrame::MakeCrystalDialog(KorvixMolecule* doc, const wxString& title, bool newCrystal)
+{
+    Crystal*& dialog = crystalDialogs_[doc];
+    if (!dialog) dialog = new Crystal(this, doc, title, newCrystal);
+    return dialog;
+}
+
+CrystalPlane* korvixFrame::PlaneWindow(KorvixMolecule* doc) const
+{
+    auto it = crystalPlanes_.find(doc);
+    return it == crystalPlanes_.end() ? nullptr : it->second;
+}
+
+ReRangeMod* korvixFrame::ReRangeWindow(KorvixMolecule* doc) const
+{
+    auto it = reRanges_.find(doc);
+    return it == reRanges_.end() ? nullptr : it->second;
+}
+
 void korvixFrame::DocumentClosing(KorvixMolecule* doc)
 {
     // The windows that belong to the document go with it, before it is deleted: hidden at once,
@@ -179,6 +202,8 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     drop(autoBondDialogs_);
     drop(bondDialogs_);
     drop(crystalDialogs_);
+    drop(crystalPlanes_);
+    drop(reRanges_);
     drop(atomDialogs_);
     if (doc) doc->polyhedron = nullptr;
     drop(polyhedra_);
@@ -340,6 +365,10 @@ void korvixFrame::DialogClose(int)
         if (b != bondDialogs_.end()) b->second->Hide();
         if (doc->newMol) doc->newMol->CloseBuilder();
         if (Crystal* c = CrystalDialog(doc)) c->Hide();
+        if (CrystalPlane* p = PlaneWindow(doc)) {
+            wxCommandEvent close(wxEVT_BUTTON, ID_PLANE_CLOSE);
+            p->Make_Plane(close);
+        }
         auto c = atomDialogs_.find(doc);
         if (c != atomDialogs_.end()) c->second->Hide();
         auto p = polyhedra_.find(doc);
@@ -644,9 +673,34 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_NEW_CRYSTAL: {
         KorvixMolecule* made = kxNewDocument(*this, row->id);
         if (!made || crystalDialogs_.count(made)) break;
-        auto* dialog = new Crystal(this, made, row->title, true);
-        crystalDialogs_[made] = dialog;
-        dialog->Show();
+        MakeCrystalDialog(made, row->title, true)->Show();
+        break;
+    }
+    case ID_PLANES: {
+        CrystalPlane*& window = crystalPlanes_[doc];
+        if (!window) {
+            mol* r = Current(doc);
+            window = new CrystalPlane(this, doc, r, wxString(row->title) + NameOf(r));
+        }
+        window->Show();
+        break;
+    }
+    case ID_BRILLOUIN_ZONE:
+        // A new zone replaces the window of the previous one.
+        if (brioZone_) brioZone_->Destroy();
+        brioZone_ = new BrioZone(this, doc);
+        break;
+    case ID_MODULE_RERANGE: {
+        // Each opening starts from the document as it is now.
+        auto it = reRanges_.find(doc);
+        if (it != reRanges_.end()) {
+            it->second->Hide();
+            it->second->Destroy();
+            reRanges_.erase(it);
+        }
+        auto* window = new ReRangeMod(this, doc);
+        reRanges_[doc] = window;
+        window->Show();
         break;
     }
     case ID_MODULE_DIALOG:
@@ -659,8 +713,7 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
                 kxGetUi().Message("No crystallographic data available!");
                 continue;
             }
-            Crystal*& dialog = crystalDialogs_[doc];
-            if (!dialog) dialog = new Crystal(this, doc, NameOf(r), false);
+            Crystal* dialog = MakeCrystalDialog(doc, NameOf(r), false);
             dialog->Show();
             if (dialog->firstPage) dialog->firstPage->Preset();
         }
@@ -689,6 +742,15 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         }
         doc->symmetryModule->Show();
         doc->symmetryModule->Update_Sym();
+        break;
+    }
+    case ID_VIB_ELLIPSOID: {
+        mol* r = Current(doc);
+        if (!r || !r->hasVibrations) return;
+        // Made (and computed) once; later openings only show it.
+        if (!doc->ellipsoidDialog)
+            doc->ellipsoidDialog = new EllipsoidDialog(this, doc, r, wxString(row->title) + NameOf(r));
+        doc->ellipsoidDialog->Show();
         break;
     }
     case ID_SECOND_WINDOW_OPEN:

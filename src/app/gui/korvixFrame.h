@@ -25,7 +25,10 @@ class AtomPrefsFrame;
 class CalcABond;
 class CalcAtom;
 class CalcBond;
+class BrioZone;
 class Crystal;
+class CrystalPlane;
+class ReRangeMod;
 class ZoomDialog;
 class ForceZoomDialog;
 class MagMomZoomDialog;
@@ -229,11 +232,24 @@ private:
 public:
     // The crystal module dialog of a document; null when it has none.
     Crystal* CrystalDialog(KorvixMolecule* doc) const;
+    // The document's crystal module dialog, made (not shown) with the title and new-crystal flag
+    // given when it has none yet.
+    Crystal* MakeCrystalDialog(KorvixMolecule* doc, const wxString& title, bool newCrystal);
+    // The plane window and the re-range window of a document; null when it has none.
+    CrystalPlane* PlaneWindow(KorvixMolecule* doc) const;
+    ReRangeMod* ReRangeWindow(KorvixMolecule* doc) const;
+    // The window of the last Brillouin zone made; null before the first.
+    BrioZone* BrillouinWindow() const { return brioZone_; }
 
 private:
     std::map<KorvixMolecule*, MeassureWin*> measureWins_;
     std::map<KorvixMolecule*, CalcAtom*> atomDialogs_;
     std::map<KorvixMolecule*, Polyhedron*> polyhedra_;
+    // The plane window of each document (made once, hidden between uses) and its re-range window
+    // (made anew at each opening); child windows, let go of when their document closes.
+    std::map<KorvixMolecule*, CrystalPlane*> crystalPlanes_;
+    std::map<KorvixMolecule*, ReRangeMod*> reRanges_;
+    BrioZone* brioZone_ = nullptr;
     void ToggleMeasureWindow(KorvixMolecule* doc);
     int docClosingSubscription_ = 0;
     void DocumentClosing(KorvixMolecule* doc);

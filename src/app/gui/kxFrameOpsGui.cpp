@@ -88,6 +88,10 @@ void kxFrameOpsGui::Check_Dim(KorvixMolecule* doc)
 {
     mol* m = doc ? doc->CurMol() : nullptr;
     if (!m || !m->cell || (m->dataKind & DATA_BOX) || !(m->dataKind & DATA_CRYSTAL)) return;
+    // The crystal module dialog is made here, hidden, when the document has none, so that the range
+    // read shows on its page when it is opened.
+    if (!frame_->CrystalDialog(doc))
+        frame_->MakeCrystalDialog(doc, "MDSim Module " + (m->name ? *m->name : wxString()), false);
     frame_->Add_Box(m, m->cell.get(), 0.001);
     // The crystal page of the record shows the range read.
     if (kxCellEditor* editor = doc->Find_CellEditor(m)) editor->Preset();

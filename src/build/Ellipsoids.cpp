@@ -1,0 +1,103 @@
+#include "build/Ellipsoids.h"
+
+#include "base/kxUi.h"
+#include "model/kvoatom.h"
+#include "model/kvorecords.h"
+#include "model/mol.h"
+#include "preferences/PrefsData.h"
+
+#include <cmath>
+
+namespace {
+
+// Boltzmann's constant (1e-23 J/K), the reduced Planck constant (1e-34 J s), the atomic mass unit
+// (1e-27 kg) and the factor that turns the stored frequency into w.
+constexpr double kBoltzmann = 1.3806488;
+constexpr double kHbar = 1.054571726;
+constexpr double kAmu = 1.660538921;
+constexpr double kFrequency = 15.633;
+constexpr double kThreshold = 1e-6;
+
+bool Picked(const kvo_atom* a, kvo_atom* const picks[4])
+{
+    if (!picks) return false;
+    for (int i = 0; i < 4; ++i)
+        if (picks[i] && picks[i] == a) return true;
+    return false;
+}
+
+}  // namespace
+
+wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool pointsOnly, kvo_atom* const picks[4],
+                         const PrefsData* prefs)
+{
+    if (!record) return wxString();
+    record->pointsOnly = pointsOnly;
+    atomL* atoms = record->vibAtoms.get();
+    if (!atoms) return wxString();
+    for (kvo_atom* a : *atoms) {
+        a->vibDispL.Clear();
+        for (veca& row : a->ellipsData->axis) row = veca(0, 0, 0);
+        a->ellipsData->extra = veca(0, 0, 0);
+        a->ellipsData->index = -1;
+    }
+    auto takesPart = [&](const kvo_atom* a) { return !relative || Picked(a, picks); };
+
+    const double T = temperature;
+    const double N = double(record->freqSets.GetCount());
+    bool unmatched = false;
+    for (_freq_set* set : record->freqSets) {
+        for (_freqinfo* mode : set->modes) {
+            const double v = mode->freq;
+            if (!(v >= kThreshold)) continue;
+            // The stored frequency is taken for an angular frequency in 1e12/s whatever unit the
+            // reader stored (for molecules wavenumbers); the result is kept as computed. Suspect,
+            // but it is what the ellipsoids have always shown.
+            const double w = kFrequency * v;
+            const double x = (10 * kHbar * w) / (2 * kBoltzmann * T);
+            // coth x; cosh and sinh alone overflow (x reaches several hundred for molecules).
+            const double c = 1.0 / std::tanh(x);
+            const size_t count = mode->disp2.GetCount();
+            if (count == 0) continue;
+            for (kvo_atom* a : *atoms) {
+                if (!takesPart(a)) continue;
+                long j = a->GetVibNum();
+                if (j < 0 || size_t(j) >= count) {
+                    j = long(a->GetParentNum()) - 1;
+                    if (j < 0 || size_t(j) >= count) {
+                        j = 0;
+                        unmatched = true;
+                    }
+                }
+                const veca* e = mode->disp2.Item(size_t(j));
+                if (!e) continue;
+                const double f = kHbar / (a->GetMass() * 2 * w * N * kAmu);
+                a->vibDispL.Append(new veca(e->x * f, e->y * f, e->z * f));
+                const double ev[3] = {e->x, e->y, e->z};
+                for (int r = 0; r < 3; ++r) {
+                    veca& row = a->ellipsData->axis[r];
+                    row.x += ev[r] * ev[0] * c * f;
+                    row.y += ev[r] * ev[1] * c * f;
+                    row.z += ev[r] * ev[2] * c * f;
+                }
+            }
+        }
+    }
+    if (unmatched) kxGetUi().Message("ERROR HERE!");
+
+    wxString report;
+    for (kvo_atom* a : *atoms) {
+        if (!takesPart(a)) continue;
+        const veca* U = a->ellipsData->axis;
+        report += "Atom selected: " + (prefs ? prefs->Get_AtomSymbol(a->GetType(), 0) : wxString());
+        report += wxString::Format(" %d (Temp: %.0fK)\n", a->GetNum(), T);
+        report += wxString::Format("For the Rest:\n\nMatrix:  %7.4f  %7.4f  %7.4f\n", U[0].x, U[0].y, U[0].z);
+        report += wxString::Format("Matrix:  %7.4f  %7.4f  %7.4f\n", U[1].x, U[1].y, U[1].z);
+        report += wxString::Format("Matrix:  %7.4f  %7.4f  %7.4f\n\n", U[2].x, U[2].y, U[2].z);
+        report += wxString::Format("50%%-Matrix:  %7.4f  %7.4f  %7.4f\n", 0.5 * U[0].x, 0.5 * U[0].y, 0.5 * U[0].z);
+        report += wxString::Format("50%%-Matrix:  %7.4f  %7.4f  %7.4f\n", 0.5 * U[1].x, 0.5 * U[1].y, 0.5 * U[1].z);
+        report += wxString::Format("50%%-Matrix:  %7.4f  %7.4f  %7.4f\n\n", 0.5 * U[2].x, 0.5 * U[2].y, 0.5 * U[2].z);
+    }
+    if (!report.empty() && relative) kxGetUi().Message(report);
+    return report;
+}

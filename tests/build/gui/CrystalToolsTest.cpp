@@ -1,0 +1,226 @@
+// The crystal tools on the main window: the plane window of Goodies > Planes, the Brillouin-zone
+// window and the re-range module, each opened through the module dispatcher on rock salt read from
+// a CIF, and each gone with its document; the crystal dialog that a ".wxcdim" side-car makes.
+#include "app/gui/MainWindowFixture.h"
+
+#include "build/ReRangeCore.h"
+#include "build/gui/BrioZone.h"
+#include "build/gui/CrystDial.h"
+#include "build/gui/Crystal.h"
+#include "build/gui/CrystalPlane.h"
+#include "build/gui/ReRangeMod.h"
+#include "document/FileOpen.h"
+#include "document/kxList.h"
+#include "model/kvo_cryst.h"
+#include "model/kvotriang.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+class CrystalTools : public MainWindow {
+protected:
+    // Rock salt from a CIF, the active document.
+    KorvixMolecule* OpenNaCl(const char* sideCar = nullptr)
+    {
+        const std::string source = dir_.file("nacl.cif");
+        WriteFile(source, ReadFile(TestData("cif/nacl-symbol.cif")));
+        if (sideCar) WriteFile(dir_.file(".wxcdim"), sideCar);
+        EXPECT_TRUE(kxCharFileOpen(frame, source, 0));
+        return frame->Get_Actmol();
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->Open_ModuleDialog(event);
+    }
+    void Close(KorvixMolecule* doc)
+    {
+        ASSERT_TRUE(frame->Set_Actmol(frame->docList->ItemNr(doc)));
+        wxCommandEvent none;
+        frame->MolClose(none);
+    }
+    TempDir dir_;
+};
+
+TEST_F(CrystalTools, PlanesOpenOnceAndCutTheCell)
+{
+    KorvixMolecule* doc = OpenNaCl();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_TRUE(Enabled(ID_PLANES));
+    Command(ID_PLANES);
+    CrystalPlane* planes = frame->PlaneWindow(doc);
+    ASSERT_NE(planes, nullptr);
+    EXPECT_TRUE(planes->IsShown());
+    EXPECT_EQ(planes->GetTitle(), "Planes: " + *r->name);
+    EXPECT_TRUE(planes->makeButton->IsEnabled());
+    EXPECT_FALSE(planes->removeButton->IsEnabled());
+    EXPECT_EQ(planes->hText->GetValue(), "1");
+    EXPECT_EQ(planes->opacitySlider->GetValue(), 50);
+
+    planes->lText->ChangeValue("0");
+    Press(planes, ID_CPLANE_MAKE);
+    ASSERT_EQ(r->spezialTriangles->GetCount(), 2u);
+    EXPECT_EQ(planes->planeChoice->GetCount(), 2u);
+    EXPECT_EQ(planes->planeChoice->GetString(1), "1 1 0");
+    EXPECT_EQ(planes->planeChoice->GetSelection(), 1);
+    EXPECT_TRUE(planes->removeButton->IsEnabled());
+    EXPECT_TRUE(planes->sideChoice->IsEnabled());
+
+    // The spin follows the slider, and the plane's opacity with it.
+    planes->opacitySlider->SetValue(29);
+    wxCommandEvent moved(wxEVT_SLIDER, ID_CPLANE_OPACITY);
+    planes->Shift_Slider(moved);
+    EXPECT_EQ(planes->opacitySpin->GetValue(), 29);
+    EXPECT_DOUBLE_EQ(r->spezialTriangles->Item(0)->Get_Opac(), 0.29);
+
+    // Hidden by Close and by the main window's DialogClose; shown again, planes kept.
+    Press(planes, ID_PLANE_CLOSE);
+    EXPECT_FALSE(planes->IsShown());
+    Command(ID_PLANES);
+    EXPECT_EQ(frame->PlaneWindow(doc), planes);
+    EXPECT_TRUE(planes->IsShown());
+    EXPECT_EQ(planes->planeChoice->GetCount(), 2u);
+    frame->DialogClose();
+    EXPECT_FALSE(planes->IsShown());
+
+    Press(planes, ID_CPLANE_REMOVE);
+    EXPECT_TRUE(r->spezialTriangles->IsEmpty());
+    EXPECT_FALSE(planes->removeButton->IsEnabled());
+
+    planes->Show();
+    Close(doc);
+    EXPECT_EQ(frame->PlaneWindow(doc), nullptr);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+}
+
+TEST_F(CrystalTools, BrillouinZoneIsBuiltAndReplacedAndRefusedForHexagonalGroups)
+{
+    KorvixMolecule* doc = OpenNaCl();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_EQ(r->cell->GetSpaceGroup(), 225);
+    ASSERT_TRUE(Enabled(ID_BRILLOUIN_ZONE));
+    Command(ID_BRILLOUIN_ZONE);
+    BrioZone* first = frame->BrillouinWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_EQ(first->GetTitle(), "BrillouinZone");
+    EXPECT_FALSE(r->curGStep->brioBonds->IsEmpty());
+    const size_t edges = r->curGStep->brioBonds->GetCount();
+    frame->DrawFrame();
+
+    Command(ID_BRILLOUIN_ZONE);
+    EXPECT_NE(frame->BrillouinWindow(), first);
+    EXPECT_EQ(r->curGStep->brioBonds->GetCount(), edges);
+    Press(frame->BrillouinWindow(), wxID_OK);
+    EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
+
+    r->cell->SetSpaceGroup(194);
+    Command(ID_BRILLOUIN_ZONE);
+    EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
+    EXPECT_EQ(rec.ui.Messages(),
+              std::vector<wxString>{"Couldn't find definition of the Brillouinzone.\nSorry. Quitting now!"});
+
+    frame->BrillouinWindow()->Show();
+    r->cell->SetSpaceGroup(225);
+    Command(ID_BRILLOUIN_ZONE);
+    Close(doc);
+    EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
+    EXPECT_EQ(frame->BrillouinWindow()->doc, nullptr);
+}
+
+TEST_F(CrystalTools, ReRangeIsMadeAnewAndStripsTheUpperFaces)
+{
+    KorvixMolecule* doc = OpenNaCl();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    Command(ID_MODULE_RERANGE);
+    ReRangeMod* window = frame->ReRangeWindow(doc);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    ASSERT_EQ(window->centerList->GetItemCount(), 2);
+    EXPECT_EQ(window->centerList->GetItemText(0), "Na");
+    EXPECT_EQ(window->cornerList->GetItemText(1), "Cl");
+    EXPECT_FALSE(window->makeButton->IsEnabled());
+
+    // Make opens once both lists have a choice and the steps a positive number; it only says so.
+    window->centerList->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    window->stepsText->ChangeValue("3");
+    wxListEvent picked(wxEVT_LIST_ITEM_SELECTED, ID_RERANGE_CENTER_LIST);
+    window->Panel_Action2(picked);
+    EXPECT_FALSE(window->makeButton->IsEnabled());
+    window->cornerList->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    window->Panel_Action2(picked);
+    EXPECT_TRUE(window->makeButton->IsEnabled());
+    Press(window, ID_RERANGE_MAKE);
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"ReArange"});
+
+    // One cell of rock salt shows 27 atoms; 19 of them are copies on the upper faces.
+    const int step = r->curStep - 1;
+    auto shown = [&] {
+        int n = 0;
+        for (kvo_atom* a : *r->atoms) n += a->GetBDShow(DSHOW_ATOM, step);
+        return n;
+    };
+    ASSERT_EQ(shown(), 27);
+    Press(window, ID_RERANGE_STRIP_CELL);
+    EXPECT_EQ(shown(), 8);
+
+    Command(ID_MODULE_RERANGE);
+    EXPECT_NE(frame->ReRangeWindow(doc), window);
+    Close(doc);
+    EXPECT_EQ(frame->ReRangeWindow(doc), nullptr);
+}
+
+// A side-car range beside a crystal makes the crystal dialog, hidden, titled for the MD module, its
+// page showing the range read; Module Dialog then shows that dialog.
+TEST_F(CrystalTools, SideCarMakesTheHiddenCrystalDialog)
+{
+    KorvixMolecule* doc = OpenNaCl("x 0 2\n");
+    ASSERT_NE(doc, nullptr);
+    Crystal* dialog = frame->CrystalDialog(doc);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetTitle(), "MDSim Module " + *doc->CurMol()->name);
+    ASSERT_NE(dialog->firstPage, nullptr);
+    EXPECT_EQ(dialog->firstPage->fields[CRYST_X_MAX]->GetValue(), "2.0000");
+    Command(ID_MODULE_DIALOG);
+    EXPECT_EQ(frame->CrystalDialog(doc), dialog);
+    EXPECT_TRUE(dialog->IsShown());
+}
+
+// Module Dialog on a crystal read from a CIF: the rows of an existing crystal, rows 3 and 4 only
+// while the dialogs are not reduced.
+TEST_F(CrystalTools, ModuleDialogRowsFollowTheScreenSize)
+{
+    for (int small : {0, 1}) {
+        frame->smallScreen = small;
+        KorvixMolecule* doc = OpenNaCl();
+        ASSERT_NE(doc, nullptr);
+        Command(ID_MODULE_DIALOG);
+        Crystal* dialog = frame->CrystalDialog(doc);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(dialog->GetTitle(), *doc->CurMol()->name);
+        ASSERT_NE(dialog->mazeButton, nullptr);
+        EXPECT_FALSE(dialog->mazeButton->IsEnabled());
+        EXPECT_FALSE(dialog->asymButton->IsEnabled());
+        EXPECT_TRUE(dialog->findButton->IsEnabled());
+        EXPECT_EQ(dialog->p1Button != nullptr, small == 0);
+        EXPECT_EQ(dialog->applyButton != nullptr, small == 0);
+        EXPECT_EQ(dialog->reduceButton != nullptr, small == 0);
+        EXPECT_FALSE(dialog->addButton->IsEnabled());
+        EXPECT_FALSE(dialog->mergeButton->IsEnabled());
+        EXPECT_EQ(dialog->firstPage->fields[CRYST_GROUP]->GetValue().BeforeFirst(' '), "225");
+        Close(doc);
+    }
+}
+
+}  // namespace

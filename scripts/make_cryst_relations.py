@@ -140,8 +140,8 @@ def closure(elements, table, identity):
         group = grown
 
 
-def identify(rotations, translations, cell, rng):
-    """Space-group number of the operators, from a crystal of three generic orbits."""
+def generic_dataset(rotations, translations, cell, rng):
+    """spglib's dataset of a crystal of three generic orbits of the operators."""
     positions = []
     for _ in range(3):
         p = rng.random(3)
@@ -149,7 +149,12 @@ def identify(rotations, translations, cell, rng):
             q = (r @ p + t) % 1.0
             if not any(np.allclose(((q - x + 0.5) % 1.0) - 0.5, 0.0, atol=1e-6) for x in positions):
                 positions.append(q)
-    data = spglib.get_symmetry_dataset((cell, positions, [1] * len(positions)), symprec=1e-4)
+    return spglib.get_symmetry_dataset((cell, positions, [1] * len(positions)), symprec=1e-4)
+
+
+def identify(rotations, translations, cell, rng):
+    """Space-group number of the operators."""
+    data = generic_dataset(rotations, translations, cell, rng)
     return data["number"] if isinstance(data, dict) else data.number
 
 
@@ -306,14 +311,7 @@ def identify_subgroup(ops, basis, metric, rng):
     cell = np.linalg.cholesky(b @ metric @ b.T)
     rotations = np.array([np.array(r).T for r, _ in ops])
     translations = np.array([[float(v) for v in t] for _, t in ops])
-    positions = []
-    for _ in range(3):
-        p = rng.random(3)
-        for r, t in zip(rotations, translations):
-            q = (r @ p + t) % 1.0
-            if not any(np.allclose(((q - x + 0.5) % 1.0) - 0.5, 0.0, atol=1e-6) for x in positions):
-                positions.append(q)
-    return spglib.get_symmetry_dataset((cell, positions, [1] * len(positions)), symprec=1e-4)
+    return generic_dataset(rotations, translations, cell, rng)
 
 
 def term_list(coefficients, letters="abc"):

@@ -137,16 +137,6 @@ struct ShowMeWorld : CrystalWorld {
         core.Add_Box(structure, cell.get(), 0.001);
     }
     ~ShowMeWorld() { core.ops = nullptr; }
-    // (element, cell coordinates) of the independent atoms of a record's current step.
-    std::vector<Site> Independent(mol* m)
-    {
-        std::vector<Site> out;
-        for (kvo_atom* a : *m->curGStep->atomLagen) {
-            const veca* p = a->GetPosRef(0);
-            out.push_back(Site{a->GetType(), {p->x, p->y, p->z}});
-        }
-        return out;
-    }
     RecordingOps ops;
 };
 
@@ -189,7 +179,7 @@ TEST(SpaceGroupMaze, ShowMeDescribesTheCrystalInTheChosenGroup)
     EXPECT_EQ(r->steps->GetCount(), 2u);
     EXPECT_EQ(r->curGStep, r->steps->Item(1));
 
-    const std::vector<Site> found = w.Independent(r);
+    const std::vector<Site> found = IndependentSites(r);
     EXPECT_EQ(found.size(), 4u);
     EXPECT_TRUE(Holds(found, 11, 0, 0, 0));
     EXPECT_TRUE(Holds(found, 11, 0, 0.5, 0.5) || Holds(found, 11, 0.5, 0, 0.5) || Holds(found, 11, 0.5, 0.5, 0));
@@ -204,7 +194,7 @@ TEST(SpaceGroupMaze, ShowMeCancelledKeepsTheCopiedAtoms)
     KorvixMolecule* copy = kxMaze_ShowMe(&w.core, &w.doc, "Pm-3m ");  // no answer: Cancel
     ASSERT_NE(copy, nullptr);
     mol* r = copy->CurMol();
-    const std::vector<Site> found = w.Independent(r);
+    const std::vector<Site> found = IndependentSites(r);
     ASSERT_EQ(found.size(), w.fixture.independent.size());
     for (const Site& s : w.fixture.independent) EXPECT_TRUE(Holds(found, s.z, s.f[0], s.f[1], s.f[2]));
     EXPECT_EQ(r->cell->GetSpaceGroup(), 221);

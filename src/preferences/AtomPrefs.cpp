@@ -11,7 +11,6 @@
 namespace {
 
 const char* const ATOM_FILE = "korvix_atoms_pref";
-const char* const RELATION_FILE = "cryst_rel_pref";
 const char* const ATOM_FILE_HEADER = "# Do not edit anything here! Do it over the Atompreferences Dialog\n";
 
 // The blank-separated words of an element line; a run of blanks is one separator.
@@ -56,7 +55,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
     }
     if (flags & 4) {
         PrivateFileWriter out;
-        bool ok = out.Open(frame->Prefs_Dir() + RELATION_FILE);
+        bool ok = out.Open(frame->Prefs_Dir() + CRYST_RELATION_FILE);
         if (ok) {
             for (const char* line : CrystRelationLines()) {
                 out.Write(line);

@@ -2,6 +2,8 @@
 
 #include "preferences/PrefFiles.h"
 
+#include "base/kxUi.h"
+
 namespace {
 
 // The integer a text begins with (an optional sign, then decimal digits); false without digits.
@@ -47,6 +49,9 @@ bool ReadCrystRelations(const wxString& path, CrystRelations* relations)
     PrefLineReader in(200);
     if (!in.Open(path)) return false;
 
+    // A hand-edited file may name groups the tables have no row for, or list more numbers than a
+    // group can have relations; such pieces are left out, and the person is told once.
+    int leftOut = 0;
     wxString line;
     bool more = in.GetLine(&line);
     while (more) {
@@ -60,14 +65,25 @@ bool ReadCrystRelations(const wxString& path, CrystRelations* relations)
         long group = 0;
         const bool numbered = cut.Next(" ", &word) && LeadingInteger(word, &group);
         const bool known = numbered && group >= 1 && group <= SPACE_GROUP_COUNT;
+        if (!known) ++leftOut;
         for (int k = 0; k < 6; ++k) {
             wxString relation;
             if (more) more = in.GetLine(&relation);
             if (!more) relation.clear();
-            if (known) relations->numbers[group][k] = RelationLineNumbers(relation);
+            if (!known) continue;
+            std::vector<int> numbers = RelationLineNumbers(relation);
+            if (numbers.size() > MAX_RELATION_NUMBERS) {
+                numbers.clear();
+                ++leftOut;
+            }
+            relations->numbers[group][k] = std::move(numbers);
         }
         if (more) more = in.GetLine(&line);
     }
+    if (leftOut > 0)
+        kxGetUi().Message(wxString::Format("%d block(s) or list(s) of %s were left out: a block must be numbered "
+                                           "from 1 to %d and a list may hold at most %d numbers.",
+                                           leftOut, path, SPACE_GROUP_COUNT, int(MAX_RELATION_NUMBERS)));
     return true;
 }
 

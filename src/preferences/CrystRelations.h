@@ -11,10 +11,15 @@
 #include <set>
 #include <vector>
 
+// The file's name in the preference folder.
+constexpr const char* CRYST_RELATION_FILE = "cryst_rel_pref";
+
 // The lines of the built-in file, in file order, without line feeds.
 const std::vector<const char*>& CrystRelationLines();
 
 constexpr int SPACE_GROUP_COUNT = 230;
+// The most group numbers a reader takes from one relation line.
+constexpr size_t MAX_RELATION_NUMBERS = 29;
 
 struct CrystRelations {
     // numbers[g][k]: the group numbers (1..230, repeats kept) of line k (0 = a ... 5 = f) of the
@@ -31,5 +36,6 @@ struct CrystRelations {
 std::vector<int> RelationLineNumbers(const wxString& line);
 
 // Reads a relation file; false when it cannot be opened. A block whose header names no group
-// 1..230 is passed over; a later block of a group replaces an earlier one.
+// 1..230 is passed over, and a line of more than MAX_RELATION_NUMBERS numbers is read as empty;
+// one message says when either happened. A later block of a group replaces an earlier one.
 bool ReadCrystRelations(const wxString& path, CrystRelations* relations);

@@ -15,17 +15,6 @@ using namespace crystaltest;
 
 namespace {
 
-// The independent atoms of a P1 copy, as (element, x, y, z) in its cell.
-std::vector<Site> Independent(mol* m)
-{
-    std::vector<Site> out;
-    for (kvo_atom* a : *m->curGStep->atomLagen) {
-        const veca* p = a->GetPosRef(0);
-        out.push_back(Site{a->GetType(), {p->x, p->y, p->z}});
-    }
-    return out;
-}
-
 bool Holds(const std::vector<Site>& sites, const Site& s)
 {
     for (const Site& g : sites) {
@@ -54,7 +43,7 @@ TEST(ConvertToP1, OneCellOfRockSaltGivesItsEightAtoms)
     mol* r = copy->CurMol();
     EXPECT_EQ(r->cell->GetSpaceGroup(), 1);
     EXPECT_NEAR(double(r->cell->GetXLatt()), 5.64, 1e-12);
-    std::vector<Site> got = Independent(r);
+    std::vector<Site> got = IndependentSites(r);
     ASSERT_EQ(got.size(), w.fixture.full.size());
     for (const Site& s : w.fixture.full) EXPECT_TRUE(Holds(got, s)) << s.z << " " << s.f[0] << s.f[1] << s.f[2];
     // The count is that of the structure built, images on the cell faces included.
@@ -70,7 +59,7 @@ TEST(ConvertToP1, TwoCellsKeepTheAtomsBetweenThem)
     ASSERT_NE(copy, nullptr);
     mol* r = copy->CurMol();
     EXPECT_NEAR(double(r->cell->GetXLatt()), 11.28, 1e-12);
-    std::vector<Site> got = Independent(r);
+    std::vector<Site> got = IndependentSites(r);
     EXPECT_EQ(got.size(), 16u);
     std::istringstream ref(ReadFile(TestData("crystal/nacl-box-2x1x1.txt")));
     ref.imbue(std::locale::classic());
@@ -94,7 +83,7 @@ TEST(ConvertToP1, SecondOriginDiamondAndDisplacedPositions)
     CrystalWorld w("diamond-227-origin2.txt");
     KorvixMolecule* copy = P1Of(w, 1);
     ASSERT_NE(copy, nullptr);
-    std::vector<Site> got = Independent(copy->CurMol());
+    std::vector<Site> got = IndependentSites(copy->CurMol());
     ASSERT_EQ(got.size(), 8u);
     for (const Site& s : w.fixture.full) EXPECT_TRUE(Holds(got, s));
 
@@ -113,9 +102,9 @@ TEST(ConvertToP1, SecondOriginDiamondAndDisplacedPositions)
     KorvixMolecule* plain = kxConvert_2_P1(&d.core, &d.doc, d.structure, false, false);
     KorvixMolecule* shifted = kxConvert_2_P1(&d.core, &d.doc, d.structure, false, true);
     ASSERT_TRUE(plain && shifted);
-    EXPECT_TRUE(Holds(Independent(plain->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
-    EXPECT_TRUE(Holds(Independent(shifted->CurMol()), Site{17, {0.55, 0.5, 0.5}}));
-    EXPECT_FALSE(Holds(Independent(shifted->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
+    EXPECT_TRUE(Holds(IndependentSites(plain->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
+    EXPECT_TRUE(Holds(IndependentSites(shifted->CurMol()), Site{17, {0.55, 0.5, 0.5}}));
+    EXPECT_FALSE(Holds(IndependentSites(shifted->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
 }
 
 TEST(ConvertToP1, AnEmptyBoxMakesNoDocument)

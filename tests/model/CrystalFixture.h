@@ -87,6 +87,17 @@ inline veca CellCoords(kvo_atom* a, const cryst& cell, int step = 0)
     return f;
 }
 
+// The independent atoms of a record's current step, as (element, cell coordinates).
+inline std::vector<Site> IndependentSites(mol* m)
+{
+    std::vector<Site> out;
+    for (kvo_atom* a : *m->curGStep->atomLagen) {
+        const veca* p = a->GetPosRef(0);
+        out.push_back(Site{a->GetType(), {p->x, p->y, p->z}});
+    }
+    return out;
+}
+
 // The geometry world with the decimal-separator flags as start-up sets them for the suite's
 // locale (the element file and operator strings are read with them).
 struct StartedWorld : ScopedDecimalProbe, GeometryWorld {};

@@ -3,6 +3,7 @@
 #include "base/kxUi.h"
 #include "build/CrystalConvert.h"
 #include "build/gui/CrystDial.h"
+#include "build/gui/ZerazazOded.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/FCrysSymDialog.h"
 #include "document/kxFrameOps.h"
@@ -128,6 +129,11 @@ void Crystal::ToggleCell(wxCommandEvent& event)
         break;
     case ID_CRYSTAL_ADD:
         Add_Crystal();
+        break;
+    case ID_CRYSTAL_MAZE:
+        if (!maze) maze = new ZerazazOded(frame, doc, "Crystal Maze", false);
+        maze->Preset();
+        maze->Show();
         break;
     case ID_CRYSTAL_FIND_SPACEGROUP:
         if (symFinder && symFinder->IsShown()) {

@@ -15,6 +15,7 @@ class kxViewHost;
 class mol;
 class wxButton;
 class wxNotebook;
+class ZerazazOded;
 
 enum {
     ID_CRYSTAL_SHOW_CELL = 6377,
@@ -48,6 +49,7 @@ public:
     void Convert_2_ZMat();
 
     FCrysSym* symFinder = nullptr;
+    ZerazazOded* maze = nullptr;  // the relations explorer, made on first use and kept
     KorvixMolecule* doc;
     mol* mol_;
     kxViewHost* frame;

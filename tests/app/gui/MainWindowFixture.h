@@ -7,7 +7,11 @@
 #include "app/EventId.h"
 #include "app/gui/kxApp.h"
 #include "base/kxUi.h"
+#include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
+#include "document/kxList.h"
+#include "model/kvo_cryst.h"
+#include "model/kvogstep.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "support/TestSupport.h"
@@ -66,6 +70,27 @@ protected:
         frame->GetEventHandler()->ProcessEvent(event);
     }
 
+    // A listed, active crystal document read from a POSCAR file: rock salt (a = 5.64 A) as the
+    // crystal of group Fm-3m with the independent atoms Na (0,0,0) and Cl (1/2,1/2,1/2), its box built.
+    KorvixMolecule* OpenRockSalt()
+    {
+        WriteFile(rockSaltDir_.file("POSCAR"),
+                  "NaCl\n1.0\n5.64 0 0\n0 5.64 0\n0 0 5.64\nNa Cl\n4 4\nDirect\n"
+                  "0 0 0\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\n0.5 0.5 0.5\n0.5 0 0\n0 0.5 0\n0 0 0.5\n");
+        if (!kxCharFileOpen(frame, rockSaltDir_.file("POSCAR"), 0)) return nullptr;
+        KorvixMolecule* doc = frame->Get_Actmol();
+        mol* record = doc ? doc->CurMol() : nullptr;
+        if (!record || !record->cell) return nullptr;
+        record->dataKind = DATA_CRYSTAL;
+        record->cell->SetSpaceGroup(225);
+        record->cell->SetLattice(5.64, 5.64, 5.64, 90, 90, 90);
+        record->curGStep->atomLagen->Clear();
+        record->curGStep->atomLagen->Append(new kvo_atom(11, 0, 0, 0));
+        record->curGStep->atomLagen->Append(new kvo_atom(17, 0.5, 0.5, 0.5));
+        frame->Add_Box(record, record->cell.get(), 0.001);
+        return doc;
+    }
+
     bool Enabled(int id) { return menus.menuBar->FindItem(id)->IsEnabled(); }
     // A listed, active document: C - C 1.5 A apart in one geometry step.
     KorvixMolecule* AddEthane()
@@ -108,6 +133,7 @@ protected:
     }
 
     TempDir home_;
+    TempDir rockSaltDir_;
     std::string savedHome_;
     kxScopedRecorder rec;
     kxAppMenus menus;

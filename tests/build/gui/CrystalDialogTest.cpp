@@ -29,9 +29,6 @@ void Press(wxWindow* window, int id)
     window->GetEventHandler()->ProcessEvent(event);
 }
 
-const char* kNaCl = "NaCl\n1.0\n5.64 0 0\n0 5.64 0\n0 0 5.64\nNa Cl\n4 4\nDirect\n"
-                    "0 0 0\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\n0.5 0.5 0.5\n0.5 0 0\n0 0.5 0\n0 0 0.5\n";
-
 }  // namespace
 
 TEST_F(MainWindow, NewCrystalOpensTheCrystalDialogWithItsEntryStarted)
@@ -63,20 +60,8 @@ TEST_F(MainWindow, NewCrystalOpensTheCrystalDialogWithItsEntryStarted)
 
 TEST_F(MainWindow, ModuleDialogPresetsACrystalAndConvertsItToP1)
 {
-    TempDir dir;
-    WriteFile(dir.file("POSCAR"), kNaCl);
-    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("POSCAR"), 0));
-    KorvixMolecule* source = frame->Get_Actmol();
+    KorvixMolecule* source = OpenRockSalt();
     ASSERT_NE(source, nullptr);
-    mol* record = source->CurMol();
-    // A crystal of its own: group 225 with two independent atoms.
-    record->dataKind = DATA_CRYSTAL;
-    record->cell->SetSpaceGroup(225);
-    record->cell->SetLattice(5.64, 5.64, 5.64, 90, 90, 90);
-    record->curGStep->atomLagen->Clear();
-    record->curGStep->atomLagen->Append(new kvo_atom(11, 0, 0, 0));
-    record->curGStep->atomLagen->Append(new kvo_atom(17, 0.5, 0.5, 0.5));
-    frame->Add_Box(record, record->cell.get(), 0.001);
 
     Command(frame, ID_MODULE_DIALOG);
     Crystal* dialog = frame->CrystalDialog(source);

@@ -1,0 +1,109 @@
+// The space-group relations explorer on a crystal document: it opens on the crystal's group,
+// "Search" fills the chain choice, choosing a chain fills the list, an activated row enables
+// "Show Me!", which makes the new document; the document closing hides the explorer.
+#include "app/gui/MainWindowFixture.h"
+
+#include "build/gui/ZerazazOded.h"
+#include "document/kxList.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+
+namespace {
+
+void Choose(wxChoice* choice, int selection)
+{
+    choice->SetSelection(selection);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(selection);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace
+
+TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
+{
+    KorvixMolecule* source = OpenRockSalt();
+    ASSERT_NE(source, nullptr);
+
+    auto* maze = new ZerazazOded(frame, source, "Crystal Maze", false);
+    EXPECT_EQ(maze->notReady, 0);
+    maze->Show();
+    EXPECT_EQ(maze->GetTitle(), "Crystal Maze");
+    // Both sides start on the crystal's own group, Fm-3m among the cubic groups.
+    EXPECT_EQ(maze->startSystemChoice->GetStringSelection(), "Cubic");
+    EXPECT_EQ(maze->endSystemChoice->GetStringSelection(), "Cubic");
+    EXPECT_EQ(maze->startGroupChoice->GetStringSelection(), "225 - Fm-3m");
+    EXPECT_EQ(maze->endGroupChoice->GetStringSelection(), "225 - Fm-3m");
+    EXPECT_EQ(maze->startSystemChoice->GetCount(), 7u);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{maze->pathChoice, maze->groupList, maze->showButton,
+                                                         maze->secondWindowCheck})
+        EXPECT_FALSE(w->IsEnabled());
+
+    // End group Pm-3m; two searches leave the chain twice.
+    Choose(maze->endGroupChoice, 221 - 195);
+    Press(maze, ID_MAZE_SEARCH);
+    Press(maze, ID_MAZE_SEARCH);
+    ASSERT_EQ(maze->pathChoice->GetCount(), 2u);
+    EXPECT_EQ(maze->pathChoice->GetString(0), "Fm-3m + Pm-3m ");
+    EXPECT_EQ(maze->pathChoice->GetSelection(), 0);
+    EXPECT_TRUE(maze->pathChoice->IsEnabled());
+    EXPECT_FALSE(maze->groupList->IsEnabled());
+
+    Choose(maze->pathChoice, 0);
+    ASSERT_EQ(maze->groupList->GetItemCount(), 2);
+    EXPECT_EQ(maze->groupList->GetItemText(0), "Fm-3m ");
+    EXPECT_EQ(maze->groupList->GetItemText(1), "Pm-3m ");
+    EXPECT_TRUE(maze->groupList->IsEnabled());
+    EXPECT_FALSE(maze->showButton->IsEnabled());
+
+    maze->groupList->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, ID_MAZE_GROUP_LIST);
+    activated.SetEventObject(maze->groupList);
+    maze->groupList->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_TRUE(maze->showButton->IsEnabled());
+    EXPECT_TRUE(maze->secondWindowCheck->IsEnabled());
+
+    const int documents = frame->docList->CountItems();
+    rec.ui.textAnswers.push_back(wxString("0.01"));
+    Press(maze, ID_MAZE_SHOW_ME);
+    ASSERT_EQ(frame->docList->CountItems(), documents + 1);
+    EXPECT_EQ(frame->Get_Actmol(), source);
+    mol* shown = frame->docList->ItemAt(documents)->CurMol();
+    EXPECT_EQ(shown->cell->GetSpaceGroup(), 221);
+    EXPECT_TRUE(shown->info.EndsWith("Spcgrp Pm-3m\n"));
+
+    // Changing a system to the one it has changes nothing; another group forgets the chains.
+    Choose(maze->startSystemChoice, 6);
+    EXPECT_EQ(maze->pathChoice->GetCount(), 2u);
+    Choose(maze->startGroupChoice, 0);
+    EXPECT_EQ(maze->pathChoice->GetCount(), 0u);
+    EXPECT_EQ(maze->groupList->GetItemCount(), 0);
+    EXPECT_FALSE(maze->showButton->IsEnabled());
+
+    // The explorer goes out of sight with its document.
+    std::unique_ptr<KorvixMolecule> closed = frame->Remove_Document(source);
+    EXPECT_FALSE(maze->IsShown());
+    EXPECT_EQ(maze->doc, nullptr);
+    maze->Destroy();
+}
+
+TEST_F(MainWindow, CrystalMazeWithoutItsRelationFileIgnoresItsControls)
+{
+    KorvixMolecule* doc = AddEthane();
+    ASSERT_EQ(std::remove((frame->prefsDir + CRYST_RELATION_FILE).utf8_str()), 0);
+    auto* maze = new ZerazazOded(frame, doc, "Crystal Maze", false);
+    EXPECT_EQ(maze->notReady, 1);
+    ASSERT_FALSE(rec.ui.Messages().empty());
+    EXPECT_EQ(rec.ui.Messages().back(), frame->prefsDir + "cryst_rel_pref not found. Exiting!\n");
+    // A record without a cell opens on the first system and group.
+    EXPECT_EQ(maze->startSystemChoice->GetStringSelection(), "Triclinic");
+    EXPECT_EQ(maze->endGroupChoice->GetStringSelection(), "1 - P1");
+    maze->Show();
+    Press(maze, ID_MAZE_CLOSE);
+    EXPECT_TRUE(maze->IsShown());
+    maze->Destroy();
+}

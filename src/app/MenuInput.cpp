@@ -103,6 +103,7 @@ kxModuleFacts kxGatherModuleFacts(const kxCore& core)
     const KorvixMolecule* doc = core.Get_Actmol();
     f.hasDocument = doc != nullptr;
     f.documentPosition = core.canvas ? core.canvas->actMolIndex : -1;
+    f.propertyWindow = core.curProperty != nullptr;
     if (doc) {
         if (const mol* r = doc->CurMol()) f.structure = kxFactsOf(*r);
         if (doc->refMol) {

@@ -2,7 +2,9 @@
 
 #include "app/EventId.h"
 #include "app/MenuTable.h"
+#include "document/PropertyFiles.h"
 #include "export/ExportCore.h"
+#include "plot/PropertyModel.h"
 
 #include <iterator>
 #include <vector>
@@ -36,7 +38,7 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},
     {ID_MODULE_GULP, NEED_DOCUMENT, SLOT_REBUILD_UNLESS_GULP, "GULP: ", true, "GULP interface", false},
-    {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, "property window", false},
+    {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, nullptr, true},
     {ID_MERGE_MOLECULES, NEED_LATER_POSITION, SLOT_NONE, "", false, nullptr, true},
     {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", false},
     {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", false},
@@ -112,8 +114,11 @@ bool kxCommandPending(int id)
         const kxExportPanelRow* panel = kxFindExportPanel(id);
         return !panel || !panel->built;
     }
-    case H_Open_Props:
-        return true;
+    case H_Open_Props: {
+        // An entry is offered once this build reads its kind of file.
+        const kxPropsMenuRow* row = kxFindPropsMenuRow(id);
+        return !row || !row->title || !kxPropertyModel::CanRead(row->code);
+    }
     default:
         return false;
     }

@@ -15,6 +15,7 @@ class kvo_atom;
 class kxCore;
 class kxGLResources;
 class kxPropertyHost;
+class kxPropertyModel;
 struct kxGridPage;
 struct rgbcolor;
 
@@ -110,6 +111,8 @@ public:
     virtual bool Add_Property(const wxString& path, const wxArrayString& lines, int kind,
                               const wxString& name = wxString()) = 0;
     virtual void Show() = 0;
+    // The pages as data, for the script's "prop" lines; null for a window that has none.
+    virtual kxPropertyModel* PropModel() { return nullptr; }
 };
 
 // The operations of the main window of `core`; a set that does nothing when it has none.

@@ -55,3 +55,31 @@ kxPropAreaLayout kxPropRelayout(bool flipped, int shown, int w, int h, int xd, i
     if (n <= 3) return {w + 80, n * h, yd, xd * n, 1, 1};
     return {w + 80, 3 * h, w + 80, w + 80, 1, n};
 }
+
+void kxPropPlotSize(int kind, int* width, int* height)
+{
+    switch (kind) {
+    case 27:  // simple x-y pages read from a file
+        *width = 600, *height = 500;
+        return;
+    case 28: case 55: case 60: case 88: case 89: case 98:  // computed curves
+        *width = 800, *height = 550;
+        return;
+    case 31:
+        *width = 600, *height = 550;
+        return;
+    default:
+        *width = 300, *height = 600;
+    }
+}
+
+void kxPropPlotSize(int kind, int smallScreen, int displayWidth, int displayHeight, int* width, int* height)
+{
+    kxPropPlotSize(kind, width, height);
+    for (int pass = 0; pass < 2 && pass < smallScreen; ++pass) {
+        *width = *width * 8 / 10;
+        *height = *height * 8 / 10;
+    }
+    if (*width - 80 > displayWidth) *width = displayWidth - 80;
+    if (*height - 160 > displayHeight) *height = displayHeight - 160;
+}

@@ -195,3 +195,9 @@ struct kxPropAreaLayout {
 kxPropAreaLayout kxPropCloseLayout(bool flipped, int shown, int pages, int xd, int yd);
 // After a re-layout: the complete size (w, h) of the last page's plot.
 kxPropAreaLayout kxPropRelayout(bool flipped, int shown, int w, int h, int xd, int yd);
+
+// The plot size of a window's first page of data kind `kind`: by kind, reduced by 8/10 once for
+// `smallScreen` 1 and twice from 2 on, and kept 80 pixels narrower and 160 lower than the display.
+void kxPropPlotSize(int kind, int smallScreen, int displayWidth, int displayHeight, int* width, int* height);
+// The same by kind alone, for the later pages of a window.
+void kxPropPlotSize(int kind, int* width, int* height);

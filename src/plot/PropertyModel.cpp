@@ -127,7 +127,7 @@ bool kxPropertyModel::Add_Property(const wxString& path, const wxArrayString& li
         auto page = std::make_unique<kxPropPage>();
         page->name = pageName;
         page->propKind = kind;
-        page->loaded = Import_Props(path, page.get(), READMODE_STANDARD, lines);
+        page->loaded = Import_Props(path, page.get(), readMode, lines);
         const bool loaded = page->loaded;
         if (loaded) {
             // The set-up reads the window's size entries; the size the file's preferences asked
@@ -165,6 +165,21 @@ kxPropPage* kxPropertyModel::Add_Property(const wxString& name, std::shared_ptr<
 }
 
 // ---------------------------------------------------------------- reading a file into a page
+
+bool kxPropertyModel::CanRead(int kind)
+{
+    switch (kind) {
+    case FMT_ABINIT_BAND: case FMT_ABINIT_DOS: case FMT_BIND_BAND: case FMT_BIND_COOP: case FMT_BIND_DOS:
+    case FMT_CRYSTAL_BAND: case FMT_CRYSTAL_DOS: case FMT_DFTB_BAND: case FMT_DFTB_DOS: case FMT_EXCITING_BAND:
+    case FMT_EXCITING_PDOS: case FMT_FPLO_DOS: case FMT_LMTO64_DOS: case FMT_LMTO_ADOS: case FMT_LMTO_BAND:
+    case FMT_LMTO_COHP: case FMT_LMTO_DOS: case FMT_LMTO_FATBAND: case FMT_LOBSTER_COHPCAR:
+    case FMT_LOBSTER_COOPCAR: case FMT_LOBSTER_DOE: case FMT_LOBSTER_FATBAND: case FMT_PWSCF_BAND:
+    case FMT_PWSCF_DOS: case FMT_SIESTA_BAND: case FMT_VASP_DOSCAR: case FMT_VASP_EIGENVAL: case FMT_WIEN_DOS:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, int mode,
                                    const wxArrayString& lines)

@@ -25,6 +25,7 @@
 
 class block_file;
 class kxCore;
+class kxPropertyModel;
 class KorvixMolecule;
 struct _proppref;
 class preference;
@@ -74,6 +75,54 @@ struct kxPropPage {
     long double Get_EngConversion(int index, long double* aux) const;
 };
 
+// Where the window puts a page's plot panel after a redraw of all pages: the window size of the
+// panel (its complete size) and its place in the plot area.
+struct kxPropPlace {
+    kxPlotModel* plot = nullptr;
+    bool sized = false;   // false for a page drawn into the first page's panel
+    bool placed = false;  // the panel is active and goes to (x, y)
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct kxPropWindowLayout {
+    std::vector<kxPropPlace> places;
+    int frameWidth = 0, frameHeight = 0;  // the plot frame
+    kxPropAreaLayout scroll;              // only the scroll-bar fields are used
+};
+
+// The answers of the "Merge Properties" dialog.
+struct kxPropMergeChoice {
+    int target = 0;          // index into the suitable tabs offered
+    bool relative = false;   // "Relative to E_Fermi"
+    bool newTab = true;      // "Make New Tab"
+};
+
+// What the property model asks of its window. Every member has a default that does nothing, so
+// that a model without a window (tests, a hidden run) works alone.
+class kxPropertyView {
+public:
+    virtual ~kxPropertyView() = default;
+    // The plot panels after a redraw of all pages: sizes, places, the plot frame and scroll bars.
+    virtual void PlacePlots(const kxPropWindowLayout&) {}
+    // The plot area's size and scroll bars after "Close Prop" or a re-layout.
+    virtual void SetPlotArea(const kxPropAreaLayout&) {}
+    // The widgets of a page (or of every page, for null) show the page's state again.
+    virtual void SyncPages(kxPropPage* page) {}
+    // Repaints the plot panels.
+    virtual void RepaintPlots() {}
+    // "Close Prop": takes page `index` off the notebook (its plot panel hidden).
+    virtual void RemovePage(int index) {}
+    // Hides the control frame and the plot frame.
+    virtual void HideWindow() {}
+    // A new page was appended (by a merge); the window makes its widgets and selects it.
+    virtual void PageAdded(kxPropPage* page) {}
+    // The "Merge Properties" dialog over the entries of the suitable tabs; false on Cancel.
+    virtual bool AskMerge(const wxArrayString& targets, bool dosMerge, kxPropMergeChoice& choice) { return false; }
+    // Writes a JPEG picture of one page's plot panel, or of every page's side by side (stacked
+    // when flipped); false when it could not be written (or there is no window to draw it).
+    virtual bool WritePagePicture(kxPropPage& page, const wxString& path, int thickness) { return false; }
+    virtual bool WriteAllPicture(const wxString& path, int thickness) { return false; }
+};
+
 class kxPropertyModel : public kxPropertyHost {
 public:
     // `core` gives the preference sets and `doc` the set it uses; either may be null (the
@@ -90,10 +139,13 @@ public:
     bool Add_Property(const wxString& path, const wxArrayString& lines, int kind,
                       const wxString& name = wxString()) override;
     void Show() override {}
+    kxPropertyModel* PropModel() override { return this; }
 
     // Adds a page for a block made in memory; the page shares the block.
     kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind);
 
+    // Whether this build reads property files of the kind.
+    static bool CanRead(int kind);
     // Reads the file (or the lines) of the page's kind into a new block of the page; true when the
     // reader succeeded. Mode 1 selects the 64-bit LMTO reader.
     bool Import_Props(const wxString& fileName, kxPropPage* page, int mode, const wxArrayString& lines);
@@ -191,6 +243,47 @@ public:
     // The twelve range and label captions of a page, for a flipped or unflipped plot.
     static void FlipCaptions(PageState& ui, bool flipped);
 
+    // ---- the window's commands (PropWindow.cpp)
+    // Redraws every page (clearing their curves when `clear`), with the axis spaces of pages drawn
+    // beside each other, and tells the window where the panels go.
+    void RefreshAll(bool clear);
+    // The window's own buttons and box: "Fit All" goes to the selected page, "Close Prop" removes
+    // it, anything else re-lays the window out and redraws every page.
+    void Prop_Thing(int id);
+    // A button of the page, or a command sent as one (the per-curve buttons 16000 + c).
+    void ButtonAction(kxPropPage* page, int id);
+    // A check box of the page or the "Fermienergy:" entry (id 6840).
+    void CheckBoxAction(kxPropPage* page, int id);
+    // Draws the page into its plot (or the first page's) and every later page that follows the
+    // first page.
+    void PageDraw(kxPropPage* page);
+    // The index of a page in the window; -1 when it is not one of them.
+    int IndexOf(const kxPropPage* page) const;
+    kxPropPage* Page(int index) const
+    {
+        return index >= 0 && size_t(index) < pages.size() ? pages[size_t(index)].get() : nullptr;
+    }
+
+    // ---- merging (PropMerge.cpp)
+    // Both indices 0 or more: the curves of tab `source` are added to tab `target`. Otherwise
+    // the "Merge Properties" dialog for the selected tab.
+    void MergeProp(int source, int target);
+    // Subtracts the block's Fermi energy from the energies of row 0 and the spin columns of every
+    // set, in place, and sets it to 0.
+    static void FermiShift(_ldospd* block);
+
+    // ---- the settings script and the exports (PropSettings.cpp, PropExport.cpp)
+    // The script lines that set up the page again; `tab` is its tab number from 1.
+    static wxArrayString SettingsScript(const kxPropPage& page, int tab);
+    // Asks for a file name and writes the page's settings script.
+    void Save_Settings(kxPropPage* page);
+    // Exports every page as chosen in the export choice (1 EPS, 2 FIG, 3 x-y, 4 single JPEGs,
+    // 5 one JPEG); an empty name asks, "za1" is the default name. Returns the file written, or
+    // an empty name.
+    wxString Print_Props(const wxString& name);
+    void Save_JPEG_PROP(const wxString& name, int thickness);
+    void Save_ALL_JPEG_PROP(const wxString& name, int thickness);
+
     // Writers: an empty name asks for one; always true.
     bool Write_VASPDOS(kxPropPage* page, wxString name);
     bool Write_LMTOCOHP(kxPropPage* page, wxString name);
@@ -198,6 +291,8 @@ public:
 
     std::vector<std::unique_ptr<kxPropPage>> pages;
     int blocksRead = 0;
+    // How files are read (READMODE_LMTO64 selects the 64-bit LMTO layouts).
+    int readMode = READMODE_STANDARD;
     std::unique_ptr<block_file> reader;
     std::vector<char> lineBuf;
     int plotSizeX = 300;
@@ -208,7 +303,16 @@ public:
     // The drawing: the plot being drawn, the plot of the next page, slots drawn by the last
     // Draw_Props, and the output (0 screen, 1 EPS, 2 XFig, 3 x-y text).
     kxPlotModel* curPlot = nullptr;
+    kxPlotModel* prevPlot = nullptr;
     kxPlotModel* nextPlot = nullptr;
+    // The selected tab of the window's notebook.
+    int selectedPage = 0;
+    // The window's export choice ("Export as...", "EPS", "FIG", "XY", "Single JPEGs", "One JPEG").
+    int exportChoice = 0;
+    // The window that shows this model; null without one.
+    kxPropertyView* view = nullptr;
+    // The layout the last RefreshAll gave.
+    kxPropWindowLayout lastLayout;
     int extractedSets = 0;
     int outputMode = 0;
     // The Fermi energy and the energy range of the block last extracted, in its page's unit.

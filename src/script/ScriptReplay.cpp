@@ -2,12 +2,14 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "model/mol.h"
 #include "model/AddHelp.h"
 #include "model/GeometryTools.h"
 #include "model/MolHelp.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "script/PropScript.h"
 
 namespace {
 
@@ -166,9 +168,13 @@ void DoLine(Run& run, const wxString& line)
         const wxString what = words.NextWord(true);
         for (const SwitchRow& row : kSwitches)
             if (what == row.word) run.target->*row.flag = words.Value() == "true";
+    } else if (command == "prop") {
+        // The property window shown for the active document, whichever document made it.
+        kxPropertyModel* window = run.core->curProperty ? run.core->curProperty->PropModel() : nullptr;
+        if (window) kxPropScriptLine(*window, words);
     }
-    // "prop" and "diffract" lines belong to windows this program does not have yet; they are
-    // skipped like any other line the interpreter cannot use.
+    // "diffract" lines belong to a window this program does not have yet; they are skipped like
+    // any other line the interpreter cannot use.
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "view/gui/ViewScaleDialogs.h"
 #include <wx/radiobox.h>
 #include "view/gui/MeasureWindow.h"
+#include "plot/gui/Property.h"
 #include "view/PickClick.h"
 
 #include <wx/choice.h>
@@ -753,6 +754,9 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         doc->ellipsoidDialog->Show();
         break;
     }
+    case ID_MODULE_PROPERTY:
+        PropsShowMeAll(true);
+        break;
     case ID_SECOND_WINDOW_OPEN:
         if (!secondFrame) return;
         secondCanvas->actMolIndex = mainCanvas->actMolIndex;
@@ -766,6 +770,11 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     default:
         break;
     }
+}
+
+void korvixFrame::PropsShowMeAll(bool show)
+{
+    if (auto* window = dynamic_cast<Property*>(curProperty)) window->ShowUnraised(show);
 }
 
 void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)

@@ -253,6 +253,8 @@ private:
     void ToggleMeasureWindow(KorvixMolecule* doc);
     int docClosingSubscription_ = 0;
     void DocumentClosing(KorvixMolecule* doc);
+    // Shows or hides the property window shown for the active document, when there is one.
+    void PropsShowMeAll(bool show);
     // What the document layer asks of this window (kxCore::ops).
     std::unique_ptr<kxFrameOpsGui> frameOps_;
 };

@@ -9,6 +9,7 @@
 #include "document/kxCellEditor.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
+#include "plot/gui/Property.h"
 #include "volume/gui/Surface.h"
 #include "view/AtomTools.h"
 
@@ -72,6 +73,12 @@ void kxFrameOpsGui::CloseDocument(KorvixMolecule* doc)
     frame_->Set_Actmol(position);
     wxCommandEvent event;
     frame_->MolClose(event);
+}
+
+kxPropertyHost* kxFrameOpsGui::NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind,
+                                                 const wxArrayString& lines, int readMode)
+{
+    return new Property(frame_, doc, path, kind, lines, readMode);
 }
 
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)

@@ -31,6 +31,9 @@ public:
     bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) override;
     void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) override;
     void CloseDocument(KorvixMolecule* doc) override;
+    // A property window of the document, read from the file or the lines.
+    kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
+                                      int readMode) override;
 
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
     // crystal dialog exists to apply it).

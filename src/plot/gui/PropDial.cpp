@@ -253,6 +253,7 @@ void PropDial::BuildCurveTab(int first)
 
 void PropDial::SyncToWidgets()
 {
+    if (!page_) return;
     const bool was = syncing_;
     syncing_ = true;
     for (const Binding& b : controls) {
@@ -299,6 +300,7 @@ void PropDial::SyncToWidgets()
 
 void PropDial::ReadFromWidgets()
 {
+    if (!page_) return;
     for (const Binding& b : controls) {
         if (auto* t = dynamic_cast<wxTextCtrl*>(b.widget)) b.state->text = t->GetValue();
         else if (auto* box = dynamic_cast<wxCheckBox*>(b.widget)) b.state->checked = box->GetValue();
@@ -325,21 +327,21 @@ void PropDial::Finish(const kxPropRedraw& redraw)
 
 void PropDial::OnChoice(wxCommandEvent& event)
 {
-    if (syncing_) return;
+    if (syncing_ || !model_) return;
     ReadFromWidgets();
     Finish(model_->ChoiceAction(page_, event.GetId()));
 }
 
 void PropDial::OnRangeText(wxCommandEvent&)
 {
-    if (syncing_) return;
+    if (syncing_ || !model_) return;
     ReadFromWidgets();
     Finish(model_->TextAction(page_));
 }
 
 void PropDial::OnListDoubleClick(wxCommandEvent&)
 {
-    if (syncing_) return;
+    if (syncing_ || !model_) return;
     ReadFromWidgets();
     model_->ListAction(page_);
     SyncToWidgets();
@@ -347,14 +349,19 @@ void PropDial::OnListDoubleClick(wxCommandEvent&)
 
 void PropDial::OnSpin(wxCommandEvent&)
 {
-    if (syncing_) return;
+    if (syncing_ || !model_) return;
     ReadFromWidgets();
     Finish(model_->SpinCtrlAction(page_));
 }
 
-void PropDial::OnOther(wxCommandEvent&)
+void PropDial::OnOther(wxCommandEvent& event)
 {
-    // The buttons and boxes act through the page's command handlers; here their state is kept.
-    if (syncing_) return;
+    if (syncing_ || !model_) return;
+    if (beforeAction) beforeAction();
     ReadFromWidgets();
+    // The handlers draw through the window; a merge may add a page, a close remove this one.
+    kxPropertyModel* model = model_;
+    if (event.GetEventType() == wxEVT_BUTTON) model->ButtonAction(page_, event.GetId());
+    else model->CheckBoxAction(page_, event.GetId());
+    if (model_) SyncToWidgets();
 }

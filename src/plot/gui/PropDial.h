@@ -33,7 +33,19 @@ public:
     void ReadFromWidgets();
 
     kxPropPage* Page() const { return page_; }
+    // The page's data go away (the window closes the page or is destroyed): the panel no longer
+    // acts on events.
+    void Detach()
+    {
+        model_ = nullptr;
+        page_ = nullptr;
+        onRedraw = nullptr;
+        beforeAction = nullptr;
+    }
 
+    // Called before a button or box of the page acts: the window reads the states of its other
+    // pages and controls, which the handler's redraw shows again.
+    std::function<void()> beforeAction;
     // Told of the redraws the handlers ask for; the window draws.
     std::function<void(PropDial&, const kxPropRedraw&)> onRedraw;
 

@@ -4,7 +4,15 @@
 
 #include "support/TestSupport.h"
 
+#include "base/kxUi.h"
+#include "document/kxCore.h"
+#include "model/FileType.h"
+#include "plot/PropertyModel.h"
+
+#include <wx/image.h>
+
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -240,4 +248,81 @@ TEST(ScriptBatch, PrintsTheRelaxedStructureOfAGulpOutput)
     std::sort(atoms.begin(), atoms.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(atoms, want);
+}
+
+// A property file set up by a script: the unit, two curves shown, the plots written as EPS and as
+// a JPEG picture, and page 1 written back as a DOSCAR, with no window asking anything.
+TEST(ScriptBatch, SetsUpAndExportsAPropertyWindow)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string doscar = Copy(TestData("plot/property/DOSCAR.lobster.spin"), dir.file("DOSCAR.lobster.spin"));
+    WriteFile(dir.file("setup.script"), "prop set energy ryd\nprop show prop 1\nprop show prop 2\n"
+                                        "prop save eps " + dir.file("plot.eps") + "\nprop save jpeg " +
+                                            dir.file("plot.jpg") + "\nprop write 1 " + dir.file("DOSCAR.out") +
+                                            "\nquit\n");
+    const Outcome r = RunKorvix(dir.file("home"), {"-s", dir.file("setup.script"), doscar});
+    EXPECT_EQ(r.status, 0);
+
+    // Ghostscript's ink lies inside the declared box, and the page is not blank.
+    const std::string eps = ReadFile(dir.file("plot.eps"));
+    int declared[4] = {0, 0, 0, 0}, ink[4] = {0, 0, 0, 0};
+    const size_t at = eps.find("%%BoundingBox: ");
+    ASSERT_NE(at, std::string::npos) << eps.substr(0, 200);
+    std::sscanf(eps.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1], &declared[2], &declared[3]);
+    ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", dir.file("plot.eps")},
+                         dir.file("bbox.out"), dir.file("bbox.err")),
+              0);
+    const std::string box = ReadFile(dir.file("bbox.err"));
+    ASSERT_EQ(std::sscanf(box.c_str(), "%%%%BoundingBox: %d %d %d %d", &ink[0], &ink[1], &ink[2], &ink[3]), 4) << box;
+    EXPECT_LT(ink[0], ink[2]);
+    EXPECT_GE(ink[0], declared[0]);
+    EXPECT_GE(ink[1], declared[1]);
+    EXPECT_LE(ink[2], declared[2]);
+    EXPECT_LE(ink[3], declared[3]);
+    ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
+                          "-sOutputFile=" + dir.file("plot.png"), dir.file("plot.eps")}),
+              0);
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    auto colours = [](const wxImage& image) {
+        std::set<long> seen;
+        const unsigned char* p = image.GetData();
+        for (long i = 0; i < long(image.GetWidth()) * image.GetHeight() && seen.size() < 3; ++i, p += 3)
+            seen.insert(long(p[0]) << 16 | long(p[1]) << 8 | p[2]);
+        return seen.size();
+    };
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(dir.file("plot.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_GT(colours(png), 1u);
+
+    // One picture per page under the name given, numbered by page; each is its plot panel and four
+    // pixels more across, around a plot area of 300 x 600.
+    wxImage jpeg;
+    ASSERT_TRUE(jpeg.LoadFile(dir.file("plot_1.jpg"), wxBITMAP_TYPE_JPEG));
+    EXPECT_GT(jpeg.GetWidth(), 304);
+    EXPECT_GT(jpeg.GetHeight(), 600);
+    EXPECT_GT(colours(jpeg), 1u);
+
+    // The DOSCAR written reads back with page 1's curves, less their last point.
+    kxScopedRecorder quiet;
+    kxCore core;
+    kxPropertyModel original(&core, nullptr), written(&core, nullptr);
+    ASSERT_TRUE(original.Add_Property(doscar, wxArrayString(), FMT_VASP_DOSCAR));
+    ASSERT_TRUE(written.Add_Property(dir.file("DOSCAR.out"), wxArrayString(), FMT_VASP_DOSCAR));
+    const _ldospd& a = *original.pages[0]->propData;
+    const _ldospd& b = *written.pages[0]->propData;
+    ASSERT_EQ(a.data.GetCount(), b.data.GetCount());
+    for (size_t s = 0; s < a.data.GetCount(); ++s)
+        for (int c = 0; c < a.nSpin; ++c) {
+            const _datapoints* p = a.data.Item(s)->Get_Set(0, c);
+            const _datapoints* q = b.data.Item(s)->Get_Set(0, c);
+            ASSERT_TRUE(p && q);
+            ASSERT_GE(p->x.size(), 2u);
+            ASSERT_GE(q->x.size(), p->x.size() - 1);
+            for (size_t i = 0; i + 1 < p->x.size(); ++i) {
+                EXPECT_NEAR(q->x[i], p->x[i], 1e-4) << s << " " << c << " " << i;
+                EXPECT_NEAR(q->y[i], p->y[i] - a.fermi, 1e-4) << s << " " << c << " " << i;
+            }
+        }
 }

@@ -40,7 +40,8 @@ TEST_F(MainWindow, MenuStateIsAppliedToTheWidgets)
     EXPECT_FALSE(menus.stereoMenu->FindItem(ID_STEREO_TOGGLE)->IsChecked());
     EXPECT_TRUE(Enabled(wxID_EXIT));
     // A command whose subsystem is not built yet stays disabled, whatever the state says.
-    EXPECT_FALSE(Enabled(ID_PROPS_VASP_DOSCAR));
+    EXPECT_FALSE(Enabled(ID_PROPS_FPLO_BAND));
+    EXPECT_TRUE(Enabled(ID_PROPS_VASP_DOSCAR));
     EXPECT_TRUE(menus.emptyMenu->FindItem(ID_EDIT_PREFS)->IsEnabled());
 }
 

@@ -1,0 +1,76 @@
+// The main window with property files: the Load Props entries open a property window, Modules >
+// PROPERTY shows it again, and each document's window goes with its document.
+#include "app/gui/MainWindowFixture.h"
+
+#include "document/FileOpen.h"
+#include "document/kxFrameOps.h"
+#include "plot/gui/Property.h"
+
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+
+namespace {
+
+// The working folder is put back (the file chooser enters the folder of the file chosen).
+struct KeepCwd {
+    KeepCwd() : old(wxGetCwd()) {}
+    ~KeepCwd() { wxSetWorkingDirectory(old); }
+    wxString old;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShows)
+{
+    KeepCwd cwd;
+    rec.ui.fileAnswers.push_back(TestData("plot/property/DOSCAR.lobster.spin"));
+    Fire(ID_PROPS_VASP_DOSCAR);
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    auto* window = dynamic_cast<Property*>(frame->curProperty);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frame->Get_Actmol()->propWindow.get(), window);
+    EXPECT_TRUE(window->controlFrame->GetTitle().StartsWith("PropertyControl: "));
+    EXPECT_TRUE(window->plotFrame->GetTitle().StartsWith("Property: "));
+    EXPECT_GE(window->PageCount(), 2);  // the total and the projected blocks
+    EXPECT_EQ(int(window->notebook->GetPageCount()), window->PageCount());
+    EXPECT_TRUE(window->controlFrame->IsShown());
+    EXPECT_TRUE(window->plotFrame->IsShown());
+    EXPECT_TRUE(Enabled(ID_PROPS_VASP_DOSCAR));
+
+    window->controlFrame->Close();
+    EXPECT_FALSE(window->controlFrame->IsShown());
+    EXPECT_FALSE(window->plotFrame->IsShown());
+    Fire(ID_MODULE_PROPERTY);
+    EXPECT_TRUE(window->controlFrame->IsShown());
+    EXPECT_TRUE(window->plotFrame->IsShown());
+}
+
+TEST_F(MainWindow, EachDocumentsPropertyWindowGoesWithItInEitherOrder)
+{
+    KeepCwd cwd;
+    const wxString path = TestData("plot/property/DOSCAR.lobster.nonspin");
+    for (bool madeFirstClosesFirst : {true, false}) {
+        SCOPED_TRACE(madeFirstClosesFirst);
+        ASSERT_TRUE(kxCharPropsOpen(frame, path, false, 0));
+        KorvixMolecule* a = frame->Get_Actmol();
+        kxPropertyHost* windowA = frame->curProperty;
+        ASSERT_NE(windowA, nullptr);
+        // Without a current window the second document makes its own.
+        frame->curProperty = nullptr;
+        ASSERT_TRUE(kxCharPropsOpen(frame, path, false, 0));
+        KorvixMolecule* b = frame->Get_Actmol();
+        ASSERT_NE(a, b);
+        ASSERT_NE(frame->curProperty, nullptr);
+        EXPECT_NE(frame->curProperty, windowA);
+        EXPECT_EQ(b->propWindow.get(), frame->curProperty);
+        kxOps(frame).CloseDocument(madeFirstClosesFirst ? a : b);
+        wxYield();
+        // Only the closing document's own window went.
+        EXPECT_EQ(frame->curProperty != nullptr, madeFirstClosesFirst);
+        kxOps(frame).CloseDocument(madeFirstClosesFirst ? b : a);
+        wxYield();
+        EXPECT_EQ(frame->curProperty, nullptr);
+        EXPECT_EQ(frame->docList->CountItems(), 0);
+    }
+}

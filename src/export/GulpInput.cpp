@@ -363,6 +363,7 @@ void kxGulpRefill(GulpJob& job, KorvixMolecule* doc, mol* m)
         for (kvo_atom* a : *list) {
             GulpAtomRow r;
             r.label = Symbol(doc, a->GetType());
+            r.element = a->GetType();
             r.charge = ChargeText(a->GetCharge1(0));
             const double occ = a->GetOccupation();
             r.occupancy = independent && occ < 0.0001 ? wxString("1.0") : kxFixed(occ, 4);

@@ -69,9 +69,8 @@ public:
         }
         atomL* atoms = RowAtoms(owner_->Record());
         kvo_atom* a = atoms ? atoms->Item(size_t(row)) : nullptr;
-        if (!a) return wxString();
+        if (!a || !a->HasPos(0)) return wxString();
         const veca* p = a->GetPosRef(0);
-        if (!p) return wxString();
         return wxString::FromCDouble(col == COL_X ? p->x : col == COL_Y ? p->y : p->z, 4);
     }
     void SetValue(int row, int col, const wxString& value) override

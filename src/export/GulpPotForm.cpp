@@ -23,6 +23,13 @@ kxGulpPotField F(const char* spec)
     return f;
 }
 
+wxArrayString Items(std::initializer_list<const char*> items)
+{
+    wxArrayString a;
+    for (const char* s : items) a.Add(s);
+    return a;
+}
+
 void Fields(kxGulpPotPage& p, std::initializer_list<const char*> specs)
 {
     for (const char* s : specs) p.fields.push_back(F(s));
@@ -73,7 +80,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
     case 102:
         p.keyword = "bsm";
         p.title = "BSM Potential:";
-        p.forms = {"harmonic", "exponential", "single_exponential"};
+        p.forms = Items({"harmonic", "exponential", "single_exponential"});
         Fields(p, {"Parameter K (energy*Angs**-2):", "Parameter r0 (Angs):", "!Parameter rho (Angs**-1):"});
         break;
     case 103:
@@ -141,7 +148,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
     case 300:
         p.keyword = "three-body";
         p.title = "Three-Body Potential:";
-        p.forms = {"harmonic", "exponential", "vessal", "cosine"};
+        p.forms = Items({"harmonic", "exponential", "vessal", "cosine"});
         Fields(p, {"Parameter K (energy*rad**-2):", "Parameter k3 (optional, energy*rad**-3):",
                    "Parameter k4 (optional, energy*rad**-4):", "Parameter theta0 (rad):", "!Parameter rho1 (rad):",
                    "!\trho2 (rad):", "!Parameter rmax13:", "!\trmin13 (optional):", "Parameter rmax23:",
@@ -169,7 +176,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
     case 400:
         p.keyword = "torsion";
         p.title = "Torsion Potential:";
-        p.forms = {"default", "esff"};
+        p.forms = Items({"default", "esff"});
         p.variantLabel = "Dreiding";
         Fields(p, {"Parameter K(K1 in esff) (energy):", "Parameter n:", "Parameter phi0(K2 in esff):",
                    "Parameter rmax12:", "\trmax23:", "Parameter rmax34:", "\trmax41:"});

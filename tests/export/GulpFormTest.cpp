@@ -3,6 +3,7 @@
 // and running a stand-in GULP in a private folder.
 #include "export/GulpForm.h"
 
+#include "document/ImportMode.h"
 #include "export/GulpInput.h"
 #include "import/QcFixture.h"
 #include "model/FileType.h"
@@ -198,8 +199,11 @@ TEST(GulpDialogForm, GuessChargesFromValenceElectrons)
 TEST(GulpDialogForm, GuessTypesFirstMatchingLineWins)
 {
     GulpJob job;
-    job.libraries = {{"/libs/mixed.lib",
-                      {"O_O2- core 2.0", "O core -2.0", "Cl core -1.0", "C2 core 0.0", "Na+ core 1.0", "_X core"}}};
+    _GulpLib mixed;
+    mixed.file = "/libs/mixed.lib";
+    for (const char* line : {"O_O2- core 2.0", "O core -2.0", "Cl core -1.0", "C2 core 0.0", "Na+ core 1.0", "_X core"})
+        mixed.speciesLines.Add(line);
+    job.libraries = {mixed};
     job.rows = {Row("O", 8), Row("C", 6), Row("Cl", 17), Row("Na", 11), Row("Mg", 12, "2.0/core")};
 
     // No library chosen: the chooser's message, nothing changes.

@@ -50,7 +50,7 @@ gulpPotDial::gulpPotDial(gulpExport* parent, int group, int index)
             for (int k : page.rows[r]) {
                 const kxGulpPotField& f = page.fields[size_t(k)];
                 row->Add(text(f.label), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-                paramField[k] = new wxTextCtrl(this, f.sendsValue ? ID_GULP_POT_VALUE : wxID_ANY, "");
+                paramField[k] = new wxTextCtrl(this, f.sendsValue ? int(ID_GULP_POT_VALUE) : int(wxID_ANY), "");
                 paramField[k]->Enable(f.startsEnabled);
                 row->Add(paramField[k], 0, wxALL, 3);
             }

@@ -39,7 +39,7 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, "property window", false},
     {ID_MERGE_MOLECULES, NEED_LATER_POSITION, SLOT_NONE, "", false, nullptr, true},
     {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", false},
-    {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", false},
+    {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", true},
     {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", true},
     {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", true},
     {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -265,6 +267,11 @@ TEST(GulpDialogForm, InitTwiceKeepsOneRowPerAtom)
 TEST(GulpDialogForm, SaveWritesTheInputOrTellsWhyNot)
 {
     QcWorld w;
+    // The chooser enters the chosen folder; the suite goes on where it was.
+    struct KeepFolder {
+        wxString folder = wxGetCwd();
+        ~KeepFolder() { wxSetWorkingDirectory(folder); }
+    } keep;
     w.rec.ui.fileAnswers = {wxString::FromUTF8(w.dir.file("job.gin"))};
     EXPECT_TRUE(kxGulpSaveInput("single \n\ncartesian\n"));
     EXPECT_EQ(ReadFile(w.dir.file("job.gin")), "single \n\ncartesian\n");

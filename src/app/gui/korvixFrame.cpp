@@ -5,6 +5,7 @@
 #include "app/gui/kxScriptHostGui.h"
 #include "export/gui/ExportDialog.h"
 #include "export/gui/GulpExport.h"
+#include "export/gui/PeltoSim.h"
 #include "print/gui/PrintOptionsDialog.h"
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
@@ -687,6 +688,20 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         }
         dialog->Init();
         dialog->Show();
+        break;
+    }
+    case ID_MODULE_PELTO: {
+        mol* r = Current(doc);
+        if (!r) return;
+        // Each issue starts from a fresh set-up: the run of a Pelto output, or empty editors.
+        if (PELTOSimModule* old = kxFindPeltoModule(this, doc)) {
+            old->Hide();
+            old->document = nullptr;
+            old->Destroy();
+        }
+        auto* module = new PELTOSimModule(this, doc, wxString(row->title) + NameOf(r));
+        module->Update_PELTO(0);
+        module->Show();
         break;
     }
     case ID_MODULE_GOM: {

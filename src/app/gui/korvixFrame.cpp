@@ -347,6 +347,7 @@ void korvixFrame::DialogClose(int)
         if (c != atomDialogs_.end()) c->second->Hide();
         auto p = polyhedra_.find(doc);
         if (p != polyhedra_.end()) p->second->Hide();
+        if (auto* gulp = static_cast<gulpExport*>(doc->gulpDialog)) gulp->Hide();
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();

@@ -224,15 +224,16 @@ TEST(GulpDialogForm, GuessTypesFirstMatchingLineWins)
 
 TEST(GulpDialogForm, SpeciesChooserPreselectsItsLine)
 {
+    // Both parts are compared trimmed; of two equal lines the last is preselected.
     const wxArrayString lines = [] {
         wxArrayString a;
-        for (const char* s : {"O_O2-   core  2.0 ", "Mg core 2.0", "O_O2- core 2.0", "Si"}) a.Add(s);
+        for (const char* s : {"O_O2-   core 2.0 ", "Mg core 2.0", "O_O2- core 2.0", "Si"}) a.Add(s);
         return a;
     }();
     const struct {
         const char* species;
         int line;
-    } cases[] = {{"O_O2-/core  2.0", 2}, {"Mg/core 2.0", 1}, {"Si/", 3}, {"Mg/shel 2.0", -1}, {"", -1}};
+    } cases[] = {{"O_O2-/core 2.0", 2}, {"O_O2-/core  2.0", -1}, {"Mg/core 2.0", 1}, {"Si/", 3}, {"Mg/shel 2.0", -1}, {"", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.species);
         EXPECT_EQ(kxGulpChooserPreselect(lines, c.species), c.line);

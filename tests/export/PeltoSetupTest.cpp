@@ -4,6 +4,7 @@
 #include "export/PeltoSetup.h"
 
 #include "import/ReadStructure.h"
+#include "support/LocaleSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,7 @@ TEST(PeltoKeywords, EveryBlock)
 
 TEST(PeltoEditors, InteractionEditor)
 {
+    ProbedSeparator probe;  // typed numbers are read as start-up sets the reading up
     kxPeltoSetup s;
     s.SetCensus({26, 8});
     kxPeltoPotEditor e;
@@ -362,6 +364,7 @@ TEST(PeltoEditors, InteractionEditor)
 
 TEST(PeltoEditors, ChargeEditor)
 {
+    ProbedSeparator probe;  // typed numbers are read as start-up sets the reading up
     kxPeltoSetup s;
     s.SetCensus({26, 8});
     kxPeltoChargeEditor e;
@@ -393,6 +396,7 @@ TEST(PeltoEditors, ChargeEditor)
 
 TEST(PeltoEditors, TemperatureProgramAndRdfPairs)
 {
+    ProbedSeparator probe;  // typed numbers are read as start-up sets the reading up
     kxPeltoSetup s;
     int sel = -1;
     const struct {

@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <random>
 
@@ -49,7 +50,12 @@ struct Scene {
         doc->gulpDialog = dialog;
         dialog->Show();
     }
-    ~Scene() { frame->Destroy(); }
+    ~Scene()
+    {
+        frame->app = nullptr;  // the menus go with this scene, before the window is deleted
+        frame->Destroy();
+        wxYield();
+    }
 };
 
 void BM_OpenElementGrid(benchmark::State& state)

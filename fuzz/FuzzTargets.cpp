@@ -11,6 +11,8 @@
 #include "document/PrefsStart.h"
 #include "document/kxList.h"
 #include "export/ExportCore.h"
+#include "export/GulpForm.h"
+#include "export/PeltoSetup.h"
 #include "import/BuiltinImporters.h"
 #include "import/GridFiles.h"
 #include "import/ImportKit.h"
@@ -405,6 +407,29 @@ void ReadVasprunDos(std::string_view input)
 
 // A fragment file read into a Z-matrix builder on a document of its own; each fragment is then
 // chosen and its atoms accepted one after the other as far as the file's lines allow.
+// A GULP potential library: its species block, and the chooser's preselection and species text
+// of every line of it.
+void RunGulpLibrary(const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    const std::string path = w.WriteInput("input.lib", input);
+    const wxArrayString lines = kxGulpSpeciesBlock(wxString::FromUTF8(path));
+    for (size_t k = 0; k < lines.size() && k < 64; ++k)
+        kxGulpChooserPreselect(lines, kxGulpChooserSpecies(lines[k]));
+}
+
+// The run settings of a Pelto output for a structure of iron and oxygen, and the keyword input
+// written back from them.
+void RunPeltoSettings(const std::string& input)
+{
+    kxFuzzWorld& w = kxFuzzWorld::Get();
+    const std::string path = w.WriteInput("run.out", input);
+    kxPeltoSetup setup;
+    setup.SetCensus({26, 8});
+    Read_PELData(setup, wxString::FromUTF8(path), [](const wxString& s) { return s == "O" ? 8 : s == "Fe" ? 26 : -1; });
+    kxPeltoKeywords(setup, kxPeltoControls(), [](int z) { return wxString::Format("%d", z); });
+}
+
 void RunFragments(const std::string& input)
 {
     kxFuzzWorld& w = kxFuzzWorld::Get();
@@ -601,6 +626,8 @@ std::vector<kxFuzzTarget> MakeTargets()
     targets.push_back(Target("script", RunScript, {"script/*.script"}, "script.dict", kBytes));
     targets.push_back(Target("template", RunTemplate, {"script/*.gom"}, "template.dict", kBytes));
 
+    targets.push_back(Target("gulp-library", RunGulpLibrary, {"gulp/*.lib"}, nullptr, kBytes));
+    targets.push_back(Target("pelto-settings", RunPeltoSettings, {"import/pelto/*.out"}, nullptr, kBytes));
     targets.push_back(Target("zmat-fragments", RunFragments, {"build/*.frag"}, nullptr, kBytes));
 
     targets.push_back(Target("vorbin-poscar", RunVorbinPoscar, {"vorbin/*/POSCAR", "vasp/POSCAR-*"}, nullptr, kBytes));

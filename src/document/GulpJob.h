@@ -63,6 +63,7 @@ using GulpLibAr = std::vector<_GulpLib>;
 // the coordinate block walks: the independent atoms of a crystal, else all atoms.
 struct GulpAtomRow {
     wxString label;      // element symbol
+    int element = 0;     // element number
     wxString charge;     // "Charge"
     wxString occupancy;  // "Occup."
     wxString species;    // "Species": charge "/" kind, e.g. "4.0/core"; empty for none

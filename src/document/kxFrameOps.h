@@ -27,6 +27,8 @@ public:
     virtual void Adjust_Menus() {}
     // Appends an unchecked check item to the Molecule menu.
     virtual void AppendMenu(const wxString& label, int id) {}
+    // Gives the Molecule-menu entry `id` a new label.
+    virtual void SetMenuLabel(const wxString& label, int id) {}
     // Sets or clears the check mark of a menu item.
     virtual void CheckMenu(int id, bool on) {}
     virtual void Set_Title() {}

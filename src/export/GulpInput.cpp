@@ -359,16 +359,32 @@ void kxGulpRefill(GulpJob& job, KorvixMolecule* doc, mol* m)
     }
 
     job.rows.clear();
-    if (list)
+    if (list) {
+        job.rows.reserve(list->GetCount());
+        // Large structures repeat a few elements, charges and occupancies: each text is made once.
+        std::unordered_map<int, wxString> symbols;
+        std::unordered_map<double, wxString> charges, occupancies;
+        auto cached = [](std::unordered_map<double, wxString>& texts, double v, auto make) -> const wxString& {
+            auto it = texts.find(v);
+            if (it == texts.end()) it = texts.emplace(v, make(v)).first;
+            return it->second;
+        };
         for (kvo_atom* a : *list) {
             GulpAtomRow r;
-            r.label = Symbol(doc, a->GetType());
-            r.charge = ChargeText(a->GetCharge1(0));
+            const int type = a->GetType();
+            auto s = symbols.find(type);
+            if (s == symbols.end()) s = symbols.emplace(type, Symbol(doc, type)).first;
+            r.label = s->second;
+            r.element = type;
+            r.charge = cached(charges, a->GetCharge1(0), ChargeText);
             const double occ = a->GetOccupation();
-            r.occupancy = independent && occ < 0.0001 ? wxString("1.0") : kxFixed(occ, 4);
+            r.occupancy = independent && occ < 0.0001
+                              ? wxString("1.0")
+                              : cached(occupancies, occ, [](double v) { return kxFixed(v, 4); });
             if (a->GetLabel()) r.species = job.Get_AtomSpecies(*a->GetLabel(), KindWord(a));
-            job.rows.push_back(r);
+            job.rows.push_back(std::move(r));
         }
+    }
 
     if (!job.libraryName.empty()) {
         size_t k = 0;

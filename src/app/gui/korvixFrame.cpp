@@ -4,6 +4,8 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "export/gui/ExportDialog.h"
+#include "export/gui/GulpExport.h"
+#include "export/gui/PeltoSim.h"
 #include "print/gui/PrintOptionsDialog.h"
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
@@ -35,6 +37,7 @@
 #include "document/Korvix_molecule.h"
 #include "app/MenuInput.h"
 #include "model/GeometryTools.h"
+#include "model/FileType.h"
 #include "model/mol.h"
 #include "view/AtomTools.h"
 #include "view/ShowAll.h"
@@ -374,6 +377,7 @@ void korvixFrame::DialogClose(int)
         if (c != atomDialogs_.end()) c->second->Hide();
         auto p = polyhedra_.find(doc);
         if (p != polyhedra_.end()) p->second->Hide();
+        if (auto* gulp = static_cast<gulpExport*>(doc->gulpDialog)) gulp->Hide();
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();
@@ -722,6 +726,39 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         // crystal, trajectory and QC modules that also lead there are not built yet.
         if (mol* r = Current(doc); r && r->surfData) doc->Module_Dial(false);
         break;
+    case ID_MODULE_GULP: {
+        mol* r = Current(doc);
+        if (!r) return;
+        auto* dialog = static_cast<gulpExport*>(doc->gulpDialog);
+        // A dialog made by the GULP reader keeps what the file said; any other document starts
+        // from its current structure each time.
+        if (dialog && r->fileType != FMT_GULP) {
+            dialog->Discard();
+            dialog = nullptr;
+        }
+        if (!dialog) {
+            if (!doc->gulpJob || r->fileType != FMT_GULP) doc->gulpJob = std::make_unique<GulpJob>();
+            dialog = new gulpExport(this, doc, wxString(row->title) + NameOf(r));
+            doc->gulpDialog = dialog;
+        }
+        dialog->Init();
+        dialog->Show();
+        break;
+    }
+    case ID_MODULE_PELTO: {
+        mol* r = Current(doc);
+        if (!r) return;
+        // Each issue starts from a fresh set-up: the run of a Pelto output, or empty editors.
+        if (PELTOSimModule* old = kxFindPeltoModule(this, doc)) {
+            old->Hide();
+            old->document = nullptr;
+            old->Destroy();
+        }
+        auto* module = new PELTOSimModule(this, doc, wxString(row->title) + NameOf(r));
+        module->Update_PELTO(0);
+        module->Show();
+        break;
+    }
     case ID_MODULE_GOM: {
         // Each opening starts a new editor for the document.
         auto it = gomDialogs_.find(doc);

@@ -30,6 +30,11 @@ void kxFrameOpsGui::AppendMenu(const wxString& label, int id)
     if (frame_->app) frame_->app->AppendMenu(label, id);
 }
 
+void kxFrameOpsGui::SetMenuLabel(const wxString& label, int id)
+{
+    if (frame_->app) frame_->app->ChangeModLabel(label, id);
+}
+
 void kxFrameOpsGui::CheckMenu(int id, bool on)
 {
     if (frame_->app && frame_->app->menuBar && frame_->app->menuBar->FindItem(id))

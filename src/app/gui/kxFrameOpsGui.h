@@ -14,6 +14,7 @@ public:
 
     void Adjust_Menus() override;
     void AppendMenu(const wxString& label, int id) override;
+    void SetMenuLabel(const wxString& label, int id) override;
     void CheckMenu(int id, bool on) override;
     void Set_Title() override;
     void DrawFrame() override;

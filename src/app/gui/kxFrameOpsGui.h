@@ -30,6 +30,10 @@ public:
     // The document's Z-matrix builder, when it is shown.
     bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) override;
     void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) override;
+    // The document's picking molecule builder, when it is shown.
+    bool AtomBuilderShown(KorvixMolecule* doc) override;
+    void AtomBuilderPicked(KorvixMolecule* doc, kvo_atom* atom, int x, int y) override;
+    void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title) override;
     void CloseDocument(KorvixMolecule* doc) override;
 
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the

@@ -7,6 +7,7 @@
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
 #include "model/AddHelp.h"
+#include "model/FrameTurn.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
@@ -56,24 +57,6 @@ void Snap(double* angle, double* dihed)
     }
 }
 
-// Row-wise 3 x 3 rotation applied to points; the frame of the fourth and later atoms is built
-// from three of them, and the atom is turned back with the transpose.
-struct Frame {
-    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    void Turn(const double s[3][3], double* q2, double* q3)
-    {
-        double r[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r[i][j] = s[i][0] * m[0][j] + s[i][1] * m[1][j] + s[i][2] * m[2][j];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = r[i][j];
-        for (double* q : {q2, q3}) {
-            const double t[3] = {q[0], q[1], q[2]};
-            for (int i = 0; i < 3; ++i) q[i] = s[i][0] * t[0] + s[i][1] * t[1] + s[i][2] * t[2];
-        }
-    }
-};
-
 // The atom at distance d from p1, at angle a (degrees) to p2 at p1, with the torsion t (degrees)
 // to p3. p1 goes to the origin, p2 is turned onto +x (about y, then about z), and p3 into the x-z
 // plane with positive z (about x).
@@ -81,7 +64,7 @@ veca Place(const veca& p1, const veca& p2, const veca& p3, double d, double a, d
 {
     double q2[3] = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     double q3[3] = {p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
-    Frame f;
+    kxFrameTurn f;
     double l = std::sqrt(q2[0] * q2[0] + q2[2] * q2[2]);
     if (l > kDegenerate) {
         const double c = q2[0] / l, s = q2[2] / l;
@@ -102,9 +85,7 @@ veca Place(const veca& p1, const veca& p2, const veca& p3, double d, double a, d
     }
     const double ar = a * kDegToRad, tr = t * kDegToRad;
     const double local[3] = {d * std::cos(ar), d * std::sin(ar) * std::sin(tr), d * std::sin(ar) * std::cos(tr)};
-    double out[3];
-    for (int i = 0; i < 3; ++i) out[i] = f.m[0][i] * local[0] + f.m[1][i] * local[1] + f.m[2][i] * local[2];
-    return veca(p1.x + out[0], p1.y + out[1], p1.z + out[2]);
+    return f.Back(p1, local);
 }
 
 }  // namespace

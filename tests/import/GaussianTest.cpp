@@ -677,6 +677,7 @@ TEST(GaussianModule, CellThingsOfACubeMakeACrystalOfFractionalAtoms)
     const std::string path = TestData("cube/co-ase.cube");
     QcRead r(w, path, "gaussian", GAUSSIAN_MODE_CUBE);
     ASSERT_TRUE(r.Valid());
+    w.core.Do_Input_Defaults(&r.doc, 0, 1, 0);  // the atoms are shown, as opening leaves them
     auto* reader = dynamic_cast<gaussian*>(r.importer.get());
     ModuleHost host;
     kxQCControls c;

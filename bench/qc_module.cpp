@@ -1,10 +1,12 @@
-// The Z-matrix the QC module measures from a bonded molecule: a planar zig-zag chain of 10^3 to
-// 10^5 carbons (1.54 A bonds) with a hydrogen on every carbon, bonds found once before timing.
-// The references of every line are looked up along the bonds, so the cost should grow linearly.
+// The Z-matrix the QC module measures from a bonded molecule of 10^3 to 10^5 atoms: a planar
+// zig-zag chain of carbons (1.54 A bonds) with a hydrogen on every carbon, its bonds listed
+// before timing. The references of every line are looked up along the bonds, so the cost should
+// grow linearly.
 //
 //   build/bench/bench_qc_module [--benchmark_filter=...]
 #include "DocumentBench.h"
 #include "build/QCModuleCore.h"
+#include "model/kvobond.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
@@ -14,17 +16,29 @@ namespace {
 struct World : DocumentBench {
     explicit World(int carbons)
     {
+        kvo_atom* previous = nullptr;
         for (int i = 0; i < carbons; ++i) {
             const double side = (i % 2) ? 1.0 : -1.0;
+            kvo_atom* carbon = nullptr;
             for (int hydrogen = 0; hydrogen < 2; ++hydrogen) {
                 auto* a = new kvo_atom(hydrogen ? 1 : 6);
                 a->SetPos(1.26 * i, side * (0.445 + hydrogen * 1.09), 0.0, 0);
                 a->SetNum(int(m->atoms->GetCount()) + 1);
                 a->SetDShow(1, 0, true);
                 m->atoms->Append(a);
+                if (hydrogen) Bond(carbon, a);
+                else carbon = a;
             }
+            if (previous) Bond(previous, carbon);
+            previous = carbon;
         }
-        core.helper->Calc_Bonds(m, 1, 0, 1.01, nullptr, true, false, -1, false);
+    }
+    void Bond(kvo_atom* a, kvo_atom* b)
+    {
+        auto* bond = new kvo_bond;
+        bond->SetAtomi(a);
+        bond->SetAtomj(b);
+        m->curGStep->bonds->Append(bond);
     }
 };
 

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
 #include <sstream>
 
 using namespace zmattest;
 
 namespace {
+
+// A number as the list shows it: printf's "%f", with the decimal point of the current locale.
+wxString L(const char* text)
+{
+    wxString s(text);
+    s.Replace(".", wxString(std::localeconv()->decimal_point));
+    return s;
+}
 
 struct PickWorld : crystaltest::StartedWorld {
     PickWorld()
@@ -236,9 +245,9 @@ TEST(NewAMolCore, FourthAtomFromThreeReferences)
     // The list: the atoms' labels and the values with six decimals.
     const std::vector<std::array<wxString, ZC_COUNT>> rows = {
         {"C1", "", "", "", "", "", ""},
-        {"C2", "C1", "1.500000", "", "", "", ""},
-        {"C3", "C2", "1.000000", "C1", "60.000000", "", ""},
-        {"C4", "C3", "1.500000", "C2", "60.000000", "C1", "40.000000"},
+        {"C2", "C1", L("1.500000"), "", "", "", ""},
+        {"C3", "C2", L("1.000000"), "C1", L("60.000000"), "", ""},
+        {"C4", "C3", L("1.500000"), "C2", L("60.000000"), "C1", L("40.000000")},
     };
     EXPECT_EQ(w.builder->rows, rows);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(w.Lines().Item(i)->num, int(i) + 1);
@@ -257,8 +266,9 @@ TEST(NewAMolCore, StraightAnglesSnap)
     ASSERT_EQ(w.Atoms(), 4u);
     EXPECT_EQ(w.Lines().Item(3)->angle, 180.0);
     EXPECT_EQ(w.Lines().Item(3)->dihed, 0.0);
-    EXPECT_NEAR(Angle(w.Pos(3), w.Pos(2), w.Pos(1)), 180.0, 1e-6);
+    // On the line, beyond its distance reference: the two lengths add up.
     EXPECT_NEAR(Length(w.Pos(3), w.Pos(2)), 1.5, 1e-9);
+    EXPECT_NEAR(Length(w.Pos(3), w.Pos(1)), 1.5 + Length(w.Pos(2), w.Pos(1)), 1e-9);
 
     // Third atom: the line keeps what was typed, the atom is placed and listed at 180.
     PickWorld v;
@@ -269,7 +279,7 @@ TEST(NewAMolCore, StraightAnglesSnap)
     ASSERT_EQ(v.Atoms(), 3u);
     EXPECT_EQ(v.Lines().Item(2)->angle, 179.995);
     ExpectNear(v.Pos(2), 2.5, 0, 0, 1e-9);
-    EXPECT_EQ(v.builder->rows[2][ZC_ANGLE], "180.000000");
+    EXPECT_EQ(v.builder->rows[2][ZC_ANGLE], L("180.000000"));
 }
 
 TEST(NewAMolCore, CollinearReferencesSkipTheDihedralTurn)
@@ -311,7 +321,7 @@ TEST(NewAMolCore, LoadingARowDuringABuildAsks)
     EXPECT_EQ(w.builder->prompt, kNewAMolDistancePrompt);
     EXPECT_EQ(w.builder->text[NF_ELEMENT], "C");
     EXPECT_EQ(w.builder->text[NF_DIST_ATOM], "C");
-    EXPECT_EQ(w.builder->text[NF_DIST], "1.500000");
+    EXPECT_EQ(w.builder->text[NF_DIST], L("1.500000"));
     EXPECT_TRUE(w.builder->enabled[NF_DIST]);
     EXPECT_FALSE(w.builder->enabled[NF_ANGLE]);
     EXPECT_TRUE(w.builder->acceptEnabled);
@@ -332,7 +342,7 @@ TEST(NewAMolCore, AcceptMovesOnlyItsOwnAtom)
     EXPECT_EQ(w.builder->Panel_Action(ID_NEWAMOL_ACCEPT), NewAMolCore::PR_NONE);
     ExpectNear(w.Pos(1), 2.0, 0, 0);
     ExpectNear(w.Pos(2), third.x, third.y, third.z);
-    EXPECT_EQ(w.builder->rows[1][ZC_DIST], "2.000000");
+    EXPECT_EQ(w.builder->rows[1][ZC_DIST], L("2.000000"));
     EXPECT_EQ(w.builder->selRow, -1);
     EXPECT_EQ(w.builder->text[NF_ELEMENT], "");
     EXPECT_FALSE(w.builder->acceptEnabled);

@@ -14,7 +14,6 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace {
@@ -34,25 +33,18 @@ protected:
         view->MouseThing(e);
         rec.ui.textAnswers.clear();
     }
-    // Where the view finds each atom of the document: a scan of the view with its own picking.
-    std::map<kvo_atom*, wxPoint> Pixels(KorvixMolecule* doc)
-    {
-        std::map<kvo_atom*, wxPoint> at;
-        const size_t atoms = doc->CurMol()->atoms->GetCount();
-        for (int y = 4; y < H && at.size() < atoms; y += 8)
-            for (int x = 4; x < W && at.size() < atoms; x += 8) {
-                double depth = 0.0;
-                if (kvo_atom* a = view->pickScene(doc, x, y, &depth)) at.emplace(a, wxPoint(x, y));
-            }
-        return at;
-    }
+    // Where the view finds an atom: a scan of the view with its own picking.
     void Pick(KorvixMolecule* doc, size_t atom, const wxString& answer)
     {
         kvo_atom* a = doc->CurMol()->atoms->Item(atom);
-        const auto at = Pixels(doc);
-        auto it = at.find(a);
-        ASSERT_NE(it, at.end()) << "atom " << atom + 1 << " not found in the view";
-        DoubleClick(it->second.x, it->second.y, answer);
+        for (int y = 6; y < H; y += 12)
+            for (int x = 6; x < W; x += 12) {
+                double depth = 0.0;
+                if (view->pickScene(doc, x, y, &depth) != a) continue;
+                DoubleClick(x, y, answer);
+                return;
+            }
+        ADD_FAILURE() << "atom " << atom + 1 << " not found in the view";
     }
     static double Distance(const veca& a, const veca& b)
     {

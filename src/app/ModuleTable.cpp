@@ -27,13 +27,13 @@ const kxModuleRow kRows[] = {
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", true},
     {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
     {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
-    // The three New entries make and list their document (kxNewDocument); New Z-Matrix then opens
-    // the Z-matrix builder on it, the other two builders wait for the owner named here.
+    // The three New entries make and list their document (kxNewDocument) and open their builder
+    // on it.
     {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
-    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
+    {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "picking molecule builder", true},
     {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", true},
-    // Opens the volumetric-data window of a record that has one; the crystal, trajectory and QC
-    // modules wait for their owner.
+    // The crystal module of crystal records and the QC module of molecules; the volumetric-data
+    // window of other records that have data; the trajectory module waits for its owner.
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", true},
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},

@@ -42,6 +42,12 @@ public:
     // A one-line text question. Returns false when the person cancels; `value` holds the
     // default on entry and the answer on return.
     virtual bool AskText(const wxString& prompt, const wxString& caption, wxString& value) = 0;
+    // The same question in a small box at a screen position (where the mouse was); without a
+    // screen it is AskText.
+    virtual bool AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y)
+    {
+        return AskText(prompt, caption, value);
+    }
     // The colour chooser, starting at `colour`, with up to 16 custom colour slots. Returns false
     // when the person cancels (then `colour` is unchanged).
     virtual bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) = 0;

@@ -53,46 +53,50 @@ veca PositionOf(kvo_atom* a, int step)
 
 // ------------------------------------------------------------------ construction
 
+void kxApplyMoleculeViewDefaults(KorvixMolecule* doc, mol* r)
+{
+    kxCore* core = doc ? doc->frame : nullptr;
+    const PrefsData* prefs = core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
+    if (!prefs || !r) return;
+    const preference* set0 = prefs->Return_Prefs(0);
+    const _viewpref& view = set0->molecule_view;
+    doc->keyPosition = view.keypos;
+    doc->defaultView = view.orientation;
+    r->showSymbols = view.symbol;
+    r->showNumbers = view.number;
+    r->showDistances = view.distance;
+    r->showAngles = view.angle;
+    r->showDiheds = view.dihedral;
+    r->showCharge1 = view.charge1;
+    r->showCharge2 = view.charge2;
+    r->showQuadrupole = view.quadrupol;
+    r->showEnergy1 = view.energy1;
+    r->showEnergy2 = view.energy2;
+    r->ignoreH = view.ignoreh;
+    r->showHSymbol = view.hydrogensym;
+    r->showHNumber = view.hydrogennumber;
+    r->noBonds = view.nobonds;
+    r->coloredBonds = view.colbonds;
+    r->showAtomKey = view.showkey;
+    r->showXAtom = view.xatom;
+    r->showXCube = view.catom;
+    r->labelOrder1A = view.aorder;
+    r->labelLines = view.labellines;
+    r->keepLabels = view.donthidelabel;
+    r->relocateLabels = view.relocatelabel;
+    r->staticLabelSize = view.staticsize;
+    r->labelUnits = view.labelunits;
+    r->zoom = view.zoom;
+    r->displayStyle = set0->display_style;
+}
+
 ZMatPageCore::ZMatPageCore(KorvixMolecule* doc) : document(doc)
 {
     busy = true;
     structure = doc && !doc->mols.IsEmpty() ? doc->mols.Item(0) : nullptr;
     if (!structure) return;
 
-    // The builder shows what preference set 0 asks for molecules.
-    if (const PrefsData* prefs = Prefs()) {
-        const preference* set0 = prefs->Return_Prefs(0);
-        const _viewpref& view = set0->molecule_view;
-        document->keyPosition = view.keypos;
-        document->defaultView = view.orientation;
-        mol* r = structure;
-        r->showSymbols = view.symbol;
-        r->showNumbers = view.number;
-        r->showDistances = view.distance;
-        r->showAngles = view.angle;
-        r->showDiheds = view.dihedral;
-        r->showCharge1 = view.charge1;
-        r->showCharge2 = view.charge2;
-        r->showQuadrupole = view.quadrupol;
-        r->showEnergy1 = view.energy1;
-        r->showEnergy2 = view.energy2;
-        r->ignoreH = view.ignoreh;
-        r->showHSymbol = view.hydrogensym;
-        r->showHNumber = view.hydrogennumber;
-        r->noBonds = view.nobonds;
-        r->coloredBonds = view.colbonds;
-        r->showAtomKey = view.showkey;
-        r->showXAtom = view.xatom;
-        r->showXCube = view.catom;
-        r->labelOrder1A = view.aorder;
-        r->labelLines = view.labellines;
-        r->keepLabels = view.donthidelabel;
-        r->relocateLabels = view.relocatelabel;
-        r->staticLabelSize = view.staticsize;
-        r->labelUnits = view.labelunits;
-        r->zoom = view.zoom;
-        r->displayStyle = set0->display_style;
-    }
+    kxApplyMoleculeViewDefaults(doc, structure);
 
     if (structure->nZMat < 0) {
         structure->zmatList.Append(new zmatL);

@@ -171,3 +171,7 @@ private:
     // never points at freed memory.
     std::vector<std::unique_ptr<kvo_atom>> removed_;
 };
+
+// Gives the document and its record the molecule display defaults of preference set 0: both
+// builders start from them whatever the record showed before.
+void kxApplyMoleculeViewDefaults(KorvixMolecule* doc, mol* record);

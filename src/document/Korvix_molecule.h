@@ -28,6 +28,8 @@ struct rgbcolor;
 bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force);
 
 class NewMol;
+class NewAMol;
+class QCModule;
 class SymmetryModule;
 class EllipsoidDialog;
 class kxCellEditor;
@@ -203,6 +205,8 @@ public:
     // opening. It lets go of the document when that closes.
     EllipsoidDialog* ellipsoidDialog = nullptr;
     NewMol* newMol = nullptr;  // the Z-matrix builder, a window of the main window
+    NewAMol* newAMol = nullptr;    // the picking molecule builder, a window of the main window
+    QCModule* qcModule = nullptr;  // the quantum-chemistry module kept for a Gaussian record
     // The forms that edit the cells of this document's records (the crystal pages), in the order
     // they registered; not owned. A form registers while it lives and leaves when it goes or the
     // document closes.

@@ -81,6 +81,13 @@ public:
     // builder takes picks (true when the builder is shown and took it), and an atom dragged.
     virtual bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) { return false; }
     virtual void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) {}
+    // The picking molecule builder of a document: whether it is there and shown, and a pick in
+    // the view (the atom under the mouse or null, and the mouse position in the view) handed to it.
+    virtual bool AtomBuilderShown(KorvixMolecule* doc) { return false; }
+    virtual void AtomBuilderPicked(KorvixMolecule* doc, kvo_atom* atom, int x, int y) {}
+    // Shows the crystal dialog of a document on its current record's cell, made with the title
+    // given when the document has none yet, its crystal page filled from the cell.
+    virtual void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title) {}
     // The click action of the Handle menu on the document's picked atoms, after a pick click.
     virtual void Do_HandleAtom(KorvixMolecule* doc) {}
     virtual void Handle_Symbols(kvo_atom* a) {}

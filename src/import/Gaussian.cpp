@@ -679,3 +679,85 @@ int gaussian::Read_IsoData(mol* rec, kxGridPage* page)
                                 false, false, false, false, false);
     return 1;
 }
+
+// ---------------------------------------------------------------- the module dialog
+
+bool gaussian::OpenModule(kxQCModuleHost* dialog, kxQCControls* controls)
+{
+    qcDialog = dialog;
+    homoIndex = 2;
+    lumoIndex = 3;
+    curOrbital = 0;
+    kxQCControls c;
+    mol* m = record;
+    if (m && m->surfData) {
+        for (const auto& page : m->surfData->pages) {
+            m->info += wxString(kxSurfTitle(page->dataKind)) + "-Module\n";
+            c.pageEntries.Add("Cube");
+        }
+        if (!c.pageEntries.IsEmpty()) {
+            c.densityEnabled = c.pageChoiceEnabled = true;
+            c.pageSelection = 0;
+        }
+    }
+    c.spectra = m && m->specInfo;
+    c.cellThings = m && m->cell;
+    if (controls) *controls = c;
+    return true;
+}
+
+void gaussian::Make_Gauss_Dens()
+{
+    if (doc) doc->Module_Dial(false);
+}
+
+void gaussian::Dialog_Action(int id, kxGridPage* page)
+{
+    mol* m = record;
+    switch (id) {
+    case 6575:
+    case ID_GAUSS_CLOSE:
+        if (qcDialog) qcDialog->HideModule();
+        break;
+    case ID_GAUSS_DENSITY:
+        Make_Gauss_Dens();
+        break;
+    case ID_GAUSS_POTENTIAL:
+        Make_Gauss_Pot(page);
+        break;
+    case ID_GAUSS_HOMO:
+    case ID_GAUSS_LUMO:
+    case ID_GAUSS_ORBITAL_DOWN:
+    case ID_GAUSS_ORBITAL_UP:
+    case ID_GAUSS_ORBITAL_CHOICE:
+    case ID_GAUSS_ORBITAL:
+        if (id == ID_GAUSS_HOMO) curOrbital = homoIndex;
+        if (id == ID_GAUSS_LUMO) curOrbital = lumoIndex;
+        if (id == ID_GAUSS_ORBITAL_DOWN) curOrbital = std::max(0, curOrbital - 1);
+        if (id == ID_GAUSS_ORBITAL_UP) curOrbital = std::min(std::max(0, orbitalCount), curOrbital + 1);
+        if (id == ID_GAUSS_ORBITAL_CHOICE) curOrbital = orbitalSelection;
+        Make_Gauss_MO(page);
+        break;
+    case ID_GAUSS_SPECTRA:
+        Make_Gauss_Spectra();
+        break;
+    case ID_GAUSS_CELL: {
+        // The atoms of the current step in the record's cell become its independent atoms.
+        if (!m || !m->curGStep || !m->curGStep->atomLagen) break;
+        atomL* lagen = m->curGStep->atomLagen.get();
+        lagen->Clear();
+        const int step = std::max(0, m->curStep - 1);
+        if (m->cell && m->atoms)
+            helper.Make_RevUnitCell(m, m->atoms.get(), lagen, m->cell.get(), 0.0001, step, step, false, false, false,
+                                    false, false);
+        if (lagen->IsEmpty()) {
+            kxGetUi().Message("No definitions yet.\nFirst open the Density Dialog!", "Message");
+            break;
+        }
+        if (doc) kxOps(doc->frame).ShowCrystalDialog(doc, "Cube-Crystal");
+        break;
+    }
+    default:
+        break;
+    }
+}

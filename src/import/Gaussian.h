@@ -10,11 +10,47 @@
 #include "model/SpecInfo.h"
 #include "model/import_func.h"
 
+#include <wx/arrstr.h>
+
 #include <string_view>
 
 class KorvixMolecule;
 class PrefsData;
 struct kxGridPage;
+
+// The quantum-chemistry module dialog as the reader reaches it.
+class kxQCModuleHost {
+public:
+    virtual ~kxQCModuleHost() = default;
+    virtual void HideModule() = 0;
+};
+
+// Identifiers of the module controls the reader answers.
+enum {
+    ID_GAUSS_DENSITY = 6576,
+    ID_GAUSS_POTENTIAL = 6577,
+    ID_GAUSS_ORBITAL = 6578,
+    ID_GAUSS_HOMO = 6579,
+    ID_GAUSS_LUMO = 6580,
+    ID_GAUSS_ORBITAL_DOWN = 6581,
+    ID_GAUSS_ORBITAL_UP = 6582,
+    ID_GAUSS_SPECTRA = 6583,
+    ID_GAUSS_CELL = 6584,
+    ID_GAUSS_ORBITAL_CHOICE = 6585,
+    ID_GAUSS_CLOSE = 6587,
+};
+
+// The controls the reader puts into the module dialog: "Density" with a hidden choice of the data
+// pages beside it, "Spectra" when there are excited states, "Cell-Things" when there is a cell,
+// and "Close".
+struct kxQCControls {
+    bool densityEnabled = false;
+    wxArrayString pageEntries;
+    bool pageChoiceEnabled = false;
+    int pageSelection = -1;
+    bool spectra = false;
+    bool cellThings = false;
+};
 
 // Label codes of atomic orbitals: 10 shell + 0 for s, 1 to 3 for px, py, pz, 5 to 9 for the d
 // functions z2, x2y2, xy, xz, yz (3 to 6 only); 0 for a label that is none of them.
@@ -45,8 +81,26 @@ public:
     // The formatted checkpoint file: nothing is read from it.
     void Read_FCHKData(const wxString& path) {}
 
+    // The module dialog of the record: fills in the controls the dialog shows and keeps the
+    // dialog; every building of a module dialog adds the "-Module" lines of the data pages to the
+    // record's info again. Returns true.
+    bool OpenModule(kxQCModuleHost* dialog, kxQCControls* controls);
+    // The action of a module control on a data page (which may be null). 6575 and 6587 hide the
+    // dialog, 6576 reads and shows the data pages, 6584 turns the atoms into a crystal in the
+    // record's cell; the orbital identifiers only move the current orbital, the spectrum shows
+    // nothing.
+    void Dialog_Action(int id, kxGridPage* page);
+    void Make_Gauss_Dens();
+    void Make_Gauss_Pot(kxGridPage* page) {}
+    void Make_Gauss_MO(kxGridPage* page) {}
+    void Make_Gauss_Spectra() {}
+
     int orbitalCount = -1;  // orbitals per printout; -1 until a basis count was read
     int curOrbital = 0, homoIndex = -1, lumoIndex = -1;
+    // The dialog filled by OpenModule (not owned; the dialog clears it when it goes).
+    kxQCModuleHost* qcDialog = nullptr;
+    // The entry chosen in the module's orbital control.
+    int orbitalSelection = 0;
 
 private:
     enum class Orientation { Open, Standard, Input, ZMatrix };

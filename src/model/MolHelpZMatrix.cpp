@@ -3,6 +3,7 @@
 // the structure back up to a rigid motion.
 #include "model/MolHelp.h"
 
+#include "model/FrameTurn.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
 
@@ -17,24 +18,6 @@ namespace {
 constexpr double kDegToRad = 0.0174532925199432;
 constexpr double kDegenerate = 1e-7;
 
-struct Rotation {
-    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-
-    // this = s * this, and the points follow.
-    void Apply(const double s[3][3], double* q2, double* q3)
-    {
-        double r[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r[i][j] = s[i][0] * m[0][j] + s[i][1] * m[1][j] + s[i][2] * m[2][j];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = r[i][j];
-        for (double* q : {q2, q3}) {
-            double t[3] = {q[0], q[1], q[2]};
-            for (int i = 0; i < 3; ++i) q[i] = s[i][0] * t[0] + s[i][1] * t[1] + s[i][2] * t[2];
-        }
-    }
-};
-
 // The frame in which p1 is the origin, p2 lies on +x and p3 in the x-z plane with positive z is
 // built by rotations about y, z and x; a rotation whose axis is degenerate is skipped, which keeps
 // the atom at the right distance and angle in some orientation about that axis. The atom is placed
@@ -43,35 +26,33 @@ veca PlaceInFrame(const veca& p1, const veca& p2, const veca& p3, double dist, d
 {
     double q2[3] = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     double q3[3] = {p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
-    Rotation rot;
+    kxFrameTurn rot;
 
     double r = std::sqrt(q2[0] * q2[0] + q2[2] * q2[2]);
     if (r > kDegenerate) {
         const double c = q2[0] / r, s = q2[2] / r;
         const double about_y[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
-        rot.Apply(about_y, q2, q3);
+        rot.Turn(about_y, q2, q3);
     }
     r = std::sqrt(q2[0] * q2[0] + q2[1] * q2[1]);
     if (r > kDegenerate) {
         const double c = q2[1] / r, s = q2[0] / r;
         const double onto_y[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
-        rot.Apply(onto_y, q2, q3);
+        rot.Turn(onto_y, q2, q3);
         const double quarter[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
-        rot.Apply(quarter, q2, q3);
+        rot.Turn(quarter, q2, q3);
     }
     r = std::sqrt(q3[1] * q3[1] + q3[2] * q3[2]);
     if (r > kDegenerate) {
         const double c = q3[2] / r, s = q3[1] / r;
         const double about_x[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
-        rot.Apply(about_x, q2, q3);
+        rot.Turn(about_x, q2, q3);
     }
 
     const double a = angle * kDegToRad, t = dihed * kDegToRad, d = std::fabs(dist);
     const double local[3] = {d * std::cos(a), d * std::sin(a) * std::sin(t), d * std::sin(a) * std::cos(t)};
     // The rotation is orthogonal: its inverse is its transpose.
-    double out[3];
-    for (int i = 0; i < 3; ++i) out[i] = rot.m[0][i] * local[0] + rot.m[1][i] * local[1] + rot.m[2][i] * local[2];
-    return veca(p1.x + out[0], p1.y + out[1], p1.z + out[2]);
+    return rot.Back(p1, local);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "import/QcFixture.h"
 
 #include "document/ImportMode.h"
+#include "document/kxFrameOps.h"
 #include "import/Gaussian.h"
 #include "model/GeometryTools.h"
 #include "model/VolumeData.h"
@@ -601,3 +602,107 @@ TEST(GaussianCube, MissingFileIsToldAndLeavesThePageEmpty)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the module dialog
+
+namespace {
+
+struct ModuleHost : kxQCModuleHost {
+    int hidden = 0;
+    void HideModule() override { ++hidden; }
+};
+
+struct CrystalOps : kxFrameOps {
+    std::vector<wxString> shown;
+    void ShowCrystalDialog(KorvixMolecule*, const wxString& title) override { shown.push_back(title); }
+};
+
+size_t Count(const wxString& text, const wxString& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(GaussianModule, ControlsOfAnOutputWithTwoCubes)
+{
+    QcWorld w;
+    const std::string log = w.Put("water.log", Orientation("Input orientation:", 0));
+    const std::string cube = ReadFile(TestData("cube/co-ase.cube"));
+    w.Put("a.cube", cube);
+    w.Put("b.cube", cube);
+    QcRead r(w, log, "gaussian", GAUSSIAN_MODE_OUT03);
+    ASSERT_TRUE(r.Valid());
+    auto* reader = dynamic_cast<gaussian*>(r.importer.get());
+    ASSERT_NE(reader, nullptr);
+    const size_t before = Count(r.m->info, "Gaussian Cube-Module\n");
+
+    ModuleHost host;
+    kxQCControls c;
+    ASSERT_TRUE(reader->OpenModule(&host, &c));
+    EXPECT_EQ(c.pageEntries, wxArrayString(2, std::vector<wxString>{"Cube", "Cube"}.data()));
+    EXPECT_TRUE(c.densityEnabled);
+    EXPECT_TRUE(c.pageChoiceEnabled);
+    EXPECT_EQ(c.pageSelection, 0);
+    EXPECT_FALSE(c.spectra);
+    EXPECT_FALSE(c.cellThings);
+    EXPECT_EQ(Count(r.m->info, "Gaussian Cube-Module\n"), before + 2);
+    // Every building of a module dialog adds the lines again.
+    reader->OpenModule(&host, &c);
+    EXPECT_EQ(Count(r.m->info, "Gaussian Cube-Module\n"), before + 4);
+
+    // Close (and the main window's close request) hide the dialog; the orbital buttons only move
+    // the current orbital within its limits.
+    reader->Dialog_Action(ID_GAUSS_CLOSE, nullptr);
+    reader->Dialog_Action(6575, nullptr);
+    EXPECT_EQ(host.hidden, 2);
+    reader->orbitalCount = 4;
+    const std::pair<int, int> steps[] = {{ID_GAUSS_HOMO, 2},        {ID_GAUSS_ORBITAL_UP, 3}, {ID_GAUSS_ORBITAL_UP, 4},
+                                         {ID_GAUSS_ORBITAL_UP, 4},  {ID_GAUSS_LUMO, 3},       {ID_GAUSS_ORBITAL_DOWN, 2},
+                                         {ID_GAUSS_ORBITAL_DOWN, 1}, {ID_GAUSS_ORBITAL_DOWN, 0}, {ID_GAUSS_ORBITAL_DOWN, 0}};
+    for (const auto& s : steps) {
+        reader->Dialog_Action(s.first, nullptr);
+        EXPECT_EQ(reader->curOrbital, s.second) << s.first;
+    }
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+}
+
+TEST(GaussianModule, CellThingsOfACubeMakeACrystalOfFractionalAtoms)
+{
+    QcWorld w;
+    CrystalOps ops;
+    w.core.ops = &ops;
+    const std::string path = TestData("cube/co-ase.cube");
+    QcRead r(w, path, "gaussian", GAUSSIAN_MODE_CUBE);
+    ASSERT_TRUE(r.Valid());
+    w.core.Do_Input_Defaults(&r.doc, 0, 1, 0);  // the atoms are shown, as opening leaves them
+    auto* reader = dynamic_cast<gaussian*>(r.importer.get());
+    ModuleHost host;
+    kxQCControls c;
+    reader->OpenModule(&host, &c);
+    EXPECT_TRUE(c.cellThings);
+    EXPECT_EQ(c.pageEntries.GetCount(), 1u);
+
+    reader->Dialog_Action(ID_GAUSS_CELL, nullptr);
+    EXPECT_EQ(ops.shown, std::vector<wxString>{"Cube-Crystal"});
+    // By hand: the cube's cell is n steps along each (orthogonal) axis, so an atom's fractional
+    // coordinate is its position over the cell length.
+    const CubeRef ref = LoadCubeRef(TestData("cube/co-ase.ref"));
+    atomL* lagen = r.m->curGStep->atomLagen.get();
+    ASSERT_EQ(lagen->GetCount(), ref.atoms.size());
+    for (size_t i = 0; i < ref.atoms.size(); ++i) {
+        EXPECT_EQ(lagen->Item(i)->GetType(), ref.atoms[i].first);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR((&lagen->Item(i)->GetPosRef(0)->x)[k], ref.atoms[i].second[size_t(k)] / (ref.n[k] * ref.axis[k][k]),
+                        1e-6);
+    }
+
+    // Without atoms there is nothing to make a crystal of.
+    r.m->atoms->Clear();
+    reader->Dialog_Action(ID_GAUSS_CELL, nullptr);
+    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"No definitions yet.\nFirst open the Density Dialog!"});
+    EXPECT_EQ(ops.shown.size(), 1u);
+    EXPECT_TRUE(lagen->IsEmpty());
+}

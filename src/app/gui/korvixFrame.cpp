@@ -10,7 +10,10 @@
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
+#include "build/gui/NewAMol.h"
 #include "build/gui/NewMol.h"
+#include "build/gui/QCModule.h"
+#include "build/QCModuleCore.h"
 #include "document/gui/SymmetryModule.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
@@ -192,6 +195,34 @@ ReRangeMod* korvixFrame::ReRangeWindow(KorvixMolecule* doc) const
     return it == reRanges_.end() ? nullptr : it->second;
 }
 
+void korvixFrame::ShowCrystalDialog(KorvixMolecule* doc, const wxString& title)
+{
+    if (!doc) return;
+    Crystal* dialog = MakeCrystalDialog(doc, title, false);
+    dialog->Show();
+    if (dialog->firstPage) dialog->firstPage->Preset();
+}
+
+void korvixFrame::OpenQCModule(KorvixMolecule* doc, mol* r)
+{
+    if (doc->qcModule) {
+        doc->qcModule->Update_QCMod();
+        doc->qcModule->Show();
+        return;
+    }
+    auto* module = new QCModule(this, doc, "QC: " + NameOf(r), true);
+    doc->qcModule = module;
+    if (module->gaussModule) {
+        module->Update_QCMod();
+        module->Show();
+        return;
+    }
+    // Only a module that holds the reader's controls is kept; the Z-matrix builder it opened stays.
+    doc->qcModule = nullptr;
+    module->Hide();
+    module->Destroy();
+}
+
 void korvixFrame::DocumentClosing(KorvixMolecule* doc)
 {
     // The windows that belong to the document go with it, before it is deleted: hidden at once,
@@ -368,6 +399,8 @@ void korvixFrame::DialogClose(int)
         auto b = bondDialogs_.find(doc);
         if (b != bondDialogs_.end()) b->second->Hide();
         if (doc->newMol) doc->newMol->CloseBuilder();
+        if (doc->newAMol) doc->newAMol->Panel_Action(ID_NEWMOL_CLOSE);
+        if (doc->qcModule) doc->qcModule->ToggleCell(ID_QC_CLOSE);
         if (Crystal* c = CrystalDialog(doc)) c->Hide();
         if (CrystalPlane* p = PlaneWindow(doc)) {
             wxCommandEvent close(wxEVT_BUTTON, ID_PLANE_CLOSE);
@@ -672,9 +705,15 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         made->newMol->Show();
         break;
     }
-    case ID_NEW_MOLECULE:
-        kxNewDocument(*this, row->id);
+    case ID_NEW_MOLECULE: {
+        KorvixMolecule* made = kxNewDocument(*this, row->id);
+        if (!made || canvas->actMolIndex < 0) break;
+        if (!made->newAMol) made->newAMol = new NewAMol(this, made, row->title);
+        // A builder shown again takes the picks again.
+        builderPicking = true;
+        made->newAMol->Show();
         break;
+    }
     case ID_NEW_CRYSTAL: {
         KorvixMolecule* made = kxNewDocument(*this, row->id);
         if (!made || crystalDialogs_.count(made)) break;
@@ -708,24 +747,33 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         window->Show();
         break;
     }
-    case ID_MODULE_DIALOG:
-        // The crystal module of every crystal record of the document.
-        for (size_t i = 0; doc && i < doc->mols.GetCount(); ++i) {
+    case ID_MODULE_DIALOG: {
+        // Every record of the document gets the module of its kind; the current record is the
+        // same afterwards.
+        const int keep = doc->curMol;
+        bool volumeShown = false;
+        for (size_t i = 0; i < doc->mols.GetCount(); ++i) {
             mol* r = doc->mols.Item(i);
-            if (!r || r->dataKind != DATA_CRYSTAL) continue;
+            if (!r) continue;
             doc->curMol = int(i);
-            if (!r->cell) {
-                kxGetUi().Message("No crystallographic data available!");
-                continue;
+            if (r->dataKind == DATA_CRYSTAL) {
+                if (!r->cell) {
+                    kxGetUi().Message("No crystallographic data available!");
+                    continue;
+                }
+                ShowCrystalDialog(doc, NameOf(r));
+            } else if (r->dataKind == DATA_MOLECULE) {
+                OpenQCModule(doc, r);
+                volumeShown = true;
             }
-            Crystal* dialog = MakeCrystalDialog(doc, NameOf(r), false);
-            dialog->Show();
-            if (dialog->firstPage) dialog->firstPage->Preset();
         }
+        doc->curMol = keep;
         // The record's volumetric data: every page is read again and the data window shown. The
-        // crystal, trajectory and QC modules that also lead there are not built yet.
-        if (mol* r = Current(doc); r && r->surfData) doc->Module_Dial(false);
+        // trajectory module that also leads there is not built yet; a molecule's module has its
+        // own way there.
+        if (mol* r = Current(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
         break;
+    }
     case ID_MODULE_GULP: {
         mol* r = Current(doc);
         if (!r) return;
@@ -817,6 +865,8 @@ void korvixFrame::PropsShowMeAll(bool show)
 void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
 {
     if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) secondFrame->Hide();
+    if (event.GetId() == ID_QC_MODULE_CLOSE)
+        if (KorvixMolecule* doc = Get_Actmol(); doc && doc->qcModule) doc->qcModule->ToggleCell(ID_QC_CLOSE);
     Refresh();
     if (app) app->Adjust_Menus();
 }

@@ -240,6 +240,12 @@ public:
     ReRangeMod* ReRangeWindow(KorvixMolecule* doc) const;
     // The window of the last Brillouin zone made; null before the first.
     BrioZone* BrillouinWindow() const { return brioZone_; }
+    // Shows the document's crystal dialog (made with the title when it has none) with its crystal
+    // page filled from the current record's cell.
+    void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title);
+    // The quantum-chemistry module of a molecule record (the document's current one): shown again
+    // when the document keeps one, else made; kept only when it holds a reader's controls.
+    void OpenQCModule(KorvixMolecule* doc, mol* record);
 
 private:
     std::map<KorvixMolecule*, MeassureWin*> measureWins_;

@@ -3,6 +3,7 @@
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
 
+#include "build/gui/NewAMol.h"
 #include "build/gui/NewMol.h"
 #include "document/AtomSwitches.h"
 #include "document/Korvix_molecule.h"
@@ -69,6 +70,21 @@ bool kxFrameOpsGui::ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom)
 void kxFrameOpsGui::ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom)
 {
     if (doc && doc->newMol && doc->newMol->IsShown()) doc->newMol->UpdateMatrix(atom);
+}
+
+bool kxFrameOpsGui::AtomBuilderShown(KorvixMolecule* doc)
+{
+    return doc && doc->newAMol && doc->newAMol->IsShown();
+}
+
+void kxFrameOpsGui::AtomBuilderPicked(KorvixMolecule* doc, kvo_atom* atom, int x, int y)
+{
+    if (AtomBuilderShown(doc)) doc->newAMol->CallBack(atom, x, y);
+}
+
+void kxFrameOpsGui::ShowCrystalDialog(KorvixMolecule* doc, const wxString& title)
+{
+    frame_->ShowCrystalDialog(doc, title);
 }
 
 void kxFrameOpsGui::CloseDocument(KorvixMolecule* doc)

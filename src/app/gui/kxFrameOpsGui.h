@@ -31,6 +31,10 @@ public:
     // The document's Z-matrix builder, when it is shown.
     bool ZMatAtomPicked(KorvixMolecule* doc, kvo_atom* atom) override;
     void ZMatAtomMoved(KorvixMolecule* doc, kvo_atom* atom) override;
+    // The document's picking molecule builder, when it is shown.
+    bool AtomBuilderShown(KorvixMolecule* doc) override;
+    void AtomBuilderPicked(KorvixMolecule* doc, kvo_atom* atom, int x, int y) override;
+    void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title) override;
     void CloseDocument(KorvixMolecule* doc) override;
     // A property window of the document, read from the file or the lines.
     kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,

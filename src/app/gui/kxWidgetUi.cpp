@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 #include <wx/textdlg.h>
 #include <wx/colordlg.h>
@@ -64,6 +65,24 @@ bool kxWidgetUi::AskText(const wxString& prompt, const wxString& caption, wxStri
     wxTextEntryDialog dlg(parent_, prompt, caption, value);
     if (dlg.ShowModal() != wxID_OK) return false;
     value = dlg.GetValue();
+    return true;
+}
+
+bool kxWidgetUi::AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y)
+{
+    // A small box for one number, put where the person was pointing.
+    wxDialog dlg(parent_, wxID_ANY, caption, wxPoint(x, y), wxSize(200, 100),
+                 wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+    new wxStaticText(&dlg, wxID_ANY, prompt, wxPoint(5, 5), wxSize(-1, 30));
+    auto* field = new wxTextCtrl(&dlg, wxID_ANY, value, wxPoint(120, 5), wxSize(50, 30));
+    auto* ok = new wxButton(&dlg, wxID_OK, "Ok", wxPoint(10, 40), wxSize(80, 30));
+    new wxButton(&dlg, wxID_CANCEL, "Cancel", wxPoint(100, 40), wxSize(80, 30));
+    ok->SetDefault();
+    dlg.SetEscapeId(wxID_CANCEL);
+    field->SetFocus();
+    field->SelectAll();
+    if (dlg.ShowModal() != wxID_OK) return false;
+    value = field->GetValue();
     return true;
 }
 

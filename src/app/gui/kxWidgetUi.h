@@ -19,6 +19,7 @@ public:
                             const wxString& wildcard, bool enterFolder = false) override;
     wxString ChooseFolder(const wxString& title, const wxString& dir) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    bool AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y) override;
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override;
     void EndBusy() override;

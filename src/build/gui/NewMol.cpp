@@ -238,9 +238,10 @@ NewMol::~NewMol()
 {
     form.busy = true;
     if (frame && closing_) frame->UnsubscribeDocClosing(closing_);
-    if (document) {
+    // A builder replaced by a new one leaves the new one's picking alone.
+    if (document && (document->newMol == this || !document->newMol)) {
         document->zmatPicking = false;
-        if (document->newMol == this) document->newMol = nullptr;
+        document->newMol = nullptr;
     }
 }
 

@@ -177,6 +177,9 @@ private:
     void FollowInOtherView();
     bool DoubleClick(int x, int y);
     void PickClick(int x, int y);
+    // Hands the atom under the mouse (or none) to the document's picking molecule builder; false
+    // when the document has no shown builder.
+    bool BuilderPick(int x, int y);
     void StepDocument(int direction);
     void RereadDocument(wxCommandEvent& event);
 

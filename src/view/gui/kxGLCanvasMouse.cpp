@@ -258,8 +258,9 @@ bool kxGLCanvas::DoubleClick(int x, int y)
     KorvixMolecule* doc = actMol;
     mol* cur = doc ? doc->CurMol() : nullptr;
     if (!doc || !cur) return false;
-    // The molecule builder takes double clicks while it asks for atoms; it is not there yet.
-    if (frame->builderPicking) return false;
+    // While the molecule builder takes picks, a double click hands it the atom under the mouse
+    // (or none); without a shown builder it does nothing else.
+    if (frame->builderPicking) return BuilderPick(x, y);
     if (!cur->texts.IsEmpty()) {
         const wxSize size = GetClientSize();
         const int n = kxFindLabel(cur->texts, double(x) / size.GetWidth(), double(y) / size.GetHeight(), 0.01);
@@ -283,6 +284,16 @@ bool kxGLCanvas::DoubleClick(int x, int y)
     return false;
 }
 
+bool kxGLCanvas::BuilderPick(int x, int y)
+{
+    KorvixMolecule* doc = actMol;
+    if (!doc || !frame->ops || !frame->ops->AtomBuilderShown(doc)) return false;
+    double depth = 0.0;
+    kvo_atom* atom = pickScene(doc, x, y, &depth);
+    frame->ops->AtomBuilderPicked(doc, atom, x, y);
+    return true;
+}
+
 void kxGLCanvas::PickClick(int x, int y)
 {
     if (frame->canvas != this) {
@@ -290,13 +301,16 @@ void kxGLCanvas::PickClick(int x, int y)
         return;
     }
     // The text tool places a free text where the click was; the molecule builder takes the click
-    // while it asks for atoms (it comes with the builder).
+    // while it asks for atoms.
     if (frame->handleMode == kHandleText) {
         kxToolContext tools = kxToolsOf(frame);
         kxDo_HandleText(tools, x, y);
         return;
     }
-    if (frame->builderPicking) return;
+    if (frame->builderPicking) {
+        BuilderPick(x, y);
+        return;
+    }
     doPick(x, y);
 }
 

@@ -84,6 +84,10 @@ const ImporterSeeds kImporterSeeds[] = {
     {"gaussian", {"gaussian/*.out", "gaussian/*.log", "gaussian/*.com", "cube/*.cube"}, "gaussian.dict"},
     {"carparmd", {}, "cpmd.dict"},  // its tests write their files; the corpus holds one of each kind
     {"lmto", {"lmto/CTRL*"}, "lmto.dict"},
+    {"phonon",
+     {"phonon/tiny-job/phonon + O_0/OUTCAR + X_1/OUTCAR + Y_1/OUTCAR + Z_1/OUTCAR + X_2/OUTCAR + Y_2/OUTCAR + "
+      "Z_2/OUTCAR"},
+     nullptr},
     {"adf", {"import/adf/*.out"}, nullptr},
     {"crystal", {"crystal/*.d12", "crystal/*.out"}, nullptr},
     {"PWSCF", {"import/pwscf/*.out"}, nullptr},

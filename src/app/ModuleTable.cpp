@@ -62,7 +62,7 @@ const int kPendingCommands[] = {
     // step dialog
     ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP,
     // spectra and diffraction
-    ID_SPECTRUM_UVVIS, ID_DIFFRACTION_XRAY,
+    ID_SPECTRUM_UVVIS,
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "import/MPQC.h"
 #include "import/Molstruct.h"
 #include "import/PCRYSTAL.h"
+#include "import/Phonon.h"
 #include "import/VASP.h"
 #include "import/QcImporters2.h"
 #include "import/SmallImporters.h"
@@ -66,6 +67,9 @@ void kxRegisterBuiltinImporters(kxImporterRegistry& registry)
     });
     registry.Register("KVXCml", [](const kxImportArgs& a) -> import_func* {
         return new KVXCml(a.target, a.doc, a.mode);
+    });
+    registry.Register("phonon", [](const kxImportArgs& a) -> import_func* {
+        return new phonon(a.frame, a.doc, a.target, a.mode);
     });
     registry.Register("GULP", [](const kxImportArgs& a) -> import_func* {
         return new GULP(a.target, a.doc, a.mode, a.structIndex);

@@ -41,6 +41,9 @@ struct kxPropPage {
     // The k-points of the PROCAR beside a VASP band file, where there is one.
     std::vector<_PROCAR_VASP_KPOINT> procarKPoints;
     std::vector<_settinglist> settings;
+    // Vertical x lines of the page and their labels, in pairs (the points of a q path).
+    wxArrayString xLineLabels;
+    std::vector<double> xLinePos;
 
     // ---- the page as shown (set up once it has data)
     PageState ui;

@@ -1,5 +1,7 @@
 #include "script/ScriptReplay.h"
 
+#include "analysis/PowderPattern.h"
+
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -10,6 +12,9 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "script/PropScript.h"
+
+#include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -53,7 +58,43 @@ struct Run {
     kxScriptHost& host;
     KorvixMolecule* doc;
     mol* target;
+    // The run's diffraction dialog, made on its first "diffract" line.
+    std::unique_ptr<kxScriptDiffract> diffract;
 };
+
+// The diffraction dialog without a window: the pattern is computed and nothing is shown.
+class CoreDiffract : public kxScriptDiffract {
+public:
+    CoreDiffract(kxCore* core, KorvixMolecule* doc, mol* target) : pattern_(core, doc, target) {}
+    void SetWavelength(int entry) override { pattern_.wavelengthChoice = entry; }
+    void SetPoints(const wxString& text) override { pattern_.pointsText = text; }
+    void Calculate() override { pattern_.Calc_Intensity(pattern_.Wavelength()); }
+    const PowderPattern& Pattern() const override { return pattern_; }
+
+private:
+    PowderPattern pattern_;
+};
+
+// "diffract" lines: w2 as written selects what the run's dialog does.
+void DoDiffract(Run& run, kxScriptLine& words)
+{
+    if (!run.diffract) run.diffract = run.host.MakeDiffract(run.core, run.doc, run.target);
+    if (!run.diffract) return;
+    const wxString what = words.NextWord();
+    if (what == "set") {
+        static const char* const kLines[] = {"Cu", "Co", "Cr", "Fe", "Mo", "Ag"};
+        for (size_t k = 0; k < std::size(kLines); ++k)
+            if (words.Value() == kLines[k]) run.diffract->SetWavelength(int(k + 1));
+    } else if (what == "count") {
+        run.diffract->SetPoints(words.Value());
+    } else if (what == "do") {
+        run.diffract->Calculate();
+    } else if (what == "print") {
+        run.host.WriteOutput(run.diffract->Pattern().PrintLines());
+    } else if (what == "allprint") {
+        run.host.WriteOutput(run.diffract->Pattern().AllPrintLines());
+    }
+}
 
 // Position (from 1) of the first template with this title; 0 for none.
 int FindTemplate(const kxCore& core, const wxString& title)
@@ -172,12 +213,23 @@ void DoLine(Run& run, const wxString& line)
         // The property window shown for the active document, whichever document made it.
         kxPropertyModel* window = run.core->curProperty ? run.core->curProperty->PropModel() : nullptr;
         if (window) kxPropScriptLine(*window, words);
+    } else if (command == "diffract") {
+        DoDiffract(run, words);
     }
-    // "diffract" lines belong to a window this program does not have yet; they are skipped like
-    // any other line the interpreter cannot use.
 }
 
 }  // namespace
+
+std::unique_ptr<kxScriptDiffract> kxScriptHost::MakeDiffract(kxCore* core, KorvixMolecule* doc, mol* target)
+{
+    return std::make_unique<CoreDiffract>(core, doc, target);
+}
+
+void kxScriptHost::WriteOutput(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
 wxString kxScriptLine::NextWord(bool lowered)
 {
@@ -208,7 +260,7 @@ void kxReplayScript(kxCore* core, kxScriptHost& host)
     if (!doc || doc->curMol < 0 || doc->mols.IsEmpty()) return;
     mol* target = doc->mols.Item(size_t(doc->curMol));
     if (!target) return;
-    Run run{core, host, doc, target};
+    Run run{core, host, doc, target, nullptr};
     bool replayed = false;
     // A script may load nothing new while it runs, but the list is read by position all the same.
     for (size_t s = 0; s < core->scripts.size(); ++s) {

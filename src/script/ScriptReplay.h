@@ -6,7 +6,13 @@
 
 #include <wx/string.h>
 
+#include <memory>
+#include <string>
+
 class kxCore;
+class KorvixMolecule;
+class mol;
+class PowderPattern;
 
 // Picture kinds of the "save" command.
 enum kxPictureKind {
@@ -24,6 +30,20 @@ enum kxPictureKind {
 constexpr int kxExportSaveId = 6933;    // "Save to File"
 constexpr int kxExportStdoutId = 6934;  // the text to standard output
 
+// The diffraction dialog of one run, as the "diffract" lines drive it (hidden).
+class kxScriptDiffract {
+public:
+    virtual ~kxScriptDiffract() = default;
+    // Selects entry `entry` of the wavelength choice (no choice event is sent).
+    virtual void SetWavelength(int entry) = 0;
+    // The text of "Number of Points:".
+    virtual void SetPoints(const wxString& text) = 0;
+    // The dialog's Calculate: computes the pattern and shows it.
+    virtual void Calculate() = 0;
+    // The dialog's state and last pattern.
+    virtual const PowderPattern& Pattern() const = 0;
+};
+
 class kxScriptHost {
 public:
     virtual ~kxScriptHost() = default;
@@ -39,6 +59,11 @@ public:
     // Ends the program once control returns to the event loop.
     virtual void Quit() {}
     virtual void Adjust_Menus() {}
+    // The hidden diffraction dialog of a run for the target record, made on the run's first
+    // "diffract" line. Without windows it computes the pattern and shows nothing.
+    virtual std::unique_ptr<kxScriptDiffract> MakeDiffract(kxCore* core, KorvixMolecule* doc, mol* target);
+    // Standard output: the listings of "diffract print" and "diffract allprint".
+    virtual void WriteOutput(const std::string& text);
 };
 
 // Reads a script line word by word. Words are separated by exactly one blank (two blanks in a row

@@ -4,9 +4,13 @@
 #include "model/GeometryFixture.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptReplay.h"
+#include "analysis/PowderPattern.h"
+#include "export/ExportText.h"
 
 #include <wx/tokenzr.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,4 +227,82 @@ TEST_F(Replay, EveryScriptInLoadOrderAndNothingWithoutADocument)
     w.core.scripts.clear();
     kxReplayScript(&w.core, host);
     EXPECT_TRUE(host.calls.empty());  // no script replayed: the menus stay as they are
+}
+
+namespace {
+
+// The run's diffraction dialog, recorded; its pattern is set by the test.
+class FakeDiffract : public kxScriptDiffract {
+public:
+    explicit FakeDiffract(std::vector<std::string>* calls) : calls_(calls), pattern_(nullptr, nullptr, nullptr) {}
+    void SetWavelength(int entry) override { calls_->push_back("wavelength " + std::to_string(entry)); }
+    void SetPoints(const wxString& text) override
+    {
+        calls_->push_back("points " + text.ToStdString());
+        pattern_.pointsText = text;
+    }
+    void Calculate() override
+    {
+        calls_->push_back("calculate");
+        // Four points over 0 ... 90 degrees; point 2 holds a peak.
+        pattern_.max2ThetaText = "90";
+        pattern_.intensity = {0, 0.0005, 100, 0};
+        pattern_.intensityLabels = wxArrayString(4, std::vector<wxString>{"", "", "1 1 0", ""}.data());
+        pattern_.listValuesA = {0, 0, 2.0266, 0};
+        pattern_.listValuesB = {0, 0, 51.5, 0};
+    }
+    const PowderPattern& Pattern() const override { return pattern_; }
+
+private:
+    std::vector<std::string>* calls_;
+    PowderPattern pattern_;
+};
+
+class DiffractHost : public RecordingHost {
+public:
+    std::unique_ptr<kxScriptDiffract> MakeDiffract(kxCore*, KorvixMolecule*, mol* target) override
+    {
+        calls.push_back(std::string("dialog") + (target ? "" : " without record"));
+        return std::make_unique<FakeDiffract>(&calls);
+    }
+    void WriteOutput(const std::string& text) override { calls.push_back("out:" + text); }
+};
+
+}  // namespace
+
+TEST(ScriptDiffract, LinesDriveOneHiddenDialogPerRun)
+{
+    GeometryWorld w;
+    w.AddAtom(26, 0, 0, 0);
+    auto script = std::make_unique<_ScriptAr>();
+    for (const char* line : {"diffract set Xx", "DIFFRACT set Mo", "diffract SET Cu", "diffract set Cu ",
+                             "diffract count 4", "diffract print", "diffract do", "diffract print",
+                             "diffract count 8", "diffract allprint"})
+        script->lines.Add(line);
+    w.core.scripts.push_back(std::move(script));
+    DiffractHost host;
+    kxReplayScript(&w.core, host);
+    // Angles n * 90 / N; "print" lists the points above 0.001 (label, |F|, d) and reads no further
+    // than the pattern; "allprint" smears each point over its neighbours with exp(-((n-k) c)^2).
+    const double c = 0.46209812037329684;
+    std::string smeared;
+    for (int n = 0; n < 4; ++n) {
+        double y = 0;
+        for (int k = 0; k < 4; ++k) y += 1000 * (k == 1 ? 0.0005 : k == 2 ? 100 : 0) * std::exp(-std::pow((n - k) * c, 2));
+        smeared += kxFormatC("%f %f\n", n * 90.0 / 8, y);
+    }
+    const Calls expected = {"dialog",
+                            "wavelength 5",
+                            "points 4",
+                            "out:",
+                            "calculate",
+                            "out:  45.000    100.000  1 1 0      51.50      2.027\n",
+                            "points 8",
+                            "out:" + smeared,
+                            "menus"};
+    EXPECT_EQ(host.calls, expected);
+    // A second run makes a dialog of its own.
+    host.calls.clear();
+    kxReplayScript(&w.core, host);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "dialog"), 1);
 }

@@ -3,6 +3,7 @@
 #include "app/gui/kxApp.h"
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
+#include "analysis/gui/diffract.h"
 #include "export/gui/ExportDialog.h"
 #include "export/gui/GulpExport.h"
 #include "export/gui/PeltoSim.h"
@@ -898,6 +899,13 @@ void korvixFrame::Do_Diverses(wxCommandEvent& event)
         break;
     case ID_SPECTRUM_PHONON:
         kxGetUi().Message("Soon to come");
+        break;
+    case ID_DIFFRACTION_XRAY:
+        if (diffractDialog) diffractDialog->Destroy();
+        diffractDialog = nullptr;
+        if (KorvixMolecule* doc = canvas ? canvas->actMol : nullptr)
+            if (doc->curMol >= 0 && size_t(doc->curMol) < doc->mols.GetCount())
+                diffractDialog = new diffract(this, doc, doc->mols.Item(size_t(doc->curMol)), true);
         break;
     case ID_CLEAR_SELECTION:
         if (!Get_Actmol()) break;

@@ -29,6 +29,7 @@ class BrioZone;
 class Crystal;
 class CrystalPlane;
 class ReRangeMod;
+class diffract;
 class ZoomDialog;
 class ForceZoomDialog;
 class MagMomZoomDialog;
@@ -57,6 +58,9 @@ public:
     AtomPrefsFrame* prefsFrame = nullptr;
     // The Atom Preferences dialog, made at its first opening and hidden, never destroyed, after.
     AtomPrefDial* atomPrefDialog = nullptr;
+    // The powder-diffraction dialog of Diffraction > X-Ray (a child window; each use of the entry
+    // makes a new one).
+    diffract* diffractDialog = nullptr;
 
     // Modal dialogs go through these, so that a test (or a run without a person) can answer them.
     // The colour chooser: true and the chosen colour in `data` on OK.

@@ -4,6 +4,37 @@
 #include "app/gui/kxApp.h"
 #include "document/DocumentMenuIds.h"
 #include "export/ExportCore.h"
+#include "analysis/gui/diffract.h"
+
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// The run's hidden "Diffraction Control": it stays a child of the main window after the run, and
+// its Calculate adds pages to its own property window as the dialog's button does.
+class GuiDiffract : public kxScriptDiffract {
+public:
+    explicit GuiDiffract(diffract* dialog) : dialog_(dialog) {}
+    void SetWavelength(int entry) override { dialog_->wavelengthChoice->SetSelection(entry); }
+    void SetPoints(const wxString& text) override { dialog_->pointsText->ChangeValue(text); }
+    void Calculate() override
+    {
+        wxCommandEvent event(wxEVT_BUTTON, ID_DIFFRACT_CALCULATE);
+        dialog_->Do_Action(event);
+    }
+    const PowderPattern& Pattern() const override
+    {
+        // The listings read the field as it stands now.
+        dialog_->pattern.pointsText = dialog_->pointsText->GetValue();
+        return dialog_->pattern;
+    }
+
+private:
+    diffract* dialog_;
+};
+
+}  // namespace
 
 void kxScriptHostGui::RequestRepaint() { frame_->Refresh(); }
 
@@ -30,6 +61,11 @@ void kxScriptHostGui::Quit()
 {
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     frame_->OnExit(quit);
+}
+
+std::unique_ptr<kxScriptDiffract> kxScriptHostGui::MakeDiffract(kxCore*, KorvixMolecule* doc, mol* target)
+{
+    return std::make_unique<GuiDiffract>(new diffract(frame_, doc, target, false));
 }
 
 void kxScriptHostGui::Adjust_Menus()

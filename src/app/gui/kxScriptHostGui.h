@@ -15,6 +15,7 @@ public:
     void RunTemplate(int number, int eventId) override;
     void Quit() override;
     void Adjust_Menus() override;
+    std::unique_ptr<kxScriptDiffract> MakeDiffract(kxCore* core, KorvixMolecule* doc, mol* target) override;
 
 private:
     korvixFrame* frame_;

@@ -326,3 +326,47 @@ TEST(ScriptBatch, SetsUpAndExportsAPropertyWindow)
             }
         }
 }
+
+TEST(ScriptBatch, DiffractPrintsThePeaksPymatgenFinds)
+{
+    // tests/data/diffraction/make_xrd_reference.py: pymatgen's peaks of Fe.cif with Cu K-alpha1,
+    // one line each: 2theta, intensity, d and the families. The listing has 1000 points over 90
+    // degrees: each peak within one point, with the indices of one reflection of its family.
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const Outcome r = RunKorvix(dir.file("home"),
+                                {"-s", TestData("script/diffract.script"), TestData("diffraction/Fe.cif")});
+    EXPECT_EQ(r.status, 0);
+    struct Peak {
+        double angle;
+        std::vector<int> hkl;
+    };
+    std::vector<Peak> printed;
+    for (const std::string& line : SplitLines(r.out)) {
+        double angle = 0, intensity = 0;
+        int h = 0, k = 0, l = 0;
+        std::istringstream words(line);
+        if (!(words >> angle >> intensity >> h >> k >> l)) continue;
+        std::vector<int> hkl{std::abs(h), std::abs(k), std::abs(l)};
+        std::sort(hkl.rbegin(), hkl.rend());
+        printed.push_back({angle, hkl});
+    }
+    std::istringstream reference(ReadFile(TestData("diffraction/Fe-Cu.xrd")));
+    size_t peaks = 0;
+    for (std::string line; std::getline(reference, line);) {
+        std::istringstream words(line);
+        double angle = 0, intensity = 0, d = 0;
+        std::string family;
+        words >> angle >> intensity >> d >> family;
+        std::vector<int> hkl(3);
+        std::sscanf(family.c_str(), "%d,%d,%d", &hkl[0], &hkl[1], &hkl[2]);
+        std::sort(hkl.rbegin(), hkl.rend());
+        ++peaks;
+        const bool found = std::any_of(printed.begin(), printed.end(), [&](const Peak& p) {
+            return std::fabs(p.angle - angle) <= 0.09 && p.hkl == hkl;
+        });
+        EXPECT_TRUE(found) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(peaks, 3u);
+    EXPECT_EQ(printed.size(), peaks) << r.out;
+}

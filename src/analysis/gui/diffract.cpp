@@ -1,0 +1,107 @@
+#include "analysis/gui/diffract.h"
+
+#include "document/Korvix_molecule.h"
+#include "document/gui/kxWindowHost.h"
+#include "model/FileType.h"
+#include "model/mol.h"
+#include "plot/PropertyModel.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxBEGIN_EVENT_TABLE(diffract, wxDialog)
+    EVT_BUTTON(wxID_ANY, diffract::Do_Action)
+    EVT_CHOICE(wxID_ANY, diffract::Do_Action)
+wxEND_EVENT_TABLE()
+
+diffract::diffract(kxWindowHost* frameArg, KorvixMolecule* doc, mol* structureArg, bool show)
+    : wxDialog(frameArg->HostWindow(), wxID_ANY, "Diffraction Control", wxDefaultPosition, wxSize(400, 330),
+               wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT),
+      frame(frameArg),
+      structure(structureArg),
+      pattern(frameArg, doc, structureArg)
+{
+    new wxStaticText(this, wxID_ANY, "Wavelength:", wxPoint(10, 15), wxSize(100, 30));
+    wavelengthChoice = new wxChoice(this, ID_DIFFRACT_WAVELENGTH, wxPoint(120, 10), wxSize(160, 30),
+                                    PowderPattern::WavelengthEntries());
+    new wxStaticText(this, wxID_ANY, "or by hand:", wxPoint(10, 55), wxSize(100, 30));
+    manualText = new wxTextCtrl(this, wxID_ANY, "", wxPoint(120, 50), wxSize(120, 30));
+    wavelengthChoice->SetSelection(1);
+    manualText->Enable(false);
+    new wxStaticText(this, wxID_ANY, "Number of Points:", wxPoint(10, 115), wxSize(130, 30));
+    pointsText = new wxTextCtrl(this, wxID_ANY, "100000", wxPoint(140, 110), wxSize(100, 30));
+    new wxStaticText(this, wxID_ANY, "Max 2Theta:", wxPoint(10, 205), wxSize(130, 30));
+    max2ThetaText = new wxTextCtrl(this, wxID_ANY, "90.0", wxPoint(140, 200), wxSize(100, 30));
+    overlayCheck = new wxCheckBox(this, wxID_ANY, "Overlay with actual pattern", wxPoint(10, 160), wxSize(150, 30));
+    overlayCheck->Enable(false);
+    new wxButton(this, ID_DIFFRACT_CALCULATE, "Calculate", wxPoint(260, 260), wxSize(120, 30));
+    new wxButton(this, ID_DIFFRACT_CLOSE, "Close", wxPoint(10, 260), wxSize(120, 30));
+    const wxSize size = GetSize();
+    Move(frame->Get_OptPosition(size.GetWidth(), size.GetHeight()));
+    // The record goes with its document: the dialog then hides and computes nothing more.
+    closingSubscription_ = frame->SubscribeDocClosing([this](KorvixMolecule* closing) {
+        if (closing != pattern.doc) return;
+        pattern.doc = nullptr;
+        pattern.structure = nullptr;
+        structure = nullptr;
+        Hide();
+    });
+    building_ = 0;
+    if (show) Show();
+}
+
+diffract::~diffract()
+{
+    if (closingSubscription_ >= 0) frame->UnsubscribeDocClosing(closingSubscription_);
+}
+
+void diffract::ReadControls()
+{
+    pattern.wavelengthChoice = wavelengthChoice->GetSelection();
+    pattern.manualText = manualText->GetValue();
+    pattern.pointsText = pointsText->GetValue();
+    pattern.max2ThetaText = max2ThetaText->GetValue();
+}
+
+void diffract::Do_Action(wxCommandEvent& event)
+{
+    if (building_) return;
+    switch (event.GetId()) {
+    case ID_DIFFRACT_CLOSE:
+        Hide();
+        break;
+    case ID_DIFFRACT_CALCULATE:
+        ShowDiffProp();
+        break;
+    case ID_DIFFRACT_WAVELENGTH:
+        manualText->Enable(wavelengthChoice->GetSelection() == 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void diffract::ShowDiffProp()
+{
+    if (!structure) return;
+    ReadControls();
+    // A structure the pattern cannot be computed for gets no page.
+    if (!pattern.Calc_Intensity(pattern.Wavelength())) return;
+    const bool first = !propWindow;
+    if (first) propWindow = std::make_unique<kxPropertyModel>(frame, nullptr);
+    const wxString name = first && structure && structure->name ? *structure->name : wxString("Diffraction");
+    kxPropPage* page = propWindow->Add_Property(name, pattern.MakeBlock(), FMT_XRAY_DIFFRACTION, FMT_ENERGY_CURVE);
+    page->propData->names2.Add("xray");
+    page->propKind = FMT_XRAY_DIFFRACTION;
+    propWindow->Set_Propdial(FMT_XRAY_DIFFRACTION, page);
+    page->ui.titleText.text = "Diffractogramm";
+    page->ui.yLabelText.text = "rel.Intensity";
+    page->ui.xLabelText.text = "2 Theta";
+    propWindow->xDimText = "780";
+    propWindow->yDimText = "500";
+    propWindow->Show();
+}

@@ -16,6 +16,8 @@
 #include "script/ScriptReplay.h"
 #include "support/TestSupport.h"
 
+#include "support/LocaleSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
@@ -43,6 +45,7 @@ struct OutputComma {
 };
 
 struct World {
+    ProbedSeparator separator;  // the entries are read as the program reads them
     World()
     {
         core.prefsDir = wxString(dir.path()) + "/";
@@ -139,8 +142,8 @@ TEST(PropWindow, FitCommandsWriteTheBoundsOnThePageScale)
         page->relFermi = c.relative;
         w.model->flipCheck.checked = c.flipped;
         w.model->ButtonAction(page, c.id);
-        EXPECT_EQ((page->ui.*c.minBox).text, c.min);
-        EXPECT_EQ((page->ui.*c.maxBox).text, c.max);
+        EXPECT_EQ(Dotted((page->ui.*c.minBox).text), c.min);
+        EXPECT_EQ(Dotted((page->ui.*c.maxBox).text), c.max);
         page->plot->RemovePlotData(&curve);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "support/TestSupport.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not start the widget library (is DISPLAY set? use xvfb-run)\n");
         return 1;
     }
+    // Messages the widget library logs go to the test's output: kept for a log window, they would
+    // be shown in a modal box when the program ends, which nobody closes under xvfb-run.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

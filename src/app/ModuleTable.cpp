@@ -25,8 +25,8 @@ const kxModuleRow kRows[] = {
     {ID_SECOND_WINDOW_OPEN, NEED_NOTHING, SLOT_NONE, "", false, nullptr, true},
     {ID_FORCE_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Force", false, "view-scale dialogs", true},
     {ID_MEASURE_WINDOW, NEED_DOCUMENT, SLOT_KEEP, "Measures: ", true, "atom tools", true},
-    {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", false},
-    {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", false},
+    {ID_MODULE_GAMESS_US, NEED_DOCUMENT, SLOT_REBUILD, "Gamess: ", true, "input writers", true},
+    {ID_MODULE_GAUSSIAN, NEED_DOCUMENT, SLOT_REBUILD, "Gaussian: ", true, "input writers", true},
     // The three New entries make and list their document (kxNewDocument) and open their builder
     // on it.
     {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
@@ -35,7 +35,7 @@ const kxModuleRow kRows[] = {
     // The crystal module of crystal records and the QC module of molecules; the volumetric-data
     // window of other records that have data; the trajectory module waits for its owner.
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", true},
-    {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", false},
+    {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", true},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},
     {ID_MODULE_GULP, NEED_DOCUMENT, SLOT_REBUILD_UNLESS_GULP, "GULP: ", true, "GULP interface", true},
     {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, nullptr, true},
@@ -45,8 +45,8 @@ const kxModuleRow kRows[] = {
     {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", true},
     {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", true},
     {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},
-    {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", false},
-    {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", false},
+    {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", true},
+    {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", true},
     {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", true},
     {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", true},
     {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, "document records", false},

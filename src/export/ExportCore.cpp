@@ -280,6 +280,17 @@ wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
     return path;
 }
 
+kxSaved kxSaveAskedText(const wxString& text)
+{
+    const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
+    if (path.empty()) return kxSaved::Cancelled;
+    if (!kxExportCore::SaveFile(path, text, false)) {
+        kxGetUi().Message("Could not write \"" + path + "\".");
+        return kxSaved::Failed;
+    }
+    return kxSaved::Written;
+}
+
 void kxExportCore::BuildLookup()
 {
     if (!frame || lookupGeneration_ == frame->sortGeneration) return;

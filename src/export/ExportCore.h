@@ -386,6 +386,12 @@ private:
     void BuildLookup();
 };
 
+// Asks for a file ("Save Exportfile", the chosen folder becoming the working folder) and writes
+// the text there through a temporary file; a file that could not be written is told to the
+// person.
+enum class kxSaved { Written, Cancelled, Failed };
+kxSaved kxSaveAskedText(const wxString& text);
+
 // The same on the active document of the current view, with no dialog; false, doing nothing,
 // when there is no active document.
 bool kxRunTemplateAction(kxCore& core, int index, int actionId);

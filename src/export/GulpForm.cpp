@@ -234,16 +234,7 @@ wxString kxGulpChooserSpecies(const wxString& line)
     return first + "/" + after;
 }
 
-bool kxGulpSaveInput(const wxString& text)
-{
-    const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
-    if (path.empty()) return false;
-    if (!kxExportCore::SaveFile(path, text, false)) {
-        kxGetUi().Message("Could not write \"" + path + "\".");
-        return false;
-    }
-    return true;
-}
+bool kxGulpSaveInput(const wxString& text) { return kxSaveAskedText(text) == kxSaved::Written; }
 
 bool kxGulpRun(kxCore* core, KorvixMolecule* document, const wxString& text)
 {

@@ -4,9 +4,13 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "analysis/gui/diffract.h"
+#include "export/gui/EsffExport.h"
 #include "export/gui/ExportDialog.h"
+#include "export/gui/GamssExport.h"
+#include "export/gui/GaussExport.h"
 #include "export/gui/GulpExport.h"
 #include "export/gui/PeltoSim.h"
+#include "export/gui/PlaceholderModules.h"
 #include "print/gui/PrintOptionsDialog.h"
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
@@ -245,6 +249,11 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     drop(polyhedra_);
     drop(infoWindows_);
     drop(gomDialogs_);
+    // The curve windows go now, while their document is whole; the dialogs once the event is over.
+    if (auto it = inputDialogs_[ID_MODULE_ESFF].find(doc); it != inputDialogs_[ID_MODULE_ESFF].end())
+        static_cast<esffExport*>(it->second)->TakeCurveWindow().reset();
+    esffCurves_.erase(doc);
+    for (auto& [id, dialogs] : inputDialogs_) drop(dialogs);
     if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
     drop(measureWins_);
 }
@@ -794,6 +803,13 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         dialog->Show();
         break;
     }
+    case ID_MODULE_GAUSSIAN:
+    case ID_MODULE_GAMESS_US:
+    case ID_MODULE_LMTO:
+    case ID_MODULE_EHT:
+    case ID_MODULE_ESFF:
+        if (mol* r = Current(doc)) OpenInputDialog(row->id, doc, wxString(row->title) + NameOf(r));
+        break;
     case ID_MODULE_PELTO: {
         mol* r = Current(doc);
         if (!r) return;
@@ -856,6 +872,51 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     default:
         break;
     }
+}
+
+static_assert(kxEsffTrajectoryCommand == ID_TRAJ_CONTROL, "the ESFF module opens the trajectory control");
+
+void korvixFrame::OpenInputDialog(int id, KorvixMolecule* doc, const wxString& title)
+{
+    // Each opening starts from the defaults (and, for GAMESS-US, from what the file said).
+    std::map<KorvixMolecule*, wxDialog*>& dialogs = inputDialogs_[id];
+    if (auto it = dialogs.find(doc); it != dialogs.end()) {
+        if (auto* esff = dynamic_cast<esffExport*>(it->second))
+            if (std::unique_ptr<Property> curves = esff->TakeCurveWindow()) esffCurves_[doc].push_back(std::move(curves));
+        it->second->Hide();
+        it->second->Destroy();
+        dialogs.erase(it);
+    }
+    wxCommandEvent first(wxEVT_NULL, 0);
+    wxDialog* dialog = nullptr;
+    switch (id) {
+    case ID_MODULE_GAUSSIAN: {
+        auto* gauss = new gaussExport(this, doc, title);
+        gauss->Init_G98(first);
+        dialog = gauss;
+        break;
+    }
+    case ID_MODULE_GAMESS_US: {
+        auto* gamess = new gamssExport(this, doc, title);
+        gamess->Init(first);
+        dialog = gamess;
+        break;
+    }
+    case ID_MODULE_LMTO: {
+        auto* lmto = new lmtoExport(this, doc, title);
+        lmto->Init_LMTO(first);
+        dialog = lmto;
+        break;
+    }
+    case ID_MODULE_EHT:
+        dialog = new ehtExport(this, doc, title);
+        break;
+    default:
+        dialog = new esffExport(this, doc, title);
+        break;
+    }
+    dialogs[doc] = dialog;
+    dialog->Show();
 }
 
 void korvixFrame::PropsShowMeAll(bool show)

@@ -38,6 +38,7 @@ class Polyhedron;
 struct kxAtomKeyRow;
 class MeassureWin;
 class gomExport;
+class Property;
 class korvixExport;
 class kxAppMenus;
 class kxFrameOpsGui;
@@ -261,6 +262,12 @@ private:
     std::map<KorvixMolecule*, ReRangeMod*> reRanges_;
     BrioZone* brioZone_ = nullptr;
     void ToggleMeasureWindow(KorvixMolecule* doc);
+    // The input-writer dialogs of each document by command (Gaussian, GAMESS-US, LMTO, EHT, ESFF),
+    // made anew at each opening; child windows, let go of when their document closes. The energy
+    // curve windows of replaced ESFF dialogs stay open until their document closes.
+    std::map<int, std::map<KorvixMolecule*, wxDialog*>> inputDialogs_;
+    std::map<KorvixMolecule*, std::vector<std::unique_ptr<Property>>> esffCurves_;
+    void OpenInputDialog(int id, KorvixMolecule* doc, const wxString& title);
     int docClosingSubscription_ = 0;
     void DocumentClosing(KorvixMolecule* doc);
     // Shows or hides the property window shown for the active document, when there is one.

@@ -236,6 +236,30 @@ void BM_PointGroup20(benchmark::State& state)
     state.SetLabel(name.ToStdString());
 }
 
+// The point group of a molecule without symmetry: N atoms of four elements at random places in a
+// box of 4 A per atom^(1/3). Its cost grows with about the seventh power of N, which bounds the
+// structures a new GAMESS-US dialog looks for a point group in.
+void BM_PointGroupRandom(benchmark::State& state)
+{
+    molhelp helper(nullptr);
+    mol m;
+    std::mt19937 random(7);
+    const int n = int(state.range(0));
+    std::uniform_real_distribution<double> place(0, 4 * std::cbrt(double(n)));
+    for (int k = 0; k < n; ++k) {
+        auto* a = new kvo_atom(1 + k % 4 * 5);
+        a->SetPos(place(random), place(random), place(random), 0);
+        m.atoms->Append(a);
+    }
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(n);
+    state.SetLabel(name.ToStdString());
+}
+
 void BM_BruteForceMmm(benchmark::State& state) { Brute(state, kOrtho, Mmm, 25); }
 void BM_BruteForce6mmm(benchmark::State& state) { Brute(state, kHex, SixMmm, 9); }
 
@@ -246,6 +270,7 @@ BENCHMARK(BM_Sequence6mmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForceMmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForce6mmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointGroup20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointGroupRandom)->Arg(12)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     wxInitializer wx;  // documents start timers

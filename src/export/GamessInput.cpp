@@ -193,7 +193,7 @@ kxGamessSettings kxGamessStartSettings(mol* record, molhelp* helper)
     s.zMatrixEnabled = record->hasZMatrix;
     if (record->fileType == FMT_GAMESS_US)
         if (const auto* deck = dynamic_cast<const GamessUS*>(record->importer.get())) kxGamessTakeOver(*deck, s);
-    if (helper) {
+    if (helper && record->atoms && record->atoms->GetCount() <= GAMESS_POINT_GROUP_ATOMS) {
         schoenflies finder(helper, record);
         wxString group, hermannMauguin;
         finder.Find_Schoenflies(&group, &hermannMauguin, record->curStep > 0 ? record->curStep - 1 : 0);

@@ -50,8 +50,14 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& settings, mol* record
 // only while the Z-matrix box can be ticked.
 void kxGamessTakeOver(const GamessUS& deck, kxGamessSettings& settings);
 
+// The point-group search tries axes through up to six atoms at a time, so its cost grows with
+// about the seventh power of the atom count (a quarter of a second for 20 atoms, hours for 100).
+// A new dialog looks for the point group of structures up to this size only; the group goes into
+// the title line alone, so a larger structure loses nothing of its calculation.
+constexpr size_t GAMESS_POINT_GROUP_ATOMS = 24;
+
 // The settings a new dialog starts from for the record: the defaults, the Z-matrix box usable
 // only for a record with a Z-matrix, the settings of the GAMESS-US input it was read from, and
-// the point group found for the structure at its current step (`helper` may be null: none is
-// looked for).
+// the point group found for the structure at its current step (`helper` may be null, or the
+// structure larger than GAMESS_POINT_GROUP_ATOMS: none is looked for).
 kxGamessSettings kxGamessStartSettings(mol* record, molhelp* helper);

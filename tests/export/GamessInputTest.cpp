@@ -225,3 +225,17 @@ TEST(GamessInput, GroupsTitleAndAtoms)
     EXPECT_TRUE(Has(text, "\nWa\nC1\nO\nH 1 RBA2 \nH 1 RCA3  2 WCA3\n\nRBA2= 0.9600\nWCA3= 104.5000\n\nRCA3= 0.9600\n $end\n"))
         << text;
 }
+
+// The point group is looked for in small structures only: the search grows with about the seventh
+// power of the atom count. A flat square grid has the group D4h.
+TEST(GamessInput, PointGroupOfSmallStructuresOnly)
+{
+    for (int side : {3, 5}) {
+        ExportWorld w;
+        mol* r = w.NewDocument("grid")->CurMol();
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) ExportWorld::AddAtom(r, 6, 1.4 * i, 1.4 * j, 0);
+        const kxGamessSettings s = kxGamessStartSettings(r, w.core.helper.get());
+        EXPECT_EQ(s.symmetry, size_t(side * side) <= GAMESS_POINT_GROUP_ATOMS ? "D4h" : "C1") << side;
+    }
+}

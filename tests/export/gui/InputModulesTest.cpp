@@ -102,6 +102,9 @@ TEST_F(InputModules, EachOpensFromItsCommandOnlyWithADocument)
         wxYield();
     }
     EXPECT_EQ(Shown<ehtExport>()->GetSize(), wxSize(800, 630));
+    // The dialogs go with their document.
+    Fire(ID_FILE_CLOSE);
+    for (const Case& c : cases) EXPECT_EQ(c.shown(), nullptr) << c.title;
 }
 
 TEST_F(InputModules, GaussianJobOfAMoleculeWithoutZMatrixAndItsSave)
@@ -261,4 +264,33 @@ TEST_F(InputModules, EsffCurvePlotsTheStoredStepEnergies)
     wxYield();
     EXPECT_TRUE(window->plotFrame->IsShown());
     EXPECT_EQ(Shown<esffExport>()->curveWindow, nullptr);
+    // Closing the document takes the old curve window with it.
+    Fire(ID_FILE_CLOSE);
+    wxYield();
+    EXPECT_EQ(Shown<esffExport>(), nullptr);
+}
+
+// Nothing opens the parameter editor yet; made directly, it offers loading a set whatever the
+// atom type, and OK hides it.
+TEST_F(InputModules, EsffParameterEditor)
+{
+    AddEthane();
+    esffExport* e = Open<esffExport>(ID_MODULE_ESFF);
+    ASSERT_NE(e, nullptr);
+    auto* editor = new esffDialog(e);
+    editor->Show();
+    EXPECT_EQ(editor->atomTypeChoice->GetString(0), "Please Select");
+    EXPECT_FALSE(editor->atomTypeChoice->IsEnabled());
+    EXPECT_FALSE(editor->showButton->IsEnabled());
+    editor->bondSymbolText->ChangeValue("C_1");
+    Send(editor, wxEVT_CHOICE, ID_ESFF_ATOMTYPE);
+    EXPECT_TRUE(editor->bondSymbolText->GetValue().empty());
+    EXPECT_TRUE(editor->loadButton->IsEnabled());
+    EXPECT_FALSE(editor->deleteButton->IsEnabled());
+    Send(editor, wxEVT_BUTTON, wxID_OK);
+    EXPECT_FALSE(editor->IsShown());
+    // "Edit Parameters" lets the editor the dialog holds go.
+    e->paramDialog = editor;
+    Send(e, wxEVT_BUTTON, ID_ESFF_PARAMS);
+    EXPECT_EQ(e->paramDialog, nullptr);
 }

@@ -50,10 +50,8 @@ esffExport::esffExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxSt
     if (frame) Move(frame->Get_OptPosition(GetSize().x, GetSize().y));
 }
 
-esffExport::~esffExport()
-{
-    if (paramDialog) paramDialog->Destroy();
-}
+// The parameter editor, a child window, goes with the dialog.
+esffExport::~esffExport() = default;
 
 std::unique_ptr<Property> esffExport::TakeCurveWindow() { return std::move(curveWindow); }
 

@@ -17,8 +17,8 @@ const kxModuleRow kRows[] = {
     {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", true},
     {ID_POLYHEDRA, NEED_DOCUMENT, SLOT_KEEP, "Calc Polyhedral", false, "atom tools", true},
     {ID_PLANES, NEED_CRYSTAL_OR_BOX, SLOT_KEEP, "Planes: ", true, "crystal tools", true},
-    {ID_TRAJ_CONTROL, NEED_TRAJECTORY, SLOT_KEEP, "Trajectory: ", true, "animation dialogs", false},
-    {ID_VIB_CONTROL, NEED_VIBRATIONS, SLOT_KEEP, "Vibration: ", true, "animation dialogs", false},
+    {ID_TRAJ_CONTROL, NEED_TRAJECTORY, SLOT_KEEP, "Trajectory: ", true, "animation dialogs", true},
+    {ID_VIB_CONTROL, NEED_VIBRATIONS, SLOT_KEEP, "Vibration: ", true, "animation dialogs", true},
     {ID_VIB_ARROWS, NEED_DOCUMENT, SLOT_NONE, "", false, nullptr, true},
     {ID_VIB_ELLIPSOID, NEED_VIBRATIONS, SLOT_KEEP, "Thermal Elipsoid: ", true, "crystal tools", true},
     {ID_VIEW_CONTROL, NEED_DOCUMENT, SLOT_KEEP, "Zoom", false, "view-scale dialogs", true},
@@ -40,7 +40,7 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_GULP, NEED_DOCUMENT, SLOT_REBUILD_UNLESS_GULP, "GULP: ", true, "GULP interface", true},
     {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, nullptr, true},
     {ID_MERGE_MOLECULES, NEED_LATER_POSITION, SLOT_NONE, "", false, nullptr, true},
-    {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", false},
+    {ID_ORBITAL_CONTROL, NEED_ORBITALS, SLOT_KEEP, "Orbital: ", true, "animation dialogs", true},
     {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", true},
     {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", true},
     {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", true},
@@ -59,8 +59,6 @@ const kxModuleRow kRows[] = {
 const int kPendingCommands[] = {
     // the XML save
     ID_FILE_SAVE_XML,
-    // step dialog
-    ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP,
     // spectra and diffraction
     ID_SPECTRUM_UVVIS,
 };

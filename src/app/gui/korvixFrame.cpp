@@ -4,6 +4,9 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "analysis/gui/diffract.h"
+#include "analysis/gui/MStepDialog.h"
+#include "analysis/gui/OrbitDialog.h"
+#include "analysis/gui/VibDialog.h"
 #include "export/gui/EsffExport.h"
 #include "export/gui/ExportDialog.h"
 #include "export/gui/GamssExport.h"
@@ -47,6 +50,7 @@
 #include "model/GeometryTools.h"
 #include "model/FileType.h"
 #include "model/mol.h"
+#include "model/VolumeData.h"
 #include "view/AtomTools.h"
 #include "view/ShowAll.h"
 #include "view/gui/AtomDialogs.h"
@@ -58,7 +62,9 @@
 #include "plot/gui/Property.h"
 #include "view/PickClick.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/slider.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -256,6 +262,10 @@ void korvixFrame::DocumentClosing(KorvixMolecule* doc)
     for (auto& [id, dialogs] : inputDialogs_) drop(dialogs);
     if (measureWins_.count(doc) && app) app->ChangeChemLabel("Show Meassure Win\tCtrl-I", ID_MEASURE_WINDOW);
     drop(measureWins_);
+    // The animation dialogs stop their timers and go by themselves.
+    stepDialogs_.erase(doc);
+    vibDialogs_.erase(doc);
+    orbitDialogs_.erase(doc);
 }
 
 void korvixFrame::UpdatePickInfo()
@@ -334,6 +344,13 @@ KorvixMolecule* korvixFrame::Set_Actmol(int position)
     if (mol* r = Current(canvas->actMol))
         if (bar && bar->FindItem(kxMoleculeMenuId(r->menuNumber))) bar->Check(kxMoleculeMenuId(r->menuNumber), true);
     Set_Title();
+    // The step player and the vibration dialog of the new document come back.
+    KorvixMolecule* shown = canvas->actMol;
+    for (int id : {ID_TRAJ_CONTROL, ID_VIB_CONTROL}) {
+        if (id == ID_TRAJ_CONTROL ? !StepDialog(shown) : !VibDialogOf(shown)) continue;
+        wxCommandEvent open(wxEVT_MENU, id);
+        Open_ModuleDialog(open);
+    }
     auto pair = bondDialogs_.find(canvas->actMol);
     if (pair != bondDialogs_.end()) pair->second->Set_BondDial();
     if (app) app->Adjust_Menus();
@@ -421,6 +438,18 @@ void korvixFrame::DialogClose(int)
         auto p = polyhedra_.find(doc);
         if (p != polyhedra_.end()) p->second->Hide();
         if (auto* gulp = static_cast<gulpExport*>(doc->gulpDialog)) gulp->Hide();
+        if (MStepDialog* d = StepDialog(doc)) {
+            wxCommandEvent close(wxEVT_BUTTON, ID_MSTEP_CLOSE);
+            d->StepAction(close);
+        }
+        if (VibDialog* d = VibDialogOf(doc)) {
+            wxCommandEvent close(wxEVT_BUTTON, ID_VIB_CLOSE);
+            d->VibAction(close);
+        }
+        if (OrbitDialog* d = OrbitDialogOf(doc)) {
+            wxCommandEvent close(wxEVT_BUTTON, ID_ORBITAL_CLOSE);
+            d->Set_ActiveOrbital(close);
+        }
         auto m = measureWins_.find(doc);
         if (m != measureWins_.end() && m->second->IsShown()) {
             m->second->Hide();
@@ -627,7 +656,98 @@ void korvixFrame::handleAtomkey(wxCommandEvent&)
     for (const kxAtomKeyRow& r : rows) ticked.push_back(r.ticked);
     kxApplyAtomKey(*this, doc, ticked);
 }
-void korvixFrame::Do_SingleStep(wxCommandEvent&) {}
+void korvixFrame::Do_SingleStep(wxCommandEvent& event)
+{
+    KorvixMolecule* doc = Get_Actmol();
+    mol* r = Current(doc);
+    if (!r || !r->hasTrajectory) return;
+    const bool last = event.GetId() == ID_TRAJ_LAST_STEP;
+    if (MStepDialog* player = StepDialog(doc)) {
+        player->player.playing = false;
+        player->Set_StepGeometry(last ? unsigned(player->player.StepCount()) : 1u);
+        return;
+    }
+    kxSingleStep(this, doc, last);
+}
+
+template <class Map>
+static auto FindDialog(const Map& dialogs, const KorvixMolecule* doc) -> typename Map::mapped_type
+{
+    auto it = dialogs.find(doc);
+    return it == dialogs.end() ? nullptr : it->second;
+}
+
+MStepDialog* korvixFrame::StepDialog(const KorvixMolecule* doc) const
+{
+    return FindDialog(stepDialogs_, doc);
+}
+
+VibDialog* korvixFrame::VibDialogOf(const KorvixMolecule* doc) const
+{
+    return FindDialog(vibDialogs_, doc);
+}
+
+OrbitDialog* korvixFrame::OrbitDialogOf(const KorvixMolecule* doc) const
+{
+    return FindDialog(orbitDialogs_, doc);
+}
+
+bool korvixFrame::VibAnimating(const KorvixMolecule* doc) const
+{
+    const VibDialog* d = VibDialogOf(doc);
+    return d && d->IsShown() && d->animating;
+}
+
+int korvixFrame::ShownOrbital(const KorvixMolecule* doc, bool* simpleLobes) const
+{
+    const OrbitDialog* d = OrbitDialogOf(doc);
+    if (!d) return -1;
+    if (simpleLobes) *simpleLobes = d->simpleBox->GetValue();
+    return d->lobes.curOrbital;
+}
+
+kxStepHooks korvixFrame::AnimationHooks(KorvixMolecule* doc)
+{
+    kxStepHooks hooks;
+    hooks.savePicture = [this](const wxString& path) {
+        static const std::pair<const char*, wxBitmapType> types[] = {{"bmp", wxBITMAP_TYPE_BMP},
+                                                                     {"jpg", wxBITMAP_TYPE_JPEG},
+                                                                     {"png", wxBITMAP_TYPE_PNG},
+                                                                     {"pnm", wxBITMAP_TYPE_PNM},
+                                                                     {"pcx", wxBITMAP_TYPE_PCX}};
+        for (const auto& t : types)
+            if (path.EndsWith(wxString(".") + t.first)) return Save_Picture(path, t.second);
+        return false;
+    };
+    // The data pages of the record follow the step: its data set takes each page's place, and the
+    // pages whose data are read per step read again.
+    hooks.stepVolumeData = [doc] {
+        mol* r = Current(doc);
+        const kxGridSet* set = r ? r->curIsoDat : nullptr;
+        if (!set || !r->surfData) return;
+        for (auto& page : r->surfData->pages) {
+            page->data = set->values.data();
+            page->gridSize[0] = set->nx;
+            page->gridSize[1] = set->ny;
+            page->gridSize[2] = set->nz;
+            page->nPoints = set->count;
+            page->dataMin = set->minValue;
+            page->dataMax = set->maxValue;
+            if (page->showIso) doc->Create_Isosurface(page.get(), -1);
+        }
+    };
+    hooks.rereadStepVolumeData = [doc] {
+        mol* r = Current(doc);
+        if (!r || !r->surfData) return;
+        for (auto& page : r->surfData->pages) {
+            if (page->readResult != 3) continue;
+            page->Read_Data([doc](kxGridPage* g) { return doc->Read_SurfData(g); });
+            if (page->showIso) doc->Create_Isosurface(page.get(), -1);
+        }
+    };
+    // The trajectory module window's supercell box and values join here once it exists.
+    return hooks;
+}
 
 // ------------------------------------------------------------------ module dialogs
 
@@ -705,6 +825,44 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
     case ID_VIB_ARROWS:
         if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
         break;
+    case ID_TRAJ_CONTROL: {
+        mol* r = Current(doc);
+        if (!r || !r->hasTrajectory || !r->steps) return;
+        MStepDialog*& player = stepDialogs_[doc];
+        if (!player) {
+            player = new MStepDialog(this, doc, wxString(row->title) + NameOf(r));
+            player->player.hooks = AnimationHooks(doc);
+        }
+        player->Set_StepSliderRange(1, int(r->steps->GetCount()));
+        player->Set_SlidPosition(r->curStep);
+        player->Show();
+        break;
+    }
+    case ID_VIB_CONTROL: {
+        mol* r = Current(doc);
+        if (!r || !r->hasVibrations) return;
+        VibDialog*& dialog = vibDialogs_[doc];
+        if (!dialog) {
+            dialog = new VibDialog(this, doc, r, wxString(row->title) + NameOf(r));
+            dialog->hooks = AnimationHooks(doc);
+        }
+        dialog->Set_SlidPosition(1);
+        dialog->Show();
+        break;
+    }
+    case ID_ORBITAL_CONTROL: {
+        mol* r = Current(doc);
+        if (!r || !r->hasOrbitals) return;
+        OrbitDialog*& dialog = orbitDialogs_[doc];
+        if (!dialog) {
+            dialog = new OrbitDialog(this, doc, r, wxString(row->title) + NameOf(r));
+            dialog->Calc_SimpleOrbPos();
+        } else if (dialog->lobes.OrbitalCount() >= 2) {
+            dialog->numberSlider->SetRange(1, dialog->lobes.OrbitalCount());
+        }
+        dialog->Show();
+        break;
+    }
     case ID_MERGE_MOLECULES:
         kxMergeIntoFirst(*this);
         break;

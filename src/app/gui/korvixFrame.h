@@ -44,6 +44,10 @@ class kxAppMenus;
 class kxFrameOpsGui;
 class kxGLCanvas;
 class wxGLContext;
+class MStepDialog;
+class VibDialog;
+class OrbitDialog;
+struct kxStepHooks;
 
 struct kxPrintOptions;
 
@@ -245,6 +249,12 @@ public:
     ReRangeMod* ReRangeWindow(KorvixMolecule* doc) const;
     // The window of the last Brillouin zone made; null before the first.
     BrioZone* BrillouinWindow() const { return brioZone_; }
+    // The step player, vibration dialog and orbital dialog of a document; null when it has none.
+    MStepDialog* StepDialog(const KorvixMolecule* doc) const;
+    VibDialog* VibDialogOf(const KorvixMolecule* doc) const;
+    OrbitDialog* OrbitDialogOf(const KorvixMolecule* doc) const;
+    bool VibAnimating(const KorvixMolecule* doc) const override;
+    int ShownOrbital(const KorvixMolecule* doc, bool* simpleLobes) const override;
     // Shows the document's crystal dialog (made with the title when it has none) with its crystal
     // page filled from the current record's cell.
     void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title);
@@ -260,6 +270,13 @@ private:
     // (made anew at each opening); child windows, let go of when their document closes.
     std::map<KorvixMolecule*, CrystalPlane*> crystalPlanes_;
     std::map<KorvixMolecule*, ReRangeMod*> reRanges_;
+    // The animation dialogs of each document that opened one, made once and hidden between uses;
+    // each lets go of its document (stopping its timer) and goes when the document closes.
+    std::map<const KorvixMolecule*, MStepDialog*> stepDialogs_;
+    std::map<const KorvixMolecule*, VibDialog*> vibDialogs_;
+    std::map<const KorvixMolecule*, OrbitDialog*> orbitDialogs_;
+    // What the step player and the vibration dialog of a document ask of this window.
+    kxStepHooks AnimationHooks(KorvixMolecule* doc);
     BrioZone* brioZone_ = nullptr;
     void ToggleMeasureWindow(KorvixMolecule* doc);
     // The input-writer dialogs of each document by command (Gaussian, GAMESS-US, LMTO, EHT, ESFF),

@@ -45,7 +45,7 @@ EllipsoidDialog::EllipsoidDialog(kxViewHost* frame, KorvixMolecule* molecule, mo
     row4->Add(pointsBox, 0, wxALL, 2);
     box->Add(row4);
     auto* row5 = new wxBoxSizer(wxHORIZONTAL);
-    closeButton = new wxButton(this, ID_VIB_CLOSE, "Close");
+    closeButton = new wxButton(this, ID_ELLIPSOID_CLOSE, "Close");
     row5->Add(closeButton, 0, wxALL, 5);
     box->Add(row5);
     SetSizer(box);
@@ -97,7 +97,7 @@ void EllipsoidDialog::VibAction(wxCommandEvent& event)
     case ID_ELLIPSOID_RECALC:
         Calc_VibSteps(temperature);
         break;
-    case ID_VIB_CLOSE:
+    case ID_ELLIPSOID_CLOSE:
         if (record && record->vibAtoms)
             for (kvo_atom* a : *record->vibAtoms) a->vibDispL.Clear();
         Hide();

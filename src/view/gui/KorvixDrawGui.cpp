@@ -192,7 +192,8 @@ void KorvixMolecule::DrawSingle(unsigned index, double scale, double tx, double 
     view->renderSureBonds(&docBonds, rec);
     _gstep* gs = rec->curGStep;
     if (!rec->noBonds && gs) {
-        bondL* list = vibShown ? gs->extraBonds.get() : gs->bonds.get();
+        const bool vibFrame = vibShown || (view->frame && view->frame->VibAnimating(this));
+        bondL* list = vibFrame ? gs->extraBonds.get() : gs->bonds.get();
         if (list) {
             if (rec->coloredBonds)
                 view->renderColBonds(list, rec);
@@ -217,7 +218,14 @@ void KorvixMolecule::DrawSingle(unsigned index, double scale, double tx, double 
     view->Render_Clipping(1, rec);
     if (triangles && !triangles->IsEmpty()) view->renderTriangles(rec);
     if (cubePlanes && !cubePlanes->IsEmpty()) view->renderCubePlanes(rec);
-    // Orbitals are drawn while the orbital dialog selects one; that dialog does not exist yet.
+    // The orbital the orbital dialog shows: as simple lobes, or as the orbital surface.
+    bool simpleLobes = false;
+    if (rec->hasOrbitals && view->frame && view->frame->ShownOrbital(this, &simpleLobes) >= 0) {
+        if (simpleLobes)
+            view->renderSimpleOrbitals(rec);
+        else
+            view->renderOrbitals(rec);
+    }
     Module_Dial(true);
     view->Render_Clipping(0, rec);
     glPushMatrix();

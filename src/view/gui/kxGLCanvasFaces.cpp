@@ -193,8 +193,8 @@ void kxGLCanvas::renderSimpleOrbitals(mol* m)
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, spec_ar);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
     const GLuint sphere = GLuint(m->atomDList);
-    // Alpha of the lobes (the orbital dialog's opacity slider, 30 % until it exists).
-    const double op = 0.3;
+    // Alpha of the lobes: the orbital dialog's opacity.
+    const double op = m->orbScale;
     double surface[3], negSurface[3];
     SurfaceColour(false, surface);
     SurfaceColour(true, negSurface);

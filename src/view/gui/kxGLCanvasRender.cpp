@@ -356,7 +356,7 @@ void kxGLCanvas::renderAtoms(mol* m)
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
 
-    pass.vibPlaying = doc && doc->vibShown;
+    pass.vibPlaying = doc && (doc->vibShown || (frame && frame->VibAnimating(doc)));
     pass.drawn = pass.vibPlaying ? m->vibFrame : pass.step;
     const kxAxisTurn turn = AxisTurn(m->molRot);
     pass.translucent = doc && doc->keyTranslucent;

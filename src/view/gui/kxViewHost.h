@@ -31,6 +31,12 @@ public:
     // The component (0 x, 1 y, 2 z) whose sign colours the magnetic-moment arrows: the choice of
     // the magnetic-moment dialog, which starts at z.
     virtual int MagMomOrientation() const { return 2; }
+    // What the animation dialogs of a document tell the drawing: its vibration dialog is shown
+    // and animating (its atoms are then drawn and bonded at their vibration positions of
+    // mol::vibFrame, as while KorvixMolecule::vibShown is set), and the orbital its orbital dialog
+    // shows (its index in the current set, -1 for none) with whether it is drawn as simple lobes.
+    virtual bool VibAnimating(const KorvixMolecule* doc) const { return false; }
+    virtual int ShownOrbital(const KorvixMolecule* doc, bool* simpleLobes) const { return -1; }
 
     // Shared by both views; made on the main view.
     wxGLContext* glContext = nullptr;

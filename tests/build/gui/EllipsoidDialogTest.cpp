@@ -71,7 +71,7 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
     ASSERT_EQ(rec.ui.Messages().size(), 2u);
     EXPECT_TRUE(rec.ui.Messages()[1].Contains("(Temp: 1000K)"));
 
-    Press(dialog, ID_VIB_CLOSE);
+    Press(dialog, ID_ELLIPSOID_CLOSE);
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(Points(r), 0u);
     Fire(ID_VIB_ELLIPSOID);

@@ -1,5 +1,5 @@
 // The 21 frames of one vibration mode (20 steps, maximum amplitude 0.5 A, so both passes run) on a
-// generated block of 10^3 and 10^4 water-like atoms (O and H on a grid of 1.6 A, every position
+// generated block of 10^3 and 10^4 water-like atoms (O and H on a grid of 0.95 A, every position
 // rattled by up to 0.05 A), every atom moving along its own random vector, with the bonds of
 // frame 0 searched and given to every frame.
 //
@@ -31,7 +31,7 @@ struct World : DocumentBench {
             for (int j = 0; j < side && made < n; ++j)
                 for (int k = 0; k < side && made < n; ++k, ++made) {
                     auto* a = new kvo_atom(made % 3 ? 1 : 8);
-                    a->SetPos(1.6 * i + u(gen), 1.6 * j + u(gen), 1.6 * k + u(gen), 0);
+                    a->SetPos(0.95 * i + u(gen), 0.95 * j + u(gen), 0.95 * k + u(gen), 0);
                     a->SetNum(made + 1);
                     m->atoms->Append(a);
                     mode->disp.Append(new veca(u(gen), u(gen), u(gen)));

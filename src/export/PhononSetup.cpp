@@ -123,12 +123,18 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
         if (first && record->cell && kxBuiltCell(*record->cell, frame->helper.get(), built)) {
             const int step = finder.step;
             std::vector<kvo_atom*> atoms(first->atoms.begin(), first->atoms.end());
-            for (kvo_atom* a : atoms) {
+            std::vector<veca> frac(atoms.size());
+            kxNearIndex present(kFaceTol);
+            for (size_t i = 0; i < atoms.size(); ++i) {
+                if (!atoms[i] || !atoms[i]->HasPos(step)) continue;
+                Mult_PosRot(atoms[i]->GetPosRef(step), built.invCellMat, &frac[i]);
+                present.Add(frac[i].x, frac[i].y, frac[i].z, atoms[i]->GetType());
+            }
+            for (size_t i = 0; i < atoms.size(); ++i) {
+                kvo_atom* a = atoms[i];
                 if (!a || !a->HasPos(step)) continue;
-                veca f;
                 const veca* p = a->GetPosRef(step);
-                Mult_PosRot(p, built.invCellMat, &f);
-                const double fc[3] = {f.x, f.y, f.z};
+                const double fc[3] = {frac[i].x, frac[i].y, frac[i].z};
                 for (int mask = 1; mask < 8; ++mask) {
                     bool onFaces = true;
                     double shift[3] = {0, 0, 0};
@@ -138,6 +144,9 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
                         for (int j = 0; j < 3; ++j) shift[j] += double(built.cellMat[k][j]);
                     }
                     if (!onFaces) continue;
+                    const double at[3] = {fc[0] + (mask & 1 ? 1 : 0), fc[1] + (mask & 2 ? 1 : 0), fc[2] + (mask & 4 ? 1 : 0)};
+                    if (present.AnyNear(at[0], at[1], at[2])) continue;  // the image is drawn already
+                    present.Add(at[0], at[1], at[2], a->GetType());
                     auto* image = new kvo_atom();
                     frame->helper->Copy_Atom_AllPos(a, image, true);
                     image->SetPos(p->x + shift[0], p->y + shift[1], p->z + shift[2], step);

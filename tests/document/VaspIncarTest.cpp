@@ -43,6 +43,9 @@ TEST(IncarRecord, DefaultsWriteTheEighteenLines)
     WriteFile(dir.file("empty"), "");
     EXPECT_TRUE(r.Read_File(wxString::FromUTF8(dir.file("empty"))));
     EXPECT_EQ(r.Text(), kDefaultText);
+    EXPECT_EQ(r.Form_File(), "IALGO = 38\nIWAVPR = 10\nPREC = High\nNSW = 0\nISPIN = 1\nIBRION = 2\nISIF = 0\n"
+                             "ISYM = 2\nISMEAR = -5\nLCHARG = .FALSE.\nLVTOT = .FALSE.\nLELF = .FALSE.\n"
+                             "LPETIM = .FALSE.\nLCORR = .FALSE.\nLREAL = .FALSE.\n");
 }
 
 TEST(IncarRecord, ReadsTheSettingsItHolds)

@@ -49,6 +49,17 @@ TEST_F(JobWindow, VaspDialogOpensWithAndWithoutACell)
     vaspExport* crystal = kxFindVaspJob(frame, salt);
     ASSERT_NE(crystal, nullptr);
     EXPECT_EQ(crystal->kMeshText->GetValue(), "4 4 4");
+
+    // Save ALL: a cancelled POSCAR writes nothing else; a saved one gets KPOINTS and INCAR beside.
+    TempDir all;
+    Press(crystal, ID_VASPJOB_SAVE_ALL);
+    EXPECT_TRUE(std::filesystem::is_empty(all.path()));
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(all.file("POSCAR")));
+    crystal->kMeshText->ChangeValue("6 6 6");
+    Press(crystal, ID_VASPJOB_SAVE_ALL);
+    EXPECT_TRUE(std::filesystem::exists(all.file("POSCAR")));
+    EXPECT_EQ(ReadFile(all.file("KPOINTS")), "Automatic mesh\n0\nGamma\n6 6 6\n0 0 0\n");
+    EXPECT_TRUE(std::filesystem::exists(all.file("INCAR")));
 }
 
 TEST_F(JobWindow, PhononDialogWritesTheJobFolder)

@@ -305,7 +305,9 @@ void vasp_incar::Take(const std::string& piece)
             break;
         }
         const bool on = TrueFalse(wxString::FromUTF8(first)) != 0;
-        (key == K_LCHARG ? lcharg : key == K_LVTOT ? lvtot : key == K_LELF ? lelf : key == K_LPETIM ? lpetim : lreal) = on;
+        bool& flag = key == K_LCHARG ? lcharg : key == K_LVTOT ? lvtot : key == K_LELF ? lelf
+                   : key == K_LPETIM ? lpetim : lreal;
+        flag = on;
         break;
     }
     case K_ZVAL: if (has) zval = wxString::FromUTF8(first); else held = false; break;

@@ -144,7 +144,8 @@ kxPhononSetup::kxPhononSetup(kxCore* frame, KorvixMolecule* doc) : frame(frame),
                         for (int j = 0; j < 3; ++j) shift[j] += double(built.cellMat[k][j]);
                     }
                     if (!onFaces) continue;
-                    const double at[3] = {fc[0] + (mask & 1 ? 1 : 0), fc[1] + (mask & 2 ? 1 : 0), fc[2] + (mask & 4 ? 1 : 0)};
+                    const double at[3] = {fc[0] + (mask & 1 ? 1 : 0), fc[1] + (mask & 2 ? 1 : 0),
+                                          fc[2] + (mask & 4 ? 1 : 0)};
                     if (present.AnyNear(at[0], at[1], at[2])) continue;  // the image is drawn already
                     present.Add(at[0], at[1], at[2], a->GetType());
                     auto* image = new kvo_atom();
@@ -218,7 +219,8 @@ void kxPhononSetup::Init_Phon()
             if (!own.count(atom)) continue;  // an atom of another record of the document
             veca f;
             Mult_PosRot(kxPositionAt(atom, step), cell.invCellMat, &f);
-            const bool far = std::fabs(f.x - 1) < kFaceTol || std::fabs(f.y - 1) < kFaceTol || std::fabs(f.z - 1) < kFaceTol;
+            const bool far =
+                std::fabs(f.x - 1) < kFaceTol || std::fabs(f.y - 1) < kFaceTol || std::fabs(f.z - 1) < kFaceTol;
             entries.push_back({atom, f, far, true});
         }
         kxNearIndex taken(kFaceTol);
@@ -238,7 +240,8 @@ void kxPhononSetup::Init_Phon()
             }
         }
         if (clash)
-            kxGetUi().Message("Found two different Atoms\non the same crystallographic spot!\nThats bad! Please check.");
+            kxGetUi().Message(
+                "Found two different Atoms\non the same crystallographic spot!\nThats bad! Please check.");
         // Species in census order; within one, the last entry of the export order first.
         for (int element : molecule->azTypes) {
             int n = 0;
@@ -261,7 +264,8 @@ void kxPhononSetup::Init_Phon()
     for (int n : counts_) text << " " << n;
     text << "\n";
     double length[3];
-    for (int i = 0; i < 3; ++i) length[i] = std::sqrt(rows_[i][0] * rows_[i][0] + rows_[i][1] * rows_[i][1] + rows_[i][2] * rows_[i][2]);
+    for (int i = 0; i < 3; ++i)
+        length[i] = std::sqrt(rows_[i][0] * rows_[i][0] + rows_[i][1] * rows_[i][1] + rows_[i][2] * rows_[i][2]);
     text << wxString::FromUTF8(kxFormatC("LATTICE: %.10f %.10f %.10f\n", length[0], length[1], length[2]));
     text << kQPath;
     jobText = text;

@@ -204,7 +204,8 @@ TEST(IncarRecord, BinaryAndBrokenFilesReadWithoutHarm)
     TempDir dir;
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += char((i * 37) & 0xff);
-    for (const std::string& text : {binary, std::string("ENCUT = \n= 5\n;;;\nISPIN = x\n"), std::string("ENCUT = 1e999999\n")}) {
+    const std::string broken[] = {binary, "ENCUT = \n= 5\n;;;\nISPIN = x\n", "ENCUT = 1e999999\n"};
+    for (const std::string& text : broken) {
         vasp_incar r = Read(text, dir);
         const std::string out = r.Text();
         EXPECT_NE(out.find("IALGO = 38\n"), std::string::npos);

@@ -10,6 +10,7 @@
 
 #include <wx/filename.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +51,10 @@ struct JobFolder {
         WriteFile(dir.file("KPOINTS"), "k\n0\nGamma\n4 4 4\n");
         doc = w.Open(dir.file("POSCAR"));
     }
-    std::string Pcalc(const std::string& name = "") const { return dir.file("pcalc") + (name.empty() ? "" : "/" + name); }
+    std::string Pcalc(const std::string& name = "") const
+    {
+        return dir.file("pcalc") + (name.empty() ? "" : "/" + name);
+    }
     ExportWorld w;
     TempDir dir;
     KorvixMolecule* doc = nullptr;
@@ -99,7 +103,8 @@ TEST(PhononSetup, WritesTheRunsAndTheJobFile)
         for (int d = 0; d < 3; ++d) {
             const std::string name = std::string(1, "XYZ"[d]) + "_" + std::to_string(n);
             SCOPED_TRACE(name);
-            for (const char* f : {"POSCAR", "INCAR", "POTCAR", "KPOINTS"}) EXPECT_TRUE(fs::exists(j.Pcalc(name + "/" + f))) << f;
+            for (const char* f : {"POSCAR", "INCAR", "POTCAR", "KPOINTS"})
+                EXPECT_TRUE(fs::exists(j.Pcalc(name + "/" + f))) << f;
             EXPECT_EQ(ReadFile(j.Pcalc(name + "/INCAR")), incar);
             EXPECT_EQ(ReadFile(j.Pcalc(name + "/POTCAR")), "  PAW_PBE Na_pv\nline two\n");
             EXPECT_EQ(ReadFile(j.Pcalc(name + "/KPOINTS")), "k\n0\nGamma\n4 4 4\n");
@@ -201,7 +206,8 @@ TEST(PhononSetup, GroupLabels)
 
 // Synthetic OUTCARs for the written job: the reference run and, for each displaced run, a force
 // of -k u on the moved atom and +k u / 2 on the other two (u the displacement in Angstrom).
-std::string Outcar(const std::vector<std::array<double, 3>>& positions, const std::vector<std::array<double, 3>>& forces)
+using Rows = std::vector<std::array<double, 3>>;
+std::string Outcar(const Rows& positions, const Rows& forces)
 {
     std::string t = " VRHFIN =Na: p6s1\n   POMASS =   22.990; ZVAL   =    7.000    mass and valenz\n"
                     " VRHFIN =Cl: s2p5\n   POMASS =   35.453; ZVAL   =    7.000    mass and valenz\n"

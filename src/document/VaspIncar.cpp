@@ -164,11 +164,11 @@ int vasp_incar::TrueFalse(const wxString& value)
 bool vasp_incar::Read_File(const wxString& path)
 {
     const wxString name = path.empty() ? incarPath : path;
-    if (name.empty() || !wxFileName::FileExists(name)) return true;
+    if (name.empty() || !wxFileName::Exists(name)) return true;
     wxFileName full(name);
     full.MakeAbsolute();
     std::ifstream in(static_cast<const char*>(name.fn_str()), std::ios::binary);
-    if (!in) {
+    if (!in || !wxFileName::FileExists(name)) {
         kxGetUi().Message("Can not find file " + full.GetFullPath() + "!");
         return false;
     }

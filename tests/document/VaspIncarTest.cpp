@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -185,18 +186,23 @@ TEST(IncarRecord, RealFilesComeBackWithEveryKey)
 
 TEST(IncarRecord, UnreadableFileIsAMessageAndTheDefaultsStay)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
-    const std::string path = dir.file("INCAR");
-    WriteFile(path, "ENCUT = 100\n");
-    chmod(path.c_str(), 0);
-    kxScopedRecorder rec;
-    vasp_incar r(nullptr, nullptr, wxString::FromUTF8(path));
-    r.Init_File();
-    EXPECT_FALSE(r.Read_File(""));
-    ASSERT_EQ(rec.ui.Messages().size(), 1u);
-    EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Can not find file "));
-    EXPECT_DOUBLE_EQ(r.encut, 500);
+    // A folder named INCAR, and a file its owner may not read (root reads it all the same).
+    const std::string folder = dir.file("INCAR"), locked = dir.file("INCAR.locked");
+    std::filesystem::create_directory(folder);
+    WriteFile(locked, "ENCUT = 100\n");
+    chmod(locked.c_str(), 0);
+    std::vector<std::string> paths = {folder};
+    if (geteuid() != 0) paths.push_back(locked);
+    for (const std::string& path : paths) {
+        kxScopedRecorder rec;
+        vasp_incar r(nullptr, nullptr, wxString::FromUTF8(path));
+        r.Init_File();
+        EXPECT_FALSE(r.Read_File(""));
+        ASSERT_EQ(rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Can not find file "));
+        EXPECT_DOUBLE_EQ(r.encut, 500);
+    }
 }
 
 TEST(IncarRecord, BinaryAndBrokenFilesReadWithoutHarm)

@@ -9,6 +9,7 @@
 #include "document/ImporterRegistry.h"
 #include "document/Korvix_molecule.h"
 #include "document/PrefsStart.h"
+#include "document/VaspIncar.h"
 #include "document/kxList.h"
 #include "export/ExportCore.h"
 #include "export/GulpForm.h"
@@ -535,6 +536,14 @@ std::vector<kxFuzzTarget> MakeTargets()
         Vasprun v;
         std::string e;
         ParseVasprun(t, v, e);
+    }));
+    // The INCAR record of the VASP job and the phonon set-up: read, then the text it saves.
+    targets.push_back(Plain("incar-record", {"incar/INCAR*", "vasp/neb/INCAR"}, "vasp.dict", [](std::string_view t) {
+        const std::string path = kxFuzzWorld::Get().WriteInput("INCAR", std::string(t));
+        vasp_incar record(nullptr, nullptr, wxString::FromUTF8(path));
+        record.Init_File();
+        record.Read_File("");
+        record.Text();
     }));
     targets.push_back(Plain("vasp-incar", {"vasp/neb/INCAR"}, "vasp.dict", [](std::string_view t) {
         Incar incar;

@@ -36,7 +36,7 @@ const kxModuleRow kRows[] = {
     // window of other records that have data; the trajectory module waits for its owner.
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", true},
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", true},
-    {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "input writers", false},
+    {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "VASP job", true},
     {ID_MODULE_GULP, NEED_DOCUMENT, SLOT_REBUILD_UNLESS_GULP, "GULP: ", true, "GULP interface", true},
     {ID_MODULE_PROPERTY, NEED_PROPERTY_WINDOW, SLOT_NONE, "", false, nullptr, true},
     {ID_MERGE_MOLECULES, NEED_LATER_POSITION, SLOT_NONE, "", false, nullptr, true},
@@ -44,7 +44,7 @@ const kxModuleRow kRows[] = {
     {ID_MODULE_PELTO, NEED_DOCUMENT, SLOT_REBUILD, "Pelto: ", true, "Pelto set-up", true},
     {ID_SYMMETRY, NEED_DOCUMENT, SLOT_KEEP, "Symmetry: ", true, "symmetry module", true},
     {ID_MODULE_GOM, NEED_DOCUMENT, SLOT_REBUILD, "GenericOutput Module", false, "output templates", true},
-    {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "input writers", false},
+    {ID_MODULE_PHONON, NEED_DOCUMENT, SLOT_REBUILD, "Phononspectrum: ", true, "phonon set-up", true},
     {ID_MODULE_ESFF, NEED_DOCUMENT, SLOT_REBUILD, "ESFF: ", true, "input writers", true},
     {ID_MODULE_EHT, NEED_DOCUMENT, SLOT_REBUILD, "EHT: ", true, "input writers", true},
     {ID_ARROW_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Arrows", false, "view-scale dialogs", true},

@@ -265,6 +265,7 @@ wxString kxExportCore::DefaultFileName(int code) const
 
 wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
 {
+    lastSavedPath.clear();
     if (toStdout) {
         SaveFile(wxString(), text, true);
         return wxString();
@@ -277,6 +278,7 @@ wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
     }
     // The pseudopotentials of the species the text lists, beside it.
     if (code == FMT_VASP && kxExportOptions::Checked(options.potcarBox)) Assemble_POTCAR(writtenSpecies, path + ".POTCAR");
+    lastSavedPath = path;
     return path;
 }
 

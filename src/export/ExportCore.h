@@ -309,6 +309,8 @@ public:
     // To standard output, or to a file asked for with "Save Exportfile" (default name by code).
     // Returns the path written, empty when cancelled, failed (with a message) or on standard output.
     wxString SaveFile(int code, const wxString& text, bool toStdout);
+    // The path the last SaveFile(code, ...) wrote; empty when it was cancelled or failed.
+    wxString lastSavedPath;
     // Writes the text to standard output, or to the file at `path` (through a temporary file beside
     // it, so that an existing file is replaced only by a complete one). False when it could not be
     // written.

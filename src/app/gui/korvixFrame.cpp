@@ -14,6 +14,8 @@
 #include "export/gui/GulpExport.h"
 #include "export/gui/PeltoSim.h"
 #include "export/gui/PlaceholderModules.h"
+#include "export/gui/PhononDialog.h"
+#include "export/gui/VaspJobDialog.h"
 #include "print/gui/PrintOptionsDialog.h"
 #include "script/gui/GomExport.h"
 #include "script/ScriptFiles.h"
@@ -980,6 +982,30 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         auto* module = new PELTOSimModule(this, doc, wxString(row->title) + NameOf(r));
         module->Update_PELTO(0);
         module->Show();
+        break;
+    }
+    case ID_MODULE_VASP:
+    case ID_MODULE_PHONON: {
+        mol* r = Current(doc);
+        if (!r) return;
+        // Each request builds the dialog anew from the files beside the structure.
+        wxDialog* old = row->id == ID_MODULE_VASP ? static_cast<wxDialog*>(kxFindVaspJob(this, doc))
+                                                  : static_cast<wxDialog*>(kxFindPhononSetup(this, doc));
+        if (old) {
+            old->Hide();
+            old->Destroy();
+        }
+        const wxString title = wxString(row->title) + NameOf(r);
+        wxCommandEvent first(wxEVT_BUTTON, 0);
+        if (row->id == ID_MODULE_VASP) {
+            auto* dialog = new vaspExport(this, doc, title);
+            dialog->Init_Vasp(first);
+            dialog->Show();
+        } else {
+            auto* dialog = new phononExport(this, doc, title);
+            dialog->Init_Phon(first);
+            dialog->Show();
+        }
         break;
     }
     case ID_MODULE_GOM: {

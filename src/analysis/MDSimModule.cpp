@@ -201,6 +201,36 @@ void MDSimModule::DuplexMDBox(int mode, bool force, int step, cryst* cellArg)
     }
 }
 
+void MDSimModule::ListCellAtoms(atomL* source, atomL* target, const cryst& cell, double t, int step)
+{
+    // As molhelp::Make_RevUnitCell with duplicate removal: the list's entries stand first, and a
+    // copy within t of an earlier entry on each axis is left out.
+    auto wrap = [](double x) { return std::fabs(1 - x) < 0.0001 ? x - 1 : x; };
+    kxNearIndex taken(t);
+    for (kvo_atom* a : *target) {
+        veca* p = a->GetPosRef(0);
+        const double x = wrap(p->x), y = wrap(p->y), z = wrap(p->z);
+        if (x != p->x || y != p->y || z != p->z) a->SetPos(x, y, z, 0);
+        taken.Add(x, y, z, -1);
+    }
+    for (kvo_atom* a : *source) {
+        if (!a || !a->GetBDShow(DSHOW_ATOM, step)) continue;
+        veca f;
+        Mult_PosRot(a->GetPosRef(step), cell.invCellMat, &f);
+        f.x = wrap(f.x), f.y = wrap(f.y), f.z = wrap(f.z);
+        if (taken.AnyNear(f.x, f.y, f.z)) continue;
+        taken.Add(f.x, f.y, f.z, -1);
+        auto* c = new kvo_atom(a->GetType());
+        c->SetNum(a->GetNum());
+        c->SetVibNum(a->GetVibNum());
+        c->SetParentNum(a->GetParentNum());
+        c->SetOccupation(a->GetOccupation());
+        c->SetShow(0);
+        c->SetPos(f.x, f.y, f.z, 0);
+        target->Append(c);
+    }
+}
+
 void MDSimModule::RunBuild(int mode, cryst* cell, double t)
 {
     molhelp& h = *frame->helper;
@@ -210,12 +240,18 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
 
     // Pass 1, once per step: the step's atoms in cell coordinates (duplicates within t dropped).
     // Later builds start from this list again, so the images a build made never become cell atoms.
+    // Step 0's list gives the atoms their data (a full copy of each atom); the later steps' lists
+    // only give positions, so they hold lean copies: a full copy carries every step's values, and
+    // one per atom and step would cost steps squared.
     for (size_t i = 0; i < nSteps; ++i) {
         _gstep* s = steps.Item(i);
         if (!s || s->boxListed) continue;
         cryst* own = s->cell ? s->cell.get() : cell;
         if (own->GetBoxshape() > 0) h.Generate_RotMat(own);
-        h.Make_RevUnitCell(m, m->atoms.get(), s->atomLagen.get(), own, t, int(i), 0, true, false, false, false, false);
+        if (i == 0)
+            h.Make_RevUnitCell(m, m->atoms.get(), s->atomLagen.get(), own, t, 0, 0, true, false, false, false, false);
+        else
+            ListCellAtoms(m->atoms.get(), s->atomLagen.get(), *own, t, int(i));
         s->boxListed = true;
     }
 
@@ -335,7 +371,6 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
             a->SetType(p->GetType());
             a->SetShow(p->GetShow());
         }
-        kvo_atom* last = p;
         size_t lastStep = 0;
         for (size_t s = 0; s < nSteps; ++s) {
             const _gstep* g = steps.Item(s);
@@ -354,13 +389,11 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
                 a->SetOrDShow(DSHOW_ATOM, int(s));
             else
                 a->SetAndDShow(~DSHOW_ATOM, int(s));
-            last = lagen.Item(at);
+            if (s > 0) a->SetType(lagen.Item(at)->GetType());
             lastStep = s;
         }
-        if (lastStep > 0) {
-            a->SetType(last->GetType());
-            a->CopyArrows(last, 0, int(lastStep));
-        }
+        // The arrows (every step's) of the atom copied, with the moment arrow of its cell atom.
+        if (lastStep > 0) a->CopyArrows(p, 0, int(lastStep));
         m->atoms->Append(a);
     }
     for (_gstep* g : steps)

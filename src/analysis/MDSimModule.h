@@ -6,6 +6,7 @@
 #pragma once
 
 #include "document/kxMDModule.h"
+#include "model/kvoatom.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -156,6 +157,8 @@ private:
     void Spectrum(bool ir);
     void OpenAnalysis(int id);
     void RunBuild(int mode, cryst* cell, double tol);
+    // Appends lean cell-coordinate copies of the atoms shown at `step` to a step's list.
+    void ListCellAtoms(atomL* source, atomL* target, const cryst& cell, double t, int step);
 };
 
 // The plot blocks of the module, built without a window.

@@ -32,8 +32,8 @@ const kxModuleRow kRows[] = {
     {ID_NEW_ZMATRIX, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "Z-matrix builder", true},
     {ID_NEW_MOLECULE, NEED_NOTHING, SLOT_KEEP, "New Molecule", false, "picking molecule builder", true},
     {ID_NEW_CRYSTAL, NEED_NOTHING, SLOT_KEEP, "NewCrystal", false, "crystal builder", true},
-    // The crystal module of crystal records and the QC module of molecules; the volumetric-data
-    // window of other records that have data; the trajectory module waits for its owner.
+    // The crystal module of crystal records, the QC module of molecules and the trajectory module
+    // of boxes; the volumetric-data window of other records that have data.
     {ID_MODULE_DIALOG, NEED_DOCUMENT, SLOT_KEEP, "", true, "crystal, trajectory and QC modules", true},
     {ID_MODULE_LMTO, NEED_DOCUMENT, SLOT_REBUILD, "LMTO: ", true, "input writers", true},
     {ID_MODULE_VASP, NEED_DOCUMENT, SLOT_REBUILD, "VASP: ", true, "VASP job", true},

@@ -38,8 +38,9 @@ KorvixMolecule* kxConvert_2_P1(kxCore* frame, KorvixMolecule* doc, mol* m, bool 
                          double(source.GetOMZ()) - lo[2]};
     const int s = m->curStep > 1 ? m->curStep - 1 : 0;
 
-    // The atoms shown in the box, once each, in cell coordinates of the box. Only the images on the
-    // far faces of the box go: those between its cells are atoms of the new cell.
+    // The atoms shown in the box, once each, in cell coordinates of the box, folded into it: the
+    // images on its far faces, and those shown a little beyond a face, fall onto the atoms they
+    // repeat and go; those between its cells are atoms of the new cell.
     std::vector<BoxAtom> box;
     const double tol = 0.0001;
     for (kvo_atom* a : *m->atoms) {
@@ -52,16 +53,16 @@ KorvixMolecule* kxConvert_2_P1(kxCore* frame, KorvixMolecule* doc, mol* m, bool 
         veca c;
         Mult_PosRot(&p, source.invCellMat, &c);
         double g[3] = {c.x, c.y, c.z};
-        bool far = false;
         for (int k = 0; k < 3; ++k) {
             g[k] = d[k] != 0 ? (g[k] - lo[k]) / d[k] : g[k];
-            far = far || std::fabs(g[k] - 1) < tol;
+            g[k] -= std::floor(g[k]);
+            if (std::fabs(g[k] - 1) < tol) g[k] = 0;
         }
-        if (far) continue;
         bool twice = false;
         for (const BoxAtom& b : box)
-            twice = twice || (std::fabs(b.f.x - g[0]) < tol && std::fabs(b.f.y - g[1]) < tol &&
-                              std::fabs(b.f.z - g[2]) < tol);
+            twice = twice || (std::fabs(std::remainder(b.f.x - g[0], 1.0)) < tol &&
+                              std::fabs(std::remainder(b.f.y - g[1], 1.0)) < tol &&
+                              std::fabs(std::remainder(b.f.z - g[2], 1.0)) < tol);
         if (!twice) box.push_back(BoxAtom{a, veca(g[0], g[1], g[2])});
     }
     if (box.empty()) {

@@ -18,6 +18,8 @@ KorvixMolecule::KorvixMolecule(kxCore* frame) : frame(frame)
 
 KorvixMolecule::~KorvixMolecule()
 {
+    // The trajectory module and its windows go while the records they show still exist.
+    mdModule.reset();
     // The window shown for the active document goes only with the document that made it.
     if (frame && propWindow && frame->curProperty == propWindow.get()) frame->curProperty = nullptr;
 }

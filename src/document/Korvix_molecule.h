@@ -8,6 +8,7 @@
 #include "model/NeighbourTable.h"
 #include "document/GulpJob.h"
 #include "document/UnDo.h"
+#include "document/kxMDModule.h"
 
 #include <wx/timer.h>
 
@@ -207,6 +208,9 @@ public:
     NewMol* newMol = nullptr;  // the Z-matrix builder, a window of the main window
     NewAMol* newAMol = nullptr;    // the picking molecule builder, a window of the main window
     QCModule* qcModule = nullptr;  // the quantum-chemistry module kept for a Gaussian record
+    // The trajectory module of a box record (with its window, plots and analyses); null until it is
+    // first opened. Owned: it goes, windows and all, with the document.
+    std::unique_ptr<kxMDModule> mdModule;
     // The forms that edit the cells of this document's records (the crystal pages), in the order
     // they registered; not owned. A form registers while it lives and leaves when it goes or the
     // document closes.

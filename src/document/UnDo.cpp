@@ -382,8 +382,12 @@ void KorvixMolecule::do_un()
                 if (kvo_atom* a = lagen->Item(k)) a->SetPos(p.x, p.y, p.z, u->lagenStep);
             }
         // The form that edits the cell shows it again and rebuilds; without one the main window
-        // rebuilds. Rebuilding makes new atoms: the records of the old ones go.
-        if (kxCellEditor* editor = Find_CellEditor(target)) {
+        // rebuilds. Rebuilding makes new atoms: the records of the old ones go. A box with its
+        // trajectory module takes its limits back into the module and lays the box again.
+        if (mdModule && mdModule->Record() == target) {
+            mdModule->CellRestored();
+            Drop_AtomUndo();
+        } else if (kxCellEditor* editor = Find_CellEditor(target)) {
             editor->Preset();
             editor->Make_Me();
             Drop_AtomUndo();

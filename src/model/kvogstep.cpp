@@ -68,5 +68,6 @@ void _gstep::Reset()
     energy2 = 0.0;
     nAtoms = 0;
     state = -1;
+    boxListed = false;
     reserved = -1;
 }

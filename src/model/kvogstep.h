@@ -32,6 +32,9 @@ struct _gstep {
 
     int reserved;
     int state;  // bits of derived data already built: 1 geometry, 2 bonds, 4/8/16 markers
+    // The supercell box of a trajectory module has put this step's cell atoms into atomLagen; later
+    // boxes are built from that list, never from the box atoms they made themselves.
+    bool boxListed;
     int nAtoms;
     int aux;
     // Atoms reached only as site partners (kvo_atom::siteNext) of the step's atoms: the shells of

@@ -145,7 +145,8 @@ public:
     kxPropertyModel* PropModel() override { return this; }
 
     // Adds a page for a block made in memory; the page shares the block.
-    kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind);
+    kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind,
+                             int subkind) override;
 
     // Whether this build reads property files of the kind.
     static bool CanRead(int kind);

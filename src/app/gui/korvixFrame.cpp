@@ -4,6 +4,7 @@
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
 #include "analysis/gui/diffract.h"
+#include "analysis/gui/MDSimDialog.h"
 #include "analysis/gui/MStepDialog.h"
 #include "analysis/gui/OrbitDialog.h"
 #include "analysis/gui/VibDialog.h"
@@ -430,6 +431,7 @@ void korvixFrame::DialogClose(int)
         if (doc->newMol) doc->newMol->CloseBuilder();
         if (doc->newAMol) doc->newAMol->Panel_Action(ID_NEWMOL_CLOSE);
         if (doc->qcModule) doc->qcModule->ToggleCell(ID_QC_CLOSE);
+        if (auto* module = dynamic_cast<MDSimModule*>(doc->mdModule.get())) module->Command(ID_MDSIM_CLOSE);
         if (Crystal* c = CrystalDialog(doc)) c->Hide();
         if (CrystalPlane* p = PlaneWindow(doc)) {
             wxCommandEvent close(wxEVT_BUTTON, ID_PLANE_CLOSE);
@@ -935,12 +937,17 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
             } else if (r->dataKind == DATA_MOLECULE) {
                 OpenQCModule(doc, r);
                 volumeShown = true;
+            } else if (r->dataKind & DATA_BOX) {
+                // One trajectory module per document, for the record it was first opened on.
+                MDSimModule* module = kxMDModuleOf(this, doc, "MDSim: " + NameOf(r));
+                if (MDSimDialog* window = kxMDWindowOf(module)) window->Show();
+                module->Update_MDSim();
+                volumeShown = true;
             }
         }
         doc->curMol = keep;
         // The record's volumetric data: every page is read again and the data window shown. The
-        // trajectory module that also leads there is not built yet; a molecule's module has its
-        // own way there.
+        // molecule's and the trajectory module have their own way there.
         if (mol* r = Current(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "analysis/gui/MDSimDialog.h"
 
 #include "build/gui/NewAMol.h"
 #include "build/gui/NewMol.h"
@@ -102,6 +103,12 @@ kxPropertyHost* kxFrameOpsGui::NewPropertyWindow(KorvixMolecule* doc, const wxSt
     return new Property(frame_, doc, path, kind, lines, readMode);
 }
 
+kxPropertyHost* kxFrameOpsGui::NewPlotWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                             std::shared_ptr<_ldospd> block)
+{
+    return new Property(frame_, doc, name, kind, wxArrayString(), 0, subkind, std::move(block));
+}
+
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 {
     mol* m = doc ? doc->CurMol() : nullptr;
@@ -115,6 +122,14 @@ bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 void kxFrameOpsGui::Check_Dim(KorvixMolecule* doc)
 {
     mol* m = doc ? doc->CurMol() : nullptr;
+    if (m && m->cell && (m->dataKind & DATA_BOX)) {
+        // The trajectory module is made hidden and lays the box of the range read.
+        MDSimModule* module = kxMDModuleOf(frame_, doc, "MDSim Module " + (m->name ? *m->name : wxString()));
+        module->Update_MDSim();
+        module->DuplexMDBox(1, true, m->curStep, nullptr);
+        if (frame_->canvas) frame_->canvas->actMol = doc;
+        return;
+    }
     if (!m || !m->cell || (m->dataKind & DATA_BOX) || !(m->dataKind & DATA_CRYSTAL)) return;
     // The crystal module dialog is made here, hidden, when the document has none, so that the range
     // read shows on its page when it is opened.

@@ -45,6 +45,8 @@ public:
     void Check_Dim(KorvixMolecule* doc) override;
     // A crystal is rebuilt for the restored cell (its atoms are made anew); a box keeps its atoms.
     bool CellRestored(KorvixMolecule* doc) override;
+    kxPropertyHost* NewPlotWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                  std::shared_ptr<_ldospd> block) override;
     // The data window of the current record: drawn page by page into the current view, shown
     // (made on first use) after its pages were read.
     void RenderSurfPage(KorvixMolecule* doc, kxGridPage* page) override;

@@ -49,12 +49,12 @@ public:
     void Show() override { PropsShowMeAll(true); }
     kxPropertyModel* PropModel() override { return model_.get(); }
     // A page for a block made in memory, selected.
-    kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind);
+    kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind) override;
 
     kxPropertyModel& Model() { return *model_; }
     void RefreshAll(bool clear) { model_->RefreshAll(clear); }
     // Relabels every slot's "Class:" (0), "Spin:" (1) or "L:" (other) caption on every page.
-    void SetPropLabel(int which, const wxString& text);
+    void SetPropLabel(int which, const wxString& text) override;
     // Shows or hides the plot area, the plot frame and the control frame, raising them.
     void PropsShowMeAll(bool show);
     // The same without raising them (the main window's show of the active document's window).

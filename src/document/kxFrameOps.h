@@ -10,12 +10,15 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class KorvixMolecule;
 class kvo_atom;
 class kxCore;
 class kxGLResources;
 class kxPropertyHost;
 class kxPropertyModel;
+struct _ldospd;
 struct kxGridPage;
 struct rgbcolor;
 
@@ -58,6 +61,12 @@ public:
     // this build shows no property windows.
     virtual kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind,
                                               const wxArrayString& lines, int readMode)
+    {
+        return nullptr;
+    }
+    // The same for a block made in memory, as one page of the kinds given.
+    virtual kxPropertyHost* NewPropertyBlockWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                                   std::shared_ptr<_ldospd> block)
     {
         return nullptr;
     }

@@ -37,6 +37,8 @@ public:
     void ShowCrystalDialog(KorvixMolecule* doc, const wxString& title) override;
     void CloseDocument(KorvixMolecule* doc) override;
     // A property window of the document, read from the file or the lines.
+    kxPropertyHost* NewPropertyBlockWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                           std::shared_ptr<_ldospd> block) override;
     kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
                                       int readMode) override;
 

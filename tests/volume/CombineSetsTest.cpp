@@ -111,6 +111,7 @@ TEST(CombineSets, SumAndDifferenceEqualTheReference)
 
 TEST(CombineSets, FactorTextsThatAreNoFactorGiveOne)
 {
+    ScopedDecimalProbe probe;  // a typed point reads as the decimal point, as after start-up
     struct Row {
         const char* text;
         double factor;

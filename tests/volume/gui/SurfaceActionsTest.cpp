@@ -5,11 +5,13 @@
 
 #include "app/EventId.h"
 #include "document/FileOpen.h"
+#include "document/kxFrameOps.h"
 #include "model/VolumeData.h"
 #include "volume/ClipAction.h"
 #include "volume/gui/Clip.h"
 #include "volume/gui/Surface.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>

@@ -18,6 +18,7 @@ public:
     std::vector<unsigned char> copy;
     unsigned next = 1;
     int MaxTextureSize() override { return 16384; }
+    int MaxClipPlanes() override { return 6; }
     unsigned CreateTexture() override { return next++; }
     void DeleteTexture(unsigned) override {}
     void Upload(unsigned, const unsigned char* rgba, int edge, bool) override

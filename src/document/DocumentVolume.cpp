@@ -14,6 +14,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,7 +40,11 @@ int KorvixMolecule::Init_Module(int kind, wxFileName* file, int dataMode)
 int KorvixMolecule::Read_SurfData(kxGridPage* page)
 {
     mol* rec = CurMol();
-    if (!rec || !rec->importer || !page) return -1;
+    if (!page) return -1;
+    // A page made by combining sets holds its only grid: the file it names has other values.
+    const size_t set = size_t(std::max(page->curSet, 0));
+    if (set < page->dataSets.size() && page->dataSets[set]->kind == 1) return page->ShowSet(set);
+    if (!rec || !rec->importer) return -1;
     switch (rec->fileType) {
     case FMT_GAUSSIAN:
     case FMT_ADF:
@@ -129,9 +134,13 @@ bool KorvixMolecule::Create_Isosurface(const double* data, int nx, int ny, int n
     const kxClipSphere* clip = nullptr;
     if (rec->surfData) {
         kxGridPage* front = rec->surfData->Page(size_t(std::max(rec->surfData->selected, 0)));
-        if (front && front->atomClip && front->atomClip->atom) {
-            if (const veca* c = front->atomClip->atom->GetPosRef(rec->curStep - 1)) {
-                sphere = kxClipSphere{{c->x, c->y, c->z}, front->atomClip->radius};
+        AtomClip* centre = front && front->clip ? front->clip->atomClip.get() : nullptr;
+        // The centre may have gone since the sphere was made (a new cell, a rebuilt structure):
+        // such a sphere is dropped rather than read through.
+        if (centre && centre->atom && !HoldsAtom(centre->atom)) centre->atom = nullptr;
+        if (centre && centre->atom) {
+            if (const veca* c = centre->atom->GetPosRef(rec->curStep - 1)) {
+                sphere = kxClipSphere{{c->x, c->y, c->z}, centre->radius};
                 clip = &sphere;
             }
         }
@@ -162,6 +171,28 @@ bool KorvixMolecule::Create_Isosurface(kxGridPage* page, int mode)
                              page->rangeMax, page, nullptr);
 }
 
+kxSliceContext KorvixMolecule::SliceContext(const kxGridPage* page)
+{
+    kxSliceContext context;
+    context.gl = kxOps(frame).GLResources();
+    context.viewWidth = clientSize[0];
+    context.viewHeight = clientSize[1];
+    context.bwScale = bwScale;
+    context.invertBW = invertBW;
+    context.maxRange = maxRange;
+    context.hideOutside = page && page->controls.hideOutside;
+    const mol* rec = CurMol();
+    if (!rec || !rec->cell) return context;
+    const cryst& cell = *rec->cell;
+    const long double lows[3] = {cell.GetUMX(), cell.GetUMY(), cell.GetUMZ()};
+    const long double highs[3] = {cell.GetOMX(), cell.GetOMY(), cell.GetOMZ()};
+    for (int k = 0; k < 3; ++k) {
+        context.boxMin[k] = double(lows[k]);
+        context.boxMax[k] = double(highs[k]);
+    }
+    return context;
+}
+
 void KorvixMolecule::Create_Slice(double azimuth, double polar, double offset, int quality, double rangeMin,
                                   double rangeMax, int contours, int index, kxGridPage* page)
 {
@@ -176,21 +207,7 @@ void KorvixMolecule::Create_Slice(double azimuth, double polar, double offset, i
     }
     host->m_rangeMin = rangeMin;
     host->m_rangeMax = rangeMax;
-    kxSliceContext context;
-    context.gl = kxOps(frame).GLResources();
-    context.viewWidth = clientSize[0];
-    context.viewHeight = clientSize[1];
-    context.bwScale = bwScale;
-    context.invertBW = invertBW;
-    context.maxRange = maxRange;
-    context.hideOutside = page->controls.hideOutside;
-    const cryst& cell = *rec->cell;
-    const long double lows[3] = {cell.GetUMX(), cell.GetUMY(), cell.GetUMZ()};
-    const long double highs[3] = {cell.GetOMX(), cell.GetOMY(), cell.GetOMZ()};
-    for (int k = 0; k < 3; ++k) {
-        context.boxMin[k] = double(lows[k]);
-        context.boxMax[k] = double(highs[k]);
-    }
+    const kxSliceContext context = SliceContext(page);
     if (index < 0) {
         if (!page->slices.empty() && page->slices[0].active) {
             const IsoSlice& s = page->slices[0];

@@ -21,6 +21,7 @@ class kxCore;
 class kxPropertyHost;
 class kxDocDetectHost;
 struct kxGridPage;
+struct kxSliceContext;
 struct rgbcolor;
 
 // The display defaults (kxCore::Do_Input_Defaults) that opening gives a structure read as file
@@ -152,6 +153,8 @@ public:
     // without a piece or a record without a cell gets "Cannot generate valid Slice!".
     void Create_Slice(double azimuth, double polar, double offset, int quality, double rangeMin, double rangeMax,
                       int contours, int index, kxGridPage* page);
+    // What a slice build of the page takes from the view, the document and the displayed range.
+    kxSliceContext SliceContext(const kxGridPage* page);
     // Has no effect: surfaces of data pages are built by Create_Isosurface.
     void Create_Surface(double*, int, int, int, double, int, double, double, double, double, double, rgbcolor*) {}
 

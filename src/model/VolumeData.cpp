@@ -4,6 +4,8 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+
 
 const char* kxSurfTitle(int kind)
 {
@@ -22,6 +24,13 @@ const char* kxSurfTitle(int kind)
     case SURF_PARCHG: return "PARCHG";
     default: return "Unkwn";
     }
+}
+
+kxClipSettings::kxClipSettings(int planes) : nClipPlanes(std::max(planes, 0)), clipPlanes(size_t(nClipPlanes)) {}
+
+ClipPlane* kxClipSettings::Selected()
+{
+    return planeChoice >= 0 && size_t(planeChoice) < clipPlanes.size() ? &clipPlanes[size_t(planeChoice)] : nullptr;
 }
 
 kxGridPage::kxGridPage() : slices(1)

@@ -86,6 +86,34 @@ struct AtomClip {
     double radius = 0;
 };
 
+// One clip plane: while it is on, the view keeps the points where A·x + B·y + C·z + D >= 0.
+struct ClipPlane {
+    double coef[4] = {0, 1, 0, 0};  // A, B, C, D
+    double active = 0;              // 1 on, 0 off
+};
+
+// The clipping settings of a page and the states of the clipping window's controls. The window
+// only edits them; the view applies the planes while it draws the page's surfaces and slices, and
+// the isosurface builder the atom-centred sphere.
+struct kxClipSettings {
+    // `planes`: how many clip planes the view's driver has (none below 1 are made).
+    explicit kxClipSettings(int planes);
+
+    int nClipPlanes = 0;
+    std::vector<ClipPlane> clipPlanes;
+    std::unique_ptr<AtomClip> atomClip;  // none until the first atom-centred "Make"
+
+    // The window's controls.
+    int planeChoice = 0;                 // the plane the controls address (0-based)
+    bool active = false;                 // "Active"
+    wxString coefA, coefB, coefC;        // "A:", "B:", "C:"
+    int distance = 0;                    // the slider, D in hundredths (0..100)
+    wxString radius = "2.0";
+
+    // The plane the controls address; null when there is none.
+    ClipPlane* Selected();
+};
+
 // The states of a page's controls, row by row; the data window shows them and writes them back,
 // and every action copies them into the page's fields before it rebuilds.
 struct kxSurfControls {
@@ -156,7 +184,8 @@ struct kxGridPage {
     unsigned char invBwTable[256][4];
     wxString scaleMinText, scaleMaxText;  // colour-bar labels
     int scaleSymmetric = 0;               // 1: the bar runs from -max to max
-    std::unique_ptr<AtomClip> atomClip;   // set by the clipping settings
+    // The clipping settings of the page's clipping window; none until the window is first opened.
+    std::unique_ptr<kxClipSettings> clip;
     kxSurfControls controls;
 
     wxString Get_Title() const { return kxSurfTitle(dataKind); }

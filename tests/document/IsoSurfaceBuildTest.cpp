@@ -115,7 +115,8 @@ TEST(IsoSurfaceBuild, VertexOnABoundOrOnTheSphereStaysVisible)
         p.cell().SetOMX(r.upperX);
         if (r.sphere) {
             kvo_atom* atom = p.w.AddAtom(8, 1.0, 0.0, 0.0);
-            p.page->atomClip = std::make_unique<AtomClip>(AtomClip{atom, 0.0});
+            p.page->clip = std::make_unique<kxClipSettings>(8);
+            p.page->clip->atomClip = std::make_unique<AtomClip>(AtomClip{atom, 0.0});
         }
         ASSERT_TRUE(p.Build());
         ASSERT_EQ(p.page->surfaces.size(), 1u);

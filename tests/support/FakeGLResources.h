@@ -15,7 +15,10 @@ public:
     std::vector<unsigned char> uploaded;
     int uploadedEdge = 0;
 
+    int clipPlanes = 8;
+
     int MaxTextureSize() override { return maxSize; }
+    int MaxClipPlanes() override { return clipPlanes; }
     unsigned CreateTexture() override
     {
         calls.push_back("create " + std::to_string(next));

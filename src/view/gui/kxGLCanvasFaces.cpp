@@ -354,10 +354,26 @@ void kxGLCanvas::render_Spezial(mol* m)
     }
 }
 
-void kxGLCanvas::Render_Clipping(int, mol*)
+void kxGLCanvas::Render_Clipping(int on, mol* m)
 {
-    // The user clipping planes belong to the pages of a record's volumetric-data window; a record
-    // without that window has none.
+    // The user clip planes belong to the pages of a record's volumetric data; a later page's plane
+    // j takes the place of an earlier page's.
+    if (!m || !m->surfData) return;
+    for (const auto& page : m->surfData->pages) {
+        const kxClipSettings* clip = page->clip.get();
+        if (!clip) continue;
+        for (int j = 0; j < clip->nClipPlanes; ++j) {
+            const GLenum name = GLenum(GL_CLIP_PLANE0 + j);
+            if (!on) {
+                glDisable(name);
+                continue;
+            }
+            const ClipPlane& plane = clip->clipPlanes[size_t(j)];
+            if (plane.active == 0) continue;
+            glClipPlane(name, plane.coef);
+            glEnable(name);
+        }
+    }
 }
 
 // A colour bar of 256 steps standing right of the view's centre, the same size in pixels

@@ -18,6 +18,14 @@ int kxGLTextures::MaxTextureSize()
     return size > 0 ? int(size) : 64;
 }
 
+int kxGLTextures::MaxClipPlanes()
+{
+    GLint planes = 0;
+    if (Current()) glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    // OpenGL guarantees six.
+    return planes > 0 ? int(planes) : 6;
+}
+
 unsigned kxGLTextures::CreateTexture()
 {
     if (!Current()) return 0;

@@ -14,6 +14,7 @@ public:
     explicit kxGLTextures(std::function<kxGLCanvas*()> view) : view_(std::move(view)) {}
 
     int MaxTextureSize() override;
+    int MaxClipPlanes() override;
     unsigned CreateTexture() override;
     void DeleteTexture(unsigned name) override;
     void Upload(unsigned name, const unsigned char* rgba, int edge, bool mipmapFilter) override;

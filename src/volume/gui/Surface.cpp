@@ -7,7 +7,9 @@
 #include "model/VolumeData.h"
 #include "model/mol.h"
 #include "view/gui/kxGLCanvas.h"
+#include "base/kxUi.h"
 #include "volume/SliceContour.h"
+#include "volume/gui/Clip.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -227,12 +229,53 @@ void surfdial::TakeControls()
         const int index = it.id == ID_SURF_SCALE_OPTIONS ? seen6717++ : 0;
         const ItemDef* d = FindDef(it.id, index);
         if (!d) continue;
-        // Of a slider and spin pair, the control that sent the event has already set its partner.
-        if (d->number && d->kind == SLIDER) c.*(d->number) = static_cast<wxSlider*>(it.window)->GetValue();
+        // Numbers go through the page's action, which keeps both controls of a pair in step.
         if (d->flag) c.*(d->flag) = static_cast<wxCheckBox*>(it.window)->GetValue();
     }
     const int set = static_cast<wxChoice*>(Control(ID_SURF_DATASET_CHOICE))->GetSelection();
     if (set >= 0) c.setChoice = set;
+    const int slice = static_cast<wxChoice*>(Control(ID_SURF_SLICE_CHOICE))->GetSelection();
+    if (slice >= 0) c.sliceChoice = slice;
+}
+
+namespace {
+
+// The document's services with the page's windows: its clipping window and its own hiding.
+class PageServices : public kxSurfDocServices {
+public:
+    PageServices(KorvixMolecule* doc, surfdial* dial) : kxSurfDocServices(doc), dial_(dial) {}
+
+    void OpenClipping(kxGridPage& page) override
+    {
+        // One clipping window per page: the earlier one goes with its settings.
+        if (dial_->clipDialog) dial_->clipDialog->Destroy();
+        dial_->clipDialog = nullptr;
+        kxSurfDocServices::OpenClipping(page);
+        dial_->clipDialog = new clip_dialog(dial_, dial_->surface ? dial_->surface->frame : nullptr);
+    }
+    void HidePage(kxGridPage&) override { dial_->Hide(); }
+
+private:
+    surfdial* dial_;
+};
+
+}  // namespace
+
+void surfdial::Dialog_Action(int id, bool spinChange)
+{
+    KorvixMolecule* doc = surface ? surface->doc : nullptr;
+    if (!doc || !surface->record) return;
+    TakeControls();
+    // The position a slider or spin control moved to; other controls' states are in the record.
+    int value = 0;
+    if (auto* slider = dynamic_cast<wxSlider*>(Control(id))) value = slider->GetValue();
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(Control(id))) value = spin->GetValue();
+    // A command sent by another window names a control without moving it.
+    PageServices services(doc, this);
+    kxSurfPageAction(*page, id, value, spinChange, services);
+    ShowControls();
+    // "Contourplot" is made disabled once more whenever "Show Slice" changes.
+    if (id == ID_SURF_SHOW_SLICE) Control(ID_SURF_CONTOUR)->Enable(false);
 }
 
 void surfdial::Render_Mod(kxGLCanvas* view, KorvixMolecule* doc, kxGridPage* page)
@@ -336,70 +379,79 @@ void Surface::Dialog_Action(wxCommandEvent& e)
         Hide();
         return;
     case ID_SURF_GENERATE_NEW:
-        // Combining data sets comes with its own dialog.
+        Generate_New();
         return;
     default:
         if (notebook->GetPageCount() == 0) return;
-        PageAction(Page(size_t(notebook->GetSelection())), e.GetId());
+        if (surfdial* p = Page(size_t(notebook->GetSelection()))) p->Dialog_Action(e.GetId());
     }
 }
 
 void Surface::Dialog_ActionC(wxSpinEvent& e)
 {
     if (notebook->GetPageCount() == 0) return;
-    PageAction(Page(size_t(notebook->GetSelection())), e.GetId());
+    if (surfdial* p = Page(size_t(notebook->GetSelection()))) p->Dialog_Action(e.GetId(), true);
 }
 
-void Surface::PageAction(surfdial* p, int id)
+namespace {
+
+// "Generate New Surface Data": the two sets, the operation, the factor and the name.
+bool RunGenerateDialog(wxWindow* parent, const wxArrayString& sets, kxCombineForm& form)
 {
-    if (!p || !doc || !record) return;
-    kxGridPage& page = *p->page;
-    // A spin control or slider moves its partner before the controls are taken.
-    const int pairs[][2] = {{ID_SURF_LEVEL_SLIDER, ID_SURF_LEVEL_SPIN},
-                            {ID_SURF_OPACITY_SLIDER, ID_SURF_OPACITY_SPIN},
-                            {ID_SURF_OFFSET_SLIDER, ID_SURF_OFFSET_SPIN},
-                            {ID_SURF_MIN_SLIDER, ID_SURF_MIN_SPIN},
-                            {ID_SURF_MAX_SLIDER, ID_SURF_MAX_SPIN}};
-    for (const auto& pr : pairs) {
-        auto* slider = static_cast<wxSlider*>(p->Control(pr[0]));
-        auto* spin = static_cast<wxSpinCtrl*>(p->Control(pr[1]));
-        if (id == pr[0]) spin->SetValue(slider->GetValue());
-        if (id == pr[1]) slider->SetValue(spin->GetValue());
+    wxDialog dialog(parent, wxID_ANY, "Generate New Surface Data");
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto row = [&](const char* label, wxWindow* control) {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        r->Add(new wxStaticText(&dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+        r->Add(control, 0, wxALL, 2);
+        top->Add(r);
+    };
+    auto* first = new wxChoice(&dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, sets);
+    const wxString operations[] = {"+ (Add)", "- (Subtract)"};
+    auto* operation = new wxChoice(&dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, operations);
+    auto* second = new wxChoice(&dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, sets);
+    auto* factor = new wxTextCtrl(&dialog, wxID_ANY, "1.0", wxDefaultPosition, wxSize(120, -1), wxTE_PROCESS_ENTER);
+    auto* name = new wxTextCtrl(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
+                                wxTE_PROCESS_ENTER);
+    row("First Data Set:", first);
+    row("Operation:", operation);
+    row("Second Data Set:", second);
+    row("Scaling Factor:", factor);
+    row("Name of New Set:", name);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(&dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 3);
+    auto* doIt = new wxButton(&dialog, wxID_OK, "Do It");
+    buttons->Add(doIt, 0, wxALL, 3);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    first->SetSelection(0);
+    operation->SetSelection(0);
+    second->SetSelection(0);
+    dialog.SetSizerAndFit(top);
+    doIt->SetFocus();
+    if (dialog.ShowModal() != wxID_OK) return false;
+    form.first = first->GetSelection();
+    form.subtract = operation->GetSelection() == 1;
+    form.second = second->GetSelection();
+    form.factor = factor->GetValue();
+    form.name = name->GetValue();
+    return true;
+}
+
+}  // namespace
+
+void Surface::Generate_New()
+{
+    if (!doc || !record || !record->surfData) return;
+    kxVolumeData& data = *record->surfData;
+    const std::vector<kxCombineCandidate> candidates =
+        kxCombineCandidates(data, [this](kxGridPage* g) { return doc->Read_SurfData(g); });
+    if (candidates.empty()) {
+        kxGetUi().Message("No page holds grid data to combine.");
+        return;
     }
-    if (page.readResult == 0) page.Read_Data([this](kxGridPage* g) { return doc->Read_SurfData(g); });
-    p->TakeControls();
-    kxSurfControls& c = page.controls;
-    if (id == ID_SURF_DATASET_CHOICE) {
-        page.curSet = c.setChoice;
-        page.ShowSet(size_t(page.curSet));
-    }
-    const int k = std::clamp(c.sliceChoice, 0, std::max(int(page.slices.size()) - 1, 0));
-    if (id == ID_SURF_SHOW_SLICE && !page.slices.empty()) page.slices[size_t(k)].active = c.showSlice;
-    if (id == ID_SURF_SCALE_OPTIONS) {
-        doc->maxRange = c.maxRange;
-        doc->bwScale = c.bwScale;
-        doc->invertBW = c.invertBw;
-    }
-    page.anySlice = std::any_of(page.slices.begin(), page.slices.end(), [](const IsoSlice& s) { return s.active; });
-    page.showIso = c.showIso;
-    page.anyShown = c.showIso || c.showSlice;
-    page.isoValue = c.iso / 100.0;
-    page.opacity = c.opacity / 100.0;
-    page.rangeMin = page.dataMin + (page.dataMax - page.dataMin) * c.minimum / 1000.0;
-    page.rangeMax = page.dataMin + (page.dataMax - page.dataMin) * c.maximum / 1000.0;
-    if (page.anySlice) {
-        // The slice is hosted by the first isosurface piece: pieces first, then the slice, then
-        // its contour lines.
-        doc->Create_Isosurface(&page, page.dataMode);
-        page.azimuth = c.azimuth;
-        page.polar = c.polar;
-        page.offset = c.offset / 1000.0;
-        page.contour.reset();
-        doc->Create_Slice(page.azimuth, page.polar, page.offset, c.highQual ? 1 : 0, page.rangeMin, page.rangeMax,
-                          c.contour ? 1 : 0, k, &page);
-        if (c.contour && frame) page.contour = std::make_shared<KorvixContour>(&page, kxOps(frame).GLResources());
-    }
-    if (page.showIso) doc->Create_Isosurface(&page, page.dataMode);
-    p->ShowControls();
-    if (frame) kxOps(frame).DrawFrame();
+    kxCombineForm form;
+    const wxArrayString labels = kxCombineLabels(candidates);
+    const bool ok = runGenerateDialog ? runGenerateDialog(labels, form) : RunGenerateDialog(this, labels, form);
+    if (!ok || !kxGenerateNew(data, candidates, form)) return;
+    Sync();
 }

@@ -5,9 +5,13 @@
 // and writes it back before it acts, and the view draws from the kxGridPage alone.
 #pragma once
 
+#include "volume/CombineSets.h"
+#include "volume/SurfAction.h"
+
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <vector>
 
 class KorvixMolecule;
@@ -25,42 +29,9 @@ class wxStaticText;
 class wxTextCtrl;
 struct kxGridPage;
 
-enum {
-    ID_SURF_GENERATE_NEW = 6378,
-    ID_SURFACE_CLOSE = 6380,
-    ID_SURF_LEVEL_SLIDER = 6690,
-    ID_SURF_OPACITY_SLIDER = 6692,
-    ID_SURF_AZIMUTH_SLIDER = 6693,
-    ID_SURF_POLAR_SLIDER = 6694,
-    ID_SURF_OFFSET_SLIDER = 6695,
-    ID_SURF_SHOW_ISO = 6696,
-    ID_SURF_HIGHQUAL = 6698,
-    ID_SURF_CONTOUR = 6699,
-    ID_SURF_CONTOUR_COUNT = 6701,
-    ID_SURF_SHOW_SLICE = 6702,
-    ID_SURF_SLICE_CHOICE = 6703,
-    ID_SURF_PAGE_CLOSE = 6704,
-    ID_SURF_TOGGLE_VOLUME = 6705,
-    ID_SURF_WORKFUNCTION = 6706,
-    ID_SURF_LEVEL_SPIN = 6707,
-    ID_SURF_OPACITY_SPIN = 6709,
-    ID_SURF_AZIMUTH_SPIN = 6710,
-    ID_SURF_POLAR_SPIN = 6711,
-    ID_SURF_OFFSET_SPIN = 6712,
-    ID_SURF_MIN_SLIDER = 6713,
-    ID_SURF_MIN_SPIN = 6714,
-    ID_SURF_MAX_SLIDER = 6715,
-    ID_SURF_HIDE_OUTSIDE = 6716,
-    ID_SURF_SCALE_OPTIONS = 6717,
-    ID_SURF_MAX_SPIN = 6718,
-    ID_SURF_CLIPPING = 6719,
-    ID_SURF_MIN_TEXT = 6805,
-    ID_SURF_MAX_TEXT = 6806,
-    ID_SURF_CHANGE_COLOUR = 6823,
-    ID_SURF_DATASET_CHOICE = 6824,
-};
 
 class Surface;
+class clip_dialog;
 
 // One page of the window: the controls of one kxGridPage, row by row.
 class surfdial : public wxPanel {
@@ -79,6 +50,11 @@ public:
 
     // The control of an identifier (the three scale check boxes share 6717: index 0, 1, 2).
     wxWindow* Control(int id, int index = 0) const;
+
+    // A command of the page's controls, or one sent by another window with only an identifier.
+    void Dialog_Action(int id, bool spinChange = false);
+    // The page's last clipping window; none until "Clipping Dialog" was pressed.
+    clip_dialog* clipDialog = nullptr;
 
 private:
     struct Item {
@@ -107,10 +83,13 @@ public:
     surfdial* Page(size_t i) const;
     void Dialog_Action(wxCommandEvent& e);
     void Dialog_ActionC(wxSpinEvent& e);
+    // "Generate New": the modal "Generate New Surface Data" dialog, then the new page.
+    void Generate_New();
+    // The modal dialog itself; a test sets this to answer it (false: "Cancel").
+    std::function<bool(const wxArrayString& sets, kxCombineForm& form)> runGenerateDialog;
 
 private:
     void Add_Surf(kxGridPage* page);
-    void PageAction(surfdial* p, int id);
     void DocumentClosing(KorvixMolecule* closing);
     int closingSubscription_ = -1;
 };

@@ -10,13 +10,17 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class KorvixMolecule;
 class kvo_atom;
 class kxCore;
 class kxGLResources;
 class kxPropertyHost;
 class kxPropertyModel;
+struct _ldospd;
 struct kxGridPage;
+struct kxPropPage;
 struct rgbcolor;
 
 class kxFrameOps {
@@ -58,6 +62,13 @@ public:
     // this build shows no property windows.
     virtual kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind,
                                               const wxArrayString& lines, int readMode)
+    {
+        return nullptr;
+    }
+    // A new window for a document whose first page is a block made in memory (data kind
+    // `subkind`); null when this build shows no property windows.
+    virtual kxPropertyHost* NewBlockPropertyWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                                   std::shared_ptr<_ldospd> block)
     {
         return nullptr;
     }
@@ -119,6 +130,12 @@ public:
     // Adds a page read from a file (lines empty) or from lines; returns false when nothing was read.
     virtual bool Add_Property(const wxString& path, const wxArrayString& lines, int kind,
                               const wxString& name = wxString()) = 0;
+    // Adds a page for a block made in memory (data kind `subkind`), selected; the page shares the
+    // block. Null for a window that takes no such page.
+    virtual kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind)
+    {
+        return nullptr;
+    }
     virtual void Show() = 0;
     // The pages as data, for the script's "prop" lines; null for a window that has none.
     virtual kxPropertyModel* PropModel() { return nullptr; }

@@ -102,6 +102,12 @@ kxPropertyHost* kxFrameOpsGui::NewPropertyWindow(KorvixMolecule* doc, const wxSt
     return new Property(frame_, doc, path, kind, lines, readMode);
 }
 
+kxPropertyHost* kxFrameOpsGui::NewBlockPropertyWindow(KorvixMolecule* doc, const wxString& name, int kind,
+                                                      int subkind, std::shared_ptr<_ldospd> block)
+{
+    return new Property(frame_, doc, name, kind, wxArrayString(), 0, subkind, std::move(block));
+}
+
 bool kxFrameOpsGui::CellRestored(KorvixMolecule* doc)
 {
     mol* m = doc ? doc->CurMol() : nullptr;

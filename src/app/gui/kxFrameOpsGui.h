@@ -39,6 +39,9 @@ public:
     // A property window of the document, read from the file or the lines.
     kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
                                       int readMode) override;
+    // A property window of the document whose first page is the block.
+    kxPropertyHost* NewBlockPropertyWindow(KorvixMolecule* doc, const wxString& name, int kind, int subkind,
+                                           std::shared_ptr<_ldospd> block) override;
 
     // The display range read from a ".wxcdim" side-car: a crystal is rebuilt over it (until the
     // crystal dialog exists to apply it).

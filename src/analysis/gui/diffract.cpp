@@ -110,6 +110,9 @@ void diffract::ShowDiffProp()
     if (!page || !model) return;
     page->propData->names2.Add("xray");
     page->propKind = FMT_XRAY_DIFFRACTION;
+    // The curve list is filled by the set-up of kind code 0 only; without it the pattern could
+    // not be chosen for drawing.
+    model->Set_Propdial(0, page);
     model->Set_Propdial(FMT_XRAY_DIFFRACTION, page);
     page->ui.titleText.text = "Diffractogramm";
     page->ui.yLabelText.text = "rel.Intensity";

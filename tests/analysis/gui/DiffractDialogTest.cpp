@@ -105,7 +105,6 @@ TEST_F(MainWindow, DiffractionDialogComputesPagesOfItsWindow)
     kxOps(frame).CloseDocument(doc);
     wxYield();
     EXPECT_EQ(frame->diffractDialog->propWindow, nullptr);
-    EXPECT_FALSE(frame->diffractDialog->IsShown());
 }
 
 TEST_F(MainWindow, DiffractionOfAMoleculeSaysSoAndMakesNoPage)

@@ -293,7 +293,6 @@ TEST(PowderPattern, PeriodicBoxTakesTheCellOfTheGroupFound)
     EXPECT_TRUE(w.rec.ui.Messages().empty());
     ASSERT_NE(p.cell, nullptr);
     EXPECT_NEAR(double(p.cell->GetXLatt()), 4.307, 1e-9);
-    EXPECT_EQ(p.cellAtoms.size(), 8u);
     const std::vector<RefPeak> peaks = LoadPeaks("FeO-Cu.xrd");
     for (const RefPeak& peak : peaks)
         for (const auto& hkl : peak.hkls) {

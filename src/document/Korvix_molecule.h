@@ -187,6 +187,9 @@ public:
     std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
     unduL undoList;                                           // undo records, owned
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
+    // The property windows that analyses of the document made (the powder pattern's); they stay
+    // after the dialog that made them and go with the document.
+    std::vector<std::unique_ptr<kxPropertyHost>> analysisWindows;
     // The neighbour table (kxCore::Make_NTable); null until one is made.
     std::unique_ptr<kxNeighbourTable> nTable;
     double extent[6] = {0, 0, 0, 0, 0, 0};

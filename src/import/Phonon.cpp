@@ -319,12 +319,10 @@ void phonon::Read_Forces()
     }
     dispersion.Compute(in);
 
-    if (!doc) return;
-    if (!doc->propWindow) doc->propWindow = std::make_unique<kxPropertyModel>(frame, doc);
-    auto* window = dynamic_cast<kxPropertyModel*>(doc->propWindow.get());
-    if (!window) return;
     const wxString name = m->name ? *m->name : (m->fileName ? m->fileName->GetFullPath() : wxString());
-    property = window->Add_Property(name, dispersion.MakeBlock(), FMT_PHONON_JOB, FMT_PHONON_JOB);
+    property = kxAddDocumentBlockPage(frame, doc, name, dispersion.MakeBlock(), FMT_PHONON_JOB, FMT_PHONON_JOB);
+    kxPropertyModel* window = doc && doc->propWindow ? doc->propWindow->PropModel() : nullptr;
+    if (!property || !window) return;
     const std::vector<double> where = PhononDispersion::LabelPositions(segments);
     property->xLineLabels.Add(segments.front().startLabel);
     property->xLinePos.push_back(where[0]);
@@ -333,4 +331,6 @@ void phonon::Read_Forces()
         property->xLinePos.push_back(where[g + 1]);
     }
     window->Set_Propdial(0, property);
+    window->Prop_Thing(-1);
+    doc->propWindow->Show();
 }

@@ -1,5 +1,8 @@
 #include "import/VASP.h"
 
+#include "import/VaspDosBlock.h"
+#include "plot/PropertyModel.h"
+
 #include "model/block_file.h"
 
 #include "model/FileType.h"
@@ -452,13 +455,33 @@ bool vasp::Read_VASPRUN()
         target->energy2Name = "Energy without Entropy";
     }
     SetCells(cells);
+    std::shared_ptr<_ldospd> bands = kxVasprunBandBlock(r);
     eigenvalues = std::move(r.eigenvalues);
     dos = std::move(r.dos);
     if (!r.version.empty()) target->info << "vasp " << wxString::FromUTF8(r.version) << "\n";
     if (r.truncated) target->info << "The file ends early; the complete steps are shown.\n";
     bool md = r.incar.count("IBRION") && r.incar.at("IBRION") == "0";
     Finish(md ? DATA_BOX : DATA_CRYSTAL);
+    ShowPropertyPages(bands);
     return true;
+}
+
+void vasp::ShowPropertyPages(std::shared_ptr<_ldospd> bands)
+{
+    if (!doc) return;
+    const wxString name = target->fileName ? target->fileName->GetFullPath() : path;
+    kxPropPage* last = nullptr;
+    // The pages of a DOSCAR and of an EIGENVAL, as those files would give them.
+    for (std::shared_ptr<_ldospd>& block : kxVasprunDosBlocks(dos))
+        if (kxPropPage* page = kxAddDocumentBlockPage(frame, doc, name, std::move(block), FMT_VASP_DOSCAR, PLOTCLASS_DOS))
+            last = page;
+    if (bands)
+        if (kxPropPage* page = kxAddDocumentBlockPage(frame, doc, name, std::move(bands), FMT_VASP_EIGENVAL, PLOTCLASS_BAND))
+            last = page;
+    kxPropertyModel* window = doc->propWindow ? doc->propWindow->PropModel() : nullptr;
+    if (!last || !window) return;
+    window->Prop_Thing(-1);
+    doc->propWindow->Show();
 }
 
 // ================================================================== INCAR with images

@@ -26,6 +26,7 @@ class KorvixMolecule;
 class mol;
 class cryst;
 struct _gstep;
+struct _ldospd;
 
 // The page a grid is read into and its data sets: the volumetric data records of a structure
 // record (document/VolumeData.h), under the names this reader has always used.
@@ -93,6 +94,9 @@ private:
     std::shared_ptr<cryst> MakeCell(const vaspfile::Mat3& lattice) const;
     void SetCells(const std::vector<vaspfile::Mat3>& cells);
     void Finish(int dataKind);
+    // The densities of states and the band structure of a vasprun.xml as pages of the document's
+    // property window; none when the file holds neither.
+    void ShowPropertyPages(std::shared_ptr<_ldospd> bands);
 
     kxCore* frame;
     KorvixMolecule* doc;

@@ -161,7 +161,26 @@ kxPropPage* kxPropertyModel::Add_Property(const wxString& name, std::shared_ptr<
     page->loaded = true;
     BuildPage(page.get(), int(pages.size()));
     pages.push_back(std::move(page));
+    selectedPage = int(pages.size()) - 1;
     return pages.back().get();
+}
+
+kxPropPage* kxAddDocumentBlockPage(kxCore* core, KorvixMolecule* doc, const wxString& name,
+                                   std::shared_ptr<_ldospd> block, int kind, int subkind)
+{
+    if (!doc || !block) return nullptr;
+    if (doc->propWindow) return doc->propWindow->Add_Property(name, std::move(block), kind, subkind);
+    std::unique_ptr<kxPropertyHost> window(kxOps(core).NewPlotWindow(doc, name, kind, subkind, block));
+    if (!window) {
+        auto model = std::make_unique<kxPropertyModel>(core, doc);
+        model->Add_Property(name, block, kind, subkind);
+        window = std::move(model);
+    }
+    kxPropertyModel* model = window->PropModel();
+    kxPropPage* page = model ? model->Page(model->PageCount() - 1) : nullptr;
+    doc->propWindow = std::move(window);
+    if (core) core->curProperty = doc->propWindow.get();
+    return page;
 }
 
 // ---------------------------------------------------------------- reading a file into a page

@@ -413,3 +413,10 @@ private:
     bool quietSelect_ = false;
     bool selectMissed_ = false;
 };
+
+// A page for a block made in memory in the document's own property window, selected. The window is
+// made for the document when it has none yet (through the main window; a bare model where no
+// windows are shown) and becomes the current one; else the page joins it. Null without a
+// document or a block. The caller sets the page up, then redraws and shows the window.
+kxPropPage* kxAddDocumentBlockPage(kxCore* core, KorvixMolecule* doc, const wxString& name,
+                                   std::shared_ptr<_ldospd> block, int kind, int subkind);

@@ -268,6 +268,47 @@ TEST(PowderPattern, FieldsFallBackToTheirDefaults)
     SetNeedOutputComaReplace(saved[2]);
 }
 
+TEST(PowderPattern, PeriodicBoxTakesTheCellOfTheGroupFound)
+{
+    // Rock-salt FeO as a periodic box of its eight atoms: the pattern is computed over the cell
+    // and the cell atoms the symmetry finder gives, and is pymatgen's pattern of FeO.
+    const double a = 4.307;
+    GeometryWorld w;
+    auto cell = std::make_shared<cryst>();
+    cell->SetLattice(a, a, a, 90, 90, 90);
+    cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    cell->SetSpaceGroup(1);
+    w.helper.Generate_RotMat(cell.get());
+    w.structure->cell = cell;
+    w.structure->name = std::make_unique<wxString>("FeO");
+    w.structure->dataKind = DATA_BOX;
+    const double fcc[4][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+    for (const auto& f : fcc) {
+        w.AddAtom(26, a * f[0], a * f[1], a * f[2]);
+        w.AddAtom(8, a * (f[0] > 0 ? 0 : 0.5), a * (f[1] > 0 ? 0 : 0.5), a * (f[2] > 0 ? 0 : 0.5));
+    }
+    PowderPattern p(&w.core, &w.doc, w.structure);
+    p.pointsText = "9000";
+    ASSERT_TRUE(p.Calc_Intensity(p.Wavelength()));
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+    ASSERT_NE(p.cell, nullptr);
+    EXPECT_NEAR(double(p.cell->GetXLatt()), 4.307, 1e-9);
+    const std::vector<RefPeak> peaks = LoadPeaks("FeO-Cu.xrd");
+    for (const RefPeak& peak : peaks)
+        for (const auto& hkl : peak.hkls) {
+            const kxReflection* r = Find(p, hkl);
+            ASSERT_NE(r, nullptr) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+            EXPECT_NEAR(r->twoTheta, peak.twoTheta, 1e-9);
+        }
+    const std::map<int, double> bins = BinnedReference(peaks, 9000, 90);
+    for (const auto& b : bins)
+        EXPECT_NEAR(p.intensity[size_t(b.first)], b.second, 0.03 * b.second + 0.5) << "point " << b.first;
+    for (size_t i = 1; i < p.intensity.size(); ++i)
+        if (p.intensity[i] > 0.5) {
+            EXPECT_TRUE(bins.count(int(i))) << "point " << i << " " << p.intensity[i];
+        }
+}
+
 TEST(PowderPattern, RefusesWhatItCannotComputeWithoutAPattern)
 {
     struct Case {

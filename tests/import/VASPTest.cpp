@@ -3,6 +3,8 @@
 #include "import/VASP.h"
 
 #include "import/BuiltinImporters.h"
+#include "model/PropData.h"
+#include "plot/PropertyModel.h"
 
 #include "model/FileType.h"
 #include "document/ImportMode.h"
@@ -253,6 +255,65 @@ TEST(VaspImportDetails, NothingFoundLeavesZeroAndZero)
         EXPECT_EQ(d.m->fileType, 0) << c.file;
         EXPECT_EQ(d.m->dataKind, 0) << c.file;
         EXPECT_TRUE(v->DataFiles().empty());
+    }
+}
+
+// The energies of one band and spin channel of a band block, over its segments in order.
+std::vector<double> BandEnergies(const _ldospd& block, int band, int spin)
+{
+    std::vector<double> out;
+    for (const dataset* set : block.data) {
+        const _datapoints* cell = set->Get_Set(band, spin);
+        if (cell) out.insert(out.end(), cell->y.begin(), cell->y.end());
+    }
+    return out;
+}
+
+TEST(VaspImportDetails, VasprunDensitiesAndEigenvaluesBecomePagesOfTheDocument)
+{
+    // Values as the fixtures' <dos> and <eigenvalues> blocks hold them.
+    struct Case {
+        const char* file;
+        std::vector<int> kinds;             // the pages, in order
+        double fermi;
+        double firstTotal;                  // the total DOS of the last channel at its first energy
+        int band, spin;
+        std::vector<double> bandEnergies;   // that band at the two k-points
+    } cases[] = {
+        {"vasprun-vasp6-single.xml", {FMT_VASP_DOSCAR, FMT_VASP_DOSCAR, FMT_VASP_EIGENVAL}, 3.25, 0.5901, 0, 0,
+         {-1.6796, -8.5529}},
+        {"vasprun-vasp5-relax.xml", {FMT_VASP_DOSCAR, FMT_VASP_EIGENVAL}, 5.62297616, 0.2217, 3, 1, {2.2678, 6.0575}},
+        {"vasprun-truncated.xml", {}, 0, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Doc d(TestData(std::string("vasp/") + c.file));
+        kxScopedRecorder rec;
+        auto v = d.Read(VASP_MODE_VASPRUN);
+        ASSERT_TRUE(v->IsValid());
+        EXPECT_TRUE(rec.ui.Messages().empty());
+        if (c.kinds.empty()) {
+            EXPECT_EQ(d.doc.propWindow, nullptr);
+            continue;
+        }
+        ASSERT_NE(d.doc.propWindow, nullptr);
+        EXPECT_EQ(d.core.curProperty, d.doc.propWindow.get());
+        kxPropertyModel* window = d.doc.propWindow->PropModel();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->pages.size(), c.kinds.size());
+        for (size_t k = 0; k < c.kinds.size(); ++k) {
+            const kxPropPage& page = *window->pages[k];
+            EXPECT_EQ(page.propKind, c.kinds[k]);
+            EXPECT_EQ(page.dataSubKind, c.kinds[k] == FMT_VASP_DOSCAR ? PLOTCLASS_DOS : PLOTCLASS_BAND);
+            EXPECT_TRUE(page.name.EndsWith(c.file));
+        }
+        const _ldospd& total = *window->pages[0]->propData;
+        EXPECT_DOUBLE_EQ(total.fermi, c.fermi);
+        EXPECT_DOUBLE_EQ(total.data.Item(0)->Get_Set(0, total.nSpin - 1)->x[0], c.firstTotal);
+        EXPECT_EQ(window->pages[0]->ui.titleText.text, "TOTAL DOS");
+        const kxPropPage& bands = *window->pages.back();
+        EXPECT_EQ(bands.ui.titleText.text, "BANDS");
+        EXPECT_EQ(BandEnergies(*bands.propData, c.band, c.spin), c.bandEnergies);
     }
 }
 

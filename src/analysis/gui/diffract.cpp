@@ -5,6 +5,7 @@
 #include "model/FileType.h"
 #include "model/mol.h"
 #include "plot/PropertyModel.h"
+#include "plot/gui/Property.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -48,6 +49,8 @@ diffract::diffract(kxWindowHost* frameArg, KorvixMolecule* doc, mol* structureAr
         pattern.doc = nullptr;
         pattern.structure = nullptr;
         structure = nullptr;
+        // Its window goes with the document.
+        propWindow = nullptr;
         Hide();
     });
     building_ = 0;
@@ -87,21 +90,36 @@ void diffract::Do_Action(wxCommandEvent& event)
 
 void diffract::ShowDiffProp()
 {
-    if (!structure) return;
+    KorvixMolecule* doc = pattern.doc;
+    if (!structure || !doc) return;
     ReadControls();
     // A structure the pattern cannot be computed for gets no page.
     if (!pattern.Calc_Intensity(pattern.Wavelength())) return;
-    const bool first = !propWindow;
-    if (first) propWindow = std::make_unique<kxPropertyModel>(frame, nullptr);
-    const wxString name = first && structure && structure->name ? *structure->name : wxString("Diffraction");
-    kxPropPage* page = propWindow->Add_Property(name, pattern.MakeBlock(), FMT_XRAY_DIFFRACTION, FMT_ENERGY_CURVE);
+    kxPropPage* page = nullptr;
+    if (!propWindow) {
+        const wxString name = structure->name ? *structure->name : wxString();
+        auto window = std::make_unique<Property>(frame, doc, name, FMT_XRAY_DIFFRACTION, wxArrayString(), 0,
+                                                 FMT_ENERGY_CURVE, pattern.MakeBlock());
+        page = window->Model().Page(0);
+        propWindow = window.get();
+        doc->analysisWindows.push_back(std::move(window));
+    } else {
+        page = propWindow->Add_Property("Diffraction", pattern.MakeBlock(), FMT_XRAY_DIFFRACTION, FMT_ENERGY_CURVE);
+    }
+    kxPropertyModel* model = propWindow->PropModel();
+    if (!page || !model) return;
     page->propData->names2.Add("xray");
     page->propKind = FMT_XRAY_DIFFRACTION;
-    propWindow->Set_Propdial(FMT_XRAY_DIFFRACTION, page);
+    // The curve list is filled by the set-up of kind code 0 only; without it the pattern could
+    // not be chosen for drawing.
+    model->Set_Propdial(0, page);
+    model->Set_Propdial(FMT_XRAY_DIFFRACTION, page);
     page->ui.titleText.text = "Diffractogramm";
     page->ui.yLabelText.text = "rel.Intensity";
     page->ui.xLabelText.text = "2 Theta";
-    propWindow->xDimText = "780";
-    propWindow->yDimText = "500";
+    model->xDimText = "780";
+    model->yDimText = "500";
+    // The redraw sizes every plot to the entries and shows the page's texts.
+    model->Prop_Thing(-1);
     propWindow->Show();
 }

@@ -1,6 +1,7 @@
 // "Diffraction Control": the powder-pattern dialog. Its controls mirror a PowderPattern record;
-// Calculate computes the pattern of the record's structure and adds it as a page of the dialog's
-// property window (the first Calculate makes the window, later ones add a page "Diffraction").
+// Calculate computes the pattern of the record's structure and shows it as a page of a property
+// window of the document (the first Calculate makes the window, later ones add a page
+// "Diffraction" to it).
 #pragma once
 
 #include "analysis/PowderPattern.h"
@@ -9,7 +10,7 @@
 
 #include <memory>
 
-class kxPropertyModel;
+class kxPropertyHost;
 class kxWindowHost;
 class mol;
 class wxCheckBox;
@@ -35,8 +36,8 @@ public:
     mol* structure;
     // The state and the last pattern, filled from the controls before each calculation.
     PowderPattern pattern;
-    // The property pages of the calculations; made by the first one.
-    std::unique_ptr<kxPropertyModel> propWindow;
+    // The property window of the calculations, made by the first one; the document keeps it.
+    kxPropertyHost* propWindow = nullptr;
 
 private:
     void ReadControls();

@@ -280,8 +280,13 @@ kxPropPage* Property::Add_Property(const wxString& name, std::shared_ptr<_ldospd
 {
     const size_t before = model_->pages.size();
     kxPropPage* page = model_->Add_Property(name, std::move(block), kind, subkind);
+    if (!controlFrame || !plotFrame) return page;
     AddDials(before);
     model_->selectedPage = int(model_->pages.size()) - 1;
+    controlFrame->Show();
+    model_->Prop_Thing(-1);
+    plotFrame->Show();
+    plotArea->Show();
     return page;
 }
 

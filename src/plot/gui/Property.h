@@ -48,7 +48,7 @@ public:
                       const wxString& name = wxString()) override;
     void Show() override { PropsShowMeAll(true); }
     kxPropertyModel* PropModel() override { return model_.get(); }
-    // A page for a block made in memory, selected.
+    // A page for a block made in memory, selected; every page is redrawn and the window shown.
     kxPropPage* Add_Property(const wxString& name, std::shared_ptr<_ldospd> block, int kind, int subkind) override;
 
     kxPropertyModel& Model() { return *model_; }

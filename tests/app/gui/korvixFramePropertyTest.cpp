@@ -4,11 +4,13 @@
 
 #include "document/FileOpen.h"
 #include "document/kxFrameOps.h"
+#include "plot/gui/PlotPicture.h"
 #include "plot/gui/Property.h"
 
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -72,5 +74,56 @@ TEST_F(MainWindow, EachDocumentsPropertyWindowGoesWithItInEitherOrder)
         wxYield();
         EXPECT_EQ(frame->curProperty, nullptr);
         EXPECT_EQ(frame->docList->CountItems(), 0);
+    }
+}
+
+TEST_F(MainWindow, PhononJobShowsItsDispersionAsAPageOfTheDocumentsWindow)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("phonon/cubic-corner/phonon"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    auto* window = dynamic_cast<Property*>(doc->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frame->curProperty, window);
+    ASSERT_EQ(window->notebook->GetPageCount(), 1u);
+    EXPECT_TRUE(window->controlFrame->IsShown());
+    EXPECT_TRUE(window->plotFrame->IsShown());
+    kxPropPage* page = window->dials[0]->Page();
+    EXPECT_EQ(page->propKind, FMT_PHONON_JOB);
+    EXPECT_EQ(page->xLineLabels.size(), 5u);
+    EXPECT_EQ(window->dials[0]->titleText->GetValue(), "PHONON Spectra");
+
+    auto* panel = dynamic_cast<plotwin*>(page->plot);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShownOnScreen());
+    const int bare = CountInk(PlotPicture(*panel));
+    ShowFirstCurve(*window->dials[0]);
+    EXPECT_FALSE(panel->curves.empty());
+    const wxImage shown = PlotPicture(*panel);
+    EXPECT_GT(CountInk(shown), bare + 100) << "the branch is drawn";
+    SavePictureOnFailure(shown, "phonon-page");
+}
+
+TEST_F(MainWindow, VasprunGivesDensityAndBandPagesOfTheDocumentsWindow)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/vasprun-vasp6-single.xml"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    EXPECT_EQ(doc->CurMol()->atoms->GetCount(), 3u);
+    auto* window = dynamic_cast<Property*>(doc->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frame->curProperty, window);
+    ASSERT_EQ(window->notebook->GetPageCount(), 3u);
+    EXPECT_TRUE(window->plotFrame->IsShown());
+    const wxString titles[] = {"TOTAL DOS", "TOTAL DOS", "BANDS"};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        PropDial& dial = *window->dials[k];
+        EXPECT_EQ(dial.titleText->GetValue(), titles[k]);
+        auto* panel = dynamic_cast<plotwin*>(dial.Page()->plot);
+        ASSERT_NE(panel, nullptr);
+        const int bare = CountInk(PlotPicture(*panel));
+        ShowFirstCurve(dial);
+        const wxImage shown = PlotPicture(*panel);
+        EXPECT_GT(CountInk(shown), bare + 50) << "the curve is drawn";
+        SavePictureOnFailure(shown, wxString::Format("vasprun-page-%zu", k));
     }
 }

@@ -21,6 +21,7 @@
 #include "plot/gui/Property.h"
 #include "plot/gui/kxDCTarget.h"
 #include "plot/gui/plotwin.h"
+#include "plot/gui/PlotPicture.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -74,42 +75,6 @@ std::shared_ptr<_ldospd> Block(int sets, int rows, size_t n, double yMin, double
     return b;
 }
 
-// The panel's whole plot as the picture exports draw it.
-wxImage Picture(plotwin& panel)
-{
-    kxPlotPoint oo, os, po, ps;
-    panel.kxPlotModel::GetCompleteSize(&oo, &os, &po, &ps);
-    wxBitmap bitmap(os.x, os.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        kxDCTarget target(dc);
-        panel.DrawDC1(target, true, 0, false, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
-// Pixels near a pure primary (the lines are drawn smoothed): channel `c` bright, the others dark.
-int Count(const wxImage& img, int c)
-{
-    int n = 0;
-    const unsigned char* p = img.GetData();
-    for (long i = 0; i < long(img.GetWidth()) * img.GetHeight(); ++i, p += 3) {
-        bool near = true;
-        for (int k = 0; k < 3; ++k) near = near && (k == c ? p[k] > 180 : p[k] < 100);
-        n += near;
-    }
-    return n;
-}
-
-void SaveOnFailure(const wxImage& img, const wxString& name)
-{
-    if (!::testing::Test::HasFailure()) return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    img.SaveFile("property-" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
 }  // namespace
 
 TEST(Property, EveryPlotFamilyDrawsItsFirstTwoSlotsInTheirColours)
@@ -154,13 +119,13 @@ TEST(Property, EveryPlotFamilyDrawsItsFirstTwoSlotsInTheirColours)
         auto* panel = dynamic_cast<plotwin*>(page->plot);
         ASSERT_NE(panel, nullptr);
         EXPECT_GE(panel->curves.size(), 2u);
-        const wxImage img = Picture(*panel);
+        const wxImage img = PlotPicture(*panel);
         // Band structures are drawn in black whatever the slot.
         if (c.subkind != PLOTCLASS_BAND) {
-            EXPECT_GT(Count(img, 0), 20) << "slot 0 in red";
-            EXPECT_GT(Count(img, 1), 20) << "slot 1 in green";
+            EXPECT_GT(CountPrimary(img, 0), 20) << "slot 0 in red";
+            EXPECT_GT(CountPrimary(img, 1), 20) << "slot 1 in green";
         }
-        SaveOnFailure(img, c.family);
+        SavePictureOnFailure(img, wxString("property-") + c.family);
     }
 }
 

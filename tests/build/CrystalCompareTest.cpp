@@ -91,9 +91,9 @@ TEST(CrystalCompare, RowOrderSortingAndFirstCell)
 {
     // Three documents: 1 and 3 hold the same crystal in 10 A and 12 A cubes; 2 is shifted by 0.1 in x.
     CompareWorld w;
-    w.AddCrystal(10, 10, 10, {{0.2, 0.5, 0.5}});
-    w.AddCrystal(12, 12, 12, {{0.3, 0.5, 0.5}});
-    w.AddCrystal(12, 12, 12, {{0.2, 0.5, 0.5}});
+    w.AddCrystal(10, 10, 10, {{0.2, 0, 0}});
+    w.AddCrystal(12, 12, 12, {{0.3, 0, 0}});
+    w.AddCrystal(12, 12, 12, {{0.2, 0, 0}});
 
     // Own cells: 1-2 from x = 2 to 3.6 A (1.6), 1-3 from 2 to 2.4 A (0.4), 2-3 0.1 of 12 A (1.2).
     // Mean cells: 1-2 and 1-3 in an 11 A cube (1.1 and 0), 2-3 in the 12 A cube (1.2).

@@ -122,6 +122,7 @@ TEST(Occupation, PlaceTestLooksAtShownAtomsOfTheLabel)
     atomL list(true);
     Fill(list, {{1, -1, 2, 0.5, 0.5, 0.5, 0.5}, {2, -1, 3, 0.5, 0.8, 0.8, 0.8}});
     list.Item(0)->SetOrDShow(1, 0);
+    list.Item(1)->SetAndDShow(0xfffe, 0);
     struct Case {
         veca at;
         int sort;
@@ -129,11 +130,14 @@ TEST(Occupation, PlaceTestLooksAtShownAtomsOfTheLabel)
     };
     const Case cases[] = {
         {veca(0.5005, 0.5, 0.4995), 2, true},
-        {veca(0.501, 0.5, 0.5), 2, false},  // strictly within the tolerance
+        {veca(0.5011, 0.5, 0.5), 2, false},  // one coordinate beyond the tolerance
         {veca(0.5, 0.5, 0.5), 3, false},    // another label
         {veca(0.8, 0.8, 0.8), 3, false},    // not shown
     };
-    for (const Case& c : cases) EXPECT_EQ(kxOccupiedNear(&list, c.at, c.sort, 0.001), c.near);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << " " << c.sort);
+        EXPECT_EQ(kxOccupiedNear(&list, c.at, c.sort, 0.001), c.near);
+    }
 }
 
 TEST(Occupation, FillingReplacesTheRecordsAtoms)

@@ -51,7 +51,7 @@ const kxModuleRow kRows[] = {
     {ID_MAGMOM_SCALE, NEED_DOCUMENT, SLOT_KEEP, "Mag.Moments", false, "view-scale dialogs", true},
     {ID_SHOW_AUX_STRUCTURE, NEED_REFERENCE_RECORD, SLOT_NONE, "", false, "document records", false},
     {ID_BRILLOUIN_ZONE, NEED_RECIPROCAL_CELL, SLOT_NONE, "", false, "crystal tools", true},
-    {ID_COMPARE_MOLECULES, NEED_DOCUMENT, SLOT_NONE, "", false, "crystal tools", false},
+    {ID_COMPARE_MOLECULES, NEED_DOCUMENT, SLOT_NONE, "", false, "crystal tools", true},
     {ID_MODULE_RERANGE, NEED_DOCUMENT, SLOT_REBUILD, "", false, "crystal tools", true},
 };
 

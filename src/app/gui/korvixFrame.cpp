@@ -35,6 +35,7 @@
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
 #include "build/gui/BrioZone.h"
+#include "build/gui/CompareCryst.h"
 #include "build/gui/Crystal.h"
 #include "build/gui/CrystalPlane.h"
 #include "build/gui/EllipsoidDialog.h"
@@ -905,6 +906,10 @@ void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
         // A new zone replaces the window of the previous one.
         if (brioZone_) brioZone_->Destroy();
         brioZone_ = new BrioZone(this, doc);
+        break;
+    case ID_COMPARE_MOLECULES:
+        // Every use makes a new comparison; earlier ones stay until the program ends.
+        new CompareCryst(this, doc);
         break;
     case ID_MODULE_RERANGE: {
         // Each opening starts from the document as it is now.

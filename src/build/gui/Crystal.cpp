@@ -3,6 +3,7 @@
 #include "base/kxUi.h"
 #include "build/CrystalConvert.h"
 #include "build/gui/CrystDial.h"
+#include "build/gui/Occupation.h"
 #include "build/gui/ZerazazOded.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/FCrysSymDialog.h"
@@ -78,8 +79,8 @@ Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, 
          {&mergeButton, {ID_CRYSTAL_MERGE_FILE, "Merge Crystalfile"}},
          {nullptr, {ID_CRYSTAL_CLOSE, "Close"}}});
     // The relations explorer, the asymmetric-unit search, added crystals and merged files have no
-    // use from this dialog; the random occupation waits for its tool.
-    for (wxButton* b : {asymButton, mazeButton, addButton, mergeButton, occupationButton})
+    // use from this dialog.
+    for (wxButton* b : {asymButton, mazeButton, addButton, mergeButton})
         if (b) b->Disable();
 
     SetSizer(main);
@@ -96,6 +97,7 @@ Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, 
 
 Crystal::~Crystal()
 {
+    if (occupation) occupation->Destroy();
     if (frame && closing_) frame->UnsubscribeDocClosing(closing_);
 }
 
@@ -134,6 +136,11 @@ void Crystal::ToggleCell(wxCommandEvent& event)
         if (!maze) maze = new ZerazazOded(frame, doc, "Crystal Maze", false);
         maze->Preset();
         maze->Show();
+        break;
+    case ID_CRYSTAL_OCCUPATION:
+        if (occupation) occupation->Destroy();
+        occupation = new Occupation(this, frame, doc);
+        occupation->Show();
         break;
     case ID_CRYSTAL_FIND_SPACEGROUP:
         if (symFinder && symFinder->IsShown()) {

@@ -4,7 +4,10 @@
 // to P1 and to a Z-matrix, and Close. Every button works on the record the dialog was made for.
 #pragma once
 
+#include "build/gui/Occupation.h"
+
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
@@ -50,6 +53,8 @@ public:
 
     FCrysSym* symFinder = nullptr;
     ZerazazOded* maze = nullptr;  // the relations explorer, made on first use and kept
+    // Made anew by every use of "Occupation"; a child of the main window, which may destroy it first.
+    wxWeakRef<Occupation> occupation;
     KorvixMolecule* doc;
     mol* mol_;
     kxViewHost* frame;

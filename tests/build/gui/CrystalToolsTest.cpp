@@ -5,9 +5,11 @@
 
 #include "build/ReRangeCore.h"
 #include "build/gui/BrioZone.h"
+#include "build/gui/CompareCryst.h"
 #include "build/gui/CrystDial.h"
 #include "build/gui/Crystal.h"
 #include "build/gui/CrystalPlane.h"
+#include "build/gui/Occupation.h"
 #include "build/gui/ReRangeMod.h"
 #include "document/FileOpen.h"
 #include "document/kxList.h"
@@ -38,6 +40,14 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->Open_ModuleDialog(event);
+    }
+    // The comparison dialogs made so far (the main window keeps none of them).
+    std::vector<CompareCryst*> Comparisons()
+    {
+        std::vector<CompareCryst*> out;
+        for (wxWindow* w : frame->GetChildren())
+            if (auto* c = dynamic_cast<CompareCryst*>(w)) out.push_back(c);
+        return out;
     }
     void Close(KorvixMolecule* doc)
     {
@@ -218,8 +228,84 @@ TEST_F(CrystalTools, ModuleDialogRowsFollowTheScreenSize)
         EXPECT_EQ(dialog->reduceButton != nullptr, small == 0);
         EXPECT_FALSE(dialog->addButton->IsEnabled());
         EXPECT_FALSE(dialog->mergeButton->IsEnabled());
+        EXPECT_TRUE(dialog->occupationButton->IsEnabled());
         EXPECT_EQ(dialog->firstPage->fields[CRYST_GROUP]->GetValue().BeforeFirst(' '), "225");
         Close(doc);
+    }
+}
+
+// Compare Molecules: without a document nothing opens; with one document the dialog has no
+// "Assimilate"; with two it compares them, refuses "Select", and takes the second crystal into the
+// first document, which then survives the second one's closing.
+TEST_F(CrystalTools, CompareCrystalsOpensComparesAndAssimilates)
+{
+    Command(ID_COMPARE_MOLECULES);
+    EXPECT_TRUE(Comparisons().empty());
+
+    KorvixMolecule* first = OpenNaCl();
+    ASSERT_NE(first, nullptr);
+    Command(ID_COMPARE_MOLECULES);
+    ASSERT_EQ(Comparisons().size(), 1u);
+    CompareCryst* lone = Comparisons()[0];
+    EXPECT_TRUE(lone->IsShown());
+    EXPECT_EQ(lone->GetTitle(), "Compare Crystals");
+    EXPECT_EQ(lone->FindWindow(ID_COMPARE_ASSIMILATE), nullptr);
+    Press(lone, ID_COMPARE_ALL);
+    EXPECT_EQ(lone->pairChoice->GetCount(), 1u);
+
+    KorvixMolecule* second = OpenNaCl();
+    ASSERT_NE(second, first);
+    Command(ID_COMPARE_MOLECULES);
+    CompareCryst* both = Comparisons().back();
+    ASSERT_NE(both, lone);
+    ASSERT_NE(both->FindWindow(ID_COMPARE_ASSIMILATE), nullptr);
+    Press(both, ID_COMPARE_ALL);
+    ASSERT_EQ(both->pairChoice->GetCount(), 2u);
+    EXPECT_EQ(both->pairChoice->GetString(1), "1 - 2 : 0.0000");
+    EXPECT_EQ(both->pairChoice->GetSelection(), 0);
+    Press(both, ID_COMPARE_ASSIMILATE);
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Select Items first!"});
+
+    both->pairChoice->SetSelection(1);
+    Press(both, ID_COMPARE_ASSIMILATE);
+    EXPECT_EQ(first->mols.GetCount(), 2u);
+    EXPECT_EQ(frame->Get_Actmol(), first);
+    frame->DrawFrame();
+    Close(second);
+    EXPECT_EQ(first->mols.GetCount(), 2u);
+    frame->DrawFrame();
+    Press(both, ID_COMPARE_CLOSE);
+    EXPECT_FALSE(both->IsShown());
+    Close(first);
+}
+
+// The crystal dialog's "Occupation" makes the dialog anew each time; on rock salt the quiet search
+// finds the group, so the dialog gets its Close button; it lets go of its document on closing.
+TEST_F(CrystalTools, OccupationOpensFromTheCrystalDialog)
+{
+    KorvixMolecule* doc = OpenNaCl();
+    ASSERT_NE(doc, nullptr);
+    Command(ID_MODULE_DIALOG);
+    Crystal* dialog = frame->CrystalDialog(doc);
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, ID_CRYSTAL_OCCUPATION);
+    Occupation* made = dialog->occupation;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsShown());
+    EXPECT_EQ(made->GetTitle(), "Occupation");
+    EXPECT_EQ(made->notReady, 0);
+    EXPECT_NE(made->FindWindow(wxID_OK), nullptr);
+    Press(dialog, ID_CRYSTAL_OCCUPATION);
+    EXPECT_NE(dialog->occupation.get(), nullptr);
+    Press(dialog->occupation, wxID_OK);
+    EXPECT_FALSE(dialog->occupation->IsShown());
+    wxWeakRef<Occupation> last = dialog->occupation;
+    last->Show();
+    Close(doc);
+    // The crystal dialog may take it along; if it is still there it has let go.
+    if (last) {
+        EXPECT_EQ(last->doc, nullptr);
+        EXPECT_FALSE(last->IsShown());
     }
 }
 

@@ -1,0 +1,225 @@
+#include "build/OccupationCore.h"
+
+#include "base/Random.h"
+#include "document/FCrysSymBase.h"
+#include "model/AddHelp.h"
+#include "model/MolHelp.h"
+#include "model/mol.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// A uniform draw in [0, 1); an atom is taken when its occupation is above the draw, so an atom of
+// occupation 1 is always taken and one of 0 never.
+double Draw()
+{
+    return double(RandomInt()) / 2147483648.0;
+}
+
+bool Shown(const kvo_atom* a)
+{
+    return a->GetBDShow(1, 0);
+}
+
+// The shown labelled atoms on a grid of tolerance-sized cells, so that the place test looks at
+// the 27 cells around a position instead of the whole list.
+class ShownIndex {
+public:
+    explicit ShownIndex(double tolerance) : tol_(tolerance) {}
+
+    void Add(kvo_atom* a)
+    {
+        const veca* p = a->GetPosRef(0);
+        cells_[Key(a->GetSortNum(), Cell(p->x), Cell(p->y), Cell(p->z))].push_back(a);
+    }
+
+    bool Near(const veca& p, int sortNumber) const
+    {
+        const int64_t cx = Cell(p.x), cy = Cell(p.y), cz = Cell(p.z);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = cells_.find(Key(sortNumber, cx + dx, cy + dy, cz + dz));
+                    if (it == cells_.end()) continue;
+                    for (kvo_atom* a : it->second) {
+                        const veca* q = a->GetPosRef(0);
+                        if (std::fabs(q->x - p.x) < tol_ && std::fabs(q->y - p.y) < tol_ && std::fabs(q->z - p.z) < tol_)
+                            return true;
+                    }
+                }
+        return false;
+    }
+
+private:
+    struct KeyHash {
+        size_t operator()(const std::array<int64_t, 4>& k) const
+        {
+            uint64_t h = 1469598103934665603ull;
+            for (int64_t v : k) h = (h ^ uint64_t(v)) * 1099511628211ull;
+            return size_t(h);
+        }
+    };
+    int64_t Cell(double v) const { return int64_t(std::floor(v / tol_)); }
+    static std::array<int64_t, 4> Key(int s, int64_t x, int64_t y, int64_t z) { return {s, x, y, z}; }
+
+    double tol_;
+    std::unordered_map<std::array<int64_t, 4>, std::vector<kvo_atom*>, KeyHash> cells_;
+};
+
+}  // namespace
+
+double kxOccupationTolerance(const wxString& text)
+{
+    const double v = matof(text);
+    return std::isfinite(v) && v >= 1e-5 ? v : 0.001;
+}
+
+bool kxOccupiedNear(const atomL* list, const veca& position, int sortNumber, double tolerance)
+{
+    if (!list) return false;
+    for (kvo_atom* a : *list) {
+        if (a->GetSortNum() != sortNumber || !Shown(a)) continue;
+        const veca* q = a->GetPosRef(0);
+        if (std::fabs(q->x - position.x) < tolerance && std::fabs(q->y - position.y) < tolerance &&
+            std::fabs(q->z - position.z) < tolerance)
+            return true;
+    }
+    return false;
+}
+
+void kxDrawOccupation(atomL& L, double tolerance)
+{
+    const size_t n = L.GetCount();
+    // Number index: the list index of each atom with a negative parent number, at its atom number
+    // (the last one when numbers repeat); the site of a generated atom is that of its parent. An
+    // atom whose parent is not listed is a site of its own.
+    std::unordered_map<int, size_t> numberIndex;
+    std::unordered_map<int, size_t> labelIndex;  // first atom carrying each positive sort number
+    std::unordered_map<int, std::vector<size_t>> children;  // by parent number
+    std::unordered_map<int, std::vector<size_t>> members;   // by positive sort number
+    for (size_t k = 0; k < n; ++k) {
+        kvo_atom* a = L.Item(k);
+        if (a->GetParentNum() < 0) numberIndex[a->GetNum()] = k;
+        if (a->GetParentNum() > 0) children[a->GetParentNum()].push_back(k);
+        if (a->GetSortNum() > 0) {
+            labelIndex.emplace(a->GetSortNum(), k);
+            members[a->GetSortNum()].push_back(k);
+        }
+    }
+    auto siteOf = [&](size_t k) {
+        const int parent = L.Item(k)->GetParentNum();
+        if (parent <= 0) return k;
+        auto it = numberIndex.find(parent);
+        return it == numberIndex.end() ? k : it->second;
+    };
+
+    std::vector<double> siteTotal(n, 0.0), labelledSiteTotal(n, 0.0), labelTotal(n, 0.0);
+    std::vector<int> siteFilled(n, 0), labelledSiteFilled(n, 0), labelFilled(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+        kvo_atom* a = L.Item(k);
+        a->SetAndDShow(0xfffe, 0);
+        if (a->GetSortNum() <= 0) {
+            siteTotal[siteOf(k)] += a->GetOccupation();
+        } else {
+            labelTotal[labelIndex[a->GetSortNum()]] += a->GetOccupation();
+            labelledSiteTotal[siteOf(k)] += a->GetOccupation();
+        }
+    }
+
+    // First pass: whole atoms, then the unlabelled sites from their own atom.
+    for (size_t k = 0; k < n; ++k) {
+        kvo_atom* a = L.Item(k);
+        if (a->GetOccupation() == 1.0) {
+            a->SetOrDShow(1, 0);
+            continue;
+        }
+        if (a->GetSortNum() > 0 || a->GetParentNum() > 0) continue;
+        const std::vector<size_t>* copies = nullptr;
+        auto it = children.find(a->GetNum());
+        if (it != children.end()) copies = &it->second;
+        for (int attempt = 0; attempt < 20 && siteTotal[k] > siteFilled[k]; ++attempt) {
+            if (a->GetOccupation() > Draw() && siteTotal[k] > siteFilled[k]) {
+                a->SetOrDShow(1, 0);
+                ++siteFilled[k];
+            }
+            if (!copies) continue;
+            for (size_t j : *copies) {
+                if (j <= k) continue;
+                if (!(siteTotal[k] > siteFilled[k])) break;
+                kvo_atom* b = L.Item(j);
+                if (b->GetOccupation() > Draw() && siteTotal[k] > siteFilled[k]) {
+                    b->SetOrDShow(1, 0);
+                    ++siteFilled[k];
+                }
+            }
+        }
+    }
+
+    // Second pass: labelled atoms, never two of one label on one place.
+    ShownIndex shown(tolerance);
+    for (auto& m : members)
+        for (size_t k : m.second)
+            if (Shown(L.Item(k))) shown.Add(L.Item(k));
+    for (size_t k = 0; k < n; ++k) {
+        kvo_atom* a = L.Item(k);
+        if (a->GetSortNum() <= 0) continue;
+        const size_t s = labelIndex[a->GetSortNum()];
+        auto tryShow = [&](size_t j) {
+            kvo_atom* b = L.Item(j);
+            const size_t site = siteOf(j);
+            if (b->GetOccupation() > Draw() && labelledSiteTotal[site] > labelledSiteFilled[site] &&
+                labelTotal[s] > labelFilled[s] && !shown.Near(*b->GetPosRef(0), b->GetSortNum())) {
+                b->SetOrDShow(1, 0);
+                shown.Add(b);
+                ++labelFilled[s];
+                ++labelledSiteFilled[site];
+            }
+        };
+        const std::vector<size_t>& same = members[a->GetSortNum()];
+        for (int attempt = 0; attempt < 20 && labelTotal[s] > labelFilled[s]; ++attempt) {
+            tryShow(k);
+            for (size_t j : same) {
+                // Once the label is full nothing more can be shown for it.
+                if (!(labelTotal[s] > labelFilled[s])) break;
+                tryShow(j);
+            }
+        }
+    }
+}
+
+bool kxDo_Occupy(molhelp& helper, mol* m, atomL* sites, double tolerance, int prefsSet)
+{
+    if (!m || !m->cell || !sites || sites->IsEmpty() || !m->atoms) return false;
+    cryst* C = m->cell.get();
+    atomL T(true), L(true);
+    helper.Create_AtomPos(&T, sites, C, 0.001, 0, true, false, true, true);
+    // The expanded positions live in step 0 only, whatever step the record shows.
+    helper.Make_RevUnitCell(m, &T, &L, C, 1e-4, 0, 0, false, true, true, true, false);
+    if (m->curGStep && m->curGStep->bonds) helper.Clear_Bonds(m->curGStep->bonds.get(), true);
+
+    kxDrawOccupation(L, tolerance);
+
+    // The conversion to Cartesian marks every atom shown, so the drawn ones are taken first.
+    atomL drawn(true);
+    for (kvo_atom* a : L)
+        if (a->GetBDShow(1, 0)) drawn.Append(new kvo_atom(a, 0, 0));
+    helper.Make_UnitCell(&drawn, C, 0);
+    helper.Clear_AtomL(m->atoms.get(), true);
+    for (kvo_atom* a : drawn) m->atoms->Append(new kvo_atom(a, 0, 0));
+    m->partialOcc = 1;
+    helper.Calc_Bonds(m, 0, prefsSet, 1.01, nullptr, true, false, -1, false);
+    return true;
+}
+
+bool kxOccupationFinderGate(kxCore* core, KorvixMolecule* doc, mol* m)
+{
+    if (!m || !m->cell) return false;
+    FCrysSymBase finder(core, doc, m, m->name ? *m->name : wxString(), true);
+    finder.Brute_ForceFind();
+    return finder.Get_FCSym(-1) != nullptr;
+}

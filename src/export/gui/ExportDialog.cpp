@@ -5,10 +5,13 @@
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "export/ExportAtoms.h"
+#include "export/PovScene.h"
 #include "model/mol.h"
+#include "preferences/PrefsData.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -57,6 +60,8 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
         case 6245: Do_OstrelMultOut(); break;
         case 6825: Do_DLPOLYout(); break;
         case 6846: Do_conquestout(); break;
+        case 6257: Do_PovRayOut(1); break;
+        case 6822: Do_Cinema4DOut(); break;
         default: break;
         }
         break;
@@ -497,6 +502,7 @@ void korvixExport::DocumentClosing(KorvixMolecule* closing)
 {
     if (!closing || closing != molecule) return;
     Show(false);
+    if (povFrame) povFrame->Show(false);
     ForgetDocument(closing);
 }
 
@@ -523,4 +529,108 @@ void korvixExport::ReadOptions()
     for (auto& [box, slot] : boxes_) *slot = box->GetValue();
     for (auto& [entry, slot] : entries_) *slot = entry->GetValue();
     for (auto& [choice, slot] : choices_) *slot = choice->GetSelection();
+}
+
+void korvixExport::Do_Cinema4DOut() { kxExportCore::Do_Cinema4DOut(); }
+
+void korvixExport::Do_PovRayOut(int mode)
+{
+    if (!molecule) return;
+    // The frame's boxes, where it has them; a box not there counts as unticked.
+    auto slot = [](wxCheckBox* box) { return box ? std::optional<bool>(box->GetValue()) : std::nullopt; };
+    options.crystCoordBox = slot(povPrefFilesBox);
+    options.pbcBox[0] = slot(povInlineBox);
+    options.pbcBox[1] = slot(povComplexBox);
+    Make_PovScene();
+    if (mode == 1) {
+        Do_PovExportOut((mol && mol->name ? *mol->name : wxString()) + ".pov Export", wxString());
+        return;
+    }
+    if (!previewText) return;
+    previewText->Clear();
+    previewText->SetValue(PreviewText());
+    previewText->SetEditable(!PreviewCut());
+}
+
+wxString korvixExport::Do_PovExportOut(const wxString& title, const wxString& second)
+{
+    const kxPovPaths paths = kxReadPovPaths(prefs, molecule ? molecule->prefsIndex : 0);
+    if (povFrame) {
+        povFrame->Destroy();
+        povFrame = nullptr;
+    }
+    povFrame = new wxFrame(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                           wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+    wxFrame* f = povFrame;
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* rows[3] = {new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL)};
+    previewText = new wxTextCtrl(f, wxID_ANY, PreviewText(), wxPoint(1, 1), wxSize(600, 350),
+                                 wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
+    previewText->SetEditable(!PreviewCut());
+    rows[0]->Add(previewText, 0, wxALL, 5);
+    povComplexBox = new wxCheckBox(f, ID_POVFRAME_REFRESH, "Complex format");
+    povInlineBox = new wxCheckBox(f, ID_POVFRAME_REFRESH, "Dont use central atomdefinitions");
+    rows[1]->Add(povComplexBox, 0, wxALL, 5);
+    rows[1]->Add(povInlineBox, 0, wxALL, 5);
+    povPrefFilesBox = nullptr;
+    povPreviewButton = nullptr;
+    if (paths.AllSet()) {
+        const preference* set0 = prefs ? prefs->Return_Prefs(0) : nullptr;
+        if (set0 && (!set0->povray_head.empty() || !set0->povray_tail.empty())) {
+            povPrefFilesBox = new wxCheckBox(f, wxID_ANY, "Use Pref Files");
+            rows[2]->Add(povPrefFilesBox, 0, wxALL, 5);
+        }
+        povPreviewButton = new wxButton(f, ID_POVFRAME_PREVIEW, "Preview");
+        rows[2]->Add(povPreviewButton, 0, wxALL, 5);
+    }
+    auto* save = new wxButton(f, ID_POVFRAME_SAVE, "Save to File");
+    rows[2]->Add(save, 0, wxALL, 5);
+    rows[2]->Add(new wxButton(f, ID_POVFRAME_CLOSE, "Close"), 0, wxALL, 5);
+    rows[2]->Add(new wxButton(f, ID_POVFRAME_REFRESH, "Refresh Coordinates"), 0, wxALL, 5);
+    main->Add(rows[0]);
+    main->Add(rows[1], 0, wxALIGN_CENTER);
+    main->Add(rows[2], 0, wxALIGN_CENTER);
+    f->SetAutoLayout(true);
+    f->SetSizer(main);
+    main->Fit(f);
+    main->SetSizeHints(f);
+    f->Bind(wxEVT_BUTTON, &korvixExport::PovFrameEvent, this);
+    f->Bind(wxEVT_CHECKBOX, &korvixExport::PovFrameEvent, this, ID_POVFRAME_REFRESH);
+    // The frame goes when it is closed; the dialog forgets it and its controls first.
+    f->Bind(wxEVT_CLOSE_WINDOW, [this, f](wxCloseEvent&) {
+        if (povFrame == f) {
+            povFrame = nullptr;
+            previewText = nullptr;
+            povComplexBox = povInlineBox = povPrefFilesBox = nullptr;
+            povPreviewButton = nullptr;
+        }
+        f->Destroy();
+    });
+    save->SetDefault();
+    f->Show(true);
+    return wxString();
+}
+
+void korvixExport::PovFrameEvent(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_POVFRAME_REFRESH: Do_PovRayOut(0); break;
+    case ID_POVFRAME_PREVIEW:
+        if (previewText)
+            kxPovPreview(kxReadPovPaths(prefs, molecule ? molecule->prefsIndex : 0),
+                         TextToSave(previewText->GetValue()));
+        break;
+    case ID_POVFRAME_SAVE: {
+        if (!previewText) break;
+        const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
+        if (path.empty()) break;
+        if (!kxExportCore::SaveFile(path, TextToSave(previewText->GetValue()), false))
+            kxGetUi().Message("Could not write \"" + path + "\".");
+        break;
+    }
+    case ID_POVFRAME_CLOSE:
+        if (povFrame) povFrame->Close(false);
+        break;
+    default: event.Skip(); break;
+    }
 }

@@ -19,6 +19,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxSizer;
+class wxFrame;
 class wxTextCtrl;
 
 // Identifiers of the dialog's buttons and of the standard-output action no control carries.
@@ -28,6 +29,14 @@ enum {
     ID_EXPORT_CLOSE = 6932,
     ID_EXPORT_SAVE = 6933,
     ID_EXPORT_STDOUT = 6934,
+};
+
+// Identifiers of the POV-Ray export frame's controls.
+enum {
+    ID_POVFRAME_PREVIEW = 6896,
+    ID_POVFRAME_CLOSE = 6898,
+    ID_POVFRAME_REFRESH = 6899,
+    ID_POVFRAME_SAVE = 6900,
 };
 
 class korvixExport : public wxDialog, public kxExportCore {
@@ -73,6 +82,20 @@ public:
     void Do_DLPOLYout();
     void Do_conquestout();
     void Do_siestaout();
+    // The POV-Ray scene: mode 1 builds it and opens the POV-Ray export frame on it, mode 0 (the
+    // frame's refresh) builds it again from the frame's boxes into the frame's text.
+    void Do_PovRayOut(int mode);
+    // Builds (again) and shows the POV-Ray export frame: the scene text, "Complex format", "Dont
+    // use central atomdefinitions", and "Use Pref Files" and "Preview" where the preferences allow.
+    wxString Do_PovExportOut(const wxString& title, const wxString& second);
+    wxFrame* povFrame = nullptr;
+    wxCheckBox* povComplexBox = nullptr;
+    wxCheckBox* povInlineBox = nullptr;
+    wxCheckBox* povPrefFilesBox = nullptr;  // null when the box is not offered
+    wxButton* povPreviewButton = nullptr;    // null when the preview is not offered
+    void PovFrameEvent(wxCommandEvent& event);
+    // The Cinema 4D header file; the dialog stays hidden.
+    void Do_Cinema4DOut();
     // The multiplet input is not written yet: a message, and the dialog stays hidden.
     void Do_OstrelMultOut();
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "export/ExportCore.h"
+#include "export/MovieCore.h"
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +22,10 @@ class wxCheckBox;
 class wxChoice;
 class wxSizer;
 class wxFrame;
+class wxNotebook;
+class wxSlider;
+class wxSpinCtrl;
+class wxSpinEvent;
 class wxTextCtrl;
 
 // Identifiers of the dialog's buttons and of the standard-output action no control carries.
@@ -96,6 +102,38 @@ public:
     void PovFrameEvent(wxCommandEvent& event);
     // The Cinema 4D header file; the dialog stays hidden.
     void Do_Cinema4DOut();
+    // The movie controls: a "Trajectory" page (a range of steps) and a "Vibration" page (mode,
+    // amplitude, steps, repeats), the frame rate, quality and bond option, OK and Cancel (which
+    // hide the dialog). Nothing in the program opens them yet; the stepping below plays them.
+    void Make_MovieDialog();
+    // A slider or spin control of the movie moved: its partners follow.
+    void MovieAction(wxCommandEvent& event);
+    void MovieActionC(wxSpinEvent& event);
+    // Sets the exported record to the next (previous) frame of the movie; 0 when it is done.
+    int Draw_MovieStep();
+    int Draw_MovieBackStep();
+    // The "PovRay Movie" entry: nothing to write yet.
+    void Do_MovieOut() {}
+    // "MPEG Options" and a file name; nothing is encoded and no file written.
+    void Do_MPEGMovie();
+    // Runs the modal "MPEG Options" dialog (ShowModal unless a test answers it).
+    std::function<int(wxDialog& options)> runMpegOptions;
+    bool movieBuilding = false;
+    wxNotebook* movieNotebook = nullptr;
+    wxSlider* movieStartSlider = nullptr;
+    wxSlider* movieStopSlider = nullptr;
+    wxSpinCtrl* movieStartSpin = nullptr;
+    wxSpinCtrl* movieStopSpin = nullptr;
+    wxSlider* movieVibSlider = nullptr;
+    wxSpinCtrl* movieVibSpin = nullptr;
+    wxSlider* movieRepeatSlider = nullptr;
+    wxSpinCtrl* movieRepeatSpin = nullptr;
+    wxSlider* movieAmpScaleSlider = nullptr;
+    wxSpinCtrl* movieVibStepsSpin = nullptr;
+    wxTextCtrl* movieMaxAmpText = nullptr;
+    wxCheckBox* movieAllBondsBox = nullptr;  // "All Bonds Dynamic": the stepping's full bond search
+    kxMovie movie;
+    kxMovieHooks movieHooks;  // the vibration dialog and trajectory module, when they are there
     // The multiplet input is not written yet: a message, and the dialog stays hidden.
     void Do_OstrelMultOut();
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
@@ -151,6 +189,8 @@ private:
 
     // Copies the check boxes back from their slots (a writer may tick one).
     void WriteBackBoxes();
+    kxMovieControls MovieControls() const;
+    void ShowMovieControls(const kxMovieControls& c);
 
     std::vector<std::pair<wxCheckBox*, std::optional<bool>*>> boxes_;
     std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;

@@ -808,10 +808,10 @@ void korvixExport::Do_MPEGMovie()
     wxDialog options(parent, wxID_ANY, "MPEG Options", wxPoint(100, 100), wxSize(340, 250), wxCAPTION);
     new wxStaticText(&options, wxID_ANY, "Start Step:", wxPoint(5, 20));
     new wxSlider(&options, ID_MOVIE_START_SLIDER, 1, 1, steps, wxPoint(70, 10), wxSize(180, 30),
-                               wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
     new wxStaticText(&options, wxID_ANY, "Stop Step:", wxPoint(5, 60));
     new wxSlider(&options, ID_MOVIE_STOP_SLIDER, steps, 1, steps, wxPoint(70, 40), wxSize(180, 30),
-                              wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
     new wxStaticText(&options, wxID_ANY, "Frames per Second:", wxPoint(10, 100));
     auto* quality = new wxRadioBox(&options, wxID_ANY, "Quality:", wxPoint(10, 120), wxDefaultSize, 5, kQualities, 1,
                                    wxRA_SPECIFY_COLS);

@@ -662,7 +662,8 @@ bool kxPovPreview(const kxPovPaths& paths, const wxString& text, const wxString&
     // The blanks keep every line as long as it was.
     wxString scene = text;
     scene.Replace("'", " ");
-    const wxScopedCharBuffer bytes = scene.mb_str(wxConvISO8859_1);
+    // UTF-8 keeps every character the person typed; the scene's own text is plain ASCII.
+    const wxScopedCharBuffer bytes = scene.utf8_str();
     const wxString scenePath = InFolder(folder, kxPovSceneFile);
     const wxString picturePath = InFolder(folder, kxPovPictureFile);
     if (!WriteThroughTemp(scenePath, bytes.data(), bytes.length())) {

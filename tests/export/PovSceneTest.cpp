@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,13 +46,29 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// A number of the scene, read as the scene writes it (with a point, whatever the locale).
+double Number(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    return v;
+}
+
 // The three numbers of the first "<x , y , z>" after `from` in a line.
 std::vector<double> Vector(const std::string& line, size_t from = 0)
 {
-    const size_t open = line.find('<', from);
-    double x = 0, y = 0, z = 0;
-    std::sscanf(line.c_str() + open, "<%lf , %lf , %lf>", &x, &y, &z);
-    return {x, y, z};
+    const size_t open = line.find('<', from) + 1;
+    const size_t close = line.find('>', open);
+    std::vector<double> v;
+    size_t at = open;
+    for (int k = 0; k < 3; ++k) {
+        const size_t comma = std::min(line.find(',', at), close);
+        v.push_back(Number(line.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    return v;
 }
 
 }  // namespace
@@ -173,7 +191,7 @@ TEST(PovScene, BondRadiiAndNoBonds)
         const std::vector<std::string> lines = LinesStarting(w.Scene(), "cylinder {");
         ASSERT_EQ(lines.size(), 4u);
         const size_t close = lines[0].rfind('>');
-        EXPECT_NEAR(std::stod(lines[0].substr(close + 1)), c.radius, 1e-9) << c.style;
+        EXPECT_NEAR(Number(lines[0].substr(close + 1)), c.radius, 1e-9) << c.style;
     }
     PovWorld w;
     w.Cell();

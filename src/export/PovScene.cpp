@@ -173,6 +173,10 @@ public:
 
     void Write()
     {
+        // About the length of an atom line and of a bond line each.
+        const kxCore* core = ex_.frame;
+        const size_t bonds = m_->curGStep && m_->curGStep->bonds ? m_->curGStep->bonds->GetCount() : 0;
+        out_.Reserve(8192 + 96 * core->sortList.size() + 112 * bonds);
         out_ << kxFormatC("// Generated using Korvix %d.%d.%d\n\n", kVersion[0], kVersion[1], kVersion[2]);
         Head();
         Elements();
@@ -218,7 +222,15 @@ private:
     PrefsData* Prefs() const { return ex_.prefs; }
     unsigned Set() const { return unsigned(ex_.prefSet); }
     unsigned ViewSet() const { return unsigned(doc_->prefsIndex); }
-    std::string Symbol(int type) const { return Prefs() ? Utf8(Prefs()->Get_AtomSymbol(type, Set())) : std::string(); }
+    // Element symbols by number, looked up once each.
+    mutable std::unordered_map<int, std::string> symbols_;
+    const std::string& Symbol(int type) const
+    {
+        auto it = symbols_.find(type);
+        if (it == symbols_.end())
+            it = symbols_.emplace(type, Prefs() ? Utf8(Prefs()->Get_AtomSymbol(type, Set())) : std::string()).first;
+        return it->second;
+    }
     rgbcolor Colour(int type) const { return Prefs() ? Prefs()->Get_AtomColor(type, Set()) : rgbcolor{0.5, 0.5, 0.5}; }
     double Radius(int type) const { return Prefs() ? Prefs()->Get_AtomRadius(type, Set()) : 1.0; }
 
@@ -581,9 +593,11 @@ private:
 void kxExportCore::Make_PovScene()
 {
     if (!molecule || !mol) return;
-    Prepare_Export();
-    // The scene's own list: shown atoms and the cell's points, turned and centred, in list order.
+    // What Prepare_Export does, less its own sorted list, which the scene's list replaces at once:
+    // shown atoms and the cell's points, turned and centred, in list order.
     kxSort_Atoms(frame, molecule, true, false, true, false, true);
+    if (frame) frame->Get_AzTypes(molecule);
+    outText.clear();
     SceneWriter(*this, molecule, mol).Write();
 }
 

@@ -1,6 +1,7 @@
 // The molecule-format export of large structures: sorted atom list, species census and text, for
 // 10^5 atoms in random order, already sorted by height (the worst input of the plain quicksort)
-// and in the layers of a crystal (many equal heights); and the VASP file of that crystal.
+// and in the layers of a crystal (many equal heights); the VASP file of that crystal; and the
+// POV-Ray scene of it with a bond from every site to its neighbour.
 //
 //   build/bench/bench_export [--benchmark_filter=...]
 #include "document/Korvix_molecule.h"
@@ -17,6 +18,7 @@
 
 #include <wx/debug.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -150,6 +152,38 @@ void CalcInput(benchmark::State& state, kxWritten (kxExportCore::*writer)(bool))
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// The POV-Ray scene of the grid of layers, turned, with its cell frame shown and a bond from
+// every site to the next one along its row (the plain and the complex form).
+void PovScene(benchmark::State& state, bool complex)
+{
+    World w(int(state.range(0)), LAYERS);
+    mol* record = w.doc.CurMol();
+    record->rotQuat[0] = 0.3f;
+    record->rotQuat[1] = 0.2f;
+    record->rotQuat[3] = std::sqrt(1.0f - 0.13f);
+    w.core.helper->Create_Gitter(record);
+    record->showCell = true;
+    kvo_atom* previous = nullptr;
+    for (kvo_atom* a : *record->atoms) {
+        if (previous && a->GetNum() % 47 != 1) {
+            auto* bond = new kvo_bond;
+            bond->SetAtomi(previous);
+            bond->SetAtomj(a);
+            bond->SetType(1);
+            record->curGStep->bonds->Append(bond);
+        }
+        previous = a;
+    }
+    kxExportCore ex(&w.core, &w.doc);
+    ex.options.pbcBox[1] = complex;
+    for (auto _ : state) {
+        ex.Make_PovScene();
+        benchmark::DoNotOptimize(ex.outText.length());
+    }
+    state.counters["bonds"] = double(record->curGStep->bonds->GetCount());
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 void Sort(benchmark::State& state, Order order)
 {
     World w(int(state.range(0)), order);
@@ -183,5 +217,8 @@ BENCHMARK_CAPTURE(CalcInput, conquest, &kxExportCore::Make_CONQUESTFile)->Arg(10
 BENCHMARK_CAPTURE(CalcInput, siesta, &kxExportCore::Make_SIESTAFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CalcInput, nwchem, &kxExportCore::Make_NWCHEMFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CalcInput, fplo, &kxExportCore::Make_FPLOFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(PovScene, plain, false)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PovScene, complex, true)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

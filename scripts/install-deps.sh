@@ -9,7 +9,7 @@ PACKAGES=(
   libtnt-dev libjama-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
-  povray
+  povray povray-includes
   ghostscript fig2dev
 )
 

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -18,14 +19,12 @@ namespace {
 // posix_spawn reports failures as error numbers.
 std::string ErrorText(const char* what, int code) { return std::string(what) + ": " + std::strerror(code); }
 
-}  // namespace
-
-kxRunResult kxRunProgram(const kxRunRequest& request)
+// Starts the program of the request; false with `error` set when it cannot be started.
+bool Spawn(const kxRunRequest& request, pid_t* pid, std::string* error)
 {
-    kxRunResult result;
     if (request.argv.empty() || request.argv[0].empty()) {
-        result.error = "no program given";
-        return result;
+        *error = "no program given";
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,19 +40,42 @@ kxRunResult kxRunProgram(const kxRunRequest& request)
     if (rc == 0) rc = open(STDERR_FILENO, request.stderrPath, O_WRONLY | O_CREAT | O_TRUNC);
     if (rc != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        result.error = ErrorText("cannot prepare the program's files", rc);
-        return result;
+        *error = ErrorText("cannot prepare the program's files", rc);
+        return false;
     }
     std::vector<char*> argv;
     for (const std::string& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    rc = posix_spawn(pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        result.error = ErrorText(request.argv[0].c_str(), rc);
-        return result;
+        *error = ErrorText(request.argv[0].c_str(), rc);
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+kxRunResult kxStartProgram(const kxRunRequest& request)
+{
+    kxRunResult result;
+    pid_t pid = 0;
+    if (!Spawn(request, &pid, &result.error)) return result;
+    result.started = true;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return result;
+}
+
+kxRunResult kxRunProgram(const kxRunRequest& request)
+{
+    kxRunResult result;
+    pid_t pid = 0;
+    if (!Spawn(request, &pid, &result.error)) return result;
     int status = 0;
     pid_t waited = 0;
     do waited = waitpid(pid, &status, 0);

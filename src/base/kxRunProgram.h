@@ -27,6 +27,10 @@ struct kxRunResult {
 // Starts the program and waits for it to end.
 kxRunResult kxRunProgram(const kxRunRequest& request);
 
+// Starts the program and returns at once (a viewer the person closes when done); it is reaped in
+// the background when it ends. The result tells only whether it started.
+kxRunResult kxStartProgram(const kxRunRequest& request);
+
 // True when `path` names a regular file that this process may execute.
 bool kxIsExecutableFile(const std::string& path);
 

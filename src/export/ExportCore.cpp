@@ -86,9 +86,9 @@ const kxExportPanelRow kPanels[] = {
     {6254, "Do_crysmout", PANEL_OTHER, "CRYSMON Export", FMT_CRYSTALMAKER, true},
     {6255, "Do_crystal06out", PANEL_OTHER, "CRYSTAL06 Export", FMT_CRYSTAL06, true},
     {6256, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
-    {6257, "Do_PovRayOut", PANEL_OTHER, nullptr, 0, false},
+    {6257, "Do_PovRayOut", PANEL_OTHER, nullptr, 0, true},
     {6258, "Do_Ghemical", PANEL_PREVIEW, "GHEMICAL Export", FMT_GHEMICAL, true},
-    {6822, "Do_Cinema4DOut", PANEL_OTHER, nullptr, 0, false},
+    {6822, "Do_Cinema4DOut", PANEL_OTHER, nullptr, 0, true},
     {6825, "Do_DLPOLYout", PANEL_OTHER, "DL-POLY Export", FMT_DLPOLY, true},
     {6846, "Do_conquestout", PANEL_OTHER, nullptr, FMT_CONQUEST, true},
 };

@@ -249,6 +249,16 @@ public:
     // The species of the counts line of the last VASP text, in its order.
     std::vector<int> writtenSpecies;
 
+    // The POV-Ray scene of the exported record: the head (built in, or the preference head with
+    // "Use Pref Files" in crystCoordBox), one declaration per element, the union ALL of atoms,
+    // bonds, cell edges, isosurfaces, triangles, planes and vibration arrows, turned by the view
+    // rotation and centred on the record's box, and the tail. pbcBox[1] is "Complex format",
+    // pbcBox[0] "Dont use central atomdefinitions". The text goes to outText.
+    void Make_PovScene();
+    // The Cinema 4D header "kern.c4d" in the working folder (no data of the structure goes into
+    // it). False, after a message, when it could not be written.
+    bool Do_Cinema4DOut();
+
     // Inputs of the plane-wave programs, of the displayed block of cells as one cell; a structure
     // without a cell gets a message and no text. The flag is not read. exciting/ELK writes its
     // cell vectors in Bohr when the first per-axis box ("in Bohr-Units") is checked.

@@ -29,6 +29,8 @@ public:
         return *this;
     }
     size_t Size() const { return buf_.size(); }
+    // Room for a text of about `bytes`, so that a long one is not copied as it grows.
+    void Reserve(size_t bytes) { buf_.reserve(bytes); }
     wxString Take();
     // Hands the text over into `target`, replacing what it held, without a further copy of a long
     // text.

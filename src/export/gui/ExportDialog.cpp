@@ -5,10 +5,18 @@
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "export/ExportAtoms.h"
+#include "export/PovScene.h"
 #include "model/mol.h"
+#include "preferences/PrefsData.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobox.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -57,6 +65,11 @@ korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id
         case 6245: Do_OstrelMultOut(); break;
         case 6825: Do_DLPOLYout(); break;
         case 6846: Do_conquestout(); break;
+        case 6257: Do_PovRayOut(1); break;
+        case 6221:
+        case 6256: Do_MovieOut(); break;
+        case 6224: Do_MPEGMovie(); break;
+        case 6822: Do_Cinema4DOut(); break;
         default: break;
         }
         break;
@@ -497,6 +510,7 @@ void korvixExport::DocumentClosing(KorvixMolecule* closing)
 {
     if (!closing || closing != molecule) return;
     Show(false);
+    if (povFrame) povFrame->Show(false);
     ForgetDocument(closing);
 }
 
@@ -523,4 +537,297 @@ void korvixExport::ReadOptions()
     for (auto& [box, slot] : boxes_) *slot = box->GetValue();
     for (auto& [entry, slot] : entries_) *slot = entry->GetValue();
     for (auto& [choice, slot] : choices_) *slot = choice->GetSelection();
+}
+
+void korvixExport::Do_Cinema4DOut() { kxExportCore::Do_Cinema4DOut(); }
+
+void korvixExport::Do_PovRayOut(int mode)
+{
+    if (!molecule) return;
+    // The frame's boxes, where it has them; a box not there counts as unticked.
+    auto slot = [](wxCheckBox* box) { return box ? std::optional<bool>(box->GetValue()) : std::nullopt; };
+    options.crystCoordBox = slot(povPrefFilesBox);
+    options.pbcBox[0] = slot(povInlineBox);
+    options.pbcBox[1] = slot(povComplexBox);
+    Make_PovScene();
+    if (mode == 1) {
+        Do_PovExportOut((mol && mol->name ? *mol->name : wxString()) + ".pov Export", wxString());
+        return;
+    }
+    if (!previewText) return;
+    previewText->Clear();
+    previewText->SetValue(PreviewText());
+    previewText->SetEditable(!PreviewCut());
+}
+
+wxString korvixExport::Do_PovExportOut(const wxString& title, const wxString& second)
+{
+    const kxPovPaths paths = kxReadPovPaths(prefs, molecule ? molecule->prefsIndex : 0);
+    if (povFrame) {
+        povFrame->Destroy();
+        povFrame = nullptr;
+    }
+    povFrame = new wxFrame(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+                           wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+    wxFrame* f = povFrame;
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* rows[3] = {new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL)};
+    previewText = new wxTextCtrl(f, wxID_ANY, PreviewText(), wxPoint(1, 1), wxSize(600, 350),
+                                 wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
+    previewText->SetEditable(!PreviewCut());
+    rows[0]->Add(previewText, 0, wxALL, 5);
+    povComplexBox = new wxCheckBox(f, ID_POVFRAME_REFRESH, "Complex format");
+    povInlineBox = new wxCheckBox(f, ID_POVFRAME_REFRESH, "Dont use central atomdefinitions");
+    rows[1]->Add(povComplexBox, 0, wxALL, 5);
+    rows[1]->Add(povInlineBox, 0, wxALL, 5);
+    povPrefFilesBox = nullptr;
+    povPreviewButton = nullptr;
+    if (paths.AllSet()) {
+        const preference* set0 = prefs ? prefs->Return_Prefs(0) : nullptr;
+        if (set0 && (!set0->povray_head.empty() || !set0->povray_tail.empty())) {
+            povPrefFilesBox = new wxCheckBox(f, wxID_ANY, "Use Pref Files");
+            rows[2]->Add(povPrefFilesBox, 0, wxALL, 5);
+        }
+        povPreviewButton = new wxButton(f, ID_POVFRAME_PREVIEW, "Preview");
+        rows[2]->Add(povPreviewButton, 0, wxALL, 5);
+    }
+    auto* save = new wxButton(f, ID_POVFRAME_SAVE, "Save to File");
+    rows[2]->Add(save, 0, wxALL, 5);
+    rows[2]->Add(new wxButton(f, ID_POVFRAME_CLOSE, "Close"), 0, wxALL, 5);
+    rows[2]->Add(new wxButton(f, ID_POVFRAME_REFRESH, "Refresh Coordinates"), 0, wxALL, 5);
+    main->Add(rows[0]);
+    main->Add(rows[1], 0, wxALIGN_CENTER);
+    main->Add(rows[2], 0, wxALIGN_CENTER);
+    f->SetAutoLayout(true);
+    f->SetSizer(main);
+    main->Fit(f);
+    main->SetSizeHints(f);
+    f->Bind(wxEVT_BUTTON, &korvixExport::PovFrameEvent, this);
+    f->Bind(wxEVT_CHECKBOX, &korvixExport::PovFrameEvent, this, ID_POVFRAME_REFRESH);
+    // The frame goes when it is closed; the dialog forgets it and its controls first.
+    f->Bind(wxEVT_CLOSE_WINDOW, [this, f](wxCloseEvent&) {
+        if (povFrame == f) {
+            povFrame = nullptr;
+            previewText = nullptr;
+            povComplexBox = povInlineBox = povPrefFilesBox = nullptr;
+            povPreviewButton = nullptr;
+        }
+        f->Destroy();
+    });
+    save->SetDefault();
+    f->Show(true);
+    return wxString();
+}
+
+void korvixExport::PovFrameEvent(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_POVFRAME_REFRESH: Do_PovRayOut(0); break;
+    case ID_POVFRAME_PREVIEW:
+        if (previewText)
+            kxPovPreview(kxReadPovPaths(prefs, molecule ? molecule->prefsIndex : 0),
+                         TextToSave(previewText->GetValue()));
+        break;
+    case ID_POVFRAME_SAVE: {
+        if (!previewText) break;
+        const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
+        if (path.empty()) break;
+        if (!kxExportCore::SaveFile(path, TextToSave(previewText->GetValue()), false))
+            kxGetUi().Message("Could not write \"" + path + "\".");
+        break;
+    }
+    case ID_POVFRAME_CLOSE:
+        if (povFrame) povFrame->Close(false);
+        break;
+    default: event.Skip(); break;
+    }
+}
+
+namespace {
+
+wxSlider* MovieSlider(wxWindow* parent, int id, int value, int lo, int hi, int width)
+{
+    return new wxSlider(parent, id, value, lo, std::max(hi, lo), wxDefaultPosition, wxSize(width, -1),
+                        wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+}
+
+wxSpinCtrl* MovieSpin(wxWindow* parent, int id, int value, int lo, int hi, int width = -1)
+{
+    return new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1),
+                          wxSP_ARROW_KEYS | wxALIGN_RIGHT, lo, std::max(hi, lo), value);
+}
+
+const wxString kQualities[] = {"Minimum", "Low", "Normal", "High", "Maximum"};
+
+}  // namespace
+
+void korvixExport::Make_MovieDialog()
+{
+    movieBuilding = true;
+    const int steps = mol && mol->steps ? int(mol->steps->GetCount()) : 1;
+    const int vibrations = mol ? mol->nVib : 0;
+    movieNotebook = new wxNotebook(this, 1000);
+    auto* trajectory = new wxPanel(movieNotebook);
+    auto* vibration = new wxPanel(movieNotebook);
+    auto row = [](wxWindow* page, wxSizer* column, const wxString& label, std::initializer_list<wxWindow*> controls) {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        if (!label.empty()) r->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        for (wxWindow* c : controls) r->Add(c, 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+        column->Add(r, 0, wxALIGN_LEFT);
+    };
+    auto* tc = new wxBoxSizer(wxVERTICAL);
+    movieStartSlider = MovieSlider(trajectory, ID_MOVIE_START_SLIDER, 1, 1, steps, 180);
+    movieStartSpin = MovieSpin(trajectory, ID_MOVIE_START_SPIN, 1, 1, steps, 50);
+    row(trajectory, tc, "Start Step", {movieStartSlider, movieStartSpin});
+    movieStopSlider = MovieSlider(trajectory, ID_MOVIE_STOP_SLIDER, steps, 1, steps, 180);
+    movieStopSpin = MovieSpin(trajectory, ID_MOVIE_STOP_SPIN, steps, 1, steps, 50);
+    row(trajectory, tc, "Stop Step:", {movieStopSlider, movieStopSpin});
+    auto* backwards = new wxCheckBox(trajectory, wxID_ANY, "and backwards also...");
+    backwards->Enable(false);
+    row(trajectory, tc, wxString(), {backwards});
+    trajectory->SetSizer(tc);
+
+    auto* vc = new wxBoxSizer(wxVERTICAL);
+    movieVibSlider = MovieSlider(vibration, ID_MOVIE_VIB_SLIDER, 1, 1, vibrations, 180);
+    movieVibSpin = MovieSpin(vibration, ID_MOVIE_VIB_SPIN, 1, 1, vibrations);
+    row(vibration, vc, "Vibration number:", {movieVibSlider, movieVibSpin});
+    movieRepeatSlider = MovieSlider(vibration, ID_MOVIE_REPEAT_SLIDER, 10, 1, 50, 180);
+    movieRepeatSpin = MovieSpin(vibration, ID_MOVIE_REPEAT_SPIN, 10, 1, 50);
+    row(vibration, vc, "Repeat times:", {movieRepeatSlider, movieRepeatSpin});
+    movieMaxAmpText = new wxTextCtrl(vibration, wxID_ANY, "0.0");
+    row(vibration, vc, "Max. Amplitude (A):", {movieMaxAmpText});
+    movieAmpScaleSlider = MovieSlider(vibration, ID_MOVIE_AMPSCALE_SLIDER, 10, 1, 100, 130);
+    movieAmpScaleSlider->SetPageSize(10);
+    row(vibration, vc, "Amplitude scaling:", {movieAmpScaleSlider});
+    movieVibStepsSpin = MovieSpin(vibration, ID_MOVIE_VIBSTEPS_SPIN, 20, 10, 50);
+    row(vibration, vc, "Number of steps:", {movieVibStepsSpin});
+    vibration->SetSizer(vc);
+    vibration->Enable(mol && mol->hasVibrations);
+
+    movieNotebook->AddPage(trajectory, "Trajectory", true);
+    movieNotebook->AddPage(vibration, "Vibration", false);
+    movieNotebook->SetMinSize(wxSize(250, 180));
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(movieNotebook, 0, wxALL, 2);
+    auto* fps = new wxBoxSizer(wxHORIZONTAL);
+    fps->Add(new wxStaticText(this, wxID_ANY, "Frames per Second:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
+    fps->Add(new wxTextCtrl(this, wxID_ANY, "10", wxDefaultPosition, wxSize(40, 30)), 0, wxALL, 2);
+    column->Add(fps, 0, wxALIGN_LEFT);
+    auto* quality = new wxRadioBox(this, wxID_ANY, "Quality:", wxDefaultPosition, wxDefaultSize, 5, kQualities, 1,
+                                   wxRA_SPECIFY_COLS);
+    quality->SetSelection(2);
+    quality->Enable(false);
+    column->Add(quality, 0, wxALL, 2);
+    movieAllBondsBox = new wxCheckBox(this, ID_MOVIE_ALL_BONDS, "All Bonds Dynamic");
+    column->Add(movieAllBondsBox, 0, wxALL, 2);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, 5100, "OK");
+    buttons->Add(ok, 0, wxALL, 2);
+    buttons->Add(new wxButton(this, 5101, "Cancel"), 0, wxALL, 2);
+    column->Add(buttons, 0, wxALIGN_CENTER);
+    ok->SetDefault();
+    for (int id : {5100, 5101}) Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Show(false); }, id);
+    for (int id : {ID_MOVIE_START_SLIDER, ID_MOVIE_STOP_SLIDER, ID_MOVIE_VIB_SLIDER, ID_MOVIE_REPEAT_SLIDER})
+        Bind(wxEVT_SLIDER, &korvixExport::MovieAction, this, id);
+    for (int id : {ID_MOVIE_START_SPIN, ID_MOVIE_STOP_SPIN, ID_MOVIE_VIB_SPIN, ID_MOVIE_REPEAT_SPIN})
+        Bind(wxEVT_SPINCTRL, &korvixExport::MovieActionC, this, id);
+    topSizer->Add(column, 0, wxALIGN_TOP);
+    SetAutoLayout(true);
+    SetSizer(topSizer);
+    topSizer->Fit(this);
+    topSizer->SetSizeHints(this);
+    movieBuilding = false;
+}
+
+kxMovieControls korvixExport::MovieControls() const
+{
+    kxMovieControls c;
+    if (!movieNotebook) return c;
+    c.page = movieNotebook->GetSelection() == 1 ? 1 : 0;
+    c.startSlider = movieStartSlider->GetValue();
+    c.startSpin = movieStartSpin->GetValue();
+    c.stopSlider = movieStopSlider->GetValue();
+    c.stopSpin = movieStopSpin->GetValue();
+    c.vibSlider = movieVibSlider->GetValue();
+    c.vibSpin = movieVibSpin->GetValue();
+    c.repeatSlider = movieRepeatSlider->GetValue();
+    c.repeatSpin = movieRepeatSpin->GetValue();
+    c.ampScale = movieAmpScaleSlider->GetValue();
+    c.vibSteps = movieVibStepsSpin->GetValue();
+    c.maxAmp = movieMaxAmpText->GetValue();
+    c.allBonds = movieAllBondsBox->GetValue();
+    return c;
+}
+
+void korvixExport::ShowMovieControls(const kxMovieControls& c)
+{
+    movieStartSlider->SetValue(c.startSlider);
+    movieStartSpin->SetValue(c.startSpin);
+    movieStopSlider->SetValue(c.stopSlider);
+    movieStopSpin->SetValue(c.stopSpin);
+    movieVibSlider->SetValue(c.vibSlider);
+    movieVibSpin->SetValue(c.vibSpin);
+    movieRepeatSlider->SetValue(c.repeatSlider);
+    movieRepeatSpin->SetValue(c.repeatSpin);
+}
+
+void korvixExport::MovieAction(wxCommandEvent& event)
+{
+    if (movieBuilding || !movieNotebook) return;
+    kxMovieControls c = MovieControls();
+    kxMovieLink(event.GetId(), c);
+    ShowMovieControls(c);
+}
+
+void korvixExport::MovieActionC(wxSpinEvent& event)
+{
+    if (movieBuilding || !movieNotebook) return;
+    kxMovieControls c = MovieControls();
+    kxMovieLink(event.GetId(), c);
+    ShowMovieControls(c);
+}
+
+int korvixExport::Draw_MovieStep()
+{
+    if (!movieNotebook) return 0;
+    return movie.Draw_MovieStep(MovieControls(), molecule, mol, helper, movieHooks);
+}
+
+int korvixExport::Draw_MovieBackStep()
+{
+    if (!movieNotebook) return 0;
+    return movie.Draw_MovieBackStep(MovieControls(), molecule, mol, helper, movieHooks);
+}
+
+void korvixExport::Do_MPEGMovie()
+{
+    if (!molecule || !mol) return;
+    const int steps = mol->steps ? std::max(int(mol->steps->GetCount()), 1) : 1;
+    wxWindow* parent = mainFrame ? mainFrame->HostWindow() : this;
+    wxDialog options(parent, wxID_ANY, "MPEG Options", wxPoint(100, 100), wxSize(340, 250), wxCAPTION);
+    new wxStaticText(&options, wxID_ANY, "Start Step:", wxPoint(5, 20));
+    new wxSlider(&options, ID_MOVIE_START_SLIDER, 1, 1, steps, wxPoint(70, 10), wxSize(180, 30),
+                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+    new wxStaticText(&options, wxID_ANY, "Stop Step:", wxPoint(5, 60));
+    new wxSlider(&options, ID_MOVIE_STOP_SLIDER, steps, 1, steps, wxPoint(70, 40), wxSize(180, 30),
+                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+    new wxStaticText(&options, wxID_ANY, "Frames per Second:", wxPoint(10, 100));
+    auto* quality = new wxRadioBox(&options, wxID_ANY, "Quality:", wxPoint(10, 120), wxDefaultSize, 5, kQualities, 1,
+                                   wxRA_SPECIFY_COLS);
+    quality->SetSelection(2);
+    new wxStaticText(&options, wxID_ANY, "What?", wxPoint(180, 100));
+    wxArrayString what;
+    if (mol->steps && mol->steps->GetCount() > 1) what.Add("Trajectory");
+    if (mol->hasVibrations) what.Add("Vibration");
+    auto* choice = new wxChoice(&options, wxID_ANY, wxPoint(220, 95), wxSize(100, 25), what);
+    if (!what.empty()) choice->SetSelection(0);
+    new wxButton(&options, 5100, "OK", wxPoint(120, 210), wxSize(100, 30));
+    new wxButton(&options, 5101, "Cancel", wxPoint(230, 210), wxSize(100, 30));
+    options.Bind(wxEVT_BUTTON, [&options](wxCommandEvent&) { options.EndModal(wxID_OK); }, 5100);
+    options.Bind(wxEVT_BUTTON, [&options](wxCommandEvent&) { options.EndModal(wxID_CANCEL); }, 5101);
+    const int answer = runMpegOptions ? runMpegOptions(options) : options.ShowModal();
+    if (answer != wxID_OK) return;
+    // The range and the file are asked for; encoding a movie from them is not there yet.
+    kxGetUi().ChooseSaveFile("Save MPEG Movie", wxString(), "korvix.mpg", ".mov", true);
 }

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "export/ExportCore.h"
+#include "export/MovieCore.h"
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +21,11 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxSizer;
+class wxFrame;
+class wxNotebook;
+class wxSlider;
+class wxSpinCtrl;
+class wxSpinEvent;
 class wxTextCtrl;
 
 // Identifiers of the dialog's buttons and of the standard-output action no control carries.
@@ -28,6 +35,14 @@ enum {
     ID_EXPORT_CLOSE = 6932,
     ID_EXPORT_SAVE = 6933,
     ID_EXPORT_STDOUT = 6934,
+};
+
+// Identifiers of the POV-Ray export frame's controls.
+enum {
+    ID_POVFRAME_PREVIEW = 6896,
+    ID_POVFRAME_CLOSE = 6898,
+    ID_POVFRAME_REFRESH = 6899,
+    ID_POVFRAME_SAVE = 6900,
 };
 
 class korvixExport : public wxDialog, public kxExportCore {
@@ -73,6 +88,52 @@ public:
     void Do_DLPOLYout();
     void Do_conquestout();
     void Do_siestaout();
+    // The POV-Ray scene: mode 1 builds it and opens the POV-Ray export frame on it, mode 0 (the
+    // frame's refresh) builds it again from the frame's boxes into the frame's text.
+    void Do_PovRayOut(int mode);
+    // Builds (again) and shows the POV-Ray export frame: the scene text, "Complex format", "Dont
+    // use central atomdefinitions", and "Use Pref Files" and "Preview" where the preferences allow.
+    wxString Do_PovExportOut(const wxString& title, const wxString& second);
+    wxFrame* povFrame = nullptr;
+    wxCheckBox* povComplexBox = nullptr;
+    wxCheckBox* povInlineBox = nullptr;
+    wxCheckBox* povPrefFilesBox = nullptr;  // null when the box is not offered
+    wxButton* povPreviewButton = nullptr;    // null when the preview is not offered
+    void PovFrameEvent(wxCommandEvent& event);
+    // The Cinema 4D header file; the dialog stays hidden.
+    void Do_Cinema4DOut();
+    // The movie controls: a "Trajectory" page (a range of steps) and a "Vibration" page (mode,
+    // amplitude, steps, repeats), the frame rate, quality and bond option, OK and Cancel (which
+    // hide the dialog). Nothing in the program opens them yet; the stepping below plays them.
+    void Make_MovieDialog();
+    // A slider or spin control of the movie moved: its partners follow.
+    void MovieAction(wxCommandEvent& event);
+    void MovieActionC(wxSpinEvent& event);
+    // Sets the exported record to the next (previous) frame of the movie; 0 when it is done.
+    int Draw_MovieStep();
+    int Draw_MovieBackStep();
+    // The "PovRay Movie" entry: nothing to write yet.
+    void Do_MovieOut() {}
+    // "MPEG Options" and a file name; nothing is encoded and no file written.
+    void Do_MPEGMovie();
+    // Runs the modal "MPEG Options" dialog (ShowModal unless a test answers it).
+    std::function<int(wxDialog& options)> runMpegOptions;
+    bool movieBuilding = false;
+    wxNotebook* movieNotebook = nullptr;
+    wxSlider* movieStartSlider = nullptr;
+    wxSlider* movieStopSlider = nullptr;
+    wxSpinCtrl* movieStartSpin = nullptr;
+    wxSpinCtrl* movieStopSpin = nullptr;
+    wxSlider* movieVibSlider = nullptr;
+    wxSpinCtrl* movieVibSpin = nullptr;
+    wxSlider* movieRepeatSlider = nullptr;
+    wxSpinCtrl* movieRepeatSpin = nullptr;
+    wxSlider* movieAmpScaleSlider = nullptr;
+    wxSpinCtrl* movieVibStepsSpin = nullptr;
+    wxTextCtrl* movieMaxAmpText = nullptr;
+    wxCheckBox* movieAllBondsBox = nullptr;  // "All Bonds Dynamic": the stepping's full bond search
+    kxMovie movie;
+    kxMovieHooks movieHooks;  // the vibration dialog and trajectory module, when they are there
     // The multiplet input is not written yet: a message, and the dialog stays hidden.
     void Do_OstrelMultOut();
     // The panel of the template at `index` (from 0): preview and buttons, the template's text in
@@ -128,6 +189,8 @@ private:
 
     // Copies the check boxes back from their slots (a writer may tick one).
     void WriteBackBoxes();
+    kxMovieControls MovieControls() const;
+    void ShowMovieControls(const kxMovieControls& c);
 
     std::vector<std::pair<wxCheckBox*, std::optional<bool>*>> boxes_;
     std::vector<std::pair<wxTextCtrl*, std::optional<wxString>*>> entries_;

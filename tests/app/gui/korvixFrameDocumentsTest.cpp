@@ -9,6 +9,8 @@
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 
+#include <wx/filefn.h>
+
 #include <algorithm>
 #include <set>
 
@@ -211,6 +213,13 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     Add("crystal", DATA_CRYSTAL, 4, true);
     frame->runMergeDialog = [](const wxArrayString& choices) { return int(choices.size()) - 1; };
     frame->runPrintOptions = [](kxPrintOptions&) { return false; };  // the print is cancelled
+    // Commands that write into the working folder (the Cinema 4D header) write into a fresh one.
+    TempDir folder;
+    struct KeepFolder {
+        wxString saved = wxGetCwd();
+        ~KeepFolder() { wxSetWorkingDirectory(saved); }
+    } keep;
+    wxSetWorkingDirectory(folder.path());
     std::set<int> ids;
     for (int k = 0; k < MENU_COUNT; ++k) {
         const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));

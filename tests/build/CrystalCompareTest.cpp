@@ -1,6 +1,7 @@
 #include "build/CrystalCompare.h"
 
 #include "model/CrystalFixture.h"
+#include "support/LocaleSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(CrystalCompare, RowOrderSortingAndFirstCell)
         const kxCrystalComparison r = w.Compare(c.useFirst);
         std::vector<wxString> rows;
         for (int k : kxCompareOrder(r.pairs, c.assimilated, c.sorted))
-            rows.push_back(kxCompareRow(r.pairs[size_t(k)], c.assimilated));
+            rows.push_back(Dotted(kxCompareRow(r.pairs[size_t(k)], c.assimilated)));
         EXPECT_EQ(rows, c.rows);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/Random.h"
 #include "model/CrystalFixture.h"
+#include "support/LocaleSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,8 @@ TEST(Occupation, LabelledAtomsStayApartByTheTolerance)
 
 TEST(Occupation, ToleranceText)
 {
+    // The field is read as the program reads typed numbers under the suite's locale.
+    ProbedSeparator separator;
     struct Case {
         const char* text;
         double value;

@@ -577,7 +577,7 @@ int ZMatPageCore::DApply_Atom(int id)
         line->dist = distance();
         line->texts[0] = t[ZF_DIST];
         line->refAtom1 = first;
-        line->vary[ZR_DIST] = page->staticOn[ZR_DIST];
+        line->vary[VaryIndex(ZR_DIST)] = page->staticOn[ZR_DIST];
         line->angle = matof(t[ZF_ANGLE]);
         line->dihed = matof(t[ZF_DIHED]);
     } else {
@@ -595,14 +595,14 @@ int ZMatPageCore::DApply_Atom(int id)
         line->texts[0] = t[ZF_DIST];
         line->texts[1] = t[ZF_ANGLE];
         line->angle = t[ZF_ANGLE].empty() ? -1000.0 : matof(t[ZF_ANGLE]);
-        line->vary[ZR_DIST] = page->staticOn[ZR_DIST];
-        line->vary[ZR_ANGLE] = page->staticOn[ZR_ANGLE];
+        line->vary[VaryIndex(ZR_DIST)] = page->staticOn[ZR_DIST];
+        line->vary[VaryIndex(ZR_ANGLE)] = page->staticOn[ZR_ANGLE];
         if (third) {
             line->dihed = matof(t[ZF_DIHED]);
         } else {
             line->texts[2] = t[ZF_DIHED];
             line->dihed = t[ZF_DIHED].empty() ? -1000.0 : NormaliseDihedral(matof(t[ZF_DIHED]));
-            line->vary[ZR_DIHED] = page->staticOn[ZR_DIHED];
+            line->vary[VaryIndex(ZR_DIHED)] = page->staticOn[ZR_DIHED];
         }
     }
     if (made) z->Append(made.release());
@@ -842,7 +842,7 @@ void ZMatPageCore::DSel_MatItem(int r)
             if (!refs[k]) break;
             SetText(kRefField[k], Label(refs[k]->GetType(), refs[k]->GetNum() - page->baseNumber));
             mark(k + 1, refs[k], kRefField[k]);
-            page->staticOn[k] = line->vary[k];
+            page->staticOn[k] = line->vary[VaryIndex(ZMatRow(k))];
         }
         if (r == 1) {
             page->valueLabel[1] = "to Z-Axis:";

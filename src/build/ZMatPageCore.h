@@ -55,6 +55,9 @@ enum {
 enum ZMatField { ZF_TYPE, ZF_DIST_REF, ZF_DIST, ZF_ANGLE_REF, ZF_ANGLE, ZF_DIHED_REF, ZF_DIHED, ZF_COUNT };
 // The three value rows; each has a "Static" box and a value label.
 enum ZMatRow { ZR_DIST, ZR_ANGLE, ZR_DIHED };
+// A Z-matrix line keeps its flags as distance, dihedral, angle (the order every input writer reads),
+// which is not the order of the rows on the page.
+inline int VaryIndex(ZMatRow row) { return row == ZR_DIST ? 0 : row == ZR_ANGLE ? 2 : 1; }
 // Columns of the list of lines.
 enum ZMatColumn { ZC_A, ZC_B, ZC_DIST, ZC_C, ZC_ANGLE, ZC_D, ZC_DIHED, ZC_COUNT };
 

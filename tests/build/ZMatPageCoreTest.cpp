@@ -213,19 +213,26 @@ TEST(ZMatPageCore, TextSetByTheBuilderRaisesTheStage)
 
 TEST(ZMatPageCore, StaticBoxesSetTheFlagOfTheirRow)
 {
-    BuilderWorld w;
-    EnterChain3(w);
-    w.Type({"C", "C3", "1.5", "C2", "110", "C1", "60"});
-    w.builder->SetStatic(ZR_ANGLE, true);
-    w.builder->Clear_Atom(ID_ZMAT_ACCEPT);
-    const _zmat* line = w.lines().Item(3);
-    EXPECT_FALSE(line->vary[0]);
-    EXPECT_TRUE(line->vary[1]);
-    EXPECT_FALSE(line->vary[2]);
-    // Choosing the row shows the box again.
-    w.builder->DSel_MatItem(3);
-    EXPECT_TRUE(w.page().staticOn[ZR_ANGLE]);
-    EXPECT_FALSE(w.page().staticOn[ZR_DIHED]);
+    // Lines keep their flags as distance, dihedral, angle: the writers of the input files read the
+    // angle's flag from the third place and the dihedral's from the second.
+    const struct { ZMatRow row; bool vary[3]; } cases[] = {
+        {ZR_DIST, {true, false, false}},
+        {ZR_ANGLE, {false, false, true}},
+        {ZR_DIHED, {false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.row));
+        BuilderWorld w;
+        EnterChain3(w);
+        w.Type({"C", "C3", "1.5", "C2", "110", "C1", "60"});
+        w.builder->SetStatic(c.row, true);
+        w.builder->Clear_Atom(ID_ZMAT_ACCEPT);
+        const _zmat* line = w.lines().Item(3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(line->vary[k], c.vary[k]) << k;
+        // Choosing the line shows the box again on its own row only.
+        w.builder->DSel_MatItem(3);
+        for (ZMatRow r : {ZR_DIST, ZR_ANGLE, ZR_DIHED}) EXPECT_EQ(w.page().staticOn[r], r == c.row) << int(r);
+    }
 }
 
 TEST(ZMatPageCore, ClearDoesNothing)

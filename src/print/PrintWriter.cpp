@@ -32,6 +32,9 @@ const char* const kVersion = "2.1.0";
 constexpr size_t kBoxLine = 14 + 4 * 14;
 constexpr double kBoxLimit = 99999999999.0;
 
+// The smallest circle radius, in XFig units, that XFig readers accept.
+constexpr int kFigLeastRadius = 5;
+
 std::string BoxLine(double x0, double y0, double x1, double y1)
 {
     auto clamp = [](double v) { return std::isfinite(v) ? std::clamp(v, -kBoxLimit, kBoxLimit) : 0.0; };
@@ -250,9 +253,11 @@ struct korvixPrint::Writer {
         if (quality == PRINT_BW_EPS) {
             out.Write("0. 0. 0. " + kxFormatC("%.3f %.3f %.3f", X, Y, R) + (second ? " CIRC1\n" : " CIRC0\n"));
         } else if (fig) {
-            // A circle object in black.
-            const std::string centre = FigPoint(c->centre.x, c->centre.y);
+            // A circle object in black. A lobe too small to see is left out: XFig readers refuse a
+            // circle of less than the least radius.
             const int r = int(std::trunc(4 * R));
+            if (r < kFigLeastRadius) return;
+            const std::string centre = FigPoint(c->centre.x, c->centre.y);
             out.Write(kxFormatC("1 3 0 1 0 7 50 0 -1 0.000 1 0.0000 ") + centre + kxFormatC(" %d %d ", r, r) + centre +
                       " " + FigPoint(c->centre.x + c->radius, c->centre.y) + "\n");
         } else {
@@ -343,7 +348,7 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
         if (w.fig) {
             auto X = [](double v) { return int(std::trunc(4 * v)) + 1000; };
             auto Y = [](double v) { return 2000 - int(std::trunc(4 * v)); };
-            const int rr = std::max(1, int(std::trunc(400 * r)));  // a circle of no size is no XFig object
+            const int rr = std::max(kFigLeastRadius, int(std::trunc(400 * r)));  // XFig readers refuse less
             w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 0 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", t + 32, t + 32, 0,
                                   X(x0), Y(y0), rr, rr, X(x0), Y(y0), X(x0), Y(y0 + 10 * r)));
         } else {

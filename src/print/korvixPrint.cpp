@@ -299,6 +299,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
         Clear_ObjectLists();
         return false;
     }
+    if (structure->hasOrbitals) Print_Orbitals(structure);
     if (structure->surfData)
         for (const auto& page : structure->surfData->pages)
             if (page && page->showIso) Make_IsoSurface(structure, page.get());

@@ -102,6 +102,11 @@ public:
     void Calc_DistLabel(kvo_bond* line);
     // The label of the atom at a sort position, in front of its ball.
     void Calc_ALabel(int sortPosition);
+    // The simple orbital lobes of the structure's atoms (those the orbital dialog made for its
+    // orbital) as circles of kinds 49 to 52 in each atom's orbital print list, turned into the
+    // view; nothing without an active orbital set. A lobe of a kind that cannot be printed is
+    // left out, with one message for the print.
+    void Print_Orbitals(mol* structure);
 
     // ---- faces
     // The triangles of a list (the document's, or the orbital surface), kind 33; the special

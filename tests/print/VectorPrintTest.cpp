@@ -11,7 +11,7 @@
 #include "model/kvotriang.h"
 #include "model/VolumeData.h"
 #include "model/kvo_cryst.h"
-#include "print/korvixPrint.h"
+#include "print/PrintFixture.h"
 #include "print/PrintProlog.h"
 
 #include <gtest/gtest.h>
@@ -29,132 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The decimal-separator flags as start-up decides them for the locale the suite runs under,
-// restored afterwards.
-struct Separators {
-    Separators() { ProbeDecimalSeparator(); }
-    ~Separators()
-    {
-        SetNeedComaReplace(c);
-        SetNeedPointReplace(p);
-        SetNeedOutputComaReplace(o);
-    }
-    bool c = need_coma_replace, p = need_point_replace, o = need_output_coma_replace;
-};
-
-struct PrintWorld : GeometryWorld {
-    PrintWorld()
-    {
-        // The element table read as start-up reads it, radii and all, under a comma locale too.
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        prefs().Return_Prefs(0)->print_segnum = 1;
-        prefs().Return_Prefs(0)->p_perspective = false;
-        // Seen unturned, x to the right and y up.
-        for (int i = 0; i < 4; ++i) structure->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
-    }
-    // An atom of its own colour; the box of the document follows the atoms.
-    kvo_atom* Ball(int type, double x, double y, double z, rgbcolor c)
-    {
-        kvo_atom* a = AddAtom(type, x, y, z);
-        a->SetColor(c.r, c.g, c.b);
-        Box();
-        return a;
-    }
-    void Box()
-    {
-        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-        for (kvo_atom* a : *structure->atoms) {
-            const veca* p = a->GetPosRef(structure->curStep - 1);
-            const double v[3] = {p->x, p->y, p->z};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], v[k]);
-                hi[k] = std::max(hi[k], v[k]);
-            }
-        }
-        for (int k = 0; k < 3; ++k) {
-            doc.extent[2 * k] = lo[k];
-            doc.extent[2 * k + 1] = hi[k];
-            doc.extentSize[k] = hi[k] - lo[k];
-        }
-        doc.viewSize = 1.1 * std::max({doc.extentSize[0], doc.extentSize[1], doc.extentSize[2], 1.0});
-    }
-    Separators separators;
-    bool preFilters = true;
-    // Prints the current structure; the file's text, empty when nothing was written.
-    std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
-    {
-        korvixPrint p(&core);
-        kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
-        o.fillIso = fillIso;
-        p.Set_Options(o);
-        p.preFilters = preFilters;
-        path = dir.file(name);
-        if (!p.Do_Printing(wxString::FromUTF8(path), structure, quality)) return "";
-        return ReadFile(path);
-    }
-    std::string path;
-};
-
-// A rendering of an EPS file on an A4 page at 288 dpi: pixel (x, y) is page point (x, 842 - y)
-// times four.
-struct Page {
-    int w = 0, h = 0;
-    std::string rgb;
-    const unsigned char* At(double px, double py) const
-    {
-        const int x = int(std::lround(4 * px)), y = int(std::lround(4 * (842 - py)));
-        return reinterpret_cast<const unsigned char*>(&rgb[3 * (size_t(y) * w + x)]);
-    }
-};
-
-Page Render(const std::string& eps, const TempDir& dir)
-{
-    const std::string file = dir.file("render.eps"), ppm = dir.file("render.ppm");
-    WriteFile(file, eps);
-    Page page;
-    if (RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r288", "-g2380x3368",
-                    "-sOutputFile=" + ppm, file}) != 0)
-        return page;
-    // "P6", width, height and the largest value (comment lines between them), then one blank.
-    const std::string data = ReadFile(ppm);
-    size_t at = 0;
-    long fields[4] = {};
-    for (long& f : fields) {
-        while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#'))
-            at = data[at] == '#' ? data.find('\n', at) : at + 1;
-        if (at >= data.size()) return page;
-        f = std::strtol(data.c_str() + at + (&f == fields ? 1 : 0), nullptr, 10);
-        at = data.find_first_of(" \t\r\n", at);
-    }
-    ++at;
-    page.w = int(fields[1]);
-    page.h = int(fields[2]);
-    page.rgb = data.substr(at);
-    return page;
-}
-
-// The page transform of an EPS print: translate tx ty and scale s.
-struct Transform {
-    double tx = 0, ty = 0, s = 0;
-    double X(double x) const { return tx + s * 100 * x; }
-    double Y(double y) const { return ty + s * 100 * y; }
-};
-
-Transform ReadTransform(const std::string& eps)
-{
-    Transform t;
-    std::istringstream in(eps.substr(eps.find("%%Begin of Picture")));
-    in.imbue(std::locale::classic());
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    in >> t.tx >> t.ty >> line;  // translate
-    std::getline(in, line);
-    std::getline(in, line);      // setlinewidth
-    in >> t.s;
-    return t;
-}
 
 // The shading a patch gets from the light (-0.5, -0.5, -0.8) on the inward normal of a ball at
 // the point of the sphere above (dx, dy) from its centre, radius r.
@@ -551,13 +425,6 @@ double Area(const veca& a, const veca& b, const veca& c)
     const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
     const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-}
-
-size_t Count(const std::string& text, const std::string& word)
-{
-    size_t n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The vector print of a thousand atoms at the default segment factor 3: every ball cut into 864
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
-// a cube at the density of a thousand in 30 A; smaller counts keep that density.
+// a cube at the density of a thousand in 30 A; smaller counts keep that density. The counter
+// crossings_s is the part the crossing tests take.
 //
 //   build/bench/bench_print [--benchmark_filter=...]   (atoms, split limit)
 #include "document/Korvix_molecule.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,28 @@
 #include <string>
 
 namespace {
+
+// The time the crossing tests take: from the moment the "Processing" gauge gets its range to the
+// moment it is full.
+class CrossingClock : public kxPrintProgress {
+public:
+    void SetRange(Gauge gauge, long range) override
+    {
+        if (gauge != PROCESSING) return;
+        range_ = range;
+        start_ = std::chrono::steady_clock::now();
+    }
+    void SetValue(Gauge gauge, long value) override
+    {
+        if (gauge == PROCESSING && value == range_)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    double seconds = 0;
+
+private:
+    long range_ = -1;
+    std::chrono::steady_clock::time_point start_;
+};
 
 void BM_PrintAtoms(benchmark::State& state)
 {
@@ -68,12 +92,15 @@ void BM_PrintAtoms(benchmark::State& state)
         const std::string out = path + "/print.eps";
         for (auto _ : state) {
             korvixPrint p(&core);
+            CrossingClock clock;
+            p.progress = &clock;
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 2;
             o.fillIso = true;
             p.Set_Options(o);
             benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
             state.counters["entries"] = double(p.count);
+            state.counters["crossings_s"] = clock.seconds;
         }
         state.counters["bytes"] = double(std::filesystem::file_size(out));
     }

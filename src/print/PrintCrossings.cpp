@@ -292,6 +292,8 @@ void korvixPrint::Check_Crossings(mol* structure)
         shown.push_back(a && a->GetBDShow(DSHOW_ATOM, step));
     }
     const int iter = prefs ? prefs->print_iter : 4;
+    // The crossing tests are the long part of a large print: the "Processing" gauge follows them.
+    if (progress) progress->SetRange(kxPrintProgress::PROCESSING, long(atoms.size()));
 
     // Atom pairs: each shown atom with the later shown atoms close to it, in list order.
     std::vector<std::vector<size_t>> later(atoms.size());
@@ -322,7 +324,11 @@ void korvixPrint::Check_Crossings(mol* structure)
     }
 
     bondL* lines[2] = {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()};
+    // Pieces split from a face stay inside it, so the boxes of the face lists taken now hold
+    // every piece the tests below can meet.
+    const Box triangles = Box::Of(triangList), planes = Box::Of(planeList);
     for (size_t i = 0; i < atoms.size(); ++i) {
+        if (progress && i % 10 == 0) progress->SetValue(kxPrintProgress::PROCESSING, long(i));
         if (!shown[i]) continue;
         kvo_atom* a = atoms[i];
         pdataL& pl = a->printL.Made();
@@ -360,7 +366,7 @@ void korvixPrint::Check_Crossings(mol* structure)
             if (list)
                 for (kvo_bond* b : *list)
                     if (Are_Atom_Bond_Close(a, b) && (!preFilters || ball.Meets(Box::Of(b->printL)))) near.push_back(b);
-        const bool faces = !preFilters || ball.Meets(Box::Of(triangList)) || ball.Meets(Box::Of(planeList));
+        const bool faces = !preFilters || ball.Meets(triangles) || ball.Meets(planes);
         if (near.empty() && !faces) continue;
         for (size_t x = 0; x < pl.GetCount(); ++x) {
             _pdata* p = pl.Item(x);
@@ -379,4 +385,5 @@ void korvixPrint::Check_Crossings(mol* structure)
                 }
         }
     }
+    if (progress) progress->SetValue(kxPrintProgress::PROCESSING, long(atoms.size()));
 }

@@ -52,79 +52,128 @@ struct Box {
     }
 };
 
-// The entries of a list filed by the cells of an x-y grid over a box that holds them all, kept up
-// to date as the list grows (pieces stay inside their parent's box), so that a piece meets only
-// the entries whose boxes can overlap its own, in list order, including those appended meanwhile.
-class CellIndex {
+// The pieces of one ball as a tree: the patches it was made of, filed by the cells of an x-y
+// grid over their box, and for every piece that was split the pieces it was split into (they
+// follow one another in the list, and their corners lie on the parent, so inside its box). A
+// piece meets only the pieces under a parent whose box meets its own, so a walk descends only
+// where the two balls can cross and visits the live pieces there in list order, those split off
+// during the walk included.
+//
+// The tree learns of the pieces a split appends through Adopt, so every growth of the list must
+// come from the entry passed there; a ball's list grows otherwise only while that ball's own
+// patches are tested, after which its tree is not used again.
+class PieceTree {
 public:
-    CellIndex(pdataL& list, const Box& bounds) : list_(list), lo_(bounds.lo)
+    explicit PieceTree(pdataL& list) : list_(list), roots_(list.GetCount()), bounds_(Box::Of(list))
     {
+        const Box& bounds = bounds_;
+        lo_ = bounds.lo;
         const double w = std::max(bounds.hi.x - bounds.lo.x, bounds.hi.y - bounds.lo.y);
         edge_ = w > 0 && std::isfinite(w) ? w / kCells : 1.0;
         cells_.resize(size_t(kCells) * kCells);
-        Sync();
+        for (size_t i = 0; i < roots_; ++i) {
+            const _pdata* e = list_.Item(i);
+            if (!e || e->kind == 0) continue;
+            int x0, x1, y0, y1;
+            Range(e->boxMin, e->boxMax, &x0, &x1, &y0, &y1);
+            for (int x = x0; x <= x1; ++x)
+                for (int y = y0; y <= y1; ++y) cells_[size_t(x) * kCells + size_t(y)].push_back(uint32_t(i));
+        }
+        kids_.resize(roots_);
+        seen_.resize(roots_);
     }
-    // Calls visit(entry) in ascending list order while it returns true.
+
+    // A box around every piece the list will hold.
+    const Box& Bounds() const { return bounds_; }
+
+    // Calls visit(entry) for the live entries whose boxes can overlap `box` in all three axes, in
+    // ascending list order, while it returns true.
     template <class Visit>
-    void Walk(const _pdata* p, Visit visit)
+    void Walk(const Box& box, Visit visit)
     {
+        ++stamp_;
+        found_.clear();
         int x0, x1, y0, y1;
-        Range(p, &x0, &x1, &y0, &y1);
-        cursor_.clear();
+        Range(box.lo, box.hi, &x0, &x1, &y0, &y1);
         for (int x = x0; x <= x1; ++x)
-            for (int y = y0; y <= y1; ++y) cursor_.push_back({&cells_[size_t(x) * kCells + size_t(y)], 0});
-        size_t last = 0;
-        bool any = false;
-        for (;;) {
-            Sync();
-            size_t best = SIZE_MAX;
-            for (auto& c : cursor_) {
-                while (c.at < c.cell->size() && any && (*c.cell)[c.at] <= last) ++c.at;
-                if (c.at < c.cell->size()) best = std::min(best, (*c.cell)[c.at]);
+            for (int y = y0; y <= y1; ++y)
+                for (uint32_t r : cells_[size_t(x) * kCells + size_t(y)])
+                    if (seen_[r] != stamp_) {
+                        seen_[r] = stamp_;
+                        Descend(r, box);
+                    }
+        std::sort(found_.begin(), found_.end());
+        for (size_t k = 0; k < found_.size(); ++k) {
+            const uint32_t i = found_[k];
+            _pdata* q = list_.Item(i);
+            if (!q || q->kind == 0) continue;
+            const size_t before = list_.GetCount();
+            const bool go = visit(q);
+            Adopt(i);
+            // The pieces just split off come after every entry found so far.
+            for (size_t c = before; c < list_.GetCount(); ++c) {
+                const _pdata* e = list_.Item(c);
+                if (e && e->kind != 0 && Overlaps(*e, box, 0)) found_.push_back(uint32_t(c));
             }
-            if (best == SIZE_MAX) return;
-            last = best;
-            any = true;
-            if (!visit(list_.Item(best))) return;
+            if (!go) return;
         }
     }
 
 private:
-    static constexpr int kCells = 24;
-    struct Cursor {
-        const std::vector<size_t>* cell;
-        size_t at;
-    };
+    static constexpr int kCells = 32;
+    // Slack for the test of a split parent: its pieces' corners are computed from its own and
+    // may stray from its box by a rounding error.
+    static constexpr double kSlack = 1e-6;
+
+    static bool Overlaps(const _pdata& e, const Box& b, double slack)
+    {
+        return e.boxMin.x - slack <= b.hi.x && b.lo.x <= e.boxMax.x + slack && e.boxMin.y - slack <= b.hi.y &&
+               b.lo.y <= e.boxMax.y + slack && e.boxMin.z - slack < b.hi.z && b.lo.z < e.boxMax.z + slack;
+    }
+    void Descend(uint32_t i, const Box& box)
+    {
+        const _pdata* e = list_.Item(i);
+        if (!e) return;
+        if (e->kind != 0) {
+            if (Overlaps(*e, box, 0)) found_.push_back(i);
+            return;
+        }
+        const auto [first, last] = kids_[i];
+        if (first == last || !Overlaps(*e, box, kSlack)) return;
+        for (uint32_t c = first; c < last; ++c) Descend(c, box);
+    }
+    // The entries appended since the last call are the pieces of entry `parent`.
+    void Adopt(uint32_t parent)
+    {
+        const size_t n = list_.GetCount();
+        if (n <= kids_.size()) return;
+        kids_[parent] = {uint32_t(kids_.size()), uint32_t(n)};
+        kids_.resize(n);
+        seen_.resize(n);
+    }
     int Cell(double v, double lo) const
     {
         const double c = std::floor((v - lo) / edge_);
         return c < 0 ? 0 : c >= kCells ? kCells - 1 : std::isfinite(c) ? int(c) : 0;
     }
-    void Range(const _pdata* e, int* x0, int* x1, int* y0, int* y1) const
+    void Range(const veca& lo, const veca& hi, int* x0, int* x1, int* y0, int* y1) const
     {
-        *x0 = Cell(e->boxMin.x, lo_.x);
-        *x1 = Cell(e->boxMax.x, lo_.x);
-        *y0 = Cell(e->boxMin.y, lo_.y);
-        *y1 = Cell(e->boxMax.y, lo_.y);
-    }
-    void Sync()
-    {
-        for (; filed_ < list_.GetCount(); ++filed_) {
-            const _pdata* e = list_.Item(filed_);
-            if (!e || e->kind == 0) continue;
-            int x0, x1, y0, y1;
-            Range(e, &x0, &x1, &y0, &y1);
-            for (int x = x0; x <= x1; ++x)
-                for (int y = y0; y <= y1; ++y) cells_[size_t(x) * kCells + size_t(y)].push_back(filed_);
-        }
+        *x0 = Cell(lo.x, lo_.x);
+        *x1 = Cell(hi.x, lo_.x);
+        *y0 = Cell(lo.y, lo_.y);
+        *y1 = Cell(hi.y, lo_.y);
     }
 
     pdataL& list_;
+    size_t roots_;
+    Box bounds_;
     veca lo_;
     double edge_ = 1.0;
-    size_t filed_ = 0;
-    std::vector<std::vector<size_t>> cells_;
-    std::vector<Cursor> cursor_;
+    std::vector<std::vector<uint32_t>> cells_;
+    std::vector<std::pair<uint32_t, uint32_t>> kids_;  // the pieces of each entry, first and end
+    std::vector<uint64_t> seen_;
+    uint64_t stamp_ = 0;
+    std::vector<uint32_t> found_;
 };
 
 }  // namespace
@@ -327,6 +376,8 @@ void korvixPrint::Check_Crossings(mol* structure)
     // Pieces split from a face stay inside it, so the boxes of the face lists taken now hold
     // every piece the tests below can meet.
     const Box triangles = Box::Of(triangList), planes = Box::Of(planeList);
+    // The piece trees of the balls met so far as later partners.
+    std::vector<std::unique_ptr<PieceTree>> trees(atoms.size());
     for (size_t i = 0; i < atoms.size(); ++i) {
         if (progress && i % 10 == 0) progress->SetValue(kxPrintProgress::PROCESSING, long(i));
         if (!shown[i]) continue;
@@ -335,20 +386,24 @@ void korvixPrint::Check_Crossings(mol* structure)
         const Box ball = Box::Of(pl);
 
         maxSplit = iter;
+        trees[i].reset();  // this ball's pieces meet no earlier ball again
         for (size_t k : later[i]) {
             pdataL& ql = atoms[k]->printL.Made();
-            const Box other = Box::Of(ql);
-            if (preFilters && !ball.Meets(other)) continue;
-            std::unique_ptr<CellIndex> cells;
-            if (preFilters) cells = std::make_unique<CellIndex>(ql, other);
+            if (preFilters) {
+                if (!trees[k]) trees[k] = std::make_unique<PieceTree>(ql);
+                if (!ball.Meets(trees[k]->Bounds())) continue;
+            }
             for (size_t x = 0; x < pl.GetCount(); ++x) {
                 _pdata* p = pl.Item(x);
                 if (!p || p->kind == 0) continue;
                 LoadBox(0, p);
                 // A patch that was split is replaced by its pieces, which this walk reaches.
-                if (cells) {
-                    cells->Walk(p, [&](_pdata* q) {
-                        if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &ql);
+                if (preFilters) {
+                    Box box;
+                    box.lo = p->boxMin;
+                    box.hi = p->boxMax;
+                    trees[k]->Walk(box, [&](_pdata* q) {
+                        Check_Cube_Crossings(p, q, &pl, &ql);
                         return p->kind != 0;
                     });
                     continue;

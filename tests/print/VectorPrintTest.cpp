@@ -628,27 +628,37 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
 
 TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
 {
-    for (int scene = 0; scene < 4; ++scene) {
-        SCOPED_TRACE(scene);
-        PrintWorld w;
-        w.prefs().Return_Prefs(0)->print_iter = 2;
-        std::mt19937 random(unsigned(scene) + 58);
-        std::uniform_real_distribution<double> at(0, 3.5);
-        for (int i = 0; i < 6; ++i) w.Ball(1 + i % 3 * 5, at(random), at(random), at(random), {0.3, 0.6, 0.9});
-        for (int i = 0; i + 1 < 6; i += 2) {
-            auto* b = new kvo_bond;
-            b->SetAtomi(w.structure->atoms->Item(size_t(i)));
-            b->SetAtomj(w.structure->atoms->Item(size_t(i + 1)));
-            b->SetType(1);
-            w.bonds().Append(b);
+    // Random overlapping balls, bonded in pairs, at several split factors and limits: pieces of
+    // pieces are met through their parents, so the deeper limits and the factors above 1 (several
+    // pieces to a split) matter.
+    struct Row {
+        int segments, limit, atoms, scenes;
+    };
+    for (const Row& r : {Row{1, 2, 6, 4}, Row{2, 3, 5, 1}, Row{3, 2, 4, 1}}) {
+        for (int scene = 0; scene < r.scenes; ++scene) {
+            SCOPED_TRACE(std::to_string(r.segments) + " " + std::to_string(r.limit) + " scene " + std::to_string(scene));
+            PrintWorld w;
+            w.prefs().Return_Prefs(0)->print_iter = r.limit;
+            w.prefs().Return_Prefs(0)->print_segnum = r.segments;
+            std::mt19937 random(unsigned(scene) + 58);
+            std::uniform_real_distribution<double> at(0, 3.5);
+            for (int i = 0; i < r.atoms; ++i) w.Ball(1 + i % 3 * 5, at(random), at(random), at(random), {0.3, 0.6, 0.9});
+            for (int i = 0; i + 1 < r.atoms; i += 2) {
+                auto* b = new kvo_bond;
+                b->SetAtomi(w.structure->atoms->Item(size_t(i)));
+                b->SetAtomj(w.structure->atoms->Item(size_t(i + 1)));
+                b->SetType(1);
+                w.bonds().Append(b);
+            }
+            w.preFilters = true;
+            const std::string filtered = w.Print(PRINT_LOW_EPS);
+            w.preFilters = false;
+            const std::string plain = w.Print(PRINT_LOW_EPS);
+            ASSERT_FALSE(plain.empty());
+            // Something was split.
+            EXPECT_GT(Count(plain, "PA2F\n"), size_t(r.atoms) * 96u * size_t(r.segments * r.segments));
+            EXPECT_TRUE(filtered == plain);
         }
-        w.preFilters = true;
-        const std::string filtered = w.Print(PRINT_LOW_EPS);
-        w.preFilters = false;
-        const std::string plain = w.Print(PRINT_LOW_EPS);
-        ASSERT_FALSE(plain.empty());
-        EXPECT_GT(Count(plain, "PA2F\n"), 6u * 96u);  // something was split
-        EXPECT_TRUE(filtered == plain);
     }
 }
 

@@ -1,7 +1,9 @@
 // The vector print of a thousand atoms at the default segment factor 3: every ball cut into 864
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
 // a cube at the density of a thousand in 30 A; smaller counts keep that density. The counter
-// crossings_s is the part the crossing tests take.
+// crossings_s is the part the crossing tests take. At the default split limit 4 such a scene
+// makes some 45 000 pieces per atom and the print about 400 bytes per piece: the thousand atoms
+// need some 18 GB, so the 300 atoms show the rate where memory is short.
 //
 //   build/bench/bench_print [--benchmark_filter=...]   (atoms, split limit)
 #include "document/Korvix_molecule.h"
@@ -114,6 +116,7 @@ void BM_PrintAtoms(benchmark::State& state)
 BENCHMARK(BM_PrintAtoms)
     ->ArgNames({"atoms", "iter"})
     ->Args({30, 4})
+    ->Args({300, 4})
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Args({1000, 4})

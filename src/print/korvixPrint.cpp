@@ -113,8 +113,12 @@ void korvixPrint::Clear_ObjectLists()
 
 _pdata* korvixPrint::New_Entry()
 {
-    entries_.push_back(std::make_unique<_pdata>());
-    return entries_.back().get();
+    constexpr size_t kBlock = 4096;
+    if (entries_.empty() || entriesUsed_ == kBlock) {
+        entries_.push_back(std::make_unique<_pdata[]>(kBlock));
+        entriesUsed_ = 0;
+    }
+    return &entries_.back()[entriesUsed_++];
 }
 
 void korvixPrint::Progress(long value)

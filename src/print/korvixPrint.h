@@ -218,7 +218,10 @@ private:
     // Adds the definition of colour name letter+number+"c" unless it exists (or always, `again`).
     void Define(char letter, int number, const rgbcolor* own, bool again);
 
-    std::vector<std::unique_ptr<_pdata>> entries_;  // every entry of this print
+    // Every entry of this print, made in blocks: a large print makes tens of millions of them,
+    // and one allocation each would be the larger part of its time.
+    std::vector<std::unique_ptr<_pdata[]>> entries_;
+    size_t entriesUsed_ = 0;  // of the last block
     KorvixMolecule* document_ = nullptr;            // the document printed
     double centre_[2] = {0, 0};                     // centre of the document's bounding box
     double zmax_ = 0;

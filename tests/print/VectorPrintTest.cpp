@@ -857,6 +857,8 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
         if (quality == PRINT_FIG) {
             EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n"), triangles);
             EXPECT_EQ(out.find("legend"), std::string::npos);
+            EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("iso.png")}, "", w.dir.file("iso.err")), 0)
+                << ReadFile(w.dir.file("iso.err"));
             continue;
         }
         if (quality != PRINT_BW_EPS) {

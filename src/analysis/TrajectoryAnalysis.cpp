@@ -1,0 +1,1115 @@
+#include "analysis/TrajectoryAnalysis.h"
+
+#include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportText.h"
+#include "import/ReadStructure.h"
+#include "model/AddHelp.h"
+#include "model/FileType.h"
+#include "model/GeometryTools.h"
+#include "model/MolHelp.h"
+#include "model/PropData.h"
+#include "model/kvo_cryst.h"
+#include "model/kvoatom.h"
+#include "model/kvogstep.h"
+#include "model/kvorecords.h"
+#include "model/mol.h"
+#include "plot/PropertyModel.h"
+#include "plot/PropertyText.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+const double kFourPi = 12.566370614359172;
+// Larger histograms and curves than these would only exhaust the memory.
+const int kMaxBins = 10000000;
+const int kMaxCurve = 10000000;
+
+const char* const kStepOrder = "Start Step is higher than Stop Step!\n";
+const char* const kDistOrder = "Minimal Distance is higher than Maximal Distance!\n";
+const char* const kBinsMessage = "The number of bins must lie between 1 and 10000000!\n";
+const char* const kDiffMessage = "Diff. Step must be at least 1!\n";
+const char* const kStartMessage = "Start Step must name one of the geometry steps!\n";
+const char* const kNoCellMessage = "This structure has no cell!\n";
+const char* const kNoAtomsMessage = "The structure holds no atoms of a chosen sort!\n";
+
+int FieldInt(const wxString& text)
+{
+    const int64_t v = matoi(text);
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+int StepCount(const mol* record) { return record && record->steps ? int(record->steps->GetCount()) : 0; }
+
+wxString SelectMessage(char which) { return wxString::Format("Select Atom Sort %c First!\n", which); }
+
+bool RowOk(int row, const std::vector<int>& sorts) { return row >= 0 && size_t(row) < sorts.size(); }
+
+// The checks every step range of the analyses shares, after the checks of each dialog.
+wxString StepRangeProblem(int start, int diff, int stepCount)
+{
+    if (diff < 1) return kDiffMessage;
+    if (start < 1 || start > stepCount) return kStartMessage;
+    return wxString();
+}
+
+std::shared_ptr<_ldospd> NewBlock(int sets)
+{
+    auto block = std::make_shared<_ldospd>();
+    block->nSets = sets;
+    block->nSub = 1;
+    block->nSpin = 1;
+    for (int k = 0; k < sets; ++k) block->data.Append(new dataset(k, 1, 1));
+    return block;
+}
+
+_datapoints* Series(_ldospd& block, int set) { return block.data.Item(size_t(set))->Get_Set(0, 0); }
+
+wxString F(double v) { return wxString::FromUTF8(kxFormatC("%f", v)); }
+
+void SetRanges(kxAnalysisPage& page, double xMaxShown)
+{
+    const _ldospd& b = *page.block;
+    page.yMinText = F(b.yMinShown);
+    page.yMaxText = F(b.yMaxShown);
+    page.xMinText = F(b.xMin);
+    page.xMaxText = F(xMaxShown);
+}
+
+wxString RecordName(const mol* record) { return record && record->name ? *record->name : wxString(); }
+
+// The atoms of one element in the record's list, by index.
+std::vector<int> AtomsOf(const mol* record, int type)
+{
+    std::vector<int> out;
+    if (!record || !record->atoms) return out;
+    int i = 0;
+    for (const kvo_atom* a : *record->atoms) {
+        if (a->GetType() == type) out.push_back(i);
+        ++i;
+    }
+    return out;
+}
+
+std::vector<const kvo_atom*> AtomList(const mol* record)
+{
+    std::vector<const kvo_atom*> out;
+    if (record && record->atoms)
+        for (const kvo_atom* a : *record->atoms) out.push_back(a);
+    return out;
+}
+
+// An atom at a step: its Cartesian and fractional positions.
+struct Placed {
+    double p[3];
+    double f[3];
+    int atom;  // index in the atom list
+};
+
+// The atoms of the list at a step (those with a position), their fractional positions in `frame`.
+std::vector<Placed> PlaceAll(const std::vector<const kvo_atom*>& atoms, const std::vector<int>& which, int step,
+                             const kxStepFrame& frame)
+{
+    std::vector<Placed> out;
+    out.reserve(which.size());
+    for (int i : which) {
+        const double* p = kxPosAt(atoms[size_t(i)], step);
+        if (!p) continue;
+        Placed q;
+        for (int c = 0; c < 3; ++c) q.p[c] = p[c];
+        frame.Frac(q.p, q.f);
+        q.atom = i;
+        out.push_back(q);
+    }
+    return out;
+}
+
+// Squared length of the folded difference fq - fp, in Cartesian coordinates.
+inline double FoldedR2(const kxStepFrame& frame, const double* fp, const double* fq)
+{
+    double d[3], e[3];
+    for (int c = 0; c < 3; ++c) d[c] = kxFoldLoose(fq[c] - fp[c]);
+    frame.Cart(d, e);
+    return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+}
+
+// Calls visit(i, j) for every (i of `from`, j of `to`) whose folded distance can be below
+// `reach`, each such pair once, and possibly others; the caller tests each pair exactly. Large
+// cells are binned in fractional coordinates into cells at least `reach` wide across, so a point
+// only meets the 27 cells around its own; small ones meet every point.
+template <class Visit>
+void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector<Placed>& from,
+                       const std::vector<Placed>& to, Visit visit)
+{
+    int n[3];
+    bool binned = reach > 0 && std::isfinite(reach) && to.size() > 64;
+    for (int c = 0; c < 3 && binned; ++c) {
+        // Width of the cell across axis c: 1 / |column c of the Cartesian-to-fractional matrix|.
+        const double g = std::sqrt(frame.toFrac[0][c] * frame.toFrac[0][c] + frame.toFrac[1][c] * frame.toFrac[1][c] +
+                                   frame.toFrac[2][c] * frame.toFrac[2][c]);
+        const double cells = g > 0 ? 1.0 / (g * reach * (1 + 1e-6)) : 0.0;
+        n[c] = cells >= 3 ? int(std::min(cells, 1024.0)) : 0;
+        if (n[c] < 3) binned = false;
+    }
+    if (!binned) {
+        for (size_t i = 0; i < from.size(); ++i)
+            for (size_t j = 0; j < to.size(); ++j) visit(i, j);
+        return;
+    }
+    // Coarser bins than needed are still complete; keep their number near the point count.
+    const double limit = std::max(27.0, 2.0 * double(to.size()));
+    while (double(n[0]) * n[1] * n[2] > limit) {
+        int* largest = std::max_element(n, n + 3);
+        if (*largest <= 3) break;
+        *largest = std::max(3, *largest * 4 / 5);
+    }
+    auto binOf = [&](const double* f, int c) {
+        double u = f[c] - std::floor(f[c]);
+        if (!(u >= 0 && u < 1)) u = 0;
+        return std::min(int(u * n[c]), n[c] - 1);
+    };
+    const size_t cellCount = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
+    std::vector<uint32_t> first(cellCount + 1, 0), order(to.size());
+    std::vector<size_t> cellOf(to.size());
+    for (size_t j = 0; j < to.size(); ++j) {
+        const Placed& q = to[j];
+        cellOf[j] = (size_t(binOf(q.f, 0)) * size_t(n[1]) + size_t(binOf(q.f, 1))) * size_t(n[2]) + size_t(binOf(q.f, 2));
+        ++first[cellOf[j] + 1];
+    }
+    for (size_t k = 0; k < cellCount; ++k) first[k + 1] += first[k];
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (size_t j = 0; j < to.size(); ++j) order[fill[cellOf[j]]++] = uint32_t(j);
+    for (size_t i = 0; i < from.size(); ++i) {
+        const int b0 = binOf(from[i].f, 0), b1 = binOf(from[i].f, 1), b2 = binOf(from[i].f, 2);
+        for (int o0 = -1; o0 <= 1; ++o0)
+            for (int o1 = -1; o1 <= 1; ++o1)
+                for (int o2 = -1; o2 <= 1; ++o2) {
+                    const size_t cell = (size_t((b0 + o0 + n[0]) % n[0]) * size_t(n[1]) + size_t((b1 + o1 + n[1]) % n[1])) *
+                                            size_t(n[2]) +
+                                        size_t((b2 + o2 + n[2]) % n[2]);
+                    for (uint32_t k = first[cell]; k < first[cell + 1]; ++k) visit(i, size_t(order[k]));
+                }
+    }
+}
+
+// The parsed fields of the distribution functions.
+struct Window {
+    double zmin = -10000.0, zmax = 10000.0;
+    double min = 0, max = 0;
+    int nbins = 0, start = 0, stop = 0, diff = 0;
+};
+
+Window ReadRdfWindow(const kxRdfForm& form)
+{
+    Window w;
+    if (form.useZ) {
+        w.zmin = matof(form.minZ);
+        w.zmax = matof(form.maxZ);
+    }
+    w.min = matof(form.minDist);
+    w.max = matof(form.maxDist);
+    w.nbins = FieldInt(form.bins);
+    w.start = FieldInt(form.start);
+    w.stop = FieldInt(form.stop);
+    w.diff = FieldInt(form.diff);
+    return w;
+}
+
+wxString BinsProblem(int nbins) { return nbins < 1 || nbins > kMaxBins ? wxString(kBinsMessage) : wxString(); }
+
+// The checks of the radial distribution in their order; the sort lists only for one pair.
+wxString RdfProblem(const Window& w, const kxRdfForm& form, const kxTrajSource& src, bool rows)
+{
+    if (w.stop < w.start) return kStepOrder;
+    if (w.min >= w.max) return kDistOrder;
+    if (rows && !RowOk(form.rowA, src.sorts)) return SelectMessage('A');
+    if (rows && !RowOk(form.rowB, src.sorts)) return SelectMessage('B');
+    wxString problem = BinsProblem(w.nbins);
+    if (problem.empty()) problem = StepRangeProblem(w.start, w.diff, StepCount(src.steps));
+    if (problem.empty() && (!src.steps || !src.steps->cell)) problem = kNoCellMessage;
+    return problem;
+}
+
+bool InZ(const Placed& p, const Window& w, bool useZ) { return !useZ || (p.p[2] > w.zmin && p.p[2] < w.zmax); }
+
+// One pass of the radial histograms over a step: every ordered pair (P of `from`, Q of `to`,
+// P != Q) inside the distance window calls add(P, Q, bin).
+template <class Add>
+void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const std::vector<Placed>& from,
+                  const std::vector<Placed>& to, Add add)
+{
+    const double min2 = w.min * w.min, max2 = w.max * w.max;
+    const double scale = double(w.nbins) / (w.max - w.min);
+    const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
+    ForCandidatePairs(frame, reach, from, to, [&](size_t i, size_t j) {
+        const Placed& p = from[i];
+        const Placed& q = to[j];
+        if (p.atom == q.atom) return;
+        if (!InZ(p, w, useZ) || !InZ(q, w, useZ)) return;
+        const double r2 = FoldedR2(frame, p.f, q.f);
+        if (!(r2 > min2 && r2 < max2)) return;
+        int k = int((std::sqrt(r2) - w.min) * scale);
+        k = std::clamp(k, 0, w.nbins - 1);
+        add(p.atom, q.atom, k);
+    });
+}
+
+struct RdfCurve {
+    std::vector<double> x, g, n;
+};
+
+// g, the running integral and the coordination number per bin.
+RdfCurve Normalise(const std::vector<double>& H, const Window& w, int N, double V, int nA, int nB, int nS,
+                   double coordinationScale)
+{
+    RdfCurve c;
+    const double rho = N / V;
+    const double width = (w.max - w.min) / w.nbins;
+    double S = 0;
+    for (int i = 0; i < w.nbins; ++i) {
+        const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;
+        const double g = H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kFourPi * nA * nB * nS));
+        S += (width / 2 + rhi) * ((width / 2 + rlo) * g) * width;
+        c.x.push_back(rlo);
+        c.g.push_back(g);
+        c.n.push_back(nA * kFourPi / V * S * coordinationScale);
+    }
+    return c;
+}
+
+void FillRdfSet(_ldospd& block, int set, const RdfCurve& c, double yFactor)
+{
+    _datapoints* s = Series(block, set);
+    for (size_t i = 0; i < c.x.size(); ++i) {
+        s->x.push_back(c.x[i]);
+        s->y.push_back(yFactor * c.g[i]);
+        s->integral.push_back(c.n[i]);
+        block.yMin = std::min(block.yMin, c.g[i]);
+        block.yMax = std::max(block.yMax, c.g[i]);
+    }
+}
+
+kxAnalysisPage RdfPage(std::shared_ptr<_ldospd> block, const wxString& windowName, double maxDist)
+{
+    kxAnalysisPage page;
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    page.block = std::move(block);
+    page.pageName = "RDF";
+    page.windowName = windowName;
+    page.propKind = FMT_RDF;
+    page.dataKind = FMT_ENERGY_CURVE;
+    page.title = "RadialDistributionFunction";
+    page.xLabel = "Distance (A)";
+    page.yLabel = "RDF";
+    SetRanges(page, maxDist);
+    return page;
+}
+
+double CellVolume(const kxStepFrame& f, const Window& w, bool useZ)
+{
+    return useZ ? (w.zmax - w.zmin) * f.a * f.b : f.a * f.b * f.c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared rules
+
+std::vector<int> kxWalkSteps(int start, int stop, int diff, int stepCount)
+{
+    std::vector<int> steps;
+    if (diff < 1 || start < 1) return steps;
+    const int last = std::min(stop, stepCount);
+    for (int64_t i = start; i <= last; i += diff) steps.push_back(int(i));
+    return steps;
+}
+
+void kxStepFrame::Frac(const double p[3], double out[3]) const
+{
+    for (int c = 0; c < 3; ++c) out[c] = p[0] * toFrac[0][c] + p[1] * toFrac[1][c] + p[2] * toFrac[2][c];
+}
+
+void kxStepFrame::Cart(const double f[3], double out[3]) const
+{
+    for (int c = 0; c < 3; ++c) out[c] = f[0] * toCart[0][c] + f[1] * toCart[1][c] + f[2] * toCart[2][c];
+}
+
+kxStepFrame kxFrameOfCell(cryst* cell, molhelp* helper)
+{
+    kxStepFrame f;
+    if (!cell) return f;
+    if (cell->GetBoxshape() > 0 && helper) helper->Generate_RotMat(cell);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            f.toCart[i][j] = double(cell->cellMat[i][j]);
+            f.toFrac[i][j] = double(cell->invCellMat[i][j]);
+        }
+    f.a = double(cell->GetXLatt());
+    f.b = double(cell->GetYLatt());
+    f.c = double(cell->GetZLatt());
+    return f;
+}
+
+cryst* kxCellOfStep(mol* record, int step)
+{
+    if (!record) return nullptr;
+    if (record->steps && step >= 1 && size_t(step) <= record->steps->GetCount()) {
+        _gstep* s = record->steps->Item(size_t(step - 1));
+        if (s && s->cell) return s->cell.get();
+    }
+    return record->cell.get();
+}
+
+double kxFoldLoose(double d)
+{
+    if (!std::isfinite(d)) return d;
+    // The whole cells first, so that a far image costs no long loop; the last one step by step
+    // as the rule says.
+    if (d < -0.5001) {
+        d += std::floor(-0.5001 - d);
+        while (d < -0.5001) d += 1.0;
+    }
+    if (d > 0.5001) {
+        d -= std::floor(d - 0.5001);
+        while (d > 0.5001) d -= 1.0;
+    }
+    return d;
+}
+
+double kxShiftToward(double f, double g)
+{
+    const double d = g - f;
+    if (d > 0.5) return f + 1.0;
+    if (d < -0.5) return f - 1.0;
+    return f;
+}
+
+double kxFoldBox(double d, double length)
+{
+    const double half = length / 2;
+    if (d > half) d -= length;
+    if (d < -half) d += length;
+    return d;
+}
+
+const double* kxPosAt(const kvo_atom* atom, int step)
+{
+    // GetPosRef would make a zero vector for a step without a position; asked only for a step
+    // that has one, it changes nothing.
+    if (!atom || step < 1 || !atom->HasPos(step - 1)) return nullptr;
+    return &const_cast<kvo_atom*>(atom)->GetPosRef(step - 1)->x;
+}
+
+// ---------------------------------------------------------------- sources and output
+
+wxString kxTrajSource::Symbol(int type) const
+{
+    if (core && core->atomPrefs && core->atomPrefs->prefsData)
+        return core->atomPrefs->prefsData->Get_AtomSymbol(type, doc ? unsigned(doc->prefsIndex) : 0u);
+    return wxString::FromUTF8(kxElementSymbol(type));
+}
+
+kxTrajSource kxTrajSourceOf(kxCore* core, KorvixMolecule* doc, mol* record)
+{
+    kxTrajSource src;
+    src.core = core;
+    src.doc = doc;
+    src.atoms = record;
+    src.helper = core ? core->helper.get() : nullptr;
+    KorvixMolecule* active = core && core->canvas && core->canvas->actMol ? core->canvas->actMol : doc;
+    if (active) {
+        src.steps = active->mols.GetCount() ? active->CurMol() : nullptr;
+        src.sorts = active->azTypes;
+    }
+    return src;
+}
+
+void kxApplyAnalysisPage(kxPropertyModel& window, kxPropPage* page, const kxAnalysisPage& result)
+{
+    if (!page) return;
+    page->propKind = result.propKind;
+    page->dataSubKind = result.dataKind;
+    window.xDimText = "780";
+    window.yDimText = "500";
+    window.plotSizeX = 780;
+    window.plotSizeY = 500;
+    if (page->plot) page->plot->ReSize(780, 500);
+    window.Set_Propdial(0, page);
+    page->ui.titleText.text = result.title;
+    page->ui.xLabelText.text = result.xLabel;
+    page->ui.yLabelText.text = result.yLabel;
+    page->ui.yMinText.text = result.yMinText;
+    page->ui.yMaxText.text = result.yMaxText;
+    page->ui.xMinText.text = result.xMinText;
+    page->ui.xMaxText.text = result.xMaxText;
+}
+
+bool kxSaveAnalysisFile(const kxAnalysisResult& result)
+{
+    kxUi& ui = kxGetUi();
+    const wxString path = ui.ChooseSaveFile(result.saveTitle, wxString(), wxString(), "*", true);
+    if (path.empty()) return false;
+    if (!kxWriteTextFile(path, result.fileText)) {
+        ui.Message("Could not write " + path + "\n");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- radial distribution function
+
+kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
+{
+    kxAnalysisResult r;
+    const Window w = ReadRdfWindow(form);
+    r.message = RdfProblem(w, form, src, true);
+    if (r.Refused()) return r;
+
+    const int sortA = src.sorts[size_t(form.rowA)], sortB = src.sorts[size_t(form.rowB)];
+    const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
+    const std::vector<int> listA = AtomsOf(src.atoms, sortA), listB = AtomsOf(src.atoms, sortB);
+    r.nA = int(listA.size());
+    r.nB = int(listB.size()) - (sortA == sortB ? 1 : 0);
+    if (r.nA * r.nB <= 0) return r.message = kNoAtomsMessage, r;
+
+    std::vector<double> H(size_t(w.nbins), 0.0);
+    kxStepFrame frame = kxFrameOfCell(src.steps->cell.get(), src.helper);
+    for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
+        ++r.nS;
+        frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        const std::vector<Placed> from = PlaceAll(atoms, listA, step, frame);
+        const std::vector<Placed> to = PlaceAll(atoms, listB, step, frame);
+        RdfStepPairs(frame, w, form.useZ, from, to, [&](int, int, int k) { H[size_t(k)] += 2.0; });
+    }
+    r.N = int(StepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
+    r.volume = CellVolume(frame, w, form.useZ);
+    r.rho = r.N / r.volume;
+    const RdfCurve c = Normalise(H, w, r.N, r.volume, r.nA, r.nB, r.nS, 0.5);
+    r.histogram = H;
+
+    if (form.save) {
+        r.toFile = true;
+        r.saveTitle = "Save RDF";
+        const double width = (w.max - w.min) / w.nbins;
+        for (int i = 0; i < w.nbins; ++i) {
+            const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;
+            r.fileText += kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", c.x[size_t(i)], c.g[size_t(i)],
+                                    c.n[size_t(i)], H[size_t(i)], r.nA, r.nB, r.N, rlo, rhi, r.rho, r.volume, r.nS);
+        }
+        return r;
+    }
+    auto block = NewBlock(1);
+    block->setNames.Add("RDF " + src.Symbol(sortA) + " " + src.Symbol(sortB));
+    block->xMin = 0.0;
+    block->xMax = w.nbins;
+    FillRdfSet(*block, 0, c, 1.0);
+    r.page = RdfPage(block, RecordName(src.atoms) + "-RDF", w.max);
+    return r;
+}
+
+kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
+{
+    kxAnalysisResult r;
+    const Window w = ReadRdfWindow(form);
+    r.message = RdfProblem(w, form, src, false);
+    if (r.Refused()) return r;
+
+    const int T0 = int(src.sorts.size());
+    const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
+    std::vector<int> sortIndex(atoms.size(), -1), count(size_t(T0), 0);
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        for (int t = 0; t < T0; ++t)
+            if (atoms[i]->GetType() == src.sorts[size_t(t)]) {
+                sortIndex[i] = t;
+                ++count[size_t(t)];
+                break;
+            }
+    }
+    if (atoms.empty() || std::count(count.begin(), count.end(), 0) > 0) return r.message = kNoAtomsMessage, r;
+
+    // One histogram per sort pair j <= m (in the order of the sets), and the one of all atoms.
+    auto pairSet = [T0](int j, int m) { return j * T0 - j * (j - 1) / 2 + (m - j); };
+    const int pairs = T0 * (T0 + 1) / 2;
+    std::vector<std::vector<double>> H(size_t(pairs) + 1, std::vector<double>(size_t(w.nbins), 0.0));
+    std::vector<int> everyone(atoms.size());
+    for (size_t i = 0; i < atoms.size(); ++i) everyone[i] = int(i);
+
+    const kxStepFrame recordFrame = kxFrameOfCell(src.steps->cell.get(), src.helper);
+    for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
+        ++r.nS;
+        const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        const std::vector<Placed> placed = PlaceAll(atoms, everyone, step, frame);
+        RdfStepPairs(frame, w, form.useZ, placed, placed, [&](int p, int q, int k) {
+            H[size_t(pairs)][size_t(k)] += 2.0;
+            const int j = sortIndex[size_t(p)], m = sortIndex[size_t(q)];
+            if (j >= 0 && m >= 0 && j <= m) H[size_t(pairSet(j, m))][size_t(k)] += 2.0;
+        });
+    }
+    r.N = int(src.steps->atoms ? src.steps->atoms->GetCount() : 0);
+    r.volume = CellVolume(recordFrame, w, form.useZ);
+    r.rho = r.N / r.volume;
+
+    auto block = NewBlock(pairs + 1);
+    block->xMin = 0.0;
+    block->xMax = w.nbins;
+    for (int j = 0; j < T0; ++j)
+        for (int m = j; m < T0; ++m) {
+            const int nA = count[size_t(j)], nB = count[size_t(m)];
+            const RdfCurve c = Normalise(H[size_t(pairSet(j, m))], w, r.N, r.volume, nA, nB, r.nS, j == m ? 0.5 : 1.0);
+            block->setNames.Add("RDF " + src.Symbol(src.sorts[size_t(j)]) + " " + src.Symbol(src.sorts[size_t(m)]));
+            FillRdfSet(*block, pairSet(j, m), c, 1.0);
+        }
+    block->setNames.Add("RDF All to All");
+    const int all = int(atoms.size());
+    // The census is read again here, as it stands now.
+    const double factor = double(T0) * (T0 - 1);
+    const RdfCurve c = Normalise(H[size_t(pairs)], w, r.N, r.volume, all, all, r.nS, 0.5);
+    FillRdfSet(*block, pairs, c, factor);
+    r.nA = r.nB = all;
+    r.histogram = H[size_t(pairs)];
+    r.page = RdfPage(block, RecordName(src.atoms), w.max);
+    return r;
+}
+
+// ---------------------------------------------------------------- angular distributions
+
+namespace {
+
+struct AngleInput {
+    Window w;
+    double min2 = 0, max2 = 0;
+    int type[4] = {0, 0, 0, 0};
+};
+
+// The checks shared by the angular and the dihedral distribution; `lists` is 3 or 4.
+wxString ReadAngleForm(const kxAngleForm& form, const kxTrajSource& src, int lists, AngleInput& in)
+{
+    in.w.min = matof(form.minDist);
+    in.w.max = matof(form.maxDist);
+    in.min2 = in.w.min * in.w.min;
+    in.max2 = in.w.max * in.w.max;
+    in.w.nbins = FieldInt(form.bins);
+    in.w.start = FieldInt(form.start);
+    in.w.stop = FieldInt(form.stop);
+    in.w.diff = FieldInt(form.diff);
+    if (in.w.stop < in.w.start) return kStepOrder;
+    if (in.min2 >= in.max2) return kDistOrder;
+    const int rows[4] = {form.rowA, form.rowB, form.rowC, form.rowD};
+    for (int k = 0; k < lists; ++k) {
+        if (!RowOk(rows[k], src.sorts)) return SelectMessage(char('A' + k));
+        in.type[k] = src.sorts[size_t(rows[k])];
+    }
+    wxString problem = BinsProblem(in.w.nbins);
+    if (problem.empty()) problem = StepRangeProblem(in.w.start, in.w.diff, StepCount(src.steps));
+    if (!problem.empty()) return problem;
+    if (!src.steps || !src.steps->cell) return kNoCellMessage;
+    for (int k = 0; k < lists; ++k)
+        if (AtomsOf(src.atoms, in.type[k]).empty()) return kNoAtomsMessage;
+    return wxString();
+}
+
+void AddAngle(std::vector<double>& count, int n, double angle)
+{
+    if (!(angle > 0 && angle < 180)) return;
+    const int bin = std::min(int(n * angle / (180 - 0)), n - 1);
+    count[size_t(bin)] += 1;
+}
+
+void Shift(double* f, const double* g)
+{
+    for (int c = 0; c < 3; ++c) f[c] = kxShiftToward(f[c], g[c]);
+}
+
+double Dist2(const double* a, const double* b)
+{
+    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
+// Per step: the atoms in list order with their positions (null without), and their fractional
+// positions.
+struct StepAtoms {
+    std::vector<const double*> pos;
+    std::vector<std::array<double, 3>> frac;
+    std::vector<int> type;
+};
+
+StepAtoms AtStep(const std::vector<const kvo_atom*>& atoms, int step, const kxStepFrame& frame)
+{
+    StepAtoms s;
+    s.pos.resize(atoms.size());
+    s.frac.resize(atoms.size());
+    s.type.resize(atoms.size());
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        s.pos[i] = kxPosAt(atoms[i], step);
+        s.type[i] = atoms[i]->GetType();
+        if (s.pos[i]) frame.Frac(s.pos[i], s.frac[i].data());
+    }
+    return s;
+}
+
+veca V(const double* p) { return veca(p[0], p[1], p[2]); }
+
+// Counts the angles (lists 3) or dihedrals (lists 4) of one step into `count`.
+void CountStep(const StepAtoms& s, const kxStepFrame& frame, const AngleInput& in, int lists, std::vector<double>& count)
+{
+    const size_t N = s.pos.size();
+    const int n = in.w.nbins;
+    for (size_t a = 0; a < N; ++a) {
+        if (s.type[a] != in.type[0] || !s.pos[a]) continue;
+        double fA[3] = {s.frac[a][0], s.frac[a][1], s.frac[a][2]};
+        for (size_t b = 0; b < N; ++b) {
+            if (b == a || s.type[b] != in.type[1] || !s.pos[b]) continue;
+            const double* fB = s.frac[b].data();
+            Shift(fA, fB);
+            double A[3];
+            frame.Cart(fA, A);
+            const double* pB = s.pos[b];
+            const double rAB = Dist2(pB, A);
+            if (!(rAB > in.min2 && rAB < in.max2)) continue;
+            const veca vA = V(A), vB = V(pB);
+            for (size_t c = in.type[0] == in.type[2] ? a + 1 : 0; c < N; ++c) {
+                if (c == a || c == b || s.type[c] != in.type[2] || !s.pos[c]) continue;
+                double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
+                Shift(fC, fB);
+                double C[3];
+                frame.Cart(fC, C);
+                if (lists == 3) {
+                    const double rBC = Dist2(pB, C);
+                    if (!(rBC > in.min2 && rBC < in.max2)) continue;
+                    const veca vC = V(C);
+                    AddAngle(count, n, Calc_Winkel(&vA, &vB, &vC));
+                    continue;
+                }
+                const veca vC = V(C);
+                for (size_t d = 0; d < N; ++d) {
+                    if (d == a || d == b || d == c || s.type[d] != in.type[3] || !s.pos[d]) continue;
+                    double fD[3] = {s.frac[d][0], s.frac[d][1], s.frac[d][2]};
+                    Shift(fD, fC);
+                    double D[3];
+                    frame.Cart(fD, D);
+                    const double rCD = Dist2(C, D);
+                    if (!(rCD > in.min2 && rCD < in.max2)) continue;
+                    const veca vD = V(D);
+                    AddAngle(count, n, Calc_Dihed(&vA, &vB, &vC, &vD));
+                }
+            }
+        }
+    }
+}
+
+// Per step, for every atom, the atoms that have some image within `reach` of it (possibly more),
+// in list order; false when the cell is too small for the bins, and the caller walks every atom.
+bool NeighbourLists(const StepAtoms& s, const kxStepFrame& frame, double reach, std::vector<std::vector<int>>& near)
+{
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < s.pos.size(); ++i) {
+        if (!s.pos[i]) continue;
+        Placed q;
+        for (int c = 0; c < 3; ++c) {
+            q.p[c] = s.pos[i][c];
+            q.f[c] = s.frac[i][c];
+        }
+        q.atom = int(i);
+        placed.push_back(q);
+    }
+    bool binned = true;
+    near.assign(s.pos.size(), {});
+    size_t visits = 0;
+    ForCandidatePairs(frame, reach, placed, placed, [&](size_t i, size_t j) {
+        ++visits;
+        if (i != j) near[size_t(placed[i].atom)].push_back(placed[j].atom);
+    });
+    // Without bins every pair was offered: nothing is gained over the plain walk.
+    if (placed.size() > 1 && visits == placed.size() * placed.size()) binned = false;
+    for (auto& list : near) std::sort(list.begin(), list.end());
+    return binned;
+}
+
+// The counting of CountStep with the B, C (angles) and D candidates taken from neighbour lists.
+// It gives CountStep's histogram when the fractional coordinates of the step lie within one cell
+// along each axis: the one-cell shifts then always reach the image nearest the reference, whatever
+// earlier B atoms left in the image of A, so the atoms the lists leave out could never pass the
+// distance window. False, with the histogram untouched, where that does not hold (coordinates that
+// were not wrapped, a component exactly half a cell apart, cells too small for the bins).
+bool CountStepNear(const StepAtoms& s, const kxStepFrame& frame, const AngleInput& in, int lists,
+                   std::vector<double>& count)
+{
+    const size_t N = s.pos.size();
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (size_t i = 0; i < N; ++i) {
+        if (!s.pos[i]) continue;
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], s.frac[i][c]);
+            hi[c] = std::max(hi[c], s.frac[i][c]);
+        }
+    }
+    for (int c = 0; c < 3; ++c)
+        if (!(hi[c] - lo[c] < 1.0)) return false;
+    std::vector<std::vector<int>> near;
+    if (!NeighbourLists(s, frame, std::sqrt(in.max2), near)) return false;
+
+    std::vector<double> local(count.size(), 0.0);
+    const int n = in.w.nbins;
+    for (size_t a = 0; a < N; ++a) {
+        if (s.type[a] != in.type[0] || !s.pos[a]) continue;
+        const double* o = s.frac[a].data();
+        double fA[3] = {o[0], o[1], o[2]};
+        for (int bi : near[a]) {
+            const size_t b = size_t(bi);
+            if (s.type[b] != in.type[1]) continue;
+            const double* fB = s.frac[b].data();
+            for (int c = 0; c < 3; ++c)
+                if (std::fabs(fB[c] - o[c]) == 0.5) return false;
+            Shift(fA, fB);
+            double A[3];
+            frame.Cart(fA, A);
+            const double* pB = s.pos[b];
+            const double rAB = Dist2(pB, A);
+            if (!(rAB > in.min2 && rAB < in.max2)) continue;
+            const veca vA = V(A), vB = V(pB);
+            const bool after = in.type[0] == in.type[2];
+            auto angleWith = [&](size_t c) {
+                double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
+                Shift(fC, fB);
+                double C[3];
+                frame.Cart(fC, C);
+                const double rBC = Dist2(pB, C);
+                if (!(rBC > in.min2 && rBC < in.max2)) return;
+                const veca vC = V(C);
+                AddAngle(local, n, Calc_Winkel(&vA, &vB, &vC));
+            };
+            auto dihedralsWith = [&](size_t c) {
+                double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
+                Shift(fC, fB);
+                double C[3];
+                frame.Cart(fC, C);
+                const veca vC = V(C);
+                for (int di : near[c]) {
+                    const size_t d = size_t(di);
+                    if (d == a || d == b || s.type[d] != in.type[3]) continue;
+                    double fD[3] = {s.frac[d][0], s.frac[d][1], s.frac[d][2]};
+                    Shift(fD, fC);
+                    double D[3];
+                    frame.Cart(fD, D);
+                    const double rCD = Dist2(C, D);
+                    if (!(rCD > in.min2 && rCD < in.max2)) continue;
+                    const veca vD = V(D);
+                    AddAngle(local, n, Calc_Dihed(&vA, &vB, &vC, &vD));
+                }
+            };
+            if (lists == 3) {
+                for (int ci : near[b]) {
+                    const size_t c = size_t(ci);
+                    if ((after && c <= a) || c == a || s.type[c] != in.type[2]) continue;
+                    angleWith(c);
+                }
+            } else {
+                for (size_t c = after ? a + 1 : 0; c < N; ++c) {
+                    if (c == a || c == b || s.type[c] != in.type[2] || !s.pos[c]) continue;
+                    dihedralsWith(c);
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < count.size(); ++i) count[i] += local[i];
+    return true;
+}
+
+kxAnalysisResult MakeAngular(const kxAngleForm& form, const kxTrajSource& src, int lists)
+{
+    kxAnalysisResult r;
+    AngleInput in;
+    r.message = ReadAngleForm(form, src, lists, in);
+    if (r.Refused()) return r;
+    const int n = in.w.nbins;
+    std::vector<double> count(size_t(n), 0.0);
+    const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
+    if (src.steps->cell->GetBoxshape() > 0 && src.helper) src.helper->Generate_RotMat(src.steps->cell.get());
+    for (int step : kxWalkSteps(in.w.start, in.w.stop, in.w.diff, StepCount(src.steps))) {
+        ++r.nS;
+        const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        const StepAtoms atStep = AtStep(atoms, step, frame);
+        if (!CountStepNear(atStep, frame, in, lists, count)) CountStep(atStep, frame, in, lists, count);
+    }
+    r.histogram = count;
+    const double width = (180.0 - 0.0) / n;
+    if (form.save) {
+        r.toFile = true;
+        r.saveTitle = "Save ADF";
+        for (int i = 0; i < n; ++i) r.fileText += kxFormatC("%f %f\n", i * width, count[size_t(i)]);
+        return r;
+    }
+    auto block = NewBlock(1);
+    block->setNames.Add("ADF");
+    block->xMin = 0;
+    block->xMax = n;
+    _datapoints* s = Series(*block, 0);
+    for (int i = 0; i < n; ++i) {
+        s->x.push_back(i * width);
+        s->y.push_back(count[size_t(i)]);
+        block->yMin = std::min(block->yMin, count[size_t(i)]);
+        block->yMax = std::max(block->yMax, count[size_t(i)]);
+    }
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    r.page.block = block;
+    r.page.pageName = "ADF";
+    r.page.windowName = RecordName(src.atoms) + "-ADF";
+    r.page.propKind = FMT_RDF;
+    r.page.dataKind = FMT_ENERGY_CURVE;
+    r.page.title = "AngularDistributionFunction";
+    r.page.xLabel = "Angle (Deg)";
+    r.page.yLabel = "ADF";
+    SetRanges(r.page, 180.0);
+    return r;
+}
+
+}  // namespace
+
+kxAnalysisResult kxMakeADF(const kxAngleForm& form, const kxTrajSource& src) { return MakeAngular(form, src, 3); }
+
+kxAnalysisResult kxMakeDDF(const kxAngleForm& form, const kxTrajSource& src) { return MakeAngular(form, src, 4); }
+
+// ---------------------------------------------------------------- distance plots
+
+kxAnalysisResult kxMakeDistPlots(const kxDistForm& form, const kxTrajSource& src)
+{
+    kxAnalysisResult r;
+    const kvo_atom* const* pick = form.picks;
+    if (!pick[1]) return r.message = "Need at least 2 atoms selected!", r;
+    if (pick[3] && !pick[2]) return r.message = "Pick a third atom before the fourth!", r;
+    const int k = 1 + (pick[2] ? 1 : 0) + (pick[3] ? 1 : 0);
+    const int sets = k == 1 ? 1 : (k == 2 ? 4 : 11);
+    const int start = FieldInt(form.start), stop = FieldInt(form.stop), diff = FieldInt(form.diff);
+    if (stop < start) return r.message = kStepOrder, r;
+    r.message = StepRangeProblem(start, diff, StepCount(src.steps));
+    if (r.Refused()) return r;
+    cryst* cell = src.atoms ? src.atoms->cell.get() : nullptr;
+    if (form.pbc && !cell) return r.message = kNoCellMessage, r;
+    const double box[3] = {cell ? double(cell->GetXLatt()) : 0, cell ? double(cell->GetYLatt()) : 0,
+                           cell ? double(cell->GetZLatt()) : 0};
+
+    static const char* const names[11] = {"DistancePlot A-B", "DistancePlot B-C", "DistancePlot A-C", "Angle A-B-C",
+                                          "DistancePlot C-D", "DistancePlot A-D", "DistancePlot B-D", "Angle B-C-D",
+                                          "Angle A-B-D",      "Angle A-C-D",      "Dihed A-B-C-D"};
+    auto block = NewBlock(sets);
+    for (int s = 0; s < sets; ++s) block->setNames.Add(names[s]);
+    block->xMin = start;
+    block->xMax = stop;
+    auto dist = [&](const double* p, const double* q) {
+        double d[3];
+        for (int c = 0; c < 3; ++c) d[c] = form.pbc ? kxFoldBox(q[c] - p[c], box[c]) : q[c] - p[c];
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    for (int step : kxWalkSteps(start, stop, diff, StepCount(src.steps))) {
+        const double* p[4] = {nullptr, nullptr, nullptr, nullptr};
+        bool complete = true;
+        for (int i = 0; i <= k; ++i) complete = complete && (p[i] = kxPosAt(pick[i], step)) != nullptr;
+        if (!complete) continue;
+        const veca A = V(p[0]), B = V(p[1]);
+        double value[11];
+        value[0] = dist(p[0], p[1]);
+        if (k >= 2) {
+            const veca C = V(p[2]);
+            value[1] = dist(p[1], p[2]);
+            value[2] = dist(p[0], p[2]);
+            value[3] = Calc_Winkel(&A, &B, &C);
+            if (k == 3) {
+                const veca D = V(p[3]);
+                value[4] = dist(p[2], p[3]);
+                value[5] = dist(p[0], p[3]);
+                value[6] = dist(p[1], p[3]);
+                value[7] = Calc_Winkel(&B, &C, &D);
+                value[8] = Calc_Winkel(&A, &B, &D);
+                value[9] = Calc_Winkel(&A, &C, &D);
+                value[10] = Calc_Dihed(&A, &B, &C, &D);
+            }
+        }
+        for (int s = 0; s < sets; ++s) {
+            _datapoints* series = Series(*block, s);
+            series->x.push_back(step);
+            series->y.push_back(value[s]);
+        }
+        block->yMin = std::min(block->yMin, value[0]);
+        block->yMax = std::max(block->yMax, value[0]);
+        if (form.save) {
+            r.fileText += kxFormatC("%d", step);
+            for (int s = 0; s < sets; ++s) r.fileText += kxFormatC(" %f", value[s]);
+            r.fileText += "\n";
+        }
+        ++r.nS;
+    }
+    if (form.save) {
+        r.toFile = true;
+        r.saveTitle = "Save Dist.+And.";
+        return r;
+    }
+    r.fileText.clear();
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    r.page.block = block;
+    r.page.pageName = "RDF";
+    r.page.windowName = RecordName(src.atoms);
+    r.page.propKind = FMT_RDF;
+    r.page.dataKind = FMT_ENERGY_CURVE;
+    r.page.title = "DistanceAngleDihedFunction";
+    r.page.xLabel = "Stepnumber";
+    r.page.yLabel = "Distance (A) / Degree";
+    SetRanges(r.page, stop);
+    return r;
+}
+
+// ---------------------------------------------------------------- mean-square displacement
+
+std::vector<double> kxMsdCurve(const kxTrajSource& src, int element, int start, int stop, int diff, bool sqrtLengths,
+                               int* atomsUsed)
+{
+    const int P = start - 1;
+    std::vector<double> curve(size_t(std::max(stop - P, 0)), 0.0);
+    const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
+    const std::vector<int> which = AtomsOf(src.atoms, element);
+    if (src.steps && src.steps->cell && src.steps->cell->GetBoxshape() > 0 && src.helper)
+        src.helper->Generate_RotMat(src.steps->cell.get());
+    int used = 0;
+    for (int step : kxWalkSteps(start + diff, stop, diff, StepCount(src.steps))) {
+        const size_t k = size_t(step - start);
+        const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        used = 0;
+        double sum = 0;
+        for (int i : which) {
+            const double* p0 = kxPosAt(atoms[size_t(i)], start);
+            const double* p1 = kxPosAt(atoms[size_t(i)], step);
+            if (!p0 || !p1) continue;
+            ++used;
+            double f0[3], f1[3], d[3], e[3];
+            frame.Frac(p0, f0);
+            frame.Frac(p1, f1);
+            for (int c = 0; c < 3; ++c) d[c] = kxFoldLoose(f1[c] - f0[c]);
+            frame.Cart(d, e);
+            const double r2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+            sum += sqrtLengths ? std::sqrt(r2) : r2;
+        }
+        if (used > 0) curve[k] = sum / used;
+    }
+    if (atomsUsed) *atomsUsed = used;
+    return curve;
+}
+
+namespace {
+
+struct MsdInput {
+    int start = 0, stop = 0, diff = 0;
+};
+
+wxString ReadMsdForm(const kxMsdForm& form, const kxTrajSource& src, MsdInput& in)
+{
+    in.start = FieldInt(form.start);
+    in.stop = FieldInt(form.stop);
+    in.diff = FieldInt(form.diff);
+    if (in.stop < in.start) return "Start Step +1  is higher than Stop Step!\n";
+    return wxString();
+}
+
+wxString MsdRangeProblem(const MsdInput& in, const kxTrajSource& src)
+{
+    wxString problem = StepRangeProblem(in.start, in.diff, StepCount(src.steps));
+    if (!problem.empty()) return problem;
+    if (int64_t(in.stop) - in.start + 1 > kMaxCurve) return "Stop Step lies too far beyond the last step!\n";
+    if (!src.steps || !src.steps->cell) return kNoCellMessage;
+    return wxString();
+}
+
+void FillMsdSet(_ldospd& block, int set, const std::vector<double>& curve)
+{
+    _datapoints* s = Series(block, set);
+    for (size_t k = 0; k < curve.size(); ++k) {
+        s->x.push_back(double(k + 1));
+        s->y.push_back(curve[k]);
+        block.yMin = std::min(block.yMin, curve[k]);
+        block.yMax = std::max(block.yMax, curve[k]);
+    }
+}
+
+kxAnalysisPage MsdPage(std::shared_ptr<_ldospd> block, const kxTrajSource& src)
+{
+    kxAnalysisPage page;
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    page.block = std::move(block);
+    page.pageName = "MSD";
+    page.windowName = RecordName(src.atoms);
+    page.propKind = FMT_MSD;
+    page.dataKind = FMT_ENERGY_CURVE;
+    page.title = "MeanSquareDisplacements";
+    page.xLabel = "Step t";
+    page.yLabel = "MSD(t)";
+    SetRanges(page, page.block->xMax);
+    return page;
+}
+
+std::shared_ptr<_ldospd> MsdBlock(int sets, const MsdInput& in)
+{
+    auto block = NewBlock(sets);
+    block->xMin = 0;
+    block->xMax = in.stop - (in.start - 1);
+    block->yMin = 0;
+    block->yMax = 500;
+    return block;
+}
+
+}  // namespace
+
+kxAnalysisResult kxMakeMSD(const kxMsdForm& form, const kxTrajSource& src)
+{
+    kxAnalysisResult r;
+    MsdInput in;
+    r.message = ReadMsdForm(form, src, in);
+    if (r.Refused()) return r;
+    if (!RowOk(form.row, src.sorts)) return r.message = SelectMessage('A'), r;
+    r.message = MsdRangeProblem(in, src);
+    if (r.Refused()) return r;
+    const int element = src.sorts[size_t(form.row)];
+    if (AtomsOf(src.atoms, element).empty()) return r.message = kNoAtomsMessage, r;
+    const std::vector<double> curve = kxMsdCurve(src, element, in.start, in.stop, in.diff, form.sqrtLengths, &r.nA);
+    r.histogram = curve;
+    if (form.save) {
+        r.toFile = true;
+        r.saveTitle = "Save MSD";
+        for (size_t k = 0; k < curve.size(); ++k) r.fileText += kxFormatC("%f %f\n", double(k + 1), curve[k]);
+        return r;
+    }
+    auto block = MsdBlock(1, in);
+    block->setNames.Add("MSD");
+    FillMsdSet(*block, 0, curve);
+    r.page = MsdPage(block, src);
+    r.markProperty = true;
+    return r;
+}
+
+kxAnalysisResult kxMakeAllMSD(const kxMsdForm& form, const kxTrajSource& src)
+{
+    kxAnalysisResult r;
+    MsdInput in;
+    r.message = ReadMsdForm(form, src, in);
+    if (r.message.empty()) r.message = MsdRangeProblem(in, src);
+    if (r.Refused()) return r;
+    for (int element : src.sorts)
+        if (AtomsOf(src.atoms, element).empty()) return r.message = kNoAtomsMessage, r;
+    auto block = MsdBlock(int(src.sorts.size()), in);
+    for (size_t t = 0; t < src.sorts.size(); ++t) {
+        block->setNames.Add("MSD " + src.Symbol(src.sorts[t]));
+        FillMsdSet(*block, int(t), kxMsdCurve(src, src.sorts[t], in.start, in.stop, in.diff, form.sqrtLengths));
+    }
+    r.page = MsdPage(block, src);
+    r.markProperty = true;
+    return r;
+}

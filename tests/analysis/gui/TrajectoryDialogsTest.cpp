@@ -1,0 +1,139 @@
+// The trajectory analysis dialogs on the Li-Si box trajectory: lists and defaults, the messages
+// of their checks, pages of the one property window of their host, the save file, and the
+// document going away under an open dialog.
+#include "app/gui/MainWindowFixture.h"
+
+#include "analysis/gui/TrajectoryDialogs.h"
+#include "plot/PropertyModel.h"
+#include "plot/gui/Property.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+void Select(wxListCtrl* list, int row) { list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
+
+}  // namespace
+
+TEST_F(MainWindow, TrajectoryAnalysisDialogsFillAndPlotIntoOneWindow)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("traj/HISTORY-lisi"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_TRUE(doc);
+    kxPlotSlot plots;
+
+    auto* rdf = new RDF_Module(&plots, frame, doc, "RDF");
+    EXPECT_EQ(rdf->GetTitle(), "RDF");
+    rdf->SetRDF();
+    ASSERT_EQ(rdf->listA->GetItemCount(), 2);
+    EXPECT_EQ(rdf->listA->GetItemText(0), "Li");
+    EXPECT_EQ(rdf->listB->GetItemText(1), "Si");
+    EXPECT_EQ(rdf->maxDistText->GetValue(), "7.0");
+    EXPECT_EQ(rdf->binsText->GetValue(), "700");
+    EXPECT_EQ(rdf->stopText->GetValue(), "10");
+
+    // Without a selection the person is told, and nothing is made.
+    Press(rdf, ID_ANA_CALC);
+    EXPECT_EQ(rec.ui.Messages().back(), "Select Atom Sort A First!\n");
+    EXPECT_FALSE(plots);
+
+    // The first plot makes the window, named after the record with "-RDF".
+    Select(rdf->listA, 0);
+    Select(rdf->listB, 1);
+    rdf->maxDistText->SetValue("5.0");
+    rdf->binsText->SetValue("100");
+    Press(rdf, ID_ANA_CALC);
+    ASSERT_TRUE(plots);
+    kxPropertyModel& model = *plots->PropModel();
+    ASSERT_EQ(model.pages.size(), 1u);
+    EXPECT_EQ(model.pages[0]->propKind, FMT_RDF);
+    EXPECT_EQ(model.pages[0]->ui.titleText.text, "RadialDistributionFunction");
+    EXPECT_EQ(model.pages[0]->ui.xMaxText.text, "5.000000");
+    EXPECT_EQ(static_cast<Property*>(plots.get())->xDimText->GetValue(), "780");
+
+    // Later plots of any analysis add pages to the same window.
+    Press(rdf, ID_ANA_CALC_ALL);
+    ASSERT_EQ(model.pages.size(), 2u);
+    EXPECT_EQ(model.pages[1]->name, "RDF");
+    EXPECT_EQ(model.pages[1]->propData->nSets, 4);
+
+    auto* msd = new MSD_Module(&plots, frame, doc, "MSD");
+    msd->SetMSD();
+    EXPECT_TRUE(msd->calcButton->IsEnabled());
+    EXPECT_EQ(msd->stopText->GetValue(), "10");
+    Press(msd, ID_MSD_CALC_ALL);
+    ASSERT_EQ(model.pages.size(), 3u);
+    EXPECT_EQ(model.pages[2]->propKind, FMT_MSD);
+    EXPECT_EQ(model.pages[2]->ui.yLabelText.text, "MSD(t)");
+    EXPECT_TRUE(doc->CurMol()->dataKind & DATA_PROPERTY);
+
+    // "Save": the ADF goes to the file chosen, no page.
+    auto* adf = new ADF_Module(&plots, frame, doc, "ADF");
+    adf->SetADF();
+    EXPECT_EQ(adf->maxDistText->GetValue(), "2.2");
+    Select(adf->listA, 1);
+    Select(adf->listB, 1);
+    Select(adf->listC, 1);
+    adf->maxDistText->SetValue("2.6");
+    adf->binsText->SetValue("180");
+    adf->saveCheck->SetValue(true);
+    const std::string path = home_.file("adf.txt");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+    Press(adf, ID_ANA_CALC);
+    EXPECT_EQ(model.pages.size(), 3u);
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 180);
+
+    auto* ddf = new DDF_Module(&plots, frame, doc, "DDF");
+    ddf->SetDDF();
+    ASSERT_TRUE(ddf->listD);
+    EXPECT_EQ(ddf->listD->GetItemCount(), 2);
+    Select(ddf->listA, 1);
+    Select(ddf->listB, 1);
+    Select(ddf->listC, 1);
+    Press(ddf, ID_ANA_CALC);
+    EXPECT_EQ(rec.ui.Messages().back(), "Select Atom Sort D First!\n");
+
+    // The distance window reads the picks when "Calc It" is pressed.
+    auto* dist = new Dist_Module(&plots, frame, doc, "Dist.+And.");
+    EXPECT_EQ(dist->stopText->GetValue(), "10");
+    Press(dist, ID_ANA_CALC);
+    EXPECT_EQ(rec.ui.Messages().back(), "Need at least 2 atoms selected!");
+    doc->pickAtom[0] = doc->CurMol()->atoms->Item(0);
+    doc->pickAtom[1] = doc->CurMol()->atoms->Item(1);
+    Press(dist, ID_ANA_CALC);
+    ASSERT_EQ(model.pages.size(), 4u);
+    EXPECT_EQ(model.pages[3]->ui.titleText.text, "DistanceAngleDihedFunction");
+
+    // "Close" only hides.
+    rdf->Show();
+    Press(rdf, ID_ANA_CLOSE);
+    EXPECT_FALSE(rdf->IsShown());
+    EXPECT_TRUE(rdf->listA);
+
+    // The document goes: the dialogs let go of it and calculate nothing more.
+    doc->pickAtom[0] = doc->pickAtom[1] = nullptr;
+    std::unique_ptr<KorvixMolecule> gone = frame->Remove_Document(doc);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(rdf->doc, nullptr);
+    EXPECT_EQ(msd->mol, nullptr);
+    Press(rdf, ID_ANA_CALC);
+    EXPECT_EQ(model.pages.size(), 4u);
+    for (wxDialog* d : std::vector<wxDialog*>{rdf, msd, adf, ddf, dist}) d->Destroy();
+    plots.reset();
+}
+
+TEST_F(MainWindow, MsdDialogOfASingleGeometryCannotCalculate)
+{
+    ASSERT_TRUE(OpenRockSalt());
+    kxPlotSlot plots;
+    auto* msd = new MSD_Module(&plots, frame, frame->Get_Actmol(), "MSD");
+    msd->SetMSD();
+    EXPECT_FALSE(msd->calcButton->IsEnabled());
+    EXPECT_FALSE(msd->calcAllButton->IsEnabled());
+    EXPECT_EQ(msd->stopText->GetBackgroundColour(), wxColour(255, 0, 0));
+    msd->Destroy();
+}

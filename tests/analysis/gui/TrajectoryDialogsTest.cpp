@@ -3,6 +3,7 @@
 // document going away under an open dialog.
 #include "app/gui/MainWindowFixture.h"
 
+#include "analysis/gui/MDSimDialog.h"
 #include "analysis/gui/TrajectoryDialogs.h"
 #include "plot/PropertyModel.h"
 #include "plot/gui/Property.h"
@@ -11,10 +12,19 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace {
 
 void Select(wxListCtrl* list, int row) { list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
+
+// The dialog a module keeps for an analysis; null when it keeps none.
+template <class D>
+D* Kept(const std::unique_ptr<kxMDWindow>& slot)
+{
+    auto* kept = dynamic_cast<kxMDDialogWindow*>(slot.get());
+    return kept ? dynamic_cast<D*>(kept->Dialog()) : nullptr;
+}
 
 }  // namespace
 
@@ -136,4 +146,83 @@ TEST_F(MainWindow, MsdDialogOfASingleGeometryCannotCalculate)
     EXPECT_FALSE(msd->calcAllButton->IsEnabled());
     EXPECT_EQ(msd->stopText->GetBackgroundColour(), wxColour(255, 0, 0));
     msd->Destroy();
+}
+
+TEST_F(MainWindow, TrajectoryModuleButtonsOpenTheAnalysisDialogs)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("traj/HISTORY-lisi"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_TRUE(doc);
+    Fire(ID_MODULE_DIALOG);
+    auto* module = dynamic_cast<MDSimModule*>(doc->mdModule.get());
+    ASSERT_TRUE(module);
+    MDSimDialog* window = kxMDWindowOf(module);
+    ASSERT_TRUE(window);
+
+    // Every analysis button is there to press and opens its own dialog, shown and filled.
+    const std::pair<int, const char*> buttons[] = {
+        {ID_MDSIM_RDF, "RDF"}, {ID_MDSIM_ADF, "ADF"}, {ID_MDSIM_DDF, "DDF"}, {ID_MDSIM_MSD, "MSD"},
+        {ID_MDSIM_DIST, "Dist.+And."}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.second);
+        auto* button = dynamic_cast<wxButton*>(window->FindWindow(b.first));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->IsEnabled());
+        Press(window, b.first);
+    }
+    auto* rdf = Kept<RDF_Module>(module->rdfModule);
+    auto* adf = Kept<ADF_Module>(module->adfModule);
+    auto* ddf = Kept<DDF_Module>(module->ddfModule);
+    auto* msd = Kept<MSD_Module>(module->msdModule);
+    ASSERT_TRUE(rdf && adf && ddf && msd);
+    ASSERT_EQ(module->distModules.size(), 1u);
+    auto* dist = dynamic_cast<Dist_Module*>(static_cast<kxMDDialogWindow*>(module->distModule)->Dialog());
+    ASSERT_TRUE(dist);
+    for (wxDialog* d : std::vector<wxDialog*>{rdf, adf, ddf, msd, dist}) EXPECT_TRUE(d->IsShown()) << d->GetTitle();
+    EXPECT_EQ(rdf->GetTitle(), "RDF");
+    EXPECT_EQ(ddf->GetTitle(), "DDF");
+    EXPECT_EQ(dist->GetTitle(), "Dist.+And.");
+    EXPECT_EQ(rdf->listA->GetItemCount(), 2);
+    ASSERT_TRUE(ddf->listD);
+    EXPECT_EQ(ddf->listD->GetItemCount(), 2);
+    EXPECT_EQ(msd->stopText->GetValue(), "10");
+    EXPECT_TRUE(msd->calcButton->IsEnabled());
+
+    // A calculation puts one page into the module's property window.
+    Select(rdf->listA, 0);
+    Select(rdf->listB, 1);
+    rdf->maxDistText->SetValue("5.0");
+    Press(rdf, ID_ANA_CALC);
+    ASSERT_TRUE(module->propWindow);
+    ASSERT_TRUE(module->propWindow->PropModel());
+    EXPECT_EQ(module->propWindow->PropModel()->pages.size(), 1u);
+    Press(msd, ID_MSD_CALC_ALL);
+    EXPECT_EQ(module->propWindow->PropModel()->pages.size(), 2u);
+
+    // Close hides the dialog; the button shows the same one again, refilled: the lists lose their
+    // selection and the fields their edits.
+    Press(rdf, ID_ANA_CLOSE);
+    EXPECT_FALSE(rdf->IsShown());
+    Press(window, ID_MDSIM_RDF);
+    EXPECT_EQ(Kept<RDF_Module>(module->rdfModule), rdf);
+    EXPECT_TRUE(rdf->IsShown());
+    EXPECT_EQ(rdf->maxDistText->GetValue(), "7.0");
+    EXPECT_EQ(rdf->listA->GetSelectedItemCount(), 0);
+    // Each press of Dist.+And. makes one more distance window.
+    Press(window, ID_MDSIM_DIST);
+    EXPECT_EQ(module->distModules.size(), 2u);
+
+    // The module window's Close hides it with the RDF, ADF and DDF dialogs.
+    Press(window, ID_MDSIM_CLOSE);
+    EXPECT_FALSE(rdf->IsShown());
+    EXPECT_FALSE(adf->IsShown());
+    EXPECT_FALSE(ddf->IsShown());
+
+    // The document goes, and every analysis window and the property window with it.
+    std::vector<wxWeakRef<wxDialog>> alive;
+    for (wxDialog* d : std::vector<wxDialog*>{rdf, adf, ddf, msd, dist}) alive.emplace_back(d);
+    wxCommandEvent none;
+    frame->MolClose(none);
+    wxYield();
+    for (const auto& d : alive) EXPECT_FALSE(d);
 }

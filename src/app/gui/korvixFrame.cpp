@@ -750,7 +750,16 @@ kxStepHooks korvixFrame::AnimationHooks(KorvixMolecule* doc)
             if (page->showIso) doc->Create_Isosurface(page.get(), -1);
         }
     };
-    // The trajectory module window's supercell box and values join here once it exists.
+    // A document with a trajectory module gets its supercell box laid over the step shown and the
+    // module's fields refreshed; the module is looked up at each call, as it may come or go while
+    // the player or the vibration dialog stays open.
+    hooks.hasMDModule = [doc] { return doc && doc->mdModule; };
+    hooks.duplexMDBox = [doc](int mode, bool flag, int step) {
+        if (doc && doc->mdModule) doc->mdModule->DuplexMDBox(mode, flag, step, nullptr);
+    };
+    hooks.updateMDSim = [doc] {
+        if (doc && doc->mdModule) doc->mdModule->Update_MDSim();
+    };
     return hooks;
 }
 

@@ -4,11 +4,14 @@
 #include "app/gui/MainWindowFixture.h"
 
 #include "analysis/gui/MDSimDialog.h"
+#include "analysis/gui/MStepDialog.h"
 #include "document/gui/FCrysSymDialog.h"
 #include "plot/gui/Property.h"
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
+
+#include <cmath>
 
 namespace {
 
@@ -128,6 +131,60 @@ TEST_F(MDSimWindow, PlotEnergyOfAnMDOutcarMakesOnePage)
     EXPECT_EQ(plots->Model().Page(0)->propData->nSets, 2);
     EXPECT_EQ(plots->Model().Page(0)->ui.xLabelText.text, "Step");
     EXPECT_EQ(plots->xDimText->GetValue(), "780");
+}
+
+TEST_F(MDSimWindow, StepPlayerLaysTheModulesBoxOverTheStepItShows)
+{
+    // The rock-salt box of two frames, the second moved by 0.003 of a cell along a.
+    KorvixMolecule* doc = Open("mdsim/HISTORY-nacl-box");
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_EQ(r->steps->GetCount(), 2u);
+    Fire(ID_MODULE_DIALOG);
+    MDSimModule* module = ModuleOf(doc);
+    ASSERT_NE(module, nullptr);
+    MDSimDialog* window = kxMDWindowOf(module);
+    ASSERT_NE(window, nullptr);
+
+    // The first Na as the file places it at step 2.
+    kvo_atom* na = r->atoms->Item(0);
+    ASSERT_EQ(na->GetType(), 11);
+    ASSERT_TRUE(na->HasPos(1));
+    const veca atStep2 = *na->GetPosRef(1);
+    const double a = double(r->cell->GetXLatt());
+
+    // Limits 0 to 2 along a on the cells, and no step prepared yet (as after an edit of the bonds):
+    // whoever shows a step lays the box over it.
+    r->cell->SetUOM(0, 0, 0, 2, 1, 1);
+    for (_gstep* s : *r->steps) {
+        if (s->cell) s->cell->SetUOM(0, 0, 0, 2, 1, 1);
+        s->state = 0;
+    }
+    Fire(ID_TRAJ_CONTROL);
+    MStepDialog* player = frame->StepDialog(doc);
+    ASSERT_NE(player, nullptr);
+    player->player.Set_StepGeometry(2);
+    ASSERT_EQ(r->curStep, 2);
+
+    // The box of step 2 (tests/data/mdsim/nacl-box.counts, range 0..2 along a, frame 1): 23 Na and
+    // 22 Cl, the first Na among them also one cell further along a.
+    int shownNa = 0, shownCl = 0;
+    bool copyFound = false;
+    for (kvo_atom* x : *r->atoms) {
+        if (!x->GetBDShow(DSHOW_ATOM, 1)) continue;
+        shownNa += x->GetType() == 11;
+        shownCl += x->GetType() == 17;
+        const veca* p = x->HasPos(1) ? x->GetPosRef(1) : nullptr;
+        if (p && x->GetType() == 11 && std::fabs(p->x - (atStep2.x + a)) < 1e-6 &&
+            std::fabs(p->y - atStep2.y) < 1e-6 && std::fabs(p->z - atStep2.z) < 1e-6)
+            copyFound = true;
+    }
+    EXPECT_EQ(shownNa, 23);
+    EXPECT_EQ(shownCl, 22);
+    EXPECT_TRUE(copyFound);
+    for (_gstep* s : *r->steps) EXPECT_TRUE(s->state & 1);
+    // The module window shows the limits of the step on screen.
+    EXPECT_EQ(window->text[MD_A_UPPER]->GetValue(), "2.00");
 }
 
 }  // namespace

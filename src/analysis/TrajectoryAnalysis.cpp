@@ -478,7 +478,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     const std::vector<int> listA = AtomsOf(src.atoms, sortA), listB = AtomsOf(src.atoms, sortB);
     r.nA = int(listA.size());
     r.nB = int(listB.size()) - (sortA == sortB ? 1 : 0);
-    if (r.nA * r.nB <= 0) return r.message = kNoAtomsMessage, r;
+    if (r.nA <= 0 || r.nB <= 0) return r.message = kNoAtomsMessage, r;
 
     std::vector<double> H(size_t(w.nbins), 0.0);
     kxStepFrame frame = kxFrameOfCell(src.steps->cell.get(), src.helper);

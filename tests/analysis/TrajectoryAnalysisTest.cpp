@@ -348,6 +348,33 @@ TEST(RadialDistribution, ALargeBoxCountsThePairsOfTheMinimumImage)
     EXPECT_GT(pairs, 1000);
 }
 
+TEST(RadialDistribution, SortsWhoseProductPassesTheIntegerRangeAreCounted)
+{
+    ProbedSeparator separator;
+    // 36^3 = 46656 Si on a grid of 3 A and a Li 1.2 A beside each: 46656 * 46656 pairs of sorts
+    // is beyond 2^31, and each Si has its own Li as its one partner within 1.5 A (the next Li is
+    // 1.8 A away), so every ordered pair lands in the last of three bins of 0.5 A: 2 * 46656 counts.
+    GeometryWorld w;
+    const int n = 36;
+    MakeCube(w, 3.0 * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+                w.AddAtom(Si, 3.0 * i, 3.0 * j, 3.0 * k);
+                w.AddAtom(Li, 3.0 * i + 1.2, 3.0 * j, 3.0 * k);
+            }
+    kxRdfForm form;
+    form.maxDist = "1.5";
+    form.bins = "3";
+    form.stop = "1";
+    form.rowA = 0;  // Si first in the list
+    form.rowB = 1;
+    const kxAnalysisResult r = kxMakeRDF(form, SourceOf(w));
+    ASSERT_FALSE(r.Refused()) << r.message;
+    EXPECT_EQ(r.nA, 46656);
+    EXPECT_EQ(r.histogram, (std::vector<double>{0, 0, 2.0 * 46656}));
+}
+
 TEST(RadialDistribution, RefusesWhatCannotBeComputedWithOneMessage)
 {
     ProbedSeparator separator;  // the fields are read as the dialogs read typed text

@@ -136,15 +136,20 @@ std::vector<Placed> PlaceAll(const std::vector<const kvo_atom*>& atoms, const st
 inline double FoldedR2(const kxStepFrame& frame, const double* fp, const double* fq)
 {
     double d[3], e[3];
-    for (int c = 0; c < 3; ++c) d[c] = kxFoldLoose(fq[c] - fp[c]);
+    for (int c = 0; c < 3; ++c) {
+        d[c] = fq[c] - fp[c];
+        // Most differences need no fold; the test is the fold's own first one.
+        if (d[c] < -0.5001 || d[c] > 0.5001) d[c] = kxFoldLoose(d[c]);
+    }
     frame.Cart(d, e);
     return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
 }
 
-// Calls visit(i, j) for every (i of `from`, j of `to`) whose folded distance can be below
+// Calls visit(i, j, to[j]) for every (i of `from`, j of `to`) whose folded distance can be below
 // `reach`, each such pair once, and possibly others; the caller tests each pair exactly. Large
 // cells are binned in fractional coordinates into cells at least `reach` wide across, so a point
-// only meets the 27 cells around its own; small ones meet every point.
+// only meets the 27 cells around its own; small ones meet every point. The points of `to` are
+// visited from a copy in bin order, so that a bin's points lie side by side in memory.
 template <class Visit>
 void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector<Placed>& from,
                        const std::vector<Placed>& to, Visit visit)
@@ -161,7 +166,7 @@ void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector
     }
     if (!binned) {
         for (size_t i = 0; i < from.size(); ++i)
-            for (size_t j = 0; j < to.size(); ++j) visit(i, j);
+            for (size_t j = 0; j < to.size(); ++j) visit(i, j, to[j]);
         return;
     }
     // Coarser bins than needed are still complete; keep their number near the point count.
@@ -187,6 +192,8 @@ void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector
     for (size_t k = 0; k < cellCount; ++k) first[k + 1] += first[k];
     std::vector<uint32_t> fill(first.begin(), first.end() - 1);
     for (size_t j = 0; j < to.size(); ++j) order[fill[cellOf[j]]++] = uint32_t(j);
+    std::vector<Placed> sorted(to.size());
+    for (size_t k = 0; k < to.size(); ++k) sorted[k] = to[order[k]];
     for (size_t i = 0; i < from.size(); ++i) {
         const int b0 = binOf(from[i].f, 0), b1 = binOf(from[i].f, 1), b2 = binOf(from[i].f, 2);
         for (int o0 = -1; o0 <= 1; ++o0)
@@ -195,7 +202,7 @@ void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector
                     const size_t cell = (size_t((b0 + o0 + n[0]) % n[0]) * size_t(n[1]) + size_t((b1 + o1 + n[1]) % n[1])) *
                                             size_t(n[2]) +
                                         size_t((b2 + o2 + n[2]) % n[2]);
-                    for (uint32_t k = first[cell]; k < first[cell + 1]; ++k) visit(i, size_t(order[k]));
+                    for (uint32_t k = first[cell]; k < first[cell + 1]; ++k) visit(i, size_t(order[k]), sorted[k]);
                 }
     }
 }
@@ -249,9 +256,8 @@ void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const st
     const double min2 = w.min * w.min, max2 = w.max * w.max;
     const double scale = double(w.nbins) / (w.max - w.min);
     const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
-    ForCandidatePairs(frame, reach, from, to, [&](size_t i, size_t j) {
+    ForCandidatePairs(frame, reach, from, to, [&](size_t i, size_t, const Placed& q) {
         const Placed& p = from[i];
-        const Placed& q = to[j];
         if (p.atom == q.atom) return;
         if (!InZ(p, w, useZ) || !InZ(q, w, useZ)) return;
         const double r2 = FoldedR2(frame, p.f, q.f);
@@ -724,7 +730,7 @@ bool NeighbourLists(const StepAtoms& s, const kxStepFrame& frame, double reach, 
     bool binned = true;
     near.assign(s.pos.size(), {});
     size_t visits = 0;
-    ForCandidatePairs(frame, reach, placed, placed, [&](size_t i, size_t j) {
+    ForCandidatePairs(frame, reach, placed, placed, [&](size_t i, size_t j, const Placed&) {
         ++visits;
         if (i != j) near[size_t(placed[i].atom)].push_back(placed[j].atom);
     });

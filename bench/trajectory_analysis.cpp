@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -79,7 +80,12 @@ bool ReadDump(const std::string& path, DocumentBench& w)
                 if (id < 1 || size_t(id) > atoms.size()) return false;
                 kvo_atom* a = atoms[size_t(id - 1)];
                 a->SetType(type == 1 ? 14 : 3);
-                a->SetPos(x - lo[0], y - lo[1], z - lo[2], frame);
+                // LAMMPS puts atoms back into the box only when it rebuilds its neighbour lists, so
+                // a frame can hold some just outside; trajectories of VASP keep every atom inside.
+                // The frames are wrapped to measure that common case.
+                double p[3] = {x - lo[0], y - lo[1], z - lo[2]};
+                for (int c = 0; c < 3; ++c) p[c] -= (hi[c] - lo[c]) * std::floor(p[c] / (hi[c] - lo[c]));
+                a->SetPos(p[0], p[1], p[2], frame);
             }
         }
     }
@@ -126,8 +132,9 @@ LjRun& Small()
 void PerFrame(benchmark::State& state, LjRun& run)
 {
     state.counters["atoms"] = double(run.m->atoms->GetCount());
-    state.counters["ms_per_frame"] = benchmark::Counter(1e-3 * run.Frames(), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                benchmark::Counter::kInvert);
+    // The time of one frame (an inverted rate of frames, shown with its unit).
+    state.counters["per_frame"] = benchmark::Counter(run.Frames(), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert);
 }
 
 bool Skip(benchmark::State& state, LjRun& run)
@@ -135,6 +142,19 @@ bool Skip(benchmark::State& state, LjRun& run)
     if (run.ok) return false;
     state.SkipWithError(FindLammps().empty() ? "lmp not found (Debian package lammps): nothing measured"
                                              : "the LAMMPS run failed: nothing measured");
+    return true;
+}
+
+// A refused calculation measures nothing; a computed one shows how much it counted.
+bool Refused(benchmark::State& state, const kxAnalysisResult& r)
+{
+    if (!r.Refused()) {
+        double counted = 0;
+        for (double h : r.histogram) counted += h;
+        state.counters["counted"] = counted;
+        return false;
+    }
+    state.SkipWithError((std::string("refused: ") + r.message.ToStdString()).c_str());
     return true;
 }
 
@@ -149,6 +169,7 @@ void BM_RdfPairPerFrame(benchmark::State& state)
     form.rowA = 0;
     form.rowB = 1;
     const kxTrajSource src = run.Source();
+    if (Refused(state, kxMakeRDF(form, src))) return;
     for (auto _ : state) benchmark::DoNotOptimize(kxMakeRDF(form, src));
     PerFrame(state, run);
 }
@@ -163,6 +184,7 @@ void BM_RdfAllPerFrame(benchmark::State& state)
     form.bins = "250";
     form.stop = std::to_string(run.Frames());
     const kxTrajSource src = run.Source();
+    if (Refused(state, kxMakeAllRDF(form, src))) return;
     for (auto _ : state) benchmark::DoNotOptimize(kxMakeAllRDF(form, src));
     PerFrame(state, run);
 }
@@ -181,6 +203,7 @@ void BM_AdfDdfMsd(benchmark::State& state)
     msd.stop = angles.stop;
     const kxTrajSource src = run.Source();
     const int which = int(state.range(0));
+    if (which == 0 && Refused(state, kxMakeADF(angles, src))) return;
     for (auto _ : state) {
         if (which == 0) benchmark::DoNotOptimize(kxMakeADF(angles, src));
         if (which == 1) benchmark::DoNotOptimize(kxMakeDDF(angles, src));

@@ -2,6 +2,7 @@
 // (the first ten frames of a Li-Si run) and what ASE, pymatgen and numpy compute from it; and the
 // rules of the analyses on small hand-made boxes whose answers are worked out in the tests.
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include "analysis/TrajectoryAnalysis.h"
 #include "document/FileOpen.h"
@@ -459,6 +460,11 @@ TEST(RadialDistribution, SaveWritesTwelveColumnsPerBinAndCancelWritesNothing)
                                       "1000.000000 1\n") +
                               last);
 
+    // The chooser enters the chosen folder, which goes with the test; the suite goes on where it was.
+    struct KeepFolder {
+        wxString folder = wxGetCwd();
+        ~KeepFolder() { wxSetWorkingDirectory(folder); }
+    } keep;
     const std::string path = w.dir.file("rdf.txt");
     w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
     EXPECT_TRUE(kxSaveAnalysisFile(r));

@@ -254,6 +254,14 @@ bool PowderPattern::Calc_Intensity(double wavelength)
     std::vector<double> form(types.size());
     std::vector<double> strongest(size_t(n), 0.0);
 
+    // The reflections inside the sphere, in the order of the index box. The sphere is
+    // centrosymmetric and the box is walked in lexicographic order, so the mirror -h -k -l of
+    // entry j is entry N - 1 - j.
+    struct InSphere {
+        int h, k, l;
+        double s;
+    };
+    std::vector<InSphere> sphere;
     for (int h = -na; h <= na; ++h)
         for (int k = -nb; k <= nb; ++k)
             for (int l = -nc; l <= nc; ++l) {
@@ -261,39 +269,60 @@ bool PowderPattern::Calc_Intensity(double wavelength)
                 const double s = Get_Theta(h, k, l, wavelength);
                 // Outside the sphere (or unable to diffract): never on the grid, so not summed.
                 if (s <= 0 || s > sMax) continue;
-                for (size_t t = 0; t < types.size(); ++t) form[t] = Read_AtomForm(types[t], wavelength, s);
-                double A = 0, B = 0;
-                for (size_t i = 0; i < cellAtoms.size(); ++i) {
-                    const kxCellAtom& a = cellAtoms[i];
-                    if (!Check_Spezial_HKL(&a.frac, std::abs(h), std::abs(k), std::abs(l), setting, h, k, l))
-                        continue;
-                    const double o = a.occupation < 1e-5 ? 1.0 : a.occupation;
-                    const double f = form[typeOf[i]] * o;
-                    const double phi = (h * a.frac.x + k * a.frac.y + l * a.frac.z) * kTwoPi;
-                    A += f * std::cos(phi);
-                    B += f * std::sin(phi);
-                }
-                const double theta = std::asin(std::sqrt(s));
-                const double twoTheta = double(2.0L * theta * 180.0L / kPi);
-                const int i = int(n * (twoTheta / max2Theta));
-                kxReflection r;
-                r.h = h, r.k = k, r.l = l;
-                r.twoTheta = twoTheta;
-                r.d = wavelength / (2.0 * std::sqrt(s));
-                r.f2 = A * A + B * B;
-                r.gridIndex = i;
-                reflections.push_back(r);
-                if (i < 1 || i >= n) continue;
-                const double sin2 = s, cos1 = std::cos(theta), cos2t = std::cos(2 * theta);
-                const double value = r.f2 * (1 + cos2t * cos2t) / (sin2 * cos1);
-                intensity[size_t(i)] += value;
-                if (value > strongest[size_t(i)]) {
-                    strongest[size_t(i)] = value;
-                    intensityLabels[size_t(i)] = wxString::Format("%d %d %d", h, k, l);
-                    listValuesA[size_t(i)] = r.d;
-                    listValuesB[size_t(i)] = std::sqrt(r.f2);
-                }
+                sphere.push_back(InSphere{h, k, l, s});
             }
+    reflections.reserve(sphere.size());
+
+    // With real form factors F(-h -k -l) is the complex conjugate of F(h k l): the mirror's sum
+    // has every phase negated, which negates each sine term exactly and leaves each cosine term
+    // as it is, so the second half of the list takes A and -B of the first half (the same bits
+    // as summing it again) at half the cost of the sine and cosine calls.
+    std::vector<double> sumA(sphere.size()), sumB(sphere.size());
+    const size_t count = sphere.size();
+    for (size_t j = 0; j < count; ++j) {
+        const int h = sphere[j].h, k = sphere[j].k, l = sphere[j].l;
+        const double s = sphere[j].s;
+        double A = 0, B = 0;
+        const size_t mirror = count - 1 - j;
+        if (mirror < j && sphere[mirror].h == -h && sphere[mirror].k == -k && sphere[mirror].l == -l &&
+            sphere[mirror].s == s) {
+            A = sumA[mirror];
+            B = -sumB[mirror];
+        } else {
+            for (size_t t = 0; t < types.size(); ++t) form[t] = Read_AtomForm(types[t], wavelength, s);
+            for (size_t i = 0; i < cellAtoms.size(); ++i) {
+                const kxCellAtom& a = cellAtoms[i];
+                if (!Check_Spezial_HKL(&a.frac, std::abs(h), std::abs(k), std::abs(l), setting, h, k, l)) continue;
+                const double o = a.occupation < 1e-5 ? 1.0 : a.occupation;
+                const double f = form[typeOf[i]] * o;
+                const double phi = (h * a.frac.x + k * a.frac.y + l * a.frac.z) * kTwoPi;
+                A += f * std::cos(phi);
+                B += f * std::sin(phi);
+            }
+        }
+        sumA[j] = A;
+        sumB[j] = B;
+        const double theta = std::asin(std::sqrt(s));
+        const double twoTheta = double(2.0L * theta * 180.0L / kPi);
+        const int i = int(n * (twoTheta / max2Theta));
+        kxReflection r;
+        r.h = h, r.k = k, r.l = l;
+        r.twoTheta = twoTheta;
+        r.d = wavelength / (2.0 * std::sqrt(s));
+        r.f2 = A * A + B * B;
+        r.gridIndex = i;
+        reflections.push_back(r);
+        if (i < 1 || i >= n) continue;
+        const double sin2 = s, cos1 = std::cos(theta), cos2t = std::cos(2 * theta);
+        const double value = r.f2 * (1 + cos2t * cos2t) / (sin2 * cos1);
+        intensity[size_t(i)] += value;
+        if (value > strongest[size_t(i)]) {
+            strongest[size_t(i)] = value;
+            intensityLabels[size_t(i)] = wxString::Format("%d %d %d", h, k, l);
+            listValuesA[size_t(i)] = r.d;
+            listValuesB[size_t(i)] = std::sqrt(r.f2);
+        }
+    }
     for (int i = 1; i < n; ++i) maxIntensity = std::max(maxIntensity, intensity[size_t(i)]);
     if (maxIntensity > 0)
         for (int i = 0; i < n; ++i) {

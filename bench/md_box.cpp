@@ -1,12 +1,14 @@
 // The supercell box of a trajectory: a cubic box of 20 Angstrom holding 10^3 atoms (a jittered
 // 10 x 10 x 10 grid of two elements) over 10^3 steps in which every atom wanders a little, built
-// with the default limits (one cell, tolerance 0.01) the first time and once more.
+// with the default limits (one cell, tolerance 0.01) as the module does when the box is read (the
+// fields, then the box over every step) and once more as Make does.
 #include "DocumentBench.h"
 #include "analysis/MDSimModule.h"
 #include "model/kvo_cryst.h"
 #include "model/kvogstep.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/init.h>
 
 #include <random>
 
@@ -54,6 +56,7 @@ void BM_MDBox(benchmark::State& state)
         auto w = std::make_unique<World>(int(state.range(0)), int(state.range(1)));
         auto module = std::make_unique<MDSimModule>(&w->core, w->doc);
         state.ResumeTiming();
+        module->Update_MDSim();
         module->DuplexMDBox(1, true, 1, nullptr);
         module->DuplexMDBox(0, true, 1, nullptr);
         state.counters["atoms"] = double(w->m->atoms->GetCount());
@@ -67,4 +70,11 @@ BENCHMARK(BM_MDBox)->Args({10, 1000})->Iterations(1)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    wxInitializer wx;  // the document's timers need the library set up
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "model/kvogstep.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/init.h>
 
 #include <random>
 
@@ -53,4 +54,11 @@ BENCHMARK(BM_PowderPattern)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    wxInitializer wx;  // the document's timers need the library set up
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Opening the GULP dialog's element grid on a molecule of 10^4 and 10^5 atoms: the refill of
-// the job's rows, the atom types and the grid, which reads the rows without copying them. Run
-// under Xvfb:
+// the job's rows, the atom types and the grid, which reads the rows without copying them; and the
+// whole opening as Modules > GULP does it, from a new job and a new dialog to the Elements page
+// painted. Run under Xvfb:
 //   xvfb-run -a build/bench/bench_GulpDialogBench
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
@@ -13,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/notebook.h>
 #include <wx/utils.h>
 
 #include <random>
@@ -69,6 +71,32 @@ void BM_OpenElementGrid(benchmark::State& state)
     state.counters["rows"] = double(scene.dialog->speciesGrid->GetNumberRows());
 }
 BENCHMARK(BM_OpenElementGrid)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenDialogOnElements(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)));
+    scene.dialog->Destroy();
+    scene.doc->gulpDialog = nullptr;
+    wxYield();
+    for (auto _ : state) {
+        scene.doc->gulpJob = std::make_unique<GulpJob>();
+        auto* dialog = new gulpExport(scene.frame, scene.doc, "GULP: bench");
+        scene.doc->gulpDialog = dialog;
+        dialog->Init();
+        dialog->Show();
+        dialog->notebook->SetSelection(size_t(dialog->notebook->FindPage(dialog->elementsPage)));
+        dialog->Update();
+        wxYield();
+        benchmark::DoNotOptimize(dialog->speciesGrid->GetNumberRows());
+        state.PauseTiming();
+        state.counters["rows"] = double(dialog->speciesGrid->GetNumberRows());
+        dialog->Destroy();
+        scene.doc->gulpDialog = nullptr;
+        wxYield();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDialogOnElements)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

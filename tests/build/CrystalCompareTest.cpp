@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace crystaltest;
@@ -15,11 +18,11 @@ struct Atom {
     double x, y, z;
 };
 
-// A world of several open documents, each with one crystal: an orthogonal cell a x b x c and
-// independent atoms in cell coordinates. The expected means below are worked by hand from these
-// cells: a distance along one axis is the coordinate difference times that axis' length.
+// A world of several open documents, each with one crystal: a cell (given by its vectors, rows,
+// or as an orthogonal a x b x c) and independent atoms in cell coordinates.
 struct CompareWorld : StartedWorld {
-    KorvixMolecule* AddCrystal(double a, double b, double c, const std::vector<Atom>& atoms)
+    KorvixMolecule* AddCrystal(const double vectors[3][3], const std::vector<Atom>& atoms,
+                               const std::vector<int>& elements = {})
     {
         KorvixMolecule* d = docs.empty() ? &doc : &ListNewDocument(core);
         mol* m = structure;
@@ -34,57 +37,130 @@ struct CompareWorld : StartedWorld {
             m->curStep = 1;
         }
         auto cell = std::make_shared<cryst>();
-        cell->SetLattice(a, b, c, 90, 90, 90);
-        cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) cell->boxVec[r][c] = vectors[r][c];
+        cell->SetBoxshape(BOXSHAPE_VECTORS);
         cell->SetSpaceGroup(1);
         helper.Generate_RotMat(cell.get());
         helper.Get_NSymOpsStr(cell.get(), 1, nullptr, nullptr, 1, 0, false);
         m->cell = cell;
-        for (const Atom& p : atoms) m->curGStep->atomLagen->Append(new kvo_atom(8, p.x, p.y, p.z));
+        for (size_t k = 0; k < atoms.size(); ++k) {
+            const Atom& p = atoms[k];
+            m->curGStep->atomLagen->Append(new kvo_atom(k < elements.size() ? elements[k] : 8, p.x, p.y, p.z));
+        }
         docs.push_back(d);
         return d;
+    }
+    KorvixMolecule* AddCrystal(double a, double b, double c, const std::vector<Atom>& atoms)
+    {
+        const double vectors[3][3] = {{a, 0, 0}, {0, b, 0}, {0, 0, c}};
+        return AddCrystal(vectors, atoms);
     }
     kxCrystalComparison Compare(bool useFirst) { return kxCompareCrystals(helper, docs, useFirst); }
 
     std::vector<KorvixMolecule*> docs;
 };
 
-TEST(CrystalCompare, MeansOfPairsInOwnAndCommonCells)
+// The pairs of make_compare_crystals.py: two crystals built with ASE, the means numpy works out
+// for them and whether pymatgen takes them for one structure.
+struct ReferenceCrystal {
+    double cell[3][3];
+    std::vector<int> elements;
+    std::vector<Atom> atoms;
+};
+struct ReferencePair {
+    std::string name;
+    bool matched = false;
+    ReferenceCrystal crystals[2];
+    double own = 0, common = 0, first = 0;
+};
+
+std::vector<ReferencePair> ReadPairs()
+{
+    std::istringstream in(ReadFile(TestData("build/compare-crystals.txt")));
+    in.imbue(std::locale::classic());
+    std::vector<ReferencePair> pairs;
+    std::string word;
+    int crystal = 0;
+    while (in >> word) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+        } else if (word == "pair") {
+            pairs.emplace_back();
+            int matched = 0;
+            in >> pairs.back().name >> word >> matched;
+            pairs.back().matched = matched != 0;
+            crystal = -1;
+        } else if (word == "cell") {
+            ReferenceCrystal& c = pairs.back().crystals[++crystal];
+            for (auto& row : c.cell)
+                for (double& v : row) in >> v;
+        } else if (word == "atoms") {
+            ReferenceCrystal& c = pairs.back().crystals[crystal];
+            size_t n = 0;
+            in >> n;
+            for (size_t k = 0; k < n; ++k) {
+                int z;
+                Atom a;
+                in >> z >> a.x >> a.y >> a.z;
+                c.elements.push_back(z);
+                c.atoms.push_back(a);
+            }
+        } else if (word == "means") {
+            in >> pairs.back().own >> pairs.back().common >> pairs.back().first;
+        }
+    }
+    return pairs;
+}
+
+// Identical crystals, atoms 0.95 against 0.02 across the boundary of a hexagonal cell, and rutile
+// against a strained, sheared and shaken copy: both measures, and the first crystal's cell.
+TEST(CrystalCompare, MeansAgreeWithNumpy)
+{
+    const std::vector<ReferencePair> pairs = ReadPairs();
+    ASSERT_FALSE(pairs.empty());
+    for (const ReferencePair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        if (p.name == "identical") {
+            EXPECT_TRUE(p.matched);
+        }
+        CompareWorld w;
+        for (const ReferenceCrystal& c : p.crystals) w.AddCrystal(c.cell, c.atoms, c.elements);
+        for (bool useFirst : {false, true}) {
+            const kxCrystalComparison r = w.Compare(useFirst);
+            ASSERT_EQ(r.pairs.size(), 1u);
+            EXPECT_EQ(r.unusable, 0);
+            EXPECT_NEAR(r.pairs[0].ownMean, p.own, 1e-9);
+            EXPECT_NEAR(r.pairs[0].commonMean, useFirst ? p.first : p.common, 1e-9);
+            EXPECT_EQ(Dotted(r.pairs[0].ownRow), Dotted(wxString::Format("1 - 2 : %.4f", p.own)));
+        }
+    }
+}
+
+// Pairing goes by list order: the extra atom of the longer list is not walked, and two crystals
+// listing the same atoms in another order lie far apart (10 A cubes, by hand).
+TEST(CrystalCompare, PairingFollowsListOrder)
 {
     struct Case {
         const char* what;
-        double cellA[3];
-        std::vector<Atom> a;
-        double cellB[3];
-        std::vector<Atom> b;
-        double own, common;
+        std::vector<Atom> a, b;
+        double mean;
     };
     const Case cases[] = {
-        {"identical crystals", {4, 5, 6}, {{0.1, 0.2, 0.3}, {0.5, 0.5, 0.5}}, {4, 5, 6},
-         {{0.1, 0.2, 0.3}, {0.5, 0.5, 0.5}}, 0.0, 0.0},
-        // 0.95 against 0.02: a becomes -0.05, 0.07 of a 10 A axis apart.
-        {"first above the boundary", {10, 10, 10}, {{0.95, 0.5, 0.5}}, {10, 10, 10}, {{0.02, 0.5, 0.5}}, 0.7, 0.7},
-        // 0.02 against 0.95: b becomes -0.05.
-        {"second above the boundary", {10, 10, 10}, {{0.02, 0.5, 0.5}}, {10, 10, 10}, {{0.95, 0.5, 0.5}}, 0.7, 0.7},
-        // c strained from 10 to 12 A: (0.5, 0.5, 0.5) lies 1 A apart in the own cells and at one place in
-        // the mean cell; the atom at the origin stays, so the own-cell mean is (0 + 1) / 2.
-        {"strained cell", {10, 10, 10}, {{0, 0, 0}, {0.5, 0.5, 0.5}}, {10, 10, 12}, {{0, 0, 0}, {0.5, 0.5, 0.5}}, 0.5,
-         0.0},
-        // Pairing goes by list order: the extra atom of the longer list is not walked.
-        {"lists of different length", {10, 10, 10}, {{0.1, 0.1, 0.1}, {0.3, 0.3, 0.3}}, {10, 10, 10},
-         {{0.1, 0.1, 0.3}}, 2.0, 2.0},
+        // (0.1, 0.1, 0.1) against (0.1, 0.1, 0.3): 2 A; (0.3, 0.3, 0.3) has no partner.
+        {"lists of different length", {{0.1, 0.1, 0.1}, {0.3, 0.3, 0.3}}, {{0.1, 0.1, 0.3}}, 2.0},
+        // Each atom meets the other's place: 0.4 of 10 A along x, twice.
+        {"same atoms swapped", {{0.1, 0, 0}, {0.5, 0, 0}}, {{0.5, 0, 0}, {0.1, 0, 0}}, 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CompareWorld w;
-        w.AddCrystal(c.cellA[0], c.cellA[1], c.cellA[2], c.a);
-        w.AddCrystal(c.cellB[0], c.cellB[1], c.cellB[2], c.b);
+        w.AddCrystal(10, 10, 10, c.a);
+        w.AddCrystal(10, 10, 10, c.b);
         const kxCrystalComparison r = w.Compare(false);
         ASSERT_EQ(r.pairs.size(), 1u);
-        EXPECT_NEAR(r.pairs[0].ownMean, c.own, 1e-9);
-        EXPECT_NEAR(r.pairs[0].commonMean, c.common, 1e-9);
-        EXPECT_EQ(r.pairs[0].ownRow, wxString::Format("1 - 2 : %.4f", c.own));
-        EXPECT_EQ(r.unusable, 0);
+        EXPECT_NEAR(r.pairs[0].ownMean, c.mean, 1e-9);
+        EXPECT_NEAR(r.pairs[0].commonMean, c.mean, 1e-9);
     }
 }
 

@@ -1,12 +1,22 @@
 #include "build/OccupationCore.h"
 
 #include "base/Random.h"
+#include "document/ImporterRegistry.h"
+#include "import/BuiltinImporters.h"
 #include "model/CrystalFixture.h"
+#include "model/block_file.h"
+#include "model/import_func.h"
 #include "support/LocaleSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <locale>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace crystaltest;
@@ -160,6 +170,167 @@ TEST(Occupation, FillingReplacesTheRecordsAtoms)
     // Nothing to fill from: the record stays.
     atomL none(true);
     EXPECT_FALSE(kxDo_Occupy(w.helper, w.structure, &none, 0.001, 0));
+}
+
+// The unit cell of Li10GeP2S12.cif as pymatgen expands it (make_occupation.py): every site of the
+// file with its element, occupancy and places, and the sites that share one place.
+struct CifSite {
+    std::string label;
+    int z = 0;
+    double occupancy = 0;
+    std::vector<veca> places;
+};
+struct CifCell {
+    std::vector<CifSite> sites;
+    std::set<std::string> shared;
+};
+
+CifCell ReadCifCell()
+{
+    std::istringstream in(ReadFile(TestData("build/occupation-Li10GeP2S12.txt")));
+    in.imbue(std::locale::classic());
+    CifCell c;
+    std::string word;
+    while (in >> word) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+        } else if (word == "site") {
+            CifSite s;
+            size_t n = 0;
+            in >> s.label >> s.z >> s.occupancy >> n;
+            for (size_t k = 0; k < n; ++k) {
+                veca p;
+                in >> word >> p.x >> p.y >> p.z;
+                s.places.push_back(p);
+            }
+            c.sites.push_back(s);
+        } else if (word == "share") {
+            std::string a, b;
+            in >> a >> b;
+            c.shared.insert(a);
+            c.shared.insert(b);
+        }
+    }
+    return c;
+}
+
+bool SamePlace(const veca& p, const veca& q, double tol)
+{
+    for (double d : {p.x - q.x, p.y - q.y, p.z - q.z})
+        if (std::fabs(d - std::round(d)) >= tol) return false;
+    return true;
+}
+
+// A partly occupied crystal read from a CIF by the program's reader: the independent atoms with
+// their occupancies are the site list, germanium and phosphorus (which share their place) carry one
+// label. Over 200 seeds every drawing keeps the whole atoms, fills no site beyond its total, never
+// puts two atoms of the label on one place, and comes again from its seed.
+TEST(Occupation, DisorderedCifOverManySeeds)
+{
+    const CifCell ref = ReadCifCell();
+    ASSERT_EQ(ref.shared.size(), 2u);
+    StartedWorld w;
+    KorvixMolecule doc(&w.core);
+    mol* m = doc.Init_Molec(new mol);
+    doc.mols.Append(m);
+    const std::string path = TestData("build/Li10GeP2S12.cif");
+    m->fileName = std::make_unique<wxFileName>(wxString::FromUTF8(path));
+    doc.inFile = std::make_unique<block_file>();
+    ASSERT_TRUE(doc.inFile->ropen(wxString::FromUTF8(path)));
+    kxImporterRegistry registry;
+    kxRegisterBuiltinImporters(registry);
+    kxImportArgs args{doc.frame, &doc, m, 0, nullptr};
+    std::unique_ptr<import_func> importer(registry.Create("cif", args));
+    ASSERT_TRUE(importer && importer->IsValid());
+    ASSERT_NE(m->cell, nullptr);
+
+    // Which site of the file an atom (cell coordinates) stands for, and at which of its places.
+    auto siteOf = [&](int z, const veca& f, size_t* place) -> const CifSite* {
+        for (const CifSite& s : ref.sites) {
+            if (s.z != z) continue;
+            for (size_t k = 0; k < s.places.size(); ++k)
+                if (SamePlace(s.places[k], f, 1e-3)) {
+                    *place = k;
+                    return &s;
+                }
+        }
+        return nullptr;
+    };
+
+    atomL sites(true);
+    for (kvo_atom* a : *m->curGStep->atomLagen) {
+        size_t place = 0;
+        const CifSite* s = siteOf(a->GetType(), *a->GetPosRef(0), &place);
+        ASSERT_NE(s, nullptr) << "independent atom of element " << a->GetType();
+        EXPECT_NEAR(a->GetOccupation(), s->occupancy, 1e-9) << s->label;
+        auto* copy = new kvo_atom(a->GetType(), a->GetPosRef(0)->x, a->GetPosRef(0)->y, a->GetPosRef(0)->z);
+        copy->SetOccupation(a->GetOccupation());
+        copy->SetSortNum(ref.shared.count(s->label) ? 1 : 0);
+        sites.Append(copy);
+    }
+    ASSERT_EQ(sites.GetCount(), ref.sites.size());
+
+    // Every drawing as (site, place) pairs, in the record's order.
+    auto draw = [&](uint32_t seed) {
+        SeedRandom(seed);
+        EXPECT_TRUE(kxDo_Occupy(w.helper, m, &sites, 0.001, 0));
+        std::vector<std::pair<const CifSite*, size_t>> shown;
+        for (kvo_atom* a : *m->atoms) {
+            size_t place = 0;
+            const CifSite* s = siteOf(a->GetType(), CellCoords(a, *m->cell), &place);
+            EXPECT_NE(s, nullptr) << "an atom at no place of the cell";
+            if (s) shown.emplace_back(s, place);
+        }
+        return shown;
+    };
+
+    std::map<std::string, int> sums;
+    int sharedSum = 0;
+    std::set<std::vector<std::pair<const CifSite*, size_t>>> arrangements;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        const auto shown = draw(seed);
+        std::map<std::string, int> count;
+        std::map<size_t, int> onSharedPlace;
+        std::set<std::pair<const CifSite*, size_t>> distinct(shown.begin(), shown.end());
+        EXPECT_EQ(distinct.size(), shown.size()) << "an atom shown twice";
+        for (const auto& [s, place] : shown) {
+            ++count[s->label];
+            if (ref.shared.count(s->label)) ++onSharedPlace[place];
+        }
+        for (const CifSite& s : ref.sites) {
+            const double total = s.occupancy * double(s.places.size());
+            if (s.occupancy == 1.0) {
+                EXPECT_EQ(count[s.label], int(s.places.size())) << s.label << " is whole";
+            } else if (!ref.shared.count(s.label)) {
+                // A site takes atoms only while its count is below its total.
+                EXPECT_LT(count[s.label], total + 1.0) << s.label;
+            }
+            sums[s.label] += count[s.label];
+        }
+        // Germanium and phosphorus: one place, one atom at most; their label totals 4.
+        for (const auto& [place, n] : onSharedPlace) EXPECT_LE(n, 1) << "shared place " << place;
+        int labelled = 0;
+        for (const std::string& l : ref.shared) labelled += count[l];
+        EXPECT_LE(labelled, 4);
+        sharedSum += labelled;
+        if (seed % 50 == 0) EXPECT_EQ(draw(seed), shown) << "same seed, same arrangement";
+        arrangements.insert(shown);
+    }
+    // ... and other seeds other arrangements.
+    EXPECT_GT(arrangements.size(), 150u);
+    // The mean count of the shared places lies at or below their total occupancy, 4. A site whose
+    // total is not whole fills while its count is below the total, so it may end one atom above it
+    // (Li1, 16 x 0.691 = 11.056, comes out near 11.3): its mean stays at or below the next whole
+    // number.
+    EXPECT_LE(sharedSum / 200.0, 4.0);
+    EXPECT_GT(sharedSum, 0);
+    for (const CifSite& s : ref.sites) {
+        const double total = s.occupancy * double(s.places.size());
+        EXPECT_LE(sums[s.label] / 200.0, std::ceil(total) + 1e-12) << s.label;
+        EXPECT_GT(sums[s.label], 0) << s.label;
+    }
+    EXPECT_EQ(m->partialOcc, 1);
 }
 
 }  // namespace

@@ -96,27 +96,44 @@ void kxDrawOccupation(atomL& L, double tolerance)
 {
     const size_t n = L.GetCount();
     // Number index: the list index of each atom with a negative parent number, at its atom number
-    // (the last one when numbers repeat); the site of a generated atom is that of its parent. An
-    // atom whose parent is not listed is a site of its own.
+    // (the last one when numbers repeat). The expansion numbers the images it makes with centring
+    // translations after the image they were translated from, not after the site's own atom, so a
+    // generated atom finds its site by following its parents until it reaches an atom with a
+    // negative parent number; one whose chain ends elsewhere is a site of its own.
     std::unordered_map<int, size_t> numberIndex;
+    std::unordered_map<int, size_t> anyIndex;   // every atom by number, for the parent chains
     std::unordered_map<int, size_t> labelIndex;  // first atom carrying each positive sort number
-    std::unordered_map<int, std::vector<size_t>> children;  // by parent number
-    std::unordered_map<int, std::vector<size_t>> members;   // by positive sort number
+    std::unordered_map<int, std::vector<size_t>> members;  // by positive sort number
     for (size_t k = 0; k < n; ++k) {
         kvo_atom* a = L.Item(k);
         if (a->GetParentNum() < 0) numberIndex[a->GetNum()] = k;
-        if (a->GetParentNum() > 0) children[a->GetParentNum()].push_back(k);
+        anyIndex[a->GetNum()] = k;
         if (a->GetSortNum() > 0) {
             labelIndex.emplace(a->GetSortNum(), k);
             members[a->GetSortNum()].push_back(k);
         }
     }
-    auto siteOf = [&](size_t k) {
-        const int parent = L.Item(k)->GetParentNum();
-        if (parent <= 0) return k;
-        auto it = numberIndex.find(parent);
-        return it == numberIndex.end() ? k : it->second;
-    };
+    std::vector<size_t> site(n);
+    for (size_t k = 0; k < n; ++k) {
+        site[k] = k;
+        int parent = L.Item(k)->GetParentNum();
+        // A chain is never longer than the list; a loop in it leaves the atom a site of its own.
+        for (size_t step = 0; parent > 0 && step < n; ++step) {
+            auto root = numberIndex.find(parent);
+            if (root != numberIndex.end()) {
+                site[k] = root->second;
+                break;
+            }
+            auto next = anyIndex.find(parent);
+            if (next == anyIndex.end()) break;
+            parent = L.Item(next->second)->GetParentNum();
+        }
+    }
+    auto siteOf = [&](size_t k) { return site[k]; };
+    // The generated atoms of every site, in list order.
+    std::unordered_map<size_t, std::vector<size_t>> children;
+    for (size_t k = 0; k < n; ++k)
+        if (site[k] != k) children[site[k]].push_back(k);
 
     std::vector<double> siteTotal(n, 0.0), labelledSiteTotal(n, 0.0), labelTotal(n, 0.0);
     std::vector<int> siteFilled(n, 0), labelledSiteFilled(n, 0), labelFilled(n, 0);
@@ -138,9 +155,9 @@ void kxDrawOccupation(atomL& L, double tolerance)
             a->SetOrDShow(1, 0);
             continue;
         }
-        if (a->GetSortNum() > 0 || a->GetParentNum() > 0) continue;
+        if (a->GetSortNum() > 0 || siteOf(k) != k) continue;
         const std::vector<size_t>* copies = nullptr;
-        auto it = children.find(a->GetNum());
+        auto it = children.find(k);
         if (it != children.end()) copies = &it->second;
         for (int attempt = 0; attempt < 20 && siteTotal[k] > siteFilled[k]; ++attempt) {
             if (a->GetOccupation() > Draw() && siteTotal[k] > siteFilled[k]) {

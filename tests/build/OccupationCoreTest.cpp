@@ -172,6 +172,43 @@ TEST(Occupation, FillingReplacesTheRecordsAtoms)
     EXPECT_FALSE(kxDo_Occupy(w.helper, w.structure, &none, 0.001, 0));
 }
 
+// A half-occupied general position has 48 images in the cell of Pm-3m, 96 in Im-3m and 192 in
+// Fm-3m (the general positions' multiplicities); the images that centring translations make belong
+// to the site as much as the others, so every group fills about half of them.
+TEST(Occupation, CentredCellsDrawEveryImageOfASite)
+{
+    struct Case {
+        int group, images;
+    };
+    for (const Case& c : {Case{221, 48}, Case{229, 96}, Case{225, 192}}) {
+        SCOPED_TRACE(c.group);
+        StartedWorld w;
+        auto cell = std::make_shared<cryst>();
+        cell->SetLattice(10, 10, 10, 90, 90, 90);
+        cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        cell->SetSpaceGroup(c.group);
+        w.helper.Generate_RotMat(cell.get());
+        ASSERT_TRUE(w.helper.Get_NSymOpsStr(cell.get(), c.group, nullptr, nullptr, 1, 0, false));
+        w.structure->cell = cell;
+        atomL sites(true);
+        sites.Append(new kvo_atom(8, 0.11, 0.23, 0.37));
+        sites.Item(0)->SetOccupation(1.0);
+        ASSERT_TRUE(kxDo_Occupy(w.helper, w.structure, &sites, 0.001, 0));
+        ASSERT_EQ(w.structure->atoms->GetCount(), size_t(c.images));
+
+        sites.Item(0)->SetOccupation(0.5);
+        size_t sum = 0;
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            SeedRandom(seed);
+            ASSERT_TRUE(kxDo_Occupy(w.helper, w.structure, &sites, 0.001, 0));
+            EXPECT_LE(w.structure->atoms->GetCount(), size_t(c.images / 2));
+            sum += w.structure->atoms->GetCount();
+        }
+        // Re-drawn atoms count again, so a few places may stay empty.
+        EXPECT_GE(sum / 20.0, 0.9 * c.images / 2);
+    }
+}
+
 // The unit cell of Li10GeP2S12.cif as pymatgen expands it (make_occupation.py): every site of the
 // file with its element, occupancy and places, and the sites that share one place.
 struct CifSite {

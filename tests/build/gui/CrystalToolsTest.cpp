@@ -309,4 +309,19 @@ TEST_F(CrystalTools, OccupationOpensFromTheCrystalDialog)
     }
 }
 
+// Made for a structure without a cell, the occupation dialog stays empty and ignores its events.
+TEST_F(CrystalTools, OccupationWithoutACellStaysInert)
+{
+    KorvixMolecule* doc = AddEthane();
+    Occupation* empty = new Occupation(nullptr, frame, doc);
+    EXPECT_EQ(empty->notReady, 1);
+    EXPECT_EQ(empty->FindWindow(wxID_OK), nullptr);
+    empty->Show();
+    for (int id : {wxID_OK, wxID_CANCEL}) Press(empty, id);
+    EXPECT_TRUE(empty->IsShown());
+    EXPECT_EQ(doc->CurMol()->atoms->GetCount(), 2u);
+    EXPECT_EQ(doc->CurMol()->partialOcc, 0);
+    empty->Destroy();
+}
+
 }  // namespace

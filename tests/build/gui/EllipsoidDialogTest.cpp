@@ -1,6 +1,7 @@
 // Vibration > Ellipsoid on the phonons of copper read from a V_Sim file: the dialog is made once,
 // computes for the picked atoms only while its first box is ticked, keeps slider and spin equal,
-// empties the points on Close and goes with its document.
+// empties the points on Close and goes with its document. On water from a Gaussian run the clouds
+// are drawn at the atoms.
 #include "app/gui/MainWindowFixture.h"
 
 #include "build/gui/EllipsoidDialog.h"
@@ -9,8 +10,16 @@
 #include "model/kvorecords.h"
 
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +32,9 @@ size_t Points(mol* r)
 
 TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
 {
-    // Without vibrations the entry does nothing.
+    // Without a document, or without vibrations, the entry does nothing.
+    Fire(ID_VIB_ELLIPSOID);
+    EXPECT_EQ(Find<EllipsoidDialog>(), nullptr);
     AddEthane();
     Fire(ID_VIB_ELLIPSOID);
     EXPECT_EQ(frame->Get_Actmol()->ellipsoidDialog, nullptr);
@@ -84,3 +95,131 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int W = 640, H = 480;
+using Frame = std::vector<unsigned char>;
+
+// Water read from a Gaussian frequency run, seen straight along z, its atoms hidden and its bonds
+// off: what the displacement clouds add to the view is all that changes.
+class EllipsoidDraw : public MainWindowDraw {
+protected:
+    Frame Draw()
+    {
+        frame->View()->MakeCurrent();
+        frame->DrawFrame();
+        return ReadFrame(W, H);
+    }
+    static const unsigned char* At(const Frame& f, wxPoint p) { return &f[3 * (size_t(p.y) * W + p.x)]; }
+    // Every pixel that differs between two frames, outside the axis key in the upper right.
+    static std::vector<wxPoint> Changed(const Frame& a, const Frame& b)
+    {
+        std::vector<wxPoint> out;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const unsigned char *p = At(a, {x, y}), *q = At(b, {x, y});
+                if (!(x > W - 120 && y > H - 120) && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))
+                    out.push_back({x, y});
+            }
+        return out;
+    }
+    void Save(const Frame& f, const std::string& name)
+    {
+        wxImage image(W, H);
+        std::copy(f.begin(), f.end(), image.GetData());
+        image.Mirror(false).SaveFile(name, wxBITMAP_TYPE_PNG);
+    }
+};
+
+}  // namespace
+
+TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
+{
+    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("gaussian/H2O_gau_vib.out"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_TRUE(r->hasVibrations);
+    ASSERT_EQ(r->vibAtoms, r->atoms);
+    // The thermal tool reads each mode's second vector list, which the V_Sim reader fills; the
+    // Gaussian reader keeps its displacements in the first one only, so they are handed over here,
+    // as the numpy comparison of the computation does with the same modes.
+    for (_freq_set* set : r->freqSets)
+        for (_freqinfo* mode : set->modes) {
+            ASSERT_TRUE(mode->disp2.IsEmpty());
+            for (const veca* v : mode->disp) mode->disp2.Append(new veca(v->x, v->y, v->z));
+        }
+    for (int i = 0; i < 4; ++i) r->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
+    r->quatChanged = true;
+    r->perspective = false;
+    doc->appliedPerspective = true;
+    ASSERT_EQ(frame->View()->GetClientSize(), wxSize(W, H));
+    Fire(ID_STYLE_HIDE);
+    Fire(ID_NO_BONDS);
+    ASSERT_EQ(r->displayStyle, -1);
+    ASSERT_TRUE(r->noBonds);
+    const Frame plain = Draw();
+
+    Fire(ID_VIB_ELLIPSOID);
+    EllipsoidDialog* dialog = doc->ellipsoidDialog;
+    ASSERT_NE(dialog, nullptr);
+    dialog->relativeBox->SetValue(false);
+
+    const int step = r->curStep - 1;
+    struct Spot {
+        wxPoint at;
+        const double* colour;
+    };
+    std::vector<Spot> atoms;
+    for (kvo_atom* a : *r->atoms) {
+        const veca* p = a->GetPosRef(step);
+        int x, y;
+        Project(doc, p->x, p->y, p->z, W, H, &x, &y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < W && y < H) << x << "," << y;
+        atoms.push_back({{x, y}, r->atomColor[a->GetType()]});
+    }
+    ASSERT_EQ(atoms.size(), 3u);
+    // The atoms lie far apart in the view compared with the reach allowed below.
+    constexpr double kReach = 6.0;
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = i + 1; j < atoms.size(); ++j)
+            ASSERT_GT(std::hypot(atoms[i].at.x - atoms[j].at.x, atoms[i].at.y - atoms[j].at.y), 4 * kReach);
+
+    for (bool pointsOnly : {true, false}) {
+        SCOPED_TRACE(pointsOnly ? "points" : "balls");
+        dialog->pointsBox->SetValue(pointsOnly);
+        wxCommandEvent box(wxEVT_CHECKBOX, ID_ELLIPSOID_OPTION);
+        dialog->VibAction(box);
+        ASSERT_EQ(r->pointsOnly, pointsOnly);
+        ASSERT_FALSE(r->atoms->Item(0)->vibDispL.IsEmpty());
+        const Frame clouds = Draw();
+        const std::vector<wxPoint> changed = Changed(plain, clouds);
+        bool ok = !changed.empty();
+        // Nothing is drawn away from the atoms ...
+        for (wxPoint p : changed) {
+            double nearest = 1e9;
+            for (const Spot& s : atoms) nearest = std::min(nearest, std::hypot(p.x - s.at.x, p.y - s.at.y));
+            if (nearest > kReach) {
+                ADD_FAILURE() << "a cloud pixel at " << p.x << "," << p.y << ", " << nearest << " px from any atom";
+                ok = false;
+                break;
+            }
+        }
+        // ... and at every atom a pixel of its element's colour appears.
+        for (const Spot& s : atoms) {
+            bool found = false;
+            for (wxPoint p : changed) {
+                if (std::hypot(p.x - s.at.x, p.y - s.at.y) > kReach) continue;
+                const unsigned char* c = At(clouds, p);
+                bool near = true;
+                for (int k = 0; k < 3; ++k) near = near && std::fabs(c[k] - 255.0 * s.colour[k]) <= 60.0;
+                found = found || near;
+            }
+            EXPECT_TRUE(found) << "no cloud of the atom's colour at " << s.at.x << "," << s.at.y;
+            ok = ok && found;
+        }
+        if (!ok) Save(clouds, pointsOnly ? "EllipsoidDraw_Points.png" : "EllipsoidDraw_Balls.png");
+    }
+}

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 // GTK, fontconfig and the GL driver keep allocations until the process ends; in a sanitised build
 // their leak reports would hide real faults, so the GUI tier checks memory errors but not leaks.
@@ -23,8 +25,12 @@ public:
 
 // The main window keeps its preferences in $HOME/.korvix. Many tests run in one process, so each
 // gets a fresh home of its own, as if it ran alone, and no test sees what another one saved.
+// Each also starts in the folder the suite started in: the file choosers enter the folder of the
+// file chosen, which often goes with the test, and outside programs started later from a folder
+// that no longer exists may never finish (the ray tracer spins).
 class FreshHomePerTest : public ::testing::EmptyTestEventListener {
 public:
+    FreshHomePerTest() : folder_(std::filesystem::current_path()) {}
     void OnTestStart(const ::testing::TestInfo&) override
     {
         home_ = std::make_unique<TempDir>();
@@ -35,10 +41,13 @@ public:
         // Windows a test closed are destroyed at idle time, and may write their preferences then.
         wxYield();
         home_.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(folder_, ignored);
     }
 
 private:
     std::unique_ptr<TempDir> home_;
+    std::filesystem::path folder_;
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <new>
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 
 namespace {
@@ -26,15 +27,6 @@ const uint64_t kMaxMergedBytes = uint64_t(1) << 30;
 const size_t kLastLinesCap = 4096;
 
 // Reads a regular file whole. Devices, pipes and folders are refused, so that a read always ends.
-void PreferHugePages(void* data, size_t bytes)
-{
-    const uintptr_t huge = uintptr_t(1) << 21;
-    if (bytes < 4 * huge) return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 bool ReadFileBytes(const wxString& path, std::string& out)
 {
     wxCharBuffer name = path.fn_str();
@@ -45,11 +37,9 @@ bool ReadFileBytes(const wxString& path, std::string& out)
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         try {
-            // Large buffers ask for huge pages before they are first touched: filling 100 MB in
-            // 4 kB pages costs more in page faults than reading the file does.
             out.clear();
             out.reserve(static_cast<size_t>(st.st_size));
-            PreferHugePages(&out[0], out.capacity());
+            kxPreferHugePages(&out[0], out.capacity());
             out.resize(static_cast<size_t>(st.st_size));
             size_t got = 0;
             while (got < out.size()) {
@@ -120,7 +110,7 @@ size_t DecodeUtf8(const unsigned char* s, size_t n, size_t i, uint32_t* cp)
     return len;
 }
 
-bool IsValidUtf8(const std::string& s)
+bool IsValidUtf8(std::string_view s)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     size_t n = s.size(), i = 0;
@@ -210,7 +200,7 @@ void CopyConvertedUtf8(const char* s, size_t n, char* buf, size_t size)
     buf[0] = '\0';
     if (LocaleIsUtf8()) {
         if (n < size) {
-            std::memcpy(buf, s, n);
+            if (n) std::memcpy(buf, s, n);
             buf[n] = '\0';
         }
         return;
@@ -259,6 +249,46 @@ std::string ToUtf8(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
+bool StartsWithMark(std::string_view s)
+{
+    static const std::string_view marks[] = {std::string_view("\x00\x00\xFE\xFF", 4), std::string_view("\xFF\xFE", 2),
+                                              std::string_view("\xFE\xFF", 2), std::string_view("\xEF\xBB\xBF", 3)};
+    for (std::string_view m : marks)
+        if (s.substr(0, m.size()) == m) return true;
+    return false;
+}
+
+bool HasHighBytes(const char* p, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] & 0x80) return true;
+    return false;
+}
+
+// Lines of a text as the reader delivers them (not counting the empty one after the last).
+uint64_t CountLines(std::string_view t)
+{
+    if (t.empty()) return 0;
+    const char* p = t.data();
+    const char* end = p + t.size();
+    uint64_t n = 0;
+    if (!std::memchr(p, '\r', t.size())) {
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) ++n, ++p;
+        return n + (t.back() != '\n');
+    }
+    for (size_t i = 0; i < t.size(); ++n) {
+        while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
+        if (i < t.size()) i += (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+    }
+    return n;
+}
+
 }  // namespace
 
 block_file::block_file() : inMemory(false) {}
@@ -281,50 +311,62 @@ block_file::~block_file() = default;
 
 bool block_file::Load(const wxString& fileName)
 {
-    std::string raw;
-    if (!ReadFileBytes(fileName, raw)) return false;
+    wxCharBuffer name = fileName.fn_str();
+    if (!name.data() || !*name.data()) return false;
+    auto bytes = std::make_unique<kxTextBuffer>();
+    std::string error;
+    bool raw = true;
     try {
-        std::string decoded = DecodeText(std::move(raw));
-        std::vector<Line> found;
-        const char* d = decoded.data();
-        const size_t n = decoded.size();
-        // Line ends are found with memchr; a lone carriage return also ends a line.
-        const bool hasCR = std::memchr(d, '\r', n) != nullptr;
-        found.reserve(n / 48 + 16);
-        size_t start = 0;
-        while (start < n) {
-            const char* nl = static_cast<const char*>(std::memchr(d + start, '\n', n - start));
-            size_t end = nl ? size_t(nl - d) : n;
-            if (hasCR) {
-                const char* cr = static_cast<const char*>(std::memchr(d + start, '\r', end - start));
-                if (cr) end = size_t(cr - d);
-            }
-            found.push_back(Line{start, end - start, 0});
-            if (end >= n) {
-                start = n;
-                break;
-            }
-            start = end + 1;
-            if (d[end] == '\r' && start < n && d[start] == '\n') ++start;
+        if (!bytes->Open(name.data(), error, true)) return false;
+        // A file with a byte-order mark is decoded whole (such files are small); any other is
+        // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
+        if (StartsWithMark(bytes->View())) {
+            bytes->Assign(DecodeText(std::string(bytes->View())));
+            raw = false;
         }
-        text.swap(decoded);
-        fileLines.swap(found);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    file = std::move(bytes);
+    fileRaw = raw;
+    fileUtf8 = -1;
+    includeTexts.clear();
+    pieces.assign(1, Piece());
+    pieces[0].text = file->View();
+    reading.assign(1, 0);
     isOpen = true;
+    past = false;
     cursor = 0;
+    curDepth = 0;
+    fileLines = UINT64_MAX;
+    mergedLines = 0;
     mergedBytes = 0;
+    recentHead = recentCount = 0;
     current.clear();
+    cur = current;
+    if (!fresh && Settle()) {
+        // Not placed before the first line: the first line counts as read.
+        size_t after;
+        const LineRef l = LineAt(pieces[0], &after);
+        pieces[0].pos = after;
+        fresh = true;
+        Moved(l, 0);
+        current.clear();
+        cur = current;
+    }
     return true;
 }
 
 bool block_file::ropen(const wxString& p)
 {
     if (inMemory) return true;
-    if (!Load(p)) return false;
+    const bool wasFresh = fresh;
+    fresh = true;
+    if (!Load(p)) {
+        fresh = wasFresh;
+        return false;
+    }
     path = p;
-    firstLine = 1;
     return true;
 }
 
@@ -337,9 +379,16 @@ bool block_file::wopen(const wxString& p)
 void block_file::close()
 {
     if (inMemory || !isOpen) return;
+    // The line read last outlives the text it came from.
+    if (cur.data() != current.data()) current.assign(cur.data(), cur.size());
+    cur = current;
     isOpen = false;
-    std::string().swap(text);
-    std::vector<Line>().swap(fileLines);
+    past = false;
+    pieces.clear();
+    reading.clear();
+    includeTexts.clear();
+    file.reset();
+    recentHead = recentCount = 0;
     cursor = 0;
 }
 
@@ -349,18 +398,74 @@ void block_file::SetLine(unsigned int size, char* buffer)
     lineBuffer = buffer;
 }
 
-bool block_file::CopyOut(const std::string& s, bool convertFromUtf8)
+bool block_file::CopyOut(std::string_view s, bool convertFromUtf8)
 {
     if (convertFromUtf8) {
         CopyConvertedUtf8(s.data(), s.size(), lineBuffer, lineSize);
     } else {
         lineBuffer[0] = '\0';
         if (s.size() < lineSize) {
-            std::memcpy(lineBuffer, s.data(), s.size());
+            if (!s.empty()) std::memcpy(lineBuffer, s.data(), s.size());
             lineBuffer[s.size()] = '\0';
         }
     }
     return true;
+}
+
+bool block_file::Settle()
+{
+    while (!reading.empty()) {
+        Piece& pc = pieces[reading.back()];
+        if (pc.nextSplice < pc.splices.size() && pc.splices[pc.nextSplice].at <= pc.pos) {
+            Piece& inner = pieces[pc.splices[pc.nextSplice++].piece];
+            inner.pos = 0;
+            inner.nextSplice = 0;
+            reading.push_back(size_t(&inner - pieces.data()));
+            continue;
+        }
+        if (pc.pos < pc.text.size()) return true;
+        if (reading.size() == 1) return false;
+        reading.pop_back();
+    }
+    return false;
+}
+
+block_file::LineRef block_file::LineAt(const Piece& pc, size_t* after) const
+{
+    const size_t n = pc.text.size();
+    const char* b = pc.text.data() + pc.pos;
+    const size_t rest = n - pc.pos;
+    const char* nl = static_cast<const char*>(std::memchr(b, '\n', rest));
+    size_t len = nl ? size_t(nl - b) : rest;
+    if (const char* cr = static_cast<const char*>(std::memchr(b, '\r', len))) len = size_t(cr - b);
+    size_t next = pc.pos + len;
+    if (next < n) next += (pc.text[next] == '\r' && next + 1 < n && pc.text[next + 1] == '\n') ? 2 : 1;
+    *after = next;
+    return LineRef{b, len, fileRaw && &pc == pieces.data()};
+}
+
+void block_file::Moved(const LineRef& line, unsigned depth)
+{
+    cursor = fresh ? 0 : cursor + 1;
+    fresh = false;
+    curDepth = depth;
+    recent[(recentHead + recentCount) % kRecent] = line;
+    if (recentCount < kRecent)
+        ++recentCount;
+    else
+        recentHead = (recentHead + 1) % kRecent;
+    cur = Utf8Of(line, current);
+}
+
+std::string_view block_file::Utf8Of(const LineRef& line, std::string& store) const
+{
+    if (!line.raw || !HasHighBytes(line.data, line.size)) return {line.data, line.size};
+    if (fileUtf8 < 0) fileUtf8 = IsValidUtf8(file->View()) ? 1 : 0;
+    if (fileUtf8 == 1) return {line.data, line.size};
+    store.clear();
+    store.reserve(line.size + line.size / 2);
+    for (size_t i = 0; i < line.size; ++i) AppendUtf8(store, static_cast<unsigned char>(line.data[i]));
+    return store;
 }
 
 bool block_file::getline()
@@ -386,35 +491,35 @@ bool block_file::getline()
         lineBuffer[out] = '\0';
         ++lineIndex;
         current.assign(lineBuffer, out);
+        cur = current;
         return true;
     }
     if (eof()) {
         lineBuffer[0] = '\0';
         return false;
     }
-    // The first line after opening or rewinding, otherwise the next; past the last line the text
-    // gives one empty line before its end.
-    if (firstLine == 1) {
-        firstLine = 0;
-        cursor = 0;
+    if (Settle()) {
+        Piece& pc = pieces[reading.back()];
+        size_t after;
+        const LineRef l = LineAt(pc, &after);
+        pc.pos = after;
+        Moved(l, pc.depth);
     } else {
-        ++cursor;
+        // Past the last line the text gives one empty line before its end.
+        past = true;
+        Moved(LineRef{}, 0);
     }
-    if (cursor < fileLines.size())
-        current.assign(text, fileLines[cursor].start, fileLines[cursor].len);
-    else
-        current.clear();
-    return CopyOut(current, true);
+    return CopyOut(cur, true);
 }
 
 bool block_file::NextAsciiView(std::string_view& out)
 {
-    if (inMemory || !isOpen) return false;
-    const size_t next = firstLine == 1 ? 0 : cursor + 1;
-    if (next >= fileLines.size()) return false;
-    const Line& l = fileLines[next];
-    const char* p = text.data() + l.start;
-    const size_t n = size_t(l.len);
+    if (inMemory || !isOpen || past || !Settle()) return false;
+    Piece& pc = pieces[reading.back()];
+    size_t after;
+    const LineRef l = LineAt(pc, &after);
+    const char* p = l.data;
+    const size_t n = l.size;
     // Bytes 1..127 only, eight at a time where possible.
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -424,23 +529,22 @@ bool block_file::NextAsciiView(std::string_view& out)
     }
     for (; i < n; ++i)
         if (p[i] == 0 || (p[i] & 0x80)) return false;
-    firstLine = 0;
-    cursor = next;
-    current.assign(p, n);  // what messages and re_getline refer to
-    out = std::string_view(p, n);
+    pc.pos = after;
+    Moved(l, pc.depth);
+    out = cur;
     return true;
 }
 
 bool block_file::re_getline()
 {
     if (!lineBuffer || lineSize == 0) return false;
-    return CopyOut(current, !inMemory);
+    return CopyOut(cur, !inMemory);
 }
 
 bool block_file::eof() const
 {
     if (inMemory) return lineIndex >= lineCount;
-    return cursor >= fileLines.size();
+    return !isOpen || past || (pieces.size() == 1 && pieces[0].text.empty());
 }
 
 void block_file::seekg()
@@ -448,8 +552,12 @@ void block_file::seekg()
     if (inMemory) {
         lineIndex = 0;
     } else if (isOpen) {
-        firstLine = 1;
+        fresh = true;
+        past = false;
         cursor = 0;
+        for (Piece& pc : pieces) pc.pos = pc.nextSplice = 0;
+        reading.assign(1, 0);
+        recentHead = recentCount = 0;
     }
 }
 
@@ -460,34 +568,51 @@ void block_file::merge(const wxString& name, const wxString& extra) { Merge(name
 bool block_file::Merge(const wxString& name, const wxString* extra)
 {
     if (inMemory || name.empty() || !isOpen) return false;
-    size_t c = cursor;
-    unsigned depth = c < fileLines.size() ? fileLines[c].depth + 1u : 1u;
+    unsigned depth = fresh || past ? 1u : curDepth + 1u;
     wxString includePath = DirectoryOf(path) + "/" + name;
     if (depth > kMaxIncludeDepth || mergedBytes >= kMaxMergedBytes) {
         kxGetUi().Message(wxString::Format("The include file %s is nested too deeply and was not read.", includePath));
         return false;
     }
-    block_file include;
-    if (!include.Load(includePath)) return false;
+    std::string raw;
+    if (!ReadFileBytes(includePath, raw)) return false;
     try {
-        uint64_t base = text.size();
-        text += include.text;
-        std::vector<Line> block;
-        block.reserve(include.fileLines.size() + 2);
-        for (const Line& l : include.fileLines) block.push_back(Line{base + l.start, l.len, depth});
-        block.push_back(Line{text.size(), 0, depth});  // the empty line past the include's end
+        auto text = std::make_unique<std::string>(DecodeText(std::move(raw)));
+        const uint64_t includeBytes = text->size();
+        // The include's lines, one empty line, and the extra line when there is one.
+        uint64_t added = CountLines(*text) + 1;
+        if (!text->empty() && text->back() != '\n') text->push_back('\n');
+        text->push_back('\n');
         if (extra && !extra->empty()) {
-            std::string e = ToUtf8(*extra);
-            block.push_back(Line{text.size(), e.size(), depth});
-            text += e;
+            *text += ToUtf8(*extra);
+            ++added;
         }
-        size_t at = std::min(c + 1, fileLines.size());
-        fileLines.insert(fileLines.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
-        mergedBytes += include.text.size();
+        Piece inner;
+        inner.text = *text;
+        inner.depth = depth;
+        pieces.reserve(pieces.size() + 1);
+        includeTexts.push_back(std::move(text));
+        if (fresh) {
+            // Nothing read yet: the include follows the first line of the file.
+            Piece& top = pieces[0];
+            size_t at = 0;
+            if (!top.text.empty()) LineAt(top, &at);
+            auto it = std::lower_bound(top.splices.begin(), top.splices.end(), at,
+                                       [](const Splice& s, size_t v) { return s.at < v; });
+            top.splices.insert(it, Splice{at, pieces.size()});
+        } else {
+            // Straight behind the current line: before whatever else was spliced in there.
+            Settle();
+            Piece& top = pieces[reading.back()];
+            top.splices.insert(top.splices.begin() + std::ptrdiff_t(top.nextSplice), Splice{top.pos, pieces.size()});
+            past = false;
+        }
+        pieces.push_back(inner);
+        mergedLines += added;
+        mergedBytes += includeBytes;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    cursor = c;
     return true;
 }
 
@@ -508,14 +633,26 @@ void block_file::GetLast20(wxArrayString* out) const
         out->Add(line);
         return;
     }
-    size_t c = std::min(cursor, fileLines.size());
-    for (size_t i = c > 20 ? c - 20 : 0; i < c; ++i) {
-        std::string s = shortened(text.data() + fileLines[i].start, fileLines[i].len);
+    if (!isOpen) return;
+    std::string store;
+    for (size_t k = 0; k + 1 < recentCount; ++k) {
+        const std::string_view t = Utf8Of(recent[(recentHead + k) % kRecent], store);
+        std::string s = shortened(t.data(), t.size());
         out->Add(wxString::FromUTF8(s.data(), s.size()));
     }
 }
 
-uint64_t block_file::GetLineCount() const { return inMemory ? lineCount : fileLines.size(); }
+uint64_t block_file::FileLineCount() const
+{
+    if (fileLines == UINT64_MAX) fileLines = CountLines(pieces[0].text);
+    return fileLines;
+}
+
+uint64_t block_file::GetLineCount() const
+{
+    if (inMemory) return lineCount;
+    return isOpen ? FileLineCount() + mergedLines : 0;
+}
 
 uint64_t block_file::GetCurrentLine() const { return inMemory ? lineIndex : cursor; }
 
@@ -524,5 +661,5 @@ wxString block_file::GetPath() const { return path; }
 wxString block_file::CurrentLineText() const
 {
     if (inMemory) return lineIndex > 0 && lineIndex <= lineCount ? lines[lineIndex - 1] : wxString();
-    return wxString::FromUTF8(current.data(), current.size());
+    return wxString::FromUTF8(cur.data(), cur.size());
 }

@@ -2,7 +2,8 @@
 // getline repeatedly; each call puts the next line into the buffer as a NUL-terminated byte string
 // in the locale's multibyte encoding.
 //
-// File mode reads a whole text file into memory (the encoding is detected: a byte-order mark
+// File mode reads a text file where it lies (mapped, not copied; lines are found as they are read;
+// the encoding is detected: a byte-order mark
 // selects UTF-8, UTF-16 or UTF-32; otherwise valid UTF-8 is taken as UTF-8 and anything else as
 // ISO-8859-1; lines end at LF, CR LF or a lone CR). It can rewind, splice an include file in behind
 // the current line and report the lines before the current one. After the last line of a file it
@@ -23,9 +24,12 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class kxTextBuffer;
 
 class block_file {
 public:
@@ -55,7 +59,7 @@ public:
     // The line read last into the buffer again; false only without a buffer.
     bool re_getline();
     // File mode: moves to the next line as getline does and gives it as a view into the file's
-    // text (valid while the file stays open and nothing is merged in), when the line is plain
+    // text (valid while the file stays open), when the line is plain
     // ASCII without NUL bytes, which getline would deliver unchanged. Otherwise nothing moves and
     // the answer is false: the caller takes the line through getline.
     bool NextAsciiView(std::string_view& out);
@@ -77,7 +81,7 @@ public:
     // True for a reader over lines in memory (a document made from lines has no file to map).
     bool InMemory() const { return inMemory; }
     // Bytes of the line read last, whole (also when it did not fit the buffer).
-    size_t GetCurrentSize() const { return current.size(); }
+    size_t GetCurrentSize() const { return cur.size(); }
     // The whole line read last, however long (the buffer may hold only part of it or nothing).
     wxString CurrentLineText() const;
     // File mode: index of the line read last; memory mode: number of lines delivered.
@@ -85,32 +89,70 @@ public:
     wxString GetPath() const;
 
 private:
-    struct Line {
-        uint64_t start;      // offset into text
-        uint64_t len : 58;   // bytes, without the line end
-        uint64_t depth : 6;  // include nesting that brought the line in
+    // File mode: the text is the file and the include files merged into it, each a piece read in
+    // place, line by line. An include is spliced into the piece that held the current line, at
+    // the byte where that line ended; rewinding reads the splices again in the same order.
+    struct Splice {
+        size_t at;     // byte offset in the holding piece
+        size_t piece;  // index into pieces
+    };
+    struct Piece {
+        std::string_view text;
+        unsigned depth = 0;             // include nesting that brought the piece in
+        size_t pos = 0;                 // where its next line starts
+        std::vector<Splice> splices;    // in reading order
+        size_t nextSplice = 0;
+    };
+    // A line as it stands in its piece; `raw` lines are the file's bytes in an encoding that is
+    // only looked at when a byte beyond ASCII needs it.
+    struct LineRef {
+        const char* data = "";
+        size_t size = 0;
+        bool raw = false;
     };
 
     bool Load(const wxString& fileName);
     bool Merge(const wxString& name, const wxString* extra);
-    bool CopyOut(const std::string& text, bool convertFromUtf8);
+    bool CopyOut(std::string_view text, bool convertFromUtf8);
+    // Enters and leaves pieces until the innermost one being read has a line at its position;
+    // false when the text has no further line. Moves no line.
+    bool Settle();
+    // The line at the position of the innermost piece being read, and where the next one starts.
+    LineRef LineAt(const Piece& piece, size_t* after) const;
+    void Moved(const LineRef& line, unsigned depth);
+    // A line's text as UTF-8: itself, or its ISO-8859-1 bytes converted into `store`.
+    std::string_view Utf8Of(const LineRef& line, std::string& store) const;
+    uint64_t FileLineCount() const;
 
     char* lineBuffer = nullptr;
     unsigned int lineSize = 0;
     const bool inMemory;
     wxString path;
-    std::string current;  // file mode: UTF-8; memory mode: the bytes as delivered
+    std::string current;       // memory mode: the line as delivered; file mode: a converted line
+    std::string_view cur;      // the line read last (file mode: UTF-8)
 
     // Memory mode.
     wxArrayString lines;
     size_t lineIndex = 0;
     size_t lineCount = 0;
 
-    // File mode: the decoded file (UTF-8) and its lines, with the cursor on the line read last.
+    // File mode.
     bool isOpen = false;
-    std::string text;
-    std::vector<Line> fileLines;
-    size_t cursor = 0;
-    int firstLine = 0;
+    std::unique_ptr<kxTextBuffer> file;  // mapped, or the decoded text of a file with a byte-order mark
+    bool fileRaw = false;                // the file's own bytes: UTF-8 if valid, else ISO-8859-1
+    mutable int fileUtf8 = -1;                  // -1 not looked at yet, else whether they are valid UTF-8
+    std::vector<std::unique_ptr<std::string>> includeTexts;
+    std::vector<Piece> pieces;           // [0] is the file
+    std::vector<size_t> reading;         // pieces being read, the innermost last
+    bool fresh = false;                  // before the first line (after opening or rewinding)
+    bool past = false;                   // the empty line after the last has been delivered
+    uint64_t cursor = 0;
+    unsigned curDepth = 0;
+    mutable uint64_t fileLines = UINT64_MAX;    // lines of the file itself, counted when first asked for
+    uint64_t mergedLines = 0;
     uint64_t mergedBytes = 0;
+    // The lines read last, oldest first from recentHead (for GetLast20).
+    static const size_t kRecent = 21;
+    LineRef recent[kRecent];
+    size_t recentHead = 0, recentCount = 0;
 };

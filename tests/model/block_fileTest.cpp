@@ -368,3 +368,102 @@ TEST(block_file, AsciiLineViewsMatchGetline)
         EXPECT_EQ(got, expected);
     }
 }
+
+// Includes stay where they were spliced in: reading on, splicing again at the same line (the later
+// include comes first), splicing before the first line is read, and rewinding all give the lines of
+// one text, whether they are taken through getline or as views.
+TEST(block_file, MergedLinesStayInPlaceAcrossRewinds)
+{
+    TempDir dir;
+    std::string main;
+    for (int i = 0; i < 8; ++i) main += "L" + std::to_string(i) + "\n";
+    WriteFile(dir.file("main"), main);
+    WriteFile(dir.file("inc"), "i1\ni2\n");
+    WriteFile(dir.file("inc2"), "j1");  // no line end after its last line
+    const std::vector<std::string> tail = {"L5", "L6", "L7", ""};
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const std::vector<std::string> spliced =
+        join({{"L0", "L1", "L2", "L3", "L4", "i1", "i2", "j1", "", "}", ""}, tail});
+    const struct {
+        const char* what;
+        std::vector<std::string> steps;  // rN: read N lines; rall: read to the end; m:name[:extra]; s: rewind
+        bool views;
+        std::vector<std::string> lines;
+        uint64_t count;
+    } cases[] = {
+        {"splice inside a splice, then rewind", {"r5", "m:inc", "r2", "m:inc2:}", "rall", "s", "rall"}, false,
+         join({spliced, spliced}), 14},
+        {"the same, as views", {"r5", "m:inc", "r2", "m:inc2:}", "rall", "s", "rall"}, true, join({spliced, spliced}), 14},
+        {"two at one line", {"r2", "m:inc", "m:inc2", "rall"}, false,
+         {"L0", "L1", "j1", "", "i1", "i2", "", "L2", "L3", "L4", "L5", "L6", "L7", ""}, 13},
+        {"before the first line", {"m:inc", "rall"}, true,
+         {"L0", "i1", "i2", "", "L1", "L2", "L3", "L4", "L5", "L6", "L7", ""}, 11},
+        {"at the end", {"rall", "m:inc", "rall"}, false,
+         join({{"L0", "L1", "L2", "L3", "L4"}, tail, {"i1", "i2", "", ""}}), 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("main")));
+        Buffer buf(200);
+        buf.Attach(f);
+        std::vector<std::string> got;
+        auto next = [&]() {
+            std::string_view view;
+            if (c.views && f.NextAsciiView(view)) {
+                got.emplace_back(view);
+                return true;
+            }
+            const Read r = buf.Next(f);
+            if (r.ok) got.push_back(r.text);
+            return r.ok;
+        };
+        for (const std::string& step : c.steps) {
+            if (step == "rall") {
+                for (int guard = 0; guard < 100 && next(); ++guard) {
+                }
+            } else if (step[0] == 'r') {
+                for (int i = std::stoi(step.substr(1)); i > 0; --i) next();
+            } else if (step == "s") {
+                f.seekg();
+            } else {
+                const size_t colon = step.find(':', 2);
+                if (colon == std::string::npos)
+                    f.merge(step.substr(2));
+                else
+                    f.merge(step.substr(2, colon - 2), step.substr(colon + 1));
+            }
+        }
+        EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(f.GetLineCount(), c.count);
+        EXPECT_TRUE(f.eof());
+    }
+}
+
+// The lines before the current one, with includes among them and after a rewind.
+TEST(block_file, LastLinesFollowTheSplicedText)
+{
+    TempDir dir;
+    WriteFile(dir.file("main"), "a\nb\nc\n");
+    WriteFile(dir.file("inc"), "x\n");
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("main")));
+    Buffer buf(200);
+    buf.Attach(f);
+    buf.Next(f);
+    f.merge("inc");
+    for (int i = 0; i < 4; ++i) buf.Next(f);  // x, "", b, c
+    wxArrayString last;
+    f.GetLast20(&last);
+    EXPECT_EQ(last, Entries({"a", "x", "", "b"}));
+    EXPECT_EQ(f.GetCurrentLine(), 4u);
+    f.seekg();
+    buf.Next(f);
+    buf.Next(f);
+    f.GetLast20(&last);
+    EXPECT_EQ(last, Entries({"a"}));
+}

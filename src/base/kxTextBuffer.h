@@ -1,0 +1,42 @@
+// The bytes of one file for readers that walk it once: mapped read-only when it is a regular file
+// (no copy, pages come from the page cache as they are touched), else read into memory; or a copy
+// of given text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class kxTextBuffer {
+public:
+    kxTextBuffer() = default;
+    ~kxTextBuffer();
+    kxTextBuffer(const kxTextBuffer&) = delete;
+    kxTextBuffer& operator=(const kxTextBuffer&) = delete;
+
+    // False (with a message in `error`) when the file cannot be opened or read. With
+    // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
+    // it always ends.
+    bool Open(const std::string& path, std::string& error, bool regularOnly = false);
+    void Assign(std::string text);
+    void Clear() { Release(); }
+    std::string_view View() const { return {data_, size_}; }
+    bool Mapped() const { return map_ != nullptr; }
+    // A reader that has passed `offset` will not look back: the mapped pages wholly before it
+    // leave the process's memory (they are read again from the file, should anything touch them).
+    // Nothing happens to a copy.
+    void Forget(size_t offset);
+
+private:
+    void Release();
+    const char* data_ = "";
+    size_t size_ = 0;
+    void* map_ = nullptr;
+    size_t mapSize_ = 0;
+    size_t forgotten_ = 0;
+    std::string copy_;
+};
+
+// Asks for huge pages for a large buffer before it is first touched: filling a hundred megabytes
+// in 4 kB pages costs more in page faults than reading a file does.
+void kxPreferHugePages(void* data, size_t bytes);

@@ -204,7 +204,9 @@ void BM_Chgcar(benchmark::State& state)
         std::string err;
         buf.Open(path, err);
         Volumetric v;
-        if (!ParseVolumetric(buf.View(), v, err)) state.SkipWithError(err.c_str());
+        // As the importer reads it: the file's pages let go behind the reader.
+        if (!ParseVolumetric(buf.View(), v, err, [&buf](size_t done) { buf.Forget(done); }))
+            state.SkipWithError(err.c_str());
         benchmark::DoNotOptimize(v.sets.data());
         bytes = buf.View().size();
     }

@@ -320,7 +320,8 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
     TextBuffer buf;
     std::string err;
     Volumetric v;
-    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf.View(), v, err)) {
+    // The file's pages are let go behind the reader: only the grid stays in memory.
+    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf.View(), v, err, [&buf](size_t done) { buf.Forget(done); })) {
         kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(err));
         return -1;
     }

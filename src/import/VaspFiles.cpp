@@ -9,78 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vaspfile {
-
-// ================================================================== TextBuffer
-
-TextBuffer::~TextBuffer() { Release(); }
-
-void TextBuffer::Release()
-{
-    if (map_) munmap(map_, mapSize_);
-    map_ = nullptr;
-    mapSize_ = 0;
-    copy_.clear();
-    data_ = "";
-    size_ = 0;
-}
-
-bool TextBuffer::Open(const std::string& path, std::string& error)
-{
-    Release();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "Could not open " + path;
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        error = "Could not read " + path;
-        return false;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (m != MAP_FAILED) {
-            ::close(fd);
-            madvise(m, size_t(st.st_size), MADV_SEQUENTIAL);
-            map_ = m;
-            mapSize_ = size_t(st.st_size);
-            data_ = static_cast<const char*>(m);
-            size_ = mapSize_;
-            return true;
-        }
-    }
-    // Not mappable (empty, a pipe, ...): read it.
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            ::close(fd);
-            error = "Could not read " + path;
-            return false;
-        }
-        if (n == 0) break;
-        copy_.append(buf, size_t(n));
-    }
-    ::close(fd);
-    data_ = copy_.data();
-    size_ = copy_.size();
-    return true;
-}
-
-void TextBuffer::Assign(std::string text)
-{
-    Release();
-    copy_ = std::move(text);
-    data_ = copy_.data();
-    size_ = copy_.size();
-}
 
 // ================================================================== numbers and lines
 
@@ -142,6 +71,72 @@ inline bool FortranExponent(const char*& p, const char* end, double& value, bool
     return true;
 }
 
+// Eight ASCII digits at p as their value, when they are eight digits (eight at once: grids are
+// mostly long runs of digits).
+inline bool EightDigits(const char* p, uint64_t& value)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if ((((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
+        0x3333333333333333ull)
+        return false;
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    value = v;
+    return true;
+}
+
+// Decimals as programs print them ("-0.12345678901E+01", "3.25", "17"), converted directly when
+// the digits and the power of ten are both exact doubles: one correctly rounded multiplication or
+// division then gives the nearest double, the same as from_chars. The end of the number, or
+// nullptr when the number needs from_chars.
+inline const char* QuickDecimal(const char* s, const char* end, double& value)
+{
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = s;
+    const bool neg = q < end && *q == '-';
+    if (neg) ++q;
+    uint64_t m = 0;
+    int digits = 0, frac = 0;
+    while (q < end && IsDigit(*q)) m = m * 10 + uint64_t(*q++ - '0'), ++digits;
+    if (q < end && *q == '.') {
+        ++q;
+        uint64_t eight;
+        if (end - q >= 8 && digits <= 11 && EightDigits(q, eight)) {
+            m = m * 100000000 + eight;
+            q += 8;
+            digits += 8;
+            frac += 8;
+        }
+        while (q < end && IsDigit(*q)) m = m * 10 + uint64_t(*q++ - '0'), ++digits, ++frac;
+    }
+    if (digits == 0 || digits > 19 || m > (uint64_t(1) << 53)) return nullptr;
+    int power = -frac;
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        const char* r = q + 1;
+        const bool eneg = r < end && *r == '-';
+        if (r < end && (*r == '+' || *r == '-')) ++r;
+        if (r < end && IsDigit(*r)) {
+            int e = 0, n = 0;
+            while (r < end && IsDigit(*r)) {
+                if (++n > 4) return nullptr;
+                e = e * 10 + (*r++ - '0');
+            }
+            power += eneg ? -e : e;
+            q = r;
+        }
+        // An 'e' without digits ends the number before it, as from_chars has it.
+    }
+    if (power < -22 || power > 22) return nullptr;
+    const double v = power < 0 ? double(m) / kPow10[-power] : double(m) * kPow10[power];
+    value = neg ? -v : v;
+    return q;
+}
+
 // A number at p after blanks; `bareSignExponent` accepts "0.1234-104" (grid data, where numbers
 // are always separated by blanks).
 inline bool ScanNumber(const char*& p, const char* end, double& value, bool bareSignExponent)
@@ -150,21 +145,25 @@ inline bool ScanNumber(const char*& p, const char* end, double& value, bool bare
     if (p >= end) return false;
     const char* s = p;
     if (*s == '+') ++s;
-    auto r = std::from_chars(s, end, value, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Too small or too large for a double: the sign and magnitude still say enough.
-        const char* q = s;
-        bool neg = *q == '-';
-        // Find where the number ends.
-        while (q < end && !IsBlank(*q)) ++q;
-        std::string t(s, q);
-        double v = std::strtod(t.c_str(), nullptr);
-        value = std::isfinite(v) ? v : (neg ? -1e308 : 1e308);
+    if (const char* q = QuickDecimal(s, end, value)) {
         p = q;
-        return true;
+    } else {
+        auto r = std::from_chars(s, end, value, std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too small or too large for a double: the sign and magnitude still say enough.
+            const char* q = s;
+            bool neg = *q == '-';
+            // Find where the number ends.
+            while (q < end && !IsBlank(*q)) ++q;
+            std::string t(s, q);
+            double v = std::strtod(t.c_str(), nullptr);
+            value = std::isfinite(v) ? v : (neg ? -1e308 : 1e308);
+            p = q;
+            return true;
+        }
+        if (r.ec != std::errc()) return false;
+        p = r.ptr;
     }
-    if (r.ec != std::errc()) return false;
-    p = r.ptr;
     if (p < end && (*p == 'D' || *p == 'd' || (bareSignExponent && (*p == '-' || *p == '+'))))
         FortranExponent(p, end, value, bareSignExponent);
     return true;
@@ -626,7 +625,7 @@ bool ParseVolumetricStructure(std::string_view text, Poscar& out, std::string& e
     return false;
 }
 
-bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error)
+bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error, const std::function<void(size_t)>& passed)
 {
     out = Volumetric();
     if (!ParsePoscar(text, out.structure, error)) return false;
@@ -667,14 +666,24 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error)
             out.truncated = true;
             break;
         }
-        set.values.resize(count);
-        double* v = set.values.data();
+        // The values go straight into their record, which is neither zeroed first nor grown.
+        set.values.reserve(count);
+        kxPreferHugePages(set.values.data(), count * sizeof(double));
         size_t k = 0;
         double mn = INFINITY, mx = -INFINITY;
-        for (; k < count; ++k) {
-            if (!ScanNumber(p, end, v[k], true)) break;
-            if (v[k] < mn) mn = v[k];
-            if (v[k] > mx) mx = v[k];
+        // Every few megabytes the text behind is let go: only the values are kept.
+        const size_t kChunk = size_t(1) << 19;
+        for (size_t chunkEnd = 0; k < count; k = chunkEnd) {
+            chunkEnd = std::min(count, k + kChunk);
+            for (; k < chunkEnd; ++k) {
+                double x;
+                if (!ScanNumber(p, end, x, true)) break;
+                set.values.push_back(x);
+                if (x < mn) mn = x;
+                if (x > mx) mx = x;
+            }
+            if (k < chunkEnd) break;
+            if (passed) passed(size_t(p - text.data()));
         }
         if (k < count) {
             // Either the file ends here, or a value is not a number: both leave the set incomplete.

@@ -7,9 +7,12 @@
 // allocation per line and no copy of the file (it is mapped).
 #pragma once
 
+#include "base/kxTextBuffer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,26 +24,7 @@ using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<Vec3, 3>;  // rows are the lattice vectors a, b, c (Angstrom)
 
 // The bytes of one file: mapped read-only when possible, else read; or a copy of given text.
-class TextBuffer {
-public:
-    TextBuffer() = default;
-    ~TextBuffer();
-    TextBuffer(const TextBuffer&) = delete;
-    TextBuffer& operator=(const TextBuffer&) = delete;
-
-    // False (with a message in `error`) when the file cannot be opened or read.
-    bool Open(const std::string& path, std::string& error);
-    void Assign(std::string text);
-    std::string_view View() const { return {data_, size_}; }
-
-private:
-    void Release();
-    const char* data_ = "";
-    size_t size_ = 0;
-    void* map_ = nullptr;
-    size_t mapSize_ = 0;
-    std::string copy_;
-};
+using TextBuffer = kxTextBuffer;
 
 // ------------------------------------------------------------------ numbers and lines
 
@@ -134,8 +118,10 @@ struct Volumetric {
 };
 
 // Reads the structure and every complete grid set. False with a message when not even the
-// structure and one complete set could be read.
-bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error);
+// structure and one complete set could be read. `passed`, when given, hears now and then how far
+// the grid values have been read: the text before that offset is not looked at again.
+bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
+                     const std::function<void(size_t)>& passed = {});
 // Only the structure part and the grid sizes: what opening the file as a structure needs.
 bool ParseVolumetricStructure(std::string_view text, Poscar& out, std::string& error);
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <charconv>
 #include <functional>
 #include <random>
 
@@ -215,6 +217,39 @@ TEST(VaspVolumetric, FortranNumberFormsAndHugeGridLine)
     EXPECT_FALSE(ParseVolumetric(head + " 99999 99999 99999\n 1.0 2.0\n", v, err));
     // A value that is not a number ends the set.
     EXPECT_FALSE(ParseVolumetric(head + "  2  1  1\n 1.0 *********\n", v, err));
+}
+
+// Numbers read on the quick path are the nearest doubles, and end where from_chars ends them: the
+// edges of that path by hand, then many values written as grids and tables write them.
+TEST(VaspNumbers, NearestDoubleAndTheSameEnd)
+{
+    std::vector<std::string> words = {
+        "0.12345678901E+01", "-.50000000000E+01", "1e22", "1e23", "1e-22", "1e-23", "9007199254740992",
+        "9007199254740993", "1234567890123456789", "12345678901234567890", "-0.0", ".5", "5.", "17", "1E+0",
+        "1e", "2E+", "3.5e12345", "0.1e-21", "4.9e-324", "1.7976931348623157e308", "0.00000000000000000001234",
+        "123456789012345678901234567890e-30", "1.5x"};
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-40, 40), digits(1, 17);
+    for (int i = 0; i < 20000; ++i) {
+        const double x = unit(rng) * std::pow(10.0, power(rng));
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits(rng));
+        words.emplace_back(buf, r.ptr);
+        r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, digits(rng));
+        words.emplace_back(buf, r.ptr);
+    }
+    for (const std::string& w : words) {
+        const char* end = w.data() + w.size();
+        double want = 0;
+        const auto ref = std::from_chars(w.data(), end, want);
+        if (ref.ec != std::errc()) continue;  // out of range: taken the long way, tested elsewhere
+        const char* p = w.data();
+        double got = -1;
+        ASSERT_TRUE(ScanDouble(p, end, got)) << w;
+        EXPECT_EQ(p, ref.ptr) << w;
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << w << ": " << got << " != " << want;
+    }
 }
 
 // ------------------------------------------------------------------ OUTCAR

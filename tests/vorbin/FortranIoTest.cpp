@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <sstream>
+#include <vector>
 
 using namespace vorbin;
 
@@ -47,6 +48,56 @@ TEST(ListRead, SlashEndsTheStatementAndEndOfFileIsReported)
     ListRead lr(lines);
     double x = 0;
     EXPECT_EQ(lr.real(x), ReadStatus::End);
+}
+
+// The quick read of plain number tables gives what the general statement gives, for plain records
+// and for every record it must hand on (values, the item left alone, the status, the next line).
+TEST(ListRead, ReadRealsAgreesWithTheGeneralStatement)
+{
+    const struct {
+        const char* text;
+        std::vector<double> values;  // by hand, for the three items that start as 9
+        ReadStatus status;
+    } cases[] = {
+        {"  0.12345 -1.5e2 3\nnext\n", {0.12345, -150, 3}, ReadStatus::Ok},
+        {"1 2 3 4 5\nnext\n", {1, 2, 3}, ReadStatus::Ok},
+        {"1.0,2.0,3.0\nnext\n", {1, 2, 3}, ReadStatus::Ok},
+        {"2*4.5 1\nnext\n", {4.5, 4.5, 1}, ReadStatus::Ok},
+        {"+1.0 2 3\nnext\n", {1, 2, 3}, ReadStatus::Ok},
+        {"1.0 2.0\n3.0 junk\nnext\n", {1, 2, 3}, ReadStatus::Ok},
+        {"7 / 8 8\nnext\n", {7, 9, 9}, ReadStatus::Ok},
+        {"1D0\t2 3\nnext\n", {1, 2, 3}, ReadStatus::Ok},
+        {"1 - 3\nnext\n", {1, 9, 9}, ReadStatus::Error},
+        {"1e 2 3\nnext\n", {9, 9, 9}, ReadStatus::Error},
+        {"", {9, 9, 9}, ReadStatus::End},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream a(c.text), b(c.text);
+        StreamLines quick(a), general(b);
+        double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
+        const ReadStatus qs = readReals(quick, q, 3);
+        ReadStatus gs;
+        {
+            ListRead lr(general);
+            gs = lr.reals(g, 3);
+        }
+        EXPECT_EQ(qs, c.status);
+        EXPECT_EQ(gs, c.status);
+        if (c.status == ReadStatus::Ok)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(q[i], c.values[size_t(i)]) << i;
+                EXPECT_EQ(g[i], c.values[size_t(i)]) << i;
+            }
+        EXPECT_EQ(quick.line(), general.line());
+        std::string_view restQ, restG;
+        if (c.status == ReadStatus::Ok) {
+            ASSERT_TRUE(quick.next(restQ));
+            ASSERT_TRUE(general.next(restG));
+            EXPECT_EQ(restQ, "next");
+            EXPECT_EQ(restG, "next");
+        }
+    }
 }
 
 TEST(ListRead, LogicalsTextsAndBadValues)

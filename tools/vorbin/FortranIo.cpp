@@ -156,6 +156,64 @@ ReadStatus skipRecord(RecordSource& source)
 
 namespace {
 
+// A source that gives one record already fetched, then the records of another source.
+class FirstAgain : public RecordSource {
+public:
+    FirstAgain(RecordSource& source, std::string_view first) : src_(source), first_(first) {}
+    bool next(std::string_view& record) override
+    {
+        if (used_) return src_.next(record);
+        used_ = true;
+        record = first_;
+        return true;
+    }
+    bool error() const override { return src_.error(); }
+    long long line() const override { return src_.line(); }
+
+private:
+    RecordSource& src_;
+    std::string_view first_;
+    bool used_ = false;
+};
+
+// The first n values of a record of nothing but blanks and plain decimals, each one whole for
+// from_chars (no leading '+'): there a free-format read gives what from_chars gives.
+bool plainReals(std::string_view record, double* out, int n)
+{
+    for (char c : record)
+        if (!((c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    std::size_t i = 0;
+    for (int k = 0; k < n; ++k) {
+        while (i < record.size() && record[i] == ' ') ++i;
+        if (i >= record.size() || record[i] == '+') return false;
+        std::size_t j = i;
+        while (j < record.size() && record[j] != ' ') ++j;
+        const auto res = std::from_chars(record.data() + i, record.data() + j, out[k]);
+        if (res.ec != std::errc() || res.ptr != record.data() + j) return false;
+        i = j;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadStatus readReals(RecordSource& source, double* v, int n)
+{
+    std::string_view record;
+    if (!source.next(record)) return source.error() ? ReadStatus::Error : ReadStatus::End;
+    double quick[16];
+    if (n <= 16 && plainReals(record, quick, n)) {
+        std::copy(quick, quick + n, v);
+        return ReadStatus::Ok;
+    }
+    FirstAgain again(source, record);
+    ListRead read(again);
+    return read.reals(v, n);
+}
+
+namespace {
+
 bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
 bool endsValue(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 

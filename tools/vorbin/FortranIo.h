@@ -121,6 +121,11 @@ private:
 // Skips one record; End at end of file, Error on a read error.
 ReadStatus skipRecord(RecordSource& source);
 
+// One free-format read statement of n reals from the next record on: what ListRead(source).reals
+// reads. A record of plain blank-separated numbers, as tables of positions and forces are, is
+// taken without the general machinery.
+ReadStatus readReals(RecordSource& source, double* v, int n);
+
 // Parses a free-format real token (no blanks inside).
 bool parseRealToken(std::string_view token, double& value);
 

@@ -285,8 +285,7 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
                 maxDisplacement = 0.0;
                 for (long long i = 0; i < atoms; ++i) {
                     double v[6];
-                    ListRead lr(outcar);
-                    require(lr.reals(v, 6), kUnitOutcar, outcarName, outcar);
+                    require(readReals(outcar, v, 6), kUnitOutcar, outcarName, outcar);
                     const double force = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5]);
                     static const std::array<bool, 3> kAllFree{true, true, true};
                     const std::array<bool, 3>& flags = poscar.selective ? poscar.free[static_cast<std::size_t>(i)] : kAllFree;
@@ -319,10 +318,7 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
                 // The cell of this ionic step (it changes in a variable-cell run).
                 std::array<std::array<double, 3>, 3> vectors{};
                 bool ok = true;
-                for (int k = 0; k < 3 && ok; ++k) {
-                    ListRead lr(outcar);
-                    ok = lr.reals(vectors[k].data(), 3) == ReadStatus::Ok;
-                }
+                for (int k = 0; k < 3 && ok; ++k) ok = readReals(outcar, vectors[k].data(), 3) == ReadStatus::Ok;
                 if (!ok) break;
                 lattice.set(vectors);
             }

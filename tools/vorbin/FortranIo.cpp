@@ -7,9 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,8 @@ constexpr std::size_t kBufferSize = 4 * FileLines::kMaxRecord;
 
 FileLines::~FileLines() { close(); }
 
+void FileLines::Release::operator()(char* p) const { std::free(p); }
+
 bool FileLines::open(const std::string& path)
 {
     close();
@@ -34,7 +38,18 @@ bool FileLines::open(const std::string& path)
         return false;
     }
     fd_ = fd;
-    if (buf_.size() != kBufferSize) buf_.assign(kBufferSize, '\0');
+    if (!buf_) {
+        // Not zeroed, and in huge pages where the system gives them: a thousand page faults on
+        // a fresh buffer cost a fair part of reading a large file.
+        void* p = std::aligned_alloc(std::size_t(1) << 21, kBufferSize);
+        if (!p) {
+            ::close(fd);
+            fd_ = -1;
+            return false;
+        }
+        ::madvise(p, kBufferSize, MADV_HUGEPAGE);
+        buf_.reset(static_cast<char*>(p));
+    }
     begin_ = end_ = 0;
     eof_ = error_ = skipLine_ = false;
     line_ = 0;
@@ -50,12 +65,12 @@ void FileLines::close()
 bool FileLines::fill()
 {
     if (begin_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+        std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    while (end_ < buf_.size()) {
-        const ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    while (end_ < kBufferSize) {
+        const ssize_t n = ::read(fd_, buf_.get() + end_, kBufferSize - end_);
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = eof_ = true;
@@ -75,7 +90,7 @@ bool FileLines::next(std::string_view& record)
 {
     if (fd_ < 0 || error_) return false;
     for (;;) {
-        char* base = buf_.data();
+        char* base = buf_.get();
         const char* nl = begin_ < end_ ? static_cast<const char*>(std::memchr(base + begin_, '\n', end_ - begin_)) : nullptr;
         if (skipLine_) {  // the rest of an overlong line
             if (nl) {

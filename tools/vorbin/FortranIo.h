@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,7 +52,10 @@ public:
 private:
     bool fill();
     int fd_ = -1;
-    std::vector<char> buf_;
+    struct Release {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char[], Release> buf_;
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false, error_ = false, skipLine_ = false;
     long long line_ = 0;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -97,6 +101,42 @@ TEST(ListRead, ReadRealsAgreesWithTheGeneralStatement)
             EXPECT_EQ(restQ, "next");
             EXPECT_EQ(restG, "next");
         }
+    }
+}
+
+// Records of numbers in many forms and of words built from the characters numbers are made of:
+// the quick read and the general statement agree on every one, to the bit.
+TEST(ListRead, ReadRealsAgreesOnRandomRecords)
+{
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-30, 30), digits(0, 19);
+    const char alphabet[] = "0123456789.-+eE ";
+    for (int i = 0; i < 20000; ++i) {
+        std::string record;
+        for (int k = 0; k < 4; ++k) {
+            if (i % 4 == 3) {
+                for (int c = 1 + int(rng() % 8); c > 0; --c) record += alphabet[rng() % 16];
+            } else {
+                char buf[80];
+                const auto form = (i + k) % 2 ? std::chars_format::fixed : std::chars_format::general;
+                const auto r = std::to_chars(buf, buf + sizeof buf, unit(rng) * std::pow(10.0, power(rng)), form, digits(rng));
+                record.append(buf, r.ptr);
+            }
+            record += std::string(1 + rng() % 3, ' ');
+        }
+        std::istringstream a(record + "\nnext\n"), b(record + "\nnext\n");
+        StreamLines quick(a), general(b);
+        double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
+        const ReadStatus qs = readReals(quick, q, 3);
+        ReadStatus gs;
+        {
+            ListRead lr(general);
+            gs = lr.reals(g, 3);
+        }
+        ASSERT_EQ(qs, gs) << record;
+        ASSERT_EQ(std::memcmp(q, g, sizeof q), 0) << record;
+        ASSERT_EQ(quick.line(), general.line()) << record;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,22 +192,54 @@ private:
     bool used_ = false;
 };
 
-// The first n values of a record of nothing but blanks and plain decimals, each one whole for
-// from_chars (no leading '+'): there a free-format read gives what from_chars gives.
+// A plain decimal ("-12.345678", "0.5E-3") whose digits and power of ten are exact doubles: one
+// correctly rounded operation gives the nearest double, as from_chars would. False for anything
+// else, which from_chars then reads.
+bool exactDecimal(const char* p, const char* end, double& value)
+{
+    static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + std::uint64_t(*p - '0');
+            scale -= point;
+            if (++count > 19) return false;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p != end || count == 0 || digits > (std::uint64_t(1) << 53) || scale < -22) return false;
+    const double v = double(digits) / kTens[-scale];
+    value = negative ? -v : v;
+    return true;
+}
+
+// The first n values of a record whose first n words are plain decimals, each one whole for
+// from_chars (no leading '+') and only blanks between: there a free-format read gives what
+// from_chars gives. The rest of the record is skipped, as the statement skips it.
 bool plainReals(std::string_view record, double* out, int n)
 {
-    for (char c : record)
-        if (!((c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-    std::size_t i = 0;
+    const char* p = record.data();
+    const char* const end = p + record.size();
     for (int k = 0; k < n; ++k) {
-        while (i < record.size() && record[i] == ' ') ++i;
-        if (i >= record.size() || record[i] == '+') return false;
-        std::size_t j = i;
-        while (j < record.size() && record[j] != ' ') ++j;
-        const auto res = std::from_chars(record.data() + i, record.data() + j, out[k]);
-        if (res.ec != std::errc() || res.ptr != record.data() + j) return false;
-        i = j;
+        while (p < end && *p == ' ') ++p;
+        if (p >= end || *p == '+') return false;
+        const char* q = p;
+        for (; q < end && *q != ' '; ++q)
+            if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+' || *q == 'e' || *q == 'E'))
+                return false;
+        if (!exactDecimal(p, q, out[k])) {
+            const auto res = std::from_chars(p, q, out[k]);
+            if (res.ec != std::errc() || res.ptr != q) return false;
+        }
+        p = q;
     }
     return true;
 }

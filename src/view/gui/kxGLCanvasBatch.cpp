@@ -265,7 +265,14 @@ bool kxBatch::DrawSprites(uint64_t key)
     glVertexPointer(3, GL_FLOAT, stride, nullptr);
     glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    glDrawArrays(GL_POINTS, 0, GLsizei(spheres_.size() / 8));
+    // Software GL bins the points it is given by screen tile before it renders them: 200,000
+    // atoms in one call held some 30 MB more at the first frame than parts rendered in turn.
+    const GLsizei points = GLsizei(spheres_.size() / 8);
+    const GLsizei chunk = 8192;
+    for (GLsizei first = 0; first < points; first += chunk) {
+        if (first > 0) glFlush();
+        glDrawArrays(GL_POINTS, first, std::min(chunk, points - first));
+    }
     glPopClientAttrib();
     glUseProgram(0);
     glDisable(GL_POINT_SPRITE);
@@ -275,10 +282,12 @@ bool kxBatch::DrawSprites(uint64_t key)
     return true;
 }
 
-void kxBatch::Begin(int lod)
+void kxBatch::Begin(int lod, size_t spheres)
 {
     spheres_.clear();
     cylinders_.clear();
+    // Growing by doubling would hold up to twice the scene while it is gathered.
+    spheres_.reserve(8 * spheres);
     lod_ = lod;
 }
 

@@ -6,13 +6,14 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class kxBatch {
 public:
-    // Starts gathering for a frame at a level of detail.
-    void Begin(int lod);
+    // Starts gathering for a frame at a level of detail, with room for `spheres` spheres.
+    void Begin(int lod, size_t spheres = 0);
     void AddSphere(double x, double y, double z, double r, const float rgba[4]);
     // A cylinder of the given radius and length from (x, y, z), oriented like a bond of direction
     // (dx, dy, dz) with polar angle alpha and azimuth beta (degrees).

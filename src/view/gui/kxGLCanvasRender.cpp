@@ -366,7 +366,7 @@ void kxGLCanvas::renderAtoms(mol* m)
     pass.showSelection = frame && frame->showSelection;
     // Opaque plain spheres of the coarse sphere list go into the batch.
     pass.batching = !pass.translucent && pass.ellipsoids == 0 && GLuint(m->atomDList) == DL_SPHERE;
-    atomBatch.Begin(detailLevel);
+    atomBatch.Begin(detailLevel, pass.batching ? m->atoms->GetCount() : 0);
 
     for (kvo_atom* a : *m->atoms) {
         if (!a->GetGlobalShow()) continue;

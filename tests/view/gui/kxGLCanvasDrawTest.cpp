@@ -412,30 +412,37 @@ TEST_F(ViewDraw, ViewWithoutDocumentSaysSo)
     EXPECT_TRUE(Background(At(1, 1)));
 }
 
+// With `hidden` atoms listed first, all behind the green atom at the origin, the grid is drawn by
+// a later draw call than the first: a large structure is drawn in several.
 TEST_F(ViewDraw, ManySmallAtomsKeepTheirColoursAndDepth)
 {
-    doc.frame = frame;
-    mol* m = NewRecord();
-    const int n = 16;
-    const double spacing = 2.5;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) AddAtom(m, 2 + (i + j) % 2, spacing * i, spacing * j, 0);
-    // A blue atom just in front of the green one at the origin hides its middle.
-    AddAtom(m, 3, 0, 0, 0.8);
-    Draw();
-    int wrong = 0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            int px, py;
-            Project(m, spacing * i, spacing * j, &px, &py);
-            const bool blue = (i + j) % 2 == 1 || (i == 0 && j == 0);
-            if (!(blue ? Blue(At(px, py)) : Green(At(px, py)))) ++wrong;
-            // The middle of each square of four atoms is empty.
-            if (i + 1 < n && j + 1 < n) {
-                Project(m, spacing * (i + 0.5), spacing * (j + 0.5), &px, &py);
-                if (!Background(At(px, py))) ++wrong;
+    for (int hidden : {0, 9000}) {
+        SCOPED_TRACE(hidden);
+        doc.frame = frame;
+        doc.mols.Clear();
+        mol* m = NewRecord();
+        const int n = 16;
+        const double spacing = 2.5;
+        for (int i = 0; i < hidden; ++i) AddAtom(m, 2, 0, 0, -0.3);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) AddAtom(m, 2 + (i + j) % 2, spacing * i, spacing * j, 0);
+        // A blue atom just in front of the green one at the origin hides its middle.
+        AddAtom(m, 3, 0, 0, 0.8);
+        Draw();
+        int wrong = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                int px, py;
+                Project(m, spacing * i, spacing * j, &px, &py);
+                const bool blue = (i + j) % 2 == 1 || (i == 0 && j == 0);
+                if (!(blue ? Blue(At(px, py)) : Green(At(px, py)))) ++wrong;
+                // The middle of each square of four atoms is empty.
+                if (i + 1 < n && j + 1 < n) {
+                    Project(m, spacing * (i + 0.5), spacing * (j + 0.5), &px, &py);
+                    if (!Background(At(px, py))) ++wrong;
+                }
             }
-        }
-    EXPECT_EQ(wrong, 0);
-    if (wrong) Keep("ViewDraw_ManyAtoms");
+        EXPECT_EQ(wrong, 0);
+        if (wrong) Keep("ViewDraw_ManyAtoms");
+    }
 }

@@ -315,14 +315,7 @@ TEST(VectorPrintOrbitals, EveryQualityDrawsTheLobes)
                              w.dir.file("bbox.err")),
                   0);
         const std::string found = ReadFile(w.dir.file("bbox.err"));
-        double declared[4], ink[4];
-        std::istringstream a(out.substr(out.find("%%BoundingBox:") + 14));
-        std::istringstream b(found.substr(found.find("%%BoundingBox:") + 14));
-        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
-        EXPECT_LE(declared[0], ink[0]);
-        EXPECT_LE(declared[1], ink[1]);
-        EXPECT_GE(declared[2], ink[2]);
-        EXPECT_GE(declared[3], ink[3]);
+        ExpectInkInsideBoundingBox(out, found);
         if (quality != PRINT_LOW_EPS) continue;
         const Page page = Render(out, w.dir);
         ASSERT_EQ(page.w, 2380);

@@ -8,6 +8,8 @@
 #include "model/GeometryFixture.h"
 #include "print/korvixPrint.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -146,4 +148,18 @@ inline size_t Count(const std::string& text, const std::string& word)
     size_t n = 0;
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
     return n;
+}
+
+// The ink that `gs -sDEVICE=bbox` found (its report in `bboxReport`) lies inside the box the EPS
+// text declares.
+inline void ExpectInkInsideBoundingBox(const std::string& eps, const std::string& bboxReport)
+{
+    double declared[4] = {}, ink[4] = {};
+    std::istringstream a(eps.substr(eps.find("%%BoundingBox:") + 14));
+    std::istringstream b(bboxReport.substr(bboxReport.find("%%BoundingBox:") + 14));
+    for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
+    EXPECT_LE(declared[0], ink[0]);
+    EXPECT_LE(declared[1], ink[1]);
+    EXPECT_GE(declared[2], ink[2]);
+    EXPECT_GE(declared[3], ink[3]);
 }

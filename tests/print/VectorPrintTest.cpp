@@ -110,14 +110,7 @@ TEST(VectorPrint, InkLiesInsideTheBoundingBoxAndTheLabelIsExpanded)
         ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", file}, "",
                              w.dir.file("bbox.err")),
                   0);
-        double declared[4], ink[4];
-        std::istringstream a(eps.substr(eps.find("%%BoundingBox:") + 14));
-        std::istringstream b(ReadFile(w.dir.file("bbox.err")).substr(14));
-        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
-        EXPECT_LE(declared[0], ink[0]);
-        EXPECT_LE(declared[1], ink[1]);
-        EXPECT_GE(declared[2], ink[2]);
-        EXPECT_GE(declared[3], ink[3]);
+        ExpectInkInsideBoundingBox(eps, ReadFile(w.dir.file("bbox.err")));
         ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
                               "-sOutputFile=" + w.dir.file("text.txt"), file}),
                   0);
@@ -782,14 +775,7 @@ TEST(VectorPrint, AxesAndKeyLieInsideTheBoundingBox)
                   0);
         const std::string found = ReadFile(w.dir.file("bbox.err"));
         EXPECT_EQ(found.find("Error"), std::string::npos);
-        double declared[4], ink[4];
-        std::istringstream a(out.substr(out.find("%%BoundingBox:") + 14));
-        std::istringstream b(found.substr(found.find("%%BoundingBox:") + 14));
-        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
-        EXPECT_LE(declared[0], ink[0]);
-        EXPECT_LE(declared[1], ink[1]);
-        EXPECT_GE(declared[2], ink[2]);
-        EXPECT_GE(declared[3], ink[3]);
+        ExpectInkInsideBoundingBox(out, found);
     }
     // A view rotation without inverse gives no axes.
     const float half = std::sqrt(0.5f);
@@ -876,14 +862,7 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
                   0);
         const std::string found = ReadFile(w.dir.file("bbox.err"));
         EXPECT_EQ(found.find("Error"), std::string::npos) << found;
-        double declared[4], ink[4];
-        std::istringstream a(out.substr(out.find("%%BoundingBox:") + 14));
-        std::istringstream b(found.substr(found.find("%%BoundingBox:") + 14));
-        for (int k = 0; k < 4; ++k) a >> declared[k], b >> ink[k];
-        EXPECT_LE(declared[0], ink[0]);
-        EXPECT_LE(declared[1], ink[1]);
-        EXPECT_GE(declared[2], ink[2]);
-        EXPECT_GE(declared[3], ink[3]);
+        ExpectInkInsideBoundingBox(out, found);
     }
     // A second print brings the same records, not the first print's again.
     EXPECT_EQ(Count(w.Print(PRINT_LOW_EPS), " F1c1 PA1F\n"), triangles);

@@ -1,11 +1,12 @@
 // The vector print of a thousand atoms at the default segment factor 3: every ball cut into 864
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
-// a cube at the density of a thousand in 30 A; smaller counts keep that density. The counter
-// crossings_s is the part the crossing tests take. At the default split limit 4 such a scene
-// makes some 45 000 pieces per atom and the print about 400 bytes per piece: the thousand atoms
-// need some 18 GB, so the 300 atoms show the rate where memory is short.
+// a cube at the density of a thousand in 30 A; smaller counts keep that density. The counters
+// crossings_s and crossings_cpu_s are the part the crossing tests take, peak the largest resident
+// memory of the process so far. At the default split limit 4 such a scene makes some 45 000
+// pieces per atom and the print about 350 bytes per piece: the thousand atoms need some 16 GB,
+// so the 300 atoms show the rate where memory is short.
 //
-//   build/bench/bench_print [--benchmark_filter=...]   (atoms, split limit)
+//   build/bench/bench_print [--benchmark_filter=...]   (atoms or scene, split limit)
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/kvogstep.h"
@@ -18,17 +19,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 // The time the crossing tests take: from the moment the "Processing" gauge gets its range to the
-// moment it is full.
+// moment it is full; on the clock and in processor time (which a loaded machine changes less).
 class CrossingClock : public kxPrintProgress {
 public:
     void SetRange(Gauge gauge, long range) override
@@ -36,18 +42,30 @@ public:
         if (gauge != PROCESSING) return;
         range_ = range;
         start_ = std::chrono::steady_clock::now();
+        cpuStart_ = std::clock();
     }
     void SetValue(Gauge gauge, long value) override
     {
-        if (gauge == PROCESSING && value == range_)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        if (gauge != PROCESSING || value != range_) return;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        cpuSeconds = double(std::clock() - cpuStart_) / CLOCKS_PER_SEC;
     }
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
 
 private:
     long range_ = -1;
     std::chrono::steady_clock::time_point start_;
+    std::clock_t cpuStart_ = 0;
 };
+
+// The peak resident memory of the process so far, in bytes; run one case per process
+// (--benchmark_filter) to read it as that case's peak.
+double PeakBytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) * 1024.0;
+}
 
 void BM_PrintAtoms(benchmark::State& state)
 {
@@ -103,14 +121,139 @@ void BM_PrintAtoms(benchmark::State& state)
             benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
             state.counters["entries"] = double(p.count);
             state.counters["crossings_s"] = clock.seconds;
+            state.counters["crossings_cpu_s"] = clock.cpuSeconds;
         }
         state.counters["bytes"] = double(std::filesystem::file_size(out));
+        state.counters["peak"] = PeakBytes();
     }
     core.atomPrefs.reset();
     kxSetCore(previous);
     std::filesystem::remove_all(path);
 }
 
+
+// Real structures at the default settings (ball and stick, segment factor 3), seen unturned, with
+// their bonds: scene 0 is silicon in the diamond structure, 5 x 5 x 5 cubic cells of 5.431 A
+// (1000 atoms, the bonds of 2.35 A inside the block); scene 1 ten parallel zig-zag chains of
+// C33H68 4.5 A apart (1010 atoms, C-C 1.54 A, C-H 1.09 A); scenes 2 and 3 are small parts of them
+// (2 x 2 x 2 cells, 64 atoms; one chain, 101 atoms), to see the default limit per atom. The print
+// radius of a ball is its element radius over 0.6 (1.83 A for C, 2.0 A for Si, 0.97 A for H), so
+// every atom overlaps its neighbours up to the second (Si) or third (C) shell, more of them than
+// in the random scene above: the split limit decides the piece count, about three times as many
+// pieces for each level. Run one case per process (--benchmark_filter) to read "peak" as its own.
+void BM_PrintStructure(benchmark::State& state)
+{
+    char dir[] = "/tmp/kxprintXXXXXX";
+    const std::string path = mkdtemp(dir);
+    kxCore core;
+    core.prefsDir = wxString(path) + "/";
+    kxCore* previous = kxSetCore(&core);
+    core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
+    core.atomPrefs->prefsData->Return_Prefs(0)->print_segnum = 3;
+    core.atomPrefs->prefsData->Return_Prefs(0)->print_iter = int(state.range(1));
+    {
+        auto owned = std::make_unique<KorvixMolecule>(&core);
+        KorvixMolecule* doc = owned.get();
+        core.docList->Append(std::move(owned));
+        core.canvas->actMolIndex = core.docList->ItemNr(doc);
+        core.canvas->actMol = doc;
+        mol* m = new mol;
+        doc->Init_Molec(m);
+        doc->mols.Append(m);
+        doc->curMol = 0;
+        auto* step = new _gstep;
+        m->steps->Append(step);
+        m->curGStep = step;
+        m->curStep = 1;
+        for (int i = 0; i < 4; ++i) m->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
+        std::vector<kvo_atom*> atoms;
+        auto add = [&](int type, double x, double y, double z) {
+            auto* a = new kvo_atom(type);
+            a->SetPos(x, y, z, 0);
+            a->SetNum(int(atoms.size()) + 1);
+            m->atoms->Append(a);
+            atoms.push_back(a);
+        };
+        auto bond = [&](size_t i, size_t j) {
+            auto* b = new kvo_bond;
+            b->SetAtomi(atoms[i]);
+            b->SetAtomj(atoms[j]);
+            b->SetType(BOND_SINGLE);
+            step->bonds->Append(b);
+        };
+        double bondLength = 0;
+        const int scene = int(state.range(0));
+        if (scene == 0 || scene == 2) {
+            const int n = scene == 0 ? 5 : 2;
+            const double a = 5.431;
+            const double basis[8][3] = {{0, 0, 0},          {0, 0.5, 0.5},       {0.5, 0, 0.5},       {0.5, 0.5, 0},
+                                        {0.25, 0.25, 0.25}, {0.25, 0.75, 0.75}, {0.75, 0.25, 0.75}, {0.75, 0.75, 0.25}};
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    for (int k = 0; k < n; ++k)
+                        for (const auto& b : basis) add(14, (i + b[0]) * a, (j + b[1]) * a, (k + b[2]) * a);
+            bondLength = 2.4;
+        } else {
+            // Zig-zag carbon backbone along x in the x-y plane, two hydrogens per carbon above and
+            // below it (three at the ends), chains side by side along z and y.
+            const double dx = 1.54 * std::sin(109.5 / 2 * M_PI / 180), dy = 1.54 * std::cos(109.5 / 2 * M_PI / 180);
+            for (int c = 0; c < (scene == 1 ? 10 : 1); ++c) {
+                const double y0 = 4.5 * (c % 2), z0 = 4.5 * (c / 2);
+                for (int k = 0; k < 33; ++k) {
+                    const double x = k * dx, y = y0 + (k % 2 ? dy : 0);
+                    add(6, x, y, z0);
+                    const double out = k % 2 ? 1 : -1;
+                    add(1, x, y + out * 0.63, z0 + 0.89);
+                    add(1, x, y + out * 0.63, z0 - 0.89);
+                    if (k == 0) add(1, x - 1.03, y - 0.36, z0);
+                    if (k == 32) add(1, x + 1.03, y + 0.36 * out, z0);
+                }
+            }
+            bondLength = 1.6;
+        }
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (kvo_atom* a : atoms) {
+            const veca* p = a->GetPosRef(0);
+            const double v[3] = {p->x, p->y, p->z};
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+        }
+        for (size_t i = 0; i < atoms.size(); ++i)
+            for (size_t j = i + 1; j < atoms.size(); ++j) {
+                const veca *p = atoms[i]->GetPosRef(0), *q = atoms[j]->GetPosRef(0);
+                const double d = std::hypot(p->x - q->x, p->y - q->y, p->z - q->z);
+                // Hydrogen bonds only to its carbon.
+                const bool hydrogen = atoms[i]->GetType() == 1 || atoms[j]->GetType() == 1;
+                if (d < (hydrogen ? 1.2 : bondLength) && !(atoms[i]->GetType() == 1 && atoms[j]->GetType() == 1))
+                    bond(i, j);
+            }
+        for (int k = 0; k < 3; ++k) {
+            doc->extent[2 * k] = lo[k];
+            doc->extent[2 * k + 1] = hi[k];
+            doc->extentSize[k] = hi[k] - lo[k];
+        }
+        doc->viewSize = 1.1 * std::max({doc->extentSize[0], doc->extentSize[1], doc->extentSize[2]});
+        const std::string out = path + "/print.eps";
+        for (auto _ : state) {
+            korvixPrint p(&core);
+            CrossingClock clock;
+            p.progress = &clock;
+            kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
+            o.qualityIndex = 2;
+            p.Set_Options(o);
+            benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
+            state.counters["entries"] = double(p.count);
+            state.counters["crossings_s"] = clock.seconds;
+            state.counters["crossings_cpu_s"] = clock.cpuSeconds;
+        }
+        state.counters["atoms"] = double(atoms.size());
+        state.counters["bonds"] = double(step->bonds->GetCount());
+        state.counters["bytes"] = double(std::filesystem::file_size(out));
+        state.counters["peak"] = PeakBytes();
+    }
+    core.atomPrefs.reset();
+    kxSetCore(previous);
+    std::filesystem::remove_all(path);
+}
 }  // namespace
 
 BENCHMARK(BM_PrintAtoms)
@@ -120,6 +263,11 @@ BENCHMARK(BM_PrintAtoms)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Args({1000, 4})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_PrintStructure)
+    ->ArgNames({"scene", "iter"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -61,12 +61,14 @@ struct plab : kxPrintPrim {
     rgbcolor* color = nullptr;  // null: the text colour of the preference set
 };
 
+// A face's colour is a copy taken when the face is listed; faces of the same colour share one
+// copy, which nothing changes afterwards (a print makes tens of millions of faces).
 struct ptriang : kxPrintPrim {
     veca pt0, pt1, pt2;
     veca normal;
     double shade = 0.0;  // degrees between the light direction and the normal
     int splitLevel = 0;
-    std::unique_ptr<rgbcolor> color;
+    std::shared_ptr<const rgbcolor> color;
 };
 
 struct pcubeplane : kxPrintPrim {
@@ -74,7 +76,7 @@ struct pcubeplane : kxPrintPrim {
     veca normal;
     double shade = 0.0;
     int splitLevel = 0;
-    std::unique_ptr<rgbcolor> color;
+    std::shared_ptr<const rgbcolor> color;
 };
 
 struct _pdata {
@@ -82,8 +84,8 @@ struct _pdata {
     int number = 0;
     int shape = 0;  // 1 four-cornered face, 2 triangle
     double depth = 0.0;
-    std::unique_ptr<kxPrintPrim> prim;
-    pdataL children;
+    std::unique_ptr<kxPrintPrim> prim;  // released when a face is split or dropped, and when written
+    kxLazyList<pdataL> children;        // made when first used: few entries have any
     veca boxMin, boxMax;
 
     pcir* Circle() const { return static_cast<pcir*>(prim.get()); }

@@ -30,6 +30,9 @@ veca Plus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z 
 veca Times(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
 veca Minus(const veca& a, const veca& b) { return veca(a.x - b.x, a.y - b.y, a.z - b.z); }
 
+// How far the corners of a split piece may stray from its parent's box by rounding.
+constexpr double kSplitSlack = 1e-6;
+
 // The box around every live piece of a list; empty (min above max) when there is none.
 struct Box {
     veca lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
@@ -46,9 +49,11 @@ struct Box {
     }
     // Whether a piece inside this box can overlap a piece inside `o` in all three axes; pieces
     // made by splitting stay inside their parent's box, so the answer holds while lists grow.
-    bool Meets(const Box& o) const
+    // `slack` widens `o` by the rounding error by which a piece's corners may leave it.
+    bool Meets(const Box& o, double slack = 0) const
     {
-        return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z < o.hi.z && o.lo.z < hi.z;
+        return lo.x <= o.hi.x + slack && o.lo.x - slack <= hi.x && lo.y <= o.hi.y + slack &&
+               o.lo.y - slack <= hi.y && lo.z < o.hi.z + slack && o.lo.z - slack < hi.z;
     }
 };
 
@@ -69,15 +74,17 @@ public:
         const Box& bounds = bounds_;
         lo_ = bounds.lo;
         const double w = std::max(bounds.hi.x - bounds.lo.x, bounds.hi.y - bounds.lo.y);
-        edge_ = w > 0 && std::isfinite(w) ? w / kCells : 1.0;
-        cells_.resize(size_t(kCells) * kCells);
+        // About one patch to a cell: a ball's 864 get 29 x 29 cells, a tube's few dozen 7 x 7.
+        cells = std::clamp(int(std::sqrt(double(roots_))), 1, kMaxCells);
+        edge_ = w > 0 && std::isfinite(w) ? w / cells : 1.0;
+        cells_.resize(size_t(cells) * size_t(cells));
         for (size_t i = 0; i < roots_; ++i) {
             const _pdata* e = list_.Item(i);
             if (!e || e->kind == 0) continue;
             int x0, x1, y0, y1;
             Range(e->boxMin, e->boxMax, &x0, &x1, &y0, &y1);
             for (int x = x0; x <= x1; ++x)
-                for (int y = y0; y <= y1; ++y) cells_[size_t(x) * kCells + size_t(y)].push_back(uint32_t(i));
+                for (int y = y0; y <= y1; ++y) cells_[size_t(x) * size_t(cells) + size_t(y)].push_back(uint32_t(i));
         }
         kids_.resize(roots_);
         seen_.resize(roots_);
@@ -97,7 +104,7 @@ public:
         Range(box.lo, box.hi, &x0, &x1, &y0, &y1);
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
-                for (uint32_t r : cells_[size_t(x) * kCells + size_t(y)])
+                for (uint32_t r : cells_[size_t(x) * size_t(cells) + size_t(y)])
                     if (seen_[r] != stamp_) {
                         seen_[r] = stamp_;
                         Descend(r, box);
@@ -120,10 +127,11 @@ public:
     }
 
 private:
-    static constexpr int kCells = 32;
+    static constexpr int kMaxCells = 32;
+    int cells = 1;  // per axis
     // Slack for the test of a split parent: its pieces' corners are computed from its own and
     // may stray from its box by a rounding error.
-    static constexpr double kSlack = 1e-6;
+    static constexpr double kSlack = kSplitSlack;
 
     static bool Overlaps(const _pdata& e, const Box& b, double slack)
     {
@@ -154,7 +162,7 @@ private:
     int Cell(double v, double lo) const
     {
         const double c = std::floor((v - lo) / edge_);
-        return c < 0 ? 0 : c >= kCells ? kCells - 1 : std::isfinite(c) ? int(c) : 0;
+        return c < 0 ? 0 : c >= cells ? cells - 1 : std::isfinite(c) ? int(c) : 0;
     }
     void Range(const veca& lo, const veca& hi, int* x0, int* x1, int* y0, int* y1) const
     {
@@ -292,20 +300,26 @@ void korvixPrint::Check_Cube_Crossings(_pdata* p, _pdata* q, pdataL* pList, pdat
     if (q->boxMin.z > p->boxMax.z || p->boxMin.z > q->boxMax.z) return;
     LoadBox(1, q);
     if (Check_Cube_Cube() <= 800) return;
+    // A face that was split or dropped is never drawn: only its box is still read (the pieces of
+    // a ball are found through their parents), so its primitive goes at once.
     if (p->shape == 1 && p->Plane() && p->Plane()->splitLevel < maxSplit) {
         Zerhacke_Cube(p, pList);
         p->kind = 0;
+        p->prim.reset();
     }
     if (q->shape == 1) {
         if (q->Plane() && q->Plane()->splitLevel < maxSplit) {
             Zerhacke_Cube(q, qList);
             q->kind = 0;
+            q->prim.reset();
         }
     } else if (q->kind == PK_BOND_TRIANGLE1 || q->kind == PK_BOND_TRIANGLE2) {
         q->kind = 0;  // an end disc inside a ball is hidden by it
+        q->prim.reset();
     } else if (q->shape == 2 && q->Triangle() && q->Triangle()->splitLevel < maxSplit) {
         Zerhacke_Triang(q, qList);
         q->kind = 0;
+        q->prim.reset();
     }
 }
 
@@ -372,12 +386,21 @@ void korvixPrint::Check_Crossings(mol* structure)
                     if (shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) later[i].push_back(k);
     }
 
-    bondL* lines[2] = {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()};
+    // The bonds and then the cell lines, each with the tree of its pieces once a patch meets it.
+    std::vector<kvo_bond*> lines;
+    for (bondL* list : {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()})
+        if (list)
+            for (kvo_bond* b : *list) lines.push_back(b);
+    std::vector<std::unique_ptr<PieceTree>> lineTrees(lines.size());
     // Pieces split from a face stay inside it, so the boxes of the face lists taken now hold
-    // every piece the tests below can meet.
+    // every piece the tests below can meet. The face lists, like the tubes, grow only where
+    // their pieces are split under a walk of their trees.
     const Box triangles = Box::Of(triangList), planes = Box::Of(planeList);
+    std::unique_ptr<PieceTree> faceTrees[2];
     // The piece trees of the balls met so far as later partners.
     std::vector<std::unique_ptr<PieceTree>> trees(atoms.size());
+    std::vector<size_t> near;
+    std::vector<Box> nearBoxes;
     for (size_t i = 0; i < atoms.size(); ++i) {
         if (progress && i % 10 == 0) progress->SetValue(kxPrintProgress::PROCESSING, long(i));
         if (!shown[i]) continue;
@@ -391,7 +414,7 @@ void korvixPrint::Check_Crossings(mol* structure)
             pdataL& ql = atoms[k]->printL.Made();
             if (preFilters) {
                 if (!trees[k]) trees[k] = std::make_unique<PieceTree>(ql);
-                if (!ball.Meets(trees[k]->Bounds())) continue;
+                if (!ball.Meets(trees[k]->Bounds(), kSplitSlack)) continue;
             }
             for (size_t x = 0; x < pl.GetCount(); ++x) {
                 _pdata* p = pl.Item(x);
@@ -416,28 +439,51 @@ void korvixPrint::Check_Crossings(mol* structure)
         }
 
         maxSplit = iter / 2;
-        std::vector<kvo_bond*> near;
-        for (bondL* list : lines)
-            if (list)
-                for (kvo_bond* b : *list)
-                    if (Are_Atom_Bond_Close(a, b) && (!preFilters || ball.Meets(Box::Of(b->printL)))) near.push_back(b);
-        const bool faces = !preFilters || ball.Meets(triangles) || ball.Meets(planes);
+        near.clear();
+        nearBoxes.clear();
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (!Are_Atom_Bond_Close(a, lines[k])) continue;
+            const Box box = preFilters ? Box::Of(lines[k]->printL) : Box();
+            if (preFilters && !ball.Meets(box, kSplitSlack)) continue;
+            near.push_back(k);
+            nearBoxes.push_back(box);
+        }
+        const bool faces = !preFilters || ball.Meets(triangles, kSplitSlack) || ball.Meets(planes, kSplitSlack);
         if (near.empty() && !faces) continue;
+        // Tests p against the live entries of a list in order, while p is whole; with the
+        // pre-filters only against those whose boxes can overlap its own.
+        auto against = [&](_pdata* p, const Box& piece, pdataL& list, std::unique_ptr<PieceTree>& tree) {
+            if (preFilters) {
+                if (!tree) tree = std::make_unique<PieceTree>(list);
+                tree->Walk(piece, [&](_pdata* q) {
+                    Check_Cube_Crossings(p, q, &pl, &list);
+                    return p->kind != 0;
+                });
+                return;
+            }
+            for (size_t y = 0; y < list.GetCount() && p->kind != 0; ++y) {
+                _pdata* q = list.Item(y);
+                if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &list);
+            }
+        };
         for (size_t x = 0; x < pl.GetCount(); ++x) {
             _pdata* p = pl.Item(x);
             if (!p || p->kind == 0) continue;
             LoadBox(0, p);
-            for (kvo_bond* b : near)
-                for (size_t y = 0; y < b->printL.GetCount() && p->kind != 0; ++y) {
-                    _pdata* q = b->printL.Item(y);
-                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &b->printL);
-                }
+            // Most patches of a ball lie away from a given tube: the box around all of the tube's
+            // pieces (which stay inside it as they are split) turns them away at once.
+            Box piece;
+            piece.lo = p->boxMin;
+            piece.hi = p->boxMax;
+            for (size_t k = 0; k < near.size() && p->kind != 0; ++k) {
+                if (preFilters && !piece.Meets(nearBoxes[k], kSplitSlack)) continue;
+                against(p, piece, lines[near[k]]->printL, lineTrees[near[k]]);
+            }
             if (!faces) continue;
-            for (pdataL* list : {&triangList, &planeList})
-                for (size_t y = 0; y < list->GetCount() && p->kind != 0; ++y) {
-                    _pdata* q = list->Item(y);
-                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, list);
-                }
+            for (int f = 0; f < 2 && p->kind != 0; ++f) {
+                if (preFilters && !piece.Meets(f == 0 ? triangles : planes, kSplitSlack)) continue;
+                against(p, piece, f == 0 ? triangList : planeList, faceTrees[f]);
+            }
         }
     }
     if (progress) progress->SetValue(kxPrintProgress::PROCESSING, long(atoms.size()));

@@ -121,6 +121,13 @@ _pdata* korvixPrint::New_Entry()
     return &entries_.back()[entriesUsed_++];
 }
 
+std::shared_ptr<const rgbcolor> korvixPrint::Colour_Copy(const rgbcolor& c)
+{
+    if (!lastColour_ || lastColour_->r != c.r || lastColour_->g != c.g || lastColour_->b != c.b)
+        lastColour_ = std::make_shared<const rgbcolor>(c);
+    return lastColour_;
+}
+
 void korvixPrint::Progress(long value)
 {
     if (progress && value % 10 == 0) progress->SetValue(kxPrintProgress::GENERATING, value % 1000);
@@ -134,7 +141,7 @@ _pdata* Wrap(korvixPrint& p, Face* face, int number, const rgbcolor* color, int 
 {
     _pdata* e = p.New_Entry();
     p.curFace = e;
-    if (color) face->color = std::make_unique<rgbcolor>(*color);
+    if (color) face->color = p.Colour_Copy(*color);
     double depth = 0;
     e->boxMin = *corners[0];
     e->boxMax = *corners[0];

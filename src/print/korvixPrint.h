@@ -150,6 +150,8 @@ public:
     void Fill_Append(_pdata* entry, pdataL* list, int position);
     // A new entry owned by this print.
     _pdata* New_Entry();
+    // The print's copy of a face colour: the copy last taken when it has the same value.
+    std::shared_ptr<const rgbcolor> Colour_Copy(const rgbcolor& colour);
     // Copies the page list into records, order and depths and sorts order by ascending depth.
     void Sort_UnSortL();
     // Orders order[left..right] by ascending depth; equal depths keep their entry order. Works
@@ -222,6 +224,7 @@ private:
     // and one allocation each would be the larger part of its time.
     std::vector<std::unique_ptr<_pdata[]>> entries_;
     size_t entriesUsed_ = 0;  // of the last block
+    std::shared_ptr<const rgbcolor> lastColour_;
     KorvixMolecule* document_ = nullptr;            // the document printed
     double centre_[2] = {0, 0};                     // centre of the document's bounding box
     double zmax_ = 0;

@@ -621,9 +621,10 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
 
 TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
 {
-    // Random overlapping balls, bonded in pairs, at several split factors and limits: pieces of
-    // pieces are met through their parents, so the deeper limits and the factors above 1 (several
-    // pieces to a split) matter.
+    // Random overlapping balls, bonded in pairs, with a triangle and a plane through them, at
+    // several split factors and limits: pieces of pieces are met through their parents, so the
+    // deeper limits and the factors above 1 (several pieces to a split) matter; a patch meets a
+    // tube or a face only where its box meets the box of all their pieces.
     struct Row {
         int segments, limit, atoms, scenes;
     };
@@ -643,6 +644,16 @@ TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
                 b->SetType(1);
                 w.bonds().Append(b);
             }
+            auto* t = new kvo_triangles;
+            t->Set_Verts(veca(at(random), at(random), at(random)), veca(at(random), at(random), at(random)),
+                         veca(at(random), at(random), at(random)));
+            t->Calc_Normal();
+            w.doc.triangles->Append(t);
+            const double z = at(random);
+            auto* plane = new kvo_cubeplanes;
+            plane->Set_Verts(veca(0, 0, z), veca(3.5, 0, z + 1), veca(3.5, 3.5, z + 1), veca(0, 3.5, z));
+            plane->Calc_Normal();
+            w.doc.cubePlanes->Append(plane);
             w.preFilters = true;
             const std::string filtered = w.Print(PRINT_LOW_EPS);
             w.preFilters = false;

@@ -500,6 +500,44 @@ TEST(VectorPrint, SplitPiecesCoverTheirParent)
     }
 }
 
+TEST(VectorPrint, FacesKeepTheColourTheyWereListedWith)
+{
+    // Faces of one colour share the print's copy of it: neither a change of the source afterwards
+    // nor faces of other colours listed in between change a face's colour; none stays none.
+    korvixPrint p(nullptr);
+    pdataL list;
+    rgbcolor source{0.1, 0.2, 0.3};
+    const rgbcolor other{0.9, 0.8, 0.7};
+    struct Made {
+        const _pdata* entry;
+        rgbcolor colour;
+    };
+    std::vector<Made> made;
+    auto face = [&](const rgbcolor* colour, bool triangle) {
+        _pdata* e;
+        if (triangle)
+            e = p.Fill_UnSort(new ptriang, 1, colour, PK_TRIANGLE, &list, -2);
+        else
+            e = p.Fill_UnSort(new pcubeplane, 1, colour, PK_BALL_PATCH, &list, -2);
+        if (colour) made.push_back({e, *colour});
+        return e;
+    };
+    for (int i = 0; i < 6; ++i) face(i % 3 == 2 ? &other : &source, i % 2 == 1);
+    source.g = 0.6;
+    face(&source, false);
+    face(&source, true);
+    const _pdata* none = face(nullptr, true);
+    for (const Made& m : made) {
+        const rgbcolor* c = m.entry->shape == 2 ? m.entry->Triangle()->color.get() : m.entry->Plane()->color.get();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->r, m.colour.r);
+        EXPECT_EQ(c->g, m.colour.g);
+        EXPECT_EQ(c->b, m.colour.b);
+    }
+    EXPECT_EQ(made.back().colour.g, 0.6);
+    EXPECT_EQ(none->Triangle()->color, nullptr);
+}
+
 TEST(VectorPrint, CrossingPiecesAreSplitOrDropped)
 {
     // A ball patch against a face crossing it: a bond's end disc is dropped, other triangles and

@@ -79,6 +79,15 @@ struct pcubeplane : kxPrintPrim {
     std::shared_ptr<const rgbcolor> color;
 };
 
+// Smallest or largest x, y and z of a piece's corners: plain numbers, without the flipped copy a
+// veca may carry (a print keeps two of them for each of tens of millions of pieces).
+struct kxBound {
+    double x = 0.0, y = 0.0, z = 0.0;
+    kxBound() = default;
+    kxBound(double x, double y, double z) : x(x), y(y), z(z) {}
+    kxBound(const veca& v) : x(v.x), y(v.y), z(v.z) {}
+};
+
 struct _pdata {
     int kind = 0;
     int number = 0;
@@ -86,7 +95,7 @@ struct _pdata {
     double depth = 0.0;
     std::unique_ptr<kxPrintPrim> prim;  // released when a face is split or dropped, and when written
     kxLazyList<pdataL> children;        // made when first used: few entries have any
-    veca boxMin, boxMax;
+    kxBound boxMin, boxMax;
 
     pcir* Circle() const { return static_cast<pcir*>(prim.get()); }
     plab* Label() const { return static_cast<plab*>(prim.get()); }

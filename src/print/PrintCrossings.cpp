@@ -35,15 +35,15 @@ constexpr double kSplitSlack = 1e-6;
 
 // The box around every live piece of a list; empty (min above max) when there is none.
 struct Box {
-    veca lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    kxBound lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     template <class List>
     static Box Of(const List& list)
     {
         Box b;
         for (const _pdata* e : list) {
             if (!e || e->kind == 0) continue;
-            b.lo = veca(std::min(b.lo.x, e->boxMin.x), std::min(b.lo.y, e->boxMin.y), std::min(b.lo.z, e->boxMin.z));
-            b.hi = veca(std::max(b.hi.x, e->boxMax.x), std::max(b.hi.y, e->boxMax.y), std::max(b.hi.z, e->boxMax.z));
+            b.lo = kxBound(std::min(b.lo.x, e->boxMin.x), std::min(b.lo.y, e->boxMin.y), std::min(b.lo.z, e->boxMin.z));
+            b.hi = kxBound(std::max(b.hi.x, e->boxMax.x), std::max(b.hi.y, e->boxMax.y), std::max(b.hi.z, e->boxMax.z));
         }
         return b;
     }
@@ -164,7 +164,7 @@ private:
         const double c = std::floor((v - lo) / edge_);
         return c < 0 ? 0 : c >= cells ? cells - 1 : std::isfinite(c) ? int(c) : 0;
     }
-    void Range(const veca& lo, const veca& hi, int* x0, int* x1, int* y0, int* y1) const
+    void Range(const kxBound& lo, const kxBound& hi, int* x0, int* x1, int* y0, int* y1) const
     {
         *x0 = Cell(lo.x, lo_.x);
         *x1 = Cell(hi.x, lo_.x);
@@ -175,7 +175,7 @@ private:
     pdataL& list_;
     size_t roots_;
     Box bounds_;
-    veca lo_;
+    kxBound lo_;
     double edge_ = 1.0;
     std::vector<std::vector<uint32_t>> cells_;
     std::vector<std::pair<uint32_t, uint32_t>> kids_;  // the pieces of each entry, first and end

@@ -131,15 +131,14 @@ void BM_PrintAtoms(benchmark::State& state)
     std::filesystem::remove_all(path);
 }
 
-
 // Real structures at the default settings (ball and stick, segment factor 3), seen unturned, with
 // their bonds: scene 0 is silicon in the diamond structure, 5 x 5 x 5 cubic cells of 5.431 A
 // (1000 atoms, the bonds of 2.35 A inside the block); scene 1 ten parallel zig-zag chains of
 // C33H68 4.5 A apart (1010 atoms, C-C 1.54 A, C-H 1.09 A); scenes 2 and 3 are small parts of them
 // (2 x 2 x 2 cells, 64 atoms; one chain, 101 atoms), to see the default limit per atom. The print
 // radius of a ball is its element radius over 0.6 (1.83 A for C, 2.0 A for Si, 0.97 A for H), so
-// every atom overlaps its neighbours up to the second (Si) or third (C) shell, more of them than
-// in the random scene above: the split limit decides the piece count, about three times as many
+// every atom overlaps its neighbours up to the second shell, three times as many as in the random
+// scene above: the split limit decides the piece count, about three times as many
 // pieces for each level. Run one case per process (--benchmark_filter) to read "peak" as its own.
 void BM_PrintStructure(benchmark::State& state)
 {

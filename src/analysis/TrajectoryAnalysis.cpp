@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -324,6 +325,13 @@ template <class Work>
 void RunParts(int parts, Work work)
 {
     std::vector<std::thread> helpers;
+    struct Join {
+        std::vector<std::thread>& threads;
+        ~Join()
+        {
+            for (std::thread& t : threads) t.join();
+        }
+    } join{helpers};
     int started = 1;
     for (; started < parts; ++started) {
         try {
@@ -334,7 +342,6 @@ void RunParts(int parts, Work work)
     }
     work(0);
     for (int part = started; part < parts; ++part) work(part);
-    for (std::thread& t : helpers) t.join();
 }
 
 // The atoms `which` of the list at the step that have a position there and lie inside the z
@@ -361,9 +368,16 @@ void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<
     const int parts = std::clamp(int(which.size() / 16384), 1, std::max(threads, 1));
     if (parts == 1) return gather(0, which.size(), out);
     std::vector<Columns> part{size_t(parts)};
+    std::atomic<bool> failed{false};
     RunParts(parts, [&](int t) {
-        gather(which.size() * size_t(t) / size_t(parts), which.size() * size_t(t + 1) / size_t(parts), part[size_t(t)]);
+        try {
+            gather(which.size() * size_t(t) / size_t(parts), which.size() * size_t(t + 1) / size_t(parts),
+                   part[size_t(t)]);
+        } catch (const std::bad_alloc&) {
+            failed = true;  // gathered again below, where running short is told as anywhere else
+        }
     });
+    if (failed) return gather(0, which.size(), out);
     out.x.clear(), out.y.clear(), out.z.clear(), out.atom.clear();
     for (const Columns& c : part) {
         out.x.insert(out.x.end(), c.x.begin(), c.x.end());

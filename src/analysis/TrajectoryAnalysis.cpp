@@ -290,7 +290,7 @@ void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const st
 // Where every fractional coordinate of a step lies within a span of less than 1.5 along each axis,
 // a difference needs at most one fold, which a compare and an add do without a branch, two or
 // four differences at a time. The points then go into columns sorted by grid bin, the third axis
-// fastest, so that the three bins of a row of neighbours are one contiguous run. The counts are
+// fastest, so that the bins of a row of neighbours are one contiguous run. The counts are
 // those of RdfStepPairs: the same differences, folds, products and bins, only fewer candidates
 // offered. Within one list each pair is seen once for both of its orders: the difference of the
 // other order is exactly the negative, the fold rule is the same at +0.5001 and at -0.5001, so the
@@ -443,8 +443,13 @@ struct Run {
     uint32_t first, last;
 };
 
-// The runs of the bins b2 - 1, b2, b2 + 1 (along the third axis) of row (r0, r1); two where they
-// wrap around the cell.
+// Bins along the third axis are a quarter as wide as along the others: a point meets the bins
+// b2 - 4 .. b2 + 4 of a row, 2.25 widths of the reach rather than the 3 of whole bins, and still as
+// one run.
+const int kSplit = 4;
+
+// The runs of the bins b2 - kSplit .. b2 + kSplit (along the third axis) of row (r0, r1); two
+// where they wrap around the cell.
 int RowRuns(const BinColumns& c, int r0, int r1, int b2, Run* out)
 {
     const int n0 = c.n[0], n1 = c.n[1], n2 = c.n[2];
@@ -452,17 +457,18 @@ int RowRuns(const BinColumns& c, int r0, int r1, int b2, Run* out)
     r0 = r0 < 0 ? r0 + n0 : r0 >= n0 ? r0 - n0 : r0;
     r1 = r1 < 0 ? r1 + n1 : r1 >= n1 ? r1 - n1 : r1;
     const uint32_t* s = c.start.data() + c.Row(r0, r1);
-    if (b2 == 0) {
-        out[0] = {s[n2 - 1], s[n2]};
-        out[1] = {s[0], s[2]};
+    const int lo = b2 - kSplit, hi = b2 + kSplit;
+    if (lo < 0) {
+        out[0] = {s[n2 + lo], s[n2]};
+        out[1] = {s[0], s[hi + 1]};
         return 2;
     }
-    if (b2 == n2 - 1) {
-        out[0] = {s[n2 - 2], s[n2]};
-        out[1] = {s[0], s[1]};
+    if (hi >= n2) {
+        out[0] = {s[lo], s[n2]};
+        out[1] = {s[0], s[hi - n2 + 1]};
         return 2;
     }
-    out[0] = {s[b2 - 1], s[b2 + 2]};
+    out[0] = {s[lo], s[hi + 1]};
     return 1;
 }
 
@@ -635,6 +641,7 @@ bool RdfStepPairsBinned(const kxStepFrame& frame, const Window& w, const Columns
     const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
     int n[3];
     if (!GridShape(frame, reach, std::max<size_t>(toList.size(), 65), n) || !FoldsOnce(fromCols, toList)) return false;
+    n[2] *= kSplit;  // at least 3 kSplit, so that the bins a point meets along the axis differ
     SortIntoBins(toList, n, s.binTo, s);
     if (!same) SortIntoBins(fromCols, n, s.binFrom, s);
     const BinColumns& to = s.binTo;
@@ -662,13 +669,13 @@ bool RdfStepPairsBinned(const kxStepFrame& frame, const Window& w, const Columns
                     int nRuns = 0;
                     if (same) {
                         // Half of the neighbourhood: the later points of the own bin and the
-                        // next bin along the third axis, the next row along the second axis,
+                        // next bins along the third axis, the next row along the second axis,
                         // and the three rows of the next plane along the first.
-                        if (b2 + 1 < n[2]) {
-                            runs[nRuns++] = {i + 1, rowStart[b2 + 2]};
+                        if (b2 + kSplit < n[2]) {
+                            runs[nRuns++] = {i + 1, rowStart[b2 + kSplit + 1]};
                         } else {
-                            runs[nRuns++] = {i + 1, rowStart[b2 + 1]};
-                            runs[nRuns++] = {rowStart[0], rowStart[1]};
+                            runs[nRuns++] = {i + 1, rowStart[n[2]]};
+                            runs[nRuns++] = {rowStart[0], rowStart[b2 + kSplit - n[2] + 1]};
                         }
                         nRuns += RowRuns(to, b0, b1 + 1, b2, runs + nRuns);
                         for (int o1 = -1; o1 <= 1; ++o1) nRuns += RowRuns(to, b0 + 1, b1 + o1, b2, runs + nRuns);

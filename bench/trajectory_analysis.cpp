@@ -11,6 +11,7 @@
 #include "model/kvogstep.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -158,10 +159,50 @@ bool Refused(benchmark::State& state, const kxAnalysisResult& r)
     return true;
 }
 
+// The counting of the radial histograms as the arguments ask: threads (0: as many as pay) and
+// vector width (0: the widest the processor has, 2: two doubles). The time is the wall time, the
+// threads' work included.
+void Tune(benchmark::State& state)
+{
+    kxRdfTuning t;
+    t.threads = int(state.range(0));
+    t.vectorWidth = int(state.range(1));
+    kxSetRdfTuning(t);
+    state.SetLabel((t.threads ? std::to_string(t.threads) + " thread(s)" : std::string("threads as they pay")) +
+                   (t.vectorWidth == 2 ? ", 2 doubles wide" : ", widest vectors"));
+}
+
+// Processor seconds of the whole process (every thread) so far.
+double ProcessSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Runs the calculation for every iteration and tells, besides the wall time, the processor time
+// of all threads per frame: on a busy machine the threads wait for cores, and that figure shows
+// the work that remains.
+template <class Calc>
+void TimeFrames(benchmark::State& state, LjRun& run, Calc calc)
+{
+    const double before = ProcessSeconds();
+    for (auto _ : state) benchmark::DoNotOptimize(calc());
+    const double used = ProcessSeconds() - before;
+    state.counters["cpu_per_frame"] = used / double(state.iterations() * run.Frames());
+}
+
+void RdfArgs(benchmark::internal::Benchmark* b)
+{
+    b->Args({1, 2})->Args({1, 0})->Args({2, 0})->Args({0, 0});
+    b->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
+
 void BM_RdfPairPerFrame(benchmark::State& state)
 {
     LjRun& run = Big();
     if (Skip(state, run)) return;
+    Tune(state);
     kxRdfForm form;
     form.maxDist = "2.5";
     form.bins = "250";
@@ -170,25 +211,26 @@ void BM_RdfPairPerFrame(benchmark::State& state)
     form.rowB = 1;
     const kxTrajSource src = run.Source();
     if (Refused(state, kxMakeRDF(form, src))) return;
-    for (auto _ : state) benchmark::DoNotOptimize(kxMakeRDF(form, src));
+    TimeFrames(state, run, [&] { return kxMakeRDF(form, src); });
     PerFrame(state, run);
 }
-BENCHMARK(BM_RdfPairPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RdfPairPerFrame)->Apply(RdfArgs);
 
 void BM_RdfAllPerFrame(benchmark::State& state)
 {
     LjRun& run = Big();
     if (Skip(state, run)) return;
+    Tune(state);
     kxRdfForm form;
     form.maxDist = "2.5";
     form.bins = "250";
     form.stop = std::to_string(run.Frames());
     const kxTrajSource src = run.Source();
     if (Refused(state, kxMakeAllRDF(form, src))) return;
-    for (auto _ : state) benchmark::DoNotOptimize(kxMakeAllRDF(form, src));
+    TimeFrames(state, run, [&] { return kxMakeAllRDF(form, src); });
     PerFrame(state, run);
 }
-BENCHMARK(BM_RdfAllPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RdfAllPerFrame)->Apply(RdfArgs);
 
 void BM_AdfDdfMsd(benchmark::State& state)
 {

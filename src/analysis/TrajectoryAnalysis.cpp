@@ -22,9 +22,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -145,6 +150,38 @@ inline double FoldedR2(const kxStepFrame& frame, const double* fp, const double*
     return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
 }
 
+// The bins along each axis of a grid over the cell whose bins are at least `reach` wide across,
+// their number kept near the point count; false when fewer than three fit along an axis, and then
+// every point has to meet every other.
+bool GridShape(const kxStepFrame& frame, double reach, size_t points, int n[3])
+{
+    if (!(reach > 0 && std::isfinite(reach) && points > 64)) return false;
+    for (int c = 0; c < 3; ++c) {
+        // Width of the cell across axis c: 1 / |column c of the Cartesian-to-fractional matrix|.
+        const double g = std::sqrt(frame.toFrac[0][c] * frame.toFrac[0][c] + frame.toFrac[1][c] * frame.toFrac[1][c] +
+                                   frame.toFrac[2][c] * frame.toFrac[2][c]);
+        const double cells = g > 0 ? 1.0 / (g * reach * (1 + 1e-6)) : 0.0;
+        n[c] = cells >= 3 ? int(std::min(cells, 1024.0)) : 0;
+        if (n[c] < 3) return false;
+    }
+    // Coarser bins than needed are still complete; keep their number near the point count.
+    const double limit = std::max(27.0, 2.0 * double(points));
+    while (double(n[0]) * n[1] * n[2] > limit) {
+        int* largest = std::max_element(n, n + 3);
+        if (*largest <= 3) break;
+        *largest = std::max(3, *largest * 4 / 5);
+    }
+    return true;
+}
+
+// The bin along axis c of a fractional position, taken within the cell.
+inline int BinOf(const double* f, int c, const int n[3])
+{
+    double u = f[c] - std::floor(f[c]);
+    if (!(u >= 0 && u < 1)) u = 0;
+    return std::min(int(u * n[c]), n[c] - 1);
+}
+
 // Calls visit(i, j, to[j]) for every (i of `from`, j of `to`) whose folded distance can be below
 // `reach`, each such pair once, and possibly others; the caller tests each pair exactly. Large
 // cells are binned in fractional coordinates into cells at least `reach` wide across, so a point
@@ -155,32 +192,12 @@ void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector
                        const std::vector<Placed>& to, Visit visit)
 {
     int n[3];
-    bool binned = reach > 0 && std::isfinite(reach) && to.size() > 64;
-    for (int c = 0; c < 3 && binned; ++c) {
-        // Width of the cell across axis c: 1 / |column c of the Cartesian-to-fractional matrix|.
-        const double g = std::sqrt(frame.toFrac[0][c] * frame.toFrac[0][c] + frame.toFrac[1][c] * frame.toFrac[1][c] +
-                                   frame.toFrac[2][c] * frame.toFrac[2][c]);
-        const double cells = g > 0 ? 1.0 / (g * reach * (1 + 1e-6)) : 0.0;
-        n[c] = cells >= 3 ? int(std::min(cells, 1024.0)) : 0;
-        if (n[c] < 3) binned = false;
-    }
-    if (!binned) {
+    if (!GridShape(frame, reach, to.size(), n)) {
         for (size_t i = 0; i < from.size(); ++i)
             for (size_t j = 0; j < to.size(); ++j) visit(i, j, to[j]);
         return;
     }
-    // Coarser bins than needed are still complete; keep their number near the point count.
-    const double limit = std::max(27.0, 2.0 * double(to.size()));
-    while (double(n[0]) * n[1] * n[2] > limit) {
-        int* largest = std::max_element(n, n + 3);
-        if (*largest <= 3) break;
-        *largest = std::max(3, *largest * 4 / 5);
-    }
-    auto binOf = [&](const double* f, int c) {
-        double u = f[c] - std::floor(f[c]);
-        if (!(u >= 0 && u < 1)) u = 0;
-        return std::min(int(u * n[c]), n[c] - 1);
-    };
+    auto binOf = [&](const double* f, int c) { return BinOf(f, c, n); };
     const size_t cellCount = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
     std::vector<uint32_t> first(cellCount + 1, 0), order(to.size());
     std::vector<size_t> cellOf(to.size());
@@ -268,6 +285,439 @@ void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const st
     });
 }
 
+// ---- the radial histograms of one step on sorted bins
+//
+// Where every fractional coordinate of a step lies within a span of less than 1.5 along each axis,
+// a difference needs at most one fold, which a compare and an add do without a branch, two or
+// four differences at a time. The points then go into columns sorted by grid bin, the third axis
+// fastest, so that the bins of a row of neighbours are one contiguous run. The counts are
+// those of RdfStepPairs: the same differences, folds, products and bins, only fewer candidates
+// offered. Within one list each pair is seen once for both of its orders: the difference of the
+// other order is exactly the negative, the fold rule is the same at +0.5001 and at -0.5001, so the
+// negative folds to exactly the negative, of the same length.
+
+// The atoms of a list at one step as columns: fractional coordinates and atom indices.
+struct Columns {
+    std::vector<double> x, y, z;
+    std::vector<int> atom;
+    size_t size() const { return atom.size(); }
+};
+
+// Columns sorted by grid bin and where each bin starts. The coordinate columns carry a few zeros
+// past the last point, so that the distance loop reads whole blocks.
+struct BinColumns : Columns {
+    int n[3] = {0, 0, 0};
+    std::vector<uint32_t> start;  // first point of each bin; one more entry ends the last
+    size_t Row(int a, int b) const { return (size_t(a) * size_t(n[1]) + size_t(b)) * size_t(n[2]); }
+};
+const uint32_t kBlock = 4;
+
+// What one calculation keeps from step to step, so that its large buffers are made once.
+struct RdfScratch {
+    Columns from, to;
+    BinColumns binFrom, binTo;
+    std::vector<uint32_t> cellOf, fill;
+};
+
+// Runs work(part) for part = 0 .. parts - 1, the first on the calling thread and the others on
+// threads of their own; a part whose thread cannot be started runs on the calling thread.
+template <class Work>
+void RunParts(int parts, Work work)
+{
+    std::vector<std::thread> helpers;
+    struct Join {
+        std::vector<std::thread>& threads;
+        ~Join()
+        {
+            for (std::thread& t : threads) t.join();
+        }
+    } join{helpers};
+    int started = 1;
+    for (; started < parts; ++started) {
+        try {
+            helpers.emplace_back(work, started);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0);
+    for (int part = started; part < parts; ++part) work(part);
+}
+
+// The atoms `which` of the list at the step that have a position there and lie inside the z
+// window (a pair counts only with both atoms inside), in the step's fractional coordinates, in
+// list order. Looking the positions up is most of the work (an atom and its steps each lie
+// somewhere else in memory), so large lists are shared among the threads.
+void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<int>& which, int step,
+                   const kxStepFrame& frame, const Window& w, bool useZ, int threads, Columns& out)
+{
+    auto gather = [&](size_t begin, size_t end, Columns& into) {
+        into.x.clear(), into.y.clear(), into.z.clear(), into.atom.clear();
+        for (size_t k = begin; k < end; ++k) {
+            const int i = which[k];
+            const double* p = kxPosAt(atoms[size_t(i)], step);
+            if (!p || (useZ && !(p[2] > w.zmin && p[2] < w.zmax))) continue;
+            double f[3];
+            frame.Frac(p, f);
+            into.x.push_back(f[0]);
+            into.y.push_back(f[1]);
+            into.z.push_back(f[2]);
+            into.atom.push_back(i);
+        }
+    };
+    const int parts = std::clamp(int(which.size() / 16384), 1, std::max(threads, 1));
+    if (parts == 1) return gather(0, which.size(), out);
+    std::vector<Columns> part{size_t(parts)};
+    std::atomic<bool> failed{false};
+    RunParts(parts, [&](int t) {
+        try {
+            gather(which.size() * size_t(t) / size_t(parts), which.size() * size_t(t + 1) / size_t(parts),
+                   part[size_t(t)]);
+        } catch (const std::bad_alloc&) {
+            failed = true;  // gathered again below, where running short is told as anywhere else
+        }
+    });
+    if (failed) return gather(0, which.size(), out);
+    out.x.clear(), out.y.clear(), out.z.clear(), out.atom.clear();
+    for (const Columns& c : part) {
+        out.x.insert(out.x.end(), c.x.begin(), c.x.end());
+        out.y.insert(out.y.end(), c.y.begin(), c.y.end());
+        out.z.insert(out.z.end(), c.z.begin(), c.z.end());
+        out.atom.insert(out.atom.end(), c.atom.begin(), c.atom.end());
+    }
+}
+
+void SortIntoBins(const Columns& in, const int n[3], BinColumns& out, RdfScratch& s)
+{
+    std::copy(n, n + 3, out.n);
+    const size_t cells = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
+    out.start.assign(cells + 1, 0);
+    s.cellOf.resize(in.size());
+    for (size_t j = 0; j < in.size(); ++j) {
+        const double f[3] = {in.x[j], in.y[j], in.z[j]};
+        s.cellOf[j] = uint32_t(out.Row(BinOf(f, 0, n), BinOf(f, 1, n)) + size_t(BinOf(f, 2, n)));
+        ++out.start[s.cellOf[j] + 1];
+    }
+    for (size_t k = 0; k < cells; ++k) out.start[k + 1] += out.start[k];
+    s.fill.assign(out.start.begin(), out.start.end() - 1);
+    out.x.assign(in.size() + kBlock, 0.0);
+    out.y.assign(in.size() + kBlock, 0.0);
+    out.z.assign(in.size() + kBlock, 0.0);
+    out.atom.resize(in.size());
+    for (size_t j = 0; j < in.size(); ++j) {
+        const uint32_t k = s.fill[s.cellOf[j]]++;
+        out.x[k] = in.x[j];
+        out.y[k] = in.y[j];
+        out.z[k] = in.z[j];
+        out.atom[k] = in.atom[j];
+    }
+}
+
+// True when the fractional coordinates of both lists are finite and span less than 1.5 along each
+// axis, so that no difference between them needs more than one fold.
+bool FoldsOnce(const Columns& a, const Columns& b)
+{
+    for (int c = 0; c < 3; ++c) {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (const Columns* list : {&a, &b}) {
+            const std::vector<double>& v = c == 0 ? list->x : c == 1 ? list->y : list->z;
+            for (double f : v) {
+                if (!std::isfinite(f)) return false;
+                lo = std::min(lo, f);
+                hi = std::max(hi, f);
+            }
+        }
+        if (hi >= lo && !(hi - lo < 1.5)) return false;
+    }
+    return true;
+}
+
+// What the distance loop needs of the cell and the window.
+struct PairGauge {
+    double m[3][3];
+    double min, min2, max2, scale;
+    int nbins;
+};
+
+struct Run {
+    uint32_t first, last;
+};
+
+// Bins along the third axis are a quarter as wide as along the others: a point meets the bins
+// b2 - 4 .. b2 + 4 of a row, 2.25 widths of the reach rather than the 3 of whole bins, and still as
+// one run.
+const int kSplit = 4;
+
+// The runs of the bins b2 - kSplit .. b2 + kSplit (along the third axis) of row (r0, r1); two
+// where they wrap around the cell.
+int RowRuns(const BinColumns& c, int r0, int r1, int b2, Run* out)
+{
+    const int n0 = c.n[0], n1 = c.n[1], n2 = c.n[2];
+    // r0 and r1 are at most one row outside the cell.
+    r0 = r0 < 0 ? r0 + n0 : r0 >= n0 ? r0 - n0 : r0;
+    r1 = r1 < 0 ? r1 + n1 : r1 >= n1 ? r1 - n1 : r1;
+    const uint32_t* s = c.start.data() + c.Row(r0, r1);
+    const int lo = b2 - kSplit, hi = b2 + kSplit;
+    if (lo < 0) {
+        out[0] = {s[n2 + lo], s[n2]};
+        out[1] = {s[0], s[hi + 1]};
+        return 2;
+    }
+    if (hi >= n2) {
+        out[0] = {s[lo], s[n2]};
+        out[1] = {s[0], s[hi - n2 + 1]};
+        return 2;
+    }
+    out[0] = {s[lo], s[hi + 1]};
+    return 1;
+}
+
+// Vectors of doubles through the GCC and Clang vector extensions: two as one SSE2 register, four
+// as one AVX register in the code built for processors that have AVX2 (chosen when running).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the vectors never cross a call that is not inlined
+typedef double V2 __attribute__((vector_size(16)));
+typedef int64_t M2 __attribute__((vector_size(16)));
+typedef double V4 __attribute__((vector_size(32)));
+typedef int64_t M4 __attribute__((vector_size(32)));
+
+// The tuning the tests and benchmarks may ask for.
+kxRdfTuning g_rdfTuning;
+
+// Always inlined, so that they take the instruction set of the function that uses them.
+template <class V, int W>
+inline __attribute__((always_inline)) V Splat(double v)
+{
+    V r;
+    for (int i = 0; i < W; ++i) r[i] = v;
+    return r;
+}
+template <class V>
+inline __attribute__((always_inline)) V LoadV(const double* a)
+{
+    V r;
+    std::memcpy(&r, a, sizeof r);
+    return r;
+}
+
+// Squared lengths of the folded differences between p and the points [first, first + count) of
+// the columns x, y, z, W at a time (the columns are padded for the last block), with the same
+// operations in the same order as FoldedR2 with its one fold, where a fold not taken adds or
+// subtracts zero. The points inside the window (min2, max2) go to hits and their squared lengths
+// to r2, collected without a branch; gives their number.
+template <class V, class M, int W>
+inline __attribute__((always_inline)) uint32_t WindowLengths(const double* x, const double* y, const double* z,
+                                                             uint32_t first, uint32_t count, const double p[3],
+                                                             const double m[3][3], double min2, double max2,
+                                                             uint32_t* hits, double* r2)
+{
+    x += first, y += first, z += first;
+    const V px = Splat<V, W>(p[0]), py = Splat<V, W>(p[1]), pz = Splat<V, W>(p[2]);
+    const V below = Splat<V, W>(-0.5001), above = Splat<V, W>(0.5001), lo = Splat<V, W>(min2), hi = Splat<V, W>(max2);
+    const M one = (M)Splat<V, W>(1.0);
+    const V m00 = Splat<V, W>(m[0][0]), m01 = Splat<V, W>(m[0][1]), m02 = Splat<V, W>(m[0][2]);
+    const V m10 = Splat<V, W>(m[1][0]), m11 = Splat<V, W>(m[1][1]), m12 = Splat<V, W>(m[1][2]);
+    const V m20 = Splat<V, W>(m[2][0]), m21 = Splat<V, W>(m[2][1]), m22 = Splat<V, W>(m[2][2]);
+    uint32_t found = 0;
+    for (uint32_t k = 0; k < count; k += W) {
+        V dx = LoadV<V>(x + k) - px, dy = LoadV<V>(y + k) - py, dz = LoadV<V>(z + k) - pz;
+        dx += (V)(one & (M)(dx < below));
+        dy += (V)(one & (M)(dy < below));
+        dz += (V)(one & (M)(dz < below));
+        dx -= (V)(one & (M)(dx > above));
+        dy -= (V)(one & (M)(dy > above));
+        dz -= (V)(one & (M)(dz > above));
+        const V ex = dx * m00 + dy * m10 + dz * m20;
+        const V ey = dx * m01 + dy * m11 + dz * m21;
+        const V ez = dx * m02 + dy * m12 + dz * m22;
+        const V s = ex * ex + ey * ey + ez * ez;
+        const M in = (M)(s > lo) & (M)(s < hi);
+        for (int i = 0; i < W; ++i) {
+            hits[found] = first + k + uint32_t(i);
+            r2[found] = s[i];
+            found += uint32_t(in[i] & 1);
+        }
+    }
+    // The last block may reach past the run.
+    while (found && hits[found - 1] >= first + count) --found;
+    return found;
+}
+
+uint32_t WindowLengths2(const double* x, const double* y, const double* z, uint32_t first, uint32_t count,
+                        const double p[3], const double m[3][3], double min2, double max2, uint32_t* hits, double* r2)
+{
+    return WindowLengths<V2, M2, 2>(x, y, z, first, count, p, m, min2, max2, hits, r2);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) uint32_t WindowLengths4(const double* x, const double* y, const double* z,
+                                                        uint32_t first, uint32_t count, const double p[3],
+                                                        const double m[3][3], double min2, double max2, uint32_t* hits,
+                                                        double* r2)
+{
+    return WindowLengths<V4, M4, 4>(x, y, z, first, count, p, m, min2, max2, hits, r2);
+}
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#else
+uint32_t WindowLengths4(const double* x, const double* y, const double* z, uint32_t first, uint32_t count,
+                        const double p[3], const double m[3][3], double min2, double max2, uint32_t* hits, double* r2)
+{
+    return WindowLengths2(x, y, z, first, count, p, m, min2, max2, hits, r2);
+}
+bool HasAvx2() { return false; }
+#endif
+#pragma GCC diagnostic pop
+
+// The distance loop of one counting thread: runs of points offered to a point, those inside the
+// window kept with the point they pair with, and binned a few thousand at a time, so that one
+// square root need not wait for the one before.
+class RunCounter {
+public:
+    explicit RunCounter(const PairGauge& g) : g_(g)
+    {
+        static const bool avx2 = HasAvx2();
+        wide_ = avx2 && g_rdfTuning.vectorWidth != 2;
+    }
+
+    // Offers the points of the runs to point p (number P); calls add(P, j, bin) for each point j
+    // within the window, at once or by a later call.
+    template <class Add>
+    void Count(const BinColumns& c, const Run* runs, int nRuns, const double p[3], int P, Add add)
+    {
+        for (int r = 0; r < nRuns; ++r)
+            for (uint32_t first = runs[r].first; first < runs[r].last;) {
+                const uint32_t count = std::min<uint32_t>(runs[r].last - first, kChunk);
+                if (kept_ + kChunk > kKeep) Flush(add);
+                const uint32_t found = (wide_ ? WindowLengths4 : WindowLengths2)(
+                    c.x.data(), c.y.data(), c.z.data(), first, count, p, g_.m, g_.min2, g_.max2, j_ + kept_, r2_ + kept_);
+                std::fill(P_ + kept_, P_ + kept_ + found, P);
+                kept_ += found;
+                first += count;
+            }
+    }
+
+    // Bins the pairs kept and hands them on.
+    template <class Add>
+    void Flush(Add add)
+    {
+        for (uint32_t h = 0; h < kept_; ++h)
+            bin_[h] = std::clamp(int((std::sqrt(r2_[h]) - g_.min) * g_.scale), 0, g_.nbins - 1);
+        for (uint32_t h = 0; h < kept_; ++h) add(P_[h], j_[h], bin_[h]);
+        kept_ = 0;
+    }
+
+private:
+    static constexpr uint32_t kChunk = 256;
+    static constexpr uint32_t kKeep = 4096;
+    const PairGauge& g_;
+    bool wide_ = false;
+    uint32_t kept_ = 0;
+    // The kept pairs; a chunk writes up to kChunk entries plus the rest of its last block.
+    uint32_t j_[kKeep + kBlock];
+    int P_[kKeep + kBlock];
+    int bin_[kKeep + kBlock];
+    double r2_[kKeep + kBlock];
+};
+
+// The threads that share the counting of a step of `points` atoms; each counts into histograms of
+// its own, added up afterwards, so that the sum of whole counts is the same whatever the split.
+int RdfThreads(size_t points)
+{
+    if (g_rdfTuning.threads > 0) return g_rdfTuning.threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp<size_t>(std::min<size_t>(cores ? cores : 1, points / 8192), 1, 8));
+}
+
+// The ordered pairs (P of `from`, Q of `to`, P != Q) of one step inside the distance window, as
+// RdfStepPairs counts them: add(thread, P, Q, bin, both) from thread 0 .. threads - 1, with both
+// true where the pair also stands for (Q, P), which then counts the same. `same` tells that the
+// two lists are one (then `to` is not read). False, with nothing counted, where the quick way does
+// not apply.
+template <class Add>
+bool RdfStepPairsBinned(const kxStepFrame& frame, const Window& w, const Columns& fromCols, const Columns& toCols,
+                        bool same, int threads, RdfScratch& s, Add add)
+{
+    const Columns& toList = same ? fromCols : toCols;
+    const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
+    int n[3];
+    if (!GridShape(frame, reach, std::max<size_t>(toList.size(), 65), n) || !FoldsOnce(fromCols, toList)) return false;
+    n[2] *= kSplit;  // at least 3 kSplit, so that the bins a point meets along the axis differ
+    SortIntoBins(toList, n, s.binTo, s);
+    if (!same) SortIntoBins(fromCols, n, s.binFrom, s);
+    const BinColumns& to = s.binTo;
+    const BinColumns& from = same ? s.binTo : s.binFrom;
+
+    PairGauge g;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) g.m[i][j] = frame.toCart[i][j];
+    g.min = w.min;
+    g.min2 = w.min * w.min;
+    g.max2 = w.max * w.max;
+    g.scale = double(w.nbins) / (w.max - w.min);
+    g.nbins = w.nbins;
+
+    auto slab = [&](int thread, int b0) {
+        auto hand = [&](int P, uint32_t j, int bin) { add(thread, P, to.atom[j], bin, same); };
+        RunCounter counter(g);
+        Run runs[18];  // nine rows, each in at most two runs
+        for (int b1 = 0; b1 < n[1]; ++b1)
+            for (int b2 = 0; b2 < n[2]; ++b2) {
+                const uint32_t* rowStart = from.start.data() + from.Row(b0, b1);
+                for (uint32_t i = rowStart[b2]; i < rowStart[b2 + 1]; ++i) {
+                    const double p[3] = {from.x[i], from.y[i], from.z[i]};
+                    const int P = from.atom[i];
+                    int nRuns = 0;
+                    if (same) {
+                        // Half of the neighbourhood: the later points of the own bin and the
+                        // next bins along the third axis, the next row along the second axis,
+                        // and the three rows of the next plane along the first.
+                        if (b2 + kSplit < n[2]) {
+                            runs[nRuns++] = {i + 1, rowStart[b2 + kSplit + 1]};
+                        } else {
+                            runs[nRuns++] = {i + 1, rowStart[n[2]]};
+                            runs[nRuns++] = {rowStart[0], rowStart[b2 + kSplit - n[2] + 1]};
+                        }
+                        nRuns += RowRuns(to, b0, b1 + 1, b2, runs + nRuns);
+                        for (int o1 = -1; o1 <= 1; ++o1) nRuns += RowRuns(to, b0 + 1, b1 + o1, b2, runs + nRuns);
+                    } else {
+                        for (int o0 = -1; o0 <= 1; ++o0)
+                            for (int o1 = -1; o1 <= 1; ++o1) nRuns += RowRuns(to, b0 + o0, b1 + o1, b2, runs + nRuns);
+                    }
+                    counter.Count(to, runs, nRuns, p, P, hand);
+                }
+            }
+        counter.Flush(hand);
+    };
+    // Each thread takes the next slab of the first axis until none is left.
+    std::atomic<int> nextSlab{0};
+    RunParts(std::min(threads, n[0]), [&](int thread) {
+        for (int b0; (b0 = nextSlab++) < n[0];) slab(thread, b0);
+    });
+    return true;
+}
+
+// Histograms counted by several threads: one copy per thread, added up at the end. The counts are
+// whole numbers, so the sum is exact in any order.
+class Tallies {
+public:
+    Tallies(int threads, int sets, int nbins)
+        : sets_(sets), nbins_(nbins), h_(size_t(threads) * size_t(sets) * size_t(nbins), 0.0)
+    {
+    }
+    double& At(int thread, int set, int bin) { return h_[(size_t(thread) * sets_ + size_t(set)) * nbins_ + size_t(bin)]; }
+    std::vector<double> Sum(int set) const
+    {
+        std::vector<double> out(nbins_, 0.0);
+        for (size_t t = 0; t < h_.size() / (sets_ * nbins_); ++t)
+            for (size_t k = 0; k < nbins_; ++k) out[k] += h_[(t * sets_ + size_t(set)) * nbins_ + k];
+        return out;
+    }
+
+private:
+    size_t sets_, nbins_;
+    std::vector<double> h_;
+};
+
 struct RdfCurve {
     std::vector<double> x, g, n;
 };
@@ -328,6 +778,8 @@ double CellVolume(const kxStepFrame& f, const Window& w, bool useZ)
 }  // namespace
 
 // ---------------------------------------------------------------- shared rules
+
+void kxSetRdfTuning(const kxRdfTuning& tuning) { g_rdfTuning = tuning; }
 
 std::vector<int> kxWalkSteps(int start, int stop, int diff, int stepCount)
 {
@@ -486,15 +938,24 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     r.nB = int(listB.size()) - (sortA == sortB ? 1 : 0);
     if (r.nA <= 0 || r.nB <= 0) return r.message = kNoAtomsMessage, r;
 
-    std::vector<double> H(size_t(w.nbins), 0.0);
+    const bool same = sortA == sortB;
+    const int threads = RdfThreads(listA.size() + (same ? 0 : listB.size()));
+    Tallies tally(threads, 1, w.nbins);
+    RdfScratch scratch;
     kxStepFrame frame = kxFrameOfCell(src.steps->cell.get(), src.helper);
     for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
         ++r.nS;
         frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        GatherColumns(atoms, listA, step, frame, w, form.useZ, threads, scratch.from);
+        if (!same) GatherColumns(atoms, listB, step, frame, w, form.useZ, threads, scratch.to);
+        if (RdfStepPairsBinned(frame, w, scratch.from, scratch.to, same, threads, scratch,
+                               [&](int t, int, int, int k, bool both) { tally.At(t, 0, k) += both ? 4.0 : 2.0; }))
+            continue;
         const std::vector<Placed> from = PlaceAll(atoms, listA, step, frame);
         const std::vector<Placed> to = PlaceAll(atoms, listB, step, frame);
-        RdfStepPairs(frame, w, form.useZ, from, to, [&](int, int, int k) { H[size_t(k)] += 2.0; });
+        RdfStepPairs(frame, w, form.useZ, from, to, [&](int, int, int k) { tally.At(0, 0, k) += 2.0; });
     }
+    const std::vector<double> H = tally.Sum(0);
     r.N = int(StepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
     r.volume = CellVolume(frame, w, form.useZ);
     r.rho = r.N / r.volume;
@@ -544,21 +1005,37 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     // One histogram per sort pair j <= m (in the order of the sets), and the one of all atoms.
     auto pairSet = [T0](int j, int m) { return j * T0 - j * (j - 1) / 2 + (m - j); };
     const int pairs = T0 * (T0 + 1) / 2;
-    std::vector<std::vector<double>> H(size_t(pairs) + 1, std::vector<double>(size_t(w.nbins), 0.0));
     std::vector<int> everyone(atoms.size());
     for (size_t i = 0; i < atoms.size(); ++i) everyone[i] = int(i);
+    const int threads = RdfThreads(atoms.size());
+    Tallies tally(threads, pairs + 1, w.nbins);
+    RdfScratch scratch;
 
     const kxStepFrame recordFrame = kxFrameOfCell(src.steps->cell.get(), src.helper);
     for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
         ++r.nS;
         const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        GatherColumns(atoms, everyone, step, frame, w, form.useZ, threads, scratch.from);
+        // A pair seen for both of its orders counts 2 for each; in the histogram of its two sorts
+        // only the order whose first sort comes first (both when the sorts are the same).
+        const bool binned = RdfStepPairsBinned(frame, w, scratch.from, scratch.to, true, threads, scratch,
+                                               [&](int t, int p, int q, int k, bool) {
+                                                   tally.At(t, pairs, k) += 4.0;
+                                                   const int j = sortIndex[size_t(p)], m = sortIndex[size_t(q)];
+                                                   if (j >= 0 && m >= 0)
+                                                       tally.At(t, pairSet(std::min(j, m), std::max(j, m)), k) +=
+                                                           j == m ? 4.0 : 2.0;
+                                               });
+        if (binned) continue;
         const std::vector<Placed> placed = PlaceAll(atoms, everyone, step, frame);
         RdfStepPairs(frame, w, form.useZ, placed, placed, [&](int p, int q, int k) {
-            H[size_t(pairs)][size_t(k)] += 2.0;
+            tally.At(0, pairs, k) += 2.0;
             const int j = sortIndex[size_t(p)], m = sortIndex[size_t(q)];
-            if (j >= 0 && m >= 0 && j <= m) H[size_t(pairSet(j, m))][size_t(k)] += 2.0;
+            if (j >= 0 && m >= 0 && j <= m) tally.At(0, pairSet(j, m), k) += 2.0;
         });
     }
+    std::vector<std::vector<double>> H;
+    for (int set = 0; set <= pairs; ++set) H.push_back(tally.Sum(set));
     r.N = int(src.steps->atoms ? src.steps->atoms->GetCount() : 0);
     r.volume = CellVolume(recordFrame, w, form.useZ);
     r.rho = r.N / r.volume;
@@ -581,6 +1058,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     FillRdfSet(*block, pairs, c, factor);
     r.nA = r.nB = all;
     r.histogram = H[size_t(pairs)];
+    r.setHistograms = H;
     r.page = RdfPage(block, RecordName(src.atoms), w.max);
     return r;
 }

@@ -101,7 +101,8 @@ struct kxAnalysisResult {
     // Counters of the calculation, as the normalisation used them.
     int nA = 0, nB = 0, nS = 0, N = 0;
     double volume = 0, rho = 0;
-    std::vector<double> histogram;  // the raw counts of a one-pair or angular histogram
+    std::vector<double> histogram;  // the raw counts of a one-pair or angular histogram; all atoms for "Calc It All"
+    std::vector<std::vector<double>> setHistograms;  // "Calc It All": the raw counts of every set, in set order
     bool Refused() const { return !message.empty(); }
 };
 
@@ -125,6 +126,15 @@ struct kxRdfForm {
 kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src);
 // "Calc It All": every pair of sorts and all atoms together on one page.
 kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src);
+
+// How the radial histograms are counted, for tests and benchmarks (the histograms are the same
+// either way): the number of threads (0: as many as pay, up to the cores) and the width of the
+// vectors (0: the widest the processor has; 2: two doubles).
+struct kxRdfTuning {
+    int threads = 0;
+    int vectorWidth = 0;
+};
+void kxSetRdfTuning(const kxRdfTuning& tuning);
 
 // ---- angular and dihedral distribution functions
 

@@ -24,6 +24,8 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <numeric>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -347,6 +349,157 @@ TEST(RadialDistribution, ALargeBoxCountsThePairsOfTheMinimumImage)
     double pairs = 0;
     for (double h : expect) pairs += h;
     EXPECT_GT(pairs, 1000);
+}
+
+namespace {
+
+// A cell of three vectors (rows), with lattice constants to match.
+std::shared_ptr<cryst> VectorCell(const double v[3][3])
+{
+    auto cell = std::make_shared<cryst>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) cell->boxVec[i][j] = v[i][j];
+    cell->SetXLatt(std::sqrt(v[0][0] * v[0][0] + v[0][1] * v[0][1] + v[0][2] * v[0][2]));
+    cell->SetYLatt(std::sqrt(v[1][0] * v[1][0] + v[1][1] * v[1][1] + v[1][2] * v[1][2]));
+    cell->SetZLatt(std::sqrt(v[2][0] * v[2][0] + v[2][1] * v[2][1] + v[2][2] * v[2][2]));
+    cell->SetBoxshape(BOXSHAPE_VECTORS);
+    return cell;
+}
+
+// The histogram of every ordered pair (P of `a`, Q of `b`, P != Q) over the steps, counted pair
+// by pair: the fractional difference in the step's frame, folded, turned Cartesian, binned.
+std::vector<double> PlainPairHistogram(GeometryWorld& w, const std::vector<kvo_atom*>& a, const std::vector<kvo_atom*>& b,
+                                       int steps, double min, double max, int nbins, bool useZ, double zmin, double zmax)
+{
+    std::vector<double> H(size_t(nbins), 0.0);
+    const double scale = nbins / (max - min);  // the program's order of the operations
+    for (int step = 1; step <= steps; ++step) {
+        const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(w.structure, step), &w.helper);
+        for (kvo_atom* P : a)
+            for (kvo_atom* Q : b) {
+                const double* p = kxPosAt(P, step);
+                const double* q = kxPosAt(Q, step);
+                if (P == Q || !p || !q) continue;
+                if (useZ && !(p[2] > zmin && p[2] < zmax && q[2] > zmin && q[2] < zmax)) continue;
+                double fp[3], fq[3], d[3], e[3];
+                frame.Frac(p, fp);
+                frame.Frac(q, fq);
+                for (int c = 0; c < 3; ++c) d[c] = kxFoldLoose(fq[c] - fp[c]);
+                frame.Cart(d, e);
+                const double r2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+                if (r2 > min * min && r2 < max * max)
+                    H[size_t(std::min(int((std::sqrt(r2) - min) * scale), nbins - 1))] += 2.0;
+            }
+    }
+    return H;
+}
+
+}  // namespace
+
+TEST(RadialDistribution, BinnedCountsEqualThePlainCountOfEveryPair)
+{
+    ProbedSeparator separator;
+    struct Untune {
+        ~Untune() { kxSetRdfTuning(kxRdfTuning()); }
+    } untune;
+    // Random boxes of three sorts over two steps, the histograms of "Calc It" (two sorts, one sort
+    // with itself) and of every set of "Calc It All" against the count of every ordered pair.
+    // The atoms lie in the cell, a little beyond it (a difference then needs a fold of more than
+    // half a cell), or far beyond it; some sit exactly 0.5001 cell apart, where the fold leaves the
+    // difference as it is, and 0.50011, where it folds.
+    const double cube[3][3] = {{12, 0, 0}, {0, 12, 0}, {0, 0, 12}};
+    const double sixteen[3][3] = {{16, 0, 0}, {0, 16, 0}, {0, 0, 16}};
+    const double skew[3][3] = {{13, 0, 0}, {-3.5, 13.5, 0}, {2.0, -2.5, 14}};
+    struct Case {
+        const char* name;
+        const double (*cell)[3];
+        const double (*secondCell)[3];  // the second step's own cell, or null
+        double lo, hi;                  // fractional coordinates drawn from [lo, hi)
+        int atoms;
+        double min, max;
+        int bins;
+        bool useZ;
+    };
+    const Case cases[] = {
+        {"cube, atoms in the cell", cube, nullptr, 0.0, 1.0, 400, 0.0, 3.9, 39, false},
+        {"skewed cell", skew, nullptr, 0.0, 1.0, 500, 0.5, 3.5, 60, false},
+        {"own cell on the second step", cube, skew, 0.0, 1.0, 400, 0.0, 3.5, 35, false},
+        {"a little beyond the cell", cube, nullptr, -0.2, 1.2, 500, 0.0, 3.9, 78, false},
+        {"far beyond the cell", cube, nullptr, -0.6, 1.6, 400, 0.0, 3.9, 39, false},
+        {"z window", cube, nullptr, 0.0, 1.0, 500, 1.0, 3.9, 29, true},
+        {"exactly at the fold", sixteen, nullptr, 0.0, 1.0, 300, 0.0, 5.0, 50, false},
+    };
+    const int sorts[3] = {Si, Li, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeometryWorld w;
+        w.structure->cell = VectorCell(c.cell);
+        w.NewStep();
+        if (c.secondCell) w.structure->steps->Item(1)->cell = VectorCell(c.secondCell);
+        std::mt19937 gen(17);
+        std::uniform_real_distribution<double> frac(c.lo, c.hi);
+        std::vector<kvo_atom*> all, of[3];
+        for (int i = 0; i < c.atoms; ++i) {
+            kvo_atom* a = nullptr;
+            for (int step = 1; step <= 2; ++step) {
+                const double(*v)[3] = step == 2 && c.secondCell ? c.secondCell : c.cell;
+                double f[3] = {frac(gen), frac(gen), frac(gen)};
+                if (std::string(c.name) == "exactly at the fold" && i < 60) {
+                    // Pairs 0.5001 and 0.50011 apart along one axis, the rest of the difference
+                    // exact as well (the cell's edge is a power of two).
+                    const double along[2] = {0.5001, 0.50011};
+                    f[0] = 0.25 + (i % 2 ? along[(i / 2) % 2] : 0.0);
+                    f[1] = 0.125 * ((i / 4) % 8);
+                    f[2] = 0.0625 * (i / 32);
+                }
+                const double x = f[0] * v[0][0] + f[1] * v[1][0] + f[2] * v[2][0];
+                const double y = f[0] * v[0][1] + f[1] * v[1][1] + f[2] * v[2][1];
+                const double z = f[0] * v[0][2] + f[1] * v[1][2] + f[2] * v[2][2];
+                if (!a) a = w.AddAtom(sorts[i % 3], x, y, z, step - 1);
+                else a->SetPos(x, y, z, step - 1);
+            }
+            all.push_back(a);
+            of[i % 3].push_back(a);
+        }
+        kxTrajSource src = SourceOf(w);
+        ASSERT_EQ(src.sorts, (std::vector<int>{Si, Li, 8}));
+        kxRdfForm form;
+        form.minDist = wxString::FromCDouble(c.min);
+        form.maxDist = wxString::FromCDouble(c.max);
+        form.bins = wxString::Format("%d", c.bins);
+        form.stop = "2";
+        form.useZ = c.useZ;
+        form.minZ = "2.5";
+        form.maxZ = "9.5";
+        auto plain = [&](const std::vector<kvo_atom*>& a, const std::vector<kvo_atom*>& b) {
+            return PlainPairHistogram(w, a, b, 2, c.min, c.max, c.bins, c.useZ, 2.5, 9.5);
+        };
+        std::vector<double> expect[2];
+        for (int k = 0; k < 2; ++k) {
+            expect[k] = plain(of[k], of[1]);
+            EXPECT_GT(std::accumulate(expect[k].begin(), expect[k].end(), 0.0), 100.0);
+        }
+        std::vector<std::vector<double>> expectAll;
+        for (int j = 0; j < 3; ++j)
+            for (int m = j; m < 3; ++m) expectAll.push_back(plain(of[j], of[m]));
+        expectAll.push_back(plain(all, all));
+        // One thread two doubles wide, and several threads with the widest vectors there are.
+        for (const kxRdfTuning tuning : {kxRdfTuning{1, 2}, kxRdfTuning{3, 0}}) {
+            SCOPED_TRACE(tuning.threads);
+            kxSetRdfTuning(tuning);
+            for (int k = 0; k < 2; ++k) {
+                form.rowA = k;  // Si with Li, Li with itself
+                form.rowB = 1;
+                const kxAnalysisResult r = kxMakeRDF(form, src);
+                ASSERT_FALSE(r.Refused()) << r.message;
+                EXPECT_EQ(r.histogram, expect[k]) << "row " << k;
+            }
+            const kxAnalysisResult all3 = kxMakeAllRDF(form, src);
+            ASSERT_FALSE(all3.Refused()) << all3.message;
+            EXPECT_EQ(all3.setHistograms, expectAll);
+            EXPECT_EQ(all3.histogram, expectAll.back());
+        }
+    }
 }
 
 TEST(RadialDistribution, SortsWhoseProductPassesTheIntegerRangeAreCounted)

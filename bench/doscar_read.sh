@@ -65,26 +65,43 @@ for _ in $(seq "$runs"); do warm+=("$(seconds cat "$doscar")"); done
 warm_median=$(median "${warm[@]}")
 printf 'warm cache, cat > /dev/null: median %.3f s = %.0f MB/s\n' "$warm_median" "$(echo "$mb / $warm_median" | bc -l)"
 
-# The reader, warm cache: on every core this process may use, then on two (as on CI).
-reader() {
-  local label=$1
+# Seconds of the benchmarks matching $1 in the bench program's output (the median where there
+# are repetitions), run with the command before it: "$@" is the prefix, e.g. taskset.
+timed() {
+  local filter=$1
   shift
-  if ! "$@" "$bench" --benchmark_filter=BM_Doscar --benchmark_repetitions="$runs" \
+  if ! "$@" "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_out="$work/out.json" --benchmark_out_format=json \
     >/dev/null 2>"$work/err"; then
     cat "$work/err" >&2
     return 1
   fi
-  local t
-  t=$(/usr/bin/python3 -c 'import json, sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        print(b["real_time"] / {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1}[b["time_unit"]])' "$work/out.json")
-  printf 'reader, warm cache, %s: median %.3f s = %.0f MB/s' "$label" "$t" "$(echo "$mb / $t" | bc -l)"
-  if [ -n "$cold_median" ]; then printf '; %.2f x the cold cat' "$(echo "$t / $cold_median" | bc -l)"; fi
+  /usr/bin/python3 -c 'import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name", "median") == "median"]
+b = runs[0]
+print(b["real_time"] / {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1}[b["time_unit"]])' "$work/out.json"
+}
+report() {
+  printf '%s: median %.3f s = %.0f MB/s' "$1" "$2" "$(echo "$mb / $2" | bc -l)"
+  if [ -n "$cold_median" ]; then printf '; %.2f x the cold cat' "$(echo "$2 / $cold_median" | bc -l)"; fi
   echo
 }
 export KORVIX_BENCH_DOSCAR="$doscar"
-reader "$(nproc) cores"
-if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then reader "2 cores" taskset -c 0,1; fi
+# The reader, warm cache, read after read in one process: on every core this process may use,
+# then on two (as on CI).
+report "reader, warm cache, $(nproc) cores" "$(timed '^BM_Doscar/')"
+two=()
+if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then
+  two=(taskset -c 0,1)
+  report "reader, warm cache, 2 cores" "$(timed '^BM_Doscar/' "${two[@]}")"
+fi
+# The first read of a fresh process, whose curves take memory the process never had.
+first=()
+for _ in $(seq "$runs"); do first+=("$(runs=1 timed BM_DoscarFirstRead)"); done
+report "first read in a fresh process, $(nproc) cores" "$(median "${first[@]}")"
+if [ ${#two[@]} -gt 0 ]; then
+  first=()
+  for _ in $(seq "$runs"); do first+=("$(runs=1 timed BM_DoscarFirstRead "${two[@]}")"); done
+  report "first read in a fresh process, 2 cores" "$(median "${first[@]}")"
+fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

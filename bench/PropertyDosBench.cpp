@@ -86,6 +86,9 @@ void BM_Doscar(benchmark::State& state)
 
 BENCHMARK(BM_TouchBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Doscar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The first read of a program that has read nothing before: its curves take memory the process
+// never had (run alone, in a fresh process, for that).
+BENCHMARK(BM_Doscar)->Name("BM_DoscarFirstRead")->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -535,6 +535,43 @@ bool block_file::NextAsciiView(std::string_view& out)
     return true;
 }
 
+std::string_view block_file::TextAhead() const
+{
+    if (inMemory || !isOpen || past || fresh || pieces.size() != 1 || reading.size() != 1) return {};
+    const Piece& pc = pieces[0];
+    return pc.text.substr(std::min(pc.pos, pc.text.size()));
+}
+
+bool block_file::SkipAhead(size_t bytes, uint64_t lines)
+{
+    const std::string_view ahead = TextAhead();
+    if (lines == 0) return bytes == 0;
+    if (bytes == 0 || bytes > ahead.size() || ahead[bytes - 1] != '\n') return false;
+    // Only the last lines are stepped over one by one, so that the lines before the current one
+    // are at hand as usual; the others are just counted.
+    const uint64_t stepped = std::min(lines, uint64_t(kRecent));
+    size_t first = bytes - 1;  // found backwards: the line feed before the first stepped line
+    for (uint64_t k = 0; k < stepped; ++k) {
+        const void* nl = first > 0 ? memrchr(ahead.data(), '\n', first) : nullptr;
+        if (!nl) {
+            if (k + 1 < stepped || lines > stepped) return false;
+            first = 0;
+            break;
+        }
+        first = size_t(static_cast<const char*>(nl) - ahead.data()) + (k + 1 == stepped ? 1 : 0);
+    }
+    Piece& pc = pieces[0];
+    pc.pos += first;
+    cursor += lines - stepped;
+    for (uint64_t k = 0; k < stepped; ++k) {
+        size_t after;
+        const LineRef l = LineAt(pc, &after);
+        pc.pos = after;
+        Moved(l, pc.depth);
+    }
+    return true;
+}
+
 bool block_file::re_getline()
 {
     if (!lineBuffer || lineSize == 0) return false;

@@ -64,6 +64,15 @@ public:
     // the answer is false: the caller takes the line through getline.
     bool NextAsciiView(std::string_view& out);
     bool eof() const;
+    // File mode, one file without include files, after a line was read and before the end: the
+    // text after the line read last, for a caller that finds whole lines there itself. Otherwise
+    // empty.
+    std::string_view TextAhead() const;
+    // Moves on over the first `lines` lines of TextAhead(), which take `bytes` bytes and each end
+    // at a line feed (the caller counted them; a line end of another kind would count as one more
+    // line). The last of them becomes the line read last, as if getline had read them one by one;
+    // false (nothing moved) when TextAhead() is shorter or does not end a line there.
+    bool SkipAhead(size_t bytes, uint64_t lines);
     // Back to before the first line.
     void seekg();
 

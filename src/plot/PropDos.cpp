@@ -1,21 +1,38 @@
 // DOSCAR and density-of-energy files, and the LMTO DOS files.
 #include "plot/PropertyModel.h"
+#include "plot/DosText.h"
 #include "plot/PropertyText.h"
 
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
 const char* const kCorrupt = "Corrupt File?\nAborting!";
+
+// The cores this process may run on (fewer than the machine has when it is pinned to some).
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
 
 // Spin channels and orbital columns of a block from the word count of its first data line.
 void TableLayout(int words, int* spin, int* sub)
@@ -49,6 +66,162 @@ std::string AfterSemicolon(const std::string& text)
 }
 
 }  // namespace
+
+// The blocks of one DOSCAR page whose data lines were taken at once. Each is parsed into its
+// curves on a worker thread (a small one at once, on the reading thread); when they are done, the
+// page's horizontal range is widened by their ranges in block order, as reading the values one by
+// one would have widened it.
+class kxPropertyModel::DosBulk {
+public:
+    struct Job {
+        std::string firstLine;  // the block's first data line with its line feed
+        std::string_view rest;  // its other data lines, in the file's text
+        size_t lines = 0;       // data lines in all
+        int nSub = 0, nSpin = 0;
+        bool integrals = false;
+        double offset = 0;
+        std::vector<_datapoints*> cells;  // row by row, spin by spin
+        kxDosRange range;
+    };
+
+    explicit DosBulk(_ldospd* block) : block_(block) {}
+    ~DosBulk() { Stop(); }
+    DosBulk(const DosBulk&) = delete;
+    DosBulk& operator=(const DosBulk&) = delete;
+
+    void Add(Job job)
+    {
+        // Below this a block is parsed at once: handing it over would cost more.
+        const size_t kOwnThreadBytes = 64 * 1024;
+        jobs_.push_back(std::move(job));
+        Job& added = jobs_.back();
+        if (added.firstLine.size() + added.rest.size() < kOwnThreadBytes || !StartWorkers()) {
+            Run(added, scratch_);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(&added);
+            ++pending_;
+        }
+        wake_.notify_one();
+    }
+
+    // Touches every page of `text` (the file's text still to be read) on several threads, so
+    // that the reading thread, which checks the lines in order, finds them mapped instead of
+    // taking their page faults one after the other.
+    void Prefetch(std::string_view text)
+    {
+        const unsigned count = std::min(UsableCores(), 8u);
+        if (count < 2) return;
+        const size_t share = (text.size() / count + kPage - 1) / kPage * kPage;
+        for (unsigned i = 0; i < count && size_t(i) * share < text.size(); ++i)
+            touchers_.emplace_back([text, from = size_t(i) * share, share]() {
+                unsigned sum = 0;
+                for (size_t at = from; at < std::min(from + share, text.size()); at += kPage) sum += unsigned(text[at]);
+                touched_ = sum;
+            });
+    }
+
+    // Waits for every block, then widens the block's range by theirs; a worker's failure (no
+    // memory) is thrown here.
+    void Finish(bool& seeded)
+    {
+        std::exception_ptr failure;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            idle_.wait(lock, [&]() { return pending_ == 0; });
+            std::swap(failure, failure_);
+        }
+        for (const Job& job : jobs_) job.range.WidenInto(seeded, block_->xMin, block_->xMax);
+        jobs_.clear();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    static void Run(Job& job, std::vector<double>& scratch)
+    {
+        const size_t n = job.lines;
+        const size_t perRow = size_t(job.nSpin) * (job.integrals ? 2 : 1);
+        const size_t values = size_t(job.nSub) * perRow;
+        scratch.resize((values + 1) * n);
+        double* const energies = scratch.data();
+        double* const columns = energies + n;
+        std::unique_ptr<bool[]> isX(new bool[values]);
+        for (size_t k = 0; k < values; ++k) isX[k] = k % perRow < size_t(job.nSpin);
+        kxDosParseLines(job.firstLine, 1, values, job.offset, energies, columns, n, isX.get(), job.range);
+        kxDosParseLines(job.rest, n - 1, values, job.offset, energies + 1, columns + 1, n, isX.get(), job.range);
+        for (int r = 0; r < job.nSub; ++r)
+            for (int s = 0; s < job.nSpin; ++s) {
+                _datapoints* cell = job.cells[size_t(r) * size_t(job.nSpin) + size_t(s)];
+                const double* x = columns + (size_t(r) * perRow + size_t(s)) * n;
+                cell->x.assign(x, x + n);
+                cell->y.assign(energies, energies + n);
+                if (job.integrals) {
+                    const double* in = x + size_t(job.nSpin) * n;
+                    cell->integral.assign(in, in + n);
+                }
+            }
+    }
+
+    bool StartWorkers()
+    {
+        if (!workers_.empty()) return true;
+        const unsigned count = std::min(UsableCores(), 8u);
+        if (count < 2) return false;
+        for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this]() { Work(); });
+        return true;
+    }
+
+    void Work()
+    {
+        std::vector<double> scratch;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&]() { return stop_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                job = queue_.front();
+                queue_.pop_front();
+            }
+            std::exception_ptr failure;
+            try {
+                Run(*job, scratch);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failure && !failure_) failure_ = failure;
+            if (--pending_ == 0) idle_.notify_all();
+        }
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+        for (std::thread& t : touchers_) t.join();
+    }
+
+    _ldospd* block_;
+    std::deque<Job> jobs_;  // in block order; a deque keeps the queued ones in place
+    std::vector<double> scratch_;
+    std::vector<std::thread> workers_;
+    std::vector<std::thread> touchers_;
+    static const size_t kPage = 4096;
+    static inline std::atomic<unsigned> touched_{0};  // keeps the touching reads
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job*> queue_;
+    size_t pending_ = 0;
+    bool stop_ = false;
+    std::exception_ptr failure_;
+};
 
 bool kxPropertyModel::Read_VASPDOS(kxPropPage* page) { return ReadDosPage(page, FMT_VASP_DOSCAR); }
 
@@ -113,6 +286,12 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
     block->xMin = block->xMax = -10000;
     block->nSets = 0;
     xSeeded_ = false;
+    DosBulk bulk(block.get());
+    bulk_ = &bulk;
+    struct Unset {
+        DosBulk*& bulk;
+        ~Unset() { bulk = nullptr; }
+    } unset{bulk_};
 
     bool open = true;
     int pageWords = -1;
@@ -181,6 +360,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         ++blocksRead;
 
         if (blocksRead == 1) {
+            bulk.Finish(xSeeded_);
             block->setNames.Clear();
             if (kept) block->setNames.Add(doe ? "TOTAL-DOE" : "TOTAL-DOS");
             open = false;
@@ -196,6 +376,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
             }
         }
     }
+    bulk.Finish(xSeeded_);
     // A page whose every block was cut short or malformed shows nothing: the file is broken.
     if (block->data.IsEmpty()) {
         kxGetUi().Message(kCorrupt);
@@ -208,8 +389,11 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
                                          bool forceIntegrals)
 {
     if (nSub <= 0 || nSpin <= 0) return false;
-    auto set = std::make_unique<dataset>(setNo, nSub, nSpin);
     const bool integrals = blocksRead == 0 || forceIntegrals;
+    if (TakeVaspDosLines(setNo, nSub, nSpin, nedos, block, shift, integrals)) return true;
+    // One by one from here: the blocks taken before widen the range first.
+    if (bulk_) bulk_->Finish(xSeeded_);
+    auto set = std::make_unique<dataset>(setNo, nSub, nSpin);
     const double offset = shift ? block->fermi : 0.0;
     std::vector<std::string_view> words;
     int64_t stored = 0;
@@ -281,6 +465,58 @@ bool kxPropertyModel::Read_SingleVaspDos(int setNo, int nSub, int nSpin, int ned
     if (bad || stored != wanted) return false;
     set->hasIntegral = integrals;
     block->data.Append(set.release());
+    return true;
+}
+
+bool kxPropertyModel::TakeVaspDosLines(int setNo, int nSub, int nSpin, int nedos, _ldospd* block, bool shift,
+                                       bool integrals)
+{
+    const int64_t wanted = int64_t(nedos) - 1;
+    if (!bulk_ || !reader || wanted < 1 || (dos_ && dos_->havePending) || reader->eof()) return false;
+    const size_t perRow = size_t(nSpin) * (integrals ? 2 : 1);
+    const size_t values = size_t(nSub) * perRow;
+    // The first data line is the current line; the others must be plain, whole lines of the file
+    // with the words the block needs, else they are read one by one as usual.
+    std::vector<std::string_view> words;
+    kxSplitBlanks(Line(), words);
+    if (words.size() < values + 1) return false;
+    DosBulk::Job job;
+    job.firstLine.reserve(Line().size() + 1);
+    job.firstLine.append(Line()).push_back('\n');
+    if (wanted > 1) {
+        const std::string_view ahead = reader->TextAhead();
+        // Once per file, when its rest is large.
+        if (dos_ && !dos_->prefetched && ahead.size() >= (size_t(8) << 20)) {
+            dos_->prefetched = true;
+            bulk_->Prefetch(ahead);
+        }
+        const size_t bytes = kxDosCheckLines(ahead, uint64_t(wanted - 1), values + 1, lineLimit_);
+        if (bytes == 0 || !reader->SkipAhead(bytes, uint64_t(wanted - 1))) return false;
+        job.rest = ahead.substr(0, bytes);
+    }
+    auto set = std::make_unique<dataset>(setNo, nSub, nSpin);
+    job.lines = size_t(wanted);
+    job.nSub = nSub;
+    job.nSpin = nSpin;
+    job.integrals = integrals;
+    job.offset = shift ? block->fermi : 0.0;
+    job.cells.reserve(size_t(nSub) * size_t(nSpin));
+    // The curves' room is taken here, on the reading thread, from the same heap as reading line
+    // by line would; the workers fill it. (Memory taken on a worker goes to its own heap, which
+    // is given back to the system as soon as it is freed and costs its page faults anew.)
+    for (int r = 0; r < nSub; ++r)
+        for (int s = 0; s < nSpin; ++s) {
+            _datapoints* cell = set->Get_Set(r, s);
+            cell->x.reserve(job.lines);
+            cell->y.reserve(job.lines);
+            if (integrals) cell->integral.reserve(job.lines);
+            job.cells.push_back(cell);
+        }
+    set->hasIntegral = integrals;
+    block->data.Append(set.release());
+    // The line after the block's last, where reading them one by one stops.
+    GetLine();
+    bulk_->Add(std::move(job));
     return true;
 }
 

@@ -347,8 +347,16 @@ private:
         std::string header;
         std::string pending;
         bool havePending = false;
+        bool prefetched = false;  // the file's pages were touched ahead of the reading
     };
     bool ReadDosPage(kxPropPage* page, int kind);
+    // The blocks of the DOSCAR page being read whose lines were taken in bulk: their numbers are
+    // parsed on worker threads; null outside ReadDosPage.
+    class DosBulk;
+    DosBulk* bulk_ = nullptr;
+    // Takes the data lines of a block at once when they are plain and whole (Read_SingleVaspDos
+    // reads them one by one otherwise); false when it did not take them and nothing moved.
+    bool TakeVaspDosLines(int setNo, int nSub, int nSpin, int nedos, _ldospd* block, bool shift, bool integrals);
     bool Read_SingleVaspDos(int setNo, int nSub, int nSpin, int nedos, _ldospd* block, bool shift,
                             bool forceIntegrals);
     bool ReadLmtoBinary(kxPropPage* page, const wxString& path, int marker, int kind);

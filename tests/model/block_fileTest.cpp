@@ -467,3 +467,79 @@ TEST(block_file, LastLinesFollowTheSplicedText)
     f.GetLast20(&last);
     EXPECT_EQ(last, Entries({"a"}));
 }
+
+// Skipping lines found in the text ahead leaves the reader where reading them one by one would:
+// the same current line, line count, last lines and lines after. A skip that does not end at a
+// line end, or runs past the text, moves nothing.
+TEST(block_file, SkippingAheadLeavesTheReaderAsReadingLineByLine)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line" + std::to_string(i) + "\n";
+    WriteFile(dir.file("f"), text);
+    // Bytes of the first `lines` lines of `ahead`.
+    auto bytesOf = [](std::string_view ahead, int lines) {
+        size_t at = 0;
+        for (int i = 0; i < lines; ++i) at = ahead.find('\n', at) + 1;
+        return at;
+    };
+    for (const int skip : {1, 2, 19, 20, 21, 22, 37}) {
+        SCOPED_TRACE(skip);
+        block_file reference, f;
+        ASSERT_TRUE(reference.ropen(dir.file("f")));
+        ASSERT_TRUE(f.ropen(dir.file("f")));
+        Buffer refBuf(200), buf(200);
+        refBuf.Attach(reference);
+        buf.Attach(f);
+        for (int i = 0; i < 2 + skip; ++i) refBuf.Next(reference);
+        EXPECT_TRUE(f.TextAhead().empty());  // nothing read yet
+        for (int i = 0; i < 2; ++i) buf.Next(f);
+        const std::string_view ahead = f.TextAhead();
+        ASSERT_EQ(ahead.substr(0, 6), "line2\n");
+        ASSERT_TRUE(f.SkipAhead(bytesOf(ahead, skip), uint64_t(skip)));
+        EXPECT_EQ(f.GetCurrentLine(), reference.GetCurrentLine());
+        EXPECT_EQ(f.CurrentLineText(), reference.CurrentLineText());
+        wxArrayString got, want;
+        f.GetLast20(&got);
+        reference.GetLast20(&want);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(ReadAll(f), ReadAll(reference));
+    }
+
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    Buffer buf(200);
+    buf.Attach(f);
+    buf.Next(f);
+    const std::string_view ahead = f.TextAhead();
+    for (const auto& [bytes, lines] : std::vector<std::pair<size_t, uint64_t>>{
+             {3, 1}, {bytesOf(ahead, 3) - 1, 3}, {ahead.size() + 6, 40}, {bytesOf(ahead, 2), 25}, {0, 1}}) {
+        EXPECT_FALSE(f.SkipAhead(bytes, lines)) << bytes << " " << lines;
+        EXPECT_EQ(f.GetCurrentLine(), 0u);
+        EXPECT_EQ(f.CurrentLineText(), "line0");
+    }
+    EXPECT_TRUE(f.SkipAhead(0, 0));
+    EXPECT_EQ(buf.Next(f), (Read{true, "line1"}));
+    ASSERT_TRUE(f.SkipAhead(f.TextAhead().size(), 38));
+    EXPECT_EQ(f.CurrentLineText(), "line39");
+    EXPECT_TRUE(f.TextAhead().empty());
+    EXPECT_EQ(buf.Next(f), (Read{true, ""}));
+    EXPECT_TRUE(f.eof());
+
+    // Lines in memory and a file with an include spliced in have no text ahead to skip in.
+    wxArrayString entries = Entries({"a", "b", "c"});
+    block_file mem(&entries);
+    Buffer memBuf(200);
+    memBuf.Attach(mem);
+    memBuf.Next(mem);
+    EXPECT_TRUE(mem.TextAhead().empty());
+    WriteFile(dir.file("inc"), "i1\n");
+    block_file merged;
+    ASSERT_TRUE(merged.ropen(dir.file("f")));
+    Buffer mergedBuf(200);
+    mergedBuf.Attach(merged);
+    mergedBuf.Next(merged);
+    merged.merge("inc");
+    EXPECT_TRUE(merged.TextAhead().empty());
+    EXPECT_FALSE(merged.SkipAhead(6, 1));
+}

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <locale>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -289,6 +290,135 @@ TEST(PropertyImport, FileAndItsLinesGiveTheSamePages)
                         EXPECT_EQ(x->y, y->y);
                         EXPECT_EQ(x->integral, y->integral);
                     }
+        }
+    }
+}
+
+namespace {
+
+// A spin-polarised, lm-resolved DOSCAR (18 values a line) of `atoms` atoms and `nedos` lines per
+// block, with now and then a word in another form among the values.
+std::string LmSpinDoscar(int atoms, int nedos)
+{
+    const char* const odd[] = {"-0.0000E+00", "+1.5000E+00", "1.0E+400", "0x10",       "nan",
+                               "7",           "1.2345678901234567890E-01", "2.5e-3", "-1.0000E-30"};
+    std::mt19937 rng(47);
+    std::uniform_real_distribution<double> u(0.0, 2.0);
+    std::string text;
+    char word[64];
+    std::snprintf(word, sizeof word, "%4d%4d   1   0\n  0.1E+02\n  1.0E-004\n  CAR\n system\n", atoms, atoms);
+    text += word;
+    const std::string head =
+        "     10.00000000    -10.00000000   " + std::to_string(nedos) + "      1.50000000      1.00000000\n";
+    long count = 0;
+    for (int block = 0; block <= atoms; ++block) {
+        text += head;
+        for (int i = 0; i < nedos; ++i) {
+            std::snprintf(word, sizeof word, "%10.3f", -10.0 + 20.0 * i / nedos);
+            text += word;
+            for (int v = 0; v < (block == 0 ? 4 : 18); ++v) {
+                if (++count % 97 == 0) {
+                    text += std::string("  ") + odd[(count / 97) % std::size(odd)];
+                } else {
+                    std::snprintf(word, sizeof word, "  %.4E", u(rng));
+                    text += word;
+                }
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+// Large blocks of plain lines are taken at once and parsed on several threads, lines in memory one
+// by one: the pages are the same to the last bit, also where a block is broken or cut short and
+// the reading falls back to single lines in the middle of a page.
+TEST(PropertyDoscar, BlocksTakenAtOnceMatchLinesReadOneByOne)
+{
+    const std::string whole = LmSpinDoscar(9, 401);
+    // The start of the `n`-th line (from 0).
+    auto lineAt = [&](int n) {
+        size_t at = 0;
+        for (int i = 0; i < n; ++i) at = whole.find('\n', at) + 1;
+        return at;
+    };
+    const int atom5 = 5 + 5 * 402;  // header line of the fifth atom's block
+    std::string shortLine = whole, accented = whole;
+    {
+        const size_t at = lineAt(atom5 + 100), end = whole.find('\n', at);
+        shortLine.erase(at + 60, end - at - 60);  // a line with four values left
+        const size_t first = whole.find_first_not_of(' ', at + 10);
+        accented.replace(first, whole.find(' ', first) - first, "\xC3\xA9");  // a value that reads as 0 either way
+    }
+    // Pages and sets of the atoms' page where they are known; a short line shifts the lines that
+    // the reader takes for headers, and so the rest of the file.
+    const struct {
+        const char* what;
+        std::string text;
+        int pages;
+        int sets;
+    } cases[] = {
+        {"whole", whole, 2, 9},
+        {"a value beyond ASCII in the fifth atom", accented, 2, 9},
+        {"cut in the last block", whole.substr(0, lineAt(atom5 + 4 * 402 + 200) + 30), 2, 8},
+        {"a short line in the fifth atom", shortLine, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyWorld w;
+        const std::string path = w.dir.file("DOSCAR");
+        WriteFile(path, c.text);
+        wxArrayString lines;
+        std::istringstream in(c.text);
+        for (std::string line; std::getline(in, line);) lines.Add(wxString::FromUTF8(line));
+        lines.Add("");
+        kxPropertyModel fromFile(&w.core, nullptr), fromLines(&w.core, nullptr);
+        ASSERT_TRUE(fromFile.Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
+        ASSERT_TRUE(fromLines.Add_Property(path, lines, FMT_VASP_DOSCAR));
+        ASSERT_EQ(fromFile.PageCount(), fromLines.PageCount());
+        ASSERT_GE(fromFile.PageCount(), 2);
+        if (c.pages) {
+            EXPECT_EQ(fromFile.PageCount(), c.pages);
+        }
+        if (c.sets) {
+            EXPECT_EQ(fromFile.pages[1]->propData->nSets, c.sets);
+        }
+        EXPECT_GE(fromFile.pages[1]->propData->nSets, 4);  // the atoms before the fifth
+        for (size_t p = 0; p < fromFile.pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const _ldospd& a = *fromFile.pages[p]->propData;
+            const _ldospd& b = *fromLines.pages[p]->propData;
+            EXPECT_EQ(Names(a.setNames), Names(b.setNames));
+            EXPECT_EQ(Names(a.names2), Names(b.names2));
+            EXPECT_EQ(Names(a.names3), Names(b.names3));
+            EXPECT_EQ(a.nSets, b.nSets);
+            EXPECT_EQ(a.nSub, b.nSub);
+            EXPECT_EQ(a.nSpin, b.nSpin);
+            EXPECT_TRUE(SameBits(a.xMin, b.xMin) && SameBits(a.xMax, b.xMax)) << a.xMin << " " << a.xMax;
+            ASSERT_EQ(a.data.GetCount(), b.data.GetCount());
+            for (size_t m = 0; m < a.data.GetCount(); ++m) {
+                EXPECT_EQ(a.data.Item(m)->setNo, b.data.Item(m)->setNo);
+                EXPECT_EQ(a.data.Item(m)->hasIntegral, b.data.Item(m)->hasIntegral);
+                for (int r = 0; r < a.nSub; ++r)
+                    for (int s = 0; s < a.nSpin; ++s) {
+                        const _datapoints* x = a.data.Item(m)->Get_Set(r, s);
+                        const _datapoints* y = b.data.Item(m)->Get_Set(r, s);
+                        ASSERT_TRUE(x && y);
+                        EXPECT_EQ(x->x.size(), 400u);
+                        EXPECT_TRUE(SameBits(x->x, y->x)) << "set " << m << " cell " << r << "," << s;
+                        EXPECT_TRUE(SameBits(x->y, y->y));
+                        EXPECT_TRUE(SameBits(x->integral, y->integral));
+                    }
+            }
         }
     }
 }

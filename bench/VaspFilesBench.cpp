@@ -204,7 +204,25 @@ void BM_Chgcar(benchmark::State& state)
         std::string err;
         buf.Open(path, err);
         Volumetric v;
-        // As the importer reads it: the file's pages let go behind the reader.
+        // As the importer reads it: the grid from the file in pieces.
+        if (!ParseVolumetric(buf, v, err)) state.SkipWithError(err.c_str());
+        benchmark::DoNotOptimize(v.sets.data());
+        bytes = buf.View().size();
+    }
+    SetBytes(state, bytes);
+}
+
+// The same grid read through the file's mapping, its pages let go behind the reader: what reading
+// in pieces saves.
+void BM_ChgcarThroughMapping(benchmark::State& state)
+{
+    const std::string& path = ChgcarFile();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        TextBuffer buf;
+        std::string err;
+        buf.Open(path, err);
+        Volumetric v;
         if (!ParseVolumetric(buf.View(), v, err, [&buf](size_t done) { buf.Forget(done); }))
             state.SkipWithError(err.c_str());
         benchmark::DoNotOptimize(v.sets.data());
@@ -248,6 +266,7 @@ void BM_Vasprun(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Chgcar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChgcarThroughMapping)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_TouchBytes, outcar, OutcarFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Outcar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Vasprun)->Unit(benchmark::kMillisecond)->MinTime(2.0);

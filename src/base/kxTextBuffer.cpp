@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 kxTextBuffer::~kxTextBuffer() { Release(); }
 
 void kxTextBuffer::Release()
 {
     if (map_) munmap(map_, mapSize_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     map_ = nullptr;
     mapSize_ = 0;
     forgotten_ = 0;
@@ -38,7 +42,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
         void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (m != MAP_FAILED) {
-            ::close(fd);
+            fd_ = fd;
             madvise(m, size_t(st.st_size), MADV_SEQUENTIAL);
             map_ = m;
             mapSize_ = size_t(st.st_size);
@@ -84,6 +88,24 @@ void kxTextBuffer::Forget(size_t offset)
     // A private read-only mapping: dropped pages come back unchanged from the file.
     madvise(static_cast<char*>(map_) + forgotten_, upTo - forgotten_, MADV_DONTNEED);
     forgotten_ = upTo;
+}
+
+size_t kxTextBuffer::Read(size_t offset, char* dst, size_t n) const
+{
+    if (offset >= size_) return 0;
+    n = std::min(n, size_ - offset);
+    if (fd_ < 0) {
+        std::memcpy(dst, data_ + offset, n);
+        return n;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, dst + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;  // cut short since it was opened, or unreadable: the caller sees an end
+        done += size_t(r);
+    }
+    return done;
 }
 
 void kxPreferHugePages(void* data, size_t bytes)

@@ -26,6 +26,11 @@ public:
     // leave the process's memory (they are read again from the file, should anything touch them).
     // Nothing happens to a copy.
     void Forget(size_t offset);
+    // Copies up to `n` bytes of the text from `offset` on into `dst`; returns how many (fewer only
+    // at the end of the text, or when the file can no longer be read). A mapped file is read
+    // through its descriptor: for a reader that walks a large file once this costs a fraction of
+    // touching the mapping page by page, and no page of the mapping stays in memory.
+    size_t Read(size_t offset, char* dst, size_t n) const;
 
 private:
     void Release();
@@ -34,6 +39,7 @@ private:
     void* map_ = nullptr;
     size_t mapSize_ = 0;
     size_t forgotten_ = 0;
+    int fd_ = -1;  // kept open beside the mapping, for Read
     std::string copy_;
 };
 

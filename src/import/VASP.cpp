@@ -320,8 +320,8 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
     TextBuffer buf;
     std::string err;
     Volumetric v;
-    // The file's pages are let go behind the reader: only the grid stays in memory.
-    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf.View(), v, err, [&buf](size_t done) { buf.Forget(done); })) {
+    // The grid is read from the file in pieces: only the values stay in memory.
+    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf, v, err)) {
         kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(err));
         return -1;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace vaspfile {
@@ -167,6 +168,76 @@ inline bool ScanNumber(const char*& p, const char* end, double& value, bool bare
     if (p < end && (*p == 'D' || *p == 'd' || (bareSignExponent && (*p == '-' || *p == '+'))))
         FortranExponent(p, end, value, bareSignExponent);
     return true;
+}
+
+// The number of ASCII digits that the eight bytes `w` (in memory order) begin with, and their
+// value. A carry out of a byte that is not a digit can only spoil the bytes after it.
+inline int LeadingDigits(uint64_t w, uint64_t& value)
+{
+    const uint64_t notDigit =
+        ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+        0x3333333333333333ull;
+    const int n = notDigit ? __builtin_ctzll(notDigit) / 8 : 8;
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // The n digits moved to the end, behind zeros that read as leading zeros.
+    uint64_t v = (w - 0x3030303030303030ull) << (8 * (8 - n));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    value = v;
+    return n;
+}
+
+// A grid value in the form Fortran's E format writes it: "0.12345678901E+01", "-.87818370924E+00"
+// (a sign, "0." or ".", up to fifteen digits, an exponent letter, a signed exponent, a blank). It
+// is worked out as QuickDecimal does, to the same double; anything else, or a number whose digits
+// or power of ten are not exact, gives nullptr and is read by ScanNumber. At least 40 bytes must
+// follow `p`.
+inline const char* GridDecimal(const char* p, double& value)
+{
+    if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return nullptr;  // the digits are read eight at a time
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = p;
+    const bool neg = *q == '-';
+    q += neg;
+    if (q[0] == '0' && q[1] == '.')
+        q += 2;
+    else if (q[0] == '.')
+        q += 1;
+    else
+        return nullptr;
+    uint64_t w, m, low;
+    std::memcpy(&w, q, 8);
+    int frac = LeadingDigits(w, m);
+    if (frac == 8) {
+        std::memcpy(&w, q + 8, 8);
+        const int more = LeadingDigits(w, low);
+        if (more == 8) return nullptr;  // sixteen digits or more: not always exact
+        static const uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        m = m * kTens[more] + low;
+        frac += more;
+    }
+    if (frac == 0) return nullptr;
+    q += frac;
+    if (*q != 'E' && *q != 'e') return nullptr;
+    ++q;
+    const bool eneg = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    if (!IsDigit(q[0])) return nullptr;
+    int e = q[0] - '0';
+    ++q;
+    if (IsDigit(*q)) e = e * 10 + (*q++ - '0');
+    if (!IsBlank(*q)) return nullptr;
+    const int power = (eneg ? -e : e) - frac;
+    if (power < -22 || power > 22) return nullptr;
+    const double v = power < 0 ? double(m) / kPow10[-power] : double(m) * kPow10[power];
+    value = neg ? -v : v;
+    return q;
 }
 
 }  // namespace
@@ -625,7 +696,85 @@ bool ParseVolumetricStructure(std::string_view text, Poscar& out, std::string& e
     return false;
 }
 
-bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error, const std::function<void(size_t)>& passed)
+namespace {
+
+// The text of a volumetric file in pieces for the grid values: straight from the text, or copied
+// from its file through a small buffer (reading a file costs far less than faulting in its
+// mapping page by page, and the buffer stays in the cache while its numbers are read).
+class GridPieces {
+public:
+    GridPieces(std::string_view text, const TextBuffer* file, size_t pieceSize,
+               const std::function<void(size_t)>& passed)
+        : text_(text), file_(file), pieceSize_(std::max<size_t>(pieceSize, 1)), passed_(passed)
+    {
+        if (file_) buffer_.reset(new char[pieceSize_]);
+    }
+
+    // Reads values from `offset` on until `values` holds `count`; `offset` then stands after the
+    // last one. False when the text ends first or a word is not a number. The values, and where
+    // they end, are those that ScanNumber gives over the whole text: a piece ends after a blank
+    // (or with the text), so no number is split between two pieces.
+    bool ReadValues(size_t& offset, size_t count, std::vector<double>& values, double& mn, double& mx)
+    {
+        const size_t size = text_.size();
+        while (values.size() < count) {
+            if (offset >= size) return false;
+            size_t want = std::min(pieceSize_, size - offset);
+            const char* base = text_.data() + offset;
+            if (file_) {
+                want = file_->Read(offset, buffer_.get(), want);
+                if (want == 0) return false;  // the file was cut short after it was opened
+                base = buffer_.get();
+            }
+            const char* end = base + want;
+            if (offset + want < size) {
+                const char* cut = end;
+                while (cut > base && !IsBlank(cut[-1])) --cut;
+                if (cut == base) {
+                    // One word longer than a piece: it is read from the text itself.
+                    const char* p = text_.data() + offset;
+                    double x;
+                    if (!ScanNumber(p, text_.data() + size, x, true)) return false;
+                    Take(x, values, mn, mx);
+                    offset = size_t(p - text_.data());
+                    continue;
+                }
+                end = cut;
+            }
+            const char* p = base;
+            while (values.size() < count) {
+                while (p < end && IsBlank(*p)) ++p;
+                if (p == end) break;
+                double x;
+                const char* q = end - p >= 40 ? GridDecimal(p, x) : nullptr;
+                if (q)
+                    p = q;
+                else if (!ScanNumber(p, end, x, true))
+                    return false;
+                Take(x, values, mn, mx);
+            }
+            offset += size_t(p - base);
+            if (passed_) passed_(offset);
+        }
+        return true;
+    }
+
+private:
+    static void Take(double x, std::vector<double>& values, double& mn, double& mx)
+    {
+        values.push_back(x);
+        if (x < mn) mn = x;
+        if (x > mx) mx = x;
+    }
+
+    std::string_view text_;
+    const TextBuffer* file_;
+    size_t pieceSize_;
+    const std::function<void(size_t)>& passed_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+bool ReadVolumetric(std::string_view text, GridPieces& pieces, Volumetric& out, std::string& error)
 {
     out = Volumetric();
     if (!ParsePoscar(text, out.structure, error)) return false;
@@ -660,32 +809,17 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
         set.nz = nz;
         set.gridLine = std::string(gridLine);
         const size_t count = set.Count();
-        const char* p = lc.Pos();
+        size_t offset = lc.Offset();
         // Every value takes at least two characters: a grid larger than that cannot be complete.
-        if (count > size_t(end - p) / 2 + 1) {
+        if (count > (text.size() - offset) / 2 + 1) {
             out.truncated = true;
             break;
         }
         // The values go straight into their record, which is neither zeroed first nor grown.
         set.values.reserve(count);
         kxPreferHugePages(set.values.data(), count * sizeof(double));
-        size_t k = 0;
         double mn = INFINITY, mx = -INFINITY;
-        // Every few megabytes the text behind is let go: only the values are kept.
-        const size_t kChunk = size_t(1) << 19;
-        for (size_t chunkEnd = 0; k < count; k = chunkEnd) {
-            chunkEnd = std::min(count, k + kChunk);
-            for (; k < chunkEnd; ++k) {
-                double x;
-                if (!ScanNumber(p, end, x, true)) break;
-                set.values.push_back(x);
-                if (x < mn) mn = x;
-                if (x > mx) mx = x;
-            }
-            if (k < chunkEnd) break;
-            if (passed) passed(size_t(p - text.data()));
-        }
-        if (k < count) {
+        if (!pieces.ReadValues(offset, count, set.values, mn, mx)) {
             // Either the file ends here, or a value is not a number: both leave the set incomplete.
             out.truncated = true;
             break;
@@ -693,6 +827,7 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
         set.minValue = mn;
         set.maxValue = mx;
         // Rest of the line of the last value, then the lines up to the next grid line.
+        const char* p = text.data() + offset;
         while (p < end && *p != '\n') ++p;
         if (p < end) ++p;
         lc.Seek(size_t(p - text.data()));
@@ -721,6 +856,21 @@ bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
     }
     NameSets(out.sets);
     return true;
+}
+
+}  // namespace
+
+bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error, const std::function<void(size_t)>& passed)
+{
+    GridPieces pieces(text, nullptr, kGridPiece, passed);
+    return ReadVolumetric(text, pieces, out, error);
+}
+
+bool ParseVolumetric(const TextBuffer& file, Volumetric& out, std::string& error, size_t pieceSize)
+{
+    const std::function<void(size_t)> none;
+    GridPieces pieces(file.View(), &file, pieceSize, none);
+    return ReadVolumetric(file.View(), pieces, out, error);
 }
 
 // ================================================================== OUTCAR

@@ -4,7 +4,8 @@
 // Everything here works on bytes in memory and fills plain records; nothing touches a document.
 // The importer class `vasp` turns these records into structure records. The readers are built
 // for large files: one pass, numbers through std::from_chars (independent of the locale), no
-// allocation per line and no copy of the file (it is mapped).
+// allocation per line and no copy of the whole file (it is mapped; grids are read from it in
+// small pieces).
 #pragma once
 
 #include "base/kxTextBuffer.h"
@@ -122,6 +123,11 @@ struct Volumetric {
 // the grid values have been read: the text before that offset is not looked at again.
 bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
                      const std::function<void(size_t)>& passed = {});
+// The same for a file: its grid values are read from the file a piece of `pieceSize` bytes at a
+// time, never through the mapping, so that no page of the file stays in memory and reading costs
+// little more than copying the bytes. The result is that of the text version.
+constexpr size_t kGridPiece = size_t(1) << 18;
+bool ParseVolumetric(const TextBuffer& file, Volumetric& out, std::string& error, size_t pieceSize = kGridPiece);
 // Only the structure part and the grid sizes: what opening the file as a structure needs.
 bool ParseVolumetricStructure(std::string_view text, Poscar& out, std::string& error);
 

@@ -1,11 +1,13 @@
-// A file's bytes mapped where they lie: pages let go behind a reader come back unchanged, and only
-// regular files are taken when that is asked for.
+// A file's bytes mapped where they lie: pages let go behind a reader come back unchanged, pieces
+// read from the file are the bytes of the view, and only regular files are taken when that is
+// asked for.
 #include "base/kxTextBuffer.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 TEST(kxTextBuffer, ForgottenPagesReadTheSameAgain)
@@ -44,4 +46,28 @@ TEST(kxTextBuffer, FilesThatAreNotRegular)
     EXPECT_TRUE(buf.View().empty());
     ASSERT_TRUE(buf.Open("/dev/null", err));  // a device read to its end
     EXPECT_TRUE(buf.View().empty());
+}
+
+// Reading a piece gives the bytes of the view there, from a mapped file as from a copy; a piece
+// reaching past the end is cut there.
+TEST(kxTextBuffer, ReadGivesTheBytesOfTheView)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += std::to_string(i * 7) + (i % 9 ? " " : "\n");
+    WriteFile(dir.file("f"), text);
+    kxTextBuffer mapped, copy;
+    std::string err;
+    ASSERT_TRUE(mapped.Open(dir.file("f"), err)) << err;
+    copy.Assign(text);
+    const struct {
+        size_t offset, n, got;
+    } cases[] = {{0, 10, 10}, {4093, 9000, 9000}, {text.size() - 5, 100, 5}, {text.size(), 10, 0}, {text.size() + 7, 10, 0}};
+    for (kxTextBuffer* buf : {&mapped, &copy}) {
+        for (const auto& c : cases) {
+            std::string piece(c.n, '#');
+            ASSERT_EQ(buf->Read(c.offset, piece.data(), c.n), c.got) << c.offset;
+            EXPECT_EQ(piece.substr(0, c.got), text.substr(std::min(c.offset, text.size()), c.got)) << c.offset;
+        }
+    }
 }

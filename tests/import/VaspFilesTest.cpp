@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <charconv>
 #include <functional>
@@ -217,6 +220,133 @@ TEST(VaspVolumetric, FortranNumberFormsAndHugeGridLine)
     EXPECT_FALSE(ParseVolumetric(head + " 99999 99999 99999\n 1.0 2.0\n", v, err));
     // A value that is not a number ends the set.
     EXPECT_FALSE(ParseVolumetric(head + "  2  1  1\n 1.0 *********\n", v, err));
+}
+
+namespace {
+
+// A value as Fortran's E format writes it with `digits` digits: "0.12345E+01", "-.12345E+01".
+std::string FortranE(double v, int digits)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, digits - 1);
+    const std::string sci(buf, r.ptr);  // d.dddde+xx
+    const size_t e = sci.find('e');
+    std::string mantissa = sci.substr(0, 1) + (digits > 1 ? sci.substr(2, e - 2) : "");
+    int exponent = std::atoi(sci.c_str() + e + 1) + 1;
+    if (v == 0) exponent = 0;
+    std::snprintf(buf, sizeof buf, "%s.%sE%c%02d", v < 0 ? "-" : "0", mantissa.c_str(), exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
+    return buf;
+}
+
+// A volumetric text with the given words as its one grid, five to a line (now and then a tab
+// between two), followed by a trailer.
+std::string GridText(const std::vector<std::string>& words)
+{
+    std::string t = "t\n1.0\n2 0 0\n0 2 0\n0 0 2\nH\n1\nDirect\n0 0 0\n\n  " + std::to_string(words.size()) + "  1  1\n";
+    for (size_t i = 0; i < words.size(); ++i) t += (i % 7 == 3 ? "\t" : " ") + words[i] + (i % 5 == 4 ? "\n" : "");
+    return t + (words.size() % 5 ? "\n" : "") + "augmentation occupancies   1   4\n  0.1 0.2 0.3 0.4\n";
+}
+
+void ExpectSameBits(double got, double want, const std::string& what)
+{
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << what << ": " << got << " != " << want;
+}
+
+void ExpectSameVolumetric(const Volumetric& got, const Volumetric& want, const std::string& what)
+{
+    EXPECT_EQ(got.truncated, want.truncated) << what;
+    EXPECT_EQ(got.header, want.header) << what;
+    ASSERT_EQ(got.sets.size(), want.sets.size()) << what;
+    for (size_t s = 0; s < got.sets.size(); ++s) {
+        const GridSet& a = got.sets[s];
+        const GridSet& b = want.sets[s];
+        ASSERT_EQ(a.values.size(), b.values.size()) << what;
+        EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(double)), 0) << what;
+        ExpectSameBits(a.minValue, b.minValue, what + " min");
+        ExpectSameBits(a.maxValue, b.maxValue, what + " max");
+        EXPECT_EQ(a.trailer, b.trailer) << what;
+        EXPECT_EQ(a.gridLine, b.gridLine) << what;
+        EXPECT_EQ(a.name, b.name) << what;
+    }
+}
+
+}  // namespace
+
+// Grid values take a short way for the Fortran E form; every value must still be the double that
+// the general number reader gives for its word, whatever its digits, exponent and neighbours.
+TEST(VaspVolumetric, GridValuesAreWhatTheNumberReaderGives)
+{
+    std::vector<std::string> words = {
+        "0.12345678901E+01", "-.87818370924E+00", "0.00000000000E+00", "-.00000000000E+00",
+        "0.99999999999E+22", "0.12345678901E+34", "0.12345678901E-11", "0.12345678901E-12",
+        "0.1234567890123456E+01", "0.9999999999999999E+00", "0.12345678901234567E+01", "0.12345678E+01",
+        "0.9142453601377893E+00", "-.9452150925636195E+02",  // more than 2^53: not exact as a double
+        "0.1234567E+01", "0.123456789E+01", "0.12345E+01", ".5E+01", "-0.5E-01", "0.5e+01", "0.5E1",
+        "0.5E+1", "+0.5E+01", "0.5D+01", "0.12345678901E+100", "1.5E+00", "12.5", "0.5", "-7",
+        "0.4940656458E-323", "0.17976931348E+309", "0.12345678901E+01\r"};
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> value(0.0, 3.0);
+    std::uniform_int_distribution<int> power(-30, 30);
+    const int digits[] = {5, 8, 11, 15, 16, 17};
+    for (int i = 0; i < 6000; ++i) words.push_back(FortranE(value(rng) * std::pow(10.0, power(rng)), digits[i % 6]));
+    const std::string text = GridText(words);
+
+    // The reference: every word of the grid through ScanDouble.
+    std::vector<double> want;
+    {
+        const size_t from = text.find("  1  1\n") + 7;
+        const char* p = text.data() + from;
+        const char* end = text.data() + text.find("\naugmentation");
+        double x;
+        while (ScanDouble(p, end, x)) want.push_back(x);
+    }
+    Volumetric v;
+    std::string err;
+    ASSERT_TRUE(ParseVolumetric(text, v, err)) << err;
+    ASSERT_EQ(v.sets.size(), 1u);
+    const std::vector<double>& got = v.sets[0].values;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) ExpectSameBits(got[i], want[i], "value " + std::to_string(i));
+    ExpectSameBits(v.sets[0].minValue, *std::min_element(want.begin(), want.end()), "min");
+    ExpectSameBits(v.sets[0].maxValue, *std::max_element(want.begin(), want.end()), "max");
+    EXPECT_EQ(v.sets[0].trailer, "augmentation occupancies   1   4\n  0.1 0.2 0.3 0.4\n");
+}
+
+// A file's grid is read in pieces; wherever the pieces end, the result is that of the whole text.
+TEST(VaspVolumetric, AFileReadInPiecesGivesWhatItsTextGives)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* f : {"CHGCAR-spin", "CHG-md-two-steps", "CHGCAR-truncated-second-set", "CHGCAR-truncated-first-set"})
+        files.emplace_back(f, Load(f));
+    const std::string head = "t\n1.0\n2 0 0\n0 2 0\n0 0 2\nH\n1\nDirect\n0 0 0\n\n";
+    std::string oneLine = head + "  40  1  1\n";
+    for (int i = 0; i < 40; ++i) oneLine += " " + FortranE(i - 17.5, 11);  // the grid on one line, no end
+    files.emplace_back("one line", oneLine);
+    files.emplace_back("CRLF", head + "  3  1  1\r\n 0.25E+01 -.5E+00\r\n 0.125E+01\r\nend\r\n");
+    files.emplace_back("long word", head + "  3  1  1\n 0.25E+01 0." + std::string(300, '1') + "E+01 7\n");
+    files.emplace_back("not a number", head + "  3  1  1\n 0.25E+01 -.5E+00 *********\n");
+    files.emplace_back("ends early", head + "  3  1  1\n 0.25E+01 -.5E+00");
+    files.emplace_back("bare-sign exponents", head + "  2  1  1\n 0.12500000000-104 0.5D+01\n");
+
+    TempDir dir;
+    for (const auto& [name, text] : files) {
+        Volumetric want;
+        std::string wantErr;
+        const bool wantOk = ParseVolumetric(text, want, wantErr);
+        WriteFile(dir.file("grid"), text);
+        TextBuffer buf;
+        std::string err;
+        ASSERT_TRUE(buf.Open(dir.file("grid"), err)) << err;
+        for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(19), size_t(64), size_t(1000), kGridPiece}) {
+            const std::string what = name + " in pieces of " + std::to_string(piece);
+            Volumetric got;
+            std::string gotErr;
+            EXPECT_EQ(ParseVolumetric(buf, got, gotErr, piece), wantOk) << what;
+            EXPECT_EQ(gotErr, wantErr) << what;
+            ExpectSameVolumetric(got, want, what);
+        }
+    }
 }
 
 // Numbers read on the quick path are the nearest doubles, and end where from_chars ends them: the

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -140,6 +141,46 @@ TEST(ListRead, ReadRealsAgreesOnRandomRecords)
     }
 }
 
+// The edges of the one-pass reading of plain decimals (digit counts, the exact range of a double,
+// powers of ten, words cut short by the end of the record) and rows as OUTCAR prints its tables:
+// the quick read gives what the general statement gives, to the bit.
+TEST(ListRead, ReadRealsAgreesOnTheEdgesOfPlainDecimals)
+{
+    std::vector<std::string> records = {
+        "1234567890123456789 1 1", "12345678901234567890 1 1", "9007199254740992 9007199254740993 1",
+        "0.9007199254740993 0.9007199254740995 -90071992.54740997",
+        "0.1234567890123456789 0.12345678901234567890 1", "1.0000000000000000000000 0.0000000000000000000001 1",
+        "0.1234567890123456789012 0.00000000000000000000001 1", "0.12345678 0.1234567812345678 0.123456781234567812",
+        "-.5 5. -0.000000", "1 2 3", "1\t2 3", "1.5 2.5e 3", "1.5 2.5. 3", "--1 2 3", "1-2 3 4", ". 1 2", "- 1 2",
+        "7.25 -8.125 9.0625x"};
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    char buf[160];
+    for (int i = 0; i < 5000; ++i) {
+        const double s = std::pow(10.0, int(rng() % 5));
+        std::snprintf(buf, sizeof buf, " %12.5f %12.5f %12.5f    %13.6f %13.6f %13.6f", 5 + 5 * s * unit(rng),
+                      5 * s * unit(rng), unit(rng), s * unit(rng), unit(rng), unit(rng) / s);
+        records.emplace_back(buf);
+    }
+    for (const std::string& record : records) {
+        // Each record once as it is and once with its first words only, ending right after a number.
+        for (const std::string& r : {record, record.substr(0, record.find_last_of(' '))}) {
+            std::istringstream a(r + "\nnext\n"), b(r + "\nnext\n");
+            StreamLines quick(a), general(b);
+            double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
+            const ReadStatus qs = readReals(quick, q, 3);
+            ReadStatus gs;
+            {
+                ListRead lr(general);
+                gs = lr.reals(g, 3);
+            }
+            ASSERT_EQ(qs, gs) << r;
+            ASSERT_EQ(std::memcmp(q, g, sizeof q), 0) << r;
+            ASSERT_EQ(quick.line(), general.line()) << r;
+        }
+    }
+}
+
 TEST(ListRead, LogicalsTextsAndBadValues)
 {
     std::istringstream in(".true. f Fe x\n'it''s here' plain/more\n1.5\n");
@@ -190,6 +231,50 @@ TEST(FileLines, LinesWithoutFinalNewlineCarriageReturnsAndOverlongLines)
     FileLines d;
     EXPECT_FALSE(d.open(dir.path()));
     EXPECT_FALSE(d.open(dir.file("missing")));
+}
+
+// Passing over the lines that do not start with a given letter gives the records, and the line
+// numbers, of fetching every line and dropping those: whatever the line lengths, blank runs and
+// line ends, where the reads of the file end, and for lines longer than a record.
+TEST(FileLines, NextStartingWithIsNextWithoutTheOtherLines)
+{
+    std::mt19937 rng(23);
+    const char* const words[] = {"free", "Pos", "direct", "energy", "x", "", "fP", "\r", "dP", "-f"};
+    std::string text;
+    while (text.size() < 3 * (FileLines::kMaxRecord * 4) / 2) {
+        const unsigned kind = rng() % 100;
+        if (kind == 0) {
+            text += std::string(FileLines::kMaxRecord + rng() % 300, ' ') + (rng() % 2 ? "free" : "x") + "\n";
+        } else if (kind == 1) {
+            text += std::string(FileLines::kMaxRecord + rng() % 300, 'q') + "\n";
+        } else {
+            text += std::string(rng() % 90, ' ') + words[rng() % 10];
+            text += std::string(rng() % 3, ' ') + (rng() % 4 ? words[rng() % 10] : "") + (rng() % 9 ? "\n" : "\r\n");
+        }
+    }
+    TempDir dir;
+    const char letters[3] = {'f', 'P', 'd'};
+    for (const std::string& t : {text, text + "  free without a line end", std::string("direct"), std::string("   \n\n")}) {
+        WriteFile(dir.file("f"), t);
+        FileLines all, some;
+        ASSERT_TRUE(all.open(dir.file("f")));
+        ASSERT_TRUE(some.open(dir.file("f")));
+        std::string_view a, b;
+        long long records = 0;
+        for (;;) {
+            bool more;
+            while ((more = all.next(a))) {
+                const std::size_t k = a.find_first_not_of(' ');
+                if (k != std::string_view::npos && (a[k] == 'f' || a[k] == 'P' || a[k] == 'd')) break;
+            }
+            ASSERT_EQ(some.nextStartingWith(b, letters), more) << "record " << records;
+            if (!more) break;
+            ASSERT_EQ(b, a) << "record " << records;
+            ASSERT_EQ(some.line(), all.line()) << "record " << records;
+            ++records;
+        }
+        EXPECT_EQ(some.line(), all.line());
+    }
 }
 
 TEST(OutputFields, RightJustifiedWithAsterisksOnOverflow)

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -22,6 +26,9 @@ namespace vorbin {
 
 namespace {
 constexpr std::size_t kBufferSize = 4 * FileLines::kMaxRecord;
+// Bytes asked for at a time: few enough that they are still in the cache when they are scanned.
+// The buffer takes more only to hold a long line whole.
+constexpr std::size_t kReadSize = std::size_t(1) << 18;
 }
 
 FileLines::~FileLines() { close(); }
@@ -71,7 +78,7 @@ bool FileLines::fill()
         begin_ = 0;
     }
     while (end_ < kBufferSize) {
-        const ssize_t n = ::read(fd_, buf_.get() + end_, kBufferSize - end_);
+        const ssize_t n = ::read(fd_, buf_.get() + end_, std::min(kBufferSize - end_, kReadSize));
         if (n < 0) {
             if (errno == EINTR) continue;
             error_ = eof_ = true;
@@ -140,6 +147,100 @@ bool FileLines::next(std::string_view& record)
         fill();
         if (error_) return false;
     }
+}
+
+namespace {
+
+bool isOneOf(char c, const char (&letters)[3]) { return c == letters[0] || c == letters[1] || c == letters[2]; }
+
+// The number of bits set (without relying on an instruction the baseline processor lacks).
+int bitCount(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
+
+// First non-blank character of a record, or 0 when it has none.
+char firstNonBlank(std::string_view record)
+{
+    for (char c : record)
+        if (c != ' ') return c;
+    return 0;
+}
+
+}  // namespace
+
+bool FileLines::nextStartingWith(std::string_view& record, const char (&letters)[3])
+{
+    for (;;) {
+        if (fd_ >= 0 && !error_ && !skipLine_) passOver(letters);
+        if (!next(record)) return false;
+        const char c = firstNonBlank(record);
+        if (c != 0 && isOneOf(c, letters)) return true;
+    }
+}
+
+void FileLines::passOver(const char (&letters)[3])
+{
+    const char* const base = buf_.get();
+    const char* p = base + begin_;  // always the start of a line
+    const char* const end = base + end_;
+    long long lines = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time, as bit masks of line ends and blanks. The first non-blank
+    // character of a line is where adding a line start to the blanks behind it stops carrying:
+    // (blanks + starts) & ~blanks; only those characters are looked at.
+    const __m128i nl = _mm_set1_epi8('\n'), sp = _mm_set1_epi8(' ');
+    const char* block = p;
+    std::uint64_t startIn = 1;  // the first byte starts a line
+    unsigned char carry = 0;    // a run of blanks after a line start goes on into this block
+    const char* lineStart = p;  // the start of the line the scan is in
+    while (end - block >= 64) {
+        std::uint64_t ends = 0, blanks = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+            ends |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * k);
+            blanks |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sp)))) << (16 * k);
+        }
+        const std::uint64_t starts = (ends << 1) | startIn;
+        unsigned long long sum;
+        const unsigned char c1 = __builtin_uaddll_overflow(blanks, starts, &sum);
+        const unsigned char c2 = __builtin_uaddll_overflow(sum, carry, &sum);
+        for (std::uint64_t firsts = sum & ~blanks; firsts; firsts &= firsts - 1) {
+            const int at = __builtin_ctzll(firsts);
+            if (!isOneOf(block[at], letters)) continue;
+            // A line of interest: stop at its start, after the lines before it.
+            const std::uint64_t before = at == 0 ? 0 : (ends & (~std::uint64_t(0) >> (64 - at)));
+            if (before) {
+                lines += bitCount(before);
+                lineStart = block + 64 - __builtin_clzll(before);
+            }
+            begin_ = static_cast<std::size_t>(lineStart - base);
+            line_ += lines;
+            return;
+        }
+        lines += bitCount(ends);
+        if (ends) lineStart = block + 64 - __builtin_clzll(ends);
+        carry = c1 | c2;
+        startIn = ends >> 63;
+        block += 64;
+    }
+    // The rest line by line, from the start of the line the blocks ended in.
+    p = lineStart;
+#endif
+    for (;;) {
+        const char* q = p;
+        while (q < end && *q == ' ') ++q;
+        if (q >= end || isOneOf(*q, letters)) break;
+        const char* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
+        if (!nl) break;
+        p = nl + 1;
+        ++lines;
+    }
+    begin_ = static_cast<std::size_t>(p - base);
+    line_ += lines;
 }
 
 // ------------------------------------------------------------------ other sources
@@ -221,6 +322,92 @@ bool exactDecimal(const char* p, const char* end, double& value)
     return true;
 }
 
+// Eight bytes loaded at once have the first in their lowest bits.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The number of ASCII digits that the eight bytes `w` (in memory order) begin with, and their
+// value. A carry out of a byte that is not a digit can only spoil the bytes after it.
+int leadingDigits(std::uint64_t w, std::uint64_t& value)
+{
+    const std::uint64_t notDigit =
+        ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ^
+        0x3333333333333333ull;
+    const int n = notDigit ? __builtin_ctzll(notDigit) / 8 : 8;
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // The n digits moved to the end, behind zeros that read as leading zeros.
+    std::uint64_t v = (w - 0x3030303030303030ull) << (8 * (8 - n));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    value = v;
+    return n;
+}
+
+// The word at p when it is a plain decimal that exactDecimal takes ("-12.345678", "0.5", "17")
+// and ends at a blank or the end of the record: its value, worked out as exactDecimal does, and
+// its end. Else nullptr. One pass, the digits after the point eight at a time: tables of
+// positions and forces are made of these.
+const char* plainDecimal(const char* p, const char* end, double& value)
+{
+    static const double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static const std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const bool negative = *p == '-';
+    const char* q = p + negative;
+    std::uint64_t digits = 0;
+    int count = 0;
+    while (q < end && static_cast<unsigned>(*q - '0') < 10u && count < 20) {
+        digits = digits * 10 + std::uint64_t(*q - '0');
+        ++q;
+        ++count;
+    }
+    int frac = 0;
+    if (q < end && *q == '.') {
+        ++q;
+        bool more = true;  // digits may follow
+        while (kLittleEndian && end - q >= 8 && count + frac <= 11) {
+            std::uint64_t w, eight;
+            std::memcpy(&w, q, 8);
+            const int n = leadingDigits(w, eight);
+            digits = digits * kPowers[n] + eight;
+            q += n;
+            frac += n;
+            if (n < 8) {
+                more = false;
+                break;
+            }
+        }
+        while (more && q < end && static_cast<unsigned>(*q - '0') < 10u && count + frac < 20) {
+            digits = digits * 10 + std::uint64_t(*q - '0');
+            ++q;
+            ++frac;
+        }
+    }
+    count += frac;
+    if (count == 0 || count > 19 || frac > 22 || digits > (std::uint64_t(1) << 53)) return nullptr;
+    if (q < end && *q != ' ') return nullptr;
+    const double v = double(digits) / kTens[frac];
+    value = negative ? -v : v;
+    return q;
+}
+
+// The first character at or after p that is not a blank (' '), or end; eight at a time.
+const char* skipBlanks(const char* p, const char* end)
+{
+    for (; kLittleEndian && end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        w ^= 0x2020202020202020ull;
+        if (w) return p + __builtin_ctzll(w) / 8;
+    }
+    while (p < end && *p == ' ') ++p;
+    return p;
+}
+
 // The first n values of a record whose first n words are plain decimals, each one whole for
 // from_chars (no leading '+') and only blanks between: there a free-format read gives what
 // from_chars gives. The rest of the record is skipped, as the statement skips it.
@@ -229,8 +416,12 @@ bool plainReals(std::string_view record, double* out, int n)
     const char* p = record.data();
     const char* const end = p + record.size();
     for (int k = 0; k < n; ++k) {
-        while (p < end && *p == ' ') ++p;
+        p = skipBlanks(p, end);
         if (p >= end || *p == '+') return false;
+        if (const char* q = plainDecimal(p, end, out[k])) {
+            p = q;
+            continue;
+        }
         const char* q = p;
         for (; q < end && *q != ' '; ++q)
             if (!((*q >= '0' && *q <= '9') || *q == '.' || *q == '-' || *q == '+' || *q == 'e' || *q == 'E'))

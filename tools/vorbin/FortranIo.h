@@ -46,11 +46,19 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
     bool next(std::string_view& record) override;
+    // The next record whose first character that is not a blank (' ') is one of the three
+    // `letters`; the records before it are passed over (and counted in line()), as if fetched
+    // with next() and dropped. Most lines of a large file are passed over without being made
+    // into records.
+    bool nextStartingWith(std::string_view& record, const char (&letters)[3]);
     bool error() const override { return error_; }
     long long line() const override { return line_; }
 
 private:
     bool fill();
+    // Moves begin_ over the whole lines in the buffer whose first non-blank character comes
+    // before their line end and is none of `letters`.
+    void passOver(const char (&letters)[3]);
     int fd_ = -1;
     struct Release {
         void operator()(char* p) const;

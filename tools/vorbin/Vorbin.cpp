@@ -246,7 +246,10 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
         out << kHeader;
         std::string_view record;
         std::string ch2(80, ' ');
-        while (outcar.next(record)) {
+        // Each heading, after its leading blanks, begins with one of three letters: most lines
+        // of an OUTCAR are passed over on that alone.
+        const char headingLetters[3] = {kTotenMarker[2], kPositionMarker[1], kLatticeMarker[0]};
+        while (outcar.nextStartingWith(record, headingLetters)) {
             if (columnsEqual(record, kTotenMarker)) {
                 ++step;
                 require(skipRecord(outcar), kUnitOutcar, outcarName, outcar);

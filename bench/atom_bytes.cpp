@@ -36,7 +36,7 @@ size_t Resident()
 }
 
 // n atoms of five elements with `steps` positions each, appended to a structure's atom list the
-// way the structure readers fill it.
+// way the structure readers fill it: room for the atoms and their steps is made once.
 void Fill(atomL* list, int n, int steps)
 {
     static const int kTypes[5] = {6, 1, 8, 7, 14};
@@ -45,9 +45,11 @@ void Fill(atomL* list, int n, int steps)
     std::uniform_real_distribution<double> u(0.0, 100.0);
     std::vector<kvo_atom*> made;
     made.reserve(size_t(n));
+    list->Reserve(list->GetCount() + size_t(n));
     for (int i = 0; i < n; ++i) {
         auto* a = new kvo_atom(kTypes[i % 5]);
         a->SetCLabel(kLabels[i % 5]);
+        if (steps > 1) a->ReserveSteps(steps);
         list->Append(a);
         made.push_back(a);
     }

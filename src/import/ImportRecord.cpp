@@ -6,6 +6,7 @@
 #include "model/mol.h"
 #include "model/MolHelp.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -100,18 +101,22 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
         double inv[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) inv[i][j] = double(cell->invCellMat[i][j]);
-        auto place = [&](kvo_atom* a, const kxSite& site) {
-            double f[3] = {site.pos[0], site.pos[1], site.pos[2]};
-            if (!s.fractional) kxCartToFrac(inv, site.pos, f);
+        auto placeAt = [&](kvo_atom* a, const double* p) {
+            double f[3] = {p[0], p[1], p[2]};
+            if (!s.fractional) kxCartToFrac(inv, p, f);
             a->SetPos(f[0], f[1], f[2], si);
         };
-        for (const kxSite& site : s.frames[0].sites) {
+        auto place = [&](kvo_atom* a, const kxSite& site) { placeAt(a, site.pos); };
+        step->atomLagen->Reserve(n);
+        for (size_t k = 0; k < n; ++k) {
+            const kxSite& site = s.Site(k);
             kvo_atom* a = NewAtom(site, s.siteNames);
-            place(a, site);
+            placeAt(a, kxFramePos(s.frames[0], k));
             step->atomLagen->Append(a);
             if (!s.box) LinkPartners(s.frames[0], s.siteNames, site, a, step->reservedAtoms.get(), place);
         }
         if (s.box) {
+            m->atoms->Reserve(m->atoms->GetCount() + n);
             for (kvo_atom* lagen : *step->atomLagen) {
                 auto* a = new kvo_atom(lagen->GetType());
                 if (lagen->GetCLabel()) a->SetCLabel(*lagen->GetCLabel());
@@ -142,8 +147,11 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     // Molecules and trajectories: one Cartesian position per step.
     std::vector<kvo_atom*> atoms;
     atoms.reserve(n);
-    for (const kxSite& site : s.frames[0].sites) {
-        kvo_atom* a = NewAtom(site, s.siteNames);
+    m->atoms->Reserve(m->atoms->GetCount() + n);
+    const int steps = int(std::min<size_t>(s.frames.size(), size_t(1) << 24));
+    for (size_t k = 0; k < n; ++k) {
+        kvo_atom* a = NewAtom(s.Site(k), s.siteNames);
+        if (steps > 1) a->ReserveSteps(steps);
         m->atoms->Append(a);
         atoms.push_back(a);
     }

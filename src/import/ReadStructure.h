@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,21 @@ struct kxStructure {
     wxString title;           // a name line of the file, when it has one
     std::vector<kxFrame> frames;
 
-    size_t AtomCount() const { return frames.empty() ? 0 : frames.front().sites.size(); }
+    // A long list of atoms of a few kinds (an XYZ file of 10^5 atoms) may keep its first frame
+    // like the later ones, positions only, with the kind of atom k in kinds[kindOf[k]] (whose own
+    // position is not used): the frame then costs what its numbers cost. Without kindOf the
+    // first frame's sites are the atoms.
+    std::vector<kxSite> kinds;
+    std::vector<uint32_t> kindOf;
+
+    size_t AtomCount() const
+    {
+        if (frames.empty()) return 0;
+        return kindOf.empty() ? frames.front().sites.size() : kindOf.size();
+    }
+    // Element, label and the other values of atom k of the first frame (its position is
+    // kxFramePos(frames.front(), k)).
+    const kxSite& Site(size_t k) const { return kindOf.empty() ? frames.front().sites[k] : kinds[kindOf[k]]; }
 };
 
 // The cell matrix (rows a, b, c) of six constants: a along x, b in the x-y plane, c with a

@@ -82,8 +82,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text
     std::vector<std::string_view> words;
-    std::string lastSpecies;  // the species text last found to name an element, and that element
-    int lastType = -1;
+    // Atoms of one species text share one kind; the text met last, and its kind, are checked first.
+    std::map<std::string, uint32_t, std::less<>> kindOfText;
+    std::string lastSpecies;
+    uint32_t lastKind = 0;
     long count = -1;
     while (true) {
         // Header: the atom count; blank lines between frames are skipped.
@@ -135,12 +137,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             break;
         }
         if (out.frames.empty()) out.title = wxString::FromUTF8(kxTrim(comment));
-        // The first frame keeps its sites with their labels; later ones only their positions.
+        // Every frame keeps only its positions; the first one also the kind of each atom.
         const bool first = out.frames.empty();
-        if (first)
-            frame.sites.reserve(size_t(n));
-        else
-            frame.positions.reserve(3 * size_t(n));
+        frame.positions.reserve(3 * size_t(n));
+        if (first) out.kindOf.reserve(size_t(n));
         bool bad = false;
         for (long i = 0; i < n; ++i) {
             const bool got = src.Next(row);
@@ -156,21 +156,32 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                 break;
             }
             const std::string_view sp = words[cols.species];
-            int type = lastType;
             if (lastSpecies.empty() || sp != lastSpecies) {
-                const std::string species(sp);
-                long z = -1;
-                if (kxParseInt(species, &z))
-                    type = (z >= 0 && z < 110) ? int(z) : -1;
-                else
-                    type = kxElementOfLabel(species);
-                if (type < 0) {
-                    *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(species.substr(0, 20)));
-                    bad = true;
-                    break;
+                auto known = kindOfText.find(sp);
+                if (known == kindOfText.end()) {
+                    const std::string species(sp);
+                    long z = -1;
+                    int type;
+                    if (kxParseInt(species, &z))
+                        type = (z >= 0 && z < 110) ? int(z) : -1;
+                    else
+                        type = kxElementOfLabel(species);
+                    if (type < 0) {
+                        *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(species.substr(0, 20)));
+                        bad = true;
+                        break;
+                    }
+                    // Later frames take their kinds from the first; their species are only checked.
+                    if (first) {
+                        kxSite kind;
+                        kind.type = type;
+                        kind.label = wxString::FromUTF8(sp.data(), sp.size());
+                        out.kinds.push_back(std::move(kind));
+                        known = kindOfText.emplace(species, uint32_t(out.kinds.size() - 1)).first;
+                    }
                 }
-                lastSpecies = species;
-                lastType = type;
+                lastSpecies.assign(sp.data(), sp.size());
+                if (known != kindOfText.end()) lastKind = known->second;
             }
             double pos[3];
             for (int k = 0; k < 3; ++k) {
@@ -183,17 +194,8 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                 }
             }
             if (bad) break;
-            if (first) {
-                kxSite site;
-                site.type = type;
-                site.label = wxString::FromUTF8(sp.data(), sp.size());
-                site.pos[0] = pos[0];
-                site.pos[1] = pos[1];
-                site.pos[2] = pos[2];
-                frame.sites.push_back(std::move(site));
-            } else {
-                frame.positions.insert(frame.positions.end(), pos, pos + 3);
-            }
+            if (first) out.kindOf.push_back(lastKind);
+            frame.positions.insert(frame.positions.end(), pos, pos + 3);
         }
         if (bad) {
             if (out.frames.empty()) return false;

@@ -69,7 +69,6 @@ void kvo_atom::Init()
     orbPrintL.Clear();
     siteNext = nullptr;
     vibNum = -1;
-    csType = 1;
     mass = 0.0;
     en = 0.0;
     show = DISPLAY_DEFAULT;
@@ -83,13 +82,11 @@ void kvo_atom::Init()
     type = -1;
     track = false;
     colScale = false;
-    occupation = 1.0;
-    radius = -1000.0;
     dShowH.Clear();
     posH.Clear();
     rPos = veca();
     extra.reset();
-    cLabel.reset();
+    cLabel.Reset();
 }
 
 // ------------------------------------------------------------------ allocation
@@ -144,7 +141,7 @@ private:
         Slab* prev = nullptr;
         Slab* next = nullptr;
     };
-    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kAlign = alignof(kvo_atom);
     static constexpr size_t kCellBytes = (sizeof(kvo_atom) + kAlign - 1) / kAlign * kAlign;
     static constexpr size_t kFirstCell = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
     static constexpr size_t kPerSlab = (kSlabBytes - kFirstCell) / kCellBytes;
@@ -568,18 +565,26 @@ kvo_bond* kvo_atom::Get_Bond(const kvo_atom* partner, int t) const
 
 // ------------------------------------------------------------------ labels, colour
 
+// The shared text of atom labels and the number of atoms that hold it.
+struct kxAtomLabel::Node {
+    wxString text;
+    size_t holders = 0;
+};
+
 namespace {
 
-// The labels a file gives its sites repeat ("C", "H", "O1"): atoms with one text share one copy.
-std::shared_ptr<wxString> SharedLabel(const wxString& text)
+// The shared texts, each counted by the atoms that hold it; a text leaves the table when its last
+// atom lets go. One table for the process, made once and never destroyed, so that atoms that
+// outlive the statics still find it.
+struct KnownLabels {
+    std::mutex mutex;
+    std::map<wxString, kxAtomLabel::Node*> nodes;
+};
+
+KnownLabels& Labels()
 {
-    thread_local std::map<wxString, std::shared_ptr<wxString>> known;
-    auto it = known.find(text);
-    if (it != known.end()) return it->second;
-    if (known.size() >= 4096) known.clear();
-    auto label = std::make_shared<wxString>(text);
-    known.emplace(text, label);
-    return label;
+    static KnownLabels* known = new KnownLabels;
+    return *known;
 }
 
 }  // namespace
@@ -599,26 +604,64 @@ void kvo_atom::SetLabel(const wxString* text)
     Extra().label = std::make_unique<wxString>(*text);
 }
 
+void kxAtomLabel::Set(const wxString& text)
+{
+    KnownLabels& known = Labels();
+    {
+        std::lock_guard<std::mutex> lock(known.mutex);
+        auto it = known.nodes.find(text);
+        Node* node;
+        if (it != known.nodes.end()) {
+            node = it->second;
+        } else {
+            node = new Node;
+            node->text = text;
+            known.nodes.emplace(text, node);
+        }
+        // Counted before the old text is let go, which may be this one.
+        ++node->holders;
+        std::swap(node, node_);
+        if (node && --node->holders == 0) {
+            known.nodes.erase(node->text);
+            delete node;
+        }
+    }
+}
+
+void kxAtomLabel::Reset()
+{
+    if (!node_) return;
+    KnownLabels& known = Labels();
+    std::lock_guard<std::mutex> lock(known.mutex);
+    if (--node_->holders == 0) {
+        known.nodes.erase(node_->text);
+        delete node_;
+    }
+    node_ = nullptr;
+}
+
+wxString* kxAtomLabel::Get() const { return node_ ? &node_->text : nullptr; }
+
 void kvo_atom::SetCLabel(const wxString& text)
 {
     if (text.empty())
-        cLabel.reset();
+        cLabel.Reset();
     else
-        cLabel = SharedLabel(text);
+        cLabel.Set(text);
 }
 
 void kvo_atom::SetCLabel(const wxString* text)
 {
     if (!text)
-        cLabel.reset();
+        cLabel.Reset();
     else
-        cLabel = SharedLabel(*text);
+        cLabel.Set(*text);
 }
 
 void kvo_atom::SetColor(double r, double g, double b)
 {
     auto& color = Extra().color;
-    if (!color) color.emplace();
+    if (!color) color = std::make_unique<rgbcolor>();
     color->r = r;
     color->g = g;
     color->b = b;
@@ -655,7 +698,7 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
     sortNum = other->sortNum;
     parentNum = other->parentNum;
     SetValenz(other->GetValenz());
-    occupation = other->occupation;
+    SetOccupation(other->GetOccupation());
     en = other->en;
     mass = other->GetMass();
     // 3., 4.

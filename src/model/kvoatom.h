@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class cryst;
@@ -107,6 +106,25 @@ private:
     std::unique_ptr<double[]> values_;
 };
 
+// The second label of an atom. The labels a file gives its sites repeat ("C", "H", "O1"), so
+// atoms with one text share one copy, counted by the atoms that hold it: one word per atom.
+class kxAtomLabel {
+public:
+    kxAtomLabel() = default;
+    ~kxAtomLabel() { Reset(); }
+    kxAtomLabel(const kxAtomLabel&) = delete;
+    kxAtomLabel& operator=(const kxAtomLabel&) = delete;
+    // The shared copy of `text`.
+    void Set(const wxString& text);
+    void Reset();
+    wxString* Get() const;
+
+    struct Node;
+
+private:
+    Node* node_ = nullptr;
+};
+
 // Records of this kind come by the hundred thousand: the data most atoms never have (vibration
 // positions, displacement, labels, colour, the rarer per-step families) lives in one block made
 // on first use, the per-step values in kxStepValues, and the atoms themselves are carved from
@@ -123,6 +141,21 @@ public:
     kxLazyList<pdataL> orbPrintL;
     kvo_atom* siteNext;                          // next species on the same site, not owned
     bool hasBornCharges;
+
+private:
+    // The small members sit here, beside the flag above, where they fill what would be padding.
+    bool globalShow;
+    bool selected;
+    bool track;
+    bool colScale;
+    int16_t type;
+    int vibNum;
+    int show;
+    int num;
+    int sortNum;
+    int parentNum;
+
+public:
 
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
@@ -153,6 +186,13 @@ public:
     int GetPosSize() const { return int(posH.Count()); }
     int GetaposLCount() const { return int(posH.Count()); }
     bool HasPos(int step) const { return posH.Find(step) != nullptr; }
+    // Makes room for positions and display words of steps 0 .. steps - 1 at once, for a reader
+    // that knows how many frames it brings; what the atom holds does not change.
+    void ReserveSteps(int steps)
+    {
+        posH.Reserve(steps);
+        dShowH.Reserve(steps);
+    }
     // Empties the position map. With `release` the vectors are freed at once; without it they are
     // kept alive, unreachable, until the atom is destroyed, so a vector somebody still refers to
     // stays valid.
@@ -275,13 +315,13 @@ public:
     void SetCLabel(const wxString* text);
     wxString* GetLabel() const { return extra ? extra->label.get() : nullptr; }
     // Atoms with one label text share it: change it through SetCLabel only.
-    wxString* GetCLabel() const { return cLabel.get(); }
+    wxString* GetCLabel() const { return cLabel.Get(); }
     int GetLabelLen() const { return GetLabel() ? int(GetLabel()->length()) : 0; }
     void SetColor(const rgbcolor* c) { if (c) SetColor(c->r, c->g, c->b); }
     void SetColor(const rgbcolor& c) { SetColor(c.r, c.g, c.b); }
     void SetColor(double r, double g, double b);
-    rgbcolor* GetColor() { return extra && extra->color ? &*extra->color : nullptr; }
-    const rgbcolor* GetColor() const { return extra && extra->color ? &*extra->color : nullptr; }
+    rgbcolor* GetColor() { return extra ? extra->color.get() : nullptr; }
+    const rgbcolor* GetColor() const { return extra ? extra->color.get() : nullptr; }
     void ClearColor() { if (extra) extra->color.reset(); }
 
     // ---- scalar members
@@ -296,8 +336,8 @@ public:
     void SetSortNum(int n) { sortNum = n; }
     int GetParentNum() const { return parentNum; }
     void SetParentNum(int n) { parentNum = n; }
-    int Get_CSType() const { return csType; }
-    void Set_CSType(int t) { csType = t; }
+    int Get_CSType() const { return extra ? extra->csType : 1; }
+    void Set_CSType(int t) { if (t != 1 || extra) Extra().csType = t; }
     int GetShow() const { return show; }
     void SetShow(int s) { show = s; }
     bool GetGlobalShow() const { return globalShow; }
@@ -314,14 +354,14 @@ public:
     void SetEN(double v) { en = v; }
     double GetValenz() const { return extra ? extra->valenz : 0.0; }
     void SetValenz(double v) { if (v != 0.0 || extra) Extra().valenz = v; }
-    double GetOccupation() const { return occupation; }
-    void SetOccupation(double v) { occupation = v; }
+    double GetOccupation() const { return extra ? extra->occupation : 1.0; }
+    void SetOccupation(double v) { if (v != 1.0 || extra) Extra().occupation = v; }
     double GetWinkelM() const { return extra ? extra->winkelM : 0.0; }
     void SetWinkelM(double v) { if (v != 0.0 || extra) Extra().winkelM = v; }
     double GetDihedM() const { return extra ? extra->dihedM : 0.0; }
     void SetDihedM(double v) { if (v != 0.0 || extra) Extra().dihedM = v; }
-    double GetRadius(int step = 0) const { return radius; }
-    void SetRadius(double r, int step = 0) { radius = r; }
+    double GetRadius(int step = 0) const { return extra ? extra->radius : -1000.0; }
+    void SetRadius(double r, int step = 0) { if (r != -1000.0 || extra) Extra().radius = r; }
     // The own mass, or the element's mass when the own one is below 1e-6.
     double GetMass() const;
     void SetMass(double m) { mass = m; }
@@ -341,7 +381,7 @@ private:
         std::unique_ptr<veca> disPos;
         veca dPos;
         std::unique_ptr<wxString> label;
-        std::optional<rgbcolor> color;
+        std::unique_ptr<rgbcolor> color;
         std::vector<std::shared_ptr<void>> retiredPos;  // positions dropped by ClearPos(false)
         kxLazyList<kxOwnList<EFG>> efgL;
         kxLazyList<kxOwnList<kvo_bond>> arrowL;
@@ -351,6 +391,10 @@ private:
         double valenz = 0.0;
         double winkelM = 0.0;
         double dihedM = 0.0;
+        // Values every atom has, kept here while they differ from their defaults.
+        double occupation = 1.0;
+        double radius = -1000.0;
+        int csType = 1;
     };
     ExtraData& Extra()
     {
@@ -386,24 +430,11 @@ private:
     veca rPos;
     doubleH charge1H;
     intH dShowH;
-    kxRefList<kvo_bond> bondRefL;
-    std::shared_ptr<wxString> cLabel;
+    kxLazyList<kxRefList<kvo_bond>> bondRefL;
+    kxAtomLabel cLabel;
     std::unique_ptr<ExtraData> extra;
     double mass;
     double en;
-    double occupation;
-    double radius;
-    int vibNum;
-    int csType;
-    int show;
-    int num;
-    int sortNum;
-    int parentNum;
-    int16_t type;
-    bool globalShow;
-    bool selected;
-    bool track;
-    bool colScale;
 };
 
 // The atoms of a structure, a step or a tool. The list releases its atoms only while its

@@ -101,6 +101,9 @@ public:
     T* GetLast() const { return items_.empty() ? nullptr : items_.back().ptr; }
 
     void Append(T* p) { items_.push_back(Entry{p, &kxDeleteEntry<T>}); }
+    // Makes room for n entries in all, so that a list filled with a known number of entries
+    // takes its memory once instead of doubling up to it.
+    void Reserve(size_t n) { items_.reserve(n); }
     // Inserts before `index`; an index at or beyond the end appends.
     void Insert(size_t index, T* p)
     {

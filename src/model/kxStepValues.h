@@ -4,6 +4,9 @@
 // allocation. Steps 1, 2, ... go into blocks of 16 that are never moved once made, so the address
 // of a value stays good while later steps are added; keys outside that dense range (negative,
 // or far beyond the steps present) go into a side map whose nodes do not move either.
+//
+// Atoms come by the hundred thousand, so the record is the inline value and one word: the pointer
+// to the other steps, whose two low bits carry the state of the inline value.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +18,24 @@ template <class T>
 class kxStepValues {
 public:
     kxStepValues() = default;
+    ~kxStepValues() { delete RestOf(); }
     kxStepValues(const kxStepValues&) = delete;
     kxStepValues& operator=(const kxStepValues&) = delete;
 
     // The value of the step, or null; creates nothing.
     T* Find(int step)
     {
-        if (step == 0 && hasFirst_) return &first_;
-        if (!rest_) return nullptr;
-        if (step > 0 && size_t(step - 1) < rest_->blocks.size() * kBlock) {
-            Block* b = rest_->blocks[size_t(step - 1) / kBlock].get();
+        if (step == 0 && (bits_ & kHasFirst)) return &first_;
+        Rest* rest = RestOf();
+        if (!rest) return nullptr;
+        if (step > 0 && size_t(step - 1) < rest->blocks.size() * kBlock) {
+            Block* b = rest->blocks[size_t(step - 1) / kBlock].get();
             unsigned bit = unsigned(step - 1) % kBlock;
             if (b && (b->present >> bit & 1u)) return &b->v[bit];
         }
-        if (rest_->side.empty()) return nullptr;
-        auto it = rest_->side.find(step);
-        return it == rest_->side.end() ? nullptr : &it->second;
+        if (rest->side.empty()) return nullptr;
+        auto it = rest->side.find(step);
+        return it == rest->side.end() ? nullptr : &it->second;
     }
     const T* Find(int step) const { return const_cast<kxStepValues*>(this)->Find(step); }
 
@@ -42,54 +47,71 @@ public:
             return *found;
         }
         if (made) *made = true;
-        ++count_;
-        if (step == 0 && !firstRetired_) {
+        if (step == 0 && !(bits_ & kFirstRetired)) {
             first_ = T();
-            hasFirst_ = true;
+            bits_ |= kHasFirst;
             return first_;
         }
-        if (!rest_) rest_ = std::make_unique<Rest>();
+        Rest& rest = MadeRest();
+        ++rest.count;
         // Dense blocks for steps 1.. that are at most a few blocks beyond what is there.
-        if (step > 0 && size_t(step - 1) < (rest_->blocks.size() + 4) * kBlock && step < (1 << 24)) {
+        if (step > 0 && size_t(step - 1) < (rest.blocks.size() + 4) * kBlock && step < (1 << 24)) {
             size_t index = size_t(step - 1) / kBlock;
-            if (index >= rest_->blocks.size()) rest_->blocks.resize(index + 1);
-            auto& block = rest_->blocks[index];
+            if (index >= rest.blocks.size()) rest.blocks.resize(index + 1);
+            auto& block = rest.blocks[index];
             if (!block) block = std::make_unique<Block>();
             unsigned bit = unsigned(step - 1) % kBlock;
             block->present |= uint16_t(1u << bit);
             block->v[bit] = T();
             return block->v[bit];
         }
-        return rest_->side[step];
+        return rest.side[step];
     }
 
-    size_t Count() const { return count_; }
+    size_t Count() const
+    {
+        const Rest* rest = RestOf();
+        return ((bits_ & kHasFirst) ? 1 : 0) + (rest ? rest->count : 0);
+    }
+
+    // Makes room for the steps below `steps` in one go, so that a reader that knows its number of
+    // frames does not grow the table of blocks step by step.
+    void Reserve(int steps)
+    {
+        if (steps <= 1 || steps >= (1 << 24)) return;
+        MadeRest().blocks.reserve((size_t(steps) - 1 + kBlock - 1) / kBlock);
+    }
 
     // Forgets every value. With `keep`, values that live outside the record are handed to *keep
     // instead of being released, and the inline value of step 0 is not used again, so addresses
     // handed out before stay readable.
     void Clear(std::vector<std::shared_ptr<void>>* keep = nullptr)
     {
-        if (keep && hasFirst_) firstRetired_ = true;
-        hasFirst_ = false;
-        if (keep && rest_) keep->push_back(std::shared_ptr<void>(std::move(rest_)));
-        rest_.reset();
-        count_ = 0;
+        if (keep && (bits_ & kHasFirst)) bits_ |= kFirstRetired;
+        bits_ &= ~kHasFirst;
+        Rest* rest = RestOf();
+        bits_ &= kFlags;
+        if (!rest) return;
+        if (keep)
+            keep->push_back(std::shared_ptr<void>(std::unique_ptr<Rest>(rest)));
+        else
+            delete rest;
     }
 
     // Calls f(step, value) for each stored value: step 0, the dense steps in order, then the others.
     template <class F>
     void ForEach(F f)
     {
-        if (hasFirst_) f(0, first_);
-        if (!rest_) return;
-        for (size_t b = 0; b < rest_->blocks.size(); ++b) {
-            Block* block = rest_->blocks[b].get();
+        if (bits_ & kHasFirst) f(0, first_);
+        Rest* rest = RestOf();
+        if (!rest) return;
+        for (size_t b = 0; b < rest->blocks.size(); ++b) {
+            Block* block = rest->blocks[b].get();
             if (!block) continue;
             for (unsigned bit = 0; bit < kBlock; ++bit)
                 if (block->present >> bit & 1u) f(int(b * kBlock + bit + 1), block->v[bit]);
         }
-        for (auto& entry : rest_->side) f(entry.first, entry.second);
+        for (auto& entry : rest->side) f(entry.first, entry.second);
     }
     template <class F>
     void ForEach(F f) const
@@ -107,6 +129,9 @@ public:
 
 private:
     static constexpr unsigned kBlock = 16;
+    static constexpr uintptr_t kHasFirst = 1;
+    static constexpr uintptr_t kFirstRetired = 2;
+    static constexpr uintptr_t kFlags = kHasFirst | kFirstRetired;
     struct Block {
         T v[kBlock];
         uint16_t present = 0;
@@ -114,11 +139,19 @@ private:
     struct Rest {
         std::vector<std::unique_ptr<Block>> blocks;
         std::map<int, T> side;
+        size_t count = 0;  // values held here, step 0 included once it left the record
     };
+    static_assert(alignof(Rest) > kFlags, "the low bits of the pointer carry the flags");
+
+    Rest* RestOf() const { return reinterpret_cast<Rest*>(bits_ & ~kFlags); }
+    Rest& MadeRest()
+    {
+        if (Rest* rest = RestOf()) return *rest;
+        Rest* rest = new Rest;
+        bits_ |= reinterpret_cast<uintptr_t>(rest);
+        return *rest;
+    }
 
     T first_{};
-    bool hasFirst_ = false;
-    bool firstRetired_ = false;
-    uint32_t count_ = 0;
-    std::unique_ptr<Rest> rest_;
+    uintptr_t bits_ = 0;  // Rest* of the other steps | kHasFirst | kFirstRetired
 };

@@ -136,10 +136,10 @@ kxGotAtoms GotFromStructure(const kxStructure& s, size_t frame)
     if (frame >= s.frames.size()) return g;
     // A frame that keeps positions only has the elements of the first frame.
     const kxFrame& f = s.frames[frame];
-    const std::vector<kxSite>& kinds = f.sites.empty() ? s.frames.front().sites : f.sites;
-    for (size_t i = 0; i < kxFrameSize(f) && i < kinds.size(); ++i) {
+    const size_t kinds = f.sites.empty() ? s.AtomCount() : f.sites.size();
+    for (size_t i = 0; i < kxFrameSize(f) && i < kinds; ++i) {
         kxExpectAtom a;
-        a.symbol = kxElementSymbol(kinds[i].type);
+        a.symbol = kxElementSymbol(f.sites.empty() ? s.Site(i).type : f.sites[i].type);
         const double* p = kxFramePos(f, i);
         if (s.fractional) kxFracToCart(g.cell, p, a.pos);
         else for (int k = 0; k < 3; ++k) a.pos[k] = p[k];

@@ -58,4 +58,27 @@ TEST(XMolParse, FrameOfAnotherSizeEndsTheSteps)
     EXPECT_EQ(s.frames.size(), 2u);
 }
 
+// Atoms of one species text share a kind, whatever order the species come in; a later frame is
+// checked like the first and a species that names no element ends the steps before it.
+TEST(XMolParse, SpeciesKindsInFileOrder)
+{
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText("4\n\nC 0 0 0\nH 1 0 0\nC 2 0 0\n8 3 0 0\n4\n\nC 0 0 1\nH 1 0 1\nC 2 0 1\n8 3 0 1\n"
+                          "4\n\nC 0 0 2\nQq 1 0 2\nC 2 0 2\n8 3 0 2\n",
+                          kxParseXYZ, s, &err))
+        << err;
+    EXPECT_EQ(s.frames.size(), 2u);
+    ASSERT_EQ(s.AtomCount(), 4u);
+    EXPECT_EQ(s.kinds.size(), 3u);
+    const int types[] = {6, 1, 6, 8};
+    const char* labels[] = {"C", "H", "C", "8"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(s.Site(k).type, types[k]) << k;
+        EXPECT_EQ(s.Site(k).label, labels[k]) << k;
+        EXPECT_EQ(kxFramePos(s.frames[0], k)[0], double(k)) << k;
+        EXPECT_EQ(kxFramePos(s.frames[1], k)[2], 1.0) << k;
+    }
+}
+
 }  // namespace

@@ -332,3 +332,74 @@ TEST(KvoAtom, ManyAtomsMadeAndDeletedInAnyOrder)
     const double kept = 4999.0 * 5000 / 2 - 3.0 * (1666.0 * 1667 / 2);
     EXPECT_EQ(sum, (kept - 1999.0 * 2000 / 2) / 8);
 }
+
+// Atoms with one second-label text share it; each holder keeps it valid for itself.
+TEST(KvoAtom, SharedSecondLabelOutlivesItsOtherHolders)
+{
+    auto a = std::make_unique<kvo_atom>();
+    auto b = std::make_unique<kvo_atom>();
+    a->SetCLabel(wxString("O1"));
+    b->SetCLabel(wxString("O1"));
+    EXPECT_EQ(a->GetCLabel(), b->GetCLabel());
+    b->SetCLabel(b->GetCLabel());  // its own text again
+    a.reset();
+    ASSERT_NE(b->GetCLabel(), nullptr);
+    EXPECT_EQ(*b->GetCLabel(), "O1");
+    b->SetCLabel(wxString("O2"));
+    EXPECT_EQ(*b->GetCLabel(), "O2");
+    kvo_atom c;
+    c.SetCLabel(wxString("O1"));  // no atom holds it any more: made anew
+    ASSERT_NE(c.GetCLabel(), nullptr);
+    EXPECT_EQ(*c.GetCLabel(), "O1");
+}
+
+// Values that most atoms leave at their defaults read them back, a default stored after another
+// value replaces it, and a copy takes the value only where copying takes it.
+TEST(KvoAtom, ValuesAtTheirDefaultsReadBackLikeOthers)
+{
+    struct Row {
+        const char* name;
+        double initial, other;
+        bool copied;
+        void (*set)(kvo_atom&, double);
+        double (*get)(const kvo_atom&);
+    };
+    const Row rows[] = {
+        {"occupation", 1.0, 0.5, true, [](kvo_atom& a, double v) { a.SetOccupation(v); },
+         [](const kvo_atom& a) { return a.GetOccupation(); }},
+        {"radius", -1000.0, 0.7, false, [](kvo_atom& a, double v) { a.SetRadius(v); },
+         [](const kvo_atom& a) { return a.GetRadius(); }},
+        {"core/shell", 1, 2, false, [](kvo_atom& a, double v) { a.Set_CSType(int(v)); },
+         [](const kvo_atom& a) { return double(a.Get_CSType()); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        kvo_atom a(6);
+        EXPECT_EQ(r.get(a), r.initial);
+        r.set(a, r.initial);
+        EXPECT_EQ(r.get(a), r.initial);
+        r.set(a, r.other);
+        EXPECT_EQ(r.get(a), r.other);
+        kvo_atom copy(&a, 0, 0);
+        EXPECT_EQ(r.get(copy), r.copied ? r.other : r.initial);
+        r.set(a, r.initial);
+        EXPECT_EQ(r.get(a), r.initial);
+    }
+}
+
+// Room made for the steps a reader brings changes nothing an atom shows.
+TEST(KvoAtom, RoomForStepsChangesNothingVisible)
+{
+    for (int steps : {0, 1, 2, 17, 100}) {
+        SCOPED_TRACE(steps);
+        kvo_atom a;
+        a.ReserveSteps(steps);
+        EXPECT_EQ(a.GetPosSize(), 0);
+        EXPECT_FALSE(a.HasPos(0));
+        EXPECT_EQ(a.GetDShow(1), 0);
+        for (int s = 0; s < steps + 2; ++s) a.SetPos(s, 0, 0, s);
+        EXPECT_EQ(a.GetPosSize(), steps + 2);
+        for (int s = 0; s < steps + 2; ++s) EXPECT_EQ(a.GetPosRef(s)->x, double(s));
+        EXPECT_EQ(a.GetDShow(steps + 1), DSHOW_ATOM | DSHOW_LABEL);
+    }
+}

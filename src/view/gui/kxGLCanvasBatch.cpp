@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -211,6 +212,24 @@ GLuint kxBatch::SpriteProgram()
     return program_;
 }
 
+namespace {
+
+// Fence objects (OpenGL 3.2, or the sync extension) let the sprite parts wait for one another.
+bool HasFences()
+{
+    static const bool has = [] {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        int major = 0, minor = 0;
+        if (version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 3 || (major == 3 && minor >= 2)))
+            return true;
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return extensions && std::strstr(extensions, "GL_ARB_sync") != nullptr;
+    }();
+    return has;
+}
+
+}  // namespace
+
 bool kxBatch::SpritesFit() const
 {
     if (spheres_.empty() || !cylinders_.empty()) return false;
@@ -265,14 +284,32 @@ bool kxBatch::DrawSprites(uint64_t key)
     glVertexPointer(3, GL_FLOAT, stride, nullptr);
     glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
-    // Software GL bins the points it is given by screen tile before it renders them: 200,000
-    // atoms in one call held some 30 MB more at the first frame than parts rendered in turn.
+    // Software GL bins the points it is given by screen tile before it renders them, and keeps
+    // the bins of every part that is queued but not yet rendered: 200,000 atoms held some 30 MB
+    // more in one call, and still about 45 MB in parts that were only flushed. A part is binned
+    // only once the part two before it is rendered, so at most two parts' bins are held while
+    // binning and rendering still overlap.
     const GLsizei points = GLsizei(spheres_.size() / 8);
     const GLsizei chunk = 8192;
-    for (GLsizei first = 0; first < points; first += chunk) {
-        if (first > 0) glFlush();
+    const bool fences = HasFences();
+    GLsync done[2] = {nullptr, nullptr};
+    for (GLsizei first = 0, part = 0; first < points; first += chunk, ++part) {
+        GLsync& before = done[part % 2];
+        if (before) {
+            glClientWaitSync(before, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+            glDeleteSync(before);
+            before = nullptr;
+        } else if (first > 0 && !fences) {
+            glFinish();
+        }
         glDrawArrays(GL_POINTS, first, std::min(chunk, points - first));
+        if (fences && first + chunk < points) {
+            before = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+        }
     }
+    for (GLsync& s : done)
+        if (s) glDeleteSync(s);
     glPopClientAttrib();
     glUseProgram(0);
     glDisable(GL_POINT_SPRITE);

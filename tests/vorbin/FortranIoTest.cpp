@@ -105,6 +105,25 @@ TEST(ListRead, ReadRealsAgreesWithTheGeneralStatement)
     }
 }
 
+// Three reals read from one record by the quick path and by the general list-directed statement:
+// the same status, the same bits and the same following line.
+static ::testing::AssertionResult QuickReadAgrees(const std::string& record)
+{
+    std::istringstream a(record + "\nnext\n"), b(record + "\nnext\n");
+    StreamLines quick(a), general(b);
+    double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
+    const ReadStatus qs = readReals(quick, q, 3);
+    ReadStatus gs;
+    {
+        ListRead lr(general);
+        gs = lr.reals(g, 3);
+    }
+    if (qs != gs) return ::testing::AssertionFailure() << "status differs on \"" << record << '"';
+    if (std::memcmp(q, g, sizeof q) != 0) return ::testing::AssertionFailure() << "values differ on \"" << record << '"';
+    if (quick.line() != general.line()) return ::testing::AssertionFailure() << "line differs on \"" << record << '"';
+    return ::testing::AssertionSuccess();
+}
+
 // Records of numbers in many forms and of words built from the characters numbers are made of:
 // the quick read and the general statement agree on every one, to the bit.
 TEST(ListRead, ReadRealsAgreesOnRandomRecords)
@@ -126,18 +145,7 @@ TEST(ListRead, ReadRealsAgreesOnRandomRecords)
             }
             record += std::string(1 + rng() % 3, ' ');
         }
-        std::istringstream a(record + "\nnext\n"), b(record + "\nnext\n");
-        StreamLines quick(a), general(b);
-        double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
-        const ReadStatus qs = readReals(quick, q, 3);
-        ReadStatus gs;
-        {
-            ListRead lr(general);
-            gs = lr.reals(g, 3);
-        }
-        ASSERT_EQ(qs, gs) << record;
-        ASSERT_EQ(std::memcmp(q, g, sizeof q), 0) << record;
-        ASSERT_EQ(quick.line(), general.line()) << record;
+        ASSERT_TRUE(QuickReadAgrees(record));
     }
 }
 
@@ -165,18 +173,7 @@ TEST(ListRead, ReadRealsAgreesOnTheEdgesOfPlainDecimals)
     for (const std::string& record : records) {
         // Each record once as it is and once with its first words only, ending right after a number.
         for (const std::string& r : {record, record.substr(0, record.find_last_of(' '))}) {
-            std::istringstream a(r + "\nnext\n"), b(r + "\nnext\n");
-            StreamLines quick(a), general(b);
-            double q[3] = {9, 9, 9}, g[3] = {9, 9, 9};
-            const ReadStatus qs = readReals(quick, q, 3);
-            ReadStatus gs;
-            {
-                ListRead lr(general);
-                gs = lr.reals(g, 3);
-            }
-            ASSERT_EQ(qs, gs) << r;
-            ASSERT_EQ(std::memcmp(q, g, sizeof q), 0) << r;
-            ASSERT_EQ(quick.line(), general.line()) << r;
+            ASSERT_TRUE(QuickReadAgrees(r));
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -19,6 +21,51 @@ const char* const kSymbols[110] = {
     "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au",
     "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am",
     "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt"};
+
+// A plain decimal word ("-12.345678", "1.5e-3", "7D+02") whose digits fit a double exactly and
+// whose power of ten is exact too: then one multiplication or division rounds once, exactly as
+// the general conversion rounds. False (nothing set) for every other word, which the general
+// path then takes.
+bool ExactDecimal(const char* p, const char* end, double* value)
+{
+    static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint64_t mantissa = 0;
+    int significant = 0, scale = 0, digits = 0;
+    auto take = [&](int c) {
+        ++digits;
+        if (mantissa == 0 && c == 0) return;  // leading zeros carry nothing
+        mantissa = mantissa * 10 + unsigned(c);
+        ++significant;
+    };
+    for (; p < end && unsigned(*p - '0') < 10; ++p) take(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && unsigned(*p - '0') < 10; ++p) {
+            take(*p - '0');
+            --scale;
+        }
+    }
+    if (digits == 0 || significant > 19) return false;
+    if (p < end) {
+        if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D') return false;
+        ++p;
+        bool down = false;
+        if (p < end && (*p == '-' || *p == '+')) down = *p++ == '-';
+        if (p == end) return false;
+        int e = 0;
+        for (; p < end && unsigned(*p - '0') < 10; ++p)
+            if ((e = e * 10 + (*p - '0')) > 1000) return false;
+        if (p != end) return false;
+        scale += down ? -e : e;
+    }
+    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+    double v = double(mantissa);
+    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    *value = negative ? -v : v;
+    return true;
+}
 
 }  // namespace
 
@@ -94,6 +141,7 @@ bool kxParseReal(const char* text, size_t n, double* value)
         n = open;
     }
     if (n == 0 || n > 64) return false;
+    if (ExactDecimal(text, text + n, value)) return true;
     char buf[72];
     size_t start = 0;
     if (text[0] == '+') start = 1;
@@ -152,6 +200,43 @@ std::vector<std::string> kxSplit(const std::string& line, const char* separators
 void kxSplitViews(std::string_view line, std::vector<std::string_view>& words, const char* separators)
 {
     words.clear();
+    if (!*separators) {
+        // Blanks only. Sixteen bytes at a time, the places where a word starts or ends are the
+        // changes of a mask of blanks; the rest of the line byte by byte.
+        const char* const text = line.data();
+        const size_t n = line.size();
+        size_t i = 0, start = 0;
+        bool inWord = false;
+        const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), back = _mm_set1_epi8('\r'),
+                      feed = _mm_set1_epi8('\n');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(c, tab)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(c, back), _mm_cmpeq_epi8(c, feed)));
+            const uint32_t inside = ~uint32_t(_mm_movemask_epi8(blank)) & 0xFFFFu;
+            for (uint32_t changes = (inside ^ ((inside << 1) | uint32_t(inWord))) & 0xFFFFu; changes;
+                 changes &= changes - 1) {
+                const size_t at = i + size_t(__builtin_ctz(changes));
+                if (inWord)
+                    words.emplace_back(text + start, at - start);
+                else
+                    start = at;
+                inWord = !inWord;
+            }
+        }
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+                if (inWord) words.emplace_back(text + start, i - start);
+                inWord = false;
+            } else if (!inWord) {
+                start = i;
+                inWord = true;
+            }
+        }
+        if (inWord) words.emplace_back(text + start, n - start);
+        return;
+    }
     const char* text = line.data();
     const size_t n = line.size();
     size_t start = 0;

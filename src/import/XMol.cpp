@@ -75,6 +75,45 @@ bool ParseCell(const std::string& text, kxFrame* frame)
     return true;
 }
 
+// The kinds of the short species texts met so far, looked up before the map: a file that
+// alternates between a few elements line by line finds them here without a string comparison.
+class RecentKinds {
+public:
+    bool Find(std::string_view text, uint32_t* kind) const
+    {
+        uint64_t key;
+        if (!Key(text, &key)) return false;
+        for (size_t i = 0; i < used_; ++i)
+            if (keys_[i] == key) {
+                *kind = kinds_[i];
+                return true;
+            }
+        return false;
+    }
+    void Add(std::string_view text, uint32_t kind)
+    {
+        uint64_t key;
+        if (used_ == kSize || !Key(text, &key)) return;
+        keys_[used_] = key;
+        kinds_[used_++] = kind;
+    }
+
+private:
+    // Up to seven bytes and their number in one word.
+    static bool Key(std::string_view text, uint64_t* key)
+    {
+        if (text.size() > 7) return false;
+        uint64_t k = text.size();
+        for (size_t i = 0; i < text.size(); ++i) k |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+        *key = k;
+        return true;
+    }
+    static constexpr size_t kSize = 16;
+    uint64_t keys_[kSize];
+    uint32_t kinds_[kSize];
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
@@ -84,7 +123,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     std::vector<std::string_view> words;
     // Atoms of one species text share one kind; the text met last, and its kind, are checked first.
     std::map<std::string, uint32_t, std::less<>> kindOfText;
-    std::string lastSpecies;
+    RecentKinds recent;
     uint32_t lastKind = 0;
     long count = -1;
     while (true) {
@@ -156,7 +195,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                 break;
             }
             const std::string_view sp = words[cols.species];
-            if (lastSpecies.empty() || sp != lastSpecies) {
+            if (!recent.Find(sp, &lastKind)) {
                 auto known = kindOfText.find(sp);
                 if (known == kindOfText.end()) {
                     const std::string species(sp);
@@ -180,8 +219,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                         known = kindOfText.emplace(species, uint32_t(out.kinds.size() - 1)).first;
                     }
                 }
-                lastSpecies.assign(sp.data(), sp.size());
-                if (known != kindOfText.end()) lastKind = known->second;
+                if (known != kindOfText.end()) {
+                    lastKind = known->second;
+                    recent.Add(sp, lastKind);
+                }
             }
             double pos[3];
             for (int k = 0; k < 3; ++k) {
@@ -195,7 +236,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             }
             if (bad) break;
             if (first) out.kindOf.push_back(lastKind);
-            frame.positions.insert(frame.positions.end(), pos, pos + 3);
+            for (double v : pos) frame.positions.push_back(v);
         }
         if (bad) {
             if (out.frames.empty()) return false;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -278,10 +279,28 @@ uint64_t CountLines(std::string_view t)
     const char* p = t.data();
     const char* end = p + t.size();
     uint64_t n = 0;
-    if (!std::memchr(p, '\r', t.size())) {
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) ++n, ++p;
-        return n + (t.back() != '\n');
+    // Line feeds counted sixteen bytes at a time, in one pass, as long as no carriage return
+    // is met; a text that has one is counted again below.
+    const __m128i feed = _mm_set1_epi8('\n'), back = _mm_set1_epi8('\r');
+    bool returns = false;
+    while (!returns && end - p >= 16) {
+        // Per-byte counts (a match is -1), added up before any of them can pass 255.
+        __m128i counts = _mm_setzero_si128(), seen = _mm_setzero_si128();
+        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, feed));
+            seen = _mm_or_si128(seen, _mm_cmpeq_epi8(chunk, back));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        n += uint64_t(_mm_cvtsi128_si32(sums)) + uint64_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        returns = _mm_movemask_epi8(seen) != 0;
     }
+    for (; p < end && !returns; ++p) {
+        returns = *p == '\r';
+        n += *p == '\n';
+    }
+    if (!returns) return n + (t.back() != '\n');
+    n = 0;
     for (size_t i = 0; i < t.size(); ++n) {
         while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
         if (i < t.size()) i += (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;

@@ -3,6 +3,7 @@
 #include "model/ElementData.h"
 #include "model/Matrix_Ops.h"
 #include "model/kvo_cryst.h"
+#include "base/kxSlabPool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 kvo_atom::kvo_atom()
@@ -93,108 +93,8 @@ void kvo_atom::Init()
 
 namespace {
 
-// Atoms are carved from slabs of a few hundred records. A slab goes back to the system when its
-// last atom is deleted, so the atoms of a structure read together are released together, and a
-// structure of 10^5 atoms costs a few dozen allocations instead of 10^5. Slabs are aligned to
-// their size, so the slab of an atom is found from its address alone; at 2 MB they can be backed
-// by huge pages, which spares the page faults of the small ones.
-class AtomSlabs {
-public:
-    void* Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!open_) NewSlab();
-        Slab* slab = open_;
-        Cell* c = slab->free;
-        slab->free = c->next;
-        ++slab->used;
-        if (!slab->free) Unlink(slab);  // full
-        return c;
-    }
-
-    void Give(void* p)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Cell* c = static_cast<Cell*>(p);
-        Slab* slab = SlabOf(c);
-        if (!slab->free) Link(slab);  // it was full
-        c->next = slab->free;
-        slab->free = c;
-        // A slab whose atoms are all gone is returned unless it is the only one left.
-        if (--slab->used == 0 && slabs_ > 1) {
-            Unlink(slab);
-            slab->~Slab();
-            std::free(slab);
-            --slabs_;
-        }
-    }
-
-private:
-    static constexpr size_t kSlabBytes = size_t(1) << 21;
-    struct Cell {
-        Cell* next;
-    };
-    // The head of a slab; the slabs with free cells form a list.
-    struct Slab {
-        size_t used = 0;
-        Cell* free = nullptr;
-        Slab* prev = nullptr;
-        Slab* next = nullptr;
-    };
-    static constexpr size_t kAlign = alignof(kvo_atom);
-    static constexpr size_t kCellBytes = (sizeof(kvo_atom) + kAlign - 1) / kAlign * kAlign;
-    static constexpr size_t kFirstCell = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
-    static constexpr size_t kPerSlab = (kSlabBytes - kFirstCell) / kCellBytes;
-
-    static Slab* SlabOf(const void* p)
-    {
-        return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1));
-    }
-
-    void Link(Slab* slab)
-    {
-        slab->prev = nullptr;
-        slab->next = open_;
-        if (open_) open_->prev = slab;
-        open_ = slab;
-    }
-
-    void Unlink(Slab* slab)
-    {
-        if (slab->prev)
-            slab->prev->next = slab->next;
-        else if (open_ == slab)
-            open_ = slab->next;
-        if (slab->next) slab->next->prev = slab->prev;
-        slab->prev = slab->next = nullptr;
-    }
-
-    void NewSlab()
-    {
-        void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
-        if (!memory) throw std::bad_alloc();
-        ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
-        Slab* slab = new (memory) Slab;
-        ++slabs_;
-        unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
-        for (size_t i = kPerSlab; i-- > 0;) {
-            Cell* c = reinterpret_cast<Cell*>(base + i * kCellBytes);
-            c->next = slab->free;
-            slab->free = c;
-        }
-        Link(slab);
-    }
-
-    std::mutex mutex_;
-    Slab* open_ = nullptr;
-    size_t slabs_ = 0;
-};
-
-AtomSlabs& Slabs()
-{
-    static AtomSlabs* slabs = new AtomSlabs;  // outlives every static atom
-    return *slabs;
-}
+// Atoms of a structure are carved from shared slabs, a few thousand to a slab.
+using AtomSlabs = kxSlabPool<sizeof(kvo_atom), alignof(kvo_atom)>;
 
 }  // namespace
 
@@ -202,7 +102,7 @@ void* kvo_atom::operator new(size_t size)
 {
     // A record of another size (a derived class) takes the ordinary heap.
     if (size != sizeof(kvo_atom)) return ::operator new(size);
-    return Slabs().Take();
+    return AtomSlabs::Shared().Take();
 }
 
 void kvo_atom::operator delete(void* p, size_t size) noexcept
@@ -211,7 +111,7 @@ void kvo_atom::operator delete(void* p, size_t size) noexcept
     if (size != sizeof(kvo_atom))
         ::operator delete(p);
     else
-        Slabs().Give(p);
+        AtomSlabs::Shared().Give(p);
 }
 
 // ------------------------------------------------------------------ positions

@@ -9,6 +9,8 @@
 // to the other steps, whose two low bits carry the state of the inline value.
 #pragma once
 
+#include "base/kxSlabPool.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -135,6 +137,20 @@ private:
     struct Block {
         T v[kBlock];
         uint16_t present = 0;
+
+        // Blocks come from shared slabs: a trajectory makes one per atom and sixteen steps.
+        static void* operator new(size_t size)
+        {
+            return size == sizeof(Block) ? kxSlabPool<sizeof(Block), alignof(Block)>::Shared().Take()
+                                         : ::operator new(size);
+        }
+        static void operator delete(void* p, size_t size) noexcept
+        {
+            if (size == sizeof(Block))
+                kxSlabPool<sizeof(Block), alignof(Block)>::Shared().Give(p);
+            else
+                ::operator delete(p);
+        }
     };
     struct Rest {
         std::vector<std::unique_ptr<Block>> blocks;

@@ -81,4 +81,28 @@ TEST(XMolParse, SpeciesKindsInFileOrder)
     }
 }
 
+// Many species texts, short and long, met in turns: each atom keeps the kind of its own text.
+TEST(XMolParse, ManySpeciesTextsInTurns)
+{
+    std::vector<std::string> texts;
+    for (int z = 1; z <= 20; ++z) texts.push_back(std::to_string(z));
+    texts.push_back("0000000006");  // longer than a short text, element 6
+    texts.push_back("000000006");
+    texts.push_back("H");
+    const size_t n = 3 * texts.size() + 1;
+    std::string file = std::to_string(n) + "\n\n";
+    for (size_t k = 0; k < n; ++k) file += texts[(k * 7) % texts.size()] + " " + std::to_string(k) + " 0 0\n";
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText(file, kxParseXYZ, s, &err)) << err;
+    ASSERT_EQ(s.AtomCount(), n);
+    EXPECT_EQ(s.kinds.size(), texts.size());
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& text = texts[(k * 7) % texts.size()];
+        EXPECT_EQ(s.Site(k).label, text) << k;
+        EXPECT_EQ(s.Site(k).type, text == "H" ? 1 : std::stoi(text)) << k;
+        EXPECT_EQ(kxFramePos(s.frames[0], k)[0], double(k)) << k;
+    }
+}
+
 }  // namespace

@@ -543,3 +543,42 @@ TEST(block_file, SkippingAheadLeavesTheReaderAsReadingLineByLine)
     EXPECT_TRUE(merged.TextAhead().empty());
     EXPECT_FALSE(merged.SkipAhead(6, 1));
 }
+
+// The line count of a long file equals the lines a reader meets, whatever the line ends and
+// wherever the first carriage return falls (the count is taken many bytes at a time).
+TEST(block_file, LineCountOfLongFilesAgreesWithReading)
+{
+    TempDir dir;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> length(0, 90);
+    auto lines = [&](int n, const char* end) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += std::string(size_t(length(rng)), 'a' + char(i % 26)) + end;
+        return text;
+    };
+    const std::string plain = lines(3000, "\n");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"line feeds", plain},
+        {"no line feed at the end", plain + "last"},
+        {"carriage returns and line feeds", lines(3000, "\r\n")},
+        {"a carriage return after many bytes", plain + "x\ry\n" + plain},
+        {"a carriage return in the last bytes", plain + "x\r"},
+        {"fewer bytes than one step", "a\nb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.file("f"), c.text);
+        block_file f;
+        ASSERT_TRUE(f.ropen(dir.file("f")));
+        const uint64_t counted = f.GetLineCount();
+        Buffer buf(200);
+        buf.Attach(f);
+        uint64_t read = 0;
+        while (buf.Next(f).ok) ++read;
+        // The reader gives one empty line after the last one.
+        EXPECT_EQ(counted + 1, read);
+    }
+}

@@ -1,0 +1,117 @@
+// Fixed-size records carved from 2 MB slabs. A big structure makes hundreds of thousands of small
+// records (atoms, blocks of per-step values); taken one by one from the heap each costs an
+// allocation, and the heap grows page by page, every page a fault of its own. Slabs are aligned
+// to their size, so the slab of a record is found from its address alone, and all but the first
+// are advised for huge pages, which turns 512 faults into one (the first is not, so that a small
+// document does not hold a whole huge page per kind of record). A slab goes back to the system when its last
+// record is given back (unless it is the only one left), so what was read together is released
+// together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+
+template <size_t kSize, size_t kAlignment>
+class kxSlabPool {
+public:
+    // The one pool of this record size; it outlives every static record.
+    static kxSlabPool& Shared()
+    {
+        static kxSlabPool* pool = new kxSlabPool;
+        return *pool;
+    }
+
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_) NewSlab();
+        Slab* slab = open_;
+        Cell* c = slab->free;
+        slab->free = c->next;
+        ++slab->used;
+        if (!slab->free) Unlink(slab);  // full
+        return c;
+    }
+
+    void Give(void* p)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Cell* c = static_cast<Cell*>(p);
+        Slab* slab = SlabOf(c);
+        if (!slab->free) Link(slab);  // it was full
+        c->next = slab->free;
+        slab->free = c;
+        if (--slab->used == 0 && slabs_ > 1) {
+            Unlink(slab);
+            slab->~Slab();
+            std::free(slab);
+            --slabs_;
+        }
+    }
+
+private:
+    static constexpr size_t kSlabBytes = size_t(1) << 21;
+    struct Cell {
+        Cell* next;
+    };
+    // The head of a slab; the slabs with free cells form a list.
+    struct Slab {
+        size_t used = 0;
+        Cell* free = nullptr;
+        Slab* prev = nullptr;
+        Slab* next = nullptr;
+    };
+    static constexpr size_t kAlign = kAlignment < alignof(Cell) ? alignof(Cell) : kAlignment;
+    static constexpr size_t kCellBytes =
+        ((kSize < sizeof(Cell) ? sizeof(Cell) : kSize) + kAlign - 1) / kAlign * kAlign;
+    static constexpr size_t kFirstCell = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+    static constexpr size_t kPerSlab = (kSlabBytes - kFirstCell) / kCellBytes;
+    static_assert(kPerSlab >= 8, "records this large belong on the heap");
+
+    static Slab* SlabOf(const void* p)
+    {
+        return reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kSlabBytes - 1));
+    }
+
+    void Link(Slab* slab)
+    {
+        slab->prev = nullptr;
+        slab->next = open_;
+        if (open_) open_->prev = slab;
+        open_ = slab;
+    }
+
+    void Unlink(Slab* slab)
+    {
+        if (slab->prev)
+            slab->prev->next = slab->next;
+        else if (open_ == slab)
+            open_ = slab->next;
+        if (slab->next) slab->next->prev = slab->prev;
+        slab->prev = slab->next = nullptr;
+    }
+
+    void NewSlab()
+    {
+        void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        if (!memory) throw std::bad_alloc();
+        if (slabs_ > 0) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+        Slab* slab = new (memory) Slab;
+        ++slabs_;
+        unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
+        for (size_t i = kPerSlab; i-- > 0;) {
+            Cell* c = reinterpret_cast<Cell*>(base + i * kCellBytes);
+            c->next = slab->free;
+            slab->free = c;
+        }
+        Link(slab);
+    }
+
+    std::mutex mutex_;
+    Slab* open_ = nullptr;
+    size_t slabs_ = 0;
+};

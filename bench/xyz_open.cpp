@@ -1,5 +1,6 @@
 // Opening big XYZ files without drawing: the text read into a structure (kxParseXYZ) and the
-// structure stored as atoms of a record (kxStoreStructure), each timed on its own, for one frame of
+// structure stored as atoms of a record (kxStoreStructure), each timed on its own and both
+// together as opening does them (where the atoms' storage is made beside the reading), for one frame of
 // 200,000 atoms and for an extended XYZ trajectory of 100 frames of 10,000 atoms (the files of
 // bench/open_files.sh, made here with the same layout).
 #include "ReaderBench.h"
@@ -114,9 +115,25 @@ void Store(benchmark::State& state)
     state.counters["frames"] = double(s.frames.size());
 }
 
+// Both, as opening the file does them.
+void Open(benchmark::State& state)
+{
+    const std::string& path = PathOf(int(state.range(0)));
+    for (auto _ : state) {
+        BenchDoc d(&Core().core, path);
+        xmol(d.m, &d.doc, 0);
+        if (!d.m->atoms || d.m->atoms->IsEmpty()) state.SkipWithError("not read");
+        state.PauseTiming();
+        d.m->atoms.reset();
+        d.m->steps.reset();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 // 0: one frame of 200,000 atoms; 1: 100 frames of 10,000 atoms.
 BENCHMARK(Parse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -28,13 +28,45 @@ public:
     void* Take()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!open_) NewSlab();
+        if (!open_) Add(NewSlab(slabs_ > 0));
         Slab* slab = open_;
         Cell* c = slab->free;
         slab->free = c->next;
         ++slab->used;
+        --free_;
         if (!slab->free) Unlink(slab);  // full
         return c;
+    }
+
+    // The slabs still to be made for `records` more records than are free now.
+    size_t SlabsFor(size_t records)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return records > free_ ? (records - free_ + kPerSlab - 1) / kPerSlab : 0;
+    }
+
+    // Adds `slabs` slabs. They are made, and their pages faulted in, on the calling thread, so
+    // that a reader can have this done beside it while it reads what the records will hold;
+    // several threads may do so at once.
+    void Grow(size_t slabs)
+    {
+        for (size_t i = 0; i < slabs; ++i) {
+            Slab* slab = NewSlab(true);
+            std::lock_guard<std::mutex> lock(mutex_);
+            Add(slab);
+        }
+    }
+
+    // Returns the slabs that hold no record (but one), such as those prepared for records that
+    // never came.
+    void Trim()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Slab* slab = open_; slab;) {
+            Slab* next = slab->next;
+            if (slab->used == 0 && slabs_ > 1) Drop(slab);
+            slab = next;
+        }
     }
 
     void Give(void* p)
@@ -45,12 +77,8 @@ public:
         if (!slab->free) Link(slab);  // it was full
         c->next = slab->free;
         slab->free = c;
-        if (--slab->used == 0 && slabs_ > 1) {
-            Unlink(slab);
-            slab->~Slab();
-            std::free(slab);
-            --slabs_;
-        }
+        ++free_;
+        if (--slab->used == 0 && slabs_ > 1) Drop(slab);
     }
 
 private:
@@ -95,23 +123,40 @@ private:
         slab->prev = slab->next = nullptr;
     }
 
-    void NewSlab()
+    // A slab with every cell free, not yet linked; it touches every cell.
+    static Slab* NewSlab(bool huge)
     {
         void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (!memory) throw std::bad_alloc();
-        if (slabs_ > 0) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+        if (huge) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
         Slab* slab = new (memory) Slab;
-        ++slabs_;
         unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
         for (size_t i = kPerSlab; i-- > 0;) {
             Cell* c = reinterpret_cast<Cell*>(base + i * kCellBytes);
             c->next = slab->free;
             slab->free = c;
         }
+        return slab;
+    }
+
+    void Add(Slab* slab)
+    {
+        ++slabs_;
+        free_ += kPerSlab;
         Link(slab);
+    }
+
+    void Drop(Slab* slab)
+    {
+        Unlink(slab);
+        free_ -= kPerSlab;
+        slab->~Slab();
+        std::free(slab);
+        --slabs_;
     }
 
     std::mutex mutex_;
     Slab* open_ = nullptr;
     size_t slabs_ = 0;
+    size_t free_ = 0;  // free cells of all slabs
 };

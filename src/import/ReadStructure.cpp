@@ -22,51 +22,6 @@ const char* const kSymbols[110] = {
     "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am",
     "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt"};
 
-// A plain decimal word ("-12.345678", "1.5e-3", "7D+02") whose digits fit a double exactly and
-// whose power of ten is exact too: then one multiplication or division rounds once, exactly as
-// the general conversion rounds. False (nothing set) for every other word, which the general
-// path then takes.
-bool ExactDecimal(const char* p, const char* end, double* value)
-{
-    static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    uint64_t mantissa = 0;
-    int significant = 0, scale = 0, digits = 0;
-    auto take = [&](int c) {
-        ++digits;
-        if (mantissa == 0 && c == 0) return;  // leading zeros carry nothing
-        mantissa = mantissa * 10 + unsigned(c);
-        ++significant;
-    };
-    for (; p < end && unsigned(*p - '0') < 10; ++p) take(*p - '0');
-    if (p < end && *p == '.') {
-        for (++p; p < end && unsigned(*p - '0') < 10; ++p) {
-            take(*p - '0');
-            --scale;
-        }
-    }
-    if (digits == 0 || significant > 19) return false;
-    if (p < end) {
-        if (*p != 'e' && *p != 'E' && *p != 'd' && *p != 'D') return false;
-        ++p;
-        bool down = false;
-        if (p < end && (*p == '-' || *p == '+')) down = *p++ == '-';
-        if (p == end) return false;
-        int e = 0;
-        for (; p < end && unsigned(*p - '0') < 10; ++p)
-            if ((e = e * 10 + (*p - '0')) > 1000) return false;
-        if (p != end) return false;
-        scale += down ? -e : e;
-    }
-    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
-    double v = double(mantissa);
-    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
-    *value = negative ? -v : v;
-    return true;
-}
-
 }  // namespace
 
 void kxCellFromConstants(const double k[6], double out[3][3])
@@ -127,6 +82,49 @@ void kxCartToFrac(const double inv[3][3], const double c[3], double out[3])
     for (int j = 0; j < 3; ++j) out[j] = c[0] * inv[0][j] + c[1] * inv[1][j] + c[2] * inv[2][j];
 }
 
+bool kxScanDecimal(const char** text, const char* end, double* value)
+{
+    static const double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = *text;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    // Leading zeros carry nothing; at most 19 digits after them fit the mantissa.
+    const char* digitsFrom = p;
+    while (p < end && *p == '0') ++p;
+    uint64_t mantissa = 0;
+    int significant = 0, scale = 0;
+    for (; p < end && unsigned(*p - '0') < 10; ++p, ++significant) mantissa = mantissa * 10 + unsigned(*p - '0');
+    bool digits = p > digitsFrom;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        if (significant == 0)
+            while (p < end && *p == '0') ++p;
+        const char* from = p;
+        for (; p < end && unsigned(*p - '0') < 10; ++p) mantissa = mantissa * 10 + unsigned(*p - '0');
+        significant += int(p - from);
+        scale = -int(p - fraction);
+        digits = digits || p > fraction;
+    }
+    if (!digits || significant > 19) return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+        ++p;
+        bool down = false;
+        if (p < end && (*p == '-' || *p == '+')) down = *p++ == '-';
+        if (p == end || unsigned(*p - '0') >= 10) return false;
+        int e = 0;
+        for (; p < end && unsigned(*p - '0') < 10; ++p)
+            if ((e = e * 10 + (*p - '0')) > 1000) return false;
+        scale += down ? -e : e;
+    }
+    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
+    double v = double(mantissa);
+    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    *value = negative ? -v : v;
+    *text = p;
+    return true;
+}
+
 bool kxParseReal(const char* text, size_t n, double* value)
 {
     // Trim blanks, drop a trailing "(uncertainty)".
@@ -141,7 +139,12 @@ bool kxParseReal(const char* text, size_t n, double* value)
         n = open;
     }
     if (n == 0 || n > 64) return false;
-    if (ExactDecimal(text, text + n, value)) return true;
+    const char* scanned = text;
+    double exact;
+    if (kxScanDecimal(&scanned, text + n, &exact) && scanned == text + n) {
+        *value = exact;
+        return true;
+    }
     char buf[72];
     size_t start = 0;
     if (text[0] == '+') start = 1;

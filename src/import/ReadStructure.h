@@ -118,6 +118,10 @@ bool kxOperatorPlausible(const double rot[3][3], const double trans[3]);
 // comma, exponent E, e, D or d, and a trailing standard uncertainty "(12)". Anything else is
 // refused. The locale plays no part.
 bool kxParseReal(const char* text, size_t length, double* value);
+// A plain decimal ("-12.5", "1.5e-3", "7D+02") at the start of [*text, end): when its digits and
+// power of ten make it exact in one rounding, its value (equal to kxParseReal's) and *text moved
+// behind it, else false with *text unmoved. What follows the number is the caller's to check.
+bool kxScanDecimal(const char** text, const char* end, double* value);
 inline bool kxParseReal(const std::string& text, double* value) { return kxParseReal(text.data(), text.size(), value); }
 bool kxParseReal(const wxString& text, double* value);
 // A whole non-negative or negative integer in decimal; refuses anything else and values beyond

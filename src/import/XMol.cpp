@@ -4,7 +4,13 @@
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
 
+#include "model/kvoatom.h"
+
+#include <algorithm>
 #include <map>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -114,6 +120,59 @@ private:
     size_t used_ = 0;
 };
 
+// A line of a species word and three plain numbers, and words enough to make `needed` words,
+// all separated by blanks.
+bool PlainLine(std::string_view row, size_t needed, std::string_view* species, double pos[3])
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const char* p = row.data();
+    const char* const end = p + row.size();
+    while (p < end && blank(*p)) ++p;
+    const char* word = p;
+    while (p < end && !blank(*p)) ++p;
+    if (p == word) return false;
+    *species = std::string_view(word, size_t(p - word));
+    for (int k = 0; k < 3; ++k) {
+        while (p < end && blank(*p)) ++p;
+        if (!kxScanDecimal(&p, end, &pos[k]) || (p < end && !blank(*p))) return false;
+    }
+    for (size_t words = 4; words < needed; ++words) {
+        while (p < end && blank(*p)) ++p;
+        if (p == end) return false;
+        while (p < end && !blank(*p)) ++p;
+    }
+    return true;
+}
+
+// The storage of the atoms a big file will make, made ready on a thread of its own while the
+// text is read: on a fresh process its page faults cost about as much as the reading.
+class AtomStorage {
+public:
+    ~AtomStorage()
+    {
+        if (thread_.joinable()) thread_.join();
+    }
+    // `frames` is the most frames the file can hold with `atoms` atoms each.
+    void Start(size_t atoms, size_t frames)
+    {
+        if (thread_.joinable() || atoms * std::max<size_t>(frames, 1) < 50000) return;
+        try {
+            thread_ = std::thread([atoms, frames] {
+                try {
+                    kvo_atom::PrepareStorage(atoms, frames);
+                } catch (const std::bad_alloc&) {
+                    // Storing the atoms will find out, and say so.
+                }
+            });
+        } catch (const std::system_error&) {
+            // Without a thread the storage is made as the atoms are stored.
+        }
+    }
+
+private:
+    std::thread thread_;
+};
+
 }  // namespace
 
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
@@ -124,6 +183,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     // Atoms of one species text share one kind; the text met last, and its kind, are checked first.
     std::map<std::string, uint32_t, std::less<>> kindOfText;
     RecentKinds recent;
+    AtomStorage storage;
     uint32_t lastKind = 0;
     long count = -1;
     while (true) {
@@ -152,6 +212,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             }
             break;
         }
+        if (out.frames.empty()) storage.Start(size_t(n), src.TotalLines() / (size_t(n) + 2));
         kxFrame frame;
         Columns cols;
         std::string comment;
@@ -181,20 +242,28 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         frame.positions.reserve(3 * size_t(n));
         if (first) out.kindOf.reserve(size_t(n));
         bool bad = false;
+        // Species then position, the usual layout, is read straight from the line where its
+        // numbers are plain; any other line goes through its words.
+        const bool plainLayout = cols.species == 0 && cols.pos == 1;
         for (long i = 0; i < n; ++i) {
             const bool got = src.Next(row);
-            if (got) kxSplitViews(row, words);
-            if (!got || (words.empty() && src.AtEnd())) {
-                *error = wxString::Format("The file is truncated: frame %zu ends after %ld of %ld atoms.", out.frames.size() + 1, i, n);
-                bad = true;
-                break;
+            double pos[3];
+            std::string_view sp;
+            const bool plain = got && plainLayout && PlainLine(row, cols.needed, &sp, pos);
+            if (!plain) {
+                if (got) kxSplitViews(row, words);
+                if (!got || (words.empty() && src.AtEnd())) {
+                    *error = wxString::Format("The file is truncated: frame %zu ends after %ld of %ld atoms.", out.frames.size() + 1, i, n);
+                    bad = true;
+                    break;
+                }
+                if (words.size() < cols.needed) {
+                    *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
+                    bad = true;
+                    break;
+                }
+                sp = words[cols.species];
             }
-            if (words.size() < cols.needed) {
-                *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
-                bad = true;
-                break;
-            }
-            const std::string_view sp = words[cols.species];
             if (!recent.Find(sp, &lastKind)) {
                 auto known = kindOfText.find(sp);
                 if (known == kindOfText.end()) {
@@ -224,8 +293,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                     recent.Add(sp, lastKind);
                 }
             }
-            double pos[3];
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3 && !plain; ++k) {
                 const std::string_view w = words[cols.pos + k];
                 if (!kxParseReal(w.data(), w.size(), &pos[k])) {
                     *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
@@ -263,4 +331,5 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
     kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ);
+    kvo_atom::ReleaseSpareStorage();
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -103,6 +105,48 @@ void* kvo_atom::operator new(size_t size)
     // A record of another size (a derived class) takes the ordinary heap.
     if (size != sizeof(kvo_atom)) return ::operator new(size);
     return AtomSlabs::Shared().Take();
+}
+
+void kvo_atom::PrepareStorage(size_t atoms, size_t steps)
+{
+    // Each atom has its step 0 inline and a block per sixteen further steps, of positions and
+    // of display words.
+    const size_t blocks = steps > 1 ? atoms * ((steps - 1 + 15) / 16) : 0;
+    auto& atomPool = AtomSlabs::Shared();
+    auto& posPool = vecaH::BlockPool();
+    auto& showPool = intH::BlockPool();
+    const size_t slabs[3] = {atomPool.SlabsFor(atoms), posPool.SlabsFor(blocks), showPool.SlabsFor(blocks)};
+    // Page faults of fresh memory are taken in parallel by the system: the slabs are made on a
+    // few threads, each making every n-th slab of each pool.
+    const size_t total = slabs[0] + slabs[1] + slabs[2];
+    const size_t threads = std::min<size_t>({total, 4, std::max(1u, std::thread::hardware_concurrency())});
+    auto part = [&](size_t t) {
+        auto share = [&](size_t n) { return n / threads + (t < n % threads ? 1 : 0); };
+        try {
+            atomPool.Grow(share(slabs[0]));
+            posPool.Grow(share(slabs[1]));
+            showPool.Grow(share(slabs[2]));
+        } catch (const std::bad_alloc&) {
+            // What is missing is made when the atoms are stored, which then reports the lack.
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(part, t);
+        } catch (const std::system_error&) {
+            part(t);  // no more threads: this one does it
+        }
+    }
+    if (threads > 0) part(0);
+    for (std::thread& h : helpers) h.join();
+}
+
+void kvo_atom::ReleaseSpareStorage()
+{
+    AtomSlabs::Shared().Trim();
+    vecaH::BlockPool().Trim();
+    intH::BlockPool().Trim();
 }
 
 void kvo_atom::operator delete(void* p, size_t size) noexcept

@@ -159,6 +159,12 @@ public:
 
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
+    // Makes the storage of `atoms` atoms with positions for `steps` steps each ready, faulting its
+    // pages in on the calling thread: a reader that knows these counts early has it done on a
+    // thread of its own while it reads. Storage that no atom took is let go by
+    // ReleaseSpareStorage.
+    static void PrepareStorage(size_t atoms, size_t steps);
+    static void ReleaseSpareStorage();
 
     kvo_atom();
     explicit kvo_atom(int type);

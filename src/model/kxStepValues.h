@@ -84,6 +84,10 @@ public:
         MadeRest().blocks.reserve((size_t(steps) - 1 + kBlock - 1) / kBlock);
     }
 
+    // The pool of the blocks of steps (sixteen steps of one atom each), for a reader that makes
+    // room for many at once; its Trim lets go of those never used.
+    static auto& BlockPool() { return kxSlabPool<sizeof(Block), alignof(Block)>::Shared(); }
+
     // Forgets every value. With `keep`, values that live outside the record are handed to *keep
     // instead of being released, and the inline value of step 0 is not used again, so addresses
     // handed out before stay readable.

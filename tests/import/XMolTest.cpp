@@ -39,6 +39,9 @@ TEST(XMolParse, BrokenFilesFailClearly)
         {"99999999999999999999\n\nH 0 0 0\n", "atom count"},
         {"hello world\n", "atom count"},
         {"2\ncomment\nQq 0 0 0\nH 1 0 0\n", "no element"},
+        {"1\ncomment\nQq 1 zero 0\n", "no element"},  // the species is looked at first
+        {"1\ncomment\nH 1.5e0x 0 0\n", "\"1.5e0x\" is not a number"},
+        {"1\nProperties=species:S:1:pos:R:3:forces:R:3\nH 0 0 0 1 2\n", "needs 7 columns"},
         {"1\nLattice=\"1 0 0 0 1\"\nH 0 0 0\n", "Lattice"},
         {"", "no atoms"},
     };
@@ -78,6 +81,28 @@ TEST(XMolParse, SpeciesKindsInFileOrder)
         EXPECT_EQ(s.Site(k).label, labels[k]) << k;
         EXPECT_EQ(kxFramePos(s.frames[0], k)[0], double(k)) << k;
         EXPECT_EQ(kxFramePos(s.frames[1], k)[2], 1.0) << k;
+    }
+}
+
+// Numbers in the other forms the reader takes, among plain ones, and columns beyond the position.
+TEST(XMolParse, PlainAndOtherNumbersAgree)
+{
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText("5\nProperties=species:S:1:pos:R:3:charge:R:1\n"
+                          "H 1.5 -2.25 3e1 0.5\n"
+                          "H 1,5 -2.25 3E+1 x\n"
+                          "H\t+1.5(2)\t-2.25D0\t30.000 0\n"
+                          "H 1.50000000000000000000001 -2.25 30 0\n"
+                          "H 0.0000000000000000000000015e24 -225e-2 30 0\n",
+                          kxParseXYZ, s, &err))
+        << err;
+    ASSERT_EQ(s.AtomCount(), 5u);
+    for (size_t k = 0; k < 5; ++k) {
+        const double* p = kxFramePos(s.frames[0], k);
+        EXPECT_EQ(p[0], 1.5) << k;
+        EXPECT_EQ(p[1], -2.25) << k;
+        EXPECT_EQ(p[2], 30.0) << k;
     }
 }
 

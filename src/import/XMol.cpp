@@ -152,10 +152,13 @@ public:
     {
         if (thread_.joinable()) thread_.join();
     }
-    // `frames` is the most frames the file can hold with `atoms` atoms each.
+    // `frames` is the most frames the file can hold with `atoms` atoms each. Lines that turn out
+    // to be no frames would leave storage unused until it is let go, so no more than 2^24
+    // positions (some 600 MB) are made ahead; the rest is made as the atoms are stored.
     void Start(size_t atoms, size_t frames)
     {
-        if (thread_.joinable() || atoms * std::max<size_t>(frames, 1) < 50000) return;
+        frames = std::max<size_t>(1, std::min(frames, (size_t(1) << 24) / std::max<size_t>(atoms, 1)));
+        if (thread_.joinable() || atoms * frames < 50000) return;
         try {
             thread_ = std::thread([atoms, frames] {
                 try {

@@ -152,12 +152,17 @@ public:
     {
         if (thread_.joinable()) thread_.join();
     }
-    // `frames` is the most frames the file can hold with `atoms` atoms each. Lines that turn out
-    // to be no frames would leave storage unused until it is let go, so no more than 2^24
-    // positions (some 600 MB) are made ahead; the rest is made as the atoms are stored.
-    void Start(size_t atoms, size_t frames)
+    // `atoms` as the header says, `frames` the most frames the file's lines can hold, `bytes`
+    // the text still to read. The header and the lines are only promises: a file of another
+    // kind would leave the storage unused until it is let go. So no more is made ahead than
+    // the bytes can describe (no atom line is shorter than 8 bytes) and at most 2^19 atoms and
+    // 2^22 positions (some 270 MB); the rest is made as the atoms are stored.
+    void Start(size_t atoms, size_t frames, size_t bytes)
     {
-        frames = std::max<size_t>(1, std::min(frames, (size_t(1) << 24) / std::max<size_t>(atoms, 1)));
+        const size_t lines = bytes / 8;
+        atoms = std::min({atoms, lines, size_t(1) << 19});
+        if (atoms == 0) return;
+        frames = std::max<size_t>(1, std::min(frames, std::min(lines, size_t(1) << 22) / atoms));
         if (thread_.joinable() || atoms * frames < 50000) return;
         try {
             thread_ = std::thread([atoms, frames] {
@@ -215,7 +220,8 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
             }
             break;
         }
-        if (out.frames.empty()) storage.Start(size_t(n), src.TotalLines() / (size_t(n) + 2));
+        if (out.frames.empty())
+            storage.Start(size_t(n), src.TotalLines() / (size_t(n) + 2), src.File() ? src.File()->TextAhead().size() : 0);
         kxFrame frame;
         Columns cols;
         std::string comment;

@@ -53,6 +53,18 @@ TEST(XMolParse, BrokenFilesFailClearly)
     }
 }
 
+// A count that the lines seem to hold, but no atoms: the reader stops at the first line, and
+// the storage it had made ready for the atoms stays unused.
+TEST(XMolParse, ALargeCountOverEmptyLinesFails)
+{
+    const std::string text = "800000\ncomment\n" + std::string(800001, '\n');
+    kxStructure s;
+    std::string err;
+    EXPECT_FALSE(ParseText(text, kxParseXYZ, s, &err));
+    EXPECT_NE(err.find("needs 4 columns"), std::string::npos) << err;
+    EXPECT_EQ(s.AtomCount(), 0u);
+}
+
 TEST(XMolParse, FrameOfAnotherSizeEndsTheSteps)
 {
     kxStructure s;

@@ -4,6 +4,7 @@
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
 
+#include "base/kxHugePages.h"
 #include "model/kvoatom.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text
     std::vector<std::string_view> words;
-    // Atoms of one species text share one kind; the text met last, and its kind, are checked first.
+    // Atoms of one species text share one kind; the kinds of recent short texts are looked up first.
     std::map<std::string, uint32_t, std::less<>> kindOfText;
     RecentKinds recent;
     AtomStorage storage;
@@ -249,6 +250,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         // Every frame keeps only its positions; the first one also the kind of each atom.
         const bool first = out.frames.empty();
         frame.positions.reserve(3 * size_t(n));
+        kxAdviseHugePages(frame.positions.data(), frame.positions.capacity() * sizeof(double));
         if (first) out.kindOf.reserve(size_t(n));
         bool bad = false;
         // Species then position, the usual layout, is read straight from the line where its

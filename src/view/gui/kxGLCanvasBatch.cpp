@@ -6,6 +6,7 @@
 #include "view/gui/kxGLCanvasBatch.h"
 
 #include "view/ViewMath.h"
+#include "base/kxHugePages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -324,7 +325,9 @@ void kxBatch::Begin(int lod, size_t spheres)
     spheres_.clear();
     cylinders_.clear();
     // Growing by doubling would hold up to twice the scene while it is gathered.
+    const size_t before = spheres_.capacity();
     spheres_.reserve(8 * spheres);
+    if (spheres_.capacity() != before) kxAdviseHugePages(spheres_.data(), spheres_.capacity() * sizeof(float));
     lod_ = lod;
 }
 

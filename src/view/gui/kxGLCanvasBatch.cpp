@@ -259,16 +259,13 @@ bool kxBatch::SpritesFit() const
     return true;
 }
 
-bool kxBatch::DrawSprites(uint64_t key)
+bool kxBatch::DrawSprites()
 {
     if (!SpritesFit() || !SpriteProgram()) return false;
-    if (!spriteBuffer_) glGenBuffers(1, &spriteBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    if (!spriteValid_ || spriteKey_ != key) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spheres_.size() * sizeof(float)), spheres_.data(), GL_STATIC_DRAW);
-        spriteKey_ = key;
-        spriteValid_ = true;
-    }
+    // The points are drawn from the gathered array itself: it is gathered anew for every picture
+    // anyway, and a copy into a GL buffer would cost a big scene more than its drawing.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(spheres_.data());
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
     const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
@@ -282,9 +279,9 @@ bool kxBatch::DrawSprites(uint64_t key)
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     const GLsizei stride = 8 * sizeof(float);
-    glVertexPointer(3, GL_FLOAT, stride, nullptr);
-    glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(base));
+    glTexCoordPointer(1, GL_FLOAT, stride, reinterpret_cast<const void*>(base + 3 * sizeof(float)));
+    glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(base + 4 * sizeof(float)));
     // Software GL bins the points it is given by screen tile before it renders them, and keeps
     // the bins of every part that is queued but not yet rendered: 200,000 atoms held some 30 MB
     // more in one call, and still about 45 MB in parts that were only flushed. A part is binned
@@ -353,8 +350,8 @@ void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, do
 void kxBatch::Flush()
 {
     if (spheres_.empty() && cylinders_.empty()) return;
+    if (DrawSprites()) return;
     const uint64_t key = Hash(cylinders_, Hash(spheres_, uint64_t(lod_)));
-    if (DrawSprites(key)) return;
     if (valid_ && key == key_) {
         DrawBuffers();
         return;
@@ -452,5 +449,4 @@ void kxBatch::DrawBuffers()
 void kxBatch::Invalidate()
 {
     valid_ = false;
-    spriteValid_ = false;
 }

@@ -1,5 +1,6 @@
-// One batch of opaque spheres and single cylinders, drawn as one indexed vertex array kept in GL
-// buffers while the gathered scene stays the same.
+// One batch of opaque spheres and single cylinders, drawn as small shaded point sprites straight
+// from the gathered array, or else as one indexed vertex array kept in GL buffers while the
+// gathered scene stays the same.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -28,14 +29,11 @@ public:
 private:
     // Draws the gathered spheres as shaded point sprites when the polygons are filled and every
     // sphere is small on screen; false when meshes must draw them.
-    bool DrawSprites(uint64_t key);
+    bool DrawSprites();
     bool SpritesFit() const;
     GLuint SpriteProgram();
     GLuint program_ = 0;
     bool programFailed_ = false;
-    GLuint spriteBuffer_ = 0;
-    uint64_t spriteKey_ = 0;
-    bool spriteValid_ = false;
     std::vector<float> spheres_;
     std::vector<float> cylinders_;
     int lod_ = 0;

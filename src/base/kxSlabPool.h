@@ -8,6 +8,8 @@
 // together.
 #pragma once
 
+#include "base/kxHugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -129,6 +131,7 @@ private:
         void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (!memory) throw std::bad_alloc();
         if (huge) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+        kxPopulatePages(memory, kSlabBytes);
         Slab* slab = new (memory) Slab;
         unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
         for (size_t i = kPerSlab; i-- > 0;) {

@@ -131,6 +131,7 @@ void kvo_atom::PrepareStorage(size_t atoms, size_t steps)
         }
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(threads);  // so that no thread is left unjoined by a failing allocation
     for (size_t t = 1; t < threads; ++t) {
         try {
             helpers.emplace_back(part, t);

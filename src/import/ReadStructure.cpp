@@ -203,13 +203,13 @@ std::vector<std::string> kxSplit(const std::string& line, const char* separators
 void kxSplitViews(std::string_view line, std::vector<std::string_view>& words, const char* separators)
 {
     words.clear();
+    const char* const text = line.data();
+    const size_t n = line.size();
+    size_t i = 0, start = 0;
+    bool inWord = false;
     if (!*separators) {
-        // Blanks only. Sixteen bytes at a time, the places where a word starts or ends are the
-        // changes of a mask of blanks; the rest of the line byte by byte.
-        const char* const text = line.data();
-        const size_t n = line.size();
-        size_t i = 0, start = 0;
-        bool inWord = false;
+        // Blanks only: sixteen bytes at a time, the places where a word starts or ends are the
+        // changes of a mask of blanks; the rest of the line byte by byte below.
         const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), back = _mm_set1_epi8('\r'),
                       feed = _mm_set1_epi8('\n');
         for (; i + 16 <= n; i += 16) {
@@ -227,24 +227,8 @@ void kxSplitViews(std::string_view line, std::vector<std::string_view>& words, c
                 inWord = !inWord;
             }
         }
-        for (; i < n; ++i) {
-            const char c = text[i];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-                if (inWord) words.emplace_back(text + start, i - start);
-                inWord = false;
-            } else if (!inWord) {
-                start = i;
-                inWord = true;
-            }
-        }
-        if (inWord) words.emplace_back(text + start, n - start);
-        return;
     }
-    const char* text = line.data();
-    const size_t n = line.size();
-    size_t start = 0;
-    bool inWord = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const char c = text[i];
         const bool gap = c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c != 0 && *separators && std::strchr(separators, c));
         if (gap) {

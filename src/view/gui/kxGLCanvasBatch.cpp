@@ -5,6 +5,7 @@
 // as long as the gathered scene does not change, so turning the view costs one call.
 #include "view/gui/kxGLCanvasBatch.h"
 
+#include "view/HiddenSprites.h"
 #include "view/ViewMath.h"
 #include "base/kxHugePages.h"
 
@@ -259,15 +260,66 @@ bool kxBatch::SpritesFit() const
     return true;
 }
 
+namespace {
+
+// A renderer that shades on the processor, where a point costs about as much whether it ends up
+// seen or not; a graphics card draws a big scene faster than the processor can sort it out.
+bool SoftwareRenderer()
+{
+    static const bool software = [] {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!name) return false;
+        for (const char* word : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+            if (std::strstr(name, word)) return true;
+        return false;
+    }();
+    return software;
+}
+
+}  // namespace
+
+bool kxBatch::LeaveOutHidden()
+{
+    // Worth its pass only for a scene of many spheres on software GL, and sound only while the
+    // nearest fragment decides each pixel.
+    leftOut_ = 0;
+    const size_t count = spheres_.size() / 8;
+    if (count < kHiddenRuleFrom || !hiddenRule_ || !SoftwareRenderer()) return false;
+    GLboolean depthWrite = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    GLint depthFunc = 0, depthBits = 0, samples = 0, planes = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    if (!glIsEnabled(GL_DEPTH_TEST) || !depthWrite || (depthFunc != GL_LESS && depthFunc != GL_LEQUAL) ||
+        depthBits <= 0 || samples != 0 || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_ALPHA_TEST))
+        return false;
+    for (GLint i = 0; i < planes; ++i)
+        if (glIsEnabled(GLenum(GL_CLIP_PLANE0 + i))) return false;
+    kxSpriteScreen screen;
+    glGetDoublev(GL_MODELVIEW_MATRIX, screen.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, screen.projection);
+    glGetIntegerv(GL_VIEWPORT, screen.viewport);
+    GLdouble range[2] = {0, 1};
+    glGetDoublev(GL_DEPTH_RANGE, range);
+    screen.depthNear = range[0];
+    screen.depthFar = range[1];
+    screen.depthBits = depthBits;
+    leftOut_ = kxDropHiddenSprites(spheres_, screen, shown_, hiddenWork_);
+    return true;
+}
+
 bool kxBatch::DrawSprites()
 {
     if (!SpritesFit() || !SpriteProgram()) return false;
     // The points are drawn from the gathered array itself: it is gathered anew for every picture
     // anyway, and a copy into a GL buffer would cost a big scene more than its drawing.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const uintptr_t base = reinterpret_cast<uintptr_t>(spheres_.data());
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
+    const std::vector<float>& drawn = LeaveOutHidden() ? shown_ : spheres_;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(drawn.data());
     const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
     glDisable(GL_POINT_SMOOTH);
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
@@ -287,7 +339,7 @@ bool kxBatch::DrawSprites()
     // more in one call, and still about 45 MB in parts that were only flushed. A part is binned
     // only once the part two before it is rendered, so at most two parts' bins are held while
     // binning and rendering still overlap.
-    const GLsizei points = GLsizei(spheres_.size() / 8);
+    const GLsizei points = GLsizei(drawn.size() / 8);
     const GLsizei chunk = 8192;
     const bool fences = HasFences();
     GLsync done[2] = {nullptr, nullptr};

@@ -1,11 +1,13 @@
 // One batch of opaque spheres and single cylinders, drawn as small shaded point sprites straight
-// from the gathered array, or else as one indexed vertex array kept in GL buffers while the
-// gathered scene stays the same.
+// from the gathered array (on software GL without those that others hide), or else as one
+// indexed vertex array kept in GL buffers while the gathered scene stays the same.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include "view/HiddenSprites.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,17 +27,30 @@ public:
     void Invalidate();
     // Largest screen diameter, in pixels, of a sphere drawn as a lit disc instead of a mesh.
     static constexpr double kMaxSpriteDiameter = 64.0;
+    // Scenes of this many spheres or more, drawn by software GL, leave out the sprites that no
+    // pixel would show.
+    static constexpr size_t kHiddenRuleFrom = 4096;
+    // Turns that off and on (pictures with and without it are compared in tests).
+    void LeaveOutHiddenSprites(bool on) { hiddenRule_ = on; }
+    // How many sprites the last picture left out.
+    size_t LeftOut() const { return leftOut_; }
 
 private:
     // Draws the gathered spheres as shaded point sprites when the polygons are filled and every
     // sphere is small on screen; false when meshes must draw them.
     bool DrawSprites();
     bool SpritesFit() const;
+    // Gathers into shown_ the sprites that some pixel may show; false when every sprite is drawn.
+    bool LeaveOutHidden();
     GLuint SpriteProgram();
     GLuint program_ = 0;
     bool programFailed_ = false;
+    bool hiddenRule_ = true;
+    size_t leftOut_ = 0;
     std::vector<float> spheres_;
     std::vector<float> cylinders_;
+    std::vector<float> shown_;
+    kxHiddenSpriteWork hiddenWork_;
     int lod_ = 0;
     void DrawBuffers();
     uint64_t key_ = 0;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -444,5 +445,50 @@ TEST_F(ViewDraw, ManySmallAtomsKeepTheirColoursAndDepth)
             }
         EXPECT_EQ(wrong, 0);
         if (wrong) Keep("ViewDraw_ManyAtoms");
+    }
+}
+
+// A crowd of small atoms, most of them behind others: the picture leaves out those no pixel
+// shows, and its colours and depths are the same as when every atom is drawn.
+TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
+{
+    for (bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective);
+        doc.frame = frame;
+        doc.mols.Clear();
+        mol* m = NewRecord();
+        m->perspective = perspective;
+        doc.appliedPerspective = !perspective;
+        // Turned about an axis that is none of the box's.
+        const float turn[4] = {0.2f, 0.3f, 0.1f, 0.927f};
+        for (int i = 0; i < 4; ++i) m->rotQuat[i] = turn[i];
+        m->quatChanged = true;
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> u(0.0, 60.0);
+        for (int i = 0; i < 40000; ++i) AddAtom(m, 1 + i % 3, u(rng), u(rng), u(rng));
+
+        auto picture = [&](bool leaveOut, std::vector<float>& depth) {
+            view->atomBatch.LeaveOutHiddenSprites(leaveOut);
+            Draw();
+            depth.assign(size_t(kW) * kH, 0.0f);
+            glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+            return pixels;
+        };
+        std::vector<float> allDepth, shownDepth;
+        const std::vector<unsigned char> all = picture(false, allDepth);
+        EXPECT_EQ(view->atomBatch.LeftOut(), 0u);
+        const std::vector<unsigned char> shown = picture(true, shownDepth);
+        view->atomBatch.LeaveOutHiddenSprites(true);
+        EXPECT_GT(view->atomBatch.LeftOut(), 10000u);
+        size_t differ = 0;
+        for (size_t i = 0; i < all.size(); ++i) differ += all[i] != shown[i];
+        for (size_t i = 0; i < allDepth.size(); ++i) differ += allDepth[i] != shownDepth[i];
+        EXPECT_EQ(differ, 0u);
+        if (differ) Keep(perspective ? "ViewDraw_LeftOutPerspective" : "ViewDraw_LeftOut");
+        // The picture is not empty: there is something to compare.
+        size_t background = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) background += Background(At(x, y));
+        EXPECT_LT(background, size_t(kW) * kH * 9 / 10);
     }
 }

@@ -77,11 +77,10 @@ void CylinderMesh(int sides, std::vector<float>& pos, std::vector<float>& nrm, s
     }
 }
 
-uint64_t Hash(const std::vector<float>& data, uint64_t seed)
+uint64_t Hash(const void* data, size_t n, uint64_t seed)
 {
     uint64_t h = 1469598103934665603ULL ^ seed;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
-    const size_t n = data.size() * sizeof(float);
+    const unsigned char* p = static_cast<const unsigned char*>(data);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
@@ -92,6 +91,8 @@ uint64_t Hash(const std::vector<float>& data, uint64_t seed)
     for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ULL;
     return h ^ n;
 }
+
+uint64_t Hash(const std::vector<float>& data, uint64_t seed) { return Hash(data.data(), data.size() * sizeof(float), seed); }
 
 // Rotation matrix (row-major 3 x 3) of the arrow orientation: the same turns the view applies
 // before drawing a list along +z.
@@ -306,7 +307,20 @@ bool kxBatch::LeaveOutHidden()
     screen.depthNear = range[0];
     screen.depthFar = range[1];
     screen.depthBits = depthBits;
-    leftOut_ = kxDropHiddenSprites(spheres_, screen, shown_, hiddenWork_);
+    // The same scene seen the same way (a window uncovered, a picture saved) leaves out the same.
+    uint64_t key = Hash(screen.modelview, sizeof screen.modelview, 0);
+    key = Hash(screen.projection, sizeof screen.projection, key);
+    key = Hash(screen.viewport, sizeof screen.viewport, key);
+    key = Hash(range, sizeof range, key ^ uint64_t(depthBits));
+    key = Hash(spheres_, key);
+    if (shownValid_ && key == shownKey_) {
+        leftOut_ = shownLeftOut_;
+        return true;
+    }
+    shownValid_ = false;
+    leftOut_ = shownLeftOut_ = kxDropHiddenSprites(spheres_, screen, shown_, hiddenWork_);
+    shownKey_ = key;
+    shownValid_ = true;
     return true;
 }
 
@@ -501,4 +515,5 @@ void kxBatch::DrawBuffers()
 void kxBatch::Invalidate()
 {
     valid_ = false;
+    shownValid_ = false;
 }

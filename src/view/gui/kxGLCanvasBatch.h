@@ -50,6 +50,9 @@ private:
     std::vector<float> spheres_;
     std::vector<float> cylinders_;
     std::vector<float> shown_;
+    uint64_t shownKey_ = 0;
+    bool shownValid_ = false;
+    size_t shownLeftOut_ = 0;
     kxHiddenSpriteWork hiddenWork_;
     int lod_ = 0;
     void DrawBuffers();

@@ -474,15 +474,19 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
             glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
             return pixels;
         };
-        std::vector<float> allDepth, shownDepth;
+        std::vector<float> allDepth, shownDepth, againDepth;
         const std::vector<unsigned char> all = picture(false, allDepth);
         EXPECT_EQ(view->atomBatch.LeftOut(), 0u);
         const std::vector<unsigned char> shown = picture(true, shownDepth);
-        view->atomBatch.LeaveOutHiddenSprites(true);
-        EXPECT_GT(view->atomBatch.LeftOut(), 10000u);
+        const size_t leftOut = view->atomBatch.LeftOut();
+        EXPECT_GT(leftOut, 10000u);
+        // Drawn again unchanged, as when the window is uncovered.
+        const std::vector<unsigned char> again = picture(true, againDepth);
+        EXPECT_EQ(view->atomBatch.LeftOut(), leftOut);
         size_t differ = 0;
-        for (size_t i = 0; i < all.size(); ++i) differ += all[i] != shown[i];
-        for (size_t i = 0; i < allDepth.size(); ++i) differ += allDepth[i] != shownDepth[i];
+        for (size_t i = 0; i < all.size(); ++i) differ += (all[i] != shown[i]) + (all[i] != again[i]);
+        for (size_t i = 0; i < allDepth.size(); ++i)
+            differ += (allDepth[i] != shownDepth[i]) + (allDepth[i] != againDepth[i]);
         EXPECT_EQ(differ, 0u);
         if (differ) Keep(perspective ? "ViewDraw_LeftOutPerspective" : "ViewDraw_LeftOut");
         // The picture is not empty: there is something to compare.

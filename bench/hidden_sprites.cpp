@@ -43,12 +43,11 @@ void Run(benchmark::State& state, double depth)
 {
     const std::vector<float> sprites = Box(size_t(state.range(0)), 130.0, depth);
     const kxSpriteScreen screen = Screen();
-    std::vector<float> shown;
     kxHiddenSpriteWork work;
     size_t dropped = 0;
     for (auto _ : state) {
-        dropped = kxDropHiddenSprites(sprites, screen, shown, work);
-        benchmark::DoNotOptimize(shown.data());
+        dropped = kxFindHiddenSprites(sprites, screen, work);
+        benchmark::DoNotOptimize(work.hidden.data());
     }
     state.counters["dropped"] = double(dropped);
     state.SetItemsProcessed(state.iterations() * state.range(0));

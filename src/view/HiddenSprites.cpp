@@ -24,6 +24,16 @@ enum : uint32_t { kPlaced = 1, kInside = 2 };
 // sprite wider than 64 pixels; wider ones hide nothing here).
 constexpr double kReach = 40.0;
 
+// Depths are kept in 16-bit steps of the range [0, 1], each rounded up: a disc never claims a
+// pixel nearer than it is.
+constexpr double kSteps = 65535.0;
+constexpr uint16_t kFar = 65535;
+inline uint16_t Steps(float depth)
+{
+    const double steps = std::ceil(std::min(std::max(double(depth), 0.0), 1.0) * kSteps);
+    return uint16_t(steps);
+}
+
 // A sprite on the screen.
 struct Disc {
     float x, y;      // window position of the centre
@@ -147,11 +157,11 @@ inline void Span(double lo, double hi, int origin, long& first, long& last)
 
 }  // namespace
 
-size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScreen& screen, std::vector<float>& shown,
-                           kxHiddenSpriteWork& work)
+size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScreen& screen, kxHiddenSpriteWork& work)
 {
     const size_t n = sprites.size() / 8;
-    shown.clear();
+    work.hidden.assign(n, 0);
+    work.count = 0;
     const double* P = screen.projection;
     const int* vp = screen.viewport;
     const long W = vp[2], H = vp[3];
@@ -163,10 +173,7 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     // the sprite that hides it was drawn.
     bool opaque = true;
     for (size_t i = 0; i < n && opaque; ++i) opaque = sprites[8 * i + 7] >= 1.0f;
-    if (!usable || !opaque || n == 0) {
-        shown.assign(sprites.begin(), sprites.begin() + std::ptrdiff_t(8 * n));
-        return 0;
-    }
+    if (!usable || !opaque || n == 0) return 0;
     const Projector projector(screen);
     // Two depths closer than a few steps of the buffer may be stored as one.
     const float depthMargin = float(4.0 * std::ldexp(1.0, -std::min(screen.depthBits, 30)) + 1e-6);
@@ -178,10 +185,9 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     // marked with the bands its disc may reach (one bit a part).
     const size_t before = work.depths.capacity();
     work.depths.resize(size_t(W) * size_t(H));
-    if (work.depths.capacity() != before) kxAdviseHugePages(work.depths.data(), work.depths.capacity() * sizeof(float));
-    float* depths = work.depths.data();
+    if (work.depths.capacity() != before) kxAdviseHugePages(work.depths.data(), work.depths.capacity() * sizeof(uint16_t));
+    uint16_t* depths = work.depths.data();
     std::vector<unsigned char>& marks = work.hidden;
-    marks.resize(n);
     auto bandStart = [&](size_t part) { return long(size_t(H) * part / parts); };
     auto bandOf = [&](double y) {
         const long row = std::min(std::max(Floor(y - vp[1]), 0L), H - 1);
@@ -204,8 +210,7 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     InParts(parts, [&](size_t part) {
         const long rowFrom = bandStart(part), rowTo = bandStart(part + 1) - 1;
         if (rowFrom > rowTo) return;
-        std::fill(depths + size_t(rowFrom) * size_t(W), depths + size_t(rowTo + 1) * size_t(W),
-                  std::numeric_limits<float>::infinity());
+        std::fill(depths + size_t(rowFrom) * size_t(W), depths + size_t(rowTo + 1) * size_t(W), kFar);
         const unsigned char bit = static_cast<unsigned char>(1u << part);
         for (size_t i = 0; i < n; ++i) {
             if (!(marks[i] & bit)) continue;
@@ -213,6 +218,7 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
             if ((d.flags & kInside) == 0 || d.half > kReach - 1.0) continue;
             const double r = double(d.half) - kPixelMargin;
             if (r <= 0) continue;
+            const uint16_t value = Steps(d.centre);
             long y0, y1;
             Span(d.y - r, d.y + r, vp[1], y0, y1);
             y0 = std::max(y0, rowFrom);
@@ -224,8 +230,8 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
                 Span(d.x - half, d.x + half, vp[0], x0, x1);
                 x0 = std::max(x0, 0L);
                 x1 = std::min(x1, W - 1);
-                float* line = depths + size_t(row) * size_t(W);
-                for (long col = x0; col <= x1; ++col) line[col] = std::min(line[col], d.centre);
+                uint16_t* line = depths + size_t(row) * size_t(W);
+                for (long col = x0; col <= x1; ++col) line[col] = std::min(line[col], value);
             }
         }
     });
@@ -248,10 +254,11 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
             Span(d.y - h, d.y + h, vp[1], y0, y1);
             const float front = std::min(std::max(d.front, 0.0f), 1.0f);
             if (x0 < 0 || y0 < 0 || x1 >= W || y1 >= H || !(front > depthMargin)) continue;
-            const float limit = front - depthMargin;
+            // A pixel hides the sprite when its steps, rounded up from the depth, lie below this.
+            const double limit = (double(front) - double(depthMargin)) * kSteps;
             bool covered = true;
             for (long row = y0; row <= y1 && covered; ++row) {
-                const float* line = depths + size_t(row) * size_t(W);
+                const uint16_t* line = depths + size_t(row) * size_t(W);
                 for (long col = x0; col <= x1; ++col)
                     if (!(line[col] < limit)) {
                         covered = false;
@@ -265,11 +272,19 @@ size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
         }
         droppedBy[part] = count;
     });
-    size_t dropped = 0;
-    for (size_t count : droppedBy) dropped += count;
+    for (size_t count : droppedBy) work.count += count;
+    return work.count;
+}
 
-    shown.reserve(8 * (n - dropped));
-    for (size_t i = 0; i < n; ++i)
-        if (!hidden[i]) shown.insert(shown.end(), &sprites[8 * i], &sprites[8 * i + 8]);
-    return dropped;
+void kxRemoveHiddenSprites(std::vector<float>& sprites, const kxHiddenSpriteWork& work)
+{
+    const size_t n = sprites.size() / 8;
+    if (work.count == 0 || work.hidden.size() != n) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (work.hidden[i]) continue;
+        if (kept != i) std::copy(&sprites[8 * i], &sprites[8 * i] + 8, &sprites[8 * kept]);
+        ++kept;
+    }
+    sprites.resize(8 * kept);
 }

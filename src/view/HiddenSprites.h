@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // How sprites land on the screen: the matrices (column-major, as GL returns them), the viewport,
@@ -18,19 +19,24 @@ struct kxSpriteScreen {
     int depthBits = 16;
 };
 
-// Working space kept between pictures, so that turning a large scene allocates nothing.
+// What the rule found, and working space kept between pictures so that turning a large scene
+// allocates nothing.
 struct kxHiddenSpriteWork {
-    std::vector<float> depths;  // per pixel: the nearest depth some opaque disc surely writes
-    std::vector<unsigned char> hidden;
+    std::vector<unsigned char> hidden;  // per sprite: no pixel shows it
+    size_t count = 0;                   // how many are hidden
+    std::vector<uint16_t> depths;       // per pixel: the nearest depth some disc surely writes
 };
 
 // `sprites` holds 8 floats a sphere: centre x, y, z, radius (model units), red, green, blue,
 // alpha. A sprite is a point of diameter "screen diameter + 1" pixels whose disc writes the
-// sphere's depth; the sprites are drawn one after another with nothing between them. Copies into
-// `shown` the sprites that may touch a pixel, in their order, and returns how many were left out.
-// It copies all when the rule cannot vouch for the picture: a translucent sprite, an oblique
-// projection, a reversed depth range, a viewport too large. The caller uses it only while the
-// depth test keeps the nearest fragment and nothing else (clip planes, stencil, multisampling)
-// decides which pixels a point covers.
-size_t kxDropHiddenSprites(const std::vector<float>& sprites, const kxSpriteScreen& screen, std::vector<float>& shown,
-                           kxHiddenSpriteWork& work);
+// sphere's depth; the sprites are drawn one after another with nothing between them. Marks in
+// `work` the sprites that no pixel would show, and returns how many. It marks none when the rule
+// cannot vouch for the picture: a translucent sprite, an oblique projection, a reversed depth
+// range, a viewport too large. The caller uses it only while the depth test keeps the nearest
+// fragment and nothing else (clip planes, stencil, multisampling) decides which pixels a point
+// covers.
+size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScreen& screen, kxHiddenSpriteWork& work);
+
+// Takes out of `sprites` (the same as were looked at) those marked hidden, keeping the order of
+// the others.
+void kxRemoveHiddenSprites(std::vector<float>& sprites, const kxHiddenSpriteWork& work);

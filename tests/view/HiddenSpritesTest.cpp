@@ -67,6 +67,17 @@ std::vector<size_t> Kept(const std::vector<float>& all, const std::vector<float>
     return kept;
 }
 
+// The sprites left once those found hidden are taken out; the count found matches.
+std::vector<float> Shown(const std::vector<float>& sprites, const kxSpriteScreen& screen)
+{
+    kxHiddenSpriteWork work;
+    const size_t hidden = kxFindHiddenSprites(sprites, screen, work);
+    std::vector<float> shown = sprites;
+    kxRemoveHiddenSprites(shown, work);
+    EXPECT_EQ(shown.size(), sprites.size() - 8 * hidden);
+    return shown;
+}
+
 }  // namespace
 
 TEST(HiddenSprites, LeavesOutOnlyWhatOpaqueSpritesInFrontCover)
@@ -92,11 +103,8 @@ TEST(HiddenSprites, LeavesOutOnlyWhatOpaqueSpritesInFrontCover)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<float> sprites = Sprites(c.spheres);
-        std::vector<float> shown;
-        kxHiddenSpriteWork work;
-        const size_t dropped = kxDropHiddenSprites(sprites, Orthographic(), shown, work);
+        const std::vector<float> shown = Shown(sprites, Orthographic());
         EXPECT_EQ(Kept(sprites, shown), c.kept);
-        EXPECT_EQ(dropped, c.spheres.size() - c.kept.size());
     }
 }
 
@@ -107,10 +115,7 @@ TEST(HiddenSprites, PerspectiveHidesAlongTheLineOfSight)
     // disc's depth than its centre's).
     const std::vector<float> sprites =
         Sprites({{0, 0, -20, 2}, {0.2, 0.1, -40, 1}, {4, 0, -40, 1}, {0, 0, -19.9, 0.1}});
-    std::vector<float> shown;
-    kxHiddenSpriteWork work;
-    EXPECT_EQ(kxDropHiddenSprites(sprites, Perspective(), shown, work), 1u);
-    EXPECT_EQ(Kept(sprites, shown), (std::vector<size_t>{0, 2, 3}));
+    EXPECT_EQ(Kept(sprites, Shown(sprites, Perspective())), (std::vector<size_t>{0, 2, 3}));
 }
 
 TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
@@ -125,12 +130,7 @@ TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
     huge.viewport[2] = huge.viewport[3] = 100000;
     kxSpriteScreen empty = Orthographic();
     empty.viewport[3] = 0;
-    for (const kxSpriteScreen& screen : {oblique, reversed, huge, empty}) {
-        std::vector<float> shown;
-        kxHiddenSpriteWork work;
-        EXPECT_EQ(kxDropHiddenSprites(sprites, screen, shown, work), 0u);
-        EXPECT_EQ(shown, sprites);
-    }
+    for (const kxSpriteScreen& screen : {oblique, reversed, huge, empty}) EXPECT_EQ(Shown(sprites, screen), sprites);
 }
 
 // Enough sprites that several threads share the work: a wall of large spheres hides a crowd of
@@ -147,11 +147,12 @@ TEST(HiddenSprites, AWallHidesACrowdBehindIt)
     // All at one depth, so that none of them hides another.
     for (int k = 0; k < 100; ++k) spheres.push_back({beside(rng), inside(rng), -10, 0.05});
     const std::vector<float> sprites = Sprites(spheres);
-    std::vector<float> shown;
     kxHiddenSpriteWork work;
     // Twice with the same working space, as a view draws picture after picture.
     for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(kxDropHiddenSprites(sprites, Orthographic(), shown, work), 40000u);
+        EXPECT_EQ(kxFindHiddenSprites(sprites, Orthographic(), work), 40000u);
+        std::vector<float> shown = sprites;
+        kxRemoveHiddenSprites(shown, work);
         const std::vector<size_t> kept = Kept(sprites, shown);
         ASSERT_EQ(kept.size(), wall + 100);
         EXPECT_EQ(kept[wall], wall + 40000);

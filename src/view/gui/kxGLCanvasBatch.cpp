@@ -279,13 +279,13 @@ bool SoftwareRenderer()
 
 }  // namespace
 
-bool kxBatch::LeaveOutHidden()
+void kxBatch::LeaveOutHidden()
 {
     // Worth its pass only for a scene of many spheres on software GL, and sound only while the
     // nearest fragment decides each pixel.
     leftOut_ = 0;
     const size_t count = spheres_.size() / 8;
-    if (count < kHiddenRuleFrom || !hiddenRule_ || !SoftwareRenderer()) return false;
+    if (count < kHiddenRuleFrom || !hiddenRule_ || !SoftwareRenderer()) return;
     GLboolean depthWrite = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     GLint depthFunc = 0, depthBits = 0, samples = 0, planes = 0;
@@ -295,9 +295,9 @@ bool kxBatch::LeaveOutHidden()
     glGetIntegerv(GL_MAX_CLIP_PLANES, &planes);
     if (!glIsEnabled(GL_DEPTH_TEST) || !depthWrite || (depthFunc != GL_LESS && depthFunc != GL_LEQUAL) ||
         depthBits <= 0 || samples != 0 || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_ALPHA_TEST))
-        return false;
+        return;
     for (GLint i = 0; i < planes; ++i)
-        if (glIsEnabled(GLenum(GL_CLIP_PLANE0 + i))) return false;
+        if (glIsEnabled(GLenum(GL_CLIP_PLANE0 + i))) return;
     kxSpriteScreen screen;
     glGetDoublev(GL_MODELVIEW_MATRIX, screen.modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, screen.projection);
@@ -307,21 +307,21 @@ bool kxBatch::LeaveOutHidden()
     screen.depthNear = range[0];
     screen.depthFar = range[1];
     screen.depthBits = depthBits;
-    // The same scene seen the same way (a window uncovered, a picture saved) leaves out the same.
+    // The same scene seen the same way (a window uncovered, a picture saved) hides the same.
     uint64_t key = Hash(screen.modelview, sizeof screen.modelview, 0);
     key = Hash(screen.projection, sizeof screen.projection, key);
     key = Hash(screen.viewport, sizeof screen.viewport, key);
     key = Hash(range, sizeof range, key ^ uint64_t(depthBits));
     key = Hash(spheres_, key);
-    if (shownValid_ && key == shownKey_) {
-        leftOut_ = shownLeftOut_;
-        return true;
+    if (!hiddenValid_ || key != hiddenKey_) {
+        hiddenValid_ = false;
+        kxFindHiddenSprites(spheres_, screen, hiddenWork_);
+        hiddenKey_ = key;
+        hiddenValid_ = true;
     }
-    shownValid_ = false;
-    leftOut_ = shownLeftOut_ = kxDropHiddenSprites(spheres_, screen, shown_, hiddenWork_);
-    shownKey_ = key;
-    shownValid_ = true;
-    return true;
+    leftOut_ = hiddenWork_.count;
+    // The gathered array is gathered anew for every picture: it can lose them in place.
+    kxRemoveHiddenSprites(spheres_, hiddenWork_);
 }
 
 bool kxBatch::DrawSprites()
@@ -332,8 +332,8 @@ bool kxBatch::DrawSprites()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
-    const std::vector<float>& drawn = LeaveOutHidden() ? shown_ : spheres_;
-    const uintptr_t base = reinterpret_cast<uintptr_t>(drawn.data());
+    LeaveOutHidden();
+    const uintptr_t base = reinterpret_cast<uintptr_t>(spheres_.data());
     const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
     glDisable(GL_POINT_SMOOTH);
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
@@ -353,7 +353,7 @@ bool kxBatch::DrawSprites()
     // more in one call, and still about 45 MB in parts that were only flushed. A part is binned
     // only once the part two before it is rendered, so at most two parts' bins are held while
     // binning and rendering still overlap.
-    const GLsizei points = GLsizei(drawn.size() / 8);
+    const GLsizei points = GLsizei(spheres_.size() / 8);
     const GLsizei chunk = 8192;
     const bool fences = HasFences();
     GLsync done[2] = {nullptr, nullptr};
@@ -515,5 +515,5 @@ void kxBatch::DrawBuffers()
 void kxBatch::Invalidate()
 {
     valid_ = false;
-    shownValid_ = false;
+    hiddenValid_ = false;
 }

@@ -40,8 +40,8 @@ private:
     // sphere is small on screen; false when meshes must draw them.
     bool DrawSprites();
     bool SpritesFit() const;
-    // Gathers into shown_ the sprites that some pixel may show; false when every sprite is drawn.
-    bool LeaveOutHidden();
+    // Takes out of the gathered spheres those that no pixel would show, when the rule applies.
+    void LeaveOutHidden();
     GLuint SpriteProgram();
     GLuint program_ = 0;
     bool programFailed_ = false;
@@ -49,10 +49,8 @@ private:
     size_t leftOut_ = 0;
     std::vector<float> spheres_;
     std::vector<float> cylinders_;
-    std::vector<float> shown_;
-    uint64_t shownKey_ = 0;
-    bool shownValid_ = false;
-    size_t shownLeftOut_ = 0;
+    uint64_t hiddenKey_ = 0;
+    bool hiddenValid_ = false;
     kxHiddenSpriteWork hiddenWork_;
     int lod_ = 0;
     void DrawBuffers();

@@ -102,7 +102,8 @@ public:
         const double cx = P[0] * ex + P[4] * ey + P[8] * ez + P[12];
         const double cy = P[1] * ex + P[5] * ey + P[9] * ez + P[13];
         const double w = P[11] * ez + P[15];
-        if (!(w > 0) || !(radius >= 0)) return d;
+        // A sphere that reaches the eye has no front depth to go by.
+        if (!(w > 0) || !(radius >= 0) || !(P[11] * (ez + radius) + P[15] > 0)) return d;
         const double toNdc = 1.0 / w;
         const double nx = cx * toNdc, ny = cy * toNdc;
         // Far outside the view nothing is drawn that the rule could use or must keep apart.
@@ -180,9 +181,9 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     const size_t parts = n >= kPartsFrom ? std::max<size_t>(1, std::min<size_t>(kMaxParts, std::thread::hardware_concurrency())) : 1;
     auto range = [&](size_t part, size_t count) { return std::make_pair(count * part / parts, count * (part + 1) / parts); };
 
-    // The nearest depth that some opaque disc surely writes at each pixel centre. Each part fills
-    // a band of rows, so that what it writes stays in its cache; first every opaque sprite is
-    // marked with the bands its disc may reach (one bit a part).
+    // The nearest depth that some disc surely writes at each pixel centre. Each part fills a band
+    // of rows, so that what it writes stays in its cache; first every sprite is marked with the
+    // bands its disc may reach (one bit a part).
     const size_t before = work.depths.capacity();
     work.depths.resize(size_t(W) * size_t(H));
     if (work.depths.capacity() != before) kxAdviseHugePages(work.depths.data(), work.depths.capacity() * sizeof(uint16_t));

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -58,7 +57,7 @@ void InParts(size_t parts, F&& part)
     for (size_t k = 1; k < parts; ++k) {
         try {
             threads.emplace_back([&part, k] { part(k); });
-        } catch (const std::system_error&) {
+        } catch (...) {
             part(k);
         }
     }
@@ -122,7 +121,10 @@ public:
         d.front = float(front);
         if (double(d.front) > front) d.front = std::nextafter(d.front, -std::numeric_limits<float>::infinity());
         d.flags = kPlaced;
-        if (nx > -1 && nx < 1 && ny > -1 && ny < 1 && zc > -1 && zc < 1) d.flags |= kInside;
+        // GL drops a point whose centre lies outside the view volume, judged in single
+        // precision: only a centre clearly inside makes a disc that surely hides.
+        constexpr double inside = 1.0 - 1e-5;
+        if (std::fabs(nx) < inside && std::fabs(ny) < inside && std::fabs(zc) < inside) d.flags |= kInside;
         return d;
     }
 
@@ -166,8 +168,10 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     const double* P = screen.projection;
     const int* vp = screen.viewport;
     const long W = vp[2], H = vp[3];
-    // The rule needs depth to depend on the eye distance alone and to grow with it.
-    const bool usable = P[2] == 0 && P[6] == 0 && P[3] == 0 && P[7] == 0 && W > 0 && H > 0 &&
+    // The rule needs depth to depend on the eye distance alone and to grow with it, and points
+    // sized as the view sizes them (an upright projection).
+    const bool usable = P[2] == 0 && P[6] == 0 && P[3] == 0 && P[7] == 0 && P[10] * P[15] - P[14] * P[11] < 0 &&
+                        P[5] > 0 && W > 0 && H > 0 &&
                         double(W) * double(H) <= kMaxPixels && screen.depthNear < screen.depthFar &&
                         screen.depthNear >= 0 && screen.depthFar <= 1 && screen.depthBits > 0;
     // A translucent sprite in front of a hidden one would show what the hidden one drew before
@@ -254,7 +258,7 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
             Span(d.x - h, d.x + h, vp[0], x0, x1);
             Span(d.y - h, d.y + h, vp[1], y0, y1);
             const float front = std::min(std::max(d.front, 0.0f), 1.0f);
-            if (x0 < 0 || y0 < 0 || x1 >= W || y1 >= H || !(front > depthMargin)) continue;
+            if (x0 < 0 || y0 < 0 || x1 >= W || y1 >= H || x0 > x1 || y0 > y1 || !(front > depthMargin)) continue;
             // A pixel hides the sprite when its steps, rounded up from the depth, lie below this.
             const double limit = (double(front) - double(depthMargin)) * kSteps;
             bool covered = true;

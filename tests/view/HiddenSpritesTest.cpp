@@ -95,6 +95,9 @@ TEST(HiddenSprites, LeavesOutOnlyWhatOpaqueSpritesInFrontCover)
         {"a small sphere in front of a large one", {{0, 0, 5, 0.5}, big}, {0, 1}},
         {"one touching the large one's centre depth", {big, {0, 0, -0.5, 0.5}}, {0, 1}},
         {"one just beyond that", {big, {0, 0, -0.6, 0.5}}, {0}},
+        // Two steps of a 16-bit depth buffer: the buffer may store both depths as one.
+        {"one two depth steps behind the large one's centre", {big, {0, 0, -0.50302, 0.5}}, {0, 1}},
+        {"behind a sphere in front of the near plane", {{0, 0, 49.5, 2}, {0, 0, -5, 0.5}}, {0, 1}},
         {"hidden by a translucent sphere", {{0, 0, 0, 2, 0.5f}, {0, 0, -5, 0.5}}, {0, 1}},
         {"behind a sphere whose centre is outside the view", {{11, 0, 0, 3}, {9.5, 0, -5, 0.2}}, {0, 1}},
         {"behind a sphere beyond the far plane", {{0, 0, -60, 5}, {0, 0, -70, 0.5}}, {0, 1}},
@@ -120,7 +123,9 @@ TEST(HiddenSprites, PerspectiveHidesAlongTheLineOfSight)
 
 TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
 {
-    const std::vector<float> sprites = Sprites({{0, 0, 0, 2}, {0, 0, -5, 0.5}});
+    // A small sphere behind a large one, and a large one behind a small one: whichever way a
+    // screen turns depths round, one of them would look hidden.
+    const std::vector<float> sprites = Sprites({{0, 0, 0, 2}, {0, 0, -5, 0.5}, {6, 0, -5, 2}, {6, 0, 0, 0.5}});
     kxSpriteScreen oblique = Orthographic();
     oblique.projection[3] = 0.01;  // depth and w then depend on x
     kxSpriteScreen reversed = Orthographic();
@@ -130,10 +135,28 @@ TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
     huge.viewport[2] = huge.viewport[3] = 100000;
     kxSpriteScreen empty = Orthographic();
     empty.viewport[3] = 0;
-    for (const kxSpriteScreen& screen : {oblique, reversed, huge, empty}) EXPECT_EQ(Shown(sprites, screen), sprites);
+    kxSpriteScreen farNearer = Orthographic();  // a volume whose far plane is the nearer one
+    farNearer.projection[10] = -farNearer.projection[10];
+    farNearer.projection[14] = -farNearer.projection[14];
+    kxSpriteScreen upsideDown = Orthographic();
+    upsideDown.projection[5] = -upsideDown.projection[5];
+    for (const kxSpriteScreen& screen : {oblique, reversed, huge, empty, farNearer, upsideDown})
+        EXPECT_EQ(Shown(sprites, screen), sprites);
 }
 
-// Enough sprites that several threads share the work: a wall of large spheres hides a crowd of
+// A sphere around the eye has no front depth: a wall behind its centre does not hide it.
+TEST(HiddenSprites, ASphereReachingTheEyeIsKept)
+{
+    kxSpriteScreen wide = Perspective();
+    wide.projection[0] = wide.projection[5] = 0.3;
+    std::vector<Sphere> spheres = {{0, 0, -2, 2.5}};
+    for (int i = -8; i <= 8; ++i)
+        for (int j = -8; j <= 8; ++j) spheres.push_back({double(i), double(j), -3, 0.8});
+    const std::vector<float> sprites = Sprites(spheres);
+    EXPECT_EQ(Shown(sprites, wide), sprites);
+}
+
+// Enough sprites that several threads share the work where there are several processors: a wall of large spheres hides a crowd of
 // small ones behind it, and a column of small ones beside the wall stays.
 TEST(HiddenSprites, AWallHidesACrowdBehindIt)
 {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -298,6 +299,23 @@ void kxBatch::LeaveOutHidden()
         return;
     for (GLint i = 0; i < planes; ++i)
         if (glIsEnabled(GLenum(GL_CLIP_PLANE0 + i))) return;
+    // Each opaque fragment must replace what it covers: no logic op, no clamped depths, and
+    // blending (if on) that gives the source itself at alpha 1.
+    if (glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_DEPTH_CLAMP)) return;
+    if (glIsEnabled(GL_BLEND)) {
+        GLint srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0, eqRgb = 0, eqAlpha = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
+        auto replaces = [](GLint src, GLint dst) {
+            return (src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA) || (src == GL_ONE && dst == GL_ZERO);
+        };
+        if (eqRgb != GL_FUNC_ADD || eqAlpha != GL_FUNC_ADD || !replaces(srcRgb, dstRgb) || !replaces(srcAlpha, dstAlpha))
+            return;
+    }
     kxSpriteScreen screen;
     glGetDoublev(GL_MODELVIEW_MATRIX, screen.modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, screen.projection);
@@ -315,7 +333,11 @@ void kxBatch::LeaveOutHidden()
     key = Hash(spheres_, key);
     if (!hiddenValid_ || key != hiddenKey_) {
         hiddenValid_ = false;
-        kxFindHiddenSprites(spheres_, screen, hiddenWork_);
+        try {
+            kxFindHiddenSprites(spheres_, screen, hiddenWork_);
+        } catch (const std::bad_alloc&) {
+            return;  // no room for the rule's working space: every sprite is drawn
+        }
         hiddenKey_ = key;
         hiddenValid_ = true;
     }

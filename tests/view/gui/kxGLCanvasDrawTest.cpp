@@ -487,6 +487,16 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
         for (size_t i = 0; i < all.size(); ++i) differ += (all[i] != shown[i]) + (all[i] != again[i]);
         for (size_t i = 0; i < allDepth.size(); ++i)
             differ += (allDepth[i] != shownDepth[i]) + (allDepth[i] != againDepth[i]);
+        // Turned a little further: what is hidden is found again.
+        const float further[4] = {0.23f, 0.3f, 0.1f, 0.919f};
+        for (int i = 0; i < 4; ++i) m->rotQuat[i] = further[i];
+        m->quatChanged = true;
+        const std::vector<unsigned char> turnedShown = picture(true, shownDepth);
+        const std::vector<unsigned char> turnedAll = picture(false, allDepth);
+        differ += turnedShown != turnedAll;
+        differ += shownDepth != allDepth;
+        differ += turnedAll == all;
+        view->atomBatch.LeaveOutHiddenSprites(true);
         EXPECT_EQ(differ, 0u);
         if (differ) Keep(perspective ? "ViewDraw_LeftOutPerspective" : "ViewDraw_LeftOut");
         // The picture is not empty: there is something to compare.

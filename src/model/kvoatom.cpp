@@ -3,6 +3,7 @@
 #include "model/ElementData.h"
 #include "model/Matrix_Ops.h"
 #include "model/kvo_cryst.h"
+#include "base/kxInParts.h"
 #include "base/kxSlabPool.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <new>
 #include <vector>
@@ -130,17 +130,7 @@ void kvo_atom::PrepareStorage(size_t atoms, size_t steps)
             // What is missing is made when the atoms are stored, which then reports the lack.
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads);  // so that no thread is left unjoined by a failing allocation
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(part, t);
-        } catch (const std::system_error&) {
-            part(t);  // no more threads: this one does it
-        }
-    }
-    if (threads > 0) part(0);
-    for (std::thread& h : helpers) h.join();
+    kxRunInParts(threads, part);
 }
 
 void kvo_atom::ReleaseSpareStorage()

@@ -1,6 +1,7 @@
 #include "view/HiddenSprites.h"
 
 #include "base/kxHugePages.h"
+#include "base/kxInParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,24 +47,6 @@ struct Disc {
 // in a byte).
 constexpr size_t kPartsFrom = 32768;
 constexpr size_t kMaxParts = 4;
-
-// Runs part(0) .. part(parts - 1), each on a thread of its own but the first, which the caller
-// runs; a part whose thread cannot start runs on the caller too.
-template <class F>
-void InParts(size_t parts, F&& part)
-{
-    std::vector<std::thread> threads;
-    threads.reserve(parts);
-    for (size_t k = 1; k < parts; ++k) {
-        try {
-            threads.emplace_back([&part, k] { part(k); });
-        } catch (...) {
-            part(k);
-        }
-    }
-    part(0);
-    for (std::thread& t : threads) t.join();
-}
 
 class Projector {
 public:
@@ -201,7 +184,7 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
         while (part > 0 && row < bandStart(part)) --part;
         return part;
     };
-    InParts(parts, [&](size_t part) {
+    kxRunInParts(parts, [&](size_t part) {
         const auto [from, to] = range(part, n);
         for (size_t i = from; i < to; ++i) {
             const float* a = &sprites[8 * i];
@@ -212,7 +195,7 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
             marks[i] = mark;
         }
     });
-    InParts(parts, [&](size_t part) {
+    kxRunInParts(parts, [&](size_t part) {
         const long rowFrom = bandStart(part), rowTo = bandStart(part + 1) - 1;
         if (rowFrom > rowTo) return;
         std::fill(depths + size_t(rowFrom) * size_t(W), depths + size_t(rowTo + 1) * size_t(W), kFar);
@@ -246,7 +229,7 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
     // is kept.
     std::vector<unsigned char>& hidden = work.hidden;
     std::vector<size_t> droppedBy(parts, 0);
-    InParts(parts, [&](size_t part) {
+    kxRunInParts(parts, [&](size_t part) {
         const auto [from, to] = range(part, n);
         size_t count = 0;
         for (size_t i = from; i < to; ++i) {

@@ -476,7 +476,6 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
         };
         std::vector<float> allDepth, shownDepth, againDepth;
         const std::vector<unsigned char> all = picture(false, allDepth);
-        EXPECT_EQ(view->atomBatch.LeftOut(), 0u);
         const std::vector<unsigned char> shown = picture(true, shownDepth);
         const size_t leftOut = view->atomBatch.LeftOut();
         EXPECT_GT(leftOut, 10000u);

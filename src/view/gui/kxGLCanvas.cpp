@@ -64,6 +64,7 @@ kxGLCanvas::kxGLCanvas(kxViewMenus* app_, wxWindow* parent, kxViewHost* frame_, 
 {
     IdentityMatrix(rotMatrix);
     IdentityMatrix(invRotMatrix);
+    kxCountEvents();
     bgColor[0] = r;
     bgColor[1] = g;
     bgColor[2] = b;
@@ -145,6 +146,10 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     if (!app || !app->drawEnabled) return;
+    // The second paint of one frame-clock frame, with nothing handled since the picture was drawn,
+    // would draw the same picture again (see kxPaintStamp.h).
+    if (havePicture_ && kxSamePicture(lastPicture_, kxStampPaint(this))) return;
+    havePicture_ = false;
     // Without the shared context there is nothing to draw with (start-up, shutdown).
     if (!MakeCurrent()) return;
     ++handlerDepth;
@@ -154,8 +159,19 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
         if (!glReady) Init_GL();
         frame->DrawFrame();
         frame->canvas = remembered;
+        ++paintedPictures_;
+        if (IsShownOnScreen()) {
+            lastPicture_ = kxStampPaint(this);
+            havePicture_ = true;
+        }
     }
     --handlerDepth;
+}
+
+void kxGLCanvas::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    havePicture_ = false;
+    wxGLCanvas::Refresh(eraseBackground, rect);
 }
 
 void kxKeepFrameMemory()

@@ -9,6 +9,7 @@
 #include "model/kvobond.h"
 #include "view/PickHits.h"
 #include "view/gui/kxGLCanvasBatch.h"
+#include "view/gui/kxPaintStamp.h"
 #include "view/gui/kxViewHost.h"
 
 #include <wx/glcanvas.h>
@@ -73,6 +74,11 @@ public:
     void Change_Canvas();
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
+    // Forgets that the picture on the screen is current, then invalidates as the widget library does.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // Pictures drawn for paint events so far (paints that found the picture on the screen current
+    // draw none).
+    unsigned PaintedPictures() const { return paintedPictures_; }
     // One-time GL set-up of the shared context: display lists, lights, materials, global state.
     void Init_GL();
     // Applies the view projection for an aspect to the projection matrix (left in model-view mode).
@@ -162,6 +168,10 @@ public:
     kxBatch atomBatch, bondBatch;
 
 private:
+    kxPaintStamp lastPicture_;
+    bool havePicture_ = false;
+    unsigned paintedPictures_ = 0;
+
     void DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,
                        const wxString& upper);
     std::vector<kxHitRecord> SelectPass(KorvixMolecule* doc, int x, int y, int pass, int record, size_t names);

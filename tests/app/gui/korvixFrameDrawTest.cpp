@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -100,4 +101,43 @@ TEST_F(MainWindowDraw, DefaultOrientation)
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(rec->rotQuat[i], r.q[i], 1e-3) << "view " << r.view << " stored " << r.stored << " " << i;
     }
+}
+
+// GTK paints a view with a native GL surface twice when its window maps: once inside the
+// parent's drawing and once for the surface's own expose, in one frame of its frame clock. The
+// view draws its picture once for both; a refresh or a new size draws it again.
+TEST_F(MainWindowDraw, AWindowThatMapsDrawsItsPictureOnce)
+{
+    kxGLCanvas* view = ShowViews(640, 480);
+    ASSERT_NE(view, nullptr);
+    const std::string path = home_.file("water.xyz");
+    WriteFile(path, "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
+    // Lets every paint that is due arrive: until the count has stood still for a while.
+    auto settle = [&] {
+        unsigned seen = view->PaintedPictures();
+        for (int quiet = 0, i = 0; quiet < 15 && i < 500; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+            const unsigned now = view->PaintedPictures();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+        }
+        return seen;
+    };
+    frame->Hide();
+    const unsigned hidden = settle();
+    frame->Show();
+    // As at start-up, where a file is read meanwhile, the server has mapped the window and sent its
+    // exposes before the first frame is painted.
+    XSync(wxGetX11Display(), False);
+    const unsigned mapped = settle();
+    EXPECT_EQ(mapped, hidden + 1);
+    ASSERT_TRUE(view->IsShownOnScreen());
+
+    view->Refresh();
+    EXPECT_EQ(settle(), mapped + 1);
+
+    frame->SetClientSize(700, 500);
+    EXPECT_GT(settle(), mapped + 1);
 }

@@ -12,7 +12,6 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
-#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -103,10 +102,11 @@ TEST_F(MainWindowDraw, DefaultOrientation)
     }
 }
 
-// GTK paints a view with a native GL surface twice when its window maps: once inside the
-// parent's drawing and once for the surface's own expose, in one frame of its frame clock. The
-// view draws its picture once for both; a refresh or a new size draws it again.
-TEST_F(MainWindowDraw, AWindowThatMapsDrawsItsPictureOnce)
+// GTK paints a view with a native GL surface twice when its window is drawn anew (when it maps,
+// or is refreshed): once inside the window's drawing and once for the surface's own expose, in
+// one frame of its frame clock. The view draws its picture once for both; a refresh of the view
+// itself or a new size draws it again.
+TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
 {
     kxGLCanvas* view = ShowViews(640, 480);
     ASSERT_NE(view, nullptr);
@@ -125,19 +125,15 @@ TEST_F(MainWindowDraw, AWindowThatMapsDrawsItsPictureOnce)
         }
         return seen;
     };
-    frame->Hide();
-    const unsigned hidden = settle();
-    frame->Show();
-    // As at start-up, where a file is read meanwhile, the server has mapped the window and sent its
-    // exposes before the first frame is painted.
-    XSync(wxGetX11Display(), False);
-    const unsigned mapped = settle();
-    EXPECT_EQ(mapped, hidden + 1);
+    const unsigned shown = settle();
     ASSERT_TRUE(view->IsShownOnScreen());
+    frame->Refresh();
+    const unsigned drawn = settle();
+    EXPECT_EQ(drawn, shown + 1);
 
     view->Refresh();
-    EXPECT_EQ(settle(), mapped + 1);
+    EXPECT_EQ(settle(), drawn + 1);
 
     frame->SetClientSize(700, 500);
-    EXPECT_GT(settle(), mapped + 1);
+    EXPECT_GT(settle(), drawn + 1);
 }

@@ -42,17 +42,20 @@ bool SameSite(const veca& a, const veca& b)
     return true;
 }
 
-// Adds an atom of the cell unless one of any element already sits there: an expansion lists the
-// atoms on the cell faces once per face.
-void AddCellAtom(std::vector<kxCellAtom>& list, int type, const veca& frac, double occupation)
+// Adds an atom of the cell unless a copy of the same independent atom (`group`) already sits
+// there: an expansion lists the atoms on the cell faces once per face. Atoms of other independent
+// atoms on the same place stay, so every element of a mixed site keeps its occupation.
+void AddCellAtom(std::vector<kxCellAtom>& list, std::vector<int>& groups, int group, int type, const veca& frac,
+                 double occupation)
 {
     kxCellAtom a;
     a.type = type;
     a.frac = veca(Wrap(frac.x), Wrap(frac.y), Wrap(frac.z));
     a.occupation = occupation;
-    for (const kxCellAtom& b : list)
-        if (SameSite(a.frac, b.frac)) return;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (groups[i] == group && SameSite(a.frac, list[i].frac)) return;
     list.push_back(a);
+    groups.push_back(group);
 }
 
 bool MatricesBuilt(const cryst* cell)
@@ -178,17 +181,25 @@ bool PowderPattern::BuildCellAtoms()
             frame->helper->Get_NSymOpsStr(c, c->GetSpaceGroup(), nullptr, nullptr, c->GetOrigin(), c->GetNaxis(),
                                           false);
         const int step = std::max(0, m->curStep - 1);
-        atomL expanded;
-        expanded.DeleteContents(true);
-        frame->helper->Create_AtomPos(&expanded, m->curGStep->atomLagen.get(), c, 0.001, step, true, true, true,
-                                      false);
-        cell = c;
-        for (kvo_atom* a : expanded) {
-            if (!a || a->GetType() < 1) continue;
-            veca f;
-            Mult_PosRot(a->GetPosRef(step), c->invCellMat, &f);
-            AddCellAtom(cellAtoms, a->GetType(), f, a->GetOccupation());
+        std::vector<int> groups;
+        // Each independent atom is expanded on its own: its copies are merged with one another
+        // only, and another atom on the same place (a mixed site) cannot hide any of them.
+        int group = 0;
+        for (kvo_atom* independent : *m->curGStep->atomLagen) {
+            ++group;
+            if (!independent || independent->GetType() < 1) continue;
+            atomL one(false), expanded;
+            expanded.DeleteContents(true);
+            one.Append(independent);
+            frame->helper->Create_AtomPos(&expanded, &one, c, 0.001, step, true, true, true, false);
+            for (kvo_atom* a : expanded) {
+                if (!a || a->GetType() < 1) continue;
+                veca f;
+                Mult_PosRot(a->GetPosRef(step), c->invCellMat, &f);
+                AddCellAtom(cellAtoms, groups, group, a->GetType(), f, a->GetOccupation());
+            }
         }
+        cell = c;
         return true;
     }
     if ((m->dataKind & DATA_BOX) && frame && frame->helper) {
@@ -199,11 +210,14 @@ bool PowderPattern::BuildCellAtoms()
         ownCell_ = std::make_unique<cryst>(finder.cellL[size_t(finder.chosen)].get());
         cell = ownCell_.get();
         if (!MatricesBuilt(cell)) frame->helper->Generate_RotMat(cell);
+        // The finder's reduced cell holds every atom of a box once; images of one atom on the
+        // cell faces carry its element, so only atoms of one element are merged.
+        std::vector<int> groups;
         if (finder.cellAtoms)
             for (kvo_atom* a : *finder.cellAtoms) {
                 if (!a || a->GetType() < 1) continue;
                 const veca* p = a->GetPosRef(finder.step);
-                AddCellAtom(cellAtoms, a->GetType(), *p, a->GetOccupation());
+                AddCellAtom(cellAtoms, groups, a->GetType(), a->GetType(), *p, a->GetOccupation());
             }
         return true;
     }

@@ -6,6 +6,7 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -239,4 +240,70 @@ bool kxOccupationFinderGate(kxCore* core, KorvixMolecule* doc, mol* m)
     FCrysSymBase finder(core, doc, m, m->name ? *m->name : wxString(), true);
     finder.Brute_ForceFind();
     return finder.Get_FCSym(-1) != nullptr;
+}
+
+std::vector<kxOccupationSite> kxOccupationSiteList(mol* m, atomL& sites, double tolerance)
+{
+    sites.DeleteContents(true);
+    sites.Clear();
+    std::vector<kxOccupationSite> rows;
+    if (!m || !m->curGStep || !m->curGStep->atomLagen) return rows;
+    const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+    std::vector<kvo_atom*> copies;
+    for (kvo_atom* a : *m->curGStep->atomLagen) {
+        if (!a || a->GetType() < 1) continue;
+        const veca* p = a->HasPos(step) ? a->GetPosRef(step) : a->GetPosRef(0);
+        auto* c = new kvo_atom(a->GetType(), p->x, p->y, p->z);
+        c->SetOccupation(a->GetOccupation());
+        c->SetLabel(a->GetLabel());
+        c->SetSortNum(0);
+        sites.Append(c);
+        copies.push_back(c);
+    }
+    // One label per place that two or more independent atoms share.
+    auto samePlace = [tolerance](const veca* p, const veca* q) {
+        for (double d : {p->x - q->x, p->y - q->y, p->z - q->z})
+            if (std::fabs(d - std::round(d)) >= tolerance) return false;
+        return true;
+    };
+    int labels = 0;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i]->GetSortNum() > 0) continue;
+        for (size_t j = i + 1; j < copies.size(); ++j) {
+            if (copies[j]->GetSortNum() > 0 || !samePlace(copies[i]->GetPosRef(0), copies[j]->GetPosRef(0)))
+                continue;
+            if (copies[i]->GetSortNum() == 0) copies[i]->SetSortNum(++labels);
+            copies[j]->SetSortNum(copies[i]->GetSortNum());
+        }
+    }
+    for (kvo_atom* c : copies) {
+        if (c->GetOccupation() >= 1.0 && c->GetSortNum() == 0) continue;
+        kxOccupationSite row;
+        row.type = c->GetType();
+        row.position = *c->GetPosRef(0);
+        row.occupation = c->GetOccupation();
+        row.label = c->GetSortNum();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+wxString kxOccupationCounts(const mol* m, const std::function<wxString(int)>& symbol)
+{
+    std::vector<std::pair<int, int>> counts;
+    if (m && m->atoms)
+        for (const kvo_atom* a : *m->atoms) {
+            if (!a) continue;
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == a->GetType(); });
+            if (it == counts.end())
+                counts.push_back({a->GetType(), 1});
+            else
+                ++it->second;
+        }
+    wxString out;
+    for (const auto& [type, n] : counts) {
+        if (!out.empty()) out += ", ";
+        out += wxString::Format("%s %d", symbol ? symbol(type) : wxString::Format("%d", type), n);
+    }
+    return out;
 }

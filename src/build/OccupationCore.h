@@ -12,6 +12,9 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <vector>
+
 class mol;
 class molhelp;
 struct veca;
@@ -40,3 +43,23 @@ class KorvixMolecule;
 // The quiet space-group search the occupation dialog runs when it is made (on copies of the
 // atoms, without a window): true when the search yields a candidate. False without a cell.
 bool kxOccupationFinderGate(kxCore* core, KorvixMolecule* doc, mol* m);
+
+// One row of the dialog's list: an independent atom whose occupation is fractional or whose place
+// it shares with another independent atom.
+struct kxOccupationSite {
+    int type = 0;
+    veca position;           // cell coordinates
+    double occupation = 1.0;
+    int label = 0;           // the common label of the atoms sharing its place, 0 when alone
+};
+
+// Fills `sites` (emptied first) with a copy of every independent atom of the record's current
+// step, in cell coordinates at step 0 with its occupation: the list the filling expands. Atoms that
+// share a place (each coordinate within `tolerance`, across the cell faces) get one label per
+// place, so that the filling never puts two of them on one place and gives each its share of the
+// places. Returns the rows to list: the atoms of fractional occupation or of a shared place, in
+// the record's order. Nothing without a record or its independent atoms.
+std::vector<kxOccupationSite> kxOccupationSiteList(mol* m, atomL& sites, double tolerance);
+
+// The atoms of the record by element, in order of first appearance: "Fe 2, Ni 2, O 4".
+wxString kxOccupationCounts(const mol* m, const std::function<wxString(int)>& symbol);

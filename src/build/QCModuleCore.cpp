@@ -7,6 +7,7 @@
 #include "model/mol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -36,14 +37,14 @@ public:
             n.erase(std::unique(n.begin(), n.end()), n.end());
         }
     }
-    // The first atom with an index below `end`, bonded to `atom` and neither of the two excluded;
-    // -1 when there is none.
-    int FirstBefore(int end, int atom, int excluded1, int excluded2) const
+    // The first atom with an index below `end` that has a line (`lined`), bonded to `atom` and
+    // neither of the two excluded; -1 when there is none.
+    int FirstBefore(int end, int atom, int excluded1, int excluded2, const std::vector<char>& lined) const
     {
         if (atom < 0) return -1;
         for (int k : neighbours_[size_t(atom)]) {
             if (k >= end) break;
-            if (k != excluded1 && k != excluded2) return k;
+            if (k != excluded1 && k != excluded2 && lined[size_t(k)]) return k;
         }
         return -1;
     }
@@ -51,6 +52,98 @@ public:
 private:
     std::vector<std::vector<int>> neighbours_;
 };
+
+// Reference angles closer than this to 0 or 180 degrees leave the torsion undefined (or so badly
+// conditioned that Gaussian refuses the Z-matrix).
+constexpr double kClearAngle = 5.0;
+
+bool ClearAngle(double degrees) { return degrees > kClearAngle && degrees < 180.0 - kClearAngle; }
+
+// The reference atoms of a line from the fourth on: the distance reference b, the angle reference
+// c and the torsion reference d. The choice made along the bonds (or of the first three lines) is
+// kept when the angles x-b-c and b-c-d both lie clearly between 0 and 180 degrees; otherwise each
+// of the three is replaced, in that order of preference, by the nearest earlier atoms with a line
+// that make both angles clear. When the atoms so far lie on one line no choice can do that; the
+// atom is then placed by its distance and angle alone and the first choice stays.
+class ReferenceChooser {
+public:
+    ReferenceChooser(const std::vector<kvo_atom*>& atoms, int step) : atoms_(atoms), step_(step) {}
+
+    // Atom j gets a line: it may be a reference of the later lines.
+    void Lined(int j)
+    {
+        const veca& p = Pos(j);
+        if (lined_.size() >= 2 && !offLine_) {
+            const veca& a = Pos(lined_[0]);
+            const veca& b = Pos(lined_[1]);
+            offLine_ = ClearAngle(Calc_Winkel(&p, &a, &b)) || ClearAngle(Calc_Winkel(&a, &b, &p));
+        }
+        lined_.push_back(j);
+    }
+
+    bool Clear(int x, int b, int c, int d) const
+    {
+        return ClearAngle(Angle(x, b, c)) && ClearAngle(Angle(b, c, d));
+    }
+
+    // Replaces b, c and d of line atom x when they do not make both angles clear.
+    void Choose(int x, int& b, int& c, int& d) const
+    {
+        if (!offLine_ || Clear(x, b, c, d)) return;
+        // A bound on the work (angles measured and atoms sorted) keeps a pathological structure
+        // from taking long; the first choice then stays.
+        long budget = 200000 + 4 * long(lined_.size());
+        auto sorted = [&](int from, int first) {
+            budget -= long(lined_.size());
+            return Nearest(from, first);
+        };
+        const std::vector<int> bs = sorted(x, b);
+        for (int nb : bs) {
+            if (budget < 0) return;
+            const std::vector<int> cs = sorted(nb, c);
+            for (int nc : cs) {
+                if (nc == nb) continue;
+                if (--budget < 0) return;
+                if (!ClearAngle(Angle(x, nb, nc))) continue;
+                const std::vector<int> ds = sorted(nc, d);
+                for (int nd : ds) {
+                    if (nd == nb || nd == nc) continue;
+                    if (--budget < 0) return;
+                    if (ClearAngle(Angle(nb, nc, nd))) {
+                        b = nb, c = nc, d = nd;
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    const veca& Pos(int j) const { return *atoms_[size_t(j)]->GetPosRef(step_); }
+    double Angle(int a, int b, int c) const { return Calc_Winkel(&Pos(a), &Pos(b), &Pos(c)); }
+    // The first choice, then every atom with a line by its distance from `from`.
+    std::vector<int> Nearest(int from, int first) const
+    {
+        std::vector<int> order;
+        order.reserve(lined_.size() + 1);
+        if (first >= 0) order.push_back(first);
+        std::vector<std::pair<double, int>> byDistance;
+        byDistance.reserve(lined_.size());
+        for (int k : lined_)
+            if (k != first && k != from) byDistance.push_back({veca_distance(&Pos(from), &Pos(k)), k});
+        std::sort(byDistance.begin(), byDistance.end());
+        for (const auto& e : byDistance) order.push_back(e.second);
+        return order;
+    }
+
+    const std::vector<kvo_atom*>& atoms_;
+    int step_;
+    std::vector<int> lined_;  // atoms with a line so far, in order
+    bool offLine_ = false;    // whether they leave one straight line
+};
+
+// A torsion about a straight angle has no value; the position does not depend on it then.
+double FiniteTorsion(double t) { return std::isfinite(t) ? t : 0.0; }
 
 }  // namespace
 
@@ -71,6 +164,16 @@ bool kxConvert_2_ZMat(mol* r, int s)
     std::unique_ptr<BondIndex> index;
     if (bonded) index = std::make_unique<BondIndex>(atoms, bonds);
     auto pos = [s](kvo_atom* a) { return a->GetPosRef(s); };
+
+    // Hidden atoms get no line, so no line may refer to them.
+    std::vector<char> lined(atoms.size(), 0);
+    ReferenceChooser chooser(atoms, s);
+    // The nearest atom before `end` with a line, other than the two excluded; -1 when none.
+    auto linedBefore = [&](int end, int excluded1, int excluded2) {
+        for (int k = end - 1; k >= 0; --k)
+            if (lined[size_t(k)] && k != excluded1 && k != excluded2) return k;
+        return -1;
+    };
 
     auto made = std::make_unique<zmatL>();
     int p1 = -1, p2 = -1, p3 = -1;
@@ -96,14 +199,16 @@ bool kxConvert_2_ZMat(mol* r, int s)
             if (bonded) {
                 // Only atoms before this one may be references: the atom is bonded to its own
                 // distance reference, and must not become its angle or dihedral reference.
-                b = index->FirstBefore(j, j, -1, -1);
-                if (b < 0) b = j - 1;
-                c = index->FirstBefore(j, b, -1, -1);
-                if (c < 0) c = (j - 2 == b) ? j - 1 : j - 2;
-                d = index->FirstBefore(j, c, b, -1);
-                if (d < 0)
-                    for (int k = j - 1; k >= 0 && d < 0; --k)
-                        if (k != c && k != b) d = k;
+                b = index->FirstBefore(j, j, -1, -1, lined);
+                if (b < 0) b = linedBefore(j, -1, -1);
+                c = index->FirstBefore(j, b, -1, -1, lined);
+                if (c < 0) {
+                    // The second atom back, or the first when the second is the distance reference.
+                    const int back1 = linedBefore(j, -1, -1), back2 = back1 < 0 ? -1 : linedBefore(back1, -1, -1);
+                    c = back2 == b ? back1 : back2;
+                }
+                d = index->FirstBefore(j, c, b, -1, lined);
+                if (d < 0) d = linedBefore(j, c, b);
                 p1 = b;
                 p2 = c;
                 p3 = d;
@@ -115,14 +220,18 @@ bool kxConvert_2_ZMat(mol* r, int s)
                                   "Message");
                 return false;
             }
+            chooser.Choose(j, b, c, d);
             line->refAtom1 = atoms[size_t(b)];
             line->refAtom2 = atoms[size_t(c)];
             line->refAtom3 = atoms[size_t(d)];
             line->dist = veca_distance(pos(x), pos(line->refAtom1));
             line->angle = Calc_Winkel(pos(x), pos(line->refAtom1), pos(line->refAtom2));
-            line->dihed = Calc_Dihed(pos(x), pos(line->refAtom1), pos(line->refAtom2), pos(line->refAtom3));
+            line->dihed =
+                FiniteTorsion(Calc_Dihed(pos(x), pos(line->refAtom1), pos(line->refAtom2), pos(line->refAtom3)));
         }
         made->Append(line.release());
+        lined[size_t(j)] = 1;
+        chooser.Lined(j);
         if (i == 1) {
             p1 = j;
         } else if (i == 2) {

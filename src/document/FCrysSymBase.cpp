@@ -177,10 +177,21 @@ KorvixMolecule* FCrysSymBase::Convert()
     r->curGStep = gs;
     r->curStep = 1;
     gs->atomLagen->DeleteContents(true);
-    foundAtoms->DeleteContents(false);
-    for (kvo_atom* a : *foundAtoms) gs->atomLagen->Append(a);
-    foundAtoms->Clear();
+    // The record is in P1, as the report says: every atom of the cell is an independent atom of
+    // its own. The asymmetric unit found is expanded with the operators of the group found, and
+    // the cell then carries the operators of P1, so that whatever expands the independent atoms
+    // again (the crystal dialog, a writer) gets the whole cell back, not the asymmetric unit.
+    ::cryst* cell = r->cell.get();
+    if (cell->GetBoxshape() > 0) helper->Generate_RotMat(cell);
+    atomL content(true);
+    helper->Create_AtomPos(&content, foundAtoms.get(), cell, 0.001, 0, true, false, true, false);
+    helper->Make_RevUnitCell(r, &content, gs->atomLagen.get(), cell, 0.001, 0, 0, true, true, true, false, false);
     foundAtoms.reset();
+    cell->SetSpaceGroup(1);
+    cell->SetOrigin(1);
+    cell->SetNaxis(0);
+    cell->symOps.Clear();
+    helper->Get_NSymOpsStr(cell, 1, nullptr, nullptr, 1, 0, false);
     convertEnabled = false;
     r->hasTrajectory = false;
     r->dataKind = DATA_CRYSTAL;

@@ -416,7 +416,10 @@ bool FCrysSymCore::Find_SymElement()
     }
     Fill_ElemRows(Get_FCSym(chosen));
     groupNr = size_t(chosen) < cellL.size() && cellL[size_t(chosen)] ? cellL[size_t(chosen)]->GetSpaceGroup() : 0;
-    if (groupNr > 1) suggestText = "Suggested Spacegroup: Found!";
+    if (groupNr > 1)
+        suggestText = groupNr < SYMDB_ROWS
+                           ? wxString::Format("Suggested Spacegroup: Found! %d ( %s )", groupNr, symdb[groupNr].symbol)
+                           : wxString("Suggested Spacegroup: Found!");
     return result;
 }
 
@@ -573,20 +576,20 @@ void FCrysSymCore::Brute_ForceFind()
     // The cell names the origin (or cell) choice whose operators it carries, the third one too.
     searchCell->SetOrigin(foundOrigin + 1);
     wxString report = "Spacegroup: FOUND!\nBut reseted to P1...\n";
-    if (foundOrigin > 0) report += wxString::Format("Origin: %d\n", foundOrigin + 1);
+    // The group found, named, so that the person can set it: number and symbol, the origin choice
+    // (origin 1 too) and, for a group with axis settings, the unique axis.
+    const wxString named = wxString::Format("%d ( %s )", found, symdb[found].symbol);
+    const wxString axisName = foundAxis == 1 ? "c" : foundAxis == 2 ? "a" : "b";
+    wxString choice = wxString::Format("Origin: %d", foundOrigin + 1);
+    if (symdb[found].axisCount > 0) choice += ", Axis Choice: " + axisName;
+    report += "Found: " + named + "\n";
+    report += wxString::Format("Origin: %d\n", foundOrigin + 1);
     searchCell->SetNaxis(0);
     if (symdb[found].axisCount > 0) {
-        if (foundAxis == 1) {
-            report += "Axis Choice: c\n";
-            searchCell->SetNaxis(1);
-        } else if (foundAxis == 2) {
-            report += "Axis Choice: a\n";
-            searchCell->SetNaxis(2);
-        } else {
-            report += "Axis Choice: b\n";
-        }
+        report += "Axis Choice: " + axisName + "\n";
+        if (foundAxis == 1 || foundAxis == 2) searchCell->SetNaxis(foundAxis);
     }
-    suggestText = "Suggested Spacegroup: Found!";
+    suggestText = "Suggested Spacegroup: Found! " + named + ", " + choice;
     report += "Lattice datta:\n";
     report += wxString::Format("a/b/c:\n%.3Lf %.3Lf %.3Lf\nangles:\n%.2Lf %.2Lf %.2Lf\n", searchCell->GetXLatt(),
                                searchCell->GetYLatt(), searchCell->GetZLatt(), searchCell->GetAlpha(),

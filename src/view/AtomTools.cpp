@@ -40,6 +40,8 @@ enum {
 // "Selection" actions applied by the atom mode.
 enum { ACTION_HIDE = 6157, ACTION_LAST = 6162 };
 
+const wxString kLeftHandedCell =
+    "The New Coordinatesystem was accepted!\nThe axes a, b, c are left-handed (c points against a x b).";
 const wxString kNoCell = "The picked atoms span no cell: the origin and the three axis atoms must not lie in one plane.";
 
 kxFrameOps& Ops(const kxToolContext& t) { return kxOps(t.core); }
@@ -430,8 +432,10 @@ double AngleOf(const long double u[4], const long double v[4])
     return std::acos(do_acos(c)) * 180.0 / 3.141592653589793;
 }
 
-// The cell of the three picked vectors, or false when they span none.
-bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<kxNewCellUndo>& undo)
+// The cell of the three picked vectors, or false when they span none. `leftHanded` tells whether
+// a, b and c form a left-handed set (a negative triple product).
+bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<kxNewCellUndo>& undo,
+              bool& leftHanded)
 {
     mol* m = t.rec;
     const veca o = PosAt(picks[3], t.step);
@@ -448,6 +452,7 @@ bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<
                             axes[0][2] * (axes[1][0] * axes[2][1] - axes[1][1] * axes[2][0]);
     const double scale = Length(axes[0]) * Length(axes[1]) * Length(axes[2]);
     if (!(scale > 0) || std::fabs(double(det)) <= 1e-8 * scale) return false;
+    leftHanded = det < 0;
 
     undo->record = m;
     undo->step = t.step;
@@ -545,13 +550,16 @@ void kxHandle_NewCell(kxToolContext& t)
     kxClearSelection(&doc);
 
     auto undo = std::make_unique<kxNewCellUndo>();
-    if (!MakeCell(t, picks, undo)) {
+    bool leftHanded = false;
+    if (!MakeCell(t, picks, undo, leftHanded)) {
         // Nothing of the structure has changed; the axis lines go with the sequence.
         ui.Message(kNoCell);
         EmptyAxisLines(doc);
         return;
     }
-    ui.Message("The New Coordinatesystem was accepted!");
+    // A left-handed cell is kept as picked (its volume is negative); the person is told, since most
+    // programs that read the cell expect right-handed axes.
+    ui.Message(leftHanded ? kLeftHandedCell : wxString("The New Coordinatesystem was accepted!"));
     EmptyAxisLines(doc);
 
     // The independent atoms: one per shown atom, in fractions of the new cell, duplicates merged;

@@ -89,7 +89,7 @@ TEST(PowderPattern, MatchesPymatgenForCopperRadiation)
         const char* name;
         double angleTolerance;
     } cases[] = {{"Fe", 1e-9},         {"Cu", 1e-9},   {"Cu2O", 1e-9}, {"FeO", 1e-9},
-                 {"C-hex", 1e-9},      {"CuCl", 1e-9}, {"monoc_1028", 1e-7}};
+                 {"C-hex", 1e-9},      {"CuCl", 1e-9}, {"monoc_1028", 1e-7}, {"olivine-mixed", 1e-9}};
     for (const auto& c : cases) {
         const char* name = c.name;
         SCOPED_TRACE(name);
@@ -120,6 +120,36 @@ TEST(PowderPattern, MatchesPymatgenForCopperRadiation)
                 EXPECT_TRUE(bins.count(int(i))) << "point " << i << " " << p.intensity[i];
             }
     }
+}
+
+// A mixed site: the CIF lists magnesium and iron at one place, half each. Both elements stay in the
+// cell with their occupations; only copies of one independent atom are merged. The olivine cell
+// holds 4 places of each metal site (4a and 4c), each with a magnesium and an iron atom, 4 silicon
+// and 16 oxygen atoms (4c, 4c and 8d): 36 atoms.
+TEST(PowderPattern, MixedSitesKeepEveryElement)
+{
+    GeometryWorld w;
+    CifCrystal crystal(w, "diffraction/olivine-mixed.cif");
+    PowderPattern p(&w.core, crystal.doc, crystal.structure);
+    p.pointsText = "9000";
+    ASSERT_TRUE(p.Calc_Intensity(p.Wavelength()));
+    std::map<int, int> count;
+    std::map<int, double> occupied;
+    for (const kxCellAtom& a : p.cellAtoms) {
+        ++count[a.type];
+        occupied[a.type] += a.occupation;
+    }
+    EXPECT_EQ(p.cellAtoms.size(), 36u);
+    EXPECT_EQ(count, (std::map<int, int>{{8, 16}, {12, 8}, {14, 4}, {26, 8}}));
+    EXPECT_NEAR(occupied[12], 4.0, 1e-9);
+    EXPECT_NEAR(occupied[26], 4.0, 1e-9);
+    bool bothAtOrigin[2] = {false, false};
+    for (const kxCellAtom& a : p.cellAtoms)
+        if (std::fabs(a.frac.x) + std::fabs(a.frac.y) + std::fabs(a.frac.z) < 1e-9) {
+            if (a.type == 12) bothAtOrigin[0] = true;
+            if (a.type == 26) bothAtOrigin[1] = true;
+        }
+    EXPECT_TRUE(bothAtOrigin[0] && bothAtOrigin[1]);
 }
 
 TEST(PowderPattern, MolybdenumToNinetyDegreesMissesNoReflection)

@@ -1,11 +1,15 @@
 // The Z-matrix the quantum-chemistry module makes from a structure: along the bonds, without bonds,
 // with hidden atoms, and the limit on measuring large structures.
 #include "build/QCModuleCore.h"
+#include "export/GaussianJob.h"
 #include "build/ZMatBuilderWorld.h"
 #include "import/QcFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -179,4 +183,247 @@ TEST(QCModuleZMatrix, LargeStructuresAreNotMeasured)
         EXPECT_EQ(kxHasZMatLines(w.structure), count <= QC_MAX_MEASURED_ATOMS);
         EXPECT_EQ(w.structure->nZMat, 0);
     }
+}
+
+namespace {
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator*(double s, const Vec& a) { return {s * a.x, s * a.y, s * a.z}; }
+double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Unit(const Vec& a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
+
+// The positions of an XYZ file, read as plain numbers.
+std::vector<Vec> XyzPositions(const std::string& text)
+{
+    std::istringstream in(text);
+    int count = 0;
+    in >> count;
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    std::vector<Vec> out;
+    for (int k = 0; k < count && std::getline(in, line); ++k) {
+        std::istringstream words(line);
+        std::string element;
+        Vec p;
+        words >> element >> p.x >> p.y >> p.z;
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The molecule section of a Gaussian job with a Z-matrix, built back into positions the way
+// Gaussian builds it: the first atom at the origin, the second on z, the third in the x-z plane,
+// every later one from its distance, angle and torsion (natural extension of the reference frame).
+// A torsion whose three references lie on one line has no plane; the atom is then placed in an
+// arbitrary plane through that line, which only turns the molecule about it. The result follows
+// the order of the Z-matrix lines.
+std::vector<Vec> RebuildZMatrix(const std::string& job, std::vector<std::string>* labelsOut)
+{
+    std::istringstream in(job);
+    std::string line;
+    // Up to the charge and multiplicity line, the one after the title's blank line.
+    int blanks = 0;
+    while (blanks < 2 && std::getline(in, line))
+        if (line.empty()) ++blanks;
+    std::getline(in, line);
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line) && line != "Variables:") {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string w; words >> w;) row.push_back(w);
+        rows.push_back(row);
+    }
+    std::map<std::string, double> values;
+    while (std::getline(in, line) && !line.empty()) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        values[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+    }
+    std::map<std::string, Vec> at;
+    std::vector<Vec> out;
+    const double rad = M_PI / 180.0;
+    for (const auto& row : rows) {
+        Vec p;
+        if (row.size() >= 3) {
+            const Vec b = at.at(row[1]);
+            const double r = values.at(row[2]);
+            if (row.size() < 5) {
+                p = b + Vec{0, 0, r};
+            } else {
+                const Vec c = at.at(row[3]);
+                const double angle = values.at(row[4]) * rad;
+                const Vec bc = Unit(c - b);
+                Vec n;
+                if (row.size() < 7) {
+                    n = Cross(bc, Vec{0, 1, 0});
+                } else {
+                    const Vec d = at.at(row[5]);
+                    n = Cross(d - c, bc);
+                }
+                if (Dot(n, n) < 1e-12) n = Cross(bc, std::fabs(bc.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0});
+                n = Unit(n);
+                const Vec m = Cross(bc, n);  // with -bc and n a right-handed frame at b
+                const double torsion = row.size() < 7 ? 0.0 : values.at(row[6]) * rad;
+                // From b, at `angle` to c, turned by `torsion` about b-c from the plane of d.
+                p = b + r * (std::cos(angle) * bc + std::sin(angle) * std::cos(torsion) * m +
+                             std::sin(angle) * std::sin(torsion) * n);
+            }
+        }
+        at[row[0]] = p;
+        out.push_back(p);
+        if (labelsOut) labelsOut->push_back(row[0]);
+    }
+    return out;
+}
+
+// The largest distance between `moved`, superposed onto `fixed` by the best proper rotation and
+// shift (Horn's quaternion method, its 4x4 eigenproblem solved by Jacobi sweeps).
+double SuperposedDeviation(std::vector<Vec> moved, std::vector<Vec> fixed)
+{
+    const size_t n = moved.size();
+    Vec cm, cf;
+    for (size_t k = 0; k < n; ++k) {
+        cm = cm + (1.0 / n) * moved[k];
+        cf = cf + (1.0 / n) * fixed[k];
+    }
+    double S[3][3] = {};
+    for (size_t k = 0; k < n; ++k) {
+        const Vec a = moved[k] - cm, b = fixed[k] - cf;
+        const double av[3] = {a.x, a.y, a.z}, bv[3] = {b.x, b.y, b.z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) S[i][j] += av[i] * bv[j];
+    }
+    double N[4][4] = {
+        {S[0][0] + S[1][1] + S[2][2], S[1][2] - S[2][1], S[2][0] - S[0][2], S[0][1] - S[1][0]},
+        {S[1][2] - S[2][1], S[0][0] - S[1][1] - S[2][2], S[0][1] + S[1][0], S[2][0] + S[0][2]},
+        {S[2][0] - S[0][2], S[0][1] + S[1][0], -S[0][0] + S[1][1] - S[2][2], S[1][2] + S[2][1]},
+        {S[0][1] - S[1][0], S[2][0] + S[0][2], S[1][2] + S[2][1], -S[0][0] - S[1][1] + S[2][2]}};
+    double V[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int sweep = 0; sweep < 100; ++sweep)
+        for (int p = 0; p < 4; ++p)
+            for (int q = p + 1; q < 4; ++q) {
+                if (std::fabs(N[p][q]) < 1e-300) continue;
+                const double theta = (N[q][q] - N[p][p]) / (2 * N[p][q]);
+                const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (int k = 0; k < 4; ++k) {
+                    const double kp = N[k][p], kq = N[k][q];
+                    N[k][p] = c * kp - s * kq;
+                    N[k][q] = s * kp + c * kq;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double pk = N[p][k], qk = N[q][k];
+                    N[p][k] = c * pk - s * qk;
+                    N[q][k] = s * pk + c * qk;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double kp = V[k][p], kq = V[k][q];
+                    V[k][p] = c * kp - s * kq;
+                    V[k][q] = s * kp + c * kq;
+                }
+            }
+    int best = 0;
+    for (int k = 1; k < 4; ++k)
+        if (N[k][k] > N[best][best]) best = k;
+    const double w = V[0][best], x = V[1][best], y = V[2][best], z = V[3][best];
+    const double R[3][3] = {{w * w + x * x - y * y - z * z, 2 * (x * y - w * z), 2 * (x * z + w * y)},
+                            {2 * (x * y + w * z), w * w - x * x + y * y - z * z, 2 * (y * z - w * x)},
+                            {2 * (x * z - w * y), 2 * (y * z + w * x), w * w - x * x - y * y + z * z}};
+    double worst = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const Vec a = moved[k] - cm;
+        const Vec turned{R[0][0] * a.x + R[0][1] * a.y + R[0][2] * a.z, R[1][0] * a.x + R[1][1] * a.y + R[1][2] * a.z,
+                         R[2][0] * a.x + R[2][1] * a.y + R[2][2] * a.z};
+        const Vec d = turned + cf - fixed[k];
+        worst = std::max(worst, std::sqrt(Dot(d, d)));
+    }
+    return worst;
+}
+
+}  // namespace
+
+// The Z-matrix of a Gaussian job made from Cartesian atoms builds the molecule back: where the
+// first reference atoms lie on one line (SF6, allene, the chain), other references are taken, so
+// that no torsion hangs on a straight angle. The molecules come from
+// tests/data/build/make_zmatrix_molecules.py; each is opened through file detection, its job
+// written, and its Z-matrix built back and superposed onto the file's own positions.
+TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
+{
+    for (const char* name : {"SF6", "allene", "acetylene", "CO2", "benzene", "chain"}) {
+        SCOPED_TRACE(name);
+        QcWorld w;
+        w.core.helper = std::make_unique<molhelp>(&w.core);
+        const std::string file = TestData(std::string("build/zmat-") + name + ".xyz");
+        bool valid = false;
+        auto doc = QcOpen(w, file, &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        kxQCPrepareZMatrix(&w.core, m);
+        ASSERT_TRUE(kxHasZMatLines(m));
+        const std::string job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0)
+                                    .text.ToStdString();
+        EXPECT_EQ(job.find("nan"), std::string::npos) << job;
+
+        const std::vector<Vec> original = XyzPositions(ReadFile(file));
+        std::vector<std::string> labels;
+        const std::vector<Vec> rebuilt = RebuildZMatrix(job, &labels);
+        ASSERT_EQ(rebuilt.size(), original.size()) << job;
+        EXPECT_LT(SuperposedDeviation(rebuilt, original), 1e-4) << job;
+
+        // Every torsion hangs on references whose angle is clearly not straight, unless all atoms
+        // before the line lie on one line (then nothing else could be chosen).
+        const int s = m->curStep - 1;
+        auto P = [&](const kvo_atom* a) { return *const_cast<kvo_atom*>(a)->GetPosRef(s); };
+        bool linearSoFar = true;
+        const zmatL& lines = Current(m);
+        for (size_t i = 0; i < lines.GetCount(); ++i) {
+            const _zmat* z = lines.Item(i);
+            if (i >= 3) {
+                const veca x = P(m->atoms->Item(size_t(z->num - 1)));
+                const veca b = P(z->refAtom1), c = P(z->refAtom2), d = P(z->refAtom3);
+                if (!linearSoFar) {
+                    EXPECT_GT(Angle(x, b, c), 5.0) << z->num;
+                    EXPECT_LT(Angle(x, b, c), 175.0) << z->num;
+                    EXPECT_GT(Angle(b, c, d), 5.0) << z->num;
+                    EXPECT_LT(Angle(b, c, d), 175.0) << z->num;
+                }
+            }
+            if (i >= 2) {
+                const veca a0 = P(m->atoms->Item(size_t(lines.Item(0)->num - 1)));
+                const veca a1 = P(m->atoms->Item(size_t(lines.Item(1)->num - 1)));
+                const double bend = Angle(P(m->atoms->Item(size_t(z->num - 1))), a0, a1);
+                linearSoFar = linearSoFar && (bend < 1e-3 || bend > 180 - 1e-3);
+            }
+        }
+    }
+}
+
+// Hidden atoms get no line, and so are no line's reference either: along the bonds of a chain
+// whose second atom is hidden, no line refers to it.
+TEST(QCModuleZMatrix, HiddenAtomsAreNoReferences)
+{
+    ConvertWorld w;
+    const double at[6][3] = {{0, 0, 0}, {1.5, 0, 0}, {2.0, 1.4, 0}, {3.5, 1.4, 0.3}, {4.0, 2.8, -0.4}, {5.5, 2.9, 0}};
+    for (const auto& p : at) w.AddAtom(6, p[0], p[1], p[2]);
+    w.Shown();
+    w.bonds().Clear();
+    for (int k = 0; k + 1 < 6; ++k) w.Bond(k, k + 1);
+    kvo_atom* hidden = w.structure->atoms->Item(1);
+    hidden->SetDShow(0, 0, false);
+    ASSERT_TRUE(kxConvert_2_ZMat(w.structure, 0));
+    const zmatL& z = Current(w.structure);
+    ASSERT_EQ(z.GetCount(), 5u);
+    for (const _zmat* line : z) {
+        SCOPED_TRACE(line->num);
+        EXPECT_NE(line->refAtom1, hidden);
+        EXPECT_NE(line->refAtom2, hidden);
+        EXPECT_NE(line->refAtom3, hidden);
+    }
+    ExpectMeasuredLines(w.structure);
 }

@@ -100,14 +100,16 @@ TEST(FinderConvert, MakesACrystalDocumentOfTheGroupFound)
     ASSERT_TRUE(r && r->cell);
     EXPECT_EQ(*r->name, "nacl.cryst");
     EXPECT_EQ(r->cell->GetSpaceGroup(), 1);
-    EXPECT_EQ(r->cell->GetOSpaceGroup(), 225);
+    // The record is in P1 with the operators of P1, as the report says; the group found reaches
+    // it as the whole cell: 4 Na and 4 Cl, each an independent atom.
+    EXPECT_EQ(r->cell->GetOSpaceGroup(), 1);
     EXPECT_EQ(r->dataKind, DATA_CRYSTAL);
     EXPECT_FALSE(r->hasTrajectory);
     EXPECT_EQ(r->steps->GetCount(), 1u);
     EXPECT_EQ(r->curStep, 1);
-    ASSERT_EQ(r->curGStep->atomLagen->GetCount(), 2u);  // Na and Cl
-    // The operators of Fm-3m fill the cell drawn from 0 to 1: Na on 8 corners and 6 face centres,
-    // Cl on 12 edge centres and the body centre.
+    ASSERT_EQ(r->curGStep->atomLagen->GetCount(), 8u);
+    // The cell drawn from 0 to 1: Na on 8 corners and 6 face centres, Cl on 12 edge centres and
+    // the body centre.
     EXPECT_EQ(r->atoms->GetCount(), 27u);
     EXPECT_TRUE(r->info.EndsWith("27 Atoms\nSpcgrp P1\n"));
     EXPECT_EQ(f.closed, 1);

@@ -101,11 +101,11 @@ TEST(BruteForce, ReportsTheSettingAndTheAsymmetricUnit)
     FCrysSymBase f(&w.core, &w.doc, w.structure, "diamond2", true);
     f.Brute_ForceFind();
     EXPECT_EQ(searchtest::Dotted(f.latticeText),
-              "Spacegroup: FOUND!\nBut reseted to P1...\nOrigin: 2\nLattice datta:\n"
+              "Spacegroup: FOUND!\nBut reseted to P1...\nFound: 227 ( Fd-3m )\nOrigin: 2\nLattice datta:\n"
               "a/b/c:\n3.567 3.567 3.567\nangles:\n90.00 90.00 90.00\n");
     // Origin choice 2 of Fd-3m puts the one independent carbon at 1/8, 1/8, 1/8.
     EXPECT_EQ(searchtest::Dotted(f.foundText), "C Pos: 0.125 0.125 0.125\n");
-    EXPECT_EQ(f.suggestText, "Suggested Spacegroup: Found!");
+    EXPECT_EQ(f.suggestText, "Suggested Spacegroup: Found! 227 ( Fd-3m ), Origin: 2");
     ASSERT_EQ(f.candL.GetCount(), 1u);
     EXPECT_EQ(f.chosen, 0);
     EXPECT_FALSE(f.elemRows.IsEmpty());
@@ -118,7 +118,8 @@ TEST(BruteForce, ReportsTheSettingAndTheAsymmetricUnit)
     CrystalWorld c(searchtest::Find(all, "p2_1c-c"), true);
     FCrysSymBase g(&c.core, &c.doc, c.structure, "p2_1c-c", true);
     g.Brute_ForceFind();
-    EXPECT_NE(g.latticeText.Find("Axis Choice: c\n"), wxNOT_FOUND);
+    EXPECT_NE(g.latticeText.Find("Found: 14 ( P2_1/c )\nOrigin: 1\nAxis Choice: c\n"), wxNOT_FOUND) << g.latticeText;
+    EXPECT_EQ(g.suggestText, "Suggested Spacegroup: Found! 14 ( P2_1/c ), Origin: 1, Axis Choice: c");
 }
 
 // Two elements on one site (a mixed site): the cell atoms keep one of them, so no setting, P1

@@ -263,6 +263,7 @@ struct CellCase {
     const char* what;
     double o[3], x[3], y[3], z[3];
     double abc[3], angles[3];
+    bool leftHanded = false;
 };
 
 // Picks O, X, Y, Z in that order in the new-cell mode.
@@ -279,6 +280,9 @@ TEST(AtomTools, NewCellFromFourPicks)
     const CellCase cases[] = {
         {"orthogonal", {1, 1, 1}, {4, 1, 1}, {1, 5, 1}, {1, 1, 6}, {3, 4, 5}, {90, 90, 90}},
         {"oblique", {0, 0, 0}, {2, 0, 0}, {1, 2, 0}, {0, 0, 3}, {2, std::sqrt(5.0), 3}, {90, 90, 63.43494882}},
+        // c picked below the origin: a x b points up, so the axes are left-handed; the cell is
+        // kept as picked, and the message says so.
+        {"left-handed", {1, 1, 1}, {4, 1, 1}, {1, 5, 1}, {1, 1, -4}, {3, 4, 5}, {90, 90, 90}, true},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,9 +296,13 @@ TEST(AtomTools, NewCellFromFourPicks)
                   (std::vector<wxString>{"Select the atom to define the new X-Axis",
                                          "Select the atom to define the new Y-Axis",
                                          "Select the atom to define the new Z-Axis",
-                                         "The New Coordinatesystem was accepted!"}));
+                                         c.leftHanded ? "The New Coordinatesystem was accepted!\nThe axes a, b, c "
+                                                        "are left-handed (c points against a x b)."
+                                                      : "The New Coordinatesystem was accepted!"}));
         EXPECT_EQ(w.core.handleMode, HANDLE_NONE);
         ASSERT_TRUE(w.structure->cell);
+        // The cell keeps the picked axes: c along -z for the left-handed picks.
+        EXPECT_NEAR(double(w.structure->cell->cellMat[2][2]), c.z[2] - c.o[2], 1e-12);
         const cryst& cell = *w.structure->cell;
         EXPECT_NEAR(double(cell.GetXLatt()), c.abc[0], 1e-9);
         EXPECT_NEAR(double(cell.GetYLatt()), c.abc[1], 1e-9);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using namespace crystaltest;
 
 namespace {
@@ -34,17 +37,44 @@ TEST(UserCoords, DefineStartsThePickSequenceTakeOnlySpeaks)
 
 TEST(UserCoords, MergeTurnsPositionsBackByTheViewRotation)
 {
-    // Rotations of 180 degrees, which are their own inverses: about z, (x, y, z) -> (-x, -y, z);
-    // about (1, 1, 0)/sqrt(2), (x, y, z) -> (y, x, -z).
+    // The view hands the matrix of its quaternion q = (u sin(t/2), cos(t/2)) to OpenGL, which reads
+    // its rows as columns: the molecule is seen turned by -t about u. The copy holds what was seen,
+    // so it is the molecule turned by -t about u (Rodrigues' formula, worked here by hand).
+    auto turned = [](double ux, double uy, double uz, double degrees) {
+        const double n = std::sqrt(ux * ux + uy * uy + uz * uz);
+        ux /= n, uy /= n, uz /= n;
+        const double t = -degrees * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+        return [=](const veca& p) {
+            const double d = ux * p.x + uy * p.y + uz * p.z;
+            const double cx = uy * p.z - uz * p.y, cy = uz * p.x - ux * p.z, cz = ux * p.y - uy * p.x;
+            return veca(p.x * c + cx * s + ux * d * (1 - c), p.y * c + cy * s + uy * d * (1 - c),
+                        p.z * c + cz * s + uz * d * (1 - c));
+        };
+    };
+    auto quat = [](double ux, double uy, double uz, double degrees, float q[4]) {
+        const double n = std::sqrt(ux * ux + uy * uy + uz * uz), h = degrees * M_PI / 360.0;
+        q[0] = float(ux / n * std::sin(h));
+        q[1] = float(uy / n * std::sin(h));
+        q[2] = float(uz / n * std::sin(h));
+        q[3] = float(std::cos(h));
+    };
     struct Row {
         float quat[4];
         std::function<veca(const veca&)> turn;
     };
     const double s = std::sqrt(0.5);
-    const Row rows[] = {
+    Row rows[] = {
+        // 180 degrees, its own inverse: about z, (x, y, z) -> (-x, -y, z); about (1, 1, 0)/sqrt(2),
+        // (x, y, z) -> (y, x, -z).
         {{0, 0, 1, 0}, [](const veca& p) { return veca(-p.x, -p.y, p.z); }},
         {{float(s), float(s), 0, 0}, [](const veca& p) { return veca(p.y, p.x, -p.z); }},
+        // A quarter turn about z: seen turned back by a quarter, (x, y, z) -> (y, -x, z).
+        {{0, 0, float(s), float(s)}, [](const veca& p) { return veca(p.y, -p.x, p.z); }},
+        {{}, turned(1, 2, 2, 50)},
+        {{}, turned(-0.3, 0.8, 0.2, 137)},
     };
+    quat(1, 2, 2, 50, rows[3].quat);
+    quat(-0.3, 0.8, 0.2, 137, rows[4].quat);
     for (const Row& row : rows) {
         UcsWorld w;
         // Two steps, the second current; the atoms stand elsewhere at step 0.
@@ -80,7 +110,7 @@ TEST(UserCoords, MergeTurnsPositionsBackByTheViewRotation)
             if (from[k] == 0) drawn = veca(drawn.x + 0.1, drawn.y + 0.2, drawn.z + 0.3);
             const veca expected = row.turn(drawn);
             const veca* got = c->GetPosRef(0);
-            EXPECT_NEAR(got->x, expected.x, 1e-5) << k;
+            EXPECT_NEAR(got->x, expected.x, 1e-5) << k << " quaternion " << row.quat[0] << " " << row.quat[3];
             EXPECT_NEAR(got->y, expected.y, 1e-5) << k;
             EXPECT_NEAR(got->z, expected.z, 1e-5) << k;
             EXPECT_EQ(c->GetNum(), k + 1);

@@ -4,12 +4,16 @@
 #include "document/Korvix_molecule.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
 #include "view/gui/kxViewHost.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 Occupation::Occupation(Crystal* crystal, kxViewHost* frame, KorvixMolecule* doc)
@@ -33,15 +37,37 @@ Occupation::Occupation(Crystal* crystal, kxViewHost* frame, KorvixMolecule* doc)
         r = new wxBoxSizer(wxHORIZONTAL);
         main->Add(r);
     }
-    // The filling reads its tolerance from here; the field exists so that it never reads a missing
-    // control.
-    toleranceText = new wxTextCtrl(this, wxID_ANY, "0.001");
+    toleranceText = new wxTextCtrl(this, wxID_ANY, "0.001", wxDefaultPosition, wxSize(100, -1));
     toleranceText->Hide();
     SetSizer(main);
     if (!frame || !mol_ || !mol_->cell) return;
 
     siteList.Clear();
     if (!kxOccupationFinderGate(frame, doc, mol_)) return;
+
+    // The sites the filling decides on; the whole ones are kept as they are.
+    siteRows = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(360, 160),
+                              wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    siteRows->AppendColumn("Element", wxLIST_FORMAT_LEFT, 70);
+    siteRows->AppendColumn("Site", wxLIST_FORMAT_LEFT, 190);
+    siteRows->AppendColumn("Occupancy", wxLIST_FORMAT_LEFT, 90);
+    const unsigned set = doc ? unsigned(doc->prefsIndex) : 0;
+    for (const kxOccupationSite& row : kxOccupationSiteList(mol_, siteList, 0.001)) {
+        const long item = siteRows->InsertItem(siteRows->GetItemCount(), Symbol(row.type, set));
+        siteRows->SetItem(item, 1,
+                          wxString::Format("%.4f %.4f %.4f", row.position.x, row.position.y, row.position.z));
+        siteRows->SetItem(item, 2, wxString::Format("%.4f", row.occupation));
+    }
+    rows[0]->Add(siteRows, 1, wxALL | wxEXPAND, 5);
+    rows[1]->Add(new wxStaticText(this, wxID_ANY, "Tolerance:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    toleranceText->Show();
+    rows[1]->Add(toleranceText, 0, wxALL, 5);
+    // The filling answers wxID_CANCEL; Escape keeps leading to Close.
+    auto* occupy = new wxButton(this, wxID_CANCEL, "Occupy", wxDefaultPosition, wxSize(130, 30));
+    rows[2]->Add(occupy, 0, wxALL, 5);
+    resultText = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(220, -1));
+    rows[2]->Add(resultText, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    SetEscapeId(wxID_OK);
     auto* close = new wxButton(this, wxID_OK, "Close", wxDefaultPosition, wxSize(130, 30));
     rows[3]->Add(close, 0, wxALL, 5);
     close->SetFocus();
@@ -49,6 +75,13 @@ Occupation::Occupation(Crystal* crystal, kxViewHost* frame, KorvixMolecule* doc)
     main->SetSizeHints(this);
     SetPosition(frame->Get_OptPosition(GetSize().GetWidth(), GetSize().GetHeight()));
     notReady = 0;
+}
+
+wxString Occupation::Symbol(int type, unsigned set) const
+{
+    if (frame && frame->atomPrefs && frame->atomPrefs->prefsData)
+        return frame->atomPrefs->prefsData->Get_AtomSymbol(type, set).Strip(wxString::both);
+    return wxString::Format("%d", type);
 }
 
 Occupation::~Occupation()
@@ -69,7 +102,11 @@ void Occupation::Do_Occupy()
 {
     if (!frame || !frame->helper || !mol_) return;
     const double tolerance = kxOccupationTolerance(toleranceText ? toleranceText->GetValue() : wxString());
-    if (kxDo_Occupy(*frame->helper, mol_, &siteList, tolerance, doc ? doc->prefsIndex : 0)) frame->DrawFrame();
+    if (!kxDo_Occupy(*frame->helper, mol_, &siteList, tolerance, doc ? doc->prefsIndex : 0)) return;
+    const unsigned set = doc ? unsigned(doc->prefsIndex) : 0;
+    if (resultText)
+        resultText->SetLabel("Cell: " + kxOccupationCounts(mol_, [&](int type) { return Symbol(type, set); }));
+    frame->DrawFrame();
 }
 
 bool Occupation::test_pos(atomL* list, veca* position, int sortNumber, double tolerance)

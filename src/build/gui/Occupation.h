@@ -1,7 +1,9 @@
 // Occupation: the random-occupation dialog of the crystal dialog's record. When made it runs the
 // space-group search quietly; only when that yields a result does it get its controls and act.
-// The filling (Do_Occupy) draws one arrangement of whole atoms from the site list. It hides and
-// lets go of its document when that closes.
+// It lists the sites of fractional or shared occupation (element, place, occupation), takes the
+// tolerance, and "Occupy" (the filling, Do_Occupy) draws one arrangement of whole atoms from the
+// site list and shows what the cell then holds. It hides and lets go of its document when that
+// closes.
 #pragma once
 
 #include "model/kvoatom.h"
@@ -12,6 +14,8 @@ class Crystal;
 class KorvixMolecule;
 class kxViewHost;
 class mol;
+class wxListCtrl;
+class wxStaticText;
 class wxTextCtrl;
 
 class Occupation : public wxDialog {
@@ -30,7 +34,10 @@ public:
     atomL siteList;
     int notReady = 1;
     wxTextCtrl* toleranceText = nullptr;
+    wxListCtrl* siteRows = nullptr;     // the sites of fractional or shared occupation
+    wxStaticText* resultText = nullptr;  // the atoms of the last filling by element
 
 private:
+    wxString Symbol(int type, unsigned set) const;
     int closing_ = 0;
 };

@@ -16,12 +16,17 @@
 #include "model/kvo_cryst.h"
 #include "model/kvotriang.h"
 
+#include "base/Random.h"
+#include "model/kvoatom.h"
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+
+#include <array>
+#include <map>
 
 namespace {
 
@@ -307,6 +312,66 @@ TEST_F(CrystalTools, OccupationOpensFromTheCrystalDialog)
         EXPECT_EQ(last->doc, nullptr);
         EXPECT_FALSE(last->IsShown());
     }
+}
+
+// A crystal with mixed sites read from a CIF: the dialog lists the four half-occupied atoms (two
+// places, each magnesium and iron half and half), and its "Occupy" button, pressed as the person
+// presses it, fills the cell with whole atoms. The olivine cell has 4 places of each metal site:
+// half of them magnesium and half iron, so 4 + 4 of the two, besides 4 silicon and 16 oxygen
+// atoms that are whole. A seed gives its arrangement again.
+TEST_F(CrystalTools, OccupationFillsMixedSitesByTheirOccupancies)
+{
+    const std::string source = dir_.file("olivine.cif");
+    WriteFile(source, ReadFile(TestData("diffraction/olivine-mixed.cif")));
+    ASSERT_TRUE(kxCharFileOpen(frame, source, 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    Command(ID_MODULE_DIALOG);
+    Crystal* dialog = frame->CrystalDialog(doc);
+    ASSERT_NE(dialog, nullptr);
+    Press(dialog, ID_CRYSTAL_OCCUPATION);
+    Occupation* occupation = dialog->occupation;
+    ASSERT_NE(occupation, nullptr);
+    ASSERT_EQ(occupation->notReady, 0);
+    ASSERT_NE(occupation->siteRows, nullptr);
+    ASSERT_EQ(occupation->siteRows->GetItemCount(), 4);
+    const char* elements[4] = {"Mg", "Fe", "Mg", "Fe"};
+    for (long row = 0; row < 4; ++row) {
+        EXPECT_EQ(occupation->siteRows->GetItemText(row, 0), elements[row]);
+        EXPECT_EQ(occupation->siteRows->GetItemText(row, 2), "0.5000");
+    }
+    EXPECT_EQ(occupation->siteRows->GetItemText(0, 1), "0.0000 0.0000 0.0000");
+    EXPECT_TRUE(occupation->toleranceText->IsShown());
+
+    auto* occupy = wxDynamicCast(occupation->FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_NE(occupy, nullptr);
+    EXPECT_EQ(occupy->GetLabel(), "Occupy");
+    auto press = [&](uint32_t seed) {
+        SeedRandom(seed);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(occupy);
+        occupy->GetEventHandler()->ProcessEvent(click);
+        std::map<int, int> count;
+        std::vector<std::array<double, 4>> placed;
+        for (kvo_atom* a : *doc->CurMol()->atoms) {
+            ++count[a->GetType()];
+            const veca* p = a->GetPosRef(0);
+            placed.push_back({double(a->GetType()), p->x, p->y, p->z});
+        }
+        return std::make_pair(count, placed);
+    };
+    for (uint32_t seed : {1u, 2u, 7u, 123u}) {
+        SCOPED_TRACE(seed);
+        const auto [count, placed] = press(seed);
+        EXPECT_EQ(count, (std::map<int, int>{{8, 16}, {12, 4}, {14, 4}, {26, 4}}));
+        // The dialog shows what the cell now holds.
+        const wxString shown = occupation->resultText->GetLabel();
+        EXPECT_TRUE(shown.StartsWith("Cell: ")) << shown;
+        for (const char* part : {"Mg 4", "Fe 4", "Si 4", "O 16"}) EXPECT_NE(shown.Find(part), wxNOT_FOUND) << shown;
+        EXPECT_EQ(press(seed).second, placed) << "same seed, same arrangement";
+    }
+    EXPECT_EQ(doc->CurMol()->partialOcc, 1);
+    EXPECT_TRUE(occupation->IsShown());
 }
 
 // Made for a structure without a cell, the occupation dialog stays empty and ignores its events.

@@ -4,7 +4,9 @@
 Fe.cif, monoc_1028.cif and CuCl.cif are copied unchanged from Debian's pymatgen-test-files
 (/usr/share/doc/pymatgen-test-files/examples/test_files, MIT licence, the pymatgen developers).
 Cu, Cu2O, FeO and hexagonal C are made here with pymatgen and written as CIF files with their
-operators.
+operators. So is olivine-mixed, an olivine (Pnma) whose two metal sites each hold magnesium and
+iron half and half: the CIF lists both elements of a site on two rows at one place, with their
+occupancies, and pymatgen's pattern weighs each element's form factor by its occupancy.
 
 For every structure and wavelength the reference file NAME-LINE.xrd lists pymatgen's peaks, one
 line each: 2theta (degrees), intensity (percent of the strongest), d (Angstrom), then the Miller
@@ -35,6 +37,11 @@ def made():
         "FeO": Structure.from_spacegroup("Fm-3m", Lattice.cubic(4.307), ["Fe", "O"], [[0, 0, 0], [0.5, 0.5, 0.5]]),
         "C-hex": Structure.from_spacegroup("P6_3/mmc", Lattice.hexagonal(2.464, 6.711), ["C", "C"],
                                            [[0, 0, 0.25], [1 / 3, 2 / 3, 0.25]]),
+        "olivine-mixed": Structure.from_spacegroup(
+            "Pnma", Lattice.orthorhombic(10.26, 6.00, 4.78),
+            [{"Mg": 0.5, "Fe": 0.5}, {"Mg": 0.5, "Fe": 0.5}, "Si", "O", "O", "O"],
+            [[0, 0, 0], [0.2774, 0.25, 0.9915], [0.0940, 0.25, 0.4265], [0.0913, 0.25, 0.7657],
+             [0.4474, 0.25, 0.2215], [0.1628, 0.0331, 0.2777]]),
     }
 
 
@@ -54,7 +61,9 @@ def write_reference(name, structure, line, wavelength):
 def main():
     structures = {}
     for name in ("Fe", "monoc_1028", "CuCl"):
-        shutil.copyfile(os.path.join(SOURCE, name + ".cif"), os.path.join(HERE, name + ".cif"))
+        # The copies are committed; they are refreshed when the package is installed.
+        if os.path.exists(os.path.join(SOURCE, name + ".cif")):
+            shutil.copyfile(os.path.join(SOURCE, name + ".cif"), os.path.join(HERE, name + ".cif"))
         structures[name] = Structure.from_file(os.path.join(HERE, name + ".cif"))
     for name, s in made().items():
         CifWriter(s, symprec=0.01).write_file(os.path.join(HERE, name + ".cif"))

@@ -7,13 +7,20 @@
 #include "document/Korvix_molecule.h"
 #include "document/gui/FCrysSymDialog.h"
 #include "document/kxList.h"
+#include "model/kvoatom.h"
 #include "model/mol.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -27,7 +34,78 @@ void Press(FCrysSym* finder, int id)
 const char* kCsCl =
     "CsCl\n1.0\n4.12 0 0\n0 4.12 0\n0 0 4.12\nCs Cl\n1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n";
 
+struct ReferenceAtom {
+    wxString element;
+    double f[3];
+};
+
 }  // namespace
+
+// FePO4 (Pnma) read from a POSCAR without symmetry: the report and the suggestion name the group
+// that spglib finds (tests/data/symmetry/make_fepo4_convert.py), and Convert gives the whole
+// cell: its 24 atoms, each an independent atom of the P1 record, at the places of the file.
+TEST_F(MainWindow, SymmetryFinderNamesTheGroupAndConvertsTheWholeCell)
+{
+    std::istringstream reference(ReadFile(TestData("symmetry/fepo4-pnma.txt")));
+    reference.imbue(std::locale::classic());
+    std::string line;
+    std::getline(reference, line);
+    int number = 0;
+    std::string symbol;
+    reference >> number >> symbol;
+    std::vector<ReferenceAtom> atoms;
+    for (std::string element; reference >> element;) {
+        ReferenceAtom a{element, {}};
+        reference >> a.f[0] >> a.f[1] >> a.f[2];
+        atoms.push_back(a);
+    }
+    ASSERT_EQ(atoms.size(), 24u);
+
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), ReadFile(TestData("symmetry/POSCAR-FePO4-pnma")));
+    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("POSCAR"), 0));
+    KorvixMolecule* source = frame->Get_Actmol();
+    ASSERT_NE(source, nullptr);
+    mol* record = source->CurMol();
+    auto* finder = new FCrysSym(frame, source, record, *record->name, false);
+    finder->Show();
+    wxYield();
+    Press(finder, ID_FCRYS_SEARCH);
+    const wxString named = wxString::Format("%d ( %s )", number, symbol);
+    EXPECT_TRUE(finder->latticeBox->GetValue().StartsWith("Spacegroup: FOUND!\nBut reseted to P1...\nFound: " +
+                                                           named + "\nOrigin: 1\nAxis Choice: b\n"))
+        << finder->latticeBox->GetValue();
+    EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Found! " + named + ", Origin: 1, Axis Choice: b");
+    // The asymmetric unit: Fe, P and two O on 4c, one O on 8d.
+    EXPECT_EQ(finder->foundBox->GetValue().Freq('\n'), 5u) << finder->foundBox->GetValue();
+
+    Press(finder, ID_FCRYS_CONVERT);
+    wxYield();
+    KorvixMolecule* made = frame->Get_Actmol();
+    ASSERT_NE(made, source);
+    mol* r = made->CurMol();
+    ASSERT_TRUE(r->cell);
+    EXPECT_EQ(r->cell->GetSpaceGroup(), 1);
+    EXPECT_EQ(r->atoms->GetCount(), 24u);
+    EXPECT_TRUE(r->info.EndsWith("24 Atoms\nSpcgrp P1\n"));
+    ASSERT_EQ(r->curGStep->atomLagen->GetCount(), 24u);
+    // Every atom of the reference once among the independent atoms (cell coordinates).
+    std::vector<bool> taken(atoms.size(), false);
+    for (kvo_atom* a : *r->curGStep->atomLagen) {
+        const veca* p = a->GetPosRef(0);
+        bool found = false;
+        for (size_t k = 0; k < atoms.size() && !found; ++k) {
+            if (taken[k] || frame->atomPrefs->prefsData->Get_AtomSymbol(a->GetType(), 0).Strip() != atoms[k].element)
+                continue;
+            const double d[3] = {p->x - atoms[k].f[0], p->y - atoms[k].f[1], p->z - atoms[k].f[2]};
+            bool same = true;
+            for (double v : d) same = same && std::fabs(v - std::round(v)) < 1e-3;
+            if (same) found = taken[k] = true;
+        }
+        EXPECT_TRUE(found) << a->GetType() << " " << p->x << " " << p->y << " " << p->z;
+    }
+    EXPECT_TRUE(rec.ui.Messages().empty());
+}
 
 TEST_F(MainWindow, SymmetryFinderSearchesConvertsAndHidesWithItsDocument)
 {
@@ -55,7 +133,7 @@ TEST_F(MainWindow, SymmetryFinderSearchesConvertsAndHidesWithItsDocument)
     Press(finder, ID_FCRYS_SEARCH);
     EXPECT_TRUE(finder->latticeBox->GetValue().StartsWith("Spacegroup: FOUND!\nBut reseted to P1...\n"));
     EXPECT_EQ(finder->foundBox->GetValue(), "Cl Pos: 0.500 0.500 0.500\nCs Pos: 0.000 0.000 0.000\n");
-    EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Found!");
+    EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Found! 221 ( Pm-3m ), Origin: 1");
     EXPECT_TRUE(finder->convertButton->IsEnabled());
     EXPECT_TRUE(finder->lowerBox->IsEnabled());
     EXPECT_GT(finder->elemList->GetItemCount(), 0);
@@ -68,7 +146,9 @@ TEST_F(MainWindow, SymmetryFinderSearchesConvertsAndHidesWithItsDocument)
     KorvixMolecule* made = frame->Get_Actmol();
     ASSERT_NE(made, source);
     EXPECT_EQ(*made->CurMol()->name, *record->name + ".cryst");
-    EXPECT_EQ(made->CurMol()->cell->GetOSpaceGroup(), 221);
+    // In P1, as the report says: both atoms of the cell are independent atoms.
+    EXPECT_EQ(made->CurMol()->cell->GetSpaceGroup(), 1);
+    EXPECT_EQ(made->CurMol()->curGStep->atomLagen->GetCount(), 2u);
     EXPECT_FALSE(finder->IsShown());
 
     // A finder on the source document hides when that document closes, and lets go of it.

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Molecules whose Z-matrix the QC-module test writes for a Gaussian job and rebuilds.
+
+Each zmat-NAME.xyz is written with Debian's python3-ase; the test reads the same file twice, once
+through the program's file detection (the molecule the Z-matrix is made of) and once as plain
+numbers (the positions the rebuilt molecule must reach after superposition).
+
+zmat-SF6.xyz       octahedral SF6 with the two fluorines on the x axis listed first, so that the
+                   first three atoms lie on one line.
+zmat-allene.xyz    ASE's allene (C3H4_D2d): its three carbons come first and lie on one line.
+zmat-acetylene.xyz ASE's acetylene (C2H2): every atom on one line.
+zmat-CO2.xyz       ASE's carbon dioxide: every atom on one line.
+zmat-benzene.xyz   ASE's benzene (C6H6).
+zmat-chain.xyz     penta-1,3-diyne H-C#C-C#C-CH3: the linear chain first, from the hydrogen at its
+                   end to the methyl carbon, then the three methyl hydrogens (the side group).
+
+Run in this folder: /usr/bin/python3 make_zmatrix_molecules.py
+"""
+import numpy as np
+from ase import Atoms
+from ase.build import molecule
+from ase.io import write
+
+
+def sf6():
+    r = 1.561
+    axes = [(r, 0, 0), (-r, 0, 0), (0, r, 0), (0, -r, 0), (0, 0, r), (0, 0, -r)]
+    return Atoms('SF6', positions=[(0, 0, 0)] + axes)
+
+
+def chain():
+    # Bond lengths of an ordinary diyne, along z; the methyl group at the far end.
+    z = [0.0]
+    for d in (1.060, 1.208, 1.376, 1.208, 1.459):  # H-C, C#C, C-C, C#C, C-CH3
+        z.append(z[-1] + d)
+    positions = [(0, 0, v) for v in z]
+    ch, tilt = 1.094, np.radians(180 - 110.5)
+    for k in range(3):
+        phi = np.radians(20 + 120 * k)  # a turn that puts no hydrogen in a coordinate plane
+        positions.append((ch * np.sin(tilt) * np.cos(phi), ch * np.sin(tilt) * np.sin(phi),
+                          z[-1] + ch * np.cos(tilt)))
+    return Atoms('HC5H3', positions=positions)
+
+
+def main():
+    made = {
+        'SF6': sf6(),
+        'allene': molecule('C3H4_D2d'),
+        'acetylene': molecule('C2H2'),
+        'CO2': molecule('CO2'),
+        'benzene': molecule('C6H6'),
+        'chain': chain(),
+    }
+    for name, atoms in made.items():
+        write('zmat-%s.xyz' % name, atoms, format='xyz')
+
+
+if __name__ == '__main__':
+    main()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
 #include <map>
 #include <set>
 #include <sstream>
@@ -201,6 +202,7 @@ Vec Unit(const Vec& a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
 std::vector<Vec> XyzPositions(const std::string& text)
 {
     std::istringstream in(text);
+    in.imbue(std::locale::classic());
     int count = 0;
     in >> count;
     std::string line;
@@ -209,6 +211,7 @@ std::vector<Vec> XyzPositions(const std::string& text)
     std::vector<Vec> out;
     for (int k = 0; k < count && std::getline(in, line); ++k) {
         std::istringstream words(line);
+        words.imbue(std::locale::classic());
         std::string element;
         Vec p;
         words >> element >> p.x >> p.y >> p.z;
@@ -243,7 +246,11 @@ std::vector<Vec> RebuildZMatrix(const std::string& job, std::vector<std::string>
     while (std::getline(in, line) && !line.empty()) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        values[line.substr(0, eq)] = std::stod(line.substr(eq + 1));
+        std::istringstream number(line.substr(eq + 1));
+        number.imbue(std::locale::classic());
+        double v = 0;
+        number >> v;
+        values[line.substr(0, eq)] = v;
     }
     std::map<std::string, Vec> at;
     std::vector<Vec> out;

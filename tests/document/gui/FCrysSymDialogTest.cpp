@@ -73,9 +73,9 @@ TEST_F(MainWindow, SymmetryFinderNamesTheGroupAndConvertsTheWholeCell)
     Press(finder, ID_FCRYS_SEARCH);
     const wxString named = wxString::Format("%d ( %s )", number, symbol);
     EXPECT_TRUE(finder->latticeBox->GetValue().StartsWith("Spacegroup: FOUND!\nBut reseted to P1...\nFound: " +
-                                                           named + "\nOrigin: 1\nAxis Choice: b\n"))
+                                                           named + "\nOrigin: 1\nLattice datta:\n"))
         << finder->latticeBox->GetValue();
-    EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Found! " + named + ", Origin: 1, Axis Choice: b");
+    EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Found! " + named + ", Origin: 1");
     // The asymmetric unit: Fe, P and two O on 4c, one O on 8d.
     EXPECT_EQ(finder->foundBox->GetValue().Freq('\n'), 5u) << finder->foundBox->GetValue();
 

@@ -47,6 +47,14 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         frame->Open_ModuleDialog(event);
     }
+    // The crystal dialog of the document, after its "Occupation" made the occupation dialog.
+    Crystal* PressOccupation(KorvixMolecule* doc)
+    {
+        Command(ID_MODULE_DIALOG);
+        Crystal* dialog = frame->CrystalDialog(doc);
+        if (dialog) Press(dialog, ID_CRYSTAL_OCCUPATION);
+        return dialog;
+    }
     // The comparison dialogs made so far (the main window keeps none of them).
     std::vector<CompareCryst*> Comparisons()
     {
@@ -291,10 +299,8 @@ TEST_F(CrystalTools, OccupationOpensFromTheCrystalDialog)
 {
     KorvixMolecule* doc = OpenNaCl();
     ASSERT_NE(doc, nullptr);
-    Command(ID_MODULE_DIALOG);
-    Crystal* dialog = frame->CrystalDialog(doc);
+    Crystal* dialog = PressOccupation(doc);
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, ID_CRYSTAL_OCCUPATION);
     Occupation* made = dialog->occupation;
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->IsShown());
@@ -327,10 +333,8 @@ TEST_F(CrystalTools, OccupationFillsMixedSitesByTheirOccupancies)
     ASSERT_TRUE(kxCharFileOpen(frame, source, 0));
     KorvixMolecule* doc = frame->Get_Actmol();
     ASSERT_NE(doc, nullptr);
-    Command(ID_MODULE_DIALOG);
-    Crystal* dialog = frame->CrystalDialog(doc);
+    Crystal* dialog = PressOccupation(doc);
     ASSERT_NE(dialog, nullptr);
-    Press(dialog, ID_CRYSTAL_OCCUPATION);
     Occupation* occupation = dialog->occupation;
     ASSERT_NE(occupation, nullptr);
     ASSERT_EQ(occupation->notReady, 0);

@@ -45,14 +45,15 @@ bool SameSite(const veca& a, const veca& b)
 // Adds an atom of the cell unless a copy of the same independent atom (`group`) already sits
 // there: an expansion lists the atoms on the cell faces once per face. Atoms of other independent
 // atoms on the same place stay, so every element of a mixed site keeps its occupation.
+// Copies of the group lie at `from` or later.
 void AddCellAtom(std::vector<kxCellAtom>& list, std::vector<int>& groups, int group, int type, const veca& frac,
-                 double occupation)
+                 double occupation, size_t from = 0)
 {
     kxCellAtom a;
     a.type = type;
     a.frac = veca(Wrap(frac.x), Wrap(frac.y), Wrap(frac.z));
     a.occupation = occupation;
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t i = from; i < list.size(); ++i)
         if (groups[i] == group && SameSite(a.frac, list[i].frac)) return;
     list.push_back(a);
     groups.push_back(group);
@@ -192,11 +193,12 @@ bool PowderPattern::BuildCellAtoms()
             expanded.DeleteContents(true);
             one.Append(independent);
             frame->helper->Create_AtomPos(&expanded, &one, c, 0.001, step, true, true, true, false);
+            const size_t first = cellAtoms.size();
             for (kvo_atom* a : expanded) {
                 if (!a || a->GetType() < 1) continue;
                 veca f;
                 Mult_PosRot(a->GetPosRef(step), c->invCellMat, &f);
-                AddCellAtom(cellAtoms, groups, group, a->GetType(), f, a->GetOccupation());
+                AddCellAtom(cellAtoms, groups, group, a->GetType(), f, a->GetOccupation(), first);
             }
         }
         cell = c;

@@ -2,11 +2,9 @@
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
 // a cube at the density of a thousand in 30 A; smaller counts keep that density. The counters
 // crossings_s and crossings_cpu_s are the part the crossing tests take, peak the largest resident
-// memory of the process so far. At the default split limit 4 such a scene makes some 45 000
-// pieces per atom and the print about 350 bytes per piece: the thousand atoms need some 16 GB,
-// so the 300 atoms show the rate where memory is short.
+// memory of the process so far. Only the patches that no nearer or crossing ball covers are made.
 //
-//   build/bench/bench_print [--benchmark_filter=...]   (atoms or scene, split limit)
+//   build/bench/bench_print [--benchmark_filter=...]   (atoms or scene, split limit, style)
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/kvogstep.h"
@@ -131,15 +129,16 @@ void BM_PrintAtoms(benchmark::State& state)
     std::filesystem::remove_all(path);
 }
 
-// Real structures at the default settings (ball and stick, segment factor 3), seen unturned, with
-// their bonds: scene 0 is silicon in the diamond structure, 5 x 5 x 5 cubic cells of 5.431 A
-// (1000 atoms, the bonds of 2.35 A inside the block); scene 1 ten parallel zig-zag chains of
-// C33H68 4.5 A apart (1010 atoms, C-C 1.54 A, C-H 1.09 A); scenes 2 and 3 are small parts of them
-// (2 x 2 x 2 cells, 64 atoms; one chain, 101 atoms), to see the default limit per atom. The print
-// radius of a ball is its element radius over 0.6 (1.83 A for C, 2.0 A for Si, 0.97 A for H), so
-// every atom overlaps its neighbours up to the second shell, three times as many as in the random
-// scene above: the split limit decides the piece count, about three times as many
-// pieces for each level. Run one case per process (--benchmark_filter) to read "peak" as its own.
+// Real structures at the default settings (segment factor 3), seen unturned, with their bonds, in
+// the display style "style" (2 ball and stick, the default, balls of half the element radius;
+// 4 spacefill, balls of the element radius, which cross their neighbours): scene 0 is silicon in
+// the diamond structure, 5 x 5 x 5 cubic cells of 5.431 A (1000 atoms, the bonds of 2.35 A inside
+// the block); scene 1 ten parallel zig-zag chains of C33H68 4.5 A apart (1010 atoms, C-C 1.54 A,
+// C-H 1.09 A); scenes 2 and 3 are small parts of them (2 x 2 x 2 cells, 64 atoms; one chain, 101
+// atoms); scene 4 is strontium titanate, 1 x 1 x 3 cells (15 atoms). A patch is made only where no
+// other ball covers it, and split only where another ball's or tube's outline crosses it, so the
+// split limit "iter" changes the count of pieces little. Run one case per process
+// (--benchmark_filter) to read "peak" as its own.
 void BM_PrintStructure(benchmark::State& state)
 {
     char dir[] = "/tmp/kxprintXXXXXX";
@@ -182,7 +181,19 @@ void BM_PrintStructure(benchmark::State& state)
         };
         double bondLength = 0;
         const int scene = int(state.range(0));
-        if (scene == 0 || scene == 2) {
+        if (scene == 4) {
+            // Strontium titanate, three cubic cells of 3.905 A stacked along z: 15 atoms, the
+            // Ti-O bonds of 1.95 A.
+            const double a = 3.905;
+            for (int k = 0; k < 3; ++k) {
+                add(38, 0, 0, k * a);
+                add(22, a / 2, a / 2, (k + 0.5) * a);
+                add(8, a / 2, a / 2, k * a);
+                add(8, a / 2, 0, (k + 0.5) * a);
+                add(8, 0, a / 2, (k + 0.5) * a);
+            }
+            bondLength = 2.0;
+        } else if (scene == 0 || scene == 2) {
             const int n = scene == 0 ? 5 : 2;
             const double a = 5.431;
             const double basis[8][3] = {{0, 0, 0},          {0, 0.5, 0.5},       {0.5, 0, 0.5},       {0.5, 0.5, 0},
@@ -220,9 +231,11 @@ void BM_PrintStructure(benchmark::State& state)
             for (size_t j = i + 1; j < atoms.size(); ++j) {
                 const veca *p = atoms[i]->GetPosRef(0), *q = atoms[j]->GetPosRef(0);
                 const double d = std::hypot(p->x - q->x, p->y - q->y, p->z - q->z);
-                // Hydrogen bonds only to its carbon.
+                // Hydrogen bonds only to its carbon; strontium bonds to nothing.
                 const bool hydrogen = atoms[i]->GetType() == 1 || atoms[j]->GetType() == 1;
-                if (d < (hydrogen ? 1.2 : bondLength) && !(atoms[i]->GetType() == 1 && atoms[j]->GetType() == 1))
+                const bool strontium = atoms[i]->GetType() == 38 || atoms[j]->GetType() == 38;
+                if (d < (hydrogen ? 1.2 : bondLength) && !(atoms[i]->GetType() == 1 && atoms[j]->GetType() == 1) &&
+                    !strontium)
                     bond(i, j);
             }
         for (int k = 0; k < 3; ++k) {
@@ -231,6 +244,13 @@ void BM_PrintStructure(benchmark::State& state)
             doc->extentSize[k] = hi[k] - lo[k];
         }
         doc->viewSize = 1.1 * std::max({doc->extentSize[0], doc->extentSize[1], doc->extentSize[2]});
+        // The element radii a document gets when it is read, and the display style the third
+        // argument names.
+        for (int t = 0; t < kNumElements; ++t) {
+            m->atomRadius[t] = core.atomPrefs->prefsData->Get_AtomRadius(t, 0);
+            m->modAtomRadius[t] = core.atomPrefs->prefsData->Get_ModAtomRadius(t, 0);
+        }
+        m->displayStyle = int(state.range(2));
         const std::string out = path + "/print.eps";
         for (auto _ : state) {
             korvixPrint p(&core);
@@ -265,8 +285,8 @@ BENCHMARK(BM_PrintAtoms)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_PrintStructure)
-    ->ArgNames({"scene", "iter"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"scene", "iter", "style"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 4}, {2, 4}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

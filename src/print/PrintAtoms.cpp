@@ -12,6 +12,7 @@
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "view/ViewMath.h"
 
 #include <cmath>
 
@@ -91,6 +92,43 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
     step = structure->curStep - 1;
     const PrefsData* table = frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
 
+    // The ball of an atom as the view draws it: its radius in the atom's display style (its own,
+    // or the structure's), scaled with the perspective. The print's divisor of the style sizes
+    // the labels and the axis letters.
+    auto ballRadius = [&](kvo_atom* a, const veca& P) {
+        const int type = a->GetType();
+        const int style = a->GetShow() != 0 ? a->GetShow() : frame->dispStyle;
+        radDiv = Divisor(style);
+        persp = Factor(P.z);
+        if (frame->dispStyle < 0 && type > 0) return -10.0;
+        if (reducedRadii) return 0.3 * persp;
+        const int t = type < kNumElements ? type : 0;
+        const int shown = a->GetShow() != 0 ? a->GetShow() : structure->displayStyle;
+        // A record not yet given its element radii takes those of the preference set.
+        const double element = structure->atomRadius[t] > 0 ? structure->atomRadius[t]
+                               : table                       ? table->Get_AtomRadius(t, unsigned(prefsIndex))
+                                                             : 1.0;
+        const double modified = structure->modAtomRadius[t] > 0 ? structure->modAtomRadius[t] : element;
+        const double r = AtomSphereRadius(shown, element, modified, a->GetRadius(step));
+        return r > 0 ? r * persp : -10.0;
+    };
+    // Every ball is known before the first patch is made, so that a patch no one can see (under
+    // a nearer ball, or inside a crossing one) is never made.
+    balls_.clear();
+    ballOf_.clear();
+    atomLabels_.clear();
+    tubes_.clear();
+    for (int r = int(frame->sortIndex.size()) - 1; r >= 0; --r) {
+        const size_t e = size_t(frame->sortIndex[size_t(r)]);
+        if (e >= frame->sortList.size()) continue;
+        kvo_atom* a = frame->sortList[e].atom;
+        const veca* P = frame->sortList[e].pos;
+        if (!a || !P || !Finite(*P) || a->GetType() < 0 || !a->GetBDShow(DSHOW_ATOM, step)) continue;
+        const double radius = ballRadius(a, *P);
+        if (radius > 0 && ballOf_.emplace(a, balls_.size()).second) balls_.push_back({P->x, P->y, P->z, radius, a});
+    }
+    Index_Balls();
+
     for (int r = int(frame->sortIndex.size()) - 1; r >= 0; --r) {
         const size_t e = size_t(frame->sortIndex[size_t(r)]);
         if (e >= frame->sortList.size()) continue;
@@ -105,17 +143,8 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
             Progress(++count);
             a->printL.Clear();
             a->orbPrintL.Clear();
-            const int style = a->GetShow() != 0 ? a->GetShow() : frame->dispStyle;
-            radDiv = Divisor(style);
-            persp = Factor(P->z);
             circle->centre = *P;
-            double radius;
-            if (frame->dispStyle < 0 && type > 0)
-                radius = -10;
-            else if (reducedRadii)
-                radius = 0.3 * persp;
-            else
-                radius = (table ? table->Get_AtomRadius(type, unsigned(prefsIndex)) : 1.0) * persp / radDiv;
+            const double radius = ballRadius(a, *P);
             if (rgbcolor* own = a->GetColor()) {
                 circle->color = own;
             } else {
@@ -134,7 +163,9 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
             if (radius > 0) {
                 Widen(circle->centre.x - radius, circle->centre.x + radius, circle->centre.y - radius,
                       circle->centre.y + radius);
+                curAtom_ = a;
                 Calc_New_Atom(circle, a->GetNum(), &a->printL.Made());
+                curAtom_ = nullptr;
             }
             if (a->GetBDShow(DSHOW_LABEL, step)) Calc_ALabel(r);
         } else {
@@ -146,6 +177,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
         pageMaxX = maxX + 50;
         if (a->GetMArrowSize() != 0) Calc_SpezialPrintMagMomArrow(r, 2);
     }
+    Drop_CoveredLabels();
     Calc_SpezialPrintBonds(structure, -1, 2);
     if (structure->showAngles) Calc_PrintMisc(structure, 3);
     if (structure->showDiheds) Calc_PrintMisc(structure, 4);
@@ -185,8 +217,10 @@ void korvixPrint::Calc_New_Atom(pcir* circle, int number, pdataL* list)
             if (len == 0) len = 1;
             face->normal = veca(double(nx / len), double(ny / len), double(nz / len));
             face->shade = Angle(kLight, face->normal);
-            // A patch without a proper normal is not drawn (its angle is not a number).
-            if (Angle(kView, face->normal) < 90.01)
+            // A patch without a proper normal is not drawn (its angle is not a number), nor one
+            // that another ball covers.
+            const veca* corners[4] = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
+            if (Angle(kView, face->normal) < 90.01 && !Covered(corners, 4, curAtom_))
                 Fill_UnSort(face, number, circle->color, PK_BALL_PATCH, list, -2);
             else
                 delete face;

@@ -14,6 +14,7 @@
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "view/ViewMath.h"
 
 #include <cmath>
 
@@ -44,18 +45,6 @@ veca Normal(const veca& c0, const veca& c1, const veca& c2)
 veca Plus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
 veca Times(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
 
-// The radius factor of a bond drawn in a display style.
-double StyleFactor(int style)
-{
-    switch (style) {
-    case -1: return 0.03;
-    case 1: return 0.08;
-    case 2:
-    case 3: return 0.3;
-    case 4: return 0.6;
-    default: return 0.01;
-    }
-}
 
 }  // namespace
 
@@ -99,18 +88,17 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
     if (!pi || !pj) return;
 
     const int type = bond->GetType();
-    double base = 0, factor = 0.01;
-    if (type <= 0) {
-        base = 0.15;
+    double r;
+    if (reducedRadii) {
+        r = (type <= 0 ? 0.15 : bond->GetRadScale()) * 0.07;
+    } else if (type <= 0) {
+        r = 0.15 * 0.01;
     } else {
-        const int style = ai->GetShow() == 0 && aj->GetShow() == 0
-                              ? (printed_ ? printed_->displayStyle : 0)
-                              : std::max(ai->GetShow(), aj->GetShow());
-        factor = StyleFactor(style);
-        base = bond->GetRadScale();
+        // The tube the view draws for the bond, in its display style and with its scales.
+        r = BondRadius(type, bond->GetForm(), ai->GetShow(), aj->GetShow(), printed_ ? printed_->displayStyle : 2,
+                       bond->GetRadScale(), printed_ ? printed_->bondScale : 1.0, document_ && document_->matrixMode > 0,
+                       false);
     }
-    if (reducedRadii) factor = 0.07;
-    const double r = base * factor;
     bond->SetBRadius(r);
 
     // The first end is the one farther from the viewer.
@@ -122,6 +110,7 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
         std::swap(first, second);
         persp = Factor(pj->z);
     }
+    tubes_[bond] = Tube{A, B, r};
     const veca d(B.x - A.x, B.y - A.y, B.z - A.z);
     const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const double rho = std::sqrt(d.x * d.x + d.y * d.y);
@@ -329,15 +318,16 @@ void korvixPrint::Calc_ALabel(int position)
     }
     if (!made) return;
     ++count;
+    // The text as large as the ball it names.
+    const pcir* circle = curRecord->Circle();
     double size;
     if (frame->dispStyle < 0 && t > 0)
         size = 0.01;
     else if (reducedRadii)
         size = 30 * persp / 48;
     else
-        size = (table ? table->Get_AtomRadius(t, unsigned(prefsIndex)) : 1.0) * 100 * persp / (48 * radDiv);
+        size = circle && circle->radius > 0 ? circle->radius * 100 / 48 : 0.01;
     // In front of the ball's patches, which reach the circle's centre depth plus its radius.
-    const pcir* circle = curRecord->Circle();
     const double depth = curRecord->depth + (circle ? std::max(0.0, circle->radius) : 0.0);
     auto* label = new plab;
     label->pos = veca(P->x - size / 3, P->y, depth);
@@ -349,4 +339,5 @@ void korvixPrint::Calc_ALabel(int position)
     e->depth = depth;
     e->prim.reset(label);
     Fill_Append(e, nullptr, -2);
+    atomLabels_.emplace_back(e, a);
 }

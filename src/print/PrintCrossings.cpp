@@ -345,6 +345,195 @@ bool korvixPrint::Are_Atom_Bond_Close(kvo_atom* a, kvo_bond* bond)
     return std::sqrt(cx * cx + cy * cy + cz * cz) / len < bond->GetBRadius() + a->GetARadius();
 }
 
+// The discs of the balls on the page, filed by the cells of an x-y grid that each disc touches.
+struct korvixPrint::BallGrid {
+    double x0 = 0, y0 = 0, edge = 1;
+    int nx = 1, ny = 1;
+    std::vector<std::vector<uint32_t>> cells;
+    int Cell(double v, double lo, int n) const
+    {
+        const double c = std::floor((v - lo) / edge);
+        return !(c >= 0) ? 0 : c >= n ? n - 1 : int(c);
+    }
+};
+
+void korvixPrint::Index_Balls()
+{
+    ballGrid_.reset();
+    if (balls_.empty()) return;
+    auto grid = std::make_shared<BallGrid>();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300}, largest = 0;
+    for (const Ball& b : balls_) {
+        lo[0] = std::min(lo[0], b.x - b.r);
+        lo[1] = std::min(lo[1], b.y - b.r);
+        hi[0] = std::max(hi[0], b.x + b.r);
+        hi[1] = std::max(hi[1], b.y + b.r);
+        largest = std::max(largest, b.r);
+    }
+    // Cells about a ball across, at most 512 a side.
+    const double w = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    grid->edge = std::max({2 * largest, w / 512, 1e-9});
+    grid->x0 = lo[0];
+    grid->y0 = lo[1];
+    grid->nx = std::clamp(int((hi[0] - lo[0]) / grid->edge) + 1, 1, 512);
+    grid->ny = std::clamp(int((hi[1] - lo[1]) / grid->edge) + 1, 1, 512);
+    grid->cells.resize(size_t(grid->nx) * size_t(grid->ny));
+    for (size_t i = 0; i < balls_.size(); ++i) {
+        const Ball& b = balls_[i];
+        const int x0 = grid->Cell(b.x - b.r, grid->x0, grid->nx), x1 = grid->Cell(b.x + b.r, grid->x0, grid->nx);
+        const int y0 = grid->Cell(b.y - b.r, grid->y0, grid->ny), y1 = grid->Cell(b.y + b.r, grid->y0, grid->ny);
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) grid->cells[size_t(x) * size_t(grid->ny) + size_t(y)].push_back(uint32_t(i));
+    }
+    ballGrid_ = grid;
+}
+
+namespace {
+
+// A drawn ball is a polyhedron inside its sphere: a piece counts as under it only when it lies
+// under the sphere shrunk by more than the polyhedron's faces stand inside the sphere.
+constexpr double kBallInside = 0.99;
+// A tube likewise: its side patches are chords of its circle.
+constexpr double kTubeInside = 0.95;
+
+// The centre of a piece's corners and the radius of the sphere about it that holds them.
+void Around(const veca* const* c, int n, veca* g, double* rho)
+{
+    double x = 0, y = 0, z = 0;
+    for (int i = 0; i < n; ++i) x += c[i]->x, y += c[i]->y, z += c[i]->z;
+    *g = veca(x / n, y / n, z / n);
+    double r2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double dx = c[i]->x - g->x, dy = c[i]->y - g->y, dz = c[i]->z - g->z;
+        r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
+    }
+    *rho = std::sqrt(r2);
+}
+
+}  // namespace
+
+// A ball hides what lies under the front half of its sphere (seen along z, the viewer above):
+// inside the ball, or behind it within its disc. That region is convex, so a flat piece whose
+// corners all lie in it lies in it whole.
+korvixPrint::Crossing korvixPrint::Against_Ball(const veca* const* c, int n, const Ball& ball)
+{
+    const double R = kBallInside * ball.r, R2 = R * R;
+    int in = 0;
+    for (int i = 0; i < n; ++i) {
+        const double dx = c[i]->x - ball.x, dy = c[i]->y - ball.y, d2 = dx * dx + dy * dy;
+        if (d2 < R2 && c[i]->z - ball.z < std::sqrt(R2 - d2)) ++in;
+    }
+    if (in == n) return INSIDE;
+    if (in > 0) return MEETS;
+    // No corner under it: the piece may still meet the sphere or the outline between its corners.
+    veca g;
+    double rho;
+    Around(c, n, &g, &rho);
+    const double dx = g.x - ball.x, dy = g.y - ball.y, dz = g.z - ball.z;
+    const double flat = std::sqrt(dx * dx + dy * dy);
+    const bool missSphere = std::sqrt(flat * flat + dz * dz) - rho >= R;
+    const bool missBehind = dz - rho >= 0 || flat - rho >= R;
+    return missSphere && missBehind ? APART : MEETS;
+}
+
+korvixPrint::Crossing korvixPrint::Against_Tube(const veca* const* c, int n, const Tube& tube)
+{
+    const veca d(tube.b.x - tube.a.x, tube.b.y - tube.a.y, tube.b.z - tube.a.z);
+    const double len2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (!(len2 > 0) || !(tube.r > 0)) return APART;
+    // Distance of a point from the axis, and where along it (0 to 1) its foot lies.
+    auto axis = [&](const veca& p, double* t) {
+        const veca w(p.x - tube.a.x, p.y - tube.a.y, p.z - tube.a.z);
+        *t = (w.x * d.x + w.y * d.y + w.z * d.z) / len2;
+        const double u = std::clamp(*t, 0.0, 1.0);
+        const double ex = w.x - u * d.x, ey = w.y - u * d.y, ez = w.z - u * d.z;
+        return std::sqrt(ex * ex + ey * ey + ez * ez);
+    };
+    const double R = kTubeInside * tube.r;
+    int in = 0;
+    for (int i = 0; i < n; ++i) {
+        double t;
+        if (axis(*c[i], &t) < R && t > 0 && t < 1) ++in;
+    }
+    if (in == n) return INSIDE;
+    if (in > 0) return MEETS;
+    veca g;
+    double rho;
+    Around(c, n, &g, &rho);
+    double t;
+    return axis(g, &t) - rho < tube.r ? MEETS : APART;
+}
+
+bool korvixPrint::Covered(const veca* const* c, int n, const kvo_atom* self) const
+{
+    if (!ballGrid_ || n <= 0) return false;
+    const BallGrid& g = *ballGrid_;
+    double lo[2] = {c[0]->x, c[0]->y}, hi[2] = {c[0]->x, c[0]->y};
+    for (int i = 1; i < n; ++i) {
+        lo[0] = std::min(lo[0], c[i]->x), hi[0] = std::max(hi[0], c[i]->x);
+        lo[1] = std::min(lo[1], c[i]->y), hi[1] = std::max(hi[1], c[i]->y);
+    }
+    if (!std::isfinite(lo[0] + lo[1] + hi[0] + hi[1])) return false;
+    // A ball that covers the piece holds all of it, so the cell of any corner finds it.
+    const int x = g.Cell(c[0]->x, g.x0, g.nx), y = g.Cell(c[0]->y, g.y0, g.ny);
+    for (uint32_t i : g.cells[size_t(x) * size_t(g.ny) + size_t(y)]) {
+        const Ball& b = balls_[i];
+        if (b.atom == self) continue;
+        if (lo[0] < b.x - b.r || hi[0] > b.x + b.r || lo[1] < b.y - b.r || hi[1] > b.y + b.r) continue;
+        if (Against_Ball(c, n, b) == INSIDE) return true;
+    }
+    return false;
+}
+
+void korvixPrint::Drop_CoveredLabels()
+{
+    // A label is written on the front of its ball; a nearer ball over that point hides the ball
+    // there, and its label with it.
+    for (const auto& [entry, atom] : atomLabels_) {
+        const auto own = ballOf_.find(atom);
+        if (!entry || own == ballOf_.end() || !ballGrid_) continue;
+        const Ball& a = balls_[own->second];
+        const BallGrid& g = *ballGrid_;
+        const int x = g.Cell(a.x, g.x0, g.nx), y = g.Cell(a.y, g.y0, g.ny);
+        for (uint32_t i : g.cells[size_t(x) * size_t(g.ny) + size_t(y)]) {
+            const Ball& b = balls_[i];
+            if (b.atom == atom) continue;
+            const double dx = a.x - b.x, dy = a.y - b.y, d2 = dx * dx + dy * dy;
+            if (d2 < b.r * b.r && b.z + std::sqrt(b.r * b.r - d2) > a.z + a.r) {
+                entry->kind = 0;
+                entry->prim.reset();
+                break;
+            }
+        }
+    }
+    atomLabels_.clear();
+}
+
+double korvixPrint::PageScale() const
+{
+    return std::min(double(pageWidth) / (maxX - minX + 100), double(pageHeight) / (pageMaxY - pageMinY)) / 30;
+}
+
+namespace {
+
+// The corners of a face entry.
+int Corners(const _pdata* e, const veca** c)
+{
+    if (e->shape == 1 && e->prim) {
+        const pcubeplane* f = e->Plane();
+        c[0] = &f->pt0, c[1] = &f->pt1, c[2] = &f->pt2, c[3] = &f->pt3;
+        return 4;
+    }
+    if (e->shape == 2 && e->prim) {
+        const ptriang* f = e->Triangle();
+        c[0] = &f->pt0, c[1] = &f->pt1, c[2] = &f->pt2;
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void korvixPrint::Check_Crossings(mol* structure)
 {
     if (!structure || !structure->atoms) return;
@@ -352,14 +541,17 @@ void korvixPrint::Check_Crossings(mol* structure)
     std::vector<char> shown;
     for (kvo_atom* a : *structure->atoms) {
         atoms.push_back(a);
-        shown.push_back(a && a->GetBDShow(DSHOW_ATOM, step));
+        shown.push_back(a && a->GetBDShow(DSHOW_ATOM, step) && ballOf_.count(a));
     }
     const int iter = prefs ? prefs->print_iter : 4;
     // The crossing tests are the long part of a large print: the "Processing" gauge follows them.
     if (progress) progress->SetRange(kxPrintProgress::PROCESSING, long(atoms.size()));
+    // Pieces smaller than the finest one on the page are not split.
+    const double scale = 100 * PageScale();
+    const double finest = scale > 0 && std::isfinite(scale) ? finestPiece / scale : 0;
 
-    // Atom pairs: each shown atom with the later shown atoms close to it, in list order.
-    std::vector<std::vector<size_t>> later(atoms.size());
+    // The balls that cross each ball, both ways.
+    std::vector<std::vector<size_t>> close(atoms.size());
     if (preFilters) {
         double reach = 0;
         std::vector<std::array<double, 3>> points;
@@ -374,84 +566,96 @@ void korvixPrint::Check_Crossings(mol* structure)
             for (size_t i = 0; i < atoms.size(); ++i) {
                 if (!shown[i] || !std::isfinite(points[i][0] + points[i][1] + points[i][2])) continue;
                 grid.ForNear(points[i][0], points[i][1], points[i][2], reach, [&](size_t k) {
-                    if (k > i && shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) later[i].push_back(k);
+                    if (k != i && shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) close[i].push_back(k);
                 });
-                std::sort(later[i].begin(), later[i].end());
+                std::sort(close[i].begin(), close[i].end());
             }
         }
     } else {
         for (size_t i = 0; i < atoms.size(); ++i)
             if (shown[i])
-                for (size_t k = i + 1; k < atoms.size(); ++k)
-                    if (shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) later[i].push_back(k);
+                for (size_t k = 0; k < atoms.size(); ++k)
+                    if (k != i && shown[k] && Are_Atoms_Close(atoms[i], atoms[k])) close[i].push_back(k);
     }
 
-    // The bonds and then the cell lines, each with the tree of its pieces once a patch meets it.
     std::vector<kvo_bond*> lines;
     for (bondL* list : {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()})
         if (list)
             for (kvo_bond* b : *list) lines.push_back(b);
-    std::vector<std::unique_ptr<PieceTree>> lineTrees(lines.size());
+    // The balls each tube passes through.
+    std::vector<std::vector<size_t>> tubeBalls(lines.size());
+
+    // Settles the live pieces of a list from `from` on against solids: a piece under one of them
+    // goes, a piece that one's outline crosses is split (up to that solid's split limit and down
+    // to the finest piece), and its pieces are settled in turn as the walk reaches them.
+    struct Solid {
+        const Ball* ball;
+        const Tube* tube;
+        int limit;
+    };
+    auto settle = [&](pdataL& list, const std::vector<Solid>& solids, bool dropDiscs) {
+        const veca* c[4];
+        for (size_t x = 0; x < list.GetCount(); ++x) {
+            _pdata* p = list.Item(x);
+            if (!p || p->kind == 0) continue;
+            const int n = Corners(p, c);
+            if (n == 0) continue;
+            int limit = -1;
+            bool hidden = false;
+            for (const Solid& s : solids) {
+                const Crossing k = s.ball ? Against_Ball(c, n, *s.ball) : Against_Tube(c, n, *s.tube);
+                if (k == INSIDE) {
+                    hidden = true;
+                    break;
+                }
+                if (k == MEETS) limit = std::max(limit, s.limit);
+            }
+            // A bond's end disc in a ball is hidden by it, and is never split.
+            if (!hidden && dropDiscs && limit >= 0 && (p->kind == PK_BOND_TRIANGLE1 || p->kind == PK_BOND_TRIANGLE2))
+                hidden = true;
+            if (hidden) {
+                p->kind = 0;
+                p->prim.reset();
+                continue;
+            }
+            if (limit < 0) continue;
+            const int level = n == 4 ? p->Plane()->splitLevel : p->Triangle()->splitLevel;
+            const double size = std::max(p->boxMax.x - p->boxMin.x, p->boxMax.y - p->boxMin.y);
+            if (level >= limit || size <= finest) continue;
+            maxSplit = limit;
+            if (n == 4 ? Zerhacke_Cube(p, &list) : Zerhacke_Triang(p, &list)) {
+                p->kind = 0;
+                p->prim.reset();
+            }
+        }
+    };
+
     // Pieces split from a face stay inside it, so the boxes of the face lists taken now hold
-    // every piece the tests below can meet. The face lists, like the tubes, grow only where
-    // their pieces are split under a walk of their trees.
+    // every piece the tests below can meet.
     const Box triangles = Box::Of(triangList), planes = Box::Of(planeList);
     std::unique_ptr<PieceTree> faceTrees[2];
-    // The piece trees of the balls met so far as later partners.
-    std::vector<std::unique_ptr<PieceTree>> trees(atoms.size());
-    std::vector<size_t> near;
-    std::vector<Box> nearBoxes;
+    std::vector<Solid> solids;
     for (size_t i = 0; i < atoms.size(); ++i) {
         if (progress && i % 10 == 0) progress->SetValue(kxPrintProgress::PROCESSING, long(i));
         if (!shown[i]) continue;
         kvo_atom* a = atoms[i];
         pdataL& pl = a->printL.Made();
-        const Box ball = Box::Of(pl);
 
-        maxSplit = iter;
-        trees[i].reset();  // this ball's pieces meet no earlier ball again
-        for (size_t k : later[i]) {
-            pdataL& ql = atoms[k]->printL.Made();
-            if (preFilters) {
-                if (!trees[k]) trees[k] = std::make_unique<PieceTree>(ql);
-                if (!ball.Meets(trees[k]->Bounds(), kSplitSlack)) continue;
-            }
-            for (size_t x = 0; x < pl.GetCount(); ++x) {
-                _pdata* p = pl.Item(x);
-                if (!p || p->kind == 0) continue;
-                LoadBox(0, p);
-                // A patch that was split is replaced by its pieces, which this walk reaches.
-                if (preFilters) {
-                    Box box;
-                    box.lo = p->boxMin;
-                    box.hi = p->boxMax;
-                    trees[k]->Walk(box, [&](_pdata* q) {
-                        Check_Cube_Crossings(p, q, &pl, &ql);
-                        return p->kind != 0;
-                    });
-                    continue;
-                }
-                for (size_t y = 0; y < ql.GetCount() && p->kind != 0; ++y) {
-                    _pdata* q = ql.Item(y);
-                    if (q && q->kind != 0) Check_Cube_Crossings(p, q, &pl, &ql);
-                }
-            }
-        }
-
-        maxSplit = iter / 2;
-        near.clear();
-        nearBoxes.clear();
+        solids.clear();
+        for (size_t k : close[i]) solids.push_back({&balls_[ballOf_.at(atoms[k])], nullptr, iter});
         for (size_t k = 0; k < lines.size(); ++k) {
             if (!Are_Atom_Bond_Close(a, lines[k])) continue;
-            const Box box = preFilters ? Box::Of(lines[k]->printL) : Box();
-            if (preFilters && !ball.Meets(box, kSplitSlack)) continue;
-            near.push_back(k);
-            nearBoxes.push_back(box);
+            tubeBalls[k].push_back(ballOf_.at(a));
+            const auto t = tubes_.find(lines[k]);
+            if (t != tubes_.end()) solids.push_back({nullptr, &t->second, iter / 2});
         }
+        settle(pl, solids, false);
+
+        const Box ball = Box::Of(pl);
         const bool faces = !preFilters || ball.Meets(triangles, kSplitSlack) || ball.Meets(planes, kSplitSlack);
-        if (near.empty() && !faces) continue;
-        // Tests p against the live entries of a list in order, while p is whole; with the
-        // pre-filters only against those whose boxes can overlap its own.
+        if (!faces) continue;
+        // Faces cut through balls: both are split where their boxes overlap.
+        maxSplit = iter / 2;
         auto against = [&](_pdata* p, const Box& piece, pdataL& list, std::unique_ptr<PieceTree>& tree) {
             if (preFilters) {
                 if (!tree) tree = std::make_unique<PieceTree>(list);
@@ -470,21 +674,22 @@ void korvixPrint::Check_Crossings(mol* structure)
             _pdata* p = pl.Item(x);
             if (!p || p->kind == 0) continue;
             LoadBox(0, p);
-            // Most patches of a ball lie away from a given tube: the box around all of the tube's
-            // pieces (which stay inside it as they are split) turns them away at once.
             Box piece;
             piece.lo = p->boxMin;
             piece.hi = p->boxMax;
-            for (size_t k = 0; k < near.size() && p->kind != 0; ++k) {
-                if (preFilters && !piece.Meets(nearBoxes[k], kSplitSlack)) continue;
-                against(p, piece, lines[near[k]]->printL, lineTrees[near[k]]);
-            }
-            if (!faces) continue;
             for (int f = 0; f < 2 && p->kind != 0; ++f) {
                 if (preFilters && !piece.Meets(f == 0 ? triangles : planes, kSplitSlack)) continue;
                 against(p, piece, f == 0 ? triangList : planeList, faceTrees[f]);
             }
         }
+    }
+    // The tubes against the balls they pass through: the part inside a ball goes, the part where
+    // they enter it is split.
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (tubeBalls[k].empty()) continue;
+        solids.clear();
+        for (size_t b : tubeBalls[k]) solids.push_back({&balls_[b], nullptr, iter / 2});
+        settle(lines[k]->printL, solids, true);
     }
     if (progress) progress->SetValue(kxPrintProgress::PROCESSING, long(atoms.size()));
 }

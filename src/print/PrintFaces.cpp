@@ -242,3 +242,44 @@ void korvixPrint::Make_IsoSurface(mol* structure, kxGridPage* page)
         for (_pdata* e : list) s.m_printList.push_back(e);
     }
 }
+
+void korvixPrint::Make_Surface(mol*, kxGridPage*) {}
+
+void korvixPrint::Make_Iso_Legende(mol* structure, kxGridPage* page)
+{
+    if (!structure || !page) return;
+    // 256 strokes a hundredth apart, each a little wider than the gap, stack into a bar.
+    for (int i = 0; i < 256; ++i) {
+        const unsigned char* c = page->colorTable[i * 255 / 256];
+        barColours_.push_back(rgbcolor{c[0] / 256.0, c[1] / 256.0, c[2] / 256.0});
+        auto* line = new plin;
+        line->start = veca(10, 2 + i / 100.0, -0.01);
+        line->end = veca(10.2, 2 + i / 100.0, -0.01);
+        line->width = 0.012;
+        line->color = &barColours_.back();
+        _pdata* e = New_Entry();
+        e->kind = PK_LINE;
+        e->number = 0;
+        e->depth = -0.01;
+        e->prim.reset(line);
+        ++count;
+        Fill_Append(e, nullptr, -2);
+    }
+    // The two end values, in the text colour: the view's white would vanish on paper.
+    const wxString* texts[2] = {&page->scaleMinText, &page->scaleMaxText};
+    const double heights[2] = {2, 4.56};
+    for (int k = 0; k < 2; ++k) {
+        auto* label = new plab;
+        label->pos = veca(10.25, heights[k], 900);
+        label->size = 1.8;
+        label->text = *texts[k];
+        _pdata* e = New_Entry();
+        e->kind = PK_LABEL;
+        e->number = 0;
+        e->depth = 900;
+        e->prim.reset(label);
+        ++count;
+        Fill_Append(e, nullptr, -2);
+    }
+    barsListed_.insert(page);
+}

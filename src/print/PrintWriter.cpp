@@ -16,9 +16,12 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +136,32 @@ struct korvixPrint::Writer {
     double s;
     double lo[2] = {10000, 10000}, hi[2] = {-10000, -10000};
     rgbcolor text;
+    // XFig: the user colour of each shaded face colour (red, green, blue bytes), defined in the
+    // header, and the fallback colour of a face without its own.
+    std::unordered_map<uint32_t, int> figColours;
+    rgbcolor faceFallback{1, 0, 0};
+
+    // The colour a face shows: its own (or the fallback) darkened by its light angle, as the
+    // EPS procedures scale it, in 21 steps of shade.
+    uint32_t FigRgb(const rgbcolor* own, double angle) const
+    {
+        const rgbcolor c = own ? *own : faceFallback;
+        const double v = std::min(1.0, std::round(Shade(angle) * 20) / 20);
+        auto byte = [&](double x) { return uint32_t(std::clamp(int(std::lround(255 * x * v)), 0, 255)); };
+        return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+    }
+    // A closed polygon filled with the face's colour, outlined in the same colour.
+    void FigFace(const veca* const* corners, int n, uint32_t rgb)
+    {
+        const auto found = figColours.find(rgb);
+        const int colour = found == figColours.end() ? 0 : found->second;
+        std::string line = kxFormatC("2 3 0 1 %d %d 50 0 20 0.000 0 0 -1 0 0 %d\n", colour, colour, n + 1);
+        for (int i = 0; i <= n; ++i) {
+            const veca* c = corners[i % n];
+            line += FigPoint(c->x, c->y) + (i % 2 == 1 || i == n ? "\n" : " ");
+        }
+        out.Write(line);
+    }
 
     // An XFig point: four times the written coordinate, shifted; y turned over, since FIG's y
     // axis points down the page.
@@ -176,9 +205,7 @@ struct korvixPrint::Writer {
         const ptriang* t = e.Triangle();
         const veca* corners[3] = {&t->pt0, &t->pt2, &t->pt1};
         if (fig) {
-            std::string line = "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n";
-            for (int i = 0; i < 3; ++i) line += FigPoint(corners[i]->x, corners[i]->y) + (i < 2 ? " " : "\n");
-            out.Write(line);
+            FigFace(corners, 3, FigRgb(t->color.get(), t->shade));
         } else {
             std::string line;
             for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
@@ -209,9 +236,7 @@ struct korvixPrint::Writer {
         const pcubeplane* q = e.Plane();
         const veca* corners[4] = {&q->pt0, &q->pt1, &q->pt2, &q->pt3};
         if (fig) {
-            std::string line = "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 4\n";
-            for (int i = 0; i < 4; ++i) line += FigPoint(corners[i]->x, corners[i]->y) + (i % 2 == 0 ? " " : "\n");
-            out.Write(line);
+            FigFace(corners, 4, FigRgb(q->color.get(), q->shade));
         } else {
             std::string line;
             for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
@@ -232,6 +257,29 @@ struct korvixPrint::Writer {
             out.Write(line);
         }
         e.prim.reset();
+    }
+
+    // A straight line in its colour and width (the strokes of a colour bar).
+    void Line(const _pdata& e)
+    {
+        const plin* l = static_cast<const plin*>(e.prim.get());
+        const rgbcolor c = l->color ? *l->color : text;
+        const double X0 = 100 * l->start.x, Y0 = 100 * l->start.y, X1 = 100 * l->end.x, Y1 = 100 * l->end.y;
+        const double width = 100 * l->width;
+        if (fig) {
+            auto byte = [](double v) { return std::clamp(int(std::lround(255 * v)), 0, 255); };
+            const auto found = figColours.find(uint32_t(byte(c.r)) << 16 | uint32_t(byte(c.g)) << 8 | uint32_t(byte(c.b)));
+            const int colour = found == figColours.end() ? 0 : found->second;
+            // XFig line widths are in 1/80 inch, the page's points are 1/72.
+            const int thick = std::max(1, int(std::lround(width * s * 80 / 72)));
+            out.Write(kxFormatC("2 1 0 %d %d 7 49 0 -1 0.000 0 0 -1 0 0 2\n", thick, colour) + FigPoint(l->start.x, l->start.y) +
+                      " " + FigPoint(l->end.x, l->end.y) + "\n");
+            return;
+        }
+        Extend(X0, Y0);
+        Extend(X1, Y1);
+        out.Write(kxFormatC("gsave %.3f setlinewidth 0 setlinecap %.3f %.3f %.3f SC newpath %.2f %.2f MT %.2f %.2f LT stroke grestore\n",
+                            width, c.r, c.g, c.b, X0, Y0, X1, Y1));
     }
 
     void Slice(const _pdata& e)
@@ -285,23 +333,44 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
     text += move;
     w.Extend(x0, y0);
     static const char* const kNames[3] = {"x", "y", "z"};
+    // The letters go beyond the ends of their axes, each where no other letter stands: an axis
+    // seen end-on puts its letter at the origin, where another may already be.
+    const double font = 24 * size, letterW = 0.7 * font, letterH = 0.75 * font;
+    std::vector<std::pair<double, double>> placed;
+    std::string letters;
     for (int k = 0; k < 3; ++k) {
         if (k > 0) text += move;
         const veca axis(k == 0 ? 100 : 0, k == 1 ? 100 : 0, k == 2 ? 100 : 0);
         veca v;
         Matrix_Ops::Mat_VecMult(axis, back, &v);
-        text += kxFormatC("%.2f %.2f rlineto\n", v.x, v.y) + "(" + kNames[k] + ") show\n";
-        // The line's end and its one-letter label.
+        text += kxFormatC("%.2f %.2f rlineto\n", v.x, v.y);
         w.Extend(x0 + v.x, y0 + v.y);
-        w.Extend(x0 + v.x + 24 * size, y0 + v.y + 24 * size);
+        // The letter's lower left corner: past the end, away from the origin.
+        const double len = std::hypot(v.x, v.y);
+        const double ux = len > 1e-6 ? v.x / len : 0, uy = len > 1e-6 ? v.y / len : -1;
+        double lx = x0 + v.x + ux * 0.3 * font - (ux < 0 ? letterW : ux > 0.5 ? 0 : letterW / 2);
+        double ly = y0 + v.y + uy * 0.3 * font - (uy < 0 ? letterH : uy > 0.5 ? 0 : letterH / 2);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [px, py] : placed)
+                if (std::fabs(lx - px) < letterW * 1.1 && std::fabs(ly - py) < letterH * 1.1) {
+                    lx = px + letterW * 1.2;
+                    moved = true;
+                }
+        }
+        placed.emplace_back(lx, ly);
+        letters += kxFormatC("%.2f %.2f MT ", lx, ly) + "(" + kNames[k] + ") show\n";
+        w.Extend(lx, ly);
+        w.Extend(lx + letterW, ly + letterH);
     }
-    w.out.Write(text + "ST\n% End of axis\n");
+    w.out.Write(text + "ST\n" + letters + "% End of axis\n");
 }
 
 void korvixPrint::Write_Legends(Writer& w, mol* structure)
 {
     for (const auto& page : structure->surfData->pages) {
-        if (!page || !page->anySlice) continue;
+        // A page whose bar is in the picture already gets no second one.
+        if (!page || !page->anySlice || barsListed_.count(page.get())) continue;
         const double x0 = 120 * maxX + 120, y0 = 100 * minY + 200;
         const double width = 0.05 / radDiv * persp * 110;
         std::string text = "% The colour legend for slices\nnewpath\n";
@@ -349,7 +418,8 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
             auto X = [](double v) { return int(std::trunc(4 * v)) + 1000; };
             auto Y = [](double v) { return 2000 - int(std::trunc(4 * v)); };
             const int rr = std::max(kFigLeastRadius, int(std::trunc(400 * r)));  // XFig readers refuse less
-            w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 0 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", t + 32, t + 32, 0,
+            // Outlined in black, so that a white element shows on white paper.
+            w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 20 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", 0, t + 32, 0,
                                   X(x0), Y(y0), rr, rr, X(x0), Y(y0), X(x0), Y(y0 + 10 * r)));
         } else {
             std::string line = bwMode ? "0. 0. 0. " : kxFormatC("%.3f %.3f %.3f ", c.r, c.g, c.b);
@@ -358,12 +428,19 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
                 line += shadedBalls ? kxFormatC(" CIRC%d\n", int(std::min<size_t>(i, 20))) : " CIRC0\n";
             else
                 line += quality == PRINT_LOW_EPS ? " LCIRC\n" : " Gcirc\n";
+            // The ball outlined in black and the label in the text colour: a white element must
+            // not vanish on white paper.
+            if (!bwMode)
+                line += kxFormatC("gsave %.3f setlinewidth 0 0 0 SC newpath %.3f %.3f %.3f 0 360 arc closepath stroke "
+                                  "grestore\n",
+                                  std::max(1.0, 4 * r), x0, y0, 100 * r);
             // A label of no size is no font for PostScript.
             if (kxFormatC("%.0f", f) != "0") {
                 if (quality == PRINT_BW_EPS)
                     line += label + kxFormatC(" %.3f %.3f 0. 0. 0. %.0f LH\n", lx, ly, f);
                 else
-                    line += label + kxFormatC(" %.3f %.3f %.3f %.3f %.3f %.0f LH\n", lx, ly, c.r, c.g, c.b, f);
+                    line += label + kxFormatC(" %.3f %.3f %.3f %.3f %.3f %.0f LH\n", lx, ly, w.text.r, w.text.g,
+                                              w.text.b, f);
             }
             w.out.Write(line + "0 0 0 SSC\n");
         }
@@ -391,8 +468,51 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
     const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
     const std::string title(path.utf8_str());
 
+    const size_t n = pageList.GetCount();
+    korvixPrint::Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}, {},
+                          rgbcolor{1, 0, 0}};
+    w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
+    const rgbcolor positive = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
+    const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
+    w.faceFallback = positive;
+
     long boxAt = 0;
     if (fig) {
+        // The user colours of the filled faces and lines, after the 110 element colours; XFig takes
+        // colours up to 543, and a colour past that is shown in the nearest one defined.
+        constexpr int kFirst = 32 + 110, kLast = 543;
+        std::vector<uint32_t> defined;
+        auto define = [&](uint32_t rgb) {
+            if (w.figColours.count(rgb)) return;
+            if (kFirst + int(defined.size()) <= kLast) {
+                w.figColours.emplace(rgb, kFirst + int(defined.size()));
+                defined.push_back(rgb);
+                return;
+            }
+            auto channel = [](uint32_t v, int k) { return int(v >> (8 * k) & 255); };
+            long best = -1;
+            int at = 0;
+            for (size_t i = 0; i < defined.size(); ++i) {
+                long d = 0;
+                for (int k = 0; k < 3; ++k) d += long(channel(rgb, k) - channel(defined[i], k)) * (channel(rgb, k) - channel(defined[i], k));
+                if (best < 0 || d < best) best = d, at = kFirst + int(i);
+            }
+            w.figColours.emplace(rgb, at);
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const _pdata* e = records[size_t(order[k])];
+            if (!e || !e->prim) continue;
+            if (e->kind == PK_LINE) {
+                const plin* l = static_cast<const plin*>(e->prim.get());
+                const rgbcolor c = l->color ? *l->color : w.text;
+                auto byte = [](double v) { return uint32_t(std::clamp(int(std::lround(255 * v)), 0, 255)); };
+                define(byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b));
+            } else if (e->shape == 1 && e->kind != 0 && e->kind != PK_LABEL && e->kind != 44) {
+                define(w.FigRgb(e->Plane()->color.get(), e->Plane()->shade));
+            } else if (e->shape == 2 && e->kind != 0 && e->kind != PK_LABEL && e->kind != 44) {
+                define(w.FigRgb(e->Triangle()->color.get(), e->Triangle()->shade));
+            }
+        }
         std::string head = "#FIG 3.2\n#Title: " + title + "\n#Generated by Korvix " + kVersion + "\n";
         head += "Portrait\nCenter\nMetric\nA4\n100.00\nSingle\n-2\n1200 2\n#The Atom colors\n";
         for (int i = 0; i < 110; ++i) {
@@ -402,6 +522,8 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
             head += std::string((table ? table->Get_AtomSymbol(i, unsigned(prefsIndex)) : wxString()).utf8_str());
             head += "\n";
         }
+        for (const uint32_t rgb : defined)
+            head += kxFormatC("0 %d #%.6x\n", w.figColours.at(rgb), unsigned(rgb));
         head += "# here starts the picture...\n";
         file.Write(head);
     } else {
@@ -421,11 +543,6 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.Write(prolog);
     }
 
-    korvixPrint::Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}};
-    w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
-    const rgbcolor positive = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
-    const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
-    const size_t n = pageList.GetCount();
     for (size_t k = 0; k < n; ++k) {
         _pdata* e = records[size_t(order[k])];
         if (!e || !e->prim) continue;
@@ -446,6 +563,9 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         case PK_BOND_QUAD1:
         case PK_BOND_QUAD2:
             w.Plane(*e);
+            break;
+        case PK_LINE:
+            w.Line(*e);
             break;
         case 44:
             w.Slice(*e);

@@ -311,9 +311,15 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
         return false;
     }
     if (structure->hasOrbitals) Print_Orbitals(structure);
+    barsListed_.clear();
+    barColours_.clear();
     if (structure->surfData)
-        for (const auto& page : structure->surfData->pages)
+        for (const auto& page : structure->surfData->pages) {
             if (page && page->showIso) Make_IsoSurface(structure, page.get());
+            // The colour bar of a shown slice, when the view shows it.
+            if (page && !page->slices.empty() && page->slices[0].active && document_ && document_->showSliceScale)
+                Make_Iso_Legende(structure, page.get());
+        }
     if (document_) Make_Triangles(document_->triangles.get());
     Make_SpezialTriangles(structure);
     Make_CubePlanes(structure);

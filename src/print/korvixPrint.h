@@ -14,6 +14,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -118,6 +119,11 @@ public:
     void Make_IsoSurface(mol* structure, kxGridPage* page);
     void Make_SpezialTriangles(mol* structure);
     void Make_CubePlanes(mol* structure);
+    // The colour bar of a data page as the view shows it: 256 coloured lines (kind 5) and the two
+    // end labels, at the end of the page list.
+    void Make_Iso_Legende(mol* structure, kxGridPage* page);
+    // Nothing: a surface page is printed through its isosurface, its slice and its colour bar.
+    void Make_Surface(mol* structure, kxGridPage* page);
 
     // ---- crossing tests
     // Splits ball patches where they cross the patches of close atoms, the pieces of close bonds
@@ -140,6 +146,28 @@ public:
     double crossBoxes[3][4] = {};
     // Whole-ball box tests and the cell grid of atom pairs, which change nothing of the result.
     bool preFilters = true;
+    // A piece whose larger edge on the page is below this many points is not split further: it
+    // is smaller than a dot of the printer, and splitting it only makes the file larger.
+    double finestPiece = 0.3;
+
+    // How a flat piece lies against a solid the print draws (a ball or a tube): apart from it,
+    // meeting its outline (the solid's surface, or the outline it covers from the viewer), or
+    // wholly under it and so never seen.
+    enum Crossing { APART, MEETS, INSIDE };
+    // A shown ball as printed: centre and radius in print units.
+    struct Ball {
+        double x, y, z, r;
+        const kvo_atom* atom;
+    };
+    // A bond's tube as printed: its two end points and radius.
+    struct Tube {
+        veca a, b;
+        double r;
+    };
+    static Crossing Against_Ball(const veca* const* corners, int n, const Ball& ball);
+    static Crossing Against_Tube(const veca* const* corners, int n, const Tube& tube);
+    // Whether a nearer or crossing ball other than `self` covers all of a piece from the viewer.
+    bool Covered(const veca* const* corners, int n, const kvo_atom* self) const;
 
     // ---- the print list
     // Wrap a finished face in a new entry (which owns it and a copy of `color`) and add it to
@@ -210,6 +238,22 @@ private:
     void LoadBox(int slot, const _pdata* e);
     struct FaceView;
     struct Writer;
+    // The page scale the writer uses: page points per written unit.
+    double PageScale() const;
+    // The balls of the shown atoms, before their patches are made, and a grid of their discs.
+    void Index_Balls();
+    std::vector<Ball> balls_;
+    std::unordered_map<const kvo_atom*, size_t> ballOf_;
+    std::unordered_map<const kvo_bond*, Tube> tubes_;
+    struct BallGrid;
+    std::shared_ptr<BallGrid> ballGrid_;
+    const kvo_atom* curAtom_ = nullptr;  // the atom whose patches are being made
+    // The atom labels made, with their atoms; a label whose atom a nearer ball covers goes.
+    std::vector<std::pair<_pdata*, const kvo_atom*>> atomLabels_;
+    void Drop_CoveredLabels();
+    // The slice colour bars that went into the page list; the writer's own legend leaves them out.
+    std::set<const void*> barsListed_;
+    std::deque<rgbcolor> barColours_;  // the colours of the bars' strokes
     // The coordinate axes and the key of element types beside the picture.
     void Write_Axes(Writer& w, mol* structure);
     void Write_Key(Writer& w, mol* structure);

@@ -1,9 +1,16 @@
 #include "view/Extents.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
+#include "model/Quaternion.h"
+#include "model/kvoatom.h"
 #include "view/ViewMath.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -85,4 +92,79 @@ void KorvixMolecule::RefreshAzTypes()
             if (std::find(azTypes.begin(), azTypes.end(), type) == azTypes.end()) azTypes.push_back(type);
         }
     }
+}
+
+namespace {
+
+double Radius(const KorvixMolecule& doc, int type)
+{
+    const kxCore* core = doc.frame;
+    const PrefsData* table = core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
+    return table ? table->Get_AtomRadius(type, unsigned(doc.prefsIndex)) : 1.0;
+}
+
+}  // namespace
+
+double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double aspect)
+{
+    if (!rec.atoms || doc.viewSize == 0.0 || doc.mols.GetCount() == 0 || !(zoom > 0)) return zoom;
+    const int step = rec.curStep - 1;
+    float m[4][4];
+    kx_build_rotmatrix(m, doc.mols.Item(0)->rotQuat);
+    double c[3];
+    CentringVector(doc.extent, doc.extentSize, c);
+    // The turned centre and the drawn radius of each shown atom.
+    struct Point {
+        double x, y, z, r;
+    };
+    std::vector<Point> points;
+    for (kvo_atom* a : *rec.atoms) {
+        if (!a || !a->GetBDShow(DSHOW_ATOM, step)) continue;
+        const int type = a->GetType();
+        if (type < 0 || type >= kNumElements) continue;
+        const veca* p = a->GetPosRef(step);
+        const double v[3] = {p->x + rec.molShift[0] + c[0], p->y + rec.molShift[1] + c[1], p->z + rec.molShift[2] + c[2]};
+        Point q{0, 0, 0, 0};
+        double* out[3] = {&q.x, &q.y, &q.z};
+        for (int k = 0; k < 3; ++k)
+            *out[k] = v[0] * double(m[0][k]) + v[1] * double(m[1][k]) + v[2] * double(m[2][k]);
+        const int style = a->GetShow() != 0 ? a->GetShow() : rec.displayStyle;
+        // A record is given its element radii at the end of its reading; until then the
+        // preference set's stand in.
+        const double element = rec.atomRadius[type] > 0 ? rec.atomRadius[type] : Radius(doc, type);
+        const double modified = rec.modAtomRadius[type] > 0 ? rec.modAtomRadius[type] : element;
+        q.r = std::max(0.0, AtomSphereRadius(style, element, modified, a->GetRadius(step)));
+        if (std::isfinite(q.x + q.y + q.z + q.r)) points.push_back(q);
+    }
+    if (points.empty()) return zoom;
+    const bool centred = !(rec.showCoordSys || rec.showAtomKey || doc.colScaleCount > 0);
+    const double shift = centred ? rec.pan[0] : rec.pan[0] - 0.125;
+    const double wide = aspect > 0 && std::isfinite(aspect) ? std::min(aspect, 1.0) : 1.0;
+    constexpr double kRoom = 0.95;
+    auto fits = [&](double z) {
+        const double s = SceneScale(doc.viewSize, z);
+        for (const Point& p : points) {
+            const double x = s * p.x + shift, y = s * p.y + rec.pan[1], r = s * p.r;
+            if (rec.perspective) {
+                // The camera 5 units before the scene's centre, near plane 1.
+                const double depth = 5.0 - s * p.z;
+                if (depth - r < 1.0) return false;
+                const double f = 1.0 / std::tan(rec.viewAngle * M_PI / 360.0);
+                // A ball seen from close by looks wider than its radius at its depth.
+                const double spread = r / std::sqrt(std::max(1e-12, depth * depth - r * r));
+                if (f / wide * (std::fabs(x) / depth + spread) > kRoom || f * (std::fabs(y) / depth + spread) > kRoom)
+                    return false;
+            } else if (std::fabs(x) + r > kRoom * 1.1 * wide || std::fabs(y) + r > kRoom * 1.1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (fits(zoom)) return zoom;
+    double lo = 0, hi = zoom;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo > 0 ? lo : zoom;
 }

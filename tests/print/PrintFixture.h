@@ -83,41 +83,53 @@ struct PrintWorld : GeometryWorld {
     std::string path;
 };
 
-// A rendering of an EPS file on an A4 page at 288 dpi: pixel (x, y) is page point (x, 842 - y)
-// times four.
+// A rendering of an EPS file on an A4 page (595 x 842 points), 288 dpi unless said otherwise:
+// pixel (x, y) is page point (x, 842 - y) times dpi / 72.
 struct Page {
     int w = 0, h = 0;
+    double dpi = 288;
     std::string rgb;
     const unsigned char* At(double px, double py) const
     {
-        const int x = int(std::lround(4 * px)), y = int(std::lround(4 * (842 - py)));
+        const double k = dpi / 72;
+        const int x = int(std::lround(k * px)), y = int(std::lround(k * (842 - py)));
         return reinterpret_cast<const unsigned char*>(&rgb[3 * (size_t(y) * w + x)]);
     }
 };
 
-inline Page Render(const std::string& eps, const TempDir& dir)
+// The pixels of a binary PPM file ("P6", width, height and the largest value, comment lines
+// between them, then one blank); false when it is not one.
+inline bool ReadPpm(const std::string& data, Page* page)
 {
-    const std::string file = dir.file("render.eps"), ppm = dir.file("render.ppm");
-    WriteFile(file, eps);
-    Page page;
-    if (RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r288", "-g2380x3368",
-                    "-sOutputFile=" + ppm, file}) != 0)
-        return page;
-    // "P6", width, height and the largest value (comment lines between them), then one blank.
-    const std::string data = ReadFile(ppm);
     size_t at = 0;
     long fields[4] = {};
     for (long& f : fields) {
         while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#'))
             at = data[at] == '#' ? data.find('\n', at) : at + 1;
-        if (at >= data.size()) return page;
+        if (at >= data.size()) return false;
         f = std::strtol(data.c_str() + at + (&f == fields ? 1 : 0), nullptr, 10);
         at = data.find_first_of(" \t\r\n", at);
+        if (at == std::string::npos) return false;
     }
     ++at;
-    page.w = int(fields[1]);
-    page.h = int(fields[2]);
-    page.rgb = data.substr(at);
+    page->w = int(fields[1]);
+    page->h = int(fields[2]);
+    page->rgb = data.substr(at);
+    return page->rgb.size() == size_t(3) * size_t(page->w) * size_t(page->h);
+}
+
+inline Page Render(const std::string& eps, const TempDir& dir, int dpi = 288)
+{
+    const std::string file = dir.file("render.eps"), ppm = dir.file("render.ppm");
+    WriteFile(file, eps);
+    Page page;
+    page.dpi = dpi;
+    const std::string size = "-g" + std::to_string(595 * dpi / 72) + "x" + std::to_string(842 * dpi / 72);
+    if (RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r" + std::to_string(dpi), size,
+                    "-sOutputFile=" + ppm, file}) != 0)
+        return page;
+    const std::string data = ReadFile(ppm);
+    ReadPpm(data, &page);
     return page;
 }
 

@@ -50,7 +50,9 @@ TEST(VectorPrint, BallsRenderShadedInTheirColoursAndTheNearerOneShows)
     const rgbcolor blue{0.2, 0.4, 1.0}, red{1.0, 0.2, 0.2};
     w.Ball(8, 0, 0, 0, blue);
     w.Ball(8, 1.0, 0, 2.0, red);  // nearer the viewer, overlapping the first on the right
-    const double r = w.prefs().Get_AtomRadius(8, 0) / 0.6;  // ball and stick
+    // Spacefill: balls of the element radius, which overlap here.
+    w.structure->displayStyle = 4;
+    const double r = w.prefs().Get_AtomRadius(8, 0);
 
     struct Case {
         int quality;
@@ -188,7 +190,7 @@ TEST(VectorPrint, XFigFileReadsInFig2devAndStandsUpright)
     std::getline(objs, line);
     int x, y;
     while (std::getline(objs, line)) {
-        if (line.rfind("2 1 ", 0) != 0) continue;
+        if (line.rfind("2 3 ", 0) != 0) continue;
         std::getline(objs, line);
         std::istringstream pts(line);
         pts >> x >> y;
@@ -642,7 +644,9 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
         for (int n = 1; n <= 7; ++n) EXPECT_NE(out.find("/B" + std::to_string(n) + "c2 {"), std::string::npos) << n;
         EXPECT_EQ(out.find("/B8c1 {"), std::string::npos);
         if (quality != PRINT_BW_EPS) {
-            EXPECT_GE(Count(out, "B1c1 PA1F\n") + Count(out, "B1c2 PA1F\n"), 6u);
+            // The tube between the two balls (its end discs lie inside them): at segment factor 1
+            // three of its six sides face the viewer.
+            EXPECT_GE(Count(out, "B1c1 PA2F\n") + Count(out, "B1c2 PA2F\n"), 3u);
         }
         const std::string file = w.dir.file("scene.eps");
         WriteFile(file, out);
@@ -670,6 +674,7 @@ TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
         for (int scene = 0; scene < r.scenes; ++scene) {
             SCOPED_TRACE(std::to_string(r.segments) + " " + std::to_string(r.limit) + " scene " + std::to_string(scene));
             PrintWorld w;
+            w.structure->displayStyle = 4;  // spacefill: balls of the element radius, which overlap
             w.prefs().Return_Prefs(0)->print_iter = r.limit;
             w.prefs().Return_Prefs(0)->print_segnum = r.segments;
             std::mt19937 random(unsigned(scene) + 58);
@@ -697,8 +702,10 @@ TEST(VectorPrint, PreFiltersChangeNothingOnRandomScenes)
             w.preFilters = false;
             const std::string plain = w.Print(PRINT_LOW_EPS);
             ASSERT_FALSE(plain.empty());
-            // Something was split.
-            EXPECT_GT(Count(plain, "PA2F\n"), size_t(r.atoms) * 96u * size_t(r.segments * r.segments));
+            // Something was split or covered.
+            size_t patches = 0;
+            for (int n = 1; n <= r.atoms; ++n) patches += Count(plain, " A" + std::to_string(n) + "c PA2F\n");
+            EXPECT_NE(patches, size_t(r.atoms) * 96u * size_t(r.segments * r.segments));
             EXPECT_TRUE(filtered == plain);
         }
     }
@@ -734,8 +741,9 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
         const std::string out = w.Print(quality);
         ASSERT_FALSE(out.empty());
         if (quality == PRINT_FIG) {
-            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n"), 300u);
-            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 4\n"), 100u + 96u);
+            // Closed, filled polygons: a corner more than the face has.
+            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n"), 300u);
+            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 5\n"), 100u + 96u);
             EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("faces.png")}, "", w.dir.file("f.err")),
                       0);
             continue;
@@ -816,9 +824,11 @@ TEST(VectorPrint, AxesAndKeyLieInsideTheBoundingBox)
         }
         EXPECT_EQ(Count(out, " SSC\n"), r.types);
         EXPECT_EQ(out.find(" CIRC21"), std::string::npos);
-        EXPECT_NE(out.find("100.00 0.00 rlineto\n(x) show\n"), std::string::npos);
-        EXPECT_NE(out.find("0.00 100.00 rlineto\n(y) show\n"), std::string::npos);
-        EXPECT_NE(out.find("0.00 0.00 rlineto\n(z) show\n"), std::string::npos);
+        EXPECT_NE(out.find("100.00 0.00 rlineto\n"), std::string::npos);
+        EXPECT_NE(out.find("0.00 100.00 rlineto\n"), std::string::npos);
+        EXPECT_NE(out.find("0.00 0.00 rlineto\n"), std::string::npos);
+        for (const char* letter : {" MT (x) show\n", " MT (y) show\n", " MT (z) show\n"})
+            EXPECT_NE(out.find(letter), std::string::npos) << letter;
         ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path}, "",
                              w.dir.file("bbox.err")),
                   0);
@@ -890,7 +900,7 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
         const std::string out = w.Print(quality);
         ASSERT_FALSE(out.empty());
         if (quality == PRINT_FIG) {
-            EXPECT_EQ(Count(out, "2 1 0 1 0 7 50 0 -1 0.000 0 0 -1 0 0 3\n"), triangles);
+            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n"), triangles);
             EXPECT_EQ(out.find("legend"), std::string::npos);
             EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("iso.png")}, "", w.dir.file("iso.err")), 0)
                 << ReadFile(w.dir.file("iso.err"));

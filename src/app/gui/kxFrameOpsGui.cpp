@@ -1,5 +1,7 @@
 #include "app/gui/kxFrameOpsGui.h"
 
+#include "view/Extents.h"
+
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
 #include "analysis/gui/MDSimDialog.h"
@@ -46,7 +48,14 @@ void kxFrameOpsGui::CheckMenu(int id, bool on)
 void kxFrameOpsGui::Set_Title() { frame_->Set_Title(); }
 void kxFrameOpsGui::DrawFrame() { frame_->DrawFrame(); }
 void kxFrameOpsGui::SaveMovieFrame(const wxString& path) { frame_->SaveMovieFrame(path); }
-void kxFrameOpsGui::DefaultRot(KorvixMolecule* doc) { frame_->DefaultRot(doc); }
+void kxFrameOpsGui::DefaultRot(KorvixMolecule* doc)
+{
+    frame_->DefaultRot(doc);
+    // A document takes its first orientation here, after its extents and preferred zoom: its
+    // first picture shows every shown atom whole, which a small cell at that zoom would not.
+    mol* rec = doc ? doc->CurMol() : nullptr;
+    if (rec) rec->zoom = kxFitZoom(*doc, *rec, rec->zoom, frame_->aspect);
+}
 void kxFrameOpsGui::calculateMoleculeExtents(KorvixMolecule* doc) { frame_->calculateMoleculeExtents(doc); }
 void kxFrameOpsGui::RefreshView() { frame_->Refresh(true, nullptr); }
 void kxFrameOpsGui::ReplayScript() { frame_->ReplayScript(); }

@@ -8,6 +8,7 @@
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -136,4 +137,82 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
 
     frame->SetClientSize(700, 500);
     EXPECT_GT(settle(), drawn + 1);
+}
+
+// The first picture of a structure opened from a file shows every shown atom whole: the frame's
+// border carries nothing but the background, for small cells (where the preferred zoom would run
+// over the edges) and for large cells and molecules alike.
+TEST_F(MainWindowDraw, FirstPictureShowsEveryAtomWhole)
+{
+    constexpr int W = 800, H = 600;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    auto poscar = [](int n) {
+        // Diamond silicon, n x n x n cubic cells of 5.431 A.
+        const double base[8][3] = {{0, 0, 0},          {0, 0.5, 0.5},       {0.5, 0, 0.5},       {0.5, 0.5, 0},
+                                   {0.25, 0.25, 0.25}, {0.25, 0.75, 0.75}, {0.75, 0.25, 0.75}, {0.75, 0.75, 0.25}};
+        std::string text = "Si\n5.431\n" + std::to_string(n) + " 0 0\n0 " + std::to_string(n) + " 0\n0 0 " +
+                           std::to_string(n) + "\nSi\n" + std::to_string(8 * n * n * n) + "\nDirect\n";
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    for (const auto& b : base)
+                        text += std::to_string((i + b[0]) / n) + " " + std::to_string((j + b[1]) / n) + " " +
+                                std::to_string((k + b[2]) / n) + "\n";
+        return text;
+    };
+    std::string chain = "40\nchain\n";
+    for (int i = 0; i < 40; ++i) chain += "C " + std::to_string(1.27 * i) + " " + std::to_string(i % 2 ? 0.8 : 0.0) + " 0\n";
+    const struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"POSCAR", poscar(1)},
+        {"si.cif", "data_Si\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                   "_symmetry_space_group_name_H-M 'F d -3 m'\n_symmetry_Int_Tables_number 227\n"
+                   "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                   "_atom_site_fract_z\nSi1 Si 0 0 0\n"},
+        {"h2o2.xyz", "4\nH2O2\nO 0 0.7375 -0.0528\nO 0 -0.7375 -0.0528\nH 0.8190 0.8170 0.4220\nH -0.8190 -0.8170 0.4220\n"},
+        {"big/POSCAR", poscar(4)},
+        {"chain.xyz", chain},
+    };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        const std::string path = home_.file(c.name);
+        wxFileName::Mkdir(wxFileName(wxString::FromUTF8(path)).GetPath(), 0755, wxPATH_MKDIR_FULL);
+        WriteFile(path, c.text);
+        files.push_back(path);
+    }
+    files.push_back(TestData("vasp/vasprun-vasp6-single.xml"));
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
+        KorvixMolecule* doc = frame->Get_Actmol();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GT(doc->CurMol()->atoms->GetCount(), 1u);
+        // The overlays stand at fixed places of the view; only the atoms count here.
+        doc->CurMol()->showAtomKey = doc->CurMol()->showCoordSys = false;
+        view->MakeCurrent();
+        frame->DrawFrame();
+        const std::vector<unsigned char> pixels = ReadFrame(W, H);
+        auto at = [&](int x, int y) { return &pixels[3 * (size_t(y) * W + x)]; };
+        // The background, at the middle of the left edge.
+        const unsigned char* back = at(0, H / 2);
+        size_t border = 0, inside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const unsigned char* p = at(x, y);
+                const bool ink = std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]) > 30;
+                const bool edge = x < 4 || y < 4 || x >= W - 4 || y >= H - 4;
+                (edge ? border : inside) += ink;
+            }
+        EXPECT_EQ(border, 0u);
+        EXPECT_GT(inside, size_t(W * H / 50));  // and the picture is there, not a dot
+        if (border != 0) {
+            wxImage image(W, H);
+            std::copy(pixels.begin(), pixels.end(), image.GetData());
+            image.Mirror(false).SaveFile(wxFileName(wxString::FromUTF8(path)).GetName() + "-first.png", wxBITMAP_TYPE_PNG);
+        }
+    }
 }

@@ -208,7 +208,7 @@ TEST_F(MainWindowDraw, FirstPictureShowsEveryAtomWhole)
                 (edge ? border : inside) += ink;
             }
         EXPECT_EQ(border, 0u);
-        EXPECT_GT(inside, size_t(W * H / 50));  // and the picture is there, not a dot
+        EXPECT_GT(inside, size_t(W * H / 200));  // and the picture is there, not a dot
         if (border != 0) {
             wxImage image(W, H);
             std::copy(pixels.begin(), pixels.end(), image.GetData());

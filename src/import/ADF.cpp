@@ -4,6 +4,7 @@
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "model/FreqUnits.h"
 #include "model/VolumeData.h"
 #include "model/block_file.h"
 #include "model/mol.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
 // Display bit of a step that shows the atom's charge.
 constexpr int kShowCharge = 4;
 
@@ -201,7 +201,7 @@ void adf::Get_ADFVibration(mol* m)
     lineBuf.Skip(6);
     auto* set = new _freq_set;
     set->title = "ADF-Vibration";
-    for (int i = 0; i < 3; ++i) set->q[i] = kUnitFactors[i];
+    for (int i = 0; i < 3; ++i) set->q[i] = kxWavenumberSetFactors[i];
     m->freqSets.Append(set);
     const int total = m->nVib;
     int q = 0;

@@ -3,6 +3,7 @@
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
+#include "model/FreqUnits.h"
 #include "model/VolumeData.h"
 #include "model/block_file.h"
 #include "model/mol.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
 
 const std::string kBlanks(30, ' ');
 std::string Blanks(size_t n) { return kBlanks.substr(0, n); }
@@ -268,7 +268,7 @@ void carparmd::Read_CPMDvibs(mol* m, const wxFileName& file, const std::vector<d
     if (!m || !m->atoms || m->hasVibrations) return;
     auto* set = new _freq_set;
     set->title = "CPMD-Vibration";
-    for (int k = 0; k < 3; ++k) set->q[k] = kUnitFactors[k];
+    for (int k = 0; k < 3; ++k) set->q[k] = kxWavenumberSetFactors[k];
     m->freqSets.Append(set);
     const size_t n = m->atoms->GetCount();
     m->nVib = int(3 * n);

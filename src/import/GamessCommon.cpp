@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "model/FreqUnits.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -14,11 +15,6 @@
 namespace {
 
 block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
-
-// The frequency factors of a set whose frequencies are stored in cm-1: cm-1, meV and THz, the
-// values the vibration dialog has always multiplied by.
-constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
-
 }  // namespace
 
 GamessReader::GamessReader(mol* record, KorvixMolecule* document, const kxGamessLayout& layout)
@@ -135,7 +131,7 @@ void GamessReader::Get_GAMVib(mol* m)
 {
     lineBuf.Skip(5);
     auto* set = new _freq_set;
-    for (int k = 0; k < 3; ++k) set->q[k] = kUnitFactors[k];
+    for (int k = 0; k < 3; ++k) set->q[k] = kxWavenumberSetFactors[k];
     set->title = layout.vibrationTitle;
     m->freqSets.Append(set);
 

@@ -6,6 +6,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
+#include "model/FreqUnits.h"
 #include "model/VolumeData.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// The frequency factors of a set stored in cm-1: cm-1, meV and THz.
-constexpr double kUnitFactors[3] = {1.0, 0.1238115328, 0.029978714035620413};
 
 block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
@@ -404,7 +403,7 @@ void gaussian::Get_GaussVibration()
     mol* m = record;
     auto* set = new _freq_set;
     set->title = "Gaussian-Vibration";
-    for (int k = 0; k < 3; ++k) set->q[k] = kUnitFactors[k];
+    for (int k = 0; k < 3; ++k) set->q[k] = kxWavenumberSetFactors[k];
     m->freqSets.Append(set);
     std::vector<kvo_atom*> atoms(m->atoms->begin(), m->atoms->end());
     kxTokens t;

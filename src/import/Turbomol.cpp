@@ -1,6 +1,7 @@
 #include "import/Turbomol.h"
 
 #include "document/Korvix_molecule.h"
+#include "model/FreqUnits.h"
 #include "model/mol.h"
 
 #include <string>
@@ -110,9 +111,7 @@ void turbomol::Get_TurboVibration(mol* m)
 {
     auto* set = new _freq_set;
     set->title = "Turbomole-Vibration";
-    set->q[0] = 1.0;
-    set->q[1] = 0.1238115328;
-    set->q[2] = 0.029978714035620413;
+    for (int k = 0; k < 3; ++k) set->q[k] = kxWavenumberSetFactors[k];
     m->freqSets.Append(set);
     lineBuf.Skip(6);
 

@@ -3,6 +3,7 @@
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "model/FreqUnits.h"
 #include "model/mol.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
@@ -654,9 +655,7 @@ void Reader::QcTail()
     m_->hasVibrations = true;
     auto* set = new _freq_set;
     set->title = "Internal-Vibration";
-    set->q[0] = 1.0;
-    set->q[1] = 0.1238115328;
-    set->q[2] = 0.029978714035620413;
+    for (int k = 0; k < 3; ++k) set->q[k] = kxWavenumberSetFactors[k];
     m_->freqSets.Append(set);
     do {
         auto* mode = new _freqinfo;

@@ -5,6 +5,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/AddHelp.h"
+#include "model/FreqUnits.h"
 #include "model/mol.h"
 #include "plot/kxPlotModel.h"
 #include "preferences/AtomPrefs.h"
@@ -135,8 +136,8 @@ long double kxPropPage::Get_EngConversion(int index, long double* aux) const
     if (unitClass == 2) {
         if (aux) {
             if (index == 0) *aux = 1;
-            else if (index == 1) *aux = (long double)(1.0 / 33);
-            else if (index == 2) *aux = (long double)(1.0 / 8.1);
+            else if (index == 1) *aux = (long double)kxTHzPerWavenumber;
+            else if (index == 2) *aux = (long double)kxMeVPerWavenumber;
         }
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "preferences/PrefsFixture.h"
 #include "model/kvorecords.h"
 #include "support/LocaleSupport.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,10 @@ struct VibWorld : ScopedDecimalProbe, GeometryWorld {
         AddAtom(1, 0.74, 0, 0);
         structure->vibAtoms = structure->atoms;
         auto* set = new _freq_set;
-        set->q[0] = 1.0;
-        set->q[1] = 0.1238115328;
-        set->q[2] = 0.029978714035620413;
+        // The factors every reader of frequencies in cm-1 gives a set.
+        set->q[0] = FrequencyFactor("cm-1");
+        set->q[1] = FrequencyFactor("meV");
+        set->q[2] = FrequencyFactor("THz");
         for (int k = 1; k <= modes; ++k) {
             auto* m = new _freqinfo;
             m->freq = 1000.0 * k;
@@ -139,7 +141,7 @@ TEST(VibFrames, UnitsOfTheListedFrequencies)
         int selection;
         const char* first;
     };
-    const Case cases[] = {{0, "1000.000000"}, {1, "1000.000000"}, {2, "123.811533"}, {3, "29.978714"}, {7, "1000.000000"}};
+    const Case cases[] = {{0, "1000.000000"}, {1, "1000.000000"}, {2, "123.984197"}, {3, "29.979246"}, {7, "1000.000000"}};
     for (const Case& c : cases) {
         const wxArrayString list = kxVibModeList(w.structure, kxVibUnitFactor(set, c.selection));
         ASSERT_EQ(list.GetCount(), 3u);

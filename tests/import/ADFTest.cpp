@@ -4,6 +4,7 @@
 
 #include "import/ADF.h"
 #include "model/VolumeData.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(AdfOutput, ExcerptsReadAsPymatgenReadsTheOutputs)
         ASSERT_EQ(m->freqSets.GetCount(), 1u);
         const _freq_set* set = m->freqSets.Item(0);
         EXPECT_EQ(set->title, "ADF-Vibration");
-        EXPECT_DOUBLE_EQ(set->q[1], 0.1238115328);
+        EXPECT_NEAR(set->q[1], FrequencyFactor("meV"), 1e-12);
         ASSERT_EQ(set->modes.GetCount(), ref.modes.size());
         EXPECT_EQ(m->nVib, int(ref.modes.size()));
         for (size_t k = 0; k < ref.modes.size(); ++k) {

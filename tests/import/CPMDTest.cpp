@@ -6,6 +6,7 @@
 #include "model/FileType.h"
 #include "document/ImportMode.h"
 #include "model/VolumeData.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ TEST(CpmdOutput, FrequenciesAndTheFirstMolvibFile)
         ASSERT_EQ(r.m->freqSets.GetCount(), 1u);
         const _freq_set* set = r.m->freqSets.Item(0);
         EXPECT_EQ(set->title, "CPMD-Vibration");
-        EXPECT_DOUBLE_EQ(set->q[1], 0.1238115328);
+        EXPECT_NEAR(set->q[1], FrequencyFactor("meV"), 1e-12);
         ASSERT_EQ(set->modes.GetCount(), 7u);
         EXPECT_EQ(r.m->nVib, 7);
         for (int k = 0; k < 7; ++k) {

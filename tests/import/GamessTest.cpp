@@ -7,6 +7,7 @@
 #include "import/Gamess_uk.h"
 #include "import/Gamess_us.h"
 #include "model/GeometryTools.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -535,8 +536,8 @@ TEST(GamessUKOutput, VibrationsDipoleAndPopulations)
     ASSERT_EQ(m->freqSets.GetCount(), 1u);  // the second printout is passed over
     const _freq_set* set = m->freqSets.Item(0);
     EXPECT_EQ(set->title, "Gamess-uk-Vibration");
-    EXPECT_DOUBLE_EQ(set->q[1], 0.1238115328);
-    EXPECT_DOUBLE_EQ(set->q[2], 0.029978714035620413);
+    EXPECT_NEAR(set->q[1], FrequencyFactor("meV"), 1e-12);
+    EXPECT_NEAR(set->q[2], FrequencyFactor("THz"), 1e-12);
     ASSERT_EQ(set->modes.GetCount(), 9u);
     EXPECT_EQ(m->nVib, 9);
     EXPECT_EQ(m->vibAtoms, m->atoms);

@@ -10,6 +10,7 @@
 #include "import/PLOC.h"
 #include "model/FileType.h"
 #include "model/GeometryFixture.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -711,7 +712,7 @@ TEST(SmallFormats, TurbomoleStepsAndModes)
     ASSERT_EQ(m->freqSets.GetCount(), 1u);
     const _freq_set* set = m->freqSets.Item(0);
     EXPECT_EQ(set->title, "Turbomole-Vibration");
-    EXPECT_EQ(set->q[1], 0.1238115328);
+    EXPECT_NEAR(set->q[1], FrequencyFactor("meV"), 1e-12);
     ASSERT_EQ(set->modes.GetCount(), 9u);
     for (int q = 0; q < 9; ++q) {
         SCOPED_TRACE(q);

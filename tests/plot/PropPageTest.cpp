@@ -9,6 +9,7 @@
 #include "preferences/PrefsData.h"
 #include "support/LocaleSupport.h"
 #include "support/TestSupport.h"
+#include "support/FrequencyFactors.h"
 
 #include <gtest/gtest.h>
 
@@ -420,15 +421,16 @@ TEST(PropPage, UnitFactorsMatchAse)
     page.dataKind = FMT_EXCITING_BAND;
     EXPECT_EQ(page.Get_EngConversion(2, nullptr), 1);
 
-    // Frequencies: the second factor; an unknown entry leaves it.
+    // Frequencies in cm-1: the second factor, against ASE's constants; an unknown entry leaves it.
     page.unitClass = 2;
     long double aux = 5;
-    EXPECT_EQ(page.Get_EngConversion(1, &aux), 1);
-    EXPECT_EQ(aux, (long double)(1.0 / 33));
-    EXPECT_EQ(page.Get_EngConversion(2, &aux), 1);
-    EXPECT_EQ(aux, (long double)(1.0 / 8.1));
+    const char* const frequencyUnits[] = {"cm-1", "THz", "meV"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(page.Get_EngConversion(k, &aux), 1);
+        EXPECT_NEAR(double(aux) / FrequencyFactor(frequencyUnits[k]), 1.0, 1e-9) << frequencyUnits[k];
+    }
     page.Get_EngConversion(7, &aux);
-    EXPECT_EQ(aux, (long double)(1.0 / 8.1));
+    EXPECT_NEAR(double(aux) / FrequencyFactor("meV"), 1.0, 1e-9);
     page.unitClass = 3;
     EXPECT_EQ(page.Get_EngConversion(0, &aux), 1);
     EXPECT_EQ(aux, 1);

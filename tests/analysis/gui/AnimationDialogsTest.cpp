@@ -8,6 +8,7 @@
 #include "model/kvorecords.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "support/FrequencyFactors.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -40,9 +41,9 @@ protected:
         if (modes > 0) {
             r->vibAtoms = r->atoms;
             auto* set = new _freq_set;
-            set->q[0] = 1.0;
-            set->q[1] = 0.1238115328;
-            set->q[2] = 0.029978714035620413;
+            set->q[0] = FrequencyFactor("cm-1");
+            set->q[1] = FrequencyFactor("meV");
+            set->q[2] = FrequencyFactor("THz");
             for (int k = 1; k <= modes; ++k) {
                 auto* m = new _freqinfo;
                 m->freq = 1000.0 * k;
@@ -220,7 +221,7 @@ TEST_F(Animation, VibrationDialogBuildsModesPlaysAndWritesAPictureSeries)
     dialog->GetEventHandler()->ProcessEvent(unit);
     wxString mev = dialog->modeChoice->GetString(1);
     mev.Replace(",", ".");
-    EXPECT_EQ(mev, "123.811533");
+    EXPECT_EQ(mev, "123.984197");  // 1000 cm-1
 
     Press(dialog, ID_VIB_CLOSE);
     EXPECT_FALSE(dialog->IsShown());

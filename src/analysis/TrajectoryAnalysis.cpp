@@ -722,9 +722,11 @@ struct RdfCurve {
     std::vector<double> x, g, n;
 };
 
-// g, the running integral and the coordination number per bin.
+// g, the running integral and the coordination number per bin. g counts every pair for both of
+// its atoms, so the mean number of neighbours within r is half the integral of g over the shell
+// volume times the density of the neighbour sort, whose count is `neighbours`.
 RdfCurve Normalise(const std::vector<double>& H, const Window& w, int N, double V, int nA, int nB, int nS,
-                   double coordinationScale)
+                   int neighbours)
 {
     RdfCurve c;
     const double rho = N / V;
@@ -736,7 +738,7 @@ RdfCurve Normalise(const std::vector<double>& H, const Window& w, int N, double 
         S += (width / 2 + rhi) * ((width / 2 + rlo) * g) * width;
         c.x.push_back(rlo);
         c.g.push_back(g);
-        c.n.push_back(nA * kFourPi / V * S * coordinationScale);
+        c.n.push_back(neighbours * kFourPi / V * S / 2);
     }
     return c;
 }
@@ -770,9 +772,15 @@ kxAnalysisPage RdfPage(std::shared_ptr<_ldospd> block, const wxString& windowNam
     return page;
 }
 
+// The volume the pairs are counted in: the cell's, |det|, or with the z window the slab of the
+// window's height over the cell's base, |a x b| along z (a b only for a right angle between them).
 double CellVolume(const kxStepFrame& f, const Window& w, bool useZ)
 {
-    return useZ ? (w.zmax - w.zmin) * f.a * f.b : f.a * f.b * f.c;
+    const double(*m)[3] = f.toCart;
+    const double base = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+    if (useZ) return (w.zmax - w.zmin) * std::fabs(base);
+    return std::fabs(m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]));
 }
 
 }  // namespace
@@ -959,7 +967,9 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     r.N = int(StepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
     r.volume = CellVolume(frame, w, form.useZ);
     r.rho = r.N / r.volume;
-    const RdfCurve c = Normalise(H, w, r.N, r.volume, r.nA, r.nB, r.nS, 0.5);
+    // Around an atom of sort A the neighbours are the atoms of sort B; for one sort with itself the
+    // count of the sort, as it has always been taken.
+    const RdfCurve c = Normalise(H, w, r.N, r.volume, r.nA, r.nB, r.nS, same ? r.nA : r.nB);
     r.histogram = H;
 
     if (form.save) {
@@ -1046,7 +1056,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     for (int j = 0; j < T0; ++j)
         for (int m = j; m < T0; ++m) {
             const int nA = count[size_t(j)], nB = count[size_t(m)];
-            const RdfCurve c = Normalise(H[size_t(pairSet(j, m))], w, r.N, r.volume, nA, nB, r.nS, j == m ? 0.5 : 1.0);
+            const RdfCurve c = Normalise(H[size_t(pairSet(j, m))], w, r.N, r.volume, nA, nB, r.nS, nB);
             block->setNames.Add("RDF " + src.Symbol(src.sorts[size_t(j)]) + " " + src.Symbol(src.sorts[size_t(m)]));
             FillRdfSet(*block, pairSet(j, m), c, 1.0);
         }
@@ -1054,7 +1064,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     const int all = int(atoms.size());
     // The census is read again here, as it stands now.
     const double factor = double(T0) * (T0 - 1);
-    const RdfCurve c = Normalise(H[size_t(pairs)], w, r.N, r.volume, all, all, r.nS, 0.5);
+    const RdfCurve c = Normalise(H[size_t(pairs)], w, r.N, r.volume, all, all, r.nS, all);
     FillRdfSet(*block, pairs, c, factor);
     r.nA = r.nB = all;
     r.histogram = H[size_t(pairs)];

@@ -23,10 +23,12 @@
 #include <cmath>
 #include <functional>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -70,10 +72,10 @@ const std::vector<double>& X(const kxAnalysisResult& r, int set = 0)
 
 // The Li-Si trajectory opened as File > Open opens it, the active document with its census.
 struct LiSiBox {
-    LiSiBox()
+    explicit LiSiBox(const std::string& file = "traj/HISTORY-lisi")
     {
         kxRegisterBuiltinImporters(w.core.importers);
-        EXPECT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("traj/HISTORY-lisi")), 0));
+        EXPECT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(file)), 0));
         doc = w.core.Get_Actmol();
         record = doc ? doc->CurMol() : nullptr;
         if (!doc || !record) return;
@@ -230,6 +232,86 @@ TEST(RadialDistribution, AgreesWithAseBinByBinUpToTheMappingFactor)
             }
     const std::vector<double>& total = Ref("rdf_all");
     for (size_t i = 0; i < total.size(); ++i) EXPECT_NEAR(Y(all, 3)[i], 2 * 2 * (2 - 1) * total[i], 1e-12 * (1 + total[i]));
+}
+
+// The cells of tests/data/traj/make_rdf_cells.py, whose axes are not at right angles: a primitive
+// fcc cell, a hexagonal one and a monoclinic box of water. g is twice numpy's (every pair counts
+// for both of its atoms) in the cell's own volume, and the running coordination number is the mean
+// count of neighbours of the other sort: one O per H and two H per O within the O-H bond.
+TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbourSort)
+{
+    ProbedSeparator separator;  // the fields are read as the dialogs read typed text
+    struct Curve {
+        std::string file, a, b;
+        int bins = 0;
+        std::string maxDist;
+        std::vector<double> lo, g, n;
+    };
+    std::vector<Curve> curves;
+    {
+        std::istringstream in(ReadFile(TestData("traj/rdf-cells.ref")));
+        in.imbue(std::locale::classic());
+        std::string word;
+        while (in >> word) {
+            if (word[0] == '#') {
+                std::getline(in, word);
+            } else if (word == "case") {
+                Curve c;
+                in >> c.file >> c.a >> c.b >> c.bins >> c.maxDist;
+                c.file = "traj/HISTORY-" + c.file;
+                curves.push_back(c);
+            } else {
+                double g, n;
+                in >> g >> n;
+                curves.back().lo.push_back(std::stod(word));
+                curves.back().g.push_back(g);
+                curves.back().n.push_back(n);
+            }
+        }
+    }
+    ASSERT_EQ(curves.size(), 5u);
+    const std::map<std::string, int> z = {{"H", 1}, {"O", 8}, {"Mg", 12}, {"Cu", 29}};
+    // Where the count stands still for a while after a shell, the integral of g has caught up with
+    // it; its sum over the bins differs from the exact shell volumes by about a bin width over r.
+    // One sort with itself keeps its density as it always was, nA / V with the centre atom among
+    // them, which makes the count nA / (nA - 1) times the neighbours.
+    auto checkCoordination = [](const std::vector<double>& got, const Curve& c, double scale) {
+        int plateaus = 0;
+        for (size_t i = 5; i + 5 < c.n.size(); ++i) {
+            if (c.n[i] == 0 || c.n[i - 5] != c.n[i] || c.n[i + 5] != c.n[i] || c.n[i - 6] == c.n[i]) continue;
+            ++plateaus;
+            EXPECT_NEAR(got[i] / (scale * c.n[i]), 1.0, 0.015) << c.file << " " << c.a << "-" << c.b << " bin " << i;
+        }
+        EXPECT_GT(plateaus, 0) << c.file << " " << c.a << "-" << c.b;
+    };
+    for (const Curve& c : curves) {
+        SCOPED_TRACE(c.file + " " + c.a + "-" + c.b);
+        LiSiBox b(c.file);
+        ASSERT_TRUE(b.record);
+        kxRdfForm form;
+        form.maxDist = c.maxDist;
+        form.bins = std::to_string(c.bins);
+        form.stop = "1";
+        form.rowA = b.Row(z.at(c.a));
+        form.rowB = b.Row(z.at(c.b));
+        const kxAnalysisResult r = kxMakeRDF(form, b.src);
+        ASSERT_FALSE(r.Refused()) << r.message;
+        ASSERT_EQ(Y(r).size(), c.g.size());
+        for (size_t i = 0; i < c.g.size(); ++i) {
+            EXPECT_NEAR(X(r)[i], c.lo[i], 1e-9);
+            EXPECT_NEAR(Y(r)[i], 2 * c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
+        }
+        checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c,
+                          c.a == c.b ? double(r.nA) / (r.nA - 1) : 1.0);
+
+        // "Calc It All" gives the pair of the two sorts in census order the same numbers.
+        if (c.a == c.b || form.rowA > form.rowB) continue;
+        const kxAnalysisResult all = kxMakeAllRDF(form, b.src);
+        ASSERT_FALSE(all.Refused()) << all.message;
+        ASSERT_EQ(all.page.block->setNames[1], wxString("RDF " + c.a + " " + c.b));
+        for (size_t i = 0; i < c.g.size(); ++i) EXPECT_NEAR(Y(all, 1)[i], 2 * c.g[i], 1e-9 * (1 + c.g[i]));
+        checkCoordination(all.page.block->data.Item(1)->Get_Set(0, 0)->integral, c, 1.0);
+    }
 }
 
 TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)

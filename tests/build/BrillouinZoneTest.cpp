@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <locale>
+#include <map>
+#include <sstream>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -72,9 +77,8 @@ struct ZoneWorld : CrystalWorld {
     _gstep& step() { return *structure->curGStep; }
 };
 
-// The zone as the program draws it, restricted to the corners that the reference holds (the
-// expansion fills the whole cell, so further corners lie outside the zone's own polyhedron): how
-// many of them are drawn, and the edges between them as pairs of reference indices.
+// The zone as the program draws it, restricted to the corners that the reference holds: how many
+// of them are drawn, and the edges between them as pairs of reference indices.
 struct Drawing {
     size_t corners = 0;
     std::set<std::pair<int, int>> edges;
@@ -116,6 +120,8 @@ TEST(BrillouinZone, FaceCentredCubicGivesTheTruncatedOctahedron)
         EXPECT_DOUBLE_EQ(g->GetPosRef(0)->y, 0.5);
         const Drawing got = Drawn(w, ref, 0);
         EXPECT_EQ(got.corners, 24u) << a;
+        EXPECT_EQ(w.step().brioAtoms->GetCount(), 24u) << "no corner beyond the zone's";
+        EXPECT_EQ(w.step().brioBonds->GetCount(), 36u);
         std::set<std::pair<int, int>> want;
         for (auto e : ref.edges) want.insert({std::min(e.first, e.second), std::max(e.first, e.second)});
         EXPECT_EQ(got.edges, want) << a;
@@ -136,14 +142,99 @@ TEST(BrillouinZone, ASecondZoneReplacesTheFirstAtTheCurrentStep)
     EXPECT_TRUE(w.structure->steps->Item(0)->brioAtoms->IsEmpty());
 }
 
+// The zones of scipy's Voronoi cells (make_zone_voronoi.py), in fractions of the cube.
+struct VoronoiZone {
+    size_t corners = 0, edges = 0;
+    int faces = 0;
+    std::vector<Point> points;
+};
+std::map<std::string, VoronoiZone> VoronoiZones()
+{
+    std::istringstream in(ReadFile(TestData("build/zone-voronoi.txt")));
+    in.imbue(std::locale::classic());
+    std::map<std::string, VoronoiZone> zones;
+    std::string word;
+    while (in >> word) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+            continue;
+        }
+        std::string name;
+        VoronoiZone z;
+        in >> name >> z.corners >> z.edges >> z.faces;
+        for (size_t i = 0; i < z.corners; ++i) {
+            Point p;
+            in >> p[0] >> p[1] >> p[2];
+            z.points.push_back(p);
+        }
+        zones[name] = z;
+    }
+    return zones;
+}
+
+// Every face-centred cubic setting draws the zone of fcc and every body-centred one that of bcc:
+// exactly the corners of the Voronoi cell, each once, the edges between corners that share two
+// faces (all of one length, the shortest distance between corners) and the faces.
+TEST(BrillouinZone, EveryCentredCubicSettingDrawsExactlyItsLatticesZone)
+{
+    const auto zones = VoronoiZones();
+    ASSERT_EQ(zones.size(), 2u);
+    struct Case {
+        int group;
+        const char* fixture;
+        const char* lattice;
+    };
+    std::vector<Case> cases = {{225, "nacl-225.txt", "fcc"}, {227, "diamond-227-origin2.txt", "fcc"},
+                               {227, "diamond-227-origin1.txt", "fcc"}};
+    for (int g : {196, 202, 203, 209, 210, 216, 219, 226, 228}) cases.push_back({g, "nacl-225.txt", "fcc"});
+    for (int g : {197, 199, 204, 206, 211, 214, 217, 220, 229, 230}) cases.push_back({g, "nacl-225.txt", "bcc"});
+    const double a = 5.43;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.group) + " " + c.fixture);
+        ZoneWorld w(a, c.fixture);
+        w.cell->SetSpaceGroup(c.group);
+        const VoronoiZone& ref = zones.at(c.lattice);
+        kxZoneShape shape;
+        ASSERT_EQ(kxBuild_BrillouinZone(&w.helper, w.structure, &shape), ZONE_BUILT);
+        EXPECT_TRUE(w.rec.ui.Messages().empty());
+        EXPECT_EQ(shape.faces, ref.faces);
+        EXPECT_EQ(shape.edges.size(), ref.edges);
+        ASSERT_EQ(w.step().brioAtoms->GetCount(), ref.corners);
+        ASSERT_EQ(w.step().brioBonds->GetCount(), ref.edges);
+        std::vector<Point> scaled;
+        for (const Point& p : ref.points) scaled.push_back({p[0] * a, p[1] * a, p[2] * a});
+        std::set<int> seen;
+        for (kvo_atom* corner : *w.step().brioAtoms) {
+            const int i = IndexOf(scaled, corner->GetPosRef(0), 1e-6);
+            EXPECT_GE(i, 0) << corner->GetPosRef(0)->x << " " << corner->GetPosRef(0)->y << " " << corner->GetPosRef(0)->z;
+            seen.insert(i);
+        }
+        EXPECT_EQ(seen.size(), ref.corners);
+        double shortest = 1e9;
+        for (size_t i = 0; i < scaled.size(); ++i)
+            for (size_t j = i + 1; j < scaled.size(); ++j)
+                shortest = std::min(shortest, std::hypot(scaled[i][0] - scaled[j][0], scaled[i][1] - scaled[j][1],
+                                                         scaled[i][2] - scaled[j][2]));
+        for (kvo_bond* b : *w.step().brioBonds) {
+            const veca* p = b->GetAtomi()->GetPosRef(0);
+            const veca* q = b->GetAtomj()->GetPosRef(0);
+            EXPECT_NEAR(std::hypot(p->x - q->x, p->y - q->y, p->z - q->z), shortest, 1e-9);
+            EXPECT_EQ(b->GetType(), BOND_ZONE_EDGE);
+        }
+    }
+}
+
 TEST(BrillouinZone, GroupsWithoutCornersOrWithoutZoneLines)
 {
-    // Diamond (227, second origin): zone lines but no corner generator; the window opens empty.
-    ZoneWorld si(5.43, "diamond-227-origin2.txt");
-    EXPECT_EQ(kxBuild_BrillouinZone(&si.helper, si.structure), ZONE_NO_CORNERS);
-    EXPECT_TRUE(si.step().brioAtoms->IsEmpty());
-    EXPECT_TRUE(si.step().brioBonds->IsEmpty());
-    EXPECT_TRUE(si.rec.ui.Messages().empty());
+    // A primitive cubic group (221) has zone lines but no corner generator: the person is told
+    // that the zone is drawn for centred cubic crystals only, and the step keeps what it had.
+    ZoneWorld p(4.0);
+    ASSERT_EQ(kxBuild_BrillouinZone(&p.helper, p.structure), ZONE_BUILT);
+    const size_t corners = p.step().brioAtoms->GetCount();
+    p.cell->SetSpaceGroup(221);
+    EXPECT_EQ(kxBuild_BrillouinZone(&p.helper, p.structure), ZONE_NO_CORNERS);
+    EXPECT_EQ(p.rec.ui.Messages(), std::vector<wxString>{kxZoneOnlyCentredCubic});
+    EXPECT_EQ(p.step().brioAtoms->GetCount(), corners);
 
     // A hexagonal group has no zone lines at all.
     ZoneWorld hex(3.2);

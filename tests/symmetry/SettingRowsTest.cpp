@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,13 +311,24 @@ TEST(SettingRows, CubicRowsInFull)
                     rec.wyckoff.empty() && rec.kPoints.empty());
         ExpectTranslations(rec, lattices[key - 231]);
     }
-    // Only 225, 229 and 230 give vertices of the zone.
+    // Every face-centred cubic record gives the zone corners of 225 and every body-centred one
+    // those of 229 (one lattice, one zone); no other record gives any.
+    const std::set<int> faceCentred = {196, 202, 203, 209, 210, 216, 219, 225, 226, 227, 228};
+    const std::set<int> bodyCentred = {197, 199, 204, 206, 211, 214, 217, 220, 229, 230};
     int vertexRecords = 0;
-    for (size_t i = 0; i < Settings().GetCount(); ++i)
-        for (const wxString& k : Settings()[i]->kPoints)
-            if (k.StartsWith("B")) {
-                ++vertexRecords;
-                break;
-            }
-    EXPECT_EQ(vertexRecords, 3);
+    for (size_t i = 0; i < Settings().GetCount(); ++i) {
+        const crystpref& rec = *Settings()[i];
+        std::vector<std::string> corners;
+        for (const wxString& k : rec.kPoints)
+            if (k.StartsWith("B")) corners.push_back(k.ToStdString());
+        const int group = rec.key % 1000;
+        if (rec.key < 10000 && faceCentred.count(group))
+            EXPECT_EQ(corners, std::vector<std::string>{"B 1/4 1/2 0"}) << rec.key;
+        else if (rec.key < 10000 && bodyCentred.count(group))
+            EXPECT_EQ(corners, (std::vector<std::string>{"B 0 1/2 0", "B 1/4 1/4 1/4"})) << rec.key;
+        else
+            EXPECT_TRUE(corners.empty()) << rec.key;
+        vertexRecords += !corners.empty();
+    }
+    EXPECT_EQ(vertexRecords, 24);  // with the second origins of 203, 227 and 228
 }

@@ -19,7 +19,8 @@ BrioZone::BrioZone(kxWindowHost* frame, KorvixMolecule* doc)
             this->doc = nullptr;
         });
     mol* m = doc ? doc->CurMol() : nullptr;
-    if (!frame || !m || kxBuild_BrillouinZone(frame->helper.get(), m) == ZONE_NO_DEFINITION) return;
+    // Without a zone (no zone lines, or no corner generator) the person was told why; no window.
+    if (!frame || !m || kxBuild_BrillouinZone(frame->helper.get(), m) != ZONE_BUILT) return;
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -3,6 +3,7 @@
 // a CIF, and each gone with its document; the crystal dialog that a ".wxcdim" side-car makes.
 #include "app/gui/MainWindowFixture.h"
 
+#include "build/BrillouinZone.h"
 #include "build/ReRangeCore.h"
 #include "build/gui/BrioZone.h"
 #include "build/gui/CompareCryst.h"
@@ -158,6 +159,34 @@ TEST_F(CrystalTools, BrillouinZoneIsBuiltAndReplacedAndRefusedForHexagonalGroups
     Close(doc);
     EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
     EXPECT_EQ(frame->BrillouinWindow()->doc, nullptr);
+}
+
+// Diamond silicon read from a CIF gets the zone of its face-centred lattice; a primitive cubic
+// crystal gets a message and no window.
+TEST_F(CrystalTools, BrillouinZoneOfDiamondAndTheMessageForPrimitiveCubic)
+{
+    const std::string source = dir_.file("si.cif");
+    WriteFile(source, ReadFile(TestData("build/si-227.cif")));
+    ASSERT_TRUE(kxCharFileOpen(frame, source, 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_EQ(r->cell->GetSpaceGroup(), 227);
+    ASSERT_TRUE(Enabled(ID_BRILLOUIN_ZONE));
+    Command(ID_BRILLOUIN_ZONE);
+    ASSERT_NE(frame->BrillouinWindow(), nullptr);
+    EXPECT_TRUE(frame->BrillouinWindow()->IsShown());
+    EXPECT_EQ(r->curGStep->brioAtoms->GetCount(), 24u);
+    EXPECT_EQ(r->curGStep->brioBonds->GetCount(), 36u);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    frame->DrawFrame();
+    Press(frame->BrillouinWindow(), wxID_OK);
+
+    r->cell->SetSpaceGroup(221);
+    Command(ID_BRILLOUIN_ZONE);
+    EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{kxZoneOnlyCentredCubic});
+    EXPECT_EQ(r->curGStep->brioAtoms->GetCount(), 24u);
 }
 
 TEST_F(CrystalTools, ReRangeIsMadeAnewAndStripsTheUpperFaces)

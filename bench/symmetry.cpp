@@ -2,7 +2,8 @@
 // the centring and the decision) on crystals of about 500 atoms, and the brute-force search on
 // about 200: an orthorhombic crystal with the point group mmm and a hexagonal one with 6/mmm, both
 // made of random points and all their images, so that the tests that hold walk every atom and the
-// brute force tries every group of the families above the one it finds.
+// brute force tries every group of the families above the one it finds. The point-group finder on
+// molecules: an icosahedron, C60, random atoms and a copper cluster of about 1000 atoms.
 //
 //   build/bench/bench_symmetry [--benchmark_filter=...]
 #include "document/FCrysSymBase.h"
@@ -237,8 +238,8 @@ void BM_PointGroup20(benchmark::State& state)
 }
 
 // The point group of a molecule without symmetry: N atoms of four elements at random places in a
-// box of 4 A per atom^(1/3). Its cost grows with about the seventh power of N, which bounds the
-// structures a new GAMESS-US dialog looks for a point group in.
+// box of 4 A per atom^(1/3). Its shells hold few atoms, so there are few candidate axes; the
+// mirror searches of the classification walk every pair.
 void BM_PointGroupRandom(benchmark::State& state)
 {
     molhelp helper(nullptr);
@@ -260,6 +261,66 @@ void BM_PointGroupRandom(benchmark::State& state)
     state.SetLabel(name.ToStdString());
 }
 
+// C60: the 60 corners of a truncated icosahedron (the cyclic permutations of (0, +-1, +-3g),
+// (+-1, +-(2 + g), +-2g) and (+-g, +-2, +-(2g + 1)), g the golden ratio) with 1.4 A edges, off the
+// origin. All atoms form one shell, so every triple of it gives a candidate normal.
+void BM_PointGroupC60(benchmark::State& state)
+{
+    molhelp helper(nullptr);
+    mol m;
+    const double g = (1 + std::sqrt(5.0)) / 2;
+    const double base[3][3] = {{0, 1, 3 * g}, {1, 2 + g, 2 * g}, {g, 2, 2 * g + 1}};
+    for (const auto& b : base)
+        for (int signs = 0; signs < 8; ++signs) {
+            double v[3];
+            bool repeated = false;
+            for (int c = 0; c < 3; ++c) {
+                v[c] = (signs >> c & 1 ? -1 : 1) * b[c];
+                repeated = repeated || (b[c] == 0 && (signs >> c & 1));
+            }
+            if (repeated) continue;
+            for (int turn = 0; turn < 3; ++turn) {
+                auto* a = new kvo_atom(6);
+                a->SetPos(0.7 * v[turn] + 0.3, 0.7 * v[(turn + 1) % 3] - 0.2, 0.7 * v[(turn + 2) % 3] + 0.1, 0);
+                m.atoms->Append(a);
+            }
+        }
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(m.atoms->GetCount());
+    state.SetLabel(name.ToStdString());
+}
+
+// A copper cluster: the 1055 sites of fcc (a = 3.61 A) within 14.3 A of one of them, point group
+// Oh. Its shells hold up to 48 atoms, and its 13 axes and 9 mirrors hold, so their tests walk
+// every atom.
+void BM_PointGroupCluster(benchmark::State& state)
+{
+    molhelp helper(nullptr);
+    mol m;
+    const double a = 3.61, reach = 14.3;
+    for (int i = -8; i <= 8; ++i)
+        for (int j = -8; j <= 8; ++j)
+            for (int k = -8; k <= 8; ++k) {
+                if ((i + j + k) % 2) continue;  // the fcc sites of a half-edge grid
+                const double x = i * a / 2, y = j * a / 2, z = k * a / 2;
+                if (x * x + y * y + z * z > reach * reach) continue;
+                auto* at = new kvo_atom(29);
+                at->SetPos(x + 0.3, y - 0.2, z + 0.1, 0);
+                m.atoms->Append(at);
+            }
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(m.atoms->GetCount());
+    state.SetLabel(name.ToStdString());
+}
+
 void BM_BruteForceMmm(benchmark::State& state) { Brute(state, kOrtho, Mmm, 25); }
 void BM_BruteForce6mmm(benchmark::State& state) { Brute(state, kHex, SixMmm, 9); }
 
@@ -270,7 +331,9 @@ BENCHMARK(BM_Sequence6mmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForceMmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BruteForce6mmm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointGroup20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PointGroupRandom)->Arg(12)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointGroupRandom)->Arg(12)->Arg(20)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointGroupC60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointGroupCluster)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     wxInitializer wx;  // documents start timers

@@ -5,27 +5,18 @@
 #include "model/kvobond.h"
 #include "model/mol.h"
 
-namespace {
-
-constexpr int kAskAbove = 30;
-
-}  // namespace
-
 bool kxSymmetryForm::Do_MolSym(mol* m)
 {
     if (!m || !m->atoms) return false;
-    const size_t n = m->atoms->GetCount();
-    if (n > size_t(kAskAbove) &&
-        !kxGetUi().AskYesNo(wxString::Format("The point group of %d atoms may take very long to find.\n"
-                                             "Search anyway?",
-                                             int(n)),
-                            "Question", false))
-        return false;
-    finder = std::make_unique<schoenflies>(helper, m);
+    auto next = std::make_unique<schoenflies>(helper, m);
+    next->progress = progress;
+    wxString group, cls;
+    next->Find_Schoenflies(&group, &cls, m->curStep - 1);
+    if (next->stopped) return false;
+    finder = std::move(next);
     ++search;
-    groupText.clear();
-    classText.clear();
-    finder->Find_Schoenflies(&groupText, &classText, m->curStep - 1);
+    groupText = group;
+    classText = cls;
     for (size_t i = 0; i < finder->elemText.GetCount(); ++i) {
         rows.Insert(finder->elemText[i], i);
         rowSearch.insert(rowSearch.begin() + long(i), search);

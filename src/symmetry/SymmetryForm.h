@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,8 @@ public:
     explicit kxSymmetryForm(molhelp* helper) : helper(helper) {}
 
     // Finds the point group of the structure at its current step and puts the rows of the
-    // elements on top of the list. A structure of more than 30 atoms is searched only when the
-    // person agrees (the work grows with the eighth power of the count); false when declined.
+    // elements on top of the list. False when there is no structure or the search was stopped
+    // through `progress`; the last search's results then stay as they were.
     bool Do_MolSym(mol* m);
     // Draws the axis of a row as the structure's one display arrow, from the entry's first point
     // back along and beyond its second: a turn axis or the axis of a linear molecule of the last
@@ -31,6 +32,8 @@ public:
     static void Clear_Display(mol* m);
 
     molhelp* helper;
+    // Given to the finder: told the share of the search done, answers false to stop it.
+    std::function<bool(double)> progress;
     std::unique_ptr<schoenflies> finder;  // of the last search
     int search = 0;                       // number of the last search
     wxArrayString rows;                   // list rows, the last search's first

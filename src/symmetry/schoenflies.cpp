@@ -7,6 +7,7 @@
 #include "model/mol.h"
 #include "symmetry/PointGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,15 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Atoms of one element whose distances from the centre differ by less than this form a shell.
+constexpr double kShellWidth = 0.1;
+// Unit directions closer than this are one line; shorter vectors give no direction.
+constexpr double kSameLine = 1e-3;
+constexpr double kShortest = 1e-6;
+// Axes closer than this (radians) are one axis.
+constexpr double kSameAxis = 0.1;
+
+double Sq(double v) { return v * v; }
 
 bool Near(const double* a, const double* b, double tol)
 {
@@ -27,20 +37,6 @@ void Pos(kvo_atom* a, int step, double* out)
     out[0] = p->x;
     out[1] = p->y;
     out[2] = p->z;
-}
-
-// True when an atom of `type` lies at q (each coordinate strictly within tol); with `after` only
-// atoms after that place count.
-bool Imaged(atomL* atoms, int step, int type, const double* q, double tol, long after = -1)
-{
-    for (size_t j = size_t(after + 1); j < atoms->GetCount(); ++j) {
-        kvo_atom* b = atoms->Item(j);
-        if (b->GetType() != type) continue;
-        double p[3];
-        Pos(b, step, p);
-        if (Near(p, q, tol)) return true;
-    }
-    return false;
 }
 
 wxString AxisText(const char* name, const double* c, const double* h)
@@ -59,12 +55,76 @@ schoenflies::schoenflies(molhelp* helper, mol* m) : helper(helper), molecule(m),
 void schoenflies::Add_Entry(const wxString& text, const wxString& kind, int order, const double* first,
                             const double* second)
 {
-    textDirs_.clear();
     elemText.Add(text);
     elemKind.Add(kind);
     elemOrder.push_back(order);
     elemFirst.push_back({first[0], first[1], first[2]});
     elemSecond.push_back({second[0], second[1], second[2]});
+}
+
+namespace {
+
+constexpr double kBin = 0.25;  // edge of the bins of the atom index, above every tolerance
+
+long long BinKey(long long x, long long y, long long z)
+{
+    return ((x + (1LL << 20)) << 42) | ((y + (1LL << 20)) << 21) | (z + (1LL << 20));
+}
+
+// Bins within this many of the origin are indexed; a point beyond is searched for by a walk.
+constexpr double kIndexed = 1 << 19;
+
+}  // namespace
+
+const schoenflies::Index& schoenflies::IndexOf(atomL* atoms, int step)
+{
+    if (index_.atoms == atoms && index_.step == step && index_.count == atoms->GetCount()) return index_;
+    index_ = Index();
+    index_.atoms = atoms;
+    index_.step = step;
+    index_.count = atoms->GetCount();
+    for (size_t i = 0; i < atoms->GetCount(); ++i) {
+        kxPoint3 p;
+        Pos(atoms->Item(i), step, p.data());
+        index_.pos.push_back(p);
+        index_.type.push_back(atoms->Item(i)->GetType());
+        bool inRange = true;
+        for (double v : p) inRange = inRange && std::isfinite(v) && std::fabs(v / kBin) < kIndexed;
+        if (inRange)
+            index_.bins[BinKey((long long)std::floor(p[0] / kBin), (long long)std::floor(p[1] / kBin),
+                               (long long)std::floor(p[2] / kBin))]
+                .push_back(int(i));
+    }
+    return index_;
+}
+
+bool schoenflies::Imaged(atomL* atoms, int step, int type, const double* q, double tol, long after)
+{
+    const Index& ix = IndexOf(atoms, step);
+    auto hit = [&](size_t j) { return long(j) > after && ix.type[j] == type && Near(ix.pos[j].data(), q, tol); };
+    bool indexed = tol < kBin;
+    for (int k = 0; k < 3; ++k) indexed = indexed && std::isfinite(q[k]) && std::fabs(q[k] / kBin) < kIndexed - 2;
+    if (!indexed) {
+        // Not a number matches no atom; a point far out, or a tolerance wider than a bin, is
+        // looked for among all atoms (positions that are not indexed included).
+        for (size_t j = 0; j < ix.pos.size(); ++j)
+            if (hit(j)) return true;
+        return false;
+    }
+    long long lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = (long long)std::floor((q[k] - tol) / kBin);
+        hi[k] = (long long)std::floor((q[k] + tol) / kBin);
+    }
+    for (long long x = lo[0]; x <= hi[0]; ++x)
+        for (long long y = lo[1]; y <= hi[1]; ++y)
+            for (long long z = lo[2]; z <= hi[2]; ++z) {
+                auto it = ix.bins.find(BinKey(x, y, z));
+                if (it == ix.bins.end()) continue;
+                for (int j : it->second)
+                    if (hit(size_t(j))) return true;
+            }
+    return false;
 }
 
 template <class Images>
@@ -103,16 +163,8 @@ bool schoenflies::Find_C2Axes(atomL* atoms, const double* c, const double* h, in
 
 bool schoenflies::Find_C3Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    const Turns turns(c, h, {2 * kPi / 3, 4 * kPi / 3});
-    for (size_t i = 0; i < atoms->GetCount(); ++i) {
-        kvo_atom* a = atoms->Item(i);
-        double p[3], q[6];
-        Pos(a, step, p);
-        turns(p, q);
-        if (Imaged(atoms, step, a->GetType(), q, 0.1, long(i)) && Imaged(atoms, step, a->GetType(), q + 3, 0.1, long(i)))
-            return true;
-    }
-    return false;
+    // Every atom must have both images, as for the other orders: one related triple is no axis.
+    return AllImaged(atoms, step, 0.1, 2, Turns(c, h, {2 * kPi / 3, 4 * kPi / 3}));
 }
 
 bool schoenflies::Find_C4Axes(atomL* atoms, const double* c, const double* h, int step)
@@ -285,29 +337,6 @@ bool schoenflies::TextDirection(const wxString& text, double* d)
     return true;
 }
 
-bool schoenflies::KnownByReduction(const double* h, int order)
-{
-    // The candidate's direction as the reduction would read it from its three-decimal text.
-    char text[32];
-    double d[3];
-    for (int k = 0; k < 3; ++k) {
-        std::snprintf(text, sizeof text, "%.3f", h[k]);
-        const double b = std::strtod(text, nullptr);
-        std::snprintf(text, sizeof text, "%.3f", centre[k]);
-        d[k] = b - std::strtod(text, nullptr);
-    }
-    if (textDirs_.size() != elemText.GetCount()) {
-        textDirs_.resize(elemText.GetCount());
-        for (size_t i = 0; i < elemText.GetCount(); ++i) TextDirection(elemText[i], textDirs_[i].data());
-    }
-    for (size_t i = 0; i < elemOrder.size(); ++i) {
-        if (elemOrder[i] != order) continue;
-        const kxPoint3& e = textDirs_[i];
-        if (Winkel(e[0], e[1], e[2], d[0], d[1], d[2]) < 0.01) return true;
-    }
-    return false;
-}
-
 void schoenflies::RefreshCopies()
 {
     atomCopies = std::make_unique<atomL>(true);
@@ -417,76 +446,158 @@ void schoenflies::Find_HighAxes(atomL* atoms, int step)
         }
     }
     const size_t n = atoms->GetCount();
-    std::vector<std::array<double, 3>> p(n);
+    std::vector<kxPoint3> p(n);
     std::vector<int> type(n);
+    std::vector<double> radius(n);
     for (size_t i = 0; i < n; ++i) {
         Pos(atoms->Item(i), step, p[i].data());
         type[i] = atoms->Item(i)->GetType();
+        radius[i] = std::sqrt(Sq(p[i][0] - centre[0]) + Sq(p[i][1] - centre[1]) + Sq(p[i][2] - centre[2]));
     }
-    auto onCentre = [&](const double* q) { return Near(q, centre, 0.01); };
-    // One candidate of order `order` through h: tested unless the list already holds its axis
-    // (the reduction would drop it), then checked against the known axes where the plain search
-    // does so. The single-atom six- and fourfold tests decide whether the three- and twofold ones
-    // run, so they are always made.
-    auto candidate = [&](int order, const double* h, bool check, bool prunable = true) {
-        if (prune && prunable && KnownByReduction(h, order)) return false;
-        bool holds = false;
-        switch (order) {
-        case 2: holds = Find_C2Axes(atoms, centre, h, step); break;
-        case 3: holds = Find_C3Axes(atoms, centre, h, step); break;
-        case 4: holds = Find_C4Axes(atoms, centre, h, step); break;
-        case 5: holds = Find_C5Axes(atoms, centre, h, step); break;
-        default: holds = Find_C6Axes(atoms, centre, h, step); break;
-        }
-        if (!holds || (check && Check_Axes(centre, h, order))) return holds;
-        const char* names[7] = {"", "", "C2", "C3", "C4", "C5", "C6"};
-        Add_Entry(AxisText(names[order], centre, h), "C", order, centre, h);
-        return true;
-    };
-    // The centroid of the atoms listed, or, when that is the centre, a point off it along the
-    // normal of the first three.
-    auto centroid = [&](std::initializer_list<size_t> idx, double* h) {
-        h[0] = h[1] = h[2] = 0;
-        for (size_t i : idx)
-            for (int k = 0; k < 3; ++k) h[k] += p[i][k] / double(idx.size());
-        if (!onCentre(h)) return;
-        const size_t* v = idx.begin();
-        vektor_alg u(p[v[1]][0] - p[v[0]][0], p[v[1]][1] - p[v[0]][1], p[v[1]][2] - p[v[0]][2]);
-        const double w[3] = {p[v[2]][0] - p[v[0]][0], p[v[2]][1] - p[v[0]][1], p[v[2]][2] - p[v[0]][2]};
-        double x[3];
-        u.vcross(w, x);
-        for (int k = 0; k < 3; ++k) h[k] = centre[k] + x[k];
-    };
+
+    // The shells: atoms of one element whose distances from the centre lie within kShellWidth of
+    // the nearest of them. Every symmetry operation maps a shell onto itself.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return type[x] != type[y] ? type[x] < type[y] : radius[x] < radius[y];
+    });
+    std::vector<std::vector<size_t>> shells;
     for (size_t k = 0; k < n; ++k) {
-        const bool kOnCentre = onCentre(p[k].data());
-        if (!kOnCentre) {
-            const double* h = p[k].data();
-            candidate(5, h, false);
-            if (!candidate(6, h, false, false)) candidate(3, h, true);
-            if (!candidate(4, h, false, false)) candidate(2, h, true);
-        }
-        for (size_t l = k + 1; l < n; ++l) {
-            double h[3];
-            for (int c = 0; c < 3; ++c) h[c] = (p[k][c] + p[l][c]) / 2;
-            if (!onCentre(h) && (type[k] == type[l] || kOnCentre)) candidate(2, h, true);
-            for (size_t m = l + 1; m < n; ++m) {
-                centroid({k, l, m}, h);
-                candidate(3, h, false);
-                for (size_t q = m + 1; q < n; ++q) {
-                    centroid({k, l, m, q}, h);
-                    candidate(4, h, false);
-                    for (size_t o = q + 1; o < n; ++o) {
-                        centroid({k, l, m, q, o}, h);
-                        candidate(5, h, false);
-                        for (size_t s = o + 1; s < n; ++s) {
-                            centroid({k, l, m, q, o, s}, h);
-                            candidate(6, h, false);
+        const size_t i = order[k];
+        if (shells.empty() || type[shells.back().front()] != type[i] ||
+            radius[i] - radius[shells.back().front()] > kShellWidth)
+            shells.push_back({});
+        shells.back().push_back(i);
+    }
+
+    // The candidate directions, each line once (d and -d are one line), with the point that
+    // names it: an atom, a pair's midpoint, or the centre plus the unit direction times the
+    // shell's radius (at least 1 A, so that the three decimals of the entry's text hold the line).
+    struct Candidate {
+        kxPoint3 unit, point;
+        double sharpness;  // how well the line is fixed: the sine of the angle it was made from
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_map<long long, std::vector<int>> seen;
+    auto key = [](const kxPoint3& u, int dx, int dy, int dz) {
+        return BinKey((long long)std::floor(u[0] / kSameLine) + dx, (long long)std::floor(u[1] / kSameLine) + dy,
+                      (long long)std::floor(u[2] / kSameLine) + dz);
+    };
+    auto addLine = [&](const double* d, const double* point, double length, double scale) {
+        const double norm = std::sqrt(Sq(d[0]) + Sq(d[1]) + Sq(d[2]));
+        if (!(norm > kShortest) || !std::isfinite(norm)) return;
+        const kxPoint3 u = {d[0] / norm, d[1] / norm, d[2] / norm};
+        for (int sign : {1, -1}) {
+            const kxPoint3 v = {sign * u[0], sign * u[1], sign * u[2]};
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dz = -1; dz <= 1; ++dz) {
+                        auto it = seen.find(key(v, dx, dy, dz));
+                        if (it == seen.end()) continue;
+                        for (int c : it->second) {
+                            const kxPoint3& w = candidates[size_t(c)].unit;
+                            if (Sq(w[0] - v[0]) + Sq(w[1] - v[1]) + Sq(w[2] - v[2]) < Sq(kSameLine)) return;
                         }
                     }
-                }
+        }
+        Candidate c;
+        c.unit = u;
+        c.sharpness = scale > 0 ? norm / scale : 0;
+        if (point) {
+            c.point = {point[0], point[1], point[2]};
+        } else {
+            const double l = std::max(length, 1.0);
+            c.point = {centre[0] + l * u[0], centre[1] + l * u[1], centre[2] + l * u[2]};
+        }
+        seen[key(u, 0, 0, 0)].push_back(int(candidates.size()));
+        candidates.push_back(c);
+    };
+    auto rel = [&](size_t i) {
+        return kxPoint3{p[i][0] - centre[0], p[i][1] - centre[1], p[i][2] - centre[2]};
+    };
+    auto cross = [](const kxPoint3& a, const kxPoint3& b) {
+        return kxPoint3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    // Through the atoms; a planar molecule's normal from the first atom off the centre with each
+    // other atom (the twofold axis normal to a plane whose atoms pair off through the centre).
+    size_t first = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (Near(p[i].data(), centre, 0.01)) continue;
+        const kxPoint3 r = rel(i);
+        addLine(r.data(), p[i].data(), radius[i], radius[i]);
+        if (first == n) {
+            first = i;
+            continue;
+        }
+        addLine(cross(rel(first), r).data(), nullptr, radius[i], radius[first] * radius[i]);
+    }
+    // Pairs of one shell: a twofold axis passes through the midpoint of an atom and its image, or,
+    // when they lie opposite through the centre, is normal to the plane of two such pairs.
+    for (const auto& shell : shells)
+        for (size_t x = 0; x < shell.size(); ++x)
+            for (size_t y = x + 1; y < shell.size(); ++y) {
+                const size_t i = shell[x], j = shell[y];
+                const double mid[3] = {(p[i][0] + p[j][0]) / 2, (p[i][1] + p[j][1]) / 2, (p[i][2] + p[j][2]) / 2};
+                const double d[3] = {mid[0] - centre[0], mid[1] - centre[1], mid[2] - centre[2]};
+                if (!Near(mid, centre, 0.01)) addLine(d, mid, radius[i], radius[i]);
+                addLine(cross(rel(i), rel(j)).data(), nullptr, radius[i], radius[i] * radius[j]);
             }
+    // Triples of the smallest shell of three atoms or more: a turn of order three or more moves
+    // each of its atoms off the axis round a circle of at least three of them, in a plane normal
+    // to the axis.
+    const std::vector<size_t>* smallest = nullptr;
+    for (const auto& shell : shells)
+        if (shell.size() >= 3 && (!smallest || shell.size() < smallest->size())) smallest = &shell;
+    if (smallest) {
+        const std::vector<size_t>& sh = *smallest;
+        for (size_t x = 0; x < sh.size(); ++x)
+            for (size_t y = x + 1; y < sh.size(); ++y)
+                for (size_t z = y + 1; z < sh.size(); ++z) {
+                    const kxPoint3 u = {p[sh[y]][0] - p[sh[x]][0], p[sh[y]][1] - p[sh[x]][1], p[sh[y]][2] - p[sh[x]][2]};
+                    const kxPoint3 v = {p[sh[z]][0] - p[sh[x]][0], p[sh[z]][1] - p[sh[x]][1], p[sh[z]][2] - p[sh[x]][2]};
+                    const double su = std::sqrt(Sq(u[0]) + Sq(u[1]) + Sq(u[2]));
+                    const double sv = std::sqrt(Sq(v[0]) + Sq(v[1]) + Sq(v[2]));
+                    addLine(cross(u, v).data(), nullptr, radius[sh[x]], su * sv);
+                }
+    }
+
+    // Each line is tested for the highest order that holds on it, the sharpest lines first: a line
+    // made from a short midpoint or a narrow angle may lie a little off an axis and still pass the
+    // tolerances, and is then dropped as the axis found already (distinct axes of a point group lie
+    // at least 30 degrees apart).
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.sharpness > y.sharpness; });
+    std::vector<kxPoint3> found;
+    auto knownAxis = [&](const kxPoint3& u) {
+        for (const kxPoint3& v : found)
+            if (std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) > std::cos(kSameAxis)) return true;
+        return false;
+    };
+    static const char* const names[7] = {"", "", "C2", "C3", "C4", "C5", "C6"};
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (progress && k % 512 == 0 && !progress(double(k) / double(candidates.size()))) {
+            stopped = true;
+            return;
+        }
+        if (knownAxis(candidates[k].unit)) continue;
+        const double* h = candidates[k].point.data();
+        for (int o : {6, 5, 4, 3, 2}) {
+            bool holds = false;
+            switch (o) {
+            case 2: holds = Find_C2Axes(atoms, centre, h, step); break;
+            case 3: holds = Find_C3Axes(atoms, centre, h, step); break;
+            case 4: holds = Find_C4Axes(atoms, centre, h, step); break;
+            case 5: holds = Find_C5Axes(atoms, centre, h, step); break;
+            default: holds = Find_C6Axes(atoms, centre, h, step); break;
+            }
+            if (!holds) continue;
+            Add_Entry(AxisText(names[o], centre, h), "C", o, centre, h);
+            found.push_back(candidates[k].unit);
+            break;
         }
     }
+    if (progress && !progress(1.0)) stopped = true;
 }
 
 void schoenflies::Reduce_Axes()
@@ -600,7 +711,9 @@ bool schoenflies::Find_Schoenflies(wxString* sText, wxString* hmText, int step)
         return true;
     }
 
+    stopped = false;
     Find_HighAxes(atoms, step);
+    if (stopped) return false;
     Reduce_Axes();
     int n[7] = {0, 0, 0, 0, 0, 0, 0};
     for (size_t i = 0; i < elemOrder.size(); ++i)

@@ -7,9 +7,13 @@
 // element's direction is the line through its two points. One object serves one run: the lists
 // are appended to and never cleared.
 //
-// Candidate axes come from every single atom and every pair to sextuple of atoms, so the work
-// grows with a high power of the atom count. An axis of an order already in the list along the
-// same line (as the reduction compares them) is not tested again: the reduction would drop it.
+// Every axis passes through the centre and maps each shell of atoms (one element at one distance
+// from the centre) onto itself, so the candidate directions come from the shells alone: the atoms,
+// the midpoints and cross products of pairs within one shell, and the normals of the planes through
+// triples of the smallest shell of three atoms or more, where every turn of order three or more
+// moves an atom round a circle of at least three. Each direction is tested once, for the highest
+// order that holds on it. The work grows with the square of a shell's size, not with a power of
+// the whole count.
 #pragma once
 
 #include "model/kvoatom.h"
@@ -18,7 +22,9 @@
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class cryst;
@@ -44,10 +50,13 @@ public:
     mol* molecule;
     std::unique_ptr<atomL> atomCopies;  // owned copies of the record's atoms (cell six-fold tests)
     double centre[3] = {0, 0, 0};
-    // Off: every candidate axis is tested, as in the plain search (the result is the same).
-    bool prune = true;
+    // Told how far the axis search has come (0 to 1) now and then; answering false stops the
+    // search, and Find_Schoenflies then returns false and names no group.
+    std::function<bool(double)> progress;
+    bool stopped = false;
 
-    // Names the point group; false only for a record of one atom or none ("C1").
+    // Names the point group; false for a record of one atom or none ("C1") and for a search that
+    // was stopped (the texts as passed).
     bool Find_Schoenflies(wxString* schoenfliesText, wxString* hmText, int step);
 
     // Rotation axes through the centre and the axis point h.
@@ -84,9 +93,22 @@ private:
     // within tol; `images` gives the images of one position.
     template <class Images>
     bool AllImaged(atomL* atoms, int step, double tol, int count, Images images);
+    // True when an atom of `type` (after list place `after`) lies within tol of q in each coordinate.
+    bool Imaged(atomL* atoms, int step, int type, const double* q, double tol, long after = -1);
     void RefreshCopies();
     // The direction of an axis entry as the reduction reads it: from its three-decimal text.
     static bool TextDirection(const wxString& text, double* d);
-    bool KnownByReduction(const double* h, int order);
-    std::vector<kxPoint3> textDirs_;  // directions read from the entry texts; rebuilt after a change
+
+    // The atoms of one list at one step, binned in space so that the atom near a point is found
+    // without a walk over all of them.
+    struct Index {
+        const atomL* atoms = nullptr;
+        int step = -1;
+        size_t count = 0;
+        std::vector<kxPoint3> pos;
+        std::vector<int> type;
+        std::unordered_map<long long, std::vector<int>> bins;
+    };
+    const Index& IndexOf(atomL* atoms, int step);
+    Index index_;
 };

@@ -1,4 +1,4 @@
-// The point-group finder against pymatgen's PointGroupAnalyzer, its geometry helpers and the edge
+// The point-group finder against pymatgen's PointGroupAnalyzer (make_point_groups.py), its geometry helpers and the edge
 // cases of its element tests and classification.
 #include "model/GeometryFixture.h"
 #include "symmetry/PointGeometry.h"
@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,8 +55,8 @@ std::vector<Molecule> ReadMolecules()
 
 int Element(const std::string& symbol)
 {
-    static const std::map<std::string, int> z = {{"H", 1}, {"B", 5}, {"C", 6}, {"N", 7}, {"O", 8},
-                                                 {"F", 9}, {"S", 16}};
+    static const std::map<std::string, int> z = {{"H", 1},   {"B", 5},   {"C", 6},   {"N", 7},  {"O", 8},
+                                                 {"F", 9},   {"S", 16},  {"Cl", 17}, {"Fe", 26}, {"Br", 35}};
     return z.at(symbol);
 }
 
@@ -78,48 +80,89 @@ std::string Canonical(const std::string& s)
     return s;
 }
 
-// Molecules the finder names otherwise than pymatgen, and why.
-const std::map<std::string, std::string> kDiverging = {
-    {"C2H4", "the twofold axis normal to a planar molecule is never a candidate: no pair midpoint or atom lies on it"},
-    {"B12H12", "the threefold test holds as soon as one triple of atoms is related, so far more than ten threefold "
-               "axes are listed"},
-};
-
 TEST(PointGroup, NamesTheGroupsPymatgenFinds)
 {
+    std::set<std::string> groups;
     for (const Molecule& m : ReadMolecules()) {
         SCOPED_TRACE(m.name);
         MoleculeWorld w(m);
         schoenflies finder(&w.helper, w.structure);
         wxString s, hm;
         EXPECT_TRUE(finder.Find_Schoenflies(&s, &hm, 0));
-        if (kDiverging.count(m.name))
-            EXPECT_NE(s.ToStdString(), Canonical(m.group)) << kDiverging.at(m.name);
-        else
-            EXPECT_EQ(s.ToStdString(), Canonical(m.group));
+        EXPECT_EQ(s.ToStdString(), Canonical(m.group));
+        groups.insert(m.group);
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemKind.GetCount());
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemOrder.size());
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemFirst.size());
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemSecond.size());
     }
+    for (const char* g : {"Ih", "Oh", "Td", "D6h", "D5d", "D3d", "C2v", "C3v", "Cs", "Ci", "C1", "D*h", "C*v"})
+        EXPECT_TRUE(groups.count(g)) << g;
 }
 
-TEST(PointGroup, SkippingKnownAxesChangesNothing)
+// The icosahedral molecules list each of their axes once: six fivefold, ten threefold and fifteen
+// twofold axes, every one mapping the molecule onto itself.
+TEST(PointGroup, IcosahedralMoleculesListEachAxisOnce)
 {
     for (const Molecule& m : ReadMolecules()) {
-        if (m.atoms.size() > 14) continue;  // the plain search grows with the eighth power
+        if (m.group != "Ih") continue;
         SCOPED_TRACE(m.name);
         MoleculeWorld w(m);
-        schoenflies pruned(&w.helper, w.structure), plain(&w.helper, w.structure);
-        plain.prune = false;
-        wxString s1, h1, s2, h2;
-        pruned.Find_Schoenflies(&s1, &h1, 0);
-        plain.Find_Schoenflies(&s2, &h2, 0);
-        EXPECT_EQ(s1, s2);
-        EXPECT_EQ(h1, h2);
-        EXPECT_EQ(pruned.elemText, plain.elemText);
-        EXPECT_EQ(pruned.elemOrder, plain.elemOrder);
+        schoenflies finder(&w.helper, w.structure);
+        wxString s, hm;
+        finder.Find_Schoenflies(&s, &hm, 0);
+        std::map<int, int> count;
+        for (size_t i = 0; i < finder.elemOrder.size(); ++i)
+            if (finder.elemKind[i] == "C") ++count[finder.elemOrder[i]];
+        EXPECT_EQ(count, (std::map<int, int>{{2, 15}, {3, 10}, {5, 6}}));
+        atomL* atoms = w.structure->atoms.get();
+        for (size_t i = 0; i < finder.elemOrder.size(); ++i) {
+            const double* c = finder.elemFirst[i].data();
+            const double* h = finder.elemSecond[i].data();
+            const int o = finder.elemOrder[i];
+            EXPECT_TRUE(o == 5   ? finder.Find_C5Axes(atoms, c, h, 0)
+                        : o == 3 ? finder.Find_C3Axes(atoms, c, h, 0)
+                                 : finder.Find_C2Axes(atoms, c, h, 0))
+                << finder.elemText[i];
+        }
     }
+}
+
+// The search tells its progress and stops when told to: no group is named, the texts stay.
+TEST(PointGroup, ASearchThatIsStoppedNamesNoGroup)
+{
+    for (const Molecule& m : ReadMolecules()) {
+        if (m.name != "C60") continue;
+        MoleculeWorld w(m);
+        schoenflies finder(&w.helper, w.structure);
+        std::vector<double> told;
+        finder.progress = [&](double done) {
+            told.push_back(done);
+            return told.size() < 2;
+        };
+        wxString s = "as passed", hm = "as passed";
+        EXPECT_FALSE(finder.Find_Schoenflies(&s, &hm, 0));
+        EXPECT_TRUE(finder.stopped);
+        EXPECT_EQ(s, "as passed");
+        EXPECT_EQ(hm, "as passed");
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[0], 0.0);
+        EXPECT_GT(told[1], 0.0);
+        EXPECT_LT(told[1], 1.0);
+
+        schoenflies whole(&w.helper, w.structure);
+        told.clear();
+        whole.progress = [&](double done) {
+            told.push_back(done);
+            return true;
+        };
+        EXPECT_TRUE(whole.Find_Schoenflies(&s, &hm, 0));
+        EXPECT_EQ(s, "Ih");
+        EXPECT_EQ(told.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        return;
+    }
+    FAIL() << "no C60 in the molecule set";
 }
 
 TEST(PointGroup, ClassificationEdgeCases)

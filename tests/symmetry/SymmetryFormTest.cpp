@@ -107,16 +107,28 @@ TEST(SymmetryForm, RowsOfEveryKindAndSearch)
     EXPECT_TRUE(w.structure->spezialTriangles->IsEmpty());
 }
 
-TEST(SymmetryForm, AsksBeforeALongSearchAndDefaultsToNo)
+// Sixty atoms are searched without a question; a search stopped through the progress leaves the
+// last search's group and rows as they were.
+TEST(SymmetryForm, SearchesLargeMoleculesAndAStoppedSearchChangesNothing)
 {
     GeometryWorld w;
-    for (int i = 0; i < 31; ++i) w.AddAtom(6, 1.5 * i, 0.3 * (i % 3), 0.2 * (i % 5));
+    AddMolecule(w, "C60");
     kxSymmetryForm form(&w.helper);
+    ASSERT_TRUE(form.Do_MolSym(w.structure));
+    EXPECT_TRUE(w.rec.ui.Texts(kxRecorderUi::QUESTION).empty());
+    EXPECT_EQ(form.groupText, "Ih");
+    const wxArrayString rows = form.rows;
+    const schoenflies* finder = form.finder.get();
+    EXPECT_EQ(rows.GetCount(), 31u);
+
+    int calls = 0;
+    form.progress = [&](double) { return ++calls < 2; };
     EXPECT_FALSE(form.Do_MolSym(w.structure));
-    EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
-    EXPECT_FALSE(form.finder);
-    EXPECT_TRUE(form.rows.IsEmpty());
-    EXPECT_TRUE(form.groupText.empty());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(form.groupText, "Ih");
+    EXPECT_EQ(form.rows, rows);
+    EXPECT_EQ(form.finder.get(), finder);
+    EXPECT_EQ(form.search, 1);
 }
 
 }  // namespace

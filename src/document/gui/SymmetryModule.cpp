@@ -9,16 +9,23 @@
 #include <wx/frame.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 mol* Current(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
 
 constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+// A point-group search shows its progress once it has run this long.
+constexpr long kQuietMs = 400;
 
 }  // namespace
 
@@ -115,7 +122,20 @@ void SymmetryModule::SymAction(wxCommandEvent& event)
 void SymmetryModule::Do_MolSym()
 {
     mol* m = Current(molecule);
-    if (!form.Do_MolSym(m)) return;
+    // A search that lasts shows how far it has come, with a button that stops it.
+    std::unique_ptr<wxProgressDialog> shown;
+    wxStopWatch clock;
+    form.progress = [&](double done) {
+        if (!shown && clock.Time() < kQuietMs) return true;
+        if (!shown)
+            shown = std::make_unique<wxProgressDialog>("Point group", "Looking for symmetry axes...", 1000, this,
+                                                       wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        return shown->Update(int(std::clamp(done, 0.0, 1.0) * 1000));
+    };
+    const bool found = form.Do_MolSym(m);
+    form.progress = nullptr;
+    shown.reset();
+    if (!found) return;
     groupText->SetLabel(form.groupText);
     classText->SetLabel(form.classText);
     for (size_t i = 0; i < form.finder->elemText.GetCount(); ++i) elemList->InsertItem(long(i), form.finder->elemText[i]);

@@ -208,6 +208,18 @@ void BM_SequenceMmm(benchmark::State& state) { Sequence(state, kOrtho, Mmm, 63);
 void BM_Sequence6mmm(benchmark::State& state) { Sequence(state, kHex, SixMmm, 21); }
 // The point group of dodecahedrane's carbon cage: 20 atoms on the corners of a dodecahedron
 // (group Ih), so that many candidate axes hold and every test walks every atom.
+// Finds the point group of `m` once per iteration; the atom count and the group go to the report.
+void FindPointGroup(benchmark::State& state, molhelp& helper, mol& m)
+{
+    wxString name, hm;
+    for (auto _ : state) {
+        schoenflies finder(&helper, &m);
+        finder.Find_Schoenflies(&name, &hm, 0);
+    }
+    state.counters["atoms"] = double(m.atoms->GetCount());
+    state.SetLabel(name.ToStdString());
+}
+
 void BM_PointGroup20(benchmark::State& state)
 {
     molhelp helper(nullptr);
@@ -228,13 +240,7 @@ void BM_PointGroup20(benchmark::State& state)
         a->SetPos(s * c[0] + 0.3, s * c[1] - 0.2, s * c[2] + 0.1, 0);
         m.atoms->Append(a);
     }
-    wxString name, hm;
-    for (auto _ : state) {
-        schoenflies finder(&helper, &m);
-        finder.Find_Schoenflies(&name, &hm, 0);
-    }
-    state.counters["atoms"] = double(m.atoms->GetCount());
-    state.SetLabel(name.ToStdString());
+    FindPointGroup(state, helper, m);
 }
 
 // The point group of a molecule without symmetry: N atoms of four elements at random places in a
@@ -252,13 +258,7 @@ void BM_PointGroupRandom(benchmark::State& state)
         a->SetPos(place(random), place(random), place(random), 0);
         m.atoms->Append(a);
     }
-    wxString name, hm;
-    for (auto _ : state) {
-        schoenflies finder(&helper, &m);
-        finder.Find_Schoenflies(&name, &hm, 0);
-    }
-    state.counters["atoms"] = double(n);
-    state.SetLabel(name.ToStdString());
+    FindPointGroup(state, helper, m);
 }
 
 // C60: the 60 corners of a truncated icosahedron (the cyclic permutations of (0, +-1, +-3g),
@@ -285,13 +285,7 @@ void BM_PointGroupC60(benchmark::State& state)
                 m.atoms->Append(a);
             }
         }
-    wxString name, hm;
-    for (auto _ : state) {
-        schoenflies finder(&helper, &m);
-        finder.Find_Schoenflies(&name, &hm, 0);
-    }
-    state.counters["atoms"] = double(m.atoms->GetCount());
-    state.SetLabel(name.ToStdString());
+    FindPointGroup(state, helper, m);
 }
 
 // A copper cluster: the 1055 sites of fcc (a = 3.61 A) within 14.3 A of one of them, point group
@@ -312,13 +306,7 @@ void BM_PointGroupCluster(benchmark::State& state)
                 at->SetPos(x + 0.3, y - 0.2, z + 0.1, 0);
                 m.atoms->Append(at);
             }
-    wxString name, hm;
-    for (auto _ : state) {
-        schoenflies finder(&helper, &m);
-        finder.Find_Schoenflies(&name, &hm, 0);
-    }
-    state.counters["atoms"] = double(m.atoms->GetCount());
-    state.SetLabel(name.ToStdString());
+    FindPointGroup(state, helper, m);
 }
 
 void BM_BruteForceMmm(benchmark::State& state) { Brute(state, kOrtho, Mmm, 25); }

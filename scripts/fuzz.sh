@@ -82,9 +82,13 @@ run_one() {  # run_one TARGET
   seeds_of "$t" "$work/seeds/$t"
   rm -rf "$logs"
   mkdir -p "$work/corpus/$t" "$found" "$logs"
-  local d
+  # Every target gets the absurd numbers of numbers.dict besides the words of its own dictionary.
+  local d dicts=(fuzz/dict/numbers.dict)
   d="$("$fuzzer" --list | awk -v t="$t" '$1 == t { print $2 }')"
-  [ "$d" != "-" ] && [ -n "$d" ] && dict="-dict=fuzz/dict/$d"
+  [ "$d" != "-" ] && [ -n "$d" ] && dicts+=("fuzz/dict/$d")
+  mkdir -p "$work/dicts"
+  cat "${dicts[@]}" >"$work/dicts/$t.dict"
+  dict="-dict=$work/dicts/$t.dict"
   local corpora=("$work/corpus/$t" "$work/seeds/$t")
   [ -d "fuzz/corpus/$t" ] && corpora+=("fuzz/corpus/$t")
   # A run ends at the first failure; the next one goes on with the time that is left.

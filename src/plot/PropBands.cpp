@@ -193,7 +193,7 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
     block->nSub = B;
     block->nSpin = C;
     block->fermi = Word(words, 1);
-    if (!Fits(double(B) * C)) {
+    if (!Fits(kxPropCells({double(B), double(C)}))) {
         return Corrupt();
     }
     GetLine();
@@ -208,7 +208,8 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
         block->data.Append(set);
         kxBandPoint previous;
         double step = 0;
-        for (int i = 0; i < N && !reader->eof(); ++i)
+        // Each k-point reads a line per column; without columns nothing would end the count.
+        for (int i = 0; i < N && C > 0 && !reader->eof(); ++i)
             for (int j = 0; j < C && !reader->eof(); ++j) {
                 GetLine();
                 kxSplitBlanks(Line(), words);
@@ -276,7 +277,7 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
     block->nSub = nBands;
     block->nSpin = 1;
     // Every block holds at least one 12-character field per band.
-    if (!Fits(double(blocks) * nBands * 6)) return corrupt();
+    if (!Fits(kxPropCells({double(blocks), double(nBands), 6}))) return corrupt();
     reader->seekg();
     for (int j = 0; j < blocks; ++j) {
         auto* set = new dataset(j, nBands, 1);
@@ -579,7 +580,7 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
     const int B = std::max(CountWord(words, 0), 0), S = std::max(CountWord(words, 1), 0), K = CountWord(words, 2);
     block->nSub = B;
     block->nSpin = S;
-    if (!Fits(double(B) * S)) return corrupt();
+    if (!Fits(kxPropCells({double(B), double(S)}))) return corrupt();
     const double step = K > 0 ? (hi - lo) / K : 0;
     block->setNames.Clear();
     block->data.Clear();

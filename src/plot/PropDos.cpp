@@ -673,18 +673,17 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
     const double emin = ReadLE<double>(bytes, fields + 16);
     const double emax = ReadLE<double>(bytes, fields + 24);
     const double efermi = ReadLE<double>(bytes, fields + 32);
-    // The counts must fit the file: labels, the two markers, then 8 bytes per value.
+    // The counts must fit the file: labels, the two markers, then 8 bytes per value. A count of 0
+    // bounds the others all the same: they are still looped over where the page is set up.
     const uint64_t size = bytes.size();
     bool fits = nSets >= 0 && nSub >= 0 && nSpin >= 0 && npts >= 0;
-    uint64_t valuesAt = 0, count = 0;
+    uint64_t valuesAt = 0;
     if (fits) {
         valuesAt = labelsAt + 4 * uint64_t(nSets) + 2 * m;
-        count = uint64_t(nSets) * uint64_t(nSub);
-        fits = valuesAt <= size && count <= size;
-        if (fits) count *= uint64_t(nSpin);
-        fits = fits && count <= size;
-        if (fits) count *= uint64_t(npts);
-        fits = fits && count <= (size - valuesAt) / 8;
+        const double curves = kxPropCells({double(nSets), double(nSub), double(nSpin)});
+        const double values = double(nSets) * nSub * nSpin * npts;
+        fits = valuesAt <= size && curves <= double(size) && npts <= int64_t(size) &&
+               values <= double((size - valuesAt) / 8);
     }
     if (!fits) {
         kxGetUi().Message(kCorrupt);

@@ -74,7 +74,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
     const int nSets = segmented ? specials - 1 : 1;
     block->nSub = bands;
     block->nSpin = 1;
-    if (!Fits(double(std::max(nSets, 0)) * bands)) return corrupt();
+    if (!Fits(kxPropCells({double(std::max(nSets, 0)), double(bands)}))) return corrupt();
     std::vector<wxString> labels;
     for (int i = 0; i < nSets + 1 && !reader->eof(); ++i) {
         if (!GetLine() || reader->eof()) break;

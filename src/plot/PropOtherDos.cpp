@@ -106,6 +106,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
             continue;
         }
         kxSplitBlanks(line, words);
+        if (words.empty()) continue;  // blanks only: no energy
         const double e = kxPropAtof(words[0]);
         if (!spinSeeded) {
             // Each spin block seeds the energy range anew and widens it from there.

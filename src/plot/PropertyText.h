@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,16 @@ inline bool kxHas(std::string_view line, const char* what) { return line.find(wh
 inline std::string_view kxColumns(std::string_view line, size_t start, size_t count)
 {
     return start >= line.size() ? std::string_view() : line.substr(start, count);
+}
+
+// The size of a grid of counts read from a file, for checking it against the file: a count of 0
+// stands for 1, so that an empty dimension does not let the others grow without bound (they are
+// still looped over and allocated); negative when a count is.
+inline double kxPropCells(std::initializer_list<double> counts)
+{
+    double cells = 1;
+    for (double c : counts) cells *= c < 0 ? -1 : c < 1 ? 1 : c;
+    return cells < 0 ? -1 : cells;
 }
 
 // Splits at blanks (only the blank character separates); empty words are dropped.

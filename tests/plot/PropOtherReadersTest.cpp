@@ -103,6 +103,9 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          {{0, 0, 0, {-1}, {0}}}, {}},
         {"lmto binary", FMT_LMTO_BAND, "\x01\x02\xff\n\xfe\xfd", true, {" "}, {}, {}},
         {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kCorrupt}},
+        // A count of 0 bounds nothing: the bands are still listed for every curve slot.
+        {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kCorrupt}},
+        {"lmto k-points without a column", FMT_LMTO_BAND, "1 0 0 0\n2000000000 G X\nX X\n", true, {"G X"}, {}, {}},
         // CRYSTAL: two blocks named by their third lines; energies doubled as the Fermi energy is.
         {"crystal", FMT_CRYSTAL_BAND,
          CrystalBand("     0     0     0     1     0     0",
@@ -157,6 +160,8 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"siesta empty first line", FMT_SIESTA_BAND, "\n0 1\n1 1 1\n", false, {}, {}, {kCorrupt}},
         {"siesta short", FMT_SIESTA_BAND, "1.0\n0 1\n", false, {}, {}, {kCorrupt}},
         {"siesta counts beyond the file", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 99999999 1\n", false, {}, {}, {kCorrupt}},
+        {"siesta band count beyond the file, no spin", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 0 1\n", false, {}, {},
+         {kCorrupt}},
         // Extended Hückel: 4 special points are 3 segments of 3, 2 and 2 points; nothing after them.
         {"bind", FMT_BIND_BAND, kBind, true, {"G X", "X M", "M G"},
          {{0, 0, 0, {-1, -2, -3}, {0, 0.25, 0.5}}, {1, 1, 0, {4, 5}, {0, 0.25}}, {2, 0, 0, {-6, -7}, {0, d}}}, {}},
@@ -236,6 +241,8 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          true, {"TOTAL-DOS"}, {{0, 1, 0, {-1, 0}, {0.2, 0.5}}, {0, 2, 0, {-1, 0}, {0.3, 0.6}}}, {}},
         {"abinit empty", FMT_ABINIT_DOS, "", false, {}, {}, {}},
         {"abinit non-numeric", FMT_ABINIT_DOS, "# x\nabc def\n", true, {"TOTAL-DOS"}, {{0, 0, 0, {0}, {0}}}, {}},
+        {"abinit line of blanks", FMT_ABINIT_DOS, "# nsppol =\n     \n  -1.0 0.5 0.25\n", true, {"TOTAL-DOS"},
+         {{0, 0, 0, {-1}, {0.5}}}, {}},
         // CRYSTAL: three blocks, values doubled and negative ones 0, energies on the block's grid.
         {"crystal", FMT_CRYSTAL_DOS, crystal, true, {"DOS_1 LABEL1XY", "DOS_2 LABEL2XY", "DOS_3 LABEL3XY"},
          {{0, 0, 0, {-2, -1, 0}, {2, 0, 4}}, {2, 0, 0, {-2, -1, 0}, {2, 0, 4}}}, {}},

@@ -761,6 +761,12 @@ TEST(PropertyLmto, BrokenBinaryFilesGiveTheMessageAndNoPage)
     std::string negative = whole;
     const int32_t minus = -3;
     std::memcpy(&negative[28], &minus, 4);  // the point count
+    // No class: no value to read, but the orbitals and spins are still listed for each curve slot.
+    std::string noClass = whole;
+    const int32_t none = 0;
+    std::memcpy(&noClass[16], &none, 4);
+    std::memcpy(&noClass[20], &many, 4);
+    std::memcpy(&noClass[24], &many, 4);
     std::string binary;
     for (int i = 0; i < 300; ++i) binary += char((i * 91 + 5) % 256);
     const std::pair<const char*, std::string> cases[] = {
@@ -769,6 +775,7 @@ TEST(PropertyLmto, BrokenBinaryFilesGiveTheMessageAndNoPage)
         {"ends in the values", whole.substr(0, whole.size() - 9)},
         {"huge count", huge},
         {"negative count", negative},
+        {"huge counts beside a count of 0", noClass},
         {"binary", binary},
     };
     for (const auto& [what, bytes] : cases) {

@@ -12,6 +12,8 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
+
 namespace {
 
 // The working folder is put back (the file chooser enters the folder of the file chosen).
@@ -126,4 +128,48 @@ TEST_F(MainWindow, VasprunGivesDensityAndBandPagesOfTheDocumentsWindow)
         EXPECT_GT(CountInk(shown), bare + 50) << "the curve is drawn";
         SavePictureOnFailure(shown, wxString::Format("vasprun-page-%zu", k));
     }
+}
+
+// Broken files through the user's ways in, File > Open (detection by name) and the Load Props
+// entries: counts that a count of 0 once let past the size of the file are refused with the one
+// message, leaving no document; a DOS line of blanks is passed over.
+TEST_F(MainWindow, BrokenPropertyFilesOpenNothing)
+{
+    KeepCwd cwd;
+    TempDir dir;
+    // An LMTO DOS header (4-byte markers) of no class with 2^30 orbitals and spins, then a few bytes.
+    std::string lmto(200, '\0');
+    const int32_t counts[] = {0, 1 << 30, 1 << 30, 0};
+    std::memcpy(&lmto[16], counts, sizeof counts);
+    struct Case {
+        const char* name;
+        int menu;  // 0: File > Open
+        std::string text;
+    } cases[] = {
+        {"DOS", 0, lmto},
+        {"BNDS.si", 0, "900000000 0 0 0\n"},
+        {"si.bands", ID_PROPS_SIESTA_BAND, "1.0\n0 1\n99999999 0 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.file(c.name), c.text);
+        rec.ui.Clear();
+        if (c.menu) {
+            rec.ui.fileAnswers.push_back(dir.file(c.name));
+            Fire(c.menu);
+        } else {
+            EXPECT_FALSE(kxCharFileOpen(frame, dir.file(c.name), 0));
+        }
+        EXPECT_EQ(frame->docList->CountItems(), 0);
+        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Corrupt File?\nAborting!"});
+    }
+
+    WriteFile(dir.file("si_DOS"), "# nsppol =\n     \n  -1.0 0.5 0.25\n");
+    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("si_DOS"), 0));
+    auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->PageCount(), 1);
+    const _datapoints* curve = window->dials[0]->Page()->propData->data.Item(0)->Get_Set(0, 0);
+    EXPECT_EQ(curve->y, std::vector<double>{-1.0});
+    EXPECT_EQ(curve->x, std::vector<double>{0.5});
 }

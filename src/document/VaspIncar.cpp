@@ -387,6 +387,17 @@ bool vasp_incar::KeptAsRead(int key) const
     return !Writes(key) || !faithful_[size_t(key)];
 }
 
+bool vasp_incar::SetsAlgo() const
+{
+    for (const ReadSetting& s : read_) {
+        if (s.key >= 0) continue;
+        size_t end = 0;
+        while (end < s.text.size() && !Blank(s.text[end]) && s.text[end] != '=') ++end;
+        if (Upper(s.text.substr(0, end)) == "ALGO" && s.text.find('=') != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string vasp_incar::Text() const
 {
     std::ostringstream out;
@@ -395,7 +406,9 @@ std::string vasp_incar::Text() const
         if (!Writes(key) || KeptAsRead(key)) return;
         out << vasp_com[key] << " = " << text << "\n";
     };
-    line(K_IALGO, Form(K_IALGO));
+    // ALGO and IALGO choose the same thing and IALGO wins: a file that names its algorithm by ALGO
+    // gets no IALGO of the record's beside it.
+    if (wasRead_[K_IALGO] || !SetsAlgo()) line(K_IALGO, Form(K_IALGO));
     line(K_IWAVPR, Form(K_IWAVPR));
     line(K_PREC, Form(K_PREC));
     for (int key : {K_ISPIN, K_IBRION, K_ISIF, K_ISYM, K_ISMEAR}) line(key, Form(key));
@@ -416,7 +429,7 @@ bool vasp_incar::Save_File(const wxString& path) const
     const wxString name = path.empty() ? incarPath : path;
     if (name.empty()) return false;
     const std::string text = Text();
-    PrivateFileWriter out;
+    PrivateFileWriter out(kxFileAccess::User);
     if (!out.Open(name)) return false;
     out.WriteRaw(text.data(), text.size());
     return out.Commit();

@@ -84,6 +84,8 @@ private:
     std::string Form(int key) const;
     // Whether Save writes a line of its own for the keyword with the current values.
     bool Writes(int key) const;
+    // Whether the file read held an ALGO setting (which the record keeps as it was read).
+    bool SetsAlgo() const;
     // Whether the setting read for `key` goes out as it was read instead of the record's line.
     bool KeptAsRead(int key) const;
 };

@@ -120,9 +120,9 @@ std::string Written(Operator op)
     return out;
 }
 
-// Every operator of the cell's setting: its operator strings, their inverses when the group has
-// the inversion, each with every centring translation.
-std::vector<std::string> SettingOperators(const cryst& cell)
+// The operators of the cell's setting without its centring translations: its operator strings and
+// their inverses when the group has the inversion.
+std::vector<Operator> BaseOperators(const cryst& cell)
 {
     std::vector<Operator> base;
     for (const wxString& text : cell.symOps) {
@@ -148,11 +148,25 @@ std::vector<std::string> SettingOperators(const cryst& cell)
             base.push_back(op);
         }
     }
+    return base;
+}
+
+// The centring translations of the cell in 24ths, the null translation first.
+std::vector<std::array<int, 3>> Centrings(const cryst& cell)
+{
     std::vector<std::array<int, 3>> centrings = {{0, 0, 0}};
     for (int r = 8; r < cell.nTrans && r < 15; ++r)
         centrings.push_back({int(std::lround(cell.transTable[r][0] * kParts)),
                              int(std::lround(cell.transTable[r][1] * kParts)),
                              int(std::lround(cell.transTable[r][2] * kParts))});
+    return centrings;
+}
+
+// Every operator of the cell's setting, each with every centring translation.
+std::vector<std::string> SettingOperators(const cryst& cell)
+{
+    const std::vector<Operator> base = BaseOperators(cell);
+    const std::vector<std::array<int, 3>> centrings = Centrings(cell);
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const auto& centring : centrings)
@@ -165,7 +179,51 @@ std::vector<std::string> SettingOperators(const cryst& cell)
     return out;
 }
 
+double Folded(double v)
+{
+    v -= std::floor(v);
+    return v > 1 - 1e-6 ? 0.0 : v;
+}
+
+// Whether two places differ by whole cells, within 1e-4 per coordinate.
+bool SamePlace(const double a[3], const double b[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        const double d = a[k] - b[k];
+        if (std::fabs(d - std::round(d)) > 1e-4) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place)
+{
+    const double f[3] = {place.x, place.y, place.z};
+    const std::vector<std::array<int, 3>> centrings = Centrings(cell);
+    std::vector<Operator> ops = BaseOperators(cell);
+    if (ops.empty()) ops.push_back(Operator{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}});
+    std::vector<veca> orbit;
+    std::vector<std::array<double, 3>> found;
+    auto add = [&](const double g[3]) {
+        for (const auto& h : found)
+            for (const auto& c : centrings) {
+                const double shifted[3] = {h[0] + double(c[0]) / kParts, h[1] + double(c[1]) / kParts,
+                                           h[2] + double(c[2]) / kParts};
+                if (SamePlace(g, shifted)) return;
+            }
+        found.push_back({g[0], g[1], g[2]});
+        orbit.emplace_back(Folded(g[0]), Folded(g[1]), Folded(g[2]));
+    };
+    add(f);
+    for (const Operator& op : ops) {
+        double g[3];
+        for (int k = 0; k < 3; ++k)
+            g[k] = op.c[k][0] * f[0] + op.c[k][1] * f[1] + op.c[k][2] * f[2] + double(op.t[k]) / kParts;
+        add(g);
+    }
+    return orbit;
+}
 
 wxArrayString kxExportCore::CifStepItems() const
 {
@@ -248,9 +306,37 @@ kxWritten kxExportCore::Make_CIFFile(bool)
         for (int pass = 0; pass < passes; ++pass) {
             ++blockNumber;
             const std::string name = blocks > 1 ? "data_Korvix_" + std::to_string(blockNumber) : "data_Korvix";
+            // Every atom of the cell once: places folded into it, images on its faces dropped.
+            std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
+            {
+                kxNearIndex seen(1e-4);
+                const std::vector<_sortdef>& list = frame->sortList;
+                for (int e : frame->sortIndex) {
+                    kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
+                    if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
+                    veca g;
+                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
+                    double f[3] = {g.x, g.y, g.z};
+                    for (int k = 0; k < 3; ++k) {
+                        if (block) f[k] = (f[k] - lower[k]) / range[k];
+                        f[k] -= std::floor(f[k]);
+                        if (f[k] > 1 - 1e-6) f[k] = 0;
+                    }
+                    if (seen.AnyNear(f[0], f[1], f[2])) continue;
+                    seen.Add(f[0], f[1], f[2], atom->GetType());
+                    cellAtoms.push_back({atom, veca(f[0], f[1], f[2])});
+                }
+            }
+            // The formula counts the atoms of the cell, not the copies on its faces that the
+            // view shows.
+            std::vector<int> inCell(molecule->azTypes.size(), 0);
+            for (const auto& entry : cellAtoms)
+                for (size_t k = 0; k < molecule->azTypes.size(); ++k)
+                    if (molecule->azTypes[k] == entry.first->GetType()) ++inCell[k];
             text << name << "\n\n_audit_creation_method     'generated by Korvix 2.1.0   '\n\n_chemical_formula_sum\n'";
             for (size_t k = 0; k < molecule->azTypes.size(); ++k)
-                text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", molecule->azNum[k]);
+                if (cellAtoms.empty() || inCell[k] > 0)
+                    text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", cellAtoms.empty() ? molecule->azNum[k] : inCell[k]);
             text << "'\n\n";
             const double scale[3] = {block ? range[0] : 1.0, block ? range[1] : 1.0, block ? range[2] : 1.0};
             text << kxFormatC("_cell_length_a  %16.10Lf\n", cell.GetXLatt() * scale[0])
@@ -291,23 +377,9 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     site(atom, f);
                 }
             } else {
-                // Every atom of the cell once: places folded into it, images on its faces dropped.
-                kxNearIndex seen(1e-4);
-                const std::vector<_sortdef>& list = frame->sortList;
-                for (int e : frame->sortIndex) {
-                    kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
-                    if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
-                    veca g;
-                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
-                    double f[3] = {g.x, g.y, g.z};
-                    for (int k = 0; k < 3; ++k) {
-                        if (block) f[k] = (f[k] - lower[k]) / range[k];
-                        f[k] -= std::floor(f[k]);
-                        if (f[k] > 1 - 1e-6) f[k] = 0;
-                    }
-                    if (seen.AnyNear(f[0], f[1], f[2])) continue;
-                    seen.Add(f[0], f[1], f[2], atom->GetType());
-                    site(atom, f);
+                for (const auto& [atom, f] : cellAtoms) {
+                    const double g[3] = {f.x, f.y, f.z};
+                    site(atom, g);
                 }
             }
 

@@ -182,7 +182,10 @@ kxWritten kxExportCore::Make_EXCITEFile(bool)
 
     const bool bohr = kxExportOptions::Checked(options.pbcBox[0]);
     kxTextOut text;
-    text << "Title of Calculation\n\ntasks\n 0\n\navec\n";
+    text << "Title of Calculation\n\ntasks\n 0\n\n";
+    // Both programs read lengths in Bohr: Angstrom numbers go out with the factor that makes them so.
+    if (!bohr) text << kxFormatC("scale\n   %.10f\n\n", 1 / kBohr);
+    text << "avec\n";
     for (int i = 0; i < 3; ++i) {
         long double v[3];
         for (int j = 0; j < 3; ++j) v[j] = bohr ? w.cell.cellMat[i][j] / kBohr : w.cell.cellMat[i][j];
@@ -455,7 +458,8 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
         if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
         const veca* d = atom->GetDPosRef();
         const veca f(d->x / w[0], d->y / w[1], d->z / w[2]);
-        keep[j] = !O::OnFarFace(f, clear, t);
+        // Without a cell there are no faces to clear.
+        keep[j] = !(hasCell && O::OnFarFace(f, clear, t));
     }
 
     kxTextOut body;

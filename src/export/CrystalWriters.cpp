@@ -12,6 +12,7 @@
 #include "preferences/PrefsData.h"
 #include "symmetry/Symetry.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -150,17 +151,22 @@ std::string WienLattice(char letter)
 
 }  // namespace
 
-void kxExportCore::WienAtoms(const std::vector<std::pair<const kvo_atom*, veca>>& atoms, kxTextOut& text) const
+void kxExportCore::WienAtoms(const std::vector<std::pair<const kvo_atom*, std::vector<veca>>>& atoms,
+                             kxTextOut& text) const
 {
     // The radius comes from the preference set of the document the view shows.
     KorvixMolecule* shown = frame ? frame->Get_Actmol() : nullptr;
     const unsigned set = unsigned(shown ? shown->prefsIndex : prefSet);
     int k = 0;
-    for (const auto& [atom, p] : atoms) {
+    for (const auto& [atom, places] : atoms) {
         const int type = atom->GetType();
+        const veca& p = places.front();
         text << kxFormatC("ATOM=%3d: X=%10.8f Y=%10.8f Z=%10.8f\n", ++k, p.x, p.y, p.z)
-             << "          MULT= 1          ISPLIT= 8\n"
-             << AtomSymbolOf(prefs, prefSet, type)
+             << kxFormatC("          MULT=%2d          ISPLIT= 8\n", int(places.size()));
+        // The reader takes the atom's other places from the lines below its multiplicity.
+        for (size_t e = 1; e < places.size(); ++e)
+            text << kxFormatC("    %4d: X=%10.8f Y=%10.8f Z=%10.8f\n", k, places[e].x, places[e].y, places[e].z);
+        text << AtomSymbolOf(prefs, prefSet, type)
              << kxFormatC("         NPT=  781  R0=0.00010000 RMT=   %7.4f   Z: %i.0\n",
                           prefs ? prefs->Get_AtomRadius(type, set) : 0.0, type);
         text << "LOCAL ROT MATRIX:    0.0000000 0.0000000 0.00000000\n";
@@ -184,7 +190,7 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     }
     const cryst* cell = m->cell.get();
     const int step = m->curStep - 1;
-    std::vector<std::pair<const kvo_atom*, veca>> atoms;
+    std::vector<std::pair<const kvo_atom*, std::vector<veca>>> atoms;
     std::string header;
     atomL copies;  // the box form's cell-coordinate copies, its own: the document keeps its lists
     copies.DeleteContents(true);
@@ -194,24 +200,36 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
         double shift[3] = {0, 0, 0};
         if (symdb[g].originCount == 2 && cell->GetOrigin() == 1)
             for (int i = 0; i < 3; ++i) shift[i] = symdb[g].originShift[i];
+        // A rhombohedral group on hexagonal axes: the format wants the hexagonal constants and
+        // the places in the rhombohedral cell, whose vectors are (2/3 1/3 1/3), (-1/3 1/3 1/3)
+        // and (-1/3 -2/3 1/3) of the hexagonal ones. On rhombohedral axes the cell is primitive.
+        char letter = symdb[g].symbol[0];
+        const bool hexagonalAxes = std::fabs(double(cell->GetGamma()) - 120) < 1e-3 &&
+                                   std::fabs(double(cell->GetAlpha()) - 90) < 1e-3;
+        const bool rhombohedral = letter == 'R' && hexagonalAxes;
+        if (letter == 'R' && !hexagonalAxes) letter = 'P';
         for (kvo_atom* atom : *m->curGStep->atomLagen)
             if (Written(atom, step)) {
-                const veca p = *kxPositionAt(atom, step);
-                atoms.push_back({atom, veca(p.x + shift[0], p.y + shift[1], p.z + shift[2])});
+                std::vector<veca> places = kxSettingOrbit(*cell, *kxPositionAt(atom, step));
+                for (veca& p : places) {
+                    p = veca(p.x + shift[0], p.y + shift[1], p.z + shift[2]);
+                    if (rhombohedral) p = veca(p.x + p.z, -p.x + p.y + p.z, -p.y + p.z);
+                    if (shift[0] != 0 || shift[1] != 0 || shift[2] != 0 || rhombohedral)
+                        p = veca(p.x - std::floor(p.x + 1e-9), p.y - std::floor(p.y + 1e-9), p.z - std::floor(p.z + 1e-9));
+                }
+                atoms.push_back({atom, std::move(places)});
             }
-        if (g == 146 || g == 148 || g == 155 || g == 160 || g == 161 || g == 166 || g == 167)
-            kxGetUi().Message("Dont forget to convert to rhom.!", "Message");
         Prepare_Export();
         std::string symbol;
         for (const char* c = symdb[g].symbol; *c; ++c)
             if (*c != '_') symbol += *c;
-        header = WienLattice(symdb[g].symbol[0]) + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d%d_", int(atoms.size()), g) + symbol;
+        header = WienLattice(letter) + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d%d_", int(atoms.size()), g) + symbol;
     } else {
         Prepare_Export();
         helper->Make_RevUnitCell(m, m->atoms.get(), &copies, m->cell.get(), 0.01, 0, 0, true, false, false, false, false);
         // The copies come from shown atoms; they are made hidden themselves.
         for (kvo_atom* atom : copies)
-            if (atom && atom->GetType() >= 1) atoms.push_back({atom, *atom->GetPosRef(0)});
+            if (atom && atom->GetType() >= 1) atoms.push_back({atom, {*atom->GetPosRef(0)}});
         header = "P   " + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d1_P1", int(atoms.size()));
     }
     kxTextOut text;

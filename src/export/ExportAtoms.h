@@ -59,3 +59,9 @@ inline const veca* kxPositionAt(kvo_atom* atom, int step) { return atom->GetPosR
 // A copy of `cell` with its matrices built (they are, unless the cell is new); false when they
 // cannot be. The document's own cell is left as it is.
 bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);
+
+// The places the operators of the cell's setting make of a place in its cell coordinates, each
+// once and folded into [0, 1), the place itself first. Places that differ by
+// whole cells or by a centring translation of the setting count as one, so a centred cell lists
+// only the places its centring does not make.
+std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);

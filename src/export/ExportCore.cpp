@@ -160,6 +160,74 @@ const kxExportWriterRow* kxFindExportWriter(int code)
     return nullptr;
 }
 
+kxExportOptions kxExportStartOptions(int code, const ::mol* record)
+{
+    kxExportOptions o;
+    const bool periodic = kxCellOptionsOffered(record);
+    auto placement = [&o](const char* tolerance, bool boxes) {
+        o.randomDispText = wxString("0.0");
+        for (auto& box : o.pbcBox) box = boxes;
+        o.toleranceText = wxString(tolerance);
+        for (auto& text : o.fixedDispText) text = wxString("0.0");
+    };
+    switch (code) {
+    case FMT_SIMPLE_XYZ: o.pbcBox[1] = false; break;
+    case FMT_VASP: {
+        const bool partial = record && record->partialOcc == 1;
+        placement("0.001", !partial);
+        o.crystCoordBox = !partial;
+        o.directCoordBox = true;
+        o.selDynFlagsText = wxString("F F F");
+        o.selDynBox = false;
+        for (auto& text : o.vacuumText) text = wxString("0.0");
+        for (auto& box : o.vacuumBox) box = false;
+        o.keepOrderBox = false;
+        o.syncBox = false;
+        o.vasp5Box = true;
+        o.potcarBox = false;
+        o.digitsChoice = 10;
+        o.syncChoice = -1;
+        break;
+    }
+    case FMT_EXCITING: o.pbcBox[0] = false; break;
+    case FMT_NWCHEM: o.digitsChoice = 10; break;
+    case FMT_CIF:
+        o.setP1Box = false;
+        o.cifStepChoice = 0;
+        o.uisoChoice = 0;
+        break;
+    case FMT_CRYSTAL06:
+        o.syncChoice = kxCrystal06Start(CRYSTAL_METHOD);
+        o.digitsChoice = kxCrystal06Start(CRYSTAL_BASIS);
+        o.exchangeChoice = kxCrystal06Start(CRYSTAL_EXCHANGE);
+        o.correlationChoice = kxCrystal06Start(CRYSTAL_CORRELATION);
+        o.xcChoice = kxCrystal06Start(CRYSTAL_XC);
+        o.hybridChoice = kxCrystal06Start(CRYSTAL_HYBRID);
+        break;
+    case FMT_CPMD:
+        placement("0.01", true);
+        o.crystCoordBox = false;
+        o.angstromBox = true;
+        break;
+    case FMT_PELTO:
+        placement("0.01", periodic);
+        o.initTempText = wxString("300.");
+        o.directCoordBox = periodic;
+        break;
+    case FMT_DLPOLY:
+    case FMT_CONQUEST:
+    case FMT_SIESTA:
+        placement("0.01", true);
+        if (code == FMT_DLPOLY) o.initTempText = wxString("300.");
+        if (code != FMT_SIESTA) o.crystCoordBox = true;
+        if (code != FMT_DLPOLY) o.directCoordBox = code != FMT_SIESTA;
+        if (code == FMT_SIESTA) o.selDynBox = false;
+        break;
+    default: break;
+    }
+    return o;
+}
+
 bool kxCellOptionsOffered(const ::mol* record)
 {
     return record && (record->dataKind == DATA_CRYSTAL || record->dataKind == DATA_BOX);
@@ -529,7 +597,7 @@ bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toS
         std::fflush(stdout);
         return ok;
     }
-    PrivateFileWriter writer;
+    PrivateFileWriter writer(kxFileAccess::User);
     if (!writer.Open(path)) return false;
     writer.Write(text);
     return writer.Commit();

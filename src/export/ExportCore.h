@@ -157,6 +157,11 @@ const kxExportPanelRow* kxFindExportPanel(int id);
 const kxExportWriterRow* kxExportWriters(std::size_t* count);
 const kxExportWriterRow* kxFindExportWriter(int code);
 
+// The option values the export panel of an export code starts with for a structure record (the
+// dialog's controls before anyone touches them; the VASP panel's partner choice as without other
+// VASP documents). Codes whose panel has no options give empty slots.
+kxExportOptions kxExportStartOptions(int code, const mol* record);
+
 // Whether a structure allows the boundary options of the calculation panels ("Use Cryst.Coord."
 // and the per-axis boxes): a crystal or a box, nothing else.
 bool kxCellOptionsOffered(const mol* record);
@@ -384,8 +389,9 @@ private:
         int visited;
     };
     std::vector<Visit> WrittenEntries() const;
-    // The atom blocks of a WIEN2k struct file: each atom with its cell coordinates.
-    void WienAtoms(const std::vector<std::pair<const kvo_atom*, veca>>& atoms, kxTextOut& text) const;
+    // The atom blocks of a WIEN2k struct file: each independent atom with its equivalent places
+    // in cell coordinates, the first its own.
+    void WienAtoms(const std::vector<std::pair<const kvo_atom*, std::vector<veca>>>& atoms, kxTextOut& text) const;
 
     // Step index and cell the line expansion works on.
     int gomStep_ = 0;

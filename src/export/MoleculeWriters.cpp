@@ -102,11 +102,11 @@ kxWritten kxExportCore::Make_XMOLFile(bool)
     const float* shift = molecule->shift;
     kxTextOut text;
     text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
-    int number = 0;
+    // The first column is the element, as every reader of the format takes it: a running number
+    // behind the symbol ("H3") would make it an unknown element.
     for (const Visit& v : atoms)
         text << sym(v.atom->GetType())
-             << kxFormatC("%d  %7.3f %7.3f %7.3f\n", ++number, v.x + double(shift[0]), v.y + double(shift[1]),
-                          v.z + double(shift[2]));
+             << kxFormatC("  %7.3f %7.3f %7.3f\n", v.x + double(shift[0]), v.y + double(shift[1]), v.z + double(shift[2]));
     text.TakeInto(outText);
     return kxWritten::Text;
 }
@@ -119,9 +119,8 @@ kxWritten kxExportCore::Make_GHEMICALFile(bool)
     const std::vector<Visit> atoms = WrittenEntries();
     kxTextOut text;
     text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
-    // The number counts every entry of the list, so an entry left out leaves a gap.
-    for (const Visit& v : atoms)
-        text << sym(v.atom->GetType()) << kxFormatC("%d  %7.3f %7.3f %7.3f\n", v.visited, v.x, v.y, v.z);
+    // The element alone in the first column, as for XMol.
+    for (const Visit& v : atoms) text << sym(v.atom->GetType()) << kxFormatC("  %7.3f %7.3f %7.3f\n", v.x, v.y, v.z);
     text.TakeInto(outText);
     return kxWritten::Text;
 }

@@ -71,10 +71,15 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
         text << kxFormatC("%10.4Lf %10.4Lf ", cell->GetXLatt(), cell->GetZLatt());
     else
         text << kxFormatC("%10.4Lf %10.4Lf %10.4Lf ", cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt());
-    if (row.freeAngles == 1)
-        text << kxFormatC("%10.4Lf", cell->GetGamma());
-    else if (row.freeAngles == 3)
+    if (row.freeAngles == 1) {
+        // The monoclinic angle is the one about the unique axis of the cell's setting: beta for b,
+        // gamma for c.
+        const bool axisC = row.axisCount == 2 && (cell->GetNaxis() == 0 || cell->GetNaxis() == 1) &&
+                           std::string(row.axisName[cell->GetNaxis()]) == "c";
+        text << kxFormatC("%10.4Lf", axisC ? cell->GetGamma() : cell->GetBeta());
+    } else if (row.freeAngles == 3) {
         text << kxFormatC("%10.4Lf %10.4Lf %10.4Lf", cell->GetAlpha(), cell->GetBeta(), cell->GetGamma());
+    }
     text << "\n";
     int count = 0;
     if (mol->curGStep && mol->curGStep->atomLagen)
@@ -180,7 +185,6 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double s = O::Checked(options.angstromBox) ? 1.0 : kBohr;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
-    const bool fractional = O::Checked(options.crystCoordBox) && hasCell;
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t m = frame->sortIndex.size();
     std::vector<char> keep(m, 0);
@@ -188,15 +192,15 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
         const _sortdef& entry = list[size_t(frame->sortIndex[j])];
         kvo_atom* atom = entry.atom;
         if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-        double c[3] = {entry.pos->x, entry.pos->y, entry.pos->z};
-        if (fractional) {
+        // The Clear boxes take off the copies on the cell's lower faces, which lie in the planes
+        // of the cell axes, not of the Cartesian ones; without a cell there are no faces.
+        keep[j] = 1;
+        if (hasCell) {
             veca f;
             Mult_PosRot(atom->GetPosRef(step), cell.invCellMat, &f);
-            c[0] = f.x;
-            c[1] = f.y;
-            c[2] = f.z;
+            const double c[3] = {f.x, f.y, f.z};
+            keep[j] = !O::OnPlane(c, clear, tol);
         }
-        keep[j] = !O::OnPlane(c, clear, tol);
     }
     kxTextOut text;
     if (hasCell) {

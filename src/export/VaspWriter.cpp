@@ -187,7 +187,7 @@ bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxStri
         kxGetUi().Message("Could not find POTCAR for " + missing + " in '" + folder + "'!");
         return false;
     }
-    PrivateFileWriter out;
+    PrivateFileWriter out(kxFileAccess::User);
     if (!out.Open(target)) {
         kxGetUi().Message("Could not write \"" + target + "\".");
         return false;

@@ -36,6 +36,20 @@ bool MakePrivateFolder(const wxString& path)
 
 PrivateFileWriter::~PrivateFileWriter() { Discard(); }
 
+namespace {
+
+// The mode a saved file gets: that of the file it replaces, else what open(2) gives a new file.
+mode_t UserMode(const std::string& target)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 bool PrivateFileWriter::Open(const wxString& path)
 {
     Discard();
@@ -45,6 +59,10 @@ bool PrivateFileWriter::Open(const wxString& path)
     fd_ = ::mkstemp(pattern.data());  // mode 0600
     if (fd_ < 0) return false;
     temp_ = pattern;
+    if (access_ == kxFileAccess::User && ::fchmod(fd_, UserMode(target_)) != 0) {
+        Discard();
+        return false;
+    }
     failed_ = false;
     buffer_.clear();
     return true;

@@ -12,12 +12,16 @@
 bool MakePrivateFolder(const wxString& path);
 bool PathExists(const wxString& path);
 
-// Writes a file that only its owner can read (0600). Text goes to a temporary file beside the
-// target, which replaces the target only on Commit, so the old file stays whole when anything
-// fails. Destroying an uncommitted writer removes the temporary file.
+// Writes a file through a temporary file beside the target, which replaces the target only on
+// Commit, so the old file stays whole when anything fails. Destroying an uncommitted writer
+// removes the temporary file. A preference file is private to its owner (0600); a file a user
+// saves (`kxFileAccess::User`) gets the mode of the file it replaces, or 0666 less the umask when
+// it is new, as any other program would give it.
+enum class kxFileAccess { Private, User };
+
 class PrivateFileWriter {
 public:
-    PrivateFileWriter() = default;
+    explicit PrivateFileWriter(kxFileAccess access = kxFileAccess::Private) : access_(access) {}
     ~PrivateFileWriter();
     PrivateFileWriter(const PrivateFileWriter&) = delete;
     PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
@@ -29,11 +33,13 @@ public:
     void Write(const wxString& text);
     // Appends bytes as they are.
     void WriteRaw(const char* data, size_t size);
-    // Flushes, closes and renames over the target; false (target untouched) when any write failed.
+    // Flushes, closes and renames over the target; false (target untouched, no temporary file
+    // left) when any write failed.
     bool Commit();
 
 private:
     void Discard();
+    kxFileAccess access_;
     int fd_ = -1;
     bool failed_ = false;
     std::string target_;

@@ -243,3 +243,31 @@ TEST(VaspJob, SubmitRunsTheCommandInTheJobFolder)
 }
 
 }  // namespace
+
+// A real INCAR that names its algorithm by ALGO, opened beside its POSCAR and saved from the job:
+// ALGO stays as the file had it and no IALGO (which VASP would follow instead) comes beside it.
+TEST(VaspJob, SavedIncarKeepsAlgoAndGetsNoIalgo)
+{
+    ExportWorld w;
+    TempDir here;
+    InFolder in(here.path());
+    fs::copy_file(TestData("incar/INCAR.2"), here.file("INCAR"));
+    fs::copy_file(TestData("export/POSCAR-si-primitive"), here.file("POSCAR"));
+    KorvixMolecule* doc = w.Open(here.file("POSCAR"));
+    ASSERT_NE(doc, nullptr);
+    kxVaspJob job(&w.core, doc);
+    job.Take(job.shown);
+    ASSERT_TRUE(job.SaveIncar(wxString::FromUTF8(here.file("INCAR.saved"))));
+    const std::string saved = ReadFile(here.file("INCAR.saved"));
+    EXPECT_NE(saved.find("ALGO=Fast\n"), std::string::npos);
+    EXPECT_EQ(saved.find("IALGO"), std::string::npos);
+
+    // A file holding both keeps both, as it had them.
+    WriteFile(here.file("INCAR"), "IALGO = 48\nALGO = Fast\n");
+    kxVaspJob both(&w.core, doc);
+    both.Take(both.shown);
+    ASSERT_TRUE(both.SaveIncar(wxString::FromUTF8(here.file("INCAR.both"))));
+    const std::string text = ReadFile(here.file("INCAR.both"));
+    EXPECT_NE(text.find("IALGO = 48\n"), std::string::npos);
+    EXPECT_NE(text.find("ALGO = Fast\n"), std::string::npos);
+}

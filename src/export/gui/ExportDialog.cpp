@@ -420,7 +420,8 @@ void korvixExport::Do_cpmdout()
     if (!molecule) return;
     auto* column = new wxBoxSizer(wxVERTICAL);
     AddRandomRow(column);
-    AddAxisBoxes(column, true, false);
+    // A periodic program would double the copies on the cell's faces: they start cleared.
+    AddAxisBoxes(column, true, true);
     wxSizer* r = AddRow(column);
     AddBox(r, "Use Cryst.Coord.", false, options.crystCoordBox);
     AddBox(r, "Angstrom", true, options.angstromBox);
@@ -460,8 +461,9 @@ void korvixExport::Do_PlacementOut(int code)
     auto* column = new wxBoxSizer(wxVERTICAL);
     AddRandomRow(column);
     if (dlpoly) AddTemperatureRow(column);
-    // SIESTA's boxes take the atoms off the upper faces; the others' are periodic boundaries.
-    AddAxisBoxes(column, siesta, !siesta);
+    // SIESTA's boxes take the atoms off the upper faces; the others' are periodic boundaries. All
+    // start ticked, so that a periodic program gets no atom twice.
+    AddAxisBoxes(column, siesta, true);
     wxSizer* r = AddRow(column);
     if (!siesta) AddBox(r, "Use Cryst.Coord.", true, options.crystCoordBox);
     if (!dlpoly) AddBox(r, "Direct Coord.", !siesta, options.directCoordBox);

@@ -35,6 +35,11 @@ for name in INCARS:
             faults.append(f"{name}: {key} lost")
         elif saved[key] != value:
             faults.append(f"{name}: {key} {value!r} became {saved[key]!r}")
+    # IALGO overrides ALGO in VASP: a file that chose its algorithm by ALGO must not get one.
+    if "ALGO" in original and "IALGO" not in original and "IALGO" in saved:
+        faults.append(f"{name}: IALGO added beside ALGO")
+    added = sorted(k for k in saved if k not in original)
+    print(f"{name}: keys added by the save: {' '.join(added) if added else 'none'}")
 
 for name, (style, mesh, shift) in KPOINTS.items():
     k = Kpoints.from_file(os.path.join(HERE, name))

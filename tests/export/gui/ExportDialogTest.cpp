@@ -416,9 +416,10 @@ TEST_F(MainWindow, SiestaPanelOffersWhatTheStructureHas)
         std::map<wxString, wxCheckBox*> boxes;
         for (wxWindow* child : dialog->GetChildren())
             if (auto* b = dynamic_cast<wxCheckBox*>(child)) boxes[b->GetLabel()] = b;
+        // The Clear boxes start ticked, so that a periodic program gets no face copy.
         for (const char* label : {"Clear x=0", "Clear y=0", "Clear z=0", "Direct Coord.", "Use Z-Matrix"}) {
             ASSERT_TRUE(boxes.count(label)) << label;
-            EXPECT_FALSE(boxes[label]->GetValue()) << label;
+            EXPECT_EQ(boxes[label]->GetValue(), std::string(label).rfind("Clear", 0) == 0) << label;
         }
         EXPECT_EQ(boxes["Clear x=0"]->IsEnabled(), c.cell);
         EXPECT_EQ(boxes["Direct Coord."]->IsEnabled(), c.cell);
@@ -515,4 +516,48 @@ TEST_F(MainWindow, StructurePanelsOnAMoleculeAndACrystal)
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0]->GetCount(), 1u);
     EXPECT_EQ(choices[1]->GetString(0), "No U_Iso's");
+}
+
+// The option values each panel starts with are those the export core gives for its code, which
+// the read-back of every writer (ExportReadback.*) uses.
+TEST_F(MainWindow, PanelsStartWithTheCoreStartOptions)
+{
+    const int ids[] = {6240, 6241, 6242, 6244, 6238, 6243, 6236, 6253, 6255, 6251, 6230, 6825, 6846, 6246};
+    for (const char* file : {"xyz/ethanol-two-frames.xyz", "cif/nacl-symbol.cif"}) {
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(file), 0));
+        menus.Adjust_Menus();
+        for (int id : ids) {
+            SCOPED_TRACE(std::string(file) + " " + std::to_string(id));
+            Fire(id);
+            korvixExport* dialog = frame->exportDialog;
+            ASSERT_NE(dialog, nullptr);
+            const kxExportOptions& got = dialog->options;
+            const kxExportOptions want = kxExportStartOptions(dialog->exportCode, dialog->mol);
+            EXPECT_EQ(got.randomDispText, want.randomDispText);
+            EXPECT_EQ(got.initTempText, want.initTempText);
+            EXPECT_EQ(got.toleranceText, want.toleranceText);
+            EXPECT_EQ(got.fixedDispText, want.fixedDispText);
+            EXPECT_EQ(got.selDynFlagsText, want.selDynFlagsText);
+            EXPECT_EQ(got.vacuumText, want.vacuumText);
+            EXPECT_EQ(got.crystCoordBox, want.crystCoordBox);
+            EXPECT_EQ(got.pbcBox, want.pbcBox);
+            EXPECT_EQ(got.directCoordBox, want.directCoordBox);
+            EXPECT_EQ(got.keepOrderBox, want.keepOrderBox);
+            EXPECT_EQ(got.vasp5Box, want.vasp5Box);
+            EXPECT_EQ(got.potcarBox, want.potcarBox);
+            EXPECT_EQ(got.syncBox, want.syncBox);
+            EXPECT_EQ(got.angstromBox, want.angstromBox);
+            EXPECT_EQ(got.selDynBox, want.selDynBox);
+            EXPECT_EQ(got.vacuumBox, want.vacuumBox);
+            EXPECT_EQ(got.digitsChoice, want.digitsChoice);
+            EXPECT_EQ(got.syncChoice, want.syncChoice);
+            EXPECT_EQ(got.setP1Box, want.setP1Box);
+            EXPECT_EQ(got.cifStepChoice, want.cifStepChoice);
+            EXPECT_EQ(got.uisoChoice, want.uisoChoice);
+            EXPECT_EQ(got.exchangeChoice, want.exchangeChoice);
+            EXPECT_EQ(got.correlationChoice, want.correlationChoice);
+            EXPECT_EQ(got.xcChoice, want.xcChoice);
+            EXPECT_EQ(got.hybridChoice, want.hybridChoice);
+        }
+    }
 }

@@ -200,7 +200,23 @@ bool SamePlace(const double a[3], const double b[3])
 std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place)
 {
     const double f[3] = {place.x, place.y, place.z};
-    const std::vector<std::array<int, 3>> centrings = Centrings(cell);
+    std::vector<std::array<int, 3>> centrings = Centrings(cell);
+    // A cell whose centring table is not filled: the translations its lattice letter names.
+    const int group = std::abs(cell.GetSpaceGroup());
+    const char letter = group < SYMDB_ROWS ? symdb[group].symbol[0] : 'P';
+    const bool hexagonalAxes = std::fabs(double(cell.GetGamma()) - 120) < 1e-3;
+    const int h = kParts / 2, t1 = kParts / 3, t2 = 2 * kParts / 3;
+    switch (letter) {
+    case 'F': centrings.insert(centrings.end(), {{0, h, h}, {h, 0, h}, {h, h, 0}}); break;
+    case 'I': centrings.push_back({h, h, h}); break;
+    case 'C': centrings.push_back({h, h, 0}); break;
+    case 'A': centrings.push_back({0, h, h}); break;
+    case 'B': centrings.push_back({h, 0, h}); break;
+    case 'R':
+        if (hexagonalAxes) centrings.insert(centrings.end(), {{t2, t1, t1}, {t1, t2, t2}});
+        break;
+    default: break;
+    }
     std::vector<Operator> ops = BaseOperators(cell);
     if (ops.empty()) ops.push_back(Operator{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}});
     std::vector<veca> orbit;

@@ -132,8 +132,11 @@ TEST(CrystalInputWriters, CellLinesOfACube)
     KorvixMolecule* doc = w.Cube(4, {{14, veca(0, 0, 0)}}, "si");
     kxExportCore ex(&w.core, doc);
     ex.Make_EXCITEFile(false);
-    EXPECT_EQ(Lines(Text(ex))[6], "   4.0000000000 0.0000000000 0.0000000000");
-    // "in Bohr-Units": 4 / 0.529177249
+    // Angstrom numbers, with the factor that makes them the Bohr both programs read.
+    EXPECT_EQ(Lines(Text(ex))[5], "scale");
+    EXPECT_EQ(Lines(Text(ex))[6], "   1.8897259886");
+    EXPECT_EQ(Lines(Text(ex))[9], "   4.0000000000 0.0000000000 0.0000000000");
+    // "in Bohr-Units": 4 / 0.529177249, no scale
     ex.options.pbcBox[0] = true;
     ex.Make_EXCITEFile(false);
     EXPECT_EQ(Lines(Text(ex))[6], "   7.5589039543 0.0000000000 0.0000000000");

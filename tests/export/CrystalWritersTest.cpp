@@ -220,8 +220,10 @@ TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
     // The group's shift from the first origin to the second is -1/8 along each axis (a site of
-    // the same orbit as 1/8 1/8 1/8, where the tables put 8a in origin choice 2).
-    EXPECT_NE(Text(ex).find("ATOM=  1: X=-0.12500000 Y=-0.12500000 Z=-0.12500000\n"), std::string::npos) << Text(ex);
+    // the same orbit as 1/8 1/8 1/8, where the tables put 8a in origin choice 2), folded into the
+    // cell, and its other places after it.
+    EXPECT_NE(Text(ex).find("ATOM=  1: X=0.87500000 Y=0.87500000 Z=0.87500000\n          MULT="), std::string::npos)
+        << Text(ex);
     EXPECT_NE(Text(ex).find("F   LATTICE,NONEQUIV. ATOMS  1227_Fd-3m\n"), std::string::npos);
     // The document is as it was.
     EXPECT_EQ(m->cell->GetOrigin(), 1);
@@ -231,15 +233,19 @@ TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
 TEST(CrystalWriters, Wien2kBoxesAndReminders)
 {
     ExportWorld w;
-    // A rhombohedral group: the reminder, then the text.
+    // A rhombohedral group on hexagonal axes: the hexagonal constants, the places in the
+    // rhombohedral cell (0 0 z there is z z z, and -z), no reminder to convert them.
     KorvixMolecule* doc = w.OpenSchakal("r", "TITL r\nCELL 3 3 12 90 90 120\nSP R-3m\nATOM Bi1 0 0 0.4\n");
     ASSERT_NE(doc, nullptr);
     w.rec.ui.Clear();
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
-    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
-    EXPECT_EQ(w.rec.ui.Messages()[0], "Dont forget to convert to rhom.!");
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
     EXPECT_NE(Text(ex).find("R   LATTICE,NONEQUIV. ATOMS  1166_R-3m\n"), std::string::npos);
+    EXPECT_NE(Text(ex).find("ATOM=  1: X=0.40000000 Y=0.40000000 Z=0.40000000\n          MULT= 2          ISPLIT= 8\n"
+                            "       1: X=0.60000000 Y=0.60000000 Z=0.60000000\n"),
+              std::string::npos)
+        << Text(ex);
 
     // A box is written as P1 with every atom of its cell, the same on a second Apply; a box
     // without a cell gets a note.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportWorld.h"
+#include "base/Random.h"
 #include "export/ExportCore.h"
 #include "model/Matrix_Ops.h"
 #include "preferences/PrefsData.h"
@@ -222,6 +223,8 @@ void RunCases(const std::vector<const char*>& names, const std::vector<Output>& 
             kxExportCore ex(&w.core, doc);
             ex.options = kxExportStartOptions(out.code, doc->CurMol());
             ex.exportCode = out.code;
+            // DL_POLY draws velocities for its start temperature: the same draws every run.
+            SeedRandom(85);
             ASSERT_EQ(ex.Export_Action(6931, wxString()), kxWritten::Text);  // Apply
             EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
             const std::string text = ex.outText.utf8_string();
@@ -254,7 +257,7 @@ TEST(ExportReadback, CrystalTextsReadAsTheCrystalByOtherPrograms)
         {FMT_EXCITING, "elk.in", {"ase"}, 2e-3},
         {FMT_SIESTA, "fdf", {"ase-fdf"}, 2e-3},
         {FMT_QESPRESSO, "espresso.in", {"ase"}, 2e-3},
-        {FMT_ABINIT, "abinit.in", {"ase"}, 2e-3},
+        {FMT_ABINIT, "abinit.in", {"abinit-rules"}, 2e-3},
         {FMT_DLPOLY, "CONFIG", {"ase"}, 2e-3},
         {FMT_CRYSTAL06, "d12", {"ase-spacegroup"}, 2e-3},
         {FMT_CPMD, "cpmd", {"cpmd-rules"}, 2e-3},

@@ -119,10 +119,10 @@ TEST(MoleculeWriters, NumbersOfTheAtomLines)
     ExportWorld::AddAtom(r, 8, -1, -2, -3)->SetCharge1(-0.5, 0);
     kxExportCore ex(&w.core, doc);
     ex.Make_XMOLFile(false);
-    EXPECT_EQ(Text(ex), " 2 \nFile m (Korvix)\nO1   -1.000  -2.000  -3.000\nH2    1.000   2.000   3.000\n");
-    // The dummy atom leaves a gap where every entry visited counts.
+    // The element alone in the first column, as the readers of the format take it.
+    EXPECT_EQ(Text(ex), " 2 \nFile m (Korvix)\nO   -1.000  -2.000  -3.000\nH    1.000   2.000   3.000\n");
     ex.Make_GHEMICALFile(false);
-    EXPECT_EQ(Lines(Text(ex))[3], "H3    1.000   2.000   3.000");
+    EXPECT_EQ(Lines(Text(ex))[3], "H    1.000   2.000   3.000");
     ex.Make_CMLFile(false);
     EXPECT_NE(Text(ex).find("<atom id=\"a3\">\n<string builtin=\"elementType\">H</string>"), std::string::npos);
     ex.Make_PDBFile(false);
@@ -198,7 +198,7 @@ TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)
     ex.Make_XMOLFile(false);
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    EXPECT_EQ(Text(ex), " 2 \nFile two (Korvix)\nO1    0.500   0.000   0.000\nC2    0.250   0.000   0.000\n");
+    EXPECT_EQ(Text(ex), " 2 \nFile two (Korvix)\nO    0.500   0.000   0.000\nC    0.250   0.000   0.000\n");
 }
 
 TEST(MoleculeWriters, AdfTitleAndAtoms)

@@ -65,8 +65,8 @@ TEST(ProgramInputWriters, Crystal06CellLineAndOrigin)
     ASSERT_NE(doc, nullptr);
     kxExportCore ex(&w.core, doc);
     ex.Make_CRYSTAL06File(false);
-    // Monoclinic: a, b, c and gamma.
-    EXPECT_NE(Text(ex).find("\n 14\n    5.1000     6.2000     7.3000    90.0000\n2\n"), std::string::npos) << Text(ex);
+    // Monoclinic with unique axis b: a, b, c and beta, the angle CRYSTAL reads for the group.
+    EXPECT_NE(Text(ex).find("\n 14\n    5.1000     6.2000     7.3000   101.5000\n2\n"), std::string::npos) << Text(ex);
 
     KorvixMolecule* diamond =
         w.OpenSchakal("c", "TITL c\nCELL 3.567 3.567 3.567 90 90 90\nSP Fd-3m\nATOM C1 0 0 0\n");

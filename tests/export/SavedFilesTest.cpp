@@ -18,12 +18,6 @@
 
 namespace {
 
-unsigned Mode(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
-}
-
 std::vector<std::string> Names(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -56,8 +50,8 @@ TEST(SavedFiles, ModeFollowsTheUmaskOrTheFileReplaced)
 {
     struct Case {
         mode_t umask;
-        unsigned existing;  // 0: a new file
-        unsigned expected;
+        int existing;  // 0: a new file
+        int expected;
     };
     const Case cases[] = {
         {022, 0, 0644},
@@ -73,7 +67,7 @@ TEST(SavedFiles, ModeFollowsTheUmaskOrTheFileReplaced)
         const std::string path = w.dir.file("water.xmol");
         if (c.existing) {
             WriteFile(path, "old\n");
-            ASSERT_EQ(::chmod(path.c_str(), c.existing), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode_t(c.existing)), 0);
         }
         ScopedUmask mask(c.umask);
         SaveThroughDialog(w, doc, path);
@@ -89,7 +83,7 @@ TEST(SavedFiles, ModeFollowsTheUmaskOrTheFileReplaced)
     ASSERT_TRUE(prefs.Open(wxString::FromUTF8(dir.file("defaults_pref"))));
     prefs.Write("x\n");
     ASSERT_TRUE(prefs.Commit());
-    EXPECT_EQ(Mode(dir.file("defaults_pref")), 0600u);
+    EXPECT_EQ(Mode(dir.file("defaults_pref")), 0600);
 }
 
 // A file size limit makes the write fail after its first bytes, as a full disk does.

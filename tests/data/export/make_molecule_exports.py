@@ -13,9 +13,8 @@ molecule-argon.pdb, .cml, .xmol, .ghem, .simple.xyz
                      the input atoms, last first, within 1e-3 Angstrom, and, for PDB, as many ATOM
                      records as the MASTER record counts.
 
-The XMol and Ghemical texts label each atom with its symbol and a running number ("C1", "Ar10");
-neither ASE nor Open Babel takes such a label as an element, so the element is the label without
-its number for ASE, and Open Babel's reading is checked for the positions only (no .expect).
+The XMol and Ghemical texts carry the element symbol alone in their first column, as ASE and
+Open Babel read it.
 Run from this folder: /usr/bin/python3 make_molecule_exports.py
 """
 import os

@@ -70,7 +70,7 @@ CRYSTAL_OUTPUTS = {
     "elk.in": (["ase"], 2e-3),
     "fdf": (["ase-fdf"], 2e-3),
     "espresso.in": (["ase"], 2e-3),
-    "abinit.in": (["ase"], 2e-3),
+    "abinit.in": (["abinit-rules"], 2e-3),
     "CONFIG": (["ase"], 2e-3),
     "d12": (["ase-spacegroup"], 2e-3),
     "cpmd": (["cpmd-rules"], 2e-3),
@@ -215,7 +215,8 @@ def symmetric_input(path, ext):
         atoms = re.findall(r'\{"([A-Z][a-z]?)",\{\s*' + r",\s*".join([NUMBER] * 3) + r"\}\}", text)
     symbols = [a[0] for a in atoms]
     basis = [[float(v) for v in a[1:4]] for a in atoms]
-    return crystal(symbols, basis, spacegroup=group, cellpar=cellpar)
+    # Three decimals (SCHAKAL) put special places up to 5e-4 off.
+    return crystal(symbols, basis, spacegroup=group, cellpar=cellpar, symprec=2e-3 if ext == "sch" else 1e-3)
 
 
 def cpmd_input(path):
@@ -258,8 +259,54 @@ def siesta_input(path):
     return Atoms(symbols, positions=places * unit, cell=cell, pbc=True)
 
 
+def abinit_input(path):
+    """ABINIT's acell (with its unit), angdeg or rprim, znucl, typat and xred, by the manual's rules
+    (ASE's reader wants rprim, which ABINIT does not)."""
+    words = []
+    for line in open(path):
+        words += line.split("#")[0].split()
+
+    def values(key, n, kind=float):
+        k = words.index(key)
+        return [kind(v) for v in words[k + 1:k + 1 + n]]
+
+    acell = values("acell", 3)
+    k = words.index("acell")
+    if k + 4 < len(words) and words[k + 4].lower().startswith("ang"):
+        unit = 1.0
+    else:
+        unit = Bohr
+    znucl = values("znucl", int(values("ntypat", 1, int)[0]), lambda v: int(float(v)))
+    natom = values("natom", 1, int)[0]
+    typat = values("typat", natom, int)
+    xred = np.array(values("xred", 3 * natom)).reshape(natom, 3)
+    if "angdeg" in words:
+        cell = [a * unit for a in acell] + values("angdeg", 3)
+    else:
+        cell = np.array(values("rprim", 9)).reshape(3, 3) * (np.array(acell)[:, None] * unit)
+    return Atoms([znucl[t - 1] for t in typat], scaled_positions=xred, cell=cell, pbc=True)
+
+
+def standard(reading):
+    """A periodic reading turned into the orientation ASE and the program give a cell from its
+    constants (a along x, b in the xy plane): pymatgen puts c along z."""
+    symbols, positions, vectors = reading
+    if vectors is None:
+        return reading
+    from ase.geometry import cell_to_cellpar, cellpar_to_cell
+    frac = np.linalg.solve(np.asarray(vectors).T, np.asarray(positions).T).T
+    turned = cellpar_to_cell(cell_to_cellpar(np.asarray(vectors)))
+    return symbols, frac @ turned, turned
+
+
 def read_with(reader, path, ext):
-    """(symbols, positions, vectors) as the reader gives them."""
+    """(symbols, positions, vectors) as the reader gives them; pymatgen's turned into the standard
+    orientation (the others build their cells in it, or take the vectors the file gives)."""
+    reading = read_raw(reader, path, ext)
+    return standard(reading) if reader == "pymatgen" else reading
+
+
+def read_raw(reader, path, ext):
     if reader == "ase":
         fmt = {"POSCAR": "vasp", "cif": "cif", "struct": "struct", "elk.in": "elk", "espresso.in": "espresso-in",
                "abinit.in": "abinit-in", "CONFIG": "dlp4", "xmol": "xyz", "ghem": "xyz",
@@ -289,6 +336,8 @@ def read_with(reader, path, ext):
         return from_atoms(cpmd_input(path))
     if reader == "ase-fdf":
         return from_atoms(siesta_input(path))
+    if reader == "abinit-rules":
+        return from_atoms(abinit_input(path))
     raise ValueError(reader)
 
 

@@ -211,7 +211,7 @@ void RunCases(const std::vector<const char*>& names, const std::vector<Output>& 
             const std::string file = std::string(name) + "." + out.extension;
             SCOPED_TRACE(file);
             ExportWorld w;
-            KorvixMolecule* doc = w.Open(folder + name + (crystals ? ".cif" : ".xyz"));
+            KorvixMolecule* doc = w.Open(folder + name + (crystals ? "-asym.cif" : ".xyz"));
             ASSERT_NE(doc, nullptr);
             // The program's structure is that of the reference built by ASE.
             const Structure program = ProgramStructure(w, doc);

@@ -5,7 +5,7 @@ Run with Debian's Python (python3-ase, python3-pymatgen, openbabel's python3-ope
 folder:
 
     /usr/bin/python3 make_readback.py inputs
-        writes the structures the C++ test ExportReadback.* opens (crystals as CIF files with the
+        writes the structures the C++ test ExportReadback.* opens (crystals as NAME-asym.cif with the
         space group and the independent atoms, molecules as XYZ files) and, for each, NAME.ref:
         the whole structure as ASE builds it (ase.spacegroup.crystal expands the group), the
         independent reference every reading is held against.
@@ -121,7 +121,7 @@ def from_atoms(atoms, periodic=True):
 
 def make_inputs():
     for name, (symbols, basis, group, hm, cellpar) in CRYSTALS.items():
-        with open(os.path.join(HERE, name + ".cif"), "w") as f:
+        with open(os.path.join(HERE, name + "-asym.cif"), "w") as f:
             f.write("data_%s\n" % name)
             for key, v in zip(["length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"],
                               cellpar):

@@ -455,8 +455,8 @@ void FIGPlotDC::OnUserScale(double sx, double sy)
 
 void FIGPlotDC::OnDeviceOrigin(int x, int y)
 {
-    originX = x + 50;
-    originY = 740 - y;
+    originX = x + 50 + pageDx_;
+    originY = 740 - y + pageDy_;
     BreakPath(false);
 }
 

@@ -92,6 +92,14 @@ class FIGPlotDC : public kxPlotWriter {
 public:
     // Empties kxCore::plotLines and writes an opening comment.
     FIGPlotDC(kxCore* mainWindow, int printMode);
+    // Where the next drawn page stands, in page points from the first (y upward): FIG has no
+    // translation of its own, so every origin written from now on carries this shift, as the
+    // translations between the pages of an EPS file do.
+    void SetPageOffset(int dx, int dy)
+    {
+        pageDx_ = dx;
+        pageDy_ = dy;
+    }
 
 protected:
     void OnPen(const kxPen& pen) override;
@@ -125,6 +133,7 @@ private:
     std::vector<FigPoint> polyline_;         // the polyline being extended
     size_t polylineAt_ = 0;                  // its element in the output lines
     std::vector<std::vector<FigPoint>> fillPath_;
+    int pageDx_ = 0, pageDy_ = 0;
 };
 
 class XYPlotDC : public kxPlotWriter {

@@ -63,13 +63,17 @@ std::vector<Tick> TickValues(long double lo, long double hi, long double s)
 
 // One grid line per value: a line across the plot at the value's place on an axis that runs along
 // the plot's width (an X axis) or its height (a Y axis); flipped plots swap the two.
+// "Reverse X" mirrors what runs along the width, "Reverse Y" what runs along the height, as the
+// curves are mirrored.
 void DrawGridLines(kxDrawTarget& dc, const std::vector<long double>& values, long double lo, long double hi,
-                   bool xAxis, bool flipped, long W, long H)
+                   bool xAxis, bool flipped, long W, long H, bool reverseWidth, bool reverseHeight)
 {
     const bool alongWidth = xAxis != flipped;
     const long L = alongWidth ? W : H;
+    const bool reversed = alongWidth ? reverseWidth : reverseHeight;
     for (long double v : values) {
-        const int p = Pos(v, lo, hi, L);
+        int p = Pos(v, lo, hi, L);
+        if (reversed) p = kx_trunc_int(L - p);
         if (p < 0 || p > L) continue;
         if (alongWidth)
             dc.DrawLine(p, 0, p, H);
@@ -188,10 +192,10 @@ void kxPlotModel::PlotGrid(kxDrawTarget& dc)
     } else if (TicksUsable(AX_X)) {
         for (const Tick& t : TickValues(xAxisMin, xAxisMax, xTicStep)) xs.push_back(t.value);
     }
-    if (HasScale(xAxisMin, xAxisMax)) DrawGridLines(dc, xs, xAxisMin, xAxisMax, true, flipped, W, H);
+    if (HasScale(xAxisMin, xAxisMax)) DrawGridLines(dc, xs, xAxisMin, xAxisMax, true, flipped, W, H, xDirection, yDirection);
     if (HasScale(yAxisMin, yAxisMax) && TicksUsable(AX_Y))
         DrawGridLines(dc, TickPlaces(TickValues(yAxisMin, yAxisMax, yTicStep)), yAxisMin, yAxisMax, false, flipped,
-                      W, H);
+                      W, H, xDirection, yDirection);
     dc.SetPen(kept);
 }
 
@@ -204,10 +208,10 @@ void kxPlotModel::PlotGrid2(kxDrawTarget& dc)
     const long W = 100L * plotRect.w, H = 100L * plotRect.h;
     if (HasScale(x2AxisMin, x2AxisMax) && TicksUsable(AX_X2))
         DrawGridLines(dc, TickPlaces(TickValues(x2AxisMin, x2AxisMax, x2TicStep)), x2AxisMin, x2AxisMax, true, flipped,
-                      W, H);
+                      W, H, xDirection, yDirection);
     if (HasScale(y2AxisMin, y2AxisMax) && TicksUsable(AX_Y2))
         DrawGridLines(dc, TickPlaces(TickValues(y2AxisMin, y2AxisMax, y2TicStep)), y2AxisMin, y2AxisMax, false,
-                      flipped, W, H);
+                      flipped, W, H, xDirection, yDirection);
     dc.SetPen(kept);
 }
 
@@ -262,7 +266,9 @@ void kxPlotModel::PlotAxisTicks(kxDrawTarget& dc, int side)
     // there, and the ends of the vertical axes carrying X or X2 in the flipped layout.
     const bool horizontalEdges = !flipped && (side == BOTTOM || side == TOP);
     const bool verticalEdges = flipped && (side == LEFT || side == RIGHT);
-    const bool reversed = side == BOTTOM && !flipped && xDirection;
+    // The numbers go where the curves put their values: mirrored along the width with
+    // "Reverse X", along the height with "Reverse Y".
+    const bool reversed = horizontal ? xDirection : yDirection;
 
     std::vector<Tick> ticks = TickValues(lo, hi, step);
     if (verticalEdges && !xAxesSpace && !ticks.empty()) {
@@ -275,8 +281,8 @@ void kxPlotModel::PlotAxisTicks(kxDrawTarget& dc, int side)
         int p = Pos(t.value, lo, hi, L);
         int P = Pos(t.value, lo, hi, LL);
         if (reversed) {
-            p = w - p;
-            P = kx_trunc_int(static_cast<long double>(W) - P);
+            p = L - p;
+            P = kx_trunc_int(static_cast<long double>(LL) - P);
         }
         const wxString text = wxString::Format(*format, t.value);
         int tw = 0, th = 0;
@@ -335,9 +341,13 @@ void kxPlotModel::PlotTics(kxDrawTarget& dc)
         const int ty = plotStyle == 8 ? -17 : -12;
         if (HasScale(xAxisMin, xAxisMax)) {
             for (const auto& l : xLabels) {
-                const int p = Pos(l->x, xAxisMin, xAxisMax, w);
+                int p = Pos(l->x, xAxisMin, xAxisMax, w);
                 if (p < 0 || p > w) continue;
-                const int P = Pos(l->x, xAxisMin, xAxisMax, W);
+                int P = Pos(l->x, xAxisMin, xAxisMax, W);
+                if (xDirection) {
+                    p = w - p;
+                    P = kx_trunc_int(W - P);
+                }
                 int tw = 0, th = 0;
                 dc.GetTextExtent(l->text, &tw, &th);
                 dc.SetUserScale(0.01, 0.01);
@@ -460,9 +470,14 @@ void kxPlotModel::PlotFullLines(kxDrawTarget& dc)
         const int L = across ? h : w;
         for (const auto& entry : group.list) {
             const long double v = group.parallelToX ? entry->y : entry->x;
-            const int p = Pos(v, lo, hi, L);
+            int p = Pos(v, lo, hi, L);
             if (!(0 < p && p < L)) continue;
-            const int P = Pos(v, lo, hi, 100L * L);
+            int P = Pos(v, lo, hi, 100L * L);
+            // A line across stands at a height, which "Reverse Y" mirrors as it mirrors the curves.
+            if (across ? yDirection : xDirection) {
+                p = L - p;
+                P = kx_trunc_int(100L * L - P);
+            }
             dc.SetUserScale(0.01, 0.01);
             dc.SetPen(kxPen::Solid(kxColours::black, plotThickness));
             if (across)

@@ -88,6 +88,9 @@ wxString kxPropertyModel::Print_Props(const wxString& name)
     const bool xy = mode == PRINTMODE_XY;
     int k = -1;
     int box[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+    // Where the page being drawn stands from the first, in page points: the EPS translations
+    // add up in the file; FIG has none and gets the sum from its device.
+    int pageX = 0, pageY = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         kxPropPage* P = pages[i].get();
         kxPlotModel* plot = P->plot;
@@ -98,17 +101,20 @@ wxString kxPropertyModel::Print_Props(const wxString& name)
         if (active) ++k;
         kxPlotPoint oo, os, po, ps;
         plot->GetCompleteSize(&oo, &os, &po, &ps);
+        int moveX = 0, moveY = 0;
+        if (i > 0 && active) {
+            if (flipped) moveY = -ps.y;
+            else moveX = P->ui.drawBesideFirstCheck.checked ? ps.x : os.x;
+        }
+        pageX += moveX;
+        pageY += moveY;
         if (mode == PRINTMODE_EPS) {
-            wxString move = "0 0 translate";
-            if (i > 0 && active) {
-                if (flipped) move = wxString::Format("0 %d translate", -ps.y);
-                else move = wxString::Format("%d 0 translate", P->ui.drawBesideFirstCheck.checked ? ps.x : os.x);
-            }
-            lines.Add(move + "\ngsave\n1.00 1.00 scale\n");
+            lines.Add(wxString::Format("%d %d translate", moveX, moveY) + "\ngsave\n1.00 1.00 scale\n");
             lines.Add(wxString::Format("%% Start of Property %d\n", N));
         } else {
             lines.Add(wxString::Format("# Start of Property %d\n", N));
         }
+        if (mode == PRINTMODE_FIG) static_cast<FIGPlotDC&>(*device).SetPageOffset(pageX, pageY);
         if (active) {
             plot->SetPlotThickness(100);
             plot->DrawDC1(*device, false, 1, xy, 0, 0);
@@ -117,31 +123,36 @@ wxString kxPropertyModel::Print_Props(const wxString& name)
         // The drawn extents so far, moved to where this page stands.
         int v[4];
         if (mode == PRINTMODE_FIG) {
-            v[0] = device->minX;
-            v[1] = device->minY;
-            v[2] = device->maxX;
-            v[3] = device->maxY;
+            // The device's extents already hold every page where it stands.
+            if (device->extentValid) {
+                box[0] = device->minX;
+                box[1] = device->minY;
+                box[2] = device->maxX;
+                box[3] = device->maxY;
+            }
         } else {
             v[0] = core_->plotBBox[2];
             v[1] = core_->plotBBox[3];
             v[2] = core_->plotBBox[0];
             v[3] = core_->plotBBox[1];
         }
-        const int shift = std::max(k, 0);
-        if (flipped) {
-            v[1] -= shift * os.y;
-            v[3] -= shift * os.y;
-        } else {
-            v[0] += shift * os.x;
-            v[2] += shift * os.x;
-        }
-        if (i == 0) {
-            std::copy(v, v + 4, box);
-        } else {
-            box[0] = std::min(box[0], v[0]);
-            box[1] = std::min(box[1], v[1]);
-            box[2] = std::max(box[2], v[2]);
-            box[3] = std::max(box[3], v[3]);
+        if (mode != PRINTMODE_FIG) {
+            const int shift = std::max(k, 0);
+            if (flipped) {
+                v[1] -= shift * os.y;
+                v[3] -= shift * os.y;
+            } else {
+                v[0] += shift * os.x;
+                v[2] += shift * os.x;
+            }
+            if (i == 0) {
+                std::copy(v, v + 4, box);
+            } else {
+                box[0] = std::min(box[0], v[0]);
+                box[1] = std::min(box[1], v[1]);
+                box[2] = std::max(box[2], v[2]);
+                box[3] = std::max(box[3], v[3]);
+            }
         }
         if (mode == PRINTMODE_EPS) lines.Add(wxString::Format("\ngrestore\n %% End of Prop %d\n", N));
         else lines.Add(wxString::Format("\n\n# End of Property %d\n\n", N));

@@ -129,6 +129,17 @@ wxString kxPropertyModel::ValueText(long double value, bool withIntegral, long d
 
 // ---------------------------------------------------------------- the frame
 
+bool kxPropertyModel::PerEnergyUnit(int kind)
+{
+    return In(kind, {FMT_LMTO_DOS, FMT_LMTO64_DOS, FMT_LMTO_ADOS, FMT_FPLO_DOS, FMT_VASP_DOSCAR, FMT_WIEN_DOS,
+                     FMT_DFTB_DOS, FMT_CRYSTAL_DOS, FMT_EXCITING_PDOS, FMT_ABINIT_DOS, FMT_PWSCF_DOS});
+}
+
+bool kxPropertyModel::IntegralInEnergy(int kind)
+{
+    return In(kind, {FMT_LMTO_COHP, FMT_LOBSTER_DOE, FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR});
+}
+
 void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
 {
     if (!page || !page->propData) return;
@@ -284,8 +295,7 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
 
     // Kind 76 is drawn as the extended-Hückel bands, the phonon dispersion as a band structure.
     const int builderKind = kind == FMT_EXCITING_BAND ? FMT_BIND_BAND : kind;
-    if (In(builderKind, {FMT_LMTO_DOS, FMT_LMTO64_DOS, FMT_LMTO_ADOS, FMT_FPLO_DOS, FMT_VASP_DOSCAR, FMT_WIEN_DOS,
-                         FMT_DFTB_DOS, FMT_CRYSTAL_DOS, FMT_EXCITING_PDOS, FMT_ABINIT_DOS, FMT_PWSCF_DOS}))
+    if (PerEnergyUnit(builderKind))
         BuildDos(e, false);
     else if (builderKind == FMT_BIND_DOS)
         BuildDos(e, true);

@@ -138,7 +138,7 @@ struct PageState {
     // The Settings tab, column 1.
     kxPropCtrl firstRangeCheck, firstSelectionCheck, drawIntoFirstCheck, drawBesideFirstCheck, markAtomCheck;
     kxPropChoice orbitalChoice;
-    kxPropCtrl mergeButton, saveButton, syncButton, saveSingleButton;
+    kxPropCtrl mergeButton, saveButton, syncButton, saveSingleButton, settingsScriptButton;
     // Column 2.
     kxPropCtrl xMinLabel, xMaxLabel, x2MinLabel, x2MaxLabel, thresholdLabel;
     kxPropCtrl xMinText, xMaxText, x2MinText, x2MaxText, thresholdText;

@@ -241,6 +241,8 @@ void kxPropertyModel::BuildSettingsTab(kxPropPage* page, int before)
     ui.saveButton = Ctrl("Save Prop", ID_PROP_SAVE, false);
     ui.syncButton = Ctrl("Sync with Display", ID_PROP_SYNC);
     ui.saveSingleButton = Ctrl("Save SingleProp", ID_PROP_SAVE_SINGLE, false);
+    // The page's arrangement as script lines, to be replayed on the next file.
+    ui.settingsScriptButton = Ctrl("Save Script", ID_PROP_SETTINGS_SCRIPT);
     page->plot->SetTicsDensity(3);
     page->plot->ShowXMinMax(false);
     page->plot->ShowYMinMax(false);
@@ -729,21 +731,45 @@ kxPropRedraw kxPropertyModel::ChoiceAction(kxPropPage* page, int id)
     PageState& ui = page->ui;
     kxPropRedraw r;
     if (id == ID_PROP_UNIT) {
-        // The plot's bounds are in the old unit: back to the data's unit, then into the new one.
+        // The entries show the range in the old unit (energies relative to E_F when "Relative to
+        // E_F" is on, which a factor carries over alike); they are converted to the new unit, not
+        // refilled from the data's extent.
         const long double old = page->unitFactor != 0 ? page->unitFactor : 1;
         if (ui.unitChoice.exists) {
             page->unitFactor = page->Get_EngConversion(ui.unitChoice.selection, &page->unitFactorAux);
         } else {
             page->unitFactor = page->unitFactorAux = 1;
         }
-        const long double f = page->unitFactor / old;
+        const long double ratio = page->unitFactor / old;
+        // Energies scale with the unit; densities per energy unit inversely; COHP integrals are
+        // energies; the other x values keep theirs.
+        const int builder = page->dataKind;
+        const long double xFactor = PerEnergyUnit(builder) ? 1 / ratio : 1;
+        const long double x2Factor = IntegralInEnergy(builder) ? ratio : 1;
+        kxPropCtrl* entries[8] = {&ui.xMinText, &ui.xMaxText, &ui.x2MinText, &ui.x2MaxText,
+                                  &ui.yMinText, &ui.yMaxText, &ui.y2MinText, &ui.y2MaxText};
+        const long double factors[8] = {xFactor, xFactor, x2Factor, x2Factor, ratio, ratio, ratio, ratio};
+        long double values[8];
+        bool converted[8];
+        for (int i = 0; i < 8; ++i) {
+            const kxPropCtrl& box = *entries[i];
+            const kxPropPage::UnitRange& memo = page->unitRanges[i];
+            converted[i] = box.exists && factors[i] != 1 && !box.text.empty();
+            const long double v = !memo.text.empty() && memo.text == box.text ? memo.value : (long double)matof(box.text);
+            values[i] = v * factors[i];
+        }
         // The set-up relabels the axis; the entries below are what the change shows.
+        const wxString kept[8] = {ui.xMinText.text, ui.xMaxText.text, ui.x2MinText.text, ui.x2MaxText.text,
+                                  ui.yMinText.text, ui.yMaxText.text, ui.y2MinText.text, ui.y2MaxText.text};
         Set_Propdial(1, page);
-        if (kxPlotModel* plot = page->plot) {
-            if (ui.yMinText.exists) ui.yMinText.text = wxString::Format("%.4f", double(plot->Get_MinY() * f));
-            if (ui.yMaxText.exists) ui.yMaxText.text = wxString::Format("%.4f", double(plot->Get_MaxY() * f));
-            if (ui.y2MinText.exists) ui.y2MinText.text = wxString::Format("%.4f", double(plot->Get_MinY2(true) * f));
-            if (ui.y2MaxText.exists) ui.y2MaxText.text = wxString::Format("%.4f", double(plot->Get_MaxY2(true) * f));
+        for (int i = 0; i < 8; ++i) {
+            kxPropCtrl& box = *entries[i];
+            if (!converted[i]) {
+                if (box.exists) box.text = kept[i];
+                continue;
+            }
+            box.text = wxString::Format("%.4f", double(values[i]));
+            page->unitRanges[i] = {box.text, values[i]};
         }
         if (ui.fermiText.exists && !ui.fermiText.text.empty() && page->propData)
             ui.fermiText.text = wxString::Format("%.4f", double(page->propData->fermi * page->unitFactor));

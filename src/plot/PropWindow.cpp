@@ -474,21 +474,37 @@ void kxPropertyModel::CheckBoxAction(kxPropPage* page, int id)
     if (draw) PageDraw(page);
 }
 
-void kxPropertyModel::PageDraw(kxPropPage* page)
+void kxPropertyModel::PageDraw(kxPropPage* page, bool add)
 {
     if (!page) return;
     kxPlotModel* firstPlot = pages.empty() ? nullptr : pages[0]->plot;
+    if (add) {
+        // New curves replace the old: the plots drawn here are emptied first. A plot that other
+        // pages draw into holds their curves as well, so then the whole window is drawn anew.
+        for (auto& p : pages)
+            if (p->ui.drawIntoFirstCheck.checked) {
+                RefreshAll(true);
+                return;
+            }
+        ClearPlot(page->plot);
+        for (size_t i = 1; i < pages.size(); ++i) {
+            const PageState& q = pages[i]->ui;
+            if (pages[i].get() != page && (q.firstSelectionCheck.checked || q.firstRangeCheck.checked))
+                ClearPlot(pages[i]->plot);
+        }
+    }
     if (page->ui.drawIntoFirstCheck.checked && firstPlot) {
         curPlot = firstPlot;
         curPlot->SetActive(true);
     } else {
         curPlot = page->plot;
     }
-    Draw_Props(page, false, page->ui.tabSelection - 1);
+    Draw_Props(page, add, page->ui.tabSelection - 1);
     for (size_t i = 1; i < pages.size(); ++i) {
         kxPropPage* Q = pages[i].get();
         const PageState& q = Q->ui;
         if (!(q.firstSelectionCheck.checked || q.drawIntoFirstCheck.checked || q.firstRangeCheck.checked)) continue;
+        if (add && Q == page) continue;
         if (q.drawIntoFirstCheck.checked) {
             // The follower has no picture of its own; the page that was changed keeps its own.
             if (Q->plot) Q->plot->SetActive(false);
@@ -496,7 +512,7 @@ void kxPropertyModel::PageDraw(kxPropPage* page)
         } else {
             curPlot = Q->plot;
         }
-        Draw_Props(Q, false, int(i));
+        Draw_Props(Q, add, int(i));
     }
     if (view) {
         view->SyncPages(nullptr);

@@ -66,6 +66,15 @@ struct kxPropPage {
     int16_t mirrorXTics = 0, mirrorYTics = 0, reverseX = 0, reverseY = 0;
     // Energy factor from the data's unit to the unit chosen, and the frequency factor.
     long double unitFactor = 1, unitFactorAux = 1;
+    // The range entries as the last unit change wrote them (x, x2, y, y2; min then max) with the
+    // values they stand for: while an entry still reads what was written, the next change
+    // converts the value, not the text rounded to four digits, so that switching back gives the
+    // range as it was.
+    struct UnitRange {
+        wxString text;
+        long double value = 0;
+    };
+    UnitRange unitRanges[8];
     // The preference record whose defaults the page took; null when none applies.
     const _proppref* plotPrefs = nullptr;
     wxArrayString smoothItems;
@@ -259,8 +268,14 @@ public:
     // A check box of the page or the "Fermienergy:" entry (id 6840).
     void CheckBoxAction(kxPropPage* page, int id);
     // Draws the page into its plot (or the first page's) and every later page that follows the
-    // first page.
-    void PageDraw(kxPropPage* page);
+    // first page. With `add` the curves are built anew (after a unit change): the plots drawn
+    // lose their old curves first.
+    void PageDraw(kxPropPage* page, bool add = false);
+    // Whether the DOS curves of data kind `kind` are densities per energy unit (divided by the
+    // unit factor), so that their axis scales inversely with the energy unit.
+    static bool PerEnergyUnit(int kind);
+    // Whether the integrals of data kind `kind` are energies (COHP-like curves).
+    static bool IntegralInEnergy(int kind);
     // The index of a page in the window; -1 when it is not one of them.
     int IndexOf(const kxPropPage* page) const;
     kxPropPage* Page(int index) const

@@ -110,8 +110,13 @@ void Set(kxPropertyModel& window, kxScriptLine& words)
     const wxString value = Trimmed(words.Value());
     if (key == "energy" || key == "scale") {
         const int index = UnitIndex(page->unitClass, key, value);
-        if (index >= 0 && ui.unitChoice.exists && size_t(index) < ui.unitChoice.entries.size())
+        if (index >= 0 && ui.unitChoice.exists && size_t(index) < ui.unitChoice.entries.size() &&
+            ui.unitChoice.selection != index) {
+            // As the choice would: the axis text and the range entries follow the unit; the
+            // curves follow when the page is next drawn.
             ui.unitChoice.selection = index;
+            window.ChoiceAction(page, ID_PROP_UNIT);
+        }
     } else if (key == "xlabel") {
         ui.xLabelText.text = value;
     } else if (key == "ylabel") {

@@ -7,6 +7,7 @@
 #include "model/AddHelp.h"
 #include "model/kvo_cryst.h"
 #include "model/mol.h"
+#include "native/SaveMol.h"
 #include "view/Extents.h"
 #include "view/ToolTarget.h"
 #include "view/Trackball.h"
@@ -91,6 +92,29 @@ bool kxViewAlong(kxCore& core, int entry)
         r->quatChanged = true;
     }
     Redraw(core);
+    return true;
+}
+
+wxString kxZoomSettingsLines(const mol& r)
+{
+    // Script numbers always carry a decimal point.
+    wxString lines = "set quat";
+    for (float q : r.rotQuat) lines += " " + wxString::FromCDouble(q, 6);
+    lines += "\nset zoom " + wxString::FromCDouble(r.zoom, 6) + " " + wxString::FromCDouble(r.viewAngle, 6) + " " +
+             wxString::FromCDouble(r.coordSysSize, 6) + wxString::Format(" %d\n", r.showCoordSys ? 1 : 0);
+    return lines;
+}
+
+bool kxSaveZoomSettings(kxCore& core)
+{
+    mol* r = Target(core);
+    if (!r) return false;
+    const wxString path = kxGetUi().ChooseSaveFile("Save Zoomsettings", wxString(), "zoom.kxs", "*", true);
+    if (path.empty()) return false;
+    if (!kxWriteTextFile(path, kxZoomSettingsLines(*r))) {
+        kxGetUi().Message("Can not open file for writing!\n" + path);
+        return false;
+    }
     return true;
 }
 

@@ -35,6 +35,13 @@ extern const char* const kxViewAlongLabels[kxViewAlongCount];
 // trackball; the last entry leaves the rotation as it is) and redraws.
 bool kxViewAlong(kxCore& core, int entry);
 
+// "Save Zoomsettings": the script lines "set quat" (the rotation's four components) and
+// "set zoom" (zoom, view angle, axes size, axes shown 0 or 1) that give the record's view again.
+wxString kxZoomSettingsLines(const mol& record);
+// Asks for a file and writes those lines of the current record into it; false when nothing was
+// written (no record, cancelled, or the file could not be written, which is told).
+bool kxSaveZoomSettings(kxCore& core);
+
 // The shift button: flips the document's origin shift between the cell corner and the cell centre
 // and returns the button's new label; empty (with a message) for a record without a cell.
 wxString kxShiftOriginLabel(bool shifted);

@@ -60,6 +60,16 @@ std::shared_ptr<_ldospd> kxWorkFunctionBlock(const double* data, const int gridS
     return block;
 }
 
+kxProfileAxes kxWorkFunctionAxes(const wxString& dataFile)
+{
+    const wxString name = dataFile.AfterLast('/').Upper();
+    const wxString position = "Position (Angstrom)";
+    if (name.Contains("LOCPOT")) return {"Workfunction", position, "Potential energy (eV)"};
+    if (name.Contains("ELFCAR")) return {"Plane average", position, "ELF"};
+    if (name.Contains("CHG")) return {"Plane average", position, "Charge density x volume (e)"};
+    return {"Plane average", position, "Plane average"};
+}
+
 bool kxCalcWorkFunc(KorvixMolecule* doc, kxGridPage& page)
 {
     mol* rec = doc ? doc->CurMol() : nullptr;
@@ -110,9 +120,10 @@ bool kxCalcWorkFunc(KorvixMolecule* doc, kxGridPage& page)
     if (prop->plot) prop->plot->ReSize(780, 500);
     model->Set_Propdial(0, prop);
     PageState& ui = prop->ui;
-    ui.titleText.text = "Workfunction";
-    ui.xLabelText.text = "Distance (A)";
-    ui.yLabelText.text = "E (eV)";
+    const kxProfileAxes axes = kxWorkFunctionAxes(page.dataFile);
+    ui.titleText.text = axes.title;
+    ui.xLabelText.text = axes.xLabel;
+    ui.yLabelText.text = axes.yLabel;
     ui.yMinText.text = wxString::Format("%f", block->yMinShown);
     ui.yMaxText.text = wxString::Format("%f", block->yMaxShown);
     ui.xMinText.text = wxString::Format("%f", block->xMin);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <wx/string.h>
+
 class KorvixMolecule;
 struct _ldospd;
 struct kxGridPage;
@@ -19,3 +21,11 @@ std::shared_ptr<_ldospd> kxWorkFunctionBlock(const double* data, const int gridS
 // window when there is none). A page without grid, or a record without cell, gets a message and
 // no page. Returns whether a page was made.
 bool kxCalcWorkFunc(KorvixMolecule* doc, kxGridPage& page);
+
+// What a profile page shows, by the grid's file: the title and the axis texts. The position runs
+// along the cell axis; the value is the plane average of what the file holds (the potential of a
+// LOCPOT, the density times the cell volume of a CHGCAR or CHG, the ELF of an ELFCAR).
+struct kxProfileAxes {
+    wxString title, xLabel, yLabel;
+};
+kxProfileAxes kxWorkFunctionAxes(const wxString& dataFile);

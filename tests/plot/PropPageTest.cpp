@@ -445,10 +445,12 @@ TEST(PropPage, UnitChangeShowsTheRangeAndFermiEnergyInTheNewUnit)
     kxPropPage* page = m.Add_Property("p", MakeBlock(s), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     page->ui.fermiText.exists = true;  // as on a page that has the entry
     page->ui.fermiText.text = "2";
-    // The plot as the last drawing left it, in eV.
+    // The range shown, in eV. The curves' own extent (here wider) plays no part.
+    page->ui.yMinText.text = "-10";
+    page->ui.yMaxText.text = "5";
     plotdata ev;
-    ev.SetXYValue(0, -10, -1, "");
-    ev.SetXYValue(1, 5, -1, "");
+    ev.SetXYValue(0, -20, -1, "");
+    ev.SetXYValue(1, 15, -1, "");
     ASSERT_TRUE(page->plot->AddPlotData(&ev, true, true));
 
     page->ui.unitChoice.selection = 1;
@@ -460,12 +462,7 @@ TEST(PropPage, UnitChangeShowsTheRangeAndFermiEnergyInTheNewUnit)
     EXPECT_EQ(Dotted(page->ui.fermiText.text), "0.1470");
     EXPECT_EQ(page->ui.yLabelText.text, "Energy (Ryd)");
 
-    // The redraw put the curves in Rydberg; back to eV.
-    page->plot->ClearAllPlotData();
-    plotdata ryd;
-    ryd.SetXYValue(0, -10 / 13.605698066, -1, "");
-    ryd.SetXYValue(1, 5 / 13.605698066, -1, "");
-    ASSERT_TRUE(page->plot->AddPlotData(&ryd, true, true));
+    // Back to eV: the range as it was, not the four-digit Rydberg text times the factor.
     page->ui.unitChoice.selection = 0;
     m.ChoiceAction(page, ID_PROP_UNIT);
     EXPECT_EQ(Dotted(page->ui.yMinText.text), "-10.0000");

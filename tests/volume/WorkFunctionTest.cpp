@@ -128,8 +128,8 @@ TEST(WorkFunction, PageIsSetUpAsAProfilePlot)
     EXPECT_EQ(window->xDimText, "780");
     EXPECT_EQ(window->yDimText, "500");
     EXPECT_EQ(page.ui.titleText.text, "Workfunction");
-    EXPECT_EQ(page.ui.xLabelText.text, "Distance (A)");
-    EXPECT_EQ(page.ui.yLabelText.text, "E (eV)");
+    EXPECT_EQ(page.ui.xLabelText.text, "Position (Angstrom)");
+    EXPECT_EQ(page.ui.yLabelText.text, "Potential energy (eV)");
     // The grid is 4 x 5 x 18: x runs to the largest count, shown in hundreds.
     EXPECT_EQ(page.ui.xMinText.text, wxString::Format("%f", 0.0));
     EXPECT_EQ(page.ui.xMaxText.text, wxString::Format("%f", 0.18));
@@ -176,3 +176,25 @@ TEST(WorkFunction, PageWithoutGridOrRecordWithoutCellGetsAMessage)
 }
 
 }  // namespace
+
+TEST(WorkFunction, AxesNameWhatTheGridHolds)
+{
+    // A charge density or an ELF is not an energy: each page says what its values are.
+    const struct {
+        const char *fixture, *name, *title, *yLabel;
+    } rows[] = {
+        {"vasp/LOCPOT", "LOCPOT", "Workfunction", "Potential energy (eV)"},
+        {"vasp/CHGCAR-spin", "CHGCAR", "Plane average", "Charge density x volume (e)"},
+        {"vasp/ELFCAR-spin", "ELFCAR", "Plane average", "ELF"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Opened o(row.fixture, row.name);
+        ASSERT_NE(o.page, nullptr);
+        ASSERT_TRUE(kxCalcWorkFunc(o.doc.get(), *o.page));
+        const kxPropPage& page = *o.Window()->pages.back();
+        EXPECT_EQ(page.ui.titleText.text, row.title);
+        EXPECT_EQ(page.ui.xLabelText.text, "Position (Angstrom)");
+        EXPECT_EQ(page.ui.yLabelText.text, row.yLabel);
+    }
+}

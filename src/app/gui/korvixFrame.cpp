@@ -78,6 +78,11 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/cursor.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/settings.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -1271,13 +1276,22 @@ void korvixFrame::ToggleInfoWindow()
     if (!r) return;
     auto it = infoWindows_.find(doc);
     if (it == infoWindows_.end()) {
-        auto* dialog = new wxDialog(this, wxID_ANY, NameOf(r) + " Info");
+        auto* dialog = new wxDialog(this, wxID_ANY, NameOf(r) + " Info", wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* outer = new wxBoxSizer(wxVERTICAL);
-        auto* inner = new wxBoxSizer(wxVERTICAL);
-        auto* text = new wxTextCtrl(dialog, wxID_ANY, r->info, wxDefaultPosition, wxSize(200, 200),
+        auto* text = new wxTextCtrl(dialog, wxID_ANY, r->info, wxDefaultPosition, wxDefaultSize,
                                     wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-        inner->Add(text, 0, wxALL, 5);
-        outer->Add(inner);
+        // As large as the text needs, up to most of the screen; longer text scrolls.
+        wxClientDC measure(text);
+        measure.SetFont(text->GetFont());
+        int textW = 0, textH = 0;
+        measure.GetMultiLineTextExtent(r->info.empty() ? wxString("M") : r->info, &textW, &textH);
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, text);
+        const wxSize want(std::clamp(textW + scrollBar + 30, 200, screen.width * 3 / 4),
+                          std::clamp(textH + scrollBar + 20, 100, screen.height * 3 / 4));
+        text->SetMinSize(want);
+        outer->Add(text, 1, wxALL | wxEXPAND, 5);
         dialog->SetSizerAndFit(outer);
         dialog->Show();
         if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);

@@ -12,6 +12,9 @@
 #include <wx/utils.h>
 #include <wx/textdlg.h>
 #include <wx/colordlg.h>
+#include <wx/display.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -68,11 +71,32 @@ bool kxWidgetUi::AskText(const wxString& prompt, const wxString& caption, wxStri
     return true;
 }
 
+wxPoint kxBesidePointer(const wxSize& size)
+{
+    // Just below and right of the pointer, kept whole on the display the pointer is on.
+    const wxPoint pointer = wxGetMousePosition();
+    int display = wxDisplay::GetFromPoint(pointer);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxPoint at(pointer.x + 12, pointer.y + 12);
+    at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+    return at;
+}
+
 bool kxWidgetUi::AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y)
 {
-    // A small box for one number, put where the person was pointing.
-    wxDialog dlg(parent_, wxID_ANY, caption, wxPoint(x, y), wxSize(200, 100),
+    (void)x;
+    (void)y;
+    // A small box for one number, put where the person was pointing. The window manager places a
+    // dialog as it likes when it is shown, whatever position it was made with: it is moved there
+    // once it is on the screen.
+    wxDialog dlg(parent_, wxID_ANY, caption, wxDefaultPosition, wxSize(200, 100),
                  wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+    const wxPoint at = kxBesidePointer(dlg.GetSize());
+    dlg.Bind(wxEVT_SHOW, [&dlg, at](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) dlg.CallAfter([&dlg, at] { dlg.Move(at); });
+    });
     new wxStaticText(&dlg, wxID_ANY, prompt, wxPoint(5, 5), wxSize(-1, 30));
     auto* field = new wxTextCtrl(&dlg, wxID_ANY, value, wxPoint(120, 5), wxSize(50, 30));
     auto* ok = new wxButton(&dlg, wxID_OK, "Ok", wxPoint(10, 40), wxSize(80, 30));

@@ -3,6 +3,8 @@
 
 #include "base/kxUi.h"
 
+#include <wx/gdicmn.h>
+
 class wxWindow;
 
 class kxWidgetUi : public kxUi {
@@ -28,3 +30,7 @@ public:
 private:
     wxWindow* parent_;
 };
+
+// Where a box of `size` goes beside the mouse pointer: just below and right of it, whole on the
+// pointer's display.
+wxPoint kxBesidePointer(const wxSize& size);

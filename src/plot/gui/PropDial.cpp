@@ -145,6 +145,9 @@ void PropDial::BuildSettings(wxWindow* tab)
     auto* singleRow = new wxBoxSizer(wxHORIZONTAL);
     Put(singleRow, saveSingleButton = Button(tab, ui.saveSingleButton));
     col1->Add(singleRow);
+    auto* scriptRow = new wxBoxSizer(wxHORIZONTAL);
+    Put(scriptRow, settingsScriptButton = Button(tab, ui.settingsScriptButton));
+    col1->Add(scriptRow);
 
     // Column 2.
     labelled(col2, ui.xMinLabel, xMinText, ui.xMinText);

@@ -55,7 +55,8 @@ public:
     wxCheckBox *firstRangeCheck = nullptr, *firstSelectionCheck = nullptr, *drawIntoFirstCheck = nullptr,
                *drawBesideFirstCheck = nullptr, *markAtomCheck = nullptr;
     wxChoice* orbitalChoice = nullptr;
-    wxButton *mergeButton = nullptr, *saveButton = nullptr, *syncButton = nullptr, *saveSingleButton = nullptr;
+    wxButton *mergeButton = nullptr, *saveButton = nullptr, *syncButton = nullptr, *saveSingleButton = nullptr,
+             *settingsScriptButton = nullptr;
     wxTextCtrl *xMinText = nullptr, *xMaxText = nullptr, *x2MinText = nullptr, *x2MaxText = nullptr,
                *thresholdText = nullptr;
     wxChoice* unitChoice = nullptr;

@@ -85,6 +85,22 @@ bool SaveJpeg(const wxBitmap& bitmap, const wxString& path)
     return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_JPEG);
 }
 
+// The room a frame has on the display it stands on (the first display when it stands on none).
+wxSize ScreenRoom(const wxWindow* w)
+{
+    const int index = wxDisplay::GetFromWindow(w);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea().GetSize();
+}
+
+// A frame no larger than its display.
+void KeepOnScreen(wxFrame* f)
+{
+    const wxSize room = ScreenRoom(f), size = f->GetSize(), least = f->GetMinSize();
+    if (least.x > room.x || least.y > room.y)
+        f->SetMinSize(wxSize(std::min(least.x, room.x), std::min(least.y, room.y)));
+    if (size.x > room.x || size.y > room.y) f->SetSize(std::min(size.x, room.x), std::min(size.y, room.y));
+}
+
 }  // namespace
 
 Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& name, int kind,
@@ -158,6 +174,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
         controlFrame->SetAutoLayout(true);
         column->Fit(controlFrame);
         column->SetSizeHints(controlFrame);
+        KeepOnScreen(controlFrame);
         notebook->SetSelection(0);
         model_->selectedPage = 0;
 
@@ -178,7 +195,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
             controlFrame->Move(frame->Get_OptPosition(size.x, size.y));
         }
     }
-    statusText->SetLabel(model_->statusText.empty() ? wxString("-") : model_->statusText);
+    ShowStatus();
 
     controlFrame->Bind(wxEVT_BUTTON, &Property::OnButton, this);
     controlFrame->Bind(wxEVT_CHECKBOX, &Property::OnCheck, this);
@@ -295,6 +312,7 @@ void Property::PageAdded(kxPropPage* page)
     if (DialOf(page)) return;
     AddDials(dials.size());
     controlFrame->Layout();
+    KeepOnScreen(controlFrame);
 }
 
 void Property::RemovePage(int index)
@@ -334,8 +352,22 @@ void Property::ShowWindowControls()
     if (yDimText->GetValue() != model_->yDimText) yDimText->ChangeValue(model_->yDimText);
     flipCheck->SetValue(model_->flipCheck.checked);
     exportChoice->SetSelection(model_->exportChoice);
+    ShowStatus();
+}
+
+void Property::ShowStatus()
+{
     const wxString status = model_->statusText.empty() ? wxString("-") : model_->statusText;
     if (statusText->GetLabel() != status) statusText->SetLabel(status);
+    // A warning shows in the colour the model gave it (red for too few points).
+    const rgbcolor& c = model_->statusColour;
+    const wxColour colour = model_->statusText.empty() || (c.r == 0 && c.g == 0 && c.b == 0)
+                                ? wxNullColour
+                                : wxColour((unsigned char)c.r, (unsigned char)c.g, (unsigned char)c.b);
+    if (statusText->GetForegroundColour() != colour) {
+        statusText->SetForegroundColour(colour);
+        statusText->Refresh();
+    }
 }
 
 void Property::OnButton(wxCommandEvent& event)
@@ -382,7 +414,7 @@ void Property::DialRedraw(PropDial& dial, const kxPropRedraw& redraw)
 {
     ReadWindowControls();
     if (redraw.all) model_->RefreshAll(redraw.clear);
-    else if (redraw.page) model_->PageDraw(dial.Page());
+    else if (redraw.page) model_->PageDraw(dial.Page(), redraw.clear);
 }
 
 // ---------------------------------------------------------------- shown state
@@ -452,9 +484,20 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
     }
     for (auto& p : model_->pages)
         if (plotwin* panel = PlotOf(p.get()); panel && !panel->IsActive()) panel->Hide();
-    plotFrame->SetSize(layout.frameWidth, layout.frameHeight);
+    // The frame takes the pages' size up to the screen's; beyond it the pages scroll inside.
+    const wxSize screen = ScreenRoom(plotFrame);
+    plotFrame->SetSize(std::min(layout.frameWidth, screen.x), std::min(layout.frameHeight, screen.y));
     const kxPropAreaLayout& s = layout.scroll;
-    plotArea->SetScrollbars(std::max(s.pixelsX, 1), std::max(s.pixelsY, 1), s.unitsX, s.unitsY);
+    const int px = std::max(s.pixelsX, 1), py = std::max(s.pixelsY, 1);
+    // The scrolled extent reaches the far edge of every panel placed.
+    int right = 0, bottom = 0;
+    for (const kxPropPlace& place : layout.places)
+        if (place.placed) {
+            right = std::max(right, place.x + place.w);
+            bottom = std::max(bottom, place.y + place.h);
+        }
+    const int ux = std::max(s.unitsX, (right + px - 1) / px), uy = std::max(s.unitsY, (bottom + py - 1) / py);
+    plotArea->SetScrollbars(px, py, ux, uy);
 }
 
 void Property::SetPlotArea(const kxPropAreaLayout& area)

@@ -99,6 +99,8 @@ private:
     // The window's own entries and boxes into the model, and back.
     void ReadWindowControls();
     void ShowWindowControls();
+    // The message line with its text and colour.
+    void ShowStatus();
     void OnButton(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
     void OnChoice(wxCommandEvent& event);

@@ -7,11 +7,13 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <iterator>
 
 wxBEGIN_EVENT_TABLE(AtomPrefsFrame, wxFrame)
@@ -176,11 +178,15 @@ void AtomPrefsFrame::BuildDisplayPage()
         {mdShowChecks, 210, 185, ID_PREFS_ZOOM_MDSIM, &mdZoomChoice, 200, &mdOrientBox, 190, &mdKeyPosBox},
         {crysShowChecks, 280, 260, ID_PREFS_ZOOM_CRYSTAL, &crysZoomChoice, 280, &crysOrientBox, 280, &crysKeyPosBox},
     };
+    int zoomRight = 0;
     for (const auto& col : columns) {
         for (int i = 0; i < VIEW_BOX_COUNT; ++i)
             col.boxes[i] =
                 new wxCheckBox(page, wxID_ANY, "", wxPoint(col.boxX + (secondOf[i] ? 20 : 0), 15 + 15 * rowOf[i]));
-        *col.zoom = new wxChoice(page, col.zoomId, wxPoint(col.zoomX, 380), wxSize(70, 25), zooms);
+        // The toolkit's size, so that "100" and its arrow show; a choice starts right of the one
+        // before it when that one is wider than the column.
+        *col.zoom = new wxChoice(page, col.zoomId, wxPoint(std::max(col.zoomX, zoomRight), 380), wxDefaultSize, zooms);
+        zoomRight = (*col.zoom)->GetRect().GetRight() + 5;
         *col.orient = new wxRadioBox(page, wxID_ANY, "", wxPoint(col.orientX, 400), wxDefaultSize, Entries({"x", "y", "z"}),
                                      1, wxRA_SPECIFY_COLS);
         *col.key = new wxRadioBox(page, wxID_ANY, "", wxPoint(col.keyX, 490), wxDefaultSize,
@@ -274,17 +280,26 @@ void AtomPrefsFrame::BuildOtherPages()
     // Accuracy: decimals shown, and the bond scale.
     page = new wxPanel(notebook_, wxID_ANY);
     notebook_->AddPage(page, "Accuracy");
-    new wxStaticText(page, wxID_ANY, "Digits ... ", wxPoint(10, 10));
-    new wxStaticText(page, wxID_ANY, "for Energy", wxPoint(30, 30));
-    new wxStaticText(page, wxID_ANY, "for Temperatur", wxPoint(30, 55));
-    new wxStaticText(page, wxID_ANY, "for Charge", wxPoint(30, 80));
-    new wxStaticText(page, wxID_ANY, "Default", wxPoint(30, 105));
-    new wxStaticText(page, wxID_ANY, "Scalefactor for\nAutomatic Bonds", wxPoint(10, 145), wxSize(100, -1));
-    energyDigitsChoice = new wxChoice(page, wxID_ANY, wxPoint(120, 25), wxSize(50, 25), Digits());
-    tempDigitsChoice = new wxChoice(page, wxID_ANY, wxPoint(120, 50), wxDefaultSize, Digits());
-    chargeDigitsChoice = new wxChoice(page, wxID_ANY, wxPoint(120, 75), wxDefaultSize, Digits());
-    defaultDigitsChoice = new wxChoice(page, wxID_ANY, wxPoint(120, 100), wxDefaultSize, Digits());
-    bondScaleText = new wxTextCtrl(page, wxID_ANY, "", wxPoint(120, 140), wxSize(50, 25));
+    // Rows as tall as their choices, so that the four choices stand one under the other.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(page, wxID_ANY, "Digits ... "), 0, wxALL, 5);
+    auto* grid = new wxFlexGridSizer(2, 4, 10);
+    const auto digitsRow = [&](const char* label) {
+        grid->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
+        auto* choice = new wxChoice(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, Digits());
+        grid->Add(choice);
+        return choice;
+    };
+    energyDigitsChoice = digitsRow("for Energy");
+    tempDigitsChoice = digitsRow("for Temperatur");
+    chargeDigitsChoice = digitsRow("for Charge");
+    defaultDigitsChoice = digitsRow("Default");
+    grid->Add(new wxStaticText(page, wxID_ANY, "Scalefactor for\nAutomatic Bonds"), 0,
+              wxALIGN_CENTER_VERTICAL | wxTOP, 15);
+    bondScaleText = new wxTextCtrl(page, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1));
+    grid->Add(bondScaleText, 0, wxALIGN_CENTER_VERTICAL | wxTOP, 15);
+    column->Add(grid, 0, wxALL, 5);
+    page->SetSizer(column);
 
     // Color: the buttons edit the set's colours directly.
     page = new wxPanel(notebook_, wxID_ANY);
@@ -310,7 +325,7 @@ void AtomPrefsFrame::BuildOtherPages()
     geomChoice->SetSelection(0);
     geomChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { geomPicked_ = true; });
     new wxStaticText(page, wxID_ANY, "Number of Threads:", wxPoint(10, 160), wxSize(120, 30));
-    threadSpin = new wxSpinCtrl(page, wxID_ANY, "", wxPoint(10, 190), wxSize(100, -1), wxSP_ARROW_KEYS, 0, 100, 0);
+    threadSpin = new wxSpinCtrl(page, wxID_ANY, "", wxPoint(10, 190), wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0);
     threadSpin->SetRange(1, 1);
     threadSpin->Disable();
     threadSpin->SetValue(1);

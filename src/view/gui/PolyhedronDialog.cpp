@@ -102,7 +102,8 @@ Polyhedron::Polyhedron(kxWindowHost* host, const wxString& title)
     opacitySlider = new wxSlider(this, ID_POLYHEDRON_OPACITY, percent, 0, 100, wxDefaultPosition, wxSize(180, -1),
                                  wxSL_HORIZONTAL | wxSL_LABELS | wxSL_AUTOTICKS);
     opacitySlider->SetTickFreq(10);
-    opacitySpin = new wxSpinCtrl(this, ID_POLYHEDRON_OPACITY_SPIN, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
+    // The toolkit's own size: its arrows and three digits do not fit in less.
+    opacitySpin = new wxSpinCtrl(this, ID_POLYHEDRON_OPACITY_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS | wxALIGN_RIGHT, 0, 100, percent);
     opacityRow->Add(opacitySlider, 0, wxALL, 2);
     opacityRow->Add(opacitySpin, 0, wxALL, 2);

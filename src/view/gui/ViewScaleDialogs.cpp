@@ -32,10 +32,13 @@ wxSlider* Slider(wxWindow* parent, int id, int value, int lo, int hi)
 
 wxSpinCtrl* Spin(wxWindow* parent, int id, int width, int lo, int hi, int value)
 {
-    auto* s = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
+    auto* s = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER);
     s->SetRange(lo, hi);
     s->SetValue(value);
+    // At least the width asked for, and never less than its arrows and digits need.
+    const wxSize best = s->GetBestSize();
+    if (width > best.x) s->SetMinSize(wxSize(width, -1));
     return s;
 }
 
@@ -115,7 +118,10 @@ ZoomDialog::ZoomDialog(kxViewHost* host, const wxString& title)
     KorvixMolecule* doc = frame ? frame->Get_Actmol() : nullptr;
     shiftButton = new wxButton(this, ID_SHIFT_ORIGIN, kxShiftOriginLabel(doc && doc->shiftOrigin));
     Row(top, wxALIGN_CENTER)->Add(shiftButton, 0, wxALL, 10);
-    Row(top, wxALIGN_RIGHT)->Add(new wxButton(this, ID_ZOOM_CLOSE, "Close"), 0, wxALL, 10);
+    row = Row(top, wxALIGN_RIGHT);
+    // The view as script lines, for a batch run to give the same picture.
+    row->Add(new wxButton(this, ID_SAVE_ZOOM_SETTINGS, "Save Zoomsettings"), 0, wxALL, 10);
+    row->Add(new wxButton(this, ID_ZOOM_CLOSE, "Close"), 0, wxALL, 10);
     Place(this, top, frame);
 
     for (int id : {ID_ZOOM_SLIDER, ID_VIEW_DISTANCE_SLIDER, ID_AXES_SIZE_SLIDER}) {
@@ -127,7 +133,7 @@ ZoomDialog::ZoomDialog(kxViewHost* host, const wxString& title)
     for (int id : {ID_ZOOM_SPIN, ID_VIEW_DISTANCE_SPIN, ID_AXES_SIZE_SPIN})
         Bind(wxEVT_SPINCTRL, &ZoomDialog::Get_ZoomSliderC, this, id);
     for (int id : {ID_ZOOM_SPIN, ID_VIEW_DISTANCE_SPIN}) Bind(wxEVT_TEXT_ENTER, &ZoomDialog::Get_ZoomSlider, this, id);
-    for (int id : {ID_ZOOM_CLOSE, ID_SHIFT_ORIGIN, ID_SET_FRAME_SIZE})
+    for (int id : {ID_ZOOM_CLOSE, ID_SHIFT_ORIGIN, ID_SET_FRAME_SIZE, ID_SAVE_ZOOM_SETTINGS})
         Bind(wxEVT_BUTTON, &ZoomDialog::Get_ZoomSlider, this, id);
     Bind(wxEVT_CHOICE, &ZoomDialog::Get_ZoomSlider, this);
     building = 0;
@@ -219,6 +225,7 @@ void ZoomDialog::Get_ZoomSlider(wxCommandEvent& event)
         if (!label.empty()) shiftButton->SetLabel(label);
         break;
     }
+    case ID_SAVE_ZOOM_SETTINGS: kxSaveZoomSettings(*frame); break;
     case ID_ZOOM_CLOSE: Show(false); break;
     default: break;
     }

@@ -22,9 +22,19 @@
 #include "plot/gui/kxDCTarget.h"
 #include "plot/gui/plotwin.h"
 #include "plot/gui/PlotPicture.h"
+#include "script/PropScript.h"
+#include "script/ScriptReplay.h"
 #include "support/TestSupport.h"
 
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -208,4 +218,325 @@ TEST(Property, PicturesOfOnePageAndOfAll)
     EXPECT_EQ(all.GetWidth(), os.x + os2.x);
     EXPECT_EQ(all.GetHeight(), std::max(os.y, os2.y));
     EXPECT_TRUE(host.rec.ui.Messages().empty());
+}
+
+// ---------------------------------------------------------------- through the controls
+
+namespace {
+
+void Press(wxWindow* w, int id)
+{
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+void Tick(wxCheckBox* box, bool on)
+{
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetInt(on ? 1 : 0);
+    e.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+void Choose(wxChoice* c, int index)
+{
+    c->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, c->GetId());
+    e.SetInt(index);
+    e.SetEventObject(c);
+    c->GetEventHandler()->ProcessEvent(e);
+}
+
+// Curve slot `k` of a page shows class entry `entry`, in its slot colour when `colour`.
+void ShowCurve(PropDial* d, int k, int entry, bool colour)
+{
+    d->classLists[size_t(k)]->SetSelection(entry);
+    if (colour) Tick(d->curveColourChecks[size_t(k)], true);
+    Press(d->curveShowButtons[size_t(k)], ID_PROP_CURVE_FIRST + k);
+}
+
+// An export through the window's export choice, into `path`, read back.
+std::string Export(Property& w, kxRecorderUi& ui, int entry, const std::string& path)
+{
+    ui.fileAnswers.push_back(path);
+    Choose(w.exportChoice, entry);
+    EXPECT_EQ(w.exportChoice->GetSelection(), 0);
+    return ReadFile(path);
+}
+
+// The "x y" lines of an x-y export.
+std::vector<std::pair<double, double>> Points(const std::string& text)
+{
+    std::vector<std::pair<double, double>> out;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        double x = 0, y = 0;
+        if (words >> x >> y) out.emplace_back(x, y);
+    }
+    return out;
+}
+
+// The texts of an EPS export: text, x, y, anchor.
+struct EpsText {
+    std::string text;
+    int x, y;
+    std::string anchor;
+};
+std::vector<EpsText> Texts(const std::string& eps)
+{
+    std::vector<EpsText> out;
+    std::istringstream in(eps);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '(') continue;
+        const size_t close = line.rfind(") ");
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        EpsText t;
+        t.text = line.substr(1, close - 1);
+        if (rest >> t.x >> t.y >> t.anchor) out.push_back(t);
+    }
+    return out;
+}
+
+constexpr double kRydberg = 13.605698066;
+
+}  // namespace
+
+TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
+{
+    Host host;
+    TempDir dir;
+    auto block = Block(1, 1, 40, -10, 10);
+    block->fermi = 2;
+    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, block);
+    PropDial* d = window.dials[0];
+    ASSERT_NE(d->unitChoice, nullptr);
+    ShowCurve(d, 0, 0, false);
+    // The range the person chose, in eV.
+    d->yMinText->ChangeValue("-6");
+    d->yMaxText->ChangeValue("4");
+    Press(d->redrawButton, ID_PROP_REDRAW);
+    const auto ev = Points(Export(window, host.rec.ui, 3, dir.file("ev.xy")));
+    ASSERT_EQ(ev.size(), 40u);
+
+    Choose(d->unitChoice, 1);
+    EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
+    EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605698066
+    EXPECT_EQ(d->yMaxText->GetValue(), "0.2940");
+    if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "0.1470");
+    // The curves at once, without a Redraw: energies in Ryd, states per Ryd.
+    const auto ryd = Points(Export(window, host.rec.ui, 3, dir.file("ryd.xy")));
+    ASSERT_EQ(ryd.size(), ev.size());
+    for (size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_NEAR(ryd[i].first, ev[i].first * kRydberg, 0.002 * kRydberg) << i;
+        EXPECT_NEAR(ryd[i].second, ev[i].second / kRydberg, 0.002) << i;
+    }
+
+    // Back to eV: the range and the curves as they were, the factor applied once.
+    Choose(d->unitChoice, 0);
+    EXPECT_EQ(d->yLabelText->GetValue(), "Energy (eV)");
+    EXPECT_EQ(d->yMinText->GetValue(), "-6.0000");
+    EXPECT_EQ(d->yMaxText->GetValue(), "4.0000");
+    if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "2.0000");
+    EXPECT_EQ(Points(Export(window, host.rec.ui, 3, dir.file("back.xy"))), ev);
+    EXPECT_TRUE(host.rec.ui.Messages().empty());
+}
+
+TEST(Property, ReverseYMirrorsTheNumbersAndTheFermiLineWithTheCurves)
+{
+    Host host;
+    TempDir dir;
+    auto block = Block(1, 1, 40, -10, 5);
+    block->fermi = 0;
+    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, block);
+    PropDial* d = window.dials[0];
+    ASSERT_NE(d->showFermiCheck, nullptr);
+    ShowCurve(d, 0, 0, false);
+    d->yMinText->ChangeValue("-10");
+    d->yMaxText->ChangeValue("5");
+    Tick(d->showFermiCheck, true);
+    kxPlotPoint oo, os, po, ps;
+    window.Model().pages[0]->plot->GetCompleteSize(&oo, &os, &po, &ps);
+    const int h = ps.y;
+
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        Tick(d->reverseYCheck, reversed);
+        const auto texts = Texts(Export(window, host.rec.ui, 1, dir.file("plot.eps")));
+        int fermiY = -1, zeroY = -1, lowY = -1, highY = -1;
+        double low = 1e9, high = -1e9;
+        for (const EpsText& t : texts) {
+            if (t.text == "E_F") fermiY = t.y;
+            if (t.anchor != "CSR") continue;
+            char* end = nullptr;
+            const double v = std::strtod(t.text.c_str(), &end);
+            if (!end || *end) continue;
+            if (std::fabs(v) < 1e-9) zeroY = t.y;
+            if (v < low) low = v, lowY = t.y;
+            if (v > high) high = v, highY = t.y;
+        }
+        ASSERT_GE(fermiY, 0);
+        ASSERT_GE(zeroY, 0);
+        // E_F stands at the energy 0 of the axis, two thirds up, or one third up when reversed.
+        EXPECT_EQ(fermiY, zeroY);
+        const int up = int(10.0L / 15 * h);
+        EXPECT_EQ(fermiY, reversed ? h - up : up);
+        EXPECT_EQ(lowY < highY, !reversed) << low << " at " << lowY << ", " << high << " at " << highY;
+    }
+}
+
+TEST(Property, FigPagesStandSideBySideAfterFig2dev)
+{
+    Host host;
+    TempDir dir;
+    Property window(&host, nullptr, "a", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(2, 1, 40, -10, 10));
+    window.Add_Property("b", Block(2, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    // Page 1 in red (slot 0), page 2 in green (slot 1).
+    ShowCurve(window.dials[0], 0, 0, true);
+    ShowCurve(window.dials[1], 1, 1, true);
+    kxPlotPoint oo, os, po, ps;
+    window.Model().pages[0]->plot->GetCompleteSize(&oo, &os, &po, &ps);
+
+    const std::string fig = dir.file("plot.fig");
+    const std::string text = Export(window, host.rec.ui, 2, fig);
+    // The bounding comment spans both pages.
+    const size_t at = text.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream box(text.substr(at + 14));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(box >> x0 >> y0 >> x1 >> y1);
+    EXPECT_GT(x1 - x0, os.x * 3 / 2);
+
+    const std::string png = dir.file("plot.png");
+    ASSERT_EQ(RunProgram({"fig2dev", "-L", "png", fig, png}), 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage img;
+    ASSERT_TRUE(img.LoadFile(png, wxBITMAP_TYPE_PNG));
+    int redMin = img.GetWidth(), redMax = -1, greenMin = img.GetWidth(), greenMax = -1;
+    for (int y = 0; y < img.GetHeight(); ++y)
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            const int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
+            if (r > 180 && g < 100 && b < 100) redMin = std::min(redMin, x), redMax = std::max(redMax, x);
+            if (g > 180 && r < 100 && b < 100) greenMin = std::min(greenMin, x), greenMax = std::max(greenMax, x);
+        }
+    ASSERT_GE(redMax, 0) << "page 1 has its red curve";
+    ASSERT_GE(greenMax, 0) << "page 2 has its green curve";
+    // The ink of page 2 lies right of all ink of page 1.
+    EXPECT_GT(greenMin, redMax);
+    SavePictureOnFailure(img, "property-fig-pages");
+}
+
+TEST(Property, PointDensityWarningShowsInRed)
+{
+    Host host;
+    const std::string path = host.dir.file("DOSCAR");
+    WriteFile(path, ReadFile(TestData("plot/property/DOSCAR.spd.spin")));
+    Property window(&host, nullptr, path, FMT_VASP_DOSCAR, wxArrayString(), 0);
+    ASSERT_GE(window.PageCount(), 1);
+    EXPECT_TRUE(window.statusText->GetLabel().StartsWith("Warning: I think there are")) << window.statusText->GetLabel();
+    EXPECT_EQ(window.statusText->GetForegroundColour(), wxColour(255, 0, 0));
+}
+
+TEST(Property, SavedScriptReplayedOnTheSameFileGivesTheSamePage)
+{
+    Host host;
+    TempDir dir;
+    const std::string path = dir.file("DOSCAR");
+    WriteFile(path, ReadFile(TestData("plot/property/DOSCAR.spd.spin")));
+    Property a(&host, nullptr, path, FMT_VASP_DOSCAR, wxArrayString(), 0);
+    ASSERT_GE(a.PageCount(), 1);
+    PropDial* d = a.dials[0];
+    ASSERT_NE(d->settingsScriptButton, nullptr);
+    EXPECT_EQ(d->settingsScriptButton->GetLabel(), "Save Script");
+    // A plot arranged through the controls.
+    Choose(d->unitChoice, 1);
+    d->titleText->ChangeValue("Total DOS of the test cell");
+    Tick(d->gridCheck, true);
+    Tick(d->showYZeroCheck, true);
+    ShowCurve(d, 0, 0, true);
+    d->yMinText->ChangeValue("-0.5");
+    d->yMaxText->ChangeValue("0.4");
+    Press(d->redrawButton, ID_PROP_REDRAW);
+    const std::string arranged = Export(a, host.rec.ui, 3, dir.file("a.xy"));
+
+    const std::string script = dir.file("page.script");
+    host.rec.ui.fileAnswers.push_back(script);
+    Press(d->settingsScriptButton, ID_PROP_SETTINGS_SCRIPT);
+    const std::string lines = ReadFile(script);
+    EXPECT_NE(lines.find("prop set 1 energy ryd\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("prop show 1 prop 1\n"), std::string::npos) << lines;
+
+    // The next run: the same file, the script replayed.
+    Property b(&host, nullptr, path, FMT_VASP_DOSCAR, wxArrayString(), 0);
+    ASSERT_EQ(b.PageCount(), a.PageCount());
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        kxScriptLine words(wxString::FromUTF8(line));
+        ASSERT_EQ(words.NextWord(true), "prop");
+        kxPropScriptLine(b.Model(), words);
+    }
+    const PageState& want = a.Model().pages[0]->ui;
+    const PageState& got = b.Model().pages[0]->ui;
+    EXPECT_EQ(got.unitChoice.selection, want.unitChoice.selection);
+    for (auto m : {&PageState::titleText, &PageState::xLabelText, &PageState::yLabelText, &PageState::xMinText,
+                   &PageState::xMaxText, &PageState::yMinText, &PageState::yMaxText})
+        EXPECT_EQ((got.*m).text, (want.*m).text);
+    for (auto m : {&PageState::gridCheck, &PageState::showYZeroCheck, &PageState::showXTicsCheck,
+                   &PageState::showTitleCheck, &PageState::reverseYCheck})
+        EXPECT_EQ((got.*m).checked, (want.*m).checked);
+    EXPECT_EQ(got.slots[0].classList.selected, want.slots[0].classList.selected);
+    EXPECT_EQ(got.slots[0].colourCheck.checked, want.slots[0].colourCheck.checked);
+    EXPECT_EQ(got.curveShown, want.curveShown);
+    EXPECT_EQ(Export(b, host.rec.ui, 3, dir.file("b.xy")), arranged);
+}
+
+TEST(Property, ScriptUnitLineRelabelsTheEnergyAxis)
+{
+    Host host;
+    TempDir dir;
+    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(1, 1, 40, -10, 10));
+    window.dials[0]->classLists[0]->SetSelection(0);
+    window.dials[0]->ReadFromWidgets();
+    for (const char* line : {"set energy ryd", "show prop 1"}) {
+        kxScriptLine words(line);
+        kxPropScriptLine(window.Model(), words);
+    }
+    EXPECT_EQ(window.dials[0]->yLabelText->GetValue(), "Energy (Ryd)");
+    // The picture says it too.
+    bool found = false;
+    for (const EpsText& t : Texts(Export(window, host.rec.ui, 1, dir.file("plot.eps"))))
+        found = found || t.text.find("Energy") != std::string::npos;
+    const std::string eps = ReadFile(dir.file("plot.eps"));
+    EXPECT_NE(eps.find("Energy \\(Ryd\\)"), std::string::npos);
+    EXPECT_EQ(eps.find("Energy \\(eV\\)"), std::string::npos);
+    EXPECT_TRUE(found);
+}
+
+TEST(Property, ManyPagesScrollInsideAWindowNoWiderThanTheScreen)
+{
+    Host host;
+    Property window(&host, nullptr, "p1", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(1, 1, 40, -10, 10));
+    for (int i = 2; i <= 8; ++i)
+        window.Add_Property(wxString::Format("p%d", i), Block(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    wxYield();
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    // Side by side the pages are wider than the screen ...
+    ASSERT_GT(window.Model().lastLayout.frameWidth, screen.width);
+    // ... and the frames are not.
+    EXPECT_LE(window.plotFrame->GetSize().x, screen.width);
+    EXPECT_LE(window.controlFrame->GetSize().x, screen.width);
+    // Every page can be scrolled to.
+    const wxSize extent = window.plotArea->GetVirtualSize();
+    for (auto& p : window.Model().pages) {
+        auto* panel = dynamic_cast<plotwin*>(p->plot);
+        ASSERT_NE(panel, nullptr);
+        const wxPoint at = window.plotArea->CalcUnscrolledPosition(panel->GetPosition());
+        EXPECT_LE(at.x + panel->GetSize().x, extent.x) << p->name;
+    }
 }

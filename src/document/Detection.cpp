@@ -199,6 +199,9 @@ const kxContentRule kGroupB[] = {
      S::None, true, false, false, 0, {"B23", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, R::Keep, 0}},
     {[](const wxString& l, int c, const wxString&) { return c <= 2 && Has(l, "ABINIT"); }, S::None, true, false, false,
      0, {"B24", "ABINIT OUT\n", "abinit", 0, FMT_ABINIT, R::Or, DATA_CRYSTAL}},
+    // Current CPMD versions print a "cp_groups:" line (and a banner) before the program line.
+    {[](const wxString& l, int, const wxString&) { return Has(l, "PROGRAM CPMD "); }, S::None, true, true, false, 0,
+     {"B25", "CPMD\n", "carparmd", CPMD_MODE_OUTPUT, FMT_CPMD, R::Or, DATA_BOX}},
 };
 
 const kxContentRule* Match(const kxContentRule* rules, size_t n, bool lineScan, const wxString& line, int counter,
@@ -303,6 +306,18 @@ int kxFindXmlType(kxDetectHost& host)
 
 namespace {
 
+// The Gaussian input rule when it holds for the first line after the lines that begin with "!"
+// (and blank lines) from the host's position on; null otherwise.
+const kxContentRule* GaussianAfterComments(kxDetectHost& host, const wxString& upperName)
+{
+    wxString next;
+    while (host.NextLine(next, 200))
+        if (!next.empty() && next[0] != '!') break;
+    if (next.empty()) return nullptr;
+    const kxContentRule* a = kxMatchGroupA(next, upperName);
+    return a && std::strcmp(a->row.id, "A19") == 0 ? a : nullptr;
+}
+
 // The content scan of a file; an importer that finds nothing is not tried again, and the scan
 // goes on from the line after the one that named it.
 bool ContentScan(kxDetectHost& host, const wxString& upperName)
@@ -327,7 +342,15 @@ bool ContentScan(kxDetectHost& host, const wxString& upperName)
         long after = host.Position();
         bool accepted = false;
         if (counter == 1) {
-            if (const kxContentRule* a = kxMatchGroupA(line, upperName)) {
+            const kxContentRule* a = kxMatchGroupA(line, upperName);
+            if (!a && line[0] == '!') {
+                // Gaussian reads lines that begin with "!" as comments (Open Babel starts its
+                // inputs with one): the input's first line is the first line after them. Only the
+                // Gaussian rule is tried there; the scan goes on from the comment line.
+                a = GaussianAfterComments(host, upperName);
+                host.SeekTo(after);
+            }
+            if (a) {
                 if (a->special == S::XmlNext) {
                     wxString next;
                     host.NextLine(next, 200);
@@ -350,7 +373,7 @@ bool ContentScan(kxDetectHost& host, const wxString& upperName)
             }
         }
         if (accepted) return true;
-        if (counter > 1000) break;
+        if (host.Refused() || counter > 1000) break;
     }
     return false;
 }
@@ -363,6 +386,7 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
         switch (rule->action) {
         case kxNameAction::Import:
             if (Apply(host, rule->row)) return true;
+            if (host.Refused()) return false;
             break;
         case kxNameAction::Inp: {
             // A ".INP" file is never content-scanned: one importer decides.
@@ -390,6 +414,7 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
             host.NextLine(second, 400);
             if (Has(second, "Korvix")) break;  // this program's own XML: found by the content scan
             if (Apply(host, kxCmlRow)) return true;
+            if (host.Refused()) return false;
             break;
         }
         case kxNameAction::Xml: {
@@ -397,6 +422,7 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
             int type = host.FindXmlType();
             if (type == FMT_VASP && Apply(host, kxVaspXmlRow)) return true;
             if (type == FMT_NATIVE && Apply(host, kxNativeXmlRow)) return true;
+            if (host.Refused()) return false;
             break;
         }
         case kxNameAction::ScanOnly:

@@ -109,6 +109,9 @@ public:
     virtual void Mark(const kxDetectRow& row) = 0;
     // The file-type code now stored in the record.
     virtual int StoredCode() = 0;
+    // True once a reader's record was refused for what it holds (numbers that are not finite):
+    // the file is told about and no further reader is tried.
+    virtual bool Refused() { return false; }
     // Called after an accepted CIF import: hands the rest of the file to the pending lines.
     virtual void AfterCif() {}
     // The XML type of the file from the current position (see kxFindXmlType); a document asks its

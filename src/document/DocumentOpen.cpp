@@ -6,6 +6,7 @@
 #include "model/FileType.h"
 #include "document/ImporterRegistry.h"
 #include "document/PropertyFiles.h"
+#include "document/RecordAcceptance.h"
 #include "model/import_func.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -18,6 +19,8 @@
 #include <wx/filename.h>
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -64,15 +67,47 @@ public:
     }
     bool Attempt(const kxDetectRow& row) override
     {
+        if (refused_) return false;
         mol* rec = doc_.CurMol();
         rec->info = row.label ? row.label : "";
         import_func* importer = nullptr;
+        // What the reader says waits until its record is accepted: a record refused for its
+        // numbers is told by one message, not by the reader's complaints about them as well.
+        kxHeldMessages held;
         if (row.importer && doc_.frame) {
             kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
-            importer = doc_.frame->importers.Create(row.importer, args);
+            try {
+                importer = doc_.frame->importers.Create(row.importer, args);
+            } catch (const std::bad_alloc&) {
+                // Counts a file gives that no memory can hold: told here, so that nothing the
+                // reader did not catch reaches the widget library (which would open a window even
+                // in a batch run).
+                held.Drop();
+                held.Message(kxNoMemoryMessage);
+                refused_ = true;
+            } catch (const std::length_error&) {
+                held.Drop();
+                held.Message(kxNoMemoryMessage);
+                refused_ = true;
+            }
         }
         rec = doc_.CurMol();
-        bool valid = importer && importer->IsValid();
+        bool valid = !refused_ && importer && importer->IsValid();
+        if (valid) {
+            switch (row.data) {
+            case kxDataRule::Keep: break;
+            case kxDataRule::Or: rec->dataKind |= row.bits; break;
+            case kxDataRule::Set: rec->dataKind = row.bits; break;
+            case kxDataRule::Importer: break;
+            }
+            if (!kxRecordNumbersUsable(rec)) {
+                // Garbage read as numbers opens nothing, and no other reader is offered the file.
+                held.Drop();
+                held.Message(kxUnusableNumbersMessage);
+                refused_ = true;
+                valid = false;
+            }
+        }
         if (!valid) {
             // Nothing of a refused reader stays behind for the next one.
             delete importer;
@@ -81,15 +116,11 @@ public:
             return false;
         }
         rec->importer.reset(importer);
-        switch (row.data) {
-        case kxDataRule::Keep: break;
-        case kxDataRule::Or: rec->dataKind |= row.bits; break;
-        case kxDataRule::Set: rec->dataKind = row.bits; break;
-        case kxDataRule::Importer: break;
-        }
         if (row.data != kxDataRule::Importer && row.code) rec->fileType = row.code;
+        kxCellAtomsAsIndependent(rec, doc_.frame);
         return true;
     }
+    bool Refused() override { return refused_; }
     void Mark(const kxDetectRow& row) override
     {
         markLabel_ = row.label;
@@ -111,6 +142,7 @@ private:
     KorvixMolecule& doc_;
     std::vector<char> buffer_;
     long position_ = 0;
+    bool refused_ = false;
     wxString markLabel_;
     int markBits_ = 0;
 };
@@ -219,7 +251,14 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
         kxDocDetectHost host(*this);
         *valid = kxDetectFile(host, kxUpperFileName(toOpen));
         if (!*valid) {
-            FailureReport();
+            if (!host.Refused()) {
+                FailureReport();
+                return;
+            }
+            // The person has been told why; nothing opens.
+            CurMol()->fileType = CurMol()->dataKind = 0;
+            EndBusy();
+            inFile.reset();
             return;
         }
         inFile.reset();
@@ -287,19 +326,25 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int
     }
 
     bool accepted = false;
+    kxDocDetectHost host(*this);
     if (forcedCode == FMT_CIF) {
-        kxDocDetectHost host(*this);
         kxDetectRow cifRow = {"CIF", "CIF\n", "cif", 0, FMT_CIF, kxDataRule::Or, DATA_CRYSTAL};
         inFile->seekg();
         accepted = host.Attempt(cifRow);
         TakeCifTail(true);
     } else {
-        kxDocDetectHost host(*this);
         accepted = kxDetectLines(host);
     }
     if (!accepted) {
         // The caller tells a failure by the file type and data kind 0; the flag stays set.
-        FailureReport();
+        if (!host.Refused()) {
+            FailureReport();
+            return;
+        }
+        // The person has been told why; nothing opens.
+        CurMol()->fileType = CurMol()->dataKind = 0;
+        EndBusy();
+        inFile.reset();
         return;
     }
     Finish(0, false, true);

@@ -3,6 +3,7 @@
 #include "document/Korvix_molecule.h"
 
 #include "base/kxUi.h"
+#include "document/RecordAcceptance.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/FileType.h"
@@ -55,7 +56,16 @@ int KorvixMolecule::Read_SurfData(kxGridPage* page)
     case FMT_FPLO:
     case FMT_EXCITING:
     case FMT_CRITIC2:
-        return rec->importer->Read_IsoData(rec, page);
+    {
+        // A grid with values that are not numbers is shown by no page: one message, no data.
+        kxHeldMessages held;
+        const int result = rec->importer->Read_IsoData(rec, page);
+        if (kxGridPageUsable(*page)) return result;
+        held.Drop();
+        held.Message(kxUnusableNumbersMessage);
+        kxForgetGrid(*page);
+        return -1;
+    }
     default:
         return -1;
     }

@@ -338,8 +338,11 @@ done:
         }
         s.label = wxString::FromUTF8(cLabel >= 0 ? row[cLabel] : name);
         const int col[3] = {cx, cy, cz};
+        // Database exports write a zero as a lone "." (and an unknown value as "?"): both read as 0.
         for (int k = 0; k < 3; ++k)
-            if (!kxParseReal(row[col[k]], &s.pos[k])) {
+            if (IsUnknown(row[col[k]]))
+                s.pos[k] = 0;
+            else if (!kxParseReal(row[col[k]], &s.pos[k])) {
                 *error = wxString::Format("Atom site %s: the coordinate \"%s\" is not a number.", s.label,
                                           wxString::FromUTF8(row[col[k]].substr(0, 30)));
                 return false;

@@ -129,11 +129,15 @@ void gaussian::ReadOutput(int mode)
         if (lineBuf.Has("Standard orientation:") || lineBuf.Has("Before rotation:")) act = Orient, wanted = Orientation::Standard;
         if (lineBuf.Has("Input orientation:")) act = Orient, wanted = Orientation::Input;
         if (lineBuf.Has("Z-Matrix orientation:")) act = Orient, wanted = Orientation::ZMatrix;
-        if (lineBuf.Has("Total atomic charges:") || lineBuf.Has("Mulliken atomic charges:")) act = Mulliken;
+        // Gaussian 09 and 16 write "Mulliken charges:" where older versions wrote the other two.
+        if (lineBuf.Has("Total atomic charges:") || lineBuf.Has("Mulliken atomic charges:") ||
+            lineBuf.Has("Mulliken charges:"))
+            act = Mulliken;
         if (lineBuf.Has("Summary of Natural Population Analysis")) act = Npa;
         if (lineBuf.Has("SCF Done:")) act = Scf;
         if (lineBuf.Has("EUMP2")) act = Mp2;
-        if (lineBuf.Has("Dipole moment (Debye):")) act = Dipole;
+        if (lineBuf.Has("Dipole moment (Debye):") || lineBuf.Has("Dipole moment (field-independent basis, Debye):"))
+            act = Dipole;
         if (lineBuf.Has("Full point group") || lineBuf.Has("FULL POINT GROUP")) act = PointGroup;
         if (lineBuf.Has("Harmonic frequencies") && !m->hasVibrations) act = Vibrations;
         if (lineBuf.Has("Final structure in terms of initial Z-matrix:")) act = ZMatrix;
@@ -553,13 +557,15 @@ void gaussian::ReadInput()
         for (char& c : route) c = char(std::toupper(static_cast<unsigned char>(c)));
         const bool zmatrix = route.find("ZMAT") != std::string::npos || route.find("Z-MAT") != std::string::npos;
         lineBuf.Skip(4);  // blank, title, blank, charge and multiplicity
-        if (zmatrix) {
-            Read_GausZMat(prefs);
+        lineBuf.Next();
+        // Without the route's word the molecule section tells: a first atom line that holds the
+        // label alone starts a Z-matrix.
+        if (zmatrix || kxTokens(lineBuf.View()).Count() == 1) {
+            ReadZMatFromCurrent();
         } else {
             _gstep* step = NewStep();
             int index = 0;
             kxTokens t;
-            lineBuf.Next();
             while (lineBuf.Length() > 1 && !lineBuf.Exhausted()) {
                 t.Split(lineBuf.View());
                 // "C(Iso=13)" and "Cl(Fragment=2)" name C and Cl.
@@ -577,8 +583,13 @@ void gaussian::ReadInput()
 
 void gaussian::Read_GausZMat(PrefsData*)
 {
-    mol* m = record;
     lineBuf.Next();
+    ReadZMatFromCurrent();
+}
+
+void gaussian::ReadZMatFromCurrent()
+{
+    mol* m = record;
     kxTokens t(lineBuf.View());
     if (t.Count() == 0) return;
     const int step = std::max(0, m->curStep - 1);

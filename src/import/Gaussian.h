@@ -76,6 +76,8 @@ public:
     // The molecule specification after the charge and multiplicity line: Cartesian lines, or a
     // Z-matrix with its variables.
     void Read_GausZMat(PrefsData* prefs);
+    // Read_GausZMat from the line the reader holds instead of the next one.
+    void ReadZMatFromCurrent();
     // A cube file opened on its own.
     void Read_OnlyCube();
     // The formatted checkpoint file: nothing is read from it.

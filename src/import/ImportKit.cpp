@@ -34,13 +34,14 @@ double kxNumber(std::string_view text)
     double value = 0.0;
     if (!plain.empty() && plain.front() != '-' && plain.front() != '+') {
         auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return std::isfinite(value) ? value : 0.0;
+        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return value;
     } else if (plain.size() > 1 && plain.front() == '-' && plain[1] != '-' && plain[1] != '+') {
         auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return std::isfinite(value) ? value : 0.0;
+        if (r.ec == std::errc() && r.ptr == plain.data() + plain.size()) return value;
     }
-    value = matof(wxString::FromUTF8(text.data(), text.size()));
-    return std::isfinite(value) ? value : 0.0;
+    // "nan", "inf" and numbers beyond the range of a double stay what they are: a coordinate or
+    // cell of such values is refused where the record is accepted, instead of reading as 0.
+    return matof(wxString::FromUTF8(text.data(), text.size()));
 }
 
 int kxInteger(std::string_view text)

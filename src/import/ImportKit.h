@@ -30,7 +30,8 @@ constexpr double kxBohr = 0.529177249;
 
 // The number in `text` as the program's number parser reads it (a leading number followed by other
 // characters gives that number, "1.0D+02" and "1/2" are read, a decimal comma is taken); 0 for a
-// text that is not a number and for an infinite or undefined value.
+// text that is not a number. "nan", "inf" and values beyond a double's range come back as they
+// are (not finite), so that the record they reach is refused.
 double kxNumber(std::string_view text);
 // The decimal integer at the start of `text` after an optional sign ("6.0" gives 6, "010" gives
 // 10); 0 when there is none or it does not fit an int.

@@ -672,6 +672,28 @@ bool block_file::Merge(const wxString& name, const wxString* extra)
     return true;
 }
 
+namespace {
+
+// The line as text a person can read: control characters (and the stand-in for bytes that were no
+// text) become "." so that a binary file shows no raw bytes on a terminal or in a dialog.
+wxString Printable(const wxString& line)
+{
+    wxString out;
+    out.reserve(line.length());
+    for (wxUniChar c : line) {
+        const wxUint32 v = c.GetValue();
+        if (v == '\t')
+            out += ' ';
+        else if (v < 0x20 || v == 0x7F || (v >= 0x80 && v < 0xA0) || v == 0xFFFD)
+            out += '.';
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 void block_file::GetLast20(wxArrayString* out) const
 {
     out->Clear();
@@ -685,8 +707,8 @@ void block_file::GetLast20(wxArrayString* out) const
     if (inMemory) {
         std::string s = shortened(current.data(), current.size());
         wxString line(s.c_str(), wxConvLibc);
-        if (line.empty() && !s.empty()) line = wxString::From8BitData(s.c_str());
-        out->Add(line);
+        if (line.empty() && !s.empty()) line = wxString::From8BitData(s.data(), s.size());
+        out->Add(Printable(line));
         return;
     }
     if (!isOpen) return;
@@ -694,7 +716,9 @@ void block_file::GetLast20(wxArrayString* out) const
     for (size_t k = 0; k + 1 < recentCount; ++k) {
         const std::string_view t = Utf8Of(recent[(recentHead + k) % kRecent], store);
         std::string s = shortened(t.data(), t.size());
-        out->Add(wxString::FromUTF8(s.data(), s.size()));
+        wxString line = wxString::FromUTF8(s.data(), s.size());
+        if (line.empty() && !s.empty()) line = wxString::From8BitData(s.data(), s.size());
+        out->Add(Printable(line));
     }
 }
 

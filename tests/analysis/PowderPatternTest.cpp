@@ -14,6 +14,7 @@
 #include "model/kvo_cryst.h"
 #include "model/GeometryFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -172,6 +173,50 @@ TEST(PowderPattern, MolybdenumToNinetyDegreesMissesNoReflection)
                 ASSERT_NE(r, nullptr) << peak.twoTheta;
                 EXPECT_NEAR(r->twoTheta, peak.twoTheta, angleTolerance);
             }
+    }
+}
+
+// A POSCAR has no independent atoms of its own: opened through detection, every atom of its cell
+// stands for itself, and its pattern is its CIF's (make_poscar_twins.py wrote the POSCARs from the
+// CIFs with ASE; Cu2O in cell coordinates, the triclinic monoc_1028 in Cartesian ones).
+TEST(PowderPattern, PoscarGivesThePatternOfItsCif)
+{
+    for (const char* name : {"Cu2O", "monoc_1028"}) {
+        SCOPED_TRACE(name);
+        std::vector<kxReflection> fromCif, fromPoscar;
+        std::vector<double> cifIntensity;
+        for (const char* ext : {".cif", ".poscar"}) {
+            GeometryWorld w;
+            CifCrystal crystal(w, std::string("diffraction/") + name + ext);
+            ASSERT_NE(crystal.structure, nullptr);
+            PowderPattern p(&w.core, crystal.doc, crystal.structure);
+            p.pointsText = "9000";
+            ASSERT_TRUE(p.Calc_Intensity(p.Wavelength()));
+            EXPECT_TRUE(w.rec.ui.Messages().empty());
+            if (ext == std::string(".cif")) {
+                fromCif = p.reflections;
+                cifIntensity = p.intensity;
+                continue;
+            }
+            fromPoscar = p.reflections;
+            ASSERT_EQ(p.intensity.size(), cifIntensity.size());
+            double top = 0;
+            for (size_t i = 0; i < p.intensity.size(); ++i) {
+                EXPECT_NEAR(p.intensity[i], cifIntensity[i], 1e-6) << "point " << i;
+                top = std::max(top, p.intensity[i]);
+            }
+            EXPECT_NEAR(top, 100, 1e-9);
+        }
+        ASSERT_FALSE(fromCif.empty());
+        ASSERT_EQ(fromPoscar.size(), fromCif.size());
+        for (const kxReflection& r : fromCif) {
+            auto q = std::find_if(fromPoscar.begin(), fromPoscar.end(), [&](const kxReflection& o) {
+                return o.h == r.h && o.k == r.k && o.l == r.l;
+            });
+            ASSERT_NE(q, fromPoscar.end()) << r.h << " " << r.k << " " << r.l;
+            EXPECT_NEAR(q->twoTheta, r.twoTheta, 1e-6);
+            EXPECT_NEAR(q->f2, r.f2, 1e-6 * std::max(1.0, r.f2));
+        }
     }
 }
 

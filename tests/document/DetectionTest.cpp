@@ -136,6 +136,7 @@ TEST(Detection, EveryContentSignatureSelectsItsRow)
         {"B19", " Amsterdam Density Functional  (ADF) 2019", ""},
         {"B20", " MPQC: Massively Parallel Quantum Chemistry", ""}, {"B21", "LMASA 47", ""},
         {"B22", "ASW-3", ""}, {"B23", "SystemName x", ""}, {"B24", " ABINIT 9", ""},
+        {"B25", "   PROGRAM CPMD STARTED AT: 2024-01-01", ""},
     };
     for (const Case& c : groupB) {
         FakeHost h({"first line", "", c.line});

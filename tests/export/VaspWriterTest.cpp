@@ -498,13 +498,14 @@ TEST(VaspSync, TwoVaspFilesReadWithoutSymmetry)
     ex.options.syncBox = true;
     ex.options.syncChoice = 0;
     ASSERT_EQ(ex.SyncPartners(), (std::vector<KorvixMolecule*>{ref}));
-    // Looking for partners changes neither structure.
+    // Looking for partners changes neither structure; a POSCAR opens with every atom of its cell
+    // as an independent atom.
     const atomL& refIndependent = *ref->CurMol()->curGStep->atomLagen;
     const atomL& ownIndependent = *own->CurMol()->curGStep->atomLagen;
-    EXPECT_TRUE(refIndependent.IsEmpty());
-    EXPECT_TRUE(ownIndependent.IsEmpty());
+    EXPECT_EQ(refIndependent.GetCount(), 8u);
+    EXPECT_EQ(ownIndependent.GetCount(), 8u);
     ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
-    EXPECT_TRUE(refIndependent.IsEmpty());
+    EXPECT_EQ(refIndependent.GetCount(), 8u);
     EXPECT_EQ(ownIndependent.GetCount(), 8u);
     const std::vector<std::string> l = Lines(Text(ex));
     EXPECT_EQ(l[5], " Na Cl Na Cl Na Cl Na Cl");

@@ -54,6 +54,25 @@ std::string Output(int atoms, int steps, const std::string& extra = "")
 
 double X(int k, int s) { return (k + s / 100.0) * kB; }
 
+// Current CPMD versions print a "cp_groups:" line and their banner before the program line: the
+// output is recognised there too, through detection.
+TEST(CpmdOutput, ProgramLineAfterTheGroupsLineIsRecognised)
+{
+    for (const std::string& head : {std::string(), std::string(" cp_groups: we are using a 1 x 1 grid (groups x nprocs).\n\n"
+                                                                "   ******  ******    ****  ****  ******\n\n")}) {
+        SCOPED_TRACE(head.empty() ? "program line first" : "groups line first");
+        QcWorld w;
+        bool valid = false;
+        auto doc = QcOpen(w, w.Put("run.out", head + Output(3, 1)), &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        EXPECT_EQ(m->fileType, FMT_CPMD);
+        EXPECT_TRUE(m->info.StartsWith("CPMD\n")) << m->info;
+        ASSERT_EQ(m->atoms->GetCount(), 3u);
+        EXPECT_NEAR(m->atoms->Item(2)->GetPosRef(0)->x, X(2, 0), 1e-9);
+    }
+}
+
 TEST(CpmdOutput, OptimisationWithCubesBeside)
 {
     QcWorld w;

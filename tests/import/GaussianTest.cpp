@@ -268,6 +268,37 @@ TEST(GaussianOutput, DataFilesBesideTheOutput)
     EXPECT_TRUE(w.rec.ui.Messages().empty());
 }
 
+// Gaussian 09 and 16 write "Mulliken charges:" and "Dipole moment (field-independent basis,
+// Debye):"; they are read as the older wordings are (the values are those of water-g16.log).
+TEST(GaussianOutput, ChargesAndDipoleOfBothWordings)
+{
+    const std::string g16 = ReadFile(TestData("gaussian/water-g16.log"));
+    std::string older = g16;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{" Mulliken charges:\n", " Mulliken atomic charges:\n"},
+          {"Dipole moment (field-independent basis, Debye):", "Dipole moment (Debye):"}})
+        older.replace(older.find(from), from.size(), to);
+    for (const std::string* text : {&g16, static_cast<const std::string*>(&older)}) {
+        SCOPED_TRACE(text == &g16 ? "Gaussian 16" : "older wording");
+        QcWorld w;
+        bool valid = false;
+        auto doc = QcOpen(w, w.Put("water.log", *text), &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        EXPECT_EQ(m->fileType, FMT_GAUSSIAN);
+        ASSERT_EQ(m->atoms->GetCount(), 3u);
+        EXPECT_TRUE(m->hasCharge1);
+        EXPECT_EQ(m->charge1Name, "Mulliken Charge");
+        const double charges[3] = {-0.867305, 0.433652, 0.433653};
+        for (size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m->atoms->Item(i)->GetCharge1(0), charges[i]) << i;
+        EXPECT_TRUE(m->hasDipole);
+        EXPECT_DOUBLE_EQ(m->dipole[0], 0.0);
+        EXPECT_DOUBLE_EQ(m->dipole[1], 0.0);
+        EXPECT_DOUBLE_EQ(m->dipole[2], -2.0919);
+        EXPECT_DOUBLE_EQ(m->dipoleAbs, 2.0919);
+    }
+}
+
 // ---------------------------------------------------------------- input files
 
 TEST(GaussianInput, CartesianAndZMatrixInputs)
@@ -308,6 +339,84 @@ TEST(GaussianInput, CartesianAndZMatrixInputs)
                 EXPECT_NEAR(veca_distance(p, q), std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 2e-4) << i << "-" << j;
             }
         EXPECT_EQ(r.m->atoms->Item(0)->GetNum(), 1);
+    }
+}
+
+// Gaussian inputs as Open Babel writes them (make_obabel_inputs.py), opened through detection: a
+// first line "!Put Keywords Here, ..." (a comment to Gaussian) before the route "#", which asks
+// for no ZMAT. The molecule section decides: a first atom line with the label alone is a
+// Z-matrix. A route that asks for ZMAT still decides by itself.
+TEST(GaussianInput, OpenBabelInputsOpenThroughDetection)
+{
+    const std::string zmat = ReadFile(TestData("gaussian/obabel-zmat.com"));
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expect;
+        bool zmatrix;
+    };
+    const Case cases[] = {
+        {"Cartesian", ReadFile(TestData("gaussian/obabel-cartesian.com")), "gaussian/obabel-cartesian.expect", false},
+        {"Z-matrix", zmat, "gaussian/obabel-zmat.expect", true},
+        {"Z-matrix, link-0 line and a route without ZMAT",
+         replaced(zmat, "!Put Keywords Here, check Charge and Multiplicity.\n#\n", "%chk=e.chk\n# B3LYP/6-31G* opt\n"),
+         "gaussian/obabel-zmat.expect", true},
+        {"Z-matrix, several comment lines and a route with ZMAT",
+         replaced(zmat, "\n#\n", "\n! second comment\n# B3LYP/6-31G* ZMAT\n"), "gaussian/obabel-zmat.expect", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QcWorld w;
+        bool valid = false;
+        auto doc = QcOpen(w, w.Put("ethanol.com", c.text), &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        EXPECT_EQ(m->fileType, FMT_GAUSSIAN);
+        EXPECT_TRUE(m->info.StartsWith("Gaussian Input\n")) << m->info;
+        EXPECT_EQ(m->hasZMatrix, c.zmatrix);
+        EXPECT_TRUE(w.rec.ui.entries.empty());
+        const kxExpect want = LoadExpect(TestData(c.expect));
+        ASSERT_EQ(m->atoms->GetCount(), want.atoms.size());
+        const int step = m->curStep - 1;
+        if (!c.zmatrix) {
+            // Open Babel writes its coordinates to 1e-5 A.
+            kxGotAtoms got;
+            for (kvo_atom* a : *m->atoms) {
+                const veca* p = a->GetPosRef(step);
+                got.atoms.push_back({kxElementSymbol(a->GetType()), {p->x, p->y, p->z}});
+            }
+            EXPECT_EQ(CompareWithExpect(got, want, 6e-6), "");
+            continue;
+        }
+        // Open Babel places a Z-matrix in its own orientation: the shape is compared.
+        for (size_t i = 0; i < want.atoms.size(); ++i) {
+            EXPECT_EQ(kxElementSymbol(m->atoms->Item(i)->GetType()), want.atoms[i].symbol);
+            for (size_t j = 0; j < i; ++j) {
+                const double* a = want.atoms[i].pos;
+                const double* b = want.atoms[j].pos;
+                EXPECT_NEAR(veca_distance(m->atoms->Item(i)->GetPosRef(step), m->atoms->Item(j)->GetPosRef(step)),
+                            std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 2e-5)
+                    << i << "-" << j;
+            }
+        }
+    }
+}
+
+// Comment lines alone, or comment lines before a line that is no route, make no Gaussian input.
+TEST(GaussianInput, CommentLinesAloneOpenNothing)
+{
+    for (const char* text : {"!only a comment\n!and another\n", "!comment\nnot a route\n\ntitle\n\n0 1\nC 0 0 0\n",
+                             "!comment\n\x01\x02\xff\xfe binary\n"}) {
+        SCOPED_TRACE(text);
+        QcWorld w;
+        bool valid = true;
+        auto doc = QcOpen(w, w.Put("bad.com", text), &valid);
+        EXPECT_FALSE(valid && doc->CurMol()->fileType == FMT_GAUSSIAN);
     }
 }
 

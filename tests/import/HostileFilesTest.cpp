@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "document/FileOpen.h"
+#include "document/ImporterRegistry.h"
+#include "document/RecordAcceptance.h"
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
 #include "model/GeometryFixture.h"
 
+#include <new>
 #include <string>
 
 TEST(HostileFiles, RefusedWithAMessageAndNothingElseTouched)
@@ -35,4 +38,137 @@ TEST(HostileFiles, RefusedWithAMessageAndNothingElseTouched)
         EXPECT_EQ(w.core.Get_Actmol(), &w.doc);
         EXPECT_EQ(w.structure->atoms->GetCount(), 1u);
     }
+}
+
+namespace {
+
+// `text` with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+// Numbers that are no numbers: whichever reader takes the file, a coordinate, cell length or scale
+// that is not finite, or a cell without volume, is refused with one message and nothing opens
+// (once a crystal of 1488 atoms at NaN positions in a zero cell opened).
+TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
+{
+    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    const std::string ctrl = ReadFile(TestData("lmto/CTRL"));
+    const std::string firstSite = "  0.0000000000000000  0.0000000000000000  0.0000000000000000";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"POSCAR coordinate nan", "POSCAR", Replaced(poscar, firstSite, "  nan  0.0  0.0")},
+        {"POSCAR coordinate inf", "POSCAR", Replaced(poscar, firstSite, "  0.0  -inf  0.0")},
+        {"LMTO ALAT=-inf", "CTRL", Replaced(ctrl, "ALAT=5.4169021", "ALAT=-inf")},
+        {"LMTO ALAT=nan", "CTRL", Replaced(ctrl, "ALAT=5.4169021", "ALAT=nan")},
+        {"LMTO PLAT 1e308", "CTRL", Replaced(ctrl, "PLAT=-.5 0.5 0.5", "PLAT=1e308 1e308 0.5")},
+        {"LMTO PLAT nan", "CTRL", Replaced(ctrl, "PLAT=-.5 0.5 0.5", "PLAT=nan 0.5 0.5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        w.AddAtom(14, 0, 0, 0);
+        w.rec.ui.Clear();
+        const std::string path = w.dir.file(c.name);
+        WriteFile(path, c.text);
+
+        EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+
+        ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+        EXPECT_EQ(w.rec.ui.entries[0].kind, kxRecorderUi::MESSAGE);
+        EXPECT_EQ(w.rec.ui.entries[0].text, kxUnusableNumbersMessage);
+        EXPECT_EQ(w.core.docList->CountItems(), 1);
+        EXPECT_EQ(w.core.Get_Actmol(), &w.doc);
+        EXPECT_EQ(w.structure->atoms->GetCount(), 1u);
+    }
+}
+
+// A POSCAR whose scale is not a number, or whose cell is flat, is no POSCAR to its reader: it is
+// not recognised, and nothing opens either.
+TEST(HostileFiles, PoscarWithoutAScaleOrAVolumeOpensNothing)
+{
+    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    for (const std::string& text :
+         {Replaced(poscar, " 1.0000000000000000", " nan"),
+          Replaced(poscar, "0.1000000000000000   -0.2000000000000000    2.9600000000000000",
+                   "4.7500000000000000    4.5499999999999998    0.0000000000000000")}) {
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        const std::string path = w.dir.file("POSCAR");
+        WriteFile(path, text);
+        EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        EXPECT_EQ(w.core.docList->CountItems(), 1);
+        EXPECT_FALSE(w.rec.ui.entries.empty());
+    }
+}
+
+// The same files with their numbers intact open (the cases above fail for their numbers alone).
+TEST(HostileFiles, TheUntouchedFilesOfTheNonFiniteCasesOpen)
+{
+    for (const char* file : {"vasp/POSCAR-vasp5-direct", "lmto/CTRL"}) {
+        SCOPED_TRACE(file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        const std::string path = w.dir.file(std::string(file).find("CTRL") != std::string::npos ? "CTRL" : "POSCAR");
+        WriteFile(path, ReadFile(TestData(file)));
+        EXPECT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        EXPECT_EQ(w.core.docList->CountItems(), 2);
+    }
+}
+
+// A reader that asks for more memory than there is (counts taken from a file) is told about in
+// one message through the program's own channel: nothing of it reaches the widget library, which
+// would open a message box even in a batch run and end it with status 255.
+TEST(HostileFiles, AReaderOutOfMemoryIsToldAndOpensNothing)
+{
+    GeometryWorld w;
+    kxRegisterBuiltinImporters(w.core.importers);
+    w.core.importers.Register("critic2", [](const kxImportArgs&) -> import_func* { throw std::bad_alloc(); });
+    w.rec.ui.Clear();
+    const std::string path = w.dir.file("critic2.out");
+    WriteFile(path, "* CRITIC2: analysis of real-space scalar fields\n+ List of atoms in the unit cell (cryst)\n");
+
+    EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+
+    ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+    EXPECT_EQ(w.rec.ui.entries[0].text, kxNoMemoryMessage);
+    EXPECT_EQ(w.core.docList->CountItems(), 1);
+}
+
+// A binary file offered as a GULP output is not understood; the last lines shown with the report
+// hold printable text only.
+TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
+{
+    GeometryWorld w;
+    kxRegisterBuiltinImporters(w.core.importers);
+    w.rec.ui.Clear();
+    std::string bytes;
+    for (int i = 0; i < 600; ++i) bytes.push_back(char((i * 37 + 11) % 256));
+    bytes += "\ntail\x01\x1b[31m\x7f\xc2\x85 end\n";
+    const std::string path = w.dir.file("binary.gout");
+    WriteFile(path, bytes);
+
+    EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+
+    const kxRecorderUi::Entry* report = nullptr;
+    for (const kxRecorderUi::Entry& e : w.rec.ui.entries)
+        if (e.kind == kxRecorderUi::LAST_LINES) report = &e;
+    ASSERT_NE(report, nullptr);
+    ASSERT_FALSE(report->lines.IsEmpty());
+    for (const wxString& line : report->lines)
+        for (wxUniChar ch : line) {
+            const wxUint32 v = ch.GetValue();
+            EXPECT_TRUE(v >= 0x20 && v != 0x7F && !(v >= 0x80 && v < 0xA0) && v != 0xFFFD) << "U+" << std::hex << v;
+        }
 }

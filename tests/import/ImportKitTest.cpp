@@ -46,8 +46,10 @@ TEST(ImportKit, NumbersAndIntegers)
     };
     for (const Row& r : {Row{"-74.9600000000", -74.96}, Row{"+2.5", 2.5}, Row{" 1.5 ", 1.5}, Row{"1,5", 1.5},
                          Row{"1/4", 0.25}, Row{"0.96)", 0.96}, Row{"-0.7661D+02", -76.61}, Row{"abc", 0},
-                         Row{"1e999", 0}, Row{"nan", 0}, Row{"--1", 0}, Row{"", 0}})
+                         Row{"--1", 0}, Row{"", 0}})
         EXPECT_DOUBLE_EQ(kxNumber(r.text), r.value) << r.text;
+    // Values that are no finite numbers stay so, for the record they reach to be refused.
+    for (const char* text : {"nan", "inf", "-inf"}) EXPECT_FALSE(std::isfinite(kxNumber(text))) << text;
     struct IntRow {
         const char* text;
         int value;

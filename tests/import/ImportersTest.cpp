@@ -13,6 +13,8 @@
 #include "base/kxUi.h"
 #include "import/CIF.h"
 #include "import/ExpectFile.h"
+#include "import/QcFixture.h"
+#include "model/FileType.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -210,3 +212,32 @@ TEST(Importers, WienKeepsTheLatticeLetterAndBravaisMatrix)
 }
 
 }  // namespace
+
+// An ICSD export writes a zero as "." (and an unknown value as "?") in coordinates, occupancies
+// and displacements: opened through detection, such a CIF gives the crystal ASE builds from the
+// same sites (make_icsd_dots.py; ASE itself does not read the dots). A word that is no number is
+// still refused with its message.
+TEST(Importers, IcsdDotsReadAsZeroThroughDetection)
+{
+    {
+        QcWorld w;
+        bool valid = false;
+        auto doc = QcOpen(w, TestData("cif/rutile-icsd-dots.cif"), &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        EXPECT_EQ(m->fileType, FMT_CIF);
+        EXPECT_TRUE(w.rec.ui.entries.empty());
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(m), LoadExpect(TestData("cif/rutile-icsd-dots.expect"))), "");
+        for (kvo_atom* a : *m->curGStep->atomLagen) EXPECT_EQ(a->GetOccupation(), 1.0);
+    }
+    const std::string text = ReadFile(TestData("cif/rutile-icsd-dots.cif"));
+    std::string garbage = text;
+    garbage.replace(garbage.find("Ti1 Ti4+ 2 a . ."), 16, "Ti1 Ti4+ 2 a abc .");
+    QcWorld w;
+    bool valid = true;
+    auto doc = QcOpen(w, w.Put("rutile.cif", garbage), &valid);
+    EXPECT_FALSE(valid && doc->CurMol()->fileType == FMT_CIF);
+    const std::vector<wxString> said = w.rec.ui.Messages();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "CIF file: Atom site Ti1: the coordinate \"abc\" is not a number.");
+}

@@ -22,6 +22,8 @@
 #include <string>
 #include <cstring>
 #include <cerrno>
+#include <exception>
+#include <new>
 
 wxIMPLEMENT_APP_NO_MAIN(kxApp);
 
@@ -384,6 +386,41 @@ int kxApp::OnRun()
 {
     const int rc = wxApp::OnRun();
     return exitStatus != 0 ? exitStatus : rc;
+}
+
+namespace {
+
+// The text of the exception being handled.
+wxString CurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "not enough memory";
+    } catch (const std::exception& e) {
+        return wxString::FromUTF8(e.what());
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
+
+}  // namespace
+
+void kxApp::OnUnhandledException()
+{
+    if (!batch) {
+        wxApp::OnUnhandledException();
+        return;
+    }
+    BatchError("stopped by " + CurrentException());
+}
+
+bool kxApp::OnExceptionInMainLoop()
+{
+    if (!batch) return wxApp::OnExceptionInMainLoop();
+    BatchError("stopped by " + CurrentException());
+    exitStatus = 1;
+    return false;
 }
 
 int kxApp::OnExit()

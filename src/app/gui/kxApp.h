@@ -114,6 +114,10 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    // What nothing caught ends the program; a run without a person tells it on standard error
+    // instead of in the widget library's message box.
+    void OnUnhandledException() override;
+    bool OnExceptionInMainLoop() override;
 
     // Started with a script that quits: no person is asked anything and the program ends by itself.
     bool batch = false;

@@ -219,18 +219,24 @@ TEST_F(MenuCommands, UndoAndRestoreThroughTheMenus)
 // A ".wxcdim" side-car beside a CIF widens the displayed range. NaCl's conventional cell holds
 // an atom on every point of a grid of step a/2 (sodium where the three indices add up to an even
 // number, chlorine elsewhere), so one cell shows 3 x 3 x 3 = 27 atoms and two cells along a
-// show 5 x 3 x 3 = 45.
+// show 5 x 3 x 3 = 45. The same crystal as a POSCAR (written by ASE from the CIF) has no
+// independent atoms of its own: the side-car range builds the same atoms from its 8.
 TEST_F(MenuCommands, SideCarRangeShowsTwoCellsAlongA)
 {
     struct Row {
+        const char* file;
+        const char* name;
         const char* sideCar;
         size_t atoms;
-    } rows[] = {{nullptr, 27}, {"x 0 2\n", 45}};
+    } rows[] = {{"cif/nacl-symbol.cif", "nacl.cif", nullptr, 27},
+                {"cif/nacl-symbol.cif", "nacl.cif", "x 0 2\n", 45},
+                {"cif/nacl-symbol.poscar", "POSCAR", "x 0 2\n", 45},
+                {"cif/nacl-symbol.poscar", "POSCAR", "x 0 2\ny 0 2\nz 0 2\n", 125}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.sideCar ? row.sideCar : "none");
+        SCOPED_TRACE(std::string(row.name) + " " + (row.sideCar ? row.sideCar : "none"));
         TempDir in;
-        const std::string source = in.file("nacl.cif");
-        WriteFile(source, ReadFile(TestData("cif/nacl-symbol.cif")));
+        const std::string source = in.file(row.name);
+        WriteFile(source, ReadFile(TestData(row.file)));
         if (row.sideCar) WriteFile(in.file(".wxcdim"), row.sideCar);
         const int listed = frame->docList->CountItems();
         OpenThroughMenu(source);

@@ -1,0 +1,228 @@
+#include "document/RecordAcceptance.h"
+
+#include "document/kxCore.h"
+#include "model/FileType.h"
+#include "model/MolHelp.h"
+#include "model/SpatialGrid.h"
+#include "model/VolumeData.h"
+#include "model/kvo_cryst.h"
+#include "model/kvoatom.h"
+#include "model/kvogstep.h"
+#include "model/mol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+const char* const kxUnusableNumbersMessage =
+    "The file cannot be opened: a coordinate, cell length, scale or grid value is not a finite number, "
+    "or the cell has no volume.";
+
+const char* const kxNoMemoryMessage = "The file cannot be opened: it asks for more memory than there is.";
+
+namespace {
+
+bool Finite(long double v) { return std::isfinite(double(v)); }
+
+bool PositionsFinite(kvo_atom* a, int steps)
+{
+    for (int s = 0; s < steps; ++s) {
+        if (!a->HasPos(s)) continue;
+        const veca* p = a->GetPosRef(s);
+        if (!(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))) return false;
+    }
+    return true;
+}
+
+bool ListFinite(atomL* list, int steps)
+{
+    if (!list) return true;
+    for (kvo_atom* a : *list)
+        if (a && !PositionsFinite(a, steps)) return false;
+    return true;
+}
+
+bool CellUsable(const cryst* c, bool periodic)
+{
+    if (!c) return true;
+    for (long double v : {c->GetXLatt(), c->GetYLatt(), c->GetZLatt(), c->GetAlpha(), c->GetBeta(), c->GetGamma()})
+        if (!Finite(v)) return false;
+    if (c->GetBoxshape() != BOXSHAPE_NONE)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (!Finite(c->boxVec[i][j])) return false;
+    // A cell record whose lengths were never given (an input without its cell section) is no
+    // cell of numbers that could be wrong.
+    const bool unset = c->GetXLatt() == 0 && c->GetYLatt() == 0 && c->GetZLatt() == 0;
+    if (!periodic || unset) return true;
+    // A volume that is a vanishing part of the box its lengths span is no cell: the vectors lie
+    // in one plane.
+    const double a = double(c->GetXLatt()), b = double(c->GetYLatt()), cc = double(c->GetZLatt());
+    const double volume = molhelp::CalcVol(c);
+    return std::isfinite(volume) && a > 0 && b > 0 && cc > 0 && volume > 1e-6 * a * b * cc;
+}
+
+}  // namespace
+
+bool kxRecordNumbersUsable(mol* m)
+{
+    if (!m) return true;
+    const int steps = std::max(m->steps ? int(m->steps->GetCount()) : 0, std::max(m->curStep, 1));
+    if (!ListFinite(m->atoms.get(), steps)) return false;
+    const bool periodic = m->dataKind & (DATA_CRYSTAL | DATA_BOX);
+    if (!CellUsable(m->cell.get(), periodic)) return false;
+    if (m->steps)
+        for (_gstep* g : *m->steps) {
+            if (!g) continue;
+            if (!ListFinite(g->atomLagen.get(), steps)) return false;
+            if (!CellUsable(g->cell.get(), periodic)) return false;
+        }
+    return true;
+}
+
+bool kxGridPageUsable(const kxGridPage& page)
+{
+    for (double v : page.gridOrigin)
+        if (!std::isfinite(v)) return false;
+    for (const auto& set : page.dataSets)
+        if (set)
+            for (double v : set->values)
+                if (!std::isfinite(v)) return false;
+    return true;
+}
+
+void kxForgetGrid(kxGridPage& page)
+{
+    page.dataSets.clear();
+    page.setChoice.Clear();
+    page.data = nullptr;
+    page.nPoints = 0;
+    page.gridSize[0] = page.gridSize[1] = page.gridSize[2] = 0;
+    page.curSet = 0;
+}
+
+void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
+{
+    if (!m || !(m->dataKind & DATA_CRYSTAL) || !m->cell || !m->atoms || m->atoms->IsEmpty() || !m->curGStep) return;
+    _gstep* g = m->curGStep;
+    if (!g->atomLagen) g->atomLagen = std::make_unique<atomL>();
+    if (!g->atomLagen->IsEmpty()) return;
+    molhelp local(frame);
+    molhelp& helper = frame && frame->helper ? *frame->helper : local;
+    cryst* cell = m->cell.get();
+    if (cell->GetBoxshape() > 0) helper.Generate_RotMat(cell);
+    atomL made;
+    made.DeleteContents(true);
+    helper.Make_RevUnitCell(m, m->atoms.get(), &made, cell, 0.001, -1, -1, false, false, false, false, false);
+    // Each atom of the cell once: folded into 0..1, an image of an atom taken before (a reader
+    // that lists the atoms on the cell's faces twice) is left out.
+    const int step = m->curStep - 1;
+    kxNearIndex taken(0.001);
+    for (size_t k = 0; k < made.GetCount(); ++k) {
+        kvo_atom* a = made.Item(k);
+        if (!a || !a->HasPos(step)) continue;
+        veca f = *a->GetPosRef(step);
+        for (double* v : {&f.x, &f.y, &f.z}) {
+            *v -= std::floor(*v);
+            if (std::fabs(*v - 1.0) < 0.0001) *v = 0;
+        }
+        if (taken.AnyNear(f.x, f.y, f.z, a->GetType())) continue;
+        taken.Add(f.x, f.y, f.z, a->GetType());
+        a->SetPos(f.x, f.y, f.z, step);
+        g->atomLagen->Append(made.Detach(k--));
+    }
+    cell->SetSpaceGroup(1);
+    cell->symOps.Clear();
+    cell->symOps.Add("x y z");
+}
+
+kxHeldMessages::kxHeldMessages() : previous_(&kxGetUi()), restore_(kxSetUi(this)) {}
+
+kxHeldMessages::~kxHeldMessages()
+{
+    Release();
+    kxSetUi(restore_);
+}
+
+void kxHeldMessages::Drop()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.clear();
+}
+
+void kxHeldMessages::Release()
+{
+    std::vector<Held> now;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        now.swap(held_);
+    }
+    for (const Held& h : now) {
+        if (h.lastLines)
+            previous_->LastLines(h.title, h.text, h.lines);
+        else
+            previous_->Message(h.text, h.title);
+    }
+}
+
+void kxHeldMessages::Message(const wxString& text, const wxString& caption)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.push_back({false, caption, text, {}});
+}
+
+void kxHeldMessages::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.push_back({true, title, text, lines});
+}
+
+bool kxHeldMessages::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
+{
+    Release();
+    return previous_->AskYesNo(text, caption, defaultYes);
+}
+
+wxString kxHeldMessages::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                                        bool enterFolder)
+{
+    Release();
+    return previous_->ChooseOpenFile(title, dir, wildcard, enterFolder);
+}
+
+wxString kxHeldMessages::ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                                        const wxString& wildcard, bool enterFolder)
+{
+    Release();
+    return previous_->ChooseSaveFile(title, dir, name, wildcard, enterFolder);
+}
+
+wxString kxHeldMessages::ChooseFolder(const wxString& title, const wxString& dir)
+{
+    Release();
+    return previous_->ChooseFolder(title, dir);
+}
+
+bool kxHeldMessages::AskText(const wxString& prompt, const wxString& caption, wxString& value)
+{
+    Release();
+    return previous_->AskText(prompt, caption, value);
+}
+
+bool kxHeldMessages::AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y)
+{
+    Release();
+    return previous_->AskTextAt(prompt, caption, value, x, y);
+}
+
+bool kxHeldMessages::ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom)
+{
+    Release();
+    return previous_->ChooseColour(title, colour, custom);
+}
+
+void kxHeldMessages::Fatal(const wxString& text, int exitCode)
+{
+    Release();
+    previous_->Fatal(text, exitCode);
+}

@@ -1,0 +1,71 @@
+// What every structure read from a file goes through before it becomes a document, whichever
+// reader made it: its numbers must be usable, and a crystal gets its list of independent atoms.
+#pragma once
+
+class kxCore;
+class mol;
+
+// The one message shown when a record is refused for its numbers.
+extern const char* const kxUnusableNumbersMessage;
+// The message shown when a file asks for more memory than there is.
+extern const char* const kxNoMemoryMessage;
+
+// True when every position of every step, every cell length and angle is a finite number and
+// every cell of a periodic record (crystal or box) encloses a volume that is finite and not zero.
+bool kxRecordNumbersUsable(mol* m);
+
+// True when every value of every data set of a grid page, and the grid's origin, is finite.
+struct kxGridPage;
+bool kxGridPageUsable(const kxGridPage& page);
+// Forgets what a read put into a page: its sets, values and counts.
+void kxForgetGrid(kxGridPage& page);
+
+// A crystal whose reader gave the atoms of its cell but no independent atoms becomes P1: every
+// atom of the cell (of the current step) is its own independent atom, in cell coordinates. A
+// record that has independent atoms, or is no crystal, is left alone.
+void kxCellAtomsAsIndependent(mol* m, kxCore* frame);
+
+#include "base/kxUi.h"
+
+#include <mutex>
+#include <vector>
+
+// While it lives, the messages told to the person wait, so that a record refused afterwards can
+// take them back: Release() shows them in order, Drop() forgets them. A question, chooser or
+// fatal failure first shows what waits, so the order of what the person sees never changes.
+class kxHeldMessages : public kxUi {
+public:
+    kxHeldMessages();
+    ~kxHeldMessages() override;
+    kxHeldMessages(const kxHeldMessages&) = delete;
+    kxHeldMessages& operator=(const kxHeldMessages&) = delete;
+
+    void Release();
+    void Drop();
+
+    void Message(const wxString& text, const wxString& caption = "Message") override;
+    bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
+    void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
+    wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
+                            bool enterFolder = false) override;
+    wxString ChooseSaveFile(const wxString& title, const wxString& dir, const wxString& name,
+                            const wxString& wildcard, bool enterFolder = false) override;
+    wxString ChooseFolder(const wxString& title, const wxString& dir) override;
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    bool AskTextAt(const wxString& prompt, const wxString& caption, wxString& value, int x, int y) override;
+    bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
+    void BeginBusy() override { previous_->BeginBusy(); }
+    void EndBusy() override { previous_->EndBusy(); }
+    [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+
+private:
+    struct Held {
+        bool lastLines;
+        wxString title, text;
+        wxArrayString lines;
+    };
+    kxUi* previous_;  // where the messages go
+    kxUi* restore_;   // what is installed again afterwards (null: the batch implementation)
+    std::mutex mutex_;  // a reader's worker thread may tell something too
+    std::vector<Held> held_;
+};

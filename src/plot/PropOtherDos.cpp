@@ -6,6 +6,7 @@
 #include "model/block_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -80,8 +81,9 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
         }
         GetLine();
     }
-    const int nSub = std::clamp(b - a + 1, 1, 500);
-    const int nIntegral = std::clamp(d - c + 1, 0, nSub);
+    // Column numbers reach the int range: their spans are taken wider.
+    const int nSub = int(std::clamp(int64_t(b) - a + 1, int64_t(1), int64_t(500)));
+    const int nIntegral = int(std::clamp(int64_t(d) - c + 1, int64_t(0), int64_t(nSub)));
     block->nSub = nSub;
     block->xMin = block->xMax = -10000;
     block->setNames.Add("TOTAL-DOS");

@@ -241,6 +241,9 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          true, {"TOTAL-DOS"}, {{0, 1, 0, {-1, 0}, {0.2, 0.5}}, {0, 2, 0, {-1, 0}, {0.3, 0.6}}}, {}},
         {"abinit empty", FMT_ABINIT_DOS, "", false, {}, {}, {}},
         {"abinit non-numeric", FMT_ABINIT_DOS, "# x\nabc def\n", true, {"TOTAL-DOS"}, {{0, 0, 0, {0}, {0}}}, {}},
+        {"abinit column numbers at the int limit", FMT_ABINIT_DOS,
+         "# Local DOS (columns 0-2147483647) and integrated local DOS (columns -2147483647-2147483647)\n  -1.0 0.5\n",
+         true, {"TOTAL-DOS"}, {{0, 0, 0, {-1}, {0.5}}}, {}},
         {"abinit line of blanks", FMT_ABINIT_DOS, "# nsppol =\n     \n  -1.0 0.5 0.25\n", true, {"TOTAL-DOS"},
          {{0, 0, 0, {-1}, {0.5}}}, {}},
         // CRYSTAL: three blocks, values doubled and negative ones 0, energies on the block's grid.

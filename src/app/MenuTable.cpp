@@ -317,6 +317,7 @@ const kxMenuRow kExportFormatsMenu[] = {
     {MI_NORMAL, "MacMolecule", ID_EXPORT_MACMOLECULE, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "NWChem", ID_EXPORT_NWCHEM, nullptr, H_Open_Export, MENU_NONE},
     {MI_NORMAL, "PDB Format", ID_EXPORT_PDB, nullptr, H_Open_Export, MENU_NONE},
+    {MI_NORMAL, "Pelto", ID_EXPORT_PELTO, nullptr, H_Open_Export, MENU_NONE},
     {MI_NORMAL, "PovRay", ID_EXPORT_POVRAY, nullptr, H_Open_Export, MENU_NONE},
     {MI_NORMAL, "QuantumEspresso", ID_EXPORT_QESPRESSO, nullptr, H_Open_Export, MENU_NONE},
     {MI_NORMAL, "Schakal", ID_EXPORT_SCHAKAL, nullptr, H_Open_Export, MENU_NONE},
@@ -333,6 +334,7 @@ const kxMenuRow kModulesMenu[] = {
     {MI_NORMAL, "New &Crystal\tCtrl-C", ID_NEW_CRYSTAL, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "&Module Dialog\tCtrl-M", ID_MODULE_DIALOG, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_NORMAL, "ReRange Module", ID_MODULE_RERANGE, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "PROPERTY", ID_MODULE_PROPERTY, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
@@ -341,6 +343,10 @@ const kxMenuRow kModulesMenu[] = {
     {MI_NORMAL, "LMTO", ID_MODULE_LMTO, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_NORMAL, "VASP", ID_MODULE_VASP, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_NORMAL, "GULP", ID_MODULE_GULP, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_NORMAL, "Phononspectrum", ID_MODULE_PHONON, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_NORMAL, "Pelto", ID_MODULE_PELTO, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_NORMAL, "ESFF", ID_MODULE_ESFF, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_NORMAL, "EHT", ID_MODULE_EHT, nullptr, H_Open_ModuleDialog, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "Configure GenericOutput", ID_MODULE_GOM, nullptr, H_Open_ModuleDialog, MENU_NONE},
 };
@@ -369,6 +375,7 @@ const kxMenuRow kViewMenu[] = {
     {MI_CHECK, "Perspective", ID_POPUP_PERSPECTIVE, nullptr, H_VIEW_POPUP, MENU_NONE},
     {MI_CHECK, "Orthoproj.", ID_POPUP_ORTHO, nullptr, H_VIEW_POPUP, MENU_NONE},
     {MI_CHECK, "Apply To All", ID_POPUP_APPLY_TO_ALL, nullptr, H_VIEW_POPUP, MENU_NONE},
+    {MI_SUBMENU, "Anaglyph", wxID_ANY, nullptr, H_NONE, MENU_STEREO},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "Open Molecule", ID_FILE_OPEN, nullptr, H_FileOpen, MENU_NONE},
     {MI_NORMAL, "Merge Molecule", ID_MERGE_MOLECULE, nullptr, H_FileMerge, MENU_NONE},
@@ -459,7 +466,8 @@ const kxMenuDef kMenuDefs[] = {
 
 const kxMenuBarEntry kMenuBar[] = {
     {"&File", MENU_FILE},         {"&Edit", MENU_EDIT},       {"&Display", MENU_DISPLAY},
-    {"Act&ion", MENU_ACTION},     {"&Chemistry", MENU_CHEMISTRY}, {"E&xport", MENU_EXPORT},
+    {"Act&ion", MENU_ACTION},     {"&Chemistry", MENU_CHEMISTRY}, {"Di&ffraction", MENU_DIFFRACTION},
+    {"E&xport", MENU_EXPORT},
     {"&Modules", MENU_MODULES},   {"Molec&ule", MENU_MOLECULE},
 };
 

@@ -31,6 +31,43 @@ enum kxSlotPolicy {
     SLOT_REBUILD_UNLESS_GULP,
 };
 
+// The main window's function that opens a row's window (or does its action); each names one
+// member of the main window (korvixFrame::Open..., bound in its opener table).
+enum kxModuleOpener {
+    OPEN_NOTHING,  // rows that wait for their subsystem
+    OPEN_BondDialog,
+    OPEN_AutoBondDialog,
+    OPEN_AtomDialog,
+    OPEN_PolyhedraDialog,
+    OPEN_PlaneWindow,
+    OPEN_StepPlayer,
+    OPEN_VibrationDialog,
+    OPEN_VibrationArrows,
+    OPEN_EllipsoidDialog,
+    OPEN_ViewControl,
+    OPEN_SecondWindow,
+    OPEN_ScaleDialog,
+    OPEN_MeasureWindow,
+    OPEN_InputDialog,
+    OPEN_NewZMatrix,
+    OPEN_NewMolecule,
+    OPEN_NewCrystal,
+    OPEN_ModuleOfKind,
+    OPEN_GulpJob,
+    OPEN_PropertyWindow,
+    OPEN_MergeMolecules,
+    OPEN_OrbitalDialog,
+    OPEN_PeltoSetup,
+    OPEN_SymmetryModule,
+    OPEN_GomEditor,
+    OPEN_VaspJob,
+    OPEN_PhononSetup,
+    OPEN_BrillouinZone,
+    OPEN_CompareCrystals,
+    OPEN_ReRange,
+    OPEN_COUNT
+};
+
 struct kxModuleRow {
     int id;
     kxModuleNeed need;
@@ -41,6 +78,7 @@ struct kxModuleRow {
     // The dispatcher acts on the row (its menu entries follow the menu state); a row that is not
     // ready waits for its owner: its entries stay disabled and choosing them does nothing.
     bool ready;
+    kxModuleOpener opener;
 };
 
 const kxModuleRow* kxModuleRows(std::size_t* count);

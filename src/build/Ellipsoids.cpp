@@ -18,6 +18,10 @@ constexpr double kAmu = 1.660538921;
 constexpr double kFrequency = 15.633;
 constexpr double kThreshold = 1e-6;
 
+// The per-atom vectors of a mode: the second list where the reader gave one (V_Sim), the
+// displacements every vibration reader gives otherwise.
+const kxOwnList<veca>& Vectors(const _freqinfo* mode) { return mode->disp2.IsEmpty() ? mode->disp : mode->disp2; }
+
 bool Picked(const kvo_atom* a, kvo_atom* const picks[4])
 {
     if (!picks) return false;
@@ -57,7 +61,8 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
             const double x = (10 * kHbar * w) / (2 * kBoltzmann * T);
             // coth x; cosh and sinh alone overflow (x reaches several hundred for molecules).
             const double c = 1.0 / std::tanh(x);
-            const size_t count = mode->disp2.GetCount();
+            const kxOwnList<veca>& vectors = Vectors(mode);
+            const size_t count = vectors.GetCount();
             if (count == 0) continue;
             for (kvo_atom* a : *atoms) {
                 if (!takesPart(a)) continue;
@@ -69,7 +74,7 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
                         unmatched = true;
                     }
                 }
-                const veca* e = mode->disp2.Item(size_t(j));
+                const veca* e = vectors.Item(size_t(j));
                 if (!e) continue;
                 const double f = kHbar / (a->GetMass() * 2 * w * N * kAmu);
                 a->vibDispL.Append(new veca(e->x * f, e->y * f, e->z * f));
@@ -100,4 +105,13 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
     }
     if (!report.empty() && relative) kxGetUi().Message(report);
     return report;
+}
+
+bool kxHasEllipsoidModes(const mol* record)
+{
+    if (!record || !record->vibAtoms || record->vibAtoms->IsEmpty()) return false;
+    for (const _freq_set* set : record->freqSets)
+        for (const _freqinfo* mode : set->modes)
+            if (mode->freq >= kThreshold && !Vectors(mode).IsEmpty()) return true;
+    return false;
 }

@@ -599,6 +599,8 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
         for (int key : savePathOrder)
             if (!written[key] && !controls->path[key].empty())
                 write(wxString("path=") + pathNames[key] + "=" + controls->path[key] + "\n");
+        // The paths written take effect at once, not only at the next start.
+        TakePaths(set, *controls);
 
         write("\n# Properties\n");
         write(wxString::Format("tics_dens=%d\n", controls->ticsDens));

@@ -10,7 +10,9 @@
 #include "preferences/OptionsTake.h"
 #include "preferences/PrefsHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <limits>
 
 const char* const zoomEntries[ZOOM_ENTRY_COUNT] = {"5 %",   "10 %",  "20 %",  "30 %",  "40 %",  "50 %",
@@ -277,11 +279,26 @@ void AtomPrefs::Apply_Controls(preference* set, PrefsControls& c)
         record->gitterColor[1] = lattice.g;
         record->gitterColor[2] = lattice.b;
     }
-    // Only keys that have an entry are updated: a new path reaches the set through Save and the
-    // next start.
-    for (auto& entry : set->pathL)
-        if (entry->key >= FIRST_PATH && entry->key <= LAST_PATH) entry->path = c.path[entry->key];
+    TakePaths(set, c);
     frame->Prefs_Redraw();
+}
+
+void TakePaths(preference* set, const PrefsControls& c)
+{
+    // Every path takes effect in the running program: an entry the set has is updated, a path
+    // typed or browsed for a key without an entry gets one.
+    for (int key = FIRST_PATH; key <= LAST_PATH; ++key) {
+        auto it = std::find_if(set->pathL.begin(), set->pathL.end(),
+                               [key](const std::unique_ptr<_pathchar_d>& e) { return e->key == unsigned(key); });
+        if (it != set->pathL.end()) {
+            (*it)->path = c.path[key];
+        } else if (!c.path[key].empty()) {
+            auto entry = std::make_unique<_pathchar_d>();
+            entry->key = unsigned(key);
+            entry->path = c.path[key];
+            set->pathL.push_back(std::move(entry));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- buttons

@@ -13,6 +13,9 @@ PrefsControls CheckedControls(const PrefsControls& controls, const preference& s
 // boxes and the start geometry too), otherwise those of Apply (use font colour, the plot-axis
 // controls). The thread count is never taken: its control cannot show anything but 1.
 void TakeControls(preference* set, const PrefsControls& controls, bool save);
+// Takes the path fields into the set (Apply and Save): every path field, whether or not the set
+// had an entry for it; an empty field adds no entry.
+void TakePaths(preference* set, const PrefsControls& controls);
 
 // A number field holds a number when its whole text, blanks around it apart, reads as one (with a
 // decimal point or a decimal comma).

@@ -15,6 +15,7 @@
 #include "view/ToolTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +46,24 @@ void Start(PolyhedronCore& p, const kxToolTarget& t, const kxPolyhedraForm& form
     p.styleIndex = form.style;
 }
 
+// The pyramid search's tables: the gathered corners with their distances and the gathered centres.
+void FillPyramidTables(PolyhedronCore& p, bool centred)
+{
+    const size_t n = p.cornerAtoms.size();
+    p.pyramidCorners = p.cornerAtoms;
+    p.pyramidCornerCount = long(n);
+    p.pyramidDist.assign(n * n, 0.0);
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) {
+            const veca& u = *p.cornerPos[a];
+            const veca& v = *p.cornerPos[b];
+            const double d = std::sqrt((u.x - v.x) * (u.x - v.x) + (u.y - v.y) * (u.y - v.y) + (u.z - v.z) * (u.z - v.z));
+            p.pyramidDist[a * n + b] = p.pyramidDist[b * n + a] = d;
+        }
+    p.pyramidCentres = centred ? p.centreAtoms : std::vector<kvo_atom*>();
+    p.pyramidCentreCount = long(p.pyramidCentres.size());
+}
+
 }  // namespace
 
 kxPolyhedraRows kxPolyhedraListRows(kxCore& core, KorvixMolecule* doc)
@@ -70,6 +89,22 @@ bool kxMake_Polys(kxCore& core, PolyhedronCore& p, const kxPolyhedraForm& form, 
     if (form.cornerRows.empty()) {
         kxGetUi().Message("Please select the corner atom type!");
         return false;
+    }
+    if (form.form == POLYFORM_TRIGONAL_PYRAMID) {
+        size_t corners = 0;
+        core.Get_AzTypes(t.doc);
+        for (kvo_atom* a : *t.rec->atoms)
+            for (int r : form.cornerRows)
+                if (a && a->GetBDShow(DSHOW_ATOM, p.step) && r >= 0 && r < int(t.doc->azTypes.size()) &&
+                    a->GetType() == t.doc->azTypes[size_t(r)]) {
+                    ++corners;
+                    break;
+                }
+        if (corners > kxMaxPyramidCorners) {
+            kxGetUi().Message(wxString::Format("The pyramid search takes at most %zu corner atoms (%zu chosen).",
+                                               kxMaxPyramidCorners, corners));
+            return false;
+        }
     }
     // The cube's size test needs the lattice constants.
     if (form.form == POLYFORM_CUBIC && !t.rec->cell) {
@@ -130,6 +165,11 @@ bool kxMake_Polys(kxCore& core, PolyhedronCore& p, const kxPolyhedraForm& form, 
         centred ? p.Make_DistortedOctaederC(draw) : p.Make_DistortedOctaeder(draw);
         break;
     case POLYFORM_PRISMATIC: p.Make_Prisma(draw); break;
+    case POLYFORM_TRIGONAL_PYRAMID:
+        // Each gathered centre is tried; without centres the corners' mean stands in.
+        FillPyramidTables(p, centred);
+        p.Make_TrigPyramid(centred ? 0 : -1, 0, draw);
+        break;
     default: break;
     }
     kxOps(&core).DrawFrame();

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+
 #include <vector>
 
 class KorvixMolecule;
@@ -19,7 +21,12 @@ enum kxPolyForm {
     POLYFORM_CUBIC,
     POLYFORM_DISTORTED_OCTAHEDRON,
     POLYFORM_PRISMATIC,
+    POLYFORM_TRIGONAL_PYRAMID,
 };
+
+// The trigonal-pyramid search tries every four corners: beyond this many corner atoms it would run
+// for minutes, so it refuses and says so.
+constexpr size_t kxMaxPyramidCorners = 150;
 
 // The controls of the dialog.
 struct kxPolyhedraForm {
@@ -43,8 +50,11 @@ struct kxPolyhedraRows {
 kxPolyhedraRows kxPolyhedraListRows(kxCore& core, KorvixMolecule* doc);
 
 // "Draw" (draw 1) and "Remove" (draw 0): gathers the atoms and runs the builders of the chosen
-// form; then redraws. False, with a message, when a list has no selection, when the form is
-// "Cubic" on a structure without a cell, or when there is no structure.
+// form; then redraws. "Trigonal Pyramid" fills the pyramid tables from the gathered atoms (corner
+// distances in Angstrom; the gathered centres, or the corners' mean when the centre row is "ALL" or
+// "NONE") and runs the pyramid search. False, with a message, when a list has no selection, when
+// the form is "Cubic" on a structure without a cell, when the pyramid search has too many corners,
+// or when there is no structure.
 bool kxMake_Polys(kxCore& core, PolyhedronCore& poly, const kxPolyhedraForm& form, int draw);
 // "Make Selected": one polyhedron over the atoms selected in the view (6 atoms: regular, then
 // distorted octahedron, then prism; 4: tetrahedron; 8: cube). True when a builder found one; the

@@ -53,15 +53,17 @@ TEST(MenuTable, HasEveryMenuWithItsItems)
         }
     }
     EXPECT_EQ(MENU_COUNT, 42);
-    EXPECT_EQ(commands, 262);
-    EXPECT_EQ(submenus, 28);
+    // The Part's 262 commands and 28 submenus, with the entries that give built windows a way in.
+    EXPECT_EQ(commands, 268);
+    EXPECT_EQ(submenus, 29);
     EXPECT_EQ(separators, 56);
 
     std::size_t n = 0;
     const kxMenuBarEntry* bar = kxMenuBarEntries(&n);
-    ASSERT_EQ(n, 8u);
+    ASSERT_EQ(n, 9u);
     EXPECT_STREQ(bar[0].title, "&File");
-    EXPECT_EQ(bar[7].menu, MENU_MOLECULE);
+    EXPECT_EQ(bar[5].menu, MENU_DIFFRACTION);
+    EXPECT_EQ(bar[8].menu, MENU_MOLECULE);
 }
 
 TEST(MenuTable, KnownRows)
@@ -132,8 +134,7 @@ TEST(MenuTable, EventRowsAreDistinctAndAccountedFor)
         if (e.row->kind == MI_NORMAL || e.row->kind == MI_CHECK) carried.insert(e.row->id);
     const std::set<int> elsewhere = {
         ID_TOGGLE_DOC_FLAG, ID_ELLIPSOID_STYLE_1, ID_ELLIPSOID_STYLE_2, ID_ELLIPSOID_STYLE_3, ID_ELLIPSOID_STYLE_4,
-        ID_NOP_6851, ID_NOP_6852, ID_EXPORT_PELTO, ID_MOVIE_OUT, ID_EXPORT_6222, ID_MOVIE_MPEG, ID_EXPORT_6223,
-        ID_MODULE_ESFF, ID_MODULE_EHT, ID_MODULE_RERANGE, ID_SHOW_AUX_STRUCTURE, ID_MODULE_PELTO, ID_MODULE_PHONON,
+        ID_NOP_6851, ID_NOP_6852, ID_MOVIE_OUT, ID_EXPORT_6222, ID_MOVIE_MPEG, ID_EXPORT_6223, ID_SHOW_AUX_STRUCTURE,
         ID_PROPS_FPLO_COHP, ID_MOLECULE_INFO_CLOSE, ID_PICTURE_TIFF, ID_PICTURE_GIF, ID_QC_MODULE_CLOSE,
         ID_CLOSE_6346, ID_HELP, ID_FILE_OPEN_GAMESS, ID_FILE_SAVE_XML};
     std::size_t n = 0;

@@ -238,3 +238,42 @@ TEST(Ellipsoids, AnimationKeptAndUnmatchedAtomsToldOnce)
 }
 
 }  // namespace
+
+// Whether the modes give anything to draw: vibration atoms and a mode of positive frequency with
+// vectors in either list.
+TEST(Ellipsoids, ModesThatGiveSomethingToDraw)
+{
+    const Reference ref = Read();
+    struct Case {
+        const char* what;
+        bool atoms;
+        double freq;
+        bool first, second;
+        bool drawable;
+    };
+    const Case cases[] = {
+        {"V_Sim's second list", true, 100.0, false, true, true},
+        {"the displacements of the other readers", true, 100.0, true, false, true},
+        {"no vectors", true, 100.0, false, false, false},
+        {"zero frequency only", true, 0.0, true, true, false},
+        {"no vibration atoms", false, 100.0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VibWorld w(ref);
+        for (_freq_set* set : w.structure->freqSets)
+            for (_freqinfo* mode : set->modes) {
+                mode->freq = c.freq;
+                if (!c.second) mode->disp2.Clear();
+                if (c.first)
+                    for (size_t a = 0; a < ref.atoms.size(); ++a) mode->disp.Append(new veca(0.1, 0.0, 0.0));
+            }
+        if (!c.atoms) w.structure->vibAtoms.reset();
+        EXPECT_EQ(kxHasEllipsoidModes(w.structure), c.drawable);
+        // A mode that has only its displacements gives every atom a point.
+        if (c.drawable && c.atoms && !c.second) {
+            w.Run(270);
+            EXPECT_EQ(w.Atom(0)->vibDispL.GetCount(), ref.modes.size());
+        }
+    }
+}

@@ -214,6 +214,9 @@ TEST(DefaultsFile, SaveWriterTakesTheControls)
     EXPECT_EQ(set.print_fontcode, "CFA");
     EXPECT_FALSE(set.usefontcolor);  // written only
     EXPECT_EQ(set.tics_dens, 3);     // written only
+    // Both paths take effect in the running program, the one without an entry before too.
+    EXPECT_EQ(prefs.prefsData->Get_Path(PATH_PPM_VIEWER, 0), "eog");
+    EXPECT_EQ(prefs.prefsData->Get_Path(PATH_GULP_BIN, 0), "/opt/gulp");
 
     const std::string text = Pointed(ReadFile(folder.file("defaults_pref")));
     EXPECT_TRUE(HasLine(text, "molecule_zoom=250"));

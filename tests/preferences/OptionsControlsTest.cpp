@@ -266,7 +266,9 @@ TEST(OptionsControls, ApplyTakesTheControlsAndPassesColoursOn)
     EXPECT_EQ(set.geom, "800x600");
     EXPECT_EQ(w.prefs->prefsData->Get_Path(PATH_PPM_VIEWER, 0), "eog");
     EXPECT_EQ(w.prefs->prefsData->Get_Path(PATH_QESPRESSO_PP, 0), "/new/pp");
-    EXPECT_EQ(set.pathL.size(), 2u);  // no entry is added
+    // A path without an entry before gets one: it takes effect without a restart.
+    EXPECT_EQ(w.prefs->prefsData->Get_Path(PATH_GULP_BIN, 0), "/opt/gulp");
+    EXPECT_EQ(set.pathL.size(), 3u);
     EXPECT_EQ(w.folder.core.canvas->bgColor[2], 1.0);
     EXPECT_EQ(w.folder.core.canvas->bgColor[0], 0.0);
     EXPECT_EQ(w.record->bondColor[1], 0.2);

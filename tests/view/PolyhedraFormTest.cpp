@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace crystaltest;
@@ -31,6 +32,12 @@ struct Recorder : PolyhedronCore {
     bool Make_DistortedOctaederC(int d) override { return Call("DC", d); }
     bool Make_Prisma(int d) override { return Call("P", d); }
     bool Make_Cube(int d) override { return Call("C", d); }
+    int pyramidMode = 99;
+    bool Make_TrigPyramid(int mode, int, int d) override
+    {
+        pyramidMode = mode;
+        return Call("Y", d);
+    }
 };
 
 // Rutile-like TiO2 atoms: O first, then Ti, so that the rows are O, Ti.
@@ -113,6 +120,8 @@ TEST(PolyhedraForm, EachFormCallsItsBuilders)
         {POLYFORM_DISTORTED_OCTAHEDRON, true, "", {"DC+"}},
         {POLYFORM_DISTORTED_OCTAHEDRON, false, "", {"D+"}},
         {POLYFORM_PRISMATIC, true, "", {"P+"}},
+        {POLYFORM_TRIGONAL_PYRAMID, true, "", {"Y+"}},
+        {POLYFORM_TRIGONAL_PYRAMID, false, "", {"Y+"}},
     };
     for (const Row& r : rows) {
         TiO2 w;
@@ -120,7 +129,44 @@ TEST(PolyhedraForm, EachFormCallsItsBuilders)
         p.finds = r.finds;
         ASSERT_TRUE(kxMake_Polys(w.core, p, Form({r.centred ? 3 : 0}, {0}, r.form), 1));
         EXPECT_EQ(p.calls, r.calls) << r.form << " " << r.centred << " " << r.finds;
+        if (r.form != POLYFORM_TRIGONAL_PYRAMID) continue;
+        // The pyramid tables hold the gathered atoms: the corners with their distances, the centres
+        // when a centre element is chosen (mode 0), none otherwise (mode -1: the corners' mean).
+        EXPECT_EQ(p.pyramidMode, r.centred ? 0 : -1);
+        EXPECT_EQ(p.pyramidCorners, (std::vector<kvo_atom*>{w.o1, w.o2}));
+        EXPECT_EQ(p.pyramidCornerCount, 2);
+        ASSERT_EQ(p.pyramidDist.size(), 4u);
+        EXPECT_DOUBLE_EQ(p.pyramidDist[1], 2.0);  // O at x = 1 and x = -1
+        EXPECT_DOUBLE_EQ(p.pyramidDist[2], 2.0);
+        EXPECT_EQ(p.pyramidCentres, r.centred ? std::vector<kvo_atom*>{w.ti} : std::vector<kvo_atom*>{});
+        EXPECT_EQ(p.pyramidCentreCount, r.centred ? 1 : 0);
     }
+}
+
+// The real search through the form: an NH3-like pyramid of four atoms, drawn as its four faces
+// around the corners' mean, and refused with a message when too many corners are chosen.
+TEST(PolyhedraForm, TrigonalPyramidDrawsItsFaces)
+{
+    StartedWorld w;
+    // Base: an equilateral triangle of side sqrt(3) in z = 0; apex 1 above its centre (lateral
+    // edges sqrt(2)).
+    w.AddAtom(1, 1, 0, 0);
+    w.AddAtom(1, -0.5, std::sqrt(3.0) / 2, 0);
+    w.AddAtom(1, -0.5, -std::sqrt(3.0) / 2, 0);
+    w.AddAtom(1, 0, 0, 1);
+    PolyhedronCore p;
+    kxPolyhedraForm f = Form({1}, {0}, POLYFORM_TRIGONAL_PYRAMID);
+    f.toleranceText = "0.01";
+    ASSERT_TRUE(kxMake_Polys(w.core, p, f, 1));
+    ASSERT_TRUE(w.doc.triangles);
+    EXPECT_EQ(w.doc.triangles->GetCount(), 4u);
+    ASSERT_TRUE(kxMake_Polys(w.core, p, f, 0));
+    EXPECT_EQ(w.doc.triangles->GetCount(), 0u);
+
+    for (size_t i = 4; i <= kxMaxPyramidCorners; ++i) w.AddAtom(1, 10.0 + double(i), 0, 0);
+    EXPECT_FALSE(kxMake_Polys(w.core, p, f, 1));
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("The pyramid search takes at most 150 corner atoms"));
 }
 
 TEST(PolyhedraForm, MessagesAndColours)

@@ -770,318 +770,395 @@ kxStepHooks korvixFrame::AnimationHooks(KorvixMolecule* doc)
 
 // ------------------------------------------------------------------ module dialogs
 
+// The opener of each module-table row: one member of the main window per kind of window. The
+// dispatcher finds the row of the command, checks what the row needs and calls its opener.
+namespace {
+
+using kxModuleOpenerFn = void (korvixFrame::*)(const kxModuleRow&, KorvixMolecule*);
+
+struct kxOpenerRow {
+    kxModuleOpener key;
+    kxModuleOpenerFn open;
+};
+
+constexpr kxOpenerRow kOpeners[] = {
+    {OPEN_NOTHING, nullptr},
+    {OPEN_BondDialog, &korvixFrame::OpenBondDialog},
+    {OPEN_AutoBondDialog, &korvixFrame::OpenAutoBondDialog},
+    {OPEN_AtomDialog, &korvixFrame::OpenAtomDialog},
+    {OPEN_PolyhedraDialog, &korvixFrame::OpenPolyhedraDialog},
+    {OPEN_PlaneWindow, &korvixFrame::OpenPlaneWindow},
+    {OPEN_StepPlayer, &korvixFrame::OpenStepPlayer},
+    {OPEN_VibrationDialog, &korvixFrame::OpenVibrationDialog},
+    {OPEN_VibrationArrows, &korvixFrame::ToggleVibrationArrows},
+    {OPEN_EllipsoidDialog, &korvixFrame::OpenEllipsoidDialog},
+    {OPEN_ViewControl, &korvixFrame::OpenViewControl},
+    {OPEN_SecondWindow, &korvixFrame::OpenSecondWindow},
+    {OPEN_ScaleDialog, &korvixFrame::OpenScaleDialog},
+    {OPEN_MeasureWindow, &korvixFrame::OpenMeasureWindow},
+    {OPEN_InputDialog, &korvixFrame::OpenInputDialog},
+    {OPEN_NewZMatrix, &korvixFrame::OpenNewZMatrix},
+    {OPEN_NewMolecule, &korvixFrame::OpenNewMolecule},
+    {OPEN_NewCrystal, &korvixFrame::OpenNewCrystal},
+    {OPEN_ModuleOfKind, &korvixFrame::OpenModuleOfKind},
+    {OPEN_GulpJob, &korvixFrame::OpenGulpJob},
+    {OPEN_PropertyWindow, &korvixFrame::OpenPropertyWindow},
+    {OPEN_MergeMolecules, &korvixFrame::OpenMergeMolecules},
+    {OPEN_OrbitalDialog, &korvixFrame::OpenOrbitalDialog},
+    {OPEN_PeltoSetup, &korvixFrame::OpenPeltoSetup},
+    {OPEN_SymmetryModule, &korvixFrame::OpenSymmetryModule},
+    {OPEN_GomEditor, &korvixFrame::OpenGomEditor},
+    {OPEN_VaspJob, &korvixFrame::OpenVaspJob},
+    {OPEN_PhononSetup, &korvixFrame::OpenPhononSetup},
+    {OPEN_BrillouinZone, &korvixFrame::OpenBrillouinZone},
+    {OPEN_CompareCrystals, &korvixFrame::OpenCompareCrystals},
+    {OPEN_ReRange, &korvixFrame::OpenReRange},
+};
+
+constexpr bool OpenersInKeyOrder()
+{
+    for (std::size_t i = 0; i < std::size(kOpeners); ++i)
+        if (kOpeners[i].key != static_cast<kxModuleOpener>(i)) return false;
+    return std::size(kOpeners) == OPEN_COUNT;
+}
+static_assert(OpenersInKeyOrder(), "one opener per key, in the order of the keys");
+
+}  // namespace
+
 void korvixFrame::Open_ModuleDialog(wxCommandEvent& event)
 {
     const kxModuleRow* row = kxFindModuleRow(event.GetId());
     if (!row || !row->ready) return;
     if (canvas->actMolIndex >= 0) canvas->actMol = docList->ItemAt(canvas->actMolIndex);
     if (!kxModuleNeedMet(row->need, kxGatherModuleFacts(*this))) return;
-    KorvixMolecule* doc = canvas->actMol;
+    if (kxModuleOpenerFn open = kOpeners[row->opener].open) (this->*open)(*row, canvas->actMol);
+}
 
-    switch (row->id) {
-    case ID_AUTO_BONDS: {
-        CalcABond*& dialog = autoBondDialogs_[doc];
-        if (!dialog) dialog = new CalcABond(this, row->title);
-        dialog->Set_BondDial();
-        dialog->Show();
-        break;
+void korvixFrame::OpenAutoBondDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    CalcABond*& dialog = autoBondDialogs_[doc];
+    if (!dialog) dialog = new CalcABond(this, row.title);
+    dialog->Set_BondDial();
+    dialog->Show();
+}
+
+void korvixFrame::OpenBondDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    CalcBond*& dialog = bondDialogs_[doc];
+    if (!dialog) dialog = new CalcBond(this, row.title);
+    dialog->Set_BondDial();
+    dialog->Show();
+}
+
+void korvixFrame::OpenMeasureWindow(const kxModuleRow&, KorvixMolecule* doc) { ToggleMeasureWindow(doc); }
+
+void korvixFrame::OpenAtomDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    CalcAtom*& dialog = atomDialogs_[doc];
+    if (!dialog) dialog = new CalcAtom(this, row.title);
+    dialog->Set_AtomDial();
+    dialog->Show();
+}
+
+void korvixFrame::OpenPolyhedraDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    Polyhedron*& dialog = polyhedra_[doc];
+    if (!dialog) dialog = new Polyhedron(this, row.title);
+    doc->polyhedron = dialog;
+    dialog->Set_DialList();
+    dialog->Show();
+}
+
+void korvixFrame::OpenViewControl(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    if (!zoomDialog) zoomDialog = new ZoomDialog(this, row.title);
+    zoomDialog->Set_Slider(r->zoom, r->viewAngle);
+    zoomDialog->Show();
+}
+
+void korvixFrame::OpenScaleDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    kxArrowScaleDialog* dialog = nullptr;
+    if (row.id == ID_FORCE_SCALE) {
+        if (!forceZoomDialog) forceZoomDialog = new ForceZoomDialog(this, row.title);
+        dialog = forceZoomDialog;
+    } else if (row.id == ID_MAGMOM_SCALE) {
+        if (!magMomZoomDialog) magMomZoomDialog = new MagMomZoomDialog(this, row.title);
+        dialog = magMomZoomDialog;
+    } else {
+        if (!arrowZoomDialog) arrowZoomDialog = new ArrowZoomDialog(this, row.title);
+        dialog = arrowZoomDialog;
     }
-    case ID_CALC_BONDS: {
-        CalcBond*& dialog = bondDialogs_[doc];
-        if (!dialog) dialog = new CalcBond(this, row->title);
-        dialog->Set_BondDial();
-        dialog->Show();
-        break;
+    dialog->Set_Slider(row.id == ID_FORCE_SCALE    ? r->forceZoom
+                       : row.id == ID_MAGMOM_SCALE ? r->magMomZoom
+                                                   : r->arrowZoom);
+    dialog->Show();
+}
+
+void korvixFrame::ToggleVibrationArrows(const kxModuleRow&, KorvixMolecule* doc)
+{
+    if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
+}
+
+void korvixFrame::OpenStepPlayer(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r || !r->hasTrajectory || !r->steps) return;
+    MStepDialog*& player = stepDialogs_[doc];
+    if (!player) {
+        player = new MStepDialog(this, doc, wxString(row.title) + NameOf(r));
+        player->player.hooks = AnimationHooks(doc);
     }
-    case ID_MEASURE_WINDOW:
-        ToggleMeasureWindow(doc);
-        break;
-    case ID_MODIFY_ATOM: {
-        CalcAtom*& dialog = atomDialogs_[doc];
-        if (!dialog) dialog = new CalcAtom(this, row->title);
-        dialog->Set_AtomDial();
-        dialog->Show();
-        break;
+    player->Set_StepSliderRange(1, int(r->steps->GetCount()));
+    player->Set_SlidPosition(r->curStep);
+    player->Show();
+}
+
+void korvixFrame::OpenVibrationDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r || !r->hasVibrations) return;
+    VibDialog*& dialog = vibDialogs_[doc];
+    if (!dialog) {
+        dialog = new VibDialog(this, doc, r, wxString(row.title) + NameOf(r));
+        dialog->hooks = AnimationHooks(doc);
     }
-    case ID_POLYHEDRA: {
-        Polyhedron*& dialog = polyhedra_[doc];
-        if (!dialog) dialog = new Polyhedron(this, row->title);
-        doc->polyhedron = dialog;
-        dialog->Set_DialList();
-        dialog->Show();
-        break;
+    dialog->Set_SlidPosition(1);
+    dialog->Show();
+}
+
+void korvixFrame::OpenOrbitalDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r || !r->hasOrbitals) return;
+    OrbitDialog*& dialog = orbitDialogs_[doc];
+    if (!dialog) {
+        dialog = new OrbitDialog(this, doc, r, wxString(row.title) + NameOf(r));
+        dialog->Calc_SimpleOrbPos();
+    } else if (dialog->lobes.OrbitalCount() >= 2) {
+        dialog->numberSlider->SetRange(1, dialog->lobes.OrbitalCount());
     }
-    case ID_VIEW_CONTROL: {
+    dialog->Show();
+}
+
+void korvixFrame::OpenMergeMolecules(const kxModuleRow&, KorvixMolecule*) { kxMergeIntoFirst(*this); }
+
+void korvixFrame::OpenNewZMatrix(const kxModuleRow& row, KorvixMolecule*)
+{
+    KorvixMolecule* made = kxNewDocument(*this, row.id);
+    if (!made || canvas->actMolIndex < 0) return;
+    if (!made->newMol) made->newMol = new NewMol(this, made, row.title);
+    made->newMol->Show();
+}
+
+void korvixFrame::OpenNewMolecule(const kxModuleRow& row, KorvixMolecule*)
+{
+    KorvixMolecule* made = kxNewDocument(*this, row.id);
+    if (!made || canvas->actMolIndex < 0) return;
+    if (!made->newAMol) made->newAMol = new NewAMol(this, made, row.title);
+    // A builder shown again takes the picks again.
+    builderPicking = true;
+    made->newAMol->Show();
+}
+
+void korvixFrame::OpenNewCrystal(const kxModuleRow& row, KorvixMolecule*)
+{
+    KorvixMolecule* made = kxNewDocument(*this, row.id);
+    if (!made || crystalDialogs_.count(made)) return;
+    MakeCrystalDialog(made, row.title, true)->Show();
+}
+
+void korvixFrame::OpenPlaneWindow(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    CrystalPlane*& window = crystalPlanes_[doc];
+    if (!window) {
         mol* r = Current(doc);
-        if (!r) return;
-        if (!zoomDialog) zoomDialog = new ZoomDialog(this, row->title);
-        zoomDialog->Set_Slider(r->zoom, r->viewAngle);
-        zoomDialog->Show();
-        break;
+        window = new CrystalPlane(this, doc, r, wxString(row.title) + NameOf(r));
     }
-    case ID_FORCE_SCALE:
-    case ID_MAGMOM_SCALE:
-    case ID_ARROW_SCALE: {
-        mol* r = Current(doc);
-        if (!r) return;
-        kxArrowScaleDialog* dialog = nullptr;
-        if (row->id == ID_FORCE_SCALE) {
-            if (!forceZoomDialog) forceZoomDialog = new ForceZoomDialog(this, row->title);
-            dialog = forceZoomDialog;
-        } else if (row->id == ID_MAGMOM_SCALE) {
-            if (!magMomZoomDialog) magMomZoomDialog = new MagMomZoomDialog(this, row->title);
-            dialog = magMomZoomDialog;
-        } else {
-            if (!arrowZoomDialog) arrowZoomDialog = new ArrowZoomDialog(this, row->title);
-            dialog = arrowZoomDialog;
-        }
-        dialog->Set_Slider(row->id == ID_FORCE_SCALE    ? r->forceZoom
-                           : row->id == ID_MAGMOM_SCALE ? r->magMomZoom
-                                                        : r->arrowZoom);
-        dialog->Show();
-        break;
+    window->Show();
+}
+
+void korvixFrame::OpenBrillouinZone(const kxModuleRow&, KorvixMolecule* doc)
+{
+    // A new zone replaces the window of the previous one.
+    if (brioZone_) brioZone_->Destroy();
+    brioZone_ = new BrioZone(this, doc);
+}
+
+void korvixFrame::OpenCompareCrystals(const kxModuleRow&, KorvixMolecule* doc)
+{
+    // Every use makes a new comparison; earlier ones stay until the program ends.
+    new CompareCryst(this, doc);
+}
+
+void korvixFrame::OpenReRange(const kxModuleRow&, KorvixMolecule* doc)
+{
+    // Each opening starts from the document as it is now.
+    auto it = reRanges_.find(doc);
+    if (it != reRanges_.end()) {
+        it->second->Hide();
+        it->second->Destroy();
+        reRanges_.erase(it);
     }
-    case ID_VIB_ARROWS:
-        if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
-        break;
-    case ID_TRAJ_CONTROL: {
-        mol* r = Current(doc);
-        if (!r || !r->hasTrajectory || !r->steps) return;
-        MStepDialog*& player = stepDialogs_[doc];
-        if (!player) {
-            player = new MStepDialog(this, doc, wxString(row->title) + NameOf(r));
-            player->player.hooks = AnimationHooks(doc);
-        }
-        player->Set_StepSliderRange(1, int(r->steps->GetCount()));
-        player->Set_SlidPosition(r->curStep);
-        player->Show();
-        break;
-    }
-    case ID_VIB_CONTROL: {
-        mol* r = Current(doc);
-        if (!r || !r->hasVibrations) return;
-        VibDialog*& dialog = vibDialogs_[doc];
-        if (!dialog) {
-            dialog = new VibDialog(this, doc, r, wxString(row->title) + NameOf(r));
-            dialog->hooks = AnimationHooks(doc);
-        }
-        dialog->Set_SlidPosition(1);
-        dialog->Show();
-        break;
-    }
-    case ID_ORBITAL_CONTROL: {
-        mol* r = Current(doc);
-        if (!r || !r->hasOrbitals) return;
-        OrbitDialog*& dialog = orbitDialogs_[doc];
-        if (!dialog) {
-            dialog = new OrbitDialog(this, doc, r, wxString(row->title) + NameOf(r));
-            dialog->Calc_SimpleOrbPos();
-        } else if (dialog->lobes.OrbitalCount() >= 2) {
-            dialog->numberSlider->SetRange(1, dialog->lobes.OrbitalCount());
-        }
-        dialog->Show();
-        break;
-    }
-    case ID_MERGE_MOLECULES:
-        kxMergeIntoFirst(*this);
-        break;
-    case ID_NEW_ZMATRIX: {
-        KorvixMolecule* made = kxNewDocument(*this, row->id);
-        if (!made || canvas->actMolIndex < 0) break;
-        if (!made->newMol) made->newMol = new NewMol(this, made, row->title);
-        made->newMol->Show();
-        break;
-    }
-    case ID_NEW_MOLECULE: {
-        KorvixMolecule* made = kxNewDocument(*this, row->id);
-        if (!made || canvas->actMolIndex < 0) break;
-        if (!made->newAMol) made->newAMol = new NewAMol(this, made, row->title);
-        // A builder shown again takes the picks again.
-        builderPicking = true;
-        made->newAMol->Show();
-        break;
-    }
-    case ID_NEW_CRYSTAL: {
-        KorvixMolecule* made = kxNewDocument(*this, row->id);
-        if (!made || crystalDialogs_.count(made)) break;
-        MakeCrystalDialog(made, row->title, true)->Show();
-        break;
-    }
-    case ID_PLANES: {
-        CrystalPlane*& window = crystalPlanes_[doc];
-        if (!window) {
-            mol* r = Current(doc);
-            window = new CrystalPlane(this, doc, r, wxString(row->title) + NameOf(r));
-        }
-        window->Show();
-        break;
-    }
-    case ID_BRILLOUIN_ZONE:
-        // A new zone replaces the window of the previous one.
-        if (brioZone_) brioZone_->Destroy();
-        brioZone_ = new BrioZone(this, doc);
-        break;
-    case ID_COMPARE_MOLECULES:
-        // Every use makes a new comparison; earlier ones stay until the program ends.
-        new CompareCryst(this, doc);
-        break;
-    case ID_MODULE_RERANGE: {
-        // Each opening starts from the document as it is now.
-        auto it = reRanges_.find(doc);
-        if (it != reRanges_.end()) {
-            it->second->Hide();
-            it->second->Destroy();
-            reRanges_.erase(it);
-        }
-        auto* window = new ReRangeMod(this, doc);
-        reRanges_[doc] = window;
-        window->Show();
-        break;
-    }
-    case ID_MODULE_DIALOG: {
-        // Every record of the document gets the module of its kind; the current record is the
-        // same afterwards.
-        const int keep = doc->curMol;
-        bool volumeShown = false;
-        for (size_t i = 0; i < doc->mols.GetCount(); ++i) {
-            mol* r = doc->mols.Item(i);
-            if (!r) continue;
-            doc->curMol = int(i);
-            if (r->dataKind == DATA_CRYSTAL) {
-                if (!r->cell) {
-                    kxGetUi().Message("No crystallographic data available!");
-                    continue;
-                }
-                ShowCrystalDialog(doc, NameOf(r));
-            } else if (r->dataKind == DATA_MOLECULE) {
-                OpenQCModule(doc, r);
-                volumeShown = true;
-            } else if (r->dataKind & DATA_BOX) {
-                // One trajectory module per document, for the record it was first opened on.
-                MDSimModule* module = kxMDModuleOf(this, doc, "MDSim: " + NameOf(r));
-                if (MDSimDialog* window = kxMDWindowOf(module)) window->Show();
-                module->Update_MDSim();
-                volumeShown = true;
+    auto* window = new ReRangeMod(this, doc);
+    reRanges_[doc] = window;
+    window->Show();
+}
+
+void korvixFrame::OpenModuleOfKind(const kxModuleRow&, KorvixMolecule* doc)
+{
+    // Every record of the document gets the module of its kind; the current record is the
+    // same afterwards.
+    const int keep = doc->curMol;
+    bool volumeShown = false;
+    for (size_t i = 0; i < doc->mols.GetCount(); ++i) {
+        mol* r = doc->mols.Item(i);
+        if (!r) continue;
+        doc->curMol = int(i);
+        if (r->dataKind == DATA_CRYSTAL) {
+            if (!r->cell) {
+                kxGetUi().Message("No crystallographic data available!");
+                continue;
             }
+            ShowCrystalDialog(doc, NameOf(r));
+        } else if (r->dataKind == DATA_MOLECULE) {
+            OpenQCModule(doc, r);
+            volumeShown = true;
+        } else if (r->dataKind & DATA_BOX) {
+            // One trajectory module per document, for the record it was first opened on.
+            MDSimModule* module = kxMDModuleOf(this, doc, "MDSim: " + NameOf(r));
+            if (MDSimDialog* window = kxMDWindowOf(module)) window->Show();
+            module->Update_MDSim();
+            volumeShown = true;
         }
-        doc->curMol = keep;
-        // The record's volumetric data: every page is read again and the data window shown. The
-        // molecule's and the trajectory module have their own way there.
-        if (mol* r = Current(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
-        break;
     }
-    case ID_MODULE_GULP: {
+    doc->curMol = keep;
+    // The record's volumetric data: every page is read again and the data window shown. The
+    // molecule's and the trajectory module have their own way there.
+    if (mol* r = Current(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
+}
+
+void korvixFrame::OpenGulpJob(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    auto* dialog = static_cast<gulpExport*>(doc->gulpDialog);
+    // A dialog made by the GULP reader keeps what the file said; any other document starts
+    // from its current structure each time.
+    if (dialog && r->fileType != FMT_GULP) {
+        dialog->Discard();
+        dialog = nullptr;
+    }
+    if (!dialog) {
+        if (!doc->gulpJob || r->fileType != FMT_GULP) doc->gulpJob = std::make_unique<GulpJob>();
+        dialog = new gulpExport(this, doc, wxString(row.title) + NameOf(r));
+        doc->gulpDialog = dialog;
+    }
+    dialog->Init();
+    dialog->Show();
+}
+
+void korvixFrame::OpenInputDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    if (mol* r = Current(doc)) OpenInputDialog(row.id, doc, wxString(row.title) + NameOf(r));
+}
+
+void korvixFrame::OpenPeltoSetup(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    // Each issue starts from a fresh set-up: the run of a Pelto output, or empty editors.
+    if (PELTOSimModule* old = kxFindPeltoModule(this, doc)) {
+        old->Hide();
+        old->document = nullptr;
+        old->Destroy();
+    }
+    auto* module = new PELTOSimModule(this, doc, wxString(row.title) + NameOf(r));
+    module->Update_PELTO(0);
+    module->Show();
+}
+
+void korvixFrame::OpenVaspJob(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    // Each request builds the dialog anew from the files beside the structure.
+    if (wxDialog* old = kxFindVaspJob(this, doc)) {
+        old->Hide();
+        old->Destroy();
+    }
+    auto* dialog = new vaspExport(this, doc, wxString(row.title) + NameOf(r));
+    wxCommandEvent first(wxEVT_BUTTON, 0);
+    dialog->Init_Vasp(first);
+    dialog->Show();
+}
+
+void korvixFrame::OpenPhononSetup(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r) return;
+    // Each request builds the dialog anew from the files beside the structure.
+    if (wxDialog* old = kxFindPhononSetup(this, doc)) {
+        old->Hide();
+        old->Destroy();
+    }
+    auto* dialog = new phononExport(this, doc, wxString(row.title) + NameOf(r));
+    wxCommandEvent first(wxEVT_BUTTON, 0);
+    dialog->Init_Phon(first);
+    dialog->Show();
+}
+
+void korvixFrame::OpenGomEditor(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    // Each opening starts a new editor for the document.
+    auto it = gomDialogs_.find(doc);
+    if (it != gomDialogs_.end()) {
+        it->second->Destroy();
+        gomDialogs_.erase(it);
+    }
+    auto* editor = new gomExport(this, doc, row.title);
+    gomDialogs_[doc] = editor;
+    editor->Show();
+}
+
+void korvixFrame::OpenSymmetryModule(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    if (!doc) return;
+    if (!doc->symmetryModule) {
         mol* r = Current(doc);
-        if (!r) return;
-        auto* dialog = static_cast<gulpExport*>(doc->gulpDialog);
-        // A dialog made by the GULP reader keeps what the file said; any other document starts
-        // from its current structure each time.
-        if (dialog && r->fileType != FMT_GULP) {
-            dialog->Discard();
-            dialog = nullptr;
-        }
-        if (!dialog) {
-            if (!doc->gulpJob || r->fileType != FMT_GULP) doc->gulpJob = std::make_unique<GulpJob>();
-            dialog = new gulpExport(this, doc, wxString(row->title) + NameOf(r));
-            doc->gulpDialog = dialog;
-        }
-        dialog->Init();
-        dialog->Show();
-        break;
+        const wxString name = r && r->name ? *r->name : wxString();
+        doc->symmetryModule = new SymmetryModule(this, doc, wxString(row.title) + name);
     }
-    case ID_MODULE_GAUSSIAN:
-    case ID_MODULE_GAMESS_US:
-    case ID_MODULE_LMTO:
-    case ID_MODULE_EHT:
-    case ID_MODULE_ESFF:
-        if (mol* r = Current(doc)) OpenInputDialog(row->id, doc, wxString(row->title) + NameOf(r));
-        break;
-    case ID_MODULE_PELTO: {
-        mol* r = Current(doc);
-        if (!r) return;
-        // Each issue starts from a fresh set-up: the run of a Pelto output, or empty editors.
-        if (PELTOSimModule* old = kxFindPeltoModule(this, doc)) {
-            old->Hide();
-            old->document = nullptr;
-            old->Destroy();
-        }
-        auto* module = new PELTOSimModule(this, doc, wxString(row->title) + NameOf(r));
-        module->Update_PELTO(0);
-        module->Show();
-        break;
-    }
-    case ID_MODULE_VASP:
-    case ID_MODULE_PHONON: {
-        mol* r = Current(doc);
-        if (!r) return;
-        // Each request builds the dialog anew from the files beside the structure.
-        wxDialog* old = row->id == ID_MODULE_VASP ? static_cast<wxDialog*>(kxFindVaspJob(this, doc))
-                                                  : static_cast<wxDialog*>(kxFindPhononSetup(this, doc));
-        if (old) {
-            old->Hide();
-            old->Destroy();
-        }
-        const wxString title = wxString(row->title) + NameOf(r);
-        wxCommandEvent first(wxEVT_BUTTON, 0);
-        if (row->id == ID_MODULE_VASP) {
-            auto* dialog = new vaspExport(this, doc, title);
-            dialog->Init_Vasp(first);
-            dialog->Show();
-        } else {
-            auto* dialog = new phononExport(this, doc, title);
-            dialog->Init_Phon(first);
-            dialog->Show();
-        }
-        break;
-    }
-    case ID_MODULE_GOM: {
-        // Each opening starts a new editor for the document.
-        auto it = gomDialogs_.find(doc);
-        if (it != gomDialogs_.end()) {
-            it->second->Destroy();
-            gomDialogs_.erase(it);
-        }
-        auto* editor = new gomExport(this, doc, row->title);
-        gomDialogs_[doc] = editor;
-        editor->Show();
-        break;
-    }
-    case ID_SYMMETRY: {
-        if (!doc) return;
-        if (!doc->symmetryModule) {
-            mol* r = Current(doc);
-            const wxString name = r && r->name ? *r->name : wxString();
-            doc->symmetryModule = new SymmetryModule(this, doc, wxString(row->title) + name);
-        }
-        doc->symmetryModule->Show();
-        doc->symmetryModule->Update_Sym();
-        break;
-    }
-    case ID_VIB_ELLIPSOID: {
-        mol* r = Current(doc);
-        if (!r || !r->hasVibrations) return;
-        // Made (and computed) once; later openings only show it.
-        if (!doc->ellipsoidDialog)
-            doc->ellipsoidDialog = new EllipsoidDialog(this, doc, r, wxString(row->title) + NameOf(r));
-        doc->ellipsoidDialog->Show();
-        break;
-    }
-    case ID_MODULE_PROPERTY:
-        PropsShowMeAll(true);
-        break;
-    case ID_SECOND_WINDOW_OPEN:
-        if (!secondFrame) return;
-        secondCanvas->actMolIndex = mainCanvas->actMolIndex;
-        Set_Title();
-        secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
-        secondFrame->Show(true);
-        canvas = secondCanvas;
-        if (app) app->Adjust_Menus();
-        DrawFrame();
-        break;
-    default:
-        break;
-    }
+    doc->symmetryModule->Show();
+    doc->symmetryModule->Update_Sym();
+}
+
+void korvixFrame::OpenEllipsoidDialog(const kxModuleRow& row, KorvixMolecule* doc)
+{
+    mol* r = Current(doc);
+    if (!r || !r->hasVibrations) return;
+    // Made (and computed) once; later openings only show it.
+    if (!doc->ellipsoidDialog)
+        doc->ellipsoidDialog = new EllipsoidDialog(this, doc, r, wxString(row.title) + NameOf(r));
+    doc->ellipsoidDialog->Show();
+}
+
+void korvixFrame::OpenPropertyWindow(const kxModuleRow&, KorvixMolecule*) { PropsShowMeAll(true); }
+
+void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
+{
+    if (!secondFrame) return;
+    secondCanvas->actMolIndex = mainCanvas->actMolIndex;
+    Set_Title();
+    secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
+    secondFrame->Show(true);
+    canvas = secondCanvas;
+    if (app) app->Adjust_Menus();
+    DrawFrame();
 }
 
 static_assert(kxEsffTrajectoryCommand == ID_TRAJ_CONTROL, "the ESFF module opens the trajectory control");

@@ -48,6 +48,7 @@ class MStepDialog;
 class VibDialog;
 class OrbitDialog;
 struct kxStepHooks;
+struct kxModuleRow;
 
 struct kxPrintOptions;
 
@@ -98,6 +99,39 @@ public:
     void Speicher_Molecule_CML(wxCommandEvent& event);
     void printMolecule(wxCommandEvent& event);
     void handleAtomkey(wxCommandEvent& event);
+
+    // The openers of the module table's rows (ModuleTable.h): each opens, shows or toggles the
+    // window of its row on the document, once the dispatcher found that the row's needs are met.
+    void OpenBondDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenAutoBondDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenAtomDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenPolyhedraDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenPlaneWindow(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenStepPlayer(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenVibrationDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void ToggleVibrationArrows(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenEllipsoidDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenViewControl(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenSecondWindow(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenScaleDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenMeasureWindow(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenInputDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenNewZMatrix(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenNewMolecule(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenNewCrystal(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenModuleOfKind(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenGulpJob(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenPropertyWindow(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenMergeMolecules(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenOrbitalDialog(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenPeltoSetup(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenSymmetryModule(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenGomEditor(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenVaspJob(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenPhononSetup(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenBrillouinZone(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenCompareCrystals(const kxModuleRow& row, KorvixMolecule* doc);
+    void OpenReRange(const kxModuleRow& row, KorvixMolecule* doc);
     // The click action of the Handle menu on the picked atoms of the active document, and the free
     // text of the Text action at a pixel of the view (AtomTools.h).
     void Do_HandleAtom();

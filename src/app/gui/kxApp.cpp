@@ -39,8 +39,7 @@ void kxAppMenus::MainWindowGone(korvixFrame* gone)
     if (barAttached_) {
         for (int k = 0; k < MENU_COUNT; ++k)
             if (menus_[k] != viewMenu && menus_[k] != popupHandleMenu && menus_[k] != emptyMenu &&
-                menus_[k] != stereoMenu && menus_[k] != selectMenu && menus_[k] != spectraMenu &&
-                menus_[k] != diffractionMenu)
+                menus_[k] != stereoMenu && menus_[k] != selectMenu && menus_[k] != spectraMenu)
                 menus_[k] = nullptr;
         menuBar = nullptr;
     }
@@ -48,8 +47,9 @@ void kxAppMenus::MainWindowGone(korvixFrame* gone)
 
 kxAppMenus::~kxAppMenus()
 {
-    // The menu bar and its menus belong to the main window; the popup and detached menus are ours.
-    for (wxMenu* m : {viewMenu, emptyMenu, stereoMenu, selectMenu, spectraMenu, diffractionMenu}) delete m;
+    // The menu bar and its menus belong to the main window; the popup and detached menus are ours
+    // (the anaglyph menu goes with the view's popup that holds it).
+    for (wxMenu* m : {viewMenu, emptyMenu, selectMenu, spectraMenu}) delete m;
     if (menuBar && !barAttached_) delete menuBar;
 }
 

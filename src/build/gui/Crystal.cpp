@@ -78,9 +78,9 @@ Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, 
     row({{&addButton, {ID_CRYSTAL_ADD, "Add Crystal"}},
          {&mergeButton, {ID_CRYSTAL_MERGE_FILE, "Merge Crystalfile"}},
          {nullptr, {ID_CRYSTAL_CLOSE, "Close"}}});
-    // The relations explorer, the asymmetric-unit search, added crystals and merged files have no
-    // use from this dialog.
-    for (wxButton* b : {asymButton, mazeButton, addButton, mergeButton})
+    // The asymmetric-unit search and merged files have no use from this dialog; the relations
+    // explorer and the added-crystal page are open to the person.
+    for (wxButton* b : {asymButton, mergeButton})
         if (b) b->Disable();
 
     SetSizer(main);
@@ -104,10 +104,8 @@ Crystal::~Crystal()
 void Crystal::Update_Dialog()
 {
     if (findButton) findButton->Disable();
-    if (mazeButton) mazeButton->Disable();
     if (firstPage) firstPage->Update_Dialog();
     if (findButton) findButton->Disable();
-    if (mazeButton) mazeButton->Disable();
 }
 
 void Crystal::ToggleCell(wxCommandEvent& event)

@@ -44,6 +44,11 @@ EllipsoidDialog::EllipsoidDialog(kxViewHost* frame, KorvixMolecule* molecule, mo
     row4->Add(relativeBox, 0, wxALL, 2);
     row4->Add(pointsBox, 0, wxALL, 2);
     box->Add(row4);
+    // Said in the window when the record's modes give nothing to draw.
+    if (!kxHasEllipsoidModes(record)) {
+        noModesText = new wxStaticText(this, wxID_ANY, "No vibration mode with displacements:\nno ellipsoid to draw.");
+        box->Add(noModesText, 0, wxALL, 5);
+    }
     auto* row5 = new wxBoxSizer(wxHORIZONTAL);
     closeButton = new wxButton(this, ID_ELLIPSOID_CLOSE, "Close");
     row5->Add(closeButton, 0, wxALL, 5);

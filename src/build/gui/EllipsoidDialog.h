@@ -10,6 +10,7 @@ class KorvixMolecule;
 class kxViewHost;
 class mol;
 class wxButton;
+class wxStaticText;
 class wxCheckBox;
 class wxSlider;
 class wxSpinCtrl;
@@ -42,6 +43,8 @@ public:
     KorvixMolecule* molecule;
     wxButton* recalcButton = nullptr;
     wxButton* closeButton = nullptr;
+    // The note that nothing can be drawn; null when the record's modes give ellipsoids.
+    wxStaticText* noModesText = nullptr;
     wxSpinCtrl* tempSpin = nullptr;
     kxViewHost* frame;
 

@@ -86,7 +86,8 @@ Polyhedron::Polyhedron(kxWindowHost* host, const wxString& title)
     };
     wxArrayString styles, forms;
     for (const char* s : {"Normal", "Surrounded", "Outlined"}) styles.Add(s);
-    for (const char* s : {"All", "Regular Octahedron", "Tetrahedron", "Cubic", "Distorted Octahedron", "Prismatic"})
+    for (const char* s : {"All", "Regular Octahedron", "Tetrahedron", "Cubic", "Distorted Octahedron", "Prismatic",
+                          "Trigonal Pyramid"})
         forms.Add(s);
     styleChoice = choice("Style:", styles, 6);
     formChoice = choice("Form:", forms, 5);

@@ -43,7 +43,7 @@ TEST_F(MainWindow, NewCrystalOpensTheCrystalDialogWithItsEntryStarted)
     ASSERT_NE(dialog->findButton, nullptr);
     EXPECT_FALSE(dialog->findButton->IsEnabled());
     EXPECT_EQ(dialog->p1Button, nullptr);  // a new crystal has rows 1 and 5 only
-    EXPECT_FALSE(dialog->addButton->IsEnabled());
+    EXPECT_TRUE(dialog->addButton->IsEnabled());
     CrystDial* page = dialog->firstPage;
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->fields[CRYST_GROUP]->IsEnabled());

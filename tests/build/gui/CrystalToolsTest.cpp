@@ -12,6 +12,7 @@
 #include "build/gui/CrystalPlane.h"
 #include "build/gui/Occupation.h"
 #include "build/gui/ReRangeMod.h"
+#include "build/gui/ZerazazOded.h"
 #include "document/FileOpen.h"
 #include "document/kxList.h"
 #include "model/kvo_cryst.h"
@@ -22,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -263,16 +265,26 @@ TEST_F(CrystalTools, ModuleDialogRowsFollowTheScreenSize)
         EXPECT_TRUE(dialog->IsShown());
         EXPECT_EQ(dialog->GetTitle(), *doc->CurMol()->name);
         ASSERT_NE(dialog->mazeButton, nullptr);
-        EXPECT_FALSE(dialog->mazeButton->IsEnabled());
+        EXPECT_TRUE(dialog->mazeButton->IsEnabled());
         EXPECT_FALSE(dialog->asymButton->IsEnabled());
         EXPECT_TRUE(dialog->findButton->IsEnabled());
         EXPECT_EQ(dialog->p1Button != nullptr, small == 0);
         EXPECT_EQ(dialog->applyButton != nullptr, small == 0);
         EXPECT_EQ(dialog->reduceButton != nullptr, small == 0);
-        EXPECT_FALSE(dialog->addButton->IsEnabled());
+        EXPECT_TRUE(dialog->addButton->IsEnabled());
         EXPECT_FALSE(dialog->mergeButton->IsEnabled());
         EXPECT_TRUE(dialog->occupationButton->IsEnabled());
         EXPECT_EQ(dialog->firstPage->fields[CRYST_GROUP]->GetValue().BeforeFirst(' '), "225");
+        // The relations explorer and the added-crystal page open from their buttons.
+        Press(dialog, ID_CRYSTAL_MAZE);
+        ASSERT_NE(dialog->maze, nullptr);
+        EXPECT_TRUE(dialog->maze->IsShown());
+        EXPECT_EQ(dialog->maze->notReady, 0);
+        EXPECT_EQ(dialog->maze->startGroupChoice->GetStringSelection(), "225 - Fm-3m");
+        Press(dialog, ID_CRYSTAL_ADD);
+        ASSERT_EQ(dialog->addedPages.size(), 1u);
+        EXPECT_EQ(dialog->notebook->GetPageCount(), 2u);
+        EXPECT_EQ(dialog->notebook->GetPageText(1), "Crystal 2");
         Close(doc);
     }
 }

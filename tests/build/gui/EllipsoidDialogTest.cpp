@@ -143,14 +143,10 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     mol* r = doc->CurMol();
     ASSERT_TRUE(r->hasVibrations);
     ASSERT_EQ(r->vibAtoms, r->atoms);
-    // The thermal tool reads each mode's second vector list, which the V_Sim reader fills; the
-    // Gaussian reader keeps its displacements in the first one only, so they are handed over here,
-    // as the numpy comparison of the computation does with the same modes.
+    // The Gaussian reader keeps its displacements in the first vector list only (the V_Sim reader
+    // fills the second): the ellipsoids are computed from them.
     for (_freq_set* set : r->freqSets)
-        for (_freqinfo* mode : set->modes) {
-            ASSERT_TRUE(mode->disp2.IsEmpty());
-            for (const veca* v : mode->disp) mode->disp2.Append(new veca(v->x, v->y, v->z));
-        }
+        for (_freqinfo* mode : set->modes) ASSERT_TRUE(mode->disp2.IsEmpty());
     for (int i = 0; i < 4; ++i) r->rotQuat[i] = i == 3 ? 1.0f : 0.0f;
     r->quatChanged = true;
     r->perspective = false;
@@ -165,6 +161,7 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     Fire(ID_VIB_ELLIPSOID);
     EllipsoidDialog* dialog = doc->ellipsoidDialog;
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->noModesText, nullptr);  // the modes give something to draw
     dialog->relativeBox->SetValue(false);
 
     const int step = r->curStep - 1;

@@ -1,0 +1,266 @@
+// Every command that a built handler serves can be reached by a user: through an entry of the menu
+// bar or of the view's popups that is enabled in some state of the program, through a control of a
+// dialog, or through a script line. The few that stay out of reach are listed with the reason.
+#include <gtest/gtest.h>
+
+#include "app/MenuState.h"
+#include "app/MenuTable.h"
+#include "app/ModuleTable.h"
+#include "support/TestSupport.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Commands reached another way than a menu entry, with the way.
+const std::map<int, std::string> kByDialogOrScript = {
+    {ID_PICTURE_TIFF, "script line \"save tif NAME\""},
+    {ID_PICTURE_GIF, "script line \"save gif NAME\""},
+};
+
+// Commands whose handler is built but that no user reaches, and why.
+const std::map<int, std::string> kOutOfReachOnPurpose = {
+    {ID_TOGGLE_DOC_FLAG, "translucent atom key: no window or menu text names it"},
+    {ID_ELLIPSOID_STYLE_1, "ellipsoid matrix modes: no window or menu text names them"},
+    {ID_ELLIPSOID_STYLE_2, "ellipsoid matrix modes: no window or menu text names them"},
+    {ID_ELLIPSOID_STYLE_3, "ellipsoid matrix modes: no window or menu text names them"},
+    {ID_ELLIPSOID_STYLE_4, "ellipsoid matrix modes: no window or menu text names them"},
+    {ID_NOP_6851, "does nothing but refresh the menus"},
+    {ID_NOP_6852, "does nothing but refresh the menus"},
+    {ID_HELP, "flips the check mark of a help entry that no menu has: nothing to reach"},
+    {ID_FILE_OPEN_GAMESS, "File > Open recognises GAMESS output itself; the forced opener has no text"},
+    {ID_MOLECULE_INFO_CLOSE, "the info window closes by its window frame and Molecule > Show/Hide Molecule Info"},
+    {ID_QC_MODULE_CLOSE, "the QC module's own Close button hides it"},
+    {ID_CLOSE_6346, "does nothing"},
+    {ID_SPECTRUM_PHONON, "a placeholder that answers \"Soon to come\"; its spectra menu has no plot to offer"},
+    {ID_UCS_TAKE, "a placeholder that answers \"Will take! Sooner or later...\"; its entry stays disabled"},
+};
+
+// Every command entry a user can open: the menu bar's menus and the view's two popups with their
+// submenus, by the path a user follows.
+void Collect(kxMenuKey key, const std::string& path, std::map<int, std::string>& out)
+{
+    const kxMenuDef& def = kxGetMenuDef(key);
+    for (std::size_t i = 0; i < def.count; ++i) {
+        const kxMenuRow& r = def.rows[i];
+        if (r.kind == MI_SUBMENU)
+            Collect(r.submenu, path + " > " + r.label, out);
+        else if (r.kind != MI_SEPARATOR && !out.count(r.id))
+            out[r.id] = path + " > " + r.label;
+    }
+}
+
+std::map<int, std::string> MenuEntries()
+{
+    std::map<int, std::string> out;
+    std::size_t n = 0;
+    const kxMenuBarEntry* bar = kxMenuBarEntries(&n);
+    for (std::size_t i = 0; i < n; ++i) Collect(bar[i].menu, bar[i].title, out);
+    Collect(MENU_VIEW, "view popup", out);
+    Collect(MENU_EMPTY, "empty view popup", out);
+    return out;
+}
+
+// The commands that the menu state leaves enabled in at least one of a few typical states: no
+// document, a molecule with everything a QC output gives, a crystal beside a second document, an
+// MD box. An entry that no setting touches stays as built, enabled.
+std::set<int> EverEnabled(const std::map<int, std::string>& entries)
+{
+    std::vector<kxMenuInput> states(4);
+    states[1].documentCount = 1;
+    states[1].hasStructure = true;
+    kxStructureFacts& m = states[1].facts;
+    m.dataKind = 1;
+    m.atomCount = 9;
+    m.hasTrajectory = m.hasVibrations = m.hasVibAtoms = m.hasOrbitals = true;
+    m.hasCharge1 = m.hasCharge2 = m.hasMagMom1 = m.hasMagMom2 = true;
+    m.hasEnergy1 = m.hasEnergy2 = m.hasTemperature = true;
+    states[1].undoAvailable = states[1].merged = true;
+    states[2] = states[1];
+    states[2].documentCount = 2;
+    states[2].facts.dataKind = 2;
+    states[2].facts.hasCell = states[2].facts.hasRecCell = true;
+    states[2].facts.reciprocalSpaceGroup = 225;
+    states[3] = states[2];
+    states[3].facts.dataKind = 4;
+    states[3].secondWindowShown = true;
+
+    std::set<int> enabled;
+    for (const kxMenuInput& in : states) {
+        std::map<int, bool> on;
+        for (const auto& e : entries) on[e.first] = true;
+        for (const kxMenuSetting& s : kxComputeMenuState(in))
+            if (s.what == kxMenuSetting::ENABLE) on[s.id] = s.on;
+        for (const auto& e : on)
+            if (e.second && !kxCommandPending(e.first)) enabled.insert(e.first);
+    }
+    return enabled;
+}
+
+// The commands a built handler serves: the main window's event table and the view's popup handler,
+// less those waiting for their subsystem and the module identifiers without a ready row.
+std::set<int> ServedCommands()
+{
+    std::set<int> served;
+    std::size_t n = 0;
+    const kxEventRow* rows = kxEventRows(&n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const kxEventRow& r = rows[i];
+        if (r.firstId != r.lastId) continue;  // the documents of the Molecule menu
+        if (kxCommandPending(r.firstId)) continue;
+        if (r.handler == H_Open_ModuleDialog) {
+            const kxModuleRow* row = kxFindModuleRow(r.firstId);
+            if (!row || !row->ready) continue;
+        }
+        served.insert(r.firstId);
+    }
+    for (int k = 0; k < MENU_COUNT; ++k) {
+        const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));
+        for (std::size_t i = 0; i < def.count; ++i)
+            if (def.rows[i].handler == H_VIEW_POPUP) served.insert(def.rows[i].id);
+    }
+    return served;
+}
+
+}  // namespace
+
+TEST(CommandReachability, EveryServedCommandHasAWayIn)
+{
+    const std::map<int, std::string> entries = MenuEntries();
+    const std::set<int> enabled = EverEnabled(entries);
+    for (int id : ServedCommands()) {
+        const bool byMenu = entries.count(id) && enabled.count(id);
+        const bool other = kByDialogOrScript.count(id) > 0;
+        const bool onPurpose = kOutOfReachOnPurpose.count(id) > 0;
+        EXPECT_TRUE(byMenu || other || onPurpose) << id << " has a handler and no way in";
+        // The lists stay true: what a menu reaches is not listed as reached otherwise or not at all.
+        EXPECT_FALSE(byMenu && (other || onPurpose)) << id << " " << entries.at(id);
+    }
+}
+
+TEST(CommandReachability, EveryReadyModuleOpensFromAnEnabledEntry)
+{
+    const std::map<int, std::string> entries = MenuEntries();
+    const std::set<int> enabled = EverEnabled(entries);
+    std::size_t n = 0;
+    const kxModuleRow* rows = kxModuleRows(&n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!rows[i].ready) continue;
+        EXPECT_TRUE(entries.count(rows[i].id)) << rows[i].id;
+        EXPECT_TRUE(enabled.count(rows[i].id)) << rows[i].id;
+        EXPECT_NE(rows[i].opener, OPEN_NOTHING) << rows[i].id;
+    }
+}
+
+// The entries this program added for windows that had no way in, at the path a user looks.
+TEST(CommandReachability, NewEntriesSitWhereUsersLook)
+{
+    const std::map<int, std::string> entries = MenuEntries();
+    const std::map<int, std::string> expected = {
+        {ID_DIFFRACTION_XRAY, "Di&ffraction > X-Ray"},
+        {ID_MODULE_PHONON, "&Modules > Phononspectrum"},
+        {ID_MODULE_PELTO, "&Modules > Pelto"},
+        {ID_MODULE_ESFF, "&Modules > ESFF"},
+        {ID_MODULE_EHT, "&Modules > EHT"},
+        {ID_MODULE_RERANGE, "&Modules > ReRange Module"},
+        {ID_EXPORT_PELTO, "E&xport > Export > Pelto"},
+        {ID_STEREO_TOGGLE, "view popup > Anaglyph > 3D"},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(entries.count(e.first)) << e.second;
+        EXPECT_EQ(entries.at(e.first), e.second);
+    }
+}
+
+// The X-ray pattern is offered for structures with a cell only.
+TEST(CommandReachability, DiffractionFollowsTheCell)
+{
+    auto xrayEnabled = [](bool cell) {
+        kxMenuInput in;
+        in.documentCount = 1;
+        in.hasStructure = true;
+        in.facts.dataKind = cell ? 2 : 1;
+        in.facts.hasCell = cell;
+        bool on = true;
+        for (const kxMenuSetting& s : kxComputeMenuState(in))
+            if (s.what == kxMenuSetting::ENABLE && s.id == ID_DIFFRACTION_XRAY) on = s.on;
+        return on;
+    };
+    EXPECT_TRUE(xrayEnabled(true));
+    EXPECT_FALSE(xrayEnabled(false));
+    EXPECT_TRUE(kxCommandPending(ID_DIFFRACTION_NEUTRON));
+}
+
+namespace {
+
+// A label as a user reads it: without its key letter mark and its shortcut.
+std::string Plain(const std::string& label)
+{
+    std::string out;
+    for (char c : label.substr(0, label.find('\t')))
+        if (c != '&') out += c;
+    return out;
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// The README's table of where each feature lives: every menu path in it is a path of the menus.
+TEST(CommandReachability, ReadmeTableFollowsTheMenus)
+{
+    std::set<std::string> paths;
+    for (const auto& e : MenuEntries()) {
+        std::string path;
+        std::istringstream parts(e.second);
+        std::string part;
+        bool first = true;
+        while (std::getline(parts, part, '>')) {
+            part = Plain(Trim(part));
+            if (first && part == "view popup") part = "right-click in the view";
+            path += (first ? "" : " > ") + part;
+            first = false;
+        }
+        paths.insert(path);
+    }
+    std::set<std::string> bar = {"right-click in the view"};
+    std::size_t n = 0;
+    const kxMenuBarEntry* entries = kxMenuBarEntries(&n);
+    for (std::size_t i = 0; i < n; ++i) bar.insert(Plain(entries[i].title));
+
+    const std::string readme = ReadFile(std::string(KORVIX_SOURCE_DIR) + "/README.md");
+    const std::size_t start = readme.find("### Where each feature lives");
+    ASSERT_NE(start, std::string::npos);
+    std::istringstream lines(readme.substr(start));
+    std::string line;
+    int checked = 0, rows = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("| ", 0) != 0) {
+            if (rows > 0) break;  // the end of the table
+            continue;
+        }
+        if (line.rfind("| feature", 0) == 0) continue;
+        ++rows;
+        const std::string where = line.substr(line.find('|', 1) + 1);
+        std::istringstream places(where.substr(0, where.rfind('|')));
+        std::string place;
+        while (std::getline(places, place, ';')) {
+            place = Trim(place.substr(0, place.find('(')));
+            const std::string head = Trim(place.substr(0, place.find('>')));
+            if (!bar.count(head)) continue;  // a window's control, named in quotes
+            ++checked;
+            EXPECT_TRUE(paths.count(place)) << "README names \"" << place << "\", which no menu has";
+        }
+    }
+    EXPECT_GT(rows, 30);
+    EXPECT_GT(checked, 40);
+}

@@ -277,6 +277,8 @@ const kxMenuRow kShowAllMenu[] = {
 };
 const kxMenuRow kChemistryMenu[] = {
     {MI_NORMAL, "Symmetry", ID_SYMMETRY, nullptr, H_Open_ModuleDialog, MENU_NONE},
+    {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
+    {MI_SUBMENU, "Diffraction", wxID_ANY, nullptr, H_NONE, MENU_DIFFRACTION},
 };
 const kxMenuRow kExportMenu[] = {
     {MI_SUBMENU, "Pictures", ID_PICTURES_SUBMENU, nullptr, H_NONE, MENU_PICTURES},
@@ -466,8 +468,7 @@ const kxMenuDef kMenuDefs[] = {
 
 const kxMenuBarEntry kMenuBar[] = {
     {"&File", MENU_FILE},         {"&Edit", MENU_EDIT},       {"&Display", MENU_DISPLAY},
-    {"Act&ion", MENU_ACTION},     {"&Chemistry", MENU_CHEMISTRY}, {"Di&ffraction", MENU_DIFFRACTION},
-    {"E&xport", MENU_EXPORT},
+    {"Act&ion", MENU_ACTION},     {"&Chemistry", MENU_CHEMISTRY}, {"E&xport", MENU_EXPORT},
     {"&Modules", MENU_MODULES},   {"Molec&ule", MENU_MOLECULE},
 };
 

@@ -67,7 +67,8 @@ std::map<int, std::string> MenuEntries()
 
 // The commands that the menu state leaves enabled in at least one of a few typical states: no
 // document, a molecule with everything a QC output gives, a crystal beside a second document, an
-// MD box. An entry that no setting touches stays as built, enabled.
+// MD box with the second window shown, unlinked and linked. An entry that no setting touches stays
+// as built, enabled.
 std::set<int> EverEnabled(const std::map<int, std::string>& entries)
 {
     std::vector<kxMenuInput> states(4);
@@ -88,6 +89,8 @@ std::set<int> EverEnabled(const std::map<int, std::string>& entries)
     states[3] = states[2];
     states[3].facts.dataKind = 4;
     states[3].secondWindowShown = true;
+    states.push_back(states[3]);
+    states[4].linkWindows = true;
 
     std::set<int> enabled;
     for (const kxMenuInput& in : states) {
@@ -161,7 +164,7 @@ TEST(CommandReachability, NewEntriesSitWhereUsersLook)
 {
     const std::map<int, std::string> entries = MenuEntries();
     const std::map<int, std::string> expected = {
-        {ID_DIFFRACTION_XRAY, "Di&ffraction > X-Ray"},
+        {ID_DIFFRACTION_XRAY, "&Chemistry > Diffraction > X-Ray"},
         {ID_MODULE_PHONON, "&Modules > Phononspectrum"},
         {ID_MODULE_PELTO, "&Modules > Pelto"},
         {ID_MODULE_ESFF, "&Modules > ESFF"},

@@ -55,15 +55,14 @@ TEST(MenuTable, HasEveryMenuWithItsItems)
     EXPECT_EQ(MENU_COUNT, 42);
     // The Part's 262 commands and 28 submenus, with the entries that give built windows a way in.
     EXPECT_EQ(commands, 268);
-    EXPECT_EQ(submenus, 29);
-    EXPECT_EQ(separators, 56);
+    EXPECT_EQ(submenus, 30);
+    EXPECT_EQ(separators, 57);
 
     std::size_t n = 0;
     const kxMenuBarEntry* bar = kxMenuBarEntries(&n);
-    ASSERT_EQ(n, 9u);
+    ASSERT_EQ(n, 8u);
     EXPECT_STREQ(bar[0].title, "&File");
-    EXPECT_EQ(bar[5].menu, MENU_DIFFRACTION);
-    EXPECT_EQ(bar[8].menu, MENU_MOLECULE);
+    EXPECT_EQ(bar[7].menu, MENU_MOLECULE);
 }
 
 TEST(MenuTable, KnownRows)

@@ -37,7 +37,8 @@ diffract::diffract(kxWindowHost* frameArg, KorvixMolecule* doc, mol* structureAr
     pointsText = new wxTextCtrl(this, wxID_ANY, "100000", wxPoint(140, 110), wxSize(100, 30));
     new wxStaticText(this, wxID_ANY, "Max 2Theta:", wxPoint(10, 205), wxSize(130, 30));
     max2ThetaText = new wxTextCtrl(this, wxID_ANY, "90.0", wxPoint(140, 200), wxSize(100, 30));
-    overlayCheck = new wxCheckBox(this, wxID_ANY, "Overlay with actual pattern", wxPoint(10, 160), wxSize(150, 30));
+    // GTK needs more than 150 pixels for the box and its label; it takes its own width.
+    overlayCheck = new wxCheckBox(this, wxID_ANY, "Overlay with actual pattern", wxPoint(10, 160), wxSize(-1, 30));
     overlayCheck->Enable(false);
     new wxButton(this, ID_DIFFRACT_CALCULATE, "Calculate", wxPoint(260, 260), wxSize(120, 30));
     new wxButton(this, ID_DIFFRACT_CLOSE, "Close", wxPoint(10, 260), wxSize(120, 30));

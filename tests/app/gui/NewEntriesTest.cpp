@@ -94,7 +94,8 @@ TEST_F(NewEntries, DiffractionShowsThePatternOfACif)
     ASSERT_NE(dialog->propWindow, nullptr);
     ASSERT_EQ(dialog->propWindow->PropModel()->pages.size(), 1u);
     EXPECT_EQ(dialog->propWindow->PropModel()->pages[0]->propKind, FMT_XRAY_DIFFRACTION);
-    EXPECT_EQ(err.Stop().find("CRITICAL"), std::string::npos);
+    const std::string logged = err.Stop();
+    EXPECT_EQ(logged.find("CRITICAL"), std::string::npos) << logged;
 
     // A molecule has no pattern to offer.
     AddEthane();
@@ -131,9 +132,11 @@ TEST_F(NewEntries, ModulesEntriesOpenTheirWindows)
     ASSERT_NE(frame->exportDialog, nullptr);
     EXPECT_TRUE(frame->exportDialog->IsShown());
     Press(frame->exportDialog, ID_EXPORT_APPLY);
-    const wxString text = frame->exportDialog->outText;
+    wxString text = frame->exportDialog->outText;
+    // The header: a zero, the number of atoms, a zero, the name and the run's settings.
     long atoms = 0;
-    ASSERT_TRUE(text.BeforeFirst('\n').Trim(false).Trim().ToLong(&atoms)) << text.BeforeFirst('\n');
+    wxString header = text.BeforeFirst('\n');
+    ASSERT_TRUE(header.Trim(false).AfterFirst(' ').BeforeFirst(' ').ToLong(&atoms)) << header;
     EXPECT_GT(atoms, 0);
     EXPECT_EQ(long(text.Trim().Freq('\n')), 2 * atoms);
 

@@ -20,9 +20,8 @@ TEST_F(MainWindow, StartsWithPreferenceFolderMenusAndTitle)
 {
     EXPECT_EQ(frame->prefsDir, wxString(home_.path()) + "/.korvix/prefs/");
     EXPECT_EQ(frame->GetMenuBar(), menus.menuBar);
-    EXPECT_EQ(menus.menuBar->GetMenuCount(), 9u);
-    EXPECT_EQ(menus.menuBar->GetMenuLabel(5), "Di&ffraction");
-    EXPECT_EQ(menus.menuBar->GetMenuLabel(8), "Molec&ule");
+    EXPECT_EQ(menus.menuBar->GetMenuCount(), 8u);
+    EXPECT_EQ(menus.menuBar->GetMenuLabel(7), "Molec&ule");
     kxCore* core = frame;
     EXPECT_EQ(kxGetCore(), core);
     frame->Set_Title();

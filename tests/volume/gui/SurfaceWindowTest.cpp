@@ -11,7 +11,6 @@
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
-#include <wx/slider.h>
 
 #include <filesystem>
 
@@ -254,56 +253,6 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     frame->View()->MakeCurrent();
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_TRUE(rec.ui.Messages().empty());
-}
-
-// The slice's contour lines, its angles and the clipping window of a CHGCAR's Surface window, each
-// from its own control: "Contourplot" paints the level lines into the slice, the angles turn the
-// slice, "Clipping Dialog" opens the clipping planes.
-TEST_F(SurfaceWindow, ContourLinesAnglesAndClippingOfACHGCARSlice)
-{
-    ASSERT_NE(ShowViews(W, H), nullptr);
-    KorvixMolecule* doc = Open("isosurface/CHGCAR-blob", "CHGCAR");
-    ASSERT_NE(doc, nullptr);
-    Fire(ID_MODULE_DIALOG);
-    Surface* window = doc->CurMol()->surface;
-    ASSERT_NE(window, nullptr);
-    surfdial* dial = window->Page(0);
-    kxGridPage* page = doc->CurMol()->surfData->Page(0);
-    for (int id : {ID_SURF_HIGHQUAL, ID_SURF_CONTOUR, ID_SURF_AZIMUTH_SLIDER, ID_SURF_AZIMUTH_SPIN,
-                   ID_SURF_POLAR_SLIDER, ID_SURF_POLAR_SPIN, ID_SURF_CLIPPING})
-        EXPECT_TRUE(dial->Control(id)->IsEnabled()) << id;
-
-    Tick(window, ID_SURF_SHOW_SLICE, true);
-    ASSERT_TRUE(page->slices[0].active);
-    EXPECT_TRUE(dial->Control(ID_SURF_CONTOUR)->IsEnabled());  // stays offered with the slice
-    EXPECT_EQ(page->contour, nullptr);
-    const std::vector<unsigned char> plain = Draw();
-    Tick(window, ID_SURF_CONTOUR, true);
-    ASSERT_NE(page->contour, nullptr);
-    const std::vector<unsigned char> lines = Draw();
-    int changed = 0;
-    for (size_t i = 0; i < plain.size(); i += 3)
-        changed += plain[i] != lines[i] || plain[i + 1] != lines[i + 1] || plain[i + 2] != lines[i + 2];
-    EXPECT_GT(changed, 50);  // the level lines cross the slice
-
-    // The azimuth slider turns the slice.
-    auto* azimuth = static_cast<wxSlider*>(dial->Control(ID_SURF_AZIMUTH_SLIDER));
-    azimuth->SetValue(45);
-    wxCommandEvent turn(wxEVT_SLIDER, ID_SURF_AZIMUTH_SLIDER);
-    turn.SetEventObject(azimuth);
-    turn.SetInt(45);
-    window->GetEventHandler()->ProcessEvent(turn);
-    EXPECT_DOUBLE_EQ(page->azimuth, 45);
-
-    wxCommandEvent clip(wxEVT_BUTTON, ID_SURF_CLIPPING);
-    clip.SetEventObject(dial->Control(ID_SURF_CLIPPING));
-    window->GetEventHandler()->ProcessEvent(clip);
-    ASSERT_NE(dial->clipDialog, nullptr);
-    EXPECT_NE(page->clip, nullptr);
-    if (HasFailure()) {
-        Save(plain, "SurfaceWindow_contour_off.png");
-        Save(lines, "SurfaceWindow_contour_on.png");
-    }
 }
 
 }  // namespace

@@ -97,21 +97,39 @@ namespace {
 // the two atoms whose type is `type` or positive. Only bonds both atoms know can join them, so the
 // candidates come from the atoms' own lists; their addresses are compared before any is followed,
 // because an atom may still list a bond that a step dropped without telling it.
+//
+// The index is looked up only when asked for, as it costs a walk of the whole list: a bond search
+// that meets bonds which are already there must not walk the list once for each of them.
 kvo_bond* FindPairBond(const bondL* list, const kvo_atom* first, const kvo_atom* second, int type,
                        const kxBondSet* inList, int* index)
 {
-    std::vector<kvo_bond*> shared;
-    for (int k = 0; k < first->Get_BondCount(); ++k) {
-        kvo_bond* b = first->Get_Bond(k);
-        for (int n = 0; n < second->Get_BondCount(); ++n)
-            if (second->Get_Bond(n) == b) {
-                shared.push_back(b);
-                break;
-            }
-    }
+    // Most atoms have a handful of bonds; the shared ones are kept without a heap allocation.
+    kvo_bond* few[8];
+    std::vector<kvo_bond*> many;
+    size_t sharedCount = 0;
+    auto keep = [&](kvo_bond* b) {
+        if (sharedCount < 8) {
+            few[sharedCount] = b;
+        } else {
+            if (many.empty()) many.assign(few, few + 8);
+            many.push_back(b);
+        }
+        ++sharedCount;
+    };
+    if (first->Get_BondCount() > 0 && second->Get_BondCount() > 0)
+        for (int k = 0; k < first->Get_BondCount(); ++k) {
+            kvo_bond* b = first->Get_Bond(k);
+            for (int n = 0; n < second->Get_BondCount(); ++n)
+                if (second->Get_Bond(n) == b) {
+                    keep(b);
+                    break;
+                }
+        }
+    kvo_bond* const* shared = many.empty() ? few : many.data();
     kvo_bond* found = nullptr;
     int best = -1;
-    for (kvo_bond* b : shared) {
+    for (size_t s = 0; s < sharedCount; ++s) {
+        kvo_bond* b = shared[s];
         int at = -1;
         if (inList) {
             if (!inList->count(b)) continue;
@@ -128,7 +146,7 @@ kvo_bond* FindPairBond(const bondL* list, const kvo_atom* first, const kvo_atom*
             best = at;
         }
     }
-    if (found && index) *index = best >= 0 ? best : list->IndexOf(found);
+    if (found && index) *index = best;
     return found;
 }
 
@@ -147,6 +165,7 @@ kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int
             return b;
         }
         if (action != 1 && action != 3) return b;
+        if (index < 0) index = list->IndexOf(b);
         if (m->pickBond == b) m->pickBond = nullptr;
         if (inList) inList->erase(b);
         kxDropBond(list, size_t(index));

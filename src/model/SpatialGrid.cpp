@@ -102,6 +102,77 @@ struct CubeList {
     }
 };
 
+// Points binned into a dense box of cubes, by a counting sort: no hashing and no sort for a
+// query or for the binning. Used where the points fill their bounding box well enough that the
+// box holds not many more cubes than points; sparse sets keep the hash table of CubeList.
+struct DenseCubes {
+    double origin[3] = {0, 0, 0};
+    double edge = 1.0;
+    int64_t n[3] = {1, 1, 1};
+    std::vector<uint32_t> start;  // first entry of each cube in `order`, plus one past the end
+    std::vector<uint32_t> order;  // point indices cube by cube, ascending within a cube
+
+    bool Build(const std::vector<kxPairPoint>& pts, const std::vector<uint32_t>& use, double cubeEdge)
+    {
+        if (use.empty() || !(cubeEdge > 0.0) || !std::isfinite(cubeEdge)) return false;
+        edge = cubeEdge;
+        double hi[3];
+        origin[0] = hi[0] = pts[use[0]].x;
+        origin[1] = hi[1] = pts[use[0]].y;
+        origin[2] = hi[2] = pts[use[0]].z;
+        for (uint32_t i : use) {
+            const double c[3] = {pts[i].x, pts[i].y, pts[i].z};
+            for (int k = 0; k < 3; ++k) {
+                origin[k] = std::min(origin[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+        }
+        double total = 1.0;
+        for (int k = 0; k < 3; ++k) {
+            const double cubes = std::floor((hi[k] - origin[k]) / edge) + 1.0;
+            if (!std::isfinite(cubes)) return false;
+            total *= cubes;
+            if (total > 4.0 * double(use.size()) + 64.0) return false;
+            n[k] = int64_t(cubes);
+        }
+        start.assign(size_t(total) + 1, 0);
+        std::vector<uint32_t> cubeOf(use.size());
+        for (size_t u = 0; u < use.size(); ++u) {
+            const kxPairPoint& p = pts[use[u]];
+            cubeOf[u] = uint32_t(Index(Axis(p.x, 0), Axis(p.y, 1), Axis(p.z, 2)));
+            ++start[cubeOf[u] + 1];
+        }
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        order.resize(use.size());
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t u = 0; u < use.size(); ++u) order[fill[cubeOf[u]]++] = use[u];
+        return true;
+    }
+
+    int64_t Axis(double v, int k) const
+    {
+        const double c = std::floor((v - origin[k]) / edge);
+        if (!(c > 0.0)) return 0;
+        return c >= double(n[k] - 1) ? n[k] - 1 : int64_t(c);
+    }
+
+    int64_t Index(int64_t a, int64_t b, int64_t c) const { return (a * n[1] + b) * n[2] + c; }
+
+    template <class F>
+    void ForNear(double x, double y, double z, double reach, F&& visit) const
+    {
+        const int64_t lo[3] = {Axis(x - reach, 0), Axis(y - reach, 1), Axis(z - reach, 2)};
+        const int64_t up[3] = {Axis(x + reach, 0), Axis(y + reach, 1), Axis(z + reach, 2)};
+        for (int64_t a = lo[0]; a <= up[0]; ++a)
+            for (int64_t b = lo[1]; b <= up[1]; ++b) {
+                const int64_t row = Index(a, b, 0);
+                // The cubes along z of one (a, b) line are neighbours in `order`.
+                const uint32_t from = start[size_t(row + lo[2])], to = start[size_t(row + up[2] + 1)];
+                for (uint32_t k = from; k < to; ++k) visit(order[k]);
+            }
+    }
+};
+
 // The once-folded separation of the periodic search (cell coordinates) and the shift applied.
 void FoldOnce(double df[3], int shift[3])
 {
@@ -143,7 +214,6 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
     double look = reach * (1.0 + 1e-9);
 
     CubeList grid;
-    grid.Build(points, use, edge);
 
     auto limit = [&](const kxPairPoint& a, const kxPairPoint& b) {
         double r = a.radius + b.radius;
@@ -152,20 +222,32 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
 
     std::vector<kxPairHit> row;
     if (!cell) {
-        for (uint32_t i : use) {
-            const kxPairPoint& pi = points[i];
-            row.clear();
-            grid.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j) {
-                if (j <= i) return;
-                const kxPairPoint& pj = points[j];
-                double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
-                double s = dx * dx + dy * dy + dz * dz;
-                if (s < limit(pi, pj)) row.push_back(kxPairHit{int(i), int(j), dx, dy, dz, s});
-            });
-            std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
-            for (const kxPairHit& h : row) hits.push_back(h);
+        auto search = [&](const auto& cubes) {
+            for (uint32_t i : use) {
+                const kxPairPoint& pi = points[i];
+                row.clear();
+                cubes.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j) {
+                    if (j <= i) return;
+                    const kxPairPoint& pj = points[j];
+                    double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
+                    double s = dx * dx + dy * dy + dz * dz;
+                    if (s < limit(pi, pj)) row.push_back(kxPairHit{int(i), int(j), dx, dy, dz, s});
+                });
+                std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
+                hits.insert(hits.end(), row.begin(), row.end());
+            }
+        };
+        // Cubes as large as the reach: a query looks at 27 of them at most, about a third of the
+        // volume that eight cubes of twice the reach cover, so fewer points are measured.
+        DenseCubes dense;
+        if (dense.Build(points, use, std::max(reach, 1e-9))) {
+            search(dense);
+        } else {
+            grid.Build(points, use, edge);
+            search(grid);
         }
     } else {
+        grid.Build(points, use, edge);
         const double(*C)[3] = cell->cell;
         const double(*I)[3] = cell->inverse;
         std::vector<double> frac(points.size() * 3, 0.0);

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -211,6 +216,83 @@ TEST(BondsByDistance, ThreeAtomsOfOneElement)
     w.helper.Do_Bond(6, 6, false, false, false, false, 2, 1.0, 1.0, 1.5, 1, nullptr, 0);
     EXPECT_EQ(w.bonds().GetCount(), 3u);
 }
+
+// The bond search over cell lists against the rule written out: every pair of atoms of the two
+// elements, in the order of the atom list, bonded when its distance lies strictly between the
+// limits. Bonds must come out the same and in the same order.
+struct BondSearchCase {
+    const char* name;
+    double cell[3][3];  // rows a, b, c; the atoms sit at the lattice points n.C plus the basis
+    int reps[3];        // lattice points along each axis (inclusive of both faces when `faces`)
+    bool faces;         // the copies on the far faces, as a displayed supercell shows them
+    std::vector<std::array<double, 4>> basis;  // element and fractional position
+    double far;         // a second copy this far away along x (0: none), so the grid is sparse
+};
+
+class BondSearch : public ::testing::TestWithParam<BondSearchCase> {};
+
+TEST_P(BondSearch, GivesTheBondsOfThePlainLoopsInTheirOrder)
+{
+    const BondSearchCase& c = GetParam();
+    GeometryWorld w;
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+    for (double shift : {0.0, c.far}) {
+        for (int i = 0; i < c.reps[0] + (c.faces ? 1 : 0); ++i)
+            for (int j = 0; j < c.reps[1] + (c.faces ? 1 : 0); ++j)
+                for (int k = 0; k < c.reps[2] + (c.faces ? 1 : 0); ++k)
+                    for (const auto& b : c.basis) {
+                        const double f[3] = {i + b[1], j + b[2], k + b[3]};
+                        double p[3];
+                        for (int m = 0; m < 3; ++m)
+                            p[m] = f[0] * c.cell[0][m] + f[1] * c.cell[1][m] + f[2] * c.cell[2][m] + jitter(gen);
+                        w.AddAtom(int(b[0]), p[0] + shift, p[1], p[2]);
+                    }
+        if (c.far == 0.0) break;
+    }
+    const int typeA = int(c.basis.front()[0]), typeB = int(c.basis.back()[0]);
+    const double lo = 0.5, hi = 3.0;
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 2, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+
+    std::vector<std::pair<const kvo_atom*, const kvo_atom*>> want, got;
+    std::vector<kvo_atom*> atoms(w.structure->atoms->begin(), w.structure->atoms->end());
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = i + 1; j < atoms.size(); ++j) {
+            const int ti = atoms[i]->GetType(), tj = atoms[j]->GetType();
+            if (!((ti == typeA && tj == typeB) || (ti == typeB && tj == typeA))) continue;
+            const veca* p = atoms[i]->GetPosRef(0);
+            const veca* q = atoms[j]->GetPosRef(0);
+            const double dx = q->x - p->x, dy = q->y - p->y, dz = q->z - p->z;
+            const double s = dx * dx + dy * dy + dz * dz;
+            if (lo * lo < s && s < hi * hi) want.emplace_back(atoms[i], atoms[j]);
+        }
+    for (const kvo_bond* b : w.bonds()) got.emplace_back(b->GetAtomi(), b->GetAtomj());
+    ASSERT_GT(want.size(), 20u);
+    EXPECT_EQ(got, want);
+    // A second search finds every bond already there and adds none.
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 2, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+    EXPECT_EQ(w.bonds().GetCount(), want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, BondSearch,
+    ::testing::Values(
+        BondSearchCase{"orthogonal", {{4.2, 0, 0}, {0, 4.2, 0}, {0, 0, 4.2}}, {3, 3, 3}, false,
+                       {{11, 0, 0, 0}, {17, 0.5, 0.5, 0.5}, {11, 0.5, 0.5, 0}, {17, 0, 0, 0.5}}, 0.0},
+        BondSearchCase{"triclinic", {{5.1, 0, 0}, {1.3, 4.7, 0}, {-0.9, 1.1, 5.3}}, {3, 2, 3}, false,
+                       {{14, 0.1, 0.2, 0.3}, {8, 0.35, 0.25, 0.4}, {8, 0.6, 0.7, 0.1}}, 0.0},
+        BondSearchCase{"molecule", {{1.4, 0, 0}, {0, 1.5, 0}, {0, 0, 1.3}}, {4, 3, 3}, false,
+                       {{6, 0, 0, 0}, {1, 0.4, 0.5, 0.6}}, 0.0},
+        BondSearchCase{"supercell-with-face-copies", {{3.9, 0, 0}, {0, 3.9, 0}, {0, 0, 3.9}}, {2, 2, 2}, true,
+                       {{38, 0, 0, 0}, {22, 0.5, 0.5, 0.5}, {8, 0.5, 0.5, 0}}, 0.0},
+        BondSearchCase{"two-molecules-far-apart", {{1.4, 0, 0}, {0, 1.5, 0}, {0, 0, 1.3}}, {3, 3, 2}, false,
+                       {{6, 0, 0, 0}, {1, 0.4, 0.5, 0.6}}, 900.0}),
+    [](const ::testing::TestParamInfo<BondSearchCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == '-') ch = '_';
+        return name;
+    });
 
 TEST(Markers, LinesAreRebuiltNotPiledUp)
 {

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/MenuInput.h"
 #include "app/ModuleTable.h"
+#include "base/kxStartTimes.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "preferences/AtomPrefs.h"
@@ -260,6 +261,7 @@ void BatchError(const wxString& text)
 
 bool kxApp::OnInit()
 {
+    kxStartStamp("toolkit initialised");
     drawEnabled = false;
 
     // Numbers in files are read with a decimal point whatever the person's locale says.
@@ -289,6 +291,7 @@ bool kxApp::OnInit()
         kxSetUi(ui_.get());
     }
 
+    kxStartStamp("command line and scripts read");
     {
         wxDisplay display(0u);
         const wxRect area = display.GetClientArea();
@@ -300,25 +303,30 @@ bool kxApp::OnInit()
 
     frame = new korvixFrame(nullptr, this, "Korvix", wxDefaultPosition, wxSize(800, 600));
     if (ui_) ui_->SetParent(frame);
+    kxStartStamp("main window made (element table, preferences, Options window)");
     frame->secondFrame = new wxFrame(frame, wxID_ANY, "Korvix2", wxPoint(20, 20), wxSize(800, 600));
     int preferredLevel = 0;
     if (frame->atomPrefs && frame->atomPrefs->prefsData)
         if (const preference* set0 = frame->atomPrefs->prefsData->Return_Prefs(0)) preferredLevel = set0->small_sys_dial;
     frame->smallScreen = kxDialogLevel(preferredLevel, displayArea[3]);
     frame->CreateViews(!cl.noGlAttributes);
+    kxStartStamp("views and GL context made");
 
     BuildMenus(cl.stereo != 0);
+    kxStartStamp("menus built");
     frame->stereo = cl.stereo;
     frame->stereoMode = cl.stereoMode;
 
     // defaults_pref is written when it is missing, then povray_head and povray_tail are read.
     Start_Defaults(frame);
+    kxStartStamp("preference files read");
 
     if (!frame->hideWindow) frame->Show(true);
     // A run without a person opens no window of its own: no generic-output dialog after the text is
     // written. The main window itself stays up, as the views draw the pictures a script saves.
     if (batch) frame->hideWindow = true;
     SetTopWindow(frame);
+    kxStartStamp("main window shown");
     drawEnabled = true;
     for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas}) {
         if (kxGLCanvas* view = dynamic_cast<kxGLCanvas*>(v)) {
@@ -329,9 +337,11 @@ bool kxApp::OnInit()
 
     // File pass, then the scripts.
     if (kxRunFilePass(frame, cl.actions) != 0) exitStatus = 1;
+    kxStartStamp("files opened");
 
     Adjust_Menus();
     frame->Set_Title();
+    kxStartStamp("menus adjusted");
 
     if (!frame->scripts.empty()) {
         // The scripts run once the window is up; with no document to run on, a batch run ends here.
@@ -425,6 +435,8 @@ bool kxApp::OnExceptionInMainLoop()
 
 int kxApp::OnExit()
 {
+    kxStartStamp("exit");
+    kxStartReport();
     kxSetUi(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "view/gui/kxGLCanvas.h"
 
+#include "base/kxStartTimes.h"
 #include "document/Korvix_molecule.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -159,6 +160,10 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
         if (!glReady) Init_GL();
         frame->DrawFrame();
         frame->canvas = remembered;
+        if (paintedPictures_ == 0) {
+            kxStartStamp("first picture drawn");
+            kxStartReport();
+        }
         ++paintedPictures_;
         if (IsShownOnScreen()) {
             lastPicture_ = kxStampPaint(this);

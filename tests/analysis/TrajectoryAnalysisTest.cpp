@@ -261,9 +261,13 @@ TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbo
                 c.file = "traj/HISTORY-" + c.file;
                 curves.push_back(c);
             } else {
-                double g, n;
+                // The bin's start is read as the stream reads, with a point whatever the locale.
+                std::istringstream start(word);
+                start.imbue(std::locale::classic());
+                double lo = 0, g, n;
+                start >> lo;
                 in >> g >> n;
-                curves.back().lo.push_back(std::stod(word));
+                curves.back().lo.push_back(lo);
                 curves.back().g.push_back(g);
                 curves.back().n.push_back(n);
             }

@@ -110,6 +110,10 @@ TEST(ReadStructure, ParseRealIsCorrectlyRounded)
     for (int i = 0; i < 40000; ++i) {
         const double x = unit(rng) * std::pow(10.0, scale(rng));
         std::snprintf(text, sizeof text, formats[i % 8], x);
+        // Programs write a point; the C library writes the locale's separator (a comma under the
+        // decimal-comma run of the suite).
+        for (char* c = text; *c; ++c)
+            if (*c == ',') *c = '.';
         double expected = 0, got = 0;
         std::string word(text);
         word.erase(0, word.find_first_not_of(' '));

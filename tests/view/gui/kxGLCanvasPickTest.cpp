@@ -371,7 +371,8 @@ TEST_F(ViewPick, PopupMenuWithAndWithoutDocument)
     EXPECT_EQ(Labels(menu), (std::vector<std::string>{"Stop Action", "Handle", "MoveMode", "-", "Solid", "Wireframe",
                                                        "-", "Spin Momentum", "Save Picture", "HighRes", "-", "Prev Mol",
                                                        "Reread Mol", "Next Mol", "-", "Perspective", "Orthoproj.",
-                                                       "Apply To All", "-", "Open Molecule", "Merge Molecule", "-",
+                                                       "Apply To All", "Anaglyph", "-", "Open Molecule",
+                                                       "Merge Molecule", "-",
                                                        "Selection Mode"}));
     struct Row {
         int id;

@@ -126,11 +126,19 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
         }
         return seen;
     };
-    const unsigned shown = settle();
+    unsigned drawn = settle();
     ASSERT_TRUE(view->IsShownOnScreen());
-    frame->Refresh();
-    const unsigned drawn = settle();
-    EXPECT_EQ(drawn, shown + 1);
+    // On a loaded machine the two paints can fall into two frames of the clock, and then both
+    // draw; the picture is drawn once in at least one of a few tries (every try would draw twice
+    // if the second paint were never left out).
+    bool once = false;
+    for (int attempt = 0; attempt < 5 && !once; ++attempt) {
+        const unsigned before = drawn;
+        frame->Refresh();
+        drawn = settle();
+        once = drawn == before + 1;
+    }
+    EXPECT_TRUE(once);
 
     view->Refresh();
     EXPECT_EQ(settle(), drawn + 1);

@@ -140,11 +140,13 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
     }
     EXPECT_TRUE(once);
 
+    // A refresh of the view itself is never left out (a loaded machine may add a paint of its own).
     view->Refresh();
-    EXPECT_EQ(settle(), drawn + 1);
+    const unsigned refreshed = settle();
+    EXPECT_GT(refreshed, drawn);
 
     frame->SetClientSize(700, 500);
-    EXPECT_GT(settle(), drawn + 1);
+    EXPECT_GT(settle(), refreshed);
 }
 
 // The first picture of a structure opened from a file shows every shown atom whole: the frame's

@@ -17,6 +17,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Without a view to ask, the texture limit every OpenGL 2 implementation offers.
 constexpr int kDefaultMaxTexture = 2048;
+// The edge of a full-quality raster at most: 340 samples per cell across the plane square, more
+// than any screen shows, where half the largest texture of a current card (8192 and more) would
+// take a gigabyte for the raster and its values.
+constexpr int kHighQualityEdge = 2048;
 
 // A coordinate in 32.32 fixed point: the integer part above, the fraction (scaled by 2³² − 1 as
 // the stepping has always done) below; steps add with carry.
@@ -314,13 +318,14 @@ bool CIsoSurface::SliceMake(const kxSliceContext& context)
 {
     IsoSlice& slice = m_page->slices[size_t(m_page->curSlice)];
     if (!SliceColor()) return false;
-    const int N = slice.texSize;
+    const int N = std::min(slice.texSize, kHighQualityEdge);
     if (!Reserve(slice, N, nullptr)) return false;
     const unsigned n[3] = {m_gridSize[0], m_gridSize[1], m_gridSize[2]};
     const unsigned char(*table)[4] = Table(*m_page, context);
     AxisSteps steps[3];
     for (int c = 0; c < 3; ++c) steps[c] = Steps(m_sliceMatrix, c, n[c], N, false);
     auto lerp = [](int64_t a, int64_t b, int64_t w) { return a + (((b - a) * w) >> 23); };
+    double vmin = 0, vmax = 0;
     int64_t rowStart[3] = {steps[0].start, steps[1].start, steps[2].start};
     for (int i = 0; i < N; ++i) {
         int64_t at[3] = {rowStart[0], rowStart[1], rowStart[2]};
@@ -354,12 +359,18 @@ bool CIsoSurface::SliceMake(const kxSliceContext& context)
                     pixel[ch] = static_cast<unsigned char>(lerp(y0, y1, w[0]));
                 }
             }
-            slice.values[size_t(j) * N + size_t(i)] =
-                m_field[(size_t(g[2]) * n[1] + size_t(g[1])) * n[0] + size_t(g[0])];
+            const double value = m_field[(size_t(g[2]) * n[1] + size_t(g[1])) * n[0] + size_t(g[0])];
+            slice.values[size_t(j) * N + size_t(i)] = value;
+            // The range the contour levels are spread over is this plane's, as the fast build's is.
+            if (i == 0 && j == 0) vmin = vmax = value;
+            vmin = std::min(vmin, value);
+            vmax = std::max(vmax, value);
         }
         for (int c = 0; c < 3; ++c) rowStart[c] += steps[c].alongColumn;
     }
     Upload(slice, context.gl, N, true);
     slice.valid = true;
+    slice.valueMin = vmin;
+    slice.valueMax = vmax;
     return true;
 }

@@ -283,6 +283,29 @@ TEST(IsoSlice, HighQualityRaster)
     }
 }
 
+// A card whose half texture limit is 8192 would give a full-quality raster of 8192 x 8192 samples
+// (a gigabyte with its values); it stops at 2048, and, like the fast raster, it keeps the range of
+// the values it met for the contour levels: here those of the plane z = 1 of a grid rising by 1
+// per point along z, 10 x 10 x 10 + 0.1 x.
+TEST(IsoSlice, HighQualityRasterIsBoundedAndKeepsItsRange)
+{
+    SlicePage s(20, 20, 20);
+    for (size_t p = 0; p < s.field.size(); ++p) s.field[p] = 10.0 * double(p / 400) + 0.1 * double(p % 20);
+    FakeGLResources gl;
+    gl.maxSize = 16384;
+    kxSliceContext context;
+    context.gl = &gl;
+    s.piece.slice2d(0, 0, 0.55, 1, 0, 0, context);
+    const IsoSlice& slice = s.slice();
+    ASSERT_TRUE(slice.valid);
+    EXPECT_EQ(slice.texSize, 8192);
+    EXPECT_EQ(slice.sampleCount, 2048);
+    EXPECT_EQ(slice.values.size(), size_t(2048) * 2048);
+    // Offset 0.55 puts the plane at c = 0.55 + 1e-5: grid plane z = floor(20 * 0.55...) = 11.
+    EXPECT_DOUBLE_EQ(slice.valueMin, 110.0);
+    EXPECT_DOUBLE_EQ(slice.valueMax, 111.9);
+}
+
 TEST(IsoSlice, HighQualityRasterInterpolatesBetweenPoints)
 {
     // Values along x only, colour indices 0, 128 and 255 at x = 0, 1, 2: with the plane turned by

@@ -88,19 +88,19 @@ const RowDef kRows[] = {
     {LEFT, 2, {Label("Slice Nr. "), Choice(ID_SURF_SLICE_CHOICE, 80)}, 2},
     {LEFT, 2,
      {Check("Show Slice", ID_SURF_SHOW_SLICE, &C::showSlice), Label("           "),
-      Check("HighQual", ID_SURF_HIGHQUAL, &C::highQual, false)},
+      Check("HighQual", ID_SURF_HIGHQUAL, &C::highQual)},
      3},
     {LEFT, 2,
-     {Check("Contourplot", ID_SURF_CONTOUR, &C::contour, false), Label(" # of contours "),
+     {Check("Contourplot", ID_SURF_CONTOUR, &C::contour), Label(" # of contours "),
       Spin(ID_SURF_CONTOUR_COUNT, 1, 20, &C::contourCount, true, true)},
      3},
     {RIGHT, 2,
-     {Label("Azimuthal angle"), Slider(ID_SURF_AZIMUTH_SLIDER, 360, &C::azimuth, false),
-      Spin(ID_SURF_AZIMUTH_SPIN, 0, 360, &C::azimuth, false, true)},
+     {Label("Azimuthal angle"), Slider(ID_SURF_AZIMUTH_SLIDER, 360, &C::azimuth),
+      Spin(ID_SURF_AZIMUTH_SPIN, 0, 360, &C::azimuth, true, true)},
      3},
     {RIGHT, 2,
-     {Label("Polar angle"), Slider(ID_SURF_POLAR_SLIDER, 360, &C::polar, false),
-      Spin(ID_SURF_POLAR_SPIN, 0, 360, &C::polar, false, true)},
+     {Label("Polar angle"), Slider(ID_SURF_POLAR_SLIDER, 360, &C::polar),
+      Spin(ID_SURF_POLAR_SPIN, 0, 360, &C::polar, true, true)},
      3},
     {RIGHT, 2,
      {Label("Offset"), Slider(ID_SURF_OFFSET_SLIDER, 1000, &C::offset), Spin(ID_SURF_OFFSET_SPIN, 0, 1000, &C::offset)},
@@ -124,7 +124,7 @@ const RowDef kRows[] = {
       Check("Invert B&W Scale", ID_SURF_SCALE_OPTIONS, &C::invertBw)},
      2},
     {LEFT, 8,
-     {Button("Clipping Dialog", ID_SURF_CLIPPING, false), Button("Change Colour", ID_SURF_CHANGE_COLOUR, false)}, 2},
+     {Button("Clipping Dialog", ID_SURF_CLIPPING), Button("Change Colour", ID_SURF_CHANGE_COLOUR, false)}, 2},
     {LEFT, 8,
      {Button("Toggle Volume", ID_SURF_TOGGLE_VOLUME), Button("Workfunction", ID_SURF_WORKFUNCTION),
       Button("Close", ID_SURF_PAGE_CLOSE)},
@@ -274,8 +274,6 @@ void surfdial::Dialog_Action(int id, bool spinChange)
     PageServices services(doc, this);
     kxSurfPageAction(*page, id, value, spinChange, services);
     ShowControls();
-    // "Contourplot" is made disabled once more whenever "Show Slice" changes.
-    if (id == ID_SURF_SHOW_SLICE) Control(ID_SURF_CONTOUR)->Enable(false);
 }
 
 void surfdial::Render_Mod(kxGLCanvas* view, KorvixMolecule* doc, kxGridPage* page)

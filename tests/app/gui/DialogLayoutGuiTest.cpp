@@ -6,6 +6,7 @@
 
 #include "app/ModuleTable.h"
 #include "preferences/gui/AtomPrefsFrame.h"
+#include "support/StderrCapture.h"
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -15,44 +16,8 @@
 
 #include <cstdio>
 #include <iterator>
-#include <sstream>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-// Standard error into a file while it lives: GLib writes the toolkit's warnings there.
-class StderrCapture {
-public:
-    explicit StderrCapture(std::string path) : path_(std::move(path))
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrCapture() { Stop(); }
-    // The toolkit's criticals and warnings written so far; standard error goes back.
-    std::vector<std::string> Stop()
-    {
-        std::vector<std::string> found;
-        if (saved_ < 0) return found;
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-        std::istringstream in(ReadFile(path_));
-        for (std::string line; std::getline(in, line);)
-            if (line.find("Gtk-CRITICAL") != std::string::npos || line.find("Gtk-WARNING") != std::string::npos)
-                found.push_back(line);
-        return found;
-    }
-
-private:
-    std::string path_;
-    int saved_ = -1;
-};
 
 // Lets the toolkit size, place and draw what was just shown.
 void Settle()
@@ -87,7 +52,7 @@ TEST_F(DialogLayout, ModuleDialogsOpenWithoutToolkitWarnings)
         StderrCapture capture(dir.file("stderr.txt"));
         Fire(row.id);
         Settle();
-        const std::vector<std::string> warnings = capture.Stop();
+        const std::vector<std::string> warnings = capture.ToolkitComplaints();
         EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
         ++opened;
     }
@@ -108,7 +73,7 @@ TEST_F(DialogLayout, OptionsPagesOpenWithoutToolkitWarningsAndAccuracyChoicesSta
         book->SetSelection(p);
         Settle();
     }
-    const std::vector<std::string> warnings = capture.Stop();
+    const std::vector<std::string> warnings = capture.ToolkitComplaints();
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
 
     // The four digit choices one under the other, none drawn over the next.

@@ -11,47 +11,14 @@
 #include "export/gui/PhononDialog.h"
 #include "plot/PropertyModel.h"
 #include "plot/gui/Property.h"
+#include "support/StderrCapture.h"
 
 #include <wx/textctrl.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
-
-// Everything written to standard error while it lives (GTK's warnings go there).
-class StderrCapture {
-public:
-    explicit StderrCapture(const std::string& path) : path_(path)
-    {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        FILE* f = std::fopen(path.c_str(), "w");
-        dup2(fileno(f), 2);
-        std::fclose(f);
-    }
-    ~StderrCapture() { Stop(); }
-    std::string Stop()
-    {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            dup2(saved_, 2);
-            close(saved_);
-            saved_ = -1;
-        }
-        std::ifstream in(path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    std::string path_;
-    int saved_ = -1;
-};
 
 class NewEntries : public MainWindow {
 protected:

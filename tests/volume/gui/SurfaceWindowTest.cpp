@@ -6,11 +6,17 @@
 #include "app/EventId.h"
 #include "document/FileOpen.h"
 #include "model/VolumeData.h"
+#include "support/StderrCapture.h"
+#include "volume/ClipAction.h"
+#include "volume/gui/Clip.h"
 #include "volume/gui/Surface.h"
 
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -253,6 +259,336 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     frame->View()->MakeCurrent();
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_TRUE(rec.ui.Messages().empty());
+}
+
+
+// The blob of CHGCAR-blob (a Gaussian of width 0.9 A at (0.65, 0.45, 0.5) of an 8 A cube, see
+// tests/data/isosurface/make_blob_chgcar.py) cut by the default slice, the ab plane through its
+// centre, and seen unturned along c: its window, slice and clipping window as a person uses them.
+class BlobSlice : public SurfaceWindow {
+protected:
+    static constexpr double kCell = 8.0, kWidth = 0.9;
+    static constexpr double kBlob[3] = {0.65 * kCell, 0.45 * kCell, 0.5 * kCell};
+
+    // Opens the file and its window from the menu, with the toolkit's complaints caught.
+    void SetUp() override
+    {
+        SurfaceWindow::SetUp();
+        ASSERT_NE(ShowViews(W, H), nullptr);
+        StderrCapture capture(home_.file("stderr-open.txt"));
+        doc = Open("isosurface/CHGCAR-blob", "CHGCAR");
+        ASSERT_NE(doc, nullptr);
+        Fire(ID_MODULE_DIALOG);
+        Settle();
+        window = doc->CurMol()->surface;
+        ASSERT_NE(window, nullptr);
+        const std::vector<std::string> complaints = capture.ToolkitComplaints();
+        EXPECT_TRUE(complaints.empty()) << complaints.front();
+        dial = window->Page(0);
+        page = doc->CurMol()->surfData->Page(0);
+        ASSERT_NE(page->data, nullptr);
+        Draw();
+        bare = Draw();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    }
+    // Moves a slider or a spin control and sends the event it sends.
+    void Move(int id, int value)
+    {
+        wxWindow* control = dial->Control(id);
+        if (auto* slider = dynamic_cast<wxSlider*>(control)) {
+            slider->SetValue(value);
+            wxCommandEvent e(wxEVT_SLIDER, id);
+            e.SetEventObject(slider);
+            e.SetInt(value);
+            window->GetEventHandler()->ProcessEvent(e);
+            return;
+        }
+        auto* spin = static_cast<wxSpinCtrl*>(control);
+        spin->SetValue(value);
+        wxSpinEvent e(wxEVT_SPINCTRL, id);
+        e.SetEventObject(spin);
+        e.SetPosition(value);
+        window->GetEventHandler()->ProcessEvent(e);
+    }
+    // The pixels that differ from the picture without a slice.
+    std::vector<bool> Changed(const std::vector<unsigned char>& frame) const
+    {
+        std::vector<bool> out(size_t(W) * H);
+        for (size_t p = 0; p < out.size(); ++p)
+            out[p] = frame[3 * p] != bare[3 * p] || frame[3 * p + 1] != bare[3 * p + 1] ||
+                     frame[3 * p + 2] != bare[3 * p + 2];
+        return out;
+    }
+    static int Count(const std::vector<bool>& v) { return int(std::count(v.begin(), v.end(), true)); }
+    // Pixel of a point of the cell (A) in the unturned orthographic picture, placed by the two
+    // atoms' pictures in the bare frame (the lower left one at (1.6, 1.6), the other at (7.6, 7.2)).
+    void Pixel(double x, double y, int* px, int* py)
+    {
+        if (atom_[0][2] == 0) {
+            for (int row = 0; row < H; ++row)
+                for (int col = 0; col < W - 20; ++col)  // the key stands at the right edge
+                    if (Reddish(&bare[3 * (size_t(row) * W + col)])) {
+                        double* a = atom_[col < W / 2 ? 0 : 1];
+                        a[0] += col;
+                        a[1] += row;
+                        a[2] += 1;
+                    }
+            for (auto& a : atom_) {
+                ASSERT_GT(a[2], 0);
+                a[0] /= a[2];
+                a[1] /= a[2];
+            }
+        }
+        *px = int(std::lround(atom_[0][0] + (x - 1.6) * (atom_[1][0] - atom_[0][0]) / 6.0));
+        *py = int(std::lround(atom_[0][1] + (y - 1.6) * (atom_[1][1] - atom_[0][1]) / 5.6));
+    }
+    double PixelsPerAngstrom()
+    {
+        int x0, y0, x1, y1;
+        Pixel(0, 0, &x0, &y0);
+        Pixel(kCell, 0, &x1, &y1);
+        return (x1 - x0) / kCell;
+    }
+
+    KorvixMolecule* doc = nullptr;
+    Surface* window = nullptr;
+    surfdial* dial = nullptr;
+    kxGridPage* page = nullptr;
+    std::vector<unsigned char> bare;
+
+private:
+    double atom_[2][3] = {};
+};
+
+TEST_F(BlobSlice, SliceControlsAreOffered)
+{
+    for (int id : {ID_SURF_HIGHQUAL, ID_SURF_CONTOUR, ID_SURF_AZIMUTH_SLIDER, ID_SURF_AZIMUTH_SPIN,
+                   ID_SURF_POLAR_SLIDER, ID_SURF_POLAR_SPIN, ID_SURF_CLIPPING})
+        EXPECT_TRUE(dial->Control(id)->IsEnabled()) << id;
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    EXPECT_TRUE(dial->Control(ID_SURF_CONTOUR)->IsEnabled());  // stays offered with the slice
+    Tick(window, ID_SURF_SHOW_SLICE, false);
+    EXPECT_TRUE(dial->Control(ID_SURF_CONTOUR)->IsEnabled());
+}
+
+// The level lines of a Gaussian are circles round its centre: with four contours the levels are
+// 1/4, 1/2 and 3/4 of the sampled range (the fourth, at the top, marks nothing), painted in the
+// colour table's entries 0 (blue), 64 (cyan) and 128 (green). Out from the centre the lines come
+// green, cyan, blue, at the radius r where exp(-r^2 / (2 w^2)) is the level's share of the peak.
+TEST_F(BlobSlice, ContourPlotDrawsTheLevelCirclesRoundTheBlob)
+{
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    const IsoSlice& slice = page->slices[0];
+    ASSERT_TRUE(slice.valid);
+    EXPECT_EQ(page->contour, nullptr);
+    const std::vector<unsigned char> plain = Draw();
+    StderrCapture capture(home_.file("stderr-contour.txt"));
+    Tick(window, ID_SURF_CONTOUR, true);
+    EXPECT_TRUE(capture.ToolkitComplaints().empty());
+    ASSERT_NE(page->contour, nullptr);
+    EXPECT_EQ(page->controls.contourCount, 4);
+    const std::vector<unsigned char> lines = Draw();
+    EXPECT_NE(plain, lines);
+
+    const double peak = slice.valueMax, low = slice.valueMin;
+    ASSERT_GT(peak, low);
+    int cx, cy;
+    Pixel(kBlob[0], kBlob[1], &cx, &cy);
+    const double scale = PixelsPerAngstrom();
+    ASSERT_GT(scale, 10);
+    enum { NONE, BLUE, CYAN, GREEN };
+    auto kind = [&](int x, int y) {
+        const unsigned char* p = &lines[3 * (size_t(y) * W + x)];
+        const int r = p[0], g = p[1], b = p[2];
+        if (r > 80) return int(NONE);
+        if (b > 150 && g < 90) return int(BLUE);
+        if (b > 150 && g > 150) return int(CYAN);
+        if (g > 150 && b < 90) return int(GREEN);
+        return int(NONE);
+    };
+    // Radii of the three levels, from the Gaussian.
+    double want[4] = {0, 0, 0, 0};
+    for (int k = 1; k <= 3; ++k) {
+        const double level = low + (peak - low) * (4 - k) / 4.0;  // green 3/4, cyan 1/2, blue 1/4
+        want[k] = kWidth * std::sqrt(2.0 * std::log(peak / level));
+    }
+    // Along each axis through the centre, both ways: the middle of the first run of each colour.
+    // The two sides give each circle's radius, and its centre's shift, which must be small.
+    const int dirs[2][2] = {{1, 0}, {0, 1}};
+    for (const auto& d : dirs) {
+        SCOPED_TRACE(testing::Message() << "axis " << d[0] << "," << d[1]);
+        double middle[2][4] = {};
+        for (int side = 0; side < 2; ++side) {
+            const int sign = side == 0 ? 1 : -1;
+            int first[4] = {-1, -1, -1, -1}, last[4] = {-1, -1, -1, -1}, order[3] = {0, 0, 0}, seen = 0;
+            for (int step = 0; step < int(2.5 * scale); ++step) {
+                const int x = cx + sign * d[0] * step, y = cy + sign * d[1] * step;
+                if (x < 0 || y < 0 || x >= W || y >= H) break;
+                const int k = kind(x, y);
+                const int level = k == GREEN ? 1 : k == CYAN ? 2 : k == BLUE ? 3 : 0;
+                if (!level) continue;
+                if (first[level] < 0) {
+                    first[level] = step;
+                    if (seen < 3) order[seen++] = level;
+                }
+                if (last[level] < 0 || last[level] == step - 1) last[level] = step;
+            }
+            ASSERT_EQ(seen, 3) << "side " << sign;
+            EXPECT_EQ(order[0], 1);
+            EXPECT_EQ(order[1], 2);
+            EXPECT_EQ(order[2], 3);
+            for (int k = 1; k <= 3; ++k) middle[side][k] = (first[k] + last[k]) / 2.0 / scale;
+        }
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_NEAR((middle[0][k] + middle[1][k]) / 2, want[k], 0.15) << "level " << k;
+            EXPECT_NEAR((middle[0][k] - middle[1][k]) / 2, 0.0, 0.3) << "level " << k;
+        }
+    }
+    if (HasFailure()) {
+        Save(plain, "SurfaceWindow_contour_off.png");
+        Save(lines, "SurfaceWindow_contour_on.png");
+    }
+
+    // Off again: the colour map comes back.
+    Tick(window, ID_SURF_CONTOUR, false);
+    EXPECT_EQ(page->contour, nullptr);
+    EXPECT_EQ(Draw(), plain);
+}
+
+// "HighQual" builds the slice again from the eight grid points round every sample: where the
+// fast slice shows the grid's steps, neighbouring pixels now differ.
+TEST_F(BlobSlice, HighQualRedrawsTheSliceInterpolated)
+{
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    const IsoSlice& slice = page->slices[0];
+    EXPECT_EQ(slice.highQuality, 0);
+    const std::vector<unsigned char> fast = Draw();
+    Tick(window, ID_SURF_HIGHQUAL, true);
+    ASSERT_TRUE(slice.valid);
+    EXPECT_EQ(slice.highQuality, 1);
+    EXPECT_GT(slice.sampleCount, 512);
+    const std::vector<unsigned char> fine = Draw();
+    // Round the blob the colours change: count the pixels that equal their right neighbour.
+    int cx, cy;
+    Pixel(kBlob[0], kBlob[1], &cx, &cy);
+    const int reach = int(1.5 * PixelsPerAngstrom());
+    auto flat = [&](const std::vector<unsigned char>& f) {
+        int same = 0, all = 0;
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x < cx + reach; ++x) {
+                const unsigned char* p = &f[3 * (size_t(y) * W + x)];
+                same += p[0] == p[3] && p[1] == p[4] && p[2] == p[5];
+                ++all;
+            }
+        return double(same) / all;
+    };
+    EXPECT_GT(flat(fast), 0.5);
+    EXPECT_LT(flat(fine), 0.25);
+    // The same place is shown: the slice covers the same pixels.
+    EXPECT_EQ(Count(Changed(fast)), Count(Changed(fine)));
+    if (HasFailure()) {
+        Save(fast, "SurfaceWindow_fast.png");
+        Save(fine, "SurfaceWindow_highqual.png");
+    }
+}
+
+// The polar angle turns the slice about a: at 90 degrees it is the ac plane, seen edge on; the
+// azimuth turns it about b, at 90 degrees into the bc plane, edge on as well.
+TEST_F(BlobSlice, AnglesTurnTheSlice)
+{
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    const IsoSlice& slice = page->slices[0];
+    const int flat = Count(Changed(Draw()));
+    EXPECT_GT(flat, W * H / 4);
+    struct Turn {
+        int id, value, axis;  // the fractional coordinate every corner then shares
+    } turns[] = {{ID_SURF_POLAR_SLIDER, 90, 1}, {ID_SURF_POLAR_SPIN, 0, -1}, {ID_SURF_AZIMUTH_SPIN, 90, 0},
+                 {ID_SURF_AZIMUTH_SLIDER, 0, -1}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.id);
+        Move(t.id, t.value);
+        ASSERT_TRUE(slice.valid);
+        EXPECT_DOUBLE_EQ(t.id == ID_SURF_POLAR_SLIDER || t.id == ID_SURF_POLAR_SPIN ? slice.polar : slice.azimuth,
+                         t.value);
+        const int shown = Count(Changed(Draw()));
+        if (t.axis < 0) {
+            EXPECT_EQ(shown, flat);
+            for (int v = 0; v < slice.vertexCount; ++v) EXPECT_NEAR(slice.vertex[v].z, 0.5, 1e-3);
+            continue;
+        }
+        EXPECT_LT(shown, flat / 20);
+        for (int v = 0; v < slice.vertexCount; ++v) {
+            const double at[3] = {slice.vertex[v].x, slice.vertex[v].y, slice.vertex[v].z};
+            EXPECT_NEAR(at[t.axis], 0.5, 1e-3);
+        }
+    }
+}
+
+// The clipping window from its button: plane 1 made with A = -1 and the distance slider at 100
+// keeps -x + 1 >= 0, so only the slice's first Angstrom along x stays; the atoms are not cut.
+TEST_F(BlobSlice, ClippingDialogCutsTheSlice)
+{
+    Tick(window, ID_SURF_SHOW_SLICE, true);
+    const std::vector<unsigned char> whole = Draw();
+    StderrCapture capture(home_.file("stderr-clip.txt"));
+    wxCommandEvent open(wxEVT_BUTTON, ID_SURF_CLIPPING);
+    open.SetEventObject(dial->Control(ID_SURF_CLIPPING));
+    window->GetEventHandler()->ProcessEvent(open);
+    Settle();
+    clip_dialog* clip = dial->clipDialog;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsShown());
+    EXPECT_TRUE(capture.ToolkitComplaints().empty());
+
+    clip->coefAText->SetValue("-1");
+    clip->coefBText->SetValue("0");
+    clip->coefCText->SetValue("0");
+    clip->distanceSlider->SetValue(100);
+    clip->activeCheck->SetValue(true);
+    wxCommandEvent make(wxEVT_BUTTON, ID_CLIP_MAKE);
+    make.SetEventObject(clip);
+    clip->GetEventHandler()->ProcessEvent(make);
+    const std::vector<unsigned char> cut = Draw();
+
+    int edge, y0;
+    Pixel(1.0, 0, &edge, &y0);
+    const std::vector<bool> before = Changed(whole), after = Changed(cut);
+    int left = 0, right = 0, keptLeft = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W - 20; ++x) {  // the colour bar stands at the right edge
+            const size_t p = size_t(y) * W + x;
+            if (!before[p]) continue;
+            if (x < edge - 2) {
+                ++left;
+                keptLeft += after[p];
+            } else if (x > edge + 2) {
+                right += after[p];
+            }
+        }
+    EXPECT_GT(left, 100);
+    EXPECT_EQ(keptLeft, left);
+    EXPECT_EQ(right, 0);
+    // The atom at (0.95, 0.9) of the cell, right of the plane, is still drawn.
+    int ax, ay;
+    Pixel(0.95 * kCell, 0.9 * kCell, &ax, &ay);
+    EXPECT_TRUE(Reddish(&cut[3 * (size_t(ay) * W + ax)]));
+
+    // "Active" off lets the whole slice show again.
+    clip->activeCheck->SetValue(false);
+    wxCommandEvent off(wxEVT_CHECKBOX, ID_CLIP_ACTIVE);
+    off.SetEventObject(clip->activeCheck);
+    clip->GetEventHandler()->ProcessEvent(off);
+    EXPECT_EQ(Draw(), whole);
+    if (HasFailure()) {
+        Save(whole, "SurfaceWindow_clip_off.png");
+        Save(cut, "SurfaceWindow_clip_on.png");
+    }
 }
 
 }  // namespace

@@ -297,6 +297,7 @@ const kxMenuRow kPicturesMenu[] = {
 };
 const kxMenuRow kMovieMenu[] = {
     {MI_NORMAL, "PovRay Movie", ID_MOVIE_POVRAY, nullptr, H_Open_Export, MENU_NONE},
+    {MI_NORMAL, "MPEG Movie", ID_MOVIE_MPEG, nullptr, H_Open_Export, MENU_NONE},
 };
 const kxMenuRow kExportFormatsMenu[] = {
     {MI_SUBMENU, "Generic Output", ID_GOM_SUBMENU, nullptr, H_NONE, MENU_GOM},

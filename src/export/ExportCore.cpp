@@ -62,7 +62,7 @@ Range StepRange(const wxArrayString& lines, int current)
 // The export request identifiers, in the order of the dialog's dispatch.
 const kxExportPanelRow kPanels[] = {
     {6221, "Do_MovieOut", PANEL_OTHER, nullptr, 0, false},
-    {6224, "Do_MPEGMovie", PANEL_OTHER, nullptr, 0, false},
+    {6224, "Do_MPEGMovie", PANEL_OTHER, nullptr, 0, true},
     {6229, "Do_adfout", PANEL_OTHER, "ADF Export", FMT_ADF, true},
     {6230, "Do_SolSimout", PANEL_OTHER, nullptr, FMT_PELTO, true},
     {6234, "Do_lmtoout", PANEL_PREVIEW, "LMTO Export", FMT_LMTO, true},

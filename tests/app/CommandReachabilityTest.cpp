@@ -172,6 +172,7 @@ TEST(CommandReachability, NewEntriesSitWhereUsersLook)
         {ID_MODULE_RERANGE, "&Modules > ReRange Module"},
         {ID_EXPORT_PELTO, "E&xport > Export > Pelto"},
         {ID_STEREO_TOGGLE, "view popup > Anaglyph > 3D"},
+        {ID_MOVIE_MPEG, "E&xport > Movie > MPEG Movie"},
     };
     for (const auto& e : expected) {
         ASSERT_TRUE(entries.count(e.first)) << e.second;

@@ -54,7 +54,7 @@ TEST(MenuTable, HasEveryMenuWithItsItems)
     }
     EXPECT_EQ(MENU_COUNT, 42);
     // The Part's 262 commands and 28 submenus, with the entries that give built windows a way in.
-    EXPECT_EQ(commands, 268);
+    EXPECT_EQ(commands, 269);
     EXPECT_EQ(submenus, 30);
     EXPECT_EQ(separators, 57);
 

@@ -4,7 +4,10 @@
 #include "document/DocumentMenuIds.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "export/ExportAtoms.h"
+#include "export/MovieOut.h"
 #include "export/PovScene.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
@@ -21,6 +24,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <cstdlib>
 
 korvixExport::korvixExport(kxWindowHost* frame, KorvixMolecule* molecule, int id, bool direct)
     : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, "Export", wxDefaultPosition, wxDefaultSize,
@@ -809,11 +814,11 @@ void korvixExport::Do_MPEGMovie()
     wxWindow* parent = mainFrame ? mainFrame->HostWindow() : this;
     wxDialog options(parent, wxID_ANY, "MPEG Options", wxPoint(100, 100), wxSize(340, 250), wxCAPTION);
     new wxStaticText(&options, wxID_ANY, "Start Step:", wxPoint(5, 20));
-    new wxSlider(&options, ID_MOVIE_START_SLIDER, 1, 1, steps, wxPoint(70, 10), wxSize(180, 30),
-                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+    auto* start = new wxSlider(&options, ID_MOVIE_START_SLIDER, 1, 1, steps, wxPoint(70, 10), wxSize(180, 30),
+                               wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
     new wxStaticText(&options, wxID_ANY, "Stop Step:", wxPoint(5, 60));
-    new wxSlider(&options, ID_MOVIE_STOP_SLIDER, steps, 1, steps, wxPoint(70, 40), wxSize(180, 30),
-                 wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
+    auto* stop = new wxSlider(&options, ID_MOVIE_STOP_SLIDER, steps, 1, steps, wxPoint(70, 40), wxSize(180, 30),
+                              wxSL_HORIZONTAL | wxSL_VALUE_LABEL | wxSL_MIN_MAX_LABELS);
     new wxStaticText(&options, wxID_ANY, "Frames per Second:", wxPoint(10, 100));
     auto* quality = new wxRadioBox(&options, wxID_ANY, "Quality:", wxPoint(10, 120), wxDefaultSize, 5, kQualities, 1,
                                    wxRA_SPECIFY_COLS);
@@ -830,6 +835,37 @@ void korvixExport::Do_MPEGMovie()
     options.Bind(wxEVT_BUTTON, [&options](wxCommandEvent&) { options.EndModal(wxID_CANCEL); }, 5101);
     const int answer = runMpegOptions ? runMpegOptions(options) : options.ShowModal();
     if (answer != wxID_OK) return;
-    // The range and the file are asked for; encoding a movie from them is not there yet.
-    kxGetUi().ChooseSaveFile("Save MPEG Movie", wxString(), "korvix.mpg", ".mov", true);
+    kxMovieControls controls;
+    controls.page = 0;
+    controls.startSlider = controls.startSpin = start->GetValue();
+    controls.stopSlider = controls.stopSpin = std::max(stop->GetValue(), start->GetValue());
+    const int level = quality->GetSelection();
+    const wxString kind = choice->GetStringSelection();
+    const wxString path = kxGetUi().ChooseSaveFile("Save MPEG Movie", wxString(), "korvix.mpg", ".mov", true);
+    if (path.empty()) return;
+    if (kind != "Trajectory") {
+        // The vibration frames need the vibration player's animation, which the movie cannot drive yet.
+        kxGetUi().Message(kind.empty() ? wxString("There is no trajectory to make a movie of.")
+                                       : wxString("Only trajectory movies are made so far."));
+        return;
+    }
+    // The frames are the steps of the range, drawn as the view shows them, one picture each.
+    kxCore* core = molecule->frame;
+    kxMovie stepping;
+    stepping.Draw_MovieStep(controls, molecule, mol, helper, movieHooks);  // sets the range up
+    const auto next = [&] { return stepping.Draw_MovieStep(controls, molecule, mol, helper, movieHooks) == 1; };
+    const auto save = [core](const std::string& frame) {
+        if (!core) return false;
+        kxOps(core).SaveMovieFrame(wxString::FromUTF8(frame));
+        return true;
+    };
+    const char* searchPath = std::getenv("PATH");
+    const std::string encoder = kxFindOnPath("ffmpeg", searchPath ? searchPath : "");
+    kxMovieOutResult result;
+    {
+        kxBusy busy;
+        result = kxWriteMovie(kxPlanMovieOut(std::string(path.utf8_str())), next, save, encoder, 10, level);
+    }
+    if (core) kxOps(core).DrawFrame();
+    kxGetUi().Message(wxString::FromUTF8(result.message));
 }

@@ -114,7 +114,8 @@ public:
     int Draw_MovieBackStep();
     // The "PovRay Movie" entry: nothing to write yet.
     void Do_MovieOut() {}
-    // "MPEG Options" and a file name; nothing is encoded and no file written.
+    // "MPEG Options" and a file name, then the movie: a frame per step of the range, and the movie
+    // file when ffmpeg is on the machine (export/MovieOut.h).
     void Do_MPEGMovie();
     // Runs the modal "MPEG Options" dialog (ShowModal unless a test answers it).
     std::function<int(wxDialog& options)> runMpegOptions;

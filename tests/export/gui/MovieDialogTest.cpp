@@ -1,18 +1,25 @@
-// The movie controls of the export dialog and the MPEG options, which no menu entry opens yet.
+// The movie controls of the export dialog, and the MPEG movie from its menu entry.
 #include "app/gui/MainWindowFixture.h"
 
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
+#include "export/MovieCore.h"
+#include "export/MovieOut.h"
 #include "export/gui/ExportDialog.h"
 #include "model/mol.h"
 
 #include <wx/choice.h>
+#include <wx/image.h>
 #include <wx/filefn.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,33 +77,109 @@ TEST_F(MainWindow, MovieControlsFollowEachOtherAndStepTheTrajectory)
     EXPECT_EQ(dialog->Draw_MovieStep(), 0);
 }
 
-TEST_F(MainWindow, MpegOptionsAskButWriteNothing)
+TEST_F(MainWindow, MpegOptionsOfferWhatTheRecordHasAndCancelAsksNothing)
 {
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
     std::unique_ptr<korvixExport, void (*)(korvixExport*)> dialog(
         new korvixExport(frame, frame->Get_Actmol(), 0, false), [](korvixExport* d) { d->Destroy(); });
     wxArrayString offered;
-    int answer = wxID_CANCEL;
     dialog->runMpegOptions = [&](wxDialog& options) {
         EXPECT_EQ(options.GetTitle(), "MPEG Options");
         for (wxWindow* child : options.GetChildren())
             if (auto* what = dynamic_cast<wxChoice*>(child)) offered = what->GetStrings();
-        return answer;
+        return int(wxID_CANCEL);
     };
     dialog->Do_MPEGMovie();
     EXPECT_EQ(offered, wxArrayString(1, "Trajectory"));
     EXPECT_TRUE(rec.ui.entries.empty());  // cancelled: no file asked for
+}
 
-    TempDir dir;
+namespace {
+
+// Presses "OK" of the modal "MPEG Options" as soon as its loop runs, after moving its sliders.
+void AnswerMpegOptions(int start, int stop)
+{
+    wxTheApp->CallAfter([start, stop] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* options = dynamic_cast<wxDialog*>(w);
+            if (!options || !options->IsModal() || options->GetTitle() != "MPEG Options") continue;
+            for (wxWindow* child : options->GetChildren())
+                if (auto* slider = dynamic_cast<wxSlider*>(child))
+                    slider->SetValue(slider->GetId() == ID_MOVIE_START_SLIDER ? start : stop);
+            wxCommandEvent ok(wxEVT_BUTTON, 5100);
+            ok.SetEventObject(options);
+            options->GetEventHandler()->ProcessEvent(ok);
+        }
+    });
+}
+
+using MpegMovie = MainWindowDraw;
+
+}  // namespace
+
+// Export > Movie > MPEG Movie on a relaxation of three ionic steps: a picture of every step of the
+// range in the frames folder, each unlike the one before (the atoms move), and the movie file made
+// by the encoder on the search path; without one, the frames alone and a message that says so.
+TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
+{
+    ASSERT_NE(ShowViews(240, 180), nullptr);
+    TempDir dir, bin;
+    const std::string outcar = dir.file("OUTCAR");
+    WriteFile(outcar, ReadFile(TestData("vasp/OUTCAR-vasp6-md")));
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(outcar), 0));
+    ASSERT_EQ(frame->Get_Actmol()->CurMol()->steps->GetCount(), 3u);
+    menus.Adjust_Menus();
+    wxMenuItem* entry = menus.menuBar->FindItem(ID_MOVIE_MPEG);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->IsEnabled());
+    // A stand-in encoder: it notes its arguments and writes "MPEG" into its last one.
+    WriteFile(bin.file("ffmpeg"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                      bin.file("args.txt") + "'\nfor last; do :; done\nprintf MPEG > \"$last\"\n");
+    chmod(bin.file("ffmpeg").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
     const wxString cwd = wxGetCwd();
-    answer = wxID_OK;
-    rec.ui.fileAnswers.push_back(dir.file("film.mpg"));
-    dialog->Do_MPEGMovie();
-    const wxString entered = wxGetCwd();
-    wxSetWorkingDirectory(cwd);
-    ASSERT_EQ(rec.ui.entries.size(), 1u);
-    EXPECT_EQ(rec.ui.entries[0].kind, kxRecorderUi::SAVE_FILE);
-    EXPECT_EQ(rec.ui.entries[0].name, "korvix.mpg");
-    EXPECT_FALSE(wxFileExists(dir.file("film.mpg")));
-    EXPECT_EQ(wxFileName::DirName(entered).GetFullPath(), wxFileName::DirName(dir.path()).GetFullPath());
+
+    struct Case {
+        const char* movie;
+        bool encoder;
+        int start, stop;
+    } cases[] = {{"plain.mpg", false, 1, 3}, {"encoded.mpg", true, 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        setenv("PATH", c.encoder ? bin.path().c_str() : dir.path().c_str(), 1);
+        rec.ui.Clear();
+        rec.ui.fileAnswers.push_back(dir.file(c.movie));
+        AnswerMpegOptions(c.start, c.stop);
+        Fire(ID_MOVIE_MPEG);
+        setenv("PATH", savedPath.c_str(), 1);
+        wxSetWorkingDirectory(cwd);
+
+        const kxMovieOutPlan plan = kxPlanMovieOut(dir.file(c.movie));
+        const int frames = c.stop - c.start + 1;
+        std::vector<wxImage> images;
+        for (int n = 1; n <= frames; ++n) {
+            wxImage image;
+            ASSERT_TRUE(image.LoadFile(plan.FramePath(n), wxBITMAP_TYPE_PNM)) << n;
+            images.push_back(image);
+        }
+        EXPECT_FALSE(wxFileExists(plan.FramePath(frames + 1)));
+        for (size_t k = 1; k < images.size(); ++k) {
+            ASSERT_EQ(images[k].GetSize(), images[0].GetSize());
+            EXPECT_NE(std::memcmp(images[k].GetData(), images[k - 1].GetData(),
+                                  size_t(3) * images[0].GetWidth() * images[0].GetHeight()),
+                      0)
+                << "frames " << k << " and " << k + 1 << " are alike";
+        }
+        const std::vector<wxString> messages = rec.ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Contains(wxString::Format("%d frames written", frames))) << messages[0];
+        if (c.encoder) {
+            EXPECT_EQ(ReadFile(plan.moviePath), "MPEG");
+            EXPECT_NE(ReadFile(bin.file("args.txt")).find(plan.FramePattern()), std::string::npos);
+        } else {
+            EXPECT_FALSE(wxFileExists(plan.moviePath));
+            EXPECT_TRUE(messages[0].Contains("No ffmpeg was found")) << messages[0];
+        }
+    }
 }

@@ -143,6 +143,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
             Progress(++count);
             a->printL.Clear();
             a->orbPrintL.Clear();
+            pendingBalls_.erase(a);
             circle->centre = *P;
             const double radius = ballRadius(a, *P);
             if (rgbcolor* own = a->GetColor()) {
@@ -163,9 +164,10 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
             if (radius > 0) {
                 Widen(circle->centre.x - radius, circle->centre.x + radius, circle->centre.y - radius,
                       circle->centre.y + radius);
-                curAtom_ = a;
-                Calc_New_Atom(circle, a->GetNum(), &a->printL.Made());
-                curAtom_ = nullptr;
+                // The colour now; the patches when the crossing tests reach the atom.
+                const rgbcolor c = circle->color ? *circle->color : rgbcolor{};
+                colorDefs.Add(wxString::FromUTF8(kxFormatC("/A%dc {%.2f %.2f %.2f} def\n", a->GetNum(), c.r, c.g, c.b)));
+                pendingBalls_[a] = {circle, a->GetNum()};
             }
             if (a->GetBDShow(DSHOW_LABEL, step)) Calc_ALabel(r);
         } else {
@@ -191,6 +193,11 @@ void korvixPrint::Calc_New_Atom(pcir* circle, int number, pdataL* list)
 {
     const rgbcolor c = circle->color ? *circle->color : rgbcolor{};
     colorDefs.Add(wxString::FromUTF8(kxFormatC("/A%dc {%.2f %.2f %.2f} def\n", number, c.r, c.g, c.b)));
+    Make_BallPatches(circle, number, list);
+}
+
+void korvixPrint::Make_BallPatches(pcir* circle, int number, pdataL* list)
+{
     const int n = std::max(1, segNum);
     const int rings = 12 * n, sectors = 8 * n;
     const double dt = M_PI / rings, dp = M_PI / sectors;

@@ -121,16 +121,17 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
         phi = 2 * M_PI - std::atan(d.y / d.x) + (d.x < 0 ? M_PI : 0);
     else
         phi = d.y < 0 ? M_PI / 2 : 3 * M_PI / 2;
+    TubeShape t;
+    t.A = A;
+    t.B = B;
+    t.r = r;
+    t.number = bondNum;
     const double K[4][4] = {{std::cos(phi), -std::sin(phi), 0, 0}, {std::sin(phi), std::cos(phi), 0, 0}, {0, 0, 1, 0},
                             {0, 0, 0, 1}};
     const double J[4][4] = {{std::cos(theta), 0, std::sin(theta), 0}, {0, 1, 0, 0},
                             {-std::sin(theta), 0, std::cos(theta), 0}, {0, 0, 0, 0}};
-    auto rim = [&](double t) {
-        veca k, out;
-        Mult_PosRot(0.0, r * std::cos(t), r * std::sin(t), K, &k);
-        Mult_PosRot(&k, J, &out);
-        return out;
-    };
+    std::copy(&K[0][0], &K[0][0] + 16, &t.K[0][0]);
+    std::copy(&J[0][0], &J[0][0] + 16, &t.J[0][0]);
 
     // Colours of the two ends.
     rgbcolor c1{}, c2{};
@@ -147,10 +148,44 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
     }
     colorDefs.Add(wxString::FromUTF8(kxFormatC("/B%dc1 {%.2f %.2f %.2f} def\n", bondNum, c1.r, c1.g, c1.b)));
     colorDefs.Add(wxString::FromUTF8(kxFormatC("/B%dc2 {%.2f %.2f %.2f} def\n", bondNum, c2.r, c2.g, c2.b)));
+    t.c1 = c1;
+    t.c2 = c2;
+    ++bondNum;
+    // The pieces of a bond or cell line are made when the crossing tests reach it; a marker's now.
+    pendingTubes_.erase(bond);
+    if (deferTubes_)
+        pendingTubes_.emplace(bond, t);
+    else
+        Make_TubePieces(t, &bond->printL);
+}
+
+void korvixPrint::Make_PendingPieces(kvo_bond* bond)
+{
+    const auto found = pendingTubes_.find(bond);
+    if (found == pendingTubes_.end()) return;
+    const TubeShape t = found->second;
+    pendingTubes_.erase(found);
+    Make_TubePieces(t, &bond->printL);
+}
+
+void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
+{
+    const double r = t.r;
+    const veca& A = t.A;
+    const veca& B = t.B;
+    const veca d(B.x - A.x, B.y - A.y, B.z - A.z);
+    const rgbcolor& c1 = t.c1;
+    const rgbcolor& c2 = t.c2;
+    const int bondNum = t.number;
+    auto rim = [&](double a) {
+        veca k, out;
+        Mult_PosRot(0.0, r * std::cos(a), r * std::sin(a), t.K, &k);
+        Mult_PosRot(&k, t.J, &out);
+        return out;
+    };
 
     const int n = std::max(0, segNum);
     const int m = 3 * n;
-    pdataL* list = &bond->printL;
     auto disc = [&](const veca& centre, double start, int kind, const rgbcolor& colour) {
         for (int k = 0; k < 2 * m; ++k) {
             const double a = start + k * M_PI / m, b = a + M_PI / m;
@@ -189,7 +224,6 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
         }
     }
     disc(B, 0, PK_BOND_TRIANGLE2, c2);
-    ++bondNum;
 }
 
 void korvixPrint::Index_Bonds(mol* structure)
@@ -221,7 +255,9 @@ void korvixPrint::Calc_PrintBonds(mol* structure, kvo_atom* atom, int kind)
         if (kind != 1 && !(atom->GetBDShow(DSHOW_ATOM, st) && aj->GetBDShow(DSHOW_ATOM, st))) continue;
         const int other = GetINum(aj);
         if (other == -1 || other == self) continue;
+        deferTubes_ = kind != 2;
         Calc_DirectBondNew(b);
+        deferTubes_ = false;
         if (kind == 2) Calc_DistLabel(b);
     }
 }

@@ -534,6 +534,17 @@ int Corners(const _pdata* e, const veca** c)
 
 }  // namespace
 
+void korvixPrint::Make_PendingPatches(kvo_atom* atom)
+{
+    const auto found = pendingBalls_.find(atom);
+    if (found == pendingBalls_.end()) return;
+    const auto [circle, number] = found->second;
+    pendingBalls_.erase(found);
+    curAtom_ = atom;
+    Make_BallPatches(circle, number, &atom->printL.Made());
+    curAtom_ = nullptr;
+}
+
 void korvixPrint::Check_Crossings(mol* structure)
 {
     if (!structure || !structure->atoms) return;
@@ -582,8 +593,16 @@ void korvixPrint::Check_Crossings(mol* structure)
     for (bondL* list : {structure->curGStep ? structure->curGStep->bonds.get() : nullptr, structure->gitterBonds.get()})
         if (list)
             for (kvo_bond* b : *list) lines.push_back(b);
-    // The balls each tube passes through.
-    std::vector<std::vector<size_t>> tubeBalls(lines.size());
+    // The balls each tube passes through, and the tubes through each ball.
+    std::vector<std::vector<size_t>> tubeBalls(lines.size()), ballTubes(atoms.size());
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        if (!shown[i]) continue;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (!Are_Atom_Bond_Close(atoms[i], lines[k])) continue;
+            tubeBalls[k].push_back(ballOf_.at(atoms[i]));
+            ballTubes[i].push_back(k);
+        }
+    }
 
     // Settles the live pieces of a list from `from` on against solids: a piece under one of them
     // goes, a piece that one's outline crosses is split (up to that solid's split limit and down
@@ -630,22 +649,34 @@ void korvixPrint::Check_Crossings(mol* structure)
         }
     };
 
+    // The tubes against the balls they pass through: the part inside a ball goes, the part where
+    // they enter it is split. Tubes and balls are settled against each other's solids, never
+    // against each other's pieces, so the tubes can go first and their pieces be kept compact.
+    std::vector<Solid> solids;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        Make_PendingPieces(lines[k]);
+        if (!tubeBalls[k].empty()) {
+            solids.clear();
+            for (size_t b : tubeBalls[k]) solids.push_back({&balls_[b], nullptr, iter / 2});
+            settle(lines[k]->printL, solids, true);
+        }
+        Settle_List(lines[k], lines[k]->printL);
+    }
+
     // Pieces split from a face stay inside it, so the boxes of the face lists taken now hold
     // every piece the tests below can meet.
     const Box triangles = Box::Of(triangList), planes = Box::Of(planeList);
     std::unique_ptr<PieceTree> faceTrees[2];
-    std::vector<Solid> solids;
     for (size_t i = 0; i < atoms.size(); ++i) {
         if (progress && i % 10 == 0) progress->SetValue(kxPrintProgress::PROCESSING, long(i));
         if (!shown[i]) continue;
         kvo_atom* a = atoms[i];
         pdataL& pl = a->printL.Made();
+        Make_PendingPatches(a);
 
         solids.clear();
         for (size_t k : close[i]) solids.push_back({&balls_[ballOf_.at(atoms[k])], nullptr, iter});
-        for (size_t k = 0; k < lines.size(); ++k) {
-            if (!Are_Atom_Bond_Close(a, lines[k])) continue;
-            tubeBalls[k].push_back(ballOf_.at(a));
+        for (size_t k : ballTubes[i]) {
             const auto t = tubes_.find(lines[k]);
             if (t != tubes_.end()) solids.push_back({nullptr, &t->second, iter / 2});
         }
@@ -653,7 +684,11 @@ void korvixPrint::Check_Crossings(mol* structure)
 
         const Box ball = Box::Of(pl);
         const bool faces = !preFilters || ball.Meets(triangles, kSplitSlack) || ball.Meets(planes, kSplitSlack);
-        if (!faces) continue;
+        if (!faces) {
+            Settle_List(a, pl);
+            a->printL.Clear();
+            continue;
+        }
         // Faces cut through balls: both are split where their boxes overlap.
         maxSplit = iter / 2;
         auto against = [&](_pdata* p, const Box& piece, pdataL& list, std::unique_ptr<PieceTree>& tree) {
@@ -682,14 +717,8 @@ void korvixPrint::Check_Crossings(mol* structure)
                 against(p, piece, f == 0 ? triangList : planeList, faceTrees[f]);
             }
         }
-    }
-    // The tubes against the balls they pass through: the part inside a ball goes, the part where
-    // they enter it is split.
-    for (size_t k = 0; k < lines.size(); ++k) {
-        if (tubeBalls[k].empty()) continue;
-        solids.clear();
-        for (size_t b : tubeBalls[k]) solids.push_back({&balls_[b], nullptr, iter / 2});
-        settle(lines[k]->printL, solids, true);
+        Settle_List(a, pl);
+        a->printL.Clear();
     }
     if (progress) progress->SetValue(kxPrintProgress::PROCESSING, long(atoms.size()));
 }

@@ -151,14 +151,14 @@ struct korvixPrint::Writer {
         return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
     }
     // A closed polygon filled with the face's colour, outlined in the same colour.
-    void FigFace(const veca* const* corners, int n, uint32_t rgb)
+    void FigFace(const double (*corners)[2], int n, uint32_t rgb)
     {
         const auto found = figColours.find(rgb);
         const int colour = found == figColours.end() ? 0 : found->second;
         std::string line = kxFormatC("2 3 0 1 %d %d 50 0 20 0.000 0 0 -1 0 0 %d\n", colour, colour, n + 1);
         for (int i = 0; i <= n; ++i) {
-            const veca* c = corners[i % n];
-            line += FigPoint(c->x, c->y) + (i % 2 == 1 || i == n ? "\n" : " ");
+            const double* c = corners[i % n];
+            line += FigPoint(c[0], c[1]) + (i % 2 == 1 || i == n ? "\n" : " ");
         }
         out.Write(line);
     }
@@ -175,11 +175,6 @@ struct korvixPrint::Writer {
         lo[1] = std::min(lo[1], Y * s);
         hi[0] = std::max(hi[0], X * s);
         hi[1] = std::max(hi[1], Y * s);
-    }
-    void ExtendBox(const _pdata& e)
-    {
-        Extend(100 * e.boxMax.x, 100 * e.boxMax.y);
-        Extend(100 * e.boxMin.x, 100 * e.boxMin.y);
     }
     static double Shade(double angle) { return std::max(0.0, 1.0 - angle / 160.0); }
 
@@ -200,23 +195,30 @@ struct korvixPrint::Writer {
         }
     }
 
-    void Triangle(_pdata& e)
+    // A face by its kind and number, its corners on the page in the order they are written, its
+    // light angle and colour; the ink's box is that of the corners.
+    void Face(int kind, int number, const double (*c)[2], int n, double angle, const rgbcolor* colour)
     {
-        const ptriang* t = e.Triangle();
-        const veca* corners[3] = {&t->pt0, &t->pt2, &t->pt1};
         if (fig) {
-            FigFace(corners, 3, FigRgb(t->color.get(), t->shade));
-        } else {
-            std::string line;
-            for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
-            ExtendBox(e);
-            const double v = Shade(t->shade);
+            FigFace(c, n, FigRgb(colour, angle));
+            return;
+        }
+        std::string line;
+        double lo[2] = {c[0][0], c[0][1]}, hi[2] = {c[0][0], c[0][1]};
+        for (int i = 0; i < n; ++i) {
+            line += kxFormatC("%.2f %.2f ", 100 * c[i][0], 100 * c[i][1]);
+            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], c[i][k]), hi[k] = std::max(hi[k], c[i][k]);
+        }
+        Extend(100 * hi[0], 100 * hi[1]);
+        Extend(100 * lo[0], 100 * lo[1]);
+        const double v = Shade(angle);
+        if (n == 3) {
             if (bw) {
-                const bool filled = e.kind == PK_BOND_TRIANGLE1 || e.kind == PK_BOND_TRIANGLE2 || fillIso;
+                const bool filled = kind == PK_BOND_TRIANGLE1 || kind == PK_BOND_TRIANGLE2 || fillIso;
                 line += kxFormatC(filled ? "%.3f PT1BF\n" : "%.3f PT1B\n", v);
             } else {
                 const char* name = "C%dc";
-                switch (e.kind) {
+                switch (kind) {
                 case PK_BOND_TRIANGLE1: name = "B%dc1"; break;
                 case PK_BOND_TRIANGLE2: name = "B%dc2"; break;
                 case PK_SPECIAL_TRIANGLE: name = "I%dc"; break;
@@ -224,39 +226,50 @@ struct korvixPrint::Writer {
                 case -PK_ISO: name = "F%dc2"; break;
                 default: break;
                 }
-                line += kxFormatC("%.2f ", v) + kxFormatC(name, e.number) + " PA1F\n";
+                line += kxFormatC("%.2f ", v) + kxFormatC(name, number) + " PA1F\n";
             }
-            out.Write(line);
+        } else if (bw) {
+            if (kind == PK_PLANE)
+                line += kxFormatC(fillIso ? "%.3f  PT2BF\n" : "%.3f PT2B\n", v);
+            else
+                line += kxFormatC("%.3f PT2BF\n", v);
+        } else {
+            const char* name = kind == PK_PLANE          ? "C%dc"
+                               : kind == PK_BALL_PATCH   ? "A%dc"
+                               : kind == PK_BOND_QUAD1   ? "B%dc1"
+                                                         : "B%dc2";
+            line += kxFormatC("%.2f ", v) + kxFormatC(name, number) + (fillIso ? " PA2F\n" : " PA2\n");
         }
+        out.Write(line);
+    }
+
+    void Triangle(_pdata& e)
+    {
+        const ptriang* t = e.Triangle();
+        const double c[3][2] = {{t->pt0.x, t->pt0.y}, {t->pt2.x, t->pt2.y}, {t->pt1.x, t->pt1.y}};
+        Face(e.kind, e.number, c, 3, t->shade, t->color.get());
         e.prim.reset();
     }
 
     void Plane(_pdata& e)
     {
         const pcubeplane* q = e.Plane();
-        const veca* corners[4] = {&q->pt0, &q->pt1, &q->pt2, &q->pt3};
-        if (fig) {
-            FigFace(corners, 4, FigRgb(q->color.get(), q->shade));
-        } else {
-            std::string line;
-            for (const veca* c : corners) line += kxFormatC("%.2f %.2f ", 100 * c->x, 100 * c->y);
-            ExtendBox(e);
-            const double v = Shade(q->shade);
-            if (bw) {
-                if (e.kind == PK_PLANE)
-                    line += kxFormatC(fillIso ? "%.3f  PT2BF\n" : "%.3f PT2B\n", v);
-                else
-                    line += kxFormatC("%.3f PT2BF\n", v);
-            } else {
-                const char* name = e.kind == PK_PLANE              ? "C%dc"
-                                   : e.kind == PK_BALL_PATCH       ? "A%dc"
-                                   : e.kind == PK_BOND_QUAD1       ? "B%dc1"
-                                                                   : "B%dc2";
-                line += kxFormatC("%.2f ", v) + kxFormatC(name, e.number) + (fillIso ? " PA2F\n" : " PA2\n");
-            }
-            out.Write(line);
-        }
+        const double c[4][2] = {{q->pt0.x, q->pt0.y}, {q->pt1.x, q->pt1.y}, {q->pt2.x, q->pt2.y}, {q->pt3.x, q->pt3.y}};
+        Face(e.kind, e.number, c, 4, q->shade, q->color.get());
         e.prim.reset();
+    }
+
+    // A settled piece: a triangle's corners are written as a triangle entry's are.
+    void Piece(const korvixPrint::Piece& p, const korvixPrint::Owner& o)
+    {
+        static const int kTriangle[3] = {0, 2, 1};
+        double c[4][2];
+        for (int i = 0; i < o.corners; ++i) {
+            const int k = o.corners == 3 ? kTriangle[i] : i;
+            c[i][0] = double(p.x[k]);
+            c[i][1] = double(p.y[k]);
+        }
+        Face(o.kind, o.number, c, o.corners, double(p.shade), o.colour.get());
     }
 
     // A straight line in its colour and width (the strokes of a colour bar).
@@ -450,6 +463,11 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
 }
 
 
+size_t korvixPrint::Span(size_t position) const
+{
+    return size_t(std::upper_bound(spanStart_.begin(), spanStart_.end(), position) - spanStart_.begin()) - 1;
+}
+
 bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* structure)
 {
     Check_Crossings(structure);
@@ -468,7 +486,6 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
     const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
     const std::string title(path.utf8_str());
 
-    const size_t n = pageList.GetCount();
     korvixPrint::Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}, {},
                           rgbcolor{1, 0, 0}};
     w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
@@ -499,8 +516,15 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
             }
             w.figColours.emplace(rgb, at);
         };
-        for (size_t k = 0; k < n; ++k) {
-            const _pdata* e = records[size_t(order[k])];
+        // In the order the faces are written, as the colours are numbered.
+        for (const int at : order) {
+            const size_t span = Span(size_t(at));
+            const _pdata* e = spanEntry_[span];
+            if (e && e->kind == kRunKind) {
+                const Piece& p = runs_[size_t(e->number)].pieces[size_t(at) - spanStart_[span]];
+                define(w.FigRgb(owners_[p.owner].colour.get(), double(p.shade)));
+                continue;
+            }
             if (!e || !e->prim) continue;
             if (e->kind == PK_LINE) {
                 const plin* l = static_cast<const plin*>(e->prim.get());
@@ -543,8 +567,17 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.Write(prolog);
     }
 
-    for (size_t k = 0; k < n; ++k) {
-        _pdata* e = records[size_t(order[k])];
+    const size_t positions = order.size();
+    for (size_t k = 0; k < positions; ++k) {
+        if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / positions));
+        const size_t at = size_t(order[k]);
+        const size_t span = Span(at);
+        _pdata* e = spanEntry_[span];
+        if (e && e->kind == kRunKind) {
+            const Piece& p = runs_[size_t(e->number)].pieces[at - spanStart_[span]];
+            w.Piece(p, owners_[p.owner]);
+            continue;
+        }
         if (!e || !e->prim) continue;
         switch (e->kind) {
         case PK_LABEL:
@@ -581,7 +614,6 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         default:
             break;
         }
-        if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / n));
     }
 
     if (!fig) file.Write("ST\n");

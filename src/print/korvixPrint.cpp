@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 
+#include <malloc.h>
+
 const char* const kxPrintOptions::kQualityLabels[4] = {"B&W EPS", "Low EPS", "High EPS", "FIG"};
 
 kxPrintOptions kxPrintOptions::FromPrefs(const preference* prefs)
@@ -113,12 +115,96 @@ void korvixPrint::Clear_ObjectLists()
 
 _pdata* korvixPrint::New_Entry()
 {
+    if (!freeEntries_.empty()) {
+        _pdata* e = freeEntries_.back();
+        freeEntries_.pop_back();
+        return e;
+    }
     constexpr size_t kBlock = 4096;
     if (entries_.empty() || entriesUsed_ == kBlock) {
         entries_.push_back(std::make_unique<_pdata[]>(kBlock));
         entriesUsed_ = 0;
     }
     return &entries_.back()[entriesUsed_++];
+}
+
+void korvixPrint::Forget_Runs()
+{
+    runs_.clear();
+    runOf_.clear();
+    owners_.clear();
+    spanStart_.clear();
+    spanEntry_.clear();
+    pendingBalls_.clear();
+    pendingTubes_.clear();
+}
+
+void korvixPrint::Release(_pdata* e)
+{
+    if (!e) return;
+    e->prim.reset();
+    e->children.Clear();
+    e->kind = e->number = e->shape = 0;
+    e->depth = 0;
+    e->boxMin = e->boxMax = kxBound();
+    freeEntries_.push_back(e);
+}
+
+void korvixPrint::Settle_List(const void* object, pdataL& list)
+{
+    size_t live = 0;
+    for (const _pdata* e : list)
+        if (e && e->kind != 0 && e->prim && (e->shape == 1 || e->shape == 2)) ++live;
+    const auto found = runOf_.find(object);
+    const size_t r = found != runOf_.end() ? found->second : runs_.size();
+    if (r == runs_.size()) {
+        runs_.emplace_back();
+        runOf_.emplace(object, r);
+    }
+    Run& run = runs_[r];
+    run.pieces.reserve(run.pieces.size() + live);
+    run.depths.reserve(run.depths.size() + live);
+    for (_pdata* e : list) {
+        if (!e || e->kind == 0 || !e->prim || (e->shape != 1 && e->shape != 2)) continue;
+        const veca* c[4] = {};
+        double shade = 0;
+        const rgbcolor* colour = nullptr;
+        int corners = 0;
+        if (e->shape == 1) {
+            const pcubeplane* f = e->Plane();
+            c[0] = &f->pt0, c[1] = &f->pt1, c[2] = &f->pt2, c[3] = &f->pt3;
+            shade = f->shade;
+            colour = f->color.get();
+            corners = 4;
+        } else {
+            const ptriang* f = e->Triangle();
+            c[0] = &f->pt0, c[1] = &f->pt1, c[2] = &f->pt2;
+            shade = f->shade;
+            colour = f->color.get();
+            corners = 3;
+        }
+        // The pieces of an object share a few owners: pieces of one kind and colour follow one
+        // another.
+        const Owner* last = run.pieces.empty() ? nullptr : &owners_[run.pieces.back().owner];
+        uint32_t owner = run.pieces.empty() ? 0 : run.pieces.back().owner;
+        if (!last || last->kind != e->kind || last->number != e->number || last->corners != corners ||
+            last->colour.get() != colour) {
+            owner = uint32_t(owners_.size());
+            owners_.push_back({e->kind, e->number, corners,
+                               e->shape == 1 ? e->Plane()->color : e->Triangle()->color});
+        }
+        Piece p{};
+        for (int k = 0; k < corners; ++k) {
+            p.x[k] = float(c[k]->x);
+            p.y[k] = float(c[k]->y);
+        }
+        p.shade = float(shade);
+        p.owner = owner;
+        run.pieces.push_back(p);
+        run.depths.push_back(e->depth);
+    }
+    for (_pdata* e : list) Release(e);
+    list = pdataL();
 }
 
 std::shared_ptr<const rgbcolor> korvixPrint::Colour_Copy(const rgbcolor& c)
@@ -195,15 +281,45 @@ void korvixPrint::Fill_Append(_pdata* entry, pdataL* list, int position)
 
 void korvixPrint::Sort_UnSortL()
 {
-    const size_t n = pageList.GetCount();
-    records.assign(n + 2, nullptr);
-    order.assign(n + 2, 0);
-    depths.assign(n + 2, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        records[i] = pageList.Item(i);
-        depths[i] = records[i]->depth;
-        order[i] = int(i);
+    // A run of settled pieces takes as many positions as it has pieces.
+    size_t n = 0;
+    spanStart_.clear();
+    spanEntry_.clear();
+    for (_pdata* e : pageList) {
+        spanStart_.push_back(n);
+        spanEntry_.push_back(e);
+        n += e->kind == kRunKind ? runs_[size_t(e->number)].pieces.size() : 1;
     }
+    spanStart_.push_back(n);
+    // A run's depths go as soon as the sort array has them (a run listed twice is written twice),
+    // and the memory they and the crossing tests held goes back, since the sort arrays are
+    // among the largest things a print holds.
+    std::vector<int> uses(runs_.size(), 0);
+    for (const _pdata* e : spanEntry_)
+        if (e->kind == kRunKind) ++uses[size_t(e->number)];
+    order.clear();
+    depths.clear();
+    depths.reserve(n);
+    size_t freed = 0;
+    for (size_t i = 0; i < pageList.GetCount(); ++i) {
+        _pdata* e = spanEntry_[i];
+        if (e->kind != kRunKind) {
+            depths.push_back(e->depth);
+            continue;
+        }
+        std::vector<double>& d = runs_[size_t(e->number)].depths;
+        depths.insert(depths.end(), d.begin(), d.end());
+        if (--uses[size_t(e->number)] > 0) continue;
+        freed += d.size();
+        std::vector<double>().swap(d);
+        if (freed > (1u << 17)) {
+            malloc_trim(0);
+            freed = 0;
+        }
+    }
+    malloc_trim(0);
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = int(i);
     if (n > 0) Sort_EPD(0, int(n) - 1);
 }
 
@@ -216,8 +332,21 @@ void korvixPrint::Sort_EPD(int left, int right)
     });
 }
 
+void korvixPrint::Append_Run(const void* object)
+{
+    const auto found = runOf_.find(object);
+    if (found == runOf_.end() || runs_[found->second].pieces.empty()) return;
+    _pdata* e = New_Entry();
+    e->kind = kRunKind;
+    e->number = int(found->second);
+    Fill_Append(e, nullptr, -2);
+}
+
 void korvixPrint::Copy_BackTo(mol* structure)
 {
+    // Atoms and lines the crossing tests did not reach keep their pieces as they are made.
+    while (!pendingTubes_.empty()) Make_PendingPieces(const_cast<kvo_bond*>(pendingTubes_.begin()->first));
+    while (!pendingBalls_.empty()) Make_PendingPatches(const_cast<kvo_atom*>(pendingBalls_.begin()->first));
     // Ball patches nearest atom first, as they were made; then the tubes of bonds, cell lines and
     // markers, and the faces. Dropped pieces of the atoms stay behind; the writer skips the others.
     if (frame)
@@ -227,13 +356,16 @@ void korvixPrint::Copy_BackTo(mol* structure)
             if (!a) continue;
             for (_pdata* d : a->printL)
                 if (d->kind != 0) Fill_Append(d, nullptr, -2);
+            Append_Run(a);
             for (_pdata* d : a->orbPrintL)
                 if (d->kind != 0) Fill_Append(d, nullptr, -2);
         }
     auto lines = [&](bondL* list) {
         if (list)
-            for (kvo_bond* b : *list)
+            for (kvo_bond* b : *list) {
                 for (_pdata* d : b->printL) Fill_Append(d, nullptr, -2);
+                Append_Run(b);
+            }
     };
     if (structure) {
         lines(structure->curGStep ? structure->curGStep->bonds.get() : nullptr);
@@ -271,10 +403,11 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     // A second print must not find the first one's pieces.
     Clear_ObjectLists();
     entries_.clear();
+    freeEntries_.clear();
+    Forget_Runs();
     pageList.Clear();
     triangList.Clear();
     planeList.Clear();
-    records.clear();
     order.clear();
     depths.clear();
     colorDefs.Clear();
@@ -331,7 +464,10 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     pageList.Clear();
     triangList.Clear();
     planeList.Clear();
-    records.clear();
+    order.clear();
+    depths.clear();
+    Forget_Runs();
+    freeEntries_.clear();
     entries_.clear();
     return written;
 }

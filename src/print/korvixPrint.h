@@ -14,6 +14,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <set>
@@ -200,7 +201,7 @@ public:
     const preference* prefs = nullptr;
     int prefsIndex = 0;
     long count = 0;
-    std::vector<_pdata*> records;
+    // The sort arrays: the depth of each page position, and the positions far to near.
     std::vector<int> order;
     std::vector<double> depths;
     int bondNum = 1;
@@ -265,9 +266,65 @@ private:
     void Define(char letter, int number, const rgbcolor* own, bool again);
 
     // Every entry of this print, made in blocks: a large print makes tens of millions of them,
-    // and one allocation each would be the larger part of its time.
+    // and one allocation each would be the larger part of its time. Entries let go of come back.
     std::vector<std::unique_ptr<_pdata[]>> entries_;
     size_t entriesUsed_ = 0;  // of the last block
+    std::vector<_pdata*> freeEntries_;
+    void Release(_pdata* entry);
+
+    // A ball patch or tube piece that the crossing tests have settled, kept as it is written:
+    // its corners on the page and its light angle in single precision (a written coordinate
+    // may differ in its last digit, a hundredth of a unit, where it rounds the other way), and
+    // the kind, number and colour it shares with the pieces of its object. A print of a
+    // thousand atoms keeps over a million of them.
+    struct Piece {
+        float x[4], y[4];
+        float shade;
+        uint32_t owner;
+    };
+    struct Owner {
+        int kind, number, corners;
+        std::shared_ptr<const rgbcolor> colour;
+    };
+    // The settled pieces of one object, with their depths until the sort takes them.
+    struct Run {
+        std::vector<Piece> pieces;
+        std::vector<double> depths;
+    };
+    std::vector<Owner> owners_;
+    std::vector<Run> runs_;
+    std::unordered_map<const void*, size_t> runOf_;  // by atom or bond
+    // The page list holds, for the pieces of a run, one entry of this kind whose number is the
+    // run; the sort spreads it into the run's pieces.
+    static constexpr int kRunKind = 1000;
+    // Moves the live faces of an object's list into a run and lets every entry of the list go.
+    void Settle_List(const void* object, pdataL& list);
+    // Adds the run of an object to the page list, when it has one.
+    void Append_Run(const void* object);
+    void Forget_Runs();
+    // The page positions: where each page entry's first position is, for the writer.
+    std::vector<size_t> spanStart_;
+    std::vector<_pdata*> spanEntry_;
+    // The page entry a sort position belongs to.
+    size_t Span(size_t position) const;
+    // Ball patches are made when their atom's crossing tests come, so that only one atom's
+    // unsettled patches are held at a time: the circle and number of each atom waiting.
+    std::unordered_map<const kvo_atom*, std::pair<pcir*, int>> pendingBalls_;
+    void Make_BallPatches(pcir* circle, int number, pdataL* list);
+    void Make_PendingPatches(kvo_atom* atom);
+    // A tube as it is cut into pieces: its ends, the turn of its rim, radius, colours and number.
+    struct TubeShape {
+        veca A, B;
+        double K[4][4], J[4][4];
+        double r = 0;
+        rgbcolor c1{}, c2{};
+        int number = 0;
+    };
+    void Make_TubePieces(const TubeShape& tube, pdataL* list);
+    // The pieces of bonds and cell lines wait likewise for their crossing tests.
+    bool deferTubes_ = false;
+    std::unordered_map<const kvo_bond*, TubeShape> pendingTubes_;
+    void Make_PendingPieces(kvo_bond* bond);
     std::shared_ptr<const rgbcolor> lastColour_;
     KorvixMolecule* document_ = nullptr;            // the document printed
     double centre_[2] = {0, 0};                     // centre of the document's bounding box

@@ -1,4 +1,4 @@
-// Bonds between two elements on generated structures of 10^3 to 10^5 atoms: the helper's Do_Bond
+// Bonds between two elements on generated structures of 10^3 to 10^6 atoms: the helper's Do_Bond
 // on a structure without bonds and again with every bond already there (each pair then looks its
 // bond up through its atoms), and the bond-pair dialog's Draw with its form check; the atom
 // selection dialog's Make around every oxygen (distance shell inside and outside, a box of three
@@ -60,8 +60,8 @@ void DoBond(benchmark::State& state, bool bondsPresent)
 
 void BM_Do_Bond_New(benchmark::State& state) { DoBond(state, false); }
 void BM_Do_Bond_Present(benchmark::State& state) { DoBond(state, true); }
-BENCHMARK(BM_Do_Bond_New)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_Do_Bond_Present)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Do_Bond_New)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Do_Bond_Present)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The dialog's Draw between the two elements, the default window 0.5 to 3.0 A.
 void BM_PairDraw(benchmark::State& state)
@@ -80,7 +80,7 @@ void BM_PairDraw(benchmark::State& state)
     }
     state.counters["bonds"] = double(bonds->GetCount());
 }
-BENCHMARK(BM_PairDraw)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairDraw)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 // Make with the option Line (the same atoms each round) around every O atom, or around a picked
 // atom: 0 the default shell 0.5 to 3.0 A, 1 the same shell exclusive, 2 a box 0.5 to 2.5 A along

@@ -2,7 +2,9 @@
 
 #include "model/mol.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,69 @@ double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const v
     double y = l2 * dot(b1, n2);
     double x = dot(n1, n2);
     return std::atan2(y, x) * 180.0 / kPi;
+}
+
+namespace {
+
+// The mark of a removed entry: a slot that a search passes over and an insertion may take.
+const kvo_bond* const kGone = reinterpret_cast<const kvo_bond*>(alignof(kvo_bond));
+
+size_t SlotOf(const kvo_bond* b, size_t mask)
+{
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(b)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & mask;
+}
+
+}  // namespace
+
+size_t kxBondSet::Find(const kvo_bond* b) const
+{
+    if (slots_.empty() || !b || b == kGone) return slots_.size();
+    const size_t mask = slots_.size() - 1;
+    for (size_t k = SlotOf(b, mask);; k = (k + 1) & mask) {
+        if (slots_[k] == b) return k;
+        if (!slots_[k]) return slots_.size();
+    }
+}
+
+void kxBondSet::Grow()
+{
+    std::vector<const kvo_bond*> old;
+    old.swap(slots_);
+    // Doubled when more than a quarter of the slots hold entries; otherwise only the removed
+    // entries are swept out.
+    size_t n = std::max<size_t>(64, old.size());
+    if (4 * (live_ + 1) > n) n *= 2;
+    slots_.assign(n, nullptr);
+    live_ = used_ = 0;
+    for (const kvo_bond* b : old)
+        if (b && b != kGone) insert(b);
+}
+
+void kxBondSet::insert(const kvo_bond* b)
+{
+    if (!b || b == kGone || Find(b) != slots_.size()) return;
+    // At most half of the slots in use, removed ones counted, so that a search ends soon.
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t k = SlotOf(b, mask);
+    while (slots_[k] && slots_[k] != kGone) k = (k + 1) & mask;
+    if (!slots_[k]) ++used_;
+    slots_[k] = b;
+    ++live_;
+}
+
+void kxBondSet::erase(const kvo_bond* b)
+{
+    const size_t k = Find(b);
+    if (k == slots_.size()) return;
+    slots_[k] = kGone;
+    --live_;
+}
+
+size_t kxBondSet::count(const kvo_bond* b) const
+{
+    return Find(b) != slots_.size() ? 1 : 0;
 }
 
 namespace {

@@ -7,7 +7,8 @@
 #include "model/kvobond.h"
 #include "model/kvorecords.h"
 
-#include <unordered_set>
+#include <cstddef>
+#include <vector>
 
 class mol;
 
@@ -37,7 +38,25 @@ void kxDropBond(bondL* list, size_t index);
 // The bonds of a step's bond list, for callers that hand many pairs to kxHandle_Bond one after
 // another: knowing which bonds the list holds spares each call a walk over the whole list. The
 // caller keeps it in step with the list; kxHandle_Bond does that for what it adds and removes.
-using kxBondSet = std::unordered_set<const kvo_bond*>;
+// Addresses are kept in one open table, so that adding a bond costs no allocation of its own.
+class kxBondSet {
+public:
+    template <class It>
+    void insert(It first, It last)
+    {
+        for (; first != last; ++first) insert(*first);
+    }
+    void insert(const kvo_bond* b);
+    void erase(const kvo_bond* b);
+    size_t count(const kvo_bond* b) const;
+    size_t size() const { return live_; }
+
+private:
+    size_t Find(const kvo_bond* b) const;  // the slot of b, or the table's size
+    void Grow();
+    std::vector<const kvo_bond*> slots_;  // null empty, kGone a removed entry
+    size_t live_ = 0, used_ = 0;          // entries, and slots not empty
+};
 
 // Makes the bond state of two atoms of the structure's current step agree with a request (action
 // 1 toggle, 2 add, 3 remove). The pair's bond is the first bond of the step's list that joins them

@@ -108,23 +108,26 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
         }
     } else {
         // The atoms of the two elements with their positions plus displacement; pairs come from
-        // the cell lists, in the order of the atom list.
+        // the cell lists, in the order of the atom list. A pair of one element when the two
+        // differ is passed over without touching its atoms.
         std::vector<kvo_atom*> atoms;
         std::vector<kxPairPoint> points;
+        std::vector<char> isA;
+        atoms.reserve(m->atoms->GetCount());
+        points.reserve(m->atoms->GetCount());
+        isA.reserve(m->atoms->GetCount());
         for (kvo_atom* a : *m->atoms) {
             if (!a || (a->GetType() != typeA && a->GetType() != typeB)) continue;
             a->CalcRPos(a->GetPosRef(step));
             const veca* r = a->GetRPosRef();
             points.push_back(kxPairPoint{r->x, r->y, r->z, maxDist / 2.0, int(atoms.size())});
             atoms.push_back(a);
+            isA.push_back(a->GetType() == typeA);
         }
-        for (const kxPairHit& h : kxFindClosePairs(points, 1.0)) {
-            kvo_atom* x = atoms[size_t(h.i)];
-            kvo_atom* y = atoms[size_t(h.j)];
-            bool completes = (x->GetType() == typeA && y->GetType() == typeB) ||
-                             (x->GetType() == typeB && y->GetType() == typeA);
-            if (completes && min2 < h.s && h.s < max2) bond(x, y);
-        }
+        kxForClosePairs(points, 1.0, nullptr, [&](const kxPairHit& h) {
+            if (typeA != typeB && isA[size_t(h.i)] == isA[size_t(h.j)]) return;
+            if (min2 < h.s && h.s < max2) bond(atoms[size_t(h.i)], atoms[size_t(h.j)]);
+        });
     }
     if (m->steps && !m->steps->IsEmpty()) {
         for (_gstep* s : *m->steps) s->state = 0;

@@ -42,6 +42,7 @@ struct CubeList {
     double origin[3] = {0, 0, 0};
     double edge = 1.0;
     std::vector<uint32_t> order;
+    std::vector<kxPairPoint> sorted;  // the points in the order of `order`, read together
     std::unordered_map<Cube, std::pair<uint32_t, uint32_t>, CubeHash> cubes;
 
     Cube CubeAt(double x, double y, double z) const
@@ -73,11 +74,13 @@ struct CubeList {
             return a.second < b.second;
         });
         order.resize(keyed.size());
+        sorted.resize(keyed.size());
         cubes.reserve(keyed.size());
         for (size_t k = 0; k < keyed.size();) {
             size_t e = k;
             while (e < keyed.size() && keyed[e].first == keyed[k].first) {
                 order[e] = keyed[e].second;
+                sorted[e] = pts[keyed[e].second];
                 ++e;
             }
             cubes.emplace(keyed[k].first, std::make_pair(uint32_t(k), uint32_t(e)));
@@ -85,8 +88,8 @@ struct CubeList {
         }
     }
 
-    // Visits the points of every cube that the box of half-width `reach` around (x, y, z)
-    // touches: one or two cubes along each axis.
+    // Visits the points (index and point) of every cube that the box of half-width `reach`
+    // around (x, y, z) touches: one or two cubes along each axis.
     template <class F>
     void ForNear(double x, double y, double z, double reach, F&& visit) const
     {
@@ -97,7 +100,7 @@ struct CubeList {
                 for (int64_t d = lo.z; d <= hi.z; ++d) {
                     auto it = cubes.find(Cube{a, b, d});
                     if (it == cubes.end()) continue;
-                    for (uint32_t k = it->second.first; k < it->second.second; ++k) visit(order[k]);
+                    for (uint32_t k = it->second.first; k < it->second.second; ++k) visit(order[k], sorted[k]);
                 }
     }
 };
@@ -109,8 +112,9 @@ struct DenseCubes {
     double origin[3] = {0, 0, 0};
     double edge = 1.0;
     int64_t n[3] = {1, 1, 1};
-    std::vector<uint32_t> start;  // first entry of each cube in `order`, plus one past the end
-    std::vector<uint32_t> order;  // point indices cube by cube, ascending within a cube
+    std::vector<uint32_t> start;      // first entry of each cube in `order`, plus one past the end
+    std::vector<uint32_t> order;      // point indices cube by cube, ascending within a cube
+    std::vector<kxPairPoint> sorted;  // the points in the order of `order`: a query reads runs
 
     bool Build(const std::vector<kxPairPoint>& pts, const std::vector<uint32_t>& use, double cubeEdge)
     {
@@ -144,8 +148,13 @@ struct DenseCubes {
         }
         for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
         order.resize(use.size());
+        sorted.resize(use.size());
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t u = 0; u < use.size(); ++u) order[fill[cubeOf[u]]++] = use[u];
+        for (size_t u = 0; u < use.size(); ++u) {
+            const uint32_t at = fill[cubeOf[u]]++;
+            order[at] = use[u];
+            sorted[at] = pts[use[u]];
+        }
         return true;
     }
 
@@ -168,7 +177,7 @@ struct DenseCubes {
                 const int64_t row = Index(a, b, 0);
                 // The cubes along z of one (a, b) line are neighbours in `order`.
                 const uint32_t from = start[size_t(row + lo[2])], to = start[size_t(row + up[2] + 1)];
-                for (uint32_t k = from; k < to; ++k) visit(order[k]);
+                for (uint32_t k = from; k < to; ++k) visit(order[k], sorted[k]);
             }
     }
 };
@@ -190,10 +199,9 @@ void FoldOnce(double df[3], int shift[3])
 
 }  // namespace
 
-std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
-                                        const kxPairCell* cell)
+void kxForClosePairs(const std::vector<kxPairPoint>& points, double factor, const kxPairCell* cell,
+                     const std::function<void(const kxPairHit&)>& visit)
 {
-    std::vector<kxPairHit> hits;
     std::vector<uint32_t> use;
     use.reserve(points.size());
     double rmax = 0.0;
@@ -202,10 +210,10 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
         use.push_back(uint32_t(i));
         rmax = std::max(rmax, std::fabs(points[i].radius));
     }
-    if (use.size() < 2 || !(factor > 0.0) || !std::isfinite(factor)) return hits;
+    if (use.size() < 2 || !(factor > 0.0) || !std::isfinite(factor)) return;
     // No pair can be farther apart than this and still count.
     double reach = 2.0 * rmax * std::sqrt(factor);
-    if (!(reach > 0.0) || !std::isfinite(reach)) return hits;
+    if (!(reach > 0.0) || !std::isfinite(reach)) return;
     // Cubes at least as large as the reach; not so small that the clamped range would overflow.
     // Cubes twice the reach hold a few atoms each at the densities of matter, so a point looks
     // into one or two cubes along each axis. The search box is widened a little, so that rounding
@@ -220,22 +228,57 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
         return r * r * factor;
     };
 
+    // The pairs of one point, sorted by their second point and handed on with the ids.
     std::vector<kxPairHit> row;
+    auto flush = [&]() {
+        std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
+        for (kxPairHit& h : row) {
+            h.i = points[size_t(h.i)].id;
+            h.j = points[size_t(h.j)].id;
+            visit(h);
+        }
+    };
     if (!cell) {
+        // The points are taken cube by cube, not in their own order: the cubes around a point
+        // are then mostly those around the point before, still in the cache, where points in
+        // the order of a file would each fetch their neighbourhood from memory anew. A first
+        // round counts the pairs of each point, so that the second can put each point's pairs
+        // (sorted by their second point) where they belong in the order of the input, in one
+        // table made once; they are then handed on from its front.
         auto search = [&](const auto& cubes) {
-            for (uint32_t i : use) {
-                const kxPairPoint& pi = points[i];
-                row.clear();
-                cubes.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j) {
+            auto eachPair = [&](size_t q, auto&& take) {
+                const uint32_t i = cubes.order[q];
+                const kxPairPoint& pi = cubes.sorted[q];
+                cubes.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j, const kxPairPoint& pj) {
                     if (j <= i) return;
-                    const kxPairPoint& pj = points[j];
                     double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
                     double s = dx * dx + dy * dy + dz * dz;
-                    if (s < limit(pi, pj)) row.push_back(kxPairHit{int(i), int(j), dx, dy, dz, s});
+                    if (s < limit(pi, pj)) take(j, kxPairHit{pi.id, pj.id, dx, dy, dz, s});
                 });
-                std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
-                hits.insert(hits.end(), row.begin(), row.end());
+            };
+            std::vector<size_t> first(points.size(), 0);
+            for (size_t q = 0; q < cubes.order.size(); ++q)
+                eachPair(q, [&](uint32_t, const kxPairHit&) { ++first[cubes.order[q]]; });
+            size_t total = 0;
+            for (uint32_t i : use) {
+                const size_t n = first[i];
+                first[i] = total;
+                total += n;
             }
+            // A pair as found: the second point's place in the input, by which a row is sorted.
+            struct Found {
+                uint32_t j;
+                kxPairHit hit;
+            };
+            std::vector<Found> found(total);
+            for (size_t q = 0; q < cubes.order.size(); ++q) {
+                const size_t from = first[cubes.order[q]];
+                size_t at = from;
+                eachPair(q, [&](uint32_t j, const kxPairHit& h) { found[at++] = Found{j, h}; });
+                std::sort(found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(at),
+                          [](const Found& x, const Found& y) { return x.j < y.j; });
+            }
+            for (const Found& f : found) visit(f.hit);
         };
         // Cubes as large as the reach: a query looks at 27 of them at most, about a third of the
         // volume that eight cubes of twice the reach cover, so fewer points are measured.
@@ -267,7 +310,7 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
                         double qx = pi.x - (n0 * C[0][0] + n1 * C[1][0] + n2 * C[2][0]);
                         double qy = pi.y - (n0 * C[0][1] + n1 * C[1][1] + n2 * C[2][1]);
                         double qz = pi.z - (n0 * C[0][2] + n1 * C[1][2] + n2 * C[2][2]);
-                        grid.ForNear(qx, qy, qz, look, [&](uint32_t j) {
+                        grid.ForNear(qx, qy, qz, look, [&](uint32_t j, const kxPairPoint& pj) {
                             if (j <= i) return;
                             double df[3];
                             for (int k = 0; k < 3; ++k) df[k] = frac[j * 3 + k] - frac[i * 3 + k];
@@ -277,17 +320,19 @@ std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, 
                             double d[3];
                             for (int k = 0; k < 3; ++k) d[k] = df[0] * C[0][k] + df[1] * C[1][k] + df[2] * C[2][k];
                             double s = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-                            if (s < limit(pi, points[j])) row.push_back(kxPairHit{int(i), int(j), d[0], d[1], d[2], s});
+                            if (s < limit(pi, pj)) row.push_back(kxPairHit{int(i), int(j), d[0], d[1], d[2], s});
                         });
                     }
-            std::sort(row.begin(), row.end(), [](const kxPairHit& a, const kxPairHit& b) { return a.j < b.j; });
-            for (const kxPairHit& h : row) hits.push_back(h);
+            flush();
         }
     }
-    for (kxPairHit& h : hits) {
-        h.i = points[size_t(h.i)].id;
-        h.j = points[size_t(h.j)].id;
-    }
+}
+
+std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
+                                        const kxPairCell* cell)
+{
+    std::vector<kxPairHit> hits;
+    kxForClosePairs(points, factor, cell, [&hits](const kxPairHit& h) { hits.push_back(h); });
     return hits;
 }
 
@@ -315,7 +360,7 @@ kxBoxGrid::~kxBoxGrid() = default;
 void kxBoxGrid::ForNear(double x, double y, double z, double reach, const std::function<void(size_t)>& visit) const
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(reach)) return;
-    cubes_->list.ForNear(x, y, z, reach * (1.0 + 1e-9), [&](uint32_t k) { visit(size_t(k)); });
+    cubes_->list.ForNear(x, y, z, reach * (1.0 + 1e-9), [&](uint32_t k, const kxPairPoint&) { visit(size_t(k)); });
 }
 
 // ---------------------------------------------------------------- kxNearIndex

@@ -45,6 +45,10 @@ struct kxPairCell {
 // for atoms inside the cell), before it is turned back into Cartesian coordinates.
 std::vector<kxPairHit> kxFindClosePairs(const std::vector<kxPairPoint>& points, double factor,
                                         const kxPairCell* cell = nullptr);
+// The same pairs, in the same order, handed to `visit` one by one as they are found, for a
+// caller that keeps few of them: nothing is gathered.
+void kxForClosePairs(const std::vector<kxPairPoint>& points, double factor, const kxPairCell* cell,
+                     const std::function<void(const kxPairHit&)>& visit);
 
 // Points binned into cubes of a fixed edge, for searches of everything within a box around a
 // place: ForNear visits (by index, in no set order) at least every point whose coordinates each

@@ -272,6 +272,15 @@ TEST_P(BondSearch, GivesTheBondsOfThePlainLoopsInTheirOrder)
     // A second search finds every bond already there and adds none.
     w.helper.Do_Bond(typeA, typeB, false, false, false, false, 2, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
     EXPECT_EQ(w.bonds().GetCount(), want.size());
+    // Removing takes them all away and leaves no atom holding one; toggling then makes them anew,
+    // in the same order.
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 3, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+    EXPECT_EQ(w.bonds().GetCount(), 0u);
+    for (const kvo_atom* a : atoms) EXPECT_EQ(a->Get_BondCount(), 0);
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 1, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+    got.clear();
+    for (const kvo_bond* b : w.bonds()) got.emplace_back(b->GetAtomi(), b->GetAtomj());
+    EXPECT_EQ(got, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,9 @@
 #include "export/ExportText.h"
 #include "model/Matrix_Ops.h"
 #include "model/IsoSurface.h"
+#include "model/MolHelp.h"
+#include "model/PrintRecords.h"
+#include "model/kvo_cryst.h"
 #include "model/Quaternion.h"
 #include "model/VolumeData.h"
 #include "model/kvocubeplane.h"
@@ -15,6 +18,7 @@
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
+#include "volume/SliceContour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +248,69 @@ void korvixPrint::Make_IsoSurface(mol* structure, kxGridPage* page)
 }
 
 void korvixPrint::Make_Surface(mol*, kxGridPage*) {}
+
+void korvixPrint::Make_SliceContours(mol* structure, kxGridPage* page)
+{
+    if (!structure || !structure->cell || !page || page->slices.empty() || page->surfaces.empty()) return;
+    const IsoSlice& slice = page->slices[0];
+    const int N = slice.sampleCount;
+    if (!slice.active || !slice.valid || N < 2 || slice.values.size() < size_t(N) * size_t(N)) return;
+    const CIsoSurface& host = *page->surfaces.front();
+    const cryst& cell = *structure->cell;
+    const FaceView view(*this, structure, document_);
+    const double cz = document_ ? document_->extent[4] + document_->extentSize[2] / 2 : 0;
+    // The sampled values as a grid over the plane square: column j (along u) at p = -3 + 6j/(N-1),
+    // row i (along v) at q likewise.
+    std::vector<double*> columns(size_t(N), nullptr);
+    for (int j = 0; j < N; ++j) columns[size_t(j)] = const_cast<double*>(&slice.values[size_t(j) * size_t(N)]);
+    std::vector<double> at(static_cast<size_t>(N));
+    for (int k = 0; k < N; ++k) at[size_t(k)] = -3.0 + 6.0 * k / (N - 1);
+    // A point of the plane: in the displayed cell range (fractional), then where the view has it.
+    auto place = [&](const veca& pq, veca* out) {
+        double f[3];
+        for (int r = 0; r < 3; ++r) {
+            const double* row = host.m_sliceMatrix[r];
+            f[r] = pq.x * row[0] + pq.y * row[1] + row[3];
+            if (f[r] < host.m_sliceBoxMin[r] - 1e-6 || f[r] > host.m_sliceBoxMax[r] + 1e-6) return false;
+        }
+        double c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = double(f[0] * cell.cellMat[0][k] + f[1] * cell.cellMat[1][k] + f[2] * cell.cellMat[2][k]);
+        const veca r = view.Turn(veca(c[0] + double(cell.GetDisIsoX()), c[1] + double(cell.GetDisIsoY()),
+                                      c[2] + double(cell.GetDisIsoZ())));
+        const double factor = Factor(r.z);
+        *out = veca((r.x - view.cx) * factor + view.cx, (r.y - view.cy) * factor + view.cy, (r.z - cz) * factor + cz);
+        return true;
+    };
+    molhelp tracer(nullptr);
+    const std::vector<double> levels = kxSliceContourLevels(slice, page->controls.contourCount);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        // One level at a time, so that each segment is known to belong to it.
+        unsigned long found = 0, capacity = 1000;
+        plin* segments = new plin[capacity];
+        segments = tracer.conrec(columns.data(), 0, N - 1, 0, N - 1, at.data(), at.data(), 1, &levels[level], segments,
+                                 &found, &capacity);
+        const unsigned char* c = kxSliceContourColour(*page, int(level));
+        barColours_.push_back(rgbcolor{c[0] / 255.0, c[1] / 255.0, c[2] / 255.0});
+        for (unsigned long k = 0; k < found; ++k) {
+            veca a, b;
+            if (!place(segments[k].start, &a) || !place(segments[k].end, &b)) continue;
+            auto* line = new plin;
+            line->start = a;
+            line->end = b;
+            line->width = 0.02;
+            line->color = &barColours_.back();
+            _pdata* e = New_Entry();
+            e->kind = PK_LINE;
+            e->number = 0;
+            e->depth = (a.z + b.z) / 2;
+            e->prim.reset(line);
+            ++count;
+            Fill_Append(e, nullptr, -2);
+        }
+        delete[] segments;
+    }
+}
 
 void korvixPrint::Make_Iso_Legende(mol* structure, kxGridPage* page)
 {

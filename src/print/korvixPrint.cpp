@@ -452,6 +452,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
             // The colour bar of a shown slice, when the view shows it.
             if (page && !page->slices.empty() && page->slices[0].active && document_ && document_->showSliceScale)
                 Make_Iso_Legende(structure, page.get());
+            if (page && page->controls.contour) Make_SliceContours(structure, page.get());
         }
     if (document_) Make_Triangles(document_->triangles.get());
     Make_SpezialTriangles(structure);

@@ -125,6 +125,10 @@ public:
     void Make_Iso_Legende(mol* structure, kxGridPage* page);
     // Nothing: a surface page is printed through its isosurface, its slice and its colour bar.
     void Make_Surface(mol* structure, kxGridPage* page);
+    // The contour lines of a page's shown slice, as "Contourplot" shows them: each level traced
+    // over the slice's samples by triangles (molhelp::conrec), in the level's colour, as lines
+    // (kind 5) where the slice lies in the displayed cell range, sorted by depth with the faces.
+    void Make_SliceContours(mol* structure, kxGridPage* page);
 
     // ---- crossing tests
     // Splits ball patches where they cross the patches of close atoms, the pieces of close bonds
@@ -254,7 +258,7 @@ private:
     void Drop_CoveredLabels();
     // The slice colour bars that went into the page list; the writer's own legend leaves them out.
     std::set<const void*> barsListed_;
-    std::deque<rgbcolor> barColours_;  // the colours of the bars' strokes
+    std::deque<rgbcolor> barColours_;  // the colours of the bars' strokes and the contour lines
     // The coordinate axes and the key of element types beside the picture.
     void Write_Axes(Writer& w, mol* structure);
     void Write_Key(Writer& w, mol* structure);

@@ -15,6 +15,25 @@ IsoSlice* CurrentSlice(kxGridPage* page)
 
 }  // namespace
 
+std::vector<double> kxSliceContourLevels(const IsoSlice& slice, int count)
+{
+    const int n = std::clamp(count, 1, 20);
+    const double step = (slice.valueMax - slice.valueMin) / n;
+    std::vector<double> levels;
+    double level = slice.valueMin;
+    for (int remaining = n + 1; slice.valueMax > level && remaining > 0; --remaining) {
+        level += step;
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+const unsigned char* kxSliceContourColour(const kxGridPage& page, int plane)
+{
+    const int entry = std::clamp(64 * plane, 0, 767);
+    return entry < 256 ? page.colorTable[entry] : entry < 512 ? page.bwTable[entry - 256] : page.invBwTable[entry - 512];
+}
+
 KorvixContour::KorvixContour(kxGridPage* p, kxGLResources* gl) : CListContour(this), page(p)
 {
     IsoSlice* slice = CurrentSlice(page);
@@ -25,16 +44,7 @@ KorvixContour::KorvixContour(kxGridPage* p, kxGLResources* gl) : CListContour(th
     slice->image.assign(size_t(imageSize) * imageSize * 4, 0);
     const double box[4] = {0, double(imageSize - 1), 0, double(imageSize - 1)};
     SetLimits(box);
-    // Levels by repeated addition from the smallest value: the last one lands on the largest
-    // value or, by rounding, just beyond it.
-    const int n = std::clamp(page->controls.contourCount, 1, 20);
-    const double step = (slice->valueMax - slice->valueMin) / n;
-    std::vector<double> levels;
-    double level = slice->valueMin;
-    for (int remaining = n + 1; slice->valueMax > level && remaining > 0; --remaining) {
-        level += step;
-        levels.push_back(level);
-    }
+    const std::vector<double> levels = kxSliceContourLevels(*slice, page->controls.contourCount);
     SetFirstGrid(imageSize, imageSize);
     SetSecondaryGrid(imageSize, imageSize);
     SetPlanes(levels);
@@ -62,12 +72,7 @@ void KorvixContour::ExportLine(int plane, int x1, int y1, int x2, int y2)
 {
     IsoSlice* slice = CurrentSlice(page);
     if (!slice || plane < 0) return;
-    // The three tables of the page as one run of 768 colours, a level every 64 entries; levels
-    // past the end take the last colour.
-    const int entry = std::min(64 * plane, 767);
-    const unsigned char* colour = entry < 256   ? page->colorTable[entry]
-                                  : entry < 512 ? page->bwTable[entry - 256]
-                                                : page->invBwTable[entry - 512];
+    const unsigned char* colour = kxSliceContourColour(*page, plane);
     const int xs[4] = {x1, x1, x2, x2}, ys[4] = {y1, y2, y1, y2};
     for (int k = 0; k < 4; ++k) {
         if (xs[k] < 0 || ys[k] < 0 || xs[k] >= imageSize || ys[k] >= imageSize) continue;

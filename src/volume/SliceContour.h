@@ -5,8 +5,19 @@
 
 #include "volume/Contour.h"
 
+#include <vector>
+
 class kxGLResources;
+struct IsoSlice;
 struct kxGridPage;
+
+// The contour levels of a slice: `count` (1 to 20) even steps over its sampled range, by repeated
+// addition from the smallest value; the last lands on the largest value or, by rounding, just
+// beyond it. None when the slice is flat.
+std::vector<double> kxSliceContourLevels(const IsoSlice& slice, int count);
+// The colour (RGBA) of level `plane`: the page's three tables as one run of 768 colours, a level
+// every 64 entries; levels past the end take the last colour.
+const unsigned char* kxSliceContourColour(const kxGridPage& page, int plane);
 
 class KorvixContour : public kxContourField, public CListContour {
 public:

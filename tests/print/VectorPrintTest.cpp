@@ -19,6 +19,8 @@
 #include <wx/filename.h>
 
 #include <cctype>
+#include <initializer_list>
+#include <locale>
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
@@ -846,17 +848,45 @@ TEST(VectorPrint, AxesAndKeyLieInsideTheBoundingBox)
     EXPECT_NE(eps.find("% The Atomkey"), std::string::npos);
 }
 
+namespace {
+
+// A cubic cell of edge `a` for the structure, without labels over the picture.
+void CubicCell(PrintWorld& w, double a)
+{
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->cell = std::make_shared<cryst>();
+    w.structure->cell->SetLattice(a, a, a, 90, 90, 90);
+    w.structure->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    w.helper.Generate_RotMat(w.structure->cell.get());
+}
+
+// The values of `field` (n a side, x fastest) as the grid of the first of the data pages named
+// `names`, over the range 0 to 1, with its isosurface pieces at half of it.
+kxGridPage* GridPage(PrintWorld& w, std::vector<double>& field, int n, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        wxFileName file(name);
+        w.doc.Init_Module(SURF_CHGCAR, &file, 512);
+    }
+    kxGridPage* page = w.structure->surfData->Page(0);
+    if (!page) return nullptr;
+    page->data = field.data();
+    for (int& g : page->gridSize) g = n;
+    page->rangeMin = 0;
+    page->rangeMax = 1;
+    page->isoValue = 0.5;
+    return w.doc.Create_Isosurface(page, 0) ? page : nullptr;
+}
+
+}  // namespace
+
 TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
 {
     // A sphere of radius 1 A in a 4 A cubic cell (field: distance from the centre over 2 A, level
     // 0.5) with one atom beside it; both pages of the record show a slice, the first its surface.
     PrintWorld w;
     w.Ball(8, 6, 2, 2, {0.2, 0.4, 1.0});
-    w.structure->showSymbols = w.structure->showNumbers = false;
-    w.structure->cell = std::make_shared<cryst>();
-    w.structure->cell->SetLattice(4, 4, 4, 90, 90, 90);
-    w.structure->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
-    w.helper.Generate_RotMat(w.structure->cell.get());
+    CubicCell(w, 4);
     const int n = 9;
     std::vector<double> field;
     for (int k = 0; k < n; ++k)
@@ -865,18 +895,8 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
                 const double d[3] = {4.0 * i / (n - 1) - 2, 4.0 * j / (n - 1) - 2, 4.0 * k / (n - 1) - 2};
                 field.push_back(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / 2);
             }
-    for (const char* name : {"CHGCAR", "PARCHG"}) {
-        wxFileName file(name);
-        w.doc.Init_Module(SURF_CHGCAR, &file, 512);
-    }
-    kxGridPage* page = w.structure->surfData->Page(0);
+    kxGridPage* page = GridPage(w, field, n, {"CHGCAR", "PARCHG"});
     ASSERT_NE(page, nullptr);
-    page->data = field.data();
-    for (int& g : page->gridSize) g = n;
-    page->rangeMin = 0;
-    page->rangeMax = 1;
-    page->isoValue = 0.5;
-    ASSERT_TRUE(w.doc.Create_Isosurface(page, 0));
     page->showIso = true;
     for (size_t p = 0; p < 2; ++p) {
         kxGridPage* g = w.structure->surfData->Page(p);
@@ -925,4 +945,100 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
     }
     // A second print brings the same records, not the first print's again.
     EXPECT_EQ(Count(w.Print(PRINT_LOW_EPS), " F1c1 PA1F\n"), triangles);
+}
+
+namespace {
+
+// The coloured line statements of an EPS print: colour and the two ends in A.
+struct PrintedLine {
+    std::string colour;
+    double x0, y0, x1, y1;
+};
+
+std::vector<PrintedLine> PrintedLines(const std::string& eps)
+{
+    std::vector<PrintedLine> out;
+    std::istringstream in(eps);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("gsave 2.000 setlinewidth", 0) != 0) continue;  // a contour line is 0.02 A wide
+        // gsave W setlinewidth 0 setlinecap R G B SC newpath X0 Y0 MT X1 Y1 LT stroke grestore
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        std::string skip, r, g, b;
+        double x0, y0, x1, y1;
+        words >> skip >> skip >> skip >> skip >> skip >> r >> g >> b >> skip >> skip >> x0 >> y0 >> skip >> x1 >> y1;
+        if (!words) continue;
+        out.push_back({r + " " + g + " " + b, x0 / 100, y0 / 100, x1 / 100, y1 / 100});
+    }
+    return out;
+}
+
+}  // namespace
+
+// "Contourplot" on a shown slice prints its level lines: a Gaussian of width 1.2 A at the centre of
+// an 8 A cube, 32 points a side, cut by the ab plane through its centre. With four contours the
+// levels are 1/4, 1/2 and 3/4 of the sampled range (the top one marks only the peak's point); each
+// level's lines lie on the circle where exp(-r^2 / (2 w^2)) is its share of the peak, in the colour
+// the view paints it: the colour table's entries 0, 64 and 128.
+TEST(VectorPrint, SliceContourLinesOnTheirCircles)
+{
+    PrintWorld w;
+    w.Ball(8, 0.5, 0.5, 0.5, {1, 0, 0});
+    w.Ball(8, 7.5, 7.5, 7.5, {1, 0, 0});
+    CubicCell(w, 8);
+    const int n = 32;
+    const double width = 1.2;
+    std::vector<double> field;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const double d[3] = {8.0 * i / n - 4, 8.0 * j / n - 4, 8.0 * k / n - 4};
+                field.push_back(std::exp(-(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / (2 * width * width)));
+            }
+    kxGridPage* page = GridPage(w, field, n, {"CHGCAR"});
+    ASSERT_NE(page, nullptr);
+    w.doc.Create_Slice(0, 0, 0.5, 1, 0, 1, 1, 0, page);
+    ASSERT_TRUE(page->slices[0].valid);
+    ASSERT_DOUBLE_EQ(page->slices[0].valueMax, 1.0);
+
+    page->controls.contour = false;
+    EXPECT_TRUE(PrintedLines(w.Print(PRINT_LOW_EPS)).empty());
+    page->controls.contour = true;
+    ASSERT_EQ(page->controls.contourCount, 4);
+    const std::string eps = w.Print(PRINT_LOW_EPS);
+    const std::vector<PrintedLine> lines = PrintedLines(eps);
+    const double low = page->slices[0].valueMin;
+    const struct {
+        const char* colour;
+        double share;
+    } levels[] = {{"0.000 0.000 1.000", 0.25}, {"0.000 1.000 0.992", 0.5}, {"0.004 1.000 0.000", 0.75}};
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.colour);
+        const double value = low + (1.0 - low) * level.share;
+        const double radius = width * std::sqrt(2 * std::log(1 / value));
+        // The circle's centre: the mean of the ends (the full-quality samples hold the values of the
+        // grid points below them, which moves the picture by up to half a grid step, 0.125 A).
+        std::vector<const PrintedLine*> mine;
+        double centre[2] = {0, 0};
+        for (const PrintedLine& l : lines)
+            if (l.colour == level.colour) {
+                mine.push_back(&l);
+                centre[0] += (l.x0 + l.x1) / 2;
+                centre[1] += (l.y0 + l.y1) / 2;
+            }
+        ASSERT_GT(mine.size(), 20u);
+        centre[0] /= double(mine.size());
+        centre[1] /= double(mine.size());
+        EXPECT_NEAR(centre[0], 4.0, 0.2);
+        EXPECT_NEAR(centre[1], 4.0, 0.2);
+        int quadrants[4] = {0, 0, 0, 0};
+        for (const PrintedLine* l : mine)
+            for (const double* end : {&l->x0, &l->x1}) {
+                const double dx = end[0] - centre[0], dy = end[1] - centre[1];
+                EXPECT_NEAR(std::hypot(dx, dy), radius, 0.2) << end[0] << " " << end[1];
+                ++quadrants[(dx >= 0 ? 0 : 1) + (dy >= 0 ? 0 : 2)];
+            }
+        for (int q : quadrants) EXPECT_GT(q, 4);
+    }
+    EXPECT_EQ(eps.find("nan"), std::string::npos);
 }

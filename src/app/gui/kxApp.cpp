@@ -239,6 +239,7 @@ std::vector<wxString> Words(int argc, wxChar** argv)
     list.push_back(nullptr);
     int count = argc;
     kxInitGlut(&count, list.data());
+    kxStartStamp("GLUT started (its own display connection and GL driver)");
     std::vector<wxString> words;
     for (int i = 1; i < count && list[size_t(i)]; ++i) words.emplace_back(wxString::FromUTF8(list[size_t(i)]));
     return words;

@@ -213,7 +213,9 @@ void kxGLCanvas::Init_GL()
     if (!MakeCurrent()) return;
     glReady = 1;
     kxInitGlut();
+    kxStartStamp("GL context current");
     CompileLists();
+    kxStartStamp("display lists compiled");
 
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);

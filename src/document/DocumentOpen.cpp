@@ -121,6 +121,18 @@ public:
         return true;
     }
     bool Refused() override { return refused_; }
+    // Ends an open that no reader took: the last lines of the file are shown, unless a reader
+    // refused the file and has told the person why already. Nothing opens either way.
+    void EndUnrecognised()
+    {
+        if (!refused_) {
+            doc_.FailureReport();
+            return;
+        }
+        doc_.CurMol()->fileType = doc_.CurMol()->dataKind = 0;
+        doc_.EndBusy();
+        doc_.inFile.reset();
+    }
     void Mark(const kxDetectRow& row) override
     {
         markLabel_ = row.label;
@@ -251,14 +263,7 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
         kxDocDetectHost host(*this);
         *valid = kxDetectFile(host, kxUpperFileName(toOpen));
         if (!*valid) {
-            if (!host.Refused()) {
-                FailureReport();
-                return;
-            }
-            // The person has been told why; nothing opens.
-            CurMol()->fileType = CurMol()->dataKind = 0;
-            EndBusy();
-            inFile.reset();
+            host.EndUnrecognised();
             return;
         }
         inFile.reset();
@@ -337,14 +342,7 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int
     }
     if (!accepted) {
         // The caller tells a failure by the file type and data kind 0; the flag stays set.
-        if (!host.Refused()) {
-            FailureReport();
-            return;
-        }
-        // The person has been told why; nothing opens.
-        CurMol()->fileType = CurMol()->dataKind = 0;
-        EndBusy();
-        inFile.reset();
+        host.EndUnrecognised();
         return;
     }
     Finish(0, false, true);

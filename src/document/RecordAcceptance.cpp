@@ -52,8 +52,10 @@ bool CellUsable(const cryst* c, bool periodic)
             for (int j = 0; j < 3; ++j)
                 if (!Finite(c->boxVec[i][j])) return false;
     // A cell record whose lengths were never given (an input without its cell section) is no
-    // cell of numbers that could be wrong.
-    const bool unset = c->GetXLatt() == 0 && c->GetYLatt() == 0 && c->GetZLatt() == 0;
+    // cell of numbers that could be wrong; cell vectors too small for their lengths to be told
+    // are.
+    const bool unset = c->GetXLatt() == 0 && c->GetYLatt() == 0 && c->GetZLatt() == 0 &&
+                       std::abs(c->GetBoxshape()) != BOXSHAPE_VECTORS;
     if (!periodic || unset) return true;
     // A volume that is a vanishing part of the box its lengths span is no cell: the vectors lie
     // in one plane.

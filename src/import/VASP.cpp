@@ -278,7 +278,9 @@ bool vasp::ReadPoscarText(std::string_view text)
 {
     std::string err;
     Poscar p;
-    if (!ParsePoscar(text, p, err)) return false;
+    // A POSCAR whose scale or cell makes no cell is still opened, so that it is refused for its
+    // numbers with the message every reader gives for them.
+    if (!ParsePoscar(text, p, err) && !p.numbersUnusable) return false;
     // Lines have no folder that could hold a POTCAR.
     if ((fromLines && p.species.empty()) || (!fromLines && !ResolveSpecies(p, Folder()))) {
         target->info << "Species unknown: no element names in the file or a POTCAR beside it\n";

@@ -459,6 +459,13 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         error = std::string("The file ends before ") + what + ".";
         return false;
     };
+    // Numbers that make no cell (a scale that is zero or not finite, vectors in one plane) end
+    // the reading only after the whole file has been read: the caller may open such a file far
+    // enough to refuse it for its numbers rather than take it for another format.
+    std::string numbersError;
+    auto badNumbers = [&](const std::string& what) {
+        if (numbersError.empty()) numbersError = what;
+    };
     if (!need("the scaling factor")) return false;
     out.comment = std::string(Trim(line));
     if (!need("the scaling factor")) return false;
@@ -471,11 +478,13 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         }
         if (n == 3) out.scale.assign(s, s + 3);
         else out.scale.assign(1, s[0]);
-        for (double v : out.scale)
-            if (v == 0 || !std::isfinite(v) || (n == 3 && v < 0)) {
+        for (double v : out.scale) {
+            if (n == 3 && v < 0) {
                 error = "Line 2 holds an invalid scaling factor.";
                 return false;
             }
+            if (v == 0 || !std::isfinite(v)) badNumbers("Line 2 holds an invalid scaling factor.");
+        }
     }
     Mat3 lat{};
     for (int i = 0; i < 3; ++i) {
@@ -558,21 +567,18 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         sc = {out.scale[0], out.scale[1], out.scale[2]};
     } else if (out.scale[0] < 0) {
         double det = std::fabs(Determinant(lat));
-        if (det < 1e-12) {
-            error = "The lattice vectors span no volume.";
-            return false;
-        }
-        double f = std::cbrt(-out.scale[0] / det);
+        if (det < 1e-12) badNumbers("The lattice vectors span no volume.");
+        double f = det < 1e-12 ? 0.0 : std::cbrt(-out.scale[0] / det);
         sc = {f, f, f};
     } else {
         sc = {out.scale[0], out.scale[0], out.scale[0]};
     }
+    // A scale that makes no cell leaves none: the cell is not a number, not one of zero size,
+    // which would look like a cell never given.
+    if (!numbersError.empty()) sc = {std::nan(""), std::nan(""), std::nan("")};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out.lattice[i][j] = lat[i][j] * sc[j];
-    if (std::fabs(Determinant(out.lattice)) < 1e-12) {
-        error = "The lattice vectors span no volume.";
-        return false;
-    }
+    if (!(std::fabs(Determinant(out.lattice)) >= 1e-12)) badNumbers("The lattice vectors span no volume.");
     // Every position line takes at least six characters: more atoms than that cannot follow.
     if (size_t(natoms) > (text.size() - lc.Offset()) / 6 + 1) {
         error = "The file ends before the " + std::to_string(natoms) + " atom positions it announces.";
@@ -610,6 +616,11 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         }
     }
     out.endOffset = lc.Offset();
+    if (!numbersError.empty()) {
+        out.numbersUnusable = true;
+        error = numbersError;
+        return false;
+    }
     return true;
 }
 

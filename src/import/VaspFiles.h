@@ -81,6 +81,8 @@ struct Poscar {
     std::vector<Vec3> fractional;        // in units of the lattice vectors
     std::vector<std::array<bool, 3>> movable;  // selective dynamics flags (T = true)
     size_t endOffset = 0;                // byte offset just after the last position line
+    // The file was read whole, but its scale or cell gives no usable cell (ParsePoscar is false).
+    bool numbersUnusable = false;
 
     int AtomCount() const;
     // Element symbol of each atom ("X" when the species are unknown).

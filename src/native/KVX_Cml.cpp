@@ -17,9 +17,11 @@
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,14 @@ Named ParseNamed(const std::string& line)
 }
 
 bool Has(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
+
+// A number of the file as an int: values beyond the range of int (a damaged file) are held at
+// its ends, and a value that is no number at all counts as 0.
+int IntOf(double v)
+{
+    if (!(v == v)) return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
@@ -267,14 +277,14 @@ void Scanner::Bonds()
         const auto* a1 = n.Get("a1");
         const auto* a2 = n.Get("a2");
         const auto* type = n.Get("type");
-        if (type && !type->empty()) b->SetType(int((*type)[0]));
+        if (type && !type->empty()) b->SetType(IntOf((*type)[0]));
         if (const auto* col = n.Get("col"))
             if (col->size() == 3) b->SetColor((*col)[0], (*col)[1], (*col)[2]);  // red, green, blue
         if (const auto* rad = n.Get("rad"))
             if (!rad->empty()) b->SetRadScale((*rad)[0]);
         if (!a1 || !a2 || !type || a1->empty() || a2->empty() || type->empty()) continue;
-        kvo_atom* ai = kxnative::FindAtom(m_, -1, int((*a1)[0]));
-        kvo_atom* aj = kxnative::FindAtom(m_, -1, int((*a2)[0]));
+        kvo_atom* ai = kxnative::FindAtom(m_, -1, IntOf((*a1)[0]));
+        kvo_atom* aj = kxnative::FindAtom(m_, -1, IntOf((*a2)[0]));
         if (!ai || !aj || !m_->curGStep) continue;
         b->SetAtomi(ai);
         b->SetAtomj(aj);
@@ -349,9 +359,9 @@ void Scanner::Molecule()
         } else if (Has(l, "disopt") && Has(l, "builtin")) {
             Named n = ParseNamed(l);
             if (const auto* v = n.Get("disp"))
-                if (!v->empty()) a->SetShow(int((*v)[0]));
+                if (!v->empty()) a->SetShow(IntOf((*v)[0]));
             if (const auto* v = n.Get("num"))
-                if (!v->empty()) a->SetNum(int((*v)[0]));
+                if (!v->empty()) a->SetNum(IntOf((*v)[0]));
             const char* flags[4] = {"draw", "dsym", "dcharge1", "dcharge2"};
             const int masks[4] = {0xfffe, 0xfffd, 0xfffb, 0xfff7};
             for (int k = 0; k < 4; ++k) {
@@ -414,7 +424,7 @@ void Scanner::Crystal()
             Named n = ParseNamed(l);
             auto* a = new kvo_atom;
             if (const auto* v = n.Get("type"))
-                if (!v->empty()) a->SetType(int((*v)[0]));
+                if (!v->empty()) a->SetType(IntOf((*v)[0]));
             if (const auto* v = n.Get("fxfyfz"))
                 if (v->size() == 3) a->SetPos((*v)[0], (*v)[1], (*v)[2], o_->stepCount);
             if (const auto* v = n.Get("occ"))

@@ -771,6 +771,11 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
 {
     if (!out || !in || !cell) return;
     Clear_AtomL(out, false);
+    // A cell whose lengths are not numbers places nothing (the record is refused for them when it
+    // is opened); its tolerance would be no distance, and every image would be compared with
+    // every other one.
+    for (long double v : {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt()})
+        if (!std::isfinite(double(v))) return;
     double tol = Tolerance(cell);
     bool expand = true;
     if (cell->symOps.IsEmpty())

@@ -12,6 +12,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 TEST(HostileFiles, RefusedWithAMessageAndNothingElseTouched)
 {
@@ -60,6 +61,10 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
 {
     const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
     const std::string ctrl = ReadFile(TestData("lmto/CTRL"));
+    const std::string critic = ReadFile(TestData("critic2/MoS2_critic2_stdout.txt"));
+    const std::string criticCell = "       6.0288235174    -3.0144117587     0.0000000000 \n"
+                                   "       0.0000000000     5.2211129942     0.0000000000 \n"
+                                   "       0.0000000000     0.0000000000    32.9558826739 \n";
     const std::string firstSite = "  0.0000000000000000  0.0000000000000000  0.0000000000000000";
     struct Case {
         const char* what;
@@ -69,6 +74,19 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
     const Case cases[] = {
         {"POSCAR coordinate nan", "POSCAR", Replaced(poscar, firstSite, "  nan  0.0  0.0")},
         {"POSCAR coordinate inf", "POSCAR", Replaced(poscar, firstSite, "  0.0  -inf  0.0")},
+        {"POSCAR scale nan", "POSCAR", Replaced(poscar, " 1.0000000000000000", " nan")},
+        {"POSCAR scale 0", "POSCAR", Replaced(poscar, " 1.0000000000000000", " 0")},
+        {"POSCAR flat cell", "POSCAR",
+         Replaced(poscar, "0.1000000000000000   -0.2000000000000000    2.9600000000000000",
+                  "4.7500000000000000    4.5499999999999998    0.0000000000000000")},
+        {"POSCAR volume scale of a flat cell", "POSCAR",
+         Replaced(Replaced(poscar, " 1.0000000000000000", " -40.0"),
+                  "0.1000000000000000   -0.2000000000000000    2.9600000000000000",
+                  "4.7500000000000000    4.5499999999999998    0.0000000000000000")},
+        {"CRITIC2 cell of 1e300 bohr", "critic2.out",
+         Replaced(critic, criticCell, "  1e300 0 0\n  0 1e300 0\n  0 0 1e300\n")},
+        {"CRITIC2 cell of 1e-300 bohr", "critic2.out",
+         Replaced(critic, criticCell, "  1e-300 0 0\n  0 1e-300 0\n  0 0 1e-300\n")},
         {"LMTO ALAT=-inf", "CTRL", Replaced(ctrl, "ALAT=5.4169021", "ALAT=-inf")},
         {"LMTO ALAT=nan", "CTRL", Replaced(ctrl, "ALAT=5.4169021", "ALAT=nan")},
         {"LMTO PLAT 1e308", "CTRL", Replaced(ctrl, "PLAT=-.5 0.5 0.5", "PLAT=1e308 1e308 0.5")},
@@ -94,33 +112,16 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
     }
 }
 
-// A POSCAR whose scale is not a number, or whose cell is flat, is no POSCAR to its reader: it is
-// not recognised, and nothing opens either.
-TEST(HostileFiles, PoscarWithoutAScaleOrAVolumeOpensNothing)
-{
-    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
-    for (const std::string& text :
-         {Replaced(poscar, " 1.0000000000000000", " nan"),
-          Replaced(poscar, "0.1000000000000000   -0.2000000000000000    2.9600000000000000",
-                   "4.7500000000000000    4.5499999999999998    0.0000000000000000")}) {
-        GeometryWorld w;
-        kxRegisterBuiltinImporters(w.core.importers);
-        const std::string path = w.dir.file("POSCAR");
-        WriteFile(path, text);
-        EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
-        EXPECT_EQ(w.core.docList->CountItems(), 1);
-        EXPECT_FALSE(w.rec.ui.entries.empty());
-    }
-}
-
 // The same files with their numbers intact open (the cases above fail for their numbers alone).
 TEST(HostileFiles, TheUntouchedFilesOfTheNonFiniteCasesOpen)
 {
-    for (const char* file : {"vasp/POSCAR-vasp5-direct", "lmto/CTRL"}) {
+    const std::pair<const char*, const char*> files[] = {
+        {"vasp/POSCAR-vasp5-direct", "POSCAR"}, {"lmto/CTRL", "CTRL"}, {"critic2/MoS2_critic2_stdout.txt", "critic2.out"}};
+    for (const auto& [file, name] : files) {
         SCOPED_TRACE(file);
         GeometryWorld w;
         kxRegisterBuiltinImporters(w.core.importers);
-        const std::string path = w.dir.file(std::string(file).find("CTRL") != std::string::npos ? "CTRL" : "POSCAR");
+        const std::string path = w.dir.file(name);
         WriteFile(path, ReadFile(TestData(file)));
         EXPECT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
         EXPECT_EQ(w.core.docList->CountItems(), 2);

@@ -6,6 +6,7 @@
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -125,7 +126,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
             block->yMax = std::max(block->yMax, e);
         }
         ++point;
-        if (counted && point >= (segment == 0 ? perSegment + 1 : perSegment)) {
+        if (counted && int64_t(point) >= (segment == 0 ? int64_t(perSegment) + 1 : int64_t(perSegment))) {
             ++segment;
             point = 0;
         }

@@ -1,5 +1,7 @@
 #include "app/gui/kxFrameOpsGui.h"
 
+#include "view/Extents.h"
+
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
 #include "analysis/gui/MDSimDialog.h"
@@ -49,9 +51,10 @@ void kxFrameOpsGui::SaveMovieFrame(const wxString& path) { frame_->SaveMovieFram
 void kxFrameOpsGui::DefaultRot(KorvixMolecule* doc)
 {
     frame_->DefaultRot(doc);
-    // The first picture would show every atom whole with the zoom kxFitZoom gives, but at a
-    // lowered zoom a glide plane's arrow is drawn away from its place (SymmetryDraw test); the
-    // fit waits until that is mended.
+    // A document takes its first orientation here, after its extents and preferred zoom: its
+    // first picture shows every shown atom whole, which a small cell at that zoom would not.
+    mol* rec = doc ? doc->CurMol() : nullptr;
+    if (rec) rec->zoom = kxFitZoom(*doc, *rec, rec->zoom, frame_->aspect);
 }
 void kxFrameOpsGui::calculateMoleculeExtents(KorvixMolecule* doc) { frame_->calculateMoleculeExtents(doc); }
 void kxFrameOpsGui::RefreshView() { frame_->Refresh(true, nullptr); }

@@ -62,6 +62,27 @@ void DrawFace(Face* f, int corners, const double colour[3], double opacity, bool
     glPopMatrix();
 }
 
+// The shaft radius of a symbol's arrow (a symmetry axis, a glide, a face normal): 0.0145 model
+// units, but never less than about one pixel across. Thinner, the shaft falls between the pixels
+// of a zoomed-out view and only the head is drawn, away from where the arrow starts. Called with
+// the arrow's start as the origin of the model-view matrix.
+double SymbolArrowWidth()
+{
+    constexpr double kWidth = 0.0145;
+    GLdouble view[16], projection[16];
+    GLint port[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, port);
+    const double scale = std::sqrt(view[0] * view[0] + view[1] * view[1] + view[2] * view[2]);
+    if (!(scale > 0) || !(projection[5] != 0) || port[3] <= 0) return kWidth;
+    // Eye units a pixel spans: alike at every depth in an orthographic view, growing with the
+    // depth of the start in a perspective one.
+    const double depth = projection[15] == 0 ? std::fabs(view[14]) : 1.0;
+    const double pixel = 2.0 * depth / (std::fabs(projection[5]) * port[3]) / scale;
+    return std::isfinite(pixel) ? std::max(kWidth, 0.75 * pixel) : kWidth;
+}
+
 template <class Face>
 void NormalArrow(Face* f, const double arrow[3], double arrowZoom)
 {
@@ -75,7 +96,8 @@ void NormalArrow(Face* f, const double arrow[3], double arrowZoom)
     kxOrientArrow(n->GetDX(), n->GetDY(), n->GetDZ(), n->GetAlpha(), n->GetBeta());
     glColor4d(arrow[0], arrow[1], arrow[2], 1.0);
     glPushMatrix();
-    glScaled(0.0145, 0.0145, n->GetScale() * arrowZoom / 100.0);
+    const double width = SymbolArrowWidth();
+    glScaled(width, width, n->GetScale() * arrowZoom / 100.0);
     glCallList(DL_ARROW);
     glPopMatrix();
     glPopMatrix();
@@ -289,7 +311,8 @@ void kxGLCanvas::render_Spezial(mol* m)
             kxOrientArrow(b->GetDX(), b->GetDY(), b->GetDZ(), b->GetAlpha(), b->GetBeta());
             glColor4d(arrow[0], arrow[1], arrow[2], 1.0);
             glPushMatrix();
-            glScaled(0.0145, 0.0145, b->GetScale() * m->arrowZoom / 100.0);
+            const double width = SymbolArrowWidth();
+            glScaled(width, width, b->GetScale() * m->arrowZoom / 100.0);
             glCallList(DL_ARROW);
             glPopMatrix();
             glPopMatrix();
@@ -320,7 +343,8 @@ void kxGLCanvas::render_Spezial(mol* m)
                     glTranslated(mid.x, mid.y, mid.z);
                     kxOrientArrow(n->GetDX(), n->GetDY(), n->GetDZ(), n->GetAlpha(), n->GetBeta());
                     glPushMatrix();
-                    glScaled(0.0145, 0.0145, n->GetScale() * m->arrowZoom / 100.0);
+                    const double width = SymbolArrowWidth();
+                    glScaled(width, width, n->GetScale() * m->arrowZoom / 100.0);
                     glCallList(DL_ARROW);
                     glPopMatrix();
                     glPopMatrix();

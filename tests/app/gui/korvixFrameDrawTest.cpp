@@ -152,9 +152,7 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
 // The first picture of a structure opened from a file shows every shown atom whole: the frame's
 // border carries nothing but the background, for small cells (where the preferred zoom would run
 // over the edges) and for large cells and molecules alike.
-// Waits for the zoom fit at File > Open, which is off until a glide arrow draws at its place at
-// a lowered zoom.
-TEST_F(MainWindowDraw, DISABLED_FirstPictureShowsEveryAtomWhole)
+TEST_F(MainWindowDraw, FirstPictureShowsEveryAtomWhole)
 {
     constexpr int W = 800, H = 600;
     kxGLCanvas* view = ShowViews(W, H);

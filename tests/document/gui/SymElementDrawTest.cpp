@@ -178,25 +178,42 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
         EXPECT_TRUE(Same(planeOnly, plain, p)) << f[0] << "," << f[1];
     }
     // The arrow: a shaft 0.4 a long from (0, 0, 1/4) along +x, and its head beyond, 0.3 of the
-    // shaft. What it adds to the picture lies along it and reaches from its start past the shaft.
+    // shaft. What it adds to the picture lies along it and reaches from its start past the shaft,
+    // also zoomed out, where a shaft as thin as the model says falls between the pixels.
     const veca from = cart(0, 0, 0.25);
     const double length = 0.4 * 7.37 * m->arrowZoom / 100;
-    const wxPoint a = Pixel(doc, from), e = Pixel(doc, veca(from.x + length, from.y, from.z)),
-                  t = Pixel(doc, veca(from.x + 1.3 * length, from.y, from.z));
-    const std::vector<wxPoint> arrowPixels = Changed(shown, planeOnly);
-    ASSERT_FALSE(arrowPixels.empty());
-    int left = W, right = -1;
-    for (wxPoint p : arrowPixels) {
-        EXPECT_LE(FromSegment(p, a, t), 4.0) << p.x << "," << p.y;
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-    }
-    EXPECT_NEAR(left, a.x, 3);
-    EXPECT_GE(right, e.x);
-    EXPECT_LE(right, t.x + 3);
+    auto arrowAlong = [&](const Frame& with, const Frame& without) {
+        const wxPoint a = Pixel(doc, from), e = Pixel(doc, veca(from.x + length, from.y, from.z)),
+                      t = Pixel(doc, veca(from.x + 1.3 * length, from.y, from.z));
+        const std::vector<wxPoint> arrowPixels = Changed(with, without);
+        ASSERT_FALSE(arrowPixels.empty());
+        int left = W, right = -1;
+        for (wxPoint p : arrowPixels) {
+            EXPECT_LE(FromSegment(p, a, t), 4.0) << p.x << "," << p.y;
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+        EXPECT_NEAR(left, a.x, 3);
+        EXPECT_GE(right, e.x);
+        EXPECT_LE(right, t.x + 3);
+    };
+    arrowAlong(shown, planeOnly);
     if (!ok || HasFailure()) {
         Save(shown, "SymmetryDraw_Glide.png");
         Save(planeOnly, "SymmetryDraw_GlidePlane.png");
+    }
+    {
+        SCOPED_TRACE("zoomed out");
+        const double zoom = m->zoom;
+        m->zoom *= 0.4;
+        const Frame far = Draw();
+        m->spezialBonds->DeleteContents(false);
+        m->spezialBonds->Clear();
+        const Frame farPlane = Draw();
+        m->spezialBonds->Append(arrow);
+        m->spezialBonds->DeleteContents(true);
+        arrowAlong(far, farPlane);
+        m->zoom = zoom;
     }
 
     // The inversion centre: a grey ball of radius 1 Å round (1/2, 0, 0); no plane, no arrow.

@@ -231,9 +231,19 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     for (std::size_t i = 0; i < n; ++i) ids.insert(rows[i].firstId);
     ids.erase(wxID_EXIT);
     ids.erase(ID_FILE_CLOSE);  // fired last
+    // A command that asks in a modal window of its own (the MPEG options) is answered Cancel.
+    const auto cancelModal = [] {
+        wxTheApp->CallAfter([] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+        });
+    };
     for (int id : ids) {
         SCOPED_TRACE(id);
+        cancelModal();
         Fire(id);
+        cancelModal();
         Fire(id, wxEVT_BUTTON);
         wxYield();
     }

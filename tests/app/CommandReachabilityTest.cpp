@@ -241,7 +241,7 @@ TEST(CommandReachability, ReadmeTableFollowsTheMenus)
     const kxMenuBarEntry* entries = kxMenuBarEntries(&n);
     for (std::size_t i = 0; i < n; ++i) bar.insert(Plain(entries[i].title));
 
-    const std::string readme = ReadFile(std::string(KORVIX_SOURCE_DIR) + "/README.md");
+    const std::string readme = ReadFile(SourceDir() + "/README.md");
     const std::size_t start = readme.find("### Where each feature lives");
     ASSERT_NE(start, std::string::npos);
     std::istringstream lines(readme.substr(start));

@@ -297,7 +297,7 @@ struct GulpRunWorld {
         const std::string folder = w.dir.file("gulp bin;$HOME");
         std::filesystem::create_directory(folder);
         program = folder + "/gulp";
-        std::filesystem::copy_file(KORVIX_GULP_STANDIN, program);
+        std::filesystem::copy_file(GulpStandIn(), program);
         chmod(program.c_str(), 0700);
         SetPath(w, PATH_GULP_BIN, program);
         record = w.dir.file("received.gin");

@@ -11,6 +11,10 @@
 
 std::string TestData(const std::string& relative) { return std::string(KORVIX_TEST_DATA) + "/" + relative; }
 
+std::string SourceDir() { return KORVIX_SOURCE_DIR; }
+std::string KorvixProgram() { return KORVIX_PROGRAM; }
+std::string GulpStandIn() { return KORVIX_GULP_STANDIN; }
+
 TempDir::TempDir()
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korvix-test-XXXXXX").string();

@@ -6,6 +6,12 @@
 
 // Path of a file under tests/data.
 std::string TestData(const std::string& relative);
+// The checkout's top folder, the built korvix program and the GULP stand-in. Only the support
+// file knows these paths, so that the other test files compile to the same object in every
+// checkout and a shared compiler cache serves them all.
+std::string SourceDir();
+std::string KorvixProgram();
+std::string GulpStandIn();
 
 // A fresh, empty temporary folder that is removed when the object goes.
 class TempDir {

@@ -38,7 +38,7 @@ Outcome RunKorvix(const std::string& home, const std::vector<std::string>& args)
 {
     Outcome result;
     // Everything the child needs is made before the fork.
-    std::string program = KORVIX_PROGRAM;
+    std::string program = KorvixProgram();
     std::vector<std::string> copies(args);
     std::vector<char*> argv{program.data()};
     for (std::string& a : copies) argv.push_back(a.data());

@@ -42,7 +42,7 @@ TEST_F(MainWindowDraw, SavedZoomSettingsReplayedInABatchRunGiveTheSamePicture)
     WriteFile(xyz, "5\nlopsided\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\nC 0 -0.4 1.5\nCl 1.2 -0.9 2.4\n");
     // A batch run's picture of the file as it opens: its size is the batch view's.
     WriteFile(dir.file("plain.script"), "save png\nquit\n");
-    ASSERT_EQ(RunProgram({KORVIX_PROGRAM, "-s", dir.file("plain.script"), xyz}), 0);
+    ASSERT_EQ(RunProgram({KorvixProgram(), "-s", dir.file("plain.script"), xyz}), 0);
     const wxImage opened = LoadPng(xyz + ".png");
     ASSERT_TRUE(opened.IsOk());
     const int w = opened.GetWidth() / 4, h = opened.GetHeight() / 4;
@@ -79,7 +79,7 @@ TEST_F(MainWindowDraw, SavedZoomSettingsReplayedInABatchRunGiveTheSamePicture)
 
     // The next run: the saved lines, then the picture.
     WriteFile(dir.file("replay.script"), lines + "save png\nquit\n");
-    ASSERT_EQ(RunProgram({KORVIX_PROGRAM, "-s", dir.file("replay.script"), xyz}), 0);
+    ASSERT_EQ(RunProgram({KorvixProgram(), "-s", dir.file("replay.script"), xyz}), 0);
     const wxImage replayed = LoadPng(xyz + ".png");
     const wxImage seen = LoadPng(shown);
     ASSERT_EQ(replayed.GetSize(), seen.GetSize());

@@ -260,7 +260,7 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
 
 TEST_F(WithDocuments, BundledExampleFromTheCommandLineIsListedAndChecked)
 {
-    const wxString example = wxString(KORVIX_SOURCE_DIR) + "/examples/benzene.xyz";
+    const wxString example = wxString(SourceDir()) + "/examples/benzene.xyz";
     const kxCommandLine cl = kxParseCommandLine({example});
     ASSERT_EQ(cl.actions.size(), 1u);
     EXPECT_EQ(kxRunFilePass(frame, cl.actions), 0);

@@ -153,7 +153,7 @@ TEST_F(GulpWindow, RunOpensTheOutputAsGulpInternal)
     const std::string folder = dir.file("gulp bin;$HOME");
     std::filesystem::create_directory(folder);
     const std::string program = folder + "/gulp";
-    std::filesystem::copy_file(KORVIX_GULP_STANDIN, program);
+    std::filesystem::copy_file(GulpStandIn(), program);
     chmod(program.c_str(), 0700);
     auto entry = std::make_unique<_pathchar_d>();
     entry->key = PATH_GULP_BIN;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the test configuration (with AddressSanitizer and UBSan) into build-test/ and runs every
+# Builds the test configuration (sanitized: see README) into build-test/ and runs every
 # test: the core tier with no display, the GUI tier in real windows under Xvfb with Mesa's
 # software OpenGL. Extra arguments go to ctest (for example -R NAME or -L core).
 #
@@ -8,7 +8,9 @@
 # (-R NAME) selects among all of them, so `-R GLCanvasSmoke` runs the GLCanvasSmoke tests alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON
+# Benchmarks are left out: under the sanitizers their figures mean nothing, and they are built
+# with the ordinary build (scripts/build.sh).
+bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON -DKORVIX_BENCH=OFF
 jobs="$(nproc 2>/dev/null || echo 2)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -30,6 +30,8 @@ fi
 
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The precompiled headers are cached too; their defines and time macros are the toolkit's own.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_CXX_COMPILER=clang++-14 -DKORVIX_FUZZ=ON -DKORVIX_TESTS=OFF -DKORVIX_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target korvix_fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc)}"

@@ -323,7 +323,7 @@ TEST(VectorPrint, OpeningOfEachQualityMatchesTheExpectedFile)
         SCOPED_TRACE(name);
         const std::string eps = w.Print(quality);
         ASSERT_FALSE(eps.empty());
-        const std::string expected = ReadFile(TestData("print/frame_" + name + ".eps"));
+        const std::string expected = ReadFile(TestData(std::string("print/frame_") + name + ".eps"));
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(Opening(eps, w.path), expected);
     }

@@ -15,8 +15,10 @@ set(KORVIX_PCH_CORE
   <wx/string.h> <wx/arrstr.h> <wx/filename.h> <wx/timer.h>)
 set(KORVIX_PCH_GUI ${KORVIX_PCH_CORE}
   <wx/app.h> <wx/button.h> <wx/checkbox.h> <wx/choice.h> <wx/dialog.h> <wx/frame.h>
-  <wx/glcanvas.h> <wx/listctrl.h> <wx/menu.h> <wx/notebook.h> <wx/panel.h> <wx/radiobox.h>
-  <wx/sizer.h> <wx/slider.h> <wx/spinctrl.h> <wx/stattext.h> <wx/textctrl.h>)
+  <wx/listctrl.h> <wx/menu.h> <wx/notebook.h> <wx/panel.h> <wx/radiobox.h> <wx/sizer.h>
+  <wx/slider.h> <wx/spinctrl.h> <wx/stattext.h> <wx/textctrl.h>)
+# No GL header here (nor wx/glcanvas.h, which includes one): a file that wants the GL extension
+# prototypes defines GL_GLEXT_PROTOTYPES before its first GL include.
 set(KORVIX_PCH_TESTS <gtest/gtest.h>
   "${PROJECT_SOURCE_DIR}/src/document/kxCore.h"
   "${PROJECT_SOURCE_DIR}/src/document/Korvix_molecule.h"

@@ -747,15 +747,12 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
     const int nSets = kxPropAtoi(word(0)), nSub = kxPropAtoi(word(1)), nSpin = kxPropAtoi(word(2));
     const int npts = kxPropAtoi(word(3));
     const double emin = kxPropAtof(word(4)), emax = kxPropAtof(word(5)), efermi = kxPropAtof(word(6));
-    // One line per label and per value: the counts cannot exceed the lines of the file.
-    const uint64_t lines = reader->GetLineCount();
-    bool fits = nSets >= 0 && nSub >= 0 && nSpin >= 0 && npts >= 0 && uint64_t(nSets) <= lines;
-    uint64_t count = uint64_t(std::max(nSets, 0));
-    for (int f : {nSub, nSpin, npts}) {
-        if (!fits) break;
-        count *= uint64_t(f);
-        fits = count <= lines;
-    }
+    // One line per label and per value: the counts cannot exceed the lines of the file. A count
+    // of 0 bounds the others all the same: the curves are made before any value is read.
+    const double lines = double(reader->GetLineCount());
+    const bool fits = nSets >= 0 && nSub >= 0 && nSpin >= 0 && npts >= 0 &&
+                      kxPropCells({double(nSets), double(nSub), double(nSpin)}) <= lines && npts <= lines &&
+                      double(nSets) * nSub * nSpin * npts <= lines;
     if (!fits) {
         kxGetUi().Message(kCorrupt);
         return false;

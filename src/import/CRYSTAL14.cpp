@@ -99,6 +99,10 @@ bool crystal::ReadInput()
     } else {
         group_ = kxInteger(lineBuf.View());
     }
+    // The third flag chooses the first (0) or the second (1) origin of the group. Larger values
+    // announce a shift of the origin on a line of its own, which is not read here: the lines
+    // after it would be read one place off, so such a deck is not taken.
+    if (originFlag != 0 && originFlag != 1) return false;
     if (!TakeGroup(group_, originFlag + 1)) return false;
 
     lineBuf.Next();

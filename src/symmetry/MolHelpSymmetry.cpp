@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -539,10 +540,11 @@ bool molhelp::Get_NSymOpsStr(cryst* cell, int group, int* freeLengths, int* free
     if (!cell) return false;
     Check_Rhombohedral(cell);
     int order = AxisOrderNumber(cell->settingCode);
-    int key = group;
-    if (origin == 2) key = std::abs(key) + 1000;
-    if (origin == 3) key = std::abs(key) + 2000;
-    if (axis == 1) key = std::abs(key) + 10000;
+    // Wide enough for any group number a file gives: no setting has a key beyond an int's range.
+    int64_t key = group;
+    if (origin == 2) key = std::llabs(key) + 1000;
+    if (origin == 3) key = std::llabs(key) + 2000;
+    if (axis == 1) key = std::llabs(key) + 10000;
 
     const crystprefL* list = Get_SettingList();
     const crystpref* rec = nullptr;
@@ -553,7 +555,8 @@ bool molhelp::Get_NSymOpsStr(cryst* cell, int group, int* freeLengths, int* free
     if (!rec) {
         // The document stays as read: its independent atoms are shown without expansion.
         kxGetUi().Message(wxString::Format(
-            "Couldn't find specified spacegroup symmetries!\nPlease report the following number: %d", key));
+            "Couldn't find specified spacegroup symmetries!\nPlease report the following number: %lld",
+            static_cast<long long>(key)));
         ops.Clear();
         return false;
     }
@@ -771,11 +774,11 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
 {
     if (!out || !in || !cell) return;
     Clear_AtomL(out, false);
-    // A cell whose lengths are not numbers places nothing (the record is refused for them when it
-    // is opened); its tolerance would be no distance, and every image would be compared with
-    // every other one.
+    // A cell whose lengths are not numbers, or are negative, places nothing (the record is refused
+    // for them when it is opened); its tolerance would be no distance, no image would be found
+    // where another one stands, and every one would be kept and compared with every other one.
     for (long double v : {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt()})
-        if (!std::isfinite(double(v))) return;
+        if (!std::isfinite(double(v)) || v < 0) return;
     double tol = Tolerance(cell);
     bool expand = true;
     if (cell->symOps.IsEmpty())

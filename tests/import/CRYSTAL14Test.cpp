@@ -90,6 +90,14 @@ TEST(CrystalFile, DecksAndListings)
          CRYSTAL_MODE_INPUT, {{"Na", 14}}, 5.64, 5.64, 90, "Fm-3m", false},
         {"second origin of a group with one", "rock salt\nCRYSTAL\n0 0 1\n225\n5.64\n1\n11 0 0 0\n",
          CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", true},
+        // A flag above 1 announces an origin shift on a line of its own, which would be read as
+        // the cell; the largest int is no origin choice either.
+        {"origin shift on a line of its own", "rock salt\nCRYSTAL\n0 0 2\n225\n0 0 12\n5.64\n1\n11 0 0 0\n",
+         CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
+        {"origin flag at the int limit", "rock salt\nCRYSTAL\n0 0 2147483647\n225\n5.64\n1\n11 0 0 0\n",
+         CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
+        {"group number at the int limit, second origin", "rock salt\nCRYSTAL\n0 0 1\n2147483647\n5.64\n1\n11 0 0 0\n",
+         CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", true},
         {"no geometry keyword", "rock salt\nCrystal\n0 0 0\n225\n", CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
         {"binary deck", std::string("\x01\x02\n\xff\0CRY\n\0\0\n", 12), CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", false},
         // The primitive cell comes last: P1 with the two atoms of the last table, Na shown at

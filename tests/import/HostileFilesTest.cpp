@@ -65,6 +65,7 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
     const std::string criticCell = "       6.0288235174    -3.0144117587     0.0000000000 \n"
                                    "       0.0000000000     5.2211129942     0.0000000000 \n"
                                    "       0.0000000000     0.0000000000    32.9558826739 \n";
+    const std::string deck = ReadFile(TestData("crystal/nacl.d12"));
     const std::string firstSite = "  0.0000000000000000  0.0000000000000000  0.0000000000000000";
     struct Case {
         const char* what;
@@ -91,6 +92,10 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         {"LMTO ALAT=nan", "CTRL", Replaced(ctrl, "ALAT=5.4169021", "ALAT=nan")},
         {"LMTO PLAT 1e308", "CTRL", Replaced(ctrl, "PLAT=-.5 0.5 0.5", "PLAT=1e308 1e308 0.5")},
         {"LMTO PLAT nan", "CTRL", Replaced(ctrl, "PLAT=-.5 0.5 0.5", "PLAT=nan 0.5 0.5")},
+        // A negative length made a negative tolerance, with which no image of an atom was found
+        // where another stood: every image was kept and compared with every other one.
+        {"CRYSTAL deck a=-5.64", "INPUT", Replaced(deck, "\n5.64\n", "\n-5.64\n")},
+        {"CRYSTAL deck a=-1e308", "INPUT", Replaced(deck, "\n5.64\n", "\n-1e308\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +121,10 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
 TEST(HostileFiles, TheUntouchedFilesOfTheNonFiniteCasesOpen)
 {
     const std::pair<const char*, const char*> files[] = {
-        {"vasp/POSCAR-vasp5-direct", "POSCAR"}, {"lmto/CTRL", "CTRL"}, {"critic2/MoS2_critic2_stdout.txt", "critic2.out"}};
+        {"vasp/POSCAR-vasp5-direct", "POSCAR"},
+        {"lmto/CTRL", "CTRL"},
+        {"critic2/MoS2_critic2_stdout.txt", "critic2.out"},
+        {"crystal/nacl.d12", "INPUT"}};
     for (const auto& [file, name] : files) {
         SCOPED_TRACE(file);
         GeometryWorld w;

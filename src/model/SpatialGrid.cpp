@@ -408,11 +408,22 @@ void kxNearIndex::VisitBox(double x, double y, double z, Visit visit) const
             }
 }
 
+namespace {
+
+// Within a tolerance that is no positive number nothing is near, and a place that is not finite
+// is near nothing (its distances are no numbers). Answered at once: a walk over the points cannot
+// find one, and walking them for every query would cost the square of their number.
+
+bool NeverNear(double tol, double x, double y, double z)
+{
+    return !(tol > 0.0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z);
+}
+
+}  // namespace
+
 bool kxNearIndex::AnyNear(double x, double y, double z, int element) const
 {
-    // Within a tolerance that is no positive number nothing is near: no walk over the points can
-    // find one, and walking them for every query would cost the square of their number.
-    if (!(tol_ > 0.0)) return false;
+    if (NeverNear(tol_, x, y, z)) return false;
     if (!binned_) {
         for (const Point& p : points_)
             if (Near(p, x, y, z, tol_, element)) return true;
@@ -431,7 +442,7 @@ long kxNearIndex::FirstNear(double x, double y, double z, int element) const
 long kxNearIndex::FirstNear(double x, double y, double z, int element, long after,
                             const std::function<bool(long)>& accept) const
 {
-    if (!(tol_ > 0.0)) return -1;
+    if (NeverNear(tol_, x, y, z)) return -1;
     if (!binned_) {
         for (size_t k = size_t(after < 0 ? 0 : after + 1); k < points_.size(); ++k)
             if (Near(points_[k], x, y, z, tol_, element) && accept(long(k))) return long(k);

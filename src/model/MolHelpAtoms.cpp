@@ -8,6 +8,9 @@
 #include "model/SpatialGrid.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,10 +127,22 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
             atoms.push_back(a);
             isA.push_back(a->GetType() == typeA);
         }
+        // The pairs are gathered first and the bonds made afterwards, so that the search keeps
+        // its cells in the cache while the bonds fill memory.
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;
         kxForClosePairs(points, 1.0, nullptr, [&](const kxPairHit& h) {
             if (typeA != typeB && isA[size_t(h.i)] == isA[size_t(h.j)]) return;
-            if (min2 < h.s && h.s < max2) bond(atoms[size_t(h.i)], atoms[size_t(h.j)]);
+            if (min2 < h.s && h.s < max2) pairs.emplace_back(uint32_t(h.i), uint32_t(h.j));
         });
+        // The second atom of a pair lies anywhere in memory: it is fetched a few pairs ahead.
+        constexpr size_t kAhead = 8;
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            if (k + kAhead < pairs.size()) {
+                const char* next = reinterpret_cast<const char*>(atoms[pairs[k + kAhead].second]);
+                for (size_t at = 0; at < sizeof(kvo_atom); at += 64) __builtin_prefetch(next + at);
+            }
+            bond(atoms[pairs[k].first], atoms[pairs[k].second]);
+        }
     }
     if (m->steps && !m->steps->IsEmpty()) {
         for (_gstep* s : *m->steps) s->state = 0;

@@ -241,44 +241,41 @@ void kxForClosePairs(const std::vector<kxPairPoint>& points, double factor, cons
     if (!cell) {
         // The points are taken cube by cube, not in their own order: the cubes around a point
         // are then mostly those around the point before, still in the cache, where points in
-        // the order of a file would each fetch their neighbourhood from memory anew. A first
-        // round counts the pairs of each point, so that the second can put each point's pairs
-        // (sorted by their second point) where they belong in the order of the input, in one
-        // table made once; they are then handed on from its front.
+        // the order of a file would each fetch their neighbourhood from memory anew. Each point's
+        // partners are kept together as found, by their place in the input and sorted by it, and
+        // the rows are then handed on in the order of the input. Only the partner's place is
+        // kept, so that the rows stay small; its separation is worked out again from the same
+        // numbers when the pair is handed on, and comes out the same.
         auto search = [&](const auto& cubes) {
-            auto eachPair = [&](size_t q, auto&& take) {
+            std::vector<uint32_t> partners;
+            partners.reserve(cubes.order.size() * 4);
+            std::vector<size_t> rowStart(cubes.order.size() + 1, 0);  // by place in the cube order
+            std::vector<uint32_t> placeOf(points.size(), 0);          // by place in the input
+            for (size_t q = 0; q < cubes.order.size(); ++q) {
                 const uint32_t i = cubes.order[q];
                 const kxPairPoint& pi = cubes.sorted[q];
+                placeOf[i] = uint32_t(q);
+                const size_t from = partners.size();
+                rowStart[q] = from;
                 cubes.ForNear(pi.x, pi.y, pi.z, look, [&](uint32_t j, const kxPairPoint& pj) {
                     if (j <= i) return;
                     double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
                     double s = dx * dx + dy * dy + dz * dz;
-                    if (s < limit(pi, pj)) take(j, kxPairHit{pi.id, pj.id, dx, dy, dz, s});
+                    if (s < limit(pi, pj)) partners.push_back(j);
                 });
-            };
-            std::vector<size_t> first(points.size(), 0);
-            for (size_t q = 0; q < cubes.order.size(); ++q)
-                eachPair(q, [&](uint32_t, const kxPairHit&) { ++first[cubes.order[q]]; });
-            size_t total = 0;
+                if (partners.size() - from > 1) std::sort(partners.begin() + std::ptrdiff_t(from), partners.end());
+            }
+            rowStart[cubes.order.size()] = partners.size();
             for (uint32_t i : use) {
-                const size_t n = first[i];
-                first[i] = total;
-                total += n;
+                const uint32_t q = placeOf[i];
+                const kxPairPoint& pi = cubes.sorted[q];
+                for (size_t k = rowStart[q]; k < rowStart[q + 1]; ++k) {
+                    const kxPairPoint& pj = points[partners[k]];
+                    double dx = pj.x - pi.x, dy = pj.y - pi.y, dz = pj.z - pi.z;
+                    double s = dx * dx + dy * dy + dz * dz;
+                    visit(kxPairHit{pi.id, pj.id, dx, dy, dz, s});
+                }
             }
-            // A pair as found: the second point's place in the input, by which a row is sorted.
-            struct Found {
-                uint32_t j;
-                kxPairHit hit;
-            };
-            std::vector<Found> found(total);
-            for (size_t q = 0; q < cubes.order.size(); ++q) {
-                const size_t from = first[cubes.order[q]];
-                size_t at = from;
-                eachPair(q, [&](uint32_t j, const kxPairHit& h) { found[at++] = Found{j, h}; });
-                std::sort(found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(at),
-                          [](const Found& x, const Found& y) { return x.j < y.j; });
-            }
-            for (const Found& f : found) visit(f.hit);
         };
         // Cubes as large as the reach: a query looks at 27 of them at most, about a third of the
         // volume that eight cubes of twice the reach cover, so fewer points are measured.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -288,6 +289,11 @@ void crystal::Complete()
     if (m->curGStep->atomLagen->IsEmpty()) return;
     cryst* cell = m->cell.get();
     cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+    // Decks and listings always write their cell, so a length of 0 is a wrong number, not a cell
+    // left unsaid (which is what zero lengths mean to the check that accepts a record). It is
+    // kept as no number, so that the file is refused for it like any other unusable length.
+    for (int i = 0; i < 3; ++i)
+        if (k_[i] == 0) k_[i] = std::numeric_limits<double>::quiet_NaN();
     cell->SetLattice(k_[0], k_[1], k_[2], k_[3], k_[4], k_[5]);
     cell->SetSpaceGroup(group_);
     freeLengths_ = freeAngles_ = -1;

@@ -96,6 +96,9 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         // where another stood: every image was kept and compared with every other one.
         {"CRYSTAL deck a=-5.64", "INPUT", Replaced(deck, "\n5.64\n", "\n-5.64\n")},
         {"CRYSTAL deck a=-1e308", "INPUT", Replaced(deck, "\n5.64\n", "\n-1e308\n")},
+        // A deck writes its cell, so a length of 0 is a wrong number, not a cell left unsaid.
+        {"CRYSTAL deck a=0", "INPUT", Replaced(deck, "\n5.64\n", "\n0\n")},
+        {"CRYSTAL deck a=-0", "INPUT", Replaced(deck, "\n5.64\n", "\n-0\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,22 +30,22 @@ const double kMinTolerance = 1e-7;
 // A box of more copies than this per step is refused: it would not fit in memory anyway.
 const double kMaxCopiesPerStep = 5e6;
 
-const char* const kNoCell = "No crystallographic data available!";
+const char* const kMDSimModuleNoCell = "No crystallographic data available!";
 
 wxString Format2(long double v) { return wxString::Format("%.2Lf", v); }
 
 // One candidate shift of the box, in cells.
-using Shift = std::array<int, 3>;
+using MDSimModuleShift = std::array<int, 3>;
 
 // Every shift (A, B, C) of the box's range but (0, 0, 0): A from floor(low) while below high,
 // likewise B inside it and C innermost.
-std::vector<Shift> BoxShifts(const double low[3], const double high[3])
+std::vector<MDSimModuleShift> BoxShifts(const double low[3], const double high[3])
 {
-    std::vector<Shift> out;
+    std::vector<MDSimModuleShift> out;
     for (double a = std::floor(low[0]); a < high[0]; a += 1)
         for (double b = std::floor(low[1]); b < high[1]; b += 1)
             for (double c = std::floor(low[2]); c < high[2]; c += 1)
-                if (a != 0 || b != 0 || c != 0) out.push_back(Shift{int(a), int(b), int(c)});
+                if (a != 0 || b != 0 || c != 0) out.push_back(MDSimModuleShift{int(a), int(b), int(c)});
     return out;
 }
 
@@ -57,7 +57,7 @@ double ShiftCount(const double low[3], const double high[3])
     return n;
 }
 
-veca ToCartesian(const veca& f, const cryst& cell)
+veca MDSimModuleToCartesian(const veca& f, const cryst& cell)
 {
     veca out;
     out.x = double(f.x * cell.cellMat[0][0] + f.y * cell.cellMat[1][0] + f.z * cell.cellMat[2][0]);
@@ -110,7 +110,7 @@ MDSimModule::~MDSimModule()
 bool MDSimModule::Ready() const
 {
     if (record && record->cell && record->curGStep) return true;
-    kxGetUi().Message(kNoCell);
+    kxGetUi().Message(kMDSimModuleNoCell);
     return false;
 }
 
@@ -266,7 +266,7 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
         kxGetUi().Message("The box is too large!");
         return;
     }
-    const std::vector<Shift> shifts = BoxShifts(low, high);
+    const std::vector<MDSimModuleShift> shifts = BoxShifts(low, high);
     const size_t nShift = shifts.size();
     const size_t perAtom = nShift + 1;
     const size_t total = p0 * perAtom;  // atoms that step 0 makes; later steps reuse them by index
@@ -363,8 +363,8 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
         if (shift < 0) {
             a->SetOrDShow(DSHOW_ATOM, 0);
         } else {
-            const Shift& d = shifts[size_t(shift)];
-            const veca move = ToCartesian(veca(d[0], d[1], d[2]), *cell);
+            const MDSimModuleShift& d = shifts[size_t(shift)];
+            const veca move = MDSimModuleToCartesian(veca(d[0], d[1], d[2]), *cell);
             a->CopyVPos(p, move.x, move.y, move.z);
             a->SetNum(num);
             a->SetParentNum(parent);
@@ -383,7 +383,7 @@ void MDSimModule::RunBuild(int mode, cryst* cell, double t)
             size_t at;
             long sh;
             Locate(k, lagen.GetCount(), nShift, &at, &sh);
-            veca v = ToCartesian(position(lagen, k, lagen.GetCount()), *cell);
+            veca v = MDSimModuleToCartesian(position(lagen, k, lagen.GetCount()), *cell);
             a->SetPosDel(&v, int(s), false);
             if (shown[s * total + k])
                 a->SetOrDShow(DSHOW_ATOM, int(s));
@@ -645,7 +645,7 @@ KorvixMolecule* MDSimModule::Convert_2_P1()
 
 namespace {
 
-std::shared_ptr<_ldospd> NewBlock(int sets, int rows)
+std::shared_ptr<_ldospd> MDSimModuleNewBlock(int sets, int rows)
 {
     auto b = std::make_shared<_ldospd>();
     b->nSets = sets;
@@ -677,7 +677,7 @@ std::shared_ptr<_ldospd> kxMDEnergyBlock(const mol* record)
         which.push_back(2);
         names.Add(record->energy2Name);
     }
-    auto b = NewBlock(int(which.size()), 1);
+    auto b = MDSimModuleNewBlock(int(which.size()), 1);
     b->setNames = names;
     b->xMin = 0;
     b->xMax = record->steps ? double(record->steps->GetCount()) : 0;
@@ -701,7 +701,7 @@ std::shared_ptr<_ldospd> kxMDSpectrumBlock(mol* record, bool ir)
     if (!record || record->freqSets.IsEmpty()) return nullptr;
     const _freq_set& set = *record->freqSets.Item(0);
     const double scale = set.q[0];
-    auto b = NewBlock(1, 1);
+    auto b = MDSimModuleNewBlock(1, 1);
     b->setNames.Add(ir ? "IR" : "VIB");
     b->xMin = 0;
     b->xMax = 1.0;
@@ -757,7 +757,7 @@ std::shared_ptr<_ldospd> kxMDSpectrumBlock(mol* record, bool ir)
 
 std::shared_ptr<_ldospd> kxMDUAnisoBlock(const kvo_atom* atom)
 {
-    auto b = NewBlock(1, 6);
+    auto b = MDSimModuleNewBlock(1, 6);
     b->setNames.Add("Temp");
     b->names2.Clear();
     for (const char* n : {"U11", "U12", "U13", "U22", "U23", "U33"}) b->names2.Add(n);

@@ -15,7 +15,7 @@ namespace {
 // Extensions of the picture choice's entries 1..5.
 const char* const kPictureExt[] = {"bmp", "jpg", "png", "pnm", "pcx"};
 
-_gstep* StepRecord(mol* record, int number)
+_gstep* StepPlayerStepRecord(mol* record, int number)
 {
     return record && record->steps && number >= 1 ? record->steps->Item(size_t(number - 1)) : nullptr;
 }
@@ -61,7 +61,7 @@ void kxStepPlayer::Set_StepGeometry(unsigned step)
     kxFrameOps& ops = kxOps(core);
     molhelp* helper = core ? core->helper.get() : nullptr;
     record->curStep = n;
-    _gstep* S = StepRecord(record, n);
+    _gstep* S = StepPlayerStepRecord(record, n);
     if (record->surface && S && S->isoData && !S->isoData->IsEmpty()) {
         record->curIsoDat = S->isoData->Item(size_t(std::max(0, record->curIsoIndex)));
         if (hooks.stepVolumeData) hooks.stepVolumeData();
@@ -174,7 +174,7 @@ void kxSingleStep(kxCore* core, KorvixMolecule* doc, bool last)
     if (!record || !record->hasTrajectory || !record->steps || record->steps->IsEmpty()) return;
     const int n = last ? int(record->steps->GetCount()) : 1;
     record->curStep = n;
-    record->curGStep = StepRecord(record, n);
+    record->curGStep = StepPlayerStepRecord(record, n);
     molhelp* helper = core ? core->helper.get() : nullptr;
     if (!record->noBonds && helper && record->curGStep && record->curGStep->bonds &&
         record->curGStep->bonds->IsEmpty())

@@ -52,7 +52,7 @@ int FieldInt(const wxString& text)
     return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
-int StepCount(const mol* record) { return record && record->steps ? int(record->steps->GetCount()) : 0; }
+int TrajectoryAnalysisStepCount(const mol* record) { return record && record->steps ? int(record->steps->GetCount()) : 0; }
 
 wxString SelectMessage(char which) { return wxString::Format("Select Atom Sort %c First!\n", which); }
 
@@ -66,7 +66,7 @@ wxString StepRangeProblem(int start, int diff, int stepCount)
     return wxString();
 }
 
-std::shared_ptr<_ldospd> NewBlock(int sets)
+std::shared_ptr<_ldospd> TrajectoryAnalysisNewBlock(int sets)
 {
     auto block = std::make_shared<_ldospd>();
     block->nSets = sets;
@@ -78,15 +78,15 @@ std::shared_ptr<_ldospd> NewBlock(int sets)
 
 _datapoints* Series(_ldospd& block, int set) { return block.data.Item(size_t(set))->Get_Set(0, 0); }
 
-wxString F(double v) { return wxString::FromUTF8(kxFormatC("%f", v)); }
+wxString TrajectoryAnalysisF(double v) { return wxString::FromUTF8(kxFormatC("%f", v)); }
 
 void SetRanges(kxAnalysisPage& page, double xMaxShown)
 {
     const _ldospd& b = *page.block;
-    page.yMinText = F(b.yMinShown);
-    page.yMaxText = F(b.yMaxShown);
-    page.xMinText = F(b.xMin);
-    page.xMaxText = F(xMaxShown);
+    page.yMinText = TrajectoryAnalysisF(b.yMinShown);
+    page.yMaxText = TrajectoryAnalysisF(b.yMaxShown);
+    page.xMinText = TrajectoryAnalysisF(b.xMin);
+    page.xMaxText = TrajectoryAnalysisF(xMaxShown);
 }
 
 wxString RecordName(const mol* record) { return record && record->name ? *record->name : wxString(); }
@@ -225,15 +225,15 @@ void ForCandidatePairs(const kxStepFrame& frame, double reach, const std::vector
 }
 
 // The parsed fields of the distribution functions.
-struct Window {
+struct TrajectoryAnalysisWindow {
     double zmin = -10000.0, zmax = 10000.0;
     double min = 0, max = 0;
     int nbins = 0, start = 0, stop = 0, diff = 0;
 };
 
-Window ReadRdfWindow(const kxRdfForm& form)
+TrajectoryAnalysisWindow ReadRdfWindow(const kxRdfForm& form)
 {
-    Window w;
+    TrajectoryAnalysisWindow w;
     if (form.useZ) {
         w.zmin = matof(form.minZ);
         w.zmax = matof(form.maxZ);
@@ -250,24 +250,24 @@ Window ReadRdfWindow(const kxRdfForm& form)
 wxString BinsProblem(int nbins) { return nbins < 1 || nbins > kMaxBins ? wxString(kBinsMessage) : wxString(); }
 
 // The checks of the radial distribution in their order; the sort lists only for one pair.
-wxString RdfProblem(const Window& w, const kxRdfForm& form, const kxTrajSource& src, bool rows)
+wxString RdfProblem(const TrajectoryAnalysisWindow& w, const kxRdfForm& form, const kxTrajSource& src, bool rows)
 {
     if (w.stop < w.start) return kStepOrder;
     if (w.min >= w.max) return kDistOrder;
     if (rows && !RowOk(form.rowA, src.sorts)) return SelectMessage('A');
     if (rows && !RowOk(form.rowB, src.sorts)) return SelectMessage('B');
     wxString problem = BinsProblem(w.nbins);
-    if (problem.empty()) problem = StepRangeProblem(w.start, w.diff, StepCount(src.steps));
+    if (problem.empty()) problem = StepRangeProblem(w.start, w.diff, TrajectoryAnalysisStepCount(src.steps));
     if (problem.empty() && (!src.steps || !src.steps->cell)) problem = kNoCellMessage;
     return problem;
 }
 
-bool InZ(const Placed& p, const Window& w, bool useZ) { return !useZ || (p.p[2] > w.zmin && p.p[2] < w.zmax); }
+bool InZ(const Placed& p, const TrajectoryAnalysisWindow& w, bool useZ) { return !useZ || (p.p[2] > w.zmin && p.p[2] < w.zmax); }
 
 // One pass of the radial histograms over a step: every ordered pair (P of `from`, Q of `to`,
 // P != Q) inside the distance window calls add(P, Q, bin).
 template <class Add>
-void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const std::vector<Placed>& from,
+void RdfStepPairs(const kxStepFrame& frame, const TrajectoryAnalysisWindow& w, bool useZ, const std::vector<Placed>& from,
                   const std::vector<Placed>& to, Add add)
 {
     const double min2 = w.min * w.min, max2 = w.max * w.max;
@@ -297,7 +297,7 @@ void RdfStepPairs(const kxStepFrame& frame, const Window& w, bool useZ, const st
 // negative folds to exactly the negative, of the same length.
 
 // The atoms of a list at one step as columns: fractional coordinates and atom indices.
-struct Columns {
+struct TrajectoryAnalysisColumns {
     std::vector<double> x, y, z;
     std::vector<int> atom;
     size_t size() const { return atom.size(); }
@@ -305,7 +305,7 @@ struct Columns {
 
 // Columns sorted by grid bin and where each bin starts. The coordinate columns carry a few zeros
 // past the last point, so that the distance loop reads whole blocks.
-struct BinColumns : Columns {
+struct BinColumns : TrajectoryAnalysisColumns {
     int n[3] = {0, 0, 0};
     std::vector<uint32_t> start;  // first point of each bin; one more entry ends the last
     size_t Row(int a, int b) const { return (size_t(a) * size_t(n[1]) + size_t(b)) * size_t(n[2]); }
@@ -314,7 +314,7 @@ const uint32_t kBlock = 4;
 
 // What one calculation keeps from step to step, so that its large buffers are made once.
 struct RdfScratch {
-    Columns from, to;
+    TrajectoryAnalysisColumns from, to;
     BinColumns binFrom, binTo;
     std::vector<uint32_t> cellOf, fill;
 };
@@ -349,9 +349,9 @@ void RunParts(int parts, Work work)
 // list order. Looking the positions up is most of the work (an atom and its steps each lie
 // somewhere else in memory), so large lists are shared among the threads.
 void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<int>& which, int step,
-                   const kxStepFrame& frame, const Window& w, bool useZ, int threads, Columns& out)
+                   const kxStepFrame& frame, const TrajectoryAnalysisWindow& w, bool useZ, int threads, TrajectoryAnalysisColumns& out)
 {
-    auto gather = [&](size_t begin, size_t end, Columns& into) {
+    auto gather = [&](size_t begin, size_t end, TrajectoryAnalysisColumns& into) {
         into.x.clear(), into.y.clear(), into.z.clear(), into.atom.clear();
         for (size_t k = begin; k < end; ++k) {
             const int i = which[k];
@@ -367,7 +367,7 @@ void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<
     };
     const int parts = std::clamp(int(which.size() / 16384), 1, std::max(threads, 1));
     if (parts == 1) return gather(0, which.size(), out);
-    std::vector<Columns> part{size_t(parts)};
+    std::vector<TrajectoryAnalysisColumns> part{size_t(parts)};
     std::atomic<bool> failed{false};
     RunParts(parts, [&](int t) {
         try {
@@ -379,7 +379,7 @@ void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<
     });
     if (failed) return gather(0, which.size(), out);
     out.x.clear(), out.y.clear(), out.z.clear(), out.atom.clear();
-    for (const Columns& c : part) {
+    for (const TrajectoryAnalysisColumns& c : part) {
         out.x.insert(out.x.end(), c.x.begin(), c.x.end());
         out.y.insert(out.y.end(), c.y.begin(), c.y.end());
         out.z.insert(out.z.end(), c.z.begin(), c.z.end());
@@ -387,7 +387,7 @@ void GatherColumns(const std::vector<const kvo_atom*>& atoms, const std::vector<
     }
 }
 
-void SortIntoBins(const Columns& in, const int n[3], BinColumns& out, RdfScratch& s)
+void SortIntoBins(const TrajectoryAnalysisColumns& in, const int n[3], BinColumns& out, RdfScratch& s)
 {
     std::copy(n, n + 3, out.n);
     const size_t cells = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
@@ -415,11 +415,11 @@ void SortIntoBins(const Columns& in, const int n[3], BinColumns& out, RdfScratch
 
 // True when the fractional coordinates of both lists are finite and span less than 1.5 along each
 // axis, so that no difference between them needs more than one fold.
-bool FoldsOnce(const Columns& a, const Columns& b)
+bool FoldsOnce(const TrajectoryAnalysisColumns& a, const TrajectoryAnalysisColumns& b)
 {
     for (int c = 0; c < 3; ++c) {
         double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (const Columns* list : {&a, &b}) {
+        for (const TrajectoryAnalysisColumns* list : {&a, &b}) {
             const std::vector<double>& v = c == 0 ? list->x : c == 1 ? list->y : list->z;
             for (double f : v) {
                 if (!std::isfinite(f)) return false;
@@ -439,7 +439,7 @@ struct PairGauge {
     int nbins;
 };
 
-struct Run {
+struct TrajectoryAnalysisRun {
     uint32_t first, last;
 };
 
@@ -450,7 +450,7 @@ const int kSplit = 4;
 
 // The runs of the bins b2 - kSplit .. b2 + kSplit (along the third axis) of row (r0, r1); two
 // where they wrap around the cell.
-int RowRuns(const BinColumns& c, int r0, int r1, int b2, Run* out)
+int RowRuns(const BinColumns& c, int r0, int r1, int b2, TrajectoryAnalysisRun* out)
 {
     const int n0 = c.n[0], n1 = c.n[1], n2 = c.n[2];
     // r0 and r1 are at most one row outside the cell.
@@ -582,7 +582,7 @@ public:
     // Offers the points of the runs to point p (number P); calls add(P, j, bin) for each point j
     // within the window, at once or by a later call.
     template <class Add>
-    void Count(const BinColumns& c, const Run* runs, int nRuns, const double p[3], int P, Add add)
+    void Count(const BinColumns& c, const TrajectoryAnalysisRun* runs, int nRuns, const double p[3], int P, Add add)
     {
         for (int r = 0; r < nRuns; ++r)
             for (uint32_t first = runs[r].first; first < runs[r].last;) {
@@ -634,10 +634,10 @@ int RdfThreads(size_t points)
 // two lists are one (then `to` is not read). False, with nothing counted, where the quick way does
 // not apply.
 template <class Add>
-bool RdfStepPairsBinned(const kxStepFrame& frame, const Window& w, const Columns& fromCols, const Columns& toCols,
+bool RdfStepPairsBinned(const kxStepFrame& frame, const TrajectoryAnalysisWindow& w, const TrajectoryAnalysisColumns& fromCols, const TrajectoryAnalysisColumns& toCols,
                         bool same, int threads, RdfScratch& s, Add add)
 {
-    const Columns& toList = same ? fromCols : toCols;
+    const TrajectoryAnalysisColumns& toList = same ? fromCols : toCols;
     const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
     int n[3];
     if (!GridShape(frame, reach, std::max<size_t>(toList.size(), 65), n) || !FoldsOnce(fromCols, toList)) return false;
@@ -659,7 +659,7 @@ bool RdfStepPairsBinned(const kxStepFrame& frame, const Window& w, const Columns
     auto slab = [&](int thread, int b0) {
         auto hand = [&](int P, uint32_t j, int bin) { add(thread, P, to.atom[j], bin, same); };
         RunCounter counter(g);
-        Run runs[18];  // nine rows, each in at most two runs
+        TrajectoryAnalysisRun runs[18];  // nine rows, each in at most two runs
         for (int b1 = 0; b1 < n[1]; ++b1)
             for (int b2 = 0; b2 < n[2]; ++b2) {
                 const uint32_t* rowStart = from.start.data() + from.Row(b0, b1);
@@ -725,7 +725,7 @@ struct RdfCurve {
 // g, the running integral and the coordination number per bin. g counts every pair for both of
 // its atoms, so the mean number of neighbours within r is half the integral of g over the shell
 // volume times the density of the neighbour sort, whose count is `neighbours`.
-RdfCurve Normalise(const std::vector<double>& H, const Window& w, int N, double V, int nA, int nB, int nS,
+RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow& w, int N, double V, int nA, int nB, int nS,
                    int neighbours)
 {
     RdfCurve c;
@@ -774,7 +774,7 @@ kxAnalysisPage RdfPage(std::shared_ptr<_ldospd> block, const wxString& windowNam
 
 // The volume the pairs are counted in: the cell's, |det|, or with the z window the slab of the
 // window's height over the cell's base, |a x b| along z (a b only for a right angle between them).
-double CellVolume(const kxStepFrame& f, const Window& w, bool useZ)
+double CellVolume(const kxStepFrame& f, const TrajectoryAnalysisWindow& w, bool useZ)
 {
     const double(*m)[3] = f.toCart;
     const double base = m[0][0] * m[1][1] - m[0][1] * m[1][0];
@@ -935,7 +935,7 @@ bool kxSaveAnalysisFile(const kxAnalysisResult& result)
 kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
 {
     kxAnalysisResult r;
-    const Window w = ReadRdfWindow(form);
+    const TrajectoryAnalysisWindow w = ReadRdfWindow(form);
     r.message = RdfProblem(w, form, src, true);
     if (r.Refused()) return r;
 
@@ -951,7 +951,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     Tallies tally(threads, 1, w.nbins);
     RdfScratch scratch;
     kxStepFrame frame = kxFrameOfCell(src.steps->cell.get(), src.helper);
-    for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
+    for (int step : kxWalkSteps(w.start, w.stop, w.diff, TrajectoryAnalysisStepCount(src.steps))) {
         ++r.nS;
         frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
         GatherColumns(atoms, listA, step, frame, w, form.useZ, threads, scratch.from);
@@ -964,7 +964,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
         RdfStepPairs(frame, w, form.useZ, from, to, [&](int, int, int k) { tally.At(0, 0, k) += 2.0; });
     }
     const std::vector<double> H = tally.Sum(0);
-    r.N = int(StepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
+    r.N = int(TrajectoryAnalysisStepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
     r.volume = CellVolume(frame, w, form.useZ);
     r.rho = r.N / r.volume;
     // Around an atom of sort A the neighbours are the atoms of sort B; for one sort with itself the
@@ -983,7 +983,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
         }
         return r;
     }
-    auto block = NewBlock(1);
+    auto block = TrajectoryAnalysisNewBlock(1);
     block->setNames.Add("RDF " + src.Symbol(sortA) + " " + src.Symbol(sortB));
     block->xMin = 0.0;
     block->xMax = w.nbins;
@@ -995,7 +995,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
 kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
 {
     kxAnalysisResult r;
-    const Window w = ReadRdfWindow(form);
+    const TrajectoryAnalysisWindow w = ReadRdfWindow(form);
     r.message = RdfProblem(w, form, src, false);
     if (r.Refused()) return r;
 
@@ -1022,7 +1022,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     RdfScratch scratch;
 
     const kxStepFrame recordFrame = kxFrameOfCell(src.steps->cell.get(), src.helper);
-    for (int step : kxWalkSteps(w.start, w.stop, w.diff, StepCount(src.steps))) {
+    for (int step : kxWalkSteps(w.start, w.stop, w.diff, TrajectoryAnalysisStepCount(src.steps))) {
         ++r.nS;
         const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
         GatherColumns(atoms, everyone, step, frame, w, form.useZ, threads, scratch.from);
@@ -1050,7 +1050,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     r.volume = CellVolume(recordFrame, w, form.useZ);
     r.rho = r.N / r.volume;
 
-    auto block = NewBlock(pairs + 1);
+    auto block = TrajectoryAnalysisNewBlock(pairs + 1);
     block->xMin = 0.0;
     block->xMax = w.nbins;
     for (int j = 0; j < T0; ++j)
@@ -1078,7 +1078,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
 namespace {
 
 struct AngleInput {
-    Window w;
+    TrajectoryAnalysisWindow w;
     double min2 = 0, max2 = 0;
     int type[4] = {0, 0, 0, 0};
 };
@@ -1102,7 +1102,7 @@ wxString ReadAngleForm(const kxAngleForm& form, const kxTrajSource& src, int lis
         in.type[k] = src.sorts[size_t(rows[k])];
     }
     wxString problem = BinsProblem(in.w.nbins);
-    if (problem.empty()) problem = StepRangeProblem(in.w.start, in.w.diff, StepCount(src.steps));
+    if (problem.empty()) problem = StepRangeProblem(in.w.start, in.w.diff, TrajectoryAnalysisStepCount(src.steps));
     if (!problem.empty()) return problem;
     if (!src.steps || !src.steps->cell) return kNoCellMessage;
     for (int k = 0; k < lists; ++k)
@@ -1117,12 +1117,12 @@ void AddAngle(std::vector<double>& count, int n, double angle)
     count[size_t(bin)] += 1;
 }
 
-void Shift(double* f, const double* g)
+void TrajectoryAnalysisShift(double* f, const double* g)
 {
     for (int c = 0; c < 3; ++c) f[c] = kxShiftToward(f[c], g[c]);
 }
 
-double Dist2(const double* a, const double* b)
+double TrajectoryAnalysisDist2(const double* a, const double* b)
 {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -1163,21 +1163,21 @@ void CountStep(const StepAtoms& s, const kxStepFrame& frame, const AngleInput& i
         for (size_t b = 0; b < N; ++b) {
             if (b == a || s.type[b] != in.type[1] || !s.pos[b]) continue;
             const double* fB = s.frac[b].data();
-            Shift(fA, fB);
+            TrajectoryAnalysisShift(fA, fB);
             double A[3];
             frame.Cart(fA, A);
             const double* pB = s.pos[b];
-            const double rAB = Dist2(pB, A);
+            const double rAB = TrajectoryAnalysisDist2(pB, A);
             if (!(rAB > in.min2 && rAB < in.max2)) continue;
             const veca vA = V(A), vB = V(pB);
             for (size_t c = in.type[0] == in.type[2] ? a + 1 : 0; c < N; ++c) {
                 if (c == a || c == b || s.type[c] != in.type[2] || !s.pos[c]) continue;
                 double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
-                Shift(fC, fB);
+                TrajectoryAnalysisShift(fC, fB);
                 double C[3];
                 frame.Cart(fC, C);
                 if (lists == 3) {
-                    const double rBC = Dist2(pB, C);
+                    const double rBC = TrajectoryAnalysisDist2(pB, C);
                     if (!(rBC > in.min2 && rBC < in.max2)) continue;
                     const veca vC = V(C);
                     AddAngle(count, n, Calc_Winkel(&vA, &vB, &vC));
@@ -1187,10 +1187,10 @@ void CountStep(const StepAtoms& s, const kxStepFrame& frame, const AngleInput& i
                 for (size_t d = 0; d < N; ++d) {
                     if (d == a || d == b || d == c || s.type[d] != in.type[3] || !s.pos[d]) continue;
                     double fD[3] = {s.frac[d][0], s.frac[d][1], s.frac[d][2]};
-                    Shift(fD, fC);
+                    TrajectoryAnalysisShift(fD, fC);
                     double D[3];
                     frame.Cart(fD, D);
-                    const double rCD = Dist2(C, D);
+                    const double rCD = TrajectoryAnalysisDist2(C, D);
                     if (!(rCD > in.min2 && rCD < in.max2)) continue;
                     const veca vD = V(D);
                     AddAngle(count, n, Calc_Dihed(&vA, &vB, &vC, &vD));
@@ -1263,27 +1263,27 @@ bool CountStepNear(const StepAtoms& s, const kxStepFrame& frame, const AngleInpu
             const double* fB = s.frac[b].data();
             for (int c = 0; c < 3; ++c)
                 if (std::fabs(fB[c] - o[c]) == 0.5) return false;
-            Shift(fA, fB);
+            TrajectoryAnalysisShift(fA, fB);
             double A[3];
             frame.Cart(fA, A);
             const double* pB = s.pos[b];
-            const double rAB = Dist2(pB, A);
+            const double rAB = TrajectoryAnalysisDist2(pB, A);
             if (!(rAB > in.min2 && rAB < in.max2)) continue;
             const veca vA = V(A), vB = V(pB);
             const bool after = in.type[0] == in.type[2];
             auto angleWith = [&](size_t c) {
                 double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
-                Shift(fC, fB);
+                TrajectoryAnalysisShift(fC, fB);
                 double C[3];
                 frame.Cart(fC, C);
-                const double rBC = Dist2(pB, C);
+                const double rBC = TrajectoryAnalysisDist2(pB, C);
                 if (!(rBC > in.min2 && rBC < in.max2)) return;
                 const veca vC = V(C);
                 AddAngle(local, n, Calc_Winkel(&vA, &vB, &vC));
             };
             auto dihedralsWith = [&](size_t c) {
                 double fC[3] = {s.frac[c][0], s.frac[c][1], s.frac[c][2]};
-                Shift(fC, fB);
+                TrajectoryAnalysisShift(fC, fB);
                 double C[3];
                 frame.Cart(fC, C);
                 const veca vC = V(C);
@@ -1291,10 +1291,10 @@ bool CountStepNear(const StepAtoms& s, const kxStepFrame& frame, const AngleInpu
                     const size_t d = size_t(di);
                     if (d == a || d == b || s.type[d] != in.type[3]) continue;
                     double fD[3] = {s.frac[d][0], s.frac[d][1], s.frac[d][2]};
-                    Shift(fD, fC);
+                    TrajectoryAnalysisShift(fD, fC);
                     double D[3];
                     frame.Cart(fD, D);
-                    const double rCD = Dist2(C, D);
+                    const double rCD = TrajectoryAnalysisDist2(C, D);
                     if (!(rCD > in.min2 && rCD < in.max2)) continue;
                     const veca vD = V(D);
                     AddAngle(local, n, Calc_Dihed(&vA, &vB, &vC, &vD));
@@ -1328,7 +1328,7 @@ kxAnalysisResult MakeAngular(const kxAngleForm& form, const kxTrajSource& src, i
     std::vector<double> count(size_t(n), 0.0);
     const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
     if (src.steps->cell->GetBoxshape() > 0 && src.helper) src.helper->Generate_RotMat(src.steps->cell.get());
-    for (int step : kxWalkSteps(in.w.start, in.w.stop, in.w.diff, StepCount(src.steps))) {
+    for (int step : kxWalkSteps(in.w.start, in.w.stop, in.w.diff, TrajectoryAnalysisStepCount(src.steps))) {
         ++r.nS;
         const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
         const StepAtoms atStep = AtStep(atoms, step, frame);
@@ -1342,7 +1342,7 @@ kxAnalysisResult MakeAngular(const kxAngleForm& form, const kxTrajSource& src, i
         for (int i = 0; i < n; ++i) r.fileText += kxFormatC("%f %f\n", i * width, count[size_t(i)]);
         return r;
     }
-    auto block = NewBlock(1);
+    auto block = TrajectoryAnalysisNewBlock(1);
     block->setNames.Add("ADF");
     block->xMin = 0;
     block->xMax = n;
@@ -1385,7 +1385,7 @@ kxAnalysisResult kxMakeDistPlots(const kxDistForm& form, const kxTrajSource& src
     const int sets = k == 1 ? 1 : (k == 2 ? 4 : 11);
     const int start = FieldInt(form.start), stop = FieldInt(form.stop), diff = FieldInt(form.diff);
     if (stop < start) return r.message = kStepOrder, r;
-    r.message = StepRangeProblem(start, diff, StepCount(src.steps));
+    r.message = StepRangeProblem(start, diff, TrajectoryAnalysisStepCount(src.steps));
     if (r.Refused()) return r;
     cryst* cell = src.atoms ? src.atoms->cell.get() : nullptr;
     if (form.pbc && !cell) return r.message = kNoCellMessage, r;
@@ -1395,7 +1395,7 @@ kxAnalysisResult kxMakeDistPlots(const kxDistForm& form, const kxTrajSource& src
     static const char* const names[11] = {"DistancePlot A-B", "DistancePlot B-C", "DistancePlot A-C", "Angle A-B-C",
                                           "DistancePlot C-D", "DistancePlot A-D", "DistancePlot B-D", "Angle B-C-D",
                                           "Angle A-B-D",      "Angle A-C-D",      "Dihed A-B-C-D"};
-    auto block = NewBlock(sets);
+    auto block = TrajectoryAnalysisNewBlock(sets);
     for (int s = 0; s < sets; ++s) block->setNames.Add(names[s]);
     block->xMin = start;
     block->xMax = stop;
@@ -1404,7 +1404,7 @@ kxAnalysisResult kxMakeDistPlots(const kxDistForm& form, const kxTrajSource& src
         for (int c = 0; c < 3; ++c) d[c] = form.pbc ? kxFoldBox(q[c] - p[c], box[c]) : q[c] - p[c];
         return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     };
-    for (int step : kxWalkSteps(start, stop, diff, StepCount(src.steps))) {
+    for (int step : kxWalkSteps(start, stop, diff, TrajectoryAnalysisStepCount(src.steps))) {
         const double* p[4] = {nullptr, nullptr, nullptr, nullptr};
         bool complete = true;
         for (int i = 0; i <= k; ++i) complete = complete && (p[i] = kxPosAt(pick[i], step)) != nullptr;
@@ -1474,7 +1474,7 @@ std::vector<double> kxMsdCurve(const kxTrajSource& src, int element, int start, 
     if (src.steps && src.steps->cell && src.steps->cell->GetBoxshape() > 0 && src.helper)
         src.helper->Generate_RotMat(src.steps->cell.get());
     int used = 0;
-    for (int step : kxWalkSteps(start + diff, stop, diff, StepCount(src.steps))) {
+    for (int step : kxWalkSteps(start + diff, stop, diff, TrajectoryAnalysisStepCount(src.steps))) {
         const size_t k = size_t(step - start);
         const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
         used = 0;
@@ -1515,7 +1515,7 @@ wxString ReadMsdForm(const kxMsdForm& form, const kxTrajSource& src, MsdInput& i
 
 wxString MsdRangeProblem(const MsdInput& in, const kxTrajSource& src)
 {
-    wxString problem = StepRangeProblem(in.start, in.diff, StepCount(src.steps));
+    wxString problem = StepRangeProblem(in.start, in.diff, TrajectoryAnalysisStepCount(src.steps));
     if (!problem.empty()) return problem;
     if (int64_t(in.stop) - in.start + 1 > kMaxCurve) return "Stop Step lies too far beyond the last step!\n";
     if (!src.steps || !src.steps->cell) return kNoCellMessage;
@@ -1552,7 +1552,7 @@ kxAnalysisPage MsdPage(std::shared_ptr<_ldospd> block, const kxTrajSource& src)
 
 std::shared_ptr<_ldospd> MsdBlock(int sets, const MsdInput& in)
 {
-    auto block = NewBlock(sets);
+    auto block = TrajectoryAnalysisNewBlock(sets);
     block->xMin = 0;
     block->xMax = in.stop - (in.start - 1);
     block->yMin = 0;

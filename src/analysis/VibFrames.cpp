@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kVibFramesTwoPi = 6.283185307179586;
 
 // The displacement index of an atom: its vibration number, else its parent's, else 0.
 size_t VectorIndex(const kvo_atom* a, size_t count)
@@ -58,7 +58,7 @@ kxVibBuild VibFrames::build(mol* record, molhelp* helper, int mode, int frames, 
     if (!info) return result;
     record->curFreq = info;
     const int N = frames;
-    const double theta = kTwoPi / N;
+    const double theta = kVibFramesTwoPi / N;
     const int r = record->curStep - 1;
 
     // The animated atoms with their rest position and vector, looked up once for all frames.

@@ -16,7 +16,7 @@ struct Switch {
     int id;
     bool mol::*flag;
 };
-const Switch kSwitches[] = {
+const Switch kDisplayCommandsSwitches[] = {
     {ID_SHOW_SYMBOLS, &mol::showSymbols},       {ID_SHOW_CSYMBOLS, &mol::showCrystSymbols},
     {ID_SHOW_NUMBERS, &mol::showNumbers},       {ID_SHOW_DISTANCES, &mol::showDistances},
     {ID_SHOW_ANGLES, &mol::showAngles},         {ID_SHOW_DIHEDRALS, &mol::showDiheds},
@@ -50,7 +50,7 @@ bool kxChangeDisplay(kxCore& core, int id)
     mol* r = doc ? doc->CurMol() : nullptr;
     if (!r) return false;
 
-    for (const Switch& sw : kSwitches)
+    for (const Switch& sw : kDisplayCommandsSwitches)
         if (sw.id == id) {
             r->*sw.flag = !(r->*sw.flag);
             return true;

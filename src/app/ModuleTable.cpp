@@ -11,7 +11,7 @@
 
 namespace {
 
-const kxModuleRow kRows[] = {
+const kxModuleRow kModuleTableRows[] = {
     {ID_CALC_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc Bond", false, "atom tools", true, OPEN_BondDialog},
     {ID_AUTO_BONDS, NEED_DOCUMENT, SLOT_KEEP, "Calc AutoBond", false, "atom tools", true, OPEN_AutoBondDialog},
     {ID_MODIFY_ATOM, NEED_DOCUMENT, SLOT_KEEP, "Calc Atom", false, "atom tools", true, OPEN_AtomDialog},
@@ -70,8 +70,8 @@ const int kPendingCommands[] = {
 
 const kxModuleRow* kxModuleRows(std::size_t* count)
 {
-    *count = std::size(kRows);
-    return kRows;
+    *count = std::size(kModuleTableRows);
+    return kModuleTableRows;
 }
 
 std::vector<int> kxPendingCommandIds()
@@ -81,7 +81,7 @@ std::vector<int> kxPendingCommandIds()
 
 const kxModuleRow* kxFindModuleRow(int id)
 {
-    for (const kxModuleRow& row : kRows)
+    for (const kxModuleRow& row : kModuleTableRows)
         if (row.id == id) return &row;
     return nullptr;
 }

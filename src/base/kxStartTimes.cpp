@@ -49,7 +49,7 @@ struct StartTimes {
     }
 };
 
-StartTimes& Times()
+StartTimes& KxStartTimesTimes()
 {
     static StartTimes times;
     return times;
@@ -59,14 +59,14 @@ StartTimes& Times()
 
 void kxStartStamp(const char* stage)
 {
-    StartTimes& t = Times();
+    StartTimes& t = KxStartTimesTimes();
     if (!t.wanted || t.reported) return;
     t.stamps.push_back(Stamp{stage, StartTimes::Now() - t.begin});
 }
 
 void kxStartReport()
 {
-    StartTimes& t = Times();
+    StartTimes& t = KxStartTimesTimes();
     if (!t.wanted || t.reported) return;
     t.reported = true;
     std::fprintf(stderr, "korvix start-up (ms since the process began; the stage's own share):\n");

@@ -17,24 +17,24 @@ const char* const kxZoneOnlyCentredCubic =
 
 namespace {
 
-using Point = std::array<double, 3>;
+using BrillouinZonePoint = std::array<double, 3>;
 
 // Corners and planes closer than this (in fractions of the cell) are one.
 constexpr double kSame = 1e-6;
 
-double Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Dot(const BrillouinZonePoint& a, const BrillouinZonePoint& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The reciprocal lattice vectors near the origin, drawn in the cell's scale: (h, k, l) / 2 for
 // every (h, k, l) that no centring translation extinguishes ((h, k, l) . t whole).
-std::vector<Point> ReciprocalNeighbours(const std::vector<Point>& translations)
+std::vector<BrillouinZonePoint> ReciprocalNeighbours(const std::vector<BrillouinZonePoint>& translations)
 {
-    std::vector<Point> out;
+    std::vector<BrillouinZonePoint> out;
     for (int h = -3; h <= 3; ++h)
         for (int k = -3; k <= 3; ++k)
             for (int l = -3; l <= 3; ++l) {
                 if (!h && !k && !l) continue;
                 bool allowed = true;
-                for (const Point& t : translations) {
+                for (const BrillouinZonePoint& t : translations) {
                     const double phase = h * t[0] + k * t[1] + l * t[2];
                     allowed = allowed && std::fabs(phase - std::round(phase)) < 1e-6;
                 }
@@ -44,13 +44,13 @@ std::vector<Point> ReciprocalNeighbours(const std::vector<Point>& translations)
 }
 
 // The 48 operations of the cube: every permutation of the axes with every choice of signs.
-std::vector<Point> CubeImages(const Point& p)
+std::vector<BrillouinZonePoint> CubeImages(const BrillouinZonePoint& p)
 {
     static const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    std::vector<Point> out;
+    std::vector<BrillouinZonePoint> out;
     for (const auto& perm : perms)
         for (int signs = 0; signs < 8; ++signs) {
-            Point q;
+            BrillouinZonePoint q;
             for (int c = 0; c < 3; ++c) q[size_t(c)] = (signs >> c & 1 ? -1 : 1) * p[size_t(perm[c])];
             out.push_back(q);
         }
@@ -59,29 +59,29 @@ std::vector<Point> CubeImages(const Point& p)
 
 }  // namespace
 
-kxZoneShape kxZoneOfLattice(const std::vector<Point>& generators, const std::vector<Point>& translations)
+kxZoneShape kxZoneOfLattice(const std::vector<BrillouinZonePoint>& generators, const std::vector<BrillouinZonePoint>& translations)
 {
     kxZoneShape zone;
-    const std::vector<Point> G = ReciprocalNeighbours(translations);
+    const std::vector<BrillouinZonePoint> G = ReciprocalNeighbours(translations);
     // A point belongs to the zone when it lies on the origin's side of every bisecting plane.
-    auto inside = [&](const Point& p) {
-        for (const Point& g : G)
+    auto inside = [&](const BrillouinZonePoint& p) {
+        for (const BrillouinZonePoint& g : G)
             if (Dot(p, g) > Dot(g, g) / 2 + kSame) return false;
         return true;
     };
-    auto known = [&](const Point& p) {
-        for (const Point& q : zone.corners)
+    auto known = [&](const BrillouinZonePoint& p) {
+        for (const BrillouinZonePoint& q : zone.corners)
             if (std::fabs(p[0] - q[0]) < kSame && std::fabs(p[1] - q[1]) < kSame && std::fabs(p[2] - q[2]) < kSame)
                 return true;
         return false;
     };
-    for (const Point& g : generators)
-        for (const Point& p : CubeImages(g))
+    for (const BrillouinZonePoint& g : generators)
+        for (const BrillouinZonePoint& p : CubeImages(g))
             if (inside(p) && !known(p)) zone.corners.push_back(p);
 
     // The faces: the bisecting planes that hold three corners or more.
     std::vector<std::vector<int>> onFace;
-    for (const Point& g : G) {
+    for (const BrillouinZonePoint& g : G) {
         std::vector<int> on;
         for (size_t i = 0; i < zone.corners.size(); ++i)
             if (std::fabs(Dot(zone.corners[i], g) - Dot(g, g) / 2) < kSame) on.push_back(int(i));
@@ -119,13 +119,13 @@ kxZoneResult kxBuild_BrillouinZone(molhelp* helper, mol* m, kxZoneShape* shape)
         return ZONE_NO_DEFINITION;
     }
 
-    std::vector<Point> generators;
+    std::vector<BrillouinZonePoint> generators;
     std::vector<int> lines;
     for (size_t i = 0; i < work.bzPoints.GetCount(); ++i) {
         const wxString& line = work.bzPoints[i];
         if (!line.StartsWith("B")) continue;
         wxArrayString pieces = wxStringTokenize(line, " ", wxTOKEN_STRTOK);
-        Point f = {0, 0, 0};
+        BrillouinZonePoint f = {0, 0, 0};
         for (size_t k = 0; k < 3; ++k)
             if (k + 1 < pieces.GetCount()) f[k] = matof(pieces[k + 1]);
         generators.push_back(f);
@@ -135,7 +135,7 @@ kxZoneResult kxBuild_BrillouinZone(molhelp* helper, mol* m, kxZoneShape* shape)
         kxGetUi().Message(kxZoneOnlyCentredCubic);
         return ZONE_NO_CORNERS;
     }
-    std::vector<Point> translations;
+    std::vector<BrillouinZonePoint> translations;
     for (int i = 0; i < work.nTrans && i < 15; ++i)
         translations.push_back({work.transTable[i][0], work.transTable[i][1], work.transTable[i][2]});
     const kxZoneShape zone = kxZoneOfLattice(generators, translations);
@@ -156,7 +156,7 @@ kxZoneResult kxBuild_BrillouinZone(molhelp* helper, mol* m, kxZoneShape* shape)
     }
     // Fractions of the cell to Cartesian positions through the cell's matrix, centred at the origin.
     std::vector<kvo_atom*> corners;
-    for (const Point& f : zone.corners) {
+    for (const BrillouinZonePoint& f : zone.corners) {
         double p[3];
         for (int c = 0; c < 3; ++c)
             p[c] = double(f[0] * work.cellMat[0][c] + f[1] * work.cellMat[1][c] + f[2] * work.cellMat[2][c]);

@@ -25,7 +25,7 @@ namespace {
 const char* const kIllegalGroup = "Illegal Spacegroup String or -number!\nNumber must be between 1 and 230!";
 
 // The table row of a group; row 0 for a number the table does not hold.
-const _spacegroup& GroupRow(int group)
+const _spacegroup& CrystPageCoreGroupRow(int group)
 {
     group = std::abs(group);
     return symdb[group < SYMDB_ROWS ? group : 0];
@@ -35,7 +35,7 @@ wxString Four(long double v) { return wxString::Format("%.4Lf", v); }
 wxString Plain(long double v) { return wxString::Format("%Lf", v); }
 
 // The blank-separated words of a line; runs of blanks give no empty words.
-std::vector<wxString> Words(const wxString& line)
+std::vector<wxString> CrystPageCoreWords(const wxString& line)
 {
     std::vector<wxString> out;
     wxString word;
@@ -66,7 +66,7 @@ bool NumberForm(const wxString& text)
 }
 
 // Takes every atom out of a list; they are released when the returned holder goes.
-std::vector<std::unique_ptr<kvo_atom>> TakeAtoms(atomL* list)
+std::vector<std::unique_ptr<kvo_atom>> CrystPageCoreTakeAtoms(atomL* list)
 {
     std::vector<std::unique_ptr<kvo_atom>> out;
     if (!list) return out;
@@ -169,7 +169,7 @@ void CrystPageCore::Preset()
     if (!cell) return;
     busy = 1;
     spaceGroup = std::abs(cell->GetSpaceGroup());
-    const _spacegroup& row = GroupRow(spaceGroup);
+    const _spacegroup& row = CrystPageCoreGroupRow(spaceGroup);
     text[CRYST_GROUP] = wxString::Format("%d ", spaceGroup) +
                         (cell->groupSymbol.empty() ? wxString(row.symbol) : cell->groupSymbol);
     inputMask = 255;
@@ -216,7 +216,7 @@ void CrystPageCore::Update_Dialog()
     SetEnabled({CRYST_ORIGIN, CRYST_AXIS, CRYST_A, CRYST_B, CRYST_C, CRYST_ALPHA, CRYST_BETA, CRYST_GAMMA}, false);
     focus = CRYST_GROUP;
     enabled[CRYST_CONVERT] = false;
-    const _spacegroup& row = GroupRow(spaceGroup);
+    const _spacegroup& row = CrystPageCoreGroupRow(spaceGroup);
     const wxString d1 = wxString::Format("%.4f", row.defAngle);
     const wxString d2 = wxString::Format("%.4f", row.defGamma);
 
@@ -362,7 +362,7 @@ void CrystPageCore::Update_Dialog()
     }
     SetEnabled({CRYST_ATOM_ENTRY, CRYST_ADD, CRYST_REMOVE, CRYST_MAKE, CRYST_RESET}, false);
     if (inputMask >= 192) {
-        enabled[CRYST_CONVERT] = GroupRow(cell->GetSpaceGroup()).originCount >= 2;
+        enabled[CRYST_CONVERT] = CrystPageCoreGroupRow(cell->GetSpaceGroup()).originCount >= 2;
         enabled[CRYST_ORIGIN] = false;
         cell->SetBoxshape(BOXSHAPE_CONSTANTS);
         enabled[CRYST_ATOM_ENTRY] = true;
@@ -421,7 +421,7 @@ void CrystPageCore::ProcessInput(int id)
     const double a = matof(text[CRYST_A]), c = matof(text[CRYST_C]);
     const double alpha = matof(text[CRYST_ALPHA]), gamma = matof(text[CRYST_GAMMA]);
     if (id == ID_CRYST_AXIS && !added) {
-        const _spacegroup& row = GroupRow(spaceGroup);
+        const _spacegroup& row = CrystPageCoreGroupRow(spaceGroup);
         if (spaceGroup >= 144 && spaceGroup <= 194 && row.axisCount > 0) {
             if (s == 1 && cell->GetNaxis() == 0 && std::fabs(alpha - gamma) > 0.1) {
                 double aR = 0, alR = 0;
@@ -458,7 +458,7 @@ void CrystPageCore::ProcessInput(int id)
         kxGetUi().Message(kIllegalGroup);
         return;
     }
-    const _spacegroup& row = GroupRow(spaceGroup);
+    const _spacegroup& row = CrystPageCoreGroupRow(spaceGroup);
     if (added && cell->GetOSpaceGroup() != spaceGroup) {
         // A new group on an added page starts from its first origin and setting.
         cell->SetOSpaceGroup(spaceGroup);
@@ -626,7 +626,7 @@ void CrystPageCore::AddAtomList()
 {
     if (busy || !record) return;
     const size_t n = rows.size();
-    const std::vector<wxString> w = Words(text[CRYST_ATOM_ENTRY]);
+    const std::vector<wxString> w = CrystPageCoreWords(text[CRYST_ATOM_ENTRY]);
     if (w.size() >= 4) {
         const wxString& name = w[0];
         const double x = matof(w[1]), y = matof(w[2]), z = matof(w[3]);
@@ -702,7 +702,7 @@ void CrystPageCore::RemoveAtomList()
     if (selAtom >= 0) {
         target = selAtom;
     } else {
-        const std::vector<wxString> w = Words(text[CRYST_ATOM_ENTRY]);
+        const std::vector<wxString> w = CrystPageCoreWords(text[CRYST_ATOM_ENTRY]);
         if (w.size() >= 4) {
             const double x = matof(w[1]), y = matof(w[2]), z = matof(w[3]);
             for (size_t r = 0; r < rows.size() && target < 0; ++r)
@@ -727,7 +727,7 @@ void CrystPageCore::RemoveAtomList()
                 doc->Drop_AtomUndo();
                 for (kvo_atom*& p : doc->pickAtom) p = nullptr;
             }
-            auto old = TakeAtoms(record->atoms.get());
+            auto old = CrystPageCoreTakeAtoms(record->atoms.get());
             markers.Restore(record->atoms.get());
             old.clear();
             if (doc) frame->Get_AzTypes(doc);
@@ -770,7 +770,7 @@ void CrystPageCore::Make_MolecCrystal()
         doc->Drop_AtomUndo();
         for (kvo_atom*& p : doc->pickAtom) p = nullptr;
     }
-    auto old = TakeAtoms(record->atoms.get());
+    auto old = CrystPageCoreTakeAtoms(record->atoms.get());
     int n = 0;
     if (record->curGStep->atomLagen)
         for (kvo_atom* source : *record->curGStep->atomLagen) {

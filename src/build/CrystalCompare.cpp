@@ -17,12 +17,12 @@ mol* FirstRecord(const KorvixMolecule* doc)
     return doc && !doc->mols.IsEmpty() ? doc->mols.Item(0) : nullptr;
 }
 
-atomL* Independent(const mol* m)
+atomL* CrystalCompareIndependent(const mol* m)
 {
     return m && m->curGStep && m->curGStep->atomLagen ? m->curGStep->atomLagen.get() : nullptr;
 }
 
-veca ToCartesian(const veca& f, const long double M[4][4])
+veca CrystalCompareToCartesian(const veca& f, const long double M[4][4])
 {
     veca c;
     c.x = double(f.x * M[0][0] + f.y * M[1][0] + f.z * M[2][0]);
@@ -31,7 +31,7 @@ veca ToCartesian(const veca& f, const long double M[4][4])
     return c;
 }
 
-double Distance(const veca& p, const veca& q)
+double CrystalCompareDistance(const veca& p, const veca& q)
 {
     const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -39,13 +39,13 @@ double Distance(const veca& p, const veca& q)
 
 // Brings two cell coordinates together across the cell boundary: the first is lowered when it lies
 // more than half a cell above, then the second when it lies more than half a cell above the first.
-void Fold(double& a, double& b)
+void CrystalCompareFold(double& a, double& b)
 {
     if (a - b > 0.5) a -= 1.0;
     if (b - a > 0.5) b -= 1.0;
 }
 
-wxString Row(int i, int j, double mean)
+wxString CrystalCompareRow(int i, int j, double mean)
 {
     return wxString::Format("%d - %d : %.4f", i + 1, j + 1, mean);
 }
@@ -70,8 +70,8 @@ kxCrystalComparison kxCompareCrystals(molhelp& helper, const std::vector<KorvixM
         for (int j = i + 1; j < n; ++j) {
             mol* A = FirstRecord(docs[i]);
             mol* B = FirstRecord(docs[j]);
-            atomL* la = Independent(A);
-            atomL* lb = Independent(B);
+            atomL* la = CrystalCompareIndependent(A);
+            atomL* lb = CrystalCompareIndependent(B);
             // Without cells, a reference cell or atoms there is no distance to average.
             if (!A || !B || !A->cell || !B->cell || (useFirstCell && !reference) || !la || !lb || la->IsEmpty() ||
                 lb->IsEmpty()) {
@@ -88,11 +88,11 @@ kxCrystalComparison kxCompareCrystals(molhelp& helper, const std::vector<KorvixM
             for (size_t k = 0; k < count; ++k) {
                 veca a = *la->Item(k)->GetPosRef(0);
                 veca b = *lb->Item(k)->GetPosRef(0);
-                Fold(a.x, b.x);
-                Fold(a.y, b.y);
-                Fold(a.z, b.z);
-                ownSum += Distance(ToCartesian(a, A->cell->cellMat), ToCartesian(b, B->cell->cellMat));
-                commonSum += Distance(ToCartesian(a, common.cellMat), ToCartesian(b, common.cellMat));
+                CrystalCompareFold(a.x, b.x);
+                CrystalCompareFold(a.y, b.y);
+                CrystalCompareFold(a.z, b.z);
+                ownSum += CrystalCompareDistance(CrystalCompareToCartesian(a, A->cell->cellMat), CrystalCompareToCartesian(b, B->cell->cellMat));
+                commonSum += CrystalCompareDistance(CrystalCompareToCartesian(a, common.cellMat), CrystalCompareToCartesian(b, common.cellMat));
             }
             kxCrystalPair p;
             p.first = i;
@@ -101,8 +101,8 @@ kxCrystalComparison kxCompareCrystals(molhelp& helper, const std::vector<KorvixM
             p.secondDoc = docs[j];
             p.ownMean = ownSum / double(count);
             p.commonMean = commonSum / double(count);
-            p.ownRow = Row(i, j, p.ownMean);
-            p.commonRow = Row(i, j, p.commonMean);
+            p.ownRow = CrystalCompareRow(i, j, p.ownMean);
+            p.commonRow = CrystalCompareRow(i, j, p.commonMean);
             out.pairs.push_back(p);
         }
     }

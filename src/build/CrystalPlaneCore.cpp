@@ -20,7 +20,7 @@
 
 namespace {
 
-using Point = std::array<double, 3>;
+using CrystalPlaneCorePoint = std::array<double, 3>;
 
 // A Miller index: the whole number at the start of the field, read in decimal ("010" is ten);
 // 0 when there is none or it does not fit an int.
@@ -42,14 +42,14 @@ double Reciprocal(int index) { return index == 0 ? 0.0 : 1.0 / index; }
 // bound (negative indices in a range that reaches below 0) cannot walk for ever; the count is
 // capped for ranges too wide to reach.
 template <class Inside>
-void Walk(Point& p, const Point& d, bool approach, Inside inside)
+void Walk(CrystalPlaneCorePoint& p, const CrystalPlaneCorePoint& d, bool approach, Inside inside)
 {
     if (!approach) return;
     for (long n = 0; n < 1000000 && inside(p); ++n)
         for (int c = 0; c < 3; ++c) p[c] += d[c];
 }
 
-void Add(Point& p, const Point& d, double s)
+void Add(CrystalPlaneCorePoint& p, const CrystalPlaneCorePoint& d, double s)
 {
     for (int c = 0; c < 3; ++c) p[c] += s * d[c];
 }
@@ -135,20 +135,20 @@ void CrystalPlaneCore::Calc_Plane()
     const double U[3] = {double(cell->GetUMX()), double(cell->GetUMY()), double(cell->GetUMZ())};
     const double O[3] = {double(cell->GetOMX()), double(cell->GetOMY()), double(cell->GetOMZ())};
 
-    std::vector<std::array<Point, 3>> triangles;
+    std::vector<std::array<CrystalPlaneCorePoint, 3>> triangles;
     const int zeros = (h == 0) + (k == 0) + (l == 0);
     if (zeros == 0) {
         // One triangle between the three intercepts, each pushed along the plane to the far side
         // of the display range.
         const double ih = inv[0], ik = inv[1], il = inv[2];
-        Point p1{ih, 0, 0}, p2{0, ik, 0}, p3{0, 0, il};
-        const Point d1{ih, -ik / 2, -il / 2}, d2{-ih / 2, ik, -il / 2}, d3{-ih / 2, -ik / 2, il};
+        CrystalPlaneCorePoint p1{ih, 0, 0}, p2{0, ik, 0}, p3{0, 0, il};
+        const CrystalPlaneCorePoint d1{ih, -ik / 2, -il / 2}, d2{-ih / 2, ik, -il / 2}, d3{-ih / 2, -ik / 2, il};
         Walk(p1, d1, d1[0] > 0 || d1[1] < 0 || d1[2] < 0,
-             [&](const Point& p) { return O[0] > p[0] && p[1] > U[1] && p[2] > U[2]; });
+             [&](const CrystalPlaneCorePoint& p) { return O[0] > p[0] && p[1] > U[1] && p[2] > U[2]; });
         Walk(p2, d2, d2[1] > 0 || d2[0] < 0 || d2[2] < 0,
-             [&](const Point& p) { return O[1] > p[1] && p[0] > U[0] && p[2] > U[2]; });
+             [&](const CrystalPlaneCorePoint& p) { return O[1] > p[1] && p[0] > U[0] && p[2] > U[2]; });
         Walk(p3, d3, d3[2] > 0 || d3[1] < 0 || d3[0] < 0,
-             [&](const Point& p) { return O[2] > p[2] && p[1] > U[1] && p[0] > U[0]; });
+             [&](const CrystalPlaneCorePoint& p) { return O[2] > p[2] && p[1] > U[1] && p[0] > U[0]; });
         Add(p1, d1, s);
         Add(p2, d2, s);
         Add(p3, d3, s);
@@ -167,7 +167,7 @@ void CrystalPlaneCore::Calc_Plane()
         B[0] -= s * ip, B[1] += s * iq;
         const double rLo = U[r] - s * O[r], rHi = O[r] + s * O[r];
         auto at = [&](const double X[2], double t) {
-            Point pt{};
+            CrystalPlaneCorePoint pt{};
             pt[p] = X[0];
             pt[q] = X[1];
             pt[r] = t;
@@ -187,7 +187,7 @@ void CrystalPlaneCore::Calc_Plane()
         const double uLo = U[u] - s * O[u], uHi = O[u] + s * O[u];
         const double vLo = U[v] - s * O[v], vHi = O[v] + s * O[v];
         auto at = [&](double cu, double cv) {
-            Point pt{};
+            CrystalPlaneCorePoint pt{};
             pt[w] = inv[w];
             pt[u] = cu;
             pt[v] = cv;

@@ -22,7 +22,7 @@ constexpr double kThreshold = 1e-6;
 // displacements every vibration reader gives otherwise.
 const kxOwnList<veca>& Vectors(const _freqinfo* mode) { return mode->disp2.IsEmpty() ? mode->disp : mode->disp2; }
 
-bool Picked(const kvo_atom* a, kvo_atom* const picks[4])
+bool EllipsoidsPicked(const kvo_atom* a, kvo_atom* const picks[4])
 {
     if (!picks) return false;
     for (int i = 0; i < 4; ++i)
@@ -45,7 +45,7 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
         a->ellipsData->extra = veca(0, 0, 0);
         a->ellipsData->index = -1;
     }
-    auto takesPart = [&](const kvo_atom* a) { return !relative || Picked(a, picks); };
+    auto takesPart = [&](const kvo_atom* a) { return !relative || EllipsoidsPicked(a, picks); };
 
     const double T = temperature;
     const double N = double(record->freqSets.GetCount());

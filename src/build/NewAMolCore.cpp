@@ -24,9 +24,9 @@ const char* const kNewAMolDihedralPrompt = "DoubleClick on existing atom to sele
 namespace {
 
 // The factor the Z-matrix tools have always used.
-constexpr double kDegToRad = 0.0174532925199432;
+constexpr double kNewAMolCoreDegToRad = 0.0174532925199432;
 // Below this length a rotation step of the placement frame has no defined axis and is skipped.
-constexpr double kDegenerate = 0.001;
+constexpr double kNewAMolCoreDegenerate = 0.001;
 
 const char* const kNoElement = "Couldn't identify the atom type!";
 
@@ -41,7 +41,7 @@ const Question kQuestions[3] = {
     {"Setting the Dihed", "Dihed to ", "40"},
 };
 
-wxString Number(double v)
+wxString NewAMolCoreNumber(double v)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%f", v);
@@ -49,7 +49,7 @@ wxString Number(double v)
 }
 
 // An angle within 0.01 degrees of 180 is a straight line: it has no dihedral.
-void Snap(double* angle, double* dihed)
+void NewAMolCoreSnap(double* angle, double* dihed)
 {
     if (std::fabs(*angle - 180.0) < 0.01) {
         *angle = 180.0;
@@ -66,24 +66,24 @@ veca Place(const veca& p1, const veca& p2, const veca& p3, double d, double a, d
     double q3[3] = {p3.x - p1.x, p3.y - p1.y, p3.z - p1.z};
     kxFrameTurn f;
     double l = std::sqrt(q2[0] * q2[0] + q2[2] * q2[2]);
-    if (l > kDegenerate) {
+    if (l > kNewAMolCoreDegenerate) {
         const double c = q2[0] / l, s = q2[2] / l;
         const double about_y[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
         f.Turn(about_y, q2, q3);
     }
     l = std::sqrt(q2[0] * q2[0] + q2[1] * q2[1]);
-    if (l > kDegenerate) {
+    if (l > kNewAMolCoreDegenerate) {
         const double c = q2[0] / l, s = q2[1] / l;
         const double about_z[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
         f.Turn(about_z, q2, q3);
     }
     l = std::sqrt(q3[1] * q3[1] + q3[2] * q3[2]);
-    if (l > kDegenerate) {
+    if (l > kNewAMolCoreDegenerate) {
         const double c = q3[2] / l, s = q3[1] / l;
         const double about_x[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
         f.Turn(about_x, q2, q3);
     }
-    const double ar = a * kDegToRad, tr = t * kDegToRad;
+    const double ar = a * kNewAMolCoreDegToRad, tr = t * kNewAMolCoreDegToRad;
     const double local[3] = {d * std::cos(ar), d * std::sin(ar) * std::sin(tr), d * std::sin(ar) * std::cos(tr)};
     return f.Back(p1, local);
 }
@@ -211,18 +211,18 @@ std::array<wxString, ZC_COUNT> NewAMolCore::Row(size_t index, const _zmat* line)
     row[ZC_A] = Symbol(line->type) + wxString::Format("%d", int(index) + 1);
     if (index >= 1) {
         row[ZC_B] = Label(line->refAtom1);
-        row[ZC_DIST] = Number(line->dist);
+        row[ZC_DIST] = NewAMolCoreNumber(line->dist);
     }
     if (index >= 2) {
         row[ZC_C] = Label(line->refAtom2);
         // The third atom is listed at the angle it was placed with.
         double a = line->angle, t = line->dihed;
-        if (index == 2) Snap(&a, &t);
-        row[ZC_ANGLE] = Number(a);
+        if (index == 2) NewAMolCoreSnap(&a, &t);
+        row[ZC_ANGLE] = NewAMolCoreNumber(a);
     }
     if (index >= 3) {
         row[ZC_D] = Label(line->refAtom3);
-        row[ZC_DIHED] = Number(line->dihed);
+        row[ZC_DIHED] = NewAMolCoreNumber(line->dihed);
     }
     return row;
 }
@@ -306,7 +306,7 @@ void NewAMolCore::Pick(kvo_atom* atom, int x, int y)
             refAtom1 = atom;
             SetMark(0, atom);
             text[NF_DIST_ATOM] = Label(atom);
-            text[NF_DIST] = Number(dist);
+            text[NF_DIST] = NewAMolCoreNumber(dist);
             pickStep = 1;
             prompt = kNewAMolAnglePrompt;
             return;
@@ -353,7 +353,7 @@ void NewAMolCore::Pick(kvo_atom* atom, int x, int y)
         dist = value;
         pickStep = 1;
         text[NF_DIST_ATOM] = Label(atom);
-        text[NF_DIST] = Number(dist);
+        text[NF_DIST] = NewAMolCoreNumber(dist);
         prompt = kNewAMolAnglePrompt;
         return;
     }
@@ -364,7 +364,7 @@ void NewAMolCore::Pick(kvo_atom* atom, int x, int y)
         angle = value;
         pickStep = 2;
         text[NF_ANGLE_ATOM] = Label(atom);
-        text[NF_ANGLE] = Number(angle);
+        text[NF_ANGLE] = NewAMolCoreNumber(angle);
         prompt = kNewAMolDihedralPrompt;
         return;
     }
@@ -372,7 +372,7 @@ void NewAMolCore::Pick(kvo_atom* atom, int x, int y)
     refAtom3 = atom;
     if (!Ask(2, atom, x, y, &value, &typed)) return;
     dihed = value;
-    Snap(&angle, &dihed);
+    NewAMolCoreSnap(&angle, &dihed);
     zmatL* z = Matrix(true);
     _zmat* line = NewLine(n + 1, element, typed);
     line->refAtom1 = refAtom1;
@@ -428,12 +428,12 @@ void NewAMolCore::Build_ZMat(int k)
         dist = line->dist;
         angle = line->angle;
         dihed = line->dihed;
-        Snap(&angle, &dihed);
+        NewAMolCoreSnap(&angle, &dihed);
         const veca p1 = at(line->refAtom1);
         if (k == 2) {
             // The first two atoms lie on the x axis: the third goes into the x-y plane, towards
             // the side of its angle reference.
-            const double a = angle * kDegToRad;
+            const double a = angle * kNewAMolCoreDegToRad;
             double dx = dist * std::cos(a);
             const kvo_atom* first = structure->atoms->IsEmpty() ? nullptr : structure->atoms->Item(0);
             if (line->refAtom2 && first && line->refAtom2->GetNum() == first->GetNum()) dx = -dx;
@@ -515,9 +515,9 @@ NewAMolCore::PanelResult NewAMolCore::Panel_Action(int id)
 void NewAMolCore::RowValues(size_t r, const _zmat* line)
 {
     if (r >= rows.size() || r == 0) return;
-    rows[r][ZC_DIST] = Number(line->dist);
-    if (r >= 2) rows[r][ZC_ANGLE] = Number(line->angle);
-    if (r >= 3) rows[r][ZC_DIHED] = Number(line->dihed);
+    rows[r][ZC_DIST] = NewAMolCoreNumber(line->dist);
+    if (r >= 2) rows[r][ZC_ANGLE] = NewAMolCoreNumber(line->angle);
+    if (r >= 3) rows[r][ZC_DIHED] = NewAMolCoreNumber(line->dihed);
 }
 
 void NewAMolCore::Sel_MatItem(int row)
@@ -550,17 +550,17 @@ void NewAMolCore::Sel_MatItem(int row)
     if (row == 0) return;
     refAtom1 = row == 1 ? structure->atoms->Item(0) : line->refAtom1;
     text[NF_DIST_ATOM] = symbol(refAtom1);
-    text[NF_DIST] = Number(line->dist);
+    text[NF_DIST] = NewAMolCoreNumber(line->dist);
     enabled[NF_DIST] = true;
     if (row == 1) return;
     refAtom2 = line->refAtom2;
     text[NF_ANGLE_ATOM] = symbol(refAtom2);
-    text[NF_ANGLE] = Number(line->angle);
+    text[NF_ANGLE] = NewAMolCoreNumber(line->angle);
     enabled[NF_ANGLE] = true;
     if (row == 2) return;
     refAtom3 = line->refAtom3;
     text[NF_DIHED_ATOM] = symbol(refAtom3);
-    text[NF_DIHED] = Number(line->dihed);
+    text[NF_DIHED] = NewAMolCoreNumber(line->dihed);
     enabled[NF_DIHED] = true;
 }
 

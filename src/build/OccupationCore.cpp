@@ -17,12 +17,12 @@ namespace {
 
 // A uniform draw in [0, 1); an atom is taken when its occupation is above the draw, so an atom of
 // occupation 1 is always taken and one of 0 never.
-double Draw()
+double OccupationCoreDraw()
 {
     return double(RandomInt()) / 2147483648.0;
 }
 
-bool Shown(const kvo_atom* a)
+bool OccupationCoreShown(const kvo_atom* a)
 {
     return a->GetBDShow(1, 0);
 }
@@ -84,7 +84,7 @@ bool kxOccupiedNear(const atomL* list, const veca& position, int sortNumber, dou
 {
     if (!list) return false;
     for (kvo_atom* a : *list) {
-        if (a->GetSortNum() != sortNumber || !Shown(a)) continue;
+        if (a->GetSortNum() != sortNumber || !OccupationCoreShown(a)) continue;
         const veca* q = a->GetPosRef(0);
         if (std::fabs(q->x - position.x) < tolerance && std::fabs(q->y - position.y) < tolerance &&
             std::fabs(q->z - position.z) < tolerance)
@@ -161,7 +161,7 @@ void kxDrawOccupation(atomL& L, double tolerance)
         auto it = children.find(k);
         if (it != children.end()) copies = &it->second;
         for (int attempt = 0; attempt < 20 && siteTotal[k] > siteFilled[k]; ++attempt) {
-            if (a->GetOccupation() > Draw() && siteTotal[k] > siteFilled[k]) {
+            if (a->GetOccupation() > OccupationCoreDraw() && siteTotal[k] > siteFilled[k]) {
                 a->SetOrDShow(1, 0);
                 ++siteFilled[k];
             }
@@ -170,7 +170,7 @@ void kxDrawOccupation(atomL& L, double tolerance)
                 if (j <= k) continue;
                 if (!(siteTotal[k] > siteFilled[k])) break;
                 kvo_atom* b = L.Item(j);
-                if (b->GetOccupation() > Draw() && siteTotal[k] > siteFilled[k]) {
+                if (b->GetOccupation() > OccupationCoreDraw() && siteTotal[k] > siteFilled[k]) {
                     b->SetOrDShow(1, 0);
                     ++siteFilled[k];
                 }
@@ -182,7 +182,7 @@ void kxDrawOccupation(atomL& L, double tolerance)
     ShownIndex shown(tolerance);
     for (auto& m : members)
         for (size_t k : m.second)
-            if (Shown(L.Item(k))) shown.Add(L.Item(k));
+            if (OccupationCoreShown(L.Item(k))) shown.Add(L.Item(k));
     for (size_t k = 0; k < n; ++k) {
         kvo_atom* a = L.Item(k);
         if (a->GetSortNum() <= 0) continue;
@@ -190,7 +190,7 @@ void kxDrawOccupation(atomL& L, double tolerance)
         auto tryShow = [&](size_t j) {
             kvo_atom* b = L.Item(j);
             const size_t site = siteOf(j);
-            if (b->GetOccupation() > Draw() && labelledSiteTotal[site] > labelledSiteFilled[site] &&
+            if (b->GetOccupation() > OccupationCoreDraw() && labelledSiteTotal[site] > labelledSiteFilled[site] &&
                 labelTotal[s] > labelFilled[s] && !shown.Near(*b->GetPosRef(0), b->GetSortNum())) {
                 b->SetOrDShow(1, 0);
                 shown.Add(b);

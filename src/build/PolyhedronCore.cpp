@@ -19,7 +19,7 @@
 
 namespace {
 
-double Sq(const veca& a, const veca& b)
+double PolyhedronCoreSq(const veca& a, const veca& b)
 {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
@@ -56,7 +56,7 @@ std::vector<std::vector<int>> LaterNeighbours(const std::vector<veca*>& pos, dou
     kxBoxGrid grid(points, reach);
     for (size_t i = 0; i < pos.size(); ++i) {
         grid.ForNear(pos[i]->x, pos[i]->y, pos[i]->z, reach, [&](size_t k) {
-            if (k > i && Sq(*pos[i], *pos[k]) <= reach2) out[i].push_back(int(k));
+            if (k > i && PolyhedronCoreSq(*pos[i], *pos[k]) <= reach2) out[i].push_back(int(k));
         });
         std::sort(out[i].begin(), out[i].end());
     }
@@ -64,11 +64,11 @@ std::vector<std::vector<int>> LaterNeighbours(const std::vector<veca*>& pos, dou
 }
 
 // The candidates strictly inside the window of squared distances around a centre, ascending.
-std::vector<int> Window(const std::vector<veca*>& pos, const veca& c, double lo2, double hi2)
+std::vector<int> PolyhedronCoreWindow(const std::vector<veca*>& pos, const veca& c, double lo2, double hi2)
 {
     std::vector<int> out;
     for (size_t k = 0; k < pos.size(); ++k) {
-        const double d = Sq(*pos[k], c);
+        const double d = PolyhedronCoreSq(*pos[k], c);
         if (lo2 < d && d < hi2) out.push_back(int(k));
     }
     return out;
@@ -228,11 +228,11 @@ bool PolyhedronCore::Tetrahedra(int draw, bool centred)
             const std::vector<int>& L = near[j];
             for (size_t a = 0; a < L.size(); ++a) {
                 const int k = L[a];
-                const double d = Sq(*P[j], *P[size_t(k)]);
+                const double d = PolyhedronCoreSq(*P[j], *P[size_t(k)]);
                 for (size_t b = a + 1; b < L.size(); ++b)
                     for (size_t c = b + 1; c < L.size(); ++c) {
                         const int l = L[b], m = L[c];
-                        if (std::fabs(d - Sq(*P[size_t(l)], *P[size_t(m)])) < t &&
+                        if (std::fabs(d - PolyhedronCoreSq(*P[size_t(l)], *P[size_t(m)])) < t &&
                             Is_Tetraeder(P[j], P[size_t(k)], P[size_t(l)], P[size_t(m)], int(j), k, l, m) == 0)
                             found = true;
                     }
@@ -241,14 +241,14 @@ bool PolyhedronCore::Tetrahedra(int draw, bool centred)
         return found;
     }
     for (size_t c = 0; c < centrePos.size(); ++c) {
-        const std::vector<int> W = Window(P, *centrePos[c], minDist2, maxDist2);
+        const std::vector<int> W = PolyhedronCoreWindow(P, *centrePos[c], minDist2, maxDist2);
         bool done = false;
         for (size_t a = 0; a < W.size() && !done; ++a)
             for (size_t b = a + 1; b < W.size() && !done; ++b) {
-                const double d = Sq(*P[size_t(W[a])], *P[size_t(W[b])]);
+                const double d = PolyhedronCoreSq(*P[size_t(W[a])], *P[size_t(W[b])]);
                 for (size_t e = b + 1; e < W.size() && !done; ++e)
                     for (size_t g = e + 1; g < W.size() && !done; ++g) {
-                        if (std::fabs(d - Sq(*P[size_t(W[e])], *P[size_t(W[g])])) >= t) continue;
+                        if (std::fabs(d - PolyhedronCoreSq(*P[size_t(W[e])], *P[size_t(W[g])])) >= t) continue;
                         if (Is_Tetraeder(P[size_t(W[a])], P[size_t(W[b])], P[size_t(W[e])], P[size_t(W[g])], W[a], W[b],
                                          W[e], W[g], centrePos[c], int(c)) == 0)
                             found = done = true;
@@ -263,14 +263,14 @@ namespace {
 // The shape part of the tetrahedron test; false when rejected, else the centre in m.
 bool TetraShape(veca* p0, veca* p1, veca* p2, veca* p3, double t, double maxEdge2, veca* m)
 {
-    const double a1 = Sq(*p0, *p1), a2 = Sq(*p0, *p2), a3 = Sq(*p0, *p3);
+    const double a1 = PolyhedronCoreSq(*p0, *p1), a2 = PolyhedronCoreSq(*p0, *p2), a3 = PolyhedronCoreSq(*p0, *p3);
     if (a1 > maxEdge2) return false;
     if (std::fabs(a1 - a2) > t || std::fabs(a1 - a3) > t) return false;
     veca* p[4] = {p0, p1, p2, p3};
     *m = Mean(p, 4);
-    const double r0 = Sq(*m, *p0);
+    const double r0 = PolyhedronCoreSq(*m, *p0);
     for (int k = 1; k < 4; ++k)
-        if (!(std::fabs(r0 - Sq(*m, *p[k])) < t)) return false;
+        if (!(std::fabs(r0 - PolyhedronCoreSq(*m, *p[k])) < t)) return false;
     return true;
 }
 
@@ -321,7 +321,7 @@ bool Sextets(const std::vector<veca*>& P, const std::vector<int>& firsts, const 
              double lo2, double hi2, double factor, double q, Test test)
 {
     auto inWindow = [&](int a, int b, double* d) {
-        *d = Sq(*P[size_t(a)], *P[size_t(b)]);
+        *d = PolyhedronCoreSq(*P[size_t(a)], *P[size_t(b)]);
         return lo2 < *d && *d < hi2;
     };
     for (size_t f = 0; f < firsts.size(); ++f) {
@@ -382,7 +382,7 @@ bool PolyhedronCore::Octahedra(int draw, bool distorted, bool centred)
         return found;
     }
     for (size_t c = 0; c < centrePos.size(); ++c) {
-        const std::vector<int> W = Window(P, *centrePos[c], minDist2, maxDist2);
+        const std::vector<int> W = PolyhedronCoreWindow(P, *centrePos[c], minDist2, maxDist2);
         std::vector<int> firsts;
         std::vector<std::vector<int>> from;
         for (size_t k = 0; k < W.size(); ++k) {
@@ -421,16 +421,16 @@ int PolyhedronCore::OctaTest(veca* const pin[6], const int index[6], bool distor
         I[k] = index[k];
     }
     double d[6] = {0, 0, 0, 0, 0, 0};
-    for (int k = 1; k < 6; ++k) d[k] = Sq(*p[0], *p[k]);
+    for (int k = 1; k < 6; ++k) d[k] = PolyhedronCoreSq(*p[0], *p[k]);
     double a[5] = {d[1], d[2], d[3], d[4], d[5]};
     std::sort(a, a + 5, [](double x, double y) { return sort_doub(&x, &y) < 0; });
     if (a[0] > maxDist2x2) return -1;
     if (!(std::fabs(a[0] - a[1]) <= T && std::fabs(a[0] - a[2]) <= T && std::fabs(a[3] - a[0]) <= T)) return -1;
     if (!distorted && !(std::fabs(a[0] - a[4]) >= T)) return -1;
     const veca m = Mean(p, 6);
-    const double r0 = Sq(m, *p[0]);
+    const double r0 = PolyhedronCoreSq(m, *p[0]);
     for (int k = 1; k < 6; ++k)
-        if (!(std::fabs(r0 - Sq(m, *p[k])) < T)) return -1;
+        if (!(std::fabs(r0 - PolyhedronCoreSq(m, *p[k])) < T)) return -1;
     if (!(std::fabs(2 * a[0] - a[4]) < T)) return -1;
     if (centre) {
         if (!(std::fabs(m.x - centre->x) < T && std::fabs(m.y - centre->y) < T && std::fabs(m.z - centre->z) < T))
@@ -445,10 +445,10 @@ int PolyhedronCore::OctaTest(veca* const pin[6], const int index[6], bool distor
             std::swap(I[k], I[5]);
             break;
         }
-    if (std::fabs(Sq(*p[2], *p[1]) - a[4]) < t) {
+    if (std::fabs(PolyhedronCoreSq(*p[2], *p[1]) - a[4]) < t) {
         std::swap(p[2], p[3]);
         std::swap(I[2], I[3]);
-    } else if (std::fabs(Sq(*p[4], *p[1]) - a[4]) < t) {
+    } else if (std::fabs(PolyhedronCoreSq(*p[4], *p[1]) - a[4]) < t) {
         std::swap(p[4], p[3]);
         std::swap(I[4], I[3]);
     }
@@ -488,7 +488,7 @@ int PolyhedronCore::Is_Prisma(veca* const p[6], const int index[6])
     const double t = Tolerance();
     const veca m = Mean(p, 6);
     double d[6] = {0, 0, 0, 0, 0, 0};
-    for (int k = 1; k < 6; ++k) d[k] = Sq(*p[0], *p[k]);
+    for (int k = 1; k < 6; ++k) d[k] = PolyhedronCoreSq(*p[0], *p[k]);
     double a[5] = {d[1], d[2], d[3], d[4], d[5]};
     std::sort(a, a + 5, [](double x, double y) { return sort_doub(&x, &y) < 0; });
     const double D = std::sqrt(a[0] * a[1]) + a[2];
@@ -512,7 +512,7 @@ int PolyhedronCore::Is_Prisma(veca* const p[6], const int index[6])
     for (int s : slot)
         if (s < 0) return -1;  // two corners fell on the last slot
     // s4 is the far corner joined to s1 by a side edge: the nearer of the two to s1.
-    if (Sq(*p[slot[5]], *p[slot[1]]) < Sq(*p[slot[4]], *p[slot[1]])) std::swap(slot[4], slot[5]);
+    if (PolyhedronCoreSq(*p[slot[5]], *p[slot[1]]) < PolyhedronCoreSq(*p[slot[4]], *p[slot[1]])) std::swap(slot[4], slot[5]);
     auto P = [&](int s) -> const veca& { return *p[slot[s]]; };
     auto I = [&](int s) { return index[slot[s]]; };
     AddTriangle(P(0), P(1), P(2), I(0), I(1), I(2), m);
@@ -549,7 +549,7 @@ bool PolyhedronCore::Make_Cube(int draw)
         // The later corners below the bound, with their squared distance from the first.
         std::vector<std::pair<int, double>> cand;
         for (int k : L0) {
-            const double g = Sq(*P[i0], *P[size_t(k)]);
+            const double g = PolyhedronCoreSq(*P[i0], *P[size_t(k)]);
             if (g < bound) cand.emplace_back(k, g);
         }
         for (size_t a = 0; a < cand.size(); ++a) {
@@ -599,9 +599,9 @@ bool PolyhedronCore::Is_Cube(veca* const pin[8], const int index[8])
         I[k] = index[k];
     }
     const veca m = Mean(p, 8);
-    const double r0 = Sq(m, *p[0]);
+    const double r0 = PolyhedronCoreSq(m, *p[0]);
     for (int k = 1; k < 8; ++k)
-        if (!(std::fabs(r0 - Sq(m, *p[k])) < 0.001)) return false;
+        if (!(std::fabs(r0 - PolyhedronCoreSq(m, *p[k])) < 0.001)) return false;
     if (!CentreHolds(m, 0.1)) return false;
 
     auto near = [](double a, double b) { return std::fabs(a - b) < 0.001; };
@@ -609,7 +609,7 @@ bool PolyhedronCore::Is_Cube(veca* const pin[8], const int index[8])
         std::swap(p[x], p[y]);
         std::swap(I[x], I[y]);
     };
-    auto d0 = [&](int k) { return Sq(*p[0], *p[k]); };
+    auto d0 = [&](int k) { return PolyhedronCoreSq(*p[0], *p[k]); };
     double lo = d0(1), hi = d0(1);
     int nearest = 1, farthest = 1;
     for (int k = 2; k < 8; ++k) {
@@ -642,7 +642,7 @@ bool PolyhedronCore::Is_Cube(veca* const pin[8], const int index[8])
                 break;
             }
     }
-    auto edge = [&](int x, int y) { return near(Sq(*p[x], *p[y]), lo); };
+    auto edge = [&](int x, int y) { return near(PolyhedronCoreSq(*p[x], *p[y]), lo); };
     if (!(edge(1, 2) && edge(3, 2))) {
         for (int k = 4; k <= 6; ++k)
             if (edge(1, k) && edge(3, k)) {
@@ -681,7 +681,7 @@ bool PolyhedronCore::PyramidTest(const veca* centre, int i0, int i1, int i2, int
     const int idx[4] = {i0, i1, i2, i3};
     if (centre) {
         double e[4];
-        for (int k = 0; k < 4; ++k) e[k] = Sq(*centre, *pyramidCorners[size_t(idx[k])]->GetPosRef(step));
+        for (int k = 0; k < 4; ++k) e[k] = PolyhedronCoreSq(*centre, *pyramidCorners[size_t(idx[k])]->GetPosRef(step));
         int equal = 0;
         for (int a = 0; a < 4; ++a)
             for (int b = a + 1; b < 4; ++b) equal += std::fabs(e[a] - e[b]) < t;

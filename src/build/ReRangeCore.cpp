@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr double kFace = 0.0001;
+constexpr double kReRangeCoreFace = 0.0001;
 
 // Fractional positions in cells of kFace: a partner within kFace lies in the same or a
 // neighbouring cell of the index.
 struct FractionIndex {
     std::unordered_map<std::uint64_t, std::vector<size_t>> cells;
 
-    static std::int64_t Cell(double v) { return std::int64_t(std::floor(v / kFace)); }
+    static std::int64_t Cell(double v) { return std::int64_t(std::floor(v / kReRangeCoreFace)); }
     static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
     {
         return (std::uint64_t(x) * 73856093u) ^ (std::uint64_t(y) * 19349663u) ^ (std::uint64_t(z) * 83492791u);
@@ -50,7 +50,7 @@ struct FractionIndex {
                     if (it == cells.end()) continue;
                     for (size_t i : it->second) {
                         const veca& g = frac[i];
-                        if (std::fabs(g.x - f.x) < kFace && std::fabs(g.y - f.y) < kFace && std::fabs(g.z - f.z) < kFace &&
+                        if (std::fabs(g.x - f.x) < kReRangeCoreFace && std::fabs(g.y - f.y) < kReRangeCoreFace && std::fabs(g.z - f.z) < kReRangeCoreFace &&
                             (best < 0 || long(i) < best))
                             best = long(i);
                     }
@@ -113,7 +113,7 @@ int kxStripCell(molhelp* helper, mol* m)
         veca f = frac[i];
         bool onFace = false;
         for (double* c : {&f.x, &f.y, &f.z})
-            if (std::fabs(*c - 1) < kFace) {
+            if (std::fabs(*c - 1) < kReRangeCoreFace) {
                 *c = 0;
                 onFace = true;
             }

@@ -11,7 +11,7 @@ const char kFragmentHeader[] = "Korvix Fragmentfile 1.";
 namespace {
 
 // Blank-separated tokens; a run of blanks is one separator, a tab belongs to its token.
-std::vector<wxString> Tokens(const wxString& line)
+std::vector<wxString> ZMatFragmentsTokens(const wxString& line)
 {
     std::vector<wxString> out;
     wxString cur;
@@ -49,10 +49,10 @@ int kxReadFragments(block_file& in, const PrefsData& prefs, int set, fragmL* out
         if (!line.Contains("Frag ")) continue;
         auto* frag = new _fragm_d;
         frag->number = int(out->GetCount()) + 1;
-        const std::vector<wxString> named = Tokens(line.AfterFirst(':'));
+        const std::vector<wxString> named = ZMatFragmentsTokens(line.AfterFirst(':'));
         if (line.Contains(":") && !named.empty()) frag->name = named.front();
         while (in.getline()) {
-            const std::vector<wxString> t = Tokens(wxString::FromUTF8(buffer));
+            const std::vector<wxString> t = ZMatFragmentsTokens(wxString::FromUTF8(buffer));
             if (t.empty() || t.front().Contains("END")) break;
             auto* atom = new _fraga_d;
             atom->number = int(frag->atoms.GetCount()) + 1;

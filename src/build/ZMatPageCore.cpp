@@ -36,7 +36,7 @@ double NormaliseDihedral(double v)
 
 // A value with a fixed number of decimals, as printf writes it in the current locale. A list of a
 // thousand lines is refilled after every accepted line, so this stays cheap.
-wxString Fixed(double v, int decimals)
+wxString ZMatPageCoreFixed(double v, int decimals)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
@@ -749,8 +749,8 @@ void ZMatPageCore::DFill_ZMatrix(int n)
     if (!z) return;
     curPage = page;
     page->rows.clear();
-    auto f4 = [](double v) { return Fixed(v, 4); };
-    auto f2 = [](double v) { return Fixed(v, 2); };
+    auto f4 = [](double v) { return ZMatPageCoreFixed(v, 4); };
+    auto f2 = [](double v) { return ZMatPageCoreFixed(v, 2); };
     auto ref = [&](const kvo_atom* a) { return Label(a->GetType(), a->GetNum() - page->baseNumber); };
     for (size_t i = 0; i < z->GetCount(); ++i) {
         _zmat* line = z->Item(i);
@@ -967,9 +967,9 @@ void ZMatPageCore::UpdateMatrix(kvo_atom* x)
     for (size_t j = 0; j < z->GetCount(); ++j) {
         if (!changed[j]) continue;
         _zmat* line = z->Item(j);
-        line->texts[0] = Fixed(line->dist, 4);
-        line->texts[1] = Fixed(line->angle, 4);
-        line->texts[2] = Fixed(line->dihed, 4);
+        line->texts[0] = ZMatPageCoreFixed(line->dist, 4);
+        line->texts[1] = ZMatPageCoreFixed(line->angle, 4);
+        line->texts[2] = ZMatPageCoreFixed(line->dihed, 4);
         if (j < page->rows.size()) {
             page->rows[j][ZC_DIST] = line->texts[0];
             page->rows[j][ZC_ANGLE] = line->texts[1];

@@ -10,198 +10,198 @@
 
 namespace {
 
-bool Has(const wxString& s, const char* word) { return s.find(word) != wxString::npos; }
+bool DetectionHas(const wxString& s, const char* word) { return s.find(word) != wxString::npos; }
 bool StartsWith(const wxString& s, const char* word) { return s.StartsWith(word); }
 
-using R = kxDataRule;
+using DetectionR = kxDataRule;
 using S = kxContentSpecial;
 
 // A VASP file name: POSCAR, CHGCAR, PARCHG, ELFCAR; a name whose first "CHG" ends it; LOCPOT, CONTCAR.
 bool IsVaspName(const wxString& n)
 {
-    if (Has(n, "POSCAR") || Has(n, "CHGCAR") || Has(n, "PARCHG") || Has(n, "ELFCAR")) return true;
+    if (DetectionHas(n, "POSCAR") || DetectionHas(n, "CHGCAR") || DetectionHas(n, "PARCHG") || DetectionHas(n, "ELFCAR")) return true;
     size_t chg = n.find("CHG");
     if (chg != wxString::npos && chg + 3 == n.length()) return true;
-    return Has(n, "LOCPOT") || Has(n, "CONTCAR");
+    return DetectionHas(n, "LOCPOT") || DetectionHas(n, "CONTCAR");
 }
 
 const kxNameRule kNameRules[] = {
-    {1, [](const wxString& n) { return Has(n, ".MOL") || Has(n, ".SD"); }, kxNameAction::Import,
-     {"1", "MD-MOL\n", "MDLMol", 0, 0, R::Importer, 0}},
-    {2, [](const wxString& n) { return Has(n, ".GOUT"); }, kxNameAction::Import,
-     {"2", "GULP\n", "GULP", GULP_MODE_OUTPUT, 0, R::Importer, 0}},
-    {3, [](const wxString& n) { return Has(n, ".GIN"); }, kxNameAction::Import,
-     {"3", "GULP\n", "GULP", GULP_MODE_INPUT, 0, R::Importer, 0}},
-    {4, [](const wxString& n) { return Has(n, ".CUBE"); }, kxNameAction::Import,
-     {"4", "CUBE-Files\n", "gaussian", GAUSSIAN_MODE_CUBE, FMT_GAUSSIAN, R::Or, DATA_MOLECULE}},
-    {5, [](const wxString& n) { return Has(n, ".HIN"); }, kxNameAction::Import,
-     {"5", "HyperChem-Files\n", "hyperchem", 0, FMT_HYPERCHEM, R::Or, DATA_MOLECULE}},
-    {6, [](const wxString& n) { return Has(n, ".INP"); }, kxNameAction::Inp,
-     {"6", nullptr, nullptr, 0, 0, R::Keep, 0}},
-    {7, [](const wxString& n) { return Has(n, ".PDB"); }, kxNameAction::Import,
-     {"7", "PDB File\n", "pdb", 1, FMT_PDB, R::Or, DATA_CRYSTAL}},
-    {8, [](const wxString& n) { return Has(n, ".STRUCT"); }, kxNameAction::Import,
-     {"8", "WIEN\n", "wienXX", 0, FMT_WIEN2K, R::Set, DATA_CRYSTAL}},
-    {9, [](const wxString& n) { return Has(n, ".CIF"); }, kxNameAction::Import,
-     {"9", "CIF\n", "cif", 0, FMT_CIF, R::Or, DATA_CRYSTAL}},
-    {10, [](const wxString& n) { return Has(n, ".XYZ") || Has(n, ".XMOL"); }, kxNameAction::Import,
-     {"10", "XMol-XYZ\n", "xmol", 0, FMT_XMOL, R::Or, DATA_MOLECULE}},
-    {11, [](const wxString& n) { return Has(n, ".GPR"); }, kxNameAction::Import,
-     {"11", "Ghemical\n", "ghem", 0, FMT_GHEMICAL, R::Or, DATA_MOLECULE}},
-    {12, [](const wxString& n) { return Has(n, "GEOM.OUT.GEN"); }, kxNameAction::Import,
-     {"12", "DFTB+\n", "dftbpp", 0, FMT_DFTB, R::Or, DATA_BOX}},
-    {13, [](const wxString& n) { return Has(n, ".CML"); }, kxNameAction::Cml,
-     {"13", nullptr, nullptr, 0, 0, R::Keep, 0}},
-    {14, [](const wxString& n) { return Has(n, ".XML"); }, kxNameAction::Xml,
-     {"14", nullptr, nullptr, 0, 0, R::Keep, 0}},
-    {15, [](const wxString& n) { return Has(n, ".VMD"); }, kxNameAction::Import,
-     {"15", "VMD-Script-File\n", "vmd", 2, FMT_VMD, R::Keep, 0}},
+    {1, [](const wxString& n) { return DetectionHas(n, ".MOL") || DetectionHas(n, ".SD"); }, kxNameAction::Import,
+     {"1", "MD-MOL\n", "MDLMol", 0, 0, DetectionR::Importer, 0}},
+    {2, [](const wxString& n) { return DetectionHas(n, ".GOUT"); }, kxNameAction::Import,
+     {"2", "GULP\n", "GULP", GULP_MODE_OUTPUT, 0, DetectionR::Importer, 0}},
+    {3, [](const wxString& n) { return DetectionHas(n, ".GIN"); }, kxNameAction::Import,
+     {"3", "GULP\n", "GULP", GULP_MODE_INPUT, 0, DetectionR::Importer, 0}},
+    {4, [](const wxString& n) { return DetectionHas(n, ".CUBE"); }, kxNameAction::Import,
+     {"4", "CUBE-Files\n", "gaussian", GAUSSIAN_MODE_CUBE, FMT_GAUSSIAN, DetectionR::Or, DATA_MOLECULE}},
+    {5, [](const wxString& n) { return DetectionHas(n, ".HIN"); }, kxNameAction::Import,
+     {"5", "HyperChem-Files\n", "hyperchem", 0, FMT_HYPERCHEM, DetectionR::Or, DATA_MOLECULE}},
+    {6, [](const wxString& n) { return DetectionHas(n, ".INP"); }, kxNameAction::Inp,
+     {"6", nullptr, nullptr, 0, 0, DetectionR::Keep, 0}},
+    {7, [](const wxString& n) { return DetectionHas(n, ".PDB"); }, kxNameAction::Import,
+     {"7", "PDB File\n", "pdb", 1, FMT_PDB, DetectionR::Or, DATA_CRYSTAL}},
+    {8, [](const wxString& n) { return DetectionHas(n, ".STRUCT"); }, kxNameAction::Import,
+     {"8", "WIEN\n", "wienXX", 0, FMT_WIEN2K, DetectionR::Set, DATA_CRYSTAL}},
+    {9, [](const wxString& n) { return DetectionHas(n, ".CIF"); }, kxNameAction::Import,
+     {"9", "CIF\n", "cif", 0, FMT_CIF, DetectionR::Or, DATA_CRYSTAL}},
+    {10, [](const wxString& n) { return DetectionHas(n, ".XYZ") || DetectionHas(n, ".XMOL"); }, kxNameAction::Import,
+     {"10", "XMol-XYZ\n", "xmol", 0, FMT_XMOL, DetectionR::Or, DATA_MOLECULE}},
+    {11, [](const wxString& n) { return DetectionHas(n, ".GPR"); }, kxNameAction::Import,
+     {"11", "Ghemical\n", "ghem", 0, FMT_GHEMICAL, DetectionR::Or, DATA_MOLECULE}},
+    {12, [](const wxString& n) { return DetectionHas(n, "GEOM.OUT.GEN"); }, kxNameAction::Import,
+     {"12", "DFTB+\n", "dftbpp", 0, FMT_DFTB, DetectionR::Or, DATA_BOX}},
+    {13, [](const wxString& n) { return DetectionHas(n, ".CML"); }, kxNameAction::Cml,
+     {"13", nullptr, nullptr, 0, 0, DetectionR::Keep, 0}},
+    {14, [](const wxString& n) { return DetectionHas(n, ".XML"); }, kxNameAction::Xml,
+     {"14", nullptr, nullptr, 0, 0, DetectionR::Keep, 0}},
+    {15, [](const wxString& n) { return DetectionHas(n, ".VMD"); }, kxNameAction::Import,
+     {"15", "VMD-Script-File\n", "vmd", 2, FMT_VMD, DetectionR::Keep, 0}},
     {16, IsVaspName, kxNameAction::Import,
-     {"16", "VASP-POSCAR\n", "vasp", VASP_MODE_POSCAR, 0, R::Importer, 0}},
-    {17, [](const wxString& n) { return Has(n, "INCAR"); }, kxNameAction::Import,
-     {"17", "VASP-INCAR\n", "vasp", VASP_MODE_INCAR, 0, R::Importer, 0}},
-    {18, [](const wxString& n) { return Has(n, "CONFIG") || Has(n, "REVCON"); }, kxNameAction::Import,
-     {"18", "DL_POLY\n", "dl_poly", DLPOLY_MODE_CONFIG, 0, R::Importer, 0}},
-    {19, [](const wxString& n) { return Has(n, "HISTORY"); }, kxNameAction::Import,
-     {"19", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, R::Importer, 0}},
-    {20, [](const wxString& n) { return Has(n, "INFO.OUT"); }, kxNameAction::Import,
-     {"20", "EXCTING-INFO-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, R::Keep, 0}},
-    {21, [](const wxString& n) { return Has(n, "EXCITING.IN") || Has(n, "ELK.IN"); }, kxNameAction::Import,
-     {"21", "EXCTING-IN-File\n", "exciting", EXCITING_MODE_INPUT, FMT_EXCITING, R::Keep, 0}},
-    {22, [](const wxString& n) { return Has(n, "INPUT.SX"); }, kxNameAction::ScanOnly,
-     {"22", nullptr, nullptr, 0, 0, R::Keep, 0}},
-    {23, [](const wxString& n) { return Has(n, "INPUT"); }, kxNameAction::Import,
-     {"23", "Crsytal-Input-File\n", "crystal", CRYSTAL_MODE_INPUT, FMT_CRYSTAL14, R::Or, DATA_CRYSTAL}},
-    {24, [](const wxString& n) { return Has(n, "CTRL"); }, kxNameAction::Import,
-     {"24", "LMTO-ASA CTRL\n", "lmto", LMTO_MODE_CTRL, FMT_LMTO, R::Or, DATA_CRYSTAL}},
+     {"16", "VASP-POSCAR\n", "vasp", VASP_MODE_POSCAR, 0, DetectionR::Importer, 0}},
+    {17, [](const wxString& n) { return DetectionHas(n, "INCAR"); }, kxNameAction::Import,
+     {"17", "VASP-INCAR\n", "vasp", VASP_MODE_INCAR, 0, DetectionR::Importer, 0}},
+    {18, [](const wxString& n) { return DetectionHas(n, "CONFIG") || DetectionHas(n, "REVCON"); }, kxNameAction::Import,
+     {"18", "DL_POLY\n", "dl_poly", DLPOLY_MODE_CONFIG, 0, DetectionR::Importer, 0}},
+    {19, [](const wxString& n) { return DetectionHas(n, "HISTORY"); }, kxNameAction::Import,
+     {"19", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, DetectionR::Importer, 0}},
+    {20, [](const wxString& n) { return DetectionHas(n, "INFO.OUT"); }, kxNameAction::Import,
+     {"20", "EXCTING-INFO-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, DetectionR::Keep, 0}},
+    {21, [](const wxString& n) { return DetectionHas(n, "EXCITING.IN") || DetectionHas(n, "ELK.IN"); }, kxNameAction::Import,
+     {"21", "EXCTING-IN-File\n", "exciting", EXCITING_MODE_INPUT, FMT_EXCITING, DetectionR::Keep, 0}},
+    {22, [](const wxString& n) { return DetectionHas(n, "INPUT.SX"); }, kxNameAction::ScanOnly,
+     {"22", nullptr, nullptr, 0, 0, DetectionR::Keep, 0}},
+    {23, [](const wxString& n) { return DetectionHas(n, "INPUT"); }, kxNameAction::Import,
+     {"23", "Crsytal-Input-File\n", "crystal", CRYSTAL_MODE_INPUT, FMT_CRYSTAL14, DetectionR::Or, DATA_CRYSTAL}},
+    {24, [](const wxString& n) { return DetectionHas(n, "CTRL"); }, kxNameAction::Import,
+     {"24", "LMTO-ASA CTRL\n", "lmto", LMTO_MODE_CTRL, FMT_LMTO, DetectionR::Or, DATA_CRYSTAL}},
 };
 
 // Columns: test, special, file scan, line scan, needs own code, own code, row.
 const kxContentRule kGroupA[] = {
-    {[](const wxString& l, int, const wxString&) { return Has(l, "mult"); }, S::None, true, false, false, 0,
-     {"A1", "Ostrel-MULT\n", "ostrel_mult", 0, FMT_MULT, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "!BIOSYM archive"); }, S::None, true, false, false, 0,
-     {"A2", "GULP\n", "GULP", GULP_MODE_ARCHIVE, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "v_sim") || Has(l, "V_Sim"); }, S::None, true, false,
-     false, 0, {"A3", "v_sim\n", "v_sim", 0, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "format sphinx"); }, S::SkipGroup, true, false, false,
-     0, {"A4", nullptr, nullptr, 0, 0, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "TITL"); }, S::None, true, true, false, 0,
-     {"A5", "Schakal\n", "schakal", 0, FMT_SCHAKAL, R::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "mult"); }, S::None, true, false, false, 0,
+     {"A1", "Ostrel-MULT\n", "ostrel_mult", 0, FMT_MULT, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "!BIOSYM archive"); }, S::None, true, false, false, 0,
+     {"A2", "GULP\n", "GULP", GULP_MODE_ARCHIVE, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "v_sim") || DetectionHas(l, "V_Sim"); }, S::None, true, false,
+     false, 0, {"A3", "v_sim\n", "v_sim", 0, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "format sphinx"); }, S::SkipGroup, true, false, false,
+     0, {"A4", nullptr, nullptr, 0, 0, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "TITL"); }, S::None, true, true, false, 0,
+     {"A5", "Schakal\n", "schakal", 0, FMT_SCHAKAL, DetectionR::Or, DATA_CRYSTAL}},
     {[](const wxString& l, int, const wxString&) {
-         return Has(l, "SystemName") || Has(l, "Systemname") || Has(l, "systemname") || Has(l, "SIESTA");
+         return DetectionHas(l, "SystemName") || DetectionHas(l, "Systemname") || DetectionHas(l, "systemname") || DetectionHas(l, "SIESTA");
      },
-     S::None, true, false, false, 0, {"A6", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, R::Keep, 0}},
+     S::None, true, false, false, 0, {"A6", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, DetectionR::Keep, 0}},
     // Lines in memory know only two of the SIESTA words.
-    {[](const wxString& l, int, const wxString&) { return Has(l, "SystemName") || Has(l, "SIESTA"); }, S::None, false,
-     true, false, 0, {"A6", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "<?xml"); }, S::XmlNext, true, true, false, 0,
-     {"A7", "Korvix Internal\n", "KVXCml", 0, FMT_NATIVE_XML, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "molstruct"); }, S::None, true, false, false, 0,
-     {"A8", "molstructMAC\n", "molstruct", 0, FMT_MOLSTRUCT, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "crystal torino"); }, S::None, true, true, false, 0,
-     {"A9", "CRYSTAL\n", "pcrystal", PCRYSTAL_MODE_TORINO, FMT_CRYSTAL, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "CRYSTAL14"); }, S::None, true, true, false, 0,
-     {"A10", "CRYSTAL14\n", "crystal", CRYSTAL_MODE_OUTPUT, FMT_CRYSTAL14, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "ELK"); }, S::None, true, false, false, 0,
-     {"A11", "EXCTING-OUT-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "SPCGRP="); }, S::None, true, true, false, 0,
-     {"A12", "LMTO-ASA\n", "lmto", LMTO_MODE_SPCGRP, FMT_LMTO, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "PHONON CALC"); }, S::None, true, true, false, 0,
-     {"A13", "Phonon Calc\n", "phonon", 0, FMT_PHONON_JOB, R::Or, DATA_PHONON_JOB}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "&CPMD"); }, S::None, true, true, false, 0,
-     {"A14", "CPMD\n", "carparmd", CPMD_MODE_INPUT, FMT_CPMD, R::Or, DATA_BOX}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "PROGRAM CPMD "); }, S::None, true, true, false, 0,
-     {"A15", "CPMD\n", "carparmd", CPMD_MODE_OUTPUT, FMT_CPMD, R::Or, DATA_BOX}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "KORVIXINTERNAL"); }, S::None, true, true, false, 0,
-     {"A16", "Korvix\n", "interna", 0, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "VASP") || Has(l, "vasp"); }, S::None, true, true,
-     true, FMT_VASP, {"A17", "VASP\n", "vasp", VASP_MODE_OUTCAR, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "BIND_OUTPUT"); }, S::None, true, true, false, 0,
-     {"A18", "Bind\n", "bynd", 0, 0, R::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "SystemName") || DetectionHas(l, "SIESTA"); }, S::None, false,
+     true, false, 0, {"A6", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "<?xml"); }, S::XmlNext, true, true, false, 0,
+     {"A7", "Korvix Internal\n", "KVXCml", 0, FMT_NATIVE_XML, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "molstruct"); }, S::None, true, false, false, 0,
+     {"A8", "molstructMAC\n", "molstruct", 0, FMT_MOLSTRUCT, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "crystal torino"); }, S::None, true, true, false, 0,
+     {"A9", "CRYSTAL\n", "pcrystal", PCRYSTAL_MODE_TORINO, FMT_CRYSTAL, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "CRYSTAL14"); }, S::None, true, true, false, 0,
+     {"A10", "CRYSTAL14\n", "crystal", CRYSTAL_MODE_OUTPUT, FMT_CRYSTAL14, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "ELK"); }, S::None, true, false, false, 0,
+     {"A11", "EXCTING-OUT-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "SPCGRP="); }, S::None, true, true, false, 0,
+     {"A12", "LMTO-ASA\n", "lmto", LMTO_MODE_SPCGRP, FMT_LMTO, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "PHONON CALC"); }, S::None, true, true, false, 0,
+     {"A13", "Phonon Calc\n", "phonon", 0, FMT_PHONON_JOB, DetectionR::Or, DATA_PHONON_JOB}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "&CPMD"); }, S::None, true, true, false, 0,
+     {"A14", "CPMD\n", "carparmd", CPMD_MODE_INPUT, FMT_CPMD, DetectionR::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "PROGRAM CPMD "); }, S::None, true, true, false, 0,
+     {"A15", "CPMD\n", "carparmd", CPMD_MODE_OUTPUT, FMT_CPMD, DetectionR::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "KORVIXINTERNAL"); }, S::None, true, true, false, 0,
+     {"A16", "Korvix\n", "interna", 0, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "VASP") || DetectionHas(l, "vasp"); }, S::None, true, true,
+     true, FMT_VASP, {"A17", "VASP\n", "vasp", VASP_MODE_OUTCAR, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "BIND_OUTPUT"); }, S::None, true, true, false, 0,
+     {"A18", "Bind\n", "bynd", 0, 0, DetectionR::Importer, 0}},
     {[](const wxString& l, int, const wxString& n) {
-         return !l.empty() && (l[0] == '%' || l[0] == '#') && Has(n, ".COM");
+         return !l.empty() && (l[0] == '%' || l[0] == '#') && DetectionHas(n, ".COM");
      },
      S::None, true, false, false, 0,
-     {"A19", "Gaussian Input\n", "gaussian", GAUSSIAN_MODE_INPUT, FMT_GAUSSIAN, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "JANA2000"); }, S::None, true, true, false, 0,
-     {"A20", "JANA2000\n", "jana", 0, FMT_JANA, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "ICSD Collection"); }, S::None, true, true, false, 0,
-     {"A21", "ICSD Data\n", "icsd", ICSD_MODE_COLLECTION, FMT_ICSD, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "ICSD"); }, S::None, true, true, false, 0,
-     {"A22", "ICSD Data\n", "icsd", ICSD_MODE_PLAIN, FMT_ICSD, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Pelto Vers"); }, S::None, true, true, true,
-     FMT_PELTO, {"A23", "Pelto\n", "solsim", 0, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString& n) { return Has(l, "DL_POLY") && !Has(n, "REVCON"); }, S::None, true,
-     true, true, FMT_DLPOLY, {"A24", "DL_POLY\n", "dl_poly", DLPOLY_MODE_CONFIG, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString& n) { return Has(l, "DL_POLY") && StartsWith(n, "HISTORY"); },
-     S::None, true, false, false, 0, {"A25", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, R::Importer, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "GAMESS execut") || Has(l, "GAMESS VERSION ="); },
+     {"A19", "Gaussian Input\n", "gaussian", GAUSSIAN_MODE_INPUT, FMT_GAUSSIAN, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "JANA2000"); }, S::None, true, true, false, 0,
+     {"A20", "JANA2000\n", "jana", 0, FMT_JANA, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "ICSD Collection"); }, S::None, true, true, false, 0,
+     {"A21", "ICSD Data\n", "icsd", ICSD_MODE_COLLECTION, FMT_ICSD, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "ICSD"); }, S::None, true, true, false, 0,
+     {"A22", "ICSD Data\n", "icsd", ICSD_MODE_PLAIN, FMT_ICSD, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Pelto Vers"); }, S::None, true, true, true,
+     FMT_PELTO, {"A23", "Pelto\n", "solsim", 0, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString& n) { return DetectionHas(l, "DL_POLY") && !DetectionHas(n, "REVCON"); }, S::None, true,
+     true, true, FMT_DLPOLY, {"A24", "DL_POLY\n", "dl_poly", DLPOLY_MODE_CONFIG, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString& n) { return DetectionHas(l, "DL_POLY") && StartsWith(n, "HISTORY"); },
+     S::None, true, false, false, 0, {"A25", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, DetectionR::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "GAMESS execut") || DetectionHas(l, "GAMESS VERSION ="); },
      S::None, true, false, false, 0,
-     {"A26", "GAMESS US\n", "GamessUS", GAMESSUS_MODE_OUTPUT, FMT_GAMESS_US, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString& n) { return Has(l, "timestep") && StartsWith(n, "HISTORY"); },
-     S::None, true, false, false, 0, {"A27", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, R::Importer, 0}},
+     {"A26", "GAMESS US\n", "GamessUS", GAMESSUS_MODE_OUTPUT, FMT_GAMESS_US, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString& n) { return DetectionHas(l, "timestep") && StartsWith(n, "HISTORY"); },
+     S::None, true, false, false, 0, {"A27", "DL_POLY\n", "dl_poly", DLPOLY_MODE_HISTORY, 0, DetectionR::Importer, 0}},
 };
 
 const kxContentRule kGroupB[] = {
-    {[](const wxString& l, int, const wxString&) { return Has(l, "GENERAL UTILITY LATTICE PROGRAM"); }, S::None, true,
-     false, false, 0, {"B1", "GULP\n", "GULP", GULP_MODE_OUTPUT, 0, R::Importer, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "GENERAL UTILITY LATTICE PROGRAM"); }, S::None, true,
+     false, false, 0, {"B1", "GULP\n", "GULP", GULP_MODE_OUTPUT, 0, DetectionR::Importer, 0}},
     {[](const wxString& l, int, const wxString&) {
-         return Has(l, "Amsterdam Density Functional  (ADF)         1.");
+         return DetectionHas(l, "Amsterdam Density Functional  (ADF)         1.");
      },
-     S::None, true, true, false, 0, {"B2", "ADF\n", "adf", 0, FMT_ADF, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "* CRITIC2: analysis"); }, S::None, true, false,
-     false, 0, {"B3", "CRITIC2\n", "critic2", 0, FMT_CRITIC2, R::Or, DATA_BOX}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "p l o c"); }, S::None, true, false, false, 0,
-     {"B4", "PLOC-NDDO\n", "ostrel_ploc", 0, FMT_PLOC, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Program PWSCF"); }, S::None, true, true, false, 0,
-     {"B5", "PWSCF\n", "PWSCF", 0, FMT_PWSCF, R::Or, DATA_BOX}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "CRYSTAL06"); }, S::None, true, true, false, 0,
-     {"B6", "CRYSTAL06\n", "pcrystal", PCRYSTAL_MODE_CRYSTAL06, FMT_CRYSTAL, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "CRYSTAL14"); }, S::None, true, true, false, 0,
-     {"B7", "CRYSTAL14\n", "crystal", CRYSTAL_MODE_OUTPUT, FMT_CRYSTAL14, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "ELK"); }, S::None, true, false, false, 0,
-     {"B8", "EXCTING-INFO-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, R::Keep, 0}},
+     S::None, true, true, false, 0, {"B2", "ADF\n", "adf", 0, FMT_ADF, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "* CRITIC2: analysis"); }, S::None, true, false,
+     false, 0, {"B3", "CRITIC2\n", "critic2", 0, FMT_CRITIC2, DetectionR::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "p l o c"); }, S::None, true, false, false, 0,
+     {"B4", "PLOC-NDDO\n", "ostrel_ploc", 0, FMT_PLOC, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Program PWSCF"); }, S::None, true, true, false, 0,
+     {"B5", "PWSCF\n", "PWSCF", 0, FMT_PWSCF, DetectionR::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "CRYSTAL06"); }, S::None, true, true, false, 0,
+     {"B6", "CRYSTAL06\n", "pcrystal", PCRYSTAL_MODE_CRYSTAL06, FMT_CRYSTAL, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "CRYSTAL14"); }, S::None, true, true, false, 0,
+     {"B7", "CRYSTAL14\n", "crystal", CRYSTAL_MODE_OUTPUT, FMT_CRYSTAL14, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "ELK"); }, S::None, true, false, false, 0,
+     {"B8", "EXCTING-INFO-File\n", "exciting", EXCITING_MODE_OUTPUT, FMT_EXCITING, DetectionR::Keep, 0}},
     {[](const wxString& l, int, const wxString&) {
-         return Has(l, "FULL-POTENTIAL LOCAL-ORBITAL") || Has(l, "FPLO bandstructure package");
+         return DetectionHas(l, "FULL-POTENTIAL LOCAL-ORBITAL") || DetectionHas(l, "FPLO bandstructure package");
      },
-     S::None, true, true, false, 0, {"B9", "FPLO\n", "fplo", 0, FMT_FPLO, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "TURBOMOLE"); }, S::None, true, true, false, 0,
-     {"B10", "TurboMol\n", "turbomol", 0, FMT_TURBOMOLE, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Moldy Copyright"); }, S::MarkOnly, true, true,
-     false, 0, {"B11", "Moldy\n", nullptr, 0, 0, R::Or, DATA_BOX}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "G A M E S S - U K"); }, S::None, true, true, false,
-     0, {"B12", "GAMESS UK\n", "GamessUK", 0, FMT_GAMESS_UK, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "GAMESS execut") || Has(l, "GAMESS VERSION ="); },
+     S::None, true, true, false, 0, {"B9", "FPLO\n", "fplo", 0, FMT_FPLO, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "TURBOMOLE"); }, S::None, true, true, false, 0,
+     {"B10", "TurboMol\n", "turbomol", 0, FMT_TURBOMOLE, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Moldy Copyright"); }, S::MarkOnly, true, true,
+     false, 0, {"B11", "Moldy\n", nullptr, 0, 0, DetectionR::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "G A M E S S - U K"); }, S::None, true, true, false,
+     0, {"B12", "GAMESS UK\n", "GamessUK", 0, FMT_GAMESS_UK, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "GAMESS execut") || DetectionHas(l, "GAMESS VERSION ="); },
      S::None, true, false, false, 0,
-     {"B13", "GAMESS US\n", "GamessUS", GAMESSUS_MODE_OUTPUT, FMT_GAMESS_US, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Gaussian(R) 03"); }, S::None, true, true, false, 0,
-     {"B14", "Gaussian 03\n", "gaussian", GAUSSIAN_MODE_OUT03, FMT_GAUSSIAN, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Gaussian(R) 99"); }, S::None, true, true, false, 0,
-     {"B15", "Gaussian 99\n", "gaussian", GAUSSIAN_MODE_OUT98, FMT_GAUSSIAN, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Gaussian(R) 98"); }, S::None, true, true, false, 0,
-     {"B16", "Gaussian 98\n", "gaussian", GAUSSIAN_MODE_OUT98, FMT_GAUSSIAN, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Gaussian 94"); }, S::None, true, true, false, 0,
-     {"B17", "Gaussian 94\n", "gaussian", GAUSSIAN_MODE_OUT92, FMT_GAUSSIAN, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Gaussian 92"); }, S::None, true, true, false, 0,
-     {"B18", "Gaussian 92\n", "gaussian", GAUSSIAN_MODE_OUT92, FMT_GAUSSIAN, R::Keep, 0}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "Amsterdam Density Functional  (ADF)"); }, S::None,
-     true, true, false, 0, {"B19", "ADF\n", "adf", 0, FMT_ADF, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int, const wxString&) { return Has(l, "MPQC: Massively Parallel Quantum Chemistry"); },
-     S::None, true, true, false, 0, {"B20", "MPQC\n", "mpqc", 0, FMT_MPQC, R::Or, DATA_MOLECULE}},
-    {[](const wxString& l, int c, const wxString&) { return c == 2 && Has(l, "LMASA"); }, S::None, true, true, false,
-     0, {"B21", "LMTO-ASA CTRL\n", "lmto", LMTO_MODE_CTRL, FMT_LMTO, R::Or, DATA_CRYSTAL}},
-    {[](const wxString& l, int c, const wxString&) { return c == 2 && Has(l, "ASW-"); }, S::None, true, true, false, 0,
-     {"B22", "ASW CTRL\n", "asw", 1, FMT_ASW, R::Or, DATA_CRYSTAL}},
+     {"B13", "GAMESS US\n", "GamessUS", GAMESSUS_MODE_OUTPUT, FMT_GAMESS_US, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Gaussian(R) 03"); }, S::None, true, true, false, 0,
+     {"B14", "Gaussian 03\n", "gaussian", GAUSSIAN_MODE_OUT03, FMT_GAUSSIAN, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Gaussian(R) 99"); }, S::None, true, true, false, 0,
+     {"B15", "Gaussian 99\n", "gaussian", GAUSSIAN_MODE_OUT98, FMT_GAUSSIAN, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Gaussian(R) 98"); }, S::None, true, true, false, 0,
+     {"B16", "Gaussian 98\n", "gaussian", GAUSSIAN_MODE_OUT98, FMT_GAUSSIAN, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Gaussian 94"); }, S::None, true, true, false, 0,
+     {"B17", "Gaussian 94\n", "gaussian", GAUSSIAN_MODE_OUT92, FMT_GAUSSIAN, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Gaussian 92"); }, S::None, true, true, false, 0,
+     {"B18", "Gaussian 92\n", "gaussian", GAUSSIAN_MODE_OUT92, FMT_GAUSSIAN, DetectionR::Keep, 0}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "Amsterdam Density Functional  (ADF)"); }, S::None,
+     true, true, false, 0, {"B19", "ADF\n", "adf", 0, FMT_ADF, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "MPQC: Massively Parallel Quantum Chemistry"); },
+     S::None, true, true, false, 0, {"B20", "MPQC\n", "mpqc", 0, FMT_MPQC, DetectionR::Or, DATA_MOLECULE}},
+    {[](const wxString& l, int c, const wxString&) { return c == 2 && DetectionHas(l, "LMASA"); }, S::None, true, true, false,
+     0, {"B21", "LMTO-ASA CTRL\n", "lmto", LMTO_MODE_CTRL, FMT_LMTO, DetectionR::Or, DATA_CRYSTAL}},
+    {[](const wxString& l, int c, const wxString&) { return c == 2 && DetectionHas(l, "ASW-"); }, S::None, true, true, false, 0,
+     {"B22", "ASW CTRL\n", "asw", 1, FMT_ASW, DetectionR::Or, DATA_CRYSTAL}},
     {[](const wxString& l, int, const wxString&) {
-         return Has(l, "SystemName") || Has(l, "Systemname") || Has(l, "systemname") || Has(l, "SIESTA");
+         return DetectionHas(l, "SystemName") || DetectionHas(l, "Systemname") || DetectionHas(l, "systemname") || DetectionHas(l, "SIESTA");
      },
-     S::None, true, false, false, 0, {"B23", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, R::Keep, 0}},
-    {[](const wxString& l, int c, const wxString&) { return c <= 2 && Has(l, "ABINIT"); }, S::None, true, false, false,
-     0, {"B24", "ABINIT OUT\n", "abinit", 0, FMT_ABINIT, R::Or, DATA_CRYSTAL}},
+     S::None, true, false, false, 0, {"B23", "SIESTA-Input\n", "siesta", 1, FMT_SIESTA, DetectionR::Keep, 0}},
+    {[](const wxString& l, int c, const wxString&) { return c <= 2 && DetectionHas(l, "ABINIT"); }, S::None, true, false, false,
+     0, {"B24", "ABINIT OUT\n", "abinit", 0, FMT_ABINIT, DetectionR::Or, DATA_CRYSTAL}},
     // Current CPMD versions print a "cp_groups:" line (and a banner) before the program line.
-    {[](const wxString& l, int, const wxString&) { return Has(l, "PROGRAM CPMD "); }, S::None, true, true, false, 0,
-     {"B25", "CPMD\n", "carparmd", CPMD_MODE_OUTPUT, FMT_CPMD, R::Or, DATA_BOX}},
+    {[](const wxString& l, int, const wxString&) { return DetectionHas(l, "PROGRAM CPMD "); }, S::None, true, true, false, 0,
+     {"B25", "CPMD\n", "carparmd", CPMD_MODE_OUTPUT, FMT_CPMD, DetectionR::Or, DATA_BOX}},
 };
 
 const kxContentRule* Match(const kxContentRule* rules, size_t n, bool lineScan, const wxString& line, int counter,
@@ -217,7 +217,7 @@ const kxContentRule* Match(const kxContentRule* rules, size_t n, bool lineScan, 
 
 bool IsCif(const kxDetectRow& row) { return row.importer && std::strcmp(row.importer, "cif") == 0; }
 
-bool Apply(kxDetectHost& host, const kxDetectRow& row)
+bool DetectionApply(kxDetectHost& host, const kxDetectRow& row)
 {
     bool valid = host.Attempt(row);
     if (valid && IsCif(row)) host.AfterCif();
@@ -326,7 +326,7 @@ bool ContentScan(kxDetectHost& host, const wxString& upperName)
     auto attempt = [&](const kxDetectRow& row, long after) {
         std::pair<std::string, int> key(row.importer, row.mode);
         if (rejected.count(key)) return false;
-        if (Apply(host, row)) return true;
+        if (DetectionApply(host, row)) return true;
         rejected.insert(key);
         host.SeekTo(after);
         return false;
@@ -355,7 +355,7 @@ bool ContentScan(kxDetectHost& host, const wxString& upperName)
                     wxString next;
                     host.NextLine(next, 200);
                     after = host.Position();
-                    if (Has(next, "Korvix"))
+                    if (DetectionHas(next, "Korvix"))
                         accepted = attempt(a->row, after);
                     else
                         line = next;  // group B looks at the second line; the counter stays 1
@@ -385,7 +385,7 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
     if (const kxNameRule* rule = kxMatchNameRule(upperName)) {
         switch (rule->action) {
         case kxNameAction::Import:
-            if (Apply(host, rule->row)) return true;
+            if (DetectionApply(host, rule->row)) return true;
             if (host.Refused()) return false;
             break;
         case kxNameAction::Inp: {
@@ -395,33 +395,33 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
             wxString line;
             while (host.NextLine(line, 400)) {
                 wxString u = line.Upper();
-                if (Has(u, "&ATOMS")) {
+                if (DetectionHas(u, "&ATOMS")) {
                     row = &kxInpCpmdRow;
                     break;
                 }
-                if (Has(u, "$CONTRL")) {
+                if (DetectionHas(u, "$CONTRL")) {
                     row = &kxInpGamessRow;
                     break;
                 }
             }
-            return Apply(host, *row);
+            return DetectionApply(host, *row);
         }
         case kxNameAction::Cml: {
             host.Rewind();
             wxString first, second;
             host.NextLine(first, 400);
-            if (!Has(first, "<?xml")) break;
+            if (!DetectionHas(first, "<?xml")) break;
             host.NextLine(second, 400);
-            if (Has(second, "Korvix")) break;  // this program's own XML: found by the content scan
-            if (Apply(host, kxCmlRow)) return true;
+            if (DetectionHas(second, "Korvix")) break;  // this program's own XML: found by the content scan
+            if (DetectionApply(host, kxCmlRow)) return true;
             if (host.Refused()) return false;
             break;
         }
         case kxNameAction::Xml: {
             host.Rewind();
             int type = host.FindXmlType();
-            if (type == FMT_VASP && Apply(host, kxVaspXmlRow)) return true;
-            if (type == FMT_NATIVE && Apply(host, kxNativeXmlRow)) return true;
+            if (type == FMT_VASP && DetectionApply(host, kxVaspXmlRow)) return true;
+            if (type == FMT_NATIVE && DetectionApply(host, kxNativeXmlRow)) return true;
             if (host.Refused()) return false;
             break;
         }
@@ -447,7 +447,7 @@ bool kxDetectLines(kxDetectHost& host)
             if (hit && hit->special == S::XmlNext) {
                 wxString next;
                 host.NextLine(next, 200);
-                if (!Has(next, "Korvix")) hit = nullptr;
+                if (!DetectionHas(next, "Korvix")) hit = nullptr;
             }
         } else {
             hit = kxMatchLinesB(line, counter);

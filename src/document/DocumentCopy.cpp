@@ -101,7 +101,7 @@ void CopyMarkers(const kxOwnList<Marker>* from, kxOwnList<Marker>* to, const Ato
     }
 }
 
-void CopyAtoms(molhelp& help, const atomL* from, atomL* to, bool positions, AtomMap* map)
+void DocumentCopyCopyAtoms(molhelp& help, const atomL* from, atomL* to, bool positions, AtomMap* map)
 {
     if (!from || !to) return;
     for (kvo_atom* a : *from) {
@@ -335,13 +335,13 @@ KorvixMolecule::KorvixMolecule(KorvixMolecule* source, bool onlyShown, bool full
     }
 
     if (fullCopy) {
-        CopyAtoms(help, s->gitterAtoms.get(), t->gitterAtoms.get(), true, &map);
-        CopyAtoms(help, s->movieAtoms.get(), t->movieAtoms.get(), true, nullptr);
+        DocumentCopyCopyAtoms(help, s->gitterAtoms.get(), t->gitterAtoms.get(), true, &map);
+        DocumentCopyCopyAtoms(help, s->movieAtoms.get(), t->movieAtoms.get(), true, nullptr);
         if (s->vibAtoms && s->vibAtoms == s->atoms && source->mols.GetCount() == 1) {
             t->vibAtoms = t->atoms;  // the atom list itself, as in the source
         } else if (s->vibAtoms && !s->vibAtoms->IsEmpty()) {
             t->vibAtoms = std::make_shared<atomL>(true);
-            CopyAtoms(help, s->vibAtoms.get(), t->vibAtoms.get(), true, nullptr);
+            DocumentCopyCopyAtoms(help, s->vibAtoms.get(), t->vibAtoms.get(), true, nullptr);
         }
     }
     CopyBonds(s->gitterBonds.get(), t->gitterBonds.get(), map);

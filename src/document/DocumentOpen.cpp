@@ -29,7 +29,7 @@ const int kAtomDList = 20481;
 const int kBondDList = 20484;
 const int kBondDList2 = 20544;
 
-PrefsData* Prefs(kxCore* frame)
+PrefsData* DocumentOpenPrefs(kxCore* frame)
 {
     if (!frame || !frame->atomPrefs || !frame->atomPrefs->prefsData) return nullptr;
     PrefsData* p = frame->atomPrefs->prefsData.get();
@@ -161,7 +161,7 @@ private:
 
 void KorvixMolecule::SetupRecord(mol* rec)
 {
-    if (PrefsData* p = Prefs(frame)) rec->perspective = !p->Return_Prefs(0)->projection;
+    if (PrefsData* p = DocumentOpenPrefs(frame)) rec->perspective = !p->Return_Prefs(0)->projection;
     rec->solid = true;
     rec->viewAngle = 25.0;
     rec->pickTriangle = nullptr;
@@ -407,7 +407,7 @@ bool kxInputDefaults(int fileType, bool fromLines, int* showMode, int* force)
 void KorvixMolecule::Finish(int propCode, bool newMol, bool fromLines)
 {
     mol* rec = CurMol();
-    PrefsData* prefs = Prefs(frame);
+    PrefsData* prefs = DocumentOpenPrefs(frame);
     kxFrameOps& ops = kxOps(frame);
     if (!newMol) {
         infoDialog = nullptr;

@@ -20,7 +20,7 @@
 
 namespace {
 
-wxString GroupSymbol(int group)
+wxString FCrysSymBaseGroupSymbol(int group)
 {
     group = std::abs(group);
     return group < SYMDB_ROWS ? wxString(symdb[group].symbol) : wxString();
@@ -201,7 +201,7 @@ KorvixMolecule* FCrysSymBase::Convert()
     KorvixMolecule* active = frame->Get_Actmol();
     helper->Calc_Bonds(r, 0, active ? active->prefsIndex : 0, 1.01, nullptr, true, false, -1, false);
     r->info += wxString::Format("%d Atoms\nSpcgrp ", int(r->atoms->GetCount())) +
-               GroupSymbol(r->cell->GetSpaceGroup()) + "\n";
+               FCrysSymBaseGroupSymbol(r->cell->GetSpaceGroup()) + "\n";
 
     ops.calculateMoleculeExtents(copy);
     ops.Adjust_Menus();

@@ -48,7 +48,7 @@ const NameRow kNameRows[] = {
     {"EIGN", nullptr, AT_START, FMT_LMTO_FATBAND},
 };
 
-bool Holds(const wxString& name, const NameRow& row)
+bool PropertyFilesHolds(const wxString& name, const NameRow& row)
 {
     size_t at = name.find(row.word);
     if (at == wxString::npos) return false;
@@ -162,7 +162,7 @@ int kxPropertyCodeFromName(const wxString& path)
 {
     wxString name = FileNameOf(path).Upper();
     for (const NameRow& row : kNameRows)
-        if (Holds(name, row)) return row.code;
+        if (PropertyFilesHolds(name, row)) return row.code;
     return FMT_SIMPLE_XYZ;
 }
 

@@ -22,7 +22,7 @@ const char* const kxNoMemoryMessage = "The file cannot be opened: it asks for mo
 
 namespace {
 
-bool Finite(long double v) { return std::isfinite(double(v)); }
+bool RecordAcceptanceFinite(long double v) { return std::isfinite(double(v)); }
 
 bool PositionsFinite(kvo_atom* a, int steps)
 {
@@ -42,15 +42,15 @@ bool ListFinite(atomL* list, int steps)
     return true;
 }
 
-bool CellUsable(const cryst* c, bool periodic)
+bool RecordAcceptanceCellUsable(const cryst* c, bool periodic)
 {
     if (!c) return true;
     for (long double v : {c->GetXLatt(), c->GetYLatt(), c->GetZLatt(), c->GetAlpha(), c->GetBeta(), c->GetGamma()})
-        if (!Finite(v)) return false;
+        if (!RecordAcceptanceFinite(v)) return false;
     if (c->GetBoxshape() != BOXSHAPE_NONE)
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
-                if (!Finite(c->boxVec[i][j])) return false;
+                if (!RecordAcceptanceFinite(c->boxVec[i][j])) return false;
     // A cell record whose lengths were never given (an input without its cell section) is no
     // cell of numbers that could be wrong; cell vectors too small for their lengths to be told
     // are.
@@ -72,12 +72,12 @@ bool kxRecordNumbersUsable(mol* m)
     const int steps = std::max(m->steps ? int(m->steps->GetCount()) : 0, std::max(m->curStep, 1));
     if (!ListFinite(m->atoms.get(), steps)) return false;
     const bool periodic = m->dataKind & (DATA_CRYSTAL | DATA_BOX);
-    if (!CellUsable(m->cell.get(), periodic)) return false;
+    if (!RecordAcceptanceCellUsable(m->cell.get(), periodic)) return false;
     if (m->steps)
         for (_gstep* g : *m->steps) {
             if (!g) continue;
             if (!ListFinite(g->atomLagen.get(), steps)) return false;
-            if (!CellUsable(g->cell.get(), periodic)) return false;
+            if (!RecordAcceptanceCellUsable(g->cell.get(), periodic)) return false;
         }
     return true;
 }

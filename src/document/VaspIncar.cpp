@@ -25,31 +25,31 @@ const char* const vasp_com[VASP_COM_COUNT] = {
 
 namespace {
 
-enum Key {
+enum VaspIncarKey {
     K_SYSTEM = 0, K_NWRITE = 1, K_ICHARG = 3, K_ISPIN = 4, K_ENCUT = 7, K_PREC = 8, K_EDIFF = 12, K_EDIFFG = 13,
     K_NSW = 14, K_IBRION = 17, K_ISIF = 18, K_IWAVPR = 19, K_ISYM = 20, K_LCORR = 21, K_POTIM = 22, K_ZVAL = 29,
     K_RWIGS = 30, K_EMIN = 33, K_EMAX = 34, K_ISMEAR = 35, K_SIGMA = 36, K_IALGO = 37, K_LREAL = 38, K_LCHARG = 50,
     K_LVTOT = 51, K_LELF = 52, K_NPAR = 54, K_LPETIM = 56,
 };
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool VaspIncarBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string Trim(const std::string& s)
+std::string VaspIncarTrim(const std::string& s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && Blank(s[b])) ++b;
-    while (e > b && Blank(s[e - 1])) --e;
+    while (b < e && VaspIncarBlank(s[b])) ++b;
+    while (e > b && VaspIncarBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 
-std::vector<std::string> Words(const std::string& s)
+std::vector<std::string> VaspIncarWords(const std::string& s)
 {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && Blank(s[i])) ++i;
+        while (i < s.size() && VaspIncarBlank(s[i])) ++i;
         size_t j = i;
-        while (j < s.size() && !Blank(s[j])) ++j;
+        while (j < s.size() && !VaspIncarBlank(s[j])) ++j;
         if (j > i) out.push_back(s.substr(i, j - i));
         i = j;
     }
@@ -57,7 +57,7 @@ std::vector<std::string> Words(const std::string& s)
 }
 
 // The number at the start of a word, in any locale; 0 when the word does not begin with one.
-double Real(const std::string& word, bool* whole = nullptr)
+double VaspIncarReal(const std::string& word, bool* whole = nullptr)
 {
     const char* b = word.data();
     const char* e = b + word.size();
@@ -79,7 +79,7 @@ int Integer(const std::string& word)
     return int(std::max<long>(-2147483647L - 1, std::min<long>(2147483647L, v)));
 }
 
-std::string Upper(std::string s)
+std::string VaspIncarUpper(std::string s)
 {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -88,7 +88,7 @@ std::string Upper(std::string s)
 // T, TRUE, F, FALSE with or without the dots around them.
 int PlainLogical(const std::string& value)
 {
-    std::string w = Upper(value);
+    std::string w = VaspIncarUpper(value);
     while (!w.empty() && w.front() == '.') w.erase(w.begin());
     while (!w.empty() && w.back() == '.') w.pop_back();
     if (w == "T" || w == "TRUE") return 1;
@@ -152,9 +152,9 @@ void vasp_incar::Init_File()
 int vasp_incar::TrueFalse(const wxString& value)
 {
     const std::string v = value.utf8_string();
-    const int plain = PlainLogical(Trim(v));
+    const int plain = PlainLogical(VaspIncarTrim(v));
     if (plain >= 0) return plain;
-    const std::string u = Upper(v);
+    const std::string u = VaspIncarUpper(v);
     if (u.find("TRUE") != std::string::npos) return 1;
     if (u.find("FALSE") != std::string::npos) return 0;
     if (u.find("AUTO") != std::string::npos) return 2;
@@ -184,13 +184,13 @@ bool vasp_incar::Read_File(const wxString& path)
         std::string line = bytes.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trim(line).empty()) continue;
+        if (VaspIncarTrim(line).empty()) continue;
         // A comment runs from "#" or "!" to the end of the line; the settings before it are
         // parted by ";". A line that is only a comment goes back as it stood.
         const size_t hash = line.find_first_of("#!");
         const std::string body = line.substr(0, hash);
-        if (Trim(body).empty()) {
-            read_.push_back({Trim(line), -1});
+        if (VaspIncarTrim(body).empty()) {
+            read_.push_back({VaspIncarTrim(line), -1});
             continue;
         }
         std::vector<std::string> pieces;
@@ -204,7 +204,7 @@ bool vasp_incar::Read_File(const wxString& path)
         // The comment stays with the last setting of its line.
         if (hash != std::string::npos) pieces.back() += line.substr(hash);
         for (const std::string& piece : pieces)
-            if (!Trim(piece).empty()) Take(Trim(piece));
+            if (!VaspIncarTrim(piece).empty()) Take(VaspIncarTrim(piece));
     }
     // What each keyword read now holds, and whether the record can write it back as it was read.
     for (int k = 0; k < VASP_COM_COUNT; ++k) {
@@ -221,12 +221,12 @@ bool vasp_incar::Read_File(const wxString& path)
         std::string value = eq == std::string::npos ? std::string() : s.text.substr(eq + 1);
         const size_t hash = value.find_first_of("#!");
         if (hash != std::string::npos) value.erase(hash);
-        last[size_t(s.key)] = Trim(value);
+        last[size_t(s.key)] = VaspIncarTrim(value);
     }
     for (int k = 0; k < VASP_COM_COUNT; ++k) {
         if (!wasRead_[size_t(k)] || count[size_t(k)] == 0) continue;
         const std::string& v = last[size_t(k)];
-        const std::vector<std::string> words = Words(v);
+        const std::vector<std::string> words = VaspIncarWords(v);
         const std::string first = words.empty() ? std::string() : words[0];
         const std::string& written = readForm_[size_t(k)];
         bool same = false;
@@ -234,17 +234,17 @@ bool vasp_incar::Read_File(const wxString& path)
         case K_NWRITE: case K_ICHARG: case K_ISPIN: case K_NSW: case K_IBRION: case K_ISIF: case K_IWAVPR:
         case K_ISYM: case K_ISMEAR: case K_IALGO: case K_NPAR: {
             bool whole = false;
-            const double x = Real(first, &whole);
+            const double x = VaspIncarReal(first, &whole);
             same = whole && words.size() == 1 && x == double(Integer(written));
             break;
         }
         case K_ENCUT: case K_EDIFF: case K_EDIFFG: case K_POTIM: case K_EMIN: case K_EMAX: case K_SIGMA: {
             bool whole = false;
-            const double x = Real(first, &whole);
-            same = whole && words.size() == 1 && x == Real(written);
+            const double x = VaspIncarReal(first, &whole);
+            same = whole && words.size() == 1 && x == VaspIncarReal(written);
             break;
         }
-        case K_PREC: same = words.size() == 1 && Upper(first) == Upper(written); break;
+        case K_PREC: same = words.size() == 1 && VaspIncarUpper(first) == VaspIncarUpper(written); break;
         case K_LCHARG: case K_LVTOT: case K_LELF: case K_LPETIM: case K_LREAL: case K_LCORR:
             same = words.size() == 1 && PlainLogical(first) == (written == ".TRUE." ? 1 : 0);
             break;
@@ -260,14 +260,14 @@ void vasp_incar::Take(const std::string& piece)
 {
     // The keyword is the whole first word, up to an "=" written without blanks.
     size_t end = 0;
-    while (end < piece.size() && !Blank(piece[end]) && piece[end] != '=') ++end;
+    while (end < piece.size() && !VaspIncarBlank(piece[end]) && piece[end] != '=') ++end;
     const int key = kxVaspKeyword(piece.substr(0, end));
     const size_t eq = piece.find('=');
     std::string value = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
     const size_t hash = value.find_first_of("#!");
     if (hash != std::string::npos) value.erase(hash);
-    value = Trim(value);
-    const std::vector<std::string> words = Words(value);
+    value = VaspIncarTrim(value);
+    const std::vector<std::string> words = VaspIncarWords(value);
     const bool has = !words.empty();
     const std::string first = has ? words[0] : std::string();
 
@@ -285,13 +285,13 @@ void vasp_incar::Take(const std::string& piece)
     case K_ISMEAR: if (has) ismear = Integer(first); else held = false; break;
     case K_IALGO: if (has) ialgo = Integer(first); else held = false; break;
     case K_NPAR: npar = has ? Integer(first) : 0; break;
-    case K_ENCUT: encut = has ? Real(first) : 0.0; break;
-    case K_POTIM: potim = has ? Real(first) : 0.0; break;
-    case K_EDIFF: if (has) ediff = Real(first); else held = false; break;
-    case K_EDIFFG: if (has) ediffg = Real(first); else held = false; break;
-    case K_EMIN: if (has) emin = Real(first); else held = false; break;
-    case K_EMAX: if (has) emax = Real(first); else held = false; break;
-    case K_SIGMA: if (has) sigma = Real(first); else held = false; break;
+    case K_ENCUT: encut = has ? VaspIncarReal(first) : 0.0; break;
+    case K_POTIM: potim = has ? VaspIncarReal(first) : 0.0; break;
+    case K_EDIFF: if (has) ediff = VaspIncarReal(first); else held = false; break;
+    case K_EDIFFG: if (has) ediffg = VaspIncarReal(first); else held = false; break;
+    case K_EMIN: if (has) emin = VaspIncarReal(first); else held = false; break;
+    case K_EMAX: if (has) emax = VaspIncarReal(first); else held = false; break;
+    case K_SIGMA: if (has) sigma = VaspIncarReal(first); else held = false; break;
     case K_PREC:
         if (!has) held = false;
         else if (first.find("LOW") != std::string::npos || first.find("Low") != std::string::npos) prec = 0;
@@ -392,8 +392,8 @@ bool vasp_incar::SetsAlgo() const
     for (const ReadSetting& s : read_) {
         if (s.key >= 0) continue;
         size_t end = 0;
-        while (end < s.text.size() && !Blank(s.text[end]) && s.text[end] != '=') ++end;
-        if (Upper(s.text.substr(0, end)) == "ALGO" && s.text.find('=') != std::string::npos) return true;
+        while (end < s.text.size() && !VaspIncarBlank(s.text[end]) && s.text[end] != '=') ++end;
+        if (VaspIncarUpper(s.text.substr(0, end)) == "ALGO" && s.text.find('=') != std::string::npos) return true;
     }
     return false;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-PrefsData* PrefsOf(kxCore* core)
+PrefsData* KxCoreCrystalPrefsOf(kxCore* core)
 {
     return core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
 }
@@ -36,7 +36,7 @@ void DefaultCharge(PrefsData* prefs, kvo_atom* a, int step)
 }
 
 // Takes every atom out of a list; they are released when the returned holder goes.
-std::vector<std::unique_ptr<kvo_atom>> TakeAtoms(atomL* list)
+std::vector<std::unique_ptr<kvo_atom>> KxCoreCrystalTakeAtoms(atomL* list)
 {
     std::vector<std::unique_ptr<kvo_atom>> out;
     if (!list) return out;
@@ -53,7 +53,7 @@ void kxCore::Do_Input_Defaults(KorvixMolecule* doc, int showMode, int force, int
 {
     mol* m = doc ? doc->CurMol() : nullptr;
     if (!m || !m->atoms) return;
-    PrefsData* prefs = PrefsOf(this);
+    PrefsData* prefs = KxCoreCrystalPrefsOf(this);
     if (m->hasTrajectory) {
         int steps = m->steps ? int(m->steps->GetCount()) : 0;
         for (int i = 0; i < steps; ++i) {
@@ -114,7 +114,7 @@ void kxCore::Add_Box(mol* m, cryst* cell, double margin)
     kxMarkerKeeper markers(m, step);
     helper->Clear_Bonds(bonds, false);
     // The old atoms leave the list here and are released once nothing refers to them any more.
-    std::vector<std::unique_ptr<kvo_atom>> old = TakeAtoms(m->atoms.get());
+    std::vector<std::unique_ptr<kvo_atom>> old = KxCoreCrystalTakeAtoms(m->atoms.get());
     for (int k = 0; k < (docList ? docList->CountItems() : 0); ++k) {
         KorvixMolecule* holder = docList->ItemAt(k);
         if (!holder) continue;
@@ -151,7 +151,7 @@ void kxCore::Make_Crystal(KorvixMolecule* doc)
     molhelp& h = *helper;
     cryst* cell = m->cell.get();
     const int s = m->curStep - 1;
-    PrefsData* prefs = PrefsOf(this);
+    PrefsData* prefs = KxCoreCrystalPrefsOf(this);
     preference* set = prefs ? prefs->Return_Prefs(unsigned(doc->prefsIndex < 0 ? 0 : doc->prefsIndex)) : nullptr;
     const bool plainCopy = set && set->open_molec_crys;
 
@@ -159,7 +159,7 @@ void kxCore::Make_Crystal(KorvixMolecule* doc)
         if (!m->curGStep) return;
         kxMarkerKeeper markers(m, s);
         h.Clear_Bonds(m->curGStep->bonds.get(), true);
-        auto old = TakeAtoms(m->atoms.get());
+        auto old = KxCoreCrystalTakeAtoms(m->atoms.get());
         if (cell->symOps.IsEmpty())
             h.Get_NSymOpsStr(cell, cell->GetSpaceGroup(), nullptr, nullptr, cell->GetOrigin(), cell->GetNaxis(), false);
         h.Create_AtomPos(m->atoms.get(), m->curGStep->atomLagen.get(), cell, 0.001, s, true, false, true, false);
@@ -181,7 +181,7 @@ void kxCore::Make_Crystal(KorvixMolecule* doc)
     }
     kxMarkerKeeper markers(m, s);
     h.Clear_Bonds(m->curGStep->bonds.get(), true);
-    auto old = TakeAtoms(m->atoms.get());
+    auto old = KxCoreCrystalTakeAtoms(m->atoms.get());
     int n = 1;
     for (kvo_atom* source : *m->curGStep->atomLagen) {
         if (!source) continue;

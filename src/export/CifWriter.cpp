@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const kNoCrystal = "No crystallographic data found!";
+const char* const kCifWriterNoCrystal = "No crystallographic data found!";
 
 // Translations in 24ths of the cell: every centring and origin shift of the tables is one.
 constexpr int kParts = 24;
@@ -100,7 +100,7 @@ std::string Fraction(int parts)
 }
 
 // The operator as CIF writes it, "-x+1/2,y,-z", its translations taken into [0, 1).
-std::string Written(Operator op)
+std::string CifWriterWritten(Operator op)
 {
     std::string out;
     for (int k = 0; k < 3; ++k) {
@@ -172,7 +172,7 @@ std::vector<std::string> SettingOperators(const cryst& cell)
     for (const auto& centring : centrings)
         for (Operator op : base) {
             for (int k = 0; k < 3; ++k) op.t[k] += centring[size_t(k)];
-            const std::string text = Written(op);
+            const std::string text = CifWriterWritten(op);
             if (seen.insert(text).second) out.push_back(text);
         }
     if (out.empty()) out.push_back("x,y,z");
@@ -276,7 +276,7 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     using O = kxExportOptions;
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     if (!mol->cell) {
-        kxGetUi().Message(kNoCrystal);
+        kxGetUi().Message(kCifWriterNoCrystal);
         return kxWritten::Nothing;
     }
     const cryst& cell = *mol->cell;

@@ -23,13 +23,13 @@ namespace {
 
 const char* const kNeedsCell = "Not possible: GOM wants crystal or box definition,\nbut the molecule doesn't have one...";
 
-int StepCount(const ::mol* record)
+int ExportCoreStepCount(const ::mol* record)
 {
     const size_t n = record->steps ? record->steps->GetCount() : 0;
     return n > 0 ? int(n) : 1;
 }
 
-struct Range {
+struct ExportCoreRange {
     int first;
     int end;  // one past the last
     size_t firstLine;
@@ -37,7 +37,7 @@ struct Range {
 
 // The range of steps from the first template line: m(a) every step up to the current one, m(i-j)
 // steps i to j, anything else the current step alone.
-Range StepRange(const wxArrayString& lines, int current)
+ExportCoreRange StepRange(const wxArrayString& lines, int current)
 {
     const wxString head = lines.empty() ? wxString() : lines[0];
     if (head.StartsWith("m(a)")) return {1, current + 1, 2};
@@ -549,10 +549,10 @@ bool kxExportCore::Run_GOM(int index)
         kxGetUi().Message(kNeedsCell);
         return false;
     }
-    Range range = StepRange(gom.lines, current);
+    ExportCoreRange range = StepRange(gom.lines, current);
     // Steps the structure does not have are not written.
     range.first = std::max(range.first, 1);
-    range.end = std::min(range.end, StepCount(mol) + 1);
+    range.end = std::min(range.end, ExportCoreStepCount(mol) + 1);
     gomRealFormat = "%.10f";
     gomLongFormat = "%.10Lf";
     ::mol* first = molecule->mols.Item(0);

@@ -28,19 +28,19 @@ namespace {
 
 enum { METHOD_HF = 0, METHOD_MP2 = 1 };
 
-const char* Entry(const std::vector<const char*>& list, int index)
+const char* GamessInputEntry(const std::vector<const char*>& list, int index)
 {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : "";
 }
 
 // The keyword of a DFT entry: its text before the first blank.
-std::string Keyword(const char* entry)
+std::string GamessInputKeyword(const char* entry)
 {
     const std::string s(entry);
     return s.substr(0, s.find(' '));
 }
 
-std::string Symbol(const PrefsData* prefs, int type, unsigned set)
+std::string GamessInputSymbol(const PrefsData* prefs, int type, unsigned set)
 {
     return prefs ? prefs->Get_AtomSymbol(type, set).utf8_string() : std::string();
 }
@@ -53,13 +53,13 @@ std::string BasisKeywords(int basis)
     case 2: return "GBASIS=N31 NGAUSS=4 ";
     case 3: return "GBASIS=N31 NGAUSS=6 ";
     case 4: return "GBASIS=N311 NGAUSS=6 ";
-    default: return std::string("GBASIS=") + Entry(kGamessBases, basis) + " ";
+    default: return std::string("GBASIS=") + GamessInputEntry(kGamessBases, basis) + " ";
     }
 }
 
 // The Z-matrix lines by their line numbers, then two blocks of values, each begun by an empty
 // line: those whose flag is clear, then those whose flag is set.
-void ZMatrix(kxTextOut& out, const zmatL& lines, const PrefsData* prefs, unsigned set)
+void GamessInputZMatrix(kxTextOut& out, const zmatL& lines, const PrefsData* prefs, unsigned set)
 {
     kxTextOut clear, fixed;
     clear << "\n";
@@ -71,7 +71,7 @@ void ZMatrix(kxTextOut& out, const zmatL& lines, const PrefsData* prefs, unsigne
         auto value = [&](char kind, double v, bool flag) {
             (flag ? fixed : clear) << std::string(1, kind) << tag << kxFormatC("= %.4f\n", v);
         };
-        out << Symbol(prefs, z->type, set);
+        out << GamessInputSymbol(prefs, z->type, set);
         if (z->num == 1) {
             out << "\n";
             continue;
@@ -103,7 +103,7 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
     kxTextOut out;
     out << " $CONTRL\n ";
     if (s.method == METHOD_HF) {
-        out << "SCFTYP=" << (s.unrestricted ? "U" : "R") << Entry(kGamessMethods, s.method) << " ";
+        out << "SCFTYP=" << (s.unrestricted ? "U" : "R") << GamessInputEntry(kGamessMethods, s.method) << " ";
         c.dftExchangeEnabled = c.dftCorrelationEnabled = true;
         c.coreEnabled = false;
     } else if (s.method == METHOD_MP2) {
@@ -112,10 +112,10 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
         c.dftExchangeEnabled = c.dftCorrelationEnabled = false;
         c.coreEnabled = true;
     } else {
-        out << "CCTYP=" << Entry(kGamessMethods, s.method) << " ";
+        out << "CCTYP=" << GamessInputEntry(kGamessMethods, s.method) << " ";
         c.coreEnabled = false;
     }
-    out << " RUNTYP=" << Entry(kGamessRunTypes, s.runType) << " \n";
+    out << " RUNTYP=" << GamessInputEntry(kGamessRunTypes, s.runType) << " \n";
     if (s.zMatrix) out << " COORD=ZMT ";
     out << " ICHARG=" << s.charge << " MULT=" << s.mult << " MAXIT=100\n $END\n";
     out << " $SCF MAXVT=100 $END\n";
@@ -123,8 +123,8 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
     out << " $STATPT NSTEP=100 $END\n";
     c.dftCorrelationEnabled = c.dftExchange > 0;
     if (c.dftExchange > 0) {
-        out << " $DFT DFTTYP=" << Keyword(Entry(kGamessDftExchange, c.dftExchange));
-        if (c.dftCorrelation > 0) out << Keyword(Entry(kGamessDftCorrelation, c.dftCorrelation));
+        out << " $DFT DFTTYP=" << GamessInputKeyword(GamessInputEntry(kGamessDftExchange, c.dftExchange));
+        if (c.dftCorrelation > 0) out << GamessInputKeyword(GamessInputEntry(kGamessDftCorrelation, c.dftCorrelation));
         out << " $END\n";
     }
     out << " $BASIS\n " << BasisKeywords(s.basis) << "\n";
@@ -133,7 +133,7 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
     if (s.heavyDif) out << " DIFFSP=.true. ";
     if (s.heavyPol) out << " NDFUNC=1 ";
     out << "\n$END\n";
-    if (s.guess > 0) out << " $GUESS " << Entry(kGamessGuesses, s.guess) << " $end\n";
+    if (s.guess > 0) out << " $GUESS " << GamessInputEntry(kGamessGuesses, s.guess) << " $end\n";
 
     // Listing every atom under a higher point group would make GAMESS-US generate their images
     // again: the atoms go in as C1 (which takes no empty line after it), and the point group is
@@ -145,13 +145,13 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
     out << "\nC1\n";
 
     if (s.zMatrix && kxHasZMatLines(record)) {
-        ZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), prefs, set);
+        GamessInputZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), prefs, set);
     } else if (record && record->atoms) {
         const int step = record->curStep > 0 ? record->curStep - 1 : 0;
         for (kvo_atom* a : *record->atoms) {
             if (!a->GetBDShow(DSHOW_ATOM, step)) continue;
             const veca* p = a->GetPosRef(step);
-            out << Symbol(prefs, a->GetType(), set) << kxFormatC(" %d %f %f %f\n", a->GetType(), p->x, p->y, p->z);
+            out << GamessInputSymbol(prefs, a->GetType(), set) << kxFormatC(" %d %f %f %f\n", a->GetType(), p->x, p->y, p->z);
         }
     }
     out << " $end\n";

@@ -21,14 +21,14 @@ const std::vector<const char*> kGaussForceConstants = {"None", "ReadFC", "CalcFC
 namespace {
 
 // The entry at an index, or "" for an index the list does not hold.
-const char* Entry(const std::vector<const char*>& list, int index)
+const char* GaussianJobEntry(const std::vector<const char*>& list, int index)
 {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : "";
 }
 
-class Labels {
+class GaussianJobLabels {
 public:
-    Labels(const PrefsData* prefs, unsigned set) : prefs_(prefs), set_(set) {}
+    GaussianJobLabels(const PrefsData* prefs, unsigned set) : prefs_(prefs), set_(set) {}
     std::string Symbol(int type) const { return prefs_ ? prefs_->Get_AtomSymbol(type, set_).utf8_string() : std::string(); }
     // An atom's label: its element symbol and number with no blank between ("C1").
     std::string Of(int type, int number) const { return Symbol(type) + std::to_string(number); }
@@ -43,8 +43,8 @@ std::string Route(const kxGaussSettings& s, kxGaussSettings& controls)
 {
     std::string r = s.print ? "#P " : "# ";
     r += s.unrestricted ? "U" : "R";
-    r += Entry(kGaussMethods, s.method);
-    std::string basis = Entry(kGaussBases, s.basis);
+    r += GaussianJobEntry(kGaussMethods, s.method);
+    std::string basis = GaussianJobEntry(kGaussBases, s.basis);
     controls.functionsEnabled = !basis.empty() && basis.back() == 'G';
     if (controls.functionsEnabled) {
         if (s.hydrDif) {
@@ -62,7 +62,7 @@ std::string Route(const kxGaussSettings& s, kxGaussSettings& controls)
             basis += "*";
         }
     }
-    r += "/" + basis + " " + Entry(kGaussRunTypes, s.runType);
+    r += "/" + basis + " " + GaussianJobEntry(kGaussRunTypes, s.runType);
     std::string options;
     auto option = [&options](const char* word) {
         options += options.empty() ? "(" : ",";
@@ -71,11 +71,11 @@ std::string Route(const kxGaussSettings& s, kxGaussSettings& controls)
     if (s.geometry == 2) option("Restart");
     if (s.ts) option("TS");
     if (s.zMatrix) option("Z-Matrix");
-    if (s.forceConstants > 0) option(Entry(kGaussForceConstants, s.forceConstants));
+    if (s.forceConstants > 0) option(GaussianJobEntry(kGaussForceConstants, s.forceConstants));
     if (options.size() > 2) r += options + ")";
     r += " ";
-    if (s.population > 0) r += std::string("POP=") + Entry(kGaussPopulations, s.population) + " ";
-    if (s.guess > 0) r += std::string(Entry(kGaussGuesses, s.guess)) + " ";
+    if (s.population > 0) r += std::string("POP=") + GaussianJobEntry(kGaussPopulations, s.population) + " ";
+    if (s.guess > 0) r += std::string(GaussianJobEntry(kGaussGuesses, s.guess)) + " ";
     if (s.fineGrid) r += "Int=FineGrid ";
     if (s.geometry == 1) r += "Geom=Chk ";
     if (s.noVarAcc && s.scfTight)
@@ -90,7 +90,7 @@ std::string Route(const kxGaussSettings& s, kxGaussSettings& controls)
 
 // The Z-matrix lines, then the values: those whose flag is set under "Static:", the others
 // under "Variables:".
-void ZMatrix(kxTextOut& out, const zmatL& lines, const Labels& labels)
+void GaussianJobZMatrix(kxTextOut& out, const zmatL& lines, const GaussianJobLabels& labels)
 {
     kxTextOut variables, statics;
     variables << "Variables:\n";
@@ -143,9 +143,9 @@ kxGaussJob kxComposeGaussJob(const kxGaussSettings& s, mol* record, const PrefsD
         out << "\n" << s.title << "\n\n";
     out << s.charge << " " << s.multi << "\n";
 
-    const Labels labels(prefs, prefSet);
+    const GaussianJobLabels labels(prefs, prefSet);
     if (kxHasZMatLines(record)) {
-        ZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), labels);
+        GaussianJobZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), labels);
     } else if (record && record->atoms) {
         const int step = record->curStep > 0 ? record->curStep - 1 : 0;
         for (kvo_atom* a : *record->atoms) {

@@ -20,7 +20,7 @@ struct Item {
     wxString arg;
 };
 
-std::vector<Item> Pieces(const wxString& line)
+std::vector<Item> GomLinePieces(const wxString& line)
 {
     std::vector<Item> items;
     wxString piece;
@@ -54,7 +54,7 @@ wxString Formatted(const wxString& format, T value)
     return text;
 }
 
-wxString Int(long value) { return wxString::Format("%ld", value); }
+wxString GomLineInt(long value) { return wxString::Format("%ld", value); }
 
 long double Count(long double upper, long double lower)
 {
@@ -68,7 +68,7 @@ public:
 
     void Line(const wxString& line)
     {
-        const std::vector<Item> items = Pieces(line);
+        const std::vector<Item> items = GomLinePieces(line);
         if (items.size() > 2 && (line.Contains("a(") || line.Contains("e(")))
             AtomLines(items);
         else
@@ -183,15 +183,15 @@ private:
                     } else if (item.arg == "l#") {
                         // Past the last species the counter has nothing left to number.
                         if (!counts || species > counts->size()) break;
-                        text += Int(long(species));
+                        text += GomLineInt(long(species));
                         if (++count == (*counts)[species - 1]) {
                             ++species;
                             count = 0;
                         }
                     } else if (item.arg == "#") {
-                        text += Int(atom->GetNum());
+                        text += GomLineInt(atom->GetNum());
                     } else if (item.arg == "t") {
-                        text += Int(atom->GetType());
+                        text += GomLineInt(atom->GetType());
                     } else if (AtomValue(item.arg, atom, value)) {
                         text += value;
                     }
@@ -298,9 +298,9 @@ private:
             if (need_output_coma_replace) symbol.Replace(",", ".");
             out_ += symbol;
         } else if (arg == "ispc") {
-            out_ += Int(c->GetSpaceGroup());
+            out_ += GomLineInt(c->GetSpaceGroup());
         } else if (arg == "orig") {
-            out_ += Int(c->GetOrigin());
+            out_ += GomLineInt(c->GetOrigin());
         }
     }
 
@@ -317,7 +317,7 @@ private:
 
     void Numbers(const wxString& arg)
     {
-        auto count = [](int n) { return Int(n); };
+        auto count = [](int n) { return GomLineInt(n); };
         auto symbol = [this](int z) { return in_.symbol ? in_.symbol(z) : wxString(); };
         auto quoted = [&symbol](int z) { return "\"" + symbol(z) + "\""; };
         if (arg == "at") out_ += Joined(in_.speciesCounts, " ", count);
@@ -330,7 +330,7 @@ private:
             long total = 0;
             if (in_.speciesCounts)
                 for (int n : *in_.speciesCounts) total += n;
-            out_ += Int(total);
+            out_ += GomLineInt(total);
         }
     }
 

@@ -37,7 +37,7 @@ struct Scan {
     GulpLibAr libraries;
 };
 
-std::string Local(const wxString& s) { return std::string(s.fn_str()); }
+std::string GulpFormLocal(const wxString& s) { return std::string(s.fn_str()); }
 
 const wxArrayString* ChosenLibraryLines(const GulpJob& job)
 {
@@ -64,7 +64,7 @@ wxString LineLead(const wxString& line)
     return line.Left(2);
 }
 
-wxArrayString Wx(const std::vector<std::string>& lines)
+wxArrayString GulpFormWx(const std::vector<std::string>& lines)
 {
     wxArrayString out;
     for (const std::string& l : lines) out.Add(wxString::FromUTF8(l.c_str()));
@@ -77,7 +77,7 @@ void Report(const wxString& text, const kxPrivateFolder& folder)
 {
     std::vector<std::string> lines = kxLastLines(folder.File("output.gout"), 20);
     if (lines.empty()) lines = kxLastLines(folder.File("error.txt"), 20);
-    kxGetUi().LastLines("GULP", text, Wx(lines));
+    kxGetUi().LastLines("GULP", text, GulpFormWx(lines));
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ bool kxGulpLibraries(const wxString& folder, GulpLibAr* libraries)
 {
     static std::map<std::string, Scan> cache;
     libraries->clear();
-    const std::string dir = Local(folder);
+    const std::string dir = GulpFormLocal(folder);
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         cache.erase(dir);
@@ -240,7 +240,7 @@ bool kxGulpRun(kxCore* core, KorvixMolecule* document, const wxString& text)
 {
     if (!core || !document) return false;
     const wxString program = kxGulpProgram(document);
-    if (program == "." || !kxIsExecutableFile(Local(program))) {
+    if (program == "." || !kxIsExecutableFile(GulpFormLocal(program))) {
         kxGetUi().Message("The GULP program \"" + program +
                           "\" cannot be run.\nPlease set its path (gulp_bin) in the Options.");
         return false;
@@ -256,7 +256,7 @@ bool kxGulpRun(kxCore* core, KorvixMolecule* document, const wxString& text)
         return false;
     }
     kxRunRequest request;
-    request.argv = {Local(program)};
+    request.argv = {GulpFormLocal(program)};
     request.stdinPath = input;
     request.stdoutPath = output;
     request.stderrPath = folder.File("error.txt");

@@ -20,30 +20,30 @@ namespace {
 
 // ---- pieces of a potential line
 
-wxString Value(const _gulp_pot& p, size_t k) { return k < p.values.size() ? p.values[k] : wxString(); }
+wxString GulpInputValue(const _gulp_pot& p, size_t k) { return k < p.values.size() ? p.values[k] : wxString(); }
 wxString Type(const _gulp_pot& p, size_t k) { return k < p.atomTypes.size() ? p.atomTypes[k] : wxString(); }
-double Num(const wxString& text) { return kxNumber(std::string_view(text.utf8_str())); }
-int Int(const wxString& text) { return kxInteger(std::string_view(text.utf8_str())); }
+double GulpInputNum(const wxString& text) { return kxNumber(std::string_view(text.utf8_str())); }
+int GulpInputInt(const wxString& text) { return kxInteger(std::string_view(text.utf8_str())); }
 // Six decimals and a blank, with a point in every locale.
-wxString F(const wxString& text) { return kxFixed(Num(text), 6) + " "; }
-wxString I(const wxString& text) { return wxString::Format("%d ", Int(text)); }
-wxString R(const wxString& text) { return text + " "; }
-bool Set(const wxString& text) { return !text.empty() && std::fabs(Num(text)) > 1e-7; }
+wxString GulpInputF(const wxString& text) { return kxFixed(GulpInputNum(text), 6) + " "; }
+wxString I(const wxString& text) { return wxString::Format("%d ", GulpInputInt(text)); }
+wxString GulpInputR(const wxString& text) { return text + " "; }
+bool GulpInputSet(const wxString& text) { return !text.empty() && std::fabs(GulpInputNum(text)) > 1e-7; }
 // An optional inner cut-off of a three-body line, written only when above zero.
-wxString Positive(const wxString& text) { return Num(text) > 1e-5 ? R(text) : wxString(); }
+wxString Positive(const wxString& text) { return GulpInputNum(text) > 1e-5 ? GulpInputR(text) : wxString(); }
 
 // The cut-off tail of a two-body line: nothing without an outer cut-off.
 wxString TwoBodyTail(const _gulp_pot& p)
 {
-    if (!Set(Value(p, 1))) return wxString();
-    return (Set(Value(p, 0)) ? F(Value(p, 0)) : wxString()) + F(Value(p, 1));
+    if (!GulpInputSet(GulpInputValue(p, 1))) return wxString();
+    return (GulpInputSet(GulpInputValue(p, 0)) ? GulpInputF(GulpInputValue(p, 0)) : wxString()) + GulpInputF(GulpInputValue(p, 1));
 }
 
 // The cut-off tail of a three-body line.
-wxString ThreeBodyTail(const _gulp_pot& p) { return Positive(Value(p, 0)) + R(Value(p, 1)); }
+wxString ThreeBodyTail(const _gulp_pot& p) { return Positive(GulpInputValue(p, 0)) + GulpInputR(GulpInputValue(p, 1)); }
 
 wxString Pair(const _gulp_pot& p) { return Type(p, 0) + " " + Type(p, 1) + " "; }
-wxString Triple(const _gulp_pot& p) { return R(Type(p, 0)) + R(Type(p, 1)) + R(Type(p, 2)); }
+wxString Triple(const _gulp_pot& p) { return GulpInputR(Type(p, 0)) + GulpInputR(Type(p, 1)) + GulpInputR(Type(p, 2)); }
 
 // The word of the last pair of `code` in the options: words[value], empty outside the list.
 wxString OptionWord(const _gulp_pot& p, int code, std::initializer_list<const char*> words)
@@ -57,7 +57,7 @@ wxString OptionWord(const _gulp_pot& p, int code, std::initializer_list<const ch
 
 // ---- the structure
 
-PrefsData* PrefsOf(KorvixMolecule* doc)
+PrefsData* GulpInputPrefsOf(KorvixMolecule* doc)
 {
     kxCore* core = doc ? doc->frame : nullptr;
     return core && core->atomPrefs && core->atomPrefs->prefsData && core->atomPrefs->prefsData->GetCount() > 0
@@ -65,9 +65,9 @@ PrefsData* PrefsOf(KorvixMolecule* doc)
                : nullptr;
 }
 
-wxString Symbol(KorvixMolecule* doc, int type)
+wxString GulpInputSymbol(KorvixMolecule* doc, int type)
 {
-    if (PrefsData* p = PrefsOf(doc)) return p->Get_AtomSymbol(type, unsigned(doc->prefsIndex > 0 ? doc->prefsIndex : 0));
+    if (PrefsData* p = GulpInputPrefsOf(doc)) return p->Get_AtomSymbol(type, unsigned(doc->prefsIndex > 0 ? doc->prefsIndex : 0));
     return kxElementSymbol(type);
 }
 
@@ -83,7 +83,7 @@ wxString ChargeText(double q)
 wxString KindWord(const kvo_atom* a) { return a->Get_CSType() == CSTYPE_SHELL ? "shel" : "core"; }
 
 // The position at a step; an atom that keeps only its first position (a shell) gives that.
-const veca* PosAt(const kvo_atom* a, int step)
+const veca* GulpInputPosAt(const kvo_atom* a, int step)
 {
     auto* atom = const_cast<kvo_atom*>(a);
     return atom->GetPosRef(a->HasPos(step) ? step : 0);
@@ -103,7 +103,7 @@ wxString Get_BondPotCut(const _gulp_pot& pot) { return OptionWord(pot, GULP_POTO
 
 bool kxGulpPotentialLine(const _gulp_pot& p, wxString* line, wxString* message)
 {
-    auto v = [&p](size_t k) { return Value(p, k); };
+    auto v = [&p](size_t k) { return GulpInputValue(p, k); };
     const wxString O = Get_BondPotOptions(p), E = Get_BondPotEnerg(p), C = Get_BondPotCut(p);
     const wxString t1 = Type(p, 0);
     auto refuse = [message](const char* text) {
@@ -114,32 +114,32 @@ bool kxGulpPotentialLine(const _gulp_pot& p, wxString* line, wxString* message)
     l.clear();
     switch (p.bodies * 100 + p.potIndex) {
     case 100:
-        if (!Set(v(0))) return refuse("Spring Potential not possible due to wrong parameters!");
-        l = "spring " + E + t1 + " " + F(v(0)) + (Set(v(1)) ? F(v(1)) : wxString());
+        if (!GulpInputSet(v(0))) return refuse("Spring Potential not possible due to wrong parameters!");
+        l = "spring " + E + t1 + " " + GulpInputF(v(0)) + (GulpInputSet(v(1)) ? GulpInputF(v(1)) : wxString());
         break;
     case 101:
-        if (!Set(v(0))) return refuse("BOSelfenergy Potential not possible due to wrong parameters!");
-        l = "boselfenergy " + t1 + " " + F(v(0)) + (Set(v(1)) ? F(v(1)) : wxString()) +
-            (Set(v(2)) ? F(v(2)) : wxString());
+        if (!GulpInputSet(v(0))) return refuse("BOSelfenergy Potential not possible due to wrong parameters!");
+        l = "boselfenergy " + t1 + " " + GulpInputF(v(0)) + (GulpInputSet(v(1)) ? GulpInputF(v(1)) : wxString()) +
+            (GulpInputSet(v(2)) ? GulpInputF(v(2)) : wxString());
         break;
     case 102: {
-        const int form = Int(v(0));
+        const int form = GulpInputInt(v(0));
         if (form == 1 || form == 2)
-            l = wxString("bsm ") + (form == 1 ? "exponential " : "single_exponential ") + E + t1 + " " + F(v(1)) +
-                F(v(3)) + F(v(2));
+            l = wxString("bsm ") + (form == 1 ? "exponential " : "single_exponential ") + E + t1 + " " + GulpInputF(v(1)) +
+                GulpInputF(v(3)) + GulpInputF(v(2));
         else
-            l = "bsm " + E + t1 + " " + F(v(1)) + F(v(2));
+            l = "bsm " + E + t1 + " " + GulpInputF(v(1)) + GulpInputF(v(2));
         break;
     }
     case 103:
-        if (!Set(v(0))) return refuse("Cosh-Spring Potential not possible due to wrong parameters!");
-        l = "cosh-spring " + E + t1 + " " + F(v(0)) + F(v(1));
+        if (!GulpInputSet(v(0))) return refuse("Cosh-Spring Potential not possible due to wrong parameters!");
+        l = "cosh-spring " + E + t1 + " " + GulpInputF(v(0)) + GulpInputF(v(1));
         break;
     case 200:
         if (v(4).empty() || v(5).empty())
             return refuse("Lennard-Jones Potentials not possible due to wrong parameters!");
-        l = "lennard epsilon " + (Set(v(2)) ? I(v(2)) : wxString()) + (Set(v(3)) ? I(v(3)) : wxString()) + O + E + C +
-            Pair(p) + F(v(4)) + F(v(5)) + TwoBodyTail(p);
+        l = "lennard epsilon " + (GulpInputSet(v(2)) ? I(v(2)) : wxString()) + (GulpInputSet(v(3)) ? I(v(3)) : wxString()) + O + E + C +
+            Pair(p) + GulpInputF(v(4)) + GulpInputF(v(5)) + TwoBodyTail(p);
         break;
     case 201:
         l = "coulomb " + Pair(p) + TwoBodyTail(p);
@@ -147,60 +147,60 @@ bool kxGulpPotentialLine(const _gulp_pot& p, wxString* line, wxString* message)
     case 202:
         if (v(2).empty() || v(3).empty() || v(4).empty())
             return refuse("Buckingham Potentials not possible due to wrong parameters!");
-        l = "buckingham " + O + E + C + Pair(p) + F(v(2)) + F(v(3)) + F(v(4)) + TwoBodyTail(p);
+        l = "buckingham " + O + E + C + Pair(p) + GulpInputF(v(2)) + GulpInputF(v(3)) + GulpInputF(v(4)) + TwoBodyTail(p);
         break;
     case 203:
         if (v(4).empty() || v(5).empty() || v(6).empty())
             return refuse("General Potential is not possible due to wrong parameters(-count)!");
-        l = "general " + (Set(v(2)) ? I(v(2)) : wxString()) + (Set(v(3)) ? I(v(3)) : wxString()) + O + E + Pair(p) +
-            F(v(4)) + F(v(5)) + F(v(6)) + TwoBodyTail(p);
+        l = "general " + (GulpInputSet(v(2)) ? I(v(2)) : wxString()) + (GulpInputSet(v(3)) ? I(v(3)) : wxString()) + O + E + Pair(p) +
+            GulpInputF(v(4)) + GulpInputF(v(5)) + GulpInputF(v(6)) + TwoBodyTail(p);
         break;
     case 204:
         if (v(2).empty() || v(3).empty() || v(4).empty())
             return refuse("Morse Potential is not possible due to wrong parameters(-count)!");
-        l = "morse " + O + E + C + Pair(p) + F(v(2)) + F(v(3)) + F(v(4)) + TwoBodyTail(p);
+        l = "morse " + O + E + C + Pair(p) + GulpInputF(v(2)) + GulpInputF(v(3)) + GulpInputF(v(4)) + TwoBodyTail(p);
         break;
     case 205:
         if (v(2).empty() || v(4).empty())
             return refuse("Harmonic Potential is not possible due to wrong parameters(-count)!");
-        l = "harmonic " + F(v(5)) + F(v(6)) + O + E + C + Pair(p) + F(v(4)) + F(v(5)) + F(v(6)) + F(v(2)) + F(v(3)) +
+        l = "harmonic " + GulpInputF(v(5)) + GulpInputF(v(6)) + O + E + C + Pair(p) + GulpInputF(v(4)) + GulpInputF(v(5)) + GulpInputF(v(6)) + GulpInputF(v(2)) + GulpInputF(v(3)) +
             TwoBodyTail(p);
         break;
     case 206: {
-        const bool jb = Int(v(2)) == 1;
-        l = wxString("sw2") + (jb ? "jb" : "") + " " + O + C + Pair(p) + F(v(3)) + " " + F(v(4)) + " " + F(v(5)) +
-            " " + (jb ? F(v(6)) : wxString()) + TwoBodyTail(p);
+        const bool jb = GulpInputInt(v(2)) == 1;
+        l = wxString("sw2") + (jb ? "jb" : "") + " " + O + C + Pair(p) + GulpInputF(v(3)) + " " + GulpInputF(v(4)) + " " + GulpInputF(v(5)) +
+            " " + (jb ? GulpInputF(v(6)) : wxString()) + TwoBodyTail(p);
         break;
     }
     case 300: {
         // k3 is written only with k4.
         wxString k;
-        if (std::fabs(Num(v(5))) > 1e-4) k = std::fabs(Num(v(4))) > 1e-4 ? R(v(4)) + R(v(5)) : R(v(5));
-        const int form = Int(v(2));
+        if (std::fabs(GulpInputNum(v(5))) > 1e-4) k = std::fabs(GulpInputNum(v(4))) > 1e-4 ? GulpInputR(v(4)) + GulpInputR(v(5)) : GulpInputR(v(5));
+        const int form = GulpInputInt(v(2));
         if (form == 1 || form == 2)
-            l = wxString("three ") + (form == 1 ? "exponential " : "vessal ") + Triple(p) + R(v(3)) + R(v(6)) +
-                R(v(7)) + R(v(8)) + R(v(1)) + R(v(9)) + R(v(11));
+            l = wxString("three ") + (form == 1 ? "exponential " : "vessal ") + Triple(p) + GulpInputR(v(3)) + GulpInputR(v(6)) +
+                GulpInputR(v(7)) + GulpInputR(v(8)) + GulpInputR(v(1)) + GulpInputR(v(9)) + GulpInputR(v(11));
         else if (form == 3)
-            l = "three cosine " + Triple(p) + R(v(3)) + R(v(6));
+            l = "three cosine " + Triple(p) + GulpInputR(v(3)) + GulpInputR(v(6));
         else
-            l = "three " + k + O + E + Triple(p) + R(v(3)) + k + R(v(6)) + ThreeBodyTail(p) + Positive(v(10)) +
-                R(v(9)) + Positive(v(12)) + R(v(11));
+            l = "three " + k + O + E + Triple(p) + GulpInputR(v(3)) + k + GulpInputR(v(6)) + ThreeBodyTail(p) + Positive(v(10)) +
+                GulpInputR(v(9)) + Positive(v(12)) + GulpInputR(v(11));
         break;
     }
     case 301:
-        l = "exponential " + O + E + Triple(p) + R(v(2)) + R(v(3)) + R(v(4)) + R(v(5)) + ThreeBodyTail(p) +
-            Positive(v(7)) + R(v(6)) + Positive(v(9)) + R(v(8));
+        l = "exponential " + O + E + Triple(p) + GulpInputR(v(2)) + GulpInputR(v(3)) + GulpInputR(v(4)) + GulpInputR(v(5)) + ThreeBodyTail(p) +
+            Positive(v(7)) + GulpInputR(v(6)) + Positive(v(9)) + GulpInputR(v(8));
         break;
     case 302: {
-        const bool jb = Int(v(2)) == 1;
-        l = wxString("sw3") + (jb ? "jb" : "") + " " + O + E + Triple(p) + R(v(3)) + R(v(4)) + R(v(5)) + R(v(6)) +
-            (jb ? F(v(11)) : wxString()) + ThreeBodyTail(p) + Positive(v(8)) + R(v(7)) + Positive(v(10)) + R(v(9));
+        const bool jb = GulpInputInt(v(2)) == 1;
+        l = wxString("sw3") + (jb ? "jb" : "") + " " + O + E + Triple(p) + GulpInputR(v(3)) + GulpInputR(v(4)) + GulpInputR(v(5)) + GulpInputR(v(6)) +
+            (jb ? GulpInputF(v(11)) : wxString()) + ThreeBodyTail(p) + Positive(v(8)) + GulpInputR(v(7)) + Positive(v(10)) + GulpInputR(v(9));
         break;
     }
     case 400: {
-        const bool esff = Int(v(0)) == 1;
+        const bool esff = GulpInputInt(v(0)) == 1;
         l = "torsion " + O + (esff ? "esff " : "") + (v(1) == "1 CB" ? "dreiding " : "") + E + Triple(p) +
-            R(Type(p, 3)) + R(v(2)) + (esff ? R(v(4)) + R(v(3)) : R(v(3)) + R(v(4))) + R(v(5)) + R(v(6)) + R(v(7)) +
+            GulpInputR(Type(p, 3)) + GulpInputR(v(2)) + (esff ? GulpInputR(v(4)) + GulpInputR(v(3)) : GulpInputR(v(3)) + GulpInputR(v(4))) + GulpInputR(v(5)) + GulpInputR(v(6)) + GulpInputR(v(7)) +
             v(8);
         break;
     }
@@ -238,7 +238,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     // The name of an atom in the file: its label in a Cartesian block, else its element.
     auto nameOf = [&](const kvo_atom* a) {
         if (!fractional && a->GetLabel() && !a->GetLabel()->empty()) return *a->GetLabel();
-        return Symbol(doc, a->GetType());
+        return GulpInputSymbol(doc, a->GetType());
     };
     // The coordinate lines are the bulk of a large input: they are made in one byte buffer.
     std::string block;
@@ -246,7 +246,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     char number[64];
     auto append = [&block](const wxString& text) { block += text.utf8_str().data(); };
     auto coordLine = [&](const kvo_atom* a, const wxString& charge, const wxString& occupancy) {
-        const veca* p = PosAt(a, step);
+        const veca* p = GulpInputPosAt(a, step);
         append(nameOf(a));
         block += a->Get_CSType() == CSTYPE_SHELL ? " shel" : " core";
         for (double v : {p->x, p->y, p->z}) {
@@ -355,7 +355,7 @@ void kxGulpRefill(GulpJob& job, KorvixMolecule* doc, mol* m)
     if (doc && list) {
         kxGet_FAzTypes(doc, list, 0);
         for (size_t k = 0; k < doc->fazTypes.size(); ++k)
-            job.atomTypes.Add(Symbol(doc, doc->fazTypes[k]) + (doc->fazCS[k] == CSTYPE_CORE ? "/core" : "/shel"));
+            job.atomTypes.Add(GulpInputSymbol(doc, doc->fazTypes[k]) + (doc->fazCS[k] == CSTYPE_CORE ? "/core" : "/shel"));
     }
 
     job.rows.clear();
@@ -373,7 +373,7 @@ void kxGulpRefill(GulpJob& job, KorvixMolecule* doc, mol* m)
             GulpAtomRow r;
             const int type = a->GetType();
             auto s = symbols.find(type);
-            if (s == symbols.end()) s = symbols.emplace(type, Symbol(doc, type)).first;
+            if (s == symbols.end()) s = symbols.emplace(type, GulpInputSymbol(doc, type)).first;
             r.label = s->second;
             r.element = type;
             r.charge = cached(charges, a->GetCharge1(0), ChargeText);

@@ -6,11 +6,11 @@
 
 namespace {
 
-double Num(const wxString& text) { return kxNumber(std::string_view(text.utf8_str())); }
+double GulpPotFormNum(const wxString& text) { return kxNumber(std::string_view(text.utf8_str())); }
 
 // A field label; a leading "~" marks a field whose changes run no check, a leading "!" one that
 // starts disabled.
-kxGulpPotField F(const char* spec)
+kxGulpPotField GulpPotFormF(const char* spec)
 {
     kxGulpPotField f;
     wxString s(spec);
@@ -30,9 +30,9 @@ wxArrayString Items(std::initializer_list<const char*> items)
     return a;
 }
 
-void Fields(kxGulpPotPage& p, std::initializer_list<const char*> specs)
+void GulpPotFormFields(kxGulpPotPage& p, std::initializer_list<const char*> specs)
 {
-    for (const char* s : specs) p.fields.push_back(F(s));
+    for (const char* s : specs) p.fields.push_back(GulpPotFormF(s));
 }
 
 // One row per field, in storage order.
@@ -54,7 +54,7 @@ void Enable(kxGulpPotState& s, std::initializer_list<int> fields, bool on)
         if (size_t(k) < s.enabled.size()) s.enabled[size_t(k)] = on;
 }
 
-bool OuterSet(const kxGulpPotState& s) { return !s.outer.empty() && Num(s.outer) > 1e-5; }
+bool OuterSet(const kxGulpPotState& s) { return !s.outer.empty() && GulpPotFormNum(s.outer) > 1e-5; }
 
 }  // namespace
 
@@ -70,28 +70,28 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
     case 100:
         p.keyword = "spring";
         p.title = "Spring Potential:";
-        Fields(p, {"Parameter K2 (energy/Angs**2):", "Parameter K4 (energy/Angs**4):"});
+        GulpPotFormFields(p, {"Parameter K2 (energy/Angs**2):", "Parameter K4 (energy/Angs**4):"});
         break;
     case 101:
         p.keyword = "boselfenergy";
         p.title = "Bond Order Selfenergy Potential:";
-        Fields(p, {"Parameter Kq (eV):", "Parameter rho (Optional, a.u.):", "Parameter q0 (a.u.):"});
+        GulpPotFormFields(p, {"Parameter Kq (eV):", "Parameter rho (Optional, a.u.):", "Parameter q0 (a.u.):"});
         break;
     case 102:
         p.keyword = "bsm";
         p.title = "BSM Potential:";
         p.forms = Items({"harmonic", "exponential", "single_exponential"});
-        Fields(p, {"Parameter K (energy*Angs**-2):", "Parameter r0 (Angs):", "!Parameter rho (Angs**-1):"});
+        GulpPotFormFields(p, {"Parameter K (energy*Angs**-2):", "Parameter r0 (Angs):", "!Parameter rho (Angs**-1):"});
         break;
     case 103:
         p.keyword = "cosh-spring";
         p.title = "Cosh-Spring Potential:";
-        Fields(p, {"Parameter K2 (energy/Angs**2):", "Parameter d (Angs):"});
+        GulpPotFormFields(p, {"Parameter K2 (energy/Angs**2):", "Parameter d (Angs):"});
         break;
     case 104:
         p.keyword = "uff1";
         p.title = "UFF1 Potential:";
-        Fields(p, {"Parameter r (Angs):", "Parameter x (Angs):", "Parameter theta (Angs):", "Parameter zeta (Angs):",
+        GulpPotFormFields(p, {"Parameter r (Angs):", "Parameter x (Angs):", "Parameter theta (Angs):", "Parameter zeta (Angs):",
                    "Parameter D (energy):", "Parameter tor (energy):", "Parameter Koop (energy):",
                    "Parameter Chi (energy):", "Parameter Zeff (a.u.):", "Parameter Thetaoop (Angs):"});
         p.rows = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}};
@@ -101,7 +101,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
         p.title = "Lennard-Jones Potential:";
         p.formula = "E=epsilon*((sigma/r)**m - (sigma/r)**n)";
         p.note = "Defaults for m/n are 12/6";
-        Fields(p, {"~m:", "~n:", "Parameter epsilon (energy):", "Parameter sigma (Angs):"});
+        GulpPotFormFields(p, {"~m:", "~n:", "Parameter epsilon (energy):", "Parameter sigma (Angs):"});
         p.rows = {{0, 1}, {2}, {3}};
         break;
     case 201:
@@ -114,27 +114,27 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
         p.keyword = "buckingham";
         p.title = "Buckingham Potential:";
         p.formula = "E=A.exp(-r/rho) - C/r**6";
-        Fields(p, {"~Parameter A (energy):", "Parameter rho (Angs):", "Parameter C (energy*Angs**6):"});
+        GulpPotFormFields(p, {"~Parameter A (energy):", "Parameter rho (Angs):", "Parameter C (energy*Angs**6):"});
         break;
     case 203:
         p.keyword = "general";
         p.title = "General Potential:";
         p.formula = "E=A*exp(-r/rho)/r**m - C/r**n";
         p.note = "Defaults for m/n are 0/6";
-        Fields(p, {"~m:", "~n:", "Parameter A:", "Parameter rho:", "Parameter C:"});
+        GulpPotFormFields(p, {"~m:", "~n:", "Parameter A:", "Parameter rho:", "Parameter C:"});
         p.rows = {{0, 1}, {2}, {3}, {4}};
         break;
     case 204:
         p.keyword = "morse";
         p.title = "Morse Potential:";
         p.formula = "E=De*((1-exp(-a/(r-r0)))**2 - 1.0)";
-        Fields(p, {"Parameter De:", "Parameter a:", "Parameter r0:"});
+        GulpPotFormFields(p, {"Parameter De:", "Parameter a:", "Parameter r0:"});
         break;
     case 205:
         p.keyword = "harmonic";
         p.title = "Harmonic Potential:";
         p.formula = "E= 1/2 K2*(r-r0)**2 + 1/6 K3*(r-r0)**3 + 1/24 K4*(r-r0)**4 -coul*qi*qj/r";
-        Fields(p, {"~Parameter r0 (Angs):", "~Parameter coul (optional):", "Parameter K2 (energy*Angs**-2):",
+        GulpPotFormFields(p, {"~Parameter r0 (Angs):", "~Parameter coul (optional):", "Parameter K2 (energy*Angs**-2):",
                    "Parameter K3 (optional, energy*Angs**-3):", "Parameter K4 (optional, energy*Angs**-4):"});
         p.rows = {{0, 1}, {2}, {3}, {4}};
         break;
@@ -142,14 +142,14 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
         p.keyword = "sw2";
         p.title = "Stilling-Weber Two-Body Potential:";
         p.variantLabel = "Jiang/Brown Variant";
-        Fields(p, {"Parameter A (energy):", "Parameter rho (Angs):", "Parameter B (Angs**4):",
+        GulpPotFormFields(p, {"Parameter A (energy):", "Parameter rho (Angs):", "Parameter B (Angs**4):",
                    "!Parameter Q (a.u.):"});
         break;
     case 300:
         p.keyword = "three-body";
         p.title = "Three-Body Potential:";
         p.forms = Items({"harmonic", "exponential", "vessal", "cosine"});
-        Fields(p, {"Parameter K (energy*rad**-2):", "Parameter k3 (optional, energy*rad**-3):",
+        GulpPotFormFields(p, {"Parameter K (energy*rad**-2):", "Parameter k3 (optional, energy*rad**-3):",
                    "Parameter k4 (optional, energy*rad**-4):", "Parameter theta0 (rad):", "!Parameter rho1 (rad):",
                    "!\trho2 (rad):", "!Parameter rmax13:", "!\trmin13 (optional):", "Parameter rmax23:",
                    "\trmin23 (optional):"});
@@ -158,7 +158,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
     case 301:
         p.keyword = "exponential";
         p.title = "Exponential Three-Body Potential:";
-        Fields(p, {"Parameter K (energy):", "Parameter rho1 (Angs**-1):", "Parameter rho2 (Angs**-1):",
+        GulpPotFormFields(p, {"Parameter K (energy):", "Parameter rho1 (Angs**-1):", "Parameter rho2 (Angs**-1):",
                    "Parameter rho3 (Angs**-1):", "Parameter rmax13:", "\trmin13 (optional):", "Parameter rmax23:",
                    "\trmin23 (optional):"});
         p.rows = {{0}, {1}, {2}, {3}, {4, 5}, {6, 7}};
@@ -167,7 +167,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
         p.keyword = "sw3";
         p.title = "Stilling-Weber Three-Body Potential:";
         p.variantLabel = "Jiang/Brown Variant";
-        Fields(p, {"Parameter K (energy):", "Parameter theta0 (Angs):", "Parameter rho1 (Angs):",
+        GulpPotFormFields(p, {"Parameter K (energy):", "Parameter theta0 (Angs):", "Parameter rho1 (Angs):",
                    "Parameter rho2 (Angs):", "Parameter rmax13:", "\trmin13 (optional):", "Parameter rmax23:",
                    "\trmin23 (optional):", "!Parameter Q (a.u.):"});
         // Q is shown after rho2 but stored last.
@@ -178,7 +178,7 @@ kxGulpPotPage kxGulpPotPageOf(int bodies, int potIndex)
         p.title = "Torsion Potential:";
         p.forms = Items({"default", "esff"});
         p.variantLabel = "Dreiding";
-        Fields(p, {"Parameter K(K1 in esff) (energy):", "Parameter n:", "Parameter phi0(K2 in esff):",
+        GulpPotFormFields(p, {"Parameter K(K1 in esff) (energy):", "Parameter n:", "Parameter phi0(K2 in esff):",
                    "Parameter rmax12:", "\trmax23:", "Parameter rmax34:", "\trmax41:"});
         p.rows = {{0}, {1}, {2}, {3, 4}, {5, 6}};
         break;
@@ -246,7 +246,7 @@ void kxGulpPotValueCheck(const kxGulpPotPage& page, kxGulpPotState& s)
     }
     }
     // A potential whose inner cut-off lies beyond its outer one cannot be stored.
-    if (page.cutoffs && OuterSet(s) && Num(s.inner) > Num(s.outer)) accept = false;
+    if (page.cutoffs && OuterSet(s) && GulpPotFormNum(s.inner) > GulpPotFormNum(s.outer)) accept = false;
     s.acceptEnabled = accept;
 }
 
@@ -257,7 +257,7 @@ void kxGulpPotCutoffCheck(const kxGulpPotPage& page, kxGulpPotState& s)
         return;
     }
     s.innerEnabled = true;
-    if (Num(s.inner) > Num(s.outer))
+    if (GulpPotFormNum(s.inner) > GulpPotFormNum(s.outer))
         s.acceptEnabled = false;
     else
         kxGulpPotValueCheck(page, s);

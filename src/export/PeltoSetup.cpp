@@ -37,9 +37,9 @@ namespace {
 
 // Pieces of a line as a tokenizer cuts them, without changing the line: each piece skips the
 // separators at the cursor and ends at the next one, which the cursor passes.
-class Pieces {
+class PeltoSetupPieces {
 public:
-    explicit Pieces(std::string_view line) : line_(line) {}
+    explicit PeltoSetupPieces(std::string_view line) : line_(line) {}
     std::string Next(const char* separators)
     {
         const std::string_view sep(separators);
@@ -69,14 +69,14 @@ private:
     size_t pos_ = 0;
 };
 
-int Int(const std::string& s) { return kxInteger(s); }
-double Real(const std::string& s) { return kxNumber(s); }
+int PeltoSetupInt(const std::string& s) { return kxInteger(s); }
+double PeltoSetupReal(const std::string& s) { return kxNumber(s); }
 // A step count: the leading decimal integer, 0 when there is none.
-long Steps(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
-int WordInt(const std::string& line, int n) { return Int(Pieces(line).Word(n)); }
-double WordReal(const std::string& line, int n) { return Real(Pieces(line).Word(n)); }
-long WordSteps(const std::string& line, int n) { return Steps(Pieces(line).Word(n)); }
-bool Has(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
+long PeltoSetupSteps(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
+int WordInt(const std::string& line, int n) { return PeltoSetupInt(PeltoSetupPieces(line).Word(n)); }
+double WordReal(const std::string& line, int n) { return PeltoSetupReal(PeltoSetupPieces(line).Word(n)); }
+long WordSteps(const std::string& line, int n) { return PeltoSetupSteps(PeltoSetupPieces(line).Word(n)); }
+bool PeltoSetupHas(const std::string& line, const char* marker) { return line.find(marker) != std::string::npos; }
 
 // Lines of the output; lines of 200 bytes or more arrive empty, and so does every line after the
 // end of the file.
@@ -101,30 +101,30 @@ private:
 void ReadPotential(kxPeltoSetup& s, const std::string& head, Lines& lines, std::string& line)
 {
     auto pot = std::make_unique<_potent_d>();
-    Pieces words(head);
+    PeltoSetupPieces words(head);
     words.Next(" ");
-    pot->atomA = Int(words.Next(" "));
-    pot->atomB = Int(words.Next(" "));
+    pot->atomA = PeltoSetupInt(words.Next(" "));
+    pot->atomB = PeltoSetupInt(words.Next(" "));
     words.Next(" ");
     words.Next(" ");
-    pot->kind = Int(words.Next(" "));
+    pot->kind = PeltoSetupInt(words.Next(" "));
     lines.Next(line);
     lines.Next(line);
     if (pot->kind == PELTO_POT_UBER2) {
         pot->params.assign(8, 0.0);
-        Pieces p(line);
-        pot->params[4] = Real(p.After("="));
-        for (int k = 0; k < 3; ++k) pot->params[size_t(k)] = Real(p.After("="));
+        PeltoSetupPieces p(line);
+        pot->params[4] = PeltoSetupReal(p.After("="));
+        for (int k = 0; k < 3; ++k) pot->params[size_t(k)] = PeltoSetupReal(p.After("="));
         lines.Next(line);
-        Pieces q(line);
-        pot->params[3] = Real(q.After(">"));
-        for (int k = 5; k < 8; ++k) pot->params[size_t(k)] = Real(q.After("="));
+        PeltoSetupPieces q(line);
+        pot->params[3] = PeltoSetupReal(q.After(">"));
+        for (int k = 5; k < 8; ++k) pot->params[size_t(k)] = PeltoSetupReal(q.After("="));
     } else if (pot->kind == PELTO_POT_UBER) {
-        Pieces p(line);
-        for (int k = 0; k < 3; ++k) pot->params.push_back(Real(p.After("=")));
+        PeltoSetupPieces p(line);
+        for (int k = 0; k < 3; ++k) pot->params.push_back(PeltoSetupReal(p.After("=")));
     } else if (pot->kind == PELTO_POT_BLBS_REP) {
-        Pieces p(line);
-        for (int k = 0; k < 2; ++k) pot->params.push_back(Real(p.After(":")));
+        PeltoSetupPieces p(line);
+        for (int k = 0; k < 2; ++k) pot->params.push_back(PeltoSetupReal(p.After(":")));
     } else {
         // The output gives no parameters of its own for the other kinds; a kind that keeps some
         // gets them zeroed, so that the writer and the editor find the count the kind needs.
@@ -149,80 +149,80 @@ bool Read_PELData(kxPeltoSetup& s, const wxString& path, const std::function<int
         return element ? element(wxString::FromUTF8(word.c_str())) : -1;
     };
     while (lines.Next(line)) {
-        if (Has(line, "GLOBAL =")) s.globalLevel = Int(Pieces(line).After("="));
-        if (Has(line, "General Cutoff")) s.generalCutoff = WordReal(line, 3);
-        if (Has(line, "INTERACTION") && !Has(line, "END")) {
+        if (PeltoSetupHas(line, "GLOBAL =")) s.globalLevel = PeltoSetupInt(PeltoSetupPieces(line).After("="));
+        if (PeltoSetupHas(line, "General Cutoff")) s.generalCutoff = WordReal(line, 3);
+        if (PeltoSetupHas(line, "INTERACTION") && !PeltoSetupHas(line, "END")) {
             const std::string head = line;
             ReadPotential(s, head, lines, line);
         }
-        if (Has(line, "-->RDFDATA")) {
+        if (PeltoSetupHas(line, "-->RDFDATA")) {
             const int n = WordInt(line, 2);
             for (int k = 0; k < n && lines.Next(line); ++k) {
                 auto pair = std::make_unique<_potent_d>();
-                Pieces p(line);
+                PeltoSetupPieces p(line);
                 p.Next(">");
                 pair->atomA = symbolOf(p.Next(" "));
                 pair->atomB = symbolOf(p.Next(" "));
-                pair->params.push_back(Real(p.Next(" ")));
-                pair->params.push_back(Real(p.Next(" ")));
+                pair->params.push_back(PeltoSetupReal(p.Next(" ")));
+                pair->params.push_back(PeltoSetupReal(p.Next(" ")));
                 if (!s.rdfList) s.rdfList = std::make_unique<potentL>();
                 s.rdfList->push_back(std::move(pair));
             }
         }
-        if (Has(line, "-->RDFSAVE")) s.rdfSave = true;
-        if (Has(line, "RDF accounting starts at")) s.rdfStart = WordSteps(line, 5);
-        if (Has(line, "Stop RDF at")) s.rdfEnd = WordSteps(line, 4);
-        if (Has(line, "Sum RDF every")) s.rdfInterval = WordSteps(line, 4);
-        if (Has(line, "Print RDF every")) s.rdfPrintout = WordSteps(line, 4);
-        if (Has(line, "ALGORITHM:")) {
-            std::string w = Pieces(line).Word(4);
+        if (PeltoSetupHas(line, "-->RDFSAVE")) s.rdfSave = true;
+        if (PeltoSetupHas(line, "RDF accounting starts at")) s.rdfStart = WordSteps(line, 5);
+        if (PeltoSetupHas(line, "Stop RDF at")) s.rdfEnd = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "Sum RDF every")) s.rdfInterval = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "Print RDF every")) s.rdfPrintout = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "ALGORITHM:")) {
+            std::string w = PeltoSetupPieces(line).Word(4);
             if (!w.empty() && w[0] == '(') w.erase(0, 1);
-            s.algorithm = Int(w);
+            s.algorithm = PeltoSetupInt(w);
         }
-        if (Has(line, "Metallic Shielding:")) {
-            Pieces p(line);
-            s.shieldL = Real(p.After("="));
+        if (PeltoSetupHas(line, "Metallic Shielding:")) {
+            PeltoSetupPieces p(line);
+            s.shieldL = PeltoSetupReal(p.After("="));
             p.Next("= ");
-            s.shieldS = Real(p.Next(" "));
+            s.shieldS = PeltoSetupReal(p.Next(" "));
             p.Next("=");
-            s.shieldZmin = Real(p.Next(" "));
+            s.shieldZmin = PeltoSetupReal(p.Next(" "));
             s.shieldingUsed = true;
         }
-        if (Has(line, "Number of Steps in run:")) s.nSteps = WordSteps(line, 6);
-        if (Has(line, "Print info every")) s.printEvery = WordSteps(line, 4);
-        if (Has(line, "Simple Coulomb Accounting")) {
-            Pieces p(line);
-            s.simpleH = Int(p.Word(5));
-            s.simpleK = Int(p.Next(" "));
-            s.simpleL = Int(p.Next(" "));
+        if (PeltoSetupHas(line, "Number of Steps in run:")) s.nSteps = WordSteps(line, 6);
+        if (PeltoSetupHas(line, "Print info every")) s.printEvery = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "Simple Coulomb Accounting")) {
+            PeltoSetupPieces p(line);
+            s.simpleH = PeltoSetupInt(p.Word(5));
+            s.simpleK = PeltoSetupInt(p.Next(" "));
+            s.simpleL = PeltoSetupInt(p.Next(" "));
             p.Next(" ");
-            s.simpleCutoff = Real(p.Next(" "));
+            s.simpleCutoff = PeltoSetupReal(p.Next(" "));
             s.coulombUsed = true;
             s.coulombType = 1;
         }
-        if (Has(line, "Ewald Summation is used for charges")) {
+        if (PeltoSetupHas(line, "Ewald Summation is used for charges")) {
             lines.Next(line);
-            Pieces p(line);
+            PeltoSetupPieces p(line);
             double* values[] = {&s.ewaldVkmax, &s.ewaldAlpha, &s.ewaldCutoff};
             for (double* v : values) {
                 p.Next(" ");
                 p.Next(" ");
-                *v = Real(p.Next(","));
+                *v = PeltoSetupReal(p.Next(","));
             }
             s.coulombUsed = true;
             s.coulombType = 2;
         }
-        if (Has(line, "Save Restart every")) s.restartEvery = WordSteps(line, 4);
-        if (Has(line, "TProg at")) {
+        if (PeltoSetupHas(line, "Save Restart every")) s.restartEvery = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "TProg at")) {
             auto entry = std::make_unique<_longbuf_d>();
             entry->step = -1;
             entry->temp = WordReal(line, 3);
             s.tempProgram.push_back(std::move(entry));
         }
-        if (Has(line, "TScale at")) s.scaleTemp = WordReal(line, 3);
-        if (Has(line, "scale at temperature-diff")) s.scaleDiff = WordReal(line, 5);
-        if (Has(line, "scale temperature every")) s.scaleEvery = WordSteps(line, 4);
-        if (Has(line, "MAXCHARGE")) {
+        if (PeltoSetupHas(line, "TScale at")) s.scaleTemp = WordReal(line, 3);
+        if (PeltoSetupHas(line, "scale at temperature-diff")) s.scaleDiff = WordReal(line, 5);
+        if (PeltoSetupHas(line, "scale temperature every")) s.scaleEvery = WordSteps(line, 4);
+        if (PeltoSetupHas(line, "MAXCHARGE")) {
             const int m = WordInt(line, 2);
             lines.Next(line);
             for (int k = 0; k < m; ++k) {
@@ -238,7 +238,7 @@ bool Read_PELData(kxPeltoSetup& s, const wxString& path, const std::function<int
                     }
             }
         }
-        if (Has(line, "Simulation starts now...")) {
+        if (PeltoSetupHas(line, "Simulation starts now...")) {
             lines.Next(line);
             break;
         }

@@ -31,7 +31,7 @@
 namespace {
 
 // The version the scene's first line names.
-constexpr int kVersion[3] = {2, 1, 0};
+constexpr int kPovSceneVersion[3] = {2, 1, 0};
 
 const char* const kHead[] = {
     "#include \"colors.inc\"",
@@ -139,14 +139,14 @@ double StyleRadius(double r, int style)
     }
 }
 
-std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+std::string PovSceneUtf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-struct Point {
+struct PovScenePoint {
     double x = 0, y = 0, z = 0;
 };
 
 // POV-Ray refuses a cylinder whose two ends coincide, and the scene's numbers carry six decimals.
-bool SameEnds(const Point& a, const Point& b)
+bool SameEnds(const PovScenePoint& a, const PovScenePoint& b)
 {
     return std::fabs(a.x - b.x) < 1e-5 && std::fabs(a.y - b.y) < 1e-5 && std::fabs(a.z - b.z) < 1e-5;
 }
@@ -161,7 +161,7 @@ public:
         const double c[3] = {(record->extMin[0] + record->extMax[0]) / 2, (record->extMin[1] + record->extMax[1]) / 2,
                              (record->extMin[2] + record->extMax[2]) / 2};
         const double s[3] = {double(doc->shift[0]), double(doc->shift[1]), double(doc->shift[2])};
-        const Point turnedCentre = Turn(c[0], c[1], c[2]);
+        const PovScenePoint turnedCentre = Turn(c[0], c[1], c[2]);
         turned_ = {s[0] - turnedCentre.x, s[1] - turnedCentre.y, s[2] - turnedCentre.z};
         plain_ = {s[0] - c[0], s[1] - c[1], s[2] - c[2]};
         step_ = record->curStep - 1;
@@ -177,7 +177,7 @@ public:
         const kxCore* core = ex_.frame;
         const size_t bonds = m_->curGStep && m_->curGStep->bonds ? m_->curGStep->bonds->GetCount() : 0;
         out_.Reserve(8192 + 96 * core->sortList.size() + 112 * bonds);
-        out_ << kxFormatC("// Generated using Korvix %d.%d.%d\n\n", kVersion[0], kVersion[1], kVersion[2]);
+        out_ << kxFormatC("// Generated using Korvix %d.%d.%d\n\n", kPovSceneVersion[0], kPovSceneVersion[1], kPovSceneVersion[2]);
         Head();
         Elements();
         Textures();
@@ -198,24 +198,24 @@ private:
     KorvixMolecule* doc_;
     mol* m_;
     float back_[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    Point turned_, plain_;
+    PovScenePoint turned_, plain_;
     int step_ = 0;
     bool complex_ = false, noCentral_ = false, usePrefFiles_ = false;
     std::vector<std::pair<int, std::string>> elementTextures_;
     kxTextOut out_;
 
-    Point Turn(double x, double y, double z) const
+    PovScenePoint Turn(double x, double y, double z) const
     {
-        Point r;
+        PovScenePoint r;
         double* o[3] = {&r.x, &r.y, &r.z};
         for (int i = 0; i < 3; ++i)
             *o[i] = double(back_[i][0]) * x + double(back_[i][1]) * y + double(back_[i][2]) * z;
         return r;
     }
     // A face corner: turned, then moved by the turned offset.
-    Point Corner(double x, double y, double z) const
+    PovScenePoint Corner(double x, double y, double z) const
     {
-        const Point r = Turn(x, y, z);
+        const PovScenePoint r = Turn(x, y, z);
         return {r.x + turned_.x, r.y + turned_.y, r.z + turned_.z};
     }
 
@@ -228,7 +228,7 @@ private:
     {
         auto it = symbols_.find(type);
         if (it == symbols_.end())
-            it = symbols_.emplace(type, Prefs() ? Utf8(Prefs()->Get_AtomSymbol(type, Set())) : std::string()).first;
+            it = symbols_.emplace(type, Prefs() ? PovSceneUtf8(Prefs()->Get_AtomSymbol(type, Set())) : std::string()).first;
         return it->second;
     }
     rgbcolor Colour(int type) const { return Prefs() ? Prefs()->Get_AtomColor(type, Set()) : rgbcolor{0.5, 0.5, 0.5}; }
@@ -252,7 +252,7 @@ private:
         const preference* set0 = Prefs()->Return_Prefs(0);
         const wxArrayString& lines = head ? set0->povray_head : set0->povray_tail;
         if (lines.empty()) return false;
-        for (const wxString& l : lines) out_ << Utf8(l) << "\n";
+        for (const wxString& l : lines) out_ << PovSceneUtf8(l) << "\n";
         return true;
     }
 
@@ -383,7 +383,7 @@ private:
         return r * m_->bondScale;
     }
 
-    void Cylinder(const Point& a, const Point& b, double r, const rgbcolor* own)
+    void Cylinder(const PovScenePoint& a, const PovScenePoint& b, double r, const rgbcolor* own)
     {
         if (SameEnds(a, b)) return;
         std::string line = kxFormatC("cylinder { <%f _ %f _ %f>_ <%f _ %f _ %f> %f texture { ", a.x, a.y, a.z, b.x, b.y,
@@ -433,9 +433,9 @@ private:
             const auto fi = ends.find(ai->GetNum());
             const auto fj = ends.find(aj->GetNum());
             if (fi == ends.end() || fj == ends.end()) continue;
-            const Point pi{fi->second->x, fi->second->y, fi->second->z};
-            const Point pj{fj->second->x, fj->second->y, fj->second->z};
-            const Point d{pj.x - pi.x, pj.y - pi.y, pj.z - pi.z};
+            const PovScenePoint pi{fi->second->x, fi->second->y, fi->second->z};
+            const PovScenePoint pj{fj->second->x, fj->second->y, fj->second->z};
+            const PovScenePoint d{pj.x - pi.x, pj.y - pi.y, pj.z - pi.z};
             const double L = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             if (m_->coloredBonds) {
                 if (SameEnds(pi, pj)) continue;
@@ -455,7 +455,7 @@ private:
                 // Pieces 0.2 long every 0.4 along the bond; the last one ends at pj at the latest.
                 double u = 0;
                 bool more = true;
-                auto at = [&](double f) { return Point{pi.x + f * d.x, pi.y + f * d.y, pi.z + f * d.z}; };
+                auto at = [&](double f) { return PovScenePoint{pi.x + f * d.x, pi.y + f * d.y, pi.z + f * d.z}; };
                 auto fraction = [&](double length) {
                     double f = length / L;
                     if (f > 1) {
@@ -465,9 +465,9 @@ private:
                     return f;
                 };
                 while (u < L && more) {
-                    const Point start = at(fraction(u));
+                    const PovScenePoint start = at(fraction(u));
                     u += 0.2;
-                    const Point end = at(fraction(u));
+                    const PovScenePoint end = at(fraction(u));
                     u += 0.2;
                     Cylinder(start, end, r, b->GetColor());
                 }
@@ -486,8 +486,8 @@ private:
             if (!b || b->GetType() < -99 || !b->GetAtomi() || !b->GetAtomj()) continue;
             const veca* a = b->GetAtomi()->GetPosRef(0);
             const veca* c = b->GetAtomj()->GetPosRef(0);
-            const Point pa = Turn(a->x + plain_.x, a->y + plain_.y, a->z + plain_.z);
-            const Point pc = Turn(c->x + plain_.x, c->y + plain_.y, c->z + plain_.z);
+            const PovScenePoint pa = Turn(a->x + plain_.x, a->y + plain_.y, a->z + plain_.z);
+            const PovScenePoint pc = Turn(c->x + plain_.x, c->y + plain_.y, c->z + plain_.z);
             if (SameEnds(pa, pc)) continue;
             Line(kxFormatC("cylinder { <%f _ %f _ %f>_ <%f _ %f _ %f> %f texture { GBond } } \n", pa.x, pa.y, pa.z,
                            pc.x, pc.y, pc.z, 0.03),
@@ -495,7 +495,7 @@ private:
         }
     }
 
-    void Triangle(const Point& a, const Point& b, const Point& c, const rgbcolor* own, const std::string& name)
+    void Triangle(const PovScenePoint& a, const PovScenePoint& b, const PovScenePoint& c, const rgbcolor* own, const std::string& name)
     {
         std::string line = kxFormatC("triangle {<%.2f_%.2f_%.2f>_<%.2f_%.2f_%.2f>_<%.2f_%.2f_%.2f> texture {", a.x, a.y,
                                      a.z, b.x, b.y, b.z, c.x, c.y, c.z);
@@ -526,11 +526,11 @@ private:
                                           &s.m_vertex[4 * size_t(v[2])]};
                     if (x[0][3] != 1.0 && x[1][3] != 1.0 && x[2][3] != 1.0) continue;
                     // The mesh lies at the grid's origin, where the view draws it.
-                    Point c[3];
+                    PovScenePoint c[3];
                     for (int i = 0; i < 3; ++i)
                         c[i] = Corner(x[i][0] + s.m_gridOrigin[0], x[i][1] + s.m_gridOrigin[1],
                                       x[i][2] + s.m_gridOrigin[2]);
-                    auto close = [](const Point& a, const Point& b) {
+                    auto close = [](const PovScenePoint& a, const PovScenePoint& b) {
                         return std::fabs(a.x - b.x) < 0.009 && std::fabs(a.y - b.y) < 0.009 &&
                                std::fabs(a.z - b.z) < 0.009;
                     };
@@ -542,7 +542,7 @@ private:
     }
 
     template <class Face>
-    Point FaceCorner(Face* f, int i) const
+    PovScenePoint FaceCorner(Face* f, int i) const
     {
         const float* v = f->Get_Verts(i);
         return Corner(double(v[0]), double(v[1]), double(v[2]));
@@ -558,7 +558,7 @@ private:
         if (!doc_->cubePlanes) return;
         for (kvo_cubeplanes* q : *doc_->cubePlanes) {
             if (!q) continue;
-            const Point A = FaceCorner(q, 0), B = FaceCorner(q, 1), C = FaceCorner(q, 2), D = FaceCorner(q, 3);
+            const PovScenePoint A = FaceCorner(q, 0), B = FaceCorner(q, 1), C = FaceCorner(q, 2), D = FaceCorner(q, 3);
             Triangle(A, B, C, q->Get_Color(), "IsoT");
             Triangle(A, C, D, q->Get_Color(), "IsoT");
         }
@@ -577,9 +577,9 @@ private:
             for (auto it = a->GetVArrowIterStart(); it != a->GetVArrowIterEnd(); ++it) {
                 const kvo_bond* arrow = *it;
                 if (!arrow) continue;
-                const Point v = Turn(arrow->GetDX(), arrow->GetDY(), arrow->GetDZ());
+                const PovScenePoint v = Turn(arrow->GetDX(), arrow->GetDY(), arrow->GetDZ());
                 // POV-Ray cannot point an arrow of no length.
-                if (SameEnds(v, Point{})) continue;
+                if (SameEnds(v, PovScenePoint{})) continue;
                 Line(kxFormatC("object { Vector ( <%f _ %f _ %f>_ <%f _ %f _ %f> _ %f _ vscale ) texture { VBond } } \n",
                                p.x, p.y, p.z, v.x, v.y, v.z, 0.05),
                      AdjustAB);
@@ -621,7 +621,7 @@ kxPovPaths kxReadPovPaths(const PrefsData* prefs, int set)
 
 namespace {
 
-std::string Local(const wxString& s) { return std::string(s.fn_str()); }
+std::string PovSceneLocal(const wxString& s) { return std::string(s.fn_str()); }
 
 // A picture size: digits only, above 0, small enough to be one.
 bool PositiveSize(const wxString& text)
@@ -637,7 +637,7 @@ bool PositiveSize(const wxString& text)
 // only by a complete new one.
 bool WriteThroughTemp(const wxString& path, const char* bytes, size_t size)
 {
-    const std::string target = Local(path);
+    const std::string target = PovSceneLocal(path);
     const std::string temp = target + ".tmp-korvix";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
@@ -685,20 +685,20 @@ bool kxPovPreview(const kxPovPaths& paths, const wxString& text, const wxString&
         return false;
     }
     // An old picture must not pass for the new one.
-    std::remove(Local(picturePath).c_str());
+    std::remove(PovSceneLocal(picturePath).c_str());
     kxPrivateFolder logs("korvix-povray");
     kxRunRequest run;
-    run.argv = {Local(paths.povray),
+    run.argv = {PovSceneLocal(paths.povray),
                 std::string("+I") + kxPovSceneFile,
                 std::string("+O") + kxPovPictureFile,
-                "+L" + Local(paths.include),
+                "+L" + PovSceneLocal(paths.include),
                 "+WL9",
                 "-D",
                 "+GW",
-                "+H" + Local(paths.height),
-                "+W" + Local(paths.width),
+                "+H" + PovSceneLocal(paths.height),
+                "+W" + PovSceneLocal(paths.width),
                 "+FN"};
-    run.workDir = Local(folder);
+    run.workDir = PovSceneLocal(folder);
     if (logs.Valid()) {
         run.stdoutPath = logs.File("output.txt");
         run.stderrPath = logs.File("messages.txt");
@@ -724,7 +724,7 @@ bool kxPovPreview(const kxPovPaths& paths, const wxString& text, const wxString&
         return false;
     }
     kxRunRequest view;
-    view.argv = {Local(paths.viewer), kxPovPictureFile};
+    view.argv = {PovSceneLocal(paths.viewer), kxPovPictureFile};
     view.workDir = run.workDir;
     const kxRunResult shown = kxStartProgram(view);
     if (!shown.started) {

@@ -24,8 +24,8 @@
 
 namespace {
 
-const char* const kNoCrystal = "No crystallographic data found!";
-constexpr double kBohr = 0.529177249;
+const char* const kProgramInputWritersNoCrystal = "No crystallographic data found!";
+constexpr double kProgramInputWritersBohr = 0.529177249;
 
 const std::vector<const char*> kCrystalItems[] = {
     {"RHF", "UHF", "MP2", "DFT"},
@@ -49,7 +49,7 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
     using O = kxExportOptions;
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
     if (!mol->cell) {
-        kxGetUi().Message(kNoCrystal);
+        kxGetUi().Message(kProgramInputWritersNoCrystal);
         return kxWritten::Nothing;
     }
     const int step = mol->curStep - 1;
@@ -182,7 +182,7 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double tol = placed.tolerance, R = placed.random;
     const bool* clear = placed.axes;
     const double* fixed = placed.fixed;
-    const double s = O::Checked(options.angstromBox) ? 1.0 : kBohr;
+    const double s = O::Checked(options.angstromBox) ? 1.0 : kProgramInputWritersBohr;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
     const std::vector<_sortdef>& list = frame->sortList;

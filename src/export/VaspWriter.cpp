@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const kNoCell = "Some essential Data are missing.\nCan't do anything!";
+const char* const kVaspWriterNoCell = "Some essential Data are missing.\nCan't do anything!";
 
 // Cell coordinates of a Cartesian vector for the cell whose rows (lattice vectors) are `rows`.
 bool Invert(const double rows[3][3], double inverse[3][3])
@@ -45,7 +45,7 @@ bool Invert(const double rows[3][3], double inverse[3][3])
 }
 
 // Row vector times matrix.
-void Times(const double v[3], const double m[3][3], double out[3])
+void VaspWriterTimes(const double v[3], const double m[3][3], double out[3])
 {
     for (int k = 0; k < 3; ++k) out[k] = v[0] * m[0][k] + v[1] * m[1][k] + v[2] * m[2][k];
 }
@@ -218,7 +218,7 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     const int vibFrame = mol->vibFrame;
     const int step = vibration ? 0 : mol->curStep - 1;
     if (!mol->cell) {
-        outText = kNoCell;
+        outText = kVaspWriterNoCell;
         return kxWritten::Note;
     }
     if (O::Checked(options.syncBox) && Synchronize() == SyncResult::Failed) return kxWritten::Nothing;
@@ -236,7 +236,7 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) rows[i][j] = double(cell->cellMat[i][j]);
     double origin[3];
-    Times(lower, rows, origin);
+    VaspWriterTimes(lower, rows, origin);
     const long double constants[3] = {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt()};
     double length[3], vacuum[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
@@ -264,7 +264,7 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
         for (int j = 0; j < 3; ++j) newRows[k][j] = norm > 0 ? rows[k][j] / norm * length[k] : 0.0;
     }
     if (!Invert(newRows, inverse)) {
-        outText = kNoCell;
+        outText = kVaspWriterNoCell;
         return kxWritten::Note;
     }
     cryst newCell(*cell);
@@ -297,7 +297,7 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
         if (!p) p = atom->GetPosRef(step);
         const veca* d = atom->GetDisPos();
         const double c[3] = {p->x + d->x - origin[0], p->y + d->y - origin[1], p->z + d->z - origin[2]};
-        Times(c, inverse, f);
+        VaspWriterTimes(c, inverse, f);
     };
     const double none[3] = {0, 0, 0};
     std::vector<int> species, counts;
@@ -388,7 +388,7 @@ namespace {
 // The independent atoms of a record's current step (cell coordinates, step 0). A structure read
 // without symmetry (a VASP file) has none stored: every atom is independent then, and the list is
 // made into `made` from the atoms, leaving the record as it is.
-atomL* Independent(::mol* record, atomL& made)
+atomL* VaspWriterIndependent(::mol* record, atomL& made)
 {
     if (!record || !record->curGStep || !record->curGStep->atomLagen || !record->cell || !record->atoms) return nullptr;
     atomL* list = record->curGStep->atomLagen.get();
@@ -416,7 +416,7 @@ std::vector<KorvixMolecule*> kxExportCore::SyncPartners()
     std::vector<KorvixMolecule*> out;
     if (!frame || !frame->docList || !molecule || frame->docList->CountItems() <= 1) return out;
     atomL madeOwn;
-    const atomL* own = Independent(mol, madeOwn);
+    const atomL* own = VaspWriterIndependent(mol, madeOwn);
     if (!own) return out;
     const size_t n = own->GetCount();
     frame->Get_AzTypes(molecule);
@@ -426,7 +426,7 @@ std::vector<KorvixMolecule*> kxExportCore::SyncPartners()
         if (!first || first == mol || first->fileType != FMT_VASP) continue;
         frame->Get_AzTypes(doc);
         atomL made;
-        const atomL* theirs = Independent(first, made);
+        const atomL* theirs = VaspWriterIndependent(first, made);
         if (!theirs || theirs->GetCount() != n) continue;
         if (doc->azTypes.size() != molecule->azTypes.size()) continue;
         out.push_back(doc);
@@ -442,8 +442,8 @@ kxExportCore::SyncResult kxExportCore::Synchronize()
     const int chosen = O::Selection(options.syncChoice);
     if (chosen < 0 || size_t(chosen) >= partners.size()) return SyncResult::Skipped;
     atomL madeRef, madeOwn;
-    atomL& ref = *Independent(partners[size_t(chosen)]->mols.Item(0), madeRef);
-    atomL& own = *Independent(mol, madeOwn);
+    atomL& ref = *VaspWriterIndependent(partners[size_t(chosen)]->mols.Item(0), madeRef);
+    atomL& own = *VaspWriterIndependent(mol, madeOwn);
     const size_t n = own.GetCount();
     const double tol = O::Number(options.toleranceText);
 

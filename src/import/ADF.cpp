@@ -20,11 +20,11 @@ namespace {
 // Display bit of a step that shows the atom's charge.
 constexpr int kShowCharge = 4;
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* ADFReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
-wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxString ADFText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
-bool IsNumber(std::string_view w)
+bool ADFIsNumber(std::string_view w)
 {
     if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
     if (!w.empty() && w[0] == '.') w.remove_prefix(1);
@@ -60,7 +60,7 @@ std::string_view kxAdfLabelB(std::string_view token)
 
 adf::adf(mol* record, KorvixMolecule* document, int mode)
     : import_func(record), doc(document), helper(document ? document->frame : nullptr), record(record),
-      lineBuf(ReaderOf(document))
+      lineBuf(ADFReaderOf(document))
 {
     kxCore* core = document ? document->frame : nullptr;
     if (core && core->atomPrefs) prefs = core->atomPrefs->prefsData.get();
@@ -104,7 +104,7 @@ adf::adf(mol* record, KorvixMolecule* document, int mode)
 int adf::Element(std::string_view label) const
 {
     if (!prefs || label.empty()) return -1;
-    return prefs->ident_atom(Text(label), unsigned(doc ? doc->prefsIndex : 0));
+    return prefs->ident_atom(ADFText(label), unsigned(doc ? doc->prefsIndex : 0));
 }
 
 void adf::ReadGeometry(Block kind, int* blocks)
@@ -179,7 +179,7 @@ void adf::ReadCharges(int step)
             lineBuf.Next();
             t.Split(lineBuf.View());
             next = 1;
-            more = t.Count() > 0 && IsNumber(t.Word(1));
+            more = t.Count() > 0 && ADFIsNumber(t.Word(1));
         }
         const double q = more ? t.Real(next++) : 0.0;
         a->SetCharge1(q, step);

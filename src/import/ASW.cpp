@@ -9,19 +9,19 @@
 namespace {
 
 // One "NAME=" token with the words up to the next token.
-struct Token {
+struct ASWToken {
     std::string name;
     std::vector<std::string> values;
 };
 
 // The tokens of a category's text.
-std::vector<Token> Tokens(const std::string& text)
+std::vector<ASWToken> ASWTokens(const std::string& text)
 {
-    std::vector<Token> out;
+    std::vector<ASWToken> out;
     for (const std::string& w : kxSplit(text)) {
         size_t eq = w.find('=');
         if (eq != std::string::npos && eq > 0) {
-            out.push_back(Token{kxUpper(w.substr(0, eq)), {}});
+            out.push_back(ASWToken{kxUpper(w.substr(0, eq)), {}});
             if (eq + 1 < w.size()) out.back().values.push_back(w.substr(eq + 1));
         } else if (!out.empty()) {
             out.back().values.push_back(w);
@@ -30,7 +30,7 @@ std::vector<Token> Tokens(const std::string& text)
     return out;
 }
 
-bool Reals(const Token& t, size_t n, double* out)
+bool Reals(const ASWToken& t, size_t n, double* out)
 {
     if (t.values.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
@@ -60,7 +60,7 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     }
     double alat = 0, plat[9] = {0};
     bool havePlat = false;
-    for (const Token& t : Tokens(categories["STRUC"])) {
+    for (const ASWToken& t : ASWTokens(categories["STRUC"])) {
         if (t.name == "ALAT" && !Reals(t, 1, &alat)) alat = 0;
         if (t.name == "PLAT") havePlat = Reals(t, 9, plat);
     }
@@ -70,7 +70,7 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     }
     std::map<std::string, int> classZ;
     std::string name;
-    for (const Token& t : Tokens(categories["CLASS"])) {
+    for (const ASWToken& t : ASWTokens(categories["CLASS"])) {
         if (t.name == "ATOM" && !t.values.empty()) name = t.values[0];
         double z = 0;
         if (t.name == "Z" && !name.empty() && Reals(t, 1, &z)) classZ[name] = kxElementOfNumber(z);
@@ -84,7 +84,7 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     }
     kxFrame frame;
     bool open = false;
-    for (const Token& t : Tokens(categories["SITE"])) {
+    for (const ASWToken& t : ASWTokens(categories["SITE"])) {
         if (t.name == "ATOM") {
             if (open) {
                 *error = wxString::Format("SITE: the atom %s has no position.", wxString::FromUTF8(name));

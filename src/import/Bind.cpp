@@ -13,7 +13,7 @@ bool IsHeader(const std::string& line)
 }
 
 // "number symbol x y z"; false for anything else.
-bool ParseAtom(const std::vector<std::string>& w, kxSite* site)
+bool BindParseAtom(const std::vector<std::string>& w, kxSite* site)
 {
     long n = 0;
     if (w.size() < 5 || !kxParseInt(w[0], &n) || !kxAllReals(w, 2)) return false;
@@ -45,7 +45,7 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
                 continue;
             }
             kxSite site;
-            if (!ParseAtom(w, &site)) break;
+            if (!BindParseAtom(w, &site)) break;
             frame.sites.push_back(site);
             if (count > 0 && long(frame.sites.size()) == count) break;
         }

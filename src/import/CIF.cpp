@@ -42,12 +42,12 @@ struct Block {
 };
 
 // Splits one line into CIF tokens; quoted tokens come back with `quoted` set.
-struct Token {
+struct CIFToken {
     std::string text;
     bool quoted;
 };
 
-void Tokenize(const std::string& line, std::vector<Token>& out)
+void Tokenize(const std::string& line, std::vector<CIFToken>& out)
 {
     size_t i = 0, n = line.size();
     while (i < n) {
@@ -71,14 +71,14 @@ void Tokenize(const std::string& line, std::vector<Token>& out)
 
 bool IsUnknown(const std::string& v) { return v == "?" || v == "."; }
 
-bool ReadNumber(const Block& b, const char* tag, double* v)
+bool CIFReadNumber(const Block& b, const char* tag, double* v)
 {
     const std::string* s = b.Item(tag);
     return s && kxParseReal(*s, v);
 }
 
 // One operator component: a sum of terms such as "-x", "+1/2", "2x", "0.5".
-bool ParseComponent(const std::string& text, double row[3], double* trans)
+bool CIFParseComponent(const std::string& text, double row[3], double* trans)
 {
     row[0] = row[1] = row[2] = 0;
     *trans = 0;
@@ -131,7 +131,7 @@ bool ParseComponent(const std::string& text, double row[3], double* trans)
 }
 
 // The space group named by the block: number, origin or cell choice, axis setting and code.
-void ReadGroup(const Block& b, kxStructure& out)
+void CIFReadGroup(const Block& b, kxStructure& out)
 {
     const char* symbolTags[] = {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m", "_space_group.name_h-m_alt",
                                 "_space_group_name_h-m"};
@@ -196,7 +196,7 @@ bool kxParseSymOp(const std::string& text, kxSymOp* op)
     auto parts = kxSplit(text, ",");
     if (parts.size() != 3) return false;
     for (int i = 0; i < 3; ++i)
-        if (!ParseComponent(parts[i], op->rot[i], &op->trans[i])) return false;
+        if (!CIFParseComponent(parts[i], op->rot[i], &op->trans[i])) return false;
     return kxOperatorPlausible(op->rot, op->trans);
 }
 
@@ -204,7 +204,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
 {
     Block b;
     std::string line;
-    std::vector<Token> tokens;
+    std::vector<CIFToken> tokens;
     Loop* loop = nullptr;        // the loop being read
     bool loopHeader = false;     // still reading its tags
     std::string pendingTag;      // a tag waiting for its value
@@ -240,7 +240,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
         }
         tokens.clear();
         Tokenize(line, tokens);
-        for (const Token& t : tokens) {
+        for (const CIFToken& t : tokens) {
             if (!t.quoted && kxStartsWithNoCase(t.text, "data_")) {
                 if (b.started) goto done;  // the next block starts on this line
                 b.started = true;
@@ -279,7 +279,7 @@ done:
     const char* cellTags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     for (int i = 0; i < 6; ++i) {
-        if (!ReadNumber(b, cellTags[i], &out.constants[i])) {
+        if (!CIFReadNumber(b, cellTags[i], &out.constants[i])) {
             if (i >= 3 && !b.Item(cellTags[i])) {
                 out.constants[i] = 90.0;
                 continue;
@@ -360,7 +360,7 @@ done:
         frame.sites.push_back(s);
     }
 
-    ReadGroup(b, out);
+    CIFReadGroup(b, out);
 
     // Operators given in the file expand the sites (in the geometry helper) instead of the
     // setting of the named group.

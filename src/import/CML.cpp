@@ -24,7 +24,7 @@ wxXmlNode* FindFirst(wxXmlNode* node, const wxString& name)
     return nullptr;
 }
 
-std::vector<std::string> Words(const wxString& text) { return kxSplit(text.utf8_string()); }
+std::vector<std::string> CMLWords(const wxString& text) { return kxSplit(text.utf8_string()); }
 
 bool Attr(wxXmlNode* n, const char* name, wxString* out) { return n->GetAttribute(name, out); }
 
@@ -104,7 +104,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         if (set) {
             for (int k = 0; k < 3; ++k) {
                 Attr(n, set[k], &v);
-                if (split) for (auto& w : Words(v)) dest[k].push_back(w);
+                if (split) for (auto& w : CMLWords(v)) dest[k].push_back(w);
                 else dest[k].push_back(v.utf8_string());
             }
             return true;
@@ -112,7 +112,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         if (Attr(n, flat[0], &v)) {
             for (int k = 0; k < 2; ++k) {
                 Attr(n, flat[k], &v);
-                if (split) for (auto& w : Words(v)) dest[k].push_back(w);
+                if (split) for (auto& w : CMLWords(v)) dest[k].push_back(w);
                 else dest[k].push_back(v.utf8_string());
             }
             size_t n0 = dest[0].size();
@@ -123,7 +123,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
     };
     wxString v;
     if (Attr(array, "elementType", &v)) {
-        elements = Words(v);
+        elements = CMLWords(v);
         if (!pick(array, coords, true)) {
             *error = "The atom array gives no coordinates.";
             return false;
@@ -184,7 +184,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
             out.groupSymbol = sym->GetAttribute("spaceGroup", "");
             for (wxXmlNode* t = sym->GetChildren(); t; t = t->GetNext()) {
                 if (t->GetType() != wxXML_ELEMENT_NODE || t->GetName() != "transform3") continue;
-                auto w = Words(t->GetNodeContent());
+                auto w = CMLWords(t->GetNodeContent());
                 double m[16];
                 bool ok = w.size() == 16;
                 for (int i = 0; i < 16 && ok; ++i) ok = kxParseReal(w[size_t(i)], &m[i]);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kCPMDPi = 3.141592653589793;
 
 const std::string kBlanks(30, ' ');
 std::string Blanks(size_t n) { return kBlanks.substr(0, n); }
@@ -27,7 +27,7 @@ const std::string kCoordinates1 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Bla
 const std::string kCoordinates2 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Blanks(22) + "*";
 const char* const kBlockEnd = "***************************";
 
-double Degrees(double cosine) { return std::acos(do_acos(cosine)) * 180.0 / kPi; }
+double CPMDDegrees(double cosine) { return std::acos(do_acos(cosine)) * 180.0 / kCPMDPi; }
 
 // The text of a line from its n-th blank-separated token on (empty when it has fewer).
 std::string_view FromToken(std::string_view line, int n)
@@ -135,7 +135,7 @@ void carparmd::ReadOutput()
             cell->SetDisIso(0, 0, 0);
             cell->SetBoxshape(BOXSHAPE_CONSTANTS);
             const double a = t.Real(3) * kxBohr;
-            for (int k = 0; k < 3; ++k) angles[k] = Degrees(t.Real(size_t(6 + k)));
+            for (int k = 0; k < 3; ++k) angles[k] = CPMDDegrees(t.Real(size_t(6 + k)));
             cell->SetLattice(a, t.Real(4) * a, t.Real(5) * a, angles[0], angles[1], angles[2]);
             cell->SetLatticeTyp(6);
             m->cell = cell;
@@ -346,7 +346,7 @@ void carparmd::Read_Input(mol* m, KorvixMolecule* document)
                     a = t.Real(1) * factor;
                     b = absolute ? t.Real(2) * factor : t.Real(2) * a;
                     c = absolute ? t.Real(3) * factor : t.Real(3) * a;
-                    for (int k = 0; k < 3; ++k) angles[k] = degree ? t.Real(size_t(4 + k)) : Degrees(t.Real(size_t(4 + k)));
+                    for (int k = 0; k < 3; ++k) angles[k] = degree ? t.Real(size_t(4 + k)) : CPMDDegrees(t.Real(size_t(4 + k)));
                 }
             }
         }

@@ -18,7 +18,7 @@
 namespace {
 
 
-bool IsNumber(std::string_view word)
+bool CRITICIsNumber(std::string_view word)
 {
     if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
     if (!word.empty() && word[0] == '.') word.remove_prefix(1);
@@ -100,11 +100,11 @@ void critic2::ReadAtoms()
         const kxTokens t(line);
         if (t.Count() < 4) continue;
         // "x y z label ..." or, as later versions print it, "number x y z [species] label Z".
-        const bool numbered = IsNumber(t.Word(4));
+        const bool numbered = CRITICIsNumber(t.Word(4));
         const size_t first = numbered ? 2 : 1;
         std::string label;
         for (size_t k = numbered ? 5 : 4; k <= t.Count() && label.empty(); ++k)
-            if (!numbered || !IsNumber(t.Word(k))) label = t.Text(k);
+            if (!numbered || !CRITICIsNumber(t.Word(k))) label = t.Text(k);
         if (label.size() > 1 && label[1] == '_') label[1] = ' ';
         if (label.size() > 2 && label[2] == '_') label[2] = ' ';
         auto* a = new kvo_atom(Element(label));

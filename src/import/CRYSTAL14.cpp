@@ -16,10 +16,10 @@
 
 namespace {
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* CRYSTAL14ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
 // The text after the first colon of a line, up to a second colon.
-std::string AfterColon(std::string_view line)
+std::string CRYSTAL14AfterColon(std::string_view line)
 {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return std::string();
@@ -31,7 +31,7 @@ std::string AfterColon(std::string_view line)
 
 crystal::crystal(mol* record, KorvixMolecule* document, int mode)
     : import_func(record), doc(document), helper(document ? document->frame : nullptr), record(record),
-      lineBuf(ReaderOf(document))
+      lineBuf(CRYSTAL14ReaderOf(document))
 {
     if (mode == -1 || !record || !record->atoms || !record->steps || !lineBuf.File()) return;
     mol* m = record;
@@ -172,7 +172,7 @@ bool crystal::ReadOutput()
         case Group: {
             int origin, axis, choice, namedAxis;
             char code[8];
-            group_ = GetSpcGrpNr(wxString::FromUTF8(AfterColon(lineBuf.View())), &origin, &axis, code, &choice,
+            group_ = GetSpcGrpNr(wxString::FromUTF8(CRYSTAL14AfterColon(lineBuf.View())), &origin, &axis, code, &choice,
                                  &namedAxis);
             if (!TakeGroup(group_, m->cell->GetOrigin())) return false;
             break;
@@ -191,7 +191,7 @@ bool crystal::ReadOutput()
             break;
         case Irreducible:
         case Asymmetric: {
-            t.Split(AfterColon(lineBuf.View()));
+            t.Split(CRYSTAL14AfterColon(lineBuf.View()));
             const uint64_t count = uint64_t(std::max(0, t.Int(1)));
             const char* start = act == Irreducible ? "ATOM AT. N." : "***************";
             // A listing cut before its table leaves no atoms that could go with the cell read.

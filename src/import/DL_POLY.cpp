@@ -51,7 +51,7 @@ int ElementOfName(const std::string& name)
 }
 
 // Reads the atoms of one configuration (n < 0: as many as there are).
-bool ReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error)
+bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error)
 {
     std::string line;
     for (long i = 0; n < 0 || i < n; ++i) {
@@ -146,7 +146,7 @@ bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error)
             if (!ReadVector(src, frame.cellVec[i], error, "cell")) return false;
         frame.hasCell = true;
     }
-    if (!ReadAtoms(src, natoms, int(levcfg), false, frame, error)) return false;
+    if (!DLPOLYReadAtoms(src, natoms, int(levcfg), false, frame, error)) return false;
     if (frame.sites.empty()) {
         *error = "The file holds no atoms.";
         return false;
@@ -192,7 +192,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
             }
             frame.hasCell = true;
         }
-        if (!ReadAtoms(src, n, int(lev), true, frame, error)) {
+        if (!DLPOLYReadAtoms(src, n, int(lev), true, frame, error)) {
             if (out.frames.empty()) return false;
             break;  // a truncated last frame
         }

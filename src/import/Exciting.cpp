@@ -13,7 +13,7 @@
 namespace {
 
 // The value part of a line: text before a ":" or "!" comment, trimmed.
-std::string Value(const std::string& line)
+std::string ExcitingValue(const std::string& line)
 {
     size_t cut = line.find_first_of(":!");
     return kxTrim(cut == std::string::npos ? line : line.substr(0, cut));
@@ -27,7 +27,7 @@ bool NextFilled(kxLineSource& src, std::string& line)
     return false;
 }
 
-bool Numbers(const std::string& text, double* v, int n)
+bool ExcitingNumbers(const std::string& text, double* v, int n)
 {
     auto w = kxSplit(text);
     if (int(w.size()) < n) return false;
@@ -49,7 +49,7 @@ int SpeciesElement(std::string name)
     return kxElementOfLabel(t);
 }
 
-void Finish(kxStructure& out, const double vec[3][3], const double scale[4])
+void ExcitingFinish(kxStructure& out, const double vec[3][3], const double scale[4])
 {
     out.cellKind = kxCellKind::Vectors;
     for (int i = 0; i < 3; ++i)
@@ -69,22 +69,22 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
         const std::string key = kxLower(kxTrim(line));
         if (key == "avec") {
             for (int i = 0; i < 3; ++i)
-                if (!NextFilled(src, line) || !Numbers(Value(line), vec[i], 3)) {
+                if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), vec[i], 3)) {
                     *error = wxString::Format("Line %zu: the block avec needs three vectors of three numbers.", src.LinesRead());
                     return false;
                 }
             haveVec = true;
         } else if (key == "scale" || key == "scale1" || key == "scale2" || key == "scale3") {
             int k = key == "scale" ? 0 : key[5] - '0';
-            if (!NextFilled(src, line) || !Numbers(Value(line), &scale[k], 1)) {
+            if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), &scale[k], 1)) {
                 *error = wxString::Format("Line %zu: the block %s needs a number.", src.LinesRead(), wxString::FromUTF8(key));
                 return false;
             }
         } else if (key == "cartesian") {
-            if (NextFilled(src, line)) cartesian = kxLower(Value(line)).find("true") != std::string::npos;
+            if (NextFilled(src, line)) cartesian = kxLower(ExcitingValue(line)).find("true") != std::string::npos;
         } else if (key == "atoms") {
             long nspecies = 0;
-            if (!NextFilled(src, line) || !kxParseInt(kxSplit(Value(line)).empty() ? "" : kxSplit(Value(line))[0], &nspecies) ||
+            if (!NextFilled(src, line) || !kxParseInt(kxSplit(ExcitingValue(line)).empty() ? "" : kxSplit(ExcitingValue(line))[0], &nspecies) ||
                 nspecies < 1 || nspecies > 200) {
                 *error = wxString::Format("Line %zu: the block atoms needs its number of species.", src.LinesRead());
                 return false;
@@ -102,7 +102,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                     return false;
                 }
                 long natoms = 0;
-                if (!NextFilled(src, line) || kxSplit(Value(line)).empty() || !kxParseInt(kxSplit(Value(line))[0], &natoms) ||
+                if (!NextFilled(src, line) || kxSplit(ExcitingValue(line)).empty() || !kxParseInt(kxSplit(ExcitingValue(line))[0], &natoms) ||
                     natoms < 0) {
                     *error = wxString::Format("Line %zu: the number of atoms of a species was expected.", src.LinesRead());
                     return false;
@@ -119,7 +119,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                         *error = wxString::Format("The file is truncated: %ld of %ld atoms of a species were read.", a, natoms);
                         return false;
                     }
-                    if (!Numbers(Value(line), s.pos, 3)) {
+                    if (!ExcitingNumbers(ExcitingValue(line), s.pos, 3)) {
                         *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
                         return false;
                     }
@@ -136,7 +136,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
         *error = "The file has no avec block.";
         return false;
     }
-    Finish(out, vec, scale);
+    ExcitingFinish(out, vec, scale);
     if (cartesian) {
         for (kxSite& s : frame.sites)
             for (double& v : s.pos) v *= kxBohr;
@@ -160,7 +160,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
         if (line.find("Lattice vectors") != std::string::npos) {
             if (haveVec) break;  // the next geometry: the first one is read
             for (int i = 0; i < 3; ++i)
-                if (!NextFilled(src, line) || !Numbers(line, vec[i], 3)) {
+                if (!NextFilled(src, line) || !ExcitingNumbers(line, vec[i], 3)) {
                     *error = wxString::Format("Line %zu: three lattice vectors were expected.", src.LinesRead());
                     return false;
                 }
@@ -182,7 +182,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
                 if (colon == std::string::npos || !kxParseInt(line.substr(0, colon), &index)) break;
                 kxSite s;
                 s.type = type;
-                if (!Numbers(line.substr(colon + 1), s.pos, 3)) {
+                if (!ExcitingNumbers(line.substr(colon + 1), s.pos, 3)) {
                     *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
                     return false;
                 }
@@ -195,7 +195,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
         *error = "The file holds no lattice vectors with atomic positions.";
         return false;
     }
-    Finish(out, vec, scale);
+    ExcitingFinish(out, vec, scale);
     out.fractional = true;
     out.frames.push_back(std::move(frame));
     return true;

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+bool GULPHas(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
 
 // The element table's rule for a word: one of three or more characters names an element only when
 // its third character is a digit or a sign ("Si1", "O2-"), so that keywords ("cell") name none.
@@ -42,9 +42,9 @@ std::string WordAfterEquals(const std::string& line)
 
 // Places that count as one site: closer than 0.1 A along each axis. Fractional positions are
 // scaled by the cell lengths first, so that the test means the same in both kinds of block.
-class SiteIndex {
+class GULPSiteIndex {
 public:
-    SiteIndex() : near_(0.1) {}
+    GULPSiteIndex() : near_(0.1) {}
     void Scale(const double lengths[3])
     {
         for (int i = 0; i < 3; ++i) scale_[i] = lengths[i] > 1e-6 ? lengths[i] : 1.0;
@@ -98,7 +98,7 @@ private:
     double scale_[3] = {1, 1, 1};
 };
 
-double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double GULPLength(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // ---- output
 
@@ -117,16 +117,16 @@ bool ReadTable(kxLineSource& src, const kxGulpElementOf& element, const double l
     std::string line;
     for (int k = 0; k < 5; ++k) {
         if (!src.Next(line)) return false;
-        info->charge = info->charge || Has(line, "Charge");
-        info->occupancy = info->occupancy || Has(line, "Occupancy");
+        info->charge = info->charge || GULPHas(line, "Charge");
+        info->occupancy = info->occupancy || GULPHas(line, "Occupancy");
     }
-    SiteIndex sites;
+    GULPSiteIndex sites;
     sites.Scale(lengths);
     char kind = 0;
     std::vector<std::string_view> all, w;
     while (true) {
         if (!src.Next(line)) return false;  // a table cut by the end of the file
-        if (Has(line, "-----------------")) return true;
+        if (GULPHas(line, "-----------------")) return true;
         kxSplitViews(line, all);
         w.clear();
         for (std::string_view v : all)
@@ -179,23 +179,23 @@ bool kxParseGulpOutput(kxLineSource& src, int target, kxGulpOutput& out, const k
     kxFrame frame;
     std::string line;
     while (src.Next(line)) {
-        if (Has(line, "Input for Configuration")) {
+        if (GULPHas(line, "Input for Configuration")) {
             ++out.configurations;
             selected = kxInteger(WordAfterEquals(line)) == target;
         }
-        if (Has(line, "Output for configuration")) {
+        if (GULPHas(line, "Output for configuration")) {
             const size_t at = line.find("configuration");
             auto words = kxSplit(line.substr(at + 13));
             selected = !words.empty() && kxInteger(words[0]) == target;
         }
         if (!selected) continue;
         enum { None, Periodicity, Vectors, Fractional, Cartesian } section = None;
-        if (Has(line, "Dimensionality")) section = Periodicity;
-        if (Has(line, "Cartesian lattice vectors (Angstroms)")) section = Vectors;
-        if (Has(line, "Fractional coordinates of asymmetric unit") || Has(line, "Final asymmetric unit coordinates") ||
-            Has(line, "Final fractional coordinates of atoms :"))
+        if (GULPHas(line, "Dimensionality")) section = Periodicity;
+        if (GULPHas(line, "Cartesian lattice vectors (Angstroms)")) section = Vectors;
+        if (GULPHas(line, "Fractional coordinates of asymmetric unit") || GULPHas(line, "Final asymmetric unit coordinates") ||
+            GULPHas(line, "Final fractional coordinates of atoms :"))
             section = Fractional;
-        if (Has(line, "Final cartesian coordinates of atoms")) section = Cartesian;
+        if (GULPHas(line, "Final cartesian coordinates of atoms")) section = Cartesian;
 
         if (section == Periodicity) {
             out.pbcDim = kxInteger(WordAfterEquals(line));
@@ -208,7 +208,7 @@ bool kxParseGulpOutput(kxLineSource& src, int target, kxGulpOutput& out, const k
             }
         } else if (section == Fractional || section == Cartesian) {
             // A later table replaces the earlier one: the final coordinates win.
-            const double lengths[3] = {Length(vectors[0]), Length(vectors[1]), Length(vectors[2])};
+            const double lengths[3] = {GULPLength(vectors[0]), GULPLength(vectors[1]), GULPLength(vectors[2])};
             const double unit[3] = {1, 1, 1};
             kxFrame next;
             TableInfo info;
@@ -265,7 +265,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
     };
 
     // One atom line of a coordinate block (its words in w): label, kind word, x, y, z, charge.
-    auto atomLine = [&](SiteIndex& sites, int type) {
+    auto atomLine = [&](GULPSiteIndex& sites, int type) {
         kxSite site;
         site.type = type;
         site.label = wxString::FromUTF8(w[0].data(), w[0].size());
@@ -295,14 +295,14 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
         if (!line.empty() && line[0] == '#') continue;
         const std::string low = kxLower(line);
         enum { None, Space, Cell, Frac, Cart, Conn, Libr, Spec, Outp } act = None;
-        if (!(mask & kSpace) && Has(low, "spac")) act = Space;
-        if (!(mask & kCell) && Has(low, "cell")) act = Cell;
-        if (!(mask & kCoords) && Has(low, "frac")) act = Frac;
-        if (!(mask & kCoords) && Has(low, "cart")) act = Cart;
-        if (!(mask & kConnect) && Has(low, "conn")) act = Conn;
-        if (!(mask & kLibrary) && Has(low, "libr")) act = Libr;
-        if (!(mask & kSpecies) && Has(low, "spec")) act = Spec;
-        if (Has(low, "outp")) act = Outp;
+        if (!(mask & kSpace) && GULPHas(low, "spac")) act = Space;
+        if (!(mask & kCell) && GULPHas(low, "cell")) act = Cell;
+        if (!(mask & kCoords) && GULPHas(low, "frac")) act = Frac;
+        if (!(mask & kCoords) && GULPHas(low, "cart")) act = Cart;
+        if (!(mask & kConnect) && GULPHas(low, "conn")) act = Conn;
+        if (!(mask & kLibrary) && GULPHas(low, "libr")) act = Libr;
+        if (!(mask & kSpecies) && GULPHas(low, "spec")) act = Spec;
+        if (GULPHas(low, "outp")) act = Outp;
 
         switch (act) {
         case None: break;
@@ -335,7 +335,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
             mask |= kCoords;
             const bool cart = act == Cart;
             out.molecule = cart;
-            SiteIndex sites;
+            GULPSiteIndex sites;
             if (!cart) sites.Scale(s.constants);
             atomNumber = 0;
             haveBlock = true;
@@ -354,7 +354,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
         case Conn: {
             mask |= kConnect;
             bool more = true, first = true;
-            while (more && (first || Has(kxLower(line), "conn"))) {
+            while (more && (first || GULPHas(kxLower(line), "conn"))) {
                 auto& v = words(line);
                 kxGulpBond b;
                 b.i = v.size() > 1 ? kxInteger(v[1]) : 0;
@@ -395,7 +395,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
             break;
         case Outp: {
             bool more = true, appended = false;
-            while (more && Has(kxLower(line), "output")) {
+            while (more && GULPHas(kxLower(line), "output")) {
                 out.outputLines += wxString::FromUTF8(line) + "\n";
                 appended = true;
                 more = src.Next(line);
@@ -422,7 +422,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     kxStructure& s = out.structure;
     std::string first, second, line;
     if (!src.Next(first) || !src.Next(second)) return false;
-    if (Has(second, "PBC")) out.periodic = kxLower(WordAfterEquals(second)) != "off";
+    if (GULPHas(second, "PBC")) out.periodic = kxLower(WordAfterEquals(second)) != "off";
     std::vector<std::string_view> w;
     int group = 1, origin = 1, axis = 0;
     wxString symbol;
@@ -455,7 +455,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         }
         bool closed = false;
         do {
-            if (Has(line, "end")) {
+            if (GULPHas(line, "end")) {
                 closed = true;
                 break;
             }

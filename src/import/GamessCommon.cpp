@@ -14,7 +14,7 @@
 
 namespace {
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* GamessCommonReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 }  // namespace
 
 GamessReader::GamessReader(mol* record, KorvixMolecule* document, const kxGamessLayout& layout)
@@ -22,7 +22,7 @@ GamessReader::GamessReader(mol* record, KorvixMolecule* document, const kxGamess
       doc(document),
       helper(document ? document->frame : nullptr),
       record(record),
-      lineBuf(ReaderOf(document)),
+      lineBuf(GamessCommonReaderOf(document)),
       layout(layout)
 {
     kxCore* core = document ? document->frame : nullptr;

@@ -4,11 +4,11 @@
 
 namespace {
 
-const kxGamessLayout kLayout = {12, 1, 5, 2, false, "Gamess-uk-Vibration", "%d Orbitals found out of %d\n"};
+const kxGamessLayout kGamessUkLayout = {12, 1, 5, 2, false, "Gamess-uk-Vibration", "%d Orbitals found out of %d\n"};
 
 }  // namespace
 
-GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessReader(record, document, kLayout)
+GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessReader(record, document, kGamessUkLayout)
 {
     if (mode == -1 || !record || !record->atoms || !lineBuf.File()) return;
     mol* m = record;

@@ -9,18 +9,18 @@
 
 namespace {
 
-const kxGamessLayout kLayout = {5, 0, 1, 3, true, "Gamess-us-Vibration", "with %d out of %d Orbitals found\n"};
+const kxGamessLayout kGamessUsLayout = {5, 0, 1, 3, true, "Gamess-us-Vibration", "with %d out of %d Orbitals found\n"};
 
-std::string Upper(const char* text)
+std::string GamessUsUpper(const char* text)
 {
     std::string s(text);
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool Holds(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+bool GamessUsHolds(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
-std::vector<std::string> Words(const std::string& s, const char* separators)
+std::vector<std::string> GamessUsWords(const std::string& s, const char* separators)
 {
     std::vector<std::string> out;
     size_t i = 0;
@@ -44,13 +44,13 @@ int MethodCode(const std::string& value)
                     {"MP4", 7},   {"QCISD(T)", 9}, {"QCISD", 8}, {"SVWN", 11},   {"SLYP", 12},  {"SP86", 13},
                     {"BVWN", 14}, {"BLYP", 15},  {"BP86", 16}, {"B3VWN", 17},  {"B3LYP", 18}, {"B3P86", 19}};
     for (const auto& m : kMethods)
-        if (Holds(value, m.text)) return m.code;
+        if (GamessUsHolds(value, m.text)) return m.code;
     return 0;
 }
 
 }  // namespace
 
-GamessUS::GamessUS(mol* record, KorvixMolecule* document, int mode) : GamessReader(record, document, kLayout)
+GamessUS::GamessUS(mol* record, KorvixMolecule* document, int mode) : GamessReader(record, document, kGamessUsLayout)
 {
     if (mode == -1 || !record || !record->atoms || !lineBuf.File()) return;
     if (mode == GAMESSUS_MODE_INPUT)
@@ -204,8 +204,8 @@ void GamessUS::Setting(Group group, const std::string& token)
 {
     const size_t eq = token.find('=');
     const std::string value = eq == std::string::npos ? std::string() : token.substr(eq + 1);
-    auto has = [&](const char* key) { return Holds(token, key); };
-    auto in = [&](const char* text) { return Holds(value, text); };
+    auto has = [&](const char* key) { return GamessUsHolds(token, key); };
+    auto in = [&](const char* text) { return GamessUsHolds(value, text); };
     switch (group) {
     case Group::Contrl:
         if (has("SCFTYP")) {
@@ -279,18 +279,18 @@ void GamessUS::Setting(Group group, const std::string& token)
 
 void GamessUS::ReadGroup(const std::string& upperLine, Group group, bool spansLines)
 {
-    std::vector<std::string> words = Words(upperLine, " ");
+    std::vector<std::string> words = GamessUsWords(upperLine, " ");
     if (!spansLines) {
         for (size_t i = 1; i < words.size(); ++i) Setting(group, words[i]);
         return;
     }
     size_t next = 1;
     std::string current = words.empty() ? std::string() : words[0];
-    while (!Holds(current, "$END")) {
+    while (!GamessUsHolds(current, "$END")) {
         if (next >= words.size()) {
             // The group goes on on the next line; the end of the file ends it.
             if (!lineBuf.Next() || lineBuf.Exhausted()) return;
-            words = Words(Upper(lineBuf.Text()), " \t\r\n");
+            words = GamessUsWords(GamessUsUpper(lineBuf.Text()), " \t\r\n");
             next = 0;
             continue;
         }
@@ -305,8 +305,8 @@ void GamessUS::ReadInput(mol* m)
     bool cartesian = false;
     bool stop = false;
     while (!stop && lineBuf.Next()) {
-        const std::string up = Upper(lineBuf.Text());
-        if (Holds(up, "$DATA")) {
+        const std::string up = GamessUsUpper(lineBuf.Text());
+        if (GamessUsHolds(up, "$DATA")) {
             lineBuf.Next();
             title = wxString::FromUTF8(lineBuf.Text());
             lineBuf.Next();
@@ -319,15 +319,15 @@ void GamessUS::ReadInput(mol* m)
                 stop = true;
                 if (zmtCoord != 1) cartesian = true;
             }
-        } else if (Holds(up, "$CONTRL")) {
+        } else if (GamessUsHolds(up, "$CONTRL")) {
             ReadGroup(up, Group::Contrl, true);
-        } else if (Holds(up, "$SCF")) {
+        } else if (GamessUsHolds(up, "$SCF")) {
             ReadGroup(up, Group::Scf, false);
-        } else if (Holds(up, "$STATPT")) {
+        } else if (GamessUsHolds(up, "$STATPT")) {
             ReadGroup(up, Group::Statpt, false);
-        } else if (Holds(up, "$DFT")) {
+        } else if (GamessUsHolds(up, "$DFT")) {
             ReadGroup(up, Group::Dft, false);
-        } else if (Holds(up, "$BASIS")) {
+        } else if (GamessUsHolds(up, "$BASIS")) {
             ReadGroup(up, Group::Basis, true);
         }
     }
@@ -336,7 +336,7 @@ void GamessUS::ReadInput(mol* m)
     if (cartesian) {
         _gstep* step = NewStep(m);
         kxTokens t(lineBuf.View());
-        while (!Holds(Upper(lineBuf.Text()), "END") && !lineBuf.Exhausted() && t.Count() >= 1) {
+        while (!GamessUsHolds(GamessUsUpper(lineBuf.Text()), "END") && !lineBuf.Exhausted() && t.Count() >= 1) {
             // The second column is the nuclear charge ("6.0" is carbon).
             const int z = t.Int(2);
             auto* a = new kvo_atom(z >= 0 && z <= 109 ? z : -1);
@@ -354,7 +354,7 @@ void GamessUS::ReadInput(mol* m)
         m->curGStep = step;
     } else {
         lineBuf.Rewind();
-        while (lineBuf.Next() && !Holds(Upper(lineBuf.Text()), "$DATA")) {
+        while (lineBuf.Next() && !GamessUsHolds(GamessUsUpper(lineBuf.Text()), "$DATA")) {
         }
         lineBuf.Skip(2);
         const size_t before = m->atoms->GetCount();

@@ -21,13 +21,13 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kGaussianPi = 3.141592653589793;
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* GaussianReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
 int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }
 
-wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxString GaussianText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ int Get_OrbZahl(const wxString& label)
 
 gaussian::gaussian(mol* record, KorvixMolecule* document, int mode)
     : import_func(record), doc(document), helper(document ? document->frame : nullptr), record(record),
-      lineBuf(ReaderOf(document))
+      lineBuf(GaussianReaderOf(document))
 {
     kxCore* core = document ? document->frame : nullptr;
     if (core && core->atomPrefs) prefs = core->atomPrefs->prefsData.get();
@@ -77,7 +77,7 @@ gaussian::gaussian(mol* record, KorvixMolecule* document, int mode)
 int gaussian::Element(std::string_view symbol) const
 {
     if (!prefs || symbol.empty()) return -1;
-    return prefs->ident_atom(Text(symbol), unsigned(doc ? doc->prefsIndex : 0));
+    return prefs->ident_atom(GaussianText(symbol), unsigned(doc ? doc->prefsIndex : 0));
 }
 
 // Every step goes into the step list, which owns it, the steps of input files and cube files too.
@@ -250,7 +250,7 @@ void gaussian::ReadOutput(int mode)
             m->hasDipole = true;
             break;
         case PointGroup:
-            m->pointGroup = Text(kxTokens(lineBuf.View()).Word(4));
+            m->pointGroup = GaussianText(kxTokens(lineBuf.View()).Word(4));
             break;
         case Vibrations:
             m->hasVibrations = true;
@@ -313,14 +313,14 @@ void gaussian::ReadExcitedStates()
             if (dash != std::string_view::npos) {
                 const size_t blank = line.find(' ', dash);
                 const size_t end = blank == std::string_view::npos ? line.size() : blank;
-                s.label = Text(line.substr(colon + 1, dash - colon - 1)) + Text(line.substr(dash + 1, end - dash - 1));
+                s.label = GaussianText(line.substr(colon + 1, dash - colon - 1)) + GaussianText(line.substr(dash + 1, end - dash - 1));
                 pos = end;
             }
             kxTokens rest(line.substr(std::min(pos, line.size())));
             s.energy = rest.Real(1);
-            s.energyUnit = Text(rest.Word(2));
+            s.energyUnit = GaussianText(rest.Word(2));
             s.wavelength = rest.Real(3);
-            s.wavelengthUnit = Text(rest.Word(4));
+            s.wavelengthUnit = GaussianText(rest.Word(4));
             const size_t eq = line.find('=', pos);
             if (eq != std::string_view::npos) s.oscStrength = kxTokens(line.substr(eq + 1)).Real(1);
             states.push_back(s);
@@ -434,7 +434,7 @@ void gaussian::Get_GaussVibration()
             auto mode = std::make_unique<_freqinfo>();
             mode->num = read + j;
             mode->flag = 0;
-            mode->label = Text(names.Word(size_t(j) + 1));
+            mode->label = GaussianText(names.Word(size_t(j) + 1));
             mode->freq = t.Real(size_t(j) + 3);
             modes.push_back(std::move(mode));
         }
@@ -491,7 +491,7 @@ void gaussian::Read_GaussOrbits()
             const size_t close = line.find(')', pos);
             if (close == std::string_view::npos) break;
             const std::string_view text = line.substr(pos, close - pos);
-            orbs[size_t(k + j)]->label = Text(text.empty() ? text : text.substr(1));
+            orbs[size_t(k + j)]->label = GaussianText(text.empty() ? text : text.substr(1));
             kxTokens mark(line.substr(close + 1));
             const std::string_view word = mark.Word(1);
             if (word.size() >= 3 && word[1] == '-' && word[2] == 'V' && set->first < 0) {
@@ -515,7 +515,7 @@ void gaussian::Read_GaussOrbits()
                 ++atom;
                 label = 4;
             }
-            const int code = Get_OrbZahl(Text(t.Word(label)));
+            const int code = Get_OrbZahl(GaussianText(t.Word(label)));
             size_t next = label + 1;
             for (int j = 0; j < g; ++j) {
                 std::string_view word = t.Word(next++);
@@ -615,9 +615,9 @@ void gaussian::ReadZMatFromCurrent()
         auto* z = new _zmat;
         z->num = n;
         z->type = Element(t.Word(1));
-        z->nameText = new wxString(Text(t.Word(1)));
+        z->nameText = new wxString(GaussianText(t.Word(1)));
         for (int k = 0; k < std::min(n - 1, 3); ++k) {
-            z->refTexts[k] = new wxString(Text(t.Word(size_t(2 * k + 2))));
+            z->refTexts[k] = new wxString(GaussianText(t.Word(size_t(2 * k + 2))));
             kxZMatSetValue(z, k, t.Word(size_t(2 * k + 3)));
         }
         lines->Append(z);

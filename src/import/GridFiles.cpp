@@ -14,12 +14,12 @@ using vaspfile::TextBuffer;
 
 namespace {
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool GridFilesBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string_view Trim(std::string_view s)
+std::string_view GridFilesTrim(std::string_view s)
 {
-    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && GridFilesBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && GridFilesBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -38,13 +38,13 @@ bool LineNumbers(std::string_view line, std::vector<double>& out, std::string& b
     const char* p = line.data();
     const char* end = p + line.size();
     for (;;) {
-        while (p < end && Blank(*p)) ++p;
+        while (p < end && GridFilesBlank(*p)) ++p;
         if (p >= end) return true;
         double v;
         const char* start = p;
-        if (!ScanDouble(p, end, v) || (p < end && !Blank(*p)) || !std::isfinite(v)) {
+        if (!ScanDouble(p, end, v) || (p < end && !GridFilesBlank(*p)) || !std::isfinite(v)) {
             const char* q = start;
-            while (q < end && !Blank(*q)) ++q;
+            while (q < end && !GridFilesBlank(*q)) ++q;
             bad.assign(start, size_t(std::min<ptrdiff_t>(q - start, 30)));
             return false;
         }
@@ -78,7 +78,7 @@ bool GridSizes(const double n[3], long least, size_t bytesLeft, size_t bytesPerV
     return true;
 }
 
-void Range(vaspGridSet& s)
+void GridFilesRange(vaspGridSet& s)
 {
     s.minValue = s.values.empty() ? 0 : s.values[0];
     s.maxValue = s.minValue;
@@ -98,7 +98,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
     std::vector<double> nums;
     std::string bad;
     while (cur.Next(line)) {
-        std::string_view t = Trim(line);
+        std::string_view t = GridFilesTrim(line);
         std::string_view name;
         if (StartsNoCase(t, "BEGIN_DATAGRID_3D"))
             name = t.substr(17);
@@ -115,7 +115,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
         int64_t general = 0, taken = 0;
         bool ended = false;
         while (cur.Next(line)) {
-            t = Trim(line);
+            t = GridFilesTrim(line);
             if (StartsNoCase(t, "END_DATAGRID_3D")) {
                 ended = true;
                 break;
@@ -164,7 +164,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
         }
         set.name = name.empty() ? wxString::Format("grid %zu", out.size() + 1)
                                 : wxString::FromUTF8(name.data(), name.size());
-        Range(set);
+        GridFilesRange(set);
         out.push_back(std::move(set));
     }
     if (out.empty()) {
@@ -180,9 +180,9 @@ bool kxParseElkGrid3D(std::string_view text, vaspGridSet& out, std::string& erro
     std::string_view line;
     std::vector<double> nums;
     std::string bad;
-    while (cur.Next(line) && Trim(line).empty()) {
+    while (cur.Next(line) && GridFilesTrim(line).empty()) {
     }
-    std::string_view head = Trim(line);
+    std::string_view head = GridFilesTrim(line);
     // "n1 n2 n3 : grid size"
     size_t colon = head.find(':');
     if (head.empty() || !LineNumbers(head.substr(0, colon), nums, bad) || nums.size() != 3) {
@@ -203,7 +203,7 @@ bool kxParseElkGrid3D(std::string_view text, vaspGridSet& out, std::string& erro
     out.count = count;
     out.values.reserve(size_t(count));
     while (int64_t(out.values.size()) < count && cur.Next(line)) {
-        std::string_view t = Trim(line);
+        std::string_view t = GridFilesTrim(line);
         if (t.empty()) continue;
         if (!LineNumbers(t, nums, bad)) {
             error = LineNo(cur) + ": \"" + bad + "\" is not a number.";
@@ -219,7 +219,7 @@ bool kxParseElkGrid3D(std::string_view text, vaspGridSet& out, std::string& erro
         error = "the file ends after " + std::to_string(out.values.size()) + " of " + std::to_string(count) + " points.";
         return false;
     }
-    Range(out);
+    GridFilesRange(out);
     return true;
 }
 

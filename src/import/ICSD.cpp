@@ -10,7 +10,7 @@
 namespace {
 
 // The text after a keyword of one or two words at the start of a line ("Unit Cell", "SG Number").
-bool Keyword(const std::string& line, const char* key, std::string* rest)
+bool ICSDKeyword(const std::string& line, const char* key, std::string* rest)
 {
     if (!kxStartsWithNoCase(line, key)) return false;
     size_t n = std::char_traits<char>::length(key);
@@ -22,7 +22,7 @@ bool Keyword(const std::string& line, const char* key, std::string* rest)
 bool IsWyckoffLetter(const std::string& w) { return w.size() == 1 && std::islower((unsigned char)w[0]); }
 
 // Group, origin choice, axes and setting code of the record's symbol and number.
-bool ReadGroup(std::string symbol, long number, kxStructure& out, wxString* error)
+bool ICSDReadGroup(std::string symbol, long number, kxStructure& out, wxString* error)
 {
     out.groupSymbol = wxString::FromUTF8(symbol);
     int suffixOrigin = 0, suffixAxis = -1;
@@ -111,7 +111,7 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
                 continue;
             }
         }
-        if (Keyword(t, "Unit Cell", &rest)) {
+        if (ICSDKeyword(t, "Unit Cell", &rest)) {
             auto v = kxSplit(rest);
             bool ok = v.size() >= 6;
             for (int k = 0; k < 6 && ok; ++k) ok = kxParseReal(v[size_t(k)], &out.constants[k]);
@@ -121,11 +121,11 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
                 return false;
             }
             haveCell = true;
-        } else if (Keyword(t, "Space Group", &rest)) {
+        } else if (ICSDKeyword(t, "Space Group", &rest)) {
             symbol = rest;
-        } else if (Keyword(t, "SG Number", &rest)) {
+        } else if (ICSDKeyword(t, "SG Number", &rest)) {
             if (!kxParseInt(rest, &number)) number = 0;
-        } else if (Keyword(t, "Chem Name", &rest)) {
+        } else if (ICSDKeyword(t, "Chem Name", &rest)) {
             out.title = wxString::FromUTF8(rest);
         } else if (!tableSeen && w.size() >= 4 && kxStartsWithNoCase(w[0], "Atom")) {
             bool x = false, y = false, z = false;
@@ -151,7 +151,7 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
     }
     out.cellKind = kxCellKind::Constants;
     out.fractional = true;
-    if (!ReadGroup(symbol, number, out, error)) return false;
+    if (!ICSDReadGroup(symbol, number, out, error)) return false;
     out.frames.push_back(std::move(frame));
     return true;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<cryst> MakeCell(const kxStructure& s, const double (*vectors)[3])
+std::shared_ptr<cryst> ImportRecordMakeCell(const kxStructure& s, const double (*vectors)[3])
 {
     auto cell = std::make_shared<cryst>();
     if (vectors) {
@@ -93,7 +93,7 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     if (hasCell && s.frames.size() == 1) {
         // A crystal: independent positions in cell coordinates, the cell and its matrices, the
         // operators, then the expansion into the shown atoms.
-        m->cell = MakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
+        m->cell = ImportRecordMakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
         cryst* cell = m->cell.get();
         helper.Generate_RotMat(cell);
         _gstep* step = AppendStep(m);
@@ -157,7 +157,7 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     }
     bool cellPerStep = false;
     if (hasCell) {
-        m->cell = MakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
+        m->cell = ImportRecordMakeCell(s, s.cellKind == kxCellKind::Vectors ? s.vectors : nullptr);
         helper.Generate_RotMat(m->cell.get());
         for (const kxFrame& f : s.frames)
             if (f.hasCell)
@@ -169,7 +169,7 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
         _gstep* step = AppendStep(m);
         std::shared_ptr<cryst> cell = m->cell;
         if (cellPerStep && f.hasCell) {
-            cell = MakeCell(s, f.cellVec);
+            cell = ImportRecordMakeCell(s, f.cellVec);
             helper.Generate_RotMat(cell.get());
             step->cell = cell;
         }

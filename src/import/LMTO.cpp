@@ -49,7 +49,7 @@ std::string_view RestAfterEquals(std::string_view line, int n)
     return line.substr(at);
 }
 
-const char* GroupSymbol(int group)
+const char* LMTOGroupSymbol(int group)
 {
     const int row = std::abs(group);
     return row < SYMDB_ROWS ? symdb[row].symbol : "";
@@ -170,7 +170,7 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
     if (independent->GetCount() == 0) return;
     if (doc && doc->frame) doc->frame->Make_Crystal(doc);
     m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));
-    m->info += wxString("Spcgrp ") + GroupSymbol(group_) + "\n";
+    m->info += wxString("Spcgrp ") + LMTOGroupSymbol(group_) + "\n";
     ScanFolder();
 }
 

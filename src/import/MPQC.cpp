@@ -14,7 +14,7 @@ bool IsGeometryHeader(const std::string& line)
 }
 
 // "1 O [ x y z ]" or "O [ x y z ]"; false for anything else.
-bool ParseAtom(const std::string& line, kxSite* site)
+bool MPQCParseAtom(const std::string& line, kxSite* site)
 {
     auto w = kxSplit(line, "[]");
     if (w.size() == 5) w.erase(w.begin());
@@ -49,7 +49,7 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
                 break;
             }
             kxSite site;
-            if (!ParseAtom(line, &site)) {
+            if (!MPQCParseAtom(line, &site)) {
                 *error = wxString::Format("Line %zu: an atom \"symbol [ x y z ]\" was expected, not \"%s\".", src.LinesRead(),
                                           wxString::FromUTF8(kxTrim(line).substr(0, 60)));
                 break;

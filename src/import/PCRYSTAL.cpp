@@ -63,7 +63,7 @@ bool ConstantsOf(int group, bool rhombohedralAxes, const std::vector<double>& v,
 }
 
 // "Z x y z" lines; false with a message at the first bad one.
-bool ReadAtoms(kxLineSource& src, long count, kxFrame* frame, wxString* error)
+bool PCRYSTALReadAtoms(kxLineSource& src, long count, kxFrame* frame, wxString* error)
 {
     std::vector<std::string> w;
     for (long i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error
     long count = 0;
     if (!ReadCount(src, &count, error)) return false;
     kxFrame frame;
-    if (!ReadAtoms(src, count, &frame, error)) return false;
+    if (!PCRYSTALReadAtoms(src, count, &frame, error)) return false;
     double inverse[3][3];
     if (!kxInvert3(out.vectors, inverse)) {
         *error = "fort.34: the cell has no volume.";
@@ -172,7 +172,7 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
             return false;
         }
         kxFrame frame;
-        if (!ReadAtoms(src, count, &frame, error)) return false;
+        if (!PCRYSTALReadAtoms(src, count, &frame, error)) return false;
         out.fractional = false;
         out.frames.push_back(std::move(frame));
         return true;
@@ -204,7 +204,7 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
     long count = 0;
     if (!ReadCount(src, &count, error)) return false;
     kxFrame frame;
-    if (!ReadAtoms(src, count, &frame, error)) return false;
+    if (!PCRYSTALReadAtoms(src, count, &frame, error)) return false;
     out.cellKind = kxCellKind::Constants;
     out.fractional = true;
     out.group = int(group);

@@ -19,7 +19,7 @@ std::string Field(const std::string& line, size_t first, size_t last)
     return kxTrim(line.substr(first - 1, last - first + 1));
 }
 
-bool Record(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
+bool PDBRecord(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
 
 }  // namespace
 
@@ -31,8 +31,8 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
     bool haveCell = false;
     std::string groupText;
     while (src.Next(line)) {
-        if (Record(line, "END") && !Record(line, "ENDMDL")) break;
-        if (Record(line, "CRYST1")) {
+        if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) break;
+        if (PDBRecord(line, "CRYST1")) {
             const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
             for (int i = 0; i < 6; ++i)
                 if (!kxParseReal(Field(line, cols[i][0], cols[i][1]), &out.constants[i])) {
@@ -48,19 +48,19 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
             }
             continue;
         }
-        if (Record(line, "MODEL")) {
+        if (PDBRecord(line, "MODEL")) {
             inModel = true;
             frame.sites.clear();
             continue;
         }
-        if (Record(line, "ENDMDL")) {
+        if (PDBRecord(line, "ENDMDL")) {
             if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) break;
             if (!frame.sites.empty()) out.frames.push_back(frame);
             frame.sites.clear();
             inModel = false;
             continue;
         }
-        if (!Record(line, "ATOM") && !Record(line, "HETATM")) continue;
+        if (!PDBRecord(line, "ATOM") && !PDBRecord(line, "HETATM")) continue;
         kxSite s;
         const size_t cols[3][2] = {{31, 38}, {39, 46}, {47, 54}};
         for (int k = 0; k < 3; ++k)

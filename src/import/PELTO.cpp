@@ -16,7 +16,7 @@ namespace {
 enum HeaderFlag { kBox = 1, kTimeStep = 2, kRunLength = 4, kPrintInterval = 8, kHeaderDone = 15 };
 
 // The text of a line after its first colon.
-std::string_view AfterColon(std::string_view line)
+std::string_view PELTOAfterColon(std::string_view line)
 {
     const size_t colon = line.find(':');
     return colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
@@ -70,7 +70,7 @@ bool solsim::HeaderLine(int* flags)
     mol* m = record;
     kxTokens t(lineBuf.View());
     if (lineBuf.Has("Job title:")) {
-        std::string_view title = AfterColon(lineBuf.View());
+        std::string_view title = PELTOAfterColon(lineBuf.View());
         m->remark = wxString::FromUTF8(title.data(), title.size());
         if (!title.empty()) m->info += m->remark + "\n";
         return true;
@@ -95,7 +95,7 @@ bool solsim::HeaderLine(int* flags)
         return true;
     }
     if (lineBuf.Has("Number of Steps in run:")) {
-        if (kxTokens(AfterColon(lineBuf.View())).Count() == 0) return false;
+        if (kxTokens(PELTOAfterColon(lineBuf.View())).Count() == 0) return false;
         *flags |= kRunLength;
         return true;
     }

@@ -17,11 +17,11 @@
 namespace {
 
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* PWSCFReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
-wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxString PWSCFText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
-std::string_view After(std::string_view line, char c)
+std::string_view PWSCFAfter(std::string_view line, char c)
 {
     const size_t at = line.find(c);
     return at == std::string_view::npos ? std::string_view() : line.substr(at + 1);
@@ -30,7 +30,7 @@ std::string_view After(std::string_view line, char c)
 }  // namespace
 
 PWSCF::PWSCF(mol* record, KorvixMolecule* document, int mode)
-    : import_func(record), doc(document), helper(document ? document->frame : nullptr), lineBuf(ReaderOf(document))
+    : import_func(record), doc(document), helper(document ? document->frame : nullptr), lineBuf(PWSCFReaderOf(document))
 {
     kxCore* core = document ? document->frame : nullptr;
     if (core && core->atomPrefs) prefs = core->atomPrefs->prefsData.get();
@@ -54,7 +54,7 @@ PWSCF::PWSCF(mol* record, KorvixMolecule* document, int mode)
 int PWSCF::Element(std::string_view label) const
 {
     if (!prefs || label.empty()) return -1;
-    return prefs->ident_atom(Text(label), unsigned(doc ? doc->prefsIndex : 0));
+    return prefs->ident_atom(PWSCFText(label), unsigned(doc ? doc->prefsIndex : 0));
 }
 
 void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
@@ -78,7 +78,7 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
         switch (act) {
         case None: break;
         case Lattice:
-            t.Split(After(lineBuf.View(), '='));
+            t.Split(PWSCFAfter(lineBuf.View(), '='));
             factor_ = t.Real(1);
             if (t.Word(2).find("a.u.") != std::string_view::npos) factor_ *= kxBohr;
             break;
@@ -87,19 +87,19 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
         case Energy:
             // An energy before any geometry has no step to go to.
             if (!step_) break;
-            t.Split(After(lineBuf.View(), '='));
+            t.Split(PWSCFAfter(lineBuf.View(), '='));
             step_->energy1 = t.Real(1);
             m->energy1Name = "E(tot)";
             m->hasEnergy1 = true;
             break;
         case KPoints:
-            t.Split(After(lineBuf.View(), '='));
+            t.Split(PWSCFAfter(lineBuf.View(), '='));
             kPoints_ = t.Int(1);
             bands_.Add(wxString::Format("%d Nb. of bands\n", kPoints_));
             break;
         case Bands: ReadBands(); break;
         case Fermi:
-            t.Split(After(lineBuf.View(), 's'));
+            t.Split(PWSCFAfter(lineBuf.View(), 's'));
             fermi_ = t.Real(1);
             // The band lines are read back as numbers: a decimal point in every locale.
             bands_.Insert(kxFixed(fermi_, 6) + " fermi\n", 0);
@@ -135,7 +135,7 @@ void PWSCF::ReadCell(mol* m)
     kxTokens t;
     for (int i = 0; i < 3; ++i) {
         lineBuf.Next();
-        t.Split(After(lineBuf.View(), '='));
+        t.Split(PWSCFAfter(lineBuf.View(), '='));
         for (int k = 0; k < 3; ++k) rows[i][k] = t.Real(size_t(k) + 2) * factor_;
     }
     for (int i = 0; i < 3; ++i)
@@ -177,7 +177,7 @@ void PWSCF::ReadPositions(mol* m)
         const std::string label = t.Text(2);
         const std::string_view line = lineBuf.View();
         const size_t afterLabel = line.find(label) + label.size();
-        kxTokens values(After(line.substr(afterLabel), '='));
+        kxTokens values(PWSCFAfter(line.substr(afterLabel), '='));
         double p[3] = {values.Real(2), values.Real(3), values.Real(4)};
         if (latticeUnits)
             for (double& v : p) v *= factor_;
@@ -202,7 +202,7 @@ void PWSCF::ReadBands()
 {
     for (int point = 0; point < kPoints_; ++point) {
         // Three fixed fields of seven characters after the "=", which may run together.
-        const std::string_view text = After(lineBuf.View(), '=');
+        const std::string_view text = PWSCFAfter(lineBuf.View(), '=');
         double k[3];
         for (int i = 0; i < 3; ++i) {
             const size_t at = size_t(7 * i);

@@ -34,7 +34,7 @@ void ReadTriple(std::string_view word, double out[3])
 }
 
 // Token n of the line as a number; false when the line has none there or it is no number.
-bool Number(const kxTokens& w, size_t n, double* value)
+bool PhononNumber(const kxTokens& w, size_t n, double* value)
 {
     const std::string_view t = w.Word(n);
     *value = 0;
@@ -162,8 +162,8 @@ bool phonon::ReadBlock(kxLineBuffer& lines, bool reference, bool first)
         kxTokens w(lines.View());
         double p[3] = {0, 0, 0}, f[3] = {0, 0, 0};
         bool complete = true, forces = true;
-        for (int k = 0; k < 3; ++k) complete = Number(w, size_t(k + 1), &p[k]) && complete;
-        for (int k = 0; k < 3; ++k) forces = Number(w, size_t(k + 4), &f[k]) && forces;
+        for (int k = 0; k < 3; ++k) complete = PhononNumber(w, size_t(k + 1), &p[k]) && complete;
+        for (int k = 0; k < 3; ++k) forces = PhononNumber(w, size_t(k + 4), &f[k]) && forces;
         kvo_atom* a = nullptr;
         if (reference && first) {
             a = new kvo_atom;

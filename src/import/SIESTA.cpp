@@ -12,7 +12,7 @@
 namespace {
 
 // A label as fdf compares it: lower case, without "-", "_" and ".".
-std::string Key(const std::string& label)
+std::string SIESTAKey(const std::string& label)
 {
     std::string k;
     for (char c : label)
@@ -29,7 +29,7 @@ std::string StripComment(const std::string& line)
 // Length unit factor to Angstrom; 0 for an unknown unit.
 double LengthUnit(const std::string& unit)
 {
-    const std::string u = Key(unit);
+    const std::string u = SIESTAKey(unit);
     if (u == "ang" || u == "angstrom") return 1.0;
     if (u == "bohr" || u == "au") return kxBohr;
     if (u == "nm") return 10.0;
@@ -38,7 +38,7 @@ double LengthUnit(const std::string& unit)
     return 0.0;
 }
 
-bool Numbers(const std::vector<std::string>& w, size_t from, double* v, int n)
+bool SIESTANumbers(const std::vector<std::string>& w, size_t from, double* v, int n)
 {
     if (w.size() < from + size_t(n)) return false;
     for (int i = 0; i < n; ++i)
@@ -57,7 +57,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     while (src.Next(line)) {
         auto w = kxSplit(StripComment(line));
         if (w.empty()) continue;
-        const std::string first = Key(w[0]);
+        const std::string first = SIESTAKey(w[0]);
         if (!block.empty()) {
             if (first == "%endblock") block.clear();
             else blocks[block].push_back(w);
@@ -65,7 +65,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         }
         if (first == "%block") {
             if (w.size() < 2) continue;
-            block = Key(w[1]);
+            block = SIESTAKey(w[1]);
             blocks[block];
             continue;
         }
@@ -114,7 +114,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     if (blocks.count("latticevectors")) {
         const auto& rows = blocks["latticevectors"];
         for (int i = 0; i < 3; ++i)
-            if (rows.size() < 3 || !Numbers(rows[size_t(i)], 0, vec[i], 3)) {
+            if (rows.size() < 3 || !SIESTANumbers(rows[size_t(i)], 0, vec[i], 3)) {
                 *error = "The block LatticeVectors needs three rows of three numbers.";
                 return false;
             }
@@ -122,7 +122,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     } else if (blocks.count("latticeparameters")) {
         const auto& rows = blocks["latticeparameters"];
         double k[6];
-        if (rows.empty() || !Numbers(rows[0], 0, k, 6)) {
+        if (rows.empty() || !SIESTANumbers(rows[0], 0, k, 6)) {
             *error = "The block LatticeParameters needs six numbers.";
             return false;
         }
@@ -135,7 +135,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     }
     // Coordinate format.
     std::string format = values.count("atomiccoordinatesformat") && !values["atomiccoordinatesformat"].empty()
-                             ? Key(values["atomiccoordinatesformat"][0])
+                             ? SIESTAKey(values["atomiccoordinatesformat"][0])
                              : "notscaledcartesianbohr";
     double factor = 0;
     bool fractional = false;
@@ -153,7 +153,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     for (const auto& row : coordsIt->second) {
         kxSite s;
         long sp = 0;
-        if (!Numbers(row, 0, s.pos, 3)) {
+        if (!SIESTANumbers(row, 0, s.pos, 3)) {
             *error = wxString::Format("Atom %zu: three numbers were expected for its position.", frame.sites.size() + 1);
             return false;
         }

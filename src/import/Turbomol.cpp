@@ -10,11 +10,11 @@
 namespace {
 
 // The key of a line that decides what it opens: of the keys below, the last one the line holds.
-enum Key { kNone, kCoordinates, kMulliken, kScf, kMp2, kFrequencies, kProgram };
+enum TurbomolKey { kNone, kCoordinates, kMulliken, kScf, kMp2, kFrequencies, kProgram };
 
-Key LineKey(const kxLineBuffer& line, bool frequenciesWanted)
+TurbomolKey LineKey(const kxLineBuffer& line, bool frequenciesWanted)
 {
-    Key key = kNone;
+    TurbomolKey key = kNone;
     if (line.Has("atomic coordinates")) key = kCoordinates;
     if (line.Has("    mulliken population analysis")) key = kMulliken;
     if (line.Has("SCF-energy")) key = kScf;
@@ -38,7 +38,7 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
     if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
     int blocks = 0;
     while (lineBuf.NextOfFile()) {
-        const Key key = LineKey(lineBuf, !m->hasVibrations);
+        const TurbomolKey key = LineKey(lineBuf, !m->hasVibrations);
         if (key == kCoordinates) {
             CoordinateBlock(blocks++);
         } else if (key == kFrequencies) {

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <filesystem>
 
-using namespace vaspfile;
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr double kRadToDeg = 180.0 / M_PI;
 
 // Direction, length and angles of an arrow along (dx, dy, dz): Alpha is the angle to +z, Beta the
 // azimuth from +x (negative for dy < 0), both in degrees; a vector without x-y part has Beta 0.
-kvo_bond Arrow(double dx, double dy, double dz, int type, int step)
+kvo_bond VASPArrow(double dx, double dy, double dz, int type, int step)
 {
     kvo_bond b;
     double len = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -55,7 +54,7 @@ wxString DirOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
 // Empties an atom list and releases its atoms (the record's list does not own them on its own
 // until the record goes).
-void ReleaseAtoms(atomL* list)
+void VASPReleaseAtoms(atomL* list)
 {
     if (!list) return;
     const bool owned = list->GetDeleteContents();
@@ -96,7 +95,7 @@ vasp::vasp(kxCore* frame, KorvixMolecule* doc, mol* target, int mode)
     }
     if (!ok) {
         // Nothing usable: leave the record empty so that the detection tries the next rule.
-        ReleaseAtoms(target->atoms.get());
+        VASPReleaseAtoms(target->atoms.get());
         if (target->steps) target->steps->Clear();
         target->curGStep = nullptr;
         target->curStep = 1;
@@ -127,7 +126,7 @@ int vasp::TypeOf(const std::string& symbol) const
     if (symbol.empty() || symbol == "X") return 0;
     for (int i = 1; i < kNumElements; ++i)
         if (!target->atomSymbol[i].empty() && ToStd(target->atomSymbol[i]) == symbol) return i;
-    int n = ElementNumber(symbol);
+    int n = vaspfile::ElementNumber(symbol);
     return n > 0 && n < kNumElements ? n : 0;
 }
 
@@ -135,7 +134,7 @@ void vasp::MakeAtoms(const std::vector<std::string>& symbols)
 {
     // A record read before (another importer tried the file first) starts afresh.
     if (!target->atoms) target->atoms = std::make_shared<atomL>();
-    ReleaseAtoms(target->atoms.get());
+    VASPReleaseAtoms(target->atoms.get());
     if (target->steps) target->steps->Clear();
     target->curGStep = nullptr;
     target->cell.reset();
@@ -153,7 +152,7 @@ void vasp::MakeAtoms(const std::vector<std::string>& symbols)
     }
 }
 
-_gstep* vasp::AddStep(const std::vector<Vec3>& positions)
+_gstep* vasp::AddStep(const std::vector<vaspfile::Vec3>& positions)
 {
     if (!target->steps) target->steps = std::make_unique<gstepL>();
     const int step = int(target->steps->GetCount());
@@ -163,23 +162,23 @@ _gstep* vasp::AddStep(const std::vector<Vec3>& positions)
     size_t i = 0;
     for (kvo_atom* a : *target->atoms) {
         if (i >= positions.size()) break;
-        const Vec3& p = positions[i++];
+        const vaspfile::Vec3& p = positions[i++];
         a->SetPos(p[0], p[1], p[2], step);
     }
     return g;
 }
 
-void vasp::SetForces(int step, const std::vector<Vec3>& forces)
+void vasp::SetForces(int step, const std::vector<vaspfile::Vec3>& forces)
 {
     size_t i = 0;
     for (kvo_atom* a : *target->atoms) {
         if (i >= forces.size()) break;
-        const Vec3& f = forces[i++];
-        a->SetArrow(Arrow(f[0], f[1], f[2], kForceArrowType, step), step);
+        const vaspfile::Vec3& f = forces[i++];
+        a->SetArrow(VASPArrow(f[0], f[1], f[2], kForceArrowType, step), step);
     }
 }
 
-std::shared_ptr<cryst> vasp::MakeCell(const Mat3& m) const
+std::shared_ptr<cryst> vasp::MakeCell(const vaspfile::Mat3& m) const
 {
     auto c = std::make_shared<cryst>();
     for (int i = 0; i < 3; ++i)
@@ -203,11 +202,11 @@ std::shared_ptr<cryst> vasp::MakeCell(const Mat3& m) const
     return c;
 }
 
-void vasp::SetCells(const std::vector<Mat3>& cells)
+void vasp::SetCells(const std::vector<vaspfile::Mat3>& cells)
 {
     if (cells.empty()) return;
     bool varies = false;
-    for (const Mat3& m : cells)
+    for (const vaspfile::Mat3& m : cells)
         for (int i = 0; i < 3 && !varies; ++i)
             for (int j = 0; j < 3; ++j)
                 if (std::fabs(m[size_t(i)][size_t(j)] - cells[0][size_t(i)][size_t(j)]) > 1e-9) varies = true;
@@ -241,7 +240,7 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
-bool vasp::Source(TextBuffer& buf, std::string& err) const
+bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
@@ -269,7 +268,7 @@ std::string vasp::Folder() const { return fromLines ? std::string() : ToStd(DirO
 
 bool vasp::Read_POSCAR()
 {
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
     return Source(buf, err) && ReadPoscarText(buf.View());
 }
@@ -277,12 +276,12 @@ bool vasp::Read_POSCAR()
 bool vasp::ReadPoscarText(std::string_view text)
 {
     std::string err;
-    Poscar p;
+    vaspfile::Poscar p;
     // A POSCAR whose scale or cell makes no cell is still opened, so that it is refused for its
     // numbers with the message every reader gives for them.
-    if (!ParsePoscar(text, p, err) && !p.numbersUnusable) return false;
+    if (!vaspfile::ParsePoscar(text, p, err) && !p.numbersUnusable) return false;
     // Lines have no folder that could hold a POTCAR.
-    if ((fromLines && p.species.empty()) || (!fromLines && !ResolveSpecies(p, Folder()))) {
+    if ((fromLines && p.species.empty()) || (!fromLines && !vaspfile::ResolveSpecies(p, Folder()))) {
         target->info << "Species unknown: no element names in the file or a POTCAR beside it\n";
     }
     MakeAtoms(p.AtomSymbols());
@@ -295,8 +294,8 @@ bool vasp::ReadPoscarText(std::string_view text)
     // A volumetric file: its grid is read when its page is shown.
     int kind = fromLines ? 0 : VolumetricKind(path);
     if (kind > 0) {
-        Poscar again;
-        if (ParseVolumetricStructure(text, again, err)) {
+        vaspfile::Poscar again;
+        if (vaspfile::ParseVolumetricStructure(text, again, err)) {
             dataFiles.push_back({kind, path, kVolumetricDataMode});
             target->info << "Volumetric data: " << wxFileName(path).GetFullName() << "\n";
             if (doc && doc->CurMol() == target) {
@@ -319,11 +318,11 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
         return page->ShowSet(size_t(page->curSet));
 
     wxString file = page->dataFile.empty() ? path : page->dataFile;
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
-    Volumetric v;
+    vaspfile::Volumetric v;
     // The grid is read from the file in pieces: only the values stay in memory.
-    if (!buf.Open(ToStd(file), err) || !ParseVolumetric(buf, v, err)) {
+    if (!buf.Open(ToStd(file), err) || !vaspfile::ParseVolumetric(buf, v, err)) {
         kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(err));
         return -1;
     }
@@ -331,7 +330,7 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
         kxGetUi().Message("The file " + file + " ends inside its data; only the complete data sets are shown.");
     page->header = v.header;
     std::vector<std::shared_ptr<vaspGridSet>> sets;
-    for (GridSet& g : v.sets) {
+    for (vaspfile::GridSet& g : v.sets) {
         auto s = std::make_shared<vaspGridSet>();
         s->nx = g.nx;
         s->ny = g.ny;
@@ -353,17 +352,17 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
 
 bool vasp::Read_OUTCAR()
 {
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
     if (!Source(buf, err)) return false;
-    Outcar o;
+    vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
-    if (!ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf.View());
+    if (!vaspfile::ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf.View());
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
     MakeAtoms(o.AtomSymbols());
-    std::vector<Mat3> cells;
+    std::vector<vaspfile::Mat3> cells;
     if (o.steps.empty()) {
         // A run that has not finished its first ionic step: the input structure.
         AddStep(o.initialPositions);
@@ -371,7 +370,7 @@ bool vasp::Read_OUTCAR()
     }
     bool mag = false, temps = false;
     for (size_t k = 0; k < o.steps.size(); ++k) {
-        const OutcarStep& s = o.steps[k];
+        const vaspfile::OutcarStep& s = o.steps[k];
         _gstep* g = AddStep(s.positions);
         SetForces(int(k), s.forces);
         cells.push_back(s.hasCell ? s.cell : o.initialCell);
@@ -391,12 +390,12 @@ bool vasp::Read_OUTCAR()
             size_t i = 0;
             for (kvo_atom* a : *target->atoms) {
                 a->SetMagMom1(s.magX[i], int(k));
-                if (nc) a->SetMArrow(Arrow(s.magX[i], s.magY[i], s.magZ[i], 0, int(k)), int(k));
+                if (nc) a->SetMArrow(VASPArrow(s.magX[i], s.magY[i], s.magZ[i], 0, int(k)), int(k));
                 ++i;
             }
         }
     }
-    bool energies = std::any_of(o.steps.begin(), o.steps.end(), [](const OutcarStep& s) { return s.hasEnergy; });
+    bool energies = std::any_of(o.steps.begin(), o.steps.end(), [](const vaspfile::OutcarStep& s) { return s.hasEnergy; });
     if (energies) {
         target->hasEnergy1 = target->hasEnergy2 = true;
         target->energy1Name = "Free Energy";
@@ -415,7 +414,7 @@ bool vasp::Read_OUTCAR()
             ref->gitterAtoms = std::make_unique<atomL>();
             for (int c = 0; c < 8; ++c) {
                 double f[3] = {double(c & 1), double((c >> 1) & 1), double((c >> 2) & 1)};
-                Vec3 p = ToCartesian(o.initialCell, {f[0], f[1], f[2]});
+                vaspfile::Vec3 p = vaspfile::ToCartesian(o.initialCell, {f[0], f[1], f[2]});
                 ref->gitterAtoms->Append(new kvo_atom(0, p[0], p[1], p[2]));
             }
             doc->refMol = std::move(ref);
@@ -431,18 +430,18 @@ bool vasp::Read_OUTCAR()
 
 bool vasp::Read_VASPRUN()
 {
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
     if (!Source(buf, err)) return false;
-    Vasprun r;
-    if (!ParseVasprun(buf.View(), r, err)) return false;
+    vaspfile::Vasprun r;
+    if (!vaspfile::ParseVasprun(buf.View(), r, err)) return false;
     MakeAtoms(r.atomSymbols);
-    std::vector<Mat3> cells;
-    std::vector<VasprunStep> initialOnly;
-    const std::vector<VasprunStep>& steps = r.steps.empty() ? (initialOnly = {r.initial}) : r.steps;
+    std::vector<vaspfile::Mat3> cells;
+    std::vector<vaspfile::VasprunStep> initialOnly;
+    const std::vector<vaspfile::VasprunStep>& steps = r.steps.empty() ? (initialOnly = {r.initial}) : r.steps;
     bool energies = false;
     for (size_t k = 0; k < steps.size(); ++k) {
-        const VasprunStep& s = steps[k];
+        const vaspfile::VasprunStep& s = steps[k];
         _gstep* g = AddStep(s.positions);
         if (s.forces.size() == s.positions.size()) SetForces(int(k), s.forces);
         cells.push_back(s.cell);
@@ -493,17 +492,17 @@ bool vasp::Read_INCAR()
 {
     // The images lie in folders beside the INCAR; lines have none.
     if (fromLines) return false;
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
     if (!buf.Open(ToStd(path), err)) return false;
-    Incar in;
-    ParseIncar(buf.View(), in);
-    std::vector<Poscar> images;
+    vaspfile::Incar in;
+    vaspfile::ParseIncar(buf.View(), in);
+    std::vector<vaspfile::Poscar> images;
     std::vector<std::string> files;
-    if (!ReadImages(Folder(), in, images, files, err)) return false;
+    if (!vaspfile::ReadImages(Folder(), in, images, files, err)) return false;
     MakeAtoms(images.front().AtomSymbols());
-    std::vector<Mat3> cells;
-    for (const Poscar& p : images) {
+    std::vector<vaspfile::Mat3> cells;
+    for (const vaspfile::Poscar& p : images) {
         AddStep(p.positions);
         cells.push_back(p.lattice);
     }
@@ -518,29 +517,29 @@ void vasp::ScanINCAR(mol* record)
     if (!record) return;
     wxString source = record->fileName ? record->fileName->GetFullPath() : path;
     wxString incarPath = wxFileName(DirOf(source), "INCAR").GetFullPath();
-    TextBuffer buf;
+    vaspfile::TextBuffer buf;
     std::string err;
     if (!std::filesystem::is_regular_file(ToStd(incarPath)) || !buf.Open(ToStd(incarPath), err)) {
         kxGetUi().Message("No INCAR found!");
         return;
     }
-    Incar in;
-    ParseIncar(buf.View(), in);
+    vaspfile::Incar in;
+    vaspfile::ParseIncar(buf.View(), in);
     const int step = std::max(0, record->curStep - 1);
     const int natoms = record->atoms ? int(record->atoms->GetCount()) : 0;
-    MagneticMoments m;
-    if (IncarMagmom(in, natoms, m)) {
+    vaspfile::MagneticMoments m;
+    if (vaspfile::IncarMagmom(in, natoms, m)) {
         size_t i = 0;
         for (kvo_atom* a : *record->atoms) {
-            const Vec3& v = m.moments[i];
+            const vaspfile::Vec3& v = m.moments[i];
             a->SetMagMom2(m.values[i], step);
-            a->SetMArrow(Arrow(v[0], v[1], v[2], 0, step), step);
+            a->SetMArrow(VASPArrow(v[0], v[1], v[2], 0, step), step);
             ++i;
         }
         record->hasMagMom2 = true;
     }
     std::vector<double> radii;
-    if (in.Has("RWIGS") && ExpandNumbers(in.Get("RWIGS"), radii)) {
+    if (in.Has("RWIGS") && vaspfile::ExpandNumbers(in.Get("RWIGS"), radii)) {
         // The species in file order: the importer's list, else the order in which types appear.
         std::vector<int> types = record == target ? speciesTypes : std::vector<int>();
         if (types.empty() && record->atoms) {

@@ -30,7 +30,7 @@ struct ReadingScript {
     ~ReadingScript() { ScriptsBeingRead().pop_back(); }
 };
 
-wxString Normal(const wxString& path)
+wxString VMDNormal(const wxString& path)
 {
     wxFileName name(path);
     name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
@@ -80,7 +80,7 @@ void vmd::Open(const wxString& path)
     // Only files with something in them: a folder, a device or an empty file holds no structure.
     // A file that is not there is left to the opening, which says so.
     if (wxFileName::Exists(path) && (!wxFileExists(path) || wxFileName::GetSize(path) == 0)) return;
-    if (BeingRead(Normal(path))) return;
+    if (BeingRead(VMDNormal(path))) return;
     // Opening a file starts its own count of structures and its own pending lines; the opening of
     // the script itself goes on with its own afterwards.
     const int structIndex = frame_->fileStructIndex;

@@ -17,12 +17,12 @@
 namespace {
 
 
-block_file* ReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
+block_file* VSIMReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
-wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxString VSIMText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
 // The pieces of a text between the separator characters, empty pieces kept.
-std::vector<std::string_view> Pieces(std::string_view s, char sep)
+std::vector<std::string_view> VSIMPieces(std::string_view s, char sep)
 {
     std::vector<std::string_view> out;
     size_t start = 0;
@@ -57,7 +57,7 @@ int kxVSimMultiplier(double q)
 }
 
 v_sim::v_sim(mol* record, KorvixMolecule* document)
-    : import_func(record), doc(document), helper(document ? document->frame : nullptr), lineBuf(ReaderOf(document))
+    : import_func(record), doc(document), helper(document ? document->frame : nullptr), lineBuf(VSIMReaderOf(document))
 {
     kxCore* core = document ? document->frame : nullptr;
     if (core && core->atomPrefs) prefs = core->atomPrefs->prefsData.get();
@@ -73,7 +73,7 @@ v_sim::v_sim(mol* record, KorvixMolecule* document)
 int v_sim::Element(std::string_view label) const
 {
     if (!prefs || label.empty()) return -1;
-    return prefs->ident_atom(Text(label), unsigned(doc ? doc->prefsIndex : 0));
+    return prefs->ident_atom(VSIMText(label), unsigned(doc ? doc->prefsIndex : 0));
 }
 
 void v_sim::Read_ANIME_ASCII(mol* m)
@@ -216,7 +216,7 @@ void v_sim::ReadMode(mol* m, _freq_set* set, int number)
     const std::string_view line = lineBuf.View();
     const size_t open = line.find('[');
     const std::vector<std::string_view> head =
-        Pieces(open == std::string_view::npos ? std::string_view() : line.substr(open + 1), ';');
+        VSIMPieces(open == std::string_view::npos ? std::string_view() : line.substr(open + 1), ';');
     double q[3];
     for (int k = 0; k < 3; ++k) {
         q[k] = Piece(head, size_t(k));
@@ -239,7 +239,7 @@ void v_sim::ReadMode(mol* m, _freq_set* set, int number)
     mode->label = label + "En";
     // The vector lines end with the line holding "# ]", or with the file.
     while (lineBuf.Next()) {
-        const std::vector<std::string_view> p = Pieces(lineBuf.View(), ';');
+        const std::vector<std::string_view> p = VSIMPieces(lineBuf.View(), ';');
         mode->disp.Append(new veca(Piece(p, 1), Piece(p, 2), Piece(p, 3)));
         mode->disp2.Append(new veca(Piece(p, 4), Piece(p, 5), Piece(p, 6)));
         if (lineBuf.Has("# ]")) break;

@@ -25,12 +25,12 @@ size_t WholePoints(const vaspfile::DosBlock& b)
     return std::min(size_t(b.npoints), (b.values.size() - before) / nf);
 }
 
-double Value(const vaspfile::DosBlock& b, int spin, size_t point, int field)
+double VaspDosBlockValue(const vaspfile::DosBlock& b, int spin, size_t point, int field)
 {
     return b.values[(size_t(spin) * size_t(b.npoints) + point) * b.fields.size() + size_t(field)];
 }
 
-void Widen(_ldospd* block, double v, bool* seeded)
+void VaspDosBlockWiden(_ldospd* block, double v, bool* seeded)
 {
     if (!*seeded) {
         block->xMin = block->xMax = v;
@@ -41,13 +41,13 @@ void Widen(_ldospd* block, double v, bool* seeded)
     }
 }
 
-std::shared_ptr<_ldospd> NewBlock(const vaspfile::Dos& dos, const vaspfile::DosBlock& b, size_t n, int energy)
+std::shared_ptr<_ldospd> VaspDosBlockNewBlock(const vaspfile::Dos& dos, const vaspfile::DosBlock& b, size_t n, int energy)
 {
     auto block = std::make_shared<_ldospd>();
     block->fermi = dos.efermi;
     block->nSpin = b.nspin;
-    block->yMin = block->yMinShown = Value(b, 0, 0, energy);
-    block->yMax = block->yMaxShown = Value(b, 0, n - 1, energy);
+    block->yMin = block->yMinShown = VaspDosBlockValue(b, 0, 0, energy);
+    block->yMax = block->yMaxShown = VaspDosBlockValue(b, 0, n - 1, energy);
     return block;
 }
 
@@ -63,7 +63,7 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     if (!dos.present || n == 0 || total < 0) return out;
     const int integrated = FieldIndex(t, "integrated");
 
-    auto block = NewBlock(dos, t, n, energy);
+    auto block = VaspDosBlockNewBlock(dos, t, n, energy);
     block->nSets = 1;
     block->nSub = 1;
     block->setNames.Add("TOTAL-DOS");
@@ -74,10 +74,10 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     for (int s = 0; s < t.nspin; ++s) {
         _datapoints* cell = set->Get_Set(0, s);
         for (size_t p = 0; p < n; ++p) {
-            cell->y.push_back(Value(t, s, p, energy));
-            cell->x.push_back(Value(t, s, p, total));
-            if (integrated >= 0) cell->integral.push_back(Value(t, s, p, integrated));
-            Widen(block.get(), cell->x.back(), &seeded);
+            cell->y.push_back(VaspDosBlockValue(t, s, p, energy));
+            cell->x.push_back(VaspDosBlockValue(t, s, p, total));
+            if (integrated >= 0) cell->integral.push_back(VaspDosBlockValue(t, s, p, integrated));
+            VaspDosBlockWiden(block.get(), cell->x.back(), &seeded);
         }
     }
     out.push_back(block);
@@ -87,7 +87,7 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     const int pe = std::max(FieldIndex(first, "energy"), 0);
     const size_t pn = WholePoints(first);
     if (pn == 0 || first.fields.size() < 2) return out;
-    auto projected = NewBlock(dos, first, pn, pe);
+    auto projected = VaspDosBlockNewBlock(dos, first, pn, pe);
     std::vector<int> columns;
     for (int f = 0; f < int(first.fields.size()); ++f)
         if (f != pe) {
@@ -105,9 +105,9 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
             for (int s = 0; s < atom.nspin; ++s) {
                 _datapoints* cell = aset->Get_Set(int(r), s);
                 for (size_t p = 0; p < pn; ++p) {
-                    cell->y.push_back(Value(atom, s, p, pe));
-                    cell->x.push_back(Value(atom, s, p, columns[r]));
-                    Widen(projected.get(), cell->x.back(), &seeded);
+                    cell->y.push_back(VaspDosBlockValue(atom, s, p, pe));
+                    cell->x.push_back(VaspDosBlockValue(atom, s, p, columns[r]));
+                    VaspDosBlockWiden(projected.get(), cell->x.back(), &seeded);
                 }
             }
         projected->data.Append(aset);

@@ -47,14 +47,14 @@ std::map<std::string, std::string> CommentPairs(const std::string& line)
     return out;
 }
 
-struct Columns {
+struct XMolColumns {
     size_t species = 0;
     size_t pos = 1;
     size_t needed = 4;
 };
 
 // Column layout from Properties=name:type:count:...; false when it has no species or positions.
-bool ParseProperties(const std::string& spec, Columns* cols)
+bool ParseProperties(const std::string& spec, XMolColumns* cols)
 {
     auto parts = kxSplit(spec, ":");
     bool haveSpecies = false, havePos = false;
@@ -224,7 +224,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         if (out.frames.empty())
             storage.Start(size_t(n), src.TotalLines() / (size_t(n) + 2), src.File() ? src.File()->TextAhead().size() : 0);
         kxFrame frame;
-        Columns cols;
+        XMolColumns cols;
         std::string comment;
         if (!src.Next(comment)) {
             if (out.frames.empty()) {

@@ -15,9 +15,9 @@ namespace {
 const int kMaxOperatorDepth = 200;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AddHelpIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trim(std::string_view s)
+std::string_view AddHelpTrim(std::string_view s)
 {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
@@ -41,7 +41,7 @@ bool IsPlainInteger(std::string_view s)
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     for (; i < s.size(); ++i)
-        if (!IsDigit(s[i])) return false;
+        if (!AddHelpIsDigit(s[i])) return false;
     return true;
 }
 
@@ -51,7 +51,7 @@ bool IsDecimalMantissa(std::string_view s)
     size_t i = 0, digits = 0, seps = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     for (; i < s.size(); ++i) {
-        if (IsDigit(s[i]))
+        if (AddHelpIsDigit(s[i]))
             ++digits;
         else if ((s[i] == '.' || s[i] == ',') && seps == 0)
             ++seps;
@@ -69,7 +69,7 @@ bool IsFortranExponent(std::string_view s, size_t pos)
     if (!IsDecimalMantissa(s.substr(0, pos))) return false;
     size_t i = pos + 1;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    return i < s.size() && IsDigit(s[i]);
+    return i < s.size() && AddHelpIsDigit(s[i]);
 }
 
 double StrToD(const std::string& text)
@@ -109,7 +109,7 @@ bool IsExponentSign(std::string_view s, size_t pos)
 double Parse(std::string_view text, int depth)
 {
     if (depth > kMaxOperatorDepth) return 0.0;
-    std::string_view s = Trim(text);
+    std::string_view s = AddHelpTrim(text);
     if (IsPlainInteger(s)) return Convert(s);
 
     size_t p = s.find('/');
@@ -155,7 +155,7 @@ double matof(const wxString& text)
 
 int64_t matoi(const wxString& text)
 {
-    std::string s(Trim(ToAscii(text)));
+    std::string s(AddHelpTrim(ToAscii(text)));
     const char* begin = s.c_str();
     char* end = nullptr;
     errno = 0;

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kGeometryToolsPi = 3.141592653589793;
 
-veca At(const veca& from, const veca& to, double t)
+veca GeometryToolsAt(const veca& from, const veca& to, double t)
 {
     veca v;
     v.x = from.x + (to.x - from.x) * t;
@@ -43,18 +43,18 @@ void ResetLines(Marker* marker)
 }
 
 // Radians to degrees, multiplied and divided in extended precision.
-double Degrees(double radians)
+double GeometryToolsDegrees(double radians)
 {
-    return double((long double)radians * 180.0L / (long double)kPi);
+    return double((long double)radians * 180.0L / (long double)kGeometryToolsPi);
 }
 
 }  // namespace
 
-double Calc_Winkel(const veca* a, const veca* b, const veca* c) { return Degrees(veca_angle(a, b, c)); }
+double Calc_Winkel(const veca* a, const veca* b, const veca* c) { return GeometryToolsDegrees(veca_angle(a, b, c)); }
 
 double Calc_Dihed(const veca* a, const veca* b, const veca* c, const veca* d)
 {
-    double t = Degrees(veca_dihedral(a, b, c, d));
+    double t = GeometryToolsDegrees(veca_dihedral(a, b, c, d));
     return t < -0.01 ? t + 360.0 : t;
 }
 
@@ -66,7 +66,7 @@ double kxAngleDegrees(const veca& a, const veca& b, const veca& c)
     double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (!(lu > 0) || !(lv > 0)) return 0.0;
     double q = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv);
-    return std::acos(do_acos(q)) * 180.0 / kPi;
+    return std::acos(do_acos(q)) * 180.0 / kGeometryToolsPi;
 }
 
 double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const veca& p4)
@@ -90,7 +90,7 @@ double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const v
     if (!(l2 > 0) || s1 <= 1e-24 * scale || s2 <= 1e-24 * scale) return 0.0;
     double y = l2 * dot(b1, n2);
     double x = dot(n1, n2);
-    return std::atan2(y, x) * 180.0 / kPi;
+    return std::atan2(y, x) * 180.0 / kGeometryToolsPi;
 }
 
 namespace {
@@ -295,7 +295,7 @@ void kxCalc_Angle(_angle* marker, int step)
     ResetLines(marker);
     marker->bonds.Append(Leg(marker->atom[1], marker->atom[0], b, a, BOND_MARK_ANGLE));
     marker->bonds.Append(Leg(marker->atom[1], marker->atom[2], b, c, BOND_MARK_ANGLE));
-    kvo_bond* close = ClosingAt(marker, At(b, a, 0.7), At(b, c, 0.7), BOND_MARK_ANGLE_VALUE, step);
+    kvo_bond* close = ClosingAt(marker, GeometryToolsAt(b, a, 0.7), GeometryToolsAt(b, c, 0.7), BOND_MARK_ANGLE_VALUE, step);
     close->GetAtomi()->SetWinkelM(marker->value);
     marker->bonds.Append(close);
 }
@@ -311,7 +311,7 @@ void kxCalc_Dihedral(_dihed* marker, int step)
     ResetLines(marker);
     marker->bonds.Append(Leg(marker->atom[0], marker->atom[1], p[0], p[1], BOND_MARK_DIHEDRAL));
     marker->bonds.Append(Leg(marker->atom[3], marker->atom[2], p[3], p[2], BOND_MARK_DIHEDRAL));
-    kvo_bond* close = ClosingAt(marker, At(p[0], p[1], 0.7), At(p[3], p[2], 0.7), BOND_MARK_DIHEDRAL_VALUE, step);
+    kvo_bond* close = ClosingAt(marker, GeometryToolsAt(p[0], p[1], 0.7), GeometryToolsAt(p[3], p[2], 0.7), BOND_MARK_DIHEDRAL_VALUE, step);
     close->GetAtomi()->SetDihedM(marker->value);
     close->GetAtomi()->SetAndDShow(DSHOW_ATOM, step);
     marker->bonds.Append(close);

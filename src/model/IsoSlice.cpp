@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kIsoSlicePi = 3.14159265358979323846;
 // Without a view to ask, the texture limit every OpenGL 2 implementation offers.
 constexpr int kDefaultMaxTexture = 2048;
 // The edge of a full-quality raster at most: 340 samples per cell across the plane square, more
@@ -24,7 +24,7 @@ constexpr int kHighQualityEdge = 2048;
 
 // A coordinate in 32.32 fixed point: the integer part above, the fraction (scaled by 2³² − 1 as
 // the stepping has always done) below; steps add with carry.
-int64_t Fixed(double value)
+int64_t IsoSliceFixed(double value)
 {
     const double whole = std::floor(value);
     const auto fraction = uint32_t((value - whole) * 4294967295.0);
@@ -32,7 +32,7 @@ int64_t Fixed(double value)
 }
 
 // The grid index of a fixed-point coordinate on an axis of n points; the grid repeats.
-int Wrap(int64_t fixed, int n)
+int IsoSliceWrap(int64_t fixed, int n)
 {
     const int64_t whole = fixed >> 32;
     int64_t g = whole % n;
@@ -53,13 +53,13 @@ struct AxisSteps {
     int64_t start, alongRow, alongColumn;
 };
 
-AxisSteps Steps(double (*m)[4], int axis, unsigned n, int N, bool half)
+AxisSteps IsoSliceSteps(double (*m)[4], int axis, unsigned n, int N, bool half)
 {
     const double* row = m[axis];
     const double span = 6.0 / double(N - 1);
     double g0 = double(n) * (row[3] - 3.0 * row[0] - 3.0 * row[1]);
     if (half) g0 += 0.5;
-    return {Fixed(g0), Fixed(double(n) * row[0] * span), Fixed(double(n) * row[1] * span)};
+    return {IsoSliceFixed(g0), IsoSliceFixed(double(n) * row[0] * span), IsoSliceFixed(double(n) * row[1] * span)};
 }
 
 // Room for an edge × edge raster and its values (and, for "Max Range", the grid point of every
@@ -152,7 +152,7 @@ void CIsoSurface::GeneratePlane_Vec(const double* field, double isoFraction, uns
 
 void CIsoSurface::ViewSetSlice(double azimuth, double polar, double offset, const kxSliceContext& context)
 {
-    const double a = SliceAngle(azimuth) * kPi / 180.0, b = SliceAngle(polar) * kPi / 180.0;
+    const double a = SliceAngle(azimuth) * kIsoSlicePi / 180.0, b = SliceAngle(polar) * kIsoSlicePi / 180.0;
     const double u[3] = {std::cos(a), std::sin(b) * std::sin(a), -std::cos(b) * std::sin(a)};
     const double v[3] = {0.0, std::cos(b), std::sin(b)};
     const double n[3] = {std::sin(a), -std::sin(b) * std::cos(a), std::cos(b) * std::cos(a)};
@@ -263,7 +263,7 @@ bool CIsoSurface::SliceMakeFast(const kxSliceContext& context)
 
     const unsigned char(*table)[4] = Table(*m_page, context);
     AxisSteps steps[3];
-    for (int c = 0; c < 3; ++c) steps[c] = Steps(m_sliceMatrix, c, n[c], N, true);
+    for (int c = 0; c < 3; ++c) steps[c] = IsoSliceSteps(m_sliceMatrix, c, n[c], N, true);
     int smallest[3] = {int(n[0]), int(n[1]), int(n[2])}, largest[3] = {0, 0, 0};
     double vmax = -1, vmin = -1;
     int64_t rowStart[3] = {steps[0].start, steps[1].start, steps[2].start};
@@ -272,7 +272,7 @@ bool CIsoSurface::SliceMakeFast(const kxSliceContext& context)
         for (int j = 0; j < N; ++j) {
             int g[3];
             for (int c = 0; c < 3; ++c) {
-                g[c] = Wrap(at[c], int(n[c]));
+                g[c] = IsoSliceWrap(at[c], int(n[c]));
                 smallest[c] = std::min(smallest[c], g[c]);
                 largest[c] = std::max(largest[c], g[c]);
                 at[c] += steps[c].alongRow;
@@ -323,7 +323,7 @@ bool CIsoSurface::SliceMake(const kxSliceContext& context)
     const unsigned n[3] = {m_gridSize[0], m_gridSize[1], m_gridSize[2]};
     const unsigned char(*table)[4] = Table(*m_page, context);
     AxisSteps steps[3];
-    for (int c = 0; c < 3; ++c) steps[c] = Steps(m_sliceMatrix, c, n[c], N, false);
+    for (int c = 0; c < 3; ++c) steps[c] = IsoSliceSteps(m_sliceMatrix, c, n[c], N, false);
     auto lerp = [](int64_t a, int64_t b, int64_t w) { return a + (((b - a) * w) >> 23); };
     double vmin = 0, vmax = 0;
     int64_t rowStart[3] = {steps[0].start, steps[1].start, steps[2].start};
@@ -333,7 +333,7 @@ bool CIsoSurface::SliceMake(const kxSliceContext& context)
             int g[3], next[3];
             int64_t w[3];
             for (int c = 0; c < 3; ++c) {
-                g[c] = Wrap(at[c], int(n[c]));
+                g[c] = IsoSliceWrap(at[c], int(n[c]));
                 next[c] = g[c] + 1 < int(n[c]) ? g[c] + 1 : 0;
                 const auto fraction = uint32_t(at[c] & 0xffffffffLL);
                 w[c] = ((fraction >> 8) + 1) >> 1;

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kMolHelpPi = 3.141592653589793;
 constexpr double kSqrt3 = 1.7320508075688772;
 
 double Rad(long double degrees)
 {
-    return double(double(degrees) * kPi / 180.0);
+    return double(double(degrees) * kMolHelpPi / 180.0);
 }
 
 bool AngleUsable(long double degrees)
@@ -29,7 +29,7 @@ long double Det3(const long double m[4][4])
 }
 
 // True when the three rows span a volume that is finite and not negligible against their lengths.
-bool CellUsable(const long double m[4][4])
+bool MolHelpCellUsable(const long double m[4][4])
 {
     long double len[3];
     for (int r = 0; r < 3; ++r) {
@@ -84,7 +84,7 @@ bool molhelp::Generate_RotMat(cryst* cell)
         m[2][1] = c * (cA - cB * cG) / sG;
         m[2][2] = c * std::sqrt(v) / sG;
     }
-    if (!CellUsable(m)) {
+    if (!MolHelpCellUsable(m)) {
         RefuseCell();
         return false;
     }

@@ -9,7 +9,7 @@ namespace {
 // Enough for a quadrilateral cut at the six faces of a box (at most 10 corners).
 constexpr int kMaxCorners = 16;
 
-double Side(const SliceVertex& v, const double* p)
+double MolHelpSliceSide(const SliceVertex& v, const double* p)
 {
     return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3];
 }
@@ -24,10 +24,10 @@ int molhelp::ViewSliceClipPlane(SliceVertex* verts, int n, double* plane)
     auto push = [&](const SliceVertex& v) {
         if (count < kMaxCorners) out[count++] = v;
     };
-    double fi = Side(verts[0], plane);
+    double fi = MolHelpSliceSide(verts[0], plane);
     for (int i = 0; i < n; ++i) {
         int j = i + 1 < n ? i + 1 : 0;
-        double fj = Side(verts[j], plane);
+        double fj = MolHelpSliceSide(verts[j], plane);
         const SliceVertex& a = verts[i];
         const SliceVertex& b = verts[j];
         if (fi >= 0) push(a);

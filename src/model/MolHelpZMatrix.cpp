@@ -15,8 +15,8 @@
 namespace {
 
 // The factor the Z-matrix tools have always used; positions written by older versions depend on it.
-constexpr double kDegToRad = 0.0174532925199432;
-constexpr double kDegenerate = 1e-7;
+constexpr double kMolHelpZMatrixDegToRad = 0.0174532925199432;
+constexpr double kMolHelpZMatrixDegenerate = 1e-7;
 
 // The frame in which p1 is the origin, p2 lies on +x and p3 in the x-z plane with positive z is
 // built by rotations about y, z and x; a rotation whose axis is degenerate is skipped, which keeps
@@ -29,13 +29,13 @@ veca PlaceInFrame(const veca& p1, const veca& p2, const veca& p3, double dist, d
     kxFrameTurn rot;
 
     double r = std::sqrt(q2[0] * q2[0] + q2[2] * q2[2]);
-    if (r > kDegenerate) {
+    if (r > kMolHelpZMatrixDegenerate) {
         const double c = q2[0] / r, s = q2[2] / r;
         const double about_y[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
         rot.Turn(about_y, q2, q3);
     }
     r = std::sqrt(q2[0] * q2[0] + q2[1] * q2[1]);
-    if (r > kDegenerate) {
+    if (r > kMolHelpZMatrixDegenerate) {
         const double c = q2[1] / r, s = q2[0] / r;
         const double onto_y[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
         rot.Turn(onto_y, q2, q3);
@@ -43,13 +43,13 @@ veca PlaceInFrame(const veca& p1, const veca& p2, const veca& p3, double dist, d
         rot.Turn(quarter, q2, q3);
     }
     r = std::sqrt(q3[1] * q3[1] + q3[2] * q3[2]);
-    if (r > kDegenerate) {
+    if (r > kMolHelpZMatrixDegenerate) {
         const double c = q3[2] / r, s = q3[1] / r;
         const double about_x[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
         rot.Turn(about_x, q2, q3);
     }
 
-    const double a = angle * kDegToRad, t = dihed * kDegToRad, d = std::fabs(dist);
+    const double a = angle * kMolHelpZMatrixDegToRad, t = dihed * kMolHelpZMatrixDegToRad, d = std::fabs(dist);
     const double local[3] = {d * std::cos(a), d * std::sin(a) * std::sin(t), d * std::sin(a) * std::cos(t)};
     // The rotation is orthogonal: its inverse is its transpose.
     return rot.Back(p1, local);
@@ -79,7 +79,7 @@ void molhelp::Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, b
             return;
         }
         const veca p1 = *line->refAtom1->GetPosRef(step);
-        const double ar = a * kDegToRad, tr = t * kDegToRad;
+        const double ar = a * kMolHelpZMatrixDegToRad, tr = t * kMolHelpZMatrixDegToRad;
         position->SetPos(p1.x + d * std::sin(tr) * std::cos(ar), p1.y + d * std::sin(tr) * std::sin(ar),
                          p1.z + d * std::cos(tr));
         return;
@@ -96,7 +96,7 @@ void molhelp::Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, b
         // by whether that atom is the first of the structure.
         const kvo_atom* first = m->atoms && !m->atoms->IsEmpty() ? m->atoms->GetFirst() : nullptr;
         const double s = first && first->GetNum() == line->refAtom1->GetNum() ? 1.0 : -1.0;
-        const double ar = a * kDegToRad, ad = std::fabs(d);
+        const double ar = a * kMolHelpZMatrixDegToRad, ad = std::fabs(d);
         position->SetPos(ad * std::sin(ar), 0.0, p1.z + s * ad * std::cos(ar));
         return;
     }

@@ -32,7 +32,7 @@ struct CubeHash {
     }
 };
 
-bool Finite(const kxPairPoint& p)
+bool SpatialGridFinite(const kxPairPoint& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.radius);
 }
@@ -206,7 +206,7 @@ void kxForClosePairs(const std::vector<kxPairPoint>& points, double factor, cons
     use.reserve(points.size());
     double rmax = 0.0;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (!Finite(points[i])) continue;
+        if (!SpatialGridFinite(points[i])) continue;
         use.push_back(uint32_t(i));
         rmax = std::max(rmax, std::fabs(points[i].radius));
     }
@@ -347,7 +347,7 @@ kxBoxGrid::kxBoxGrid(const std::vector<std::array<double, 3>>& points, double ed
     for (size_t i = 0; i < points.size(); ++i) {
         const kxPairPoint p{points[i][0], points[i][1], points[i][2], 0.0, int(i)};
         cubes_->points.push_back(p);
-        if (Finite(p)) use.push_back(uint32_t(i));
+        if (SpatialGridFinite(p)) use.push_back(uint32_t(i));
     }
     cubes_->list.Build(cubes_->points, use, std::isfinite(edge) && edge > 0 ? edge : 1.0);
 }

@@ -516,7 +516,7 @@ struct KnownLabels {
     std::map<wxString, kxAtomLabel::Node*> nodes;
 };
 
-KnownLabels& Labels()
+KnownLabels& KvoatomLabels()
 {
     static KnownLabels* known = new KnownLabels;
     return *known;
@@ -541,7 +541,7 @@ void kvo_atom::SetLabel(const wxString* text)
 
 void kxAtomLabel::Set(const wxString& text)
 {
-    KnownLabels& known = Labels();
+    KnownLabels& known = KvoatomLabels();
     {
         std::lock_guard<std::mutex> lock(known.mutex);
         auto it = known.nodes.find(text);
@@ -566,7 +566,7 @@ void kxAtomLabel::Set(const wxString& text)
 void kxAtomLabel::Reset()
 {
     if (!node_) return;
-    KnownLabels& known = Labels();
+    KnownLabels& known = KvoatomLabels();
     std::lock_guard<std::mutex> lock(known.mutex);
     if (--node_->holders == 0) {
         known.nodes.erase(node_->text);

@@ -4,7 +4,7 @@
 
 namespace {
 
-void ReleaseAtoms(std::unique_ptr<atomL>& list)
+void KvogstepReleaseAtoms(std::unique_ptr<atomL>& list)
 {
     if (!list) return;
     for (kvo_atom* a : *list) a->ClearPos(true);
@@ -12,7 +12,7 @@ void ReleaseAtoms(std::unique_ptr<atomL>& list)
     list->Clear();
 }
 
-void ReleaseBonds(std::unique_ptr<bondL>& list)
+void KvogstepReleaseBonds(std::unique_ptr<bondL>& list)
 {
     if (!list) return;
     list->DeleteContents(true);
@@ -33,14 +33,14 @@ _gstep::~_gstep()
 
 void _gstep::Release()
 {
-    ReleaseAtoms(reservedAtoms);
-    ReleaseAtoms(atomLagen);
-    ReleaseAtoms(brioAtoms);
-    ReleaseAtoms(brioAtoms2);
-    ReleaseBonds(bonds);
-    ReleaseBonds(extraBonds);
-    ReleaseBonds(reservedBonds);
-    ReleaseBonds(brioBonds);
+    KvogstepReleaseAtoms(reservedAtoms);
+    KvogstepReleaseAtoms(atomLagen);
+    KvogstepReleaseAtoms(brioAtoms);
+    KvogstepReleaseAtoms(brioAtoms2);
+    KvogstepReleaseBonds(bonds);
+    KvogstepReleaseBonds(extraBonds);
+    KvogstepReleaseBonds(reservedBonds);
+    KvogstepReleaseBonds(brioBonds);
     kxReleaseMarkerLines(angles.get(), diheds.get());
     if (angles) angles->Clear();
     if (diheds) diheds->Clear();

@@ -7,14 +7,14 @@ namespace {
 
 // Releases an atom list that belongs to the record, with its atoms and their positions.
 template <class Ptr>
-void ReleaseAtoms(Ptr& list)
+void MolReleaseAtoms(Ptr& list)
 {
     if (!list) return;
     list->DeleteContents(true);
     list.reset();
 }
 
-void ReleaseBonds(std::unique_ptr<bondL>& list)
+void MolReleaseBonds(std::unique_ptr<bondL>& list)
 {
     if (!list) return;
     list->DeleteContents(true);
@@ -48,11 +48,11 @@ void mol::ReleaseContent()
     atoms.reset();
     vibAtoms.reset();
     movieAtoms.reset();
-    ReleaseAtoms(gitterAtoms);
-    ReleaseAtoms(spezialAtoms);
-    ReleaseBonds(gitterBonds);
-    ReleaseBonds(spezialBonds);
-    ReleaseBonds(distances);
+    MolReleaseAtoms(gitterAtoms);
+    MolReleaseAtoms(spezialAtoms);
+    MolReleaseBonds(gitterBonds);
+    MolReleaseBonds(spezialBonds);
+    MolReleaseBonds(distances);
     kxReleaseMarkerLines(angles.get(), diheds.get());
     angles.reset();
     diheds.reset();

@@ -69,7 +69,7 @@ Named ParseNamed(const std::string& line)
     return n;
 }
 
-bool Has(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
+bool KVXCmlHas(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
 // A number of the file as an int: values beyond the range of int (a damaged file) are held at
 // its ends, and a value that is no number at all counts as 0.
@@ -79,7 +79,7 @@ int IntOf(double v)
     return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+wxString KVXCmlWx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 class Scanner {
 public:
@@ -102,7 +102,7 @@ private:
     std::string Line() const { return o_->lineBuf; }
     int Element(const std::string& s) const
     {
-        return o_->prefs ? o_->prefs->ident_atom(Wx(s), unsigned(o_->molecule->prefsIndex)) : -1;
+        return o_->prefs ? o_->prefs->ident_atom(KVXCmlWx(s), unsigned(o_->molecule->prefsIndex)) : -1;
     }
     _gstep* NewStep()
     {
@@ -120,7 +120,7 @@ private:
         int type = Element(label.substr(0, k));
         size_t d = label.find_first_of("123456789", k);
         int number = 0;
-        if (d != std::string::npos) number = oneDigit ? label[d] - '0' : int(matoi(Wx(label.substr(d))));
+        if (d != std::string::npos) number = oneDigit ? label[d] - '0' : int(matoi(KVXCmlWx(label.substr(d))));
         return kxnative::FindAtom(m_, type, number);
     }
     void Display();
@@ -144,12 +144,12 @@ void Scanner::Display()
 {
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "</display>")) break;
-        if (Has(l, "QUAT")) {
+        if (KVXCmlHas(l, "</display>")) break;
+        if (KVXCmlHas(l, "QUAT")) {
             Fields f(Inner(l));
             for (int c = 0; c < 4; ++c) m_->rotQuat[c] = m_->defQuat[c] = float(f.Real(size_t(c)));
             m_->hasDefQuat = 1;
-        } else if (Has(l, "BOX")) {
+        } else if (KVXCmlHas(l, "BOX")) {
             auto cell = std::make_shared<cryst>();
             cell->SetOrigin(1);
             cell->SetBoxshape(2);
@@ -158,7 +158,7 @@ void Scanner::Display()
             Fields f(gt == std::string::npos ? std::string() : l.substr(gt + 1));
             cell->SetLattice(f.Real(0), f.Real(1), f.Real(2), f.Real(3), f.Real(4), f.Real(5));
             cell->SetLatticeTyp(233);
-            if (f.size() > 6 && !Has(f[6], "option")) {
+            if (f.size() > 6 && !KVXCmlHas(f[6], "option")) {
                 cell->SetUMX(f.Real(6));
                 cell->SetUMY(f.Real(7));
                 cell->SetUMZ(f.Real(8));
@@ -177,8 +177,8 @@ void Scanner::ZMatrix()
     auto* z = new zmatL;
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "</zmatrix>")) break;
-        if (!Has(l, "<zmatline>")) continue;
+        if (KVXCmlHas(l, "</zmatrix>")) break;
+        if (!KVXCmlHas(l, "<zmatline>")) continue;
         Fields f(Inner(l));
         auto* line = new _zmat;
         line->num = int(z->GetCount()) + 1;
@@ -186,7 +186,7 @@ void Scanner::ZMatrix()
         size_t k = 0;
         while (k < own.size() && std::isalpha(static_cast<unsigned char>(own[k]))) ++k;
         line->type = Element(own.substr(0, k));
-        if (line->num == 1) line->texts[0] = Wx(own);
+        if (line->num == 1) line->texts[0] = KVXCmlWx(own);
         if (line->num >= 2) {
             line->refAtom1 = AtomOf(f.size() > 1 ? f[1] : std::string(), false);
             line->dist = f.Real(2);
@@ -211,7 +211,7 @@ void Scanner::Faces(const char* closing, const char* builtin, Face* (*make)())
     const int step = o_->stepCount > 0 ? o_->stepCount - 1 : 0;
     while (Next()) {
         std::string l = Line();
-        if (Has(l, closing)) break;
+        if (KVXCmlHas(l, closing)) break;
         Fields f(Inner(l));
         std::unique_ptr<Face> face(make());
         face->Set_Part(0);
@@ -225,7 +225,7 @@ void Scanner::Faces(const char* closing, const char* builtin, Face* (*make)())
             i += 4;
         }
         size_t q = l.find('"');
-        if (Has(l, builtin) && q != std::string::npos && l.compare(q + 1, 5, "color") == 0)
+        if (KVXCmlHas(l, builtin) && q != std::string::npos && l.compare(q + 1, 5, "color") == 0)
             face->Set_Color(f.Real(i), f.Real(i + 1), f.Real(i + 2));
         else if (o_->prefs)
             face->Set_Color(o_->prefs->Get_SurfaceColor(unsigned(o_->molecule->prefsIndex)));
@@ -269,8 +269,8 @@ void Scanner::Bonds()
 {
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "</bondlist")) break;
-        if (!Has(l, "<bond builtin")) continue;
+        if (KVXCmlHas(l, "</bondlist")) break;
+        if (!KVXCmlHas(l, "<bond builtin")) continue;
         Named n = ParseNamed(l);
         auto b = std::make_unique<kvo_bond>();
         b->SetRadScale(1.0);
@@ -307,14 +307,14 @@ void Scanner::Molecule()
     bool inAtom = false;
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "</molecule")) break;
-        if (Has(l, "<atom id=")) {
+        if (KVXCmlHas(l, "</molecule")) break;
+        if (KVXCmlHas(l, "<atom id=")) {
             inAtom = true;
             index = -1;
         }
         if (!inAtom) continue;
-        if (Has(l, "</atom>")) inAtom = false;
-        if (Has(l, "elementType")) {
+        if (KVXCmlHas(l, "</atom>")) inAtom = false;
+        if (KVXCmlHas(l, "elementType")) {
             index = counter;
             std::string rest;
             size_t gt = l.find('>');
@@ -348,7 +348,7 @@ void Scanner::Molecule()
         }
         kvo_atom* a = index >= 0 ? m_->atoms->Item(size_t(index)) : nullptr;
         if (!a) continue;
-        if (Has(l, "coordinate3") && Has(l, "xyz3")) {
+        if (KVXCmlHas(l, "coordinate3") && KVXCmlHas(l, "xyz3")) {
             Fields f(Inner(l));
             a->SetOccupation(1.0);
             a->SetCharge1(0.0, step);
@@ -356,7 +356,7 @@ void Scanner::Molecule()
             a->SetMagMom1(0.0, step);
             a->SetMagMom2(0.0, step);
             a->SetPos(f.Real(0), f.Real(1), f.Real(2), step);
-        } else if (Has(l, "disopt") && Has(l, "builtin")) {
+        } else if (KVXCmlHas(l, "disopt") && KVXCmlHas(l, "builtin")) {
             Named n = ParseNamed(l);
             if (const auto* v = n.Get("disp"))
                 if (!v->empty()) a->SetShow(IntOf((*v)[0]));
@@ -372,11 +372,11 @@ void Scanner::Molecule()
                 else
                     a->SetAndDShow(masks[k], step);
             }
-        } else if (Has(l, "builtin") && Has(l, "charge")) {
+        } else if (KVXCmlHas(l, "builtin") && KVXCmlHas(l, "charge")) {
             a->SetCharge1(Fields(Inner(l)).Real(0), step);
             m_->hasCharge1 = true;
             m_->charge1Name = "Builtin Charge";
-        } else if (Has(l, "builtin") && Has(l, "disloc")) {
+        } else if (KVXCmlHas(l, "builtin") && KVXCmlHas(l, "disloc")) {
             Fields f(Inner(l));
             a->SetDisPos(f.Real(0), f.Real(1), f.Real(2));
         }
@@ -392,16 +392,16 @@ void Scanner::Crystal()
     m_->cell = cell;
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "</crystal>") || Has(l, "</crystaldata>")) break;
-        bool other = Has(l, "<lattice builtin") || Has(l, "<multiply builtin") || Has(l, "<atomlage buildin");
-        if (Has(l, "spacegroup")) {
+        if (KVXCmlHas(l, "</crystal>") || KVXCmlHas(l, "</crystaldata>")) break;
+        bool other = KVXCmlHas(l, "<lattice builtin") || KVXCmlHas(l, "<multiply builtin") || KVXCmlHas(l, "<atomlage buildin");
+        if (KVXCmlHas(l, "spacegroup")) {
             std::string text = Inner(l);
             size_t paren = text.rfind('(');
             if (paren != std::string::npos) text = text.substr(0, paren);
             if (Fields(text).size() == 0) continue;
             int origin = 1, axis = 0, choice = -1, uniqueAxis = -1;
             char code[8] = {0};
-            int group = GetSpcGrpNr(Wx(text), &origin, &axis, code, &choice, &uniqueAxis);
+            int group = GetSpcGrpNr(KVXCmlWx(text), &origin, &axis, code, &choice, &uniqueAxis);
             cell->SetSpaceGroup(group);
             cell->SetOrigin(origin);
             cell->SetNaxis(axis);
@@ -413,14 +413,14 @@ void Scanner::Crystal()
                 defaultAngles[0] = defaultAngles[1] = 90;
                 defaultAngles[2] = 120;
             }
-        } else if (Has(l, "<lattice builtin") && Has(l, "abcabg")) {
+        } else if (KVXCmlHas(l, "<lattice builtin") && KVXCmlHas(l, "abcabg")) {
             Fields f(Inner(l));
             cell->SetLattice(f.Real(0), f.Real(1), f.Real(2), f.Real(3), f.Real(4), f.Real(5));
             latticeAngles = true;
-        } else if (Has(l, "<multiply builtin") && Has(l, "uxuyuzoxoyoz")) {
+        } else if (KVXCmlHas(l, "<multiply builtin") && KVXCmlHas(l, "uxuyuzoxoyoz")) {
             Fields f(Inner(l));
             cell->SetUOM(f.Real(0), f.Real(1), f.Real(2), f.Real(3), f.Real(4), f.Real(5));
-        } else if (Has(l, "<atomlage buildin")) {
+        } else if (KVXCmlHas(l, "<atomlage buildin")) {
             Named n = ParseNamed(l);
             auto* a = new kvo_atom;
             if (const auto* v = n.Get("type"))
@@ -433,9 +433,9 @@ void Scanner::Crystal()
             m_->curGStep->atomLagen->Append(a);
         } else if (!other) {
             Fields f(Inner(l));
-            if (Has(l, "title=\"a\"")) cell->SetXLatt(f.Real(0));
-            if (Has(l, "title=\"b\"")) cell->SetYLatt(f.Real(1));
-            if (Has(l, "title=\"c\"")) cell->SetZLatt(f.Real(2));
+            if (KVXCmlHas(l, "title=\"a\"")) cell->SetXLatt(f.Real(0));
+            if (KVXCmlHas(l, "title=\"b\"")) cell->SetYLatt(f.Real(1));
+            if (KVXCmlHas(l, "title=\"c\"")) cell->SetZLatt(f.Real(2));
         }
     }
 }
@@ -446,7 +446,7 @@ void Scanner::Energy(const std::string& l)
     size_t u = l.find("units=\"");
     if (u != std::string::npos) {
         size_t end = l.find('"', u + 7);
-        m_->energy1Name = wxString::Format("Frame Energy in %s", Wx(l.substr(u + 7, end == std::string::npos ? std::string::npos : end - u - 7)));
+        m_->energy1Name = wxString::Format("Frame Energy in %s", KVXCmlWx(l.substr(u + 7, end == std::string::npos ? std::string::npos : end - u - 7)));
     } else {
         m_->energy1Name = "Frame Energy";
     }
@@ -463,25 +463,25 @@ void Scanner::Run()
     in_->SetLine(sizeof o_->lineBuf, o_->lineBuf);
     while (Next()) {
         std::string l = Line();
-        if (Has(l, "<molecule") && Has(l, "actual geom")) {
+        if (KVXCmlHas(l, "<molecule") && KVXCmlHas(l, "actual geom")) {
             while (Next())
-                if (Has(Line(), "</molecule")) break;
+                if (KVXCmlHas(Line(), "</molecule")) break;
             continue;
         }
-        if (Has(l, "datatype")) m_->dataKind = int(matoi(Wx(Inner(l))));
-        if (Has(l, "display")) Display();
-        if (Has(l, "<zmatrix")) ZMatrix();
-        if (Has(l, "<trianglelist"))
+        if (KVXCmlHas(l, "datatype")) m_->dataKind = int(matoi(KVXCmlWx(Inner(l))));
+        if (KVXCmlHas(l, "display")) Display();
+        if (KVXCmlHas(l, "<zmatrix")) ZMatrix();
+        if (KVXCmlHas(l, "<trianglelist"))
             Faces<kvo_triangles, 3>("</trianglelist", "<triangle builtin", [] { return new kvo_triangles; });
-        if (Has(l, "<cubeplanelist"))
+        if (KVXCmlHas(l, "<cubeplanelist"))
             Faces<kvo_cubeplanes, 4>("</cubeplanelist", "<cubeplane builtin", [] { return new kvo_cubeplanes; });
-        if (Has(l, "<bondlist"))
+        if (KVXCmlHas(l, "<bondlist"))
             Bonds();
-        else if (Has(l, "<molecule") && !Has(l, "actual geom"))
+        else if (KVXCmlHas(l, "<molecule") && !KVXCmlHas(l, "actual geom"))
             Molecule();
-        else if (Has(l, "<crystal>") || Has(l, "<crystaldata>"))
+        else if (KVXCmlHas(l, "<crystal>") || KVXCmlHas(l, "<crystaldata>"))
             Crystal();
-        else if (Has(l, " title=\"FRAME_ENERGY"))
+        else if (KVXCmlHas(l, " title=\"FRAME_ENERGY"))
             Energy(l);
     }
 }
@@ -601,7 +601,7 @@ void KVXCml::Read_XML(mol* rec, KorvixMolecule* doc, int versionClass)
                         if (t >= f.size()) break;
                         switch (col) {
                         case SYMBOL:
-                            a->SetType(prefs ? prefs->ident_atom(Wx(f[t]), unsigned(doc->prefsIndex)) : -1);
+                            a->SetType(prefs ? prefs->ident_atom(KVXCmlWx(f[t]), unsigned(doc->prefsIndex)) : -1);
                             break;
                         case CARTESIAN:
                             a->SetPos(f.Real(t), f.Real(t + 1), f.Real(t + 2), step);

@@ -15,7 +15,7 @@ namespace {
 const double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-inline bool IsDigit(char c) { return unsigned(c - '0') < 10u; }
+inline bool DosTextIsDigit(char c) { return unsigned(c - '0') < 10u; }
 
 // Eight bytes from p, the first in the lowest byte.
 inline uint64_t Load8(const char* p)
@@ -50,14 +50,14 @@ inline const char* Digits(const char* p, const char* end, const char* readable, 
         p += k;
         if (k < 8) return p;
     }
-    while (p < end && IsDigit(*p)) m = m * 10 + uint64_t(*p++ - '0');
+    while (p < end && DosTextIsDigit(*p)) m = m * 10 + uint64_t(*p++ - '0');
     return p;
 }
 
 // An integer of up to 2^53 times or divided by an exact power of ten is one correctly rounded
 // operation on exact values, so it is the correctly rounded value of the decimal, which is what
 // from_chars (and so kxPropAtof) gives. Bytes up to `readable` may be read (not used) past `end`.
-inline double Number(const char* p, const char* end, const char* readable)
+inline double DosTextNumber(const char* p, const char* end, const char* readable)
 {
     const char* const word = p;
     auto general = [&]() { return kxPropAtof(std::string_view(word, size_t(end - word))); };
@@ -82,7 +82,7 @@ inline double Number(const char* p, const char* end, const char* readable)
         const bool down = p < end && *p == '-';
         if (p < end && (*p == '+' || *p == '-')) ++p;
         const char* e = p;
-        while (p < end && IsDigit(*p) && p - e < 4) exponent = exponent * 10 + (*p++ - '0');
+        while (p < end && DosTextIsDigit(*p) && p - e < 4) exponent = exponent * 10 + (*p++ - '0');
         if (p == e) return general();
         if (down) exponent = -exponent;
     }
@@ -148,7 +148,7 @@ Classes Classify(const char* p, size_t len)
 
 double kxDosNumber(std::string_view word)
 {
-    return Number(word.data(), word.data() + word.size(), word.data() + word.size());
+    return DosTextNumber(word.data(), word.data() + word.size(), word.data() + word.size());
 }
 
 size_t kxDosCheckLines(std::string_view text, uint64_t lines, size_t words, size_t limit)
@@ -225,7 +225,7 @@ void kxDosParseLines(std::string_view text, size_t lines, size_t values, double 
             while (p < feed && *p == ' ') ++p;
             const char* w = p;
             while (p < feed && *p != ' ') ++p;
-            return Number(w, p, end);
+            return DosTextNumber(w, p, end);
         };
         energies[i] = next() + offset;
         for (size_t k = 0; k < values; ++k) {

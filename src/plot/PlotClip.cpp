@@ -36,17 +36,17 @@ Region RegionOf(int cx, int cy)
 
 // Points of the visible piece and the fill path: the end points moved onto the rectangle and the
 // crossings with the four border lines.
-enum Point { P1, P2, P1C, P2C, XL, XR, XB, XT, END };
+enum PlotClipPoint { P1, P2, P1C, P2C, XL, XR, XB, XT, END };
 
-bool IsCrossing(Point p)
+bool IsCrossing(PlotClipPoint p)
 {
     return p == XL || p == XR || p == XB || p == XT;
 }
 
 struct CaseRow {
     Region p1, p2;
-    Point visible[5];
-    Point fill[5];
+    PlotClipPoint visible[5];
+    PlotClipPoint fill[5];
 };
 
 // Segments with both end points outside (pairs in one corner region never come here).
@@ -130,7 +130,7 @@ struct Cutter {
     int cx1, cy1, cx2, cy2;
 
     // The crossing with one border line; false when the segment does not reach it.
-    bool Crossing(Point p, int* x, int* y) const
+    bool Crossing(PlotClipPoint p, int* x, int* y) const
     {
         switch (p) {
         case XL: return line_cut_2d_4p(x1, y1, x2, y2, 0, 0, 0, h, x, y, false);
@@ -142,7 +142,7 @@ struct Cutter {
     }
 
     // Whether an end point with these codes was moved onto the border line of the crossing.
-    static bool OnLineOf(Point crossing, int cx, int cy)
+    static bool OnLineOf(PlotClipPoint crossing, int cx, int cy)
     {
         return (crossing == XL && cx == 1) || (crossing == XR && cx == 2) || (crossing == XB && cy == 1) ||
                (crossing == XT && cy == 2);
@@ -151,7 +151,7 @@ struct Cutter {
     // An end point moved onto the rectangle. Next to a crossing on the border line it was moved
     // onto, its coordinate on that line comes from the crossing (which may lie one unit off);
     // only a first point left of the rectangle goes to exactly 0.
-    void Moved(bool first, Point neighbour, int nx, int ny, int* x, int* y) const
+    void Moved(bool first, PlotClipPoint neighbour, int nx, int ny, int* x, int* y) const
     {
         const int px = first ? x1 : x2, py = first ? y1 : y2;
         const int cx = first ? cx1 : cx2, cy = first ? cy1 : cy2;
@@ -166,7 +166,7 @@ struct Cutter {
     }
 
     // Appends the listed points in order; a crossing that does not exist ends the list.
-    void Emit(const Point* list, std::vector<int>& outX, std::vector<int>& outY) const
+    void Emit(const PlotClipPoint* list, std::vector<int>& outX, std::vector<int>& outY) const
     {
         int n = 0;
         while (n < 5 && list[n] != END) ++n;
@@ -215,9 +215,9 @@ void plotdata::CrossingPoint2(int x1, int y1, int x2, int y2, int w, int h, int 
         // otherwise at the bottom or top line.
         const bool firstOut = r2 == IN;
         const int cx = firstOut ? cx1 : cx2, cy = firstOut ? cy1 : cy2;
-        const Point crossing = cx == 1 ? XL : cx == 2 ? XR : cy == 1 ? XB : XT;
-        const Point visible[] = {firstOut ? crossing : P1, firstOut ? P2 : crossing, END};
-        const Point fill[] = {firstOut ? P1C : P1, crossing, firstOut ? P2 : P2C, END};
+        const PlotClipPoint crossing = cx == 1 ? XL : cx == 2 ? XR : cy == 1 ? XB : XT;
+        const PlotClipPoint visible[] = {firstOut ? crossing : P1, firstOut ? P2 : crossing, END};
+        const PlotClipPoint fill[] = {firstOut ? P1C : P1, crossing, firstOut ? P2 : P2C, END};
         cut.Emit(visible, visX, visY);
         cut.Emit(fill, fillX, fillY);
         return;

@@ -19,7 +19,7 @@ void PutAt(std::vector<T>& values, int index, const T& value, const T& pad)
     }
 }
 
-long double At(const std::vector<double>& values, int index)
+long double PlotDataAt(const std::vector<double>& values, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return 0;
     return values[index];
@@ -133,22 +133,22 @@ void plotdata::SetXYBValue(long double x, long double y, long double b, int inde
 
 long double plotdata::GetXValueS(int index) const
 {
-    return At(xValues, index);
+    return PlotDataAt(xValues, index);
 }
 
 long double plotdata::GetYValueS(int index) const
 {
-    return At(yValues, index);
+    return PlotDataAt(yValues, index);
 }
 
 long double plotdata::GetYPValueS(int index) const
 {
-    return At(ypValues, index);
+    return PlotDataAt(ypValues, index);
 }
 
 long double plotdata::GetIValueS(int index) const
 {
-    return At(iValues, index);
+    return PlotDataAt(iValues, index);
 }
 
 long double plotdata::GetMinXValueS()
@@ -200,7 +200,7 @@ bool plotdata::GetValuesAt(long double x, long double y, long double* outX, long
     const std::size_t n = xValues.size();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (!(xValues[i] <= x && x < xValues[i + 1])) continue;
-        const long double yi = At(yValues, static_cast<int>(i));
+        const long double yi = PlotDataAt(yValues, static_cast<int>(i));
         if (!(std::fabs(yi - y) < 0.1L * y)) continue;
         *outX = xValues[i];
         *outY = yi;
@@ -252,21 +252,21 @@ void plotdata::Set_Treshold(long double t, bool byOrdinate)
         valueAtThreshold = value;
         integralAtThreshold = integral;
     };
-    if (At(key, 0) > t) {
-        report(other[0], At(iValues, 0));
+    if (PlotDataAt(key, 0) > t) {
+        report(other[0], PlotDataAt(iValues, 0));
         return;
     }
     const int n = static_cast<int>(xValues.size());
     for (int i = 1; i < n; ++i) {
-        const long double k0 = At(key, i - 1);
-        const long double k1 = At(key, i);
+        const long double k0 = PlotDataAt(key, i - 1);
+        const long double k1 = PlotDataAt(key, i);
         if (k1 == t) {
-            report(At(other, i), At(iValues, i));
+            report(PlotDataAt(other, i), PlotDataAt(iValues, i));
         } else if (k0 < t && t < k1) {
             const long double f = (t - k0) / (k1 - k0);
-            const long double o0 = At(other, i - 1);
-            const long double i0 = At(iValues, i - 1);
-            report(o0 + f * (At(other, i) - o0), i0 + f * (At(iValues, i) - i0));
+            const long double o0 = PlotDataAt(other, i - 1);
+            const long double i0 = PlotDataAt(iValues, i - 1);
+            report(o0 + f * (PlotDataAt(other, i) - o0), i0 + f * (PlotDataAt(iValues, i) - i0));
             return;
         }
     }

@@ -13,7 +13,7 @@
 namespace {
 
 // A decimal with the given places and a point, whatever the locale.
-wxString Num(double v, int places = 6)
+wxString PlotDevicesNum(double v, int places = 6)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", places, v);
@@ -48,7 +48,7 @@ wxString FontProcLine(const char* name, const wxString& factor)
     return wxString();
 }
 
-enum When {
+enum PlotDevicesWhen {
     ALWAYS,
     PRESENTATION,            // mode 8 only
     PRESENTATION_OR_CFA,     // mode 8, or the font procedure is CFA
@@ -64,7 +64,7 @@ enum RowKind {
 
 struct PrologueRow {
     RowKind kind;
-    When when;
+    PlotDevicesWhen when;
     const char* text;
 };
 
@@ -261,8 +261,8 @@ PSPlotDC::~PSPlotDC()
 
 void PSPlotDC::OnPen(const kxPen& pen)
 {
-    Append("stroke\n" + Num(pen.colour.r / 255.0) + " " + Num(pen.colour.g / 255.0) + " " +
-           Num(pen.colour.b / 255.0) + " setrgbcolor\n");
+    Append("stroke\n" + PlotDevicesNum(pen.colour.r / 255.0) + " " + PlotDevicesNum(pen.colour.g / 255.0) + " " +
+           PlotDevicesNum(pen.colour.b / 255.0) + " setrgbcolor\n");
     const int scale = frame ? frame->plotLineScale : 1;
     Append(wxString::Format("%d setlinewidth\n", scale * pen.width));
     pathOpen = false;
@@ -280,7 +280,7 @@ void PSPlotDC::OnUserScale(double sx, double sy)
     scaleX = static_cast<float>(sx);
     scaleY = static_cast<float>(sy);
     ++groupDepth;
-    Append(wxString::Format("gsave %%%% %d\nnewpath\n", groupDepth) + Num(sx) + " " + Num(sy) + " scale\n");
+    Append(wxString::Format("gsave %%%% %d\nnewpath\n", groupDepth) + PlotDevicesNum(sx) + " " + PlotDevicesNum(sy) + " scale\n");
     pathOpen = false;
 }
 
@@ -347,7 +347,7 @@ constexpr int kLastUserColour = 543;
 constexpr int kTextDepth = 40;
 constexpr int kLineDepth = 50;
 constexpr int kFillDepth = 60;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPlotDevicesPi = 3.14159265358979323846;
 
 // The FIG PostScript font number of a font procedure (Arial is drawn as Helvetica).
 int FigFont(const wxString& proc)
@@ -510,9 +510,9 @@ void FIGPlotDC::DoDrawText(const wxString& text, int x, int y)
     } else if (anchor == "CSR") {
         justify = 2;
     } else if (anchor == "CSUr") {
-        justify = 1, dx = 11, dy = 0, angle = kPi / 2;
+        justify = 1, dx = 11, dy = 0, angle = kPlotDevicesPi / 2;
     } else if (anchor == "CSOr") {
-        justify = 1, dx = -11, dy = 0, angle = 3 * kPi / 2;
+        justify = 1, dx = -11, dy = 0, angle = 3 * kPlotDevicesPi / 2;
     }
     const double px = static_cast<double>(x) * scaleX + originX + dx;
     const double py = static_cast<double>(y) * scaleY + originY + dy;
@@ -524,7 +524,7 @@ void FIGPlotDC::DoDrawText(const wxString& text, int x, int y)
     if (frame) {
         const int colour = PenColour();
         Append(wxString::Format("4 %d %d %d -1 %d ", justify, colour, kTextDepth, FigFont(FontProc())) +
-               Num(points, 0) + " " + Num(angle, 4) +
+               PlotDevicesNum(points, 0) + " " + PlotDevicesNum(angle, 4) +
                wxString::Format(" 4 %d %d %d %d ", height, length, fx, fy) + FigString(text) + "\n");
     }
     Set_MaxDrawValues(x, y);
@@ -556,7 +556,7 @@ XYPlotDC::XYPlotDC(kxCore* mainWindow, int mode) : kxPlotWriter(mainWindow, mode
 
 void XYPlotDC::DoDrawLine(int x1, int y1, int x2, int y2)
 {
-    const auto value = [](int v) { return Num(v / 1000.0); };
+    const auto value = [](int v) { return PlotDevicesNum(v / 1000.0); };
     // A line from the end of the previous one adds its end point only.
     if (pathOpen && x1 == lastX && y1 == lastY)
         Append(value(x2) + " " + value(y2) + "\n");

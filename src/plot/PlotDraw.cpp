@@ -27,7 +27,7 @@ int MapValue(long double value, long double offset, long double scale, long doub
     return kx_trunc_int(((value + offset) * scale - lowEnd * scale) * 100);
 }
 
-struct Point {
+struct PlotDrawPoint {
     int h = 0, v = 0;
 };
 
@@ -59,7 +59,7 @@ public:
     }
 
     // The lines from the baseline to the segment A-B, stepping along s (vertical unless flipped).
-    void Segment(Point a, Point b)
+    void Segment(PlotDrawPoint a, PlotDrawPoint b)
     {
         const long long sA = flipped_ ? a.h : a.v, sB = flipped_ ? b.h : b.v;
         const long long tA = flipped_ ? a.v : a.h, tB = flipped_ ? b.v : b.h;
@@ -229,7 +229,7 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
     const auto map = [&](std::size_t i) {
         const int a = MapValue(X(i), xOffset, sx, xMin);
         const int b = MapValue(Y(i), yOffset, sy, yMin);
-        Point p;
+        PlotDrawPoint p;
         p.h = flipped ? b : a;
         p.v = flipped ? a : b;
         if (xReversed) p.h = ClampInt(static_cast<long long>(W) - p.h);
@@ -250,9 +250,9 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
     const bool outline = filled && printMode == 1;
     Hatcher hatch(dc, flipped, z, !dc.literalHatching);
     bool pathStarted = false;
-    Point lastPath;
+    PlotDrawPoint lastPath;
 
-    const auto baselineEdge = [&](Point p) {
+    const auto baselineEdge = [&](PlotDrawPoint p) {
         if (flipped)
             dc.DrawLine(p.h, z, p.h, p.v);
         else
@@ -261,7 +261,7 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
 
     // A chain of circles whose radius follows the weights, blending toward the neighbouring
     // weights; only the circles with a centre in (lo, hi] when a range is given.
-    const auto weighted = [&](Point p1, Point p2, std::size_t i, bool ranged, int lo, int hi, Point q1, Point q2) {
+    const auto weighted = [&](PlotDrawPoint p1, PlotDrawPoint p2, std::size_t i, bool ranged, int lo, int hi, PlotDrawPoint q1, PlotDrawPoint q2) {
         long long N = (static_cast<long long>(p2.h) - p1.h) / 10;
         if (N <= 0)
             N = 1;
@@ -299,10 +299,10 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
     };
 
     std::vector<int> visX, visY, fillX, fillY;
-    Point p1 = map(0);
+    PlotDrawPoint p1 = map(0);
     int c1h = Code(p1.h, W), c1v = Code(p1.v, H);
     for (std::size_t i = 1; i < n; ++i) {
-        const Point p2 = map(i);
+        const PlotDrawPoint p2 = map(i);
         const int c2h = Code(p2.h, W), c2v = Code(p2.v, H);
         if (c1h == 0 && c1v == 0 && c2h == 0 && c2v == 0) {
             if (outline) {
@@ -329,7 +329,7 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
                     visible = flipped ? (fillX[j] >= 0 && fillX[j] <= W) : (fillY[j] >= 0 && fillY[j] <= H);
                 if (m >= 2 && visible) {
                     for (std::size_t j = 0; j + 1 < m; ++j) {
-                        const Point a{fillX[j], fillY[j]}, b{fillX[j + 1], fillY[j + 1]};
+                        const PlotDrawPoint a{fillX[j], fillY[j]}, b{fillX[j + 1], fillY[j + 1]};
                         if (outline) {
                             if (j == 0) {
                                 if (pathStarted) {
@@ -344,11 +344,11 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
                             hatch.Segment(a, b);
                         }
                     }
-                    lastPath = Point{fillX[m - 1], fillY[m - 1]};
+                    lastPath = PlotDrawPoint{fillX[m - 1], fillY[m - 1]};
                 }
             } else if (visX.size() >= 2) {
                 for (std::size_t j = 0; j + 1 < visX.size(); ++j) {
-                    const Point a{visX[j], visY[j]}, b{visX[j + 1], visY[j + 1]};
+                    const PlotDrawPoint a{visX[j], visY[j]}, b{visX[j + 1], visY[j + 1]};
                     if (flipped) {
                         dc.DrawLine(a.h, a.v, b.h, b.v);
                     } else if (a.v <= 0 && b.v <= 0) {
@@ -392,7 +392,7 @@ void plotdata::Draw_IData(kxDrawTarget& dc, long double xMin, long double xMax, 
         // Reversal follows the data axes, each within its own extent.
         if (xReversed) a = ClampInt(static_cast<long long>(flipped ? H : W) - a);
         if (yReversed) b = ClampInt(static_cast<long long>(flipped ? W : H) - b);
-        Point p;
+        PlotDrawPoint p;
         p.h = flipped ? b : a;
         p.v = flipped ? a : b;
         return p;
@@ -400,10 +400,10 @@ void plotdata::Draw_IData(kxDrawTarget& dc, long double xMin, long double xMax, 
 
     const std::size_t n = xValues.size();
     if (n > 0) {
-        Point p1 = map(0);
+        PlotDrawPoint p1 = map(0);
         bool in1 = Code(p1.h, W) == 0 && Code(p1.v, H) == 0;
         for (std::size_t j = 1; j < n; ++j) {
-            const Point p2 = map(j);
+            const PlotDrawPoint p2 = map(j);
             const int ch = Code(p2.h, W), cv = Code(p2.v, H);
             const bool in2 = ch == 0 && cv == 0;
             if (in1 && in2) {

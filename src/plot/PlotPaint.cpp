@@ -28,7 +28,7 @@ bool HasScale(long double lo, long double hi)
 }
 
 // Position of v on an axis [lo, hi] of `length` units, truncated toward zero.
-int Pos(long double v, long double lo, long double hi, long length)
+int PlotPaintPos(long double v, long double lo, long double hi, long length)
 {
     return kx_trunc_int((v - lo) / (hi - lo) * length);
 }
@@ -72,7 +72,7 @@ void DrawGridLines(kxDrawTarget& dc, const std::vector<long double>& values, lon
     const long L = alongWidth ? W : H;
     const bool reversed = alongWidth ? reverseWidth : reverseHeight;
     for (long double v : values) {
-        int p = Pos(v, lo, hi, L);
+        int p = PlotPaintPos(v, lo, hi, L);
         if (reversed) p = kx_trunc_int(L - p);
         if (p < 0 || p > L) continue;
         if (alongWidth)
@@ -217,7 +217,7 @@ void kxPlotModel::PlotGrid2(kxDrawTarget& dc)
 
 namespace {
 
-enum Side { BOTTOM, TOP, LEFT, RIGHT };
+enum PlotPaintSide { BOTTOM, TOP, LEFT, RIGHT };
 
 }  // namespace
 
@@ -278,8 +278,8 @@ void kxPlotModel::PlotAxisTicks(kxDrawTarget& dc, int side)
     }
     for (const Tick& t : ticks) {
         if (minMax && t.k == 1) continue;
-        int p = Pos(t.value, lo, hi, L);
-        int P = Pos(t.value, lo, hi, LL);
+        int p = PlotPaintPos(t.value, lo, hi, L);
+        int P = PlotPaintPos(t.value, lo, hi, LL);
         if (reversed) {
             p = L - p;
             P = kx_trunc_int(static_cast<long double>(LL) - P);
@@ -341,9 +341,9 @@ void kxPlotModel::PlotTics(kxDrawTarget& dc)
         const int ty = plotStyle == 8 ? -17 : -12;
         if (HasScale(xAxisMin, xAxisMax)) {
             for (const auto& l : xLabels) {
-                int p = Pos(l->x, xAxisMin, xAxisMax, w);
+                int p = PlotPaintPos(l->x, xAxisMin, xAxisMax, w);
                 if (p < 0 || p > w) continue;
-                int P = Pos(l->x, xAxisMin, xAxisMax, W);
+                int P = PlotPaintPos(l->x, xAxisMin, xAxisMax, W);
                 if (xDirection) {
                     p = w - p;
                     P = kx_trunc_int(W - P);
@@ -470,9 +470,9 @@ void kxPlotModel::PlotFullLines(kxDrawTarget& dc)
         const int L = across ? h : w;
         for (const auto& entry : group.list) {
             const long double v = group.parallelToX ? entry->y : entry->x;
-            int p = Pos(v, lo, hi, L);
+            int p = PlotPaintPos(v, lo, hi, L);
             if (!(0 < p && p < L)) continue;
-            int P = Pos(v, lo, hi, 100L * L);
+            int P = PlotPaintPos(v, lo, hi, 100L * L);
             // A line across stands at a height, which "Reverse Y" mirrors as it mirrors the curves.
             if (across ? yDirection : xDirection) {
                 p = L - p;

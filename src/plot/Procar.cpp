@@ -83,7 +83,7 @@ private:
 
 const size_t kLineLimit = 1000;
 
-bool Contains(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
+bool ProcarContains(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
 
 // The first blank-separated word of `text` from `at` on; `at` moves past it.
 std::string_view NextWord(std::string_view text, size_t& at)
@@ -142,7 +142,7 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
     std::vector<float> row;
     auto seek = [&](const char* word) {
         while (in.Next(line))
-            if (Contains(line, word)) return true;
+            if (ProcarContains(line, word)) return true;
         return false;
     };
     for (int j = 0; j < nK && !in.AtEnd(); ++j) {

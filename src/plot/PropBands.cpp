@@ -18,9 +18,9 @@ namespace {
 
 const double kNone = std::numeric_limits<double>::quiet_NaN();
 
-wxString Text(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+wxString PropBandsText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
 
-double Word(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
+double PropBandsWord(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
 
 int CountWord(const std::vector<std::string_view>& words, size_t i)
 {
@@ -28,7 +28,7 @@ int CountWord(const std::vector<std::string_view>& words, size_t i)
 }
 
 // The text after the first `mark`, empty when there is none.
-std::string_view After(std::string_view line, char mark, int nth = 1)
+std::string_view PropBandsAfter(std::string_view line, char mark, int nth = 1)
 {
     size_t at = std::string_view::npos, from = 0;
     for (int i = 0; i < nth; ++i) {
@@ -39,12 +39,12 @@ std::string_view After(std::string_view line, char mark, int nth = 1)
     return line.substr(at + 1);
 }
 
-double Distance(const kxBandPoint& a, const kxBandPoint& b)
+double PropBandsDistance(const kxBandPoint& a, const kxBandPoint& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-void Widen(_ldospd* block, double e, bool* seeded)
+void PropBandsWiden(_ldospd* block, double e, bool* seeded)
 {
     if (!*seeded) {
         block->yMin = block->yMax = e;
@@ -112,8 +112,8 @@ void kxPropertyModel::ReadKpointLabels(const wxString& path)
         if (words.empty() || !CoordinateWord(words[0])) continue;
         // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
         if (words.size() < 5) continue;
-        kCoords.emplace_back(Word(words, 0), Word(words, 1), Word(words, 2));
-        kLabels.Add(Text(words[4]));
+        kCoords.emplace_back(PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2));
+        kLabels.Add(PropBandsText(words[4]));
     }
 }
 
@@ -147,7 +147,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     while (GetLine()) {
         if (Line().size() <= 2) continue;
         kxSplitBlanks(Line(), words);
-        kxBandPoint p{Word(words, 0), Word(words, 1), Word(words, 2), words.size() >= 3};
+        kxBandPoint p{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2), words.size() >= 3};
         if (!points.empty() && p.whole) {
             const kxBandPoint& q = points.back();
             if (p.x == q.x && p.y == q.y && p.z == q.z) ++repeated;
@@ -192,7 +192,7 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
     const int B = std::max(CountWord(words, 0), 0), C = std::max(CountWord(words, 3), 0);
     block->nSub = B;
     block->nSpin = C;
-    block->fermi = Word(words, 1);
+    block->fermi = PropBandsWord(words, 1);
     if (!Fits(kxPropCells({double(B), double(C)}))) {
         return Corrupt();
     }
@@ -202,8 +202,8 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
         const int N = CountWord(words, 0);
         if (block->nSets == 0) block->setNames.Clear();
         ++block->nSets;
-        block->setNames.Add((words.size() > 1 ? Text(words[1]) : wxString()) + " " +
-                            (words.size() > 2 ? Text(words[2]) : wxString()));
+        block->setNames.Add((words.size() > 1 ? PropBandsText(words[1]) : wxString()) + " " +
+                            (words.size() > 2 ? PropBandsText(words[2]) : wxString()));
         auto* set = new dataset(block->nSets - 1, B, C);
         block->data.Append(set);
         kxBandPoint previous;
@@ -213,9 +213,9 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
             for (int j = 0; j < C && !reader->eof(); ++j) {
                 GetLine();
                 kxSplitBlanks(Line(), words);
-                const kxBandPoint k{Word(words, 0), Word(words, 1), Word(words, 2)};
+                const kxBandPoint k{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2)};
                 // Every column repeats the k-point line: the step is taken from the first.
-                if (i > 0 && j == 0) step = Distance(previous, k);
+                if (i > 0 && j == 0) step = PropBandsDistance(previous, k);
                 previous = k;
                 words.clear();
                 size_t at = 0;
@@ -292,7 +292,7 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
         block->yMax = block->yMaxShown = 2 * kxPropAtof(kxColumns(Line(), 12, 12));
         GetLine();
         if (reader->eof()) return corrupt();
-        block->setNames.Add(Text(Line()));
+        block->setNames.Add(PropBandsText(Line()));
         GetLine();
         size_t at = 0;
         bool more = true;
@@ -346,11 +346,11 @@ bool kxPropertyModel::Read_PWSCFBAND(kxPropPage* page)
     while (GetLine()) {
         if (Line().size() <= 2) continue;
         kxSplitBlanks(Line(), words);
-        points.push_back(kxBandPoint{Word(words, 0), Word(words, 1), Word(words, 2), words.size() >= 3});
+        points.push_back(kxBandPoint{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2), words.size() >= 3});
         for (int b = 0; b < nBands; ++b) {
             const size_t at = 3 + size_t(b);
             energies.push_back(at < words.size() ? kxPropAtof(words[at]) : kNone);
-            if (at < words.size()) Widen(block, energies.back(), &seeded);
+            if (at < words.size()) PropBandsWiden(block, energies.back(), &seeded);
         }
     }
     kxBandSegments(points, energies, nBands, 1, size_t(std::max(K, 0)), 1,
@@ -379,15 +379,15 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
     GetLine();
     block->nSets = 1;
     if (kxHas(Line(), "LOBSTER FATBAND")) {
-        kxSplitBlanks(After(Line(), ':'), words);
+        kxSplitBlanks(PropBandsAfter(Line(), ':'), words);
         block->nSets = int(words.size());
-        for (std::string_view w : words) block->setNames.Add(Text(w));
+        for (std::string_view w : words) block->setNames.Add(PropBandsText(w));
         GetLine();
     } else {
         block->setNames.Add("FATBAND");
     }
     // LOBSTER writes a decimal point whatever the locale of the reading program.
-    if (kxHas(Line(), "FERMI")) block->fermi = kxPropAtof(After(Line(), ':'));
+    if (kxHas(Line(), "FERMI")) block->fermi = kxPropAtof(PropBandsAfter(Line(), ':'));
     // The lines before the first block: the marks, and the name and Fermi lines also without one.
     auto header = [&]() { return kxHas(Line(), "#") || kxHas(Line(), "LOBSTER FATBAND") || kxHas(Line(), "FERMI"); };
     while (header() && !reader->eof()) GetLine();
@@ -472,7 +472,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
     if (!reader) return false;
     std::vector<std::string_view> words;
     auto firstAfterEquals = [&](std::string_view line) {
-        kxSplitBlanks(After(line, '='), words);
+        kxSplitBlanks(PropBandsAfter(line, '='), words);
         return CountWord(words, 0);
     };
     GetLine();
@@ -501,8 +501,8 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
         haveKLine = false;
         if (reader->eof() && Line().empty()) break;
         // "kpt#   2, nband=  8, wtk=  0.125, kpt=  0.5000  0.0000  0.0000 (reduced coord)"
-        kxSplitBlanks(After(Line(), '=', 3), words);
-        const kxBandPoint p{Word(words, 0), Word(words, 1), Word(words, 2)};
+        kxSplitBlanks(PropBandsAfter(Line(), '=', 3), words);
+        const kxBandPoint p{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2)};
         const wxString label = Find_SpecialPoint(p.x, p.y, p.z, 0.0001);
         dataset* next = nullptr;
         if (!label.empty()) {
@@ -517,7 +517,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
                 text = i == K - 1 ? wxString() : label;
             }
         }
-        if (i > 0) step = Distance(previous, p);
+        if (i > 0) step = PropBandsDistance(previous, p);
         previous = p;
         // The energies of the k-point, over as many lines as they take.
         words.clear();
@@ -542,7 +542,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
                 n->x.push_back(0);
                 n->y.push_back(e);
             }
-            Widen(block, e, &seeded);
+            PropBandsWiden(block, e, &seeded);
         }
         ++j;
         if (next) {
@@ -567,11 +567,11 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
     if (!reader || !GetLine() || Line().empty()) return corrupt();
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
-    block->fermi = Word(words, 0);
+    block->fermi = PropBandsWord(words, 0);
     GetLine();
     if (reader->eof()) return corrupt();
     kxSplitBlanks(Line(), words);
-    const double lo = Word(words, 0), hi = Word(words, 1);
+    const double lo = PropBandsWord(words, 0), hi = PropBandsWord(words, 1);
     block->yMin = block->yMinShown = lo;
     block->yMax = block->yMaxShown = hi;
     GetLine();
@@ -620,7 +620,7 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
         for (int i = 0; i < labels && !reader->eof(); ++i) {
             if (!GetLine() || reader->eof()) break;
             kxSplitBlanks(Line(), words);
-            if (words.size() > 1) block->setNames.Add(Text(words[1]));
+            if (words.size() > 1) block->setNames.Add(PropBandsText(words[1]));
         }
     }
     block->xMin = -10;

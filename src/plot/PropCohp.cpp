@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kCorrupt = "Corrupt File?\nAborting!";
+const char* const kPropCohpCorrupt = "Corrupt File?\nAborting!";
 
 // The bond label of a label line: the text before the first "(" (between the first and second
 // "(" when the line starts with one), less its last three characters when it holds "-tr".
@@ -45,7 +45,7 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     page->dataKind = kind;
     if (!reader) return false;
     auto corrupt = [&]() {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropCohpCorrupt);
         return false;
     };
     auto nextLine = [&]() { return GetLine() && !reader->eof(); };

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kCorrupt = "Corrupt File?\nAborting!";
+const char* const kPropDosCorrupt = "Corrupt File?\nAborting!";
 
 // The cores this process may run on (fewer than the machine has when it is pinned to some).
 unsigned UsableCores()
@@ -253,7 +253,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         dos_ = std::make_unique<DosState>();
         for (int i = 1; i <= 6; ++i) {
             if (!GetLine() || reader->eof()) {
-                kxGetUi().Message(kCorrupt);
+                kxGetUi().Message(kPropDosCorrupt);
                 return false;
             }
             if (i == 5) {
@@ -379,7 +379,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
     bulk.Finish(xSeeded_);
     // A page whose every block was cut short or malformed shows nothing: the file is broken.
     if (block->data.IsEmpty()) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     return true;
@@ -662,7 +662,7 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
     const size_t fields = 3 * m + 4;
     const size_t labelsAt = 5 * m + 44;
     if (bytes.size() < labelsAt) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     block->lmtoMode = ReadLE<int32_t>(bytes, m);
@@ -686,7 +686,7 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
                values <= double((size - valuesAt) / 8);
     }
     if (!fits) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     block->nSets = nSets;
@@ -733,13 +733,13 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
     std::vector<std::string_view> words;
     auto nextLine = [&]() { return GetLine() && !reader->eof(); };
     if (!nextLine()) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     kxSplitBlanks(Line(), words);
     block->lmtoMode = words.empty() ? 0 : kxPropAtoi(words[0]);
     if (!nextLine()) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     kxSplitBlanks(Line(), words);
@@ -754,7 +754,7 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                       kxPropCells({double(nSets), double(nSub), double(nSpin)}) <= lines && npts <= lines &&
                       double(nSets) * nSub * nSpin * npts <= lines;
     if (!fits) {
-        kxGetUi().Message(kCorrupt);
+        kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     block->nSets = nSets;
@@ -765,7 +765,7 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
     block->fermi = efermi;
     for (int i = 0; i < nSets; ++i) {
         if (!nextLine()) {
-            kxGetUi().Message(kCorrupt);
+            kxGetUi().Message(kPropDosCorrupt);
             return false;
         }
         kxSplitBlanks(Line(), words);
@@ -781,7 +781,7 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                 _datapoints* cell = block->data.Item(size_t(c))->Get_Set(o, s);
                 for (int p = 0; p < npts; ++p) {
                     if (!nextLine()) {
-                        kxGetUi().Message(kCorrupt);
+                        kxGetUi().Message(kPropDosCorrupt);
                         return false;
                     }
                     kxSplitBlanks(Line(), words);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
+const double kPropExtractPi = 3.14159265358979323846;
 // The label of every point: none (one text for all points, not one made per point).
 const wxString kNoLabel;
 
@@ -53,13 +53,13 @@ void SmoothInto(const std::vector<double>& A, std::vector<double>& S, double a, 
     }
 }
 
-const _datapoints* Record(const _ldospd* block, int set, int row, int col)
+const _datapoints* PropExtractRecord(const _ldospd* block, int set, int row, int col)
 {
     if (set < 0 || size_t(set) >= block->data.size()) return nullptr;
     return block->data.Item(size_t(set))->Get_Set(row, col);
 }
 
-const dataset* Set(const _ldospd* block, int set)
+const dataset* PropExtractSet(const _ldospd* block, int set)
 {
     return set >= 0 && size_t(set) < block->data.size() ? block->data.Item(size_t(set)) : nullptr;
 }
@@ -205,11 +205,11 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         plot->ClearFullYLines();
         plot->ClearXLabels();
         plot->ClearYLabels();
-    } else if (const _datapoints* r = Record(block, 0, 0, 0)) {
+    } else if (const _datapoints* r = PropExtractRecord(block, 0, 0, 0)) {
         e.N = r->x.size();
     }
     auto countOf = [&](int c) {
-        const _datapoints* r = Record(block, c, 0, 0);
+        const _datapoints* r = PropExtractRecord(block, c, 0, 0);
         return r ? r->y.size() : size_t(0);
     };
     auto grow = [&](const std::vector<int>& classes) {
@@ -281,7 +281,7 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         if (!(w > 0)) w = 1;
         if (family == PLOTCLASS_SPECTRUM) w = 1 / (5 * w);
         e.a = w;
-        e.z = std::sqrt(e.a / kPi);
+        e.z = std::sqrt(e.a / kPropExtractPi);
     }
     e.A.assign(e.N, 0);
     e.S.assign(e.N, 0);
@@ -402,7 +402,7 @@ void kxPropertyModel::BuildDos(Extraction& e, bool fileEnergies)
     const _ldospd* block = e.block;
     const long double per = fileEnergies ? 1 : e.d;
     for (int c : e.C) {
-        const dataset* set = Set(block, c);
+        const dataset* set = PropExtractSet(block, c);
         if (!set) continue;
         for (int l : e.L)
             for (int p : e.P) {
@@ -418,9 +418,9 @@ void kxPropertyModel::BuildDos(Extraction& e, bool fileEnergies)
     else
         for (size_t i = 0; i < e.N; ++i) e.S[i] = double(e.A[i] * e.s);
 
-    const dataset* set0 = Set(block, 0);
+    const dataset* set0 = PropExtractSet(block, 0);
     const bool integrals = set0 && set0->hasIntegral;
-    const _datapoints* energies = Record(block, 0, 0, 0);
+    const _datapoints* energies = PropExtractRecord(block, 0, 0, 0);
     const long double dE = e.N ? ((long double)block->yMax - block->yMin) / (long double)e.N : 0;
     for (size_t i = 0; i < e.N; ++i) {
         long double y = 0;
@@ -442,7 +442,7 @@ void kxPropertyModel::BuildCohp(Extraction& e, int sign)
     const _datapoints* last = nullptr;
     for (int p : e.P)
         for (int c : e.C) {
-            const _datapoints* r = Record(e.block, c, 0, p);
+            const _datapoints* r = PropExtractRecord(e.block, c, 0, p);
             if (!r) continue;
             last = r;
             for (size_t i = 0; i < std::min(r->x.size(), e.N); ++i) e.A[i] += sign * r->x[i];
@@ -464,7 +464,7 @@ void kxPropertyModel::BuildBindCoop(Extraction& e)
     const _datapoints* last = nullptr;
     for (int p : e.P)
         for (int c : e.C) {
-            const dataset* set = Set(e.block, c);
+            const dataset* set = PropExtractSet(e.block, c);
             const _datapoints* r = set ? set->Get_Set(0, p) : nullptr;
             if (!r) continue;
             last = r;
@@ -475,7 +475,7 @@ void kxPropertyModel::BuildBindCoop(Extraction& e)
     if (e.page->smoothOn) SmoothInto(e.A, e.S, e.a, e.s * e.z);
     else
         for (size_t i = 0; i < e.N; ++i) e.S[i] = double(e.A[i] * e.s);
-    const dataset* firstSet = e.C.empty() ? nullptr : Set(e.block, e.C[0]);
+    const dataset* firstSet = e.C.empty() ? nullptr : PropExtractSet(e.block, e.C[0]);
     const bool integrals = firstSet && firstSet->hasIntegral;
     if (last)
         for (size_t i = 0; i < e.N; ++i) {
@@ -522,7 +522,7 @@ void kxPropertyModel::BuildBands(Extraction& e)
             size_t k = 0;
             for (size_t i = 0; i < e.C.size(); ++i) {
                 const int c = e.C[i];
-                const _datapoints* r = Record(block, c, b, p);
+                const _datapoints* r = PropExtractRecord(block, c, b, p);
                 wxString w1, w2;
                 if (b == 0) {
                     // The segment's end points, named by its first two words.
@@ -570,7 +570,7 @@ void kxPropertyModel::BuildFatBands(Extraction& e)
             auto curve = std::make_unique<plotdata>();
             size_t k = 0;
             for (int c : e.C) {
-                const _datapoints* r = Record(block, c, b, p);
+                const _datapoints* r = PropExtractRecord(block, c, b, p);
                 if (!r) continue;
                 if (coloured) {
                     curve->SetDataColor(kSlotColours[slot]);
@@ -590,11 +590,11 @@ void kxPropertyModel::BuildDistribution(Extraction& e)
 {
     const bool smooth = e.page->smoothOn;
     const double a = std::log(2.0) * e.z / 3;
-    const double z = std::sqrt(a / kPi);
+    const double z = std::sqrt(a / kPropExtractPi);
     const long double scale = e.s * z;
     const std::vector<double> kernel = smooth ? Kernel(a) : std::vector<double>();
     for (int c : e.C) {
-        const _datapoints* r = Record(e.block, c, 0, 0);
+        const _datapoints* r = PropExtractRecord(e.block, c, 0, 0);
         if (!r) continue;
         const size_t n = std::min(r->x.size(), r->y.size());
         if (e.S.size() < n) e.S.resize(n, 0);
@@ -634,7 +634,7 @@ void kxPropertyModel::BuildSpectrum(Extraction& e)
         const size_t M = span > 0 ? size_t(std::min(span, 2.0e7)) : 0;
         std::vector<double> H(M, 0), S(M, 0);
         for (int c : e.C) {
-            const _datapoints* r = Record(e.block, c, row, 0);
+            const _datapoints* r = PropExtractRecord(e.block, c, row, 0);
             if (!r) continue;
             for (size_t j = 0; j < std::min(r->x.size(), r->y.size()); ++j) {
                 const double at = (r->x[j] - xlo) * 5;
@@ -660,7 +660,7 @@ void kxPropertyModel::BuildSpectrum(Extraction& e)
             e.curve->SetXYValue(xlo + double(i) / 5, hmax > 0 ? S[i] / hmax * e.f : 0, -1, kNoLabel);
     } else if (e.add) {
         for (int c : e.C) {
-            const _datapoints* r = Record(e.block, c, row, 0);
+            const _datapoints* r = PropExtractRecord(e.block, c, row, 0);
             if (!r) continue;
             for (size_t j = 0; j < std::min(r->x.size(), r->y.size()); ++j)
                 e.curve->SetXYValue(r->x[j] * e.g, r->y[j] * e.f, -1, kNoLabel);
@@ -675,7 +675,7 @@ void kxPropertyModel::BuildXY(Extraction& e)
     if (e.add) {
         const int row = e.L.empty() ? 0 : e.L[0];
         for (int c : e.C) {
-            const _datapoints* r = Record(e.block, c, row, 0);
+            const _datapoints* r = PropExtractRecord(e.block, c, row, 0);
             if (!r) continue;
             const size_t n = std::min(r->x.size(), r->y.size());
             for (size_t i = 0; i < n; ++i) {
@@ -750,7 +750,7 @@ void kxPropertyModel::Draw_Props(kxPropPage* page, bool add, int pageIndex)
     } else {
         size_t shown = 0;
         for (size_t i = 0; i < n; ++i) shown += ui.curveShown[i] != 0;
-        const _datapoints* r = Record(page->propData.get(), 0, 0, 0);
+        const _datapoints* r = PropExtractRecord(page->propData.get(), 0, 0, 0);
         const size_t N = shown * (r ? r->x.size() : 0);
         if (N > 0 && (page->dataSubKind == PLOTCLASS_BAND || page->dataSubKind == PLOTCLASS_FATBAND)) {
             ui.xMinText.text = "0";

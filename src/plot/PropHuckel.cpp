@@ -15,7 +15,7 @@
 namespace {
 
 
-double Word(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
+double PropHuckelWord(const std::vector<std::string_view>& words, size_t i) { return i < words.size() ? kxPropAtof(words[i]) : 0.0; }
 
 // The coordinates after the first ":" of a "; K point" line.
 void KPoint(std::string_view line, double v[3])
@@ -23,7 +23,7 @@ void KPoint(std::string_view line, double v[3])
     const size_t colon = line.find(':');
     std::vector<std::string_view> words;
     if (colon != std::string_view::npos) kxSplitBlanks(line.substr(colon + 1), words);
-    for (size_t i = 0; i < 3; ++i) v[i] = Word(words, i);
+    for (size_t i = 0; i < 3; ++i) v[i] = PropHuckelWord(words, i);
 }
 
 // The Fermi energy of a "FERMI_ENERGY: value" line: the first word after its first ":".
@@ -163,11 +163,11 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
     GetLine();
     if (reader->eof()) return fail("3");
     kxSplitBlanks(Line(), words);
-    block->yMin = block->yMinShown = Word(words, 1);
+    block->yMin = block->yMinShown = PropHuckelWord(words, 1);
     GetLine();
     if (reader->eof()) return fail("4");
     kxSplitBlanks(Line(), words);
-    const double eMax = Word(words, 1);
+    const double eMax = PropHuckelWord(words, 1);
     block->yMax = block->yMaxShown = eMax;
     for (int i = 4; i <= 5; ++i) {
         GetLine();
@@ -273,7 +273,7 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
             continue;
         }
         kxSplitBlanks(Line(), words);
-        if (Word(words, 1) < 0) {
+        if (PropHuckelWord(words, 1) < 0) {
             --nSub;
             break;
         }
@@ -298,7 +298,7 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
             continue;
         }
         kxSplitBlanks(Line(), words);
-        const double e = Word(words, 0), d = Word(words, 1);
+        const double e = PropHuckelWord(words, 0), d = PropHuckelWord(words, 1);
         _datapoints* cell = set->Get_Set(row, col);
         cell->x.push_back(std::fabs(d));
         cell->y.push_back(e);

@@ -26,7 +26,7 @@ std::string_view WordAfter(std::string_view line, char mark, int nth = 1)
     return words.empty() ? std::string_view() : words[0];
 }
 
-struct Range {
+struct PropOtherDosRange {
     double lo = 0, hi = 0;
     bool seeded = false;
     void Take(double v)
@@ -93,7 +93,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
 
     std::vector<std::string_view> words;
     int spin = 0;
-    Range energy, dos;
+    PropOtherDosRange energy, dos;
     bool spinSeeded = false;
     for (; !reader->eof(); GetLine()) {
         const std::string_view line = Line();

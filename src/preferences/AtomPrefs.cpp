@@ -14,7 +14,7 @@ const char* const ATOM_FILE = "korvix_atoms_pref";
 const char* const ATOM_FILE_HEADER = "# Do not edit anything here! Do it over the Atompreferences Dialog\n";
 
 // The blank-separated words of an element line; a run of blanks is one separator.
-std::vector<wxString> Fields(const wxString& line)
+std::vector<wxString> AtomPrefsFields(const wxString& line)
 {
     std::vector<wxString> fields;
     WordCutter cut(line);
@@ -108,7 +108,7 @@ void AtomPrefs::Read_AtomFile()
         }
         if (line.StartsWith("#") || line.length() < 6) continue;
 
-        const std::vector<wxString> f = Fields(line);
+        const std::vector<wxString> f = AtomPrefsFields(line);
         if (fieldCount < 0) fieldCount = static_cast<int>(f.size());
         const bool withCharge = fieldCount > 11;
         auto number = [&f](size_t k) { return k < f.size() ? matof(f[k]) : 0.0; };

@@ -164,7 +164,7 @@ const int savePathOrder[] = {PATH_PPM_VIEWER,   PATH_POVRAY,      PATH_POVRAY_IN
 
 const char* const kindNames[3] = {"molecule", "crystal", "mdsim"};
 
-_viewpref preference::*const kindViews[3] = {&preference::molecule_view, &preference::crystal_view,
+_viewpref preference::*const DefaultsFileKindViews[3] = {&preference::molecule_view, &preference::crystal_view,
                                              &preference::mdsim_view};
 
 _proppref* PlotRecord(int kind, preference* set)
@@ -178,7 +178,7 @@ _proppref* PlotRecord(int kind, preference* set)
     }
 }
 
-int ToInt(const wxString& text) { return static_cast<int>(matoi(text)); }
+int DefaultsFileToInt(const wxString& text) { return static_cast<int>(matoi(text)); }
 
 void ClampZoom(_viewpref& view)
 {
@@ -190,7 +190,7 @@ void SetReaderDefaults(preference* set)
 {
     set->thread_num = 1;
     set->geom = "800x600";
-    for (auto view : kindViews) {
+    for (auto view : DefaultsFileKindViews) {
         _viewpref& v = set->*view;
         const bool colbonds = v.colbonds;
         const bool showkey = v.showkey;
@@ -309,15 +309,15 @@ void AtomPrefs::Read_AppPrefs(preference* set)
                         bool zoomKey = false;
                         for (int k = 0; k < 3; ++k) {
                             const wxString kind = kindNames[k];
-                            _viewpref& view = set->*kindViews[k];
+                            _viewpref& view = set->*DefaultsFileKindViews[k];
                             if (key == kind + "_zoom") {
                                 if (has) view.zoom = matof(value) / 100.0;
                                 ClampZoom(view);
                                 zoomKey = true;
                             } else if (key == kind + "_orientation") {
-                                if (has) view.orientation = ToInt(value);
+                                if (has) view.orientation = DefaultsFileToInt(value);
                             } else if (key == kind + "_keypos") {
-                                if (has) view.keypos = ToInt(value);
+                                if (has) view.keypos = DefaultsFileToInt(value);
                             }
                         }
                         if (zoomKey || !has) continue;
@@ -326,27 +326,27 @@ void AtomPrefs::Read_AppPrefs(preference* set)
                         } else if (key == "geom") {
                             set->geom = value == "Fullscreen" ? "Fullscreen" : "800x600";
                         } else if (key == "spinmomentum") {
-                            set->spinmomentum = ToInt(value) != 0;
+                            set->spinmomentum = DefaultsFileToInt(value) != 0;
                         } else if (key == "open_molec_crys") {
-                            set->open_molec_crys = ToInt(value) != 0;
+                            set->open_molec_crys = DefaultsFileToInt(value) != 0;
                         } else if (key == "highres") {
-                            set->highres = ToInt(value) != 0;
+                            set->highres = DefaultsFileToInt(value) != 0;
                         } else if (key == "first_step") {
-                            set->first_step = ToInt(value) != 0;
+                            set->first_step = DefaultsFileToInt(value) != 0;
                         } else if (key == "projection") {
-                            set->projection = ToInt(value) != 0;
+                            set->projection = DefaultsFileToInt(value) != 0;
                         } else if (key == "mouse_button") {
-                            set->mouse_button = ToInt(value);
+                            set->mouse_button = DefaultsFileToInt(value);
                         } else if (key == "display_style") {
-                            set->display_style = ToInt(value);
+                            set->display_style = DefaultsFileToInt(value);
                         } else if (key == "print_quality") {
-                            set->print_quality = ToInt(value);
+                            set->print_quality = DefaultsFileToInt(value);
                         } else if (key == "print_iter") {
-                            set->print_iter = ToInt(value);
+                            set->print_iter = DefaultsFileToInt(value);
                         } else if (key == "print_segnum") {
-                            set->print_segnum = ToInt(value);
+                            set->print_segnum = DefaultsFileToInt(value);
                         } else if (key == "print_fontsize") {
-                            set->print_fontsize = ToInt(value);
+                            set->print_fontsize = DefaultsFileToInt(value);
                         } else if (key == "print_fonttype") {
                             for (int f = 0; f < PRINT_FONT_COUNT; ++f) {
                                 if (value == printFonts[f].name) {
@@ -357,15 +357,15 @@ void AtomPrefs::Read_AppPrefs(preference* set)
                         } else if (key == "bond_scale") {
                             set->bond_scale = matof(value);
                         } else if (key == "tics_dens") {
-                            set->tics_dens = ToInt(value);
+                            set->tics_dens = DefaultsFileToInt(value);
                         } else if (key == "tics_s_x_minmax") {
-                            set->tics_s_x_minmax = ToInt(value) != 0;
+                            set->tics_s_x_minmax = DefaultsFileToInt(value) != 0;
                         } else if (key == "tics_s_y_minmax") {
-                            set->tics_s_y_minmax = ToInt(value) != 0;
+                            set->tics_s_y_minmax = DefaultsFileToInt(value) != 0;
                         } else if (key == "prop_size_x") {
-                            set->prop_size_x = ToInt(value);
+                            set->prop_size_x = DefaultsFileToInt(value);
                         } else if (key == "prop_size_y") {
-                            set->prop_size_y = ToInt(value);
+                            set->prop_size_y = DefaultsFileToInt(value);
                         }
                         // font_size, print_orientation, print_size, print_paperid and unknown keys:
                         // nothing to take.
@@ -392,7 +392,7 @@ void AtomPrefs::Do_ShowPref(preference* set)
     for (const ShowInt& f : showInts) {
         if (name == f.name) {
             wxString value;
-            if (cut_.Next(" ", &value)) set->*(f.field) = ToInt(value);
+            if (cut_.Next(" ", &value)) set->*(f.field) = DefaultsFileToInt(value);
             return;
         }
     }
@@ -412,7 +412,7 @@ void AtomPrefs::Do_ShowPref(preference* set)
         const wxString suffix = name.Mid(2);
         for (const ViewFlagName& f : viewFlagNames) {
             if (suffix == f.name) {
-                (set->*kindViews[k]).*(f.flag) = ON_OFF();
+                (set->*DefaultsFileKindViews[k]).*(f.flag) = ON_OFF();
                 return;
             }
         }
@@ -458,7 +458,7 @@ void AtomPrefs::Do_EnergyPref(int kind, preference* set, bool fromFile)
     if (!cut_.Next(" ", &word)) return;
     p->unitEV = word.Contains("ev") ? 1 : 0;
     auto real = [this, &word]() { return cut_.Next(" ", &word) ? matof(word) : 0.0; };
-    auto integer = [this, &word]() { return cut_.Next(" ", &word) ? ToInt(word) : 0; };
+    auto integer = [this, &word]() { return cut_.Next(" ", &word) ? DefaultsFileToInt(word) : 0; };
     p->xMin = real();
     p->xMax = real();
     p->yMin = real();
@@ -469,7 +469,7 @@ void AtomPrefs::Do_EnergyPref(int kind, preference* set, bool fromFile)
     int* switches[10] = {&p->onEV,       &p->relFermi,   &p->showFermi, &p->showTitle, &p->showXLabel,
                          &p->showYLabel, &p->showXTics, &p->showYTics, &p->showXZero, &p->showYZero};
     for (int* s : switches) *s = integer();
-    if (cut_.Next(" ", &word) && word.StartsWith("s")) p->choice = ToInt(word.Mid(2));
+    if (cut_.Next(" ", &word) && word.StartsWith("s")) p->choice = DefaultsFileToInt(word.Mid(2));
 }
 
 void AtomPrefs::Read_AppFile(int selector, const wxString& path, preference* set)
@@ -530,11 +530,11 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
     write(wxString::Format("thread_num=%d\n", set->thread_num));
     write("geom=" + set->geom + "\n");
     for (int k = 0; k < 3; ++k)
-        write(wxString::Format("%s_zoom=%.0f\n", kindNames[k], (set->*kindViews[k]).zoom * 100.0));
+        write(wxString::Format("%s_zoom=%.0f\n", kindNames[k], (set->*DefaultsFileKindViews[k]).zoom * 100.0));
     for (int k = 0; k < 3; ++k)
-        write(wxString::Format("%s_orientation=%d\n", kindNames[k], (set->*kindViews[k]).orientation));
+        write(wxString::Format("%s_orientation=%d\n", kindNames[k], (set->*DefaultsFileKindViews[k]).orientation));
     write("\n");
-    for (int k = 0; k < 3; ++k) write(wxString::Format("%s_keypos=%d\n", kindNames[k], (set->*kindViews[k]).keypos));
+    for (int k = 0; k < 3; ++k) write(wxString::Format("%s_keypos=%d\n", kindNames[k], (set->*DefaultsFileKindViews[k]).keypos));
     write("\n");
     write(wxString::Format("font_size=%d\n\n", fontSizeBefore));
     write(wxString::Format("first_step=%d\n\n", set->first_step ? 1 : 0));
@@ -547,7 +547,7 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
 
     static const char* const prefixes[3] = {"m_", "c_", "d_"};
     for (int k = 0; k < 3; ++k) {
-        const _viewpref& v = set->*kindViews[k];
+        const _viewpref& v = set->*DefaultsFileKindViews[k];
         for (const ViewFlagName& f : writtenViewFlags) {
             if (!quiet && f.flag == &_viewpref::catom) continue;
             write(wxString::Format("show=%s%s=%d\n", prefixes[k], f.name, v.*(f.flag) ? 1 : 0));
@@ -606,8 +606,8 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
         write(wxString::Format("tics_dens=%d\n", controls->ticsDens));
         write(wxString::Format("tics_s_x_minmax=%d\n", controls->ticsXMinMax ? 1 : 0));
         write(wxString::Format("tics_s_y_minmax=%d\n", controls->ticsYMinMax ? 1 : 0));
-        write(wxString::Format("prop_size_x=%d\n", ToInt(controls->propSizeXText)));
-        write(wxString::Format("prop_size_y=%d\n", ToInt(controls->propSizeYText)));
+        write(wxString::Format("prop_size_x=%d\n", DefaultsFileToInt(controls->propSizeXText)));
+        write(wxString::Format("prop_size_y=%d\n", DefaultsFileToInt(controls->propSizeYText)));
     }
 
     write("# What?(COHP DOS SIMPLEXY)= Dimension MinX MaxX MinY MaxY SizeX,SizeY of DrawWindow\n");

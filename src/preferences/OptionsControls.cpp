@@ -34,14 +34,14 @@ bool _viewpref::*const viewBoxFlags[VIEW_BOX_COUNT] = {
 
 namespace {
 
-_viewpref preference::*const kindViews[3] = {&preference::molecule_view, &preference::crystal_view,
+_viewpref preference::*const OptionsControlsKindViews[3] = {&preference::molecule_view, &preference::crystal_view,
                                              &preference::mdsim_view};
 
 // Path keys by the Options window's path fields, as Set_Prefs and Apply pair them.
 constexpr int FIRST_PATH = PATH_PPM_VIEWER;
 constexpr int LAST_PATH = PATH_ABINIT_PP;
 
-int ToInt(const wxString& text) { return static_cast<int>(matoi(text)); }
+int OptionsControlsToInt(const wxString& text) { return static_cast<int>(matoi(text)); }
 
 struct NumberField {
     wxString PrefsControls::*text;
@@ -160,7 +160,7 @@ void AtomPrefs::Set_Prefs(int number, PrefsControls& c) const
 
     static const int zoomIds[3] = {ID_PREFS_ZOOM_MOLECULE, ID_PREFS_ZOOM_CRYSTAL, ID_PREFS_ZOOM_MDSIM};
     for (int k = 0; k < 3; ++k) {
-        const _viewpref& v = set->*kindViews[k];
+        const _viewpref& v = set->*OptionsControlsKindViews[k];
         for (bool _viewpref::*flag : viewBoxFlags) c.viewFlags[k].*flag = v.*flag;
         c.orientationSel[k] = v.orientation;
         c.keyposSel[k] = v.keypos - 1;
@@ -217,7 +217,7 @@ void TakeControls(preference* set, const PrefsControls& c, bool save)
 {
     if (save && (c.geomPicked || IsGeomEntry(set->geom))) set->geom = c.geom;
     for (int k = 0; k < 3; ++k) {
-        _viewpref& v = set->*kindViews[k];
+        _viewpref& v = set->*OptionsControlsKindViews[k];
         v.zoom = matof(c.zoomText[k]) / 100.0;
         v.orientation = c.orientationSel[k];
         v.keypos = c.keyposSel[k] + 1;
@@ -249,9 +249,9 @@ void TakeControls(preference* set, const PrefsControls& c, bool save)
     set->p_filliso = c.printFillIso;
     set->bond_scale = matof(c.bondScaleText);
     set->print_quality = c.printQualitySel;
-    set->print_iter = ToInt(c.printIterText);
-    set->print_segnum = ToInt(c.printSegnumText);
-    set->print_fontsize = ToInt(c.printFontsizeText);
+    set->print_iter = OptionsControlsToInt(c.printIterText);
+    set->print_segnum = OptionsControlsToInt(c.printSegnumText);
+    set->print_fontsize = OptionsControlsToInt(c.printFontsizeText);
     set->print_fonttype = c.fontSel;
     if (c.fontSel >= 0 && c.fontSel < PRINT_FONT_COUNT) set->print_fontcode = printFonts[c.fontSel].code;
     if (save) return;
@@ -260,8 +260,8 @@ void TakeControls(preference* set, const PrefsControls& c, bool save)
     set->tics_s_x_minmax = c.ticsXMinMax;
     set->tics_s_y_minmax = c.ticsYMinMax;
     set->tics_dens = c.ticsDens;
-    set->prop_size_x = ToInt(c.propSizeXText);
-    set->prop_size_y = ToInt(c.propSizeYText);
+    set->prop_size_x = OptionsControlsToInt(c.propSizeXText);
+    set->prop_size_y = OptionsControlsToInt(c.propSizeYText);
 }
 
 void AtomPrefs::Apply_Controls(preference* set, PrefsControls& c)

@@ -19,11 +19,11 @@
 namespace {
 
 // Light and view directions of the shading.
-const veca kLight(-0.5, -0.5, -0.8);
-const veca kView(0, 0, -1);
+const veca kPrintAtomsLight(-0.5, -0.5, -0.8);
+const veca kPrintAtomsView(0, 0, -1);
 
 // The angle in degrees between two directions; not a number when either has no length.
-double Angle(const veca& a, const veca& b)
+double PrintAtomsAngle(const veca& a, const veca& b)
 {
     const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
@@ -47,7 +47,7 @@ double Divisor(int style)
     }
 }
 
-bool Finite(const veca& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool PrintAtomsFinite(const veca& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
         if (e >= frame->sortList.size()) continue;
         kvo_atom* a = frame->sortList[e].atom;
         const veca* P = frame->sortList[e].pos;
-        if (!a || !P || !Finite(*P) || a->GetType() < 0 || !a->GetBDShow(DSHOW_ATOM, step)) continue;
+        if (!a || !P || !PrintAtomsFinite(*P) || a->GetType() < 0 || !a->GetBDShow(DSHOW_ATOM, step)) continue;
         const double radius = ballRadius(a, *P);
         if (radius > 0 && ballOf_.emplace(a, balls_.size()).second) balls_.push_back({P->x, P->y, P->z, radius, a});
     }
@@ -134,7 +134,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
         if (e >= frame->sortList.size()) continue;
         kvo_atom* a = frame->sortList[e].atom;
         const veca* P = frame->sortList[e].pos;
-        if (!a || !P || !Finite(*P)) continue;
+        if (!a || !P || !PrintAtomsFinite(*P)) continue;
         const int type = a->GetType();
         if (a->GetBDShow(DSHOW_ATOM, step) && type >= 0) {
             auto* circle = new pcir;
@@ -223,11 +223,11 @@ void korvixPrint::Make_BallPatches(pcir* circle, int number, pdataL* list)
             long double len = std::sqrt(nx * nx + ny * ny + nz * nz);
             if (len == 0) len = 1;
             face->normal = veca(double(nx / len), double(ny / len), double(nz / len));
-            face->shade = Angle(kLight, face->normal);
+            face->shade = PrintAtomsAngle(kPrintAtomsLight, face->normal);
             // A patch without a proper normal is not drawn (its angle is not a number), nor one
             // that another ball covers.
             const veca* corners[4] = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
-            if (Angle(kView, face->normal) < 90.01 && !Covered(corners, 4, curAtom_))
+            if (PrintAtomsAngle(kPrintAtomsView, face->normal) < 90.01 && !Covered(corners, 4, curAtom_))
                 Fill_UnSort(face, number, circle->color, PK_BALL_PATCH, list, -2);
             else
                 delete face;

@@ -20,10 +20,10 @@
 
 namespace {
 
-const veca kLight(-0.5, -0.5, -0.8);
-const veca kView(0, 0, -1);
+const veca kPrintBondsLight(-0.5, -0.5, -0.8);
+const veca kPrintBondsView(0, 0, -1);
 
-double Angle(const veca& a, const veca& b)
+double PrintBondsAngle(const veca& a, const veca& b)
 {
     const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
@@ -32,7 +32,7 @@ double Angle(const veca& a, const veca& b)
 }
 
 // The unit normal (c0 - c1) x (c0 - c2) of a piece; zero when the corners do not span a plane.
-veca Normal(const veca& c0, const veca& c1, const veca& c2)
+veca PrintBondsNormal(const veca& c0, const veca& c1, const veca& c2)
 {
     const long double ax = c0.x - c1.x, ay = c0.y - c1.y, az = c0.z - c1.z;
     const long double bx = c0.x - c2.x, by = c0.y - c2.y, bz = c0.z - c2.z;
@@ -42,8 +42,8 @@ veca Normal(const veca& c0, const veca& c1, const veca& c2)
     return veca(double(nx / len), double(ny / len), double(nz / len));
 }
 
-veca Plus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
-veca Times(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
+veca PrintBondsPlus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
+veca PrintBondsTimes(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
 
 
 }  // namespace
@@ -191,33 +191,33 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
             const double a = start + k * M_PI / m, b = a + M_PI / m;
             auto* t = new ptriang;
             t->pt0 = centre;
-            t->pt1 = Plus(centre, rim(a));
-            t->pt2 = Plus(centre, rim(b));
-            t->normal = Normal(t->pt0, t->pt1, t->pt2);
-            t->shade = Angle(kLight, t->normal);
+            t->pt1 = PrintBondsPlus(centre, rim(a));
+            t->pt2 = PrintBondsPlus(centre, rim(b));
+            t->normal = PrintBondsNormal(t->pt0, t->pt1, t->pt2);
+            t->shade = PrintBondsAngle(kPrintBondsLight, t->normal);
             Fill_UnSort(t, bondNum, &colour, kind, list, -2);
         }
     };
     disc(A, -M_PI, PK_BOND_TRIANGLE1, c1);
     if (n > 0) {
-        const veca s = Times(d, 1.0 / n);
+        const veca s = PrintBondsTimes(d, 1.0 / n);
         for (int k = 0; k < 2 * m; ++k) {
             const double a = -M_PI + k * M_PI / m, b = a + M_PI / m;
             const veca ra = rim(a), rb = rim(b);
             for (int g = 0; g < n; ++g) {
-                const veca near = Plus(A, Times(s, g)), far = Plus(A, Times(s, g + 1));
+                const veca near = PrintBondsPlus(A, PrintBondsTimes(s, g)), far = PrintBondsPlus(A, PrintBondsTimes(s, g + 1));
                 auto* q = new pcubeplane;
-                q->pt0 = Plus(near, ra);
-                q->pt1 = Plus(near, rb);
-                q->pt2 = Plus(far, rb);
-                q->pt3 = Plus(far, ra);
-                q->normal = Normal(q->pt0, q->pt1, q->pt2);
+                q->pt0 = PrintBondsPlus(near, ra);
+                q->pt1 = PrintBondsPlus(near, rb);
+                q->pt2 = PrintBondsPlus(far, rb);
+                q->pt3 = PrintBondsPlus(far, ra);
+                q->normal = PrintBondsNormal(q->pt0, q->pt1, q->pt2);
                 // Only the side facing the viewer is drawn; a zero normal faces nowhere.
-                if (!(Angle(kView, q->normal) > 90.01) || (q->normal.x == 0 && q->normal.y == 0 && q->normal.z == 0)) {
+                if (!(PrintBondsAngle(kPrintBondsView, q->normal) > 90.01) || (q->normal.x == 0 && q->normal.y == 0 && q->normal.z == 0)) {
                     delete q;
                     continue;
                 }
-                q->shade = 180 - Angle(kLight, q->normal);
+                q->shade = 180 - PrintBondsAngle(kPrintBondsLight, q->normal);
                 const bool firstHalf = g < n / 2;
                 Fill_UnSort(q, bondNum, firstHalf ? &c1 : &c2, firstHalf ? PK_BOND_QUAD1 : PK_BOND_QUAD2, list, -2);
             }

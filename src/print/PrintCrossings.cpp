@@ -21,13 +21,13 @@
 
 namespace {
 
-veca Lerp(const veca& a, const veca& b, double t)
+veca PrintCrossingsLerp(const veca& a, const veca& b, double t)
 {
     return veca(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
 }
 
-veca Plus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
-veca Times(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
+veca PrintCrossingsPlus(const veca& a, const veca& b) { return veca(a.x + b.x, a.y + b.y, a.z + b.z); }
+veca PrintCrossingsTimes(const veca& a, double f) { return veca(a.x * f, a.y * f, a.z * f); }
 veca Minus(const veca& a, const veca& b) { return veca(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // How far the corners of a split piece may stray from its parent's box by rounding.
@@ -246,17 +246,17 @@ bool korvixPrint::Zerhacke_Cube(_pdata* entry, pdataL* list)
     const int n = segNum;
     if (n <= 0) return true;
     const rgbcolor* colour = f->color.get();
-    const veca s1 = Times(Minus(f->pt1, f->pt0), 1.0 / n), s2 = Times(Minus(f->pt2, f->pt3), 1.0 / n);
-    auto D = [&](int i) { return Plus(f->pt0, Times(s1, i)); };
-    auto F = [&](int i) { return Times(Minus(Plus(f->pt3, Times(s2, i)), D(i)), 1.0 / n); };
+    const veca s1 = PrintCrossingsTimes(Minus(f->pt1, f->pt0), 1.0 / n), s2 = PrintCrossingsTimes(Minus(f->pt2, f->pt3), 1.0 / n);
+    auto D = [&](int i) { return PrintCrossingsPlus(f->pt0, PrintCrossingsTimes(s1, i)); };
+    auto F = [&](int i) { return PrintCrossingsTimes(Minus(PrintCrossingsPlus(f->pt3, PrintCrossingsTimes(s2, i)), D(i)), 1.0 / n); };
     for (int i = 0; i < n; ++i) {
         const veca d0 = D(i), d1 = D(i + 1), f0 = F(i), f1 = F(i + 1);
         for (int j = 0; j < n; ++j) {
             auto* piece = new pcubeplane;
-            piece->pt0 = Plus(d0, Times(f0, j));
-            piece->pt1 = Plus(d1, Times(f1, j));
-            piece->pt2 = Plus(d1, Times(f1, j + 1));
-            piece->pt3 = Plus(d0, Times(f0, j + 1));
+            piece->pt0 = PrintCrossingsPlus(d0, PrintCrossingsTimes(f0, j));
+            piece->pt1 = PrintCrossingsPlus(d1, PrintCrossingsTimes(f1, j));
+            piece->pt2 = PrintCrossingsPlus(d1, PrintCrossingsTimes(f1, j + 1));
+            piece->pt3 = PrintCrossingsPlus(d0, PrintCrossingsTimes(f0, j + 1));
             piece->normal = f->normal;
             piece->shade = f->shade;
             piece->splitLevel = f->splitLevel + 1;
@@ -274,8 +274,8 @@ bool korvixPrint::Zerhacke_Triang(_pdata* entry, pdataL* list)
     if (n <= 0) return true;
     const rgbcolor* colour = f->color.get();
     auto g = [&](int i, int j) {
-        const veca S = Lerp(f->pt0, f->pt2, double(i) / n), T = Lerp(f->pt1, f->pt2, double(i) / n);
-        return i == n ? S : Lerp(S, T, double(j) / (n - i));
+        const veca S = PrintCrossingsLerp(f->pt0, f->pt2, double(i) / n), T = PrintCrossingsLerp(f->pt1, f->pt2, double(i) / n);
+        return i == n ? S : PrintCrossingsLerp(S, T, double(j) / (n - i));
     };
     auto make = [&](const veca& a, const veca& b, const veca& c) {
         auto* piece = new ptriang;

@@ -27,7 +27,7 @@ namespace {
 
 const veca kFaceLight(-0.5, 0.5, 0.5);
 
-veca Lerp(const veca& a, const veca& b, double t)
+veca PrintFacesLerp(const veca& a, const veca& b, double t)
 {
     return veca(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
 }
@@ -123,8 +123,8 @@ void korvixPrint::FaceTriangles(trianglesL* list, int kind)
         // Every name a face is written with is defined, from its colour or the surface colour.
         Define(letter, number, t->Get_Color(), false);
         auto g = [&](int j, int i) {
-            const veca L = Lerp(T0, T2, j / 10.0), R = Lerp(T1, T2, j / 10.0);
-            return j == 10 ? L : Lerp(L, R, double(i) / (10 - j));
+            const veca L = PrintFacesLerp(T0, T2, j / 10.0), R = PrintFacesLerp(T1, T2, j / 10.0);
+            return j == 10 ? L : PrintFacesLerp(L, R, double(i) / (10 - j));
         };
         auto make = [&](const veca& a, const veca& b, const veca& c) {
             auto* f = new ptriang;
@@ -171,7 +171,7 @@ void korvixPrint::Make_CubePlanes(mol* structure)
         if (normal.z > 0) normal.z = -normal.z;
         const veca Q0 = view.Corner(q->Get_Verts(0)), Q1 = view.Corner(q->Get_Verts(1)),
                    Q2 = view.Corner(q->Get_Verts(2)), Q3 = view.Corner(q->Get_Verts(3));
-        auto g = [&](int j, int k) { return Lerp(Lerp(Q0, Q1, j / 10.0), Lerp(Q3, Q2, j / 10.0), k / 10.0); };
+        auto g = [&](int j, int k) { return PrintFacesLerp(PrintFacesLerp(Q0, Q1, j / 10.0), PrintFacesLerp(Q3, Q2, j / 10.0), k / 10.0); };
         for (int j = 0; j < 10; ++j)
             for (int k = 0; k < 10; ++k) {
                 auto* f = new pcubeplane;

@@ -222,7 +222,7 @@ void korvixPrint::Progress(long value)
 namespace {
 
 template <class Face, class Corners>
-_pdata* Wrap(korvixPrint& p, Face* face, int number, const rgbcolor* color, int kind, int shape,
+_pdata* KorvixPrintWrap(korvixPrint& p, Face* face, int number, const rgbcolor* color, int kind, int shape,
              const Corners& corners)
 {
     _pdata* e = p.New_Entry();
@@ -254,7 +254,7 @@ _pdata* korvixPrint::Fill_UnSort(ptriang* face, int number, const rgbcolor* colo
                                  int position)
 {
     const std::array<const veca*, 3> corners = {&face->pt0, &face->pt1, &face->pt2};
-    _pdata* e = Wrap(*this, face, number, color, kind, 2, corners);
+    _pdata* e = KorvixPrintWrap(*this, face, number, color, kind, 2, corners);
     Progress(++count);
     Fill_Append(e, list, position);
     return e;
@@ -264,7 +264,7 @@ _pdata* korvixPrint::Fill_UnSort(pcubeplane* face, int number, const rgbcolor* c
                                  int position)
 {
     const std::array<const veca*, 4> corners = {&face->pt0, &face->pt1, &face->pt2, &face->pt3};
-    _pdata* e = Wrap(*this, face, number, color, kind, 1, corners);
+    _pdata* e = KorvixPrintWrap(*this, face, number, color, kind, 1, corners);
     Progress(++count);
     Fill_Append(e, list, position);
     return e;

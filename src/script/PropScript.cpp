@@ -97,7 +97,7 @@ void SetCurve(kxPropPage& page, kxScriptLine& words)
     if (box && box->exists) box->checked = value == "true";
 }
 
-void Set(kxPropertyModel& window, kxScriptLine& words)
+void PropScriptSet(kxPropertyModel& window, kxScriptLine& words)
 {
     wxString key;
     kxPropPage* page = PageAndKey(window, words, false, &key);
@@ -165,7 +165,7 @@ void kxPropScriptLine(kxPropertyModel& window, kxScriptLine& words)
 {
     const wxString w2 = words.NextWord(true);
     if (w2 == "set") {
-        Set(window, words);
+        PropScriptSet(window, words);
     } else if (w2 == "show") {
         Show(window, words);
     } else if (w2 == "save") {

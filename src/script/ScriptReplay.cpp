@@ -47,13 +47,13 @@ struct SwitchRow {
     bool mol::*flag;
 };
 
-const SwitchRow kSwitches[] = {
+const SwitchRow kScriptReplaySwitches[] = {
     {"symbols", &mol::showSymbols}, {"csymbols", &mol::showCrystSymbols}, {"numbers", &mol::showNumbers},
     {"coord", &mol::showCoordSys},  {"key", &mol::showAtomKey},
 };
 
 // State of one run over all scripts.
-struct Run {
+struct ScriptReplayRun {
     kxCore* core;
     kxScriptHost& host;
     KorvixMolecule* doc;
@@ -76,7 +76,7 @@ private:
 };
 
 // "diffract" lines: w2 as written selects what the run's dialog does.
-void DoDiffract(Run& run, kxScriptLine& words)
+void DoDiffract(ScriptReplayRun& run, kxScriptLine& words)
 {
     if (!run.diffract) run.diffract = run.host.MakeDiffract(run.core, run.doc, run.target);
     if (!run.diffract) return;
@@ -105,7 +105,7 @@ int FindTemplate(const kxCore& core, const wxString& title)
 }
 
 // "... export gom" followed by a quoted title: the template's export dialog gets the event.
-void ExportTemplate(Run& run, const wxString& line, kxScriptLine& words, int eventId)
+void ExportTemplate(ScriptReplayRun& run, const wxString& line, kxScriptLine& words, int eventId)
 {
     if (words.NextWord(true) != "export" || words.NextWord(true) != "gom") return;
     const int number = FindTemplate(*run.core, kxScriptQuoted(line));
@@ -118,7 +118,7 @@ kvo_atom* AtomNumber(mol* target, int64_t n)
     return target->atoms->Item(size_t(n - 1));
 }
 
-void DoSet(Run& run, kxScriptLine& words)
+void DoSet(ScriptReplayRun& run, kxScriptLine& words)
 {
     mol* target = run.target;
     const wxString w2 = words.NextWord(true);
@@ -173,7 +173,7 @@ void DoSet(Run& run, kxScriptLine& words)
     }
 }
 
-void DoSave(Run& run, const wxString& line, kxScriptLine& words)
+void DoSave(ScriptReplayRun& run, const wxString& line, kxScriptLine& words)
 {
     run.host.RequestRepaint();
     for (const PictureRow& row : kPictures) {
@@ -185,7 +185,7 @@ void DoSave(Run& run, const wxString& line, kxScriptLine& words)
     ExportTemplate(run, line, words, kxExportSaveId);
 }
 
-void DoLine(Run& run, const wxString& line)
+void DoLine(ScriptReplayRun& run, const wxString& line)
 {
     kxScriptLine words(line);
     const wxString command = words.NextWord(true);
@@ -207,7 +207,7 @@ void DoLine(Run& run, const wxString& line)
         run.host.Quit();
     } else if (command == "show") {
         const wxString what = words.NextWord(true);
-        for (const SwitchRow& row : kSwitches)
+        for (const SwitchRow& row : kScriptReplaySwitches)
             if (what == row.word) run.target->*row.flag = words.Value() == "true";
     } else if (command == "prop") {
         // The property window shown for the active document, whichever document made it.
@@ -260,7 +260,7 @@ void kxReplayScript(kxCore* core, kxScriptHost& host)
     if (!doc || doc->curMol < 0 || doc->mols.IsEmpty()) return;
     mol* target = doc->mols.Item(size_t(doc->curMol));
     if (!target) return;
-    Run run{core, host, doc, target, nullptr};
+    ScriptReplayRun run{core, host, doc, target, nullptr};
     bool replayed = false;
     // A script may load nothing new while it runs, but the list is read by position all the same.
     for (size_t s = 0; s < core->scripts.size(); ++s) {

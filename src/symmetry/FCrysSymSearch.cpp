@@ -30,7 +30,7 @@ void ForCodes(int first, int last, F f)
 }
 
 // Fresh copies (position 0 into position 0) of the atoms of a list.
-void CopyAtoms(const atomL& from, atomL* to)
+void FCrysSymSearchCopyAtoms(const atomL& from, atomL* to)
 {
     for (kvo_atom* a : from)
         if (a) to->Append(new kvo_atom(a, 0, 0));
@@ -250,7 +250,7 @@ bool FCrysSymCore::Find_SymElement(::cryst* cell, fcsym* cand)
     cand->codes.Clear();
 
     atomL working(true);
-    CopyAtoms(cand->atoms, &working);
+    FCrysSymSearchCopyAtoms(cand->atoms, &working);
     if (!lowerChecked) groupNr = 0;
     Init_FC(cand);
     cand->cubic = cand->hexagonal = cand->tetragonal = cand->orthorhombic = cand->monoclinic = cand->trigonal = false;
@@ -512,7 +512,7 @@ void FCrysSymCore::Brute_ForceFind()
     for (kvo_atom* a : content) baseCand->atoms.Append(a);
     helper->Clear_AtomL(&n->atoms, true);
     n->atoms.DeleteContents(true);
-    CopyAtoms(baseCand->atoms, &n->atoms);
+    FCrysSymSearchCopyAtoms(baseCand->atoms, &n->atoms);
 
     // Search ranges from the cell constants.
     const double a = double(cell0->GetXLatt()), b = double(cell0->GetYLatt()), c = double(cell0->GetZLatt());
@@ -534,7 +534,7 @@ void FCrysSymCore::Brute_ForceFind()
 
     // The cell atoms do not change from group to group: one reduction serves every trial.
     atomL copies(true);
-    CopyAtoms(baseCand->atoms, &copies);
+    FCrysSymSearchCopyAtoms(baseCand->atoms, &copies);
     auto cellAtomsOf = [&]() {
         auto list = std::make_unique<atomL>(true);
         helper->Make_RevUnitCell(structure, &copies, list.get(), cell0, t, 0, 0, true, true, true, false, false);

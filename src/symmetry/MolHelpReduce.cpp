@@ -13,21 +13,21 @@
 
 namespace {
 
-double Wrap(double v)
+double MolHelpReduceWrap(double v)
 {
     if (!std::isfinite(v)) return v;
     v -= std::floor(v);
     return v >= 1.0 ? 0.0 : v;
 }
 
-double Frac(double v)
+double MolHelpReduceFrac(double v)
 {
     double r = std::fmod(v, 1.0);
     if (r < 0) r += 1.0;
     return r;
 }
 
-double Draw()
+double MolHelpReduceDraw()
 {
     return RandomInt() / 2147483647.0;
 }
@@ -35,18 +35,18 @@ double Draw()
 // Sites in cell coordinates, compared by Euclidean distance below `radius`, optionally across the
 // cell's faces (positions wrapped into [0, 1)). Points are binned into cubes of edge `radius`,
 // so a query looks at 27 cubes (per periodic image near a face) rather than at every point.
-class SiteIndex {
+class MolHelpReduceSiteIndex {
 public:
-    SiteIndex(double radius, bool periodic)
+    MolHelpReduceSiteIndex(double radius, bool periodic)
         : r_(radius), r2_(radius * radius), periodic_(periodic), usable_(std::isfinite(radius) && radius > 0)
     {
     }
     void Add(double x, double y, double z, int element)
     {
         if (periodic_) {
-            x = Wrap(x);
-            y = Wrap(y);
-            z = Wrap(z);
+            x = MolHelpReduceWrap(x);
+            y = MolHelpReduceWrap(y);
+            z = MolHelpReduceWrap(z);
         }
         pts_.push_back(Pt{x, y, z, element});
         if (usable_ && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
@@ -59,11 +59,11 @@ public:
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
         if (!usable_) {
             for (const Pt& p : pts_)
-                if (accept(p.element) && Dist2(p, x, y, z) < r2_) return true;
+                if (accept(p.element) && MolHelpReduceDist2(p, x, y, z) < r2_) return true;
             return false;
         }
         if (!periodic_) return NearIn(x, y, z, accept);
-        double c[3] = {Wrap(x), Wrap(y), Wrap(z)};
+        double c[3] = {MolHelpReduceWrap(x), MolHelpReduceWrap(y), MolHelpReduceWrap(z)};
         // The images of the point that can reach into the cell from a neighbouring one.
         std::vector<double> shifts[3];
         for (int k = 0; k < 3; ++k) {
@@ -97,7 +97,7 @@ private:
     {
         return Key{int64_t(std::floor(x / r_)), int64_t(std::floor(y / r_)), int64_t(std::floor(z / r_))};
     }
-    static double Dist2(const Pt& p, double x, double y, double z)
+    static double MolHelpReduceDist2(const Pt& p, double x, double y, double z)
     {
         double dx = p.x - x, dy = p.y - y, dz = p.z - z;
         return dx * dx + dy * dy + dz * dz;
@@ -112,7 +112,7 @@ private:
                     auto it = bins_.find(Key{a, b, d});
                     if (it == bins_.end()) continue;
                     for (uint32_t k : it->second)
-                        if (accept(pts_[k].element) && Dist2(pts_[k], x, y, z) < r2_) return true;
+                        if (accept(pts_[k].element) && MolHelpReduceDist2(pts_[k], x, y, z) < r2_) return true;
                 }
         return false;
     }
@@ -136,7 +136,7 @@ bool RemoveDuplicates(atomL* list, Remove remove)
 {
     for (int pass = 0; pass < 2; ++pass) {
         bool sameElement = pass == 0;
-        SiteIndex kept(0.01, false);
+        MolHelpReduceSiteIndex kept(0.01, false);
         bool mixed = false;
         for (size_t k = 0; k < list->GetCount();) {
             kvo_atom* a = list->Item(k);
@@ -189,10 +189,10 @@ std::vector<veca> Images(molhelp* helper, cryst* cell, kvo_atom* atom, bool snap
     }
     int rows = std::min(cell->nTrans, 15);
     for (const veca& p : base) {
-        out.push_back(veca(Wrap(p.x), Wrap(p.y), Wrap(p.z)));
+        out.push_back(veca(MolHelpReduceWrap(p.x), MolHelpReduceWrap(p.y), MolHelpReduceWrap(p.z)));
         for (int i = 0; i < rows; ++i) {
             const double* t = cell->transTable[i];
-            out.push_back(veca(Wrap(p.x + t[0]), Wrap(p.y + t[1]), Wrap(p.z + t[2])));
+            out.push_back(veca(MolHelpReduceWrap(p.x + t[0]), MolHelpReduceWrap(p.y + t[1]), MolHelpReduceWrap(p.z + t[2])));
         }
     }
     return out;
@@ -224,7 +224,7 @@ bool molhelp::Reduce_Lagen(atomL* list, cryst* cell)
 
     // Images count as one place when their squared distance (cell coordinates) is below tol.
     const double tol = 0.001 / LargestLattice(cell);
-    SiteIndex kept(std::sqrt(tol), true);
+    MolHelpReduceSiteIndex kept(std::sqrt(tol), true);
     for (size_t k = 0; k < list->GetCount();) {
         kvo_atom* a = list->Item(k);
         const int type = a->GetType();
@@ -237,7 +237,7 @@ bool molhelp::Reduce_Lagen(atomL* list, cryst* cell)
                 break;
             }
             // A partly occupied site keeps each of its images with the probability of its occupation.
-            if (occupation > 0.9999 || occupation > Draw()) taken.push_back(p);
+            if (occupation > 0.9999 || occupation > MolHelpReduceDraw()) taken.push_back(p);
         }
         if (drop) {
             release(k);
@@ -273,7 +273,7 @@ bool molhelp::Reduce_Lagen2(atomL* list, cryst* cell)
     if (RemoveDuplicates(list, erase)) return false;
 
     const double tol = 0.001 / LargestLattice(cell);
-    SiteIndex kept(std::sqrt(tol), true);
+    MolHelpReduceSiteIndex kept(std::sqrt(tol), true);
     if (!list->IsEmpty()) {
         const veca* p = list->Item(0)->GetPosRef(0);
         kept.Add(p->x, p->y, p->z, list->Item(0)->GetType());
@@ -310,7 +310,7 @@ int ClampStep(kvo_atom* first, int step)
     return step;
 }
 
-double Dist2(const veca* p, double x, double y, double z)
+double MolHelpReduceDist2(const veca* p, double x, double y, double z)
 {
     double dx = p->x - x, dy = p->y - y, dz = p->z - z;
     return dx * dx + dy * dy + dz * dz;
@@ -341,8 +341,8 @@ bool TranslateOld(cryst* cell, double x, double y, double z, Taken taken, Add ad
         const double* t = cell->transTable[i];
         bool signs = t[0] * t[1] * t[2] <= 0.0001 && t[0] + t[1] + t[2] == 1.0;
         for (int s = 0; s < (signs ? 8 : 1); ++s) {
-            double r[3] = {Frac(patterns[s][0] * t[0] + x), Frac(patterns[s][1] * t[1] + y),
-                           Frac(patterns[s][2] * t[2] + z)};
+            double r[3] = {MolHelpReduceFrac(patterns[s][0] * t[0] + x), MolHelpReduceFrac(patterns[s][1] * t[1] + y),
+                           MolHelpReduceFrac(patterns[s][2] * t[2] + z)};
             if (taken(r)) return false;
             add(r);
         }
@@ -359,7 +359,7 @@ int molhelp::Test_DoubleAtom_Old(atomL* list, kvo_atom* self, double x, double y
     for (kvo_atom* a : *list) {
         if (!a) continue;
         if (self && a == self) break;
-        if (Dist2(a->GetPosRef(step), x, y, z) < tol2) return a->GetNum();
+        if (MolHelpReduceDist2(a->GetPosRef(step), x, y, z) < tol2) return a->GetNum();
     }
     return -1;
 }
@@ -371,7 +371,7 @@ int molhelp::Test_DoubleAtom_Old2(atomL* list, int n, double x, double y, double
     size_t end = std::min(size_t(n), list->GetCount());
     for (size_t k = 0; k < end; ++k) {
         kvo_atom* a = list->Item(k);
-        if (a && Dist2(a->GetPosRef(step), x, y, z) < tol2) return int(k);
+        if (a && MolHelpReduceDist2(a->GetPosRef(step), x, y, z) < tol2) return int(k);
     }
     return -1;
 }
@@ -422,7 +422,7 @@ bool molhelp::Make_TransAtom_Old2(atomL* out, kvo_atom* atom, double occupancy, 
             [&](const double* r) {
                 kvo_atom* c = OldCopy(atom, r[0], r[1], r[2], int(out->GetCount()) + 1, step);
                 c->SetParentNum(atom->GetParentNum());
-                if (occupancy < 1 && Draw() >= occupancy) c->SetParentNum(-1000);
+                if (occupancy < 1 && MolHelpReduceDraw() >= occupancy) c->SetParentNum(-1000);
                 out->Append(c);
             });
         if (!free) return false;

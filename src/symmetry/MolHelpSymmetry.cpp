@@ -29,7 +29,7 @@ struct Affine {
 };
 
 // Reads a number at s[i]: digits with an optional decimal point and an optional "/denominator".
-bool ReadNumber(const std::string& s, size_t& i, double* value)
+bool MolHelpSymmetryReadNumber(const std::string& s, size_t& i, double* value)
 {
     size_t start = i;
     while (i < s.size() && (std::isdigit((unsigned char)s[i]) || s[i] == '.' || s[i] == ',')) ++i;
@@ -58,7 +58,7 @@ bool ReadNumber(const std::string& s, size_t& i, double* value)
     if (i < s.size() && s[i] == '/') {
         size_t j = i + 1;
         double d;
-        if (!ReadNumber(s, j, &d) || d == 0) return false;
+        if (!MolHelpSymmetryReadNumber(s, j, &d) || d == 0) return false;
         v /= d;
         i = j;
     }
@@ -67,7 +67,7 @@ bool ReadNumber(const std::string& s, size_t& i, double* value)
 }
 
 // One component such as "-x+y", "x-y+1/3", "1/2-z", "z+0.25" into a row of R and t.
-bool ParseComponent(const std::string& text, double row[3], double* t)
+bool MolHelpSymmetryParseComponent(const std::string& text, double row[3], double* t)
 {
     row[0] = row[1] = row[2] = 0;
     *t = 0;
@@ -83,7 +83,7 @@ bool ParseComponent(const std::string& text, double row[3], double* t)
         double coefficient = 1;
         bool number = false;
         if (std::isdigit((unsigned char)text[i]) || text[i] == '.') {
-            if (!ReadNumber(text, i, &coefficient)) return false;
+            if (!MolHelpSymmetryReadNumber(text, i, &coefficient)) return false;
             number = true;
             if (i < text.size() && text[i] == '*') ++i;
         }
@@ -112,7 +112,7 @@ bool ParseOperator(const wxString& op, Affine* a)
     wxArrayString parts = wxStringTokenize(op, " ,\t", wxTOKEN_STRTOK);
     if (parts.size() != 3) return false;
     for (int k = 0; k < 3; ++k)
-        if (!ParseComponent(parts[k].ToStdString(), a->r[k], &a->t[k])) return false;
+        if (!MolHelpSymmetryParseComponent(parts[k].ToStdString(), a->r[k], &a->t[k])) return false;
     return true;
 }
 
@@ -262,21 +262,21 @@ double PositionOfCode(int code, double x, double y, double z)
     return c.shift + LinearOfCode(code, x, y, z);
 }
 
-double Fold(double v)
+double MolHelpSymmetryFold(double v)
 {
     if (v > 1.002) v -= 1.0;
     if (v < -0.002) v += 1.0;
     return v;
 }
 
-double Snap(double v)
+double MolHelpSymmetrySnap(double v)
 {
     if (v > -0.0001 && v < 0.0001) return 0.0;
     if (v > 0.9999 && v < 1.0001) return 1.0;
     return v;
 }
 
-double Frac(double v)
+double MolHelpSymmetryFrac(double v)
 {
     double r = std::fmod(v, 1.0);
     if (r < 0) r += 1.0;
@@ -316,7 +316,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             double v;
             if (op.byCode) {
-                v = Fold(PositionOfCode(op.code[i], x, y, z));
+                v = MolHelpSymmetryFold(PositionOfCode(op.code[i], x, y, z));
             } else {
                 const Affine& a = op.affine;
                 v = a.r[i][0] * x + a.r[i][1] * y + a.r[i][2] * z + a.t[i];
@@ -326,7 +326,7 @@ public:
                     while (v < -0.002) v += 1.0;
                 }
             }
-            out[i] = Snap(v);
+            out[i] = MolHelpSymmetrySnap(v);
         }
     }
     // The linear part on a direction.
@@ -415,7 +415,7 @@ namespace {
 bool TranslatedCopy(kxExpansion& ex, kvo_atom* atom, double x, double y, double z, int sx, int sy, int sz,
                     const double* t, int step, bool sameElement)
 {
-    double r[3] = {Frac(sx * t[0] + x), Frac(sy * t[1] + y), Frac(sz * t[2] + z)};
+    double r[3] = {MolHelpSymmetryFrac(sx * t[0] + x), MolHelpSymmetryFrac(sy * t[1] + y), MolHelpSymmetryFrac(sz * t[2] + z)};
     if (ex.Taken(r[0], r[1], r[2], sameElement ? atom->GetType() : -1)) return false;
     auto* c = new kvo_atom;
     c->Copy_Atom(atom, step, step);
@@ -607,7 +607,7 @@ void molhelp::analyse_cubsym(int code, kvo_atom* atom, int negate, double* out, 
     const veca* p = atom->GetPosRef(step);
     double v = PositionOfCode(code, p->x, p->y, p->z);
     if (negate == 1) v = -v;
-    *out = Fold(v);
+    *out = MolHelpSymmetryFold(v);
 }
 
 void molhelp::analyse_cubsym(int code, double x, double y, double z, int negate, double* out)
@@ -645,7 +645,7 @@ double EvaluateTerm(const wxString& term, double x, double y, double z, int nega
             v += second * pick(char(next));
         }
     }
-    return position ? Fold(v) : v;
+    return position ? MolHelpSymmetryFold(v) : v;
 }
 
 }  // namespace
@@ -673,9 +673,9 @@ void molhelp::Create_TempKoord(cryst* cell, int op, kvo_atom* atom, double* x, d
     analyse_cubsym(rec->codeX[op], atom, negate, x, step);
     analyse_cubsym(rec->codeY[op], atom, negate, y, step);
     analyse_cubsym(rec->codeZ[op], atom, negate, z, step);
-    *x = Snap(*x);
-    *y = Snap(*y);
-    *z = Snap(*z);
+    *x = MolHelpSymmetrySnap(*x);
+    *y = MolHelpSymmetrySnap(*y);
+    *z = MolHelpSymmetrySnap(*z);
 }
 
 void molhelp::Create_TempKoord(cryst* cell, int op, kvo_bond* arrow, double* x, double* y, double* z, int negate)
@@ -712,9 +712,9 @@ void molhelp::Create_CartTempKoord(wxString op, kvo_atom* atom, double* x, doubl
 void molhelp::Create_TempKoord(wxString op, kvo_atom* atom, double* x, double* y, double* z, int negate, int step)
 {
     Create_CartTempKoord(op, atom, x, y, z, negate, step);
-    *x = Snap(*x);
-    *y = Snap(*y);
-    *z = Snap(*z);
+    *x = MolHelpSymmetrySnap(*x);
+    *y = MolHelpSymmetrySnap(*y);
+    *z = MolHelpSymmetrySnap(*z);
 }
 
 void molhelp::Create_TempKoord(wxString op, kvo_bond* arrow, double* x, double* y, double* z, int negate)

@@ -18,43 +18,43 @@
 
 namespace {
 
-enum { A = 0, B = 1, C = 2 };  // lattice constants, and the cell axes they belong to
+enum { A = 0, B = 1, SymElementDisplayC = 2 };  // lattice constants, and the cell axes they belong to
 
 // Degrees: a fixed number, the arc tangent of the ratio of two lattice constants, or half the
 // cell angle gamma plus a fixed number.
-struct Angle {
+struct SymElementDisplayAngle {
     enum Kind { FIXED, ATAN, HALF_GAMMA } kind;
     double deg;
     int p, q;
 };
-constexpr Angle Deg(double d) { return {Angle::FIXED, d, 0, 0}; }
-constexpr Angle Atan(int p, int q) { return {Angle::ATAN, 0, p, q}; }
-constexpr Angle HalfGamma(double plus) { return {Angle::HALF_GAMMA, plus, 0, 0}; }
+constexpr SymElementDisplayAngle Deg(double d) { return {SymElementDisplayAngle::FIXED, d, 0, 0}; }
+constexpr SymElementDisplayAngle Atan(int p, int q) { return {SymElementDisplayAngle::ATAN, 0, p, q}; }
+constexpr SymElementDisplayAngle HalfGamma(double plus) { return {SymElementDisplayAngle::HALF_GAMMA, plus, 0, 0}; }
 
 // Length of an arrow: the default (1.5 c), k times one lattice constant, or k times the diagonal
 // of the face spanned by two of them.
-struct Length {
+struct SymElementDisplayLength {
     enum Kind { KEEP, LATT, DIAG } kind;
     double k;
     int p, q;
 };
-constexpr Length Keep() { return {Length::KEEP, 0, 0, 0}; }
-constexpr Length Latt(double k, int p) { return {Length::LATT, k, p, 0}; }
-constexpr Length Diag(double k, int p, int q) { return {Length::DIAG, k, p, q}; }
+constexpr SymElementDisplayLength Keep() { return {SymElementDisplayLength::KEEP, 0, 0, 0}; }
+constexpr SymElementDisplayLength Latt(double k, int p) { return {SymElementDisplayLength::LATT, k, p, 0}; }
+constexpr SymElementDisplayLength Diag(double k, int p, int q) { return {SymElementDisplayLength::DIAG, k, p, q}; }
 
 // Direction values, Beta, Alpha and length of an arrow. Only the signs of the direction values
 // and the angles turn the arrow as drawn; the length is Scale alone.
-struct Arrow {
+struct SymElementDisplayArrow {
     double d[3];
-    Angle beta, alpha;
-    Length scale;
+    SymElementDisplayAngle beta, alpha;
+    SymElementDisplayLength scale;
 };
 
 // ---- glide planes normal to a cell axis at a quarter position: code 2^(4p + g), the plane at
 // p/4, g the glide kind. Each kind has its arrow, starting on the cell edge of the plane's normal
 // at the plane's height, shifted by `shift`.
 struct GlideKind {
-    Arrow arrow;
+    SymElementDisplayArrow arrow;
     double shift[3];
 };
 struct GlideFamily {
@@ -66,17 +66,17 @@ const GlideFamily kGlides[] = {
     {"glidemirr1",
      A,
      {{{{0, 0.2, 0}, Deg(0), Deg(90), Latt(0.4, B)}, {0, 0, 0}},       // b
-      {{{0, 0, 1}, Deg(90), Deg(0), Latt(0.4, C)}, {0, 0, 0}},         // c
-      {{{0, 1, 1}, Deg(90), Atan(B, C), Diag(0.4, C, B)}, {0, 0, 0}},  // n
-      {{{0, 1, 1}, Deg(90), Atan(B, C), Diag(0.25, C, B)}, {0, 0, 0}}}},  // d
+      {{{0, 0, 1}, Deg(90), Deg(0), Latt(0.4, SymElementDisplayC)}, {0, 0, 0}},         // c
+      {{{0, 1, 1}, Deg(90), Atan(B, SymElementDisplayC), Diag(0.4, SymElementDisplayC, B)}, {0, 0, 0}},  // n
+      {{{0, 1, 1}, Deg(90), Atan(B, SymElementDisplayC), Diag(0.25, SymElementDisplayC, B)}, {0, 0, 0}}}},  // d
     {"glidemirr2",
      B,
      {{{{1, 0, 0}, Deg(0), Deg(90), Latt(0.4, A)}, {0, 0, 0}},        // a
-      {{{0, 0, 1}, Deg(90), Deg(0), Latt(0.4, C)}, {0, 0, 0}},        // c
-      {{{1, 0, 1}, Deg(90), Atan(A, C), Diag(0.4, A, C)}, {0, 0, 0}},  // n
-      {{{1, 0, 1}, Deg(90), Atan(A, C), Diag(0.25, A, C)}, {0, 0, 0}}}},  // d
+      {{{0, 0, 1}, Deg(90), Deg(0), Latt(0.4, SymElementDisplayC)}, {0, 0, 0}},        // c
+      {{{1, 0, 1}, Deg(90), Atan(A, SymElementDisplayC), Diag(0.4, A, SymElementDisplayC)}, {0, 0, 0}},  // n
+      {{{1, 0, 1}, Deg(90), Atan(A, SymElementDisplayC), Diag(0.25, A, SymElementDisplayC)}, {0, 0, 0}}}},  // d
     {"glidemirr3",
-     C,
+     SymElementDisplayC,
      {{{{1, 0, 0}, Deg(0), Deg(90), Latt(0.4, A)}, {0, 0, 0}},            // a
       {{{0, 1, 0}, Deg(90), Deg(90), Latt(0.4, B)}, {0, 0, 0}},           // b
       {{{1, 1, 0}, Deg(45), Deg(90), Diag(0.4, A, B)}, {0, 0, 0}},        // n
@@ -87,13 +87,13 @@ const GlideFamily kGlides[] = {
 struct GlideRow {
     int code;
     double x0;
-    Arrow arrow;
+    SymElementDisplayArrow arrow;
 };
 const GlideRow kGlidesEighth[] = {
-    {1, 0, {{0, 1, 1}, Deg(45), Atan(B, C), Latt(4, B)}},
+    {1, 0, {{0, 1, 1}, Deg(45), Atan(B, SymElementDisplayC), Latt(4, B)}},
     {2, 0, {{0, 0.2, 0}, Deg(0), Deg(90), Latt(0.4, B)}},
     {4, 0, {{0, 0.2, 0}, Deg(0), Deg(90), Latt(0.4, B)}},
-    {8, 0.125, {{0, 0.15, 0.15}, Deg(90), Atan(B, C), Diag(0.25, B, C)}},
+    {8, 0.125, {{0, 0.15, 0.15}, Deg(90), Atan(B, SymElementDisplayC), Diag(0.25, B, SymElementDisplayC)}},
 };
 
 // ---- mirror planes normal to a cell axis
@@ -103,7 +103,7 @@ struct MirrorRow {
     double at;
 };
 const MirrorRow kMirrors[] = {
-    {1, C, 0.5}, {2, B, 0.5}, {4, A, 0.5}, {8, C, 0.25}, {16, B, 0.25}, {32, A, 0.25},
+    {1, SymElementDisplayC, 0.5}, {2, B, 0.5}, {4, A, 0.5}, {8, SymElementDisplayC, 0.25}, {16, B, 0.25}, {32, A, 0.25},
 };
 
 // ---- mirror planes through the cell centre along a face diagonal: the corners of two triangles
@@ -151,18 +151,18 @@ struct OffsetRow {
     int axes;  // bits 1 << A, 1 << B, 1 << C: the axes that have this row
 };
 constexpr int kAll = 7, kXY = 3, kZ = 4;
-const OffsetRow kTwofold[] = {
+const OffsetRow kSymElementDisplayTwofold[] = {
     {1, 0, 0, kAll},          {2, 0.5, 0.5, kAll},      {4, 0.25, 0.25, kAll},   {8, 0.5, 0, kAll},
     {16, 0, 0.5, kAll},       {32, 0.25, 0, kAll},      {64, 1.0 / 3, 0, kAll},  {128, 0.25, 0.5, kAll},
     {256, 0.5, 0.25, kAll},   {512, 0.375, 0.25, kAll}, {1024, 0.25, 0.375, kAll},
 };
-const OffsetRow kTwofoldScrew[] = {
+const OffsetRow kSymElementDisplayTwofoldScrew[] = {
     {1, 0, 0, kAll},           {2, 0.5, 0.5, kAll},      {4, 0.25, 0.25, kAll},    {8, 0.5, 0, kAll},
     {16, 0, 0.5, kAll},        {32, 0.75, 0.25, kAll},   {64, 0.25, 0, kAll},      {128, 0, 0.25, kAll},
     {256, 0.25, 0.5, kAll},    {512, 0.5, 0.25, kAll},   {1024, 0.125, 0.5, kAll}, {2048, 0.5, 0.125, kAll},
     {4096, 0.375, 0.5, kAll},  {8192, 0.5, 0.375, kAll}, {16384, 0.5, 0, kXY},     {32768, 0, 0.5, kXY},
 };
-const OffsetRow kFourfold[] = {
+const OffsetRow kSymElementDisplayFourfold[] = {
     {1, 0, 0, kAll}, {2, 0.5, 0.5, kAll}, {4, 0.25, 0.25, kAll}, {8, 0.5, 0, kZ}, {16, 0, 0.5, kZ},
 };
 struct CellAxisFamily {
@@ -173,11 +173,11 @@ struct CellAxisFamily {
 };
 #define KX_ROWS(t) t, sizeof(t) / sizeof(t[0])
 const CellAxisFamily kCellAxes[] = {
-    {"c21z", C, KX_ROWS(kTwofoldScrew)}, {"c21y", B, KX_ROWS(kTwofoldScrew)}, {"c21x", A, KX_ROWS(kTwofoldScrew)},
-    {"c2x", A, KX_ROWS(kTwofold)},       {"c2y", B, KX_ROWS(kTwofold)},       {"c2z", C, KX_ROWS(kTwofold)},
-    {"c4x", A, KX_ROWS(kFourfold)},      {"c4y", B, KX_ROWS(kFourfold)},      {"c4z", C, KX_ROWS(kFourfold)},
+    {"c21z", SymElementDisplayC, KX_ROWS(kSymElementDisplayTwofoldScrew)}, {"c21y", B, KX_ROWS(kSymElementDisplayTwofoldScrew)}, {"c21x", A, KX_ROWS(kSymElementDisplayTwofoldScrew)},
+    {"c2x", A, KX_ROWS(kSymElementDisplayTwofold)},       {"c2y", B, KX_ROWS(kSymElementDisplayTwofold)},       {"c2z", SymElementDisplayC, KX_ROWS(kSymElementDisplayTwofold)},
+    {"c4x", A, KX_ROWS(kSymElementDisplayFourfold)},      {"c4y", B, KX_ROWS(kSymElementDisplayFourfold)},      {"c4z", SymElementDisplayC, KX_ROWS(kSymElementDisplayFourfold)},
 };
-const Arrow kAlongAxis[3] = {
+const SymElementDisplayArrow kAlongAxis[3] = {
     {{1, 0, 0}, Deg(90), Deg(90), Keep()},
     {{0, 1, 0}, Deg(90), Deg(90), Keep()},
     {{0, 0, 1}, Deg(0), Deg(90), Keep()},
@@ -192,8 +192,8 @@ const PointRow kSixfoldBar[] = {
     {8, {0.5, 0.5, -0.25}},       {128, {0.5, 0.5, -0.25}},
 };
 const PointRow kSixfoldScrew[] = {{0, {0, 0, -0.25}}};
-const PointRow kOrigin[] = {{1, {0, 0, -0.25}}};
-const PointRow kThreefoldScrew[] = {
+const PointRow kSymElementDisplayOrigin[] = {{1, {0, 0, -0.25}}};
+const PointRow kSymElementDisplayThreefoldScrew[] = {
     {1, {0, 0, -0.25}},           {2, {1.0 / 3, 2.0 / 3, -0.25}}, {4, {2.0 / 3, 1.0 / 3, -0.25}},
     {8, {1.0 / 3, 1.0 / 3, -0.25}}, {16, {2.0 / 3, 2.0 / 3, -0.25}}, {32, {1.0 / 3, 0, -0.25}},
     {64, {2.0 / 3, 0, -0.25}},
@@ -204,28 +204,28 @@ struct HexAxisFamily {
     const PointRow* rows;
     size_t count;
 };
-const Arrow kAlongC = {{0, 0, 1}, Deg(90), Deg(0), Keep()};
+const SymElementDisplayArrow kAlongC = {{0, 0, 1}, Deg(90), Deg(0), Keep()};
 
 // ---- axes along face and body diagonals: each row its own arrow
 struct DiagonalAxisRow {
     int code;
-    Arrow arrow;
+    SymElementDisplayArrow arrow;
     double start[3];
 };
-const DiagonalAxisRow kFaceAxes[] = {
-    {8, {{1, 1, 0}, HalfGamma(0), Deg(90), Latt(2, C)}, {-0.25, -0.25, 0.5}},
-    {16, {{1, -1, 0}, HalfGamma(270), Deg(90), Latt(2, C)}, {-0.25, 1.25, 0.5}},
-    {32, {{0, 1, 1}, Deg(0), Atan(B, C), Latt(2, C)}, {0.5, -0.25, -0.25}},
-    {64, {{0, 1, -1}, Deg(0), Deg(135), Latt(2, C)}, {0.5, -0.25, 1.25}},
+const DiagonalAxisRow kSymElementDisplayFaceAxes[] = {
+    {8, {{1, 1, 0}, HalfGamma(0), Deg(90), Latt(2, SymElementDisplayC)}, {-0.25, -0.25, 0.5}},
+    {16, {{1, -1, 0}, HalfGamma(270), Deg(90), Latt(2, SymElementDisplayC)}, {-0.25, 1.25, 0.5}},
+    {32, {{0, 1, 1}, Deg(0), Atan(B, SymElementDisplayC), Latt(2, SymElementDisplayC)}, {0.5, -0.25, -0.25}},
+    {64, {{0, 1, -1}, Deg(0), Deg(135), Latt(2, SymElementDisplayC)}, {0.5, -0.25, 1.25}},
     // The list names this axis (x, 0, z), so it is drawn in the plane y = 0.
-    {128, {{1, 0, 1}, Deg(0), Atan(A, C), Latt(2, C)}, {-0.25, 0, -0.25}},
-    {256, {{1, 0, -1}, Deg(0), Deg(135), Latt(2, C)}, {-0.25, 0.5, 1.25}},
+    {128, {{1, 0, 1}, Deg(0), Atan(A, SymElementDisplayC), Latt(2, SymElementDisplayC)}, {-0.25, 0, -0.25}},
+    {256, {{1, 0, -1}, Deg(0), Deg(135), Latt(2, SymElementDisplayC)}, {-0.25, 0.5, 1.25}},
 };
 const DiagonalAxisRow kBodyAxes[] = {
-    {8, {{1, 1, 1}, Deg(45), Deg(55), Latt(2.5, C)}, {-0.25, -0.25, -0.25}},
-    {16, {{1, 1, -1}, Deg(45), Deg(125), Latt(2.5, C)}, {-0.25, -0.25, 1.25}},
-    {32, {{1, -1, 1}, Deg(135), Deg(305), Latt(2.5, C)}, {-0.25, 1.25, -0.25}},
-    {64, {{1, -1, -1}, Deg(315), Deg(125), Latt(2.5, C)}, {-0.25, 1.25, 1.25}},
+    {8, {{1, 1, 1}, Deg(45), Deg(55), Latt(2.5, SymElementDisplayC)}, {-0.25, -0.25, -0.25}},
+    {16, {{1, 1, -1}, Deg(45), Deg(125), Latt(2.5, SymElementDisplayC)}, {-0.25, -0.25, 1.25}},
+    {32, {{1, -1, 1}, Deg(135), Deg(305), Latt(2.5, SymElementDisplayC)}, {-0.25, 1.25, -0.25}},
+    {64, {{1, -1, -1}, Deg(315), Deg(125), Latt(2.5, SymElementDisplayC)}, {-0.25, 1.25, 1.25}},
 };
 
 // What one activation builds.
@@ -259,8 +259,8 @@ private:
                     cell_.cellMat, &v);
         return v;
     }
-    double Degrees(const Angle& a) const;
-    void SetArrow(const Arrow& a);
+    double Degrees(const SymElementDisplayAngle& a) const;
+    void SetArrow(const SymElementDisplayArrow& a);
     void SetStart(const double f[3]) { start_ = Cart(f); }
     void Triangle(const double (*corner)[3]);
     // The square over -0.25..1.25 of the two free axes (u, w in a, b, c order) at `at` along
@@ -283,22 +283,22 @@ private:
     bool showArrow_ = true;
 };
 
-double Display::Degrees(const Angle& a) const
+double Display::Degrees(const SymElementDisplayAngle& a) const
 {
     switch (a.kind) {
-    case Angle::ATAN: {
+    case SymElementDisplayAngle::ATAN: {
         const double ratio = double(Latt(a.p) / Latt(a.q));
         return double(std::atan(ratio) * 180.0L / 3.141592653589793L);
     }
-    case Angle::HALF_GAMMA:
+    case SymElementDisplayAngle::HALF_GAMMA:
         return double(cell_.GetGamma() / 2 + a.deg);
-    case Angle::FIXED:
+    case SymElementDisplayAngle::FIXED:
         break;
     }
     return a.deg;
 }
 
-void Display::SetArrow(const Arrow& a)
+void Display::SetArrow(const SymElementDisplayArrow& a)
 {
     arrow_->SetDX(a.d[0]);
     arrow_->SetDY(a.d[1]);
@@ -307,15 +307,15 @@ void Display::SetArrow(const Arrow& a)
     arrow_->SetAlpha(Degrees(a.alpha));
     const long double k = a.scale.k;
     switch (a.scale.kind) {
-    case Length::LATT:
+    case SymElementDisplayLength::LATT:
         arrow_->SetScale(double(k * Latt(a.scale.p)));
         break;
-    case Length::DIAG: {
+    case SymElementDisplayLength::DIAG: {
         const long double p = Latt(a.scale.p), q = Latt(a.scale.q);
         arrow_->SetScale(std::sqrt(double(p * (p * k * k) + q * (q * k * k))));
         break;
     }
-    case Length::KEEP:
+    case SymElementDisplayLength::KEEP:
         break;
     }
 }
@@ -336,7 +336,7 @@ void Display::Square(int normal, double at, bool glide)
     static const double kMirrorUW[6][2] = {{-0.25, -0.25}, {-0.25, 1.25}, {1.25, -0.25},
                                            {-0.25, 1.25}, {1.25, -0.25}, {1.25, 1.25}};
     const double(*uw)[2] = glide ? kGlideUW : kMirrorUW;
-    int u = normal == A ? B : A, w = normal == C ? B : C;
+    int u = normal == A ? B : A, w = normal == SymElementDisplayC ? B : SymElementDisplayC;
     if (!glide && normal == A) std::swap(u, w);  // the mirror normal to a runs along c first
     double corner[6][3];
     for (int i = 0; i < 6; ++i) {
@@ -442,7 +442,7 @@ void Display::CellAxis(const CellAxisFamily& f, int code)
     for (size_t i = 0; i < f.count; ++i) {
         const OffsetRow& r = f.rows[i];
         if (r.code != code || !(r.axes & (1 << f.axis))) continue;
-        const int first = f.axis == A ? B : A, second = f.axis == C ? B : C;
+        const int first = f.axis == A ? B : A, second = f.axis == SymElementDisplayC ? B : SymElementDisplayC;
         double s[3];
         s[f.axis] = -0.5;
         s[first] = r.o1;
@@ -491,11 +491,11 @@ void Display::Run(const wxString& tag, int code)
         static const HexAxisFamily kHex[] = {
             {"c6i", true, KX_ROWS(kSixfoldBar)},
             {"c6r", true, KX_ROWS(kSixfoldScrew)},
-            {"c6", false, KX_ROWS(kOrigin)},
+            {"c6", false, KX_ROWS(kSymElementDisplayOrigin)},
         };
         bool chosen = false;
         if (starts("c2f")) {
-            DiagonalAxis(KX_ROWS(kFaceAxes), code);
+            DiagonalAxis(KX_ROWS(kSymElementDisplayFaceAxes), code);
             chosen = true;
         }
         for (const HexAxisFamily& f : kHex) {
@@ -511,8 +511,8 @@ void Display::Run(const wxString& tag, int code)
     }
 
     // Threefold axes: body diagonals, then the screw axes, then the plain axis along c.
-    static const HexAxisFamily kScrew3 = {"c31", true, KX_ROWS(kThreefoldScrew)};
-    static const HexAxisFamily kPlain3 = {"c3", false, KX_ROWS(kOrigin)};
+    static const HexAxisFamily kScrew3 = {"c31", true, KX_ROWS(kSymElementDisplayThreefoldScrew)};
+    static const HexAxisFamily kPlain3 = {"c3", false, KX_ROWS(kSymElementDisplayOrigin)};
     if (starts("c3r"))
         DiagonalAxis(KX_ROWS(kBodyAxes), code);
     else if (starts("c31") || starts("c32"))
@@ -566,3 +566,5 @@ bool FCrysSymCore::Show_Element(mol* m, const wxString& tag, int code)
     display.Run(tag, code);
     return display.Close();
 }
+
+#undef KX_ROWS

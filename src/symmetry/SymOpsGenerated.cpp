@@ -8,7 +8,7 @@ struct GeneratedRow {
     const char* ops;
 };
 
-const GeneratedRow kRows[] = {
+const GeneratedRow kSymOpsGeneratedRows[] = {
     {143, "-y x-y z|-x+y -x z"},
     {144, "-y x-y z+1/3|-x+y -x z+2/3"},
     {145, "-y x-y z+2/3|-x+y -x z+1/3"},
@@ -116,7 +116,7 @@ const GeneratedRow kRows[] = {
 
 const char* GeneratedOperators(int key)
 {
-    for (const GeneratedRow& row : kRows)
+    for (const GeneratedRow& row : kSymOpsGeneratedRows)
         if (row.key == key)
             return row.ops;
     return nullptr;

@@ -27,9 +27,9 @@ using symtest::Window;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSymTestAxesCPi = 3.14159265358979323846;
 constexpr double k60 = 1.0471975511965976;   // 60 degrees
-constexpr double k120 = 2.0943951023931953;  // 120 degrees
+constexpr double SymTestAxesCK120 = 2.0943951023931953;  // 120 degrees
 constexpr int kMaxImages = 5;
 
 struct AxisPoint {
@@ -37,9 +37,9 @@ struct AxisPoint {
     double p, q;
 };
 
-constexpr AxisPoint kOrigin[] = {{1, 0, 0}};
+constexpr AxisPoint kSymTestAxesCOrigin[] = {{1, 0, 0}};
 constexpr AxisPoint kThreefold[] = {{1, 0, 0}, {2, 1.0 / 3, 2.0 / 3}, {4, 2.0 / 3, 1.0 / 3}};
-constexpr AxisPoint kThreefoldScrew[] = {{1, 0, 0},           {2, 1.0 / 3, 2.0 / 3}, {4, 2.0 / 3, 1.0 / 3},
+constexpr AxisPoint kSymTestAxesCThreefoldScrew[] = {{1, 0, 0},           {2, 1.0 / 3, 2.0 / 3}, {4, 2.0 / 3, 1.0 / 3},
                                          {8, 1.0 / 3, 1.0 / 3}, {16, 2.0 / 3, 2.0 / 3}, {32, 0, 1.0 / 3},
                                          {64, 0, 2.0 / 3}};
 constexpr AxisPoint kRotoinversion[] = {{1, 0, 0}, {2, 1.0 / 3, 2.0 / 3}, {4, 2.0 / 3, 1.0 / 3}, {8, 0.5, 0.5}};
@@ -60,7 +60,7 @@ struct AxisSearch {
     std::function<void(const Examined&, veca*)> makeImages;
 };
 
-bool Run(atomL* list, cryst* cell, molhelp* helper, int step, double tol, const AxisSearch& s)
+bool SymTestAxesCRun(atomL* list, cryst* cell, molhelp* helper, int step, double tol, const AxisSearch& s)
 {
     if (!list) return true;
     const bool built = cell && (!helper || helper->Generate_RotMat(cell));
@@ -178,65 +178,65 @@ bool Prepare(const AxisPoint* table, size_t n, int code, AxisSearch* s)
 
 bool FCrysSymCore::Test_C3(atomL* list, cryst* cell, int code)
 {
-    AxisSearch s = Rotation(2, k120);
+    AxisSearch s = Rotation(2, SymTestAxesCK120);
     if (!Prepare(kThreefold, std::size(kThreefold), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C31(atomL* list, cryst* cell, int code)
 {
-    AxisSearch s = Screw(2, k120, 1.0 / 3, accuracy, cell);
-    if (!Prepare(kThreefoldScrew, std::size(kThreefoldScrew), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    AxisSearch s = Screw(2, SymTestAxesCK120, 1.0 / 3, accuracy, cell);
+    if (!Prepare(kSymTestAxesCThreefoldScrew, std::size(kSymTestAxesCThreefoldScrew), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C32(atomL* list, cryst* cell, int code)
 {
-    AxisSearch s = Screw(2, k120, 2.0 / 3, accuracy, cell);
-    if (!Prepare(kThreefoldScrew, std::size(kThreefoldScrew), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    AxisSearch s = Screw(2, SymTestAxesCK120, 2.0 / 3, accuracy, cell);
+    if (!Prepare(kSymTestAxesCThreefoldScrew, std::size(kSymTestAxesCThreefoldScrew), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C65(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Screw(5, k60, 5.0 / 6, accuracy, cell);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C6(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Rotation(5, k60);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C61(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Screw(5, k60, 1.0 / 6, accuracy, cell);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C62(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Screw(5, k60, 1.0 / 3, accuracy, cell);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C63(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Screw(5, k60, 1.0 / 2, accuracy, cell);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C64(atomL* list, cryst* cell, int code)
 {
     AxisSearch s = Screw(5, k60, 2.0 / 3, accuracy, cell);
-    if (!Prepare(kOrigin, std::size(kOrigin), code, &s)) return false;
-    return Run(list, cell, helper, step, accuracy, s);
+    if (!Prepare(kSymTestAxesCOrigin, std::size(kSymTestAxesCOrigin), code, &s)) return false;
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C3i(atomL* list, cryst* cell, int code, double height)
@@ -250,10 +250,10 @@ bool FCrysSymCore::Test_C3i(atomL* list, cryst* cell, int code, double height)
     // degrees, both at height `height` - z.
     s.makeImages = [cell, tol, height](const Examined& e, veca* out) {
         const double h = height - e.f.z;
-        out[0] = RotoinversionImage(cell, e.r, e.phi + k120 + kPi, h, tol);
-        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * k120 + kPi, h, tol);
+        out[0] = RotoinversionImage(cell, e.r, e.phi + SymTestAxesCK120 + kSymTestAxesCPi, h, tol);
+        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * SymTestAxesCK120 + kSymTestAxesCPi, h, tol);
     };
-    return Run(list, cell, helper, step, accuracy, s);
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
 
 bool FCrysSymCore::Test_C6i(atomL* list, cryst* cell, int code, double height)
@@ -267,11 +267,11 @@ bool FCrysSymCore::Test_C6i(atomL* list, cryst* cell, int code, double height)
     // (height `height` - z), the even ones plain turns by 120 and 240 degrees.
     s.makeImages = [cell, tol, height](const Examined& e, veca* out) {
         const double down = height - e.f.z, same = e.f.z;
-        out[0] = RotoinversionImage(cell, e.r, e.phi + kPi / 3 + kPi, down, tol);
-        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * kPi / 3, same, tol);
-        out[2] = RotoinversionImage(cell, e.r, e.phi + kPi + kPi, down, tol);
-        out[3] = RotoinversionImage(cell, e.r, e.phi + 4 * kPi / 3, same, tol);
-        out[4] = RotoinversionImage(cell, e.r, e.phi + 5 * kPi / 3 + kPi, down, tol);
+        out[0] = RotoinversionImage(cell, e.r, e.phi + kSymTestAxesCPi / 3 + kSymTestAxesCPi, down, tol);
+        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * kSymTestAxesCPi / 3, same, tol);
+        out[2] = RotoinversionImage(cell, e.r, e.phi + kSymTestAxesCPi + kSymTestAxesCPi, down, tol);
+        out[3] = RotoinversionImage(cell, e.r, e.phi + 4 * kSymTestAxesCPi / 3, same, tol);
+        out[4] = RotoinversionImage(cell, e.r, e.phi + 5 * kSymTestAxesCPi / 3 + kSymTestAxesCPi, down, tol);
     };
-    return Run(list, cell, helper, step, accuracy, s);
+    return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }

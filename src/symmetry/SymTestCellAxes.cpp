@@ -27,14 +27,14 @@ struct AxisOffset {
 };
 
 // Where each test's axis meets the plane of p and q.
-constexpr AxisOffset kTwofold[] = {{1, 0, 0},         {2, 0.5, 0.5},     {4, 0.25, 0.25},    {8, 0.5, 0},
+constexpr AxisOffset kSymTestCellAxesTwofold[] = {{1, 0, 0},         {2, 0.5, 0.5},     {4, 0.25, 0.25},    {8, 0.5, 0},
                                    {16, 0, 0.5},      {32, 0.25, 0},     {64, 1.0 / 3, 0},   {128, 0.25, 0.5},
                                    {256, 0.5, 0.25},  {512, 0.375, 0.25}, {1024, 0.25, 0.375}};
-constexpr AxisOffset kTwofoldScrew[] = {{1, 0, 0},          {2, 0.5, 0.5},     {4, 0.25, 0.25},    {8, 0.5, 0},
+constexpr AxisOffset kSymTestCellAxesTwofoldScrew[] = {{1, 0, 0},          {2, 0.5, 0.5},     {4, 0.25, 0.25},    {8, 0.5, 0},
                                         {16, 0, 0.5},       {32, 0.75, 0.25},  {64, 0.25, 0},      {128, 0, 0.25},
                                         {256, 0.25, 0.5},   {512, 0.5, 0.25},  {1024, 0.125, 0.5}, {2048, 0.5, 0.125},
                                         {4096, 0.375, 0.5}, {8192, 0.5, 0.375}};
-constexpr AxisOffset kFourfold[] = {{1, 0, 0}, {2, 0.5, 0.5}, {4, 0.25, 0.25}, {8, 0.5, 0}, {16, 0, 0.5}};
+constexpr AxisOffset kSymTestCellAxesFourfold[] = {{1, 0, 0}, {2, 0.5, 0.5}, {4, 0.25, 0.25}, {8, 0.5, 0}, {16, 0, 0.5}};
 constexpr AxisOffset kFourfold41[] = {{1, 0, 0},        {2, 0.5, 0.5},   {4, 0.25, 0.25}, {8, 0.5, 0},
                                       {16, 0, 0.5},     {32, 0.75, 0.25}, {64, 0.25, 0},   {128, 0, 0.25},
                                       {256, 0.25, 0.5}, {512, 0.5, 0.25}};
@@ -71,7 +71,7 @@ veca Arrange(const veca& f, char axis)
 }
 
 // An image coordinate brought into [-tol, 1 + tol]: raised, then lowered.
-double Wrap(double v, double tol)
+double SymTestCellAxesWrap(double v, double tol)
 {
     return LowerTo(RaiseTo(v, -tol), 1 + tol);
 }
@@ -85,7 +85,7 @@ struct CellAxisTest {
     std::function<veca(int j, double d0, double d1, double h)> image;
 };
 
-bool Run(atomL* list, cryst* cell, int step, double tol, char axis, const CellAxisTest& t)
+bool SymTestCellAxesRun(atomL* list, cryst* cell, int step, double tol, char axis, const CellAxisTest& t)
 {
     std::vector<veca> frac;
     bool verdict;
@@ -141,7 +141,7 @@ CellAxisTest Fourfold(double u, double v, double tol, bool onAxis, bool wrapHeig
         default: p = u + d1; q = v - d0; break;
         }
         const double z = rise(j, h);
-        return Raw(Wrap(p, tol), Wrap(q, tol), wrapHeight ? Wrap(z, tol) : z);
+        return Raw(SymTestCellAxesWrap(p, tol), SymTestCellAxesWrap(q, tol), wrapHeight ? SymTestCellAxesWrap(z, tol) : z);
     };
     return t;
 }
@@ -151,29 +151,29 @@ CellAxisTest Fourfold(double u, double v, double tol, bool onAxis, bool wrapHeig
 bool FCrysSymCore::Test_C2_Achse(atomL* list, cryst* cell, int code, char axis)
 {
     CellAxisTest t;
-    Offset(kTwofold, code, &t.u, &t.v);
+    Offset(kSymTestCellAxesTwofold, code, &t.u, &t.v);
     t.onAxis = true;
     const double u = t.u, v = t.v, tol = accuracy;
-    t.image = [u, v, tol](int, double d0, double d1, double h) { return Raw(Wrap(u - d0, tol), Wrap(v - d1, tol), h); };
-    return Run(list, cell, step, accuracy, axis, t);
+    t.image = [u, v, tol](int, double d0, double d1, double h) { return Raw(SymTestCellAxesWrap(u - d0, tol), SymTestCellAxesWrap(v - d1, tol), h); };
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis, t);
 }
 
 bool FCrysSymCore::Test_C21_Achse(atomL* list, cryst* cell, int code, char axis, double)
 {
     CellAxisTest t;
-    Offset(kTwofoldScrew, code, &t.u, &t.v);
+    Offset(kSymTestCellAxesTwofoldScrew, code, &t.u, &t.v);
     const double u = t.u, v = t.v, tol = accuracy;
     t.image = [u, v, tol](int, double d0, double d1, double h) {
-        return Raw(Wrap(u - d0, tol), Wrap(v - d1, tol), Wrap(h + 0.5, tol));
+        return Raw(SymTestCellAxesWrap(u - d0, tol), SymTestCellAxesWrap(v - d1, tol), SymTestCellAxesWrap(h + 0.5, tol));
     };
-    return Run(list, cell, step, accuracy, axis, t);
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis, t);
 }
 
 bool FCrysSymCore::Test_C4_Achse(atomL* list, cryst* cell, int code, char axis)
 {
     double u, v;
-    Offset(kFourfold, code, &u, &v);
-    return Run(list, cell, step, accuracy, axis,
+    Offset(kSymTestCellAxesFourfold, code, &u, &v);
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis,
                Fourfold(u, v, accuracy, true, false, [](int, double h) { return h; }));
 }
 
@@ -181,7 +181,7 @@ bool FCrysSymCore::Test_C41_Achse(atomL* list, cryst* cell, int code, char axis,
 {
     double u, v;
     Offset(kFourfold41, code, &u, &v);
-    return Run(list, cell, step, accuracy, axis,
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis,
                Fourfold(u, v, accuracy, false, true, [](int j, double h) { return h + 0.25 * (j + 1); }));
 }
 
@@ -189,7 +189,7 @@ bool FCrysSymCore::Test_C42_Achse(atomL* list, cryst* cell, int code, char axis,
 {
     double u, v;
     Offset(kFourfold42, code, &u, &v);
-    return Run(list, cell, step, accuracy, axis,
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis,
                Fourfold(u, v, accuracy, false, true, [](int j, double h) { return h + 0.5 * (j + 1); }));
 }
 
@@ -197,7 +197,7 @@ bool FCrysSymCore::Test_C43_Achse(atomL* list, cryst* cell, int code, char axis,
 {
     double u, v;
     Offset(kFourfold43, code, &u, &v);
-    return Run(list, cell, step, accuracy, axis,
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis,
                Fourfold(u, v, accuracy, false, true, [](int j, double h) { return h + 0.75 * (j + 1); }));
 }
 
@@ -207,7 +207,7 @@ bool FCrysSymCore::Test_C4bar_Achse(atomL* list, cryst* cell, int code, char axi
     Offset(kFourfoldBar, code, &u, &v);
     // The quarter and three-quarter turns are reflected through the height s (2s - h); the half
     // turn keeps its height.
-    return Run(list, cell, step, accuracy, axis, Fourfold(u, v, accuracy, false, true, [height](int j, double h) {
+    return SymTestCellAxesRun(list, cell, step, accuracy, axis, Fourfold(u, v, accuracy, false, true, [height](int j, double h) {
                    return j == 1 ? h : 2 * height - h;
                }));
 }

@@ -17,9 +17,9 @@ using symtest::Raw;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSymTestDiagonalPi = 3.14159265358979323846;
 constexpr double kTheta0 = 0.615479623313716;  // angle between a body diagonal of a cube and its base
-constexpr double k120 = 2.0943951023931953;
+constexpr double SymTestDiagonalK120 = 2.0943951023931953;
 
 // Direction and height of a face-diagonal axis: 45 degrees along [110], 135 degrees along [-110].
 struct FaceAxis {
@@ -28,16 +28,16 @@ struct FaceAxis {
     double h;
 };
 
-constexpr FaceAxis kFaceAxes[] = {{1, 45, 1.0 / 3},     {2, 45, 0.25},        {4, 45, 5.0 / 12},   {8, 45, 1.0 / 12},
+constexpr FaceAxis kSymTestDiagonalFaceAxes[] = {{1, 45, 1.0 / 3},     {2, 45, 0.25},        {4, 45, 5.0 / 12},   {8, 45, 1.0 / 12},
                                   {16, 45, 1.0 / 6},    {32, 135, 1.0 / 3},   {64, 135, 0.25},     {128, 135, 5.0 / 12},
                                   {256, 135, 1.0 / 12}, {512, 135, 1.0 / 6},  {1024, 45, 0.5},     {2048, 135, 0.5}};
 
 bool FindFaceAxis(int code, bool screw, double* phi, double* h)
 {
     if (screw && code >= 1024) return false;  // the 2_1 test has no axis at height 1/2
-    for (const FaceAxis& a : kFaceAxes)
+    for (const FaceAxis& a : kSymTestDiagonalFaceAxes)
         if (a.code == code) {
-            *phi = a.phi * kPi / 180;
+            *phi = a.phi * kSymTestDiagonalPi / 180;
             *h = a.h;
             return true;
         }
@@ -90,10 +90,10 @@ bool FCrysSymCore::Test_RD_C3(atomL* list, cryst* cell, int code)
 {
     double phi, theta;
     switch (code) {
-    case 8: phi = kPi / 4; theta = kTheta0; break;
-    case 16: phi = kPi / 4; theta = -kTheta0; break;
-    case 32: phi = -kPi / 4; theta = kTheta0; break;
-    case 64: phi = -kPi / 4; theta = -kTheta0; break;
+    case 8: phi = kSymTestDiagonalPi / 4; theta = kTheta0; break;
+    case 16: phi = kSymTestDiagonalPi / 4; theta = -kTheta0; break;
+    case 32: phi = -kSymTestDiagonalPi / 4; theta = kTheta0; break;
+    case 64: phi = -kSymTestDiagonalPi / 4; theta = -kTheta0; break;
     default: return false;
     }
     if (!list) return true;
@@ -129,8 +129,8 @@ bool FCrysSymCore::Test_RD_C3(atomL* list, cryst* cell, int code)
         }
         // The two images about the x axis, as (x, y, z).
         const double r = std::sqrt(t.y * t.y + t.z * t.z), psi = PolarAngle(t.z, t.y);
-        const veca img[2] = {Raw(t.x, r * std::sin(psi + k120), r * std::cos(psi + k120)),
-                             Raw(t.x, r * std::sin(psi + 2 * k120), r * std::cos(psi + 2 * k120))};
+        const veca img[2] = {Raw(t.x, r * std::sin(psi + SymTestDiagonalK120), r * std::cos(psi + SymTestDiagonalK120)),
+                             Raw(t.x, r * std::sin(psi + 2 * SymTestDiagonalK120), r * std::cos(psi + 2 * SymTestDiagonalK120))};
         // Partners only later in the list and still unmatched: B on either image (the first one
         // preferred), then C after B on the other.
         for (long after = long(i);;) {

@@ -21,7 +21,7 @@ bool IsIntegerWord(const wxString& word)
     return true;
 }
 
-std::string Upper(const char* s)
+std::string SymetryUpper(const char* s)
 {
     std::string u(s);
     for (char& c : u)
@@ -55,7 +55,7 @@ int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedCho
     for (const _spacegroup& row : spacedb) {
         if (row.number > 230)
             break;
-        if (Upper(row.symbol) != wanted)
+        if (SymetryUpper(row.symbol) != wanted)
             continue;
         std::strcpy(code, row.settingCode);
         if (row.uniqueAxis > 0)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSchoenfliesPi = 3.14159265358979323846;
 // Atoms of one element whose distances from the centre differ by less than this form a shell.
 constexpr double kShellWidth = 0.1;
 // Unit directions closer than this are one line; shorter vectors give no direction.
@@ -24,14 +24,14 @@ constexpr double kShortest = 1e-6;
 // Axes closer than this (radians) are one axis.
 constexpr double kSameAxis = 0.1;
 
-double Sq(double v) { return v * v; }
+double SchoenfliesSq(double v) { return v * v; }
 
 bool Near(const double* a, const double* b, double tol)
 {
     return std::fabs(a[0] - b[0]) < tol && std::fabs(a[1] - b[1]) < tol && std::fabs(a[2] - b[2]) < tol;
 }
 
-void Pos(kvo_atom* a, int step, double* out)
+void SchoenfliesPos(kvo_atom* a, int step, double* out)
 {
     const veca* p = a->GetPosRef(step);
     out[0] = p->x;
@@ -85,7 +85,7 @@ const schoenflies::Index& schoenflies::IndexOf(atomL* atoms, int step)
     index_.count = atoms->GetCount();
     for (size_t i = 0; i < atoms->GetCount(); ++i) {
         kxPoint3 p;
-        Pos(atoms->Item(i), step, p.data());
+        SchoenfliesPos(atoms->Item(i), step, p.data());
         index_.pos.push_back(p);
         index_.type.push_back(atoms->Item(i)->GetType());
         bool inRange = true;
@@ -133,7 +133,7 @@ bool schoenflies::AllImaged(atomL* atoms, int step, double tol, int count, Image
     std::vector<double> q(size_t(3 * count));
     for (kvo_atom* a : *atoms) {
         double p[3];
-        Pos(a, step, p);
+        SchoenfliesPos(a, step, p);
         images(p, q.data());
         for (int k = 0; k < count; ++k)
             if (!Imaged(atoms, step, a->GetType(), &q[size_t(3 * k)], tol)) return false;
@@ -158,28 +158,28 @@ struct Turns {
 
 bool schoenflies::Find_C2Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.1, 1, Turns(c, h, {kPi}));
+    return AllImaged(atoms, step, 0.1, 1, Turns(c, h, {kSchoenfliesPi}));
 }
 
 bool schoenflies::Find_C3Axes(atomL* atoms, const double* c, const double* h, int step)
 {
     // Every atom must have both images, as for the other orders: one related triple is no axis.
-    return AllImaged(atoms, step, 0.1, 2, Turns(c, h, {2 * kPi / 3, 4 * kPi / 3}));
+    return AllImaged(atoms, step, 0.1, 2, Turns(c, h, {2 * kSchoenfliesPi / 3, 4 * kSchoenfliesPi / 3}));
 }
 
 bool schoenflies::Find_C4Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 3, Turns(c, h, {kPi / 2, kPi, 3 * kPi / 2}));
+    return AllImaged(atoms, step, 0.01, 3, Turns(c, h, {kSchoenfliesPi / 2, kSchoenfliesPi, 3 * kSchoenfliesPi / 2}));
 }
 
 bool schoenflies::Find_C5Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 4, Turns(c, h, {2 * kPi / 5, 4 * kPi / 5, 6 * kPi / 5, 8 * kPi / 5}));
+    return AllImaged(atoms, step, 0.01, 4, Turns(c, h, {2 * kSchoenfliesPi / 5, 4 * kSchoenfliesPi / 5, 6 * kSchoenfliesPi / 5, 8 * kSchoenfliesPi / 5}));
 }
 
 bool schoenflies::Find_C6Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 5, Turns(c, h, {kPi / 3, 2 * kPi / 3, kPi, 4 * kPi / 3, 5 * kPi / 3}));
+    return AllImaged(atoms, step, 0.01, 5, Turns(c, h, {kSchoenfliesPi / 3, 2 * kSchoenfliesPi / 3, kSchoenfliesPi, 4 * kSchoenfliesPi / 3, 5 * kSchoenfliesPi / 3}));
 }
 
 namespace {
@@ -212,14 +212,14 @@ struct RotoTurns {
 
 bool schoenflies::Find_S4Axes(atomL* atoms, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 3, RotoTurns(centre, h, {{kPi / 2, true}, {kPi, false}, {3 * kPi / 2, true}}));
+    return AllImaged(atoms, step, 0.01, 3, RotoTurns(centre, h, {{kSchoenfliesPi / 2, true}, {kSchoenfliesPi, false}, {3 * kSchoenfliesPi / 2, true}}));
 }
 
 bool schoenflies::Find_S6Axes(atomL* atoms, const double* h, int step)
 {
     return AllImaged(atoms, step, 0.01, 5,
                      RotoTurns(centre, h,
-                               {{kPi / 3, true}, {2 * kPi / 3, false}, {kPi, true}, {4 * kPi / 3, false}, {5 * kPi / 3, true}}));
+                               {{kSchoenfliesPi / 3, true}, {2 * kSchoenfliesPi / 3, false}, {kSchoenfliesPi, true}, {4 * kSchoenfliesPi / 3, false}, {5 * kSchoenfliesPi / 3, true}}));
 }
 
 bool schoenflies::Find_S2Axes(atomL* atoms, const double* h, int step)
@@ -228,7 +228,7 @@ bool schoenflies::Find_S2Axes(atomL* atoms, const double* h, int step)
     const double c = double(molecule->cell->GetZLatt());
     const gerade line(centre, h);
     return AllImaged(atoms, step, 0.01, 1, [&](const double* p, double* out) {
-        line.NewDistPoint(p, kPi, out);
+        line.NewDistPoint(p, kSchoenfliesPi, out);
         out[2] += c / 2;
         if (out[2] > c) out[2] -= c;
     });
@@ -251,8 +251,8 @@ bool schoenflies::has_vertical_mirror(atomL* atoms, int step)
         for (size_t j = i + 1; j < atoms->GetCount(); ++j) {
             if (atoms->Item(i)->GetType() != atoms->Item(j)->GetType()) continue;
             double a[3], b[3];
-            Pos(atoms->Item(i), step, a);
-            Pos(atoms->Item(j), step, b);
+            SchoenfliesPos(atoms->Item(i), step, a);
+            SchoenfliesPos(atoms->Item(j), step, b);
             const double n[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             if (has_mirror(atoms, n, step)) return true;
         }
@@ -264,8 +264,8 @@ bool schoenflies::has_diag_mirror(atomL* atoms, int step)
     for (size_t i = 0; i < atoms->GetCount(); ++i)
         for (size_t j = 0; j < atoms->GetCount(); ++j) {
             double a[3], b[3];
-            Pos(atoms->Item(i), step, a);
-            Pos(atoms->Item(j), step, b);
+            SchoenfliesPos(atoms->Item(i), step, a);
+            SchoenfliesPos(atoms->Item(j), step, b);
             const double n[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             if (has_mirror(atoms, n, step)) return true;
         }
@@ -283,12 +283,12 @@ bool schoenflies::Molecule_Is_Linear(atomL* atoms, int step)
 {
     if (atoms->GetCount() <= 2) return true;
     double p0[3], p1[3];
-    Pos(atoms->Item(0), step, p0);
-    Pos(atoms->Item(1), step, p1);
+    SchoenfliesPos(atoms->Item(0), step, p0);
+    SchoenfliesPos(atoms->Item(1), step, p1);
     const float d[3] = {float(p1[0] - p0[0]), float(p1[1] - p0[1]), float(p1[2] - p0[2])};
     for (size_t k = 2; k < atoms->GetCount(); ++k) {
         double pk[3];
-        Pos(atoms->Item(k), step, pk);
+        SchoenfliesPos(atoms->Item(k), step, pk);
         const float e[3] = {float(pk[0] - p0[0]), float(pk[1] - p0[1]), float(pk[2] - p0[2])};
         float r[3];
         for (int i = 0; i < 3; ++i) {
@@ -314,7 +314,7 @@ bool schoenflies::Check_Axes(const double* c, const double* h, int n)
         const kxPoint3& f = elemFirst[i];
         const kxPoint3& s = elemSecond[i];
         const double e[3] = {f[0] - s[0], f[1] - s[1], f[2] - s[2]};
-        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * 180 / kPi;
+        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * 180 / kSchoenfliesPi;
         if (!(angle < 0.001 || std::fabs(angle - 180) < 0.001)) continue;
         std::vector<double> t;
         for (int k = 0; k < 3; ++k)
@@ -376,7 +376,7 @@ bool schoenflies::Test_C6C(atomL* atoms, cryst* cell, int mode)
     std::vector<std::array<double, 3>> frame(n);
     for (size_t i = 0; i < n; ++i) {
         double p[3];
-        Pos(atoms->Item(i), step, p);
+        SchoenfliesPos(atoms->Item(i), step, p);
         const double r[3] = {p[0] - axisPoint.x, p[1] - axisPoint.y, p[2] - axisPoint.z};
         frame[i] = {r[0] * xa[0] + r[1] * xa[1] + r[2] * xa[2], r[0] * ya[0] + r[1] * ya[1] + r[2] * ya[2],
                     r[0] * zc[0] + r[1] * zc[1] + r[2] * zc[2]};
@@ -396,14 +396,14 @@ bool schoenflies::Test_C6C(atomL* atoms, cryst* cell, int mode)
         const double r = std::sqrt(X * X + Y * Y);
         double phi;
         if (X < 0)
-            phi = std::atan(Y / X) + kPi;
+            phi = std::atan(Y / X) + kSchoenfliesPi;
         else if (X > 0)
-            phi = std::atan(Y / X) + 2 * kPi;
+            phi = std::atan(Y / X) + 2 * kSchoenfliesPi;
         else
-            phi = Y < 0 ? 3 * kPi / 2 : kPi / 2;
+            phi = Y < 0 ? 3 * kSchoenfliesPi / 2 : kSchoenfliesPi / 2;
         std::vector<size_t> found;
         for (int k = 1; k <= 5 && !failed; ++k) {
-            const double tx = r * std::cos(phi + k * kPi / 3), ty = r * std::sin(phi + k * kPi / 3);
+            const double tx = r * std::cos(phi + k * kSchoenfliesPi / 3), ty = r * std::sin(phi + k * kSchoenfliesPi / 3);
             size_t hit = n;
             for (size_t j = 0; j < n && hit == n; ++j)
                 if (atoms->Item(j)->GetType() == a->GetType() && std::fabs(frame[j][2] - Z) < 0.01 &&
@@ -450,9 +450,9 @@ void schoenflies::Find_HighAxes(atomL* atoms, int step)
     std::vector<int> type(n);
     std::vector<double> radius(n);
     for (size_t i = 0; i < n; ++i) {
-        Pos(atoms->Item(i), step, p[i].data());
+        SchoenfliesPos(atoms->Item(i), step, p[i].data());
         type[i] = atoms->Item(i)->GetType();
-        radius[i] = std::sqrt(Sq(p[i][0] - centre[0]) + Sq(p[i][1] - centre[1]) + Sq(p[i][2] - centre[2]));
+        radius[i] = std::sqrt(SchoenfliesSq(p[i][0] - centre[0]) + SchoenfliesSq(p[i][1] - centre[1]) + SchoenfliesSq(p[i][2] - centre[2]));
     }
 
     // The shells: atoms of one element whose distances from the centre lie within kShellWidth of
@@ -485,7 +485,7 @@ void schoenflies::Find_HighAxes(atomL* atoms, int step)
                       (long long)std::floor(u[2] / kSameLine) + dz);
     };
     auto addLine = [&](const double* d, const double* point, double length, double scale) {
-        const double norm = std::sqrt(Sq(d[0]) + Sq(d[1]) + Sq(d[2]));
+        const double norm = std::sqrt(SchoenfliesSq(d[0]) + SchoenfliesSq(d[1]) + SchoenfliesSq(d[2]));
         if (!(norm > kShortest) || !std::isfinite(norm)) return;
         const kxPoint3 u = {d[0] / norm, d[1] / norm, d[2] / norm};
         for (int sign : {1, -1}) {
@@ -497,7 +497,7 @@ void schoenflies::Find_HighAxes(atomL* atoms, int step)
                         if (it == seen.end()) continue;
                         for (int c : it->second) {
                             const kxPoint3& w = candidates[size_t(c)].unit;
-                            if (Sq(w[0] - v[0]) + Sq(w[1] - v[1]) + Sq(w[2] - v[2]) < Sq(kSameLine)) return;
+                            if (SchoenfliesSq(w[0] - v[0]) + SchoenfliesSq(w[1] - v[1]) + SchoenfliesSq(w[2] - v[2]) < SchoenfliesSq(kSameLine)) return;
                         }
                     }
         }
@@ -556,8 +556,8 @@ void schoenflies::Find_HighAxes(atomL* atoms, int step)
                 for (size_t z = y + 1; z < sh.size(); ++z) {
                     const kxPoint3 u = {p[sh[y]][0] - p[sh[x]][0], p[sh[y]][1] - p[sh[x]][1], p[sh[y]][2] - p[sh[x]][2]};
                     const kxPoint3 v = {p[sh[z]][0] - p[sh[x]][0], p[sh[z]][1] - p[sh[x]][1], p[sh[z]][2] - p[sh[x]][2]};
-                    const double su = std::sqrt(Sq(u[0]) + Sq(u[1]) + Sq(u[2]));
-                    const double sv = std::sqrt(Sq(v[0]) + Sq(v[1]) + Sq(v[2]));
+                    const double su = std::sqrt(SchoenfliesSq(u[0]) + SchoenfliesSq(u[1]) + SchoenfliesSq(u[2]));
+                    const double sv = std::sqrt(SchoenfliesSq(v[0]) + SchoenfliesSq(v[1]) + SchoenfliesSq(v[2]));
                     addLine(cross(u, v).data(), nullptr, radius[sh[x]], su * sv);
                 }
     }
@@ -666,7 +666,7 @@ bool schoenflies::Test_DnAxes()
             if (elemOrder[j] != 2) continue;
             const double dj[3] = {elemFirst[j][0] - elemSecond[j][0], elemFirst[j][1] - elemSecond[j][1],
                                   elemFirst[j][2] - elemSecond[j][2]};
-            if (std::fabs(Winkel(di[0], di[1], di[2], dj[0], dj[1], dj[2]) - kPi / 2) < 0.01) ++count;
+            if (std::fabs(Winkel(di[0], di[1], di[2], dj[0], dj[1], dj[2]) - kSchoenfliesPi / 2) < 0.01) ++count;
             if (count == a) return true;
         }
     }
@@ -683,7 +683,7 @@ bool schoenflies::Find_Schoenflies(wxString* sText, wxString* hmText, int step)
     for (int k = 0; k < 3; ++k) centre[k] = 0;
     for (kvo_atom* a : *atoms) {
         double p[3];
-        Pos(a, step, p);
+        SchoenfliesPos(a, step, p);
         for (int k = 0; k < 3; ++k) centre[k] += p[k];
     }
     for (int k = 0; k < 3; ++k) centre[k] /= double(atoms->GetCount());
@@ -691,8 +691,8 @@ bool schoenflies::Find_Schoenflies(wxString* sText, wxString* hmText, int step)
 
     if (Molecule_Is_Linear(atoms, step)) {
         double p[3];
-        Pos(atoms->Item(0), step, p);
-        if (Near(p, c, 0.01)) Pos(atoms->Item(1), step, p);
+        SchoenfliesPos(atoms->Item(0), step, p);
+        if (Near(p, c, 0.01)) SchoenfliesPos(atoms->Item(1), step, p);
         Add_Entry(wxString::Format("Cu %.3f %.3f %.3f = %.3f %.3f %.3f", p[0], p[1], p[2], c[0], c[1], c[2]), "C", 0,
                   p, c);
         const double n[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
@@ -782,8 +782,8 @@ bool schoenflies::Find_Schoenflies(wxString* sText, wxString* hmText, int step)
         for (size_t j = i + 1; j < atoms->GetCount(); ++j) {
             if (atoms->Item(i)->GetType() != atoms->Item(j)->GetType()) continue;
             double a[3], b[3];
-            Pos(atoms->Item(i), step, a);
-            Pos(atoms->Item(j), step, b);
+            SchoenfliesPos(atoms->Item(i), step, a);
+            SchoenfliesPos(atoms->Item(j), step, b);
             const double nrm[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             if (has_mirror(atoms, nrm, step)) {
                 *sText = "Cs";

@@ -19,17 +19,17 @@
 
 namespace {
 
-using Pos = std::array<double, 3>;
+using AtomSelectPos = std::array<double, 3>;
 
 // Where an atom is drawn: its position at the step plus its displacement.
-Pos Shown(kvo_atom* a, int step)
+AtomSelectPos AtomSelectShown(kvo_atom* a, int step)
 {
     const veca* p = a->GetPosRef(step);
     const veca* d = a->GetDisPos();
-    return Pos{p->x + d->x, p->y + d->y, p->z + d->z};
+    return AtomSelectPos{p->x + d->x, p->y + d->y, p->z + d->z};
 }
 
-void Apply(kvo_atom* a, int option, int step)
+void AtomSelectApply(kvo_atom* a, int option, int step)
 {
     switch (option) {
     case ATOMOPT_LINE: a->SetShow(DISPLAY_LINES); break;
@@ -55,7 +55,7 @@ bool CellHalves(mol* r, double h[3])
     return true;
 }
 
-kvo_atom* Picked(const kxToolTarget& t) { return t.doc->pickAtom[0]; }
+kvo_atom* AtomSelectPicked(const kxToolTarget& t) { return t.doc->pickAtom[0]; }
 
 }  // namespace
 
@@ -148,13 +148,13 @@ std::vector<kvo_atom*> kxAtomSelection(mol* record, int step, const kxAtomRegion
     const bool anyAxis = g.axisActive[0] || g.axisActive[1] || g.axisActive[2];
     if (!g.distanceActive && !anyAxis) return picked;
 
-    std::vector<Pos> where(atoms.size());
-    for (size_t i = 0; i < atoms.size(); ++i) where[i] = Shown(atoms[i], step);
+    std::vector<AtomSelectPos> where(atoms.size());
+    for (size_t i = 0; i < atoms.size(); ++i) where[i] = AtomSelectShown(atoms[i], step);
     // The centres: the picked atom (wherever it is listed), or every atom of the element.
-    std::vector<Pos> centres;
+    std::vector<AtomSelectPos> centres;
     std::vector<kvo_atom*> centreAtoms;
     if (g.centre) {
-        centres.push_back(Shown(g.centre, step));
+        centres.push_back(AtomSelectShown(g.centre, step));
         centreAtoms.push_back(g.centre);
     } else {
         for (size_t i = 0; i < atoms.size(); ++i)
@@ -212,7 +212,7 @@ bool kxAtomSelectMake(kxCore& core, const kxAtomSelectForm& form)
         kxGetUi().Message(message);
         return false;
     }
-    for (kvo_atom* a : kxAtomSelection(t.rec, t.step, region)) Apply(a, form.option, t.step);
+    for (kvo_atom* a : kxAtomSelection(t.rec, t.step, region)) AtomSelectApply(a, form.option, t.step);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -227,7 +227,7 @@ bool kxAtomShiftOrigin(kxCore& core)
 {
     kxToolTarget t;
     if (!kxToolTargetOf(core, &t)) return false;
-    kvo_atom* p = Picked(t);
+    kvo_atom* p = AtomSelectPicked(t);
     if (!p) {
         kxGetUi().Message(kNoPick);
         return false;
@@ -244,7 +244,7 @@ bool kxAtomShiftAtoms(kxCore& core)
 {
     kxToolTarget t;
     if (!kxToolTargetOf(core, &t)) return false;
-    kvo_atom* p = Picked(t);
+    kvo_atom* p = AtomSelectPicked(t);
     if (!p) {
         kxGetUi().Message(kNoPick);
         return false;
@@ -283,7 +283,7 @@ bool kxAtomCentrePicked(kxCore& core)
     kxToolTarget t;
     if (!kxToolTargetOf(core, &t)) return false;
     double h[3];
-    kvo_atom* p = Picked(t);
+    kvo_atom* p = AtomSelectPicked(t);
     if (!CellHalves(t.rec, h) || !p) {
         kxGetUi().Message("Sorry, no crystallographic definition found!\nOr no Atom selected!");
         return false;

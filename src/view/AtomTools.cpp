@@ -42,16 +42,16 @@ enum { ACTION_HIDE = 6157, ACTION_LAST = 6162 };
 
 const wxString kLeftHandedCell =
     "The New Coordinatesystem was accepted!\nThe axes a, b, c are left-handed (c points against a x b).";
-const wxString kNoCell = "The picked atoms span no cell: the origin and the three axis atoms must not lie in one plane.";
+const wxString kAtomToolsNoCell = "The picked atoms span no cell: the origin and the three axis atoms must not lie in one plane.";
 
 kxFrameOps& Ops(const kxToolContext& t) { return kxOps(t.core); }
 
-const PrefsData* PrefsOf(const kxCore* core)
+const PrefsData* AtomToolsPrefsOf(const kxCore* core)
 {
     return core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
 }
 
-veca PosAt(kvo_atom* a, int step) { return *a->GetPosRef(step); }
+veca AtomToolsPosAt(kvo_atom* a, int step) { return *a->GetPosRef(step); }
 
 // The own colour of a new face: the polyhedra dialog's colour when it differs from the
 // preference surface colour, else none.
@@ -59,14 +59,14 @@ template <class Face>
 void SetFaceColour(const kxToolContext& t, Face* face)
 {
     if (!t.polyhedraColour) return;
-    const PrefsData* prefs = PrefsOf(t.core);
+    const PrefsData* prefs = AtomToolsPrefsOf(t.core);
     const preference* set = prefs ? prefs->Return_Prefs(unsigned(std::max(t.doc->prefsIndex, 0))) : nullptr;
     const rgbcolor c = *t.polyhedraColour;
     if (!set || c.r != set->surfacecolor.r || c.g != set->surfacecolor.g || c.b != set->surfacecolor.b)
         face->Set_Color(c);
 }
 
-void Finish(kxCore& core)
+void AtomToolsFinish(kxCore& core)
 {
     kxOps(&core).Adjust_Menus();
     kxOps(&core).DrawFrame();
@@ -241,7 +241,7 @@ void kxDo_HandleAtom(kxCore& core)
     default:
         break;
     }
-    Finish(core);
+    AtomToolsFinish(core);
 }
 
 // ------------------------------------------------------------------ single atoms
@@ -291,7 +291,7 @@ void kxHandle_SetLabel(const kxToolContext& t, kvo_atom* atom)
     wxString text;
     if (atom->GetLabelLen() > 0) {
         text = *atom->GetLabel();
-    } else if (const PrefsData* prefs = PrefsOf(t.core)) {
+    } else if (const PrefsData* prefs = AtomToolsPrefsOf(t.core)) {
         text = prefs->Get_AtomSymbol(atom->GetType(), unsigned(std::max(t.doc->prefsIndex, 0)));
     }
     if (!kxGetUi().AskText("Label:", "Set Label", text)) return;
@@ -352,7 +352,7 @@ void kxHandle_Triangle(const kxToolContext& t)
         SetFaceColour(t, f);
         f->Set_Type(1);
         f->Set_Atoms(p[0], p[1], p[2]);
-        const veca p0 = PosAt(p[0], t.step), p1 = PosAt(p[1], t.step), p2 = PosAt(p[2], t.step);
+        const veca p0 = AtomToolsPosAt(p[0], t.step), p1 = AtomToolsPosAt(p[1], t.step), p2 = AtomToolsPosAt(p[2], t.step);
         veca r;
         r.x = (p0.x + p1.x + p2.x) * 0.3333333333333333;
         r.y = (p0.y + p1.y + p2.y) * 0.3333333333333333;
@@ -389,7 +389,7 @@ void kxHandle_CubePlane(const kxToolContext& t)
     veca q[4];
     veca r;
     for (int k = 0; k < 4; ++k) {
-        q[k] = PosAt(p[k], t.step);
+        q[k] = AtomToolsPosAt(p[k], t.step);
         r.x += q[k].x;
         r.y += q[k].y;
         r.z += q[k].z;
@@ -424,22 +424,22 @@ void EmptyAxisLines(KorvixMolecule& doc)
     doc.docBonds.Clear();
 }
 
-double Length(const long double v[4]) { return std::sqrt(double(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])); }
+double AtomToolsLength(const long double v[4]) { return std::sqrt(double(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])); }
 
 double AngleOf(const long double u[4], const long double v[4])
 {
-    const double c = double(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (Length(u) * Length(v));
+    const double c = double(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (AtomToolsLength(u) * AtomToolsLength(v));
     return std::acos(do_acos(c)) * 180.0 / 3.141592653589793;
 }
 
 // The cell of the three picked vectors, or false when they span none. `leftHanded` tells whether
 // a, b and c form a left-handed set (a negative triple product).
-bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<kxNewCellUndo>& undo,
+bool AtomToolsMakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<kxNewCellUndo>& undo,
               bool& leftHanded)
 {
     mol* m = t.rec;
-    const veca o = PosAt(picks[3], t.step);
-    const veca ends[3] = {PosAt(picks[2], t.step), PosAt(picks[1], t.step), PosAt(picks[0], t.step)};
+    const veca o = AtomToolsPosAt(picks[3], t.step);
+    const veca ends[3] = {AtomToolsPosAt(picks[2], t.step), AtomToolsPosAt(picks[1], t.step), AtomToolsPosAt(picks[0], t.step)};
     long double axes[3][4];
     for (int k = 0; k < 3; ++k) {
         axes[k][0] = ends[k].x - o.x;
@@ -450,7 +450,7 @@ bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<
     const long double det = axes[0][0] * (axes[1][1] * axes[2][2] - axes[1][2] * axes[2][1]) -
                             axes[0][1] * (axes[1][0] * axes[2][2] - axes[1][2] * axes[2][0]) +
                             axes[0][2] * (axes[1][0] * axes[2][1] - axes[1][1] * axes[2][0]);
-    const double scale = Length(axes[0]) * Length(axes[1]) * Length(axes[2]);
+    const double scale = AtomToolsLength(axes[0]) * AtomToolsLength(axes[1]) * AtomToolsLength(axes[2]);
     if (!(scale > 0) || std::fabs(double(det)) <= 1e-8 * scale) return false;
     leftHanded = det < 0;
 
@@ -477,9 +477,9 @@ bool MakeCell(const kxToolContext& t, kvo_atom* const picks[4], std::unique_ptr<
     c->boxVec[3][1] = o.y;
     c->boxVec[3][2] = o.z;
     c->boxVec[3][3] = 1;
-    c->SetXLatt(Length(axes[0]));
-    c->SetYLatt(Length(axes[1]));
-    c->SetZLatt(Length(axes[2]));
+    c->SetXLatt(AtomToolsLength(axes[0]));
+    c->SetYLatt(AtomToolsLength(axes[1]));
+    c->SetZLatt(AtomToolsLength(axes[2]));
     c->SetAlpha(AngleOf(axes[1], axes[2]));
     c->SetBeta(AngleOf(axes[0], axes[2]));
     c->SetGamma(AngleOf(axes[0], axes[1]));
@@ -551,9 +551,9 @@ void kxHandle_NewCell(kxToolContext& t)
 
     auto undo = std::make_unique<kxNewCellUndo>();
     bool leftHanded = false;
-    if (!MakeCell(t, picks, undo, leftHanded)) {
+    if (!AtomToolsMakeCell(t, picks, undo, leftHanded)) {
         // Nothing of the structure has changed; the axis lines go with the sequence.
-        ui.Message(kNoCell);
+        ui.Message(kAtomToolsNoCell);
         EmptyAxisLines(doc);
         return;
     }

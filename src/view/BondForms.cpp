@@ -13,10 +13,10 @@
 namespace {
 
 const wxString kNoStep = "The structure has no geometry step: there are no bonds to work on.";
-const wxString kNoCell = "The structure has no cell: there is no cell range to grow.";
+const wxString kBondFormsNoCell = "The structure has no cell: there is no cell range to grow.";
 
 // The current structure record with its current step, or null after telling the person.
-mol* StepRecord(kxCore& core)
+mol* BondFormsStepRecord(kxCore& core)
 {
     KorvixMolecule* doc = core.Get_Actmol();
     mol* m = doc ? doc->CurMol() : nullptr;
@@ -49,7 +49,7 @@ int kxAutoBondSliderValue(const kxCore& core, const KorvixMolecule* doc)
 
 bool kxAutoBondDraw(kxCore& core, int slider, bool makeLines, bool dynamic)
 {
-    mol* m = StepRecord(core);
+    mol* m = BondFormsStepRecord(core);
     if (!m || !core.helper) return false;
     KorvixMolecule* doc = core.Get_Actmol();
     m->noBonds = false;
@@ -61,7 +61,7 @@ bool kxAutoBondDraw(kxCore& core, int slider, bool makeLines, bool dynamic)
 
 bool kxAutoBondRemoveAll(kxCore& core)
 {
-    mol* m = StepRecord(core);
+    mol* m = BondFormsStepRecord(core);
     if (!m || !core.helper) return false;
     bondL* list = m->curGStep->bonds.get();
     if (m->pickBond && list->Contains(m->pickBond)) m->pickBond = nullptr;
@@ -116,7 +116,7 @@ bool kxBondPairDraw(kxCore& core, const kxBondPairForm& form, int action)
         kxGetUi().Message(problem);
         return false;
     }
-    mol* m = StepRecord(core);
+    mol* m = BondFormsStepRecord(core);
     if (!m || !core.helper) return false;
     rgbcolor colour = form.colour ? *form.colour : rgbcolor{};
     core.helper->Do_Bond(r.elementA, r.elementB, form.setThickness, form.setColour && form.colour.has_value(),
@@ -137,7 +137,7 @@ bool kxBondPairApply(kxCore& core, const kxBondPairForm& form)
         kxGetUi().Message(problem);
         return false;
     }
-    mol* m = StepRecord(core);
+    mol* m = BondFormsStepRecord(core);
     if (!m) return false;
     for (kvo_bond* b : *m->curGStep->bonds) {
         if (!b || b->GetType() != r.type || !b->GetAtomi() || !b->GetAtomj()) continue;
@@ -159,7 +159,7 @@ bool kxBondPairDangling(kxCore& core)
     mol* m = doc ? doc->CurMol() : nullptr;
     if (!m) return false;
     if (!m->cell) {
-        kxGetUi().Message(kNoCell);
+        kxGetUi().Message(kBondFormsNoCell);
         return false;
     }
     if (!m->curGStep) {

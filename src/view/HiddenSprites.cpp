@@ -28,7 +28,7 @@ constexpr double kReach = 40.0;
 // pixel nearer than it is.
 constexpr double kSteps = 65535.0;
 constexpr uint16_t kFar = 65535;
-inline uint16_t Steps(float depth)
+inline uint16_t HiddenSpritesSteps(float depth)
 {
     const double steps = std::ceil(std::min(std::max(double(depth), 0.0), 1.0) * kSteps);
     return uint16_t(steps);
@@ -206,7 +206,7 @@ size_t kxFindHiddenSprites(const std::vector<float>& sprites, const kxSpriteScre
             if ((d.flags & kInside) == 0 || d.half > kReach - 1.0) continue;
             const double r = double(d.half) - kPixelMargin;
             if (r <= 0) continue;
-            const uint16_t value = Steps(d.centre);
+            const uint16_t value = HiddenSpritesSteps(d.centre);
             long y0, y1;
             Span(d.y - r, d.y + r, vp[1], y0, y1);
             y0 = std::max(y0, rowFrom);

@@ -15,7 +15,7 @@ namespace {
 
 const char* const kLetters = "ABCD";
 
-double Distance(const veca& p, const veca& q)
+double MeasureTextDistance(const veca& p, const veca& q)
 {
     const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -65,12 +65,12 @@ kxMeasureLines kxMeasureText(kxCore& core, KorvixMolecule* doc)
             out.second[k] = "(frac):    n.a.       n.a.       n.a.       n.a.";
         }
     }
-    out.ab = set[0] && set[1] ? wxString::Format("d(AB): %8.3f", Distance(p[1], p[0])) : wxString("d(AB):    n.a.");
+    out.ab = set[0] && set[1] ? wxString::Format("d(AB): %8.3f", MeasureTextDistance(p[1], p[0])) : wxString("d(AB):    n.a.");
     out.bc = set[0] && set[1] && set[2]
-                 ? wxString::Format("d(BC): %8.3f  <(ABC): %7.2f  ", Distance(p[1], p[2]), Calc_Winkel(&p[0], &p[1], &p[2]))
+                 ? wxString::Format("d(BC): %8.3f  <(ABC): %7.2f  ", MeasureTextDistance(p[1], p[2]), Calc_Winkel(&p[0], &p[1], &p[2]))
                  : wxString("d(BC):    n.a.   <(ABC):  n.a.  ");
     out.cd = set[0] && set[1] && set[2] && set[3]
-                 ? wxString::Format("d(CD): %8.3f  <(BCD): %7.2f  <<(ABCD): %7.2f  -", Distance(p[2], p[3]),
+                 ? wxString::Format("d(CD): %8.3f  <(BCD): %7.2f  <<(ABCD): %7.2f  -", MeasureTextDistance(p[2], p[3]),
                                     Calc_Winkel(&p[1], &p[2], &p[3]), Calc_Dihed(&p[0], &p[1], &p[2], &p[3]))
                  : wxString("d(CD):    n.a.   <(BCD):  n.a.      <<(ABCD):  n.a.  -");
     return out;

@@ -19,11 +19,11 @@
 
 namespace {
 
-const PrefsData* Prefs(kxCore& core) { return core.atomPrefs ? core.atomPrefs->prefsData.get() : nullptr; }
+const PrefsData* PolyhedraFormPrefs(kxCore& core) { return core.atomPrefs ? core.atomPrefs->prefsData.get() : nullptr; }
 
 unsigned SetOf(const KorvixMolecule* doc) { return unsigned(doc->prefsIndex < 0 ? 0 : doc->prefsIndex); }
 
-bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool PolyhedraFormContains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 // The step, the distances and the emptied lists that every action starts from.
 void Start(PolyhedronCore& p, const kxToolTarget& t, const kxPolyhedraForm& form, bool keepCentres)
@@ -129,18 +129,18 @@ bool kxMake_Polys(kxCore& core, PolyhedronCore& p, const kxPolyhedraForm& form, 
     const bool centred = p.centreMode & POLY_CENTRE_TYPES;
     for (kvo_atom* a : *t.rec->atoms) {
         if (!a || !a->GetBDShow(DSHOW_ATOM, p.step)) continue;
-        if (Contains(p.cornerTypes, a->GetType())) {
+        if (PolyhedraFormContains(p.cornerTypes, a->GetType())) {
             p.cornerAtoms.push_back(a);
             p.cornerPos.push_back(a->GetPosRef(p.step));
         }
-        if (centred && Contains(p.centreTypes, a->GetType())) {
+        if (centred && PolyhedraFormContains(p.centreTypes, a->GetType())) {
             p.centreAtoms.push_back(a);
             p.centrePos.push_back(a->GetPosRef(p.step));
         }
     }
 
     // Face colour: the corner element's, the centre element's, or the preference set's.
-    const PrefsData* prefs = Prefs(core);
+    const PrefsData* prefs = PolyhedraFormPrefs(core);
     const preference* set = prefs ? prefs->Return_Prefs(SetOf(t.doc)) : nullptr;
     auto element = [](const std::vector<int>& list) { return !list.empty() && list[0] >= 1 && list[0] <= 109; };
     if (form.useCornerColour && element(p.cornerTypes) && prefs)

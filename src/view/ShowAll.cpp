@@ -13,13 +13,13 @@ namespace {
 
 enum Effect { SET_AT_STEP, SET_ALL_STEPS, CLEAR_ALL_STEPS, UNTRACK, UNSCALE, RESET_DISPLACEMENT };
 
-struct Row {
+struct ShowAllRow {
     int id;
     Effect effect;
     int bit;
 };
 
-const Row kRows[] = {
+const ShowAllRow kShowAllRows[] = {
     {ID_SHOW_ALL_ATOMS, SET_AT_STEP, DSHOW_ATOM},
     {ID_HIDE_ALL_LABELS, CLEAR_ALL_STEPS, DSHOW_LABEL},
     {ID_HIDE_ALL_CHARGE1, CLEAR_ALL_STEPS, DSHOW_CHARGE1},
@@ -40,8 +40,8 @@ const Row kRows[] = {
 
 bool kxShowAllAtoms(kxCore& core, int id)
 {
-    const Row* row = nullptr;
-    for (const Row& r : kRows)
+    const ShowAllRow* row = nullptr;
+    for (const ShowAllRow& r : kShowAllRows)
         if (r.id == id) row = &r;
     if (!row || !core.canvas || core.canvas->actMolIndex < 0 || !core.docList) return false;
     core.canvas->actMol = core.docList->ItemAt(core.canvas->actMolIndex);

@@ -19,30 +19,30 @@ namespace {
 
 // When an action rebuilds: always, never, or only while the isosurface, some slice, or either is
 // shown.
-enum When { NO, YES, IF_ISO, IF_SLICE, IF_SHOWN };
+enum SurfActionWhen { NO, YES, IF_ISO, IF_SLICE, IF_SHOWN };
 
-using C = kxSurfControls;
+using SurfActionC = kxSurfControls;
 
 // What a number control sets: the record's int and the page field that follows it (value / scale).
-struct Number {
+struct SurfActionNumber {
     int id;
-    int C::*control;
+    int SurfActionC::*control;
     double kxGridPage::*field;
     double scale;
-    When rebuild;
+    SurfActionWhen rebuild;
 };
 
-const Number kNumbers[] = {
-    {ID_SURF_LEVEL_SLIDER, &C::iso, &kxGridPage::isoValue, 100, IF_SHOWN},
-    {ID_SURF_LEVEL_SPIN, &C::iso, &kxGridPage::isoValue, 100, IF_ISO},
-    {ID_SURF_OPACITY_SLIDER, &C::opacity, &kxGridPage::opacity, 100, IF_ISO},
-    {ID_SURF_OPACITY_SPIN, &C::opacity, &kxGridPage::opacity, 100, IF_ISO},
-    {ID_SURF_AZIMUTH_SLIDER, &C::azimuth, &kxGridPage::azimuth, 1, IF_SLICE},
-    {ID_SURF_AZIMUTH_SPIN, &C::azimuth, &kxGridPage::azimuth, 1, IF_SLICE},
-    {ID_SURF_POLAR_SLIDER, &C::polar, &kxGridPage::polar, 1, IF_SLICE},
-    {ID_SURF_POLAR_SPIN, &C::polar, &kxGridPage::polar, 1, IF_SLICE},
-    {ID_SURF_OFFSET_SLIDER, &C::offset, &kxGridPage::offset, 1000, IF_SLICE},
-    {ID_SURF_OFFSET_SPIN, &C::offset, &kxGridPage::offset, 1000, IF_SLICE},
+const SurfActionNumber kNumbers[] = {
+    {ID_SURF_LEVEL_SLIDER, &SurfActionC::iso, &kxGridPage::isoValue, 100, IF_SHOWN},
+    {ID_SURF_LEVEL_SPIN, &SurfActionC::iso, &kxGridPage::isoValue, 100, IF_ISO},
+    {ID_SURF_OPACITY_SLIDER, &SurfActionC::opacity, &kxGridPage::opacity, 100, IF_ISO},
+    {ID_SURF_OPACITY_SPIN, &SurfActionC::opacity, &kxGridPage::opacity, 100, IF_ISO},
+    {ID_SURF_AZIMUTH_SLIDER, &SurfActionC::azimuth, &kxGridPage::azimuth, 1, IF_SLICE},
+    {ID_SURF_AZIMUTH_SPIN, &SurfActionC::azimuth, &kxGridPage::azimuth, 1, IF_SLICE},
+    {ID_SURF_POLAR_SLIDER, &SurfActionC::polar, &kxGridPage::polar, 1, IF_SLICE},
+    {ID_SURF_POLAR_SPIN, &SurfActionC::polar, &kxGridPage::polar, 1, IF_SLICE},
+    {ID_SURF_OFFSET_SLIDER, &SurfActionC::offset, &kxGridPage::offset, 1000, IF_SLICE},
+    {ID_SURF_OFFSET_SPIN, &SurfActionC::offset, &kxGridPage::offset, 1000, IF_SLICE},
 };
 
 // The spin controls whose value change acts as Enter in them.
@@ -55,7 +55,7 @@ double RangeValue(const kxGridPage& p, int position) { return p.dataMin + (p.dat
 // a control that would cross is set back and nothing else happens (false).
 bool RangeAction(kxGridPage& p, int id, int v)
 {
-    C& c = p.controls;
+    SurfActionC& c = p.controls;
     const bool minimum = id == ID_SURF_MIN_SLIDER || id == ID_SURF_MIN_SPIN;
     if (minimum) {
         if (v > c.maximum) {
@@ -126,7 +126,7 @@ public:
 
     void Run(int id, int value, bool spinChange)
     {
-        C& c = p_.controls;
+        SurfActionC& c = p_.controls;
         // Start of every action: an unread page reads first; the shown states are taken.
         if (p_.readResult == 0) p_.Read_Data([this](kxGridPage* g) { return s_.Read(*g); });
         p_.showIso = c.showIso;
@@ -134,7 +134,7 @@ public:
         const int k = c.sliceChoice;
         IsoSlice* slice = k >= 0 && size_t(k) < p_.slices.size() ? &p_.slices[size_t(k)] : nullptr;
 
-        When rebuild = NO;
+        SurfActionWhen rebuild = NO;
         if (spinChange) {
             if (id == ID_SURF_CONTOUR_COUNT) {
                 c.contourCount = value;
@@ -153,10 +153,10 @@ public:
     }
 
 private:
-    When Command(int id, int value, IsoSlice* slice)
+    SurfActionWhen Command(int id, int value, IsoSlice* slice)
     {
-        C& c = p_.controls;
-        for (const Number& n : kNumbers)
+        SurfActionC& c = p_.controls;
+        for (const SurfActionNumber& n : kNumbers)
             if (n.id == id) {
                 c.*(n.control) = value;
                 p_.*(n.field) = value / n.scale;
@@ -234,7 +234,7 @@ private:
     // that host it), isosurface, redraw.
     void Rebuild(bool command)
     {
-        C& c = p_.controls;
+        SurfActionC& c = p_.controls;
         p_.isoValue = c.iso / 100.0;
         p_.rangeMin = RangeValue(p_, c.minimum);
         p_.rangeMax = RangeValue(p_, c.maximum);
@@ -282,7 +282,7 @@ void kxSurfChangeData(kxGridPage& page, const double* values, kxSurfServices& se
 
 void kxSurfSliceCreate(kxGridPage& page, kxSurfServices& services)
 {
-    const C& c = page.controls;
+    const SurfActionC& c = page.controls;
     page.azimuth = c.azimuth;
     page.polar = c.polar;
     page.offset = c.offset / 1000.0;

@@ -91,7 +91,7 @@ std::vector<CountRow> ReadCounts()
     return rows;
 }
 
-wxString Num(double v) { return wxString::Format("%g", v); }
+wxString MDSimModuleNum(double v) { return wxString::Format("%g", v); }
 
 // ---------------------------------------------------------------- the box
 
@@ -104,8 +104,8 @@ TEST(MDSimBox, ShownCopiesMatchNumpyCountsForEachRange)
         ASSERT_TRUE(w.record);
         ASSERT_EQ(w.record->steps->GetCount(), 2u);
         for (int k = 0; k < 3; ++k) {
-            w.module->field[MD_A_LOWER + k] = Num(r.limits[2 * k]);
-            w.module->field[MD_A_UPPER + k] = Num(r.limits[2 * k + 1]);
+            w.module->field[MD_A_LOWER + k] = MDSimModuleNum(r.limits[2 * k]);
+            w.module->field[MD_A_UPPER + k] = MDSimModuleNum(r.limits[2 * k + 1]);
         }
         w.module->DuplexMDBox(0, true, 1, nullptr);
         SCOPED_TRACE(testing::Message() << "range " << r.limits[0] << ".." << r.limits[1] << " frame " << r.frame);

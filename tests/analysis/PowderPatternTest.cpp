@@ -74,7 +74,7 @@ std::map<int, double> BinnedReference(const std::vector<RefPeak>& peaks, int n, 
 }
 
 // The reflection of the pattern with these indices, or null.
-const kxReflection* Find(const PowderPattern& p, const std::array<int, 3>& hkl)
+const kxReflection* PowderPatternFind(const PowderPattern& p, const std::array<int, 3>& hkl)
 {
     for (const kxReflection& r : p.reflections)
         if (r.h == hkl[0] && r.k == hkl[1] && r.l == hkl[2]) return &r;
@@ -107,7 +107,7 @@ TEST(PowderPattern, MatchesPymatgenForCopperRadiation)
         // Every reflection of every merged family sits where pymatgen puts the peak.
         for (const RefPeak& peak : peaks)
             for (const auto& hkl : peak.hkls) {
-                const kxReflection* r = Find(p, hkl);
+                const kxReflection* r = PowderPatternFind(p, hkl);
                 ASSERT_NE(r, nullptr) << hkl[0] << " " << hkl[1] << " " << hkl[2];
                 EXPECT_NEAR(r->twoTheta, peak.twoTheta, c.angleTolerance);
                 EXPECT_NEAR(r->d, peak.d, 1e-7);
@@ -169,7 +169,7 @@ TEST(PowderPattern, MolybdenumToNinetyDegreesMissesNoReflection)
         ASSERT_TRUE(p.Calc_Intensity(p.Wavelength()));
         for (const RefPeak& peak : LoadPeaks(std::string(name) + "-Mo.xrd"))
             for (const auto& hkl : peak.hkls) {
-                const kxReflection* r = Find(p, hkl);
+                const kxReflection* r = PowderPatternFind(p, hkl);
                 ASSERT_NE(r, nullptr) << peak.twoTheta;
                 EXPECT_NEAR(r->twoTheta, peak.twoTheta, angleTolerance);
             }
@@ -294,14 +294,14 @@ TEST(PowderPattern, ForbiddenReflectionsSumToZero)
         // The expansion lists face atoms once per face; the cell holds 4 and 2 atoms.
         EXPECT_EQ(p.cellAtoms.size(), c.file == std::string("diffraction/Cu.cif") ? 4u : 2u);
         for (const auto& hkl : c.extinct) {
-            const kxReflection* r = Find(p, hkl);
+            const kxReflection* r = PowderPatternFind(p, hkl);
             ASSERT_NE(r, nullptr);
             EXPECT_LT(r->f2, 1e-20);
         }
-        const kxReflection* r = Find(p, c.allowed);
+        const kxReflection* r = PowderPatternFind(p, c.allowed);
         ASSERT_NE(r, nullptr);
         EXPECT_GT(r->f2, 100.0);
-        EXPECT_EQ(Find(p, {{0, 0, 0}}), nullptr);
+        EXPECT_EQ(PowderPatternFind(p, {{0, 0, 0}}), nullptr);
         EXPECT_FALSE(p.Check_HKL(0, 0, 0, 0, 0, 0, 0));
         EXPECT_TRUE(p.Check_Spezial_HKL(nullptr, 1, 0, 0, 0, 1, 0, 0));
     }
@@ -371,7 +371,7 @@ TEST(PowderPattern, PeriodicBoxTakesTheCellOfTheGroupFound)
     const std::vector<RefPeak> peaks = LoadPeaks("FeO-Cu.xrd");
     for (const RefPeak& peak : peaks)
         for (const auto& hkl : peak.hkls) {
-            const kxReflection* r = Find(p, hkl);
+            const kxReflection* r = PowderPatternFind(p, hkl);
             ASSERT_NE(r, nullptr) << hkl[0] << " " << hkl[1] << " " << hkl[2];
             EXPECT_NEAR(r->twoTheta, peak.twoTheta, 1e-9);
         }

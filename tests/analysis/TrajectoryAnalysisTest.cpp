@@ -32,7 +32,7 @@
 
 namespace {
 
-std::map<std::string, std::vector<double>> LoadReferences()
+std::map<std::string, std::vector<double>> TrajectoryAnalysisLoadReferences()
 {
     std::map<std::string, std::vector<double>> refs;
     std::ifstream in(TestData("traj/lisi.ref"));
@@ -49,7 +49,7 @@ std::map<std::string, std::vector<double>> LoadReferences()
 
 const std::map<std::string, std::vector<double>>& Refs()
 {
-    static const auto refs = LoadReferences();
+    static const auto refs = TrajectoryAnalysisLoadReferences();
     return refs;
 }
 
@@ -65,7 +65,7 @@ const std::vector<double>& Y(const kxAnalysisResult& r, int set = 0)
 {
     return r.page.block->data.Item(size_t(set))->Get_Set(0, 0)->y;
 }
-const std::vector<double>& X(const kxAnalysisResult& r, int set = 0)
+const std::vector<double>& TrajectoryAnalysisX(const kxAnalysisResult& r, int set = 0)
 {
     return r.page.block->data.Item(size_t(set))->Get_Set(0, 0)->x;
 }
@@ -302,7 +302,7 @@ TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbo
         ASSERT_FALSE(r.Refused()) << r.message;
         ASSERT_EQ(Y(r).size(), c.g.size());
         for (size_t i = 0; i < c.g.size(); ++i) {
-            EXPECT_NEAR(X(r)[i], c.lo[i], 1e-9);
+            EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i], 1e-9);
             EXPECT_NEAR(Y(r)[i], 2 * c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
         }
         checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c,
@@ -346,10 +346,10 @@ TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)
     // g = H 3N / ((rhi^3 - rlo^3) rho 4pi nA nB nS) with N = 3 and V = 512.
     const double shell = std::pow(1.06, 3) - std::pow(1.05, 3);
     EXPECT_NEAR(Y(r)[105], 8.0 * 3 * 3 / (shell * (3 / 512.0) * 4 * M_PI * 2 * 1 * 2), 1e-9);
-    ASSERT_EQ(X(r).size(), 700u);
-    EXPECT_NEAR(X(r)[0], 0.0, 1e-12);
-    EXPECT_NEAR(X(r)[1], 0.01, 1e-12);
-    EXPECT_NEAR(X(r)[699], 6.99, 1e-12);
+    ASSERT_EQ(TrajectoryAnalysisX(r).size(), 700u);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.0, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.01, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.99, 1e-12);
     // The coordination number runs up to 4 pi nA / V * S / 2 with the integral of the Li pair.
     const std::vector<double>& n = r.page.block->data.Item(0)->Get_Set(0, 0)->integral;
     EXPECT_EQ(n[104], 0.0);
@@ -963,7 +963,7 @@ TEST(DistancePlots, StepsPicksAndTheSaveFile)
     form.picks[0] = a;
     form.picks[1] = b;
     kxAnalysisResult r = kxMakeDistPlots(form, src);
-    EXPECT_EQ(X(r), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(TrajectoryAnalysisX(r), (std::vector<double>{1, 3, 5}));
     EXPECT_EQ(Y(r), (std::vector<double>{1, 3, 5}));
     EXPECT_EQ(r.page.xMinText, "1.000000");
 
@@ -972,7 +972,7 @@ TEST(DistancePlots, StepsPicksAndTheSaveFile)
     form.diff = "1";
     r = kxMakeDistPlots(form, src);
     ASSERT_EQ(r.page.block->nSets, 4);
-    EXPECT_EQ(X(r, 3).size(), 5u);
+    EXPECT_EQ(TrajectoryAnalysisX(r, 3).size(), 5u);
     // A, B, C on one line with B between: 180 degrees.
     EXPECT_NEAR(Y(r, 3)[0], 180.0, 1e-9);
 
@@ -1006,7 +1006,7 @@ TEST(MeanSquareDisplacement, AgreesWithAseAndNumpy)
         ASSERT_EQ(Y(all, s.first).size(), ref.size());
         for (size_t k = 0; k < ref.size(); ++k) {
             EXPECT_NEAR(Y(all, s.first)[k], ref[k], 1e-9) << s.second << " " << k;
-            EXPECT_EQ(X(all, s.first)[k], double(k + 1));
+            EXPECT_EQ(TrajectoryAnalysisX(all, s.first)[k], double(k + 1));
         }
     }
     EXPECT_EQ(all.page.block->setNames[0], "MSD Li");
@@ -1062,7 +1062,7 @@ TEST(MeanSquareDisplacement, FoldsLongMovesAndKeepsItsRangeAndFile)
     form.start = "2";
     form.stop = "2";
     r = kxMakeMSD(form, src);
-    EXPECT_EQ(X(r), std::vector<double>{1});
+    EXPECT_EQ(TrajectoryAnalysisX(r), std::vector<double>{1});
     EXPECT_EQ(Y(r), std::vector<double>{0});
 
     struct Case {

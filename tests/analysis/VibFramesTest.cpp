@@ -16,8 +16,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // A hydrogen molecule (0.74 A) whose vibration atoms are its atoms, with one set of modes: mode k
 // moves atom 0 along x by k and atom 1 along -y by 2k (stored in cm-1).
-struct VibWorld : ScopedDecimalProbe, GeometryWorld {
-    explicit VibWorld(int modes)
+struct VibFramesVibWorld : ScopedDecimalProbe, GeometryWorld {
+    explicit VibFramesVibWorld(int modes)
     {
         AddAtom(1, 0, 0, 0);
         AddAtom(1, 0.74, 0, 0);
@@ -46,7 +46,7 @@ struct VibWorld : ScopedDecimalProbe, GeometryWorld {
 };
 
 // The largest displacement from the rest position over all frames and atoms.
-double Largest(VibWorld& w, int frames)
+double Largest(VibFramesVibWorld& w, int frames)
 {
     double largest = 0;
     for (int a = 0; a < 2; ++a) {
@@ -63,7 +63,7 @@ double Largest(VibWorld& w, int frames)
 
 TEST(VibFrames, FramesFollowASineOfThePhaseWithOneArrowPerAtom)
 {
-    VibWorld w(2);
+    VibFramesVibWorld w(2);
     const kxVibBuild built = w.Build(2, 21, 1.0, 0.0);
     ASSERT_TRUE(built.built);
     _freqinfo* mode = w.structure->freqSets.Item(0)->modes.Item(1);
@@ -108,7 +108,7 @@ TEST(VibFrames, MaximumAmplitudeFixesTheLargestDisplacement)
     };
     const Case cases[] = {{1.0, 0.5, 1.25}, {2.5, 0.5, 0.5}, {1.0, 0.0, 0.4 * 2 * std::sin(kTwoPi * 5 / 21)}};
     for (const Case& c : cases) {
-        VibWorld w(1);
+        VibFramesVibWorld w(1);
         ASSERT_TRUE(w.Build(1, 21, c.amplitude, c.maxAmplitude).built);
         EXPECT_NEAR(Largest(w, 21), c.largest, 1e-9) << c.amplitude << " " << c.maxAmplitude;
         // The arrow does not depend on M.
@@ -118,7 +118,7 @@ TEST(VibFrames, MaximumAmplitudeFixesTheLargestDisplacement)
 
 TEST(VibFrames, ModesOutsideTheSetBuildNothingAndMissingVectorsAreToldOnce)
 {
-    VibWorld w(2);
+    VibFramesVibWorld w(2);
     for (int mode : {0, 3, -1}) {
         EXPECT_FALSE(w.Build(mode, 21, 1.0, 0.0).built) << mode;
         EXPECT_EQ(w.structure->curFreq, nullptr);
@@ -135,7 +135,7 @@ TEST(VibFrames, ModesOutsideTheSetBuildNothingAndMissingVectorsAreToldOnce)
 
 TEST(VibFrames, UnitsOfTheListedFrequencies)
 {
-    VibWorld w(2);
+    VibFramesVibWorld w(2);
     const _freq_set* set = w.structure->freqSets.Item(0);
     struct Case {
         int selection;

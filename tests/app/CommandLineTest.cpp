@@ -8,7 +8,7 @@ namespace {
 
 using A = kxStartAction;
 
-struct Case {
+struct CommandLineCase {
     const char* name;
     std::vector<const char*> words;
     bool noGl;
@@ -17,14 +17,14 @@ struct Case {
     std::vector<kxStartAction> actions;
 };
 
-std::vector<wxString> W(const std::vector<const char*>& words)
+std::vector<wxString> CommandLineW(const std::vector<const char*>& words)
 {
     std::vector<wxString> out;
     for (const char* w : words) out.emplace_back(w);
     return out;
 }
 
-const Case kCases[] = {
+const CommandLineCase kCommandLineCases[] = {
     {"no arguments", {}, false, 0, 1, {}},
     {"last anaglyph word wins", {"-rb", "-cr"}, false, 1, 6, {}},
     {"each anaglyph word", {"-gr"}, false, 1, 4, {}},
@@ -53,9 +53,9 @@ const Case kCases[] = {
 
 TEST(CommandLine, Cases)
 {
-    for (const Case& c : kCases) {
+    for (const CommandLineCase& c : kCommandLineCases) {
         SCOPED_TRACE(c.name);
-        const kxCommandLine cl = kxParseCommandLine(W(c.words));
+        const kxCommandLine cl = kxParseCommandLine(CommandLineW(c.words));
         EXPECT_EQ(cl.noGlAttributes, c.noGl);
         EXPECT_EQ(cl.stereo, c.stereo);
         EXPECT_EQ(cl.stereoMode, c.mode);

@@ -210,7 +210,7 @@ std::string Plain(const std::string& label)
     return out;
 }
 
-std::string Trim(std::string s)
+std::string CommandReachabilityTrim(std::string s)
 {
     while (!s.empty() && s.front() == ' ') s.erase(s.begin());
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -229,7 +229,7 @@ TEST(CommandReachability, ReadmeTableFollowsTheMenus)
         std::string part;
         bool first = true;
         while (std::getline(parts, part, '>')) {
-            part = Plain(Trim(part));
+            part = Plain(CommandReachabilityTrim(part));
             if (first && part == "view popup") part = "right-click in the view";
             path += (first ? "" : " > ") + part;
             first = false;
@@ -258,8 +258,8 @@ TEST(CommandReachability, ReadmeTableFollowsTheMenus)
         std::istringstream places(where.substr(0, where.rfind('|')));
         std::string place;
         while (std::getline(places, place, ';')) {
-            place = Trim(place.substr(0, place.find('(')));
-            const std::string head = Trim(place.substr(0, place.find('>')));
+            place = CommandReachabilityTrim(place.substr(0, place.find('(')));
+            const std::string head = CommandReachabilityTrim(place.substr(0, place.find('>')));
             if (!bar.count(head)) continue;  // a window's control, named in quotes
             ++checked;
             EXPECT_TRUE(paths.count(place)) << "README names \"" << place << "\", which no menu has";

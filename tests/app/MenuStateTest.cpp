@@ -47,7 +47,7 @@ wxString Label(const std::map<std::pair<int, int>, Final>& m, int id)
     return it != m.end() && it->second.label ? *it->second.label : wxString("(unset)");
 }
 
-kxMenuInput WithDocument(int kind, int documents = 1)
+kxMenuInput MenuStateWithDocument(int kind, int documents = 1)
 {
     kxMenuInput in;
     in.documentCount = documents;
@@ -103,7 +103,7 @@ TEST(MenuState, ModuleLabelAndToolsByDataKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const auto m = Apply(WithDocument(c.kind));
+        const auto m = Apply(MenuStateWithDocument(c.kind));
         EXPECT_EQ(Label(m, ID_MODULE_DIALOG), c.label);
         EXPECT_TRUE(Enabled(m, ID_MODULE_DIALOG));
         EXPECT_EQ(Enabled(m, ID_ZMATRIX_EDIT), c.zmatrix);
@@ -111,14 +111,14 @@ TEST(MenuState, ModuleLabelAndToolsByDataKind)
         EXPECT_TRUE(Enabled(m, ID_FILE_CLOSE));
     }
     // no known bit: disabled, and the label is left as it was
-    const auto m = Apply(WithDocument(8));
+    const auto m = Apply(MenuStateWithDocument(8));
     EXPECT_TRUE(Disabled(m, ID_MODULE_DIALOG));
     EXPECT_EQ(Label(m, ID_MODULE_DIALOG), "(unset)");
 }
 
 TEST(MenuState, CellRuleForCompareAndBrillouinZone)
 {
-    kxMenuInput in = WithDocument(2, 2);
+    kxMenuInput in = MenuStateWithDocument(2, 2);
     in.facts.hasCell = true;
     in.facts.reciprocalSpaceGroup = 5;
     auto m = Apply(in);
@@ -135,7 +135,7 @@ TEST(MenuState, CellRuleForCompareAndBrillouinZone)
 
 TEST(MenuState, LabelsFollowTheStructure)
 {
-    kxMenuInput in = WithDocument(1);
+    kxMenuInput in = MenuStateWithDocument(1);
     in.facts.dipoleAbs = 1.234;
     in.facts.hasEnergy2 = true;
     in.facts.energy2Name = "E(SCF)";
@@ -153,7 +153,7 @@ TEST(MenuState, LabelsFollowTheStructure)
 
 TEST(MenuState, CellCheckMarkShowsWhetherTheCellIsShown)
 {
-    kxMenuInput in = WithDocument(2);
+    kxMenuInput in = MenuStateWithDocument(2);
     in.facts.hasCell = true;
     in.facts.showCell = true;
     EXPECT_TRUE(Checked(Apply(in), ID_SHOW_CELL));
@@ -163,7 +163,7 @@ TEST(MenuState, CellCheckMarkShowsWhetherTheCellIsShown)
 
 TEST(MenuState, PickEntriesNeedEnoughAtoms)
 {
-    kxMenuInput in = WithDocument(1);
+    kxMenuInput in = MenuStateWithDocument(1);
     in.facts.atomCount = 1;
     auto m = Apply(in);
     for (int id : {ID_HANDLE_DISTANCE, ID_HANDLE_ANGLE, ID_HANDLE_DIHEDRAL, ID_SHOW_DISTANCES, ID_SHOW_ANGLES,
@@ -180,7 +180,7 @@ TEST(MenuState, PickEntriesNeedEnoughAtoms)
 
 TEST(MenuState, HandleModeMarksOneEntryInBothHandleMenus)
 {
-    kxMenuInput in = WithDocument(1);
+    kxMenuInput in = MenuStateWithDocument(1);
     in.handleMode = 204;
     auto m = Apply(in);
     EXPECT_TRUE(Checked(m, ID_HANDLE_ANGLE, SCOPE_BAR));
@@ -196,7 +196,7 @@ TEST(MenuState, HandleModeMarksOneEntryInBothHandleMenus)
 
 TEST(MenuState, DisplayStyleAndSecondWindow)
 {
-    kxMenuInput in = WithDocument(1);
+    kxMenuInput in = MenuStateWithDocument(1);
     in.dispStyle = -1;
     auto m = Apply(in);
     EXPECT_TRUE(Checked(m, ID_STYLE_HIDE));
@@ -214,7 +214,7 @@ TEST(MenuState, DisplayStyleAndSecondWindow)
 
 TEST(MenuState, TemplatesFollowTheDataKind)
 {
-    kxMenuInput in = WithDocument(2);
+    kxMenuInput in = MenuStateWithDocument(2);
     kxTemplateKinds crystalOnly;
     crystalOnly.molecule = crystalOnly.box = false;
     kxTemplateKinds moleculeOnly;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Exists(const std::string& path)
+bool KxRunProgramExists(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -96,7 +96,7 @@ TEST(RunProgram, PrivateFolderGoesWithEverythingInIt)
         WriteFile(folder.File("sub/file"), "x");
         WriteFile(folder.File("output.gout"), "y");
     }
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(KxRunProgramExists(path));
 }
 
 TEST(RunProgram, LastLinesOfAListing)

@@ -12,10 +12,10 @@
 namespace {
 
 // A record size no other pool of the program uses, so that the test sees its own pool alone.
-struct Record {
+struct KxSlabPoolRecord {
     unsigned char bytes[1000];
 };
-using Pool = kxSlabPool<sizeof(Record), alignof(Record)>;
+using Pool = kxSlabPool<sizeof(KxSlabPoolRecord), alignof(KxSlabPoolRecord)>;
 
 }  // namespace
 
@@ -43,15 +43,15 @@ TEST(kxSlabPool, RecordsComeFromPreparedSlabsAndGoBack)
     std::vector<void*> taken;
     for (size_t i = 0; i < 3 * perSlab; ++i) {
         void* p = pool.Take();
-        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(Record), 0u);
-        std::memset(p, int(i & 0xFF), sizeof(Record));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(KxSlabPoolRecord), 0u);
+        std::memset(p, int(i & 0xFF), sizeof(KxSlabPoolRecord));
         taken.push_back(p);
     }
     EXPECT_EQ(pool.SlabsFor(1), 1u);  // every prepared record is in use
     std::vector<void*> sorted = taken;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1; i < sorted.size(); ++i)
-        ASSERT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), ptrdiff_t(sizeof(Record)));
+        ASSERT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), ptrdiff_t(sizeof(KxSlabPoolRecord)));
 
     std::shuffle(taken.begin(), taken.end(), std::mt19937(1));
     for (void* p : taken) pool.Give(p);

@@ -9,6 +9,10 @@
 
 #include <array>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace addedcrystalpage_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -131,3 +135,5 @@ TEST(AddedCrystalPage, UndoBelongsToTheAddedRecord)
 }
 
 }  // namespace
+
+}  // namespace addedcrystalpage_test

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace brillouinzone_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -27,7 +31,7 @@ struct Zone {
 };
 
 // The zone of fcc copper from pymatgen (make_brillouin_zone.py), scaled to the lattice constant a.
-Zone Reference(double a)
+Zone BrillouinZoneReference(double a)
 {
     std::istringstream in(ReadFile(TestData("build/brillouin-fcc.txt")));
     in.imbue(std::locale::classic());
@@ -58,7 +62,7 @@ Zone Reference(double a)
     return z;
 }
 
-int IndexOf(const std::vector<Point>& list, const veca* p, double tol)
+int BrillouinZoneIndexOf(const std::vector<Point>& list, const veca* p, double tol)
 {
     for (size_t i = 0; i < list.size(); ++i)
         if (std::fabs(list[i][0] - p->x) < tol && std::fabs(list[i][1] - p->y) < tol && std::fabs(list[i][2] - p->z) < tol)
@@ -88,14 +92,14 @@ Drawing Drawn(ZoneWorld& w, const Zone& ref, int step)
     Drawing z;
     std::set<int> seen;
     for (kvo_atom* a : *w.step().brioAtoms) {
-        const int i = IndexOf(ref.corners, a->GetPosRef(step), 1e-4);
+        const int i = BrillouinZoneIndexOf(ref.corners, a->GetPosRef(step), 1e-4);
         if (i >= 0) EXPECT_TRUE(seen.insert(i).second) << "a corner drawn twice";
     }
     z.corners = seen.size();
     for (kvo_bond* b : *w.step().brioBonds) {
         EXPECT_EQ(b->GetType(), BOND_ZONE_EDGE);
-        const int i = IndexOf(ref.corners, b->GetAtomi()->GetPosRef(step), 1e-4);
-        const int j = IndexOf(ref.corners, b->GetAtomj()->GetPosRef(step), 1e-4);
+        const int i = BrillouinZoneIndexOf(ref.corners, b->GetAtomi()->GetPosRef(step), 1e-4);
+        const int j = BrillouinZoneIndexOf(ref.corners, b->GetAtomj()->GetPosRef(step), 1e-4);
         if (i >= 0 && j >= 0) z.edges.insert({std::min(i, j), std::max(i, j)});
     }
     return z;
@@ -108,7 +112,7 @@ TEST(BrillouinZone, FaceCentredCubicGivesTheTruncatedOctahedron)
 {
     for (double a : {3.61, 5.64}) {
         ZoneWorld w(a);
-        const Zone ref = Reference(a);
+        const Zone ref = BrillouinZoneReference(a);
         ASSERT_EQ(ref.corners.size(), 24u);
         ASSERT_EQ(ref.edges.size(), 36u);
         EXPECT_EQ(kxBuild_BrillouinZone(&w.helper, w.structure), ZONE_BUILT);
@@ -138,7 +142,7 @@ TEST(BrillouinZone, ASecondZoneReplacesTheFirstAtTheCurrentStep)
     ASSERT_EQ(kxBuild_BrillouinZone(&w.helper, w.structure), ZONE_BUILT);
     EXPECT_EQ(w.step().brioAtoms->GetCount(), corners);
     EXPECT_EQ(w.step().brioBonds->GetCount(), edges);
-    EXPECT_EQ(Drawn(w, Reference(3.61), 1).corners, 24u);
+    EXPECT_EQ(Drawn(w, BrillouinZoneReference(3.61), 1).corners, 24u);
     EXPECT_TRUE(w.structure->steps->Item(0)->brioAtoms->IsEmpty());
 }
 
@@ -205,7 +209,7 @@ TEST(BrillouinZone, EveryCentredCubicSettingDrawsExactlyItsLatticesZone)
         for (const Point& p : ref.points) scaled.push_back({p[0] * a, p[1] * a, p[2] * a});
         std::set<int> seen;
         for (kvo_atom* corner : *w.step().brioAtoms) {
-            const int i = IndexOf(scaled, corner->GetPosRef(0), 1e-6);
+            const int i = BrillouinZoneIndexOf(scaled, corner->GetPosRef(0), 1e-6);
             EXPECT_GE(i, 0) << corner->GetPosRef(0)->x << " " << corner->GetPosRef(0)->y << " " << corner->GetPosRef(0)->z;
             seen.insert(i);
         }
@@ -267,3 +271,5 @@ TEST(BrillouinZone, TheCrystalsOwnCellStaysAsItWas)
 }
 
 }  // namespace
+
+}  // namespace brillouinzone_test

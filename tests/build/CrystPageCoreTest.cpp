@@ -10,6 +10,10 @@
 #include <fstream>
 #include <map>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace crystpagecore_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -73,7 +77,7 @@ struct NewCrystal : StartedWorld {
     std::unique_ptr<CrystPageCore> page;
 };
 
-double Wrap(double v)
+double CrystPageCoreWrap(double v)
 {
     v -= std::floor(v);
     return v > 1 - 1e-5 ? 0.0 : v;
@@ -85,7 +89,7 @@ void ExpectSites(mol* m, const cryst& cell, const std::vector<Site>& expected, i
     std::vector<Site> got;
     for (kvo_atom* a : *m->atoms) {
         veca f = CellCoords(a, cell, step);
-        Site s{a->GetType(), {Wrap(f.x), Wrap(f.y), Wrap(f.z)}};
+        Site s{a->GetType(), {CrystPageCoreWrap(f.x), CrystPageCoreWrap(f.y), CrystPageCoreWrap(f.z)}};
         bool seen = false;
         for (const Site& g : got) {
             double d = 0;
@@ -583,3 +587,5 @@ TEST(CrystalPage, PresetShowsAnExistingCrystal)
 }
 
 }  // namespace
+
+}  // namespace crystpagecore_test

@@ -10,18 +10,22 @@
 #include <string>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace crystalcompare_test {
+
 using namespace crystaltest;
 
 namespace {
 
-struct Atom {
+struct CrystalCompareAtom {
     double x, y, z;
 };
 
 // A world of several open documents, each with one crystal: a cell (given by its vectors, rows,
 // or as an orthogonal a x b x c) and independent atoms in cell coordinates.
 struct CompareWorld : StartedWorld {
-    KorvixMolecule* AddCrystal(const double vectors[3][3], const std::vector<Atom>& atoms,
+    KorvixMolecule* AddCrystal(const double vectors[3][3], const std::vector<CrystalCompareAtom>& atoms,
                                const std::vector<int>& elements = {})
     {
         KorvixMolecule* d = docs.empty() ? &doc : &ListNewDocument(core);
@@ -45,13 +49,13 @@ struct CompareWorld : StartedWorld {
         helper.Get_NSymOpsStr(cell.get(), 1, nullptr, nullptr, 1, 0, false);
         m->cell = cell;
         for (size_t k = 0; k < atoms.size(); ++k) {
-            const Atom& p = atoms[k];
+            const CrystalCompareAtom& p = atoms[k];
             m->curGStep->atomLagen->Append(new kvo_atom(k < elements.size() ? elements[k] : 8, p.x, p.y, p.z));
         }
         docs.push_back(d);
         return d;
     }
-    KorvixMolecule* AddCrystal(double a, double b, double c, const std::vector<Atom>& atoms)
+    KorvixMolecule* AddCrystal(double a, double b, double c, const std::vector<CrystalCompareAtom>& atoms)
     {
         const double vectors[3][3] = {{a, 0, 0}, {0, b, 0}, {0, 0, c}};
         return AddCrystal(vectors, atoms);
@@ -66,7 +70,7 @@ struct CompareWorld : StartedWorld {
 struct ReferenceCrystal {
     double cell[3][3];
     std::vector<int> elements;
-    std::vector<Atom> atoms;
+    std::vector<CrystalCompareAtom> atoms;
 };
 struct ReferencePair {
     std::string name;
@@ -101,7 +105,7 @@ std::vector<ReferencePair> ReadPairs()
             in >> n;
             for (size_t k = 0; k < n; ++k) {
                 int z;
-                Atom a;
+                CrystalCompareAtom a;
                 in >> z >> a.x >> a.y >> a.z;
                 c.elements.push_back(z);
                 c.atoms.push_back(a);
@@ -143,7 +147,7 @@ TEST(CrystalCompare, PairingFollowsListOrder)
 {
     struct Case {
         const char* what;
-        std::vector<Atom> a, b;
+        std::vector<CrystalCompareAtom> a, b;
         double mean;
     };
     const Case cases[] = {
@@ -271,3 +275,5 @@ TEST(CrystalCompare, RowOfAClosedDocumentMergesNothing)
 }
 
 }  // namespace
+
+}  // namespace crystalcompare_test

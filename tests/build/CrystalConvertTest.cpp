@@ -11,11 +11,15 @@
 #include <locale>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace crystalconvert_test {
+
 using namespace crystaltest;
 
 namespace {
 
-bool Holds(const std::vector<Site>& sites, const Site& s)
+bool CrystalConvertHolds(const std::vector<Site>& sites, const Site& s)
 {
     for (const Site& g : sites) {
         double d = 0;
@@ -45,7 +49,7 @@ TEST(ConvertToP1, OneCellOfRockSaltGivesItsEightAtoms)
     EXPECT_NEAR(double(r->cell->GetXLatt()), 5.64, 1e-12);
     std::vector<Site> got = IndependentSites(r);
     ASSERT_EQ(got.size(), w.fixture.full.size());
-    for (const Site& s : w.fixture.full) EXPECT_TRUE(Holds(got, s)) << s.z << " " << s.f[0] << s.f[1] << s.f[2];
+    for (const Site& s : w.fixture.full) EXPECT_TRUE(CrystalConvertHolds(got, s)) << s.z << " " << s.f[0] << s.f[1] << s.f[2];
     // The count is that of the structure built, images on the cell faces included.
     EXPECT_TRUE(r->info.EndsWith(wxString::Format("%d Atoms\nSpcgrp P1\n", int(r->atoms->GetCount()))));
     EXPECT_EQ(r->steps->GetCount(), 1u);
@@ -72,7 +76,7 @@ TEST(ConvertToP1, TwoCellsKeepTheAtomsBetweenThem)
         Site s;
         in >> s.z >> s.f[0] >> s.f[1] >> s.f[2];
         s.f[0] /= 2;  // the reference is in cells of the source
-        EXPECT_TRUE(Holds(got, s)) << line;
+        EXPECT_TRUE(CrystalConvertHolds(got, s)) << line;
         ++rows;
     }
     EXPECT_EQ(rows, 16);
@@ -85,7 +89,7 @@ TEST(ConvertToP1, SecondOriginDiamondAndDisplacedPositions)
     ASSERT_NE(copy, nullptr);
     std::vector<Site> got = IndependentSites(copy->CurMol());
     ASSERT_EQ(got.size(), 8u);
-    for (const Site& s : w.fixture.full) EXPECT_TRUE(Holds(got, s));
+    for (const Site& s : w.fixture.full) EXPECT_TRUE(CrystalConvertHolds(got, s));
 
     // "Apply Positions" takes the displacement of an atom into its position.
     CrystalWorld d("nacl-225.txt");
@@ -102,9 +106,9 @@ TEST(ConvertToP1, SecondOriginDiamondAndDisplacedPositions)
     KorvixMolecule* plain = kxConvert_2_P1(&d.core, &d.doc, d.structure, false, false);
     KorvixMolecule* shifted = kxConvert_2_P1(&d.core, &d.doc, d.structure, false, true);
     ASSERT_TRUE(plain && shifted);
-    EXPECT_TRUE(Holds(IndependentSites(plain->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
-    EXPECT_TRUE(Holds(IndependentSites(shifted->CurMol()), Site{17, {0.55, 0.5, 0.5}}));
-    EXPECT_FALSE(Holds(IndependentSites(shifted->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
+    EXPECT_TRUE(CrystalConvertHolds(IndependentSites(plain->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
+    EXPECT_TRUE(CrystalConvertHolds(IndependentSites(shifted->CurMol()), Site{17, {0.55, 0.5, 0.5}}));
+    EXPECT_FALSE(CrystalConvertHolds(IndependentSites(shifted->CurMol()), Site{17, {0.5, 0.5, 0.5}}));
 }
 
 TEST(ConvertToP1, AnEmptyBoxMakesNoDocument)
@@ -155,3 +159,5 @@ TEST(ConvertToZMatrix, ReferencesFollowTheFirstThreeShownAtoms)
 }
 
 }  // namespace
+
+}  // namespace crystalconvert_test

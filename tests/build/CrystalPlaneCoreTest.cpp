@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace crystalplanecore_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -301,3 +305,5 @@ TEST(CrystalPlanes, WithoutACellOrADocumentNothingIsMade)
 }
 
 }  // namespace
+
+}  // namespace crystalplanecore_test

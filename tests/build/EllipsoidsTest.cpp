@@ -14,7 +14,7 @@
 namespace {
 
 // Water's modes (make_ellipsoids.py) and the numpy values of the formula at 270 K and 1000 K.
-struct Reference {
+struct EllipsoidsReference {
     std::vector<std::pair<int, double>> atoms;  // element, mass
     std::vector<std::pair<double, std::vector<double>>> modes;
     struct AtT {
@@ -25,11 +25,11 @@ struct Reference {
     std::vector<AtT> temperatures;
 };
 
-Reference Read()
+EllipsoidsReference EllipsoidsRead()
 {
     std::istringstream in(ReadFile(TestData("build/ellipsoids-h2o.txt")));
     in.imbue(std::locale::classic());
-    Reference r;
+    EllipsoidsReference r;
     std::string word;
     while (in >> word) {
         if (word[0] == '#') {
@@ -49,7 +49,7 @@ Reference Read()
                 for (double& v : m.second) in >> v;
             }
         } else if (word == "temperature") {
-            Reference::AtT t;
+            EllipsoidsReference::AtT t;
             in >> t.T;
             for (size_t a = 0; a < r.atoms.size(); ++a) {
                 std::array<double, 9> u;
@@ -71,8 +71,8 @@ Reference Read()
 
 // A record whose vibration atoms and modes are those of the reference (masses as pymatgen's, so
 // that the numbers compare exactly); `sets` copies of the one vibration set.
-struct VibWorld : GeometryWorld {
-    explicit VibWorld(const Reference& ref, int sets = 1)
+struct EllipsoidsVibWorld : GeometryWorld {
+    explicit EllipsoidsVibWorld(const EllipsoidsReference& ref, int sets = 1)
     {
         structure->vibAtoms = std::make_shared<atomL>(true);
         for (size_t i = 0; i < ref.atoms.size(); ++i) {
@@ -102,17 +102,17 @@ struct VibWorld : GeometryWorld {
     }
 };
 
-void ExpectNear(double got, double want, const std::string& what)
+void EllipsoidsExpectNear(double got, double want, const std::string& what)
 {
     EXPECT_NEAR(got, want, 1e-9 * std::fabs(want) + 1e-300) << what;
 }
 
 TEST(Ellipsoids, WaterAgreesWithTheNumpyTranscription)
 {
-    const Reference ref = Read();
+    const EllipsoidsReference ref = EllipsoidsRead();
     ASSERT_EQ(ref.temperatures.size(), 2u);
     for (const auto& t : ref.temperatures) {
-        VibWorld w(ref);
+        EllipsoidsVibWorld w(ref);
         const wxString report = w.Run(t.T);
         EXPECT_TRUE(w.rec.ui.Messages().empty()) << "no report without the relative box";
         EXPECT_TRUE(report.Contains(wxString::Format("(Temp: %dK)", t.T)));
@@ -122,16 +122,16 @@ TEST(Ellipsoids, WaterAgreesWithTheNumpyTranscription)
             for (size_t m = 0; m < ref.modes.size(); ++m) {
                 const veca* p = atom->vibDispL.Item(m);
                 const std::string what = std::to_string(t.T) + " K atom " + std::to_string(a) + " mode " + std::to_string(m);
-                ExpectNear(p->x, t.points[a][m][0], what);
-                ExpectNear(p->y, t.points[a][m][1], what);
-                ExpectNear(p->z, t.points[a][m][2], what);
+                EllipsoidsExpectNear(p->x, t.points[a][m][0], what);
+                EllipsoidsExpectNear(p->y, t.points[a][m][1], what);
+                EllipsoidsExpectNear(p->z, t.points[a][m][2], what);
             }
             for (int r = 0; r < 3; ++r) {
                 const veca& row = atom->ellipsData->axis[r];
                 const std::string what = std::to_string(t.T) + " K atom " + std::to_string(a) + " row " + std::to_string(r);
-                ExpectNear(row.x, t.U[a][3 * r], what);
-                ExpectNear(row.y, t.U[a][3 * r + 1], what);
-                ExpectNear(row.z, t.U[a][3 * r + 2], what);
+                EllipsoidsExpectNear(row.x, t.U[a][3 * r], what);
+                EllipsoidsExpectNear(row.y, t.U[a][3 * r + 1], what);
+                EllipsoidsExpectNear(row.z, t.U[a][3 * r + 2], what);
             }
             EXPECT_EQ(atom->ellipsData->index, -1);
         }
@@ -142,8 +142,8 @@ TEST(Ellipsoids, WaterAgreesWithTheNumpyTranscription)
 // sets, so it comes out as with one set.
 TEST(Ellipsoids, TwoSetsHalveTheScale)
 {
-    const Reference ref = Read();
-    VibWorld one(ref), two(ref, 2);
+    const EllipsoidsReference ref = EllipsoidsRead();
+    EllipsoidsVibWorld one(ref), two(ref, 2);
     one.Run(270);
     two.Run(270);
     for (size_t a = 0; a < ref.atoms.size(); ++a) {
@@ -151,10 +151,10 @@ TEST(Ellipsoids, TwoSetsHalveTheScale)
         for (size_t m = 0; m < 2 * ref.modes.size(); ++m) {
             const veca* half = two.Atom(a)->vibDispL.Item(m);
             const veca* full = one.Atom(a)->vibDispL.Item(m % ref.modes.size());
-            ExpectNear(half->x, full->x / 2, "x");
-            ExpectNear(half->y, full->y / 2, "y");
+            EllipsoidsExpectNear(half->x, full->x / 2, "x");
+            EllipsoidsExpectNear(half->y, full->y / 2, "y");
         }
-        ExpectNear(two.Atom(a)->ellipsData->axis[1].y, one.Atom(a)->ellipsData->axis[1].y, "U22");
+        EllipsoidsExpectNear(two.Atom(a)->ellipsData->axis[1].y, one.Atom(a)->ellipsData->axis[1].y, "U22");
     }
 }
 
@@ -165,9 +165,9 @@ TEST(Ellipsoids, ModesBelowTheThresholdAreSkipped)
         bool processed;
     };
     const Case cases[] = {{1e-6, true}, {0.99e-6, false}, {0.0, false}, {-120.0, false}};
-    const Reference ref = Read();
+    const EllipsoidsReference ref = EllipsoidsRead();
     for (const Case& c : cases) {
-        VibWorld w(ref);
+        EllipsoidsVibWorld w(ref);
         w.structure->freqSets.Item(0)->modes.Item(1)->freq = c.freq;
         w.Run(270);
         EXPECT_EQ(w.Atom(0)->vibDispL.GetCount(), ref.modes.size() - (c.processed ? 0 : 1)) << c.freq;
@@ -180,11 +180,11 @@ TEST(Ellipsoids, ModesBelowTheThresholdAreSkipped)
 // U = e e^T c f with c f = 0.871482.
 TEST(Ellipsoids, PickedAtomsAndTheirReport)
 {
-    Reference ref;
+    EllipsoidsReference ref;
     ref.atoms = {{1, 1.0}, {1, 1.0}};
     ref.modes = {{1.0 / 15.633, {2, -1, 0, 2, -1, 0}}};
     {
-        VibWorld w(ref);
+        EllipsoidsVibWorld w(ref);
         EXPECT_TRUE(w.Run(10, true).empty());
         for (size_t a = 0; a < 2; ++a) {
             EXPECT_TRUE(w.Atom(a)->vibDispL.IsEmpty());
@@ -192,7 +192,7 @@ TEST(Ellipsoids, PickedAtomsAndTheirReport)
         }
         EXPECT_TRUE(w.rec.ui.Messages().empty());
     }
-    VibWorld w(ref);
+    EllipsoidsVibWorld w(ref);
     wxString report = w.Run(10, true, w.Atom(1));
     EXPECT_TRUE(w.Atom(0)->vibDispL.IsEmpty());
     ASSERT_EQ(w.Atom(1)->vibDispL.GetCount(), 1u);
@@ -214,8 +214,8 @@ TEST(Ellipsoids, PickedAtomsAndTheirReport)
 // one, with one message for the whole computation; a mode without vectors gives nothing.
 TEST(Ellipsoids, AnimationKeptAndUnmatchedAtomsToldOnce)
 {
-    const Reference ref = Read();
-    VibWorld w(ref);
+    const EllipsoidsReference ref = EllipsoidsRead();
+    EllipsoidsVibWorld w(ref);
     _freqinfo* mode = w.structure->freqSets.Item(0)->modes.Item(0);
     mode->animSteps = std::make_unique<kxOwnList<_gstep>>();
     _gstep* frame = new _gstep;
@@ -243,7 +243,7 @@ TEST(Ellipsoids, AnimationKeptAndUnmatchedAtomsToldOnce)
 // vectors in either list.
 TEST(Ellipsoids, ModesThatGiveSomethingToDraw)
 {
-    const Reference ref = Read();
+    const EllipsoidsReference ref = EllipsoidsRead();
     struct Case {
         const char* what;
         bool atoms;
@@ -260,7 +260,7 @@ TEST(Ellipsoids, ModesThatGiveSomethingToDraw)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VibWorld w(ref);
+        EllipsoidsVibWorld w(ref);
         for (_freq_set* set : w.structure->freqSets)
             for (_freqinfo* mode : set->modes) {
                 mode->freq = c.freq;

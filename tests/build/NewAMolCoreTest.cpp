@@ -9,6 +9,10 @@
 #include <optional>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace newamolcore_test {
+
 using namespace zmattest;
 
 namespace {
@@ -67,7 +71,7 @@ void Four(PickWorld& w)
     ASSERT_EQ(w.Atoms(), 4u);
 }
 
-void ExpectNear(const veca& p, double x, double y, double z, double tol = 1e-6)
+void NewAMolCoreExpectNear(const veca& p, double x, double y, double z, double tol = 1e-6)
 {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
@@ -215,12 +219,12 @@ TEST(NewAMolCore, FirstThreeAtoms)
         PickWorld w;
         w.Pick(-1);
         w.Pick(-1, "1.5");
-        ExpectNear(w.Pos(0), 0, 0, 0);
-        ExpectNear(w.Pos(1), 1.5, 0, 0);
+        NewAMolCoreExpectNear(w.Pos(0), 0, 0, 0);
+        NewAMolCoreExpectNear(w.Pos(1), 1.5, 0, 0);
         w.Pick(r.distanceRef, "1.0");
         w.Pick(r.angleRef, "60");
         ASSERT_EQ(w.Atoms(), 3u);
-        ExpectNear(w.Pos(2), r.x, r.y, 0, 1e-6);
+        NewAMolCoreExpectNear(w.Pos(2), r.x, r.y, 0, 1e-6);
         EXPECT_EQ(w.Lines().Item(2)->refAtom1, w.At(size_t(r.distanceRef)));
         EXPECT_EQ(w.Lines().Item(2)->refAtom2, w.At(size_t(r.angleRef)));
     }
@@ -237,7 +241,7 @@ TEST(NewAMolCore, FourthAtomFromThreeReferences)
 
     PickWorld w;
     Four(w);
-    ExpectNear(w.Pos(3), x, y, z, 1e-4);
+    NewAMolCoreExpectNear(w.Pos(3), x, y, z, 1e-4);
     EXPECT_NEAR(Length(w.Pos(3), w.Pos(2)), d, 1e-9);
     EXPECT_NEAR(Angle(w.Pos(3), w.Pos(2), w.Pos(1)), a, 1e-6);
     EXPECT_NEAR(Torsion(w.Pos(3), w.Pos(2), w.Pos(1), w.Pos(0)), t, 1e-6);
@@ -278,7 +282,7 @@ TEST(NewAMolCore, StraightAnglesSnap)
     v.Pick(0, "179.995");
     ASSERT_EQ(v.Atoms(), 3u);
     EXPECT_EQ(v.Lines().Item(2)->angle, 179.995);
-    ExpectNear(v.Pos(2), 2.5, 0, 0, 1e-9);
+    NewAMolCoreExpectNear(v.Pos(2), 2.5, 0, 0, 1e-9);
     EXPECT_EQ(v.builder->rows[2][ZC_ANGLE], L("180.000000"));
 }
 
@@ -340,8 +344,8 @@ TEST(NewAMolCore, AcceptMovesOnlyItsOwnAtom)
     w.builder->Sel_MatItem(1);
     w.builder->text[NF_DIST] = "2.0";
     EXPECT_EQ(w.builder->Panel_Action(ID_NEWAMOL_ACCEPT), NewAMolCore::PR_NONE);
-    ExpectNear(w.Pos(1), 2.0, 0, 0);
-    ExpectNear(w.Pos(2), third.x, third.y, third.z);
+    NewAMolCoreExpectNear(w.Pos(1), 2.0, 0, 0);
+    NewAMolCoreExpectNear(w.Pos(2), third.x, third.y, third.z);
     EXPECT_EQ(w.builder->rows[1][ZC_DIST], L("2.000000"));
     EXPECT_EQ(w.builder->selRow, -1);
     EXPECT_EQ(w.builder->text[NF_ELEMENT], "");
@@ -353,7 +357,7 @@ TEST(NewAMolCore, AcceptMovesOnlyItsOwnAtom)
     EXPECT_EQ(w.builder->text[NF_ELEMENT], "C");
     for (int f = NF_DIST_ATOM; f < NF_COUNT; ++f) EXPECT_FALSE(w.builder->enabled[f]) << f;
     w.builder->Panel_Action(ID_NEWAMOL_ACCEPT);
-    ExpectNear(w.Pos(0), 0, 0, 0);
+    NewAMolCoreExpectNear(w.Pos(0), 0, 0, 0);
 
     // Accept with no loaded row does nothing.
     EXPECT_EQ(w.builder->Panel_Action(ID_NEWAMOL_ACCEPT), NewAMolCore::PR_NONE);
@@ -389,7 +393,7 @@ TEST(NewAMolCore, DeletingLines)
     ASSERT_EQ(w.Lines().GetCount(), 4u);
     EXPECT_EQ(w.Lines().Item(3)->num, 4);
     EXPECT_EQ(w.At(3)->GetNum(), 4);
-    ExpectNear(w.Pos(3), fifth.x, fifth.y, fifth.z);
+    NewAMolCoreExpectNear(w.Pos(3), fifth.x, fifth.y, fifth.z);
     ASSERT_EQ(w.builder->rows.size(), 4u);
     EXPECT_EQ(w.builder->rows[3][ZC_A], "C4");
     EXPECT_EQ(w.builder->rows[3][ZC_B], "C1");
@@ -427,3 +431,5 @@ TEST(NewAMolCore, StructureWithoutZMatrixGetsOneBeforeALineIsAdded)
     EXPECT_EQ(w.Lines().Item(3)->refAtom1, w.At(2));
     EXPECT_NEAR(Length(w.Pos(3), w.Pos(2)), 1.5, 1e-9);
 }
+
+}  // namespace newamolcore_test

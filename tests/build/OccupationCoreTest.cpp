@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace occupationcore_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -30,7 +34,7 @@ struct CellAtom {
 };
 
 // A list of unit-cell atoms (cell coordinates, step 0) as the expansion hands it to the drawing.
-void Fill(atomL& list, const std::vector<CellAtom>& atoms)
+void OccupationCoreFill(atomL& list, const std::vector<CellAtom>& atoms)
 {
     for (const CellAtom& c : atoms) {
         auto* a = new kvo_atom(8, c.x, c.y, c.z);
@@ -49,10 +53,10 @@ std::vector<bool> ShownFlags(const atomL& list)
     return out;
 }
 
-std::vector<bool> Draw(const std::vector<CellAtom>& atoms, uint32_t seed, double tol = 0.001)
+std::vector<bool> OccupationCoreDraw(const std::vector<CellAtom>& atoms, uint32_t seed, double tol = 0.001)
 {
     atomL list(true);
-    Fill(list, atoms);
+    OccupationCoreFill(list, atoms);
     SeedRandom(seed);
     kxDrawOccupation(list, tol);
     return ShownFlags(list);
@@ -72,7 +76,7 @@ TEST(Occupation, DrawsKeepSiteAndLabelLimits)
     int labelledOne = 0, siteSum = 0;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(seed);
-        const std::vector<bool> s = Draw(kMixed, seed);
+        const std::vector<bool> s = OccupationCoreDraw(kMixed, seed);
         // The whole atom is always there.
         EXPECT_TRUE(s[6]);
         // No more atoms for the 0.5 site than its total of 2.
@@ -85,7 +89,7 @@ TEST(Occupation, DrawsKeepSiteAndLabelLimits)
         // A label of total 1.2 shows at most two atoms (its count stops once it reaches the total).
         EXPECT_LE(s[7] + s[8], 2);
         // The same seed gives the same arrangement.
-        EXPECT_EQ(Draw(kMixed, seed), s);
+        EXPECT_EQ(OccupationCoreDraw(kMixed, seed), s);
     }
     // The mean count of the site lies at or below its total, and the shared place is filled often.
     EXPECT_LE(siteSum / 200.0, 2.0);
@@ -97,7 +101,7 @@ TEST(Occupation, WholeAtomsAreAllShown)
 {
     const std::vector<CellAtom> whole = {
         {1, -1, 0, 1.0, 0, 0, 0}, {2, 1, 0, 1.0, 0.5, 0.5, 0.5}, {3, -1, 4, 1.0, 0.2, 0.2, 0.2}};
-    for (uint32_t seed : {1u, 2u, 99u}) EXPECT_EQ(Draw(whole, seed), std::vector<bool>(3, true));
+    for (uint32_t seed : {1u, 2u, 99u}) EXPECT_EQ(OccupationCoreDraw(whole, seed), std::vector<bool>(3, true));
 }
 
 TEST(Occupation, LabelledAtomsStayApartByTheTolerance)
@@ -110,7 +114,7 @@ TEST(Occupation, LabelledAtomsStayApartByTheTolerance)
     };
     for (const Case& c : {Case{0.001, 2}, Case{0.01, 1}}) {
         SCOPED_TRACE(c.tol);
-        const std::vector<bool> s = Draw(pair, 5, c.tol);
+        const std::vector<bool> s = OccupationCoreDraw(pair, 5, c.tol);
         EXPECT_EQ(s[0] + s[1], c.shown);
     }
 }
@@ -133,7 +137,7 @@ TEST(Occupation, ToleranceText)
 TEST(Occupation, PlaceTestLooksAtShownAtomsOfTheLabel)
 {
     atomL list(true);
-    Fill(list, {{1, -1, 2, 0.5, 0.5, 0.5, 0.5}, {2, -1, 3, 0.5, 0.8, 0.8, 0.8}});
+    OccupationCoreFill(list, {{1, -1, 2, 0.5, 0.5, 0.5, 0.5}, {2, -1, 3, 0.5, 0.8, 0.8, 0.8}});
     list.Item(0)->SetOrDShow(1, 0);
     list.Item(1)->SetAndDShow(0xfffe, 0);
     struct Case {
@@ -251,7 +255,7 @@ CifCell ReadCifCell()
     return c;
 }
 
-bool SamePlace(const veca& p, const veca& q, double tol)
+bool OccupationCoreSamePlace(const veca& p, const veca& q, double tol)
 {
     for (double d : {p.x - q.x, p.y - q.y, p.z - q.z})
         if (std::fabs(d - std::round(d)) >= tol) return false;
@@ -286,7 +290,7 @@ TEST(Occupation, DisorderedCifOverManySeeds)
         for (const CifSite& s : ref.sites) {
             if (s.z != z) continue;
             for (size_t k = 0; k < s.places.size(); ++k)
-                if (SamePlace(s.places[k], f, 1e-3)) {
+                if (OccupationCoreSamePlace(s.places[k], f, 1e-3)) {
                     *place = k;
                     return &s;
                 }
@@ -371,3 +375,5 @@ TEST(Occupation, DisorderedCifOverManySeeds)
 }
 
 }  // namespace
+
+}  // namespace occupationcore_test

@@ -18,6 +18,10 @@
 #include <set>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace polyhedroncore_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -674,3 +678,5 @@ TEST(PolyhedronCore, TrigonalPyramidToleranceAndTables)
     p.Gen_Tetraeder(0, 1, 2, 9, w.corners[0], 0.8, 1, 1);
     EXPECT_EQ(w.Triangles(), 0u);
 }
+
+}  // namespace polyhedroncore_test

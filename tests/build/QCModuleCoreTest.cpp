@@ -15,13 +15,17 @@
 #include <sstream>
 #include <utility>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace qcmodulecore_test {
+
 using namespace zmattest;
 
 namespace {
 
 zmatL& Current(mol* m) { return *m->zmatList.Item(size_t(m->nZMat)); }
 
-int IndexOf(mol* m, const kvo_atom* a)
+int QCModuleCoreIndexOf(mol* m, const kvo_atom* a)
 {
     for (size_t i = 0; i < m->atoms->GetCount(); ++i)
         if (m->atoms->Item(i) == a) return int(i);
@@ -41,7 +45,7 @@ void ExpectMeasuredLines(mol* m)
         const kvo_atom* refs[3] = {line->refAtom1, line->refAtom2, line->refAtom3};
         for (int k = 0; k < 3; ++k) {
             if (!refs[k]) continue;
-            EXPECT_LT(IndexOf(m, refs[k]), self);
+            EXPECT_LT(QCModuleCoreIndexOf(m, refs[k]), self);
             for (int l = 0; l < k; ++l) EXPECT_NE(refs[k], refs[l]);
         }
         if (refs[0]) {
@@ -98,7 +102,7 @@ TEST(QCModuleZMatrix, BenzeneFromXyzFollowsItsBonds)
         bonded.insert({j - 1, i - 1});
     }
     auto isBonded = [&](const kvo_atom* a, const kvo_atom* b) {
-        return bonded.count({IndexOf(m, a), IndexOf(m, b)}) != 0;
+        return bonded.count({QCModuleCoreIndexOf(m, a), QCModuleCoreIndexOf(m, b)}) != 0;
     };
     for (size_t i = 3; i < 12; ++i) {
         const _zmat* z = Current(m).Item(i);
@@ -188,18 +192,18 @@ TEST(QCModuleZMatrix, LargeStructuresAreNotMeasured)
 
 namespace {
 
-struct Vec {
+struct QCModuleCoreVec {
     double x = 0, y = 0, z = 0;
 };
-Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator*(double s, const Vec& a) { return {s * a.x, s * a.y, s * a.z}; }
-double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec Unit(const Vec& a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
+QCModuleCoreVec operator-(const QCModuleCoreVec& a, const QCModuleCoreVec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+QCModuleCoreVec operator+(const QCModuleCoreVec& a, const QCModuleCoreVec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+QCModuleCoreVec operator*(double s, const QCModuleCoreVec& a) { return {s * a.x, s * a.y, s * a.z}; }
+double Dot(const QCModuleCoreVec& a, const QCModuleCoreVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+QCModuleCoreVec QCModuleCoreCross(const QCModuleCoreVec& a, const QCModuleCoreVec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+QCModuleCoreVec Unit(const QCModuleCoreVec& a) { return (1.0 / std::sqrt(Dot(a, a))) * a; }
 
 // The positions of an XYZ file, read as plain numbers.
-std::vector<Vec> XyzPositions(const std::string& text)
+std::vector<QCModuleCoreVec> XyzPositions(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -208,12 +212,12 @@ std::vector<Vec> XyzPositions(const std::string& text)
     std::string line;
     std::getline(in, line);
     std::getline(in, line);
-    std::vector<Vec> out;
+    std::vector<QCModuleCoreVec> out;
     for (int k = 0; k < count && std::getline(in, line); ++k) {
         std::istringstream words(line);
         words.imbue(std::locale::classic());
         std::string element;
-        Vec p;
+        QCModuleCoreVec p;
         words >> element >> p.x >> p.y >> p.z;
         out.push_back(p);
     }
@@ -226,7 +230,7 @@ std::vector<Vec> XyzPositions(const std::string& text)
 // A torsion whose three references lie on one line has no plane; the atom is then placed in an
 // arbitrary plane through that line, which only turns the molecule about it. The result follows
 // the order of the Z-matrix lines.
-std::vector<Vec> RebuildZMatrix(const std::string& job, std::vector<std::string>* labelsOut)
+std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<std::string>* labelsOut)
 {
     std::istringstream in(job);
     std::string line;
@@ -252,30 +256,30 @@ std::vector<Vec> RebuildZMatrix(const std::string& job, std::vector<std::string>
         number >> v;
         values[line.substr(0, eq)] = v;
     }
-    std::map<std::string, Vec> at;
-    std::vector<Vec> out;
+    std::map<std::string, QCModuleCoreVec> at;
+    std::vector<QCModuleCoreVec> out;
     const double rad = M_PI / 180.0;
     for (const auto& row : rows) {
-        Vec p;
+        QCModuleCoreVec p;
         if (row.size() >= 3) {
-            const Vec b = at.at(row[1]);
+            const QCModuleCoreVec b = at.at(row[1]);
             const double r = values.at(row[2]);
             if (row.size() < 5) {
-                p = b + Vec{0, 0, r};
+                p = b + QCModuleCoreVec{0, 0, r};
             } else {
-                const Vec c = at.at(row[3]);
+                const QCModuleCoreVec c = at.at(row[3]);
                 const double angle = values.at(row[4]) * rad;
-                const Vec bc = Unit(c - b);
-                Vec n;
+                const QCModuleCoreVec bc = Unit(c - b);
+                QCModuleCoreVec n;
                 if (row.size() < 7) {
-                    n = Cross(bc, Vec{0, 1, 0});
+                    n = QCModuleCoreCross(bc, QCModuleCoreVec{0, 1, 0});
                 } else {
-                    const Vec d = at.at(row[5]);
-                    n = Cross(d - c, bc);
+                    const QCModuleCoreVec d = at.at(row[5]);
+                    n = QCModuleCoreCross(d - c, bc);
                 }
-                if (Dot(n, n) < 1e-12) n = Cross(bc, std::fabs(bc.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0});
+                if (Dot(n, n) < 1e-12) n = QCModuleCoreCross(bc, std::fabs(bc.x) < 0.9 ? QCModuleCoreVec{1, 0, 0} : QCModuleCoreVec{0, 1, 0});
                 n = Unit(n);
-                const Vec m = Cross(bc, n);  // with -bc and n a right-handed frame at b
+                const QCModuleCoreVec m = QCModuleCoreCross(bc, n);  // with -bc and n a right-handed frame at b
                 const double torsion = row.size() < 7 ? 0.0 : values.at(row[6]) * rad;
                 // From b, at `angle` to c, turned by `torsion` about b-c from the plane of d.
                 p = b + r * (std::cos(angle) * bc + std::sin(angle) * std::cos(torsion) * m +
@@ -291,17 +295,17 @@ std::vector<Vec> RebuildZMatrix(const std::string& job, std::vector<std::string>
 
 // The largest distance between `moved`, superposed onto `fixed` by the best proper rotation and
 // shift (Horn's quaternion method, its 4x4 eigenproblem solved by Jacobi sweeps).
-double SuperposedDeviation(std::vector<Vec> moved, std::vector<Vec> fixed)
+double SuperposedDeviation(std::vector<QCModuleCoreVec> moved, std::vector<QCModuleCoreVec> fixed)
 {
     const size_t n = moved.size();
-    Vec cm, cf;
+    QCModuleCoreVec cm, cf;
     for (size_t k = 0; k < n; ++k) {
         cm = cm + (1.0 / n) * moved[k];
         cf = cf + (1.0 / n) * fixed[k];
     }
     double S[3][3] = {};
     for (size_t k = 0; k < n; ++k) {
-        const Vec a = moved[k] - cm, b = fixed[k] - cf;
+        const QCModuleCoreVec a = moved[k] - cm, b = fixed[k] - cf;
         const double av[3] = {a.x, a.y, a.z}, bv[3] = {b.x, b.y, b.z};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) S[i][j] += av[i] * bv[j];
@@ -344,10 +348,10 @@ double SuperposedDeviation(std::vector<Vec> moved, std::vector<Vec> fixed)
                             {2 * (x * z - w * y), 2 * (y * z + w * x), w * w - x * x - y * y + z * z}};
     double worst = 0;
     for (size_t k = 0; k < n; ++k) {
-        const Vec a = moved[k] - cm;
-        const Vec turned{R[0][0] * a.x + R[0][1] * a.y + R[0][2] * a.z, R[1][0] * a.x + R[1][1] * a.y + R[1][2] * a.z,
+        const QCModuleCoreVec a = moved[k] - cm;
+        const QCModuleCoreVec turned{R[0][0] * a.x + R[0][1] * a.y + R[0][2] * a.z, R[1][0] * a.x + R[1][1] * a.y + R[1][2] * a.z,
                          R[2][0] * a.x + R[2][1] * a.y + R[2][2] * a.z};
-        const Vec d = turned + cf - fixed[k];
+        const QCModuleCoreVec d = turned + cf - fixed[k];
         worst = std::max(worst, std::sqrt(Dot(d, d)));
     }
     return worst;
@@ -377,9 +381,9 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
                                     .text.ToStdString();
         EXPECT_EQ(job.find("nan"), std::string::npos) << job;
 
-        const std::vector<Vec> original = XyzPositions(ReadFile(file));
+        const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(file));
         std::vector<std::string> labels;
-        const std::vector<Vec> rebuilt = RebuildZMatrix(job, &labels);
+        const std::vector<QCModuleCoreVec> rebuilt = RebuildZMatrix(job, &labels);
         ASSERT_EQ(rebuilt.size(), original.size()) << job;
         EXPECT_LT(SuperposedDeviation(rebuilt, original), 1e-4) << job;
 
@@ -434,3 +438,5 @@ TEST(QCModuleZMatrix, HiddenAtomsAreNoReferences)
     }
     ExpectMeasuredLines(w.structure);
 }
+
+}  // namespace qcmodulecore_test

@@ -7,11 +7,15 @@
 #include <array>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace rerangecore_test {
+
 using namespace crystaltest;
 
 namespace {
 
-bool Shown(kvo_atom* a) { return a->GetBDShow(DSHOW_ATOM, 0); }
+bool ReRangeCoreShown(kvo_atom* a) { return a->GetBDShow(DSHOW_ATOM, 0); }
 
 TEST(StripCell, HidesTheUpperFaceCopiesOfRockSalt)
 {
@@ -33,7 +37,7 @@ TEST(StripCell, HidesTheUpperFaceCopiesOfRockSalt)
         kvo_atom* a = w.structure->atoms->Item(i);
         const veca f = CellCoords(a, *w.cell);
         const bool upper = std::fabs(f.x - 1) < 1e-4 || std::fabs(f.y - 1) < 1e-4 || std::fabs(f.z - 1) < 1e-4;
-        EXPECT_EQ(Shown(a), !upper) << f.x << " " << f.y << " " << f.z;
+        EXPECT_EQ(ReRangeCoreShown(a), !upper) << f.x << " " << f.y << " " << f.z;
         if (!upper) {
             left.push_back(Site{a->GetType(), {f.x, f.y, f.z}});
             continue;
@@ -75,7 +79,7 @@ TEST(StripCell, OnlyAtomsOnAnUpperFaceWithAPartnerGo)
         for (const auto& f : c.atoms) w.AddAtom(11, f[0] * 5.64, f[1] * 5.64, f[2] * 5.64);
         kxStripCell(&w.helper, w.structure);
         for (size_t i = 0; i < c.atoms.size(); ++i)
-            EXPECT_EQ(Shown(w.structure->atoms->Item(i)), !c.hidden[i]) << c.what << " atom " << i;
+            EXPECT_EQ(ReRangeCoreShown(w.structure->atoms->Item(i)), !c.hidden[i]) << c.what << " atom " << i;
     }
 }
 
@@ -103,7 +107,7 @@ TEST(StripCell, NothingWithoutACell)
     w.AddAtom(11, 5.64, 0, 0);
     w.structure->cell.reset();
     EXPECT_EQ(kxStripCell(&w.helper, w.structure), 0);
-    for (kvo_atom* a : *w.structure->atoms) EXPECT_TRUE(Shown(a));
+    for (kvo_atom* a : *w.structure->atoms) EXPECT_TRUE(ReRangeCoreShown(a));
 }
 
 TEST(ReRange, MakeOpensWithBothElementsAndAPositiveStepCount)
@@ -131,3 +135,5 @@ TEST(ReRange, ListsTheElementsOfTheDocument)
 }
 
 }  // namespace
+
+}  // namespace rerangecore_test

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace spacegroupmaze_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -141,7 +145,7 @@ struct ShowMeWorld : CrystalWorld {
 };
 
 // Whether a site is among the sites, up to a lattice translation.
-bool Holds(const std::vector<Site>& sites, int z, double x, double y, double zz)
+bool SpaceGroupMazeHolds(const std::vector<Site>& sites, int z, double x, double y, double zz)
 {
     for (const Site& s : sites)
         if (s.z == z && std::fabs(std::remainder(s.f[0] - x, 1.0)) < 1e-4 &&
@@ -181,10 +185,10 @@ TEST(SpaceGroupMaze, ShowMeDescribesTheCrystalInTheChosenGroup)
 
     const std::vector<Site> found = IndependentSites(r);
     EXPECT_EQ(found.size(), 4u);
-    EXPECT_TRUE(Holds(found, 11, 0, 0, 0));
-    EXPECT_TRUE(Holds(found, 11, 0, 0.5, 0.5) || Holds(found, 11, 0.5, 0, 0.5) || Holds(found, 11, 0.5, 0.5, 0));
-    EXPECT_TRUE(Holds(found, 17, 0.5, 0.5, 0.5));
-    EXPECT_TRUE(Holds(found, 17, 0.5, 0, 0) || Holds(found, 17, 0, 0.5, 0) || Holds(found, 17, 0, 0, 0.5));
+    EXPECT_TRUE(SpaceGroupMazeHolds(found, 11, 0, 0, 0));
+    EXPECT_TRUE(SpaceGroupMazeHolds(found, 11, 0, 0.5, 0.5) || SpaceGroupMazeHolds(found, 11, 0.5, 0, 0.5) || SpaceGroupMazeHolds(found, 11, 0.5, 0.5, 0));
+    EXPECT_TRUE(SpaceGroupMazeHolds(found, 17, 0.5, 0.5, 0.5));
+    EXPECT_TRUE(SpaceGroupMazeHolds(found, 17, 0.5, 0, 0) || SpaceGroupMazeHolds(found, 17, 0, 0.5, 0) || SpaceGroupMazeHolds(found, 17, 0, 0, 0.5));
     EXPECT_EQ(r->atoms->GetCount(), boxAtoms);
 }
 
@@ -196,7 +200,7 @@ TEST(SpaceGroupMaze, ShowMeCancelledKeepsTheCopiedAtoms)
     mol* r = copy->CurMol();
     const std::vector<Site> found = IndependentSites(r);
     ASSERT_EQ(found.size(), w.fixture.independent.size());
-    for (const Site& s : w.fixture.independent) EXPECT_TRUE(Holds(found, s.z, s.f[0], s.f[1], s.f[2]));
+    for (const Site& s : w.fixture.independent) EXPECT_TRUE(SpaceGroupMazeHolds(found, s.z, s.f[0], s.f[1], s.f[2]));
     EXPECT_EQ(r->cell->GetSpaceGroup(), 221);
     EXPECT_TRUE(r->info.EndsWith("Spcgrp Pm-3m\n"));
 }
@@ -208,3 +212,5 @@ TEST(SpaceGroupMaze, ShowMeNeedsACell)
     EXPECT_EQ(kxMaze_ShowMe(&w.core, &w.doc, "Pm-3m "), nullptr);
     EXPECT_EQ(w.core.docList->CountItems(), before);
 }
+
+}  // namespace spacegroupmaze_test

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace zmatfragments_test {
+
 using namespace zmattest;
 
 namespace {
 
-wxString Fixture(const char* name) { return wxString(TestData(std::string("build/") + name)); }
+wxString ZMatFragmentsFixture(const char* name) { return wxString(TestData(std::string("build/") + name)); }
 
 }  // namespace
 
@@ -31,7 +35,7 @@ TEST(ZMatFragments, ReadsFiles)
     BuilderWorld w;
     for (const Row& r : rows) {
         block_file in;
-        ASSERT_TRUE(in.ropen(Fixture(r.file))) << r.file;
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture(r.file))) << r.file;
         fragmL frags;
         EXPECT_EQ(kxReadFragments(in, w.prefs(), 0, &frags), int(r.names.size())) << r.file;
         ASSERT_EQ(frags.GetCount(), r.names.size()) << r.file;
@@ -49,7 +53,7 @@ TEST(ZMatFragments, ResolvesReferencesByLabel)
     BuilderWorld w;
     {
         block_file in;
-        ASSERT_TRUE(in.ropen(Fixture("methyl.frag")));
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture("methyl.frag")));
         fragmL frags;
         ASSERT_EQ(kxReadFragments(in, w.prefs(), 0, &frags), 1);
         const fragaL& a = frags.Item(0)->atoms;
@@ -66,7 +70,7 @@ TEST(ZMatFragments, ResolvesReferencesByLabel)
     }
     {
         block_file in;
-        ASSERT_TRUE(in.ropen(Fixture("unknown-reference.frag")));
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture("unknown-reference.frag")));
         fragmL frags;
         ASSERT_EQ(kxReadFragments(in, w.prefs(), 0, &frags), 1);
         const _fraga_d* h2 = frags.Item(0)->atoms.Item(2);
@@ -76,7 +80,7 @@ TEST(ZMatFragments, ResolvesReferencesByLabel)
     }
     {
         block_file in;
-        ASSERT_TRUE(in.ropen(Fixture("blank-in-block.frag")));
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture("blank-in-block.frag")));
         fragmL frags;
         ASSERT_EQ(kxReadFragments(in, w.prefs(), 0, &frags), 2);
         EXPECT_DOUBLE_EQ(frags.Item(1)->atoms.Item(1)->dist, 0.96);  // a decimal comma reads too
@@ -88,14 +92,14 @@ TEST(ZMatFragments, BrokenFilesGiveNoCrash)
     BuilderWorld w;
     for (const char* name : {"binary.frag", "truncated.frag"}) {
         block_file in;
-        ASSERT_TRUE(in.ropen(Fixture(name)));
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture(name)));
         fragmL frags;
         const int n = kxReadFragments(in, w.prefs(), 0, &frags);
         EXPECT_EQ(size_t(n), frags.GetCount()) << name;
     }
     // A missing file and one without the header leave the page without fragments, silently.
-    EXPECT_FALSE(w.builder->ReadFragments(Fixture("no-such.frag")));
-    EXPECT_FALSE(w.builder->ReadFragments(Fixture("no-header.frag")));
+    EXPECT_FALSE(w.builder->ReadFragments(ZMatFragmentsFixture("no-such.frag")));
+    EXPECT_FALSE(w.builder->ReadFragments(ZMatFragmentsFixture("no-header.frag")));
     EXPECT_TRUE(w.page().fragments.IsEmpty());
     EXPECT_TRUE(w.rec.ui.Messages().empty());
 }
@@ -103,7 +107,7 @@ TEST(ZMatFragments, BrokenFilesGiveNoCrash)
 TEST(ZMatFragments, ChoosingOnAnEmptyMatrixOffersTheFirstAtom)
 {
     BuilderWorld w;
-    w.rec.ui.fileAnswers = {Fixture("methyl.frag")};
+    w.rec.ui.fileAnswers = {ZMatFragmentsFixture("methyl.frag")};
     w.builder->FragmentOpen();
     ASSERT_EQ(w.rec.ui.entries.size(), 1u);
     EXPECT_EQ(w.rec.ui.entries[0].caption, "Open Fragments");
@@ -114,7 +118,7 @@ TEST(ZMatFragments, ChoosingOnAnEmptyMatrixOffersTheFirstAtom)
     EXPECT_EQ(w.builder->fragNumber, 1);
 
     // A second file replaces the first file's fragments.
-    ASSERT_TRUE(w.builder->ReadFragments(Fixture("blank-in-block.frag")));
+    ASSERT_TRUE(w.builder->ReadFragments(ZMatFragmentsFixture("blank-in-block.frag")));
     ASSERT_EQ(w.page().fragments.GetCount(), 2u);
     EXPECT_EQ(w.page().fragments.Item(0)->name, "ethyl");
 }
@@ -127,7 +131,7 @@ TEST(ZMatFragments, InsertsAFragmentAfterFiveLines)
     ASSERT_TRUE(w.Enter({"C", "C2", "1.5", "C1", "110"}));
     ASSERT_TRUE(w.Enter({"C", "C3", "1.5", "C2", "110", "C1", "180"}));
     ASSERT_TRUE(w.Enter({"C", "C4", "1.5", "C3", "110", "C2", "180"}));
-    ASSERT_TRUE(w.builder->ReadFragments(Fixture("methyl.frag")));
+    ASSERT_TRUE(w.builder->ReadFragments(ZMatFragmentsFixture("methyl.frag")));
     w.builder->FragmentSel(0);
     ZMatPage& p = w.page();
     EXPECT_EQ(p.text[ZF_TYPE], "C6");
@@ -161,7 +165,7 @@ TEST(ZMatFragments, InsertsAFragmentAfterFiveLines)
 TEST(ZMatFragments, ChoosingAnotherFragmentAsksFirst)
 {
     BuilderWorld w;
-    ASSERT_TRUE(w.builder->ReadFragments(Fixture("blank-in-block.frag")));
+    ASSERT_TRUE(w.builder->ReadFragments(ZMatFragmentsFixture("blank-in-block.frag")));
     w.builder->FragmentSel(0);
     w.rec.ui.yesNoAnswers = {false};
     w.builder->FragmentSel(1);
@@ -172,3 +176,5 @@ TEST(ZMatFragments, ChoosingAnotherFragmentAsksFirst)
     EXPECT_EQ(w.builder->fragNumber, 2);
     EXPECT_EQ(w.page().text[ZF_TYPE], "O1");
 }
+
+}  // namespace zmatfragments_test

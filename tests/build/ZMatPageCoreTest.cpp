@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace zmatpagecore_test {
+
 using namespace zmattest;
 
 namespace {
@@ -473,3 +477,5 @@ TEST(ZMatPageCore, TypedOpenBabelZMatricesGiveTheirGeometry)
             }
     }
 }
+
+}  // namespace zmatpagecore_test

@@ -12,7 +12,7 @@
 namespace {
 
 // Dummy, hydrogen, carbon and iron.
-class Elements : public kxElementLookup {
+class AtomBondPropsElements : public kxElementLookup {
 public:
     wxString Symbol(int t) override { return t == 0 ? "X" : t == 1 ? "H" : t == 6 ? "C" : t == 26 ? "Fe" : ""; }
     double Radius(int t) override { return t == 6 ? 0.8 : 0.5; }
@@ -28,9 +28,9 @@ public:
     }
 };
 
-struct Atom {
+struct AtomBondPropsAtom {
     kvo_atom a{6, 1.23456789, -2.5, 0.125};
-    Atom()
+    AtomBondPropsAtom()
     {
         a.SetCharge1(0.1234, 0);
         a.SetCharge2(-0.5678, 0);
@@ -42,8 +42,8 @@ struct Atom {
 
 TEST(AtomDialog, OpeningShowsTheAtom)
 {
-    Elements el;
-    Atom at;
+    AtomBondPropsElements el;
+    AtomBondPropsAtom at;
     kxAtomShown s = kxAtomDialogOpen(&at.a, 0, DISPLAY_BALL_STICK, el);
     EXPECT_EQ(s.fields.symbol, "C");
     EXPECT_EQ(s.fields.label, "");
@@ -154,8 +154,8 @@ TEST(AtomDialog, ApplyChangesOnlyWhatWasEdited)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kxScopedRecorder rec;
-        Elements el;
-        Atom at;
+        AtomBondPropsElements el;
+        AtomBondPropsAtom at;
         kxAtomShown shown = kxAtomDialogOpen(&at.a, 0, DISPLAY_BALL_STICK, el);
         kxAtomFields edited = shown.fields;
         c.edit(edited);

@@ -19,19 +19,19 @@
 
 namespace {
 
-class Reader : public import_func {
+class DocumentCopyReader : public import_func {
 public:
-    explicit Reader(mol* m) : import_func(m) {}
+    explicit DocumentCopyReader(mol* m) : import_func(m) {}
 };
 
-struct RecordingOps : kxFrameOps {
+struct DocumentCopyRecordingOps : kxFrameOps {
     std::vector<std::pair<wxString, int>> appended;
     int adjusted = 0;
     void AppendMenu(const wxString& label, int id) override { appended.emplace_back(label, id); }
     void Adjust_Menus() override { ++adjusted; }
 };
 
-kvo_bond* Bond(mol* m, kvo_atom* a, kvo_atom* b)
+kvo_bond* DocumentCopyBond(mol* m, kvo_atom* a, kvo_atom* b)
 {
     auto* bond = new kvo_bond;
     bond->SetAtomi(a);
@@ -45,7 +45,7 @@ kvo_bond* Bond(mol* m, kvo_atom* a, kvo_atom* b)
 // two steps each with its own cell, a bond, markers and a vibration set.
 struct Source {
     kxCore core;
-    RecordingOps ops;
+    DocumentCopyRecordingOps ops;
     KorvixMolecule& doc = ListNewDocument(core);
     mol* first;
     mol* second;
@@ -73,8 +73,8 @@ struct Source {
             g->energy1 = -10.0 - s;
             g->temperature = 300.0 + s;
         }
-        second->importer = std::make_shared<Reader>(second);
-        Bond(second, second->atoms->Item(0), second->atoms->Item(1));
+        second->importer = std::make_shared<DocumentCopyReader>(second);
+        DocumentCopyBond(second, second->atoms->Item(0), second->atoms->Item(1));
         second->distances->Append(new kvo_bond(*second->curGStep->bonds->Item(0)));
         auto* angle = new _angle;
         angle->atom[0] = first->atoms->Item(0);

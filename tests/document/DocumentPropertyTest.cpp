@@ -33,12 +33,12 @@ public:
 };
 
 
-struct Window {
+struct DocumentPropertyWindow {
     kxCore core;
     RecordingOps ops;
     kxScopedRecorder rec;
     TempDir dir;
-    Window()
+    DocumentPropertyWindow()
     {
         core.ops = &ops;
         core.importers.Clear();
@@ -47,7 +47,7 @@ struct Window {
             return new OneAtom(a.target, FMT_VASP, DATA_CRYSTAL);
         });
     }
-    ~Window() { core.curProperty = nullptr; }
+    ~DocumentPropertyWindow() { core.curProperty = nullptr; }
     // A molecule read from an .xyz file in the test folder.
     std::unique_ptr<KorvixMolecule> Molecule(const std::string& folder = "")
     {
@@ -64,7 +64,7 @@ struct Window {
 
 TEST(AttachProperty, FileFormMakesTheWindowAndLabelsTheRecord)
 {
-    Window w;
+    DocumentPropertyWindow w;
     auto doc = w.Molecule();
     mol* rec = doc->CurMol();
     const wxString source = rec->fileName->GetFullPath();
@@ -105,7 +105,7 @@ TEST(AttachProperty, KindsWithoutLabelOrPage)
         {0, 1, true, "New Property: t\n"},               // no kind: nothing but the checks
     };
     for (const Case& c : cases) {
-        Window w;
+        DocumentPropertyWindow w;
         w.ops.pages = c.pages;
         auto doc = w.Molecule();
         mol* rec = doc->CurMol();
@@ -122,7 +122,7 @@ TEST(AttachProperty, KindsWithoutLabelOrPage)
 
 TEST(AttachProperty, SourceFileGoneChangesNothing)
 {
-    Window w;
+    DocumentPropertyWindow w;
     auto doc = w.Molecule();
     mol* rec = doc->CurMol();
     const wxString info = rec->info;
@@ -139,7 +139,7 @@ TEST(AttachProperty, SourceFileGoneChangesNothing)
 
 TEST(AttachProperty, LineFormTurnsTheRecordIntoANewMolecule)
 {
-    Window w;
+    DocumentPropertyWindow w;
     auto doc = w.Molecule();
     mol* rec = doc->CurMol();
     rec->zoom = 3.0;
@@ -163,7 +163,7 @@ TEST(AttachProperty, LineFormTurnsTheRecordIntoANewMolecule)
 
 TEST(AttachProperty, PropertyDataReadsTheSideCarRange)
 {
-    Window w;
+    DocumentPropertyWindow w;
     ASSERT_TRUE(wxMkdir(wxString::FromUTF8(w.dir.file("run"))));
     WriteFile(w.dir.file("run/.wxcdim"), "z -1 1\n");
     auto doc = w.Molecule("run");
@@ -177,7 +177,7 @@ TEST(AttachProperty, PropertyDataReadsTheSideCarRange)
     EXPECT_DOUBLE_EQ(double(rec->cell->GetOMZ()), 1.0);
 }
 
-wxArrayString Lines(std::initializer_list<const char*> l)
+wxArrayString DocumentPropertyLines(std::initializer_list<const char*> l)
 {
     wxArrayString a;
     for (const char* s : l) a.Add(s);
@@ -186,9 +186,9 @@ wxArrayString Lines(std::initializer_list<const char*> l)
 
 TEST(DocumentFromLines, StructuresShowEveryAtomAndFailuresKeepTheFlag)
 {
-    Window w;
+    DocumentPropertyWindow w;
     bool valid = false;
-    KorvixMolecule vasp(&w.core, Lines({"", "", " VASP run", "x"}), 0, &valid, 0, 0);
+    KorvixMolecule vasp(&w.core, DocumentPropertyLines({"", "", " VASP run", "x"}), 0, &valid, 0, 0);
     EXPECT_TRUE(valid);
     mol* rec = vasp.CurMol();
     EXPECT_EQ(rec->fileType, FMT_VASP);
@@ -205,7 +205,7 @@ TEST(DocumentFromLines, StructuresShowEveryAtomAndFailuresKeepTheFlag)
 
     // Nothing recognised: the report, code and kind 0, and the flag still set.
     valid = true;
-    KorvixMolecule none(&w.core, Lines({"alpha", "beta"}), 0, &valid, 0, 0);
+    KorvixMolecule none(&w.core, DocumentPropertyLines({"alpha", "beta"}), 0, &valid, 0, 0);
     EXPECT_TRUE(valid);
     EXPECT_EQ(none.CurMol()->fileType, 0);
     EXPECT_EQ(none.CurMol()->dataKind, 0);
@@ -215,9 +215,9 @@ TEST(DocumentFromLines, StructuresShowEveryAtomAndFailuresKeepTheFlag)
 
 TEST(DocumentFromLines, PropertyDocuments)
 {
-    Window w;
+    DocumentPropertyWindow w;
     bool valid = false;
-    KorvixMolecule band(&w.core, Lines({"k 0 0 0"}), FMT_PWSCF_BAND, &valid, 0, 0);
+    KorvixMolecule band(&w.core, DocumentPropertyLines({"k 0 0 0"}), FMT_PWSCF_BAND, &valid, 0, 0);
     EXPECT_TRUE(valid);
     mol* rec = band.CurMol();
     EXPECT_EQ(*rec->name, "Intern Generiert");
@@ -228,7 +228,7 @@ TEST(DocumentFromLines, PropertyDocuments)
     EXPECT_EQ(w.core.curProperty, band.propWindow.get());
 
     // While a window is current the page goes into it, labelled as that window.
-    KorvixMolecule more(&w.core, Lines({"x"}), FMT_VASP_DOSCAR, &valid, 0, 0);
+    KorvixMolecule more(&w.core, DocumentPropertyLines({"x"}), FMT_VASP_DOSCAR, &valid, 0, 0);
     EXPECT_TRUE(valid);
     EXPECT_FALSE(more.propWindow);
     EXPECT_EQ(static_cast<FakeProperty*>(w.core.curProperty)->added, std::vector<int>{FMT_VASP_DOSCAR});
@@ -237,7 +237,7 @@ TEST(DocumentFromLines, PropertyDocuments)
     // A first window without a page is not kept.
     w.core.curProperty = nullptr;
     w.ops.pages = 0;
-    KorvixMolecule empty(&w.core, Lines({"x"}), FMT_VASP_DOSCAR, &valid, 0, 0);
+    KorvixMolecule empty(&w.core, DocumentPropertyLines({"x"}), FMT_VASP_DOSCAR, &valid, 0, 0);
     EXPECT_FALSE(valid);
     EXPECT_FALSE(empty.propWindow);
     EXPECT_EQ(empty.CurMol()->fileType, 0);

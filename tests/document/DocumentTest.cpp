@@ -64,13 +64,13 @@ public:
     }
 };
 
-struct Window {
+struct DocumentWindow {
     kxCore core;
     RecordingOps ops;
     kxScopedRecorder rec;
     TempDir dir;
 
-    Window()
+    DocumentWindow()
     {
         core.ops = &ops;
         core.importers.Clear();
@@ -96,7 +96,7 @@ struct Window {
 
 TEST(Document, ARefusedReaderLeavesNothingForTheNext)
 {
-    Window w;
+    DocumentWindow w;
     bool valid = false;
     auto doc = w.Open("x.pdb", "REMARK\n TURBOMOLE run\n", &valid);
     ASSERT_TRUE(valid);
@@ -115,7 +115,7 @@ TEST(Document, ARefusedReaderLeavesNothingForTheNext)
 
 TEST(Document, FoldersDecideNothing)
 {
-    Window w;
+    DocumentWindow w;
     ASSERT_TRUE(wxMkdir(w.dir.file("CTRL")));
     WriteFile(w.dir.file("CTRL/run.dat"), "first\n TURBOMOLE\n");
     bool valid = false;
@@ -133,7 +133,7 @@ TEST(Document, FoldersDecideNothing)
 
 TEST(Document, UnrecognisedFileShowsItsLastLines)
 {
-    Window w;
+    DocumentWindow w;
     bool valid = true;
     auto doc = w.Open("notes.txt", "alpha\nbeta\ngamma\n", &valid);
     EXPECT_FALSE(valid);
@@ -150,7 +150,7 @@ TEST(Document, UnrecognisedFileShowsItsLastLines)
 
 TEST(Document, NewAndMissingFiles)
 {
-    Window w;
+    DocumentWindow w;
     bool valid = true;
     KorvixMolecule fresh(&w.core, w.dir.file("NEWMOL"), 0, &valid, 0, 0);
     EXPECT_FALSE(valid);
@@ -171,7 +171,7 @@ TEST(Document, NewAndMissingFiles)
 
 TEST(Document, CifWithThreeBlocksGivesThreeDocuments)
 {
-    Window w;
+    DocumentWindow w;
     const std::string path = w.dir.file("three.cif");
     WriteFile(path,
               "data_A\n_cell_length_a 5\natom C\n\n"
@@ -207,7 +207,7 @@ TEST(Document, CifWithThreeBlocksGivesThreeDocuments)
 
 TEST(Document, CifChainStopsWhenNoLineIsTaken)
 {
-    Window w;
+    DocumentWindow w;
     // The second pass's reader takes nothing: the chain ends instead of repeating.
     int made = 0;
     w.core.importers.Register("cif", [&made](const kxImportArgs& a) {
@@ -223,7 +223,7 @@ TEST(Document, CifChainStopsWhenNoLineIsTaken)
 
 TEST(Document, LongCifLinesReachThePendingLines)
 {
-    Window w;
+    DocumentWindow w;
     const std::string longLine = "_note " + std::string(100000, 'x');
     bool valid = false;
     auto doc = w.Open("long.cif", "data_A\natom C\ndata_B\n" + longLine + "\natom O\n", &valid);
@@ -235,7 +235,7 @@ TEST(Document, LongCifLinesReachThePendingLines)
 
 TEST(Document, FailedOpenChangesNoOtherDocument)
 {
-    Window w;
+    DocumentWindow w;
     WriteFile(w.dir.file("a.xyz"), "1\n\nC 0 0 0\n");
     kxCharFileOpen(&w.core, w.dir.file("a.xyz"), 0);
     ASSERT_EQ(w.Count(), 1);
@@ -258,7 +258,7 @@ TEST(Document, FailedOpenChangesNoOtherDocument)
 
 TEST(Document, PropertyFileWithAndWithoutItsStructure)
 {
-    Window w;
+    DocumentWindow w;
     ASSERT_TRUE(wxMkdir(w.dir.file("with")));
     ASSERT_TRUE(wxMkdir(w.dir.file("alone")));
     WriteFile(w.dir.file("with/POSCAR"), "Si\n");
@@ -290,7 +290,7 @@ TEST(Document, PropertyFileWithAndWithoutItsStructure)
 TEST(Document, SharedRecordsCloseInAnyOrder)
 {
     for (int order = 0; order < 2; ++order) {
-        Window w;
+        DocumentWindow w;
         bool v1 = false, v2 = false;
         auto a = w.Open("a.xyz", "1\n\nC 0 0 0\n", &v1);
         auto b = w.Open("b.xyz", "1\n\nO 0 0 0\n", &v2);

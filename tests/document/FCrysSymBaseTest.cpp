@@ -25,7 +25,7 @@ public:
     void Show_State() override { ++shown; }
 };
 
-Crystal Named(const std::string& name)
+Crystal FCrysSymBaseNamed(const std::string& name)
 {
     static const std::vector<Crystal> all = searchtest::ReadCrystals();
     return searchtest::Find(all, name);
@@ -33,7 +33,7 @@ Crystal Named(const std::string& name)
 
 TEST(FinderStart, ValuesShowGroupCellAndIndependentAtoms)
 {
-    CrystalWorld w(Named("nacl"), false);
+    CrystalWorld w(FCrysSymBaseNamed("nacl"), false);
     CountingFinder f(&w.core, &w.doc, w.structure, "nacl", false);
     EXPECT_EQ(f.title, "Convert to Crystal: nacl");
     EXPECT_EQ(f.building, 0);
@@ -45,7 +45,7 @@ TEST(FinderStart, ValuesShowGroupCellAndIndependentAtoms)
 
     // A one-letter symbol gets a blank in its second place; a step without independent atoms ends
     // the text after its heading.
-    CrystalWorld d(Named("diamond2"), false);
+    CrystalWorld d(FCrysSymBaseNamed("diamond2"), false);
     CountingFinder g(&d.core, &d.doc, d.structure, "diamond2", false);
     EXPECT_TRUE(searchtest::Dotted(g.startText).EndsWith("\nAtoms and positions:\nC       0.1250   0.1250   0.1250\n"));
     d.structure->curGStep->atomLagen->Clear();
@@ -61,7 +61,7 @@ TEST(FinderStart, ValuesShowGroupCellAndIndependentAtoms)
 
 TEST(FinderButtons, IgnoredWhileBuildingAndDispatchedAfter)
 {
-    CrystalWorld w(Named("cscl"), true);
+    CrystalWorld w(FCrysSymBaseNamed("cscl"), true);
     CountingFinder f(&w.core, &w.doc, w.structure, "cscl", false);
     f.building = 1;
     f.ToggleCell(ID_FCRYS_SEARCH);
@@ -85,7 +85,7 @@ TEST(FinderButtons, IgnoredWhileBuildingAndDispatchedAfter)
 
 TEST(FinderConvert, MakesACrystalDocumentOfTheGroupFound)
 {
-    CrystalWorld w(Named("nacl"), true);
+    CrystalWorld w(FCrysSymBaseNamed("nacl"), true);
     const int before = w.core.docList->CountItems();
     CountingFinder f(&w.core, &w.doc, w.structure, "nacl", false);
     EXPECT_EQ(f.Convert(), nullptr);  // nothing found yet
@@ -119,7 +119,7 @@ TEST(FinderConvert, MakesACrystalDocumentOfTheGroupFound)
     EXPECT_EQ(*w.structure->name, "nacl");
 
     // A name that ends in ".cryst" gets it once more.
-    CrystalWorld again(Named("cscl"), true);
+    CrystalWorld again(FCrysSymBaseNamed("cscl"), true);
     *again.structure->name = "cscl.cryst";
     CountingFinder g(&again.core, &again.doc, again.structure, "cscl.cryst", false);
     g.Brute_ForceFind();
@@ -130,7 +130,7 @@ TEST(FinderConvert, MakesACrystalDocumentOfTheGroupFound)
 
 TEST(FinderClosing, LetsGoOfItsClosingDocument)
 {
-    CrystalWorld w(Named("cscl"), true);
+    CrystalWorld w(FCrysSymBaseNamed("cscl"), true);
     KorvixMolecule& other = ListNewDocument(w.core);
     CountingFinder f(&w.core, &w.doc, w.structure, "cscl", false);
     f.Brute_ForceFind();
@@ -157,7 +157,7 @@ TEST(FinderList, ActivatedRowShowsItsElement)
         int count = 0;
         void DrawFrame() override { ++count; }
     } draws;
-    CrystalWorld w(Named("rutile"), true);
+    CrystalWorld w(FCrysSymBaseNamed("rutile"), true);
     w.core.ops = &draws;
     CountingFinder f(&w.core, &w.doc, w.structure, "rutile", false);
     f.ToggleCell(ID_FCRYS_SEARCH);

@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Page {
+struct IsoSurfaceBuildPage {
     GeometryWorld w;
     kxGridPage* page;
     std::vector<double> field;
 
     // A cubic cell of edge `a` and a page whose grid has a wall of low values at x index 0:
     // 3 x 2 x 2 points, so the wall crosses at x fraction 0.25 (not periodic).
-    explicit Page(double a = 4.0, double gamma = 90.0)
+    explicit IsoSurfaceBuildPage(double a = 4.0, double gamma = 90.0)
     {
         w.structure->cell = std::make_shared<cryst>();
         w.structure->cell->SetLattice(a, a, a, 90, 90, gamma);
@@ -67,7 +67,7 @@ TEST(IsoSurfaceBuild, OnePiecePerDisplayedRepetition)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.lo << " .. " << r.hi);
-        Page p;
+        IsoSurfaceBuildPage p;
         p.Range(r.lo, r.hi);
         EXPECT_EQ(p.Build(), r.made);
         EXPECT_EQ(p.page->surfaces.size(), r.pieces);
@@ -75,7 +75,7 @@ TEST(IsoSurfaceBuild, OnePiecePerDisplayedRepetition)
 
     // -0.5 .. 1.5: repetitions -1..1 in order (third index innermost); a vertex is shown exactly
     // when its fractional coordinates lie inside the range.
-    Page p;
+    IsoSurfaceBuildPage p;
     p.Range(-0.5, 1.5);
     ASSERT_TRUE(p.Build());
     const CIsoSurface& first = *p.page->surfaces.front();
@@ -111,7 +111,7 @@ TEST(IsoSurfaceBuild, VertexOnABoundOrOnTheSphereStaysVisible)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        Page p;
+        IsoSurfaceBuildPage p;
         p.cell().SetOMX(r.upperX);
         if (r.sphere) {
             kvo_atom* atom = p.w.AddAtom(8, 1.0, 0.0, 0.0);
@@ -135,7 +135,7 @@ TEST(IsoSurfaceBuild, VertexOnABoundOrOnTheSphereStaysVisible)
 // normal must be perpendicular to both, with unit length.
 TEST(IsoSurfaceBuild, NormalsStayPerpendicularInASkewedCell)
 {
-    Page p(4.0, 60.0);
+    IsoSurfaceBuildPage p(4.0, 60.0);
     ASSERT_TRUE(p.Build());
     const CIsoSurface& s = *p.page->surfaces[0];
     const long double(*M)[4] = p.cell().cellMat;
@@ -152,7 +152,7 @@ TEST(IsoSurfaceBuild, NormalsStayPerpendicularInASkewedCell)
 
 TEST(IsoSurfaceBuild, ModeIsKeptWhileTheRepetitionsStay)
 {
-    Page p;
+    IsoSurfaceBuildPage p;
     ASSERT_TRUE(p.Build(1));
     EXPECT_EQ(p.page->scaleSymmetric, 1);
     ASSERT_TRUE(p.Build(-1));
@@ -167,7 +167,7 @@ TEST(IsoSurfaceBuild, ModeIsKeptWhileTheRepetitionsStay)
 
 TEST(IsoSurfaceBuild, RecordWithoutCellGetsOneMessageAndNoSurface)
 {
-    Page p;
+    IsoSurfaceBuildPage p;
     p.w.structure->cell.reset();
     EXPECT_FALSE(p.Build());
     EXPECT_TRUE(p.page->surfaces.empty());

@@ -15,14 +15,14 @@
 namespace {
 
 // Decimal-separator flags as start-up sets them for the locale the suite runs under.
-struct DecimalProbe {
-    DecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
+struct KorvixMoleculeExtrasDecimalProbe {
+    KorvixMoleculeExtrasDecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
     {
         SetNeedComaReplace(false);
         SetNeedPointReplace(false);
         ProbeDecimalSeparator();
     }
-    ~DecimalProbe()
+    ~KorvixMoleculeExtrasDecimalProbe()
     {
         SetNeedComaReplace(coma);
         SetNeedPointReplace(point);
@@ -31,12 +31,12 @@ struct DecimalProbe {
     bool coma, point, output;
 };
 
-struct Doc {
-    DecimalProbe probe;
+struct KorvixMoleculeExtrasDoc {
+    KorvixMoleculeExtrasDecimalProbe probe;
     kxCore core;
     KorvixMolecule doc{&core};
     mol* m;
-    Doc()
+    KorvixMoleculeExtrasDoc()
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -47,7 +47,7 @@ int Index(const KorvixMolecule& d, double v) { return int((d.Get_ColorScale(v) -
 
 TEST(ColorScale, MapsTheRangeOntoTheTableAndClampsOutside)
 {
-    Doc d;
+    KorvixMoleculeExtrasDoc d;
     const unsigned char* blue = d.doc.Get_ColorScale(0.0);
     EXPECT_EQ(blue[0], 0);
     EXPECT_EQ(blue[2], 255);
@@ -65,7 +65,7 @@ TEST(ColorScale, MapsTheRangeOntoTheTableAndClampsOutside)
 
 TEST(ColorScale, RangeFromBoundsInEitherOrder)
 {
-    Doc d;
+    KorvixMoleculeExtrasDoc d;
     d.doc.Set_ColorScaleRange(2, 1);
     EXPECT_EQ(d.doc.colScaleMin, 1.0);
     EXPECT_EQ(d.doc.colScaleMax, 2.0);
@@ -95,7 +95,7 @@ TEST_P(SideCar, ReadsTheDisplayRange)
     TempDir dir;
     WriteFile(dir.file(".wxcdim"), c.text);
     WriteFile(dir.file("POSCAR"), "x\n");
-    Doc d;
+    KorvixMoleculeExtrasDoc d;
     d.m->fileName = std::make_unique<wxFileName>(wxString::FromUTF8(dir.file("POSCAR")));
     d.m->dataKind = c.dataKind;
     EXPECT_EQ(d.doc.Check_Dim(), c.read);

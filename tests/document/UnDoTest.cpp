@@ -44,7 +44,7 @@ struct UndoDoc {
     }
 };
 
-using Calls = std::vector<std::string>;
+using UnDoCalls = std::vector<std::string>;
 
 }  // namespace
 
@@ -53,11 +53,11 @@ TEST(UnDo, BondThenDistanceMarkerAreTakenBackLastFirst)
     UndoDoc d;
     d.doc->Reg_Undo(UNDO_BOND, d.a[0], d.a[1], nullptr, nullptr, 1);
     d.doc->Reg_Undo(UNDO_BOND, d.a[0], d.a[1], nullptr, nullptr, -1);
-    EXPECT_EQ(d.ops.calls, (Calls{"menus", "menus"}));  // each registration enables Undo
-    EXPECT_EQ(d.Undo(), (Calls{"distance 1 2 m1", "draw", "menus"}));
-    EXPECT_EQ(d.Undo(), (Calls{"bond 1 2 t1 m1 f0", "draw", "menus"}));
+    EXPECT_EQ(d.ops.calls, (UnDoCalls{"menus", "menus"}));  // each registration enables Undo
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"distance 1 2 m1", "draw", "menus"}));
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"bond 1 2 t1 m1 f0", "draw", "menus"}));
     EXPECT_TRUE(d.doc->undoList.IsEmpty());
-    EXPECT_EQ(d.Undo(), (Calls{"menus"}));  // empty: only the menus
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"menus"}));  // empty: only the menus
 }
 
 TEST(UnDo, MarkersOverThreeAndFourAtoms)
@@ -111,7 +111,7 @@ TEST(UnDo, UnknownAttributeIsUsedUpWithoutChange)
     d.a[0]->SetOrDShow(DSHOW_ATOM, 0);
     d.doc->Reg_Undo(UNDO_ATOM_ATTR, d.a[0], nullptr, nullptr, nullptr, 17);  // hidden in the step
     d.a[0]->SetAndDShow(0xFFFE, 0);
-    EXPECT_EQ(d.Undo(), (Calls{"draw", "menus"}));
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"draw", "menus"}));
     EXPECT_FALSE(d.a[0]->GetBDShow(DSHOW_ATOM, 0));
     EXPECT_TRUE(d.doc->undoList.IsEmpty());
 }
@@ -207,9 +207,9 @@ TEST(UnDo, RecordsOfGoneAtomsAreNeverFollowed)
     d.doc->Reg_Undo(UNDO_ATOM_ATTR, d.a[1], nullptr, nullptr, nullptr, UNDO_ATTR_LABEL);
     rec->atoms->DeleteContents(true);
     rec->atoms->Erase(size_t(1));  // atom 2 is deleted
-    EXPECT_EQ(d.Undo(), (Calls{"draw", "menus"}));
-    EXPECT_EQ(d.Undo(), (Calls{"draw", "menus"}));
-    EXPECT_EQ(d.Undo(), (Calls{"draw", "menus"}));
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"draw", "menus"}));
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"draw", "menus"}));
+    EXPECT_EQ(d.Undo(), (UnDoCalls{"draw", "menus"}));
     EXPECT_TRUE(d.doc->undoList.IsEmpty());
 
     // A crystal rebuilt by a cell undo: the atom records before it are dropped.
@@ -225,6 +225,6 @@ TEST(UnDo, EachDocumentHasItsOwnList)
 {
     UndoDoc d1, d2;
     d1.doc->Reg_Undo(UNDO_BOND, d1.a[0], d1.a[1], nullptr, nullptr, 1);
-    EXPECT_EQ(d2.Undo(), (Calls{"menus"}));
+    EXPECT_EQ(d2.Undo(), (UnDoCalls{"menus"}));
     EXPECT_EQ(d1.doc->undoList.GetCount(), 1u);
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // Reads `text` as an INCAR after the defaults.
-vasp_incar Read(const std::string& text, TempDir& dir)
+vasp_incar VaspIncarRead(const std::string& text, TempDir& dir)
 {
     const std::string path = dir.file("INCAR");
     WriteFile(path, text);
@@ -107,7 +107,7 @@ TEST(IncarRecord, ReadsTheSettingsItHolds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TempDir dir;
-        c.check(Read(c.text, dir));
+        c.check(VaspIncarRead(c.text, dir));
     }
 }
 
@@ -123,7 +123,7 @@ TEST(IncarRecord, LogicalWords)
     };
     for (const Case& c : cases) EXPECT_EQ(vasp_incar::TrueFalse(c.value), c.expected) << c.value;
     TempDir dir;
-    const vasp_incar r = Read("LCHARG = T\nLVTOT = .true.\nLELF = F\nLREAL = Auto\n", dir);
+    const vasp_incar r = VaspIncarRead("LCHARG = T\nLVTOT = .true.\nLELF = F\nLREAL = Auto\n", dir);
     EXPECT_TRUE(r.lcharg);
     EXPECT_TRUE(r.lvtot);
     EXPECT_FALSE(r.lelf);
@@ -135,7 +135,7 @@ TEST(IncarRecord, KeepsWhatItDoesNotWriteItself)
     TempDir dir;
     std::string longLine = "MAGMOM =";
     while (longLine.size() < 250) longLine += " 1.5";
-    vasp_incar r = Read("SYSTEM = test; NELM = 60\nPREC = Accurate\nLREAL = Auto\n" + longLine +
+    vasp_incar r = VaspIncarRead("SYSTEM = test; NELM = 60\nPREC = Accurate\nLREAL = Auto\n" + longLine +
                             "\nEDIFF = 1.234567891E-07\nENCUT = 520\nNSW = 3\nICHARG = 0\n",
                         dir);
     // The record's lines with PREC, LREAL and EDIFF left to the lines read, which follow in
@@ -163,7 +163,7 @@ TEST(IncarRecord, KeepsWhatItDoesNotWriteItself)
 TEST(IncarRecord, RwigsAndNumbersAreWrittenWithAPoint)
 {
     TempDir dir;
-    vasp_incar r = Read("RWIGS = 1.2 1.4\n", dir);
+    vasp_incar r = VaspIncarRead("RWIGS = 1.2 1.4\n", dir);
     r.encut = 500.5;
     const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     const std::string text = r.Text();
@@ -212,7 +212,7 @@ TEST(IncarRecord, BinaryAndBrokenFilesReadWithoutHarm)
     for (int i = 0; i < 4096; ++i) binary += char((i * 37) & 0xff);
     const std::string broken[] = {binary, "ENCUT = \n= 5\n;;;\nISPIN = x\n", "ENCUT = 1e999999\n"};
     for (const std::string& text : broken) {
-        vasp_incar r = Read(text, dir);
+        vasp_incar r = VaspIncarRead(text, dir);
         const std::string out = r.Text();
         EXPECT_NE(out.find("IALGO = 38\n"), std::string::npos);
     }

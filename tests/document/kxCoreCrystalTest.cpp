@@ -9,12 +9,16 @@
 #include <cmath>
 #include <map>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace kxcorecrystal_test {
+
 using namespace crystaltest;
 
 namespace {
 
 // Records what the document layer asks of the main window.
-struct RecordingOps : kxFrameOps {
+struct KxCoreCrystalRecordingOps : kxFrameOps {
     int draws = 0, extents = 0;
     void DrawFrame() override { ++draws; }
     void calculateMoleculeExtents(KorvixMolecule*) override { ++extents; }
@@ -152,7 +156,7 @@ std::map<int, int> InsideCounts(mol* m, const cryst& cell, const double hi[3])
 TEST(DisplayBox, TwoRockSaltCellsHoldEightOfEach)
 {
     CrystalWorld w("nacl-225.txt");
-    RecordingOps ops;
+    KxCoreCrystalRecordingOps ops;
     w.core.ops = &ops;
     w.cell->SetUOM(0, 0, 0, 2, 1, 1);
     w.core.Add_Box(w.structure, w.cell.get(), 0.001);
@@ -339,3 +343,5 @@ TEST(CellSwitch, CheckMarkFollowsTheFrame)
 }
 
 }  // namespace
+
+}  // namespace kxcorecrystal_test

@@ -9,7 +9,7 @@
 namespace {
 
 // Appends n new documents and returns them in list order.
-std::vector<KorvixMolecule*> Fill(kxList& list, int n)
+std::vector<KorvixMolecule*> KxListFill(kxList& list, int n)
 {
     std::vector<KorvixMolecule*> docs;
     for (int i = 0; i < n; ++i) {
@@ -39,7 +39,7 @@ TEST(kxList, EmptyList)
 TEST(kxList, PositionsAndLookups)
 {
     kxList list;
-    const std::vector<KorvixMolecule*> d = Fill(list, 3);
+    const std::vector<KorvixMolecule*> d = KxListFill(list, 3);
     KorvixMolecule outsider(nullptr);
     EXPECT_EQ(list.CountItems(), 3);
     EXPECT_EQ(list.ItemAt(1), d[1]);
@@ -52,7 +52,7 @@ TEST(kxList, PositionsAndLookups)
 TEST(kxList, RemovingClosesUpAndHandsTheDocumentBack)
 {
     kxList list;
-    const std::vector<KorvixMolecule*> d = Fill(list, 4);
+    const std::vector<KorvixMolecule*> d = KxListFill(list, 4);
     std::unique_ptr<KorvixMolecule> head = list.RemoveItem(d[0]);  // the head moves on
     EXPECT_EQ(head.get(), d[0]);
     EXPECT_EQ(list.ItemAt(0), d[1]);
@@ -71,9 +71,9 @@ TEST(kxList, DocumentsStillListedGoWithTheList)
     // Each document is destroyed exactly once: the sanitizer build reports a second delete and
     // a leak.
     auto list = std::make_unique<kxList>();
-    Fill(*list, 3);
+    KxListFill(*list, 3);
     list->Clear();
     EXPECT_EQ(list->CountItems(), 0);
-    Fill(*list, 2);
+    KxListFill(*list, 2);
     list.reset();
 }

@@ -18,16 +18,16 @@
 
 namespace {
 
-std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
+std::string CrystalInputWritersText(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
-using Writer = kxWritten (kxExportCore::*)(bool);
+using CrystalInputWritersWriter = kxWritten (kxExportCore::*)(bool);
 
-struct Named {
+struct CrystalInputWritersNamed {
     const char* name;
-    Writer run;
+    CrystalInputWritersWriter run;
 };
 // The writers that need a cell; SIESTA writes a molecule too.
-const Named kWriters[] = {{"exciting", &kxExportCore::Make_EXCITEFile},
+const CrystalInputWritersNamed kWriters[] = {{"exciting", &kxExportCore::Make_EXCITEFile},
                           {"abinit", &kxExportCore::Make_ABINITFile},
                           {"espresso", &kxExportCore::Make_QESPRESSOFile},
                           {"dlpoly", &kxExportCore::Make_DLPOLYFile},
@@ -88,7 +88,7 @@ TEST(CrystalInputWriters, TextsThatAseReadsAsTheInput)
 {
     struct Case {
         const char* output;
-        Writer run;
+        CrystalInputWritersWriter run;
         double cells;  // displayed along each axis
         void (*set)(kxExportCore&);
     };
@@ -120,9 +120,9 @@ TEST(CrystalInputWriters, TextsThatAseReadsAsTheInput)
         ASSERT_EQ((ex.*c.run)(false), kxWritten::Text);
         EXPECT_TRUE(w.rec.ui.Messages().empty());
         if (golden)
-            WriteFile(std::string(golden) + "/" + c.output, Text(ex));
+            WriteFile(std::string(golden) + "/" + c.output, CrystalInputWritersText(ex));
         else
-            EXPECT_EQ(Text(ex), ReadFile(TestData(std::string("export/") + c.output)));
+            EXPECT_EQ(CrystalInputWritersText(ex), ReadFile(TestData(std::string("export/") + c.output)));
     }
 }
 
@@ -133,23 +133,23 @@ TEST(CrystalInputWriters, CellLinesOfACube)
     kxExportCore ex(&w.core, doc);
     ex.Make_EXCITEFile(false);
     // Angstrom numbers, with the factor that makes them the Bohr both programs read.
-    EXPECT_EQ(Lines(Text(ex))[5], "scale");
-    EXPECT_EQ(Lines(Text(ex))[6], "   1.8897259886");
-    EXPECT_EQ(Lines(Text(ex))[9], "   4.0000000000 0.0000000000 0.0000000000");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[5], "scale");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   1.8897259886");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[9], "   4.0000000000 0.0000000000 0.0000000000");
     // "in Bohr-Units": 4 / 0.529177249, no scale
     ex.options.pbcBox[0] = true;
     ex.Make_EXCITEFile(false);
-    EXPECT_EQ(Lines(Text(ex))[6], "   7.5589039543 0.0000000000 0.0000000000");
-    EXPECT_EQ(Lines(Text(ex))[8], "   0.0000000000 0.0000000000 7.5589039543");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   7.5589039543 0.0000000000 0.0000000000");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[8], "   0.0000000000 0.0000000000 7.5589039543");
 
     ex.Make_ABINITFile(false);
-    EXPECT_EQ(Lines(Text(ex))[2], "acell   4.00000 4.00000 4.00000 angstrom");
-    EXPECT_EQ(Lines(Text(ex))[3], "angdeg    90.00000 90.00000 90.00000");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[2], "acell   4.00000 4.00000 4.00000 angstrom");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[3], "angdeg    90.00000 90.00000 90.00000");
     // No pseudopotential folder set: the working directory.
-    EXPECT_EQ(After(Text(ex), "natom 1")[0], "# PSP-File 1 -> ./Si.psp");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "natom 1")[0], "# PSP-File 1 -> ./Si.psp");
 
     ex.Make_QESPRESSOFile(false);
-    const std::string qe = Text(ex);
+    const std::string qe = CrystalInputWritersText(ex);
     EXPECT_NE(qe.find("ibrav= 0, celldm(1)=7.55890, nat= 1, ntyp= 1\n"), std::string::npos);
     EXPECT_NE(qe.find(" pseudo_dir = '.',\n"), std::string::npos);
     EXPECT_EQ(After(qe, "CELL_PARAMETERS")[0], "  1.00000 0.00000 0.00000");
@@ -165,19 +165,19 @@ TEST(CrystalInputWriters, ImagesOnTheUpperFaces)
                                "corners");
     kxExportCore ex(&w.core, doc);
     ex.Make_EXCITEFile(false);
-    std::vector<std::string> atoms = After(Text(ex), "  'Si.in'   : spfname");
+    std::vector<std::string> atoms = After(CrystalInputWritersText(ex), "  'Si.in'   : spfname");
     ASSERT_FALSE(atoms.empty());
     EXPECT_EQ(atoms[0], "  1     : natoms");
     EXPECT_EQ(atoms[1], "0.0000 0.0000 0.0000   0.000 0.000 0.000");
     ex.Make_ABINITFile(false);
-    EXPECT_NE(Text(ex).find("\ntypat 1 2\nnatom 2\n"), std::string::npos);
-    EXPECT_EQ(After(Text(ex), "xred")[0], "0.00000 0.00000 0.00000");
+    EXPECT_NE(CrystalInputWritersText(ex).find("\ntypat 1 2\nnatom 2\n"), std::string::npos);
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "xred")[0], "0.00000 0.00000 0.00000");
     ex.Make_QESPRESSOFile(false);
-    atoms = After(Text(ex), "ATOMIC_POSITIONS {crystal}");
+    atoms = After(CrystalInputWritersText(ex), "ATOMIC_POSITIONS {crystal}");
     ASSERT_GE(atoms.size(), 2u);
     EXPECT_EQ(atoms[0], " Si 0.00000 0.00000 0.00000");
     EXPECT_EQ(atoms[1], " O 0.50000 0.50000 0.50000");
-    EXPECT_NE(Text(ex).find("nat= 2,"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex).find("nat= 2,"), std::string::npos);
     EXPECT_TRUE(w.rec.ui.Messages().empty());
 }
 
@@ -191,24 +191,24 @@ TEST(CrystalInputWriters, TwentyOneAtomsBreakTheTypeLine)
     ex.Make_ABINITFile(false);
     std::string twenty;
     for (int k = 0; k < 20; ++k) twenty += " 1";
-    EXPECT_NE(Text(ex).find("\ntypat" + twenty + "\n 1\nnatom 21\n"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex).find("\ntypat" + twenty + "\n 1\nnatom 21\n"), std::string::npos);
     atoms.pop_back();
     KorvixMolecule* exact = w.Cube(10, atoms, "twenty");
     kxExportCore ex20(&w.core, exact);
     ex20.Make_ABINITFile(false);
-    EXPECT_NE(Text(ex20).find("\ntypat" + twenty + "\n\nnatom 20\n"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex20).find("\ntypat" + twenty + "\n\nnatom 20\n"), std::string::npos);
 }
 
 TEST(CrystalInputWriters, AMoleculeGetsAMessageAndNoText)
 {
-    for (const Named& n : kWriters) {
+    for (const CrystalInputWritersNamed& n : kWriters) {
         SCOPED_TRACE(n.name);
         ExportWorld w;
         KorvixMolecule* doc = w.NewDocument("water");
         ExportWorld::AddAtom(doc->CurMol(), 8, 0, 0, 0);
         kxExportCore ex(&w.core, doc);
         EXPECT_EQ((ex.*n.run)(false), kxWritten::Nothing);
-        EXPECT_EQ(Text(ex), "");
+        EXPECT_EQ(CrystalInputWritersText(ex), "");
         EXPECT_EQ(w.rec.ui.Messages(),
                   (std::vector<wxString>{"I didn't get a crystallographic box definition!\nUps. Finishing."}));
     }
@@ -218,9 +218,9 @@ TEST(CrystalInputWriters, AMoleculeGetsAMessageAndNoText)
 // under a locale with a decimal comma.
 TEST(CrystalInputWriters, DocumentStaysAndPointsInAnyLocale)
 {
-    std::vector<Named> every(std::begin(kWriters), std::end(kWriters));
+    std::vector<CrystalInputWritersNamed> every(std::begin(kWriters), std::end(kWriters));
     every.push_back({"siesta", &kxExportCore::Make_SIESTAFile});
-    for (const Named& n : every) {
+    for (const CrystalInputWritersNamed& n : every) {
         SCOPED_TRACE(n.name);
         ExportWorld w;
         KorvixMolecule* doc = w.Cube(4, {{8, veca(0.5, 0.25, 0.125)}, {0, veca(0.3, 0.3, 0.3)}}, "o");
@@ -230,7 +230,7 @@ TEST(CrystalInputWriters, DocumentStaysAndPointsInAnyLocale)
         const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
         (ex.*n.run)(false);
         std::setlocale(LC_NUMERIC, previous.c_str());
-        const std::string text = Text(ex);
+        const std::string text = CrystalInputWritersText(ex);
         EXPECT_TRUE(r->atoms->Item(1)->GetBDShow(DSHOW_ATOM, 0));
         EXPECT_EQ(doc->azNum, (std::vector<int>{1}));
         // The dummy atom's coordinates, in the cell or in Angstrom.
@@ -260,7 +260,7 @@ TEST(CrystalInputWriters, QuantumEspressoWritesTheShownStep)
     r->curGStep = second;
     kxExportCore ex(&w.core, doc);
     ex.Make_QESPRESSOFile(false);
-    EXPECT_EQ(After(Text(ex), "ATOMIC_POSITIONS {crystal}")[0], " Na 0.30000 0.30000 0.30000");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "ATOMIC_POSITIONS {crystal}")[0], " Na 0.30000 0.30000 0.30000");
 }
 
 TEST(CrystalInputWriters, DlpolyLinesAndVelocities)
@@ -272,7 +272,7 @@ TEST(CrystalInputWriters, DlpolyLinesAndVelocities)
     PlacementDefaults(ex);
     SeedRandom(11);
     ASSERT_EQ(ex.Make_DLPOLYFile(false), kxWritten::Text);
-    std::vector<std::string> l = Lines(Text(ex));
+    std::vector<std::string> l = Lines(CrystalInputWritersText(ex));
     ASSERT_EQ(l.size(), 5u + 2 * 3);
     EXPECT_EQ(l[1], "         1         1");
     EXPECT_EQ(l[2], "        4.0000000000        0.0000000000        0.0000000000");
@@ -292,10 +292,10 @@ TEST(CrystalInputWriters, DlpolyLinesAndVelocities)
     ex.options.pbcBox = {false, false, false};
     ex.options.initTempText = "0";
     ex.Make_DLPOLYFile(false);
-    l = Lines(Text(ex));
+    l = Lines(CrystalInputWritersText(ex));
     EXPECT_EQ(l[1], "         0         1");
     EXPECT_EQ(l.size(), 5u + 2 * 3);
-    EXPECT_NE(Text(ex).find("\n      4.00000000          0.00000000          0.00000000\n"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex).find("\n      4.00000000          0.00000000          0.00000000\n"), std::string::npos);
 }
 
 TEST(CrystalInputWriters, ConquestInBohrOrCellCoordinates)
@@ -314,11 +314,11 @@ TEST(CrystalInputWriters, ConquestInBohrOrCellCoordinates)
         "0.5000 0.2500 0.5000 2 T T T",
         "# Atom Sort: 1=Si 2=O ",
     };
-    EXPECT_EQ(Lines(Text(ex)), direct);
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex)), direct);
     ex.options.directCoordBox = false;
     ex.Make_CONQUESTFile(false);
     // 2 A and 1 A in Bohr
-    EXPECT_EQ(Lines(Text(ex))[5], "3.7795 1.8897 3.7795 2 T T T");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[5], "3.7795 1.8897 3.7795 2 T T T");
 }
 
 // ------------------------------------------------------------------ SIESTA
@@ -361,7 +361,7 @@ TEST(CrystalInputWriters, SiestaOfAMolecule)
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_SIESTAFile(false), kxWritten::Text);
     // No lattice lines; each species in descending z.
-    EXPECT_EQ(Text(ex), "SystemName water\nSystemLabel water\n\nNumberOfAtoms 3\nNumberOfSpecies 2\n\n"
+    EXPECT_EQ(CrystalInputWritersText(ex), "SystemName water\nSystemLabel water\n\nNumberOfAtoms 3\nNumberOfSpecies 2\n\n"
                         "%block Chemical_Species_label\n1 8 O\n2 1 H\n%endblock Chemical_Species_label\n\n"
                         "\nAtomicCoordinatesFormat Ang\n%block  AtomicCoordinatesAndAtomicSpecies\n"
                         "0.0000 0.0000 0.1000 1\n-0.2400 0.9300 0.2000 2\n0.9600 0.0000 0.0000 2\n"
@@ -372,12 +372,12 @@ TEST(CrystalInputWriters, SiestaOfAMolecule)
     z->Item(1)->vary[0] = true;
     ex.options.selDynBox = true;
     ex.Make_SIESTAFile(false);
-    EXPECT_EQ(After(Text(ex), "%endblock Chemical_Species_label"),
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "%endblock Chemical_Species_label"),
               (std::vector<std::string>{"", "%block Zmatrix", "molecule fractional", "1 0 0 0   0.0 0.0 0.0 0 0 0",
                                         "2 1 0 0   RBA2 90.0 0.0 1 0 0", "2 2 1 0   RCA3  WCA3 90.0 1 1 0",
                                         "variables", "RCA3= 0.9600", "WCA3= 104.5000", "", "RBA2= 0.9600",
                                         "%endblock Zmatrix"}));
-    EXPECT_NE(Text(ex).find("\nNumberOfAtoms 3\n"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex).find("\nNumberOfAtoms 3\n"), std::string::npos);
 }
 
 TEST(CrystalInputWriters, SiestaClearsTheUpperFacesAndDisplaces)
@@ -388,29 +388,29 @@ TEST(CrystalInputWriters, SiestaClearsTheUpperFacesAndDisplaces)
     SiestaCleared(ex);
     ex.options.pbcBox = {true, false, false};
     ex.Make_SIESTAFile(false);
-    EXPECT_EQ(After(Text(ex), "%block LatticeVectors")[0], " 5.4300000000 0.0000000000 0.0000000000");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "%block LatticeVectors")[0], " 5.4300000000 0.0000000000 0.0000000000");
     // The atom at x = 1 is gone; the one at z = 1 stays, Clear z=0 being off.
-    EXPECT_EQ(After(Text(ex), "%block  AtomicCoordinatesAndAtomicSpecies"),
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "%block  AtomicCoordinatesAndAtomicSpecies"),
               (std::vector<std::string>{"1.3575 2.7150 5.4300 1", "0.0000 0.0000 0.0000 1",
                                         "%endblock  AtomicCoordinatesAndAtomicSpecies"}));
-    EXPECT_NE(Text(ex).find("NumberOfAtoms 2\n"), std::string::npos);
+    EXPECT_NE(CrystalInputWritersText(ex).find("NumberOfAtoms 2\n"), std::string::npos);
 
     // Fractional with a fixed displacement that carries x onto the cleared face: it comes in at 0.
     ex.options.directCoordBox = true;
     ex.options.fixedDispText[0] = "0.75";
     ex.Make_SIESTAFile(false);
-    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[1], "0.0000 0.5000 1.0000 1");
-    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.7500 0.0000 0.0000 1");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "AtomicCoordinatesFormat  Fractional")[1], "0.0000 0.5000 1.0000 1");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.7500 0.0000 0.0000 1");
 
     // A random amplitude at the tolerance moves nothing; above it, by at most that much.
     ex.options.fixedDispText[0] = "0.0";
     ex.options.randomDispText = "0.01";
     ex.Make_SIESTAFile(false);
-    EXPECT_EQ(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.0000 0.0000 0.0000 1");
+    EXPECT_EQ(After(CrystalInputWritersText(ex), "AtomicCoordinatesFormat  Fractional")[2], "0.0000 0.0000 0.0000 1");
     ex.options.randomDispText = "0.02";
     SeedRandom(3);
     ex.Make_SIESTAFile(false);
-    std::istringstream line(After(Text(ex), "AtomicCoordinatesFormat  Fractional")[2]);
+    std::istringstream line(After(CrystalInputWritersText(ex), "AtomicCoordinatesFormat  Fractional")[2]);
     line.imbue(std::locale::classic());
     double x, y, z;
     line >> x >> y >> z;
@@ -431,7 +431,7 @@ TEST(CrystalInputWriters, SiestaZMatrixOfTwentySevenLines)
     SiestaCleared(ex);
     ex.options.selDynBox = true;
     ex.Make_SIESTAFile(false);
-    const std::string text = Text(ex);
+    const std::string text = CrystalInputWritersText(ex);
     EXPECT_NE(text.find("\n1 26 25 24   RAB27  WAB27 DAB27 1 1 1\n"), std::string::npos);
     EXPECT_NE(text.find("\nRDA4= 1.5400\nWDA4= 109.4700\nDDA4= 180.0000\n"), std::string::npos);
     const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
@@ -451,7 +451,7 @@ TEST(CrystalInputWriters, NwchemRunsInListOrder)
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_NWCHEMFile(false), kxWritten::Text);
     // No digits chosen: six decimals; every shown atom, the one at x = 1 too.
-    EXPECT_EQ(Text(ex), "Achtung: Title of Simulation\n   1.0000\n"
+    EXPECT_EQ(CrystalInputWritersText(ex), "Achtung: Title of Simulation\n   1.0000\n"
                         "   4.0000000000 0.0000000000 0.0000000000\n"
                         "   0.0000000000 4.0000000000 0.0000000000\n"
                         "   0.0000000000 0.0000000000 4.0000000000\n"
@@ -462,7 +462,7 @@ TEST(CrystalInputWriters, NwchemRunsInListOrder)
     ex.options.digitsChoice = 10;
     doc->CurMol()->cell->SetUOM(0, 0, 0, 2, 1, 1);
     ex.Make_NWCHEMFile(false);
-    const std::vector<std::string> l = Lines(Text(ex));
+    const std::vector<std::string> l = Lines(CrystalInputWritersText(ex));
     EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");
     EXPECT_EQ(l[7], "0.0000000000000000 0.0000000000000000 0.0000000000000000");
 }
@@ -480,7 +480,7 @@ TEST(CrystalInputWriters, NwchemCellOfStackedStructures)
     doc->curMol = 0;
     kxExportCore ex(&w.core, doc);
     ex.Make_NWCHEMFile(false);
-    const std::vector<std::string> l = Lines(Text(ex));
+    const std::vector<std::string> l = Lines(CrystalInputWritersText(ex));
     EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");  // 5 + 3
     EXPECT_EQ(l[3], "   0.0000000000 6.0000000000 0.0000000000");  // the larger b
     EXPECT_EQ(l[4], "   0.0000000000 0.0000000000 4.0000000000");
@@ -505,7 +505,7 @@ TEST(CrystalInputWriters, FploOfAMonoclinicCrystal)
                              "struct {int number;char[*] symbol;} spacegroup\n={14,\"P2_1/c\"};\n\n"
                              "struct {int type;char[*] description;} lengthunit={2,\"Angstroem\"};\n\n"
                              "real lattice_constants[3]={\n";
-    EXPECT_EQ(Text(ex), head + "5.1000000000,6.2000000000,7.3000000000};\n\n"
+    EXPECT_EQ(CrystalInputWritersText(ex), head + "5.1000000000,6.2000000000,7.3000000000};\n\n"
                                "real axis_angles[3]={\n90.000,101.500,90.000};\n\n"
                                "int max_L=12;\nint nsort=2;\n\n"
                                "    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
@@ -516,7 +516,7 @@ TEST(CrystalInputWriters, FploOfAMonoclinicCrystal)
     r->cell->SetUOM(0, 0, 0, 2, 2, 1);
     r->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
     ex.Make_FPLOFile(false);
-    const std::string text = Text(ex);
+    const std::string text = CrystalInputWritersText(ex);
     EXPECT_NE(text.find("={\n10.2000000000,12.4000000000,7.3000000000};\n"), std::string::npos);
     EXPECT_NE(text.find("int nsort=1;\n\n    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
                         "{\"Cl\",{  0.6100,  0.0800,  0.7700}}\n};\n"),

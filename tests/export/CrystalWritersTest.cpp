@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
+std::string CrystalWritersText(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TEST(CrystalWriters, SchakalTextOfACrystal)
     const size_t atoms = m->atoms->GetCount();
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
-    EXPECT_EQ(Text(ex), "TITL  p21c.sch (Korvix 2.1.0)\n"
+    EXPECT_EQ(CrystalWritersText(ex), "TITL  p21c.sch (Korvix 2.1.0)\n"
                         "CELL 5.1000 6.2000 7.3000 90.00 101.50 90.00\n"
                         "ATOM Na   0.120   0.230   0.340 \n"
                         "ATOM Cl   0.610   0.080   0.770 \n"
@@ -39,8 +39,8 @@ TEST(CrystalWriters, SchakalTextOfACrystal)
     // A hidden independent atom is left out.
     m->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
     ex.Make_SCHAKALFile(false);
-    EXPECT_EQ(Text(ex).find("ATOM Na"), std::string::npos);
-    EXPECT_NE(Text(ex).find("ATOM Cl"), std::string::npos);
+    EXPECT_EQ(CrystalWritersText(ex).find("ATOM Na"), std::string::npos);
+    EXPECT_NE(CrystalWritersText(ex).find("ATOM Cl"), std::string::npos);
 }
 
 TEST(CrystalWriters, SchakalTextReadsBackToTheSameCrystal)
@@ -51,7 +51,7 @@ TEST(CrystalWriters, SchakalTextReadsBackToTheSameCrystal)
     kxExportCore ex(&w.core, doc);
     ex.Make_SCHAKALFile(false);
     const std::string path = w.dir.file("back.sch");
-    WriteFile(path, Text(ex));
+    WriteFile(path, CrystalWritersText(ex));
     KorvixMolecule* back = w.Open(path);
     ASSERT_NE(back, nullptr);
     ASSERT_NE(back, doc);
@@ -80,7 +80,7 @@ TEST(CrystalWriters, SchakalWritesNothingForAMolecule)
     kxExportCore ex(&w.core, doc);
     ex.outText = "kept";
     EXPECT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
-    EXPECT_EQ(Text(ex), "kept");
+    EXPECT_EQ(CrystalWritersText(ex), "kept");
 }
 
 TEST(CrystalWriters, LmtoTexts)
@@ -112,7 +112,7 @@ TEST(CrystalWriters, LmtoTexts)
         ASSERT_NE(doc, nullptr);
         kxExportCore ex(&w.core, doc);
         ASSERT_EQ(ex.Make_LMTOFile(false), kxWritten::Text);
-        EXPECT_EQ(Text(ex), c.text);
+        EXPECT_EQ(CrystalWritersText(ex), c.text);
     }
 }
 
@@ -125,13 +125,13 @@ TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
     kxExportCore ex(&w.core, doc);
     ex.Make_LMTOFile(false);
     // A hidden atom uses up no number.
-    EXPECT_EQ(Text(ex), "SPCGRP=Pm-3m IORIGIN=1 ATUNITS=F A=4.0000\nATOM=Cl1   Z=17  X=  0.5000   0.5000   0.5000 (1.00)\n");
+    EXPECT_EQ(CrystalWritersText(ex), "SPCGRP=Pm-3m IORIGIN=1 ATUNITS=F A=4.0000\nATOM=Cl1   Z=17  X=  0.5000   0.5000   0.5000 (1.00)\n");
 
     KorvixMolecule* molecule = w.NewDocument("water");
     ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
     kxExportCore none(&w.core, molecule);
     EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Text);
-    EXPECT_EQ(Text(none), "");
+    EXPECT_EQ(CrystalWritersText(none), "");
 }
 
 TEST(CrystalWriters, ViewkelTexts)
@@ -149,7 +149,7 @@ TEST(CrystalWriters, ViewkelTexts)
     centre->SetDShow(0, 0, false);
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_VIEWKELFile(false), kxWritten::Text);
-    const std::string text = Text(ex);
+    const std::string text = CrystalWritersText(ex);
     const std::string head = "# NUMBER OF ATOMS: \n  \t" + std::to_string(all) + " \n# Positions of atoms from crystal coordinates\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string tail = "#Dimensionality: 3\n#Lattice Vectors\n(a) 4.000 0.000 0.000\n(b) 0.000 4.000 0.000\n(c) 0.000 0.000 4.000\n";
@@ -174,7 +174,7 @@ TEST(CrystalWriters, ViewkelTexts)
     ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
     kxExportCore none(&w.core, molecule);
     EXPECT_EQ(none.Make_VIEWKELFile(false), kxWritten::Note);
-    EXPECT_EQ(Text(none), "No crystallographic data found!");
+    EXPECT_EQ(CrystalWritersText(none), "No crystallographic data found!");
 }
 
 // The struct texts are committed in tests/data/export/; make_crystal_exports.py reads them with
@@ -201,10 +201,10 @@ TEST(CrystalWriters, Wien2kTextsOfCentredLattices)
         ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
         const std::string file = std::string(c.name) + ".struct";
         if (golden) {
-            WriteFile(std::string(golden) + "/" + file, Text(ex));
+            WriteFile(std::string(golden) + "/" + file, CrystalWritersText(ex));
             continue;
         }
-        EXPECT_EQ(Text(ex), ReadFile(TestData("export/" + file)));
+        EXPECT_EQ(CrystalWritersText(ex), ReadFile(TestData("export/" + file)));
     }
 }
 
@@ -222,9 +222,9 @@ TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
     // The group's shift from the first origin to the second is -1/8 along each axis (a site of
     // the same orbit as 1/8 1/8 1/8, where the tables put 8a in origin choice 2), folded into the
     // cell, and its other places after it.
-    EXPECT_NE(Text(ex).find("ATOM=  1: X=0.87500000 Y=0.87500000 Z=0.87500000\n          MULT="), std::string::npos)
-        << Text(ex);
-    EXPECT_NE(Text(ex).find("F   LATTICE,NONEQUIV. ATOMS  1227_Fd-3m\n"), std::string::npos);
+    EXPECT_NE(CrystalWritersText(ex).find("ATOM=  1: X=0.87500000 Y=0.87500000 Z=0.87500000\n          MULT="), std::string::npos)
+        << CrystalWritersText(ex);
+    EXPECT_NE(CrystalWritersText(ex).find("F   LATTICE,NONEQUIV. ATOMS  1227_Fd-3m\n"), std::string::npos);
     // The document is as it was.
     EXPECT_EQ(m->cell->GetOrigin(), 1);
     EXPECT_EQ(m->curGStep->atomLagen->Item(0)->GetPosRef(0)->x, 0.0);
@@ -241,11 +241,11 @@ TEST(CrystalWriters, Wien2kBoxesAndReminders)
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
     EXPECT_TRUE(w.rec.ui.Messages().empty());
-    EXPECT_NE(Text(ex).find("R   LATTICE,NONEQUIV. ATOMS  1166_R-3m\n"), std::string::npos);
-    EXPECT_NE(Text(ex).find("ATOM=  1: X=0.40000000 Y=0.40000000 Z=0.40000000\n          MULT= 2          ISPLIT= 8\n"
+    EXPECT_NE(CrystalWritersText(ex).find("R   LATTICE,NONEQUIV. ATOMS  1166_R-3m\n"), std::string::npos);
+    EXPECT_NE(CrystalWritersText(ex).find("ATOM=  1: X=0.40000000 Y=0.40000000 Z=0.40000000\n          MULT= 2          ISPLIT= 8\n"
                             "       1: X=0.60000000 Y=0.60000000 Z=0.60000000\n"),
               std::string::npos)
-        << Text(ex);
+        << CrystalWritersText(ex);
 
     // A box is written as P1 with every atom of its cell, the same on a second Apply; a box
     // without a cell gets a note.
@@ -256,19 +256,19 @@ TEST(CrystalWriters, Wien2kBoxesAndReminders)
     m->dataKind = DATA_BOX;
     kxExportCore none(&w.core, box);
     EXPECT_EQ(none.Make_WIEN2KFile(false), kxWritten::Note);
-    EXPECT_EQ(Text(none), "No crystallographic data found!");
+    EXPECT_EQ(CrystalWritersText(none), "No crystallographic data found!");
     m->cell = std::make_shared<cryst>();
     m->cell->SetLattice(10, 10, 10, 90, 90, 90);
     m->cell->SetBoxshape(BOXSHAPE_CONSTANTS);
     w.core.helper->Generate_RotMat(m->cell.get());
     kxExportCore ex2(&w.core, box);
     ASSERT_EQ(ex2.Make_WIEN2KFile(false), kxWritten::Text);
-    const std::string first = Text(ex2);
+    const std::string first = CrystalWritersText(ex2);
     EXPECT_NE(first.find("P   LATTICE,NONEQUIV. ATOMS  21_P1\n"), std::string::npos) << first;
     EXPECT_NE(first.find("ATOM=  2: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
     EXPECT_NE(first.find(" 18.897258 18.897258 18.897258 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
     ex2.Make_WIEN2KFile(false);
-    EXPECT_EQ(Text(ex2), first);
+    EXPECT_EQ(CrystalWritersText(ex2), first);
     EXPECT_TRUE(m->curGStep->atomLagen->IsEmpty());
 }
 
@@ -279,7 +279,7 @@ TEST(CrystalWriters, CrystalMakerText)
     ASSERT_NE(doc, nullptr);
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_CRYSMONFile(false), kxWritten::Text);
-    EXPECT_EQ(Text(ex), "TITL  Generated by Korvix\n"
+    EXPECT_EQ(CrystalWritersText(ex), "TITL  Generated by Korvix\n"
                         "CELL      5.1000     6.2000     7.3000    90.0000   101.5000    90.0000\n"
                         "SPGR  P2_1/c\n"
                         "XYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\n"
@@ -289,16 +289,16 @@ TEST(CrystalWriters, CrystalMakerText)
     // A hidden independent atom is left out.
     doc->CurMol()->curGStep->atomLagen->Item(1)->SetDShow(0, 0, false);
     ex.Make_CRYSMONFile(false);
-    EXPECT_EQ(Text(ex).find("Cl   Cl"), std::string::npos);
+    EXPECT_EQ(CrystalWritersText(ex).find("Cl   Cl"), std::string::npos);
 
     // A cell without a group and without independent atoms: "T" and an empty ATOM block.
     KorvixMolecule* plain = w.Cube(4, {{8, veca(0, 0, 0)}}, "plain");
     plain->CurMol()->cell->SetSpaceGroup(0);
     kxExportCore bare(&w.core, plain);
     bare.Make_CRYSMONFile(false);
-    EXPECT_NE(Text(bare).find("SPGR  T\nXYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\nATOM\n"),
+    EXPECT_NE(CrystalWritersText(bare).find("SPGR  T\nXYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\nATOM\n"),
               std::string::npos);
-    EXPECT_EQ(Text(bare).substr(Text(bare).size() - 5), "ATOM\n");
+    EXPECT_EQ(CrystalWritersText(bare).substr(CrystalWritersText(bare).size() - 5), "ATOM\n");
 
     // A molecule: the message, and the text stays.
     KorvixMolecule* water = w.NewDocument("water");

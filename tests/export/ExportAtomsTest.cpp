@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Ints(const std::vector<int>& v)
+std::string ExportAtomsInts(const std::vector<int>& v)
 {
     std::string s;
     for (int x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
@@ -72,7 +72,7 @@ TEST(SortVecPos, EqualHeightsEndWhereTheQuicksortPutsThem)
     for (const Case& c : cases) {
         std::vector<int> I = Identity(c.z.size());
         kxHoleQuicksort(I, 0, int(I.size()) - 1, c.z);
-        EXPECT_EQ(Ints(I), c.order);
+        EXPECT_EQ(ExportAtomsInts(I), c.order);
     }
 }
 
@@ -143,7 +143,7 @@ TEST(SortAtoms, RecordsAtomsAndCellPoints)
     EXPECT_NEAR(w.core.sortList[2].pos->z, 11 - 0.001, 1e-12);
     EXPECT_DOUBLE_EQ(w.core.sortList[0].pos->z, 13);  // real atoms are not lowered
     EXPECT_EQ(b1->GetSortNum(), 3);
-    EXPECT_EQ(Ints(w.core.sortIndex), "3 2 1 0");  // by z: 1, 10.999, 12, 13
+    EXPECT_EQ(ExportAtomsInts(w.core.sortIndex), "3 2 1 0");  // by z: 1, 10.999, 12, 13
 }
 
 TEST(SortAtoms, TurnedShiftedAndVibrating)
@@ -221,8 +221,8 @@ TEST(Census, ElementsInOrderOfFirstShownAtom)
     mol* r = doc->mols.Item(0);
     for (int z : {8, 14, 8, 8}) ExportWorld::AddAtom(r, z, 0, 0, 0);
     w.core.Get_AzTypes(doc);
-    EXPECT_EQ(Ints(doc->azTypes), "8 14");
-    EXPECT_EQ(Ints(doc->azNum), "3 1");
+    EXPECT_EQ(ExportAtomsInts(doc->azTypes), "8 14");
+    EXPECT_EQ(ExportAtomsInts(doc->azNum), "3 1");
 
     // A hidden atom and a cell-frame pseudo-atom are not counted; a second record adds up.
     r->atoms->Item(1)->SetDShow(DSHOW_LABEL, 0, false);
@@ -231,8 +231,8 @@ TEST(Census, ElementsInOrderOfFirstShownAtom)
     ExportWorld::AddAtom(second, 8, 0, 0, 0);
     ExportWorld::AddAtom(second, 8, 0, 0, 0);
     w.core.Get_AzTypes(doc);
-    EXPECT_EQ(Ints(doc->azTypes), "8");
-    EXPECT_EQ(Ints(doc->azNum), "5");
+    EXPECT_EQ(ExportAtomsInts(doc->azTypes), "8");
+    EXPECT_EQ(ExportAtomsInts(doc->azNum), "5");
 
     KorvixMolecule* empty = w.NewDocument();
     w.core.Get_AzTypes(empty);
@@ -255,17 +255,17 @@ TEST(Census, CoreShellPairsAndSitePartners)
     core->siteNext = &p1;
     p1.siteNext = &p2;
     kxGet_FAzTypes(doc, r->atoms.get(), 0);
-    EXPECT_EQ(Ints(doc->fazTypes), "8 12 8");
-    EXPECT_EQ(Ints(doc->fazCS), "1 1 2");
-    EXPECT_EQ(Ints(doc->fazNum), "1 2 1");
+    EXPECT_EQ(ExportAtomsInts(doc->fazTypes), "8 12 8");
+    EXPECT_EQ(ExportAtomsInts(doc->fazCS), "1 1 2");
+    EXPECT_EQ(ExportAtomsInts(doc->fazNum), "1 2 1");
 
     // A chain that comes back to its start is followed once round.
     p2.siteNext = core;
     kxGet_FAzTypes(doc, r->atoms.get(), 0);
-    EXPECT_EQ(Ints(doc->fazNum), "1 2 1");
+    EXPECT_EQ(ExportAtomsInts(doc->fazNum), "1 2 1");
     p2.siteNext = &p1;
     kxGet_FAzTypes(doc, r->atoms.get(), 0);
-    EXPECT_EQ(Ints(doc->fazNum), "1 2 1");
+    EXPECT_EQ(ExportAtomsInts(doc->fazNum), "1 2 1");
     core->siteNext = nullptr;
     p2.siteNext = nullptr;
 }

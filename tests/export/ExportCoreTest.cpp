@@ -21,7 +21,7 @@ std::shared_ptr<cryst> Cubic(molhelp& helper, double a)
     return cell;
 }
 
-std::string Ints(const wxArrayInt& list)
+std::string ExportCoreInts(const wxArrayInt& list)
 {
     std::string s;
     for (int v : list) s += (s.empty() ? "" : " ") + std::to_string(v);
@@ -107,9 +107,9 @@ TEST(MakePositions, RunsOfOneElementInListOrder)
     Positions p;
     for (int z : {8, 8, 14, 8}) p.w.AddAtom(z, 0, 0, z);
     p.Run(true, nullptr, true, true, true);  // without a cell the periodic flags do not count
-    EXPECT_EQ(Ints(p.types), "8 14 8");
-    EXPECT_EQ(Ints(p.counts), "2 1 1");
-    EXPECT_EQ(Ints(p.flags), "1 1 1 1");
+    EXPECT_EQ(ExportCoreInts(p.types), "8 14 8");
+    EXPECT_EQ(ExportCoreInts(p.counts), "2 1 1");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 1 1 1");
 }
 
 TEST(MakePositions, HiddenAtomsAndAtomsOfNoElementAreLeftOutAndHidden)
@@ -121,15 +121,15 @@ TEST(MakePositions, HiddenAtomsAndAtomsOfNoElementAreLeftOutAndHidden)
     p.w.AddAtom(8, 2, 0, 0);
     kvo_atom* dummy = p.w.AddAtom(-1, 3, 0, 0);
     p.Run(false, nullptr, false, false, false);
-    EXPECT_EQ(Ints(p.types), "8");
-    EXPECT_EQ(Ints(p.counts), "2");
-    EXPECT_EQ(Ints(p.flags), "1 0 1 0");
+    EXPECT_EQ(ExportCoreInts(p.types), "8");
+    EXPECT_EQ(ExportCoreInts(p.counts), "2");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 0 1 0");
     EXPECT_FALSE(dummy->GetBDShow(DSHOW_ATOM, 0));
     EXPECT_EQ(hidden->GetDShow(0), DSHOW_LABEL);
 
     // the same pass again gives the same lists
     p.Run(false, nullptr, false, false, false);
-    EXPECT_EQ(Ints(p.flags), "1 0 1 0");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 0 1 0");
 }
 
 TEST(MakePositions, PeriodicImagesOnUpperFacesAndAtomsOutsideTheCell)
@@ -142,19 +142,19 @@ TEST(MakePositions, PeriodicImagesOnUpperFacesAndAtomsOutsideTheCell)
     p.w.AddAtom(14, 4.0, 2.0, 2.0);  // on the face, alone
     p.w.AddAtom(14, 2.0, 4.4, 2.0);  // outside along b
     p.Run(true, cell.get(), true, false, false);
-    EXPECT_EQ(Ints(p.flags), "0 1 1 0");
-    EXPECT_EQ(Ints(p.counts), "2");
+    EXPECT_EQ(ExportCoreInts(p.flags), "0 1 1 0");
+    EXPECT_EQ(ExportCoreInts(p.counts), "2");
 
     // without a periodic flag every shown atom is written, even outside the range
     p.Run(true, cell.get(), false, false, false);
-    EXPECT_EQ(Ints(p.flags), "1 1 1 1");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 1 1 1");
 
     // on Cartesian positions a flag leaves out the atoms on the plane through the origin
     p.Run(false, cell.get(), false, false, true);
-    EXPECT_EQ(Ints(p.flags), "1 1 1 1");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 1 1 1");
     p.w.structure->atoms->Item(3)->SetPos(2.0, 2.0, 0.0005, 0);
     p.Run(false, cell.get(), false, false, true);
-    EXPECT_EQ(Ints(p.flags), "1 1 1 0");
+    EXPECT_EQ(ExportCoreInts(p.flags), "1 1 1 0");
 }
 
 namespace {

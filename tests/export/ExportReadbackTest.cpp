@@ -22,14 +22,14 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using ExportReadbackVec = std::array<double, 3>;
 
 // A structure as the reference files hold it: Cartesian Angstrom, lattice vectors as rows.
 struct Structure {
     std::vector<std::string> symbols;
-    std::vector<Vec> places;
+    std::vector<ExportReadbackVec> places;
     bool periodic = false;
-    Vec vectors[3] = {};
+    ExportReadbackVec vectors[3] = {};
 };
 
 Structure ReadStructure(const std::string& path)
@@ -48,7 +48,7 @@ Structure ReadStructure(const std::string& path)
     in >> word >> n;
     for (size_t k = 0; k < n && in; ++k) {
         std::string symbol;
-        Vec p;
+        ExportReadbackVec p;
         in >> symbol >> p[0] >> p[1] >> p[2];
         s.symbols.push_back(symbol);
         s.places.push_back(p);
@@ -56,28 +56,28 @@ Structure ReadStructure(const std::string& path)
     return s;
 }
 
-double Det(const Vec m[3])
+double Det(const ExportReadbackVec m[3])
 {
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 // Coordinates of a Cartesian point in the lattice of the rows of m.
-Vec Fractions(const Vec m[3], const Vec& p)
+ExportReadbackVec Fractions(const ExportReadbackVec m[3], const ExportReadbackVec& p)
 {
     const double d = Det(m);
-    Vec f;
+    ExportReadbackVec f;
     for (int k = 0; k < 3; ++k) {
-        Vec r[3] = {m[0], m[1], m[2]};
+        ExportReadbackVec r[3] = {m[0], m[1], m[2]};
         r[k] = p;
         f[size_t(k)] = Det(r) / d;
     }
     return f;
 }
 
-Vec Cartesian(const Vec m[3], const Vec& f)
+ExportReadbackVec Cartesian(const ExportReadbackVec m[3], const ExportReadbackVec& f)
 {
-    Vec p{};
+    ExportReadbackVec p{};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) p[size_t(j)] += f[size_t(k)] * m[k][size_t(j)];
     return p;
@@ -102,14 +102,14 @@ Structure ProgramStructure(ExportWorld& w, KorvixMolecule* doc)
     s.periodic = true;
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) s.vectors[k][size_t(j)] = double(r->cell->cellMat[k][j]);
-    std::vector<Vec> folded;
+    std::vector<ExportReadbackVec> folded;
     for (kvo_atom* a : *r->atoms) {
         if (a->GetType() < 1) continue;
         veca g;
         Mult_PosRot(a->GetPosRef(0), r->cell->invCellMat, &g);
-        Vec f = {g.x - std::floor(g.x + 1e-6), g.y - std::floor(g.y + 1e-6), g.z - std::floor(g.z + 1e-6)};
+        ExportReadbackVec f = {g.x - std::floor(g.x + 1e-6), g.y - std::floor(g.y + 1e-6), g.z - std::floor(g.z + 1e-6)};
         bool seen = false;
-        for (const Vec& h : folded)
+        for (const ExportReadbackVec& h : folded)
             if (std::fabs(h[0] - f[0]) < 1e-5 && std::fabs(h[1] - f[1]) < 1e-5 && std::fabs(h[2] - f[2]) < 1e-5)
                 seen = true;
         if (seen) continue;
@@ -134,8 +134,8 @@ std::vector<std::string> CrystalFaults(const Structure& a, const Structure& b, d
     }
     const Structure& fine = va <= vb ? a : b;
     const Structure& coarse = va <= vb ? b : a;
-    for (const Vec& v : coarse.vectors) {
-        const Vec f = Fractions(fine.vectors, v);
+    for (const ExportReadbackVec& v : coarse.vectors) {
+        const ExportReadbackVec f = Fractions(fine.vectors, v);
         for (double c : f)
             if (std::fabs(c - std::round(c)) > 1e-3) faults.push_back("the lattices differ");
     }
@@ -144,11 +144,11 @@ std::vector<std::string> CrystalFaults(const Structure& a, const Structure& b, d
             double nearest = 1e9;
             for (size_t j = 0; j < y.places.size(); ++j) {
                 if (y.symbols[j] != x.symbols[i]) continue;
-                Vec d = {y.places[j][0] - x.places[i][0], y.places[j][1] - x.places[i][1],
+                ExportReadbackVec d = {y.places[j][0] - x.places[i][0], y.places[j][1] - x.places[i][1],
                          y.places[j][2] - x.places[i][2]};
-                Vec f = Fractions(fine.vectors, d);
+                ExportReadbackVec f = Fractions(fine.vectors, d);
                 for (double& c : f) c -= std::round(c);
-                const Vec r = Cartesian(fine.vectors, f);
+                const ExportReadbackVec r = Cartesian(fine.vectors, f);
                 nearest = std::min(nearest, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
             }
             if (nearest > tol)
@@ -167,12 +167,12 @@ std::vector<std::string> MoleculeFaults(const Structure& a, const Structure& b, 
     std::vector<std::string> faults;
     if (a.places.size() != b.places.size()) return {"atom counts differ"};
     auto centre = [](const Structure& s) {
-        Vec c{};
-        for (const Vec& p : s.places)
+        ExportReadbackVec c{};
+        for (const ExportReadbackVec& p : s.places)
             for (int k = 0; k < 3; ++k) c[size_t(k)] += p[size_t(k)] / double(s.places.size());
         return c;
     };
-    const Vec ca = centre(a), cb = centre(b);
+    const ExportReadbackVec ca = centre(a), cb = centre(b);
     for (size_t i = 0; i < a.places.size(); ++i) {
         bool found = false;
         for (size_t j = 0; j < b.places.size() && !found; ++j) {
@@ -188,7 +188,7 @@ std::vector<std::string> MoleculeFaults(const Structure& a, const Structure& b, 
     return faults;
 }
 
-struct Output {
+struct ExportReadbackOutput {
     int code;
     const char* extension;
     std::vector<const char*> readers;
@@ -202,12 +202,12 @@ void ExpectSameText(const std::string& got, const std::string& path)
     EXPECT_EQ(got, want) << "the text differs from " << path;
 }
 
-void RunCases(const std::vector<const char*>& names, const std::vector<Output>& outputs, bool crystals)
+void RunCases(const std::vector<const char*>& names, const std::vector<ExportReadbackOutput>& outputs, bool crystals)
 {
     const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
     const std::string folder = TestData("export/readback/");
     for (const char* name : names) {
-        for (const Output& out : outputs) {
+        for (const ExportReadbackOutput& out : outputs) {
             const std::string file = std::string(name) + "." + out.extension;
             SCOPED_TRACE(file);
             ExportWorld w;
@@ -250,7 +250,7 @@ void RunCases(const std::vector<const char*>& names, const std::vector<Output>& 
 
 TEST(ExportReadback, CrystalTextsReadAsTheCrystalByOtherPrograms)
 {
-    const std::vector<Output> outputs = {
+    const std::vector<ExportReadbackOutput> outputs = {
         {FMT_VASP, "POSCAR", {"ase", "pymatgen"}, 2e-4},
         {FMT_CIF, "cif", {"ase", "pymatgen"}, 1e-4},
         {FMT_WIEN2K, "struct", {"ase"}, 1e-4},
@@ -271,7 +271,7 @@ TEST(ExportReadback, CrystalTextsReadAsTheCrystalByOtherPrograms)
 
 TEST(ExportReadback, MoleculeTextsReadAsTheMoleculeByOtherPrograms)
 {
-    const std::vector<Output> outputs = {
+    const std::vector<ExportReadbackOutput> outputs = {
         {FMT_XMOL, "xmol", {"ase", "obabel"}, 2e-3},
         {FMT_GHEMICAL, "ghem", {"ase", "obabel"}, 2e-3},
         {FMT_PDB, "pdb", {"ase", "obabel"}, 2e-3},

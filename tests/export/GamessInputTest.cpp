@@ -20,12 +20,12 @@ kxGamessInput Compose(const kxGamessSettings& s, mol* record, ExportWorld& w)
     return kxComposeGamessInput(s, record, w.core.atomPrefs->prefsData.get(), 0);
 }
 
-std::string Text(const kxGamessSettings& s, mol* record, ExportWorld& w)
+std::string GamessInputText(const kxGamessSettings& s, mol* record, ExportWorld& w)
 {
     return Compose(s, record, w).text.ToStdString();
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool GamessInputHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -40,14 +40,14 @@ TEST(GamessInput, WaterExampleOpenBabelReadsBack)
     mol* r = doc->CurMol();
     kxGamessSettings s;
     s.symmetry = "C2v";
-    const std::string text = Text(s, r, w);
+    const std::string text = GamessInputText(s, r, w);
     if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
         WriteFile(std::string(golden) + "/water-gamess.inp", text);
         return;
     }
     EXPECT_EQ(text, ReadFile(TestData("export/water-gamess.inp")));
     // The atoms are listed in C1; the point group is told in the title.
-    EXPECT_TRUE(Has(text, " $DATA\nNothing important (point group C2v)\nC1\nO 8 0.000000 0.000000 0.119262\n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, " $DATA\nNothing important (point group C2v)\nC1\nO 8 0.000000 0.000000 0.119262\n")) << text;
     const kxExpect read = LoadExpect(TestData("export/water-gamess.inp.obabel.expect"));
     ASSERT_EQ(read.atoms.size(), 3u);
     for (size_t k = 0; k < 3; ++k) {
@@ -85,10 +85,10 @@ TEST(GamessInput, NewDialogTakesOverAGamessUsInput)
     EXPECT_EQ(s.mult, "1");
     // The point group found for the structure wins over the file's line.
     EXPECT_EQ(s.symmetry, "C2v");
-    const std::string text = Text(s, r, w);
-    EXPECT_TRUE(Has(text, " SCFTYP=UHF  RUNTYP=Optimize \n")) << text;
-    EXPECT_TRUE(Has(text, " GBASIS=N31 NGAUSS=6 \n DIFFSP=.true.  NDFUNC=1 \n$END\n")) << text;
-    EXPECT_TRUE(Has(text, "\nwater anion (point group C2v)\nC1\n")) << text;
+    const std::string text = GamessInputText(s, r, w);
+    EXPECT_TRUE(GamessInputHas(text, " SCFTYP=UHF  RUNTYP=Optimize \n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, " GBASIS=N31 NGAUSS=6 \n DIFFSP=.true.  NDFUNC=1 \n$END\n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, "\nwater anion (point group C2v)\nC1\n")) << text;
 }
 
 TEST(GamessInput, TakeOverOfEachSetting)
@@ -152,7 +152,7 @@ TEST(GamessInput, MethodsSetTheDftChoicesAndTheCoreField)
         kxGamessSettings s;
         s.dftExchange = f.exchange, s.dftCorrelation = f.correlation;
         const kxGamessInput in = Compose(s, r, w);
-        EXPECT_TRUE(Has(in.text.ToStdString(), f.group)) << in.text;
+        EXPECT_TRUE(GamessInputHas(in.text.ToStdString(), f.group)) << in.text;
         EXPECT_TRUE(in.controls.dftExchangeEnabled && in.controls.dftCorrelationEnabled);
         EXPECT_FALSE(in.controls.coreEnabled);
     }
@@ -162,15 +162,15 @@ TEST(GamessInput, MethodsSetTheDftChoicesAndTheCoreField)
     s.dftExchange = 3, s.dftCorrelation = 2, s.method = 1, s.coreElectrons = "2";
     kxGamessInput in = Compose(s, r, w);
     std::string text = in.text.ToStdString();
-    EXPECT_TRUE(Has(text, " $CONTRL\n SCFTYP=RHF MPLEVL=2  RUNTYP=Energy \n")) << text;
-    EXPECT_TRUE(Has(text, " $MP2 NACORE=2 $END\n"));
-    EXPECT_FALSE(Has(text, "$DFT"));
+    EXPECT_TRUE(GamessInputHas(text, " $CONTRL\n SCFTYP=RHF MPLEVL=2  RUNTYP=Energy \n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, " $MP2 NACORE=2 $END\n"));
+    EXPECT_FALSE(GamessInputHas(text, "$DFT"));
     EXPECT_EQ(in.controls.dftExchange, 0);
     EXPECT_EQ(in.controls.dftCorrelation, 0);
     EXPECT_FALSE(in.controls.dftExchangeEnabled || in.controls.dftCorrelationEnabled);
     EXPECT_TRUE(in.controls.coreEnabled);
     in.controls.coreElectrons = "none";
-    EXPECT_FALSE(Has(Text(in.controls, r, w), "$MP2"));
+    EXPECT_FALSE(GamessInputHas(GamessInputText(in.controls, r, w), "$MP2"));
 
     // Back to HF: exchange usable again, correlation only once an exchange is chosen.
     in.controls.method = 0;
@@ -182,9 +182,9 @@ TEST(GamessInput, MethodsSetTheDftChoicesAndTheCoreField)
     // A coupled-cluster method keeps a functional chosen under HF.
     kxGamessSettings cc;
     cc.dftExchange = 3, cc.dftCorrelation = 2, cc.method = 3;
-    text = Text(cc, r, w);
-    EXPECT_TRUE(Has(text, " CCTYP=CCSD  RUNTYP=Energy \n")) << text;
-    EXPECT_TRUE(Has(text, " $DFT DFTTYP=B3LYP $END\n"));
+    text = GamessInputText(cc, r, w);
+    EXPECT_TRUE(GamessInputHas(text, " CCTYP=CCSD  RUNTYP=Energy \n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, " $DFT DFTTYP=B3LYP $END\n"));
 }
 
 TEST(GamessInput, GroupsTitleAndAtoms)
@@ -199,10 +199,10 @@ TEST(GamessInput, GroupsTitleAndAtoms)
     kxGamessSettings s;
     s.title = "W", s.symmetry = "", s.guess = 2, s.basis = 6, s.hydrDif = s.hydrPol = true;
     s.zMatrix = true;  // no Z-matrix yet: Cartesian atoms under COORD=ZMT
-    std::string text = Text(s, r, w);
-    EXPECT_TRUE(Has(text, " RUNTYP=Energy \n COORD=ZMT  ICHARG=0 MULT=1 MAXIT=100\n $END\n")) << text;
-    EXPECT_TRUE(Has(text, " $BASIS\n GBASIS=TZV \n DIFFS=.true.  NPFUNC=1 \n$END\n $GUESS GUESS=HCORE $end\n"));
-    EXPECT_TRUE(Has(text, " $DATA\nNo title\nC1\nO 8 0.000000 0.000000 0.000000\nH 1 0.960000 0.000000 0.000000\n"
+    std::string text = GamessInputText(s, r, w);
+    EXPECT_TRUE(GamessInputHas(text, " RUNTYP=Energy \n COORD=ZMT  ICHARG=0 MULT=1 MAXIT=100\n $END\n")) << text;
+    EXPECT_TRUE(GamessInputHas(text, " $BASIS\n GBASIS=TZV \n DIFFS=.true.  NPFUNC=1 \n$END\n $GUESS GUESS=HCORE $end\n"));
+    EXPECT_TRUE(GamessInputHas(text, " $DATA\nNo title\nC1\nO 8 0.000000 0.000000 0.000000\nH 1 0.960000 0.000000 0.000000\n"
                           "H 1 -0.240000 0.930000 0.000000\n $end\n"))
         << text;
 
@@ -221,8 +221,8 @@ TEST(GamessInput, GroupsTitleAndAtoms)
     }
     lines->Item(2)->vary[0] = true;
     s.title = "Wa";
-    text = Text(s, r, w);
-    EXPECT_TRUE(Has(text, "\nWa\nC1\nO\nH 1 RBA2 \nH 1 RCA3  2 WCA3\n\nRBA2= 0.9600\nWCA3= 104.5000\n\nRCA3= 0.9600\n $end\n"))
+    text = GamessInputText(s, r, w);
+    EXPECT_TRUE(GamessInputHas(text, "\nWa\nC1\nO\nH 1 RBA2 \nH 1 RCA3  2 WCA3\n\nRBA2= 0.9600\nWCA3= 104.5000\n\nRCA3= 0.9600\n $end\n"))
         << text;
 }
 

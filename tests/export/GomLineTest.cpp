@@ -8,7 +8,7 @@
 
 namespace {
 
-wxArrayInt Ints(std::initializer_list<int> values)
+wxArrayInt GomLineInts(std::initializer_list<int> values)
 {
     wxArrayInt list;
     for (int v : values) list.Add(v);
@@ -44,9 +44,9 @@ protected:
         si->SetCharge1(0.5, 0);
         si->SetMagMom1(1.25, 0);
 
-        included = Ints({1, 1, 1});
-        types = Ints({14, 8});
-        counts = Ints({2, 1});
+        included = GomLineInts({1, 1, 1});
+        types = GomLineInts({14, 8});
+        counts = GomLineInts({2, 1});
         in.atoms = w.structure->atoms.get();
         in.step = 0;
         in.included = &included;
@@ -80,14 +80,14 @@ protected:
     bool saved_[3];
 };
 
-struct Case {
+struct GomLineCase {
     const char* line;
     const char* expected;
 };
 
 // Lines of three or more items that name "a(" or "e(" repeat per listed atom; all others are
 // written once, atom items as a block of lines.
-const Case kCases[] = {
+const GomLineCase kGomLineCases[] = {
     // atom lines
     {"a(l)_)a(xyz)", "Si 2.00 0.00 0.00\nSi 1.00 2.50 3.00\nO 0.00 1.25 1.50\n"},
     {"a(#)s(:)a(fxyz)", "1:0.50 0.00 0.00\n2:0.25 0.50 0.50\n3:0.00 0.25 0.25\n"},
@@ -141,7 +141,7 @@ const Case kCases[] = {
 
 TEST_F(GomLine, ItemsInBothForms)
 {
-    for (const Case& c : kCases) {
+    for (const GomLineCase& c : kGomLineCases) {
         kxGomState fresh{"%.2f", "%.2Lf", 1.0};
         state = fresh;
         EXPECT_EQ(Out(wxString::FromUTF8(c.line)), c.expected) << "line: " << c.line;
@@ -226,13 +226,13 @@ TEST_F(GomLine, PositionsSnapButForcesDoNot)
 
 TEST_F(GomLine, OnlyListedAtomsAndNoCell)
 {
-    included = Ints({0, 1, 0});
+    included = GomLineInts({0, 1, 0});
     EXPECT_EQ(Out("a(#)_)a(l)"), "2 Si\n");
     w.structure->atoms->Item(1)->SetDShow(0, 0, false);  // hidden at the step
     EXPECT_EQ(Out("a(#)_)a(l)"), "");
     EXPECT_EQ(Out("s(A)a(xyz)"), "A\n");
 
-    included = Ints({1, 1, 1});
+    included = GomLineInts({1, 1, 1});
     w.structure->atoms->Item(1)->SetDShow(DSHOW_ATOM, 0, false);
     in.cell = nullptr;
     EXPECT_EQ(Out("c(m3)"), "\n");

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const wxArrayString& a)
+std::vector<std::string> GulpFormLines(const wxArrayString& a)
 {
     std::vector<std::string> out;
     for (const wxString& s : a) out.push_back(std::string(s.utf8_str()));
@@ -35,7 +35,7 @@ GulpLibAr Scan(const std::string& folder, bool* opened = nullptr)
     return libs;
 }
 
-void SetPath(QcWorld& w, int key, const std::string& path)
+void GulpFormSetPath(QcWorld& w, int key, const std::string& path)
 {
     auto entry = std::make_unique<_pathchar_d>();
     entry->key = unsigned(key);
@@ -43,7 +43,7 @@ void SetPath(QcWorld& w, int key, const std::string& path)
     w.core.atomPrefs->prefsData->Return_Prefs(0)->pathL.push_back(std::move(entry));
 }
 
-GulpAtomRow Row(const char* label, int element, const char* species = "")
+GulpAtomRow GulpFormRow(const char* label, int element, const char* species = "")
 {
     GulpAtomRow r;
     r.label = label;
@@ -86,7 +86,7 @@ TEST(GulpLibraries, SpeciesBlocksOfTheFolder)
     for (size_t k = 0; k < libs.size(); ++k) {
         SCOPED_TRACE(expected[k].name);
         EXPECT_EQ(wxFileName(libs[k].file).GetName(), expected[k].name);
-        EXPECT_EQ(Lines(libs[k].speciesLines), expected[k].lines);
+        EXPECT_EQ(GulpFormLines(libs[k].speciesLines), expected[k].lines);
     }
 
     bool missing = true;
@@ -103,7 +103,7 @@ TEST(GulpLibraries, ScanIsKeptUntilTheFolderChanges)
     WriteFile(dir.file("a.lib"), "species\nCa core 2.0\n");
     GulpLibAr libs = Scan(dir.path());
     ASSERT_EQ(libs.size(), 1u);
-    EXPECT_EQ(Lines(libs[0].speciesLines), std::vector<std::string>{"Mg core 2.0"});
+    EXPECT_EQ(GulpFormLines(libs[0].speciesLines), std::vector<std::string>{"Mg core 2.0"});
     // A new file does; the folder's time is moved on in case the clock is coarse.
     WriteFile(dir.file("b.lib"), "species\nO core -2.0\n");
     struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
@@ -112,7 +112,7 @@ TEST(GulpLibraries, ScanIsKeptUntilTheFolderChanges)
     ASSERT_EQ(utimensat(AT_FDCWD, dir.path().c_str(), times, 0), 0);
     libs = Scan(dir.path());
     ASSERT_EQ(libs.size(), 2u);
-    EXPECT_EQ(Lines(libs[0].speciesLines), std::vector<std::string>{"Ca core 2.0"});
+    EXPECT_EQ(GulpFormLines(libs[0].speciesLines), std::vector<std::string>{"Ca core 2.0"});
 }
 
 TEST(GulpLibraries, OfferedToAJobAndMissingFolderTold)
@@ -121,7 +121,7 @@ TEST(GulpLibraries, OfferedToAJobAndMissingFolderTold)
     KorvixMolecule doc(&w.core);
     GulpJob job;
     job.librarySel = 2;
-    SetPath(w, PATH_GULP_LIB, w.dir.file("libs"));
+    GulpFormSetPath(w, PATH_GULP_LIB, w.dir.file("libs"));
     kxGulpOfferLibraries(job, &doc);
     EXPECT_TRUE(job.libraries.empty());
     EXPECT_EQ(job.librarySel, 0);
@@ -189,7 +189,7 @@ TEST(GulpDialogForm, GuessChargesFromValenceElectrons)
     GulpJob job;
     // Na 3s1, Si 3s2 3p2, O 2s2 2p4, Cl 3s2 3p5, Ar 3s2 3p6: above four electrons the ion takes
     // up the eight less.
-    job.rows = {Row("Na", 11), Row("Si", 14), Row("O", 8), Row("Cl", 17), Row("Ar", 18)};
+    job.rows = {GulpFormRow("Na", 11), GulpFormRow("Si", 14), GulpFormRow("O", 8), GulpFormRow("Cl", 17), GulpFormRow("Ar", 18)};
     job.rows[2].occupancy = "0.5000";
     kxGulpGuessCharges(job);
     std::vector<wxString> got;
@@ -206,7 +206,7 @@ TEST(GulpDialogForm, GuessTypesFirstMatchingLineWins)
     for (const char* line : {"O_O2- core 2.0", "O core -2.0", "Cl core -1.0", "C2 core 0.0", "Na+ core 1.0", "_X core"})
         mixed.speciesLines.Add(line);
     job.libraries = {mixed};
-    job.rows = {Row("O", 8), Row("C", 6), Row("Cl", 17), Row("Na", 11), Row("Mg", 12, "2.0/core")};
+    job.rows = {GulpFormRow("O", 8), GulpFormRow("C", 6), GulpFormRow("Cl", 17), GulpFormRow("Na", 11), GulpFormRow("Mg", 12, "2.0/core")};
 
     // No library chosen: the chooser's message, nothing changes.
     EXPECT_EQ(kxGulpGuessTypes(job), "Please select first a suitable library in the General-Tab!");
@@ -299,7 +299,7 @@ struct GulpRunWorld {
         program = folder + "/gulp";
         std::filesystem::copy_file(GulpStandIn(), program);
         chmod(program.c_str(), 0700);
-        SetPath(w, PATH_GULP_BIN, program);
+        GulpFormSetPath(w, PATH_GULP_BIN, program);
         record = w.dir.file("received.gin");
         setenv("GULP_STANDIN_RECORD", record.c_str(), 1);
         setenv("GULP_STANDIN_OUTPUT", TestData("gulp/example21.gout").c_str(), 1);

@@ -15,7 +15,7 @@ wxArrayString Types(std::initializer_list<const char*> names)
     return a;
 }
 
-std::vector<wxString> V(std::initializer_list<const char*> texts) { return {texts.begin(), texts.end()}; }
+std::vector<wxString> GulpPotFormV(std::initializer_list<const char*> texts) { return {texts.begin(), texts.end()}; }
 
 // Types `text` into field k and runs the check the field's change runs.
 void Type(const kxGulpPotPage& page, kxGulpPotState& s, int k, const char* text)
@@ -24,7 +24,7 @@ void Type(const kxGulpPotPage& page, kxGulpPotState& s, int k, const char* text)
     if (page.fields[size_t(k)].sendsValue) kxGulpPotValueCheck(page, s);
 }
 
-void Cut(const kxGulpPotPage& page, kxGulpPotState& s, const char* outer, const char* inner)
+void GulpPotFormCut(const kxGulpPotPage& page, kxGulpPotState& s, const char* outer, const char* inner)
 {
     s.outer = outer;
     s.inner = inner;
@@ -49,19 +49,19 @@ TEST(GulpPotentialRecord, AcceptStoresTheTypedTexts)
         const char* listLine;
         const char* gulpLine;
     } cases[] = {
-        {2, 0, V({"12", "6", "0.01", "3.4"}), 0, false, "", "10", 0, 0, 0, 0,
-         V({"", "10", "12", "6", "0.01", "3.4"}), 6, {3, 0, 4, 0}, "Lennard-Jones Na/core Cl/core",
+        {2, 0, GulpPotFormV({"12", "6", "0.01", "3.4"}), 0, false, "", "10", 0, 0, 0, 0,
+         GulpPotFormV({"", "10", "12", "6", "0.01", "3.4"}), 6, {3, 0, 4, 0}, "Lennard-Jones Na/core Cl/core",
          "lennard epsilon 12 6  Na/core Cl/core 0.010000 3.400000 10.000000 \n"},
-        {1, 2, V({"2.5", "1.1", "0.3"}), 1, false, "", "", 1, 0, 0, 0, V({"1 CH", "2.5", "1.1", "0.3"}), 3,
+        {1, 2, GulpPotFormV({"2.5", "1.1", "0.3"}), 1, false, "", "", 1, 0, 0, 0, GulpPotFormV({"1 CH", "2.5", "1.1", "0.3"}), 3,
          {3, 1}, "bsm Na/core", "bsm exponential kcal Na/core 2.500000 0.300000 1.100000 \n"},
-        {4, 0, V({"1.5", "3", "", "2.5", "2.5", "2.5", "3.5"}), 0, true, "", "", 0, 0, 0, 1,
-         V({"0 CH", "1 CB", "1.5", "3", "", "2.5", "2.5", "2.5", "3.5"}), 7, {3, 0, 2, 1},
+        {4, 0, GulpPotFormV({"1.5", "3", "", "2.5", "2.5", "2.5", "3.5"}), 0, true, "", "", 0, 0, 0, 1,
+         GulpPotFormV({"0 CH", "1 CB", "1.5", "3", "", "2.5", "2.5", "2.5", "3.5"}), 7, {3, 0, 2, 1},
          "torsion C/core C/core C/core C/core",
          "torsion  bond dreiding C/core C/core C/core C/core 1.5 3  2.5 2.5 2.5 3.5\n"},
-        {2, 1, V({}), 0, false, "1", "12", 0, 0, 2, 0, V({"1", "12"}), 2, {1, 2}, "Coulomb Na/core Cl/core",
+        {2, 1, GulpPotFormV({}), 0, false, "1", "12", 0, 0, 2, 0, GulpPotFormV({"1", "12"}), 2, {1, 2}, "Coulomb Na/core Cl/core",
          "coulomb Na/core Cl/core 1.000000 12.000000 \n"},
-        {3, 2, V({"15", "109.5", "1.2", "1.2", "3", "", "3", "", ""}), 0, false, "", "3.5", 2, 0, 0, 0,
-         V({"", "3.5", "0 CB", "15", "109.5", "1.2", "1.2", "3", "", "3", "", ""}), 11, {3, 2},
+        {3, 2, GulpPotFormV({"15", "109.5", "1.2", "1.2", "3", "", "3", "", ""}), 0, false, "", "3.5", 2, 0, 0, 0,
+         GulpPotFormV({"", "3.5", "0 CB", "15", "109.5", "1.2", "1.2", "3", "", "3", "", ""}), 11, {3, 2},
          "sw3 Si/core O/core O/core", "sw3  kjmol Si/core O/core O/core 15 109.5 1.2 1.2 3.5 3 3 \n"},
     };
     for (const auto& c : cases) {
@@ -176,7 +176,7 @@ TEST(GulpPotentialDialog, AcceptNeedsTheFieldsOfItsKind)
     s = kxGulpPotStart(sw3);
     for (int k : {0, 1, 2, 4, 6}) Type(sw3, s, k, "1");
     EXPECT_FALSE(s.acceptEnabled);
-    Cut(sw3, s, "3.5", "");
+    GulpPotFormCut(sw3, s, "3.5", "");
     EXPECT_TRUE(s.acceptEnabled);
     s.variant = true;
     kxGulpPotValueCheck(sw3, s);
@@ -201,7 +201,7 @@ TEST(GulpPotentialDialog, CutOffsGateTheInnerFieldAndAccept)
     };
     for (const auto& st : steps) {
         SCOPED_TRACE(testing::Message() << st.outer << "/" << st.inner);
-        Cut(coulomb, s, st.outer, st.inner);
+        GulpPotFormCut(coulomb, s, st.outer, st.inner);
         EXPECT_EQ(s.innerEnabled, st.innerEnabled);
         EXPECT_EQ(s.acceptEnabled, st.accept);
     }
@@ -209,10 +209,10 @@ TEST(GulpPotentialDialog, CutOffsGateTheInnerFieldAndAccept)
     // A later value change does not let an inner cut-off beyond the outer one through.
     kxGulpPotPage morse = kxGulpPotPageOf(2, 4);
     s = kxGulpPotStart(morse);
-    Cut(morse, s, "8", "9");
+    GulpPotFormCut(morse, s, "8", "9");
     for (int k = 0; k < 3; ++k) Type(morse, s, k, "1.5");
     EXPECT_FALSE(s.acceptEnabled);
-    Cut(morse, s, "8", "2");
+    GulpPotFormCut(morse, s, "8", "2");
     EXPECT_TRUE(s.acceptEnabled);
 }
 
@@ -224,7 +224,7 @@ TEST(GulpPotentialDialog, KindsWithoutAPageNeverAccept)
         kxGulpPotState s = kxGulpPotStart(page);
         for (size_t k = 0; k < s.values.size(); ++k) s.values[k] = "1";
         kxGulpPotValueCheck(page, s);
-        Cut(page, s, "10", "1");
+        GulpPotFormCut(page, s, "10", "1");
         EXPECT_FALSE(s.acceptEnabled);
     }
 }

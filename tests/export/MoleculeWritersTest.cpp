@@ -15,9 +15,9 @@
 
 namespace {
 
-using Writer = kxWritten (kxExportCore::*)(bool);
+using MoleculeWritersWriter = kxWritten (kxExportCore::*)(bool);
 
-std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
+std::string MoleculeWritersText(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
 // The atoms an outside reader found, in its order, against the document's atoms last first.
 std::string CompareReversed(const kxExpect& read, mol* record, PrefsData& prefs, double tol)
@@ -49,7 +49,7 @@ TEST(MoleculeWriters, TextsThatAseAndOpenBabelReadBack)
     kxExportCore ex(&w.core, doc);
     struct Case {
         const char* file;
-        Writer run;
+        MoleculeWritersWriter run;
         std::vector<const char*> readers;
     };
     const Case cases[] = {
@@ -64,10 +64,10 @@ TEST(MoleculeWriters, TextsThatAseAndOpenBabelReadBack)
         SCOPED_TRACE(c.file);
         ASSERT_EQ((ex.*c.run)(false), kxWritten::Text);
         if (golden) {
-            WriteFile(std::string(golden) + "/" + c.file, Text(ex));
+            WriteFile(std::string(golden) + "/" + c.file, MoleculeWritersText(ex));
             continue;
         }
-        EXPECT_EQ(Text(ex), ReadFile(TestData(std::string("export/") + c.file)));
+        EXPECT_EQ(MoleculeWritersText(ex), ReadFile(TestData(std::string("export/") + c.file)));
         for (const char* reader : c.readers) {
             const kxExpect read = LoadExpect(TestData(std::string("export/") + c.file + "." + reader + ".expect"));
             EXPECT_EQ(CompareReversed(read, doc->CurMol(), *w.core.atomPrefs->prefsData, 1e-3), "") << reader;
@@ -82,7 +82,7 @@ TEST(MoleculeWriters, EmptyListTexts)
     ExportWorld::AddAtom(doc->CurMol(), 6, 0, 0, 0)->SetDShow(0, 0, false);  // hidden
     kxExportCore ex(&w.core, doc);
     struct Case {
-        Writer run;
+        MoleculeWritersWriter run;
         const char* text;
     };
     const Case cases[] = {
@@ -99,13 +99,13 @@ TEST(MoleculeWriters, EmptyListTexts)
     };
     for (const Case& c : cases) {
         EXPECT_EQ((ex.*c.run)(false), kxWritten::Text);
-        EXPECT_EQ(Text(ex), c.text);
+        EXPECT_EQ(MoleculeWritersText(ex), c.text);
     }
     // Without a document nothing runs and the text stays.
     ex.ForgetDocument(doc);
     ex.outText = "kept";
     EXPECT_EQ(ex.Make_PDBFile(false), kxWritten::Nothing);
-    EXPECT_EQ(Text(ex), "kept");
+    EXPECT_EQ(MoleculeWritersText(ex), "kept");
 }
 
 TEST(MoleculeWriters, NumbersOfTheAtomLines)
@@ -120,18 +120,18 @@ TEST(MoleculeWriters, NumbersOfTheAtomLines)
     kxExportCore ex(&w.core, doc);
     ex.Make_XMOLFile(false);
     // The element alone in the first column, as the readers of the format take it.
-    EXPECT_EQ(Text(ex), " 2 \nFile m (Korvix)\nO   -1.000  -2.000  -3.000\nH    1.000   2.000   3.000\n");
+    EXPECT_EQ(MoleculeWritersText(ex), " 2 \nFile m (Korvix)\nO   -1.000  -2.000  -3.000\nH    1.000   2.000   3.000\n");
     ex.Make_GHEMICALFile(false);
-    EXPECT_EQ(Lines(Text(ex))[3], "H    1.000   2.000   3.000");
+    EXPECT_EQ(Lines(MoleculeWritersText(ex))[3], "H    1.000   2.000   3.000");
     ex.Make_CMLFile(false);
-    EXPECT_NE(Text(ex).find("<atom id=\"a3\">\n<string builtin=\"elementType\">H</string>"), std::string::npos);
+    EXPECT_NE(MoleculeWritersText(ex).find("<atom id=\"a3\">\n<string builtin=\"elementType\">H</string>"), std::string::npos);
     ex.Make_PDBFile(false);
-    const std::vector<std::string> pdb = Lines(Text(ex));
+    const std::vector<std::string> pdb = Lines(MoleculeWritersText(ex));
     EXPECT_EQ(pdb[3], "ATOM      1 O1   UNK     1      -1.000  -2.000  -3.000 -0.50  0.00 ");
     EXPECT_EQ(pdb[4], "ATOM      2 H2   UNK     1       1.000   2.000   3.000  0.00  0.00 ");
     EXPECT_EQ(pdb[5], "MASTER        0    0    0    0    0    0    0    0    2    0    0    0");
     ex.Make_XYZFile(false);
-    EXPECT_EQ(Text(ex), "O  -1.000  -2.000  -3.000 3\nH   1.000   2.000   3.000 1\n");
+    EXPECT_EQ(MoleculeWritersText(ex), "O  -1.000  -2.000  -3.000 3\nH   1.000   2.000   3.000 1\n");
 }
 
 TEST(MoleculeWriters, PdbColumnsHoldLongNamesAndWideNumbers)
@@ -143,7 +143,7 @@ TEST(MoleculeWriters, PdbColumnsHoldLongNamesAndWideNumbers)
     for (int k = 0; k < 1000; ++k) ExportWorld::AddAtom(r, 18, 0, 0, 0);
     kxExportCore ex(&w.core, doc);
     ex.Make_PDBFile(false);
-    const std::vector<std::string> pdb = Lines(Text(ex));
+    const std::vector<std::string> pdb = Lines(MoleculeWritersText(ex));
     ASSERT_EQ(pdb.size(), 3u + 1001u + 2u);
     // Serial 1000 with "Ar": the name is cut to four characters, the residue stays in 18-20.
     EXPECT_EQ(pdb[1002], "ATOM   1000 Ar10 UNK     1       0.000   0.000   0.000  0.00  0.00 ");
@@ -172,17 +172,17 @@ TEST(MoleculeWriters, SimpleXyzOrientationAndShiftOfTheExportedDocument)
     ASSERT_EQ(w.core.Get_Actmol(), other);
 
     ex.Make_XYZFile(false);
-    EXPECT_EQ(Text(ex), "C   1.500   2.000   3.000 1\n");  // identity user system, shift added
+    EXPECT_EQ(MoleculeWritersText(ex), "C   1.500   2.000   3.000 1\n");  // identity user system, shift added
     ex.options.pbcBox[1] = true;                            // "Use Displayorientation"
     ex.Make_XYZFile(false);
     // The stored matrix read row by row and inverted turns (x, y) into (-y, x); no shift.
-    EXPECT_EQ(Text(ex), "C  -2.000   1.000   3.000 1\n");
+    EXPECT_EQ(MoleculeWritersText(ex), "C  -2.000   1.000   3.000 1\n");
 
     // A user system that cannot be inverted leaves the coordinates as they are (plus the shift).
     ex.options.pbcBox[1] = false;
     std::fill(doc->ownCoordMat, doc->ownCoordMat + 16, 0.0f);
     ex.Make_XYZFile(false);
-    EXPECT_EQ(Text(ex), "C   1.500   2.000   3.000 1\n");
+    EXPECT_EQ(MoleculeWritersText(ex), "C   1.500   2.000   3.000 1\n");
 }
 
 TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)
@@ -198,7 +198,7 @@ TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)
     ex.Make_XMOLFile(false);
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    EXPECT_EQ(Text(ex), " 2 \nFile two (Korvix)\nO    0.500   0.000   0.000\nC    0.250   0.000   0.000\n");
+    EXPECT_EQ(MoleculeWritersText(ex), " 2 \nFile two (Korvix)\nO    0.500   0.000   0.000\nC    0.250   0.000   0.000\n");
 }
 
 TEST(MoleculeWriters, AdfTitleAndAtoms)
@@ -214,7 +214,7 @@ TEST(MoleculeWriters, AdfTitleAndAtoms)
     ExportWorld::AddAtom(r, 1, 0, -0.757, -0.467);
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_ADFFile(false), kxWritten::Text);
-    EXPECT_EQ(Text(ex), "TITLE    h2o (Korvix)\n\nATOMS\n"
+    EXPECT_EQ(MoleculeWritersText(ex), "TITLE    h2o (Korvix)\n\nATOMS\n"
                         "O    0.000   0.000   0.117\n"
                         "H    0.000   0.757  -0.467\n"
                         "H    0.000  -0.757  -0.467\n"

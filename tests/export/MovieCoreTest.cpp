@@ -10,10 +10,10 @@
 namespace {
 
 // A record of `steps` geometry steps, one atom, no bonds drawn.
-struct Trajectory : ExportWorld {
+struct MovieCoreTrajectory : ExportWorld {
     KorvixMolecule* doc = NewDocument("md");
     mol* r = doc->CurMol();
-    explicit Trajectory(int steps)
+    explicit MovieCoreTrajectory(int steps)
     {
         kvo_atom* a = AddAtom(r, 8, 0, 0, 0);
         for (int s = 1; s < steps; ++s) {
@@ -105,13 +105,13 @@ TEST(MovieSteps, TrajectoryRanges)
         {4, 1, 4, true, {3, 2, 1}},
     };
     for (const Case& k : cases) {
-        Trajectory t(k.steps);
+        MovieCoreTrajectory t(k.steps);
         kxMovie movie;
         EXPECT_EQ(t.Run(movie, Range(k.steps, k.start, k.stop), k.backwards), k.frames)
             << k.steps << " " << k.start << "-" << k.stop << (k.backwards ? " backwards" : "");
     }
     // A backward run after a forward one ends at once: the range is the forward one's.
-    Trajectory t(4);
+    MovieCoreTrajectory t(4);
     kxMovie movie;
     t.Run(movie, Range(4, 1, 4), false);
     EXPECT_EQ(movie.Draw_MovieBackStep(Range(4, 1, 4), t.doc, t.r, t.core.helper.get(), {}), 0);
@@ -121,7 +121,7 @@ TEST(MovieSteps, TrajectoryRanges)
 // step of the run.
 TEST(MovieSteps, UnpreparedStepsAskForTheBox)
 {
-    Trajectory t(3);
+    MovieCoreTrajectory t(3);
     t.r->steps->Item(1)->state = 1;
     t.r->steps->Item(2)->state = 0;
     std::vector<int> asked;
@@ -136,7 +136,7 @@ TEST(MovieSteps, UnpreparedStepsAskForTheBox)
 // pass says the movie is done.
 TEST(MovieSteps, VibrationRepeats)
 {
-    Trajectory t(1);
+    MovieCoreTrajectory t(1);
     kxMovieControls c = kxMovieStart(1);
     c.page = 1;
     c.repeatSlider = c.repeatSpin = 3;

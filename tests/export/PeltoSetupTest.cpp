@@ -11,9 +11,9 @@
 
 namespace {
 
-wxString Symbol(int z) { return kxElementSymbol(z); }
+wxString PeltoSetupSymbol(int z) { return kxElementSymbol(z); }
 
-int Element(const wxString& symbol)
+int PeltoSetupElement(const wxString& symbol)
 {
     for (int z = 1; z < 110; ++z)
         if (kxElementSymbol(z) == symbol) return z;
@@ -21,7 +21,7 @@ int Element(const wxString& symbol)
 }
 
 // An output of a Fe-O run with one line for each setting the reader takes.
-const char* const kOutput =
+const char* const kPeltoSetupOutput =
     " Pelto Version 3.1\n"
     " GLOBAL = 10\n"
     " General Cutoff 9.5\n"
@@ -73,13 +73,13 @@ const char* const kOutput =
     " GLOBAL = 1\n"
     " Number of Steps in run: 7\n";
 
-kxPeltoSetup ReadText(const std::string& text, std::vector<int> census = {26, 8})
+kxPeltoSetup PeltoSetupReadText(const std::string& text, std::vector<int> census = {26, 8})
 {
     TempDir dir;
     WriteFile(dir.file("run.out"), text);
     kxPeltoSetup s;
     s.SetCensus(census);
-    EXPECT_TRUE(Read_PELData(s, wxString::FromUTF8(dir.file("run.out")), Element));
+    EXPECT_TRUE(Read_PELData(s, wxString::FromUTF8(dir.file("run.out")), PeltoSetupElement));
     return s;
 }
 
@@ -89,7 +89,7 @@ std::vector<double> Params(const _potent_d& p) { return p.params; }
 
 TEST(PeltoReader, SettingsOfTheRun)
 {
-    const kxPeltoSetup s = ReadText(kOutput);
+    const kxPeltoSetup s = PeltoSetupReadText(kPeltoSetupOutput);
     EXPECT_EQ(s.globalLevel, 10);  // the later "GLOBAL = 1" follows the line after the start
     EXPECT_DOUBLE_EQ(s.generalCutoff, 9.5);
     EXPECT_EQ(s.algorithm, 2);
@@ -129,7 +129,7 @@ TEST(PeltoReader, SettingsOfTheRun)
 
 TEST(PeltoReader, PotentialsAndRdfPairs)
 {
-    const kxPeltoSetup s = ReadText(kOutput);
+    const kxPeltoSetup s = PeltoSetupReadText(kPeltoSetupOutput);
     ASSERT_TRUE(s.potList);
     const struct {
         int a, b, kind;
@@ -164,7 +164,7 @@ TEST(PeltoReader, FixtureAndBrokenFiles)
 {
     kxPeltoSetup s;
     s.SetCensus({18});
-    ASSERT_TRUE(Read_PELData(s, wxString::FromUTF8(TestData("import/pelto/argon.out")), Element));
+    ASSERT_TRUE(Read_PELData(s, wxString::FromUTF8(TestData("import/pelto/argon.out")), PeltoSetupElement));
     EXPECT_EQ(s.nSteps, 200);
     EXPECT_EQ(s.printEvery, 100);
     EXPECT_FALSE(s.potList);
@@ -185,14 +185,14 @@ TEST(PeltoReader, FixtureAndBrokenFiles)
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.what);
-        const kxPeltoSetup r = ReadText(b.text);
+        const kxPeltoSetup r = PeltoSetupReadText(b.text);
         EXPECT_EQ(r.globalLevel, 0);
         EXPECT_EQ(r.chargeMode, (std::vector<int>{0, 0}));
     }
     kxPeltoSetup missing;
     missing.SetCensus({26});
     missing.chargeMode[0] = CHARGE_FIXED;
-    EXPECT_FALSE(Read_PELData(missing, "/no/such/run.out", Element));
+    EXPECT_FALSE(Read_PELData(missing, "/no/such/run.out", PeltoSetupElement));
     EXPECT_EQ(missing.chargeMode[0], CHARGE_NONE);  // cleared, as a fresh read would
 }
 
@@ -201,7 +201,7 @@ TEST(PeltoKeywords, FreshMoleculeDialog)
     kxPeltoSetup s;
     kxPeltoControls c;
     c.algorithm = "velocity";
-    EXPECT_EQ(kxPeltoKeywords(s, c, Symbol),
+    EXPECT_EQ(kxPeltoKeywords(s, c, PeltoSetupSymbol),
               "GLOBAL\n\nALGORITHM\nvelocity\nCUTOFF\n\nNSTEP\n\nTSTEP\n\nRESTART\n\nPRINTSTEP\n\n"
               "BOXSIZE\n  \nVERBOSE\n0\n");
 }
@@ -258,7 +258,7 @@ TEST(PeltoKeywords, EveryBlock)
     c.rdfEnd = "900";
     c.rdfInterval = "10";
     c.rdfPrintout = "50";
-    EXPECT_EQ(kxPeltoKeywords(s, c, Symbol),
+    EXPECT_EQ(kxPeltoKeywords(s, c, PeltoSetupSymbol),
               "GLOBAL\n1\nALGORITHM\nverlet\nCUTOFF\n9.5\n"
               "INTERACT 6\n"
               "Fe O UBER 1.0000 2.000 3.000000\n"
@@ -289,7 +289,7 @@ TEST(PeltoKeywords, EveryBlock)
     c.simpleCutoff = "12.5";
     c.shieldType = 0;
     c.rdfSave = false;
-    const wxString text = kxPeltoKeywords(s, c, Symbol);
+    const wxString text = kxPeltoKeywords(s, c, PeltoSetupSymbol);
     EXPECT_NE(text.Find("RDFDATA 1\nSi O 8.000 401\nRDFSTART\n"), wxNOT_FOUND);
     EXPECT_NE(text.Find("SIMPLECOULOMB\n2 3 4 12.5\nMETALLSHIELD\n1 2 3 30\n"), wxNOT_FOUND);
     EXPECT_TRUE(text.EndsWith("CHARGE 2\nFe 1.50\nSi 4.00\n"));

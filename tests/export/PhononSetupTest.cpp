@@ -29,7 +29,7 @@ std::vector<std::string> LinesOf(const std::string& text)
     return out;
 }
 
-std::vector<double> Numbers(const std::string& line)
+std::vector<double> PhononSetupNumbers(const std::string& line)
 {
     std::istringstream in(line);
     std::vector<double> v;
@@ -114,7 +114,7 @@ TEST(PhononSetup, WritesTheRunsAndTheJobFile)
             for (size_t l = 0; l < run.size(); ++l) {
                 if (run[l] == o0[l]) continue;
                 ASSERT_GE(l, 7u);
-                const std::vector<double> a = Numbers(o0[l]), b = Numbers(run[l]);
+                const std::vector<double> a = PhononSetupNumbers(o0[l]), b = PhononSetupNumbers(run[l]);
                 for (int k = 0; k < 3; ++k) {
                     if (a[size_t(k)] == b[size_t(k)]) continue;
                     ++differing;
@@ -206,8 +206,8 @@ TEST(PhononSetup, GroupLabels)
 
 // Synthetic OUTCARs for the written job: the reference run and, for each displaced run, a force
 // of -k u on the moved atom and +k u / 2 on the other two (u the displacement in Angstrom).
-using Rows = std::vector<std::array<double, 3>>;
-std::string Outcar(const Rows& positions, const Rows& forces)
+using PhononSetupRows = std::vector<std::array<double, 3>>;
+std::string Outcar(const PhononSetupRows& positions, const PhononSetupRows& forces)
 {
     std::string t = " VRHFIN =Na: p6s1\n   POMASS =   22.990; ZVAL   =    7.000    mass and valenz\n"
                     " VRHFIN =Cl: s2p5\n   POMASS =   35.453; ZVAL   =    7.000    mass and valenz\n"
@@ -236,7 +236,7 @@ TEST(PhononSetup, TheJobOpensAsADispersion)
         std::vector<std::array<double, 3>> p;
         const std::vector<std::string> l = LinesOf(poscar);
         for (size_t k = 7; k < l.size(); ++k) {
-            const std::vector<double> f = Numbers(l[k]);
+            const std::vector<double> f = PhononSetupNumbers(l[k]);
             p.push_back({4 * f[0], 4 * f[1], 4 * f[2]});
         }
         return p;

@@ -39,7 +39,7 @@ struct OneCarbon : ExportWorld {
     }
 };
 
-size_t Count(const std::string& text, const std::string& what)
+size_t PovSceneCount(const std::string& text, const std::string& what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -197,8 +197,8 @@ TEST(PovScene, BondRadiiAndNoBonds)
     w.Cell();
     w.r->noBonds = true;
     const std::string text = w.Scene();
-    EXPECT_EQ(Count(text, "texture { Bond }"), 0u);
-    EXPECT_EQ(Count(text, "0.030000 texture { GBond }"), 12u);
+    EXPECT_EQ(PovSceneCount(text, "texture { Bond }"), 0u);
+    EXPECT_EQ(PovSceneCount(text, "0.030000 texture { GBond }"), 12u);
 }
 
 // "Colored Bonds": one cylinder whose colour runs from one element's colour to the other's; the

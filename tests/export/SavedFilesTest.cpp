@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder)
+std::vector<std::string> SavedFilesNames(const std::string& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -94,7 +94,7 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     for (int k = 0; k < 4000; ++k) ExportWorld::AddAtom(doc->CurMol(), 6, k * 0.1, 0, 0);
     const std::string path = w.dir.file("many.xmol");
     WriteFile(path, "the old text\n");
-    const std::vector<std::string> before = Names(w.dir.path());
+    const std::vector<std::string> before = SavedFilesNames(w.dir.path());
 
     struct rlimit old;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -109,7 +109,7 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
     EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(path) + "\".");
     EXPECT_EQ(ReadFile(path), "the old text\n");
-    EXPECT_EQ(Names(w.dir.path()), before);
+    EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
 
     // A folder that is gone: nothing to write into, the same message, nothing made.
     w.rec.ui.Clear();
@@ -117,5 +117,5 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     SaveThroughDialog(w, doc, gone);
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
     EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(gone) + "\".");
-    EXPECT_EQ(Names(w.dir.path()), before);
+    EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
 }

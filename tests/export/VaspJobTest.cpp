@@ -25,7 +25,7 @@ struct InFolder {
     fs::path old;
 };
 
-KorvixMolecule* Box(ExportWorld& w, double a, double b, double c)
+KorvixMolecule* VaspJobBox(ExportWorld& w, double a, double b, double c)
 {
     KorvixMolecule* doc = w.NewDocument("box");
     mol* r = doc->CurMol();
@@ -38,7 +38,7 @@ KorvixMolecule* Box(ExportWorld& w, double a, double b, double c)
     return doc;
 }
 
-void SetPath(PrefsData& prefs, int key, const wxString& path)
+void VaspJobSetPath(PrefsData& prefs, int key, const wxString& path)
 {
     auto entry = std::make_unique<_pathchar_d>();
     entry->key = unsigned(key);
@@ -51,7 +51,7 @@ TEST(VaspJob, NewJobShowsTheDefaults)
     ExportWorld w;
     TempDir here;
     InFolder in(here.path());
-    kxVaspJob job(&w.core, Box(w, 5, 5, 5));
+    kxVaspJob job(&w.core, VaspJobBox(w, 5, 5, 5));
     const kxVaspJobControls& s = job.shown;
     EXPECT_EQ(s.entries[VASP_ENCUT], "500.0");
     EXPECT_EQ(s.entries[VASP_EDIFF], "1.00E-05");
@@ -90,7 +90,7 @@ TEST(VaspJob, TakesOnlyWhatTheUserChanged)
     WriteFile(here.file("INCAR"), "IBRION = -1\nISIF = 7\nICHARG = 11\nIALGO = 58\nEDIFF = 1.234567E-07\n"
                                   "LREAL = Auto\nPREC = Accurate\n");
     InFolder in(here.path());
-    KorvixMolecule* doc = Box(w, 5, 5, 5);
+    KorvixMolecule* doc = VaspJobBox(w, 5, 5, 5);
     doc->CurMol()->fileType = FMT_VASP;
     kxVaspJob job(&w.core, doc);
     for (kxVaspChoice c : {VASP_IBRION, VASP_ISIF, VASP_ICHARG, VASP_IALGO}) EXPECT_EQ(job.shown.choices[c], -1);
@@ -184,7 +184,7 @@ TEST(VaspJob, SaveAllStopsWhenThePoscarIsNotSaved)
     ExportWorld w;
     TempDir here, target;
     InFolder in(here.path());
-    KorvixMolecule* doc = Box(w, 5, 5, 5);
+    KorvixMolecule* doc = VaspJobBox(w, 5, 5, 5);
     kxVaspJob job(&w.core, doc);
     kxExportCore ex(&w.core, doc);
     ex.options.directCoordBox = true;
@@ -216,7 +216,7 @@ TEST(VaspJob, SubmitRunsTheCommandInTheJobFolder)
     WriteFile(stub, "#!/bin/sh\npwd > '" + log + "'\nfor a in \"$@\"; do echo \"[$a]\" >> '" + log +
                         "'; done\nexit \"$1\"\n");
     chmod(stub.c_str(), 0755);
-    kxVaspJob job(&w.core, Box(w, 5, 5, 5));
+    kxVaspJob job(&w.core, VaspJobBox(w, 5, 5, 5));
 
     // Unset: "." is what the preferences give.
     EXPECT_FALSE(job.Submit(wxString::FromUTF8(folder)));
@@ -226,7 +226,7 @@ TEST(VaspJob, SubmitRunsTheCommandInTheJobFolder)
     // The program path holds a blank, so it is reached through a link without one.
     const std::string link = dir.file("submit.sh");
     fs::create_symlink(stub, link);
-    SetPath((*w.core.atomPrefs->prefsData), PATH_VASP_SUBMIT, wxString::FromUTF8(link) + " 0  job;name $PWD");
+    VaspJobSetPath((*w.core.atomPrefs->prefsData), PATH_VASP_SUBMIT, wxString::FromUTF8(link) + " 0  job;name $PWD");
     EXPECT_TRUE(job.Submit(wxString::FromUTF8(folder)));
     EXPECT_EQ(ReadFile(log), folder + "\n[0]\n[job;name]\n[$PWD]\n");
     EXPECT_EQ(w.rec.ui.Messages().size(), 1u);

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string Text(const kxExportCore& ex) { return ex.outText.ToStdString(); }
+std::string VaspWriterText(const kxExportCore& ex) { return ex.outText.ToStdString(); }
 
 // The options as the VASP panel sets them when it opens.
 void PanelDefaults(kxExportCore& ex)
@@ -40,7 +40,7 @@ void PanelDefaults(kxExportCore& ex)
 }
 
 // A cubic crystal of edge a with atoms given in cell coordinates, its display range one cell.
-KorvixMolecule* Crystal(ExportWorld& w, double a, const std::vector<std::pair<int, veca>>& atoms, const wxString& name)
+KorvixMolecule* VaspWriterCrystal(ExportWorld& w, double a, const std::vector<std::pair<int, veca>>& atoms, const wxString& name)
 {
     KorvixMolecule* doc = w.NewDocument(name);
     mol* r = doc->CurMol();
@@ -88,12 +88,12 @@ const veca kOrigin(0, 0, 0);
 TEST(VaspWriter, SpeciesGroupedOrInTheirOrder)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Crystal(w, 4, {{8, veca(0.1, 0.5, 0.25)}, {14, veca(0.5, 0.5, 0.5)}, {8, veca(0.7, 0.2, 0.3)}},
+    KorvixMolecule* doc = VaspWriterCrystal(w, 4, {{8, veca(0.1, 0.5, 0.25)}, {14, veca(0.5, 0.5, 0.5)}, {8, veca(0.7, 0.2, 0.3)}},
                                   "osio");
     kxExportCore ex(&w.core, doc);
     PanelDefaults(ex);
     ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
-    std::vector<std::string> l = Lines(Text(ex));
+    std::vector<std::string> l = Lines(VaspWriterText(ex));
     ASSERT_EQ(l.size(), 11u);
     EXPECT_EQ(l[0], "Title of Simulation");
     EXPECT_EQ(l[1], "   1.0000");
@@ -108,7 +108,7 @@ TEST(VaspWriter, SpeciesGroupedOrInTheirOrder)
     ex.options.keepOrderBox = true;
     ex.options.digitsChoice = 0;  // "3"
     ex.Make_VASPFile(false);
-    l = Lines(Text(ex));
+    l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[5], " O Si O");
     EXPECT_EQ(l[6], " 1 1 1");
     EXPECT_EQ(l[8], "0.100  0.500  0.250");
@@ -121,7 +121,7 @@ TEST(VaspWriter, SpeciesGroupedOrInTheirOrder)
     ex.options.selDynBox = true;
     ex.options.selDynFlagsText = "T T F";
     ex.Make_VASPFile(false);
-    l = Lines(Text(ex));
+    l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[5], " 1 1 1");
     EXPECT_EQ(l[6], "Selective Dynamics");
     EXPECT_EQ(l[7], "Cartesian");
@@ -131,14 +131,14 @@ TEST(VaspWriter, SpeciesGroupedOrInTheirOrder)
 TEST(VaspWriter, DisplayedBlockVacuumAndDisplacements)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Crystal(w, 4, {{11, veca(0.25, 0.25, 0.25)}}, "na");
+    KorvixMolecule* doc = VaspWriterCrystal(w, 4, {{11, veca(0.25, 0.25, 0.25)}}, "na");
     mol* r = doc->CurMol();
     r->cell->SetUOM(0, 0, 0, 2, 1, 1);
     w.core.Add_Box(r, r->cell.get(), 0.001);
     kxExportCore ex(&w.core, doc);
     PanelDefaults(ex);
     ex.Make_VASPFile(false);
-    std::vector<std::string> l = Lines(Text(ex));
+    std::vector<std::string> l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");
     EXPECT_EQ(l[6], " 2");
 
@@ -146,7 +146,7 @@ TEST(VaspWriter, DisplayedBlockVacuumAndDisplacements)
     ex.options.vacuumText = {wxString("10"), wxString("0"), wxString("-5")};
     ex.options.vacuumBox = {true, true, true};
     ex.Make_VASPFile(false);
-    l = Lines(Text(ex));
+    l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[2], "   18.0000000000 0.0000000000 0.0000000000");
     EXPECT_EQ(l[3], "   0.0000000000 4.0000000000 0.0000000000");
     EXPECT_EQ(l[4], "   0.0000000000 0.0000000000 4.0000000000");
@@ -154,7 +154,7 @@ TEST(VaspWriter, DisplayedBlockVacuumAndDisplacements)
     ex.options.vacuumBox = {false, true, true};
     ex.options.vacuumText = {wxString("10"), wxString("3"), wxString("0")};
     ex.Make_VASPFile(false);
-    l = Lines(Text(ex));
+    l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[2], "   8.0000000000 0.0000000000 0.0000000000");
     EXPECT_EQ(l[3], "   0.0000000000 7.0000000000 0.0000000000");
 
@@ -163,23 +163,23 @@ TEST(VaspWriter, DisplayedBlockVacuumAndDisplacements)
     ex.options.fixedDispText[0] = "0.5";
     ex.options.digitsChoice = 1;
     ex.Make_VASPFile(false);
-    EXPECT_EQ(Lines(Text(ex)).back(), "0.6250  0.2500  0.2500");
+    EXPECT_EQ(Lines(VaspWriterText(ex)).back(), "0.6250  0.2500  0.2500");
     ex.options.directCoordBox = false;
     ex.Make_VASPFile(false);
-    EXPECT_EQ(Lines(Text(ex)).back(), "1.5000  1.0000  1.0000");
+    EXPECT_EQ(Lines(VaspWriterText(ex)).back(), "1.5000  1.0000  1.0000");
 
     // Random offsets only above the tolerance: at or below it nothing is drawn.
     ex.options.fixedDispText[0] = "0.0";
     ex.options.randomDispText = "0.0005";
     SeedRandom(3);
     ex.Make_VASPFile(false);
-    const std::string steady = Text(ex);
+    const std::string steady = VaspWriterText(ex);
     const int next = RandomInt();
     SeedRandom(3);
     EXPECT_EQ(RandomInt(), next);
     ex.options.randomDispText = "0.02";
     ex.Make_VASPFile(false);
-    const std::vector<std::string> moved = Lines(Text(ex)), fixed = Lines(steady);
+    const std::vector<std::string> moved = Lines(VaspWriterText(ex)), fixed = Lines(steady);
     ASSERT_EQ(moved.size(), fixed.size());
     for (size_t k = 8; k < moved.size(); ++k) {
         std::istringstream a(moved[k]), b(fixed[k]);
@@ -192,7 +192,7 @@ TEST(VaspWriter, DisplayedBlockVacuumAndDisplacements)
             EXPECT_LE(std::fabs(x - y), 0.02 + 1e-4);
         }
     }
-    EXPECT_NE(Text(ex), steady);
+    EXPECT_NE(VaspWriterText(ex), steady);
 }
 
 TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
@@ -200,7 +200,7 @@ TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
     ExportWorld w;
     // An atom on the far face in cell coordinates, a dummy atom, a hidden atom.
     KorvixMolecule* doc =
-        Crystal(w, 4, {{8, veca(1.0, 0.5, 0.5)}, {8, veca(0.2, 0.5, 0.5)}, {0, veca(0.3, 0.3, 0.3)}, {14, kOrigin}},
+        VaspWriterCrystal(w, 4, {{8, veca(1.0, 0.5, 0.5)}, {8, veca(0.2, 0.5, 0.5)}, {0, veca(0.3, 0.3, 0.3)}, {14, kOrigin}},
                 "face");
     mol* r = doc->CurMol();
     r->atoms->Item(3)->SetDShow(0, 0, false);
@@ -209,7 +209,7 @@ TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
     ex.options.crystCoordBox = false;  // no cell-coordinate selection: the face atom reaches the writer
     ex.options.pbcBox = {false, false, false};
     ex.Make_VASPFile(false);
-    const std::vector<std::string> l = Lines(Text(ex));
+    const std::vector<std::string> l = Lines(VaspWriterText(ex));
     // The far-face atom has no line, so it is not counted; the hidden Si leaves no species.
     EXPECT_EQ(l[5], " O");
     EXPECT_EQ(l[6], " 1");
@@ -222,17 +222,17 @@ TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
 TEST(VaspWriter, PointsInAnyLocale)
 {
     ExportWorld w;
-    KorvixMolecule* doc = Crystal(w, 4.25, {{8, veca(0.5, 0.25, 0.125)}}, "o");
+    KorvixMolecule* doc = VaspWriterCrystal(w, 4.25, {{8, veca(0.5, 0.25, 0.125)}}, "o");
     kxExportCore ex(&w.core, doc);
     PanelDefaults(ex);
     ex.options.digitsChoice = 1;  // "4"
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     ex.Make_VASPFile(false);
-    const std::string direct = Text(ex);
+    const std::string direct = VaspWriterText(ex);
     ex.options.directCoordBox = false;
     ex.Make_VASPFile(false);
-    const std::string cartesian = Text(ex);
+    const std::string cartesian = VaspWriterText(ex);
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(Lines(direct)[2], "   4.2500000000 0.0000000000 0.0000000000");
@@ -249,7 +249,7 @@ TEST(VaspWriter, AMoleculeHasNothingToWrite)
     kxExportCore ex(&w.core, doc);
     PanelDefaults(ex);
     EXPECT_EQ(ex.Make_VASPFile(false), kxWritten::Note);
-    EXPECT_EQ(Text(ex), "Some essential Data are missing.\nCan't do anything!");
+    EXPECT_EQ(VaspWriterText(ex), "Some essential Data are missing.\nCan't do anything!");
 }
 
 // The fixtures are made by tests/data/export/make_vasp_exports.py, which reads the committed
@@ -297,9 +297,9 @@ TEST(VaspWriter, PoscarsThatAsePymatgenAndOpenBabelAgreeWith)
         ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
         EXPECT_TRUE(w.rec.ui.Messages().empty());
         if (golden)
-            WriteFile(std::string(golden) + "/" + c.output, Text(ex));
+            WriteFile(std::string(golden) + "/" + c.output, VaspWriterText(ex));
         else
-            EXPECT_EQ(Text(ex), ReadFile(TestData(std::string("export/") + c.output)));
+            EXPECT_EQ(VaspWriterText(ex), ReadFile(TestData(std::string("export/") + c.output)));
     }
 }
 
@@ -316,7 +316,7 @@ TEST(VaspWriter, PotcarOfTheWrittenSpeciesWithoutAShell)
         WriteFile(pp + "/" + name + "/POTCAR", ReadFile(TestData(std::string("export/potcar/") + name + "/POTCAR")));
     }
     SetPotcarFolder(*w.core.atomPrefs->prefsData, pp);
-    KorvixMolecule* doc = Crystal(w, 4, {{8, veca(0.1, 0.5, 0.25)}, {14, veca(0.5, 0.5, 0.5)}, {8, veca(0.7, 0.2, 0.3)}},
+    KorvixMolecule* doc = VaspWriterCrystal(w, 4, {{8, veca(0.1, 0.5, 0.25)}, {14, veca(0.5, 0.5, 0.5)}, {8, veca(0.7, 0.2, 0.3)}},
                                   "osio");
     kxExportCore ex(&w.core, doc);
     PanelDefaults(ex);
@@ -329,7 +329,7 @@ TEST(VaspWriter, PotcarOfTheWrittenSpeciesWithoutAShell)
     // sets follow the species line O Si O.
     w.rec.ui.fileAnswers.push_back(out + "/my POSCAR");
     ex.Export_Action(6933, ex.outText);
-    EXPECT_EQ(ReadFile(out + "/my POSCAR"), Text(ex));
+    EXPECT_EQ(ReadFile(out + "/my POSCAR"), VaspWriterText(ex));
     const std::string potcar = ReadFile(out + "/my POSCAR.POTCAR");
     std::vector<std::string> expected;
     for (const std::string& l : Lines(ReadFile(TestData("export/o-si-o.POTCAR.expect"))))
@@ -376,8 +376,8 @@ struct SyncPair {
 
     SyncPair(const std::vector<std::pair<int, veca>>& refAtoms, const std::vector<std::pair<int, veca>>& ownAtoms)
     {
-        ref = Crystal(w, 5, refAtoms, "ref");
-        own = Crystal(w, 5, ownAtoms, "own");
+        ref = VaspWriterCrystal(w, 5, refAtoms, "ref");
+        own = VaspWriterCrystal(w, 5, ownAtoms, "own");
         for (KorvixMolecule* d : {ref, own}) d->CurMol()->fileType = FMT_VASP;
         w.core.Get_AzTypes(own);
         ex = std::make_unique<kxExportCore>(&w.core, own);
@@ -408,7 +408,7 @@ TEST(VaspSync, OneMovedAtomTakesTheReferencesPlace)
     // The writer then keeps that order.
     p.ex->Make_VASPFile(false);
     EXPECT_TRUE(kxExportOptions::Checked(p.ex->options.keepOrderBox));
-    EXPECT_EQ(Lines(Text(*p.ex))[5], " O Si O") << Text(*p.ex);
+    EXPECT_EQ(Lines(VaspWriterText(*p.ex))[5], " O Si O") << VaspWriterText(*p.ex);
 }
 
 TEST(VaspSync, LeftOverAtomsPairClosestFirst)
@@ -477,7 +477,7 @@ TEST(VaspSync, FailuresLeaveTheStructure)
         // The writer stops and keeps its text.
         p.ex->outText = "before";
         EXPECT_EQ(p.ex->Make_VASPFile(false), kxWritten::Nothing);
-        EXPECT_EQ(Text(*p.ex), "before");
+        EXPECT_EQ(VaspWriterText(*p.ex), "before");
     }
 }
 
@@ -507,7 +507,7 @@ TEST(VaspSync, TwoVaspFilesReadWithoutSymmetry)
     ASSERT_EQ(ex.Make_VASPFile(false), kxWritten::Text);
     EXPECT_EQ(refIndependent.GetCount(), 8u);
     EXPECT_EQ(ownIndependent.GetCount(), 8u);
-    const std::vector<std::string> l = Lines(Text(ex));
+    const std::vector<std::string> l = Lines(VaspWriterText(ex));
     EXPECT_EQ(l[5], " Na Cl Na Cl Na Cl Na Cl");
     EXPECT_EQ(l[6], " 1 1 1 1 1 1 1 1");
     // The moving Na takes the reference's first place.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kB = 0.529177249;
+constexpr double kCPMDB = 0.529177249;
 
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 const std::string kStars = " " + std::string(64, '*') + "\n";
@@ -45,14 +45,14 @@ std::string GradientBlock(int atoms, int step)
     return s + kStars;
 }
 
-std::string Output(int atoms, int steps, const std::string& extra = "")
+std::string CPMDOutput(int atoms, int steps, const std::string& extra = "")
 {
     std::string s = "     PROGRAM CPMD STARTED AT: 2020-01-01\n\n" + extra + CoordinateBlock(atoms);
     for (int step = 1; step < steps; ++step) s += "\n" + GradientBlock(atoms, step);
     return s + "\n END OF JOB\n";
 }
 
-double X(int k, int s) { return (k + s / 100.0) * kB; }
+double CPMDX(int k, int s) { return (k + s / 100.0) * kCPMDB; }
 
 // Current CPMD versions print a "cp_groups:" line and their banner before the program line: the
 // output is recognised there too, through detection.
@@ -63,20 +63,20 @@ TEST(CpmdOutput, ProgramLineAfterTheGroupsLineIsRecognised)
         SCOPED_TRACE(head.empty() ? "program line first" : "groups line first");
         QcWorld w;
         bool valid = false;
-        auto doc = QcOpen(w, w.Put("run.out", head + Output(3, 1)), &valid);
+        auto doc = QcOpen(w, w.Put("run.out", head + CPMDOutput(3, 1)), &valid);
         ASSERT_TRUE(valid);
         mol* m = doc->CurMol();
         EXPECT_EQ(m->fileType, FMT_CPMD);
         EXPECT_TRUE(m->info.StartsWith("CPMD\n")) << m->info;
         ASSERT_EQ(m->atoms->GetCount(), 3u);
-        EXPECT_NEAR(m->atoms->Item(2)->GetPosRef(0)->x, X(2, 0), 1e-9);
+        EXPECT_NEAR(m->atoms->Item(2)->GetPosRef(0)->x, CPMDX(2, 0), 1e-9);
     }
 }
 
 TEST(CpmdOutput, OptimisationWithCubesBeside)
 {
     QcWorld w;
-    const std::string path = w.Put("opt.out", Output(12, 25));
+    const std::string path = w.Put("opt.out", CPMDOutput(12, 25));
     w.Put("density.cube", "c\nc\n1 0 0 0\n1 1 0 0\n1 0 1 0\n1 0 0 1\n6 6 0 0 0\n1\n");
     w.Put("spin.cube", "c\nc\n1 0 0 0\n1 1 0 0\n1 0 1 0\n1 0 0 1\n6 6 0 0 0\n1\n");
     w.Put("empty.cube", "");
@@ -93,8 +93,8 @@ TEST(CpmdOutput, OptimisationWithCubesBeside)
     EXPECT_EQ(r.m->curGStep, r.m->steps->GetLast());
     EXPECT_EQ(r.m->cell, nullptr);
     for (int s : {0, 1, 24}) {
-        EXPECT_NEAR(r.m->atoms->Item(11)->GetPosRef(s)->x, X(11, s), 1e-12) << s;
-        EXPECT_NEAR(r.m->atoms->Item(11)->GetPosRef(s)->y, 5.5 * kB, 1e-12) << s;
+        EXPECT_NEAR(r.m->atoms->Item(11)->GetPosRef(s)->x, CPMDX(11, s), 1e-12) << s;
+        EXPECT_NEAR(r.m->atoms->Item(11)->GetPosRef(s)->y, 5.5 * kCPMDB, 1e-12) << s;
     }
     EXPECT_EQ(kxElementSymbol(r.m->atoms->Item(2)->GetType()), std::string("O"));
     ASSERT_EQ(r.m->surfData->PageCount(), 2u);
@@ -110,7 +110,7 @@ TEST(CpmdOutput, OutputsAndInputsOpenedByTheirLines)
         const char* info;
     };
     const Case cases[] = {
-        {"run.out", Output(3, 2), "CPMD\n3 Atoms found\n2 Steps found\n"},
+        {"run.out", CPMDOutput(3, 2), "CPMD\n3 Atoms found\n2 Steps found\n"},
         {"run.inp", "&CPMD\n OPTIMIZE GEOMETRY\n&END\n&ATOMS\n*O_MT\n 1\n 0 0 0\n&END\n", "CPMD\n1 Atoms found\n"},
         {"h2o.INP", "&ATOMS\n*O_MT\n 1\n 0 0 0\n&END\n", "CPMD\n1 Atoms found\n"},
     };
@@ -148,7 +148,7 @@ TEST(CpmdOutput, TrajectoryIsReadOnceOnYes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QcWorld w;
-        const std::string path = w.Put("run.out", Output(2, c.blocks));
+        const std::string path = w.Put("run.out", CPMDOutput(2, c.blocks));
         if (c.trajectory) w.Put("TRAJECTORY", c.trajectory);
         w.rec.ui.yesNoAnswers = {c.answer};
         QcRead r(w, path, "carparmd", CPMD_MODE_OUTPUT);
@@ -162,11 +162,11 @@ TEST(CpmdOutput, TrajectoryIsReadOnceOnYes)
         }
         if (c.steps == 5) {
             // The trajectory's steps follow those of the output.
-            EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(3)->x, 10.0 * kB, 1e-12);
-            EXPECT_NEAR(r.m->atoms->Item(1)->GetPosRef(3)->z, 5.0 * kB, 1e-12);
-            EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(4)->x, 20.0 * kB, 1e-12);
+            EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(3)->x, 10.0 * kCPMDB, 1e-12);
+            EXPECT_NEAR(r.m->atoms->Item(1)->GetPosRef(3)->z, 5.0 * kCPMDB, 1e-12);
+            EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(4)->x, 20.0 * kCPMDB, 1e-12);
             const veca* last = r.m->atoms->Item(1)->GetPosRef(4);
-            EXPECT_NEAR(last->x, std::string(c.what) == "yes" ? 6.0 * kB : 0.0, 1e-12);
+            EXPECT_NEAR(last->x, std::string(c.what) == "yes" ? 6.0 * kCPMDB : 0.0, 1e-12);
         }
     }
 }
@@ -198,7 +198,7 @@ TEST(CpmdOutput, CellAndSymmetryLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QcWorld w;
-        QcRead r(w, w.Put("run.out", Output(2, 1, c.lines)), "carparmd", CPMD_MODE_OUTPUT);
+        QcRead r(w, w.Put("run.out", CPMDOutput(2, 1, c.lines)), "carparmd", CPMD_MODE_OUTPUT);
         ASSERT_TRUE(r.Valid());
         ASSERT_EQ(r.m->cell != nullptr, c.hasCell);
         if (!c.hasCell) {
@@ -234,7 +234,7 @@ TEST(CpmdOutput, FrequenciesAndTheFirstMolvibFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QcWorld w;
-        const std::string path = w.Put("run.out", Output(2, 1) + c.extra);
+        const std::string path = w.Put("run.out", CPMDOutput(2, 1) + c.extra);
         w.Put("MOLVIB_1", molvib);
         w.Put("MOLVIB_2", " &FCON\n 1 1 1\n 1 1 1\n &END\n");
         QcRead r(w, path, "carparmd", CPMD_MODE_OUTPUT);
@@ -273,12 +273,12 @@ TEST(CpmdOutput, BrokenOutputs)
     const std::string longer = GradientBlock(3, 1);
     const Case cases[] = {
         {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), true, 2, 1},
-        {"a later block longer than the first", Output(2, 2) + longer, true, 2, 3},
-        {"a second coordinate block is passed over", Output(2, 2) + CoordinateBlock(3), true, 2, 2},
+        {"a later block longer than the first", CPMDOutput(2, 2) + longer, true, 2, 3},
+        {"a second coordinate block is passed over", CPMDOutput(2, 2) + CoordinateBlock(3), true, 2, 2},
         {"numbers that are no numbers", "PROGRAM CPMD \n" + Blanks(3) + "ATOM" + Blanks(10) + "COORDINATES" + Blanks(16) +
                                             "GRADIENTS\n   1  C  abc 1e999 --\n" + kStars,
          true, 1, 1},
-        {"a frequency block the file ends inside", Output(2, 1) + " HARMONIC FREQUENCIES [cm**-1]:\n", true, 2, 1},
+        {"a frequency block the file ends inside", CPMDOutput(2, 1) + " HARMONIC FREQUENCIES [cm**-1]:\n", true, 2, 1},
         {"binary bytes", std::string(kBinary, sizeof kBinary - 1), false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -307,18 +307,18 @@ TEST(CpmdInput, CellsAndAtoms)
         int steps;
     };
     const Case cases[] = {
-        {"no cell line", "&CPMD\n OPTIMIZE GEOMETRY\n&END\n" + atoms, 0, 0, 0, 90, 90, 90, kB, 1},
+        {"no cell line", "&CPMD\n OPTIMIZE GEOMETRY\n&END\n" + atoms, 0, 0, 0, 90, 90, 90, kCPMDB, 1},
         {"ratios and cosines in Bohr", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n&END\n" + atoms, 5.29177249, 5.29177249,
-         5.29177249, 90, 90, 90, kB, 1},
+         5.29177249, 90, 90, 90, kCPMDB, 1},
         {"absolute lengths and degrees in Angstrom",
          "&SYSTEM\n ANGSTROM\n CELL ABSOLUTE DEGREE\n 10.0 12.0 14.0 90 90 120\n&END\n" + atoms, 10, 12, 14, 90, 90, 120, 1.0,
          1},
         {"degrees of 0 and -0.5", "&SYSTEM\n ANGSTROM\n CELL DEGREE\n 4.0 1.0 2.0 90 0 -0.5\n&END\n" + atoms, 4, 4, 8, 90,
          90, 120, 1.0, 1},
-        {"Angstrom after the atoms changes none of them", atoms + "&SYSTEM\n ANGSTROM\n&END\n", 0, 0, 0, 90, 90, 90, kB, 1},
-        {"two sections, two steps", atoms + atoms, 0, 0, 0, 90, 90, 90, kB, 2},
-        {"a section the file ends inside", "&ATOMS\n*O_MT\n 1\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kB, 1},
-        {"a species count larger than the file", "&ATOMS\n*O_MT\n 2000000000\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kB, 1},
+        {"Angstrom after the atoms changes none of them", atoms + "&SYSTEM\n ANGSTROM\n&END\n", 0, 0, 0, 90, 90, 90, kCPMDB, 1},
+        {"two sections, two steps", atoms + atoms, 0, 0, 0, 90, 90, 90, kCPMDB, 2},
+        {"a section the file ends inside", "&ATOMS\n*O_MT\n 1\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kCPMDB, 1},
+        {"a species count larger than the file", "&ATOMS\n*O_MT\n 2000000000\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kCPMDB, 1},
         {"a system section the file ends inside", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n" + atoms, 5.29177249,
          5.29177249, 5.29177249, 90, 90, 90, 0, 0},
     };
@@ -362,7 +362,7 @@ TEST(CpmdCube, ValuesLandXFastestAndEachReadRestartsTheRange)
         return s + "\n";
     };
     QcWorld w;
-    const std::string path = w.Put("run.out", Output(2, 1));
+    const std::string path = w.Put("run.out", CPMDOutput(2, 1));
     const std::string file = w.Put("d.cube", cube(2, 3, 4, 24));
     QcRead r(w, path, "carparmd", CPMD_MODE_OUTPUT);
     kxGridPage* page = r.m->surfData->Page(0);

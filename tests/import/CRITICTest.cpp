@@ -113,7 +113,7 @@ TEST(Critic2Output, BrokenOutputs)
 // ---------------------------------------------------------------- cube files
 
 // Three atoms inside a cubic cell of 5.43 Angstrom.
-const std::string kOutput = std::string(kAtoms) + "0.1 0.2 0.3 Si\n0.6 0.2 0.3 Si\n0.4 0.7 0.8 O\n\n" + kMatrix +
+const std::string kCRITICOutput = std::string(kAtoms) + "0.1 0.2 0.3 Si\n0.6 0.2 0.3 Si\n0.4 0.7 0.8 O\n\n" + kMatrix +
                             "5.43 0 0\n0 5.43 0\n0 0 5.43\n";
 
 // A cube of nx x ny x nz points 0.5 Bohr apart whose file lists `values` in order, with the atoms
@@ -137,7 +137,7 @@ std::string Cube(int nx, int ny, int nz, const std::vector<double>& values, int 
 TEST(Critic2Cube, CubesBesideBecomePages)
 {
     QcWorld w;
-    const std::string out = w.Put("critic.out", kOutput);
+    const std::string out = w.Put("critic.out", kCRITICOutput);
     w.Put("a.cube", Cube(1, 1, 1, {1}));
     w.Put("b.cube", Cube(1, 1, 1, {1}));
     w.Put("empty.cube", "");
@@ -157,7 +157,7 @@ TEST(Critic2Cube, GridValuesRangesAndTheStructure)
     for (int j = 0; j < 24; ++j) values.push_back(j);
     QcWorld w;
     w.Put("grid.cube", Cube(2, 3, 4, values));
-    QcRead r(w, w.Put("critic.out", kOutput), "critic2", 0);
+    QcRead r(w, w.Put("critic.out", kCRITICOutput), "critic2", 0);
     kxGridPage* page = r.m->surfData->Page(0);
     ASSERT_EQ(r.importer->Read_IsoData(r.m, page), 1);
     ASSERT_EQ(page->nPoints, 24);
@@ -183,7 +183,7 @@ TEST(Critic2Cube, GridValuesRangesAndTheStructure)
     for (const Range& c : {Range{{-0.3, 0.2, 0.1, 0.0}, -0.3, 0.3}, Range{{0.1, 0.5, 0.2, 0.3}, 0.1, 0.5}}) {
         QcWorld v;
         v.Put("r.cube", Cube(1, 2, 2, c.values));
-        QcRead rr(v, v.Put("critic.out", kOutput), "critic2", 0);
+        QcRead rr(v, v.Put("critic.out", kCRITICOutput), "critic2", 0);
         kxGridPage* p = rr.m->surfData->Page(0);
         ASSERT_EQ(rr.importer->Read_IsoData(rr.m, p), 1);
         EXPECT_DOUBLE_EQ(p->dataMin, c.min);
@@ -196,7 +196,7 @@ TEST(Critic2Cube, OrbitalsBecomePagesAndAPageIsReadOnce)
     // Three orbitals of 1 x 1 x 2 points: the values of a point follow one another.
     QcWorld w;
     w.Put("orb.cube", Cube(1, 1, 2, {1, 2, 3, 4, 5, 6}, 3));
-    QcRead r(w, w.Put("critic.out", kOutput), "critic2", 0);
+    QcRead r(w, w.Put("critic.out", kCRITICOutput), "critic2", 0);
     kxGridPage* page = r.m->surfData->Page(0);
     ASSERT_EQ(r.importer->Read_IsoData(r.m, page), 1);
     ASSERT_EQ(r.m->surfData->PageCount(), 3u);
@@ -230,7 +230,7 @@ TEST(Critic2Cube, BrokenAndMissingCubes)
         SCOPED_TRACE(c.what);
         QcWorld w;
         const std::string cube = w.Put("x.cube", c.text.empty() ? Cube(1, 1, 1, {1}) : c.text);
-        QcRead r(w, w.Put("critic.out", kOutput), "critic2", 0);
+        QcRead r(w, w.Put("critic.out", kCRITICOutput), "critic2", 0);
         if (c.text.empty()) std::remove(cube.c_str());
         kxGridPage* page = r.m->surfData->Page(0);
         EXPECT_EQ(r.importer->Read_IsoData(r.m, page), -1);

@@ -13,9 +13,9 @@
 
 namespace {
 
-struct CrystalWorld : QcWorld {
+struct CRYSTAL14CrystalWorld : QcWorld {
     // The setting records of the space groups, as the main window builds them at start-up.
-    CrystalWorld() { core.atomPrefs->Write_SymGroup(); }
+    CRYSTAL14CrystalWorld() { core.atomPrefs->Write_SymGroup(); }
 };
 
 std::map<std::string, int> CountElements(const mol* m)
@@ -113,7 +113,7 @@ TEST(CrystalFile, DecksAndListings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CrystalWorld w;
+        CRYSTAL14CrystalWorld w;
         QcRead r(w, w.Put("run.d12", c.text), "crystal", c.mode);
         EXPECT_EQ(!w.rec.ui.Messages().empty(), c.message);
         if (c.elements.empty()) {
@@ -135,7 +135,7 @@ TEST(CrystalFile, DecksAndListings)
 
 TEST(CrystalFile, CorundumPositionsOnHexagonalAxes)
 {
-    CrystalWorld w;
+    CRYSTAL14CrystalWorld w;
     QcRead r(w, w.Put("corundum.d12", "corundum\nCRYSTAL\n0 1 0\n167\n5.1285 55.288\n2\n13 0.352 0.352 0.352\n"
                                       "8 0.556 -0.056 0.25\n"),
              "crystal", CRYSTAL_MODE_INPUT);
@@ -154,7 +154,7 @@ TEST(CrystalFile, CorundumPositionsOnHexagonalAxes)
 
 TEST(CrystalFile, ListingEnergiesChargesAndSpins)
 {
-    CrystalWorld w;
+    CRYSTAL14CrystalWorld w;
     QcRead r(w, w.Put("nacl.out", kNaClListing), "crystal", CRYSTAL_MODE_OUTPUT);
     ASSERT_TRUE(r.Valid());
     mol* m = r.m;

@@ -40,7 +40,7 @@ struct CrystalDoc {
     bool opened;
 };
 
-kxGotAtoms Shown(mol* m)
+kxGotAtoms CrystalRoadShown(mol* m)
 {
     kxGotAtoms g;
     g.hasCell = true;
@@ -90,7 +90,7 @@ TEST(CrystalRoad, OperatorsAndSymbolGiveTheSameCrystal)
         EXPECT_EQ(d->m->curGStep->atomLagen->GetCount(), 2u);
         EXPECT_EQ(d->m->cell->GetSpaceGroup(), 154);
         EXPECT_LT(d->m->cell->GetBoxshape(), 0);
-        EXPECT_EQ(CompareWithExpect(Shown(d->m), LoadExpect(TestData("cif/quartz.expect"))), "");
+        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d->m), LoadExpect(TestData("cif/quartz.expect"))), "");
     }
     // The file's operators are the cell's own; the symbol took them from the setting record.
     EXPECT_EQ(ops.m->cell->symOps.size(), 6u);
@@ -118,7 +118,7 @@ TEST(CrystalRoad, SymbolOnlyCrystalsHaveTheAtomsOfAseAndSpglib)
         EXPECT_EQ(d.m->cell->GetSpaceGroup(), group) << file;
         EXPECT_EQ(DistinctCount(d.m), count) << file;
         std::string expect = "cif/" + file.substr(0, file.size() - 4) + ".expect";
-        EXPECT_EQ(CompareWithExpect(Shown(d.m), LoadExpect(TestData(expect))), "") << file;
+        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d.m), LoadExpect(TestData(expect))), "") << file;
     }
     EXPECT_EQ(rows, 4);
 }
@@ -149,7 +149,7 @@ TEST(CrystalRoad, OtherReadersHandTheirOperatorsOrGroupToTheSameRoad)
             EXPECT_EQ(d.m->curGStep->atomLagen->GetCount(), c.independent) << c.file;
         }
         EXPECT_EQ(d.m->cell->setting == nullptr, c.ownOperators) << c.file;
-        EXPECT_EQ(CompareWithExpect(Shown(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 

@@ -21,12 +21,12 @@ namespace {
 
 // A text with the zero bytes it holds.
 template <size_t N>
-std::string Bytes(const char (&s)[N])
+std::string GULPBytes(const char (&s)[N])
 {
     return std::string(s, N - 1);
 }
 
-bool Told(const QcWorld& w, const char* start)
+bool GULPTold(const QcWorld& w, const char* start)
 {
     for (const wxString& m : w.rec.ui.Messages())
         if (m.StartsWith(start)) return true;
@@ -55,7 +55,7 @@ std::string Section(const std::string& path, const char* marker, size_t k, const
     return file;
 }
 
-std::string Symbol(const kvo_atom* a) { return kxElementSymbol(a->GetType()); }
+std::string GULPSymbol(const kvo_atom* a) { return kxElementSymbol(a->GetType()); }
 
 // A GULP output table of one configuration, in the layout GULP prints.
 std::string OutputWith(const std::string& body)
@@ -92,7 +92,7 @@ TEST(GulpOutput, Example21HoldsTheRelaxedStructurePymatgenReads)
     ASSERT_EQ(indep->GetCount(), ref.sites.size());
     for (size_t k = 0; k < ref.sites.size(); ++k) {
         kvo_atom* a = indep->Item(k);
-        EXPECT_EQ(Symbol(a), ref.sites[k].symbol);
+        EXPECT_EQ(GULPSymbol(a), ref.sites[k].symbol);
         const veca* p = a->GetPosRef(0);
         const double f[3] = {p->x, p->y, p->z};
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(f[j], ref.sites[k].f[j], 1e-9);
@@ -248,7 +248,7 @@ TEST(GulpOutput, TablesAndBrokenFiles)
              dashes + "*  Input for Configuration =   99999999999998                                *\n",
          false, nullptr},
         {"no table", OutputWith(cubic), false, nullptr},
-        {"binary", Bytes("GENERAL UTILITY\0\xff\xfe Final fractional coordinates of atoms :\n\x01\x02"), false,
+        {"binary", GULPBytes("GENERAL UTILITY\0\xff\xfe Final fractional coordinates of atoms :\n\x01\x02"), false,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -400,7 +400,7 @@ TEST(GulpInput, Lines)
          [](mol* m, const GulpJob&) { EXPECT_NEAR(m->atoms->Item(0)->GetPosRef(0)->z, 3.0, 1e-12); }},
         {"no coordinate block", "opti\ncell\n4 4 4 90 90 90\n", false, nullptr},
         {"block without atoms", "frac\nspecies\n", false, nullptr},
-        {"binary", Bytes("frac\0\xff\xfe\x01\n\x02\x03"), false, nullptr},
+        {"binary", GULPBytes("frac\0\xff\xfe\x01\n\x02\x03"), false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +429,7 @@ TEST(GulpInput, UnknownGroupIsToldAndRefused)
         QcRead r(w, w.Put("x.gin", std::string("cell\n4 4 4 90 90 90\nspace\n") + c.group + "\nfrac\nNa core 0 0 0\n"),
                  "GULP", GULP_MODE_INPUT);
         EXPECT_FALSE(r.Valid());
-        EXPECT_TRUE(Told(w, c.message));
+        EXPECT_TRUE(GULPTold(w, c.message));
     }
 }
 
@@ -469,7 +469,7 @@ TEST(GulpArchive, FramesAreThoseAseReadsBack)
             ASSERT_EQ(m->atoms->GetCount(), want.size());
             for (size_t k = 0; k < want.size(); ++k) {
                 kvo_atom* a = m->atoms->Item(k);
-                EXPECT_EQ(Symbol(a), want[k].symbol);
+                EXPECT_EQ(GULPSymbol(a), want[k].symbol);
                 const veca* p = a->GetPosRef(int(f));
                 EXPECT_NEAR(p->x, want[k].pos[0], 1e-6);
                 EXPECT_NEAR(p->y, want[k].pos[1], 1e-6);
@@ -507,7 +507,7 @@ TEST(GulpArchive, Layouts)
              return s + "end\nend\n";
          }(), 1, false},
         {"no frame", "!BIOSYM archive 3\nPBC=OFF\n", 0, false},
-        {"binary", Bytes("!BIOSYM archive\0\xff\n\x01\x02\x03"), 0, false},
+        {"binary", GULPBytes("!BIOSYM archive\0\xff\n\x01\x02\x03"), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

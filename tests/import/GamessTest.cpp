@@ -21,19 +21,19 @@ namespace {
 constexpr double kBohr = 0.529177249;
 
 template <size_t N>
-std::string Bytes(const char (&bytes)[N])
+std::string GamessBytes(const char (&bytes)[N])
 {
     return std::string(bytes, N - 1);
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
+std::string GamessReplace(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-std::string Cut(const std::string& text, const std::string& marker, int linesAfter)
+std::string GamessCut(const std::string& text, const std::string& marker, int linesAfter)
 {
     size_t at = text.find(marker);
     EXPECT_NE(at, std::string::npos) << marker;
@@ -215,17 +215,17 @@ TEST(GamessUSOutput, FilesCutShortOrBroken)
         size_t orbitalSets;
     };
     const Case cases[] = {
-        {"inside the Bohr block", Cut(log, "COORDINATES (BOHR)", 2), 1, 1, 0},
-        {"inside the symmetry list", Cut(log, "SYMMETRIES FOR INITIAL GUESS", 2), 1, 3, 0},
-        {"inside an Angstrom block", Cut(log, "NSERCH:   2", 4), 3, 3, 0},
-        {"inside the SCF table", Cut(log, "NSERCH:   1", 10), 2, 3, 0},
-        {"inside the populations", Cut(log, "NSERCH:   3", 20), 4, 3, 0},
-        {"inside the first orbital block", Cut(log, "EIGENVECTORS", 7), 5, 3, 0},
-        {"inside the last orbital block", Cut(log, "EIGENVECTORS", 17), 5, 3, 0},
-        {"with a basis larger than the file", Replace(log, "FUNCTIONS =    7", "FUNCTIONS = 2147483647"), 5, 3, 0},
+        {"inside the Bohr block", GamessCut(log, "COORDINATES (BOHR)", 2), 1, 1, 0},
+        {"inside the symmetry list", GamessCut(log, "SYMMETRIES FOR INITIAL GUESS", 2), 1, 3, 0},
+        {"inside an Angstrom block", GamessCut(log, "NSERCH:   2", 4), 3, 3, 0},
+        {"inside the SCF table", GamessCut(log, "NSERCH:   1", 10), 2, 3, 0},
+        {"inside the populations", GamessCut(log, "NSERCH:   3", 20), 4, 3, 0},
+        {"inside the first orbital block", GamessCut(log, "EIGENVECTORS", 7), 5, 3, 0},
+        {"inside the last orbital block", GamessCut(log, "EIGENVECTORS", 17), 5, 3, 0},
+        {"with a basis larger than the file", GamessReplace(log, "FUNCTIONS =    7", "FUNCTIONS = 2147483647"), 5, 3, 0},
         {"of words where numbers belong", " ATOM      ATOMIC                      COORDINATES (BOHR)\n CHARGE\n O 8.0 x y z\n",
          1, 1, 0},
-        {"of binary bytes", Bytes("\x7f" "ELF\x02\x01\x01\0\0\0ATOM      ATOMIC\xff\xfe\n\0\0\x80"), 0, 0, 0},
+        {"of binary bytes", GamessBytes("\x7f" "ELF\x02\x01\x01\0\0\0ATOM      ATOMIC\xff\xfe\n\0\0\x80"), 0, 0, 0},
     };
     for (const Case& c : cases) {
         QcWorld w;
@@ -266,7 +266,7 @@ TEST(GamessUSInput, DecksWrittenByAseAndOpenBabel)
     EXPECT_EQ(r.m->info, "3 Atoms found\n");
 }
 
-struct Settings {
+struct GamessSettings {
     int scfTyp, runTyp, iCharg, mult, dftExchange, dftCorrelation, gBasis, maxIt, diffSp, diffS;
 };
 
@@ -275,7 +275,7 @@ TEST(GamessUSInput, SettingsOfTheGroups)
     const std::string atoms = " $DATA\ntitle\nC1\nC 6.0 0.0 0.0 0.0\n $END\n";
     struct Case {
         std::string groups;
-        Settings want;
+        GamessSettings want;
     };
     const Case cases[] = {
         {" $CONTRL SCFTYP=UHF RUNTYP=OPTIMIZE ICHARG=-1 MULT=2 $END\n", {2, 2, -1, 2, 0, 0, 0, 0, 0, 0}},
@@ -293,7 +293,7 @@ TEST(GamessUSInput, SettingsOfTheGroups)
         QcWorld w;
         QcRead r(w, w.Put("deck.inp", c.groups + atoms), "GamessUS", GAMESSUS_MODE_INPUT);
         auto* us = dynamic_cast<GamessUS*>(r.importer.get());
-        const Settings got = {us->scfTyp, us->runTyp,      us->iCharg,         us->mult,   us->dftExchange,
+        const GamessSettings got = {us->scfTyp, us->runTyp,      us->iCharg,         us->mult,   us->dftExchange,
                               us->dftCorrelation, us->gBasis, us->maxIt, us->diffSp, us->diffS};
         SCOPED_TRACE(c.groups);
         EXPECT_EQ(std::vector<int>(&got.scfTyp, &got.scfTyp + 10), std::vector<int>(&c.want.scfTyp, &c.want.scfTyp + 10));
@@ -304,10 +304,10 @@ TEST(GamessUSInput, SettingsOfTheGroups)
 }
 
 // The atoms of a Z-matrix deck: distances and angles among them.
-struct Water {
+struct GamessWater {
     double d1, d2, angle;
 };
-Water Measure(mol* m)
+GamessWater Measure(mol* m)
 {
     veca* o = m->atoms->Item(0)->GetPosRef(0);
     veca* h1 = m->atoms->Item(1)->GetPosRef(0);
@@ -321,7 +321,7 @@ TEST(GamessUSInput, ZMatrixDecks)
     struct Case {
         const char* what;
         std::string body;
-        Water want;
+        GamessWater want;
     };
     const Case cases[] = {
         {"variables after a blank line", "H 1 ROH\nH 1 ROH 2 AHOH\n\nROH=0.96\nAHOH=104.5\n $END\n", {0.96, 0.96, 104.5}},
@@ -338,7 +338,7 @@ TEST(GamessUSInput, ZMatrixDecks)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(r.Valid());
         ASSERT_EQ(r.m->atoms->GetCount(), 3u);
-        const Water got = Measure(r.m);
+        const GamessWater got = Measure(r.m);
         EXPECT_NEAR(got.d1, c.want.d1, 1e-9);
         EXPECT_NEAR(got.d2, c.want.d2, 1e-9);
         if (c.want.angle > 0) {
@@ -375,7 +375,7 @@ TEST(GamessUSInput, ZMatrixOnlyWhenTheFirstAtomLineIsShort)
     const Case broken[] = {
         {"no $DATA", " $CONTRL SCFTYP=RHF $END\n"},
         {"an empty $DATA", " $DATA\nt\nC1\n\n\n"},
-        {"binary bytes", Bytes("\x01\x02$DATA\xff\n\x80\x81\n\0\0\0")},
+        {"binary bytes", GamessBytes("\x01\x02$DATA\xff\n\x80\x81\n\0\0\0")},
     };
     for (const Case& c : broken) {
         QcWorld bw;
@@ -581,11 +581,11 @@ TEST(GamessUKOutput, LinesWithADateAndBrokenFiles)
         size_t atoms, sets;
     };
     const Case cases[] = {
-        {"cut in the geometry", Cut(kUkGeometry, "atom  x y z", 2), 1, 0},
+        {"cut in the geometry", GamessCut(kUkGeometry, "atom  x y z", 2), 1, 0},
         {"cut in the orbitals", std::string(kUkGeometry) + UkTable(energies, "\n") + UkOrbitals(5).substr(0, 120), 3, 0},
         {"a table of 1000 lines", std::string(kUkGeometry) + UkTable(std::vector<double>(1000, -1.0), "\n") + UkOrbitals(3),
          3, 0},
-        {"binary bytes", Bytes("\x80\x81" "coordinates (a.u.) - prior\n\0\0\xff\n\x01"), 0, 0},
+        {"binary bytes", GamessBytes("\x80\x81" "coordinates (a.u.) - prior\n\0\0\xff\n\x01"), 0, 0},
     };
     for (const Case& c : cases) {
         QcWorld cw;

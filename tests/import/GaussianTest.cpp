@@ -24,7 +24,7 @@
 
 namespace {
 
-struct Reference {
+struct GaussianReference {
     size_t steps = 0;
     kxExpect last;
     std::vector<double> energies;
@@ -40,9 +40,9 @@ struct Reference {
     std::vector<State> states;
 };
 
-Reference LoadReference(const std::string& path)
+GaussianReference LoadReference(const std::string& path)
 {
-    Reference r;
+    GaussianReference r;
     std::istringstream in(ReadFile(path));
     in.imbue(std::locale::classic());
     for (std::string line; std::getline(in, line);) {
@@ -61,12 +61,12 @@ Reference LoadReference(const std::string& path)
             l >> e;
             r.energies.push_back(e);
         } else if (key == "freq") {
-            Reference::Mode m;
+            GaussianReference::Mode m;
             l >> m.freq >> m.label;
             for (double v; l >> v;) m.disp.push_back(v);
             r.modes.push_back(m);
         } else if (key == "state") {
-            Reference::State s;
+            GaussianReference::State s;
             l >> s.ev >> s.nm >> s.f;
             r.states.push_back(s);
         }
@@ -81,7 +81,7 @@ TEST(GaussianOutput, FilesReadAsPymatgenReadsThem)
         QcWorld w;
         QcRead r(w, TestData(std::string("gaussian/") + name), "gaussian", GAUSSIAN_MODE_OUT03);
         ASSERT_TRUE(r.Valid());
-        const Reference ref = LoadReference(TestData(std::string("gaussian/") + name + ".ref"));
+        const GaussianReference ref = LoadReference(TestData(std::string("gaussian/") + name + ".ref"));
         mol* m = r.m;
         ASSERT_EQ(m->steps->GetCount(), ref.steps);
         EXPECT_EQ(CompareWithExpect(r.Atoms(int(ref.steps) - 1), ref.last, 1e-6), "");
@@ -726,7 +726,7 @@ struct CrystalOps : kxFrameOps {
     void ShowCrystalDialog(KorvixMolecule*, const wxString& title) override { shown.push_back(title); }
 };
 
-size_t Count(const wxString& text, const wxString& part)
+size_t GaussianCount(const wxString& text, const wxString& part)
 {
     size_t n = 0;
     for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1)) ++n;
@@ -746,7 +746,7 @@ TEST(GaussianModule, ControlsOfAnOutputWithTwoCubes)
     ASSERT_TRUE(r.Valid());
     auto* reader = dynamic_cast<gaussian*>(r.importer.get());
     ASSERT_NE(reader, nullptr);
-    const size_t before = Count(r.m->info, "Gaussian Cube-Module\n");
+    const size_t before = GaussianCount(r.m->info, "Gaussian Cube-Module\n");
 
     ModuleHost host;
     kxQCControls c;
@@ -757,10 +757,10 @@ TEST(GaussianModule, ControlsOfAnOutputWithTwoCubes)
     EXPECT_EQ(c.pageSelection, 0);
     EXPECT_FALSE(c.spectra);
     EXPECT_FALSE(c.cellThings);
-    EXPECT_EQ(Count(r.m->info, "Gaussian Cube-Module\n"), before + 2);
+    EXPECT_EQ(GaussianCount(r.m->info, "Gaussian Cube-Module\n"), before + 2);
     // Every building of a module dialog adds the lines again.
     reader->OpenModule(&host, &c);
-    EXPECT_EQ(Count(r.m->info, "Gaussian Cube-Module\n"), before + 4);
+    EXPECT_EQ(GaussianCount(r.m->info, "Gaussian Cube-Module\n"), before + 4);
 
     // Close (and the main window's close request) hide the dialog; the orbital buttons only move
     // the current orbital within its limits.

@@ -43,8 +43,8 @@ std::vector<RefSet> LoadGridReference(const std::string& path)
     return sets;
 }
 
-struct Doc {
-    explicit Doc(const std::string& path) : doc(nullptr)
+struct GridFilesDoc {
+    explicit GridFilesDoc(const std::string& path) : doc(nullptr)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -59,7 +59,7 @@ struct Doc {
 // Reads the grid of a page through the importer that read the structure file.
 int ReadGrid(const std::string& reader, const std::string& structure, vaspGridPage* page)
 {
-    Doc d(structure);
+    GridFilesDoc d(structure);
     if (reader == "fplo") {
         fplo f(d.m, &d.doc, 0);
         EXPECT_TRUE(f.IsValid());

@@ -35,7 +35,7 @@ struct IcsdDoc {
     bool opened;
 };
 
-kxGotAtoms Shown(mol* m)
+kxGotAtoms ICSDShown(mol* m)
 {
     kxGotAtoms g;
     g.hasCell = true;
@@ -77,7 +77,7 @@ TEST(ICSD, RecordsExpandAsAseExpandsThem)
         ASSERT_EQ(lagen->GetCount(), c.independent) << c.file;
         ASSERT_NE(lagen->Item(0)->GetCLabel(), nullptr) << c.file;
         EXPECT_EQ(*lagen->Item(0)->GetCLabel(), c.firstLabel) << c.file;
-        EXPECT_EQ(CompareWithExpect(Shown(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(ICSDShown(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 

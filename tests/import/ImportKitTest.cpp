@@ -135,7 +135,7 @@ TEST(ImportKit, VariableLines)
 
 // ---------------------------------------------------------------- Z-matrices of Open Babel
 
-std::vector<std::array<double, 3>> Points(const std::vector<veca>& v)
+std::vector<std::array<double, 3>> ImportKitPoints(const std::vector<veca>& v)
 {
     std::vector<std::array<double, 3>> out;
     for (const veca& p : v) out.push_back({p.x, p.y, p.z});
@@ -238,7 +238,7 @@ TEST(ZMatrixKit, OpenBabelZMatricesGiveTheAseGeometryBackAndMeasureAgain)
             placed.push_back(*m->atoms->Item(i)->GetPosRef(0));
         }
         // Open Babel writes lengths to 1e-4 A and angles to 0.01 degree.
-        EXPECT_LT(KabschRmsd(Points(placed), want), 5e-3);
+        EXPECT_LT(KabschRmsd(ImportKitPoints(placed), want), 5e-3);
         for (const _zmat* z : *m->zmatList.Item(0)) EXPECT_EQ(z->nameText, nullptr);
 
         // Measured into a Z-matrix of our own and placed again line by line.
@@ -265,8 +265,8 @@ TEST(ZMatrixKit, OpenBabelZMatricesGiveTheAseGeometryBackAndMeasureAgain)
             again.push_back(std::make_unique<kvo_atom>(1, p.x, p.y, p.z));
             second.push_back(p);
         }
-        EXPECT_LT(KabschRmsd(Points(second), Points(placed)), 1e-9);
-        EXPECT_LT(KabschRmsd(Points(second), want), 5e-3);
+        EXPECT_LT(KabschRmsd(ImportKitPoints(second), ImportKitPoints(placed)), 1e-9);
+        EXPECT_LT(KabschRmsd(ImportKitPoints(second), want), 5e-3);
     }
 }
 

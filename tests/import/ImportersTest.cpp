@@ -20,8 +20,8 @@
 namespace {
 
 // A document with one initialised record, its reader opened on `path`.
-struct Doc {
-    explicit Doc(const std::string& path) : doc(nullptr)
+struct ImportersDoc {
+    explicit ImportersDoc(const std::string& path) : doc(nullptr)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -34,7 +34,7 @@ struct Doc {
 };
 
 // The shown atoms of the record's current step as Cartesian positions, with its cell.
-kxGotAtoms GotFromRecord(mol* m)
+kxGotAtoms ImportersGotFromRecord(mol* m)
 {
     kxGotAtoms g;
     if (m->cell) {
@@ -52,7 +52,7 @@ kxGotAtoms GotFromRecord(mol* m)
     return g;
 }
 
-std::unique_ptr<import_func> Construct(const char* name, int mode, Doc& d)
+std::unique_ptr<import_func> ImportersConstruct(const char* name, int mode, ImportersDoc& d)
 {
     kxImporterRegistry registry;
     kxRegisterBuiltinImporters(registry);
@@ -87,9 +87,9 @@ TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
         {"cml", 0, "cml/rutile-crystal.cml", "cml/rutile-crystal.expect", true},
     };
     for (const Case& c : cases) {
-        Doc d(TestData(c.file));
+        ImportersDoc d(TestData(c.file));
         ASSERT_TRUE(d.opened) << c.file;
-        auto importer = Construct(c.importer, c.mode, d);
+        auto importer = ImportersConstruct(c.importer, c.mode, d);
         ASSERT_TRUE(importer) << c.importer;
         ASSERT_TRUE(importer->IsValid()) << c.file;
         if (c.crystal) {
@@ -97,22 +97,22 @@ TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
             EXPECT_FALSE(d.m->curGStep->atomLagen->IsEmpty()) << c.file;
             EXPECT_LT(d.m->cell->GetBoxshape(), 0) << c.file;
         }
-        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(ImportersGotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 
 TEST(Importers, DlPolyStoresItsCodeAndKind)
 {
-    Doc d(TestData("dlpoly/CONFIG-nacl"));
-    auto importer = Construct("dl_poly", DLPOLY_MODE_CONFIG, d);
+    ImportersDoc d(TestData("dlpoly/CONFIG-nacl"));
+    auto importer = ImportersConstruct("dl_poly", DLPOLY_MODE_CONFIG, d);
     EXPECT_EQ(d.m->fileType, FMT_DLPOLY);
     EXPECT_EQ(d.m->dataKind, DATA_BOX);
 
     TempDir dir;
     WriteFile(dir.file("CONFIG"), "title\n0 0 5\nC 1\n0 0 0\n");
     kxScopedRecorder rec;
-    Doc broken(dir.file("CONFIG"));
-    auto none = Construct("dl_poly", DLPOLY_MODE_CONFIG, broken);
+    ImportersDoc broken(dir.file("CONFIG"));
+    auto none = ImportersConstruct("dl_poly", DLPOLY_MODE_CONFIG, broken);
     EXPECT_FALSE(none->IsValid());
     EXPECT_EQ(broken.m->fileType, 0);
     EXPECT_EQ(broken.m->dataKind, 0);
@@ -143,8 +143,8 @@ TEST(Importers, ReadersThatStoreTheirOwnCodeAndKind)
         TempDir dir;
         WriteFile(dir.file("f"), c.text);
         kxScopedRecorder rec;
-        Doc d(dir.file("f"));
-        auto importer = Construct(c.importer, c.mode, d);
+        ImportersDoc d(dir.file("f"));
+        auto importer = ImportersConstruct(c.importer, c.mode, d);
         EXPECT_EQ(importer->IsValid(), c.code != 0) << c.importer;
         EXPECT_EQ(d.m->fileType, c.code) << c.importer;
         EXPECT_EQ(d.m->dataKind, c.kind) << c.importer;
@@ -153,11 +153,11 @@ TEST(Importers, ReadersThatStoreTheirOwnCodeAndKind)
 
 TEST(Importers, DlPolyContinuesAfterATitleTheScanHasRead)
 {
-    Doc d(TestData("dlpoly/CONFIG-nacl"));
+    ImportersDoc d(TestData("dlpoly/CONFIG-nacl"));
     std::vector<char> buf(200);
     d.doc.inFile->SetLine(200, buf.data());
     ASSERT_TRUE(d.doc.inFile->getline());  // the title line, as the content scan leaves it
-    auto importer = Construct("dl_poly", DLPOLY_MODE_CONFIG, d);
+    auto importer = ImportersConstruct("dl_poly", DLPOLY_MODE_CONFIG, d);
     EXPECT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->atoms->GetCount(), 4u);
 }
@@ -179,8 +179,8 @@ TEST(Importers, BrokenFilesLeaveTheRecordEmptyWithAMessage)
         TempDir dir;
         WriteFile(dir.file("f"), c.text);
         kxScopedRecorder rec;
-        Doc d(dir.file("f"));
-        auto importer = Construct(c.importer, 0, d);
+        ImportersDoc d(dir.file("f"));
+        auto importer = ImportersConstruct(c.importer, 0, d);
         EXPECT_FALSE(importer->IsValid()) << c.importer;
         ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.importer;
         EXPECT_TRUE(rec.ui.Messages()[0].StartsWith(c.prefix)) << rec.ui.Messages()[0];
@@ -189,7 +189,7 @@ TEST(Importers, BrokenFilesLeaveTheRecordEmptyWithAMessage)
 
 TEST(Importers, CifLeavesTheReaderOnTheNextBlock)
 {
-    Doc d(TestData("cif/cif-two-blocks.cif"));
+    ImportersDoc d(TestData("cif/cif-two-blocks.cif"));
     cif reader(d.m, &d.doc, 0);
     EXPECT_TRUE(reader.IsValid());
     std::vector<char> buf(200);
@@ -200,8 +200,8 @@ TEST(Importers, CifLeavesTheReaderOnTheNextBlock)
 
 TEST(Importers, WienKeepsTheLatticeLetterAndBravaisMatrix)
 {
-    Doc d(TestData("wien2k/mg-h.struct"));
-    auto importer = Construct("wienXX", 0, d);
+    ImportersDoc d(TestData("wien2k/mg-h.struct"));
+    auto importer = ImportersConstruct("wienXX", 0, d);
     ASSERT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->cell->latticeSymbol, "H");
     const double a = 6.066021 * 0.529177249;
@@ -227,7 +227,7 @@ TEST(Importers, IcsdDotsReadAsZeroThroughDetection)
         mol* m = doc->CurMol();
         EXPECT_EQ(m->fileType, FMT_CIF);
         EXPECT_TRUE(w.rec.ui.entries.empty());
-        EXPECT_EQ(CompareWithExpect(GotFromRecord(m), LoadExpect(TestData("cif/rutile-icsd-dots.expect"))), "");
+        EXPECT_EQ(CompareWithExpect(ImportersGotFromRecord(m), LoadExpect(TestData("cif/rutile-icsd-dots.expect"))), "");
         for (kvo_atom* a : *m->curGStep->atomLagen) EXPECT_EQ(a->GetOccupation(), 1.0);
     }
     const std::string text = ReadFile(TestData("cif/rutile-icsd-dots.cif"));

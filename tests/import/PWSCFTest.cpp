@@ -37,7 +37,7 @@ std::vector<PwStep> LoadPwReference(const std::string& path)
 
 // A hand-written output: a lattice parameter of 10 Bohr, a cubic cell of one lattice parameter,
 // and the position blocks given, each followed by a total energy.
-std::string Output(const std::vector<std::string>& blocks, const char* lattice = "(alat)")
+std::string PWSCFOutput(const std::vector<std::string>& blocks, const char* lattice = "(alat)")
 {
     std::string s = "     Program PWSCF v.6 starts\n     lattice parameter " + std::string(lattice) +
                     "  =      10.0000  a.u.\n"
@@ -96,19 +96,19 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
     };
     const double a = 10 * 0.529177249;
     const Case cases[] = {
-        {"one block", Output({two}), 1, 0.1 * a, -10.5},
-        {"two blocks", Output({two, moved}), 2, 0.15 * a, -11.5},
+        {"one block", PWSCFOutput({two}), 1, 0.1 * a, -10.5},
+        {"two blocks", PWSCFOutput({two, moved}), 2, 0.15 * a, -11.5},
         // A parameter named a_0 is read the same way.
-        {"older name", Output({two}, "(a_0)"), 1, 0.1 * a, -10.5},
+        {"older name", PWSCFOutput({two}, "(a_0)"), 1, 0.1 * a, -10.5},
         {"a block before any cell", "     site n.     atom    positions (alat units)\n" + two, 1, 0.1, 0},
-        {"no positions", Output({}), 0, 0, 0},
-        {"block cut by the end of the file", Output({}) + "     site n.     atom  positions (alat units)\n"
+        {"no positions", PWSCFOutput({}), 0, 0, 0},
+        {"block cut by the end of the file", PWSCFOutput({}) + "     site n.     atom  positions (alat units)\n"
                                                           "         1           O   tau(   1) = (   0.1000000",
          1, 0.1 * a, 0},
-        {"huge k-point count", Output({two}) + "     number of k points= 2000000000\n"
+        {"huge k-point count", PWSCFOutput({two}) + "     number of k points= 2000000000\n"
                                                "          k = 0.0000 0.0000 0.0000 (  1 PWs)   bands (ev):\n\n   1.0\n",
          1, 0.1 * a, -10.5},
-        {"non-numeric", Output({"         1           O   tau(   1) = (   x   y   z  )\n"}), 1, 0, -10.5},
+        {"non-numeric", PWSCFOutput({"         1           O   tau(   1) = (   x   y   z  )\n"}), 1, 0, -10.5},
         {"binary", std::string("\x01\x02\n\xff\0site n.     atom\n\0\0\0\n", 26), 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
 
 TEST(PwscfOutput, BandsGoToTheDocumentRead)
 {
-    const std::string text = Output({"         1          Si   tau(   1) = (   0.0000000   0.0000000   0.0000000  )\n"}) +
+    const std::string text = PWSCFOutput({"         1          Si   tau(   1) = (   0.0000000   0.0000000   0.0000000  )\n"}) +
                              "     number of k points=     2\n"
                              "          k = 0.0000 0.0000 0.0000 (  1211 PWs)   bands (ev):\n\n"
                              "    -5.8127   6.0347\n\n"

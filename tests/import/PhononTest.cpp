@@ -160,7 +160,7 @@ std::string CopyTinyJob(const TempDir& dir)
     return to;
 }
 
-void Replace(const std::string& path, const std::string& from, const std::string& to)
+void PhononReplace(const std::string& path, const std::string& from, const std::string& to)
 {
     std::string text = ReadFile(path);
     const size_t at = text.find(from);
@@ -180,24 +180,24 @@ TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
     const Case cases[] = {
         {"a missing run folder", [](const std::string& d) { fs::remove_all(d + "/Z_2"); }, true,
          "I Can find but not OPEN file "},
-        {"a huge atom count", [](const std::string& d) { Replace(d + "/phonon", "ATOMSCOUNT: 2", "ATOMSCOUNT: 2000000000"); },
+        {"a huge atom count", [](const std::string& d) { PhononReplace(d + "/phonon", "ATOMSCOUNT: 2", "ATOMSCOUNT: 2000000000"); },
          true, "I Can find but not OPEN file "},
-        {"no LATTICE: line", [](const std::string& d) { Replace(d + "/phonon", "LATTICE: 5 5 5", ""); }, true,
+        {"no LATTICE: line", [](const std::string& d) { PhononReplace(d + "/phonon", "LATTICE: 5 5 5", ""); }, true,
          "The phonon job file lacks the lines LATTICE:"},
-        {"no q path", [](const std::string& d) { Replace(d + "/phonon", "START_Q:", "START:"); }, true,
+        {"no q path", [](const std::string& d) { PhononReplace(d + "/phonon", "START_Q:", "START:"); }, true,
          "The phonon job file lacks the lines START_Q:"},
-        {"a displacement of 0", [](const std::string& d) { Replace(d + "/phonon", "ATOMSDISPLACE: 0.01", "ATOMSDISPLACE: 0"); },
+        {"a displacement of 0", [](const std::string& d) { PhononReplace(d + "/phonon", "ATOMSDISPLACE: 0.01", "ATOMSDISPLACE: 0"); },
          true, "The phonon job gives no displacement"},
-        {"a negative point count", [](const std::string& d) { Replace(d + "/phonon", "G X 10", "G X -3"); }, true,
+        {"a negative point count", [](const std::string& d) { PhononReplace(d + "/phonon", "G X 10", "G X -3"); }, true,
          "A q path segment of the phonon job has a negative number of points."},
         {"a cell with an oblique axis",
          [](const std::string& d) {
-             Replace(d + "/O_0/OUTCAR", "     0.000000000  5.000000000  0.000000000     0.000000000  0.200000000",
+             PhononReplace(d + "/O_0/OUTCAR", "     0.000000000  5.000000000  0.000000000     0.000000000  0.200000000",
                      "     2.500000000  4.330127019  0.000000000     0.000000000  0.200000000");
          },
          true, "The phonon dispersion needs a cell whose axes lie along x, y and z"},
         {"non-numeric forces in a displaced run",
-         [](const std::string& d) { Replace(d + "/X_2/OUTCAR", "1.50000000", "garbage"); }, true,
+         [](const std::string& d) { PhononReplace(d + "/X_2/OUTCAR", "1.50000000", "garbage"); }, true,
          "An atom of the phonon runs has no force in every run"},
         {"a truncated reference run",
          [](const std::string& d) {

@@ -13,7 +13,7 @@
 namespace {
 
 // What a correctly rounding conversion gives for a word in the C form (point, 'e').
-bool Reference(const std::string& word, double* v)
+bool ReadStructureReference(const std::string& word, double* v)
 {
     const auto r = std::from_chars(word.data(), word.data() + word.size(), *v, std::chars_format::general);
     return r.ec == std::errc() && r.ptr == word.data() + word.size();
@@ -117,7 +117,7 @@ TEST(ReadStructure, ParseRealIsCorrectlyRounded)
         double expected = 0, got = 0;
         std::string word(text);
         word.erase(0, word.find_first_not_of(' '));
-        ASSERT_TRUE(Reference(word, &expected)) << word;
+        ASSERT_TRUE(ReadStructureReference(word, &expected)) << word;
         ASSERT_TRUE(kxParseReal(std::string(text), &got)) << text;
         ASSERT_EQ(Bits(got), Bits(expected)) << text;
     }

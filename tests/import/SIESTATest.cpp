@@ -8,7 +8,7 @@
 
 namespace {
 
-const double kB = 0.529177249;
+const double kSIESTAB = 0.529177249;
 
 TEST(SiestaParse, UnitsAndFormats)
 {
@@ -22,7 +22,7 @@ TEST(SiestaParse, UnitsAndFormats)
     const Case cases[] = {
         // Default: Cartesian Bohr, no lattice: a molecule.
         {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n 2 0 0 2\n%endblock AtomicCoordinatesAndAtomicSpecies\n",
-         2 * kB, false, false},
+         2 * kSIESTAB, false, false},
         {"System_Name test\nLattice-Constant 5.43 Ang\nAtomic.Coordinates.Format ScaledCartesian\n" + species +
              "%Block atomiccoordinatesandatomicspecies\n 0 0 0 1\n 0.25 0.25 0.25 2\n%EndBlock atomiccoordinatesandatomicspecies\n",
          0.25 * 5.43, false, true},
@@ -52,7 +52,7 @@ TEST(SiestaParse, UnitsAndFormats)
     ASSERT_TRUE(ParseText(cases[3].text, kxParseSiesta, s, &err));
     double k[6];
     kxConstantsFromCell(s.vectors, k);
-    EXPECT_NEAR(k[0], 10 * kB, 1e-9);
+    EXPECT_NEAR(k[0], 10 * kSIESTAB, 1e-9);
     EXPECT_NEAR(k[5], 60, 1e-9);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::string> Strings(const wxArrayString& a)
+std::vector<std::string> SPHINXStrings(const wxArrayString& a)
 {
     std::vector<std::string> out;
     for (const wxString& s : a) out.push_back(s.ToStdString());
@@ -60,7 +60,7 @@ TEST(SphinxInput, StatementsIncludesAndSubstitution)
     const std::vector<std::string> statements = {
         "// COMMENT = 1", "AB = 5", " CD = AB*2", "A = 5", " B = A*2", "EF = CD+AB", "STRUCTURE ", "{",
         "CELL = [[1,0,0],[0,1,0],[0,0,1]]", "}", "MAIN ", "{", " X = 1", " ", "}"};
-    EXPECT_EQ(Strings(reader.Statements()), statements);
+    EXPECT_EQ(SPHINXStrings(reader.Statements()), statements);
     // Comments are dropped; names longer than one letter are replaced by their values in the
     // values after them, in table order (AB first, then CD).
     const std::vector<std::pair<std::string, std::string>> table = {

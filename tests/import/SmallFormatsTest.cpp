@@ -28,19 +28,19 @@ namespace {
 
 // A text with the zero bytes it holds.
 template <size_t N>
-std::string Bytes(const char (&s)[N])
+std::string SmallFormatsBytes(const char (&s)[N])
 {
     return std::string(s, N - 1);
 }
 
-using Bond = std::tuple<int, int, int>;  // atom numbers from 1 (smaller first) and bond order
+using SmallFormatsBond = std::tuple<int, int, int>;  // atom numbers from 1 (smaller first) and bond order
 
 struct BabelRef {
     kxExpect atoms;
-    std::set<Bond> bonds;
+    std::set<SmallFormatsBond> bonds;
 };
 
-Bond MakeBond(int i, int j, int order) { return Bond(std::min(i, j), std::max(i, j), order); }
+SmallFormatsBond MakeBond(int i, int j, int order) { return SmallFormatsBond(std::min(i, j), std::max(i, j), order); }
 
 BabelRef LoadBabelRef(const std::string& path)
 {
@@ -57,9 +57,9 @@ BabelRef LoadBabelRef(const std::string& path)
 }
 
 // The bonds of the current step by the places of their atoms (from 1) and their order.
-std::set<Bond> GotBonds(mol* m)
+std::set<SmallFormatsBond> GotBonds(mol* m)
 {
-    std::set<Bond> out;
+    std::set<SmallFormatsBond> out;
     for (kvo_bond* b : *m->curGStep->bonds) {
         const int order = b->GetType() == BOND_DOUBLE ? 2 : b->GetType() == BOND_TRIPLE ? 3 : 1;
         out.insert(MakeBond(m->atoms->IndexOf(b->GetAtomi()) + 1, m->atoms->IndexOf(b->GetAtomj()) + 1, order));
@@ -89,7 +89,7 @@ struct ReadAfterFirstLine : QcRead {
     }
 };
 
-bool Told(const QcWorld& w, const char* start)
+bool SmallFormatsTold(const QcWorld& w, const char* start)
 {
     for (const wxString& m : w.rec.ui.Messages())
         if (m.StartsWith(start)) return true;
@@ -150,9 +150,9 @@ TEST(SmallFormats, HinBondsComeFromTheRadii)
     QcWorld w;
     QcRead r(w, TestData("import/hin/ethanol.hin"), "hyperchem", 0);
     ASSERT_TRUE(r.Valid());
-    auto pairs = [](const std::set<Bond>& bonds) {
+    auto pairs = [](const std::set<SmallFormatsBond>& bonds) {
         std::set<std::pair<int, int>> out;
-        for (const Bond& b : bonds) out.insert({std::get<0>(b), std::get<1>(b)});
+        for (const SmallFormatsBond& b : bonds) out.insert({std::get<0>(b), std::get<1>(b)});
         return out;
     };
     EXPECT_EQ(pairs(GotBonds(r.m)), pairs(LoadBabelRef(TestData("import/hin/ethanol.ref")).bonds));
@@ -179,7 +179,7 @@ TEST(SmallFormats, HinMoleculeLines)
         {"no mol line", water, 0},
         {"cut inside the molecule", "mol 1\natom 1 - O OW - -0.8 0.0 0.0", 1},
         {"non-numeric", "mol 1\natom 1 - O OW - -0.8 x y z 2\nendmol 1\n", 1},
-        {"binary", Bytes("mol\0\xff\x01\natom \x02\x03\n\0\0"), 1},
+        {"binary", SmallFormatsBytes("mol\0\xff\x01\natom \x02\x03\n\0\0"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST(SmallFormats, MolfileEdges)
         {"huge counts", "x\n\n\n999999  0\n" + atoms2, 2, {}},
         {"non-numeric", "x\n\n\nabcdef\n" + atoms2, 0, {}},
         {"no counts", "x\n", 0, {}},
-        {"binary", Bytes("\xff\xfe\0\x01\n\n\n\x05\0\n\x05\x06"), 0, {}},
+        {"binary", SmallFormatsBytes("\xff\xfe\0\x01\n\n\n\x05\0\n\x05\x06"), 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +275,7 @@ TEST(SmallFormats, GhemicalSections)
         {"huge counts", "!Atoms 2000000000\n0 8\n!Bonds 2000000000\n0 0 S\n", 3, {}, 0, false},
         {"cut in the coordinates", atoms + "!Coord\n0 0.15", 3, {}, 0, false},
         {"non-numeric", "!Atoms x\n0 8\n", 0, {}, 0, false},
-        {"binary", Bytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 2, {}, 0, false},
+        {"binary", SmallFormatsBytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 2, {}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +307,7 @@ TEST(SmallFormats, GhemicalBondsStayWhenBondsAreComputed)
     ASSERT_TRUE(valid);
     mol* m = doc->CurMol();
     EXPECT_EQ(m->fileType, FMT_GHEMICAL);
-    const std::set<Bond> before = GotBonds(m);
+    const std::set<SmallFormatsBond> before = GotBonds(m);
     molhelp(&w.core).Calc_AllBonds(m, 0, 0);
     EXPECT_EQ(GotBonds(m), before);
     EXPECT_EQ(before, LoadBabelRef(TestData("import/ghemical/hcn.ref")).bonds);
@@ -390,7 +390,7 @@ TEST(SmallFormats, BrokenGenFiles)
         {"no atom lines", "2 C\nO H\n", nullptr},
         {"huge count, one atom line", "2000000000 C\nO\n1 x y z 0\n", "DFTB+ gen file: atom 1 names species 0"},
         {"non-numeric count", "many C\nO\n1 1 0 0 0\n", nullptr},
-        {"binary", Bytes("\x01\0\xff\n\x02\n"), nullptr},
+        {"binary", SmallFormatsBytes("\x01\0\xff\n\x02\n"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,7 +398,7 @@ TEST(SmallFormats, BrokenGenFiles)
         QcRead r(w, w.Put("geom.out.gen", c.text), "dftbpp", 0);
         EXPECT_FALSE(r.Valid());
         if (c.message)
-            EXPECT_TRUE(Told(w, c.message));
+            EXPECT_TRUE(SmallFormatsTold(w, c.message));
         else
             EXPECT_TRUE(w.rec.ui.Messages().empty());
     }
@@ -444,7 +444,7 @@ TEST(SmallFormats, SchakalLines)
         {"no group", "TITL x\nCELL 4 4 4 90 90 90\nATOM Na1 0 0 0\n", "Schakal file: no \"SP \" line", 0},
         {"unknown group", "TITL x\nCELL 4 4 4 90 90 90\nSP Q99\nATOM Na1 0 0 0\n", "Schakal file: no space group is named \"Q99\"", 0},
         {"no atoms", "TITL x\nCELL 4 4 4 90 90 90\nSP P1\n", nullptr, -1},
-        {"binary", Bytes("TITL\0\xff\nATOM\x01\x02\n"), "Schakal file: no \"SP \" line", 0},
+        {"binary", SmallFormatsBytes("TITL\0\xff\nATOM\x01\x02\n"), "Schakal file: no \"SP \" line", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,7 +452,7 @@ TEST(SmallFormats, SchakalLines)
         QcRead r(w, w.Put("x.sch", c.text), "schakal", 0);
         EXPECT_EQ(r.Valid(), !c.message && c.occupation >= 0);
         if (c.message) {
-            EXPECT_TRUE(Told(w, c.message));
+            EXPECT_TRUE(SmallFormatsTold(w, c.message));
         }
         if (!r.Valid()) continue;
         EXPECT_EQ(r.m->cell->GetSpaceGroup(), c.name == std::string("long symbol") ? 2 : 1);
@@ -503,7 +503,7 @@ TEST(SmallFormats, VmdScriptLines)
         // A script that loads itself is not read again.
         {"loads itself", "mol new run.vmd\nmol new water.pdb\n", 1},
         {"a folder", "mol new sub\n", 0},
-        {"binary", Bytes("mol new \0\xff\n\x01"), 0},
+        {"binary", SmallFormatsBytes("mol new \0\xff\n\x01"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,7 +601,7 @@ TEST(SmallFormats, PeltoEdges)
         {"cut second block", kPeltoHeader + two + " *    ATOMIC COORDINATES\n header\n  1 Ar 1 2 3\n", 1, 2},
         {"cut first block", kPeltoHeader + std::string(" *    ATOMIC COORDINATES\n header\n  1 Ar 1 2 3\n"), 0, 0},
         {"malformed atom line", kPeltoHeader + two + PeltoBlock({"Ar 1 2", "Ar 4 5 6"}, 290, 1, -1), 1, 2},
-        {"binary", Bytes("\0\xff *    ATOMIC\n\x01\n"), 0, 0},
+        {"binary", SmallFormatsBytes("\0\xff *    ATOMIC\n\x01\n"), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -748,7 +748,7 @@ TEST(SmallFormats, TurbomoleEdges)
         {"no coordinates", "SCF-energy -1\n", 0, 0},
         {"non-numeric", "atomic coordinates\n  x y z o\n\n", 1, 0},
         // A line longer than three characters is an atom line, whatever it holds.
-        {"binary", Bytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), 1, 0},
+        {"binary", SmallFormatsBytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -784,7 +784,7 @@ TEST(SmallFormats, PlocAndMultLayouts)
         {"huge count", std::string(head) + "0 2000000000 0\n8 0 0 0\n", 1, {0, 0, 0, 0, 0, 0}},
         {"atomic number out of the table", std::string(head) + "0 1 0\n300 0 0 0\n", 1, {0, 0, 0, 0, 0, 0}},
         {"no atoms", std::string(head) + "0 0 0\n", 0, {0, 0, 0, 0, 0, 0}},
-        {"binary", Bytes("\x01\0\n\xff\n\n\x02"), 0, {0, 0, 0, 0, 0, 0}},
+        {"binary", SmallFormatsBytes("\x01\0\n\xff\n\n\x02"), 0, {0, 0, 0, 0, 0, 0}},
     };
     for (const char* importer : {"ostrel_ploc", "ostrel_mult"})
         for (const Case& c : cases) {

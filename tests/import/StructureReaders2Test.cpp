@@ -19,8 +19,8 @@
 namespace {
 
 // A document with one initialised record named after `path`, its reader opened on it.
-struct Doc {
-    explicit Doc(const std::string& path) : doc(nullptr)
+struct StructureReaders2Doc {
+    explicit StructureReaders2Doc(const std::string& path) : doc(nullptr)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -33,7 +33,7 @@ struct Doc {
     bool opened;
 };
 
-std::unique_ptr<import_func> Construct(const char* name, int mode, Doc& d)
+std::unique_ptr<import_func> StructureReaders2Construct(const char* name, int mode, StructureReaders2Doc& d)
 {
     kxImporterRegistry registry;
     kxRegisterBuiltinImporters(registry);
@@ -42,7 +42,7 @@ std::unique_ptr<import_func> Construct(const char* name, int mode, Doc& d)
 }
 
 // The shown atoms of the record's current step, with its cell.
-kxGotAtoms GotFromRecord(mol* m)
+kxGotAtoms StructureReaders2GotFromRecord(mol* m)
 {
     kxGotAtoms g;
     if (m->cell) {
@@ -83,9 +83,9 @@ TEST(StructureReaders2, ReadTheirFilesToTheAtomsAndCellOfAse)
     };
     for (const Case& c : cases) {
         kxScopedRecorder rec;
-        Doc d(TestData(c.file));
+        StructureReaders2Doc d(TestData(c.file));
         ASSERT_TRUE(d.opened) << c.file;
-        auto importer = Construct(c.importer, c.mode, d);
+        auto importer = StructureReaders2Construct(c.importer, c.mode, d);
         ASSERT_TRUE(importer) << c.importer;
         ASSERT_TRUE(importer->IsValid()) << c.file;
         EXPECT_TRUE(rec.ui.Messages().empty()) << c.file;
@@ -94,14 +94,14 @@ TEST(StructureReaders2, ReadTheirFilesToTheAtomsAndCellOfAse)
             EXPECT_FALSE(d.m->curGStep->atomLagen->IsEmpty()) << c.file;
             EXPECT_LT(d.m->cell->GetBoxshape(), 0) << c.file;
         }
-        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(StructureReaders2GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 
 TEST(StructureReaders2, MpqcMakesOneStepPerPrintedMolecule)
 {
-    Doc d(TestData("mpqc/water-opt.out"));
-    auto importer = Construct("mpqc", 0, d);
+    StructureReaders2Doc d(TestData("mpqc/water-opt.out"));
+    auto importer = StructureReaders2Construct("mpqc", 0, d);
     ASSERT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->steps->GetCount(), 2u);
     EXPECT_EQ(d.m->curStep, 2);
@@ -123,18 +123,18 @@ TEST(StructureReaders2, AbinitAndBindStoreTheirCodeAndKind)
         {"bynd", "bind/water.out", FMT_BIND, DATA_MOLECULE},
     };
     for (const Case& c : cases) {
-        Doc d(TestData(c.file));
-        auto importer = Construct(c.importer, 0, d);
+        StructureReaders2Doc d(TestData(c.file));
+        auto importer = StructureReaders2Construct(c.importer, 0, d);
         EXPECT_EQ(d.m->fileType, c.code) << c.importer;
         EXPECT_EQ(d.m->dataKind, c.kind) << c.importer;
 
         TempDir dir;
         WriteFile(dir.file("f"), "ABINIT BIND_OUTPUT\nnothing here\n");
         kxScopedRecorder rec;
-        Doc empty(dir.file("f"));
+        StructureReaders2Doc empty(dir.file("f"));
         empty.m->fileType = 99;
         empty.m->dataKind = 99;
-        auto none = Construct(c.importer, 0, empty);
+        auto none = StructureReaders2Construct(c.importer, 0, empty);
         EXPECT_FALSE(none->IsValid()) << c.importer;
         EXPECT_EQ(empty.m->fileType, 0) << c.importer;
         EXPECT_EQ(empty.m->dataKind, 0) << c.importer;
@@ -143,11 +143,11 @@ TEST(StructureReaders2, AbinitAndBindStoreTheirCodeAndKind)
 
 TEST(StructureReaders2, BindContinuesFromTheLineTheScanHasRead)
 {
-    Doc d(TestData("bind/water.out"));
+    StructureReaders2Doc d(TestData("bind/water.out"));
     std::vector<char> buf(200);
     d.doc.inFile->SetLine(200, buf.data());
     ASSERT_TRUE(d.doc.inFile->getline());  // "#BIND_OUTPUT ...", as the content scan leaves it
-    auto importer = Construct("bynd", 0, d);
+    auto importer = StructureReaders2Construct("bynd", 0, d);
     EXPECT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->atoms->GetCount(), 3u);
 }
@@ -163,8 +163,8 @@ TEST(StructureReaders2, AbinitReadsTheInputLayoutAseWrites)
 
 TEST(StructureReaders2, CrystalInputKeepsTheIndependentAtomsOfItsGroup)
 {
-    Doc d(TestData("crystal/nacl.d12"));
-    auto importer = Construct("pcrystal", PCRYSTAL_MODE_TORINO, d);
+    StructureReaders2Doc d(TestData("crystal/nacl.d12"));
+    auto importer = StructureReaders2Construct("pcrystal", PCRYSTAL_MODE_TORINO, d);
     ASSERT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->cell->GetSpaceGroup(), 225);
     EXPECT_NEAR(double(d.m->cell->GetXLatt()), 5.64, 1e-12);
@@ -194,8 +194,8 @@ TEST(StructureReaders2, MissingCompanionFilesAreToldAndInvalid)
         TempDir dir;
         WriteFile(dir.file(c.name), ReadFile(TestData(c.fixture)));
         kxScopedRecorder rec;
-        Doc d(dir.file(c.name));
-        auto importer = Construct(c.importer, c.mode, d);
+        StructureReaders2Doc d(dir.file(c.name));
+        auto importer = StructureReaders2Construct(c.importer, c.mode, d);
         EXPECT_FALSE(importer->IsValid()) << c.importer;
         ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.importer;
         EXPECT_TRUE(rec.ui.Messages()[0].Contains(c.says)) << rec.ui.Messages()[0];
@@ -240,8 +240,8 @@ TEST(StructureReaders2, BrokenFilesGiveAClearMessageAndNoAtoms)
         TempDir dir;
         WriteFile(dir.file("f"), c.text);
         kxScopedRecorder rec;
-        Doc d(dir.file("f"));
-        auto importer = Construct(c.importer, c.mode, d);
+        StructureReaders2Doc d(dir.file("f"));
+        auto importer = StructureReaders2Construct(c.importer, c.mode, d);
         EXPECT_FALSE(importer->IsValid()) << c.importer << ": " << c.text;
         ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.importer << ": " << c.text;
         EXPECT_TRUE(rec.ui.Messages()[0].StartsWith(c.prefix)) << rec.ui.Messages()[0];

@@ -26,11 +26,11 @@
 namespace {
 
 // A document with one fresh record whose source file is `path`.
-struct Doc {
+struct VASPDoc {
     kxCore core;
     KorvixMolecule doc{&core};
     mol* m;
-    explicit Doc(const std::string& path)
+    explicit VASPDoc(const std::string& path)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -116,7 +116,7 @@ Expected ExpectedOf(const std::string& fixture)
 TEST_P(VaspImport, RecordHoldsWhatAseReads)
 {
     const ImportCase& c = GetParam();
-    Doc d(TestData(std::string("vasp/") + c.file));
+    VASPDoc d(TestData(std::string("vasp/") + c.file));
     kxScopedRecorder rec;
     auto v = d.Read(c.mode);
     ASSERT_TRUE(v->IsValid());
@@ -188,7 +188,7 @@ TEST(VaspFromLines, DocumentOfLinesHoldsWhatAseReads)
 
 TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
 {
-    Doc d(TestData("vasp/OUTCAR-vasp5-relax-spin"));
+    VASPDoc d(TestData("vasp/OUTCAR-vasp5-relax-spin"));
     auto v = d.Read(VASP_MODE_OUTCAR);
     mol* m = d.m;
     // A variable-cell run: each step has its cell, the record shows the last one.
@@ -206,14 +206,14 @@ TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
     EXPECT_NEAR(far->x, 4.30 + 0.10, 1e-12);
     EXPECT_NEAR(far->z, 4.31, 1e-12);
 
-    Doc nc(TestData("vasp/OUTCAR-vasp64-noncollinear"));
+    VASPDoc nc(TestData("vasp/OUTCAR-vasp64-noncollinear"));
     auto w = nc.Read(VASP_MODE_OUTCAR);
     const kvo_bond* arrow = nc.m->atoms->Item(2)->GetMArrow(0);
     ASSERT_NE(arrow, nullptr);
     EXPECT_DOUBLE_EQ(arrow->GetDZ(), -0.02);
     EXPECT_FALSE(nc.m->cellPerStep);
 
-    Doc md(TestData("vasp/OUTCAR-vasp6-md"));
+    VASPDoc md(TestData("vasp/OUTCAR-vasp6-md"));
     auto x = md.Read(VASP_MODE_OUTCAR);
     EXPECT_TRUE(md.m->hasTemperature);
     EXPECT_NEAR(md.m->tempMin, 98.9, 1e-9);
@@ -226,7 +226,7 @@ TEST(VaspImportDetails, OutcarCellsReferenceAndMoments)
     EXPECT_EQ(md.m->atoms->GetCount(), 4u);
 
     // An OUTCAR cut before its first ionic step shows the input structure.
-    Doc head(TestData("vasp/OUTCAR-header-only"));
+    VASPDoc head(TestData("vasp/OUTCAR-header-only"));
     auto y = head.Read(VASP_MODE_OUTCAR);
     ASSERT_TRUE(y->IsValid());
     EXPECT_EQ(head.m->steps->GetCount(), 1u);
@@ -246,7 +246,7 @@ TEST(VaspImportDetails, NothingFoundLeavesZeroAndZero)
         {"make_fixtures.py", VASP_MODE_POSCAR},
     };
     for (const Case& c : cases) {
-        Doc d(TestData(std::string("vasp/") + c.file));
+        VASPDoc d(TestData(std::string("vasp/") + c.file));
         d.m->fileType = 77;
         d.m->dataKind = 5;
         kxScopedRecorder rec;
@@ -287,7 +287,7 @@ TEST(VaspImportDetails, VasprunDensitiesAndEigenvaluesBecomePagesOfTheDocument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        Doc d(TestData(std::string("vasp/") + c.file));
+        VASPDoc d(TestData(std::string("vasp/") + c.file));
         kxScopedRecorder rec;
         auto v = d.Read(VASP_MODE_VASPRUN);
         ASSERT_TRUE(v->IsValid());
@@ -322,7 +322,7 @@ TEST(VaspImportDetails, VolumetricGridIsRegisteredAndReadLater)
     TempDir dir;
     std::string file = dir.file("CHGCAR");
     std::filesystem::copy_file(TestData("vasp/CHGCAR-spin"), file);
-    Doc d(file);
+    VASPDoc d(file);
     auto v = d.Read(VASP_MODE_POSCAR);
     ASSERT_TRUE(v->IsValid());
     ASSERT_EQ(v->DataFiles().size(), 1u);
@@ -364,7 +364,7 @@ TEST(VaspImportDetails, VolumetricGridIsRegisteredAndReadLater)
 
 TEST(VaspImportDetails, ScanIncarGivesMomentsAndRadii)
 {
-    Doc d(TestData("vasp/neb/INCAR"));
+    VASPDoc d(TestData("vasp/neb/INCAR"));
     auto v = d.Read(VASP_MODE_INCAR);
     ASSERT_TRUE(v->IsValid());
     d.m->curStep = 2;
@@ -383,7 +383,7 @@ TEST(VaspImportDetails, ScanIncarGivesMomentsAndRadii)
 
     TempDir dir;
     std::filesystem::copy_file(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
-    Doc lone(dir.file("POSCAR"));
+    VASPDoc lone(dir.file("POSCAR"));
     auto w = lone.Read(VASP_MODE_POSCAR);
     kxScopedRecorder rec;
     w->ScanINCAR(lone.m);
@@ -402,7 +402,7 @@ TEST(VaspImportDetails, ChgOfAnMdRunHasOneSetPerIonicStep)
     std::string file = dir.file("CHG");
     std::filesystem::copy_file(TestData("vasp/CHG-md-two-steps"), file);
     Expected want = Expected::Load(TestData("vasp/CHG-md-two-steps.expected"));
-    Doc d(file);
+    VASPDoc d(file);
     auto v = d.Read(VASP_MODE_POSCAR);
     ASSERT_TRUE(v->IsValid());
     ASSERT_EQ(v->DataFiles().size(), 1u);

@@ -16,6 +16,10 @@
 #include <functional>
 #include <random>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace vaspfiles_test {
+
 using namespace vaspfile;
 
 namespace {
@@ -644,3 +648,5 @@ TEST(VaspFiles, BinaryInputIsRefusedAndCutInputExplainsItself)
 }
 
 }  // namespace
+
+}  // namespace vaspfiles_test

@@ -8,7 +8,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+const double kAddHelpPi = 3.141592653589793;
 
 // Probes the flags for the locale the suite runs under (C or a decimal-comma locale), and puts
 // back whatever was set before.
@@ -163,9 +163,9 @@ TEST(Make_Zero, SnapsNearSimpleFractions)
 TEST(Winkel, AngleBetweenLinesNotDirections)
 {
     EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, -1, 0, 0), 0);
-    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, 1, 1, 0), kPi / 4);
-    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, 0, 2, 0), kPi / 2);
-    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, -1, 1, 0), kPi / 4);
+    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, 1, 1, 0), kAddHelpPi / 4);
+    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, 0, 2, 0), kAddHelpPi / 2);
+    EXPECT_DOUBLE_EQ(Winkel(1, 0, 0, -1, 1, 0), kAddHelpPi / 4);
     EXPECT_TRUE(std::isnan(Winkel(0, 0, 0, 1, 0, 0)));
 }
 

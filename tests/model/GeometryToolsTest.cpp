@@ -13,7 +13,7 @@
 
 namespace {
 
-veca V(double x, double y, double z)
+veca GeometryToolsV(double x, double y, double z)
 {
     veca v;
     v.x = x;
@@ -35,7 +35,7 @@ TEST(GeometryTools, AnglesAgreeWithAse)
     while (in >> v[0]) {
         for (int k = 1; k < 15; ++k) in >> v[k];
         veca p[4];
-        for (int i = 0; i < 4; ++i) p[i] = V(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+        for (int i = 0; i < 4; ++i) p[i] = GeometryToolsV(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
         EXPECT_NEAR(Calc_Winkel(&p[0], &p[1], &p[2]), v[12], 1e-9) << rows;
         EXPECT_NEAR(Calc_Winkel(&p[1], &p[2], &p[3]), v[13], 1e-9) << rows;
         EXPECT_NEAR(Calc_Dihed(&p[0], &p[1], &p[2], &p[3]), v[14], 1e-7) << rows;
@@ -47,10 +47,10 @@ TEST(GeometryTools, AnglesAgreeWithAse)
 TEST(GeometryTools, DihedralEdgeRows)
 {
     // a-b-c fixed, d turned about the b-c axis (z) by +t or -t from the cis position.
-    const veca a = V(1, 0, 0), b = V(0, 0, 0), c = V(0, 0, 1);
+    const veca a = GeometryToolsV(1, 0, 0), b = GeometryToolsV(0, 0, 0), c = GeometryToolsV(0, 0, 1);
     auto dihed = [&](double deg) {
         const double t = deg * 3.141592653589793 / 180.0;
-        const veca d = V(std::cos(t), std::sin(t), 1);
+        const veca d = GeometryToolsV(std::cos(t), std::sin(t), 1);
         return Calc_Dihed(&a, &b, &c, &d);
     };
     // One sense of 60 degrees comes out as 60, the other as 300.
@@ -62,7 +62,7 @@ TEST(GeometryTools, DihedralEdgeRows)
     EXPECT_NEAR(tiny, -0.004, 1e-9);
     EXPECT_TRUE(wxString::Format("%7.2f", tiny).StartsWith("  -0"));  // "-0.00", or "-0,00" by the locale
     // Three points in a line: zero normals, cosine 0, 90 degrees.
-    const veca e = V(0, 0, 2);
+    const veca e = GeometryToolsV(0, 0, 2);
     EXPECT_NEAR(Calc_Dihed(&b, &c, &e, &a), 90.0, 1e-12);
     // Two coinciding points: no angle.
     EXPECT_TRUE(std::isnan(Calc_Winkel(&a, &a, &c)));

@@ -53,16 +53,16 @@ struct RefCase {
     size_t triangles;
 };
 
-struct References {
+struct IsoSurfaceReferences {
     std::vector<RefCase> cases;
     unsigned sphereN = 0;
     double centre[3], radius, area;
     size_t sphereVertices, sphereTriangles;
 };
 
-References LoadReferences()
+IsoSurfaceReferences IsoSurfaceLoadReferences()
 {
-    References r;
+    IsoSurfaceReferences r;
     std::istringstream in(ReadFile(TestData("isosurface/references.txt")));
     std::string word;
     while (in >> word) {
@@ -109,7 +109,7 @@ std::vector<std::array<double, 3>> IndexVertices(const CIsoSurface& s, bool peri
 
 TEST(IsoSurface, VerticesEqualTheReferenceMarchingCubes)
 {
-    const References refs = LoadReferences();
+    const IsoSurfaceReferences refs = IsoSurfaceLoadReferences();
     ASSERT_EQ(refs.cases.size(), 3u);
     for (const RefCase& c : refs.cases) {
         SCOPED_TRACE(c.name);
@@ -145,20 +145,20 @@ TEST(IsoSurface, VerticesEqualTheReferenceMarchingCubes)
     }
 }
 
-double Distance(double x, double y, double z, const double* c)
+double IsoSurfaceDistance(double x, double y, double z, const double* c)
 {
     return std::sqrt((x - c[0]) * (x - c[0]) + (y - c[1]) * (y - c[1]) + (z - c[2]) * (z - c[2]));
 }
 
 TEST(IsoSurface, SphereIsClosedWithTheReferenceArea)
 {
-    const References refs = LoadReferences();
+    const IsoSurfaceReferences refs = IsoSurfaceLoadReferences();
     const unsigned n = refs.sphereN;
     ASSERT_GT(n, 0u);
     std::vector<double> field(size_t(n) * n * n);
     for (unsigned z = 0; z < n; ++z)
         for (unsigned y = 0; y < n; ++y)
-            for (unsigned x = 0; x < n; ++x) field[(size_t(z) * n + y) * n + x] = Distance(x, y, z, refs.centre);
+            for (unsigned x = 0; x < n; ++x) field[(size_t(z) * n + y) * n + x] = IsoSurfaceDistance(x, y, z, refs.centre);
     // Threshold = radius with the range 0..1: the fraction is the radius itself.
     CIsoSurface s(nullptr, nullptr);
     s.GenerateIsoSurface(field.data(), refs.radius, n, n, n, 1, 1, 1, 0, 0, 0, 0, 0.0, 1.0, 0, 0, 0, nullptr);

@@ -32,7 +32,7 @@ void ExpectProductIsIdentity(const T A[4][4], const T B[4][4], double tol)
         }
 }
 
-void ExpectVec(const veca& v, double x, double y, double z)
+void MatrixOpsExpectVec(const veca& v, double x, double y, double z)
 {
     EXPECT_NEAR(v.x, x, 1e-12);
     EXPECT_NEAR(v.y, y, 1e-12);
@@ -196,9 +196,9 @@ TEST(Matrix_Ops, MatVecMultIgnoresTranslationAndAgreesAcrossForms)
     for (int i = 0; i < 4; ++i) L[i][3] = 0, L[3][i] = (i == 3);
     L[0][3] = 9.0;  // a translation in the fourth column
     Matrix_Ops::Mat_VecMult(v, L, &withoutT);
-    ExpectVec(withT, withoutT.x, withoutT.y, withoutT.z);
+    MatrixOpsExpectVec(withT, withoutT.x, withoutT.y, withoutT.z);
     // Each row of the block dotted with v.
-    ExpectVec(withT, 4.2 * 1.5 - 0.3 * 2.0 - 1.1 * 0.25, 0.7 * 1.5 - 5.1 * 2.0 + 0.4 * 0.25,
+    MatrixOpsExpectVec(withT, 4.2 * 1.5 - 0.3 * 2.0 - 1.1 * 0.25, 0.7 * 1.5 - 5.1 * 2.0 + 0.4 * 0.25,
               -0.2 * 1.5 - 1.3 * 2.0 + 6.6 * 0.25);
 
     Matrix_Ops::Mat_VecMult(v, F, &fromFloat);
@@ -209,7 +209,7 @@ TEST(Matrix_Ops, MatVecMultIgnoresTranslationAndAgreesAcrossForms)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) flat[r + 4 * c] = kGeneral[r][c];
     Matrix_Ops::Mat_VecMult3(v, flat, &fromFlat);
-    ExpectVec(fromFlat, withT.x, withT.y, withT.z);
+    MatrixOpsExpectVec(fromFlat, withT.x, withT.y, withT.z);
 }
 
 TEST(Matrix_Ops, MultPosRotIsRowVectorTimesTheBlock)
@@ -218,32 +218,32 @@ TEST(Matrix_Ops, MultPosRotIsRowVectorTimesTheBlock)
     Init_4x4Mat(I);
     veca v(0.25, -3.0, 7.5), out;
     Mult_PosRot(&v, I, &out);
-    ExpectVec(out, 0.25, -3.0, 7.5);
+    MatrixOpsExpectVec(out, 0.25, -3.0, 7.5);
     I[3][0] = I[3][1] = I[3][2] = 0.5;  // a fourth row changes nothing
     Mult_PosRot(&v, I, &out);
-    ExpectVec(out, 0.25, -3.0, 7.5);
+    MatrixOpsExpectVec(out, 0.25, -3.0, 7.5);
 
     // Rows a, b, c: x*a + y*b + z*c, unclamped.
     const double cell[4][4] = {{3, 0, 0, 0}, {1, 4, 0, 0}, {0.5, 0.5, 900, 0}, {0, 0, 0, 1}};
     veca f(0.5, 0.25, 2.0), cart;
     Mult_PosRot(&f, cell, &cart);
-    ExpectVec(cart, 0.5 * 3 + 0.25 * 1 + 2.0 * 0.5, 0.25 * 4 + 2.0 * 0.5, 1800);
+    MatrixOpsExpectVec(cart, 0.5 * 3 + 0.25 * 1 + 2.0 * 0.5, 0.25 * 4 + 2.0 * 0.5, 1800);
     long double cellL[4][4];
     Copy4(cell, cellL);
     veca cartL, cartXYZ, cartD;
     Mult_PosRot(&f, cellL, &cartL);
     Mult_PosRot(0.5L, 0.25L, 2.0L, cellL, &cartXYZ);
     Mult_PosRot(0.5, 0.25, 2.0, cell, &cartD);
-    ExpectVec(cartL, cart.x, cart.y, cart.z);
-    ExpectVec(cartXYZ, cart.x, cart.y, cart.z);
-    ExpectVec(cartD, cart.x, cart.y, cart.z);
+    MatrixOpsExpectVec(cartL, cart.x, cart.y, cart.z);
+    MatrixOpsExpectVec(cartXYZ, cart.x, cart.y, cart.z);
+    MatrixOpsExpectVec(cartD, cart.x, cart.y, cart.z);
 
     // And back through the inverse.
     long double inv[4][4];
     Matrix_Ops::invers_matrix(inv, cellL);
     veca back;
     Mult_PosRot(&cartL, inv, &back);
-    ExpectVec(back, 0.5, 0.25, 2.0);
+    MatrixOpsExpectVec(back, 0.5, 0.25, 2.0);
 }
 
 TEST(Matrix_Ops, InitAndProducts)

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Ase, AseBonds,
                                            "nacl-cluster.txt", "copper-periodic.txt"));
 
 // A water molecule with radii 0.7 (O) and 0.3 (H): O-H 0.96 A bonds, H-H 1.5 A does not.
-struct Water {
-    Water()
+struct MolHelpBondsWater {
+    MolHelpBondsWater()
     {
         w.prefs().Set_AtomRadius(8, 0, 0.7);
         w.prefs().Set_AtomRadius(1, 0, 0.3);
@@ -66,7 +66,7 @@ struct Water {
 
 TEST(Bonds, AutomaticSearchOfEveryStep)
 {
-    Water m;
+    MolHelpBondsWater m;
     m.w.NewStep();
     m.o->SetPos(0, 0, 0, 1);
     m.h1->SetPos(3, 0, 0, 1);  // pulled away in the second step
@@ -124,7 +124,7 @@ TEST(Bonds, BondOrderFromTheDistance)
 TEST(Bonds, CrystalsGetSingleBondsOnly)
 {
     for (int kind : {int(DATA_CRYSTAL), DATA_CRYSTAL | DATA_PROPERTY}) {
-        Water m;
+        MolHelpBondsWater m;
         m.w.prefs().Set_AtomBondDef(8, 0, 1.2);
         m.w.prefs().Set_AtomBondDef(1, 0, 1.2);  // 0.96 / 1.2 = 0.8: a triple bond by length
         m.w.structure->dataKind = kind;
@@ -184,7 +184,7 @@ TEST(Bonds, DummiesAndLatticePointsAreNeverBonded)
 
 TEST(Bonds, ReEvaluationKeepsTheBondItUpdatesAndDropsDuplicatesAndNone)
 {
-    Water m;
+    MolHelpBondsWater m;
     auto bond = [&](kvo_atom* a, kvo_atom* b, int type, bool dynamic) {
         auto* x = new kvo_bond;
         x->SetAtomi(a);
@@ -210,7 +210,7 @@ TEST(Bonds, ReEvaluationKeepsTheBondItUpdatesAndDropsDuplicatesAndNone)
 
 TEST(Bonds, OneAtomFormLooksOnlyBackwards)
 {
-    Water m;
+    MolHelpBondsWater m;
     // The first atom has nobody before it.
     m.w.helper.Calc_Bonds(m.o, m.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     EXPECT_EQ(m.w.bonds().GetCount(), 0u);
@@ -225,7 +225,7 @@ TEST(Bonds, OneAtomFormLooksOnlyBackwards)
 
 TEST(Bonds, HiddenAtomsMakeNoBonds)
 {
-    Water m;
+    MolHelpBondsWater m;
     m.w.core.dispStyle = -1;
     m.w.helper.Calc_Bonds(m.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     EXPECT_EQ(m.w.bonds().GetCount(), 0u);
@@ -267,7 +267,7 @@ TEST(Bonds, FloatToString)
 
 TEST(Bonds, ClearingKeepsMarkersAndFixedBonds)
 {
-    Water m;
+    MolHelpBondsWater m;
     int types[] = {BOND_MARK_DISTANCE, BOND_MARK_ANGLE, BOND_MARK_DIHEDRAL, BOND_SINGLE, BOND_SINGLE};
     for (int k = 0; k < 5; ++k) {
         auto* b = new kvo_bond;
@@ -308,7 +308,7 @@ TEST(Bonds, SimpleBondsCompareTheSquareOfTheLimit)
 
 TEST(Bonds, ReCalcShowsAndHidesForAStep)
 {
-    Water m;
+    MolHelpBondsWater m;
     m.w.helper.Calc_Bonds(m.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     ASSERT_EQ(m.w.bonds().GetCount(), 2u);
     m.o->SetPos(0, 0, 0, 1);
@@ -323,7 +323,7 @@ TEST(Bonds, ReCalcShowsAndHidesForAStep)
 
 TEST(Bonds, FindBondAndClearBondStayInTheirList)
 {
-    Water m;
+    MolHelpBondsWater m;
     m.w.helper.Calc_Bonds(m.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     bondL empty;
     EXPECT_EQ(m.w.helper.Find_Bond(m.w.structure, m.o, m.h1, &empty), nullptr);
@@ -331,7 +331,7 @@ TEST(Bonds, FindBondAndClearBondStayInTheirList)
     ASSERT_NE(oh, nullptr);
     EXPECT_EQ(m.w.helper.Find_Bond(m.w.structure, m.h2, nullptr, nullptr)->GetAtomj(), m.h2);
     // A bond of another document is not the active structure's to delete.
-    Water other;
+    MolHelpBondsWater other;
     other.w.helper.Calc_Bonds(other.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     kvo_bond* foreign = other.w.bonds().Item(0);
     m.w.helper.Clear_Bond(foreign);
@@ -344,7 +344,7 @@ TEST(Bonds, FindBondAndClearBondStayInTheirList)
 
 TEST(Bonds, ClearAtomListDropsTheActiveStructuresBondsFirst)
 {
-    Water m;
+    MolHelpBondsWater m;
     m.w.helper.Calc_Bonds(m.w.structure, 0, 0, 1.01, nullptr, true, false, -1, false);
     std::vector<kvo_atom*> kept(m.w.structure->atoms->begin(), m.w.structure->atoms->end());
     m.w.helper.Clear_AtomL(m.w.structure->atoms.get(), false);

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<double> Numbers(const std::string& text)
+std::vector<double> MolHelpCellReferenceNumbers(const std::string& text)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
@@ -44,7 +44,7 @@ TEST(CellMatrixReference, MatchesCellparToCell)
     for (const std::string& line : lines) {
         std::string name = line.substr(0, line.find(' '));
         SCOPED_TRACE(name);
-        std::vector<double> v = Numbers(line.substr(name.size()));
+        std::vector<double> v = MolHelpCellReferenceNumbers(line.substr(name.size()));
         ASSERT_EQ(v.size(), 15u);
         cryst cell;
         cell.SetLattice(v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -77,15 +77,15 @@ TEST(CellMatrixReference, RhombohedralBravaisMatrixOfCorundum)
     std::getline(file, constants);
     ASSERT_EQ(lattice.substr(0, 3), "R  ");
     std::vector<double> header;
-    for (int i = 0; i < 6; ++i) header.push_back(Numbers(constants.substr(size_t(10 * i), 10)).at(0));
+    for (int i = 0; i < 6; ++i) header.push_back(MolHelpCellReferenceNumbers(constants.substr(size_t(10 * i), 10)).at(0));
     const double ah = header[0], ch = header[2];
 
     auto ref = DataLines(ReadFile(TestData("wien2k/corundum-primitive.txt")));
     ASSERT_EQ(ref.size(), 4u);
-    std::vector<double> par = Numbers(ref[0]);
+    std::vector<double> par = MolHelpCellReferenceNumbers(ref[0]);
     double P[3][3];
     for (int r = 0; r < 3; ++r) {
-        std::vector<double> row = Numbers(ref[1 + r]);
+        std::vector<double> row = MolHelpCellReferenceNumbers(ref[1 + r]);
         for (int c = 0; c < 3; ++c) P[r][c] = row.at(c);
     }
 

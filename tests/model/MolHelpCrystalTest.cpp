@@ -10,12 +10,16 @@
 #include <fstream>
 #include <set>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace molhelpcrystal_test {
+
 using namespace crystaltest;
 
 namespace {
 
 // Rows of a reference file of tests/data/crystal: whitespace-separated words, comments skipped.
-std::vector<std::vector<std::string>> Rows(const std::string& name)
+std::vector<std::vector<std::string>> MolHelpCrystalRows(const std::string& name)
 {
     std::istringstream in(ReadFile(TestData("crystal/" + name)));
     std::vector<std::vector<std::string>> rows;
@@ -31,7 +35,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& name)
     return rows;
 }
 
-double Num(const std::string& s)
+double MolHelpCrystalNum(const std::string& s)
 {
     std::istringstream in(s);
     in.imbue(std::locale::classic());
@@ -44,20 +48,20 @@ double Num(const std::string& s)
 
 TEST(CellFormulas, VolumeAgreesWithAse)
 {
-    auto rows = Rows("cell-volumes.txt");
+    auto rows = MolHelpCrystalRows("cell-volumes.txt");
     ASSERT_EQ(rows.size(), 5u);
     for (const auto& r : rows) {
         cryst cell;
-        cell.SetLattice(Num(r[1]), Num(r[2]), Num(r[3]), Num(r[4]), Num(r[5]), Num(r[6]));
-        EXPECT_NEAR(molhelp::CalcVol(&cell), Num(r[7]), 1e-9) << r[0];
+        cell.SetLattice(MolHelpCrystalNum(r[1]), MolHelpCrystalNum(r[2]), MolHelpCrystalNum(r[3]), MolHelpCrystalNum(r[4]), MolHelpCrystalNum(r[5]), MolHelpCrystalNum(r[6]));
+        EXPECT_NEAR(molhelp::CalcVol(&cell), MolHelpCrystalNum(r[7]), 1e-9) << r[0];
     }
 }
 
 TEST(CellFormulas, RhombohedralAndHexagonalConstantsAgreeWithAse)
 {
     int r2h = 0, h2r = 0;
-    for (const auto& r : Rows("rhombohedral.txt")) {
-        double p = Num(r[1]), q = Num(r[2]);
+    for (const auto& r : MolHelpCrystalRows("rhombohedral.txt")) {
+        double p = MolHelpCrystalNum(r[1]), q = MolHelpCrystalNum(r[2]);
         double u = NAN, v = NAN, volume = NAN;
         if (r[0] == "r2h") {
             ++r2h;
@@ -71,9 +75,9 @@ TEST(CellFormulas, RhombohedralAndHexagonalConstantsAgreeWithAse)
             ++h2r;
             molhelp::h2rconv(p, q, &u, &v, &volume);
         }
-        EXPECT_NEAR(u, Num(r[3]), 1e-9) << r[0] << " " << r[1] << " " << r[2];
-        EXPECT_NEAR(v, Num(r[4]), 1e-9) << r[0] << " " << r[1] << " " << r[2];
-        EXPECT_NEAR(volume, Num(r[5]), 1e-7) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_NEAR(u, MolHelpCrystalNum(r[3]), 1e-9) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_NEAR(v, MolHelpCrystalNum(r[4]), 1e-9) << r[0] << " " << r[1] << " " << r[2];
+        EXPECT_NEAR(volume, MolHelpCrystalNum(r[5]), 1e-7) << r[0] << " " << r[1] << " " << r[2];
     }
     EXPECT_EQ(r2h, 4);
     EXPECT_EQ(h2r, 4);
@@ -274,7 +278,7 @@ class Reduction : public ::testing::TestWithParam<std::vector<std::string>> {};
 TEST_P(Reduction, KeepsOneSitePerCrystallographicOrbit)
 {
     const std::string name = GetParam()[0];
-    const size_t orbits = size_t(Num(GetParam()[1]));
+    const size_t orbits = size_t(MolHelpCrystalNum(GetParam()[1]));
     for (bool owning : {false, true}) {
         CrystalWorld w(name);
         atomL* list = w.structure->curGStep->atomLagen.get();
@@ -312,7 +316,7 @@ TEST_P(Reduction, KeepsOneSitePerCrystallographicOrbit)
 
 std::vector<std::vector<std::string>> OrbitRows()
 {
-    return Rows("orbits.txt");
+    return MolHelpCrystalRows("orbits.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Spglib, Reduction, ::testing::ValuesIn(OrbitRows()));
@@ -578,3 +582,5 @@ TEST(NeighbourTable, SortAdnumMovesNumbersAlong)
 }
 
 }  // namespace
+
+}  // namespace molhelpcrystal_test

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-double Rad(double deg) { return deg * kPi / 180.0; }
+constexpr double kMolHelpZMatrixPi = 3.141592653589793;
+double Rad(double deg) { return deg * kMolHelpZMatrixPi / 180.0; }
 
 void ExpectAt(const veca& got, double x, double y, double z, double tol = 1e-9)
 {
@@ -22,7 +22,7 @@ void ExpectAt(const veca& got, double x, double y, double z, double tol = 1e-9)
     EXPECT_NEAR(got.z, z, tol);
 }
 
-_zmat Line(double dist, double angle, double dihed, kvo_atom* r1 = nullptr, kvo_atom* r2 = nullptr,
+_zmat MolHelpZMatrixLine(double dist, double angle, double dihed, kvo_atom* r1 = nullptr, kvo_atom* r2 = nullptr,
            kvo_atom* r3 = nullptr)
 {
     _zmat z;
@@ -74,17 +74,17 @@ TEST(ZMatrixPlace, FirstSecondAndThirdLines)
     };
     const double c = std::cos(Rad(109.5)), s = std::sin(Rad(109.5));
     const Row rows[] = {
-        {"line 1 stands where its numbers say", 1, Line(1, 2, 3), 1, 2, 3},
-        {"line 1 with 180.005 snaps", 1, Line(1, 180.005, 7), 1, 180, 0},
-        {"line 2 above its reference", 2, Line(1.5, 0, 0, first), 0, 0, 1.5},
-        {"line 2 with a negative distance", 2, Line(-1.5, 0, 0, first), 0, 0, -1.5},
-        {"line 2 without a reference", 2, Line(-1.5, 0, 0), 0, 0, 1.5},
-        {"line 3 on the side of the point above atom 2", 3, Line(1.0, 109.5, 0, first, onX), c, 0, s},
-        {"line 3 with 179.995 lies straight", 3, Line(0.9, 179.995, 40, first, onX), -0.9, 0, 0},
-        {"line 3 hanging on the first atom only", 3, Line(2.0, 30, 0, first), 1.0, 0, 2.0 * std::cos(Rad(30))},
-        {"line 3 hanging on another atom only", 3, Line(2.0, 30, 0, onZ), 1.0, 0, 1.5 - 2.0 * std::cos(Rad(30))},
-        {"line 3 without references", 3, Line(2.0, 30, 0), 0, 0, 0},
-        {"line 4 short of a reference", 4, Line(2.0, 30, 10, first, onX), 0, 0, 0},
+        {"line 1 stands where its numbers say", 1, MolHelpZMatrixLine(1, 2, 3), 1, 2, 3},
+        {"line 1 with 180.005 snaps", 1, MolHelpZMatrixLine(1, 180.005, 7), 1, 180, 0},
+        {"line 2 above its reference", 2, MolHelpZMatrixLine(1.5, 0, 0, first), 0, 0, 1.5},
+        {"line 2 with a negative distance", 2, MolHelpZMatrixLine(-1.5, 0, 0, first), 0, 0, -1.5},
+        {"line 2 without a reference", 2, MolHelpZMatrixLine(-1.5, 0, 0), 0, 0, 1.5},
+        {"line 3 on the side of the point above atom 2", 3, MolHelpZMatrixLine(1.0, 109.5, 0, first, onX), c, 0, s},
+        {"line 3 with 179.995 lies straight", 3, MolHelpZMatrixLine(0.9, 179.995, 40, first, onX), -0.9, 0, 0},
+        {"line 3 hanging on the first atom only", 3, MolHelpZMatrixLine(2.0, 30, 0, first), 1.0, 0, 2.0 * std::cos(Rad(30))},
+        {"line 3 hanging on another atom only", 3, MolHelpZMatrixLine(2.0, 30, 0, onZ), 1.0, 0, 1.5 - 2.0 * std::cos(Rad(30))},
+        {"line 3 without references", 3, MolHelpZMatrixLine(2.0, 30, 0), 0, 0, 0},
+        {"line 4 short of a reference", 4, MolHelpZMatrixLine(2.0, 30, 10, first, onX), 0, 0, 0},
     };
     for (const Row& r : rows) {
         _zmat line = r.line;
@@ -99,7 +99,7 @@ TEST(ZMatrixPlace, ReferencesAlongZKeepDistanceAndAngle)
     GeometryWorld w;
     kvo_atom* a = w.AddAtom(6, 0.3, -0.2, 0.1);
     kvo_atom* b = w.AddAtom(6, 0.3, -0.2, 1.6);
-    _zmat line = Line(1.1, 111.0, 0, a, b);
+    _zmat line = MolHelpZMatrixLine(1.1, 111.0, 0, a, b);
     veca p;
     w.helper.Calc_ZMatricPos(&line, &p, w.structure, 3, true);
     EXPECT_NEAR(veca_distance(&p, a->GetPosRef(0)), 1.1, 1e-9);
@@ -113,7 +113,7 @@ TEST(ZMatrixPlace, LaterLinesFollowTheDihedralSign)
     kvo_atom* p2 = w.AddAtom(6, 1.4, 0.5, 0.2);
     kvo_atom* p3 = w.AddAtom(6, 2.0, 1.7, -0.4);
     for (double t : {0.0, 75.0, 300.0, 180.0}) {
-        _zmat line = Line(1.3, 104.0, t, p1, p2, p3);
+        _zmat line = MolHelpZMatrixLine(1.3, 104.0, t, p1, p2, p3);
         veca p;
         w.helper.Calc_ZMatricPos(&line, &p, w.structure, 4, true);
         EXPECT_NEAR(veca_distance(&p, p1->GetPosRef(0)), 1.3, 1e-9) << t;
@@ -122,7 +122,7 @@ TEST(ZMatrixPlace, LaterLinesFollowTheDihedralSign)
         EXPECT_NEAR(std::remainder(measured - t, 360.0), 0.0, 1e-6) << t;
     }
     // -60 and 300 are one place.
-    _zmat minus = Line(1.3, 104.0, -60, p1, p2, p3), plus = Line(1.3, 104.0, 300, p1, p2, p3);
+    _zmat minus = MolHelpZMatrixLine(1.3, 104.0, -60, p1, p2, p3), plus = MolHelpZMatrixLine(1.3, 104.0, 300, p1, p2, p3);
     veca a, b;
     w.helper.Calc_ZMatricPos(&minus, &a, w.structure, 4, true);
     w.helper.Calc_ZMatricPos(&plus, &b, w.structure, 4, true);
@@ -130,7 +130,7 @@ TEST(ZMatrixPlace, LaterLinesFollowTheDihedralSign)
 }
 
 // The references each line of a measured Z-matrix names, as atom numbers.
-std::vector<std::vector<int>> References(mol* m)
+std::vector<std::vector<int>> MolHelpZMatrixReferences(mol* m)
 {
     std::vector<std::vector<int>> out;
     for (const _zmat* z : *m->zmatList.Item(size_t(m->nZMat))) {
@@ -163,7 +163,7 @@ TEST(ZMatrixMeasure, ReferencesFollowTheBonds)
         w.AddAtom(6, 2.05, 1.45, 0);
         w.AddAtom(6, 3.59, 1.45, 0.2);
         w.Measure();
-        EXPECT_EQ(References(w.structure), (std::vector<std::vector<int>>{{}, {1}, {2, 1}, {3, 2, 1}}));
+        EXPECT_EQ(MolHelpZMatrixReferences(w.structure), (std::vector<std::vector<int>>{{}, {1}, {2, 1}, {3, 2, 1}}));
     }
     {
         Measured w;  // the third atom bonded to the first only
@@ -171,7 +171,7 @@ TEST(ZMatrixMeasure, ReferencesFollowTheBonds)
         w.AddAtom(6, 1.54, 0, 0);
         w.AddAtom(6, -0.5, 1.45, 0);
         w.Measure();
-        EXPECT_EQ(References(w.structure), (std::vector<std::vector<int>>{{}, {1}, {1, 2}}));
+        EXPECT_EQ(MolHelpZMatrixReferences(w.structure), (std::vector<std::vector<int>>{{}, {1}, {1, 2}}));
         const _zmat* third = w.structure->zmatList.Item(0)->Item(2);
         EXPECT_NEAR(third->dist, std::hypot(0.5, 1.45), 1e-9);
         EXPECT_NEAR(third->angle, Calc_Winkel(w.structure->atoms->Item(2)->GetPosRef(0),
@@ -186,7 +186,7 @@ TEST(ZMatrixMeasure, ReferencesFollowTheBonds)
         w.AddAtom(6, 2.05, 1.45, 0);
         w.AddAtom(1, 9, 9, 9);
         w.Measure();
-        EXPECT_EQ(References(w.structure)[3], (std::vector<int>{3, 2, 1}));
+        EXPECT_EQ(MolHelpZMatrixReferences(w.structure)[3], (std::vector<int>{3, 2, 1}));
     }
 }
 
@@ -202,7 +202,7 @@ std::vector<veca> PlaceAgain(GeometryWorld& w)
         return i >= 0 && size_t(i) < made.size() ? made[size_t(i)].get() : nullptr;
     };
     for (size_t i = 0; i < z.GetCount(); ++i) {
-        _zmat line = Line(z.Item(i)->dist, z.Item(i)->angle, z.Item(i)->dihed, fresh(z.Item(i)->refAtom1),
+        _zmat line = MolHelpZMatrixLine(z.Item(i)->dist, z.Item(i)->angle, z.Item(i)->dihed, fresh(z.Item(i)->refAtom1),
                           fresh(z.Item(i)->refAtom2), fresh(z.Item(i)->refAtom3));
         veca p;
         w.helper.Calc_ZMatricPos(&line, &p, w.structure, int(i) + 1, true);

@@ -41,19 +41,19 @@ public:
     std::vector<kxGridPage*> reads;
 };
 
-struct RecordingOps : kxFrameOps {
+struct VolumeDataRecordingOps : kxFrameOps {
     std::vector<kxGridPage*> rendered;
     int shown = 0;
     void RenderSurfPage(KorvixMolecule*, kxGridPage* page) override { rendered.push_back(page); }
     void ShowVolumeData(KorvixMolecule*) override { ++shown; }
 };
 
-struct Doc {
+struct VolumeDataDoc {
     kxCore core;
-    RecordingOps ops;
+    VolumeDataRecordingOps ops;
     KorvixMolecule doc{&core};
     mol* m;
-    Doc()
+    VolumeDataDoc()
     {
         core.ops = &ops;
         m = doc.Init_Molec(new mol);
@@ -115,7 +115,7 @@ TEST(VolumeData, PageTakesTheSetsOfAReadAndShowsTheChosenOne)
 
 TEST(VolumeData, RegisteredFilesBecomePagesReadOnlyOnRequest)
 {
-    Doc d;
+    VolumeDataDoc d;
     // Nothing registered: neither reading nor drawing does anything.
     d.doc.Module_Dial(true);
     d.doc.Module_Dial(false);

@@ -14,27 +14,27 @@
 namespace {
 
 // One getline: its result and the buffer text.
-struct Read {
+struct BlockFileRead {
     bool ok;
     std::string text;
-    bool operator==(const Read& o) const { return ok == o.ok && text == o.text; }
+    bool operator==(const BlockFileRead& o) const { return ok == o.ok && text == o.text; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Read& r) { return os << (r.ok ? "true:" : "false:") << '"' << r.text << '"'; }
+std::ostream& operator<<(std::ostream& os, const BlockFileRead& r) { return os << (r.ok ? "true:" : "false:") << '"' << r.text << '"'; }
 
 // A buffer of exactly `size` bytes on the heap, so that AddressSanitizer sees any write past it.
 struct Buffer {
     explicit Buffer(unsigned size) : bytes(size, 'X') {}
     void Attach(block_file& f) { f.SetLine(static_cast<unsigned>(bytes.size()), bytes.data()); }
-    Read Next(block_file& f) { return Read{f.getline(), std::string(bytes.data())}; }
+    BlockFileRead Next(block_file& f) { return BlockFileRead{f.getline(), std::string(bytes.data())}; }
     std::vector<char> bytes;
 };
 
-std::vector<Read> ReadAll(block_file& f, unsigned size = 200)
+std::vector<BlockFileRead> ReadAll(block_file& f, unsigned size = 200)
 {
     Buffer buf(size);
     buf.Attach(f);
-    std::vector<Read> out;
+    std::vector<BlockFileRead> out;
     for (int i = 0; i < 1000; ++i) {
         out.push_back(buf.Next(f));
         if (!out.back().ok) break;
@@ -55,7 +55,7 @@ wxArrayString Entries(std::initializer_list<const char*> items)
 
 TEST(block_file, FileModeDeliversOneEmptyLineAfterTheLast)
 {
-    const std::vector<Read> expected = {{true, "a"}, {true, "b"}, {true, ""}, {false, ""}};
+    const std::vector<BlockFileRead> expected = {{true, "a"}, {true, "b"}, {true, ""}, {false, ""}};
     const struct {
         const char* what;
         std::string bytes;
@@ -76,13 +76,13 @@ TEST(block_file, FileModeDeliversOneEmptyLineAfterTheLast)
         ASSERT_TRUE(f.ropen(dir.file("f"))) << c.what;
         Buffer buf(200);
         buf.Attach(f);
-        std::vector<Read> got;
+        std::vector<BlockFileRead> got;
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(f.eof(), i == 3) << c.what << " before read " << i;
             got.push_back(buf.Next(f));
         }
         EXPECT_EQ(got, expected) << c.what;
-        EXPECT_EQ(buf.Next(f), (Read{false, ""})) << c.what;  // and again
+        EXPECT_EQ(buf.Next(f), (BlockFileRead{false, ""})) << c.what;  // and again
         EXPECT_EQ(f.GetPath(), dir.file("f"));
         EXPECT_EQ(f.GetLineCount(), 2u);
     }
@@ -94,10 +94,10 @@ TEST(block_file, FilesThatCannotBeReadAndEmptyFiles)
     WriteFile(dir.file("empty"), "");
     block_file f;
     EXPECT_TRUE(f.eof());
-    EXPECT_EQ(ReadAll(f), (std::vector<Read>{{false, ""}}));  // closed
+    EXPECT_EQ(ReadAll(f), (std::vector<BlockFileRead>{{false, ""}}));  // closed
     ASSERT_TRUE(f.ropen(dir.file("empty")));
     EXPECT_TRUE(f.eof());
-    EXPECT_EQ(ReadAll(f), (std::vector<Read>{{false, ""}}));
+    EXPECT_EQ(ReadAll(f), (std::vector<BlockFileRead>{{false, ""}}));
 
     EXPECT_FALSE(f.ropen(dir.file("missing")));
     EXPECT_FALSE(f.ropen(dir.path()));       // a folder
@@ -121,7 +121,7 @@ TEST(block_file, MemoryModeHasNoExtraLineAndCutsLongLines)
     const struct {
         const char* what;
         wxArrayString entries;
-        std::vector<Read> expected;
+        std::vector<BlockFileRead> expected;
     } cases[] = {
         {"line feeds", Entries({"a\n", "b\n"}), {{true, "a"}, {true, "b"}, {false, ""}}},
         {"no line ends", Entries({"first", "second"}), {{true, "first"}, {true, "second"}, {false, ""}}},
@@ -168,15 +168,15 @@ TEST(block_file, FileLineThatDoesNotFitLeavesTheBufferEmpty)
     ASSERT_TRUE(f.ropen(dir.file("f")));
     Buffer buf(200);
     buf.Attach(f);
-    EXPECT_EQ(buf.Next(f), (Read{true, fits}));
-    EXPECT_EQ(buf.Next(f), (Read{true, ""}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, fits}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, ""}));
     EXPECT_TRUE(f.re_getline());
     EXPECT_STREQ(buf.bytes.data(), "");
     Buffer big(1000);  // the whole line was kept
     big.Attach(f);
     EXPECT_TRUE(f.re_getline());
     EXPECT_EQ(std::string(big.bytes.data()), tooLong);
-    EXPECT_EQ(big.Next(f), (Read{true, tabs}));  // tabs stay in file mode
+    EXPECT_EQ(big.Next(f), (BlockFileRead{true, tabs}));  // tabs stay in file mode
 }
 
 TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
@@ -186,7 +186,7 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
     WriteFile(dir.file("huge"), std::string(20u << 20, '7'));
     block_file huge;
     ASSERT_TRUE(huge.ropen(dir.file("huge")));
-    EXPECT_EQ(ReadAll(huge), (std::vector<Read>{{true, ""}, {true, ""}, {false, ""}}));
+    EXPECT_EQ(ReadAll(huge), (std::vector<BlockFileRead>{{true, ""}, {true, ""}, {false, ""}}));
     wxArrayString last;
     huge.GetLast20(&last);
     ASSERT_EQ(last.size(), 1u);
@@ -222,7 +222,7 @@ TEST(block_file, NonAsciiTextInTheLocalesEncoding)
         ASSERT_TRUE(f.ropen(dir.file("f")));
         Buffer buf(200);
         buf.Attach(f);
-        EXPECT_EQ(buf.Next(f), (Read{true, expected}));
+        EXPECT_EQ(buf.Next(f), (BlockFileRead{true, expected}));
         buf.Next(f);
         wxArrayString last;
         f.GetLast20(&last);
@@ -262,7 +262,7 @@ TEST(block_file, MergeSplicesTheIncludeBehindTheCurrentLine)
         else
             f.merge(c.name);
         EXPECT_EQ(f.GetCurrentLine(), 4u) << c.what;
-        for (const std::string& want : c.next) EXPECT_EQ(buf.Next(f), (Read{true, want})) << c.what;
+        for (const std::string& want : c.next) EXPECT_EQ(buf.Next(f), (BlockFileRead{true, want})) << c.what;
     }
 
     wxArrayString entries = Entries({"a", "b"});
@@ -315,14 +315,14 @@ TEST(block_file, LastLinesRewindAndClose)
     EXPECT_EQ(last.back(), "line23");
 
     f.seekg();
-    EXPECT_EQ(buf.Next(f), (Read{true, "line0"}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, "line0"}));
     f.close();
     EXPECT_TRUE(f.eof());
-    EXPECT_EQ(buf.Next(f), (Read{false, ""}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{false, ""}));
     ASSERT_TRUE(f.ropen(dir.file("f")));
     EXPECT_TRUE(f.re_getline());  // nothing read since opening
     EXPECT_STREQ(buf.bytes.data(), "");
-    EXPECT_EQ(buf.Next(f), (Read{true, "line0"}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, "line0"}));
 }
 
 // A reader that takes plain ASCII lines as views and the others through getline sees the same
@@ -348,17 +348,17 @@ TEST(block_file, AsciiLineViewsMatchGetline)
         WriteFile(dir.file("f"), c.bytes);
         block_file reference;
         ASSERT_TRUE(reference.ropen(dir.file("f")));
-        const std::vector<Read> expected = ReadAll(reference, 1000);
+        const std::vector<BlockFileRead> expected = ReadAll(reference, 1000);
 
         block_file f;
         ASSERT_TRUE(f.ropen(dir.file("f")));
         Buffer buf(1000);
         buf.Attach(f);
-        std::vector<Read> got;
+        std::vector<BlockFileRead> got;
         for (int i = 0; i < 100; ++i) {
             std::string_view view;
             if (f.NextAsciiView(view)) {
-                got.push_back(Read{true, std::string(view)});
+                got.push_back(BlockFileRead{true, std::string(view)});
                 EXPECT_EQ(f.GetCurrentSize(), view.size());
             } else {
                 got.push_back(buf.Next(f));
@@ -418,7 +418,7 @@ TEST(block_file, MergedLinesStayInPlaceAcrossRewinds)
                 got.emplace_back(view);
                 return true;
             }
-            const Read r = buf.Next(f);
+            const BlockFileRead r = buf.Next(f);
             if (r.ok) got.push_back(r.text);
             return r.ok;
         };
@@ -519,11 +519,11 @@ TEST(block_file, SkippingAheadLeavesTheReaderAsReadingLineByLine)
         EXPECT_EQ(f.CurrentLineText(), "line0");
     }
     EXPECT_TRUE(f.SkipAhead(0, 0));
-    EXPECT_EQ(buf.Next(f), (Read{true, "line1"}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, "line1"}));
     ASSERT_TRUE(f.SkipAhead(f.TextAhead().size(), 38));
     EXPECT_EQ(f.CurrentLineText(), "line39");
     EXPECT_TRUE(f.TextAhead().empty());
-    EXPECT_EQ(buf.Next(f), (Read{true, ""}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, ""}));
     EXPECT_TRUE(f.eof());
 
     // Lines in memory and a file with an include spliced in have no text ahead to skip in.

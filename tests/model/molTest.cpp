@@ -11,7 +11,7 @@
 namespace {
 
 // Fills a record with atoms, steps, markers and a cell, as an importer would.
-void Fill(mol* m, int nAtoms, int nSteps)
+void MolFill(mol* m, int nAtoms, int nSteps)
 {
     m->cell = std::make_shared<cryst>();
     for (int s = 0; s < nSteps; ++s) {
@@ -52,9 +52,9 @@ void Fill(mol* m, int nAtoms, int nSteps)
     m->freqSets.Append(set);
 }
 
-class Reader : public import_func {
+class MolReader : public import_func {
 public:
-    explicit Reader(mol* target) : import_func(target) { buffer = std::make_unique<char[]>(200); }
+    explicit MolReader(mol* target) : import_func(target) { buffer = std::make_unique<char[]>(200); }
     std::unique_ptr<char[]> buffer;
 };
 
@@ -96,7 +96,7 @@ TEST(Mol, InitMolecResetsTheDocument)
     doc.colScaleMax = 5;
     doc.moveMode = true;
     doc.refMol = std::make_unique<mol>();
-    Fill(doc.refMol.get(), 2, 1);
+    MolFill(doc.refMol.get(), 2, 1);
     std::unique_ptr<mol> second(doc.Init_Molec(new mol));
     EXPECT_EQ(doc.pickAtom[2], nullptr);
     EXPECT_EQ(doc.pickColor[0], 255.0);
@@ -128,9 +128,9 @@ TEST(Mol, CopyMergeAndDestroy)
         auto second = std::make_unique<KorvixMolecule>(nullptr);
         mol* a = first->Init_Molec(new mol);
         first->mols.Append(a);
-        Fill(a, 4, 3);
+        MolFill(a, 4, 3);
         a->vibAtoms = a->atoms;  // an importer of vibration data shares the atom list
-        a->importer = std::make_unique<Reader>(a);
+        a->importer = std::make_unique<MolReader>(a);
 
         // A copy of the structure: new atoms, own positions, own cell.
         mol* b = second->Init_Molec(new mol);
@@ -198,7 +198,7 @@ TEST(ImportFunc, ValidWhenItMadeAtomsOrIndependentPositions)
             m.curGStep = m.steps->Item(0);
             if (c.lagen) m.curGStep->atomLagen->Append(new kvo_atom(14));
         }
-        Reader reader(&m);
+        MolReader reader(&m);
         EXPECT_EQ(reader.IsValid(), c.valid);
     }
 }

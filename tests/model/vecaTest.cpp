@@ -6,11 +6,11 @@
 #include "model/veca.h"
 
 namespace {
-const double kPi = 3.141592653589793;
+const double kVecaPi = 3.141592653589793;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-void ExpectVec(const veca& v, double x, double y, double z)
+void VecaExpectVec(const veca& v, double x, double y, double z)
 {
     EXPECT_DOUBLE_EQ(v.x, x);
     EXPECT_DOUBLE_EQ(v.y, y);
@@ -20,11 +20,11 @@ void ExpectVec(const veca& v, double x, double y, double z)
 
 TEST(veca, ConstructorsAndSetPosClampEachComponent)
 {
-    ExpectVec(veca(2000, -5000, 3), 1000, -1000, 3);
+    VecaExpectVec(veca(2000, -5000, 3), 1000, -1000, 3);
     veca v;
-    ExpectVec(v, 0, 0, 0);
+    VecaExpectVec(v, 0, 0, 0);
     v.SetPos(1000, -1000, 0);
-    ExpectVec(v, 1000, -1000, 0);
+    VecaExpectVec(v, 1000, -1000, 0);
     v.SetPos(kNaN, 1e9, -1e-9);
     EXPECT_TRUE(std::isnan(v.x));
     EXPECT_EQ(v.y, 1000);
@@ -40,9 +40,9 @@ TEST(veca, FlippedCopyIsOwnedAndNotTakenByThePointerConstructor)
     EXPECT_EQ(v.GetFlippos(), &v);
     v.SetFlippos(1, 2, 3);
     ASSERT_NE(v.GetFlippos(), &v);
-    ExpectVec(*v.GetFlippos(), 1, 2, 3);
+    VecaExpectVec(*v.GetFlippos(), 1, 2, 3);
     v.SetFlippos(2000, 0, 0);  // replaces, clamped
-    ExpectVec(*v.GetFlippos(), 1000, 0, 0);
+    VecaExpectVec(*v.GetFlippos(), 1000, 0, 0);
 
     veca fromPointer(&v);
     EXPECT_EQ(fromPointer.GetFlippos(), &fromPointer);
@@ -52,7 +52,7 @@ TEST(veca, FlippedCopyIsOwnedAndNotTakenByThePointerConstructor)
     v.ClearFlippos();
     EXPECT_EQ(v.GetFlippos(), &v);
     ASSERT_NE(copy.GetFlippos(), &copy);
-    ExpectVec(*copy.GetFlippos(), 1000, 0, 0);
+    VecaExpectVec(*copy.GetFlippos(), 1000, 0, 0);
 }
 
 TEST(mata, IndicesOutsideTheMatrixReadAsMinus1000AndWriteNothing)
@@ -99,23 +99,23 @@ TEST(veca, NormalizeAndLength)
 {
     veca zero;
     veca_normalize(&zero);
-    ExpectVec(zero, 0, 0, 0);
+    VecaExpectVec(zero, 0, 0, 0);
     veca v(3, 0, 4);
     EXPECT_EQ(veca_length(&v), 5);
     EXPECT_EQ(veca_squaredlength(&v), 25);
-    ExpectVec(*veca_normalize(&v), 0.6, 0, 0.8);
+    VecaExpectVec(*veca_normalize(&v), 0.6, 0, 0.8);
     veca w(1, 2, 2);
-    ExpectVec(*veca_scale(&w, 6), 2, 4, 4);
+    VecaExpectVec(*veca_scale(&w, 6), 2, 4, 4);
     veca a(1, 0, 0), b(0, 1, 0), out;
-    ExpectVec(*veca_cross(&a, &b, &out), 0, 0, 1);
+    VecaExpectVec(*veca_cross(&a, &b, &out), 0, 0, 1);
     EXPECT_DOUBLE_EQ(veca_distance(&a, &b), std::sqrt(2.0));
 }
 
 TEST(veca, AngleAtTheMiddlePoint)
 {
     veca a(1, 0, 0), o(0, 0, 0), c(0, 1, 0), d(-2, 0, 0);
-    EXPECT_DOUBLE_EQ(veca_angle(&a, &o, &c), kPi / 2);
-    EXPECT_DOUBLE_EQ(veca_angle(&a, &o, &d), kPi);
+    EXPECT_DOUBLE_EQ(veca_angle(&a, &o, &c), kVecaPi / 2);
+    EXPECT_DOUBLE_EQ(veca_angle(&a, &o, &d), kVecaPi);
     EXPECT_TRUE(std::isnan(veca_angle(&o, &o, &c)));
 }
 
@@ -132,14 +132,14 @@ TEST(veca, DihedralSignFollowsTheTurnAboutTheMiddleBond)
     const double s = std::sqrt(0.5);
     const DihedralCase cases[] = {
         {"cis", veca(1, 1, 0), 0},
-        {"trans", veca(1, -1, 0), kPi},
-        {"+90", veca(1, 0, 1), kPi / 2},
-        {"-90", veca(1, 0, -1), -kPi / 2},
-        {"+45", veca(1, s, s), kPi / 4},
-        {"-45", veca(1, s, -s), -kPi / 4},
+        {"trans", veca(1, -1, 0), kVecaPi},
+        {"+90", veca(1, 0, 1), kVecaPi / 2},
+        {"-90", veca(1, 0, -1), -kVecaPi / 2},
+        {"+45", veca(1, s, s), kVecaPi / 4},
+        {"-45", veca(1, s, -s), -kVecaPi / 4},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(veca_dihedral(&p1, &p2, &p3, &c.p4), c.expected, 1e-12) << c.what;
     veca q(2, 0, 0), r(3, 0, 0);
-    EXPECT_DOUBLE_EQ(veca_dihedral(&p2, &p3, &q, &r), kPi / 2);  // collinear: zero normals
+    EXPECT_DOUBLE_EQ(veca_dihedral(&p2, &p3, &q, &r), kVecaPi / 2);  // collinear: zero normals
 }

@@ -21,14 +21,14 @@
 
 namespace {
 
-struct DecimalProbe {
-    DecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
+struct KVXCmlDecimalProbe {
+    KVXCmlDecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
     {
         SetNeedComaReplace(false);
         SetNeedPointReplace(false);
         ProbeDecimalSeparator();
     }
-    ~DecimalProbe()
+    ~KVXCmlDecimalProbe()
     {
         SetNeedComaReplace(coma);
         SetNeedPointReplace(point);
@@ -37,12 +37,12 @@ struct DecimalProbe {
     bool coma, point, output;
 };
 
-struct Core {
-    DecimalProbe probe;
+struct KVXCmlCore {
+    KVXCmlDecimalProbe probe;
     TempDir dir;
     kxCore core;
     kxScopedRecorder rec;
-    Core()
+    KVXCmlCore()
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 1, -1);
@@ -51,10 +51,10 @@ struct Core {
 };
 
 // A document whose record is read from `path` by the importer the extension names.
-struct Read {
+struct KVXCmlRead {
     KorvixMolecule doc;
     mol* m;
-    Read(kxCore* core, const std::string& path) : doc(core)
+    KVXCmlRead(kxCore* core, const std::string& path) : doc(core)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -68,7 +68,7 @@ struct Read {
     }
 };
 
-void ExpectSameRecord(Read& xml, Read& text)
+void ExpectSameRecord(KVXCmlRead& xml, KVXCmlRead& text)
 {
     mol* a = xml.m;
     mol* b = text.m;
@@ -142,10 +142,10 @@ class XmlTwin : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(XmlTwin, ReadsToTheSameRecordAsItsTextTwin)
 {
-    Core c;
+    KVXCmlCore c;
     std::string base = GetParam();
-    Read xml(&c.core, TestData("native/" + base + ".xml"));
-    Read text(&c.core, TestData("native/" + base + ".kvx"));
+    KVXCmlRead xml(&c.core, TestData("native/" + base + ".xml"));
+    KVXCmlRead text(&c.core, TestData("native/" + base + ".kvx"));
     EXPECT_TRUE(xml.m->importer->IsValid());
     ExpectSameRecord(xml, text);
     EXPECT_TRUE(c.rec.ui.Messages().empty());
@@ -162,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XmlTwin, ::testing::Values("tree-trajectory",
 
 TEST(KVXCml, TreeLayoutStepsAndLineLayoutExtraStep)
 {
-    Core c;
-    Read tree(&c.core, TestData("native/tree-trajectory.xml"));
+    KVXCmlCore c;
+    KVXCmlRead tree(&c.core, TestData("native/tree-trajectory.xml"));
     EXPECT_EQ(tree.m->steps->GetCount(), 2u);
     EXPECT_TRUE(tree.m->info.Contains("2 Steps found\n"));
     EXPECT_EQ(tree.m->steps->Item(1)->cell.get(), tree.m->cell.get());
     EXPECT_EQ(tree.m->atoms->Item(1)->GetArrow(0)->GetType(), BOND_MAGMOM_ARROW);
-    Read lines(&c.core, TestData("native/lines-molecule.xml"));
+    KVXCmlRead lines(&c.core, TestData("native/lines-molecule.xml"));
     // The line layout keeps the step it starts with besides one per molecule block.
     EXPECT_EQ(lines.m->steps->GetCount(), 2u);
     EXPECT_EQ(lines.m->curStep, 1);
@@ -188,10 +188,10 @@ TEST(KVXCml, VersionClasses)
 
 TEST(KVXCml, RefusedBrokenAndOldFiles)
 {
-    Core c;
+    KVXCmlCore c;
     std::string refused = c.dir.file("refused.xml");
     WriteFile(refused, "<?xml version=\"1.0\"?>\n<modeling>\n<info>KORVIX XMLVersion 2.1.0</info>\n</modeling>\n");
-    Read r(&c.core, refused);
+    KVXCmlRead r(&c.core, refused);
     EXPECT_FALSE(r.m->importer->IsValid());
     ASSERT_FALSE(c.rec.ui.Messages().empty());
     EXPECT_EQ(c.rec.ui.Messages().back(), "Cannot identify the KVX-CML version. Sorry.");
@@ -207,7 +207,7 @@ TEST(KVXCml, RefusedBrokenAndOldFiles)
               "<crystal>\n<s title=\"spacegroup\">14</s>\n<atomlage buildin=\"type fxfyfz occ\">6 0.1 0.2 0.3 0.5</atomlage>\n"
               "</crystal>\n\x01\xff\n");
     c.rec.ui.Clear();
-    Read b(&c.core, broken);
+    KVXCmlRead b(&c.core, broken);
     ASSERT_FALSE(c.rec.ui.Messages().empty());
     EXPECT_EQ(c.rec.ui.Messages()[0], "Could not open File " + wxString::FromUTF8(broken) + ".Aborting.");
     ASSERT_EQ(b.m->atoms->GetCount(), 3u);
@@ -230,7 +230,7 @@ TEST(KVXCml, RefusedBrokenAndOldFiles)
 
     std::string missing = c.dir.file("missing.xml");
     c.rec.ui.Clear();
-    Read n(&c.core, missing);
+    KVXCmlRead n(&c.core, missing);
     EXPECT_FALSE(n.m->importer->IsValid());
 }
 

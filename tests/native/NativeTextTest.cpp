@@ -25,14 +25,14 @@
 namespace {
 
 // Decimal-separator flags as start-up sets them for the locale the suite runs under.
-struct DecimalProbe {
-    DecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
+struct NativeTextDecimalProbe {
+    NativeTextDecimalProbe() : coma(need_coma_replace), point(need_point_replace), output(need_output_coma_replace)
     {
         SetNeedComaReplace(false);
         SetNeedPointReplace(false);
         ProbeDecimalSeparator();
     }
-    ~DecimalProbe()
+    ~NativeTextDecimalProbe()
     {
         SetNeedComaReplace(coma);
         SetNeedPointReplace(point);
@@ -42,12 +42,12 @@ struct DecimalProbe {
 };
 
 // A bare main window with the built-in element table.
-struct Core {
-    DecimalProbe probe;
+struct NativeTextCore {
+    NativeTextDecimalProbe probe;
     TempDir dir;
     kxCore core;
     kxScopedRecorder rec;
-    Core()
+    NativeTextCore()
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 1, -1);
@@ -56,8 +56,8 @@ struct Core {
 };
 
 // A document with one record.
-struct Doc {
-    explicit Doc(kxCore* core) : doc(core)
+struct NativeTextDoc {
+    explicit NativeTextDoc(kxCore* core) : doc(core)
     {
         m = doc.Init_Molec(new mol);
         doc.mols.Append(m);
@@ -66,7 +66,7 @@ struct Doc {
     mol* m;
 };
 
-wxArrayString Lines(const wxString& text)
+wxArrayString NativeTextLines(const wxString& text)
 {
     wxArrayString lines = wxStringTokenize(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     if (!lines.IsEmpty() && lines.Last().empty()) lines.RemoveAt(lines.GetCount() - 1);
@@ -74,15 +74,15 @@ wxArrayString Lines(const wxString& text)
 }
 
 // Reads `text` through a memory line reader into a fresh document.
-std::unique_ptr<Doc> ReadBack(kxCore* core, const wxString& text)
+std::unique_ptr<NativeTextDoc> ReadBack(kxCore* core, const wxString& text)
 {
-    auto d = std::make_unique<Doc>(core);
-    d->doc.inFile = std::make_unique<block_file>(Lines(text));
+    auto d = std::make_unique<NativeTextDoc>(core);
+    d->doc.inFile = std::make_unique<block_file>(NativeTextLines(text));
     d->m->importer = std::make_unique<interna>(d->m, &d->doc, 0);
     return d;
 }
 
-kvo_atom* AddAtom(mol* m, int type, int num, double x, double y, double z, int steps = 1)
+kvo_atom* NativeTextAddAtom(mol* m, int type, int num, double x, double y, double z, int steps = 1)
 {
     auto* a = new kvo_atom(type);
     a->SetNum(num);
@@ -134,7 +134,7 @@ void AddText(mol* m, const char* text, double x, double y, int size)
 
 // A molecule with charges, arrows, displacements, own colours, radii, labels, bonds, a
 // Z-matrix, texts and two vibration modes.
-void FillMolecule(Doc& d)
+void FillMolecule(NativeTextDoc& d)
 {
     mol* m = d.m;
     m->dataKind = DATA_MOLECULE;
@@ -142,10 +142,10 @@ void FillMolecule(Doc& d)
     m->hasCharge1 = m->hasCharge2 = true;
     m->charge1Name = "Mulliken, net";
     m->charge2Name = "Loewdin";
-    kvo_atom* c = AddAtom(m, 6, 1, 0.0, 0.0, 0.0);
-    kvo_atom* o = AddAtom(m, 8, 2, 1.21, 0.0, 0.0);
-    kvo_atom* h1 = AddAtom(m, 1, 3, -0.55, 0.94, 0.0);
-    kvo_atom* h2 = AddAtom(m, 1, 4, -0.55, -0.94, 0.0);
+    kvo_atom* c = NativeTextAddAtom(m, 6, 1, 0.0, 0.0, 0.0);
+    kvo_atom* o = NativeTextAddAtom(m, 8, 2, 1.21, 0.0, 0.0);
+    kvo_atom* h1 = NativeTextAddAtom(m, 1, 3, -0.55, 0.94, 0.0);
+    kvo_atom* h2 = NativeTextAddAtom(m, 1, 4, -0.55, -0.94, 0.0);
     c->SetCharge1(0.25, 0);
     c->SetCharge2(-0.5, 0);
     o->SetCharge1(-0.25, 0);
@@ -207,13 +207,13 @@ void FillMolecule(Doc& d)
 }
 
 // A crystal with a cell and symmetry-independent atoms that carry occupancies and labels.
-void FillCrystal(Doc& d)
+void FillCrystal(NativeTextDoc& d)
 {
     mol* m = d.m;
     m->dataKind = DATA_CRYSTAL;
     AddSteps(m, 1);
-    AddAtom(m, 11, 1, 0.0, 0.0, 0.0);
-    AddAtom(m, 17, 2, 2.82, 2.82, 2.82);
+    NativeTextAddAtom(m, 11, 1, 0.0, 0.0, 0.0);
+    NativeTextAddAtom(m, 17, 2, 2.82, 2.82, 2.82);
     m->cell = std::make_shared<cryst>();
     m->cell->SetSpaceGroup(225);
     m->cell->SetLattice(5.64, 5.64, 5.64, 90, 90, 90);
@@ -235,16 +235,16 @@ void FillCrystal(Doc& d)
 
 // A trajectory of three steps in a box given by its vectors, with per-step charges, an arrow and
 // a text.
-void FillTrajectory(Doc& d)
+void FillTrajectory(NativeTextDoc& d)
 {
     mol* m = d.m;
     m->dataKind = DATA_BOX;
     AddSteps(m, 3);
     m->hasCharge1 = true;
     m->charge1Name = "Bader";
-    kvo_atom* a = AddAtom(m, 14, 1, 0.5, 0.5, 0.5, 3);
-    kvo_atom* b = AddAtom(m, 8, 2, 1.5, 0.5, 0.5, 3);
-    AddAtom(m, 8, 3, 0.5, 1.5, 0.5, 3);
+    kvo_atom* a = NativeTextAddAtom(m, 14, 1, 0.5, 0.5, 0.5, 3);
+    kvo_atom* b = NativeTextAddAtom(m, 8, 2, 1.5, 0.5, 0.5, 3);
+    NativeTextAddAtom(m, 8, 3, 0.5, 1.5, 0.5, 3);
     for (int s = 0; s < 3; ++s) {
         a->SetCharge1(1.5 + 0.25 * s, s);
         b->SetCharge1(-0.75, s);
@@ -269,14 +269,14 @@ void FillTrajectory(Doc& d)
 
 // A structure with the document's triangles and four-cornered planes, a symmetry plane and an
 // arrow.
-void FillMarkers(Doc& d)
+void FillMarkers(NativeTextDoc& d)
 {
     mol* m = d.m;
     m->dataKind = DATA_MOLECULE | DATA_PROPERTY;
     AddSteps(m, 1);
     kvo_atom* p[5];
     const double xyz[5][3] = {{0, 0, 0}, {1.5, 0, 0}, {0, 1.5, 0}, {0, 0, 1.5}, {1.5, 1.5, 0.25}};
-    for (int i = 0; i < 5; ++i) p[i] = AddAtom(m, 26, i + 1, xyz[i][0], xyz[i][1], xyz[i][2]);
+    for (int i = 0; i < 5; ++i) p[i] = NativeTextAddAtom(m, 26, i + 1, xyz[i][0], xyz[i][1], xyz[i][2]);
     kvo_bond arrow;
     arrow.SetDX(-0.5);
     arrow.SetDY(0.25);
@@ -314,15 +314,15 @@ void FillMarkers(Doc& d)
 
 struct RoundTripCase {
     const char* name;
-    void (*fill)(Doc&);
+    void (*fill)(NativeTextDoc&);
 };
 
 class NativeRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(NativeRoundTrip, WriteReadWriteGivesTheSameText)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     GetParam().fill(d);
     wxString first = kxNativeText(&d.doc, d.m, true);
     auto back = ReadBack(&c.core, first);
@@ -345,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Structures, NativeRoundTrip,
 
 TEST(NativeText, MoleculeComesBackWithItsValues)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillMolecule(d);
     auto back = ReadBack(&c.core, kxNativeText(&d.doc, d.m, true));
     mol* m = back->m;
@@ -395,8 +395,8 @@ TEST(NativeText, MoleculeComesBackWithItsValues)
 
 TEST(NativeText, CrystalKeepsOccupancyApartFromCharge)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillCrystal(d);
     wxString text = kxNativeText(&d.doc, d.m, true);
     EXPECT_NE(text.Find("Spcgrp Nr. 225   5.640 5.640 5.640 90.00 90.00 90.00 0.000 0.000 -1.000 2.000 2.000 1.000 2 0\n"),
@@ -416,8 +416,8 @@ TEST(NativeText, CrystalKeepsOccupancyApartFromCharge)
 
 TEST(NativeText, CrystalWithoutCellWritesTheFixedLine)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillCrystal(d);
     d.m->cell.reset();
     wxString text = kxNativeText(&d.doc, d.m, true);
@@ -427,8 +427,8 @@ TEST(NativeText, CrystalWithoutCellWritesTheFixedLine)
 
 TEST(NativeText, TrajectoryComesBackStepByStep)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillTrajectory(d);
     wxString text = kxNativeText(&d.doc, d.m, true);
     // The texts and the orientation stand in the trajectory section and again at the end.
@@ -454,8 +454,8 @@ TEST(NativeText, TrajectoryComesBackStepByStep)
 
 TEST(NativeText, OnlyShownAtomsLeaveOutTheHiddenOnes)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillMolecule(d);
     d.m->atoms->Item(3)->SetAndDShow(~DSHOW_ATOM, 0);
     EXPECT_EQ(kxNativeHiddenCount(d.m), 1u);
@@ -473,8 +473,8 @@ TEST(NativeText, OnlyShownAtomsLeaveOutTheHiddenOnes)
 
 TEST(NativeText, MarkersComeBackWithTheirGeometry)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillMarkers(d);
     wxString text = kxNativeText(&d.doc, d.m, true);
     EXPECT_NE(text.Find(" 0.200 0.400 0.600 :o=0.250\n"), wxNOT_FOUND) << text;
@@ -492,7 +492,7 @@ TEST(NativeText, MarkersComeBackWithTheirGeometry)
 
 TEST(NativeText, OlderFilesAndBrokenLines)
 {
-    Core c;
+    NativeTextCore c;
     const char* old =
         "KORVIXINTERNAL Version 1.5.0\n"
         "Number of Atoms: 3\n"
@@ -543,8 +543,8 @@ TEST(NativeText, OlderFilesAndBrokenLines)
 
 TEST(NativeSave, AsksOnlyWhenAtomsAreHiddenAndReplacesTheFile)
 {
-    Core c;
-    Doc d(&c.core);
+    NativeTextCore c;
+    NativeTextDoc d(&c.core);
     FillMolecule(d);
     std::string path = c.dir.file("saved.kvx");
     WriteFile(path, "old content\n");

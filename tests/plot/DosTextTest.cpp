@@ -16,7 +16,7 @@
 
 namespace {
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool DosTextSameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string Printed(const char* format, double v)
 {
@@ -44,7 +44,7 @@ TEST(DosText, NumbersAreThoseOfTheGeneralParser)
         "inf", "-inf", "Infinity", "1d5", "1.0\t2.0", "\t3.5", "\n", "1-2", "٣", "",
     };
     for (const char* word : awkward)
-        EXPECT_TRUE(SameBits(kxDosNumber(word), kxPropAtof(word)))
+        EXPECT_TRUE(DosTextSameBits(kxDosNumber(word), kxPropAtof(word)))
             << '"' << word << "\" gives " << kxDosNumber(word) << ", not " << kxPropAtof(word);
 
     // Printed numbers of every size, in the formats that programs write.
@@ -57,7 +57,7 @@ TEST(DosText, NumbersAreThoseOfTheGeneralParser)
         for (const char* format : formats) {
             std::string word = Printed(format, v);
             word.erase(0, word.find_first_not_of(' '));
-            ASSERT_TRUE(SameBits(kxDosNumber(word), kxPropAtof(word))) << word;
+            ASSERT_TRUE(DosTextSameBits(kxDosNumber(word), kxPropAtof(word))) << word;
         }
     }
 }
@@ -158,7 +158,7 @@ TEST(DosText, RangesJoinAsTheValuesOneByOne)
                 a.WidenInto(s, l, h);
                 b.WidenInto(s, l, h);
                 EXPECT_TRUE(s);
-                EXPECT_TRUE(SameBits(l, lo) && SameBits(h, hi)) << "sequence " << q << " cut " << cut;
+                EXPECT_TRUE(DosTextSameBits(l, lo) && DosTextSameBits(h, hi)) << "sequence " << q << " cut " << cut;
             }
     }
 }
@@ -176,7 +176,7 @@ TEST(DosText, LinesParseIntoColumns)
     EXPECT_EQ(energies[1], 2.75);
     EXPECT_EQ(columns[0], 1.0);
     EXPECT_TRUE(std::isnan(columns[1]));
-    EXPECT_TRUE(SameBits(columns[2], -0.0));
+    EXPECT_TRUE(DosTextSameBits(columns[2], -0.0));
     EXPECT_EQ(columns[3], 0.0);  // out of range
     EXPECT_EQ(columns[4], 2.0);
     EXPECT_EQ(columns[5], 0.35);

@@ -11,33 +11,33 @@
 
 namespace {
 
-const int W = 1000, H = 800;
+const int PlotClipW = 1000, H = 800;
 
 int Code(int v, int extent)
 {
     return v < 0 ? 1 : (v > extent ? 2 : 0);
 }
 
-struct Cut {
+struct PlotClipCut {
     std::vector<int> visX, visY, fillX, fillY;
 };
 
-Cut Cross(int x1, int y1, int x2, int y2)
+PlotClipCut PlotClipCross(int x1, int y1, int x2, int y2)
 {
-    Cut c;
-    plotdata::CrossingPoint2(x1, y1, x2, y2, W, H, Code(x1, W), Code(y1, H), Code(x2, W), Code(y2, H), c.visX,
+    PlotClipCut c;
+    plotdata::CrossingPoint2(x1, y1, x2, y2, PlotClipW, H, Code(x1, PlotClipW), Code(y1, H), Code(x2, PlotClipW), Code(y2, H), c.visX,
                              c.visY, c.fillX, c.fillY);
     return c;
 }
 
-std::string Points(const std::vector<int>& xs, const std::vector<int>& ys)
+std::string PlotClipPoints(const std::vector<int>& xs, const std::vector<int>& ys)
 {
     std::string s;
     for (size_t i = 0; i < xs.size(); ++i) s += (s.empty() ? "" : " ") + std::to_string(xs[i]) + " " + std::to_string(ys[i]);
     return s;
 }
 
-std::string Trim(const std::string& s)
+std::string PlotClipTrim(const std::string& s)
 {
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -80,9 +80,9 @@ TEST(PlotClip, EveryRegionPairGivesTheTabledPieces)
         std::getline(parts, fill, '|');
         int x1, y1, x2, y2;
         std::istringstream(head) >> x1 >> y1 >> x2 >> y2;
-        const Cut c = Cross(x1, y1, x2, y2);
-        EXPECT_EQ(Points(c.visX, c.visY), Trim(vis)) << line;
-        EXPECT_EQ(Points(c.fillX, c.fillY), Trim(fill)) << line;
+        const PlotClipCut c = PlotClipCross(x1, y1, x2, y2);
+        EXPECT_EQ(PlotClipPoints(c.visX, c.visY), PlotClipTrim(vis)) << line;
+        EXPECT_EQ(PlotClipPoints(c.fillX, c.fillY), PlotClipTrim(fill)) << line;
         ++rows;
     }
     EXPECT_EQ(rows, 76);
@@ -105,9 +105,9 @@ TEST(PlotClip, WorkedSegments)
         {200, 900, 700, 950, "", "200 800 700 800"},
     };
     for (const Case& k : cases) {
-        const Cut c = Cross(k.x1, k.y1, k.x2, k.y2);
-        EXPECT_EQ(Points(c.visX, c.visY), k.visible) << k.x1 << "," << k.y1;
-        EXPECT_EQ(Points(c.fillX, c.fillY), k.fill) << k.x1 << "," << k.y1;
+        const PlotClipCut c = PlotClipCross(k.x1, k.y1, k.x2, k.y2);
+        EXPECT_EQ(PlotClipPoints(c.visX, c.visY), k.visible) << k.x1 << "," << k.y1;
+        EXPECT_EQ(PlotClipPoints(c.fillX, c.fillY), k.fill) << k.x1 << "," << k.y1;
     }
 }
 
@@ -131,7 +131,7 @@ TEST(PlotClip, CrossingPointByRegionOfTheOutsideEnd)
     for (const Case& k : cases) {
         int x = -999, y = -999;
         const int ox = k.firstOutside ? k.x1 : k.x2, oy = k.firstOutside ? k.y1 : k.y2;
-        plotdata::CrossingPoint(k.x1, k.y1, k.x2, k.y2, W, H, Code(ox, W), Code(oy, H), &x, &y, k.firstOutside);
+        plotdata::CrossingPoint(k.x1, k.y1, k.x2, k.y2, PlotClipW, H, Code(ox, PlotClipW), Code(oy, H), &x, &y, k.firstOutside);
         EXPECT_EQ(x, k.x) << k.x1 << "," << k.y1 << " " << k.x2 << "," << k.y2;
         EXPECT_EQ(y, k.y) << k.x1 << "," << k.y1 << " " << k.x2 << "," << k.y2;
     }
@@ -141,7 +141,7 @@ TEST(PlotClip, CrossingPointWithAnInsidePointTellsAndWritesNothing)
 {
     kxScopedRecorder rec;
     int x = -7, y = -7;
-    plotdata::CrossingPoint(10, 10, 20, 20, W, H, 0, 0, &x, &y, false);
+    plotdata::CrossingPoint(10, 10, 20, 20, PlotClipW, H, 0, 0, &x, &y, false);
     EXPECT_EQ(x, -7);
     EXPECT_EQ(y, -7);
     ASSERT_EQ(rec.ui.Messages().size(), 1u);

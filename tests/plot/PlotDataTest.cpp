@@ -7,12 +7,12 @@
 
 namespace {
 
-std::vector<double> V(std::initializer_list<double> v)
+std::vector<double> PlotDataV(std::initializer_list<double> v)
 {
     return v;
 }
 
-plotdata Curve(std::initializer_list<double> xs, std::initializer_list<double> ys)
+plotdata PlotDataCurve(std::initializer_list<double> xs, std::initializer_list<double> ys)
 {
     plotdata c;
     auto y = ys.begin();
@@ -26,20 +26,20 @@ TEST(plotdata, IndexRuleOfTheSettersAndLabels)
 {
     plotdata c;
     c.SetXValue(5.0, 3, "");
-    EXPECT_EQ(c.xValues, V({0, 0, 0, 5}));
+    EXPECT_EQ(c.xValues, PlotDataV({0, 0, 0, 5}));
     c.SetXValue(7.0, 1, "");
-    EXPECT_EQ(c.xValues, V({0, 7, 0, 5}));
+    EXPECT_EQ(c.xValues, PlotDataV({0, 7, 0, 5}));
     EXPECT_TRUE(c.labelTexts.empty());
 
     plotdata d;
     d.SetXYValue(1, 2, -1, "A");
-    EXPECT_EQ(d.xValues, V({1}));
-    EXPECT_EQ(d.yValues, V({2}));
-    EXPECT_EQ(d.bValues, V({0}));
+    EXPECT_EQ(d.xValues, PlotDataV({1}));
+    EXPECT_EQ(d.yValues, PlotDataV({2}));
+    EXPECT_EQ(d.bValues, PlotDataV({0}));
     ASSERT_EQ(d.labelTexts.size(), 1u);
     EXPECT_EQ(d.labelTexts[0], "A");
-    EXPECT_EQ(d.labelXValues, V({1}));
-    EXPECT_EQ(d.labelYValues, V({2}));
+    EXPECT_EQ(d.labelXValues, PlotDataV({1}));
+    EXPECT_EQ(d.labelYValues, PlotDataV({2}));
 
     plotdata e;
     e.SetPValue("B", 1, 1, 2);
@@ -47,15 +47,15 @@ TEST(plotdata, IndexRuleOfTheSettersAndLabels)
     EXPECT_EQ(e.labelTexts[0], "");
     EXPECT_EQ(e.labelTexts[1], "");
     EXPECT_EQ(e.labelTexts[2], "B");
-    EXPECT_EQ(e.labelXValues, V({0, 0, 1}));
-    EXPECT_EQ(e.labelYValues, V({0, 0, 1}));
+    EXPECT_EQ(e.labelXValues, PlotDataV({0, 0, 1}));
+    EXPECT_EQ(e.labelYValues, PlotDataV({0, 0, 1}));
 
     // A setter's label lands at the value's index with the value in its own coordinate.
     plotdata f;
     f.SetYPValue(4.5, -1, "P");
-    EXPECT_EQ(f.ypValues, V({4.5}));
-    EXPECT_EQ(f.labelYValues, V({4.5}));
-    EXPECT_EQ(f.labelXValues, V({0}));
+    EXPECT_EQ(f.ypValues, PlotDataV({4.5}));
+    EXPECT_EQ(f.labelYValues, PlotDataV({4.5}));
+    EXPECT_EQ(f.labelXValues, PlotDataV({0}));
 
     // Values are narrowed to double when stored.
     plotdata g;
@@ -74,20 +74,20 @@ TEST(plotdata, IntegrateAndThresholdCases)
     // x = 0, 1, 3 and y = 5, 2, 4: over x 0, 1*2, 2 + 2*4; over y 0, -3*1, -3 + 2*3.
     const IntCase ints[] = {{true, {0, 2, 10}}, {false, {0, -3, 3}}};
     for (const IntCase& ic : ints) {
-        plotdata c = Curve({0, 1, 3}, {5, 2, 4});
+        plotdata c = PlotDataCurve({0, 1, 3}, {5, 2, 4});
         c.Integrate(ic.overX, true);
         EXPECT_TRUE(c.Is_Integrated());
         EXPECT_EQ(c.Is_XY_Integral(), ic.overX);
         EXPECT_EQ(c.iValues, ic.want);
     }
 
-    plotdata one = Curve({1}, {2});
+    plotdata one = PlotDataCurve({1}, {2});
     one.SetIValue(9, -1, true);
     one.Integrate(true, true);
     EXPECT_FALSE(one.Is_Integrated());
-    EXPECT_EQ(one.iValues, V({9}));
+    EXPECT_EQ(one.iValues, PlotDataV({9}));
 
-    plotdata uneven = Curve({0, 1}, {1, 2});
+    plotdata uneven = PlotDataCurve({0, 1}, {1, 2});
     uneven.SetXValue(2, -1, "");
     uneven.Integrate(true, true);
     EXPECT_FALSE(uneven.Is_Integrated());
@@ -106,7 +106,7 @@ TEST(plotdata, IntegrateAndThresholdCases)
         {3, 30, 80},     // an exact match
     };
     for (const ThresholdCase& tc : cases) {
-        plotdata c = Curve({0, 1, 3, 4}, {10, 20, 30, 40});
+        plotdata c = PlotDataCurve({0, 1, 3, 4}, {10, 20, 30, 40});
         for (double i : {0, 20, 80, 120}) c.SetIValue(i, -1, true);
         c.Set_Treshold(tc.t, false);
         EXPECT_EQ(c.Get_RelVal(), tc.value) << static_cast<double>(tc.t);
@@ -114,13 +114,13 @@ TEST(plotdata, IntegrateAndThresholdCases)
     }
     // By ordinate on a falling step: the first point is not tested for equality, the fall is no
     // crossing.
-    plotdata falling = Curve({0, 1}, {2, 1});
+    plotdata falling = PlotDataCurve({0, 1}, {2, 1});
     falling.Integrate(true, true);
     falling.Set_Treshold(2, true);
     EXPECT_EQ(falling.Get_RelVal(), 0);
     EXPECT_EQ(falling.Get_IntVal(), 0);
     // By ordinate on a rising curve: x interpolated at y = 15.
-    plotdata rising = Curve({0, 1, 3, 4}, {10, 20, 30, 40});
+    plotdata rising = PlotDataCurve({0, 1, 3, 4}, {10, 20, 30, 40});
     rising.Integrate(true, true);
     rising.Set_Treshold(15, true);
     EXPECT_EQ(rising.Get_RelVal(), 0.5L);
@@ -144,7 +144,7 @@ TEST(plotdata, BoundsSkipNanAndStayZeroWithoutNumbers)
     EXPECT_EQ(c.GetMinXValueS(), -2);
 
     // Integral bounds are computed once after integration and then kept.
-    plotdata d = Curve({0, 1, 3}, {5, 2, 4});
+    plotdata d = PlotDataCurve({0, 1, 3}, {5, 2, 4});
     EXPECT_EQ(d.GetMaxIValue(), 0);
     d.Integrate(true, true);
     EXPECT_EQ(d.GetMaxIValue(), 10);
@@ -154,7 +154,7 @@ TEST(plotdata, BoundsSkipNanAndStayZeroWithoutNumbers)
 
 TEST(plotdata, ValuesAtAPosition)
 {
-    plotdata c = Curve({1, 2}, {10.5, 20});
+    plotdata c = PlotDataCurve({1, 2}, {10.5, 20});
     long double x = 0, y = 0, dx = 0, dy = 0;
     int index = -1;
     ASSERT_TRUE(c.GetValuesAt(1.5, 10, &x, &y, &index, &dx, &dy));
@@ -166,7 +166,7 @@ TEST(plotdata, ValuesAtAPosition)
     index = 7;
     EXPECT_FALSE(c.GetValuesAt(1.5, -10, &x, &y, &index, &dx, &dy));
     EXPECT_EQ(index, 7);
-    EXPECT_FALSE(Curve({1}, {1}).GetValuesAt(1, 1, &x, &y, &index, &dx, &dy));
+    EXPECT_FALSE(PlotDataCurve({1}, {1}).GetValuesAt(1, 1, &x, &y, &index, &dx, &dy));
 }
 
 TEST(plotdata, InitKeepsLabelsWeightsAndColour)
@@ -182,7 +182,7 @@ TEST(plotdata, InitKeepsLabelsWeightsAndColour)
     c.Init();
     EXPECT_TRUE(c.xValues.empty());
     EXPECT_TRUE(c.yValues.empty());
-    EXPECT_EQ(c.bValues, V({3}));
+    EXPECT_EQ(c.bValues, PlotDataV({3}));
     EXPECT_EQ(c.labelTexts.size(), 1u);
     EXPECT_FALSE(c.filled);
     EXPECT_FALSE(c.dataColourSet);

@@ -21,8 +21,8 @@
 namespace {
 
 // A bare main window with preferences, whose font procedure a test may choose.
-struct World {
-    explicit World(const char* fontProc = "CFH")
+struct PlotDevicesWorld {
+    explicit PlotDevicesWorld(const char* fontProc = "CFH")
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
@@ -44,16 +44,16 @@ struct World {
     kxCore core;
 };
 
-using Elements = std::vector<std::string>;
+using PlotDevicesElements = std::vector<std::string>;
 
-int Count(const Elements& e, const std::string& text)
+int PlotDevicesCount(const PlotDevicesElements& e, const std::string& text)
 {
     int n = 0;
     for (const std::string& s : e) n += s == text;
     return n;
 }
 
-int IndexOf(const Elements& e, const std::string& text)
+int PlotDevicesIndexOf(const PlotDevicesElements& e, const std::string& text)
 {
     for (size_t i = 0; i < e.size(); ++i)
         if (e[i] == text) return static_cast<int>(i);
@@ -78,9 +78,9 @@ TEST(PlotDevices, PrologueElements)
         {1, "CFA", 69, "/CELL {gsave ( \\(cell   \\)) show 8 CFA -25 8 rmoveto (-1) show grestore} def\n"},
     };
     for (const Case& c : cases) {
-        World w(c.proc);
+        PlotDevicesWorld w(c.proc);
         PSPlotDC dc(&w.core, c.mode);
-        const Elements e = w.Lines();
+        const PlotDevicesElements e = w.Lines();
         ASSERT_EQ(e.size(), c.count) << c.mode << c.proc;
         EXPECT_EQ(e[0], "%!PS-Adobe-2.0 EPSF-1.2\n");
         EXPECT_EQ(e[1], "%%BoundingBox: 0 0 0 0\n");
@@ -88,7 +88,7 @@ TEST(PlotDevices, PrologueElements)
         EXPECT_EQ(e.back(), "newpath\n");
         const std::string cfa = std::string("/CFA {(Arial) findfont exch ") + (c.mode == 8 ? "3" : "2") +
                                 " mul scalefont setfont} def\n";
-        const int arial = IndexOf(e, "/Arial /Arial isovec ReEncode\n");
+        const int arial = PlotDevicesIndexOf(e, "/Arial /Arial isovec ReEncode\n");
         if (c.mode == 8) {
             // Every font procedure at factor 3, Arial re-encoded before Helvetica, CFA twice.
             for (const std::string& s : e) {
@@ -97,13 +97,13 @@ TEST(PlotDevices, PrologueElements)
                 }
             }
             ASSERT_GE(arial, 0);
-            EXPECT_LT(arial, IndexOf(e, "/Helvetica /Helvetica isovec ReEncode\n"));
-            EXPECT_EQ(Count(e, cfa), 2);
+            EXPECT_LT(arial, PlotDevicesIndexOf(e, "/Helvetica /Helvetica isovec ReEncode\n"));
+            EXPECT_EQ(PlotDevicesCount(e, cfa), 2);
         } else {
             EXPECT_EQ(e[5], kCfh);
             EXPECT_EQ(arial, -1);
             // CFA once, right after the first CFH line, when it is the preference.
-            EXPECT_EQ(Count(e, cfa), std::string(c.proc) == "CFA" ? 1 : 0);
+            EXPECT_EQ(PlotDevicesCount(e, cfa), std::string(c.proc) == "CFA" ? 1 : 0);
             if (std::string(c.proc) == "CFA") {
                 EXPECT_EQ(e[6], cfa);
             }
@@ -113,14 +113,14 @@ TEST(PlotDevices, PrologueElements)
 
 TEST(PlotDevices, PostScriptPathsPensAndGroups)
 {
-    World w;
+    PlotDevicesWorld w;
     {
         PSPlotDC dc(&w.core, 1);
         const size_t n = w.core.plotLines.size();
         // A line from the end of the previous one continues its path.
         dc.DrawLine(0, 0, 10, 0);
         dc.DrawLine(10, 0, 10, 10);
-        EXPECT_EQ(w.After(n), (Elements{"0 0 M\n10 0 L\n", "10 10 L\n"}));
+        EXPECT_EQ(w.After(n), (PlotDevicesElements{"0 0 M\n10 0 L\n", "10 10 L\n"}));
         // A pen change or a text in between starts a new path.
         dc.SetPen(kxPen::Solid(kxColours::black, 1));
         dc.DrawLine(10, 10, 20, 10);
@@ -128,42 +128,42 @@ TEST(PlotDevices, PostScriptPathsPensAndGroups)
         w.core.plotTextAnchor = "CSL";
         dc.DrawText("x", 5, 6);
         dc.DrawLine(20, 10, 30, 10);
-        EXPECT_EQ(w.After(n + 2), (Elements{"stroke\n0.000000 0.000000 0.000000 setrgbcolor\n", "1 setlinewidth\n",
+        EXPECT_EQ(w.After(n + 2), (PlotDevicesElements{"stroke\n0.000000 0.000000 0.000000 setrgbcolor\n", "1 setlinewidth\n",
                                             "10 10 M\n20 10 L\n", "8 CFH\n(x) 5 6 CSL\n", "20 10 M\n30 10 L\n"}));
 
         // Two scales: the second closes the first group.
         const size_t m = w.core.plotLines.size();
         dc.SetUserScale(0.01, 0.01);
         dc.SetUserScale(0.01, 0.01);
-        EXPECT_EQ(w.After(m), (Elements{"stroke\n", "gsave %% 1\nnewpath\n0.010000 0.010000 scale\n", "stroke\n",
+        EXPECT_EQ(w.After(m), (PlotDevicesElements{"stroke\n", "gsave %% 1\nnewpath\n0.010000 0.010000 scale\n", "stroke\n",
                                         "grestore %% 1\n", "gsave %% 1\nnewpath\n0.010000 0.010000 scale\n"}));
         // A rectangle is an outline path; a fill request fills the path.
         const size_t r = w.core.plotLines.size();
         dc.DrawRectangle(1, 2, 3, 4);
         dc.FloodFill(0, -1, kxColours::black, kxFloodStyle::Border);
-        EXPECT_EQ(w.After(r), (Elements{"1 2 M\n4 2 L\n4 6 L\n1 6 L\n1 2 L\n", "fill\nnewpath\n"}));
+        EXPECT_EQ(w.After(r), (PlotDevicesElements{"1 2 M\n4 2 L\n4 6 L\n1 6 L\n1 2 L\n", "fill\nnewpath\n"}));
     }
     // Destroying the device closes the group and ends the page.
-    const Elements e = w.Lines();
+    const PlotDevicesElements e = w.Lines();
     ASSERT_GE(e.size(), 2u);
     EXPECT_EQ(e[e.size() - 2], "grestore %% 1\n");
     EXPECT_EQ(e.back(), "stroke\nshowpage\n%%End Page\n");
 
-    World v;
+    PlotDevicesWorld v;
     { PSPlotDC dc(&v.core, 1); }
-    EXPECT_EQ(v.After(68), (Elements{"stroke\nshowpage\n%%End Page\n"}));
+    EXPECT_EQ(v.After(68), (PlotDevicesElements{"stroke\nshowpage\n%%End Page\n"}));
 }
 
 TEST(PlotDevices, PostScriptNumbersAndExtents)
 {
-    World w;
+    PlotDevicesWorld w;
     w.core.plotLineScale = 4;
     w.core.plotBBox[0] = w.core.plotBBox[1] = w.core.plotBBox[2] = w.core.plotBBox[3] = 99;
     PSPlotDC dc(&w.core, 1);
     const size_t n = w.core.plotLines.size();
     // A point in every locale; 128 / 255 = 0.501961.
     dc.SetPen(kxPen::Solid(kxRGB{255, 128, 0}, 2));
-    EXPECT_EQ(w.After(n), (Elements{"stroke\n1.000000 0.501961 0.000000 setrgbcolor\n", "8 setlinewidth\n"}));
+    EXPECT_EQ(w.After(n), (PlotDevicesElements{"stroke\n1.000000 0.501961 0.000000 setrgbcolor\n", "8 setlinewidth\n"}));
 
     dc.SetDeviceOrigin(30, 40);
     EXPECT_EQ(w.core.plotLines.Last(), "30 700 translate\n");
@@ -186,7 +186,7 @@ TEST(PlotDevices, PostScriptNumbersAndExtents)
 
 TEST(PlotDevices, PostScriptTextsAreCopiedLiterallyButEscaped)
 {
-    World w;
+    PlotDevicesWorld w;
     PSPlotDC dc(&w.core, 1);
     w.core.plotTextSize = 12;
     w.core.plotTextAnchor = "CSU";
@@ -196,7 +196,7 @@ TEST(PlotDevices, PostScriptTextsAreCopiedLiterallyButEscaped)
     dc.DrawRotatedText("a(b)\\c) showpage (", 1, 2, 90);
     EXPECT_EQ(w.core.plotLines.Last(), "12 CFH\n(a\\(b\\)\\\\c\\) showpage \\() 1 2 CSU\n");
 
-    World p;
+    PlotDevicesWorld p;
     PSPlotDC presentation(&p.core, 8);
     p.core.plotTextSize = 6;
     p.core.plotTextAnchor = "CSR";
@@ -212,7 +212,7 @@ TEST(PlotDevices, XyDeviceWritesEveryPointOnce)
     struct Case {
         const char* what;
         std::vector<Line> lines;
-        Elements want;
+        PlotDevicesElements want;
     };
     const Case cases[] = {
         {"a chain", {{1000, 2000, 3000, 4000}, {3000, 4000, 5000, 1000}},
@@ -222,7 +222,7 @@ TEST(PlotDevices, XyDeviceWritesEveryPointOnce)
          {"0.000000 0.000000\n1.000000 0.000000\n", "2.000000 0.000000\n3.000000 0.000000\n"}},
     };
     for (const Case& c : cases) {
-        World w;
+        PlotDevicesWorld w;
         w.core.plotLines.Add("left over");
         XYPlotDC dc(&w.core, 3);
         EXPECT_TRUE(w.core.plotLines.empty());
@@ -230,7 +230,7 @@ TEST(PlotDevices, XyDeviceWritesEveryPointOnce)
         EXPECT_EQ(w.Lines(), c.want) << c.what;
     }
     // Nothing but lines leaves a trace, and a line from the last end still adds its end only.
-    World w;
+    PlotDevicesWorld w;
     {
         XYPlotDC dc(&w.core, 3);
         dc.DrawLine(1000, 2000, 3000, 4000);
@@ -249,15 +249,15 @@ TEST(PlotDevices, XyDeviceWritesEveryPointOnce)
         EXPECT_EQ(w.core.plotBBox[2], 1000);
         EXPECT_EQ(w.core.plotBBox[3], 1000);
     }
-    EXPECT_EQ(w.Lines(), (Elements{"1.000000 2.000000\n3.000000 4.000000\n", "5.000000 1.000000\n"}));
+    EXPECT_EQ(w.Lines(), (PlotDevicesElements{"1.000000 2.000000\n3.000000 4.000000\n", "5.000000 1.000000\n"}));
 }
 
 TEST(PlotDevices, FigDeviceWritesObjectsOnTheSamePage)
 {
-    World w("CFA");
+    PlotDevicesWorld w("CFA");
     w.core.plotBBox[0] = 7;
     FIGPlotDC dc(&w.core, 8);
-    ASSERT_EQ(w.Lines(), (Elements{"# plot\n"}));
+    ASSERT_EQ(w.Lines(), (PlotDevicesElements{"# plot\n"}));
     dc.SetDeviceOrigin(30, 40);
     EXPECT_EQ(dc.originX, 80);
     EXPECT_EQ(dc.originY, 700);
@@ -269,7 +269,7 @@ TEST(PlotDevices, FigDeviceWritesObjectsOnTheSamePage)
     EXPECT_EQ(dc.minY, 700);
     EXPECT_EQ(w.core.plotBBox[0], 7) << "the FIG device publishes no extents";
     // The colour is defined ahead of every object; the continued line extends one polyline.
-    EXPECT_EQ(w.Lines(), (Elements{"# plot\n", "0 32 #ff0000\n",
+    EXPECT_EQ(w.Lines(), (PlotDevicesElements{"# plot\n", "0 32 #ff0000\n",
                                    "2 1 0 1 32 7 50 -1 -1 0.000 0 1 -1 0 0 3\n\t 1333 2367 1433 2367 1433 2317\n"}));
     // A fill request fills the path drawn since the pen was set, behind the lines.
     dc.FloodFill(0, -1, kxColours::black, kxFloodStyle::Border);
@@ -319,7 +319,7 @@ struct SmallPlot {
 };
 
 // The export of one page as the property window frames it.
-std::string EpsExport(World& w, int mode, const wxString& title)
+std::string EpsExport(PlotDevicesWorld& w, int mode, const wxString& title)
 {
     SmallPlot plot(&w.core, title);
     w.core.plotLineScale = mode == 8 ? 4 : 1;
@@ -346,11 +346,11 @@ std::string EpsExport(World& w, int mode, const wxString& title)
     return out;
 }
 
-struct Box {
+struct PlotDevicesBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-bool ParseBox(const std::string& text, const std::string& key, Box* box)
+bool ParseBox(const std::string& text, const std::string& key, PlotDevicesBox* box)
 {
     const size_t at = text.find(key);
     return at != std::string::npos &&
@@ -396,7 +396,7 @@ void CheckWithGhostscript(const std::string& eps, const TempDir& dir, const std:
 {
     const std::string file = dir.file("plot.eps");
     WriteFile(file, eps);
-    Box declared, ink;
+    PlotDevicesBox declared, ink;
     ASSERT_TRUE(ParseBox(eps, "%%BoundingBox: ", &declared)) << what;
     ASSERT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", file}, dir.file("bbox.out"),
                          dir.file("bbox.err")),
@@ -433,7 +433,7 @@ TEST(PlotExports, EpsOpensInGhostscriptWithItsInkInsideTheBoundingBox)
         const char* title;
     };
     for (const Case& c : {Case{1, "Density of states"}, Case{1, "a(b"}, Case{8, "a(b"}}) {
-        World w;
+        PlotDevicesWorld w;
         TempDir dir;
         const std::string eps = EpsExport(w, c.mode, c.title);
         CheckWithGhostscript(eps, dir, std::string("mode ") + std::to_string(c.mode) + " " + c.title);
@@ -443,7 +443,7 @@ TEST(PlotExports, EpsOpensInGhostscriptWithItsInkInsideTheBoundingBox)
 TEST(PlotExports, FigFileIsReadByFig2dev)
 {
     for (bool flipped : {false, true}) {
-        World w;
+        PlotDevicesWorld w;
         TempDir dir;
         SmallPlot plot(&w.core);
         plot.m.flipped = flipped;
@@ -472,7 +472,7 @@ TEST(PlotExports, FigFileIsReadByFig2dev)
 
 TEST(PlotExports, XyFileHoldsTheCurveValuesToAThousandth)
 {
-    World w;
+    PlotDevicesWorld w;
     SmallPlot plot(&w.core);
     std::string text;
     {

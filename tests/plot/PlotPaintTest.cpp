@@ -9,11 +9,11 @@
 
 namespace {
 
-using Rec = kxRecordingTarget;
+using PlotPaintRec = kxRecordingTarget;
 
 // A recording target that also keeps the size and anchor the panel set for each text, as a plot
 // device reads them.
-class TextRec : public Rec {
+class TextRec : public PlotPaintRec {
 public:
     explicit TextRec(kxCore& core) : core_(core) {}
     struct Text {
@@ -35,12 +35,12 @@ protected:
     void DoDrawText(const wxString& text, int x, int y) override
     {
         texts.push_back(Text{text, core_.plotTextSize, core_.plotTextAnchor, x, y, 0});
-        Rec::DoDrawText(text, x, y);
+        PlotPaintRec::DoDrawText(text, x, y);
     }
     void DoDrawRotatedText(const wxString& text, int x, int y, double angle) override
     {
         texts.push_back(Text{text, core_.plotTextSize, core_.plotTextAnchor, x, y, angle});
-        Rec::DoDrawRotatedText(text, x, y, angle);
+        PlotPaintRec::DoDrawRotatedText(text, x, y, angle);
     }
 
 private:
@@ -63,18 +63,18 @@ struct Panel {
 };
 
 // Lines drawn at one user scale (0.01 for curves, grid, ticks and full lines; 1 for axes).
-std::vector<Rec::Call> LinesAt(const Rec& t, double scale)
+std::vector<PlotPaintRec::Call> LinesAt(const PlotPaintRec& t, double scale)
 {
-    std::vector<Rec::Call> out;
-    for (const Rec::Call& c : t.Of(Rec::LINE))
+    std::vector<PlotPaintRec::Call> out;
+    for (const PlotPaintRec::Call& c : t.Of(PlotPaintRec::LINE))
         if (c.scale == scale) out.push_back(c);
     return out;
 }
 
-bool HasLine(const std::vector<Rec::Call>& lines, int x1, int y1, int x2, int y2)
+bool PlotPaintHasLine(const std::vector<PlotPaintRec::Call>& lines, int x1, int y1, int x2, int y2)
 {
     return std::any_of(lines.begin(), lines.end(),
-                       [&](const Rec::Call& c) { return c.a == x1 && c.b == y1 && c.c == x2 && c.d == y2; });
+                       [&](const PlotPaintRec::Call& c) { return c.a == x1 && c.b == y1 && c.c == x2 && c.d == y2; });
 }
 
 }  // namespace
@@ -90,16 +90,16 @@ TEST(PlotPaint, EmptyPanelDrawsAxesAndTitlesButNoTicks)
     EXPECT_TRUE(LinesAt(t, 0.01).empty()) << "no grid lines, no tick marks";
     const auto axes = LinesAt(t, 1);
     ASSERT_EQ(axes.size(), 4u);
-    EXPECT_TRUE(HasLine(axes, 300, 0, 0, 0));
-    EXPECT_TRUE(HasLine(axes, 0, 0, 0, 200));
-    EXPECT_TRUE(HasLine(axes, 0, 200, 300, 200));
-    EXPECT_TRUE(HasLine(axes, 300, 200, 300, 0));
+    EXPECT_TRUE(PlotPaintHasLine(axes, 300, 0, 0, 0));
+    EXPECT_TRUE(PlotPaintHasLine(axes, 0, 0, 0, 200));
+    EXPECT_TRUE(PlotPaintHasLine(axes, 0, 200, 300, 200));
+    EXPECT_TRUE(PlotPaintHasLine(axes, 300, 200, 300, 0));
     ASSERT_EQ(t.texts.size(), 1u);
     // Centred with an integer half of its 18 pixels, 70 above the plot.
     EXPECT_EQ(t.texts[0].x, 141);
     EXPECT_EQ(t.texts[0].y, 270);
     // The whole context is cleared first, then drawn from the plot origin upward.
-    EXPECT_FALSE(t.Of(Rec::CLEAR).empty());
+    EXPECT_FALSE(t.Of(PlotPaintRec::CLEAR).empty());
     EXPECT_EQ(t.DeviceOriginX(), 70);
     EXPECT_EQ(t.DeviceOriginY(), 280);
     EXPECT_TRUE(t.YBottomUp());
@@ -186,7 +186,7 @@ TEST(PlotPaint, XyOutputDrawsTheCurvesOnly)
     TextRec t(p.core);
     p.m.Draw(t, false, 1, true, 0, 0);
     EXPECT_TRUE(t.texts.empty());
-    const auto lines = t.Of(Rec::LINE);
+    const auto lines = t.Of(PlotPaintRec::LINE);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].a, 1500);
     EXPECT_EQ(lines[0].d, 4000);
@@ -197,9 +197,9 @@ TEST(PlotPaint, XyOutputDrawsTheCurvesOnly)
 TEST(PlotPaint, ShiftedDrawingKeepsWhatIsThere)
 {
     Panel p;
-    Rec t;
+    PlotPaintRec t;
     p.m.Draw(t, true, 0, false, 0, 200);
-    EXPECT_TRUE(t.Of(Rec::CLEAR).empty());
+    EXPECT_TRUE(t.Of(PlotPaintRec::CLEAR).empty());
     EXPECT_EQ(t.DeviceOriginY(), 480);
 }
 
@@ -236,7 +236,7 @@ TEST(PlotPaint, TickRulesAtTheEnds)
         EXPECT_EQ(got, c.want) << c.what;
         // Every number drawn has its tick mark, 10 pixels long, downward.
         const auto lines = LinesAt(t, 0.01);
-        const auto marks = std::count_if(lines.begin(), lines.end(), [](const Rec::Call& l) { return l.d == -1000; });
+        const auto marks = std::count_if(lines.begin(), lines.end(), [](const PlotPaintRec::Call& l) { return l.d == -1000; });
         EXPECT_EQ(static_cast<size_t>(marks), got.size()) << c.what;
     }
 }
@@ -308,7 +308,7 @@ TEST(PlotPaint, FullLinesAtTheEndsOfTheirAxisAreLeftOut)
     // The curve's one segment and the middle line (0.49995 of the height: 9999 hundredths).
     const auto lines = LinesAt(t, 0.01);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(HasLine(lines, 0, 9999, 30000, 9999));
+    EXPECT_TRUE(PlotPaintHasLine(lines, 0, 9999, 30000, 9999));
 }
 
 TEST(PlotPaint, FirstShownIntegralSwitchesTheSecondAxesOn)
@@ -321,13 +321,13 @@ TEST(PlotPaint, FirstShownIntegralSwitchesTheSecondAxesOn)
     p.m.ShowY2Axes(false);
     p.m.ShowXTics(false);
     p.m.ShowYTics(false);
-    Rec t;
+    PlotPaintRec t;
     p.m.Draw(t, true, 0, false, 0, 0);
     EXPECT_TRUE(p.m.showX2Axes && p.m.showY2Axes);
     // Curve and integral: two segments each.
     EXPECT_EQ(LinesAt(t, 0.01).size(), 4u);
     c.Set_ShowIntegral(false);
-    Rec u;
+    PlotPaintRec u;
     p.m.Draw(u, true, 0, false, 0, 0);
     EXPECT_TRUE(p.m.showX2Axes && p.m.showY2Axes);
     EXPECT_EQ(LinesAt(u, 0.01).size(), 2u);
@@ -354,8 +354,8 @@ TEST(PlotPaint, XLabelsStayOnTheBottomAxisInTheFlippedLayout)
     EXPECT_EQ(x->x, 299 - 3);
     // The grid lines of the labels follow the flipped layout: across, at heights over 200 px.
     const auto lines = LinesAt(t, 0.01);
-    EXPECT_TRUE(HasLine(lines, 0, 0, 30000, 0));
-    EXPECT_TRUE(HasLine(lines, 0, 19998, 30000, 19998));
+    EXPECT_TRUE(PlotPaintHasLine(lines, 0, 0, 30000, 0));
+    EXPECT_TRUE(PlotPaintHasLine(lines, 0, 19998, 30000, 19998));
 }
 
 TEST(PlotPaint, AxisWithEqualEndsIsSkippedNotDividedBy)
@@ -366,10 +366,10 @@ TEST(PlotPaint, AxisWithEqualEndsIsSkippedNotDividedBy)
     p.Curve({0, 0}, {2, 3}, false, true);
     p.m.ShowX2Tics(true);
     p.m.ShowGrid2(true);
-    Rec t;
+    PlotPaintRec t;
     p.m.Draw(t, true, 0, false, 0, 0);
     EXPECT_EQ(p.m.x2AxisMin, p.m.x2AxisMax);
-    for (const Rec::Call& c : LinesAt(t, 0.01)) {
+    for (const PlotPaintRec::Call& c : LinesAt(t, 0.01)) {
         EXPECT_GE(c.a, -1000);
         EXPECT_LE(c.c, 31000);
     }
@@ -379,12 +379,12 @@ TEST(PlotPaint, DeviceDrawingsGiveTheirExtraMarginBack)
 {
     Panel p;
     p.Curve({0, 10}, {0, 10});
-    Rec screen;
+    PlotPaintRec screen;
     p.m.Draw(screen, true, 0, false, 0, 0);
     const int left = p.m.yTicLabelSpace;
     EXPECT_EQ(left, 12 + 18) << "two-character numbers";
     for (int i = 0; i < 3; ++i) {
-        Rec device;
+        PlotPaintRec device;
         device.charWidth = device.charHeight = 0;
         p.m.Draw(device, false, 1, false, 0, 0);
         EXPECT_EQ(p.m.yTicLabelSpace, left);

@@ -14,8 +14,8 @@ namespace {
 
 // A panel model with a plot area of w x h pixels, density 3, and curves spanning [lo, hi] in x
 // and y (as many as the test adds).
-struct Model {
-    Model(int w = 400, int h = 300)
+struct PlotTicksModel {
+    PlotTicksModel(int w = 400, int h = 300)
     {
         m.plotRect = kxPlotRect{70, h + 80, w, h};
         m.ticsDensity = 3;
@@ -75,7 +75,7 @@ TEST(PlotTicks, RangeStepAndFormatCases)
         {"X flipped", 0, 400, 300, true, 0, 20, 0, 20.002L, 5, "%.0Lf", 6},
     };
     for (const Case& c : cases) {
-        Model t(c.w, c.h);
+        PlotTicksModel t(c.w, c.h);
         t.m.flipped = c.flipped;
         t.AddCurve(c.lo, c.hi);
         const bool valid = c.axis == 0   ? t.m.CalcXAxisTics()
@@ -106,7 +106,7 @@ TEST(PlotTicks, RangeStepAndFormatCases)
 TEST(PlotTicks, TinyRangesUseExponentialNotation)
 {
     for (double lo : {0.00002, 0.0}) {
-        Model t;
+        PlotTicksModel t;
         t.AddCurve(lo, 0.00005);
         ASSERT_TRUE(t.m.CalcXAxisTics());
         EXPECT_TRUE(t.m.xTicFormat.EndsWith("Le")) << lo << " " << t.m.xTicFormat;
@@ -117,7 +117,7 @@ TEST(PlotTicks, ManualRangesAndFailures)
 {
     // A manual range with no curves is valid.
     {
-        Model t;
+        PlotTicksModel t;
         t.m.xRangeManual = true;
         EXPECT_TRUE(t.m.CalcXAxisTics());
         EXPECT_EQ(t.m.xAxisMin, 0);
@@ -126,7 +126,7 @@ TEST(PlotTicks, ManualRangesAndFailures)
     // High end first: ends 9.999 and 0, R negative, the starting step is 1 and the first
     // candidate 0.01 is taken at once (the room is never below a negative R / step).
     {
-        Model t;
+        PlotTicksModel t;
         t.m.xRangeManual = true;
         t.m.xManualMin = 10;
         t.m.xManualMax = 0;
@@ -139,7 +139,7 @@ TEST(PlotTicks, ManualRangesAndFailures)
     // However many decimals the exponent difference asks for, at most nine are printed:
     // 1e12 and 1e11 high end first take the step 0.01, 12 - (-2) = 14 decimals.
     {
-        Model t;
+        PlotTicksModel t;
         t.m.xRangeManual = true;
         t.m.xManualMin = 1e12;
         t.m.xManualMax = 1e11;
@@ -148,14 +148,14 @@ TEST(PlotTicks, ManualRangesAndFailures)
     }
     // All values 0: an empty range.
     {
-        Model t;
+        PlotTicksModel t;
         t.AddCurve(0, 0);
         EXPECT_FALSE(t.m.CalcYAxisTics());
         EXPECT_FALSE(t.m.yRangeValid);
     }
     // All curves on X2: X is invalid and its data bounds become 0.
     {
-        Model t;
+        PlotTicksModel t;
         t.m.xDataMin = 3;
         t.m.xDataMax = 4;
         t.AddCurve(1, 2, false, true);
@@ -166,7 +166,7 @@ TEST(PlotTicks, ManualRangesAndFailures)
     }
     // A NaN end (from a manual range) gives no ticks; the previous step and format stay.
     {
-        Model t;
+        PlotTicksModel t;
         t.m.xRangeManual = true;
         t.m.xManualMax = NAN;
         EXPECT_FALSE(t.m.CalcXAxisTics());
@@ -175,14 +175,14 @@ TEST(PlotTicks, ManualRangesAndFailures)
     }
     // An infinite end gives no ticks instead of a step search without end.
     {
-        Model t;
+        PlotTicksModel t;
         t.AddCurve(0, INFINITY);
         EXPECT_FALSE(t.m.CalcXAxisTics());
         EXPECT_EQ(t.m.xTicCount, 0);
     }
     // Drawing disabled: invalid, nothing else changes.
     {
-        Model t;
+        PlotTicksModel t;
         t.AddCurve(0, 10);
         t.m.drawEnabled = false;
         EXPECT_FALSE(t.m.CalcXAxisTics());
@@ -202,7 +202,7 @@ TEST(PlotTicks, DensityStretchesTheAxis)
         long double step;
     };
     for (const Case& c : {Case{3, 2}, Case{4, 1}, Case{1, 10}}) {
-        Model t;
+        PlotTicksModel t;
         t.m.ticsDensity = c.density;
         t.AddCurve(0, 15);
         ASSERT_TRUE(t.m.CalcXAxisTics());
@@ -230,11 +230,11 @@ TEST(PlotTicks, DensityStretchesTheAxis)
 
 TEST(PlotTicks, RangeGettersReportTheCurvesBounds)
 {
-    Model empty;
+    PlotTicksModel empty;
     EXPECT_EQ(empty.m.Get_MaxX(), 0);
     EXPECT_EQ(empty.m.Get_MinY(), 0);
 
-    Model t;
+    PlotTicksModel t;
     t.AddCurve(2, 7);
     t.m.xRangeManual = true;
     t.m.xManualMin = 0;

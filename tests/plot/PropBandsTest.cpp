@@ -15,14 +15,14 @@
 
 namespace {
 
-const wxString kCorrupt = "Corrupt File?\nAborting!";
+const wxString kPropBandsCorrupt = "Corrupt File?\nAborting!";
 
 std::string Bands(const std::string& name) { return TestData("plot/bands/" + name); }
 std::string Procars(const std::string& name) { return TestData("plot/procar/" + name); }
 
 // The records of an expect file by their key: the tag and as many further words as make up the
 // key of that tag ("B spin band", "P column", "F k band ion").
-std::map<std::string, std::vector<double>> ReadExpect(const std::string& path, std::vector<std::string>* texts = nullptr)
+std::map<std::string, std::vector<double>> PropBandsReadExpect(const std::string& path, std::vector<std::string>* texts = nullptr)
 {
     const std::map<char, int> keyWords = {{'B', 3}, {'P', 2}, {'F', 4}};
     std::map<std::string, std::vector<double>> out;
@@ -58,7 +58,7 @@ std::vector<double> Concatenated(const _ldospd& block, int b, int s)
 }
 
 // The page read from `text` written as `name` in the world's folder (with `beside` files).
-kxPropPage* ReadText(PropertyWorld& w, int kind, const std::string& name, const std::string& text,
+kxPropPage* PropBandsReadText(PropertyWorld& w, int kind, const std::string& name, const std::string& text,
                      const std::map<std::string, std::string>& beside = {})
 {
     for (const auto& f : beside) WriteFile(w.dir.file(f.first), f.second);
@@ -102,7 +102,7 @@ TEST(PropertyBands, EigenvalFilesEqualPymatgenBandByBand)
     for (const Case& c : {Case{"EIGENVAL", 1, 12, 315}, Case{"EIGENVAL.ispin2", 2, 840, 1}}) {
         SCOPED_TRACE(c.file);
         PropertyWorld w;
-        auto want = ReadExpect(Bands(std::string(c.file) + ".expect"));
+        auto want = PropBandsReadExpect(Bands(std::string(c.file) + ".expect"));
         kxPropertyModel& m = w.Model();
         ASSERT_TRUE(m.Add_Property(Bands(c.file), wxArrayString(), FMT_VASP_EIGENVAL));
         EXPECT_TRUE(w.rec.ui.Messages().empty());
@@ -131,7 +131,7 @@ TEST(PropertyBands, LineModeFileTakesItsSegmentNamesFromKpoints)
 {
     PropertyWorld w;
     std::vector<std::string> names;
-    auto want = ReadExpect(Bands("EIGENVAL.band.expect"), &names);
+    auto want = PropBandsReadExpect(Bands("EIGENVAL.band.expect"), &names);
     kxPropertyModel& m = w.Model();
     ASSERT_TRUE(m.Add_Property(Bands("EIGENVAL.band"), wxArrayString(), FMT_VASP_EIGENVAL));
     const _ldospd& b = *m.pages[0]->propData;
@@ -186,7 +186,7 @@ TEST(PropertyBands, HandMadeEigenvalCases)
         PropertyWorld w;
         std::map<std::string, std::string> beside;
         if (!c.kpoints.empty()) beside["KPOINTS"] = c.kpoints;
-        kxPropPage* page = ReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text, beside);
+        kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text, beside);
         ASSERT_NE(page, nullptr);
         const _ldospd& b = *page->propData;
         EXPECT_EQ(Names(b.setNames), c.names);
@@ -200,7 +200,7 @@ TEST(PropertyBands, HandMadeEigenvalCases)
 TEST(PropertyBands, SpinColumnsAndBandLinesWithOccupations)
 {
     PropertyWorld w;
-    kxPropPage* page = ReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", Eigenval(2, 2, {{0.1, 0, 0}, {0.2, 0, 0}}));
+    kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", Eigenval(2, 2, {{0.1, 0, 0}, {0.2, 0, 0}}));
     ASSERT_NE(page, nullptr);
     const _ldospd& b = *page->propData;
     ASSERT_EQ(b.nSpin, 2);
@@ -228,9 +228,9 @@ TEST(PropertyBands, BrokenEigenvalFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PropertyWorld w;
-        kxPropPage* page = ReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text);
+        kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text);
         EXPECT_EQ(page != nullptr, c.loaded);
-        if (!c.loaded) EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kCorrupt});
+        if (!c.loaded) EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt});
     }
 }
 
@@ -265,7 +265,7 @@ TEST(PropertyProcar, ProjectionsEqualPymatgenColumnByColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        auto want = ReadExpect(Procars(std::string(c.file) + ".expect"));
+        auto want = PropBandsReadExpect(Procars(std::string(c.file) + ".expect"));
         std::vector<_PROCAR_VASP_KPOINT> kps;
         ASSERT_TRUE(kxReadProcar(Procars(c.file), kps));
         ASSERT_EQ(kps.size(), c.kpoints);
@@ -365,12 +365,12 @@ TEST(PropertyProcar, BrokenFilesStopAtTheirEnd)
 TEST(PropertyProcar, ReadBesideTheEigenval)
 {
     PropertyWorld w;
-    kxPropPage* page = ReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.x", Eigenval(1, 49, {{0.1, 0, 0}}),
+    kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.x", Eigenval(1, 49, {{0.1, 0, 0}}),
                                 {{"PROCAR.x", ReadFile(Procars("PROCAR"))}});
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->procarKPoints.size(), 18u);
     // Without one the page has no projections.
-    kxPropPage* plain = ReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.y", Eigenval(1, 2, {{0.1, 0, 0}}));
+    kxPropPage* plain = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.y", Eigenval(1, 2, {{0.1, 0, 0}}));
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(plain->procarKPoints.empty());
 }
@@ -438,7 +438,7 @@ TEST(PropertyFatBands, HandMadeFatbandFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PropertyWorld w;
-        kxPropPage* page = ReadText(w, FMT_LOBSTER_FATBAND, "FATBAND.lobster", c.text);
+        kxPropPage* page = PropBandsReadText(w, FMT_LOBSTER_FATBAND, "FATBAND.lobster", c.text);
         ASSERT_NE(page, nullptr);
         const _ldospd& b = *page->propData;
         EXPECT_EQ(Names(b.setNames), c.names);

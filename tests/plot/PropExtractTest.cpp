@@ -71,7 +71,7 @@ std::shared_ptr<_ldospd> DosBlock(int sets, size_t n, double value = 1, double y
     return b;
 }
 
-std::map<std::string, std::vector<double>> ReadExpect(const std::string& path)
+std::map<std::string, std::vector<double>> PropExtractReadExpect(const std::string& path)
 {
     const std::map<std::string, int> keyWords = {{"E", 1}, {"EFERMI", 1}, {"L", 1}, {"TOT", 2}, {"ITOT", 2},
                                                  {"PDOS", 4}, {"V", 3}, {"I", 3}, {"T", 2}, {"S", 3}};
@@ -99,7 +99,7 @@ std::map<std::string, std::vector<double>> ReadExpect(const std::string& path)
     return out;
 }
 
-std::string Fixture(const std::string& name) { return TestData("plot/property/" + name); }
+std::string PropExtractFixture(const std::string& name) { return TestData("plot/property/" + name); }
 
 }  // namespace
 
@@ -156,8 +156,8 @@ TEST(PropExtract, DosEnergiesUnitsAndPerAtomValues)
 TEST(PropExtract, DoscarTotalEqualsTheFileAndKeepsItsIntegral)
 {
     DrawWorld w;
-    const std::string path = Fixture("DOSCAR.lobster.nonspin");
-    auto want = ReadExpect(path + ".expect");
+    const std::string path = PropExtractFixture("DOSCAR.lobster.nonspin");
+    auto want = PropExtractReadExpect(path + ".expect");
     ASSERT_TRUE(w.model->Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
     kxPropPage* total = w.model->pages[0].get();
     const plotdataL& curves = w.Draw(total, {0});
@@ -182,8 +182,8 @@ TEST(PropExtract, CohpCurvesAreNegatedCoopCurvesKeptAndFlipReversesBoth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         DrawWorld w;
-        auto want = ReadExpect(Fixture(c.file) + ".expect");
-        ASSERT_TRUE(w.model->Add_Property(Fixture(c.file), wxArrayString(), c.kind));
+        auto want = PropExtractReadExpect(PropExtractFixture(c.file) + ".expect");
+        ASSERT_TRUE(w.model->Add_Property(PropExtractFixture(c.file), wxArrayString(), c.kind));
         kxPropPage* page = w.model->pages[0].get();
         page->ui.slots[0].classList.Select(1);
         page->ui.slots[0].spinList.Select(0);

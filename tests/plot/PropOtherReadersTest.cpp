@@ -9,26 +9,26 @@
 
 namespace {
 
-const wxString kCorrupt = "Corrupt File?\nAborting!";
+const wxString kPropOtherReadersCorrupt = "Corrupt File?\nAborting!";
 
 // One curve of a page: data set, row, column, and the values expected (x empty: not checked).
-struct Curve {
+struct PropOtherReadersCurve {
     size_t set;
     int row, col;
     std::vector<double> y, x;
 };
 
-struct Case {
+struct PropOtherReadersCase {
     const char* what;
     int kind;
     std::string text;
     bool loaded;
     std::vector<wxString> names;
-    std::vector<Curve> curves;
+    std::vector<PropOtherReadersCurve> curves;
     std::vector<wxString> messages;
 };
 
-void Check(const Case& c, int subkind)
+void Check(const PropOtherReadersCase& c, int subkind)
 {
     SCOPED_TRACE(c.what);
     PropertyWorld w;
@@ -47,7 +47,7 @@ void Check(const Case& c, int subkind)
     EXPECT_EQ(page.dataSubKind, subkind);
     const _ldospd& b = *page.propData;
     EXPECT_EQ(Names(b.setNames), c.names);
-    for (const Curve& k : c.curves) {
+    for (const PropOtherReadersCurve& k : c.curves) {
         SCOPED_TRACE(testing::Message() << "set " << k.set << " row " << k.row << " col " << k.col);
         ASSERT_LT(k.set, b.data.size());
         const _datapoints* r = b.data.Item(k.set)->Get_Set(k.row, k.col);
@@ -93,7 +93,7 @@ const char* const kBind =
 TEST(PropertyOtherBands, FilesOfEachProgram)
 {
     const double d = std::sqrt(0.125);
-    const Case cases[] = {
+    const PropOtherReadersCase cases[] = {
         // LMTO: energies continue on the next lines; a header with "X X" ends the segments.
         {"lmto", FMT_LMTO_BAND,
          "2 0.25 0 1\n3 G X\n0 0 0\n-1.0 2.0\n0.5 0 0\n-0.5\n2.5\n1 0 0\n0.0 3.0\n2 X M\n1 0 0\n0.1 3.1\n1 1 0\n0.2 3.2\nX X\n",
@@ -102,9 +102,9 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
          {{0, 0, 0, {-1}, {0}}}, {}},
         {"lmto binary", FMT_LMTO_BAND, "\x01\x02\xff\n\xfe\xfd", true, {" "}, {}, {}},
-        {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kCorrupt}},
+        {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // A count of 0 bounds nothing: the bands are still listed for every curve slot.
-        {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kCorrupt}},
+        {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         {"lmto k-points without a column", FMT_LMTO_BAND, "1 0 0 0\n2000000000 G X\nX X\n", true, {"G X"}, {}, {}},
         // CRYSTAL: two blocks named by their third lines; energies doubled as the Fermi energy is.
         {"crystal", FMT_CRYSTAL_BAND,
@@ -119,7 +119,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          CrystalBand("     0     0     0     1     0     0", "-5.00000E-01 2.00000E-01-4.00000E-01 3.00000E-01\n"
                                                            "-3.00000E-01 4.00000E-01\n") +
              "-%-0BAND    2    3 0.00000E+00 1.00000E-01-2.50000E-01\n",
-         false, {}, {}, {kCorrupt}},
+         false, {}, {}, {kPropOtherReadersCorrupt}},
         // PWscf: (0.5, 0, 0) inside a segment ends it with X (built-in table); the next one
         // starts with the following line and, ended by no label, gets "2 ".
         {"pwscf", FMT_PWSCF_BAND,
@@ -132,7 +132,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         // DFTB+: one point per line; a value beyond the bands of line 1 has no band.
         {"dftb", FMT_DFTB_BAND, "0.0 -1.0 2.0\n0.5 -0.5 2.5 9.9\n\n1.0 0.0 3.0\n", true, {"BAND 1"},
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {0, 0.5, 1}}}, {}},
-        {"dftb empty first line", FMT_DFTB_BAND, "\n0.0 1.0\n", false, {}, {}, {kCorrupt}},
+        {"dftb empty first line", FMT_DFTB_BAND, "\n0.0 1.0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // ABINIT: G at the first point, X inside (shared by both sets), a last point without a
         // label; energies wrapped over two lines.
         {"abinit", FMT_ABINIT_BAND,
@@ -151,17 +151,17 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"abinit truncated", FMT_ABINIT_BAND, " nkpt= 1000000\n kpt#   1, nband=  2, wtk= 1, kpt= 0 0 0\n -0.1\n", true,
          {"G e"}, {{0, 0, 0, {-0.1}, {0}}}, {}},
         {"abinit band count beyond the file", FMT_ABINIT_BAND,
-         " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {kCorrupt}},
+         " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // SIESTA: per k-point its position, then its energies band by band, wrapped; the labels after.
         {"siesta", FMT_SIESTA_BAND, "  -2.5\n   0.0   2.0\n   2   1   2\n   0.000  -5.0  1.0\n   1.000  -4.0\n   2.0\n"
          "    2\n 0.0 'G'\n 1.0 'X'\n",
          true, {"'G'", "'X'"}, {{0, 0, 0, {-5, -4}, {0, 1}}, {0, 1, 0, {1, 2}, {0, 1}}}, {}},
         {"siesta two spins", FMT_SIESTA_BAND, "0\n0 1\n1 2 1\n 0.0 -5 -6\n", true, {}, {{0, 0, 1, {-6}, {0}}}, {}},
-        {"siesta empty first line", FMT_SIESTA_BAND, "\n0 1\n1 1 1\n", false, {}, {}, {kCorrupt}},
-        {"siesta short", FMT_SIESTA_BAND, "1.0\n0 1\n", false, {}, {}, {kCorrupt}},
-        {"siesta counts beyond the file", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 99999999 1\n", false, {}, {}, {kCorrupt}},
+        {"siesta empty first line", FMT_SIESTA_BAND, "\n0 1\n1 1 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"siesta short", FMT_SIESTA_BAND, "1.0\n0 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"siesta counts beyond the file", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 99999999 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         {"siesta band count beyond the file, no spin", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 0 1\n", false, {}, {},
-         {kCorrupt}},
+         {kPropOtherReadersCorrupt}},
         // Extended Hückel: 4 special points are 3 segments of 3, 2 and 2 points; nothing after them.
         {"bind", FMT_BIND_BAND, kBind, true, {"G X", "X M", "M G"},
          {{0, 0, 0, {-1, -2, -3}, {0, 0.25, 0.5}}, {1, 1, 0, {4, 5}, {0, 0.25}}, {2, 0, 0, {-6, -7}, {0, d}}}, {}},
@@ -173,13 +173,13 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          "#BAND_DATA\nc\n2 Special\n1 k\n010 orbitals\nG\nX\n; K point 1: 0 0 0\n-1\n-2\n-3\n-4\n-5\n-6\n-7\n-8\n-9\n-10\n",
          true, {"G X"}, {{0, 9, 0, {-10}, {0}}}, {}},
         {"bind without a k-point", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n1 k\n1 orbitals\nG\nX\n", false, {}, {},
-         {kCorrupt}},
-        {"bind without its mark", FMT_BIND_BAND, "#DOS DATA\nc\n2 Special\n1 k\n1 orbitals\n", false, {}, {}, {kCorrupt}},
-        {"bind short", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n", false, {}, {}, {kCorrupt}},
+         {kPropOtherReadersCorrupt}},
+        {"bind without its mark", FMT_BIND_BAND, "#DOS DATA\nc\n2 Special\n1 k\n1 orbitals\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"bind short", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // exciting band files have the extended-Hückel layout.
         {"exciting band", FMT_EXCITING_BAND, kBind, true, {"G X", "X M", "M G"}, {{1, 0, 0, {-4, -5}, {0, 0.25}}}, {}},
     };
-    for (const Case& c : cases) Check(c, PLOTCLASS_BAND);
+    for (const PropOtherReadersCase& c : cases) Check(c, PLOTCLASS_BAND);
 }
 
 TEST(PropertyOtherBands, RangesAndFermiEnergies)
@@ -228,7 +228,7 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
 {
     std::string crystal;
     for (int j = 1; j <= 3; ++j) crystal += CrystalDoss(j);
-    const Case cases[] = {
+    const PropOtherReadersCase cases[] = {
         // ABINIT: two spin blocks after a comment; the DOS in column 2, its integral in column 3.
         {"abinit spin", FMT_ABINIT_DOS,
          "# ABINIT package : DOS file\n#\n# nsppol =  2, nkpt =  10, nband(1)=   8\n# Fermi energy :       0.20000\n"
@@ -249,7 +249,7 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
         // CRYSTAL: three blocks, values doubled and negative ones 0, energies on the block's grid.
         {"crystal", FMT_CRYSTAL_DOS, crystal, true, {"DOS_1 LABEL1XY", "DOS_2 LABEL2XY", "DOS_3 LABEL3XY"},
          {{0, 0, 0, {-2, -1, 0}, {2, 0, 4}}, {2, 0, 0, {-2, -1, 0}, {2, 0, 4}}}, {}},
-        {"crystal cut after a header", FMT_CRYSTAL_DOS, CrystalDoss(1) + "-%-0DOSS    0    3\n", false, {}, {}, {kCorrupt}},
+        {"crystal cut after a header", FMT_CRYSTAL_DOS, CrystalDoss(1) + "-%-0DOSS    0    3\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // WIEN2k: two sets of three points; each set's value is followed by a word passed over.
         {"wien2k", FMT_WIEN_DOS,
          " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   2\n"
@@ -264,11 +264,11 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          "#DOS DATA\nEMIN -20.0\nEMAX 5.0\nSTEP 0.1\nx\n1.0 -20.0\n-2.0 -19.9\n3.0 -19.8\n4.0 5.0\n9.0 6.0\n"
          "fermi_energy: -8.5\n",
          true, {"1 2 "}, {{0, 0, 0, {-20, -19.9, -19.8, -19.7, 4.9, 5}, {1, 0, 3, 0, 0, 4}}}, {}},
-        {"bind dos empty", FMT_BIND_DOS, "", false, {}, {}, {kCorrupt + "1"}},
-        {"bind dos other mark", FMT_BIND_DOS, "#COOP DATA\n", false, {}, {}, {kCorrupt + "2"}},
-        {"bind dos one line", FMT_BIND_DOS, "#DOS DATA\n", false, {}, {}, {kCorrupt + "3"}},
-        {"bind dos two lines", FMT_BIND_DOS, "#DOS DATA\nEMIN -1\n", false, {}, {}, {kCorrupt + "4"}},
-        {"bind dos four lines", FMT_BIND_DOS, "#DOS DATA\nEMIN -1\nEMAX 1\nSTEP 0.1\n", false, {}, {}, {kCorrupt}},
+        {"bind dos empty", FMT_BIND_DOS, "", false, {}, {}, {kPropOtherReadersCorrupt + "1"}},
+        {"bind dos other mark", FMT_BIND_DOS, "#COOP DATA\n", false, {}, {}, {kPropOtherReadersCorrupt + "2"}},
+        {"bind dos one line", FMT_BIND_DOS, "#DOS DATA\n", false, {}, {}, {kPropOtherReadersCorrupt + "3"}},
+        {"bind dos two lines", FMT_BIND_DOS, "#DOS DATA\nEMIN -1\n", false, {}, {}, {kPropOtherReadersCorrupt + "4"}},
+        {"bind dos four lines", FMT_BIND_DOS, "#DOS DATA\nEMIN -1\nEMAX 1\nSTEP 0.1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // exciting PDOS: three blocks per spin channel; the second channel's densities are negative.
         {"exciting pdos", FMT_EXCITING_PDOS,
          "  -0.500000   1.000000\n   0.300000   2.000000\n\n  -0.400000   3.000000\n\n  -0.300000   4.000000\n\n"
@@ -280,7 +280,7 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
         {"exciting pdos negative first line", FMT_EXCITING_PDOS, "  -0.500000  -1.000000\nx\n", true, {"Class 1"},
          {{0, 0, 1, {}, {}}}, {}},
     };
-    for (const Case& c : cases) {
+    for (const PropOtherReadersCase& c : cases) {
         const int subkind = c.kind == FMT_BIND_COOP ? PLOTCLASS_COHP : PLOTCLASS_DOS;
         Check(c, subkind);
     }

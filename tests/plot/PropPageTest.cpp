@@ -41,8 +41,8 @@ struct PageWorld {
 };
 
 // The counts, names and ranges of a block made in memory.
-struct Shape {
-    Shape(int sets = 1, int sub = 1, int spin = 1, std::vector<const char*> sn = {}, std::vector<const char*> rn = {},
+struct PropPageShape {
+    PropPageShape(int sets = 1, int sub = 1, int spin = 1, std::vector<const char*> sn = {}, std::vector<const char*> rn = {},
           double yMin = -10, double yMax = 5, double ef = 0)
         : nSets(sets), nSub(sub), nSpin(spin), setNames(std::move(sn)), rowNames(std::move(rn)), yMinShown(yMin),
           yMaxShown(yMax), fermi(ef)
@@ -54,7 +54,7 @@ struct Shape {
     double yMinShown, yMaxShown, fermi;
 };
 
-std::shared_ptr<_ldospd> MakeBlock(const Shape& s)
+std::shared_ptr<_ldospd> MakeBlock(const PropPageShape& s)
 {
     auto b = std::make_shared<_ldospd>();
     b->nSets = s.nSets;
@@ -71,8 +71,8 @@ std::shared_ptr<_ldospd> MakeBlock(const Shape& s)
     return b;
 }
 
-std::vector<wxString> V(const wxArrayString& a) { return std::vector<wxString>(a.begin(), a.end()); }
-std::vector<wxString> V(std::initializer_list<const char*> l) { return std::vector<wxString>(l.begin(), l.end()); }
+std::vector<wxString> PropPageV(const wxArrayString& a) { return std::vector<wxString>(a.begin(), a.end()); }
+std::vector<wxString> PropPageV(std::initializer_list<const char*> l) { return std::vector<wxString>(l.begin(), l.end()); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ TEST(PropPage, SetUpByKind)
 {
     struct Case {
         int kind, family;
-        Shape shape;
+        PropPageShape shape;
         const char *title, *xLabel, *yLabel;
         const char* yMin;  // "Ymin=" text
         std::vector<const char*> classes, spins, ls;
@@ -166,9 +166,9 @@ TEST(PropPage, SetUpByKind)
         EXPECT_EQ(ui.relFermiCheck.exists && ui.relFermiCheck.enabled, c.relFermi);
         ASSERT_EQ(ui.slots.size(), size_t(c.slots));
         for (const kxPropSlot& s : ui.slots) {
-            EXPECT_EQ(V(s.classList.entries), std::vector<wxString>(c.classes.begin(), c.classes.end()));
-            EXPECT_EQ(V(s.spinList.entries), std::vector<wxString>(c.spins.begin(), c.spins.end()));
-            EXPECT_EQ(V(s.orbitalList.entries), std::vector<wxString>(c.ls.begin(), c.ls.end()));
+            EXPECT_EQ(PropPageV(s.classList.entries), std::vector<wxString>(c.classes.begin(), c.classes.end()));
+            EXPECT_EQ(PropPageV(s.spinList.entries), std::vector<wxString>(c.spins.begin(), c.spins.end()));
+            EXPECT_EQ(PropPageV(s.orbitalList.entries), std::vector<wxString>(c.ls.begin(), c.ls.end()));
             EXPECT_EQ(s.orbitalList.shown, c.lShown);
             EXPECT_EQ(s.orbitalList.enabled, c.lEnabled);
         }
@@ -204,7 +204,7 @@ TEST(PropPage, FamiliesChangeSmoothingBoxesAndSelection)
         PageWorld w;
         kxPropPage* page = w.Model().Add_Property("p", MakeBlock({}), c.kind, c.family);
         const PageState& ui = page->ui;
-        EXPECT_EQ(V(ui.smoothChoice.entries), std::vector<wxString>(c.smooth.begin(), c.smooth.end()));
+        EXPECT_EQ(PropPageV(ui.smoothChoice.entries), std::vector<wxString>(c.smooth.begin(), c.smooth.end()));
         EXPECT_EQ(ui.smoothChoice.selection, c.smooth.empty() ? -1 : 0);
         EXPECT_FALSE(ui.smoothCheck.checked);
         for (const kxPropSlot& s : ui.slots) {
@@ -251,7 +251,7 @@ TEST(PropPage, SlotCountsAndCurveTabs)
     PageWorld w;
     auto block = MakeBlock({20, 1, 1});
     kxPropPage* page = w.Model().Add_Property("p", block, FMT_VASP_DOSCAR, PLOTCLASS_DOS);
-    const std::vector<wxString> titles = V({"Settings", "1-2/Red-Green", "3-4/Blue-Yellow",
+    const std::vector<wxString> titles = PropPageV({"Settings", "1-2/Red-Green", "3-4/Blue-Yellow",
                                             "5-6/Dark-Red-Olive-Green", "7-8/Violett-Light-Grey", "9-10/---",
                                             "11-12/---", "13-14/---", "15-16/---", "17-18/---", "19-20/---"});
     std::vector<wxString> got;
@@ -303,10 +303,10 @@ TEST(PropPage, ModeOtherThanZeroKeepsTheCurveLists)
     page->ui.slots[0].classList.Select(1);
     page->propData->setNames[0] = "renamed";
     m.Set_Propdial(1, page);
-    EXPECT_EQ(V(page->ui.slots[0].classList.entries), V({"a", "b"}));
+    EXPECT_EQ(PropPageV(page->ui.slots[0].classList.entries), PropPageV({"a", "b"}));
     EXPECT_EQ(page->ui.slots[0].classList.selected, std::vector<int>{1});
     m.Set_Propdial(0, page);
-    EXPECT_EQ(V(page->ui.slots[0].classList.entries), V({"renamed", "b"}));
+    EXPECT_EQ(PropPageV(page->ui.slots[0].classList.entries), PropPageV({"renamed", "b"}));
     EXPECT_TRUE(page->ui.slots[0].classList.selected.empty());
 }
 
@@ -314,14 +314,14 @@ TEST(PropPage, BlocksWithFewerNamesThanSetsAndRangesThatAreNoNumber)
 {
     PageWorld w;
     kxPropertyModel& m = w.Model();
-    Shape s{3, 1, 1, {"only"}};
+    PropPageShape s{3, 1, 1, {"only"}};
     s.yMinShown = std::numeric_limits<double>::quiet_NaN();
     kxPropPage* page = m.Add_Property("p", MakeBlock(s), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
-    EXPECT_EQ(V(page->ui.slots[0].classList.entries), V({"only"}));
+    EXPECT_EQ(PropPageV(page->ui.slots[0].classList.entries), PropPageV({"only"}));
     EXPECT_EQ(page->ui.yMinText.text, "0.0");
     kxPropPage* xy = m.Add_Property("x", MakeBlock({3, 1, 1, {}, {"r"}}), FMT_SIMPLE_XYZ, PLOTCLASS_SIMPLEXY);
-    EXPECT_EQ(V(xy->ui.slots[0].classList.entries), V({"Row 1", "Row 2", "Row 3"}));
-    EXPECT_EQ(V(xy->ui.slots[0].orbitalList.entries), V({"r"}));
+    EXPECT_EQ(PropPageV(xy->ui.slots[0].classList.entries), PropPageV({"Row 1", "Row 2", "Row 3"}));
+    EXPECT_EQ(PropPageV(xy->ui.slots[0].orbitalList.entries), PropPageV({"r"}));
 
     // A page whose data kind is not set yet keeps its texts and lists nothing.
     kxPropPage* bare = m.Add_Property("b", MakeBlock({1, 1, 1, {"x"}}), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
@@ -370,7 +370,7 @@ TEST(PropPage, DefaultsFromThePreferenceRecordOfTheFamily)
 
     // A band page without a band record: built-in switches and the range relative to the Fermi
     // energy of its data.
-    Shape bands{1, 4, 1, {"p"}};
+    PropPageShape bands{1, 4, 1, {"p"}};
     bands.fermi = 3;
     kxPropPage* band = m.Add_Property("b", MakeBlock(bands), FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
     EXPECT_EQ(band->plotPrefs, nullptr);
@@ -440,7 +440,7 @@ TEST(PropPage, UnitChangeShowsTheRangeAndFermiEnergyInTheNewUnit)
 {
     PageWorld w;
     kxPropertyModel& m = w.Model();
-    Shape s{1, 1, 1, {"t"}};
+    PropPageShape s{1, 1, 1, {"t"}};
     s.fermi = 2;
     kxPropPage* page = m.Add_Property("p", MakeBlock(s), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     page->ui.fermiText.exists = true;  // as on a page that has the entry

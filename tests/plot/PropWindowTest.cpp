@@ -44,9 +44,9 @@ struct OutputComma {
     bool was = need_output_coma_replace;
 };
 
-struct World {
+struct PropWindowWorld {
     ProbedSeparator separator;  // the entries are read as the program reads them
-    World()
+    PropWindowWorld()
     {
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
@@ -132,7 +132,7 @@ TEST(PropWindow, FitCommandsWriteTheBoundsOnThePageScale)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << (c.flipped ? " flipped" : "") << (c.relative ? " relative" : ""));
-        World w;
+        PropWindowWorld w;
         kxPropPage* page = w.Add(Block(1, 1, 1, 5, 5));
         plotdata curve;
         for (int i = 0; i < 5; ++i) curve.SetXYValue(i == 0 ? 0.00005 : 0.5 * i, -10 + 5 * i, -1, "");
@@ -150,7 +150,7 @@ TEST(PropWindow, FitCommandsWriteTheBoundsOnThePageScale)
 
 TEST(PropWindow, CurveButtonsToggleTheirCurveAndApplyTheRangeBoxes)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* page = w.Add(Block(2, 1, 1));
     page->ui.xMinText.text = "0.5";
     page->ui.xMaxText.text = "3";
@@ -171,7 +171,7 @@ TEST(PropWindow, CurveButtonsToggleTheirCurveAndApplyTheRangeBoxes)
 
 TEST(PropWindow, SyncWithDisplaySelectsThePickedPairInBothNamings)
 {
-    World w;
+    PropWindowWorld w;
     KorvixMolecule doc(&w.core);
     mol* r = new mol();
     doc.Init_Molec(r);
@@ -210,7 +210,7 @@ TEST(PropWindow, SyncWithDisplaySelectsThePickedPairInBothNamings)
 
 TEST(PropWindow, CheckBoxesKeepTheirCompanionsInStep)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 1));
     kxPropPage* page = w.Add(Block(1, 1, 1, 5, 2));
     PageState& ui = page->ui;
@@ -250,7 +250,7 @@ TEST(PropWindow, CheckBoxesKeepTheirCompanionsInStep)
 
 TEST(PropWindow, FermiEntryGoesBackInTheUnitOfTheData)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* page = w.Add(Block(1, 2, 1, 5, 1), FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
     ASSERT_TRUE(page->ui.fermiText.exists);
     // The page shows Ryd; the block keeps eV: 0.5 Ryd are 0.5 x 13.605698066 eV.
@@ -273,7 +273,7 @@ TEST(PropWindow, FermiEntryGoesBackInTheUnitOfTheData)
 
 TEST(PropWindow, RedrawLaysPagesSideBySideOrStacked)
 {
-    World w;
+    PropWindowWorld w;
     for (int k = 0; k < 5; ++k) w.Add(Block(1, 1, 1));
     w.model->xDimText = "300";
     w.model->yDimText = "400";
@@ -325,7 +325,7 @@ TEST(PropWindow, PlotSizeByKindScreenAndDisplay)
 
 TEST(PropWindow, DosMergeStacksTheRowsOfEveryTabAfterTheFirst)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 2));
     w.Add(Block(3, 1, 2));
     w.Add(Block(2, 1, 2));
@@ -354,7 +354,7 @@ TEST(PropWindow, DosMergeStacksTheRowsOfEveryTabAfterTheFirst)
 
 TEST(PropWindow, TwoPageMergeShiftsOnlyItsCopies)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 1, 5, 0), FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP);
     kxPropPage* a = w.Add(Block(2, 1, 2, 5, 1), FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP);
     kxPropPage* b = w.Add(Block(1, 1, 1, 5, 3), FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP);
@@ -405,7 +405,7 @@ TEST(PropWindow, TwoPageMergeShiftsOnlyItsCopies)
 
 TEST(PropWindow, ScriptMergeShiftsTheTargetOnce)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* s = w.Add(Block(2, 1, 1, 5, 1));
     kxPropPage* t = w.Add(Block(1, 1, 1, 5, 4));
     w.Script("prop merge 1 into 2");
@@ -423,7 +423,7 @@ TEST(PropWindow, ScriptMergeShiftsTheTargetOnce)
 
 TEST(PropWindow, MergeWithoutASuitableTabSaysSo)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 1));
     w.Add(Block(1, 1, 1), FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP);
     w.model->selectedPage = 1;
@@ -436,7 +436,7 @@ TEST(PropWindow, MergeWithoutASuitableTabSaysSo)
 
 TEST(PropWindow, SettingsScriptReplayedOnAFreshPageGivesTheSamePage)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* page = w.Add(Block(2, 3, 2, 5, 1));
     PageState& ui = page->ui;
     ui.unitChoice.selection = 1;
@@ -466,7 +466,7 @@ TEST(PropWindow, SettingsScriptReplayedOnAFreshPageGivesTheSamePage)
     EXPECT_NE(lines.Index("prop show 2 prop 1"), wxNOT_FOUND);
     EXPECT_EQ(lines.Index("prop show 2 prop 2"), wxNOT_FOUND);
 
-    World fresh;
+    PropWindowWorld fresh;
     fresh.Add(Block(1, 1, 1));
     kxPropPage* copy = fresh.Add(Block(2, 3, 2, 5, 1));
     for (const wxString& line : lines) fresh.Script(line);
@@ -495,7 +495,7 @@ TEST(PropWindow, SettingsScriptReplayedOnAFreshPageGivesTheSamePage)
 
 TEST(PropWindow, SettingsScriptEdges)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* page = w.Add(Block(1, 1, 1));
     page->ui.xMinText.text = "-5,5";
     page->ui.xMaxText.text = "2,25";
@@ -530,7 +530,7 @@ TEST(PropWindow, SettingsScriptEdges)
 
 TEST(PropWindow, PropLinesPickPagesCurvesAndEntries)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* first = w.Add(Block(3, 1, 2));
     kxPropPage* second = w.Add(Block(3, 1, 2));
     w.Script("prop set energy ryd");
@@ -562,7 +562,7 @@ TEST(PropWindow, PropLinesPickPagesCurvesAndEntries)
 
 TEST(PropWindow, PropMergeWithoutTheMiddleWordAsksForTheTarget)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 1));
     w.Add(Block(1, 1, 1));
     struct Count : kxPropertyView {
@@ -587,7 +587,7 @@ TEST(PropWindow, PropMergeWithoutTheMiddleWordAsksForTheTarget)
 
 TEST(PropWindow, VectorExportsFramePagesAndTheirBox)
 {
-    World w;
+    PropWindowWorld w;
     kxPropPage* p1 = w.Add(Block(1, 1, 1, 4));
     kxPropPage* p2 = w.Add(Block(1, 1, 1, 4));
     for (kxPropPage* p : {p1, p2}) p->ui.curveShown[0] = 1;
@@ -673,7 +673,7 @@ TEST(PropWindow, VectorExportsFramePagesAndTheirBox)
 
 TEST(PropWindow, CancelledExportDialogsWriteNothing)
 {
-    World w;
+    PropWindowWorld w;
     w.Add(Block(1, 1, 1));
     ChangeDir here(w.dir.path());
     w.model->exportChoice = 1;

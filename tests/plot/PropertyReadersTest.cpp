@@ -17,12 +17,12 @@
 
 namespace {
 
-const wxString kCorrupt = "Corrupt File?\nAborting!";
+const wxString kPropertyReadersCorrupt = "Corrupt File?\nAborting!";
 
-std::string Fixture(const std::string& name) { return TestData("plot/property/" + name); }
+std::string PropertyReadersFixture(const std::string& name) { return TestData("plot/property/" + name); }
 
 // The reference values of a fixture: "KEY... v1 v2 ..." with as many key words as the tag needs.
-std::map<std::string, std::vector<double>> ReadExpect(const std::string& path)
+std::map<std::string, std::vector<double>> PropertyReadersReadExpect(const std::string& path)
 {
     const std::map<std::string, int> keyWords = {{"E", 1}, {"EFERMI", 1}, {"L", 1}, {"TOT", 2}, {"ITOT", 2}, {"PDOS", 4},
                                                  {"V", 3}, {"I", 3}, {"T", 2}, {"S", 3}};
@@ -51,7 +51,7 @@ std::map<std::string, std::vector<double>> ReadExpect(const std::string& path)
     return out;
 }
 
-void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, double tol, const std::string& what)
+void PropertyReadersExpectNear(const std::vector<double>& got, const std::vector<double>& want, double tol, const std::string& what)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " point " << i;
@@ -75,8 +75,8 @@ TEST(PropertyDoscar, LobsterFilesGiveATotalPageAndAPagePerOrbitalList)
     for (int spins : {1, 2}) {
         SCOPED_TRACE(spins);
         PropertyWorld w;
-        const std::string path = Fixture(spins == 1 ? "DOSCAR.lobster.nonspin" : "DOSCAR.lobster.spin");
-        auto want = ReadExpect(path + ".expect");
+        const std::string path = PropertyReadersFixture(spins == 1 ? "DOSCAR.lobster.nonspin" : "DOSCAR.lobster.spin");
+        auto want = PropertyReadersReadExpect(path + ".expect");
         kxPropertyModel& m = w.Model();
         ASSERT_TRUE(m.Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
         EXPECT_TRUE(w.rec.ui.Messages().empty());
@@ -104,9 +104,9 @@ TEST(PropertyDoscar, LobsterFilesGiveATotalPageAndAPagePerOrbitalList)
         EXPECT_TRUE(total.data.Item(0)->hasIntegral);
         for (int s = 0; s < spins; ++s) {
             const _datapoints* c = total.data.Item(0)->Get_Set(0, s);
-            ExpectNear(c->y, want["E"], 1e-9, "energy");
-            ExpectNear(c->x, want["TOT " + std::to_string(s)], 1e-9, "total");
-            ExpectNear(c->integral, want["ITOT " + std::to_string(s)], 1e-9, "integral");
+            PropertyReadersExpectNear(c->y, want["E"], 1e-9, "energy");
+            PropertyReadersExpectNear(c->x, want["TOT " + std::to_string(s)], 1e-9, "total");
+            PropertyReadersExpectNear(c->integral, want["ITOT " + std::to_string(s)], 1e-9, "integral");
         }
         // Sites 0, 1 are F1, F2 (page 2), sites 2, 3 are K1, K2 (page 3).
         for (int site = 0; site < 4; ++site) {
@@ -119,8 +119,8 @@ TEST(PropertyDoscar, LobsterFilesGiveATotalPageAndAPagePerOrbitalList)
                     const std::string key = "PDOS " + std::to_string(site) + " " + b.names2[size_t(r)].utf8_string() +
                                             " " + std::to_string(s);
                     ASSERT_TRUE(want.count(key)) << key;
-                    ExpectNear(set->Get_Set(r, s)->x, want[key], 1e-9, key);
-                    ExpectNear(set->Get_Set(r, s)->y, want["E"], 1e-9, key);
+                    PropertyReadersExpectNear(set->Get_Set(r, s)->x, want[key], 1e-9, key);
+                    PropertyReadersExpectNear(set->Get_Set(r, s)->y, want["E"], 1e-9, key);
                 }
         }
     }
@@ -136,9 +136,9 @@ TEST(PropertyDoscar, VaspFilesFollowTheColumnLayouts)
     for (const Case& c : {Case{"DOSCAR.lm.nonspin", 1, 9, 1}, Case{"DOSCAR.spd.spin", 2, 3, 2}}) {
         SCOPED_TRACE(c.file);
         PropertyWorld w;
-        auto want = ReadExpect(Fixture(c.file) + ".expect");
+        auto want = PropertyReadersReadExpect(PropertyReadersFixture(c.file) + ".expect");
         kxPropertyModel& m = w.Model();
-        ASSERT_TRUE(m.Add_Property(Fixture(c.file), wxArrayString(), FMT_VASP_DOSCAR));
+        ASSERT_TRUE(m.Add_Property(PropertyReadersFixture(c.file), wxArrayString(), FMT_VASP_DOSCAR));
         ASSERT_EQ(m.PageCount(), 2);
         const _ldospd& total = *m.pages[0]->propData;
         EXPECT_EQ(total.nSpin, c.totalSpin);
@@ -146,9 +146,9 @@ TEST(PropertyDoscar, VaspFilesFollowTheColumnLayouts)
         EXPECT_DOUBLE_EQ(total.fermi, 1.2345);
         for (int s = 0; s < c.totalSpin; ++s) {
             const _datapoints* cell = total.data.Item(0)->Get_Set(0, s);
-            ExpectNear(cell->y, want["T 0"], 1e-12, "energy");  // not shifted: no LOBSTER line
-            ExpectNear(cell->x, want["T " + std::to_string(1 + s)], 1e-12, "dos");
-            ExpectNear(cell->integral, want["T " + std::to_string(1 + c.totalSpin + s)], 1e-12, "integral");
+            PropertyReadersExpectNear(cell->y, want["T 0"], 1e-12, "energy");  // not shifted: no LOBSTER line
+            PropertyReadersExpectNear(cell->x, want["T " + std::to_string(1 + s)], 1e-12, "dos");
+            PropertyReadersExpectNear(cell->integral, want["T " + std::to_string(1 + c.totalSpin + s)], 1e-12, "integral");
         }
         const _ldospd& sites = *m.pages[1]->propData;
         EXPECT_EQ(Names(sites.setNames), (std::vector<wxString>{"DOS1", "DOS2"}));
@@ -159,7 +159,7 @@ TEST(PropertyDoscar, VaspFilesFollowTheColumnLayouts)
                 const std::string key = "S " + std::to_string(a) + " " + std::to_string(col);
                 const _datapoints* cell =
                     sites.data.Item(size_t(a))->Get_Set((col - 1) / c.siteSpin, (col - 1) % c.siteSpin);
-                ExpectNear(cell->x, want[key], 1e-12, key);
+                PropertyReadersExpectNear(cell->x, want[key], 1e-12, key);
             }
     }
 }
@@ -218,7 +218,7 @@ TEST(PropertyDoscar, DensityOfEnergyPages)
 TEST(PropertyDoscar, APageReadOnItsOwnMatchesThatPageOfTheWholeFile)
 {
     PropertyWorld w;
-    const std::string path = Fixture("DOSCAR.lobster.spin");
+    const std::string path = PropertyReadersFixture("DOSCAR.lobster.spin");
     kxPropertyModel& whole = w.Model();
     ASSERT_TRUE(whole.Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
     ASSERT_EQ(whole.PageCount(), 3);
@@ -250,15 +250,15 @@ TEST(PropertyImport, FileAndItsLinesGiveTheSamePages)
     // lines in memory always go through the buffer. The pages must not tell the difference: one
     // DOSCAR has a system line with non-ASCII letters between its plain lines.
     TempDir dir;
-    std::string accented = ReadFile(Fixture("DOSCAR.lobster.spin"));
+    std::string accented = ReadFile(PropertyReadersFixture("DOSCAR.lobster.spin"));
     size_t line5 = 0;
     for (int i = 0; i < 4; ++i) line5 = accented.find('\n', line5) + 1;
     accented.insert(line5, " Fe\xe2\x82\x82O\xe2\x82\x83");
     WriteFile(dir.file("DOSCAR.accented"), accented);
     const std::pair<std::string, int> cases[] = {
-        {Fixture("DOSCAR.lobster.spin"), FMT_VASP_DOSCAR}, {Fixture("DOSCAR.spd.spin"), FMT_VASP_DOSCAR},
-        {dir.file("DOSCAR.accented"), FMT_VASP_DOSCAR},   {Fixture("DOSCAR.lm.nonspin"), FMT_LOBSTER_DOE},
-        {Fixture("COHPCAR.lobster"), FMT_LOBSTER_COHPCAR}, {Fixture("COPL"), FMT_LMTO_COHP},
+        {PropertyReadersFixture("DOSCAR.lobster.spin"), FMT_VASP_DOSCAR}, {PropertyReadersFixture("DOSCAR.spd.spin"), FMT_VASP_DOSCAR},
+        {dir.file("DOSCAR.accented"), FMT_VASP_DOSCAR},   {PropertyReadersFixture("DOSCAR.lm.nonspin"), FMT_LOBSTER_DOE},
+        {PropertyReadersFixture("COHPCAR.lobster"), FMT_LOBSTER_COHPCAR}, {PropertyReadersFixture("COPL"), FMT_LMTO_COHP},
     };
     for (const auto& [path, kind] : cases) {
         SCOPED_TRACE(path);
@@ -330,12 +330,12 @@ std::string LmSpinDoscar(int atoms, int nedos)
     return text;
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+bool PropertyReadersSameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool PropertyReadersSameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -403,7 +403,7 @@ TEST(PropertyDoscar, BlocksTakenAtOnceMatchLinesReadOneByOne)
             EXPECT_EQ(a.nSets, b.nSets);
             EXPECT_EQ(a.nSub, b.nSub);
             EXPECT_EQ(a.nSpin, b.nSpin);
-            EXPECT_TRUE(SameBits(a.xMin, b.xMin) && SameBits(a.xMax, b.xMax)) << a.xMin << " " << a.xMax;
+            EXPECT_TRUE(PropertyReadersSameBits(a.xMin, b.xMin) && PropertyReadersSameBits(a.xMax, b.xMax)) << a.xMin << " " << a.xMax;
             ASSERT_EQ(a.data.GetCount(), b.data.GetCount());
             for (size_t m = 0; m < a.data.GetCount(); ++m) {
                 EXPECT_EQ(a.data.Item(m)->setNo, b.data.Item(m)->setNo);
@@ -414,9 +414,9 @@ TEST(PropertyDoscar, BlocksTakenAtOnceMatchLinesReadOneByOne)
                         const _datapoints* y = b.data.Item(m)->Get_Set(r, s);
                         ASSERT_TRUE(x && y);
                         EXPECT_EQ(x->x.size(), 400u);
-                        EXPECT_TRUE(SameBits(x->x, y->x)) << "set " << m << " cell " << r << "," << s;
-                        EXPECT_TRUE(SameBits(x->y, y->y));
-                        EXPECT_TRUE(SameBits(x->integral, y->integral));
+                        EXPECT_TRUE(PropertyReadersSameBits(x->x, y->x)) << "set " << m << " cell " << r << "," << s;
+                        EXPECT_TRUE(PropertyReadersSameBits(x->y, y->y));
+                        EXPECT_TRUE(PropertyReadersSameBits(x->integral, y->integral));
                     }
             }
         }
@@ -450,7 +450,7 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
         EXPECT_EQ(w.Model().PageCount(), 0);
         const auto messages = w.rec.ui.Messages();
         if (c.message)
-            EXPECT_EQ(messages, std::vector<wxString>{kCorrupt});
+            EXPECT_EQ(messages, std::vector<wxString>{kPropertyReadersCorrupt});
         else
             EXPECT_TRUE(messages.empty());
     }
@@ -460,7 +460,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
 {
     PropertyWorld w;
     kxPropertyModel& m = w.Model();
-    ASSERT_TRUE(m.Add_Property(Fixture("DOSCAR.lobster.spin"), wxArrayString(), FMT_VASP_DOSCAR));
+    ASSERT_TRUE(m.Add_Property(PropertyReadersFixture("DOSCAR.lobster.spin"), wxArrayString(), FMT_VASP_DOSCAR));
     kxPropPage* fluorine = m.pages[1].get();
     const _ldospd& src = *fluorine->propData;
     const std::string out = w.dir.file("DOSCAR.save");
@@ -493,7 +493,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
             for (int s = 0; s < 2; ++s) {
                 const auto& a = src.data.Item(m2)->Get_Set(r, s)->x;
                 const auto& b = sets.data.Item(m2)->Get_Set(r, s)->x;
-                ExpectNear(b, std::vector<double>(a.begin(), a.begin() + long(n)), 1e-9, "projected");
+                PropertyReadersExpectNear(b, std::vector<double>(a.begin(), a.begin() + long(n)), 1e-9, "projected");
             }
 }
 
@@ -523,9 +523,9 @@ TEST(PropertyCohp, FilesReadAsTheirCheckerReadsThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         PropertyWorld w;
-        auto want = ReadExpect(Fixture(c.file) + ".expect");
+        auto want = PropertyReadersReadExpect(PropertyReadersFixture(c.file) + ".expect");
         kxPropertyModel& m = w.Model();
-        ASSERT_TRUE(m.Add_Property(Fixture(c.file), wxArrayString(), c.kind));
+        ASSERT_TRUE(m.Add_Property(PropertyReadersFixture(c.file), wxArrayString(), c.kind));
         ASSERT_EQ(m.PageCount(), 1);
         const kxPropPage& page = *m.pages[0];
         EXPECT_EQ(page.dataKind, c.kind);
@@ -545,9 +545,9 @@ TEST(PropertyCohp, FilesReadAsTheirCheckerReadsThem)
             for (int s = 0; s < c.spins; ++s) {
                 const std::string key = std::to_string(j) + " " + std::to_string(s);
                 const _datapoints* cell = set->Get_Set(0, s);
-                ExpectNear(cell->y, energies, 1e-9, "energy " + key);
-                ExpectNear(cell->x, want["V " + key], 1e-12, "value " + key);
-                ExpectNear(cell->integral, want["I " + key], 1e-12, "integral " + key);
+                PropertyReadersExpectNear(cell->y, energies, 1e-9, "energy " + key);
+                PropertyReadersExpectNear(cell->x, want["V " + key], 1e-12, "value " + key);
+                PropertyReadersExpectNear(cell->integral, want["I " + key], 1e-12, "integral " + key);
             }
         }
         EXPECT_EQ(m.statusText, c.warning);
@@ -608,7 +608,7 @@ TEST(PropertyCohp, BrokenFilesGiveNoPage)
         WriteFile(path, text);
         EXPECT_FALSE(w.Model().Add_Property(path, wxArrayString(), FMT_LOBSTER_COHPCAR));
         EXPECT_EQ(w.Model().PageCount(), 0);
-        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kCorrupt});
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
     }
 }
 
@@ -618,7 +618,7 @@ TEST(PropertyCohp, WrittenFilesReadBackAsThePage)
         SCOPED_TRACE(file);
         PropertyWorld w;
         kxPropertyModel& m = w.Model();
-        ASSERT_TRUE(m.Add_Property(Fixture(file), wxArrayString(), kind));
+        ASSERT_TRUE(m.Add_Property(PropertyReadersFixture(file), wxArrayString(), kind));
         _ldospd& src = *m.pages[0]->propData;
         src.yMinShown = -5.5;  // an edited range is what the file carries
         const std::string out = w.dir.file("saved");
@@ -653,7 +653,7 @@ TEST(PropertyCohp, CoopPagesHaveNoWriter)
 {
     PropertyWorld w;
     kxPropertyModel& m = w.Model();
-    ASSERT_TRUE(m.Add_Property(Fixture("COOPCAR.lobster"), wxArrayString(), FMT_LOBSTER_COOPCAR));
+    ASSERT_TRUE(m.Add_Property(PropertyReadersFixture("COOPCAR.lobster"), wxArrayString(), FMT_LOBSTER_COOPCAR));
     const std::string out = w.dir.file("saved");
     EXPECT_TRUE(m.Write_Props(m.pages[0].get(), out));
     EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Sorry, file type not yet supported!"});
@@ -677,7 +677,7 @@ TEST(PropertyCohp, WritersAskForANameAndReportAFileTheyCannotWrite)
         SCOPED_TRACE(c.file);
         PropertyWorld w;
         kxPropertyModel& m = w.Model();
-        ASSERT_TRUE(m.Add_Property(Fixture(c.file), wxArrayString(), c.kind));
+        ASSERT_TRUE(m.Add_Property(PropertyReadersFixture(c.file), wxArrayString(), c.kind));
         w.rec.ui.Clear();
         // No name: the dialog is asked; cancelled, nothing is written.
         EXPECT_TRUE(m.Write_Props(m.pages[0].get(), wxString()));
@@ -700,7 +700,7 @@ TEST(PropertyCohp, WritersAskForANameAndReportAFileTheyCannotWrite)
 
 TEST(PropertyLmto, BinaryFilesWithEitherMarkerGiveTheSamePage)
 {
-    const std::vector<double> written = ReadExpect(Fixture("DOS.lmto.expect"))["L"];
+    const std::vector<double> written = PropertyReadersReadExpect(PropertyReadersFixture("DOS.lmto.expect"))["L"];
     ASSERT_EQ(written.size(), 2u * 3 * 2 * 201);
     struct Case {
         const char* file;
@@ -719,7 +719,7 @@ TEST(PropertyLmto, BinaryFilesWithEitherMarkerGiveTheSamePage)
         kxPropertyModel& m = w.Model();
         kxPropPage page;
         page.propKind = c.kind;
-        ASSERT_TRUE(m.Import_Props(Fixture(c.file), &page, c.mode, wxArrayString()));
+        ASSERT_TRUE(m.Import_Props(PropertyReadersFixture(c.file), &page, c.mode, wxArrayString()));
         EXPECT_EQ(page.dataKind, c.dataKind);
         EXPECT_EQ(page.dataSubKind, PLOTCLASS_DOS);
         const _ldospd& b = *page.propData;
@@ -741,7 +741,7 @@ TEST(PropertyLmto, BinaryFilesWithEitherMarkerGiveTheSamePage)
             for (int o = 0; o < 3; ++o)
                 for (int s = 0; s < 2; ++s, at += 201) {
                     const _datapoints* cell = b.data.Item(size_t(set))->Get_Set(o, s);
-                    ExpectNear(cell->x, std::vector<double>(want.begin() + long(at), want.begin() + long(at + 201)),
+                    PropertyReadersExpectNear(cell->x, std::vector<double>(want.begin() + long(at), want.begin() + long(at + 201)),
                                0.0, "curve");
                     EXPECT_EQ(cell->y.size(), 201u);
                 }
@@ -754,7 +754,7 @@ TEST(PropertyLmto, BinaryFilesWithEitherMarkerGiveTheSamePage)
 
 TEST(PropertyLmto, BrokenBinaryFilesGiveTheMessageAndNoPage)
 {
-    const std::string whole = ReadFile(Fixture("DOS.lmto4"));
+    const std::string whole = ReadFile(PropertyReadersFixture("DOS.lmto4"));
     std::string huge = whole;
     const int32_t many = 1 << 30;
     std::memcpy(&huge[16], &many, 4);  // the class count
@@ -785,11 +785,11 @@ TEST(PropertyLmto, BrokenBinaryFilesGiveTheMessageAndNoPage)
         WriteFile(path, bytes);
         EXPECT_FALSE(w.Model().Add_Property(path, wxArrayString(), FMT_LMTO_DOS));
         EXPECT_EQ(w.Model().PageCount(), 0);
-        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kCorrupt});
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
     }
     PropertyWorld w;
     EXPECT_FALSE(w.Model().Add_Property(w.dir.file("missing"), wxArrayString(), FMT_LMTO_DOS));
-    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kCorrupt});
+    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
 }
 
 TEST(PropertyLmto, AsciiFiles)
@@ -829,7 +829,7 @@ TEST(PropertyLmto, AsciiFiles)
         PropertyWorld v;
         WriteFile(v.dir.file("dos.asc"), bytes);
         EXPECT_FALSE(v.Model().Add_Property(v.dir.file("dos.asc"), wxArrayString(), FMT_LMTO_ADOS));
-        EXPECT_EQ(v.rec.ui.Messages(), std::vector<wxString>{kCorrupt});
+        EXPECT_EQ(v.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
     }
 }
 
@@ -898,7 +898,7 @@ TEST(PropertyImport, KindsWithoutReaderAndUnreadableFiles)
 {
     PropertyWorld w;
     kxPropertyModel& m = w.Model();
-    EXPECT_FALSE(m.Add_Property(Fixture("COPL"), wxArrayString(), FMT_FPLO_BAND));
+    EXPECT_FALSE(m.Add_Property(PropertyReadersFixture("COPL"), wxArrayString(), FMT_FPLO_BAND));
     EXPECT_TRUE(w.rec.ui.Messages().empty());
     EXPECT_FALSE(m.Add_Property(w.dir.file("missing"), wxArrayString(), FMT_VASP_DOSCAR));
     EXPECT_EQ(w.rec.ui.Messages().size(), 1u);
@@ -906,7 +906,7 @@ TEST(PropertyImport, KindsWithoutReaderAndUnreadableFiles)
     // Simple x-y and LMTO fat-band files are not read: they say so and give no page.
     for (int kind : {FMT_SIMPLE_XYZ, FMT_LMTO_FATBAND}) {
         w.rec.ui.Clear();
-        EXPECT_FALSE(m.Add_Property(Fixture("COPL"), wxArrayString(), kind));
+        EXPECT_FALSE(m.Add_Property(PropertyReadersFixture("COPL"), wxArrayString(), kind));
         ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
         EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("Nothing read"));
     }
@@ -930,7 +930,7 @@ TEST(PropertyImport, PlotSizeFromThePreferenceGroupOfTheKind)
         set->dos_plot.inUse = 1;
         set->dos_plot.sizeX = 111;  // another group: not taken
         kxPropertyModel& m = w.Model();
-        ASSERT_TRUE(m.Add_Property(Fixture("COPL"), wxArrayString(), FMT_LMTO_COHP));
+        ASSERT_TRUE(m.Add_Property(PropertyReadersFixture("COPL"), wxArrayString(), FMT_LMTO_COHP));
         EXPECT_EQ(m.plotSizeX, c.wantX);
         EXPECT_EQ(m.plotSizeY, c.wantY);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool HasLine(const std::string& text, const std::string& line)
+bool DefaultsFileHasLine(const std::string& text, const std::string& line)
 {
     const std::vector<std::string> lines = Lines(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -78,14 +78,14 @@ TEST(DefaultsFile, QuietWriterLayout)
     EXPECT_EQ(lines[5], "thread_num=1");
     EXPECT_EQ(lines[6], "geom=800x600");
     EXPECT_EQ(lines[7], "molecule_zoom=100");
-    EXPECT_TRUE(HasLine(text, "show=c_nolines=1"));
-    EXPECT_TRUE(HasLine(text, "show=m_catom=0"));
-    EXPECT_TRUE(HasLine(text, "show=d_1aorder=0"));
-    EXPECT_FALSE(HasLine(text, "show=m_csymbol=0"));
-    EXPECT_TRUE(HasLine(text, "show=fontcolor=0.6000 0.6000 0.6000"));
-    EXPECT_TRUE(HasLine(text, "bond_scale=1.050000"));
-    EXPECT_TRUE(HasLine(text, "print_fonttype=Helvetica"));
-    EXPECT_TRUE(HasLine(text, "DOS= ev  -10.000 100.000 -10.000 10.000 350 560 1 1 1 1 1 1 1 1 1 1"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=c_nolines=1"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=m_catom=0"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=d_1aorder=0"));
+    EXPECT_FALSE(DefaultsFileHasLine(text, "show=m_csymbol=0"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=fontcolor=0.6000 0.6000 0.6000"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "bond_scale=1.050000"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "print_fonttype=Helvetica"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "DOS= ev  -10.000 100.000 -10.000 10.000 350 560 1 1 1 1 1 1 1 1 1 1"));
     EXPECT_NE(text.find("# Path in Korvix\n# What?"), std::string::npos);  // no paths on a first start
     EXPECT_EQ(text.find("tics_dens"), std::string::npos);
 }
@@ -219,17 +219,17 @@ TEST(DefaultsFile, SaveWriterTakesTheControls)
     EXPECT_EQ(prefs.prefsData->Get_Path(PATH_GULP_BIN, 0), "/opt/gulp");
 
     const std::string text = Pointed(ReadFile(folder.file("defaults_pref")));
-    EXPECT_TRUE(HasLine(text, "molecule_zoom=250"));
-    EXPECT_TRUE(HasLine(text, "mdsim_zoom=50"));
-    EXPECT_TRUE(HasLine(text, "font_size=12"));  // as the set held it before Save
-    EXPECT_TRUE(HasLine(text, "print_fontsize=14"));
-    EXPECT_TRUE(HasLine(text, "print_fonttype=Arial"));
-    EXPECT_TRUE(HasLine(text, "show=small_sys_dial=1"));
-    EXPECT_TRUE(HasLine(text, "show=usefontcolor=1"));
-    EXPECT_TRUE(HasLine(text, "show=arrowcolor=1.0000 0.0000 0.0000"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "molecule_zoom=250"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "mdsim_zoom=50"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "font_size=12"));  // as the set held it before Save
+    EXPECT_TRUE(DefaultsFileHasLine(text, "print_fontsize=14"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "print_fonttype=Arial"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=small_sys_dial=1"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=usefontcolor=1"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "show=arrowcolor=1.0000 0.0000 0.0000"));
     EXPECT_EQ(text.find("show=m_catom"), std::string::npos);
     EXPECT_NE(text.find("path=ppm_viewer=eog\npath=gulp_bin=/opt/gulp\n\n# Properties\ntics_dens=4\n"), std::string::npos);
-    EXPECT_TRUE(HasLine(text, "prop_size_x=640"));
+    EXPECT_TRUE(DefaultsFileHasLine(text, "prop_size_x=640"));
 
     // The next start reads what Save wrote.
     PrefsFolder next;

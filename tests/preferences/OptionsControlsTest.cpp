@@ -28,8 +28,8 @@ std::vector<std::string> SettingLines(const std::string& text)
 }
 
 // A bare main window with one document whose current record is active in the current view.
-struct WithDocument {
-    WithDocument()
+struct OptionsControlsWithDocument {
+    OptionsControlsWithDocument()
     {
         prefs = &folder.Make(255);
         doc = &ListNewDocument(folder.core);
@@ -228,7 +228,7 @@ TEST(OptionsControls, ColourButtons)
 TEST(OptionsControls, ApplyTakesTheControlsAndPassesColoursOn)
 {
     kxScopedRecorder rec;
-    WithDocument w;
+    OptionsControlsWithDocument w;
     preference& set = *w.prefs->prefsData->Return_Prefs(0);
     AddPath(set, PATH_PPM_VIEWER, "display");
     AddPath(set, PATH_QESPRESSO_PP, "/old/pp");

@@ -43,7 +43,7 @@ struct LobeWorld : PrintWorld {
     }
 };
 
-_sorbital_d Model(int kind, double size1, double size2 = 0, double angle = 0)
+_sorbital_d OrbitalPrintModel(int kind, double size1, double size2 = 0, double angle = 0)
 {
     _sorbital_d m;
     m.kind = kind;
@@ -72,7 +72,7 @@ std::vector<veca> DrawnCentres(PrintWorld& w)
     return out;
 }
 
-double Distance(const veca& a, const veca& b)
+double OrbitalPrintDistance(const veca& a, const veca& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
@@ -94,24 +94,24 @@ TEST(VectorPrintOrbitals, EachLobeModelGivesItsCircles)
     };
     const double h = M_PI / 2;
     const Row rows[] = {
-        {Model(10, -0.4), {{0, 0, 0, 0.4, 49}}},
-        {Model(11, -0.5), {{0.5, 0, 0, 0.5, 49}, {-0.5, 0, 0, 0.5, 50}}},
-        {Model(12, 0), {{0, 0, 0, 0, 50}, {0, 0, 0, 0, 50}}},
-        {Model(13, 0.3), {{0, 0, 0.3, 0.3, 50}, {0, 0, -0.3, 0.3, 49}}},
-        {Model(15, 0.6, -0.2), {{0, 0.6, 0, 0.6, 50}, {0, -0.2, 0, 0.2, 50}}},
-        {Model(16, -0.6, 0.2), {{0, 0, 0.6, 0.6, 49}, {0, 0, -0.2, 0.2, 49}}},
-        {Model(21, 1, 0, 0), {{1, 0, 0, 1, 50}, {-1, 0, 0, 1, 50}}},
-        {Model(22, -1, 0, h), {{0, 0, 1, 1, 49}, {0, 0, -1, 1, 49}}},
-        {Model(24, 0.4, -0.2, M_PI), {{-0.4, 0, 0, 0.4, 50}, {0.2, 0, 0, 0.2, 49}}},
-        {Model(26, 0.5, -0.25, h), {{0, 0, 0.5, 0.5, 50}, {0, 0, -0.25, 0.25, 49}}},
-        {Model(31, -0.5), {{0, 0, 0.5, 0.5, 49}, {0, 0, -0.5, 0.5, 51}}},
-        {Model(31, 0.5), {{0, 0, 0.5, 0.5, 50}, {0, 0, -0.5, 0.5, 52}}},
-        {Model(32, 0.3), {{0.3, 0, 0, 0.3, 50}, {-0.3, 0, 0, 0.3, 50}, {0, 0.3, 0, 0.3, 49}, {0, -0.3, 0, 0.3, 49}}},
-        {Model(33, 0.5),
+        {OrbitalPrintModel(10, -0.4), {{0, 0, 0, 0.4, 49}}},
+        {OrbitalPrintModel(11, -0.5), {{0.5, 0, 0, 0.5, 49}, {-0.5, 0, 0, 0.5, 50}}},
+        {OrbitalPrintModel(12, 0), {{0, 0, 0, 0, 50}, {0, 0, 0, 0, 50}}},
+        {OrbitalPrintModel(13, 0.3), {{0, 0, 0.3, 0.3, 50}, {0, 0, -0.3, 0.3, 49}}},
+        {OrbitalPrintModel(15, 0.6, -0.2), {{0, 0.6, 0, 0.6, 50}, {0, -0.2, 0, 0.2, 50}}},
+        {OrbitalPrintModel(16, -0.6, 0.2), {{0, 0, 0.6, 0.6, 49}, {0, 0, -0.2, 0.2, 49}}},
+        {OrbitalPrintModel(21, 1, 0, 0), {{1, 0, 0, 1, 50}, {-1, 0, 0, 1, 50}}},
+        {OrbitalPrintModel(22, -1, 0, h), {{0, 0, 1, 1, 49}, {0, 0, -1, 1, 49}}},
+        {OrbitalPrintModel(24, 0.4, -0.2, M_PI), {{-0.4, 0, 0, 0.4, 50}, {0.2, 0, 0, 0.2, 49}}},
+        {OrbitalPrintModel(26, 0.5, -0.25, h), {{0, 0, 0.5, 0.5, 50}, {0, 0, -0.25, 0.25, 49}}},
+        {OrbitalPrintModel(31, -0.5), {{0, 0, 0.5, 0.5, 49}, {0, 0, -0.5, 0.5, 51}}},
+        {OrbitalPrintModel(31, 0.5), {{0, 0, 0.5, 0.5, 50}, {0, 0, -0.5, 0.5, 52}}},
+        {OrbitalPrintModel(32, 0.3), {{0.3, 0, 0, 0.3, 50}, {-0.3, 0, 0, 0.3, 50}, {0, 0.3, 0, 0.3, 49}, {0, -0.3, 0, 0.3, 49}}},
+        {OrbitalPrintModel(33, 0.5),
          {{0.5, 0.5, 0, 0.5, 50}, {-0.5, -0.5, 0, 0.5, 50}, {-0.5, 0.5, 0, 0.5, 49}, {0.5, -0.5, 0, 0.5, 49}}},
-        {Model(34, -0.1),
+        {OrbitalPrintModel(34, -0.1),
          {{0.1, 0, 0.1, 0.1, 49}, {-0.1, 0, -0.1, 0.1, 49}, {0.1, 0, -0.1, 0.1, 50}, {-0.1, 0, 0.1, 0.1, 50}}},
-        {Model(35, -0.2),
+        {OrbitalPrintModel(35, -0.2),
          {{0, 0.2, 0.2, 0.2, 49}, {0, -0.2, -0.2, 0.2, 49}, {0, 0.2, -0.2, 0.2, 50}, {0, -0.2, 0.2, 0.2, 50}}},
     };
     LobeWorld w;
@@ -144,14 +144,14 @@ TEST(VectorPrintOrbitals, WhichAtomsCarryCirclesAndWhereInATurnedView)
 {
     LobeWorld w;
     Turn(w.structure, 70, 0.6, 0.0, 0.8);
-    kvo_atom* own = w.Carrier(0, 0, 0, {Model(11, 0.5), Model(33, -0.25)});
-    kvo_atom* hidden = w.Carrier(3, 0, 0, {Model(10, 0.5)}, -1);  // hidden atoms keep theirs
-    kvo_atom* plain = w.Carrier(0, 3, 0, {Model(10, 0.5)}, 0);    // follows the default style: none
-    kvo_atom* flipped = w.Carrier(0, 0, 3, {Model(12, -0.5)});
+    kvo_atom* own = w.Carrier(0, 0, 0, {OrbitalPrintModel(11, 0.5), OrbitalPrintModel(33, -0.25)});
+    kvo_atom* hidden = w.Carrier(3, 0, 0, {OrbitalPrintModel(10, 0.5)}, -1);  // hidden atoms keep theirs
+    kvo_atom* plain = w.Carrier(0, 3, 0, {OrbitalPrintModel(10, 0.5)}, 0);    // follows the default style: none
+    kvo_atom* flipped = w.Carrier(0, 0, 3, {OrbitalPrintModel(12, -0.5)});
     flipped->GetPosRef(0)->SetFlippos(5, 5, 5);
     // Unprintable models on two atoms: left out, with one message for the print.
-    kvo_atom* odd1 = w.Carrier(-3, 0, 0, {Model(28, 0.5), Model(10, 0.2)});
-    kvo_atom* odd2 = w.Carrier(-3, -3, 0, {Model(17, 0.5)});
+    kvo_atom* odd1 = w.Carrier(-3, 0, 0, {OrbitalPrintModel(28, 0.5), OrbitalPrintModel(10, 0.2)});
+    kvo_atom* odd2 = w.Carrier(-3, -3, 0, {OrbitalPrintModel(17, 0.5)});
     // Probe atoms at the places of the first atom's lobes show where an atom there is drawn (the
     // diagonal lobes lie 0.25 along each of two axes: their offsets are not normalised).
     const std::vector<veca> places = {veca(0.5, 0, 0), veca(-0.5, 0, 0), veca(0.25, 0.25, 0), veca(-0.25, -0.25, 0),
@@ -172,10 +172,10 @@ TEST(VectorPrintOrbitals, WhichAtomsCarryCirclesAndWhereInATurnedView)
         ASSERT_EQ(own->orbPrintL.GetCount(), 6u);
         for (size_t i = 0; i < 6; ++i) {
             const veca& c = own->orbPrintL.Item(i)->Circle()->centre;
-            EXPECT_NEAR(Distance(c, drawn[6 + i]), 0, 1e-6) << i;
+            EXPECT_NEAR(OrbitalPrintDistance(c, drawn[6 + i]), 0, 1e-6) << i;
         }
         EXPECT_EQ(hidden->orbPrintL.GetCount(), 1u);
-        EXPECT_NEAR(Distance(hidden->orbPrintL.Item(0)->Circle()->centre, drawn[1]), 0, 1e-6);
+        EXPECT_NEAR(OrbitalPrintDistance(hidden->orbPrintL.Item(0)->Circle()->centre, drawn[1]), 0, 1e-6);
         EXPECT_TRUE(plain->orbPrintL.IsEmpty());
         ASSERT_EQ(flipped->orbPrintL.GetCount(), 2u);
         // Without the switch the lobes sit around the atom; with it around its flipped copy, whose
@@ -183,8 +183,8 @@ TEST(VectorPrintOrbitals, WhichAtomsCarryCirclesAndWhereInATurnedView)
         const veca& mid = flipped->orbPrintL.Item(0)->Circle()->centre;
         const veca& other = flipped->orbPrintL.Item(1)->Circle()->centre;
         const veca centre((mid.x + other.x) / 2, (mid.y + other.y) / 2, (mid.z + other.z) / 2);
-        EXPECT_NEAR(Distance(centre, drawn[3]), pass == 0 ? 0 : std::sqrt(25 + 25 + 4), 1e-5);
-        EXPECT_NEAR(Distance(mid, other), 1.0, 1e-6);
+        EXPECT_NEAR(OrbitalPrintDistance(centre, drawn[3]), pass == 0 ? 0 : std::sqrt(25 + 25 + 4), 1e-5);
+        EXPECT_NEAR(OrbitalPrintDistance(mid, other), 1.0, 1e-6);
         ASSERT_EQ(odd1->orbPrintL.GetCount(), 1u);
         EXPECT_DOUBLE_EQ(odd1->orbPrintL.Item(0)->Circle()->radius, 0.2);
         EXPECT_TRUE(odd2->orbPrintL.IsEmpty());
@@ -256,7 +256,7 @@ TEST(VectorPrintOrbitals, LobesOfTheWaterOrbitals)
                     const double size = two ? model->size2 : model->size1;
                     EXPECT_NEAR(e->Circle()->radius, std::fabs(size), 1e-12);
                     const double reach = code == 10 ? 0 : code >= 33 && code <= 35 ? std::sqrt(2.0) : 1;
-                    EXPECT_NEAR(Distance(e->Circle()->centre, drawn[i]), reach * std::fabs(size), 1e-6);
+                    EXPECT_NEAR(OrbitalPrintDistance(e->Circle()->centre, drawn[i]), reach * std::fabs(size), 1e-6);
                     // The first lobe takes the colour of its own sign.
                     if (k == 0) {
                         EXPECT_EQ(e->kind, size < 0 ? 49 : 50);
@@ -291,7 +291,7 @@ TEST(VectorPrintOrbitals, EveryQualityDrawsTheLobes)
     // colour and the -x circle in the negative one, both reaching past the ball; Ghostscript
     // renders every EPS quality without error, the ink inside the box, and fig2dev reads the XFig.
     LobeWorld w;
-    w.Carrier(0, 0, 0, {Model(11, -2.0), Model(10, 0)});
+    w.Carrier(0, 0, 0, {OrbitalPrintModel(11, -2.0), OrbitalPrintModel(10, 0)});
     w.structure->showCoordSys = false;  // the axes start beside the ball, over the lobe
     const rgbcolor positive = w.prefs().Get_PosSurfaceColor(0), negative = w.prefs().Get_NegSurfaceColor(0);
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {

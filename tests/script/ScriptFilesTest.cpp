@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const wxArrayString& lines)
+std::vector<std::string> ScriptFilesLines(const wxArrayString& lines)
 {
     std::vector<std::string> out;
     for (const wxString& l : lines) out.push_back(l.ToStdString());
@@ -28,7 +28,7 @@ TEST(ScriptFiles, LinesAsWrittenThenOneEmptyLine)
         bool quit = true;
         ASSERT_TRUE(kxReadScript(dir.file(name), s, &quit)) << name;
         EXPECT_FALSE(quit);
-        EXPECT_EQ(Lines(s.lines), (std::vector<std::string>{"Set  Zoom\t1.5", longest, "", "print", ""})) << name;
+        EXPECT_EQ(ScriptFilesLines(s.lines), (std::vector<std::string>{"Set  Zoom\t1.5", longest, "", "print", ""})) << name;
         EXPECT_EQ(s.file.GetFullPath(), wxString(dir.file(name)));
     }
 }
@@ -94,7 +94,7 @@ TEST(TemplateFiles, TitleLinesAndNeeds)
         WriteFile(dir.file("t.gom"), r.text);
         _GomAr g;
         ASSERT_TRUE(kxReadTemplate(dir.file("t.gom"), g)) << r.text;
-        EXPECT_EQ(Lines(g.lines), r.lines) << r.text;
+        EXPECT_EQ(ScriptFilesLines(g.lines), r.lines) << r.text;
         const std::string needs = std::string(g.needCrystal ? "c" : "-") + (g.needMolecule ? "m" : "-") +
                                   (g.needBox ? "s" : "-");
         EXPECT_EQ(needs, r.needs) << r.text;

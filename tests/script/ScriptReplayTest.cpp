@@ -84,7 +84,7 @@ protected:
     bool saved_[3];
 };
 
-using Calls = std::vector<std::string>;
+using ScriptReplayCalls = std::vector<std::string>;
 
 }  // namespace
 
@@ -111,7 +111,7 @@ TEST(ScriptLine, WordsAreSeparatedBySingleBlanks)
 TEST_F(Replay, ViewSettings)
 {
     mol& m = *w.structure;
-    EXPECT_EQ(Run("SeT ZoOm 1.5 30 10 1 ignored"), Calls{"menus"});
+    EXPECT_EQ(Run("SeT ZoOm 1.5 30 10 1 ignored"), ScriptReplayCalls{"menus"});
     EXPECT_EQ(m.zoom, 1.5);
     EXPECT_EQ(m.viewAngle, 30);
     EXPECT_EQ(m.coordSysSize, 10);
@@ -164,7 +164,7 @@ TEST_F(Replay, ViewSettings)
 TEST_F(Replay, Bonds)
 {
     bondL& bonds = w.bonds();
-    EXPECT_EQ(Run("set bond 1 2"), (Calls{"draw", "menus"}));
+    EXPECT_EQ(Run("set bond 1 2"), (ScriptReplayCalls{"draw", "menus"}));
     ASSERT_EQ(bonds.GetCount(), 1u);
     EXPECT_EQ(bonds.Item(0)->GetType(), BOND_SINGLE);
     EXPECT_FALSE(bonds.Item(0)->GetDynamic());
@@ -193,15 +193,15 @@ TEST_F(Replay, Bonds)
 TEST_F(Replay, PicturesTemplatesAndQuit)
 {
     EXPECT_EQ(Run("save png\nsave BMP\nsave bmp\nsave jpeg\nsave png \nSAVE tif"),
-              (Calls{"repaint", "picture 1 /data/run/POSCAR.png", "repaint", "picture 4 /data/run/POSCAR.bmp",
+              (ScriptReplayCalls{"repaint", "picture 1 /data/run/POSCAR.png", "repaint", "picture 4 /data/run/POSCAR.bmp",
                      "repaint", "repaint", "picture 0 /data/run/POSCAR.jpg", "repaint", "repaint",
                      "picture 2 /data/run/POSCAR.tif", "menus"}));
     EXPECT_EQ(Run("print export gom \"Cell\"\nPrint Export GOM \"Coordinates\" to the screen\n"
                   "print export gom \"cell\"\nprint export gom Cell\nsave export gom \"Cell\"\nprint gom \"Cell\""),
-              (Calls{"repaint", "template 2 6934", "repaint", "template 1 6934", "repaint", "repaint", "repaint",
+              (ScriptReplayCalls{"repaint", "template 2 6934", "repaint", "template 1 6934", "repaint", "repaint", "repaint",
                      "template 2 6933", "repaint", "menus"}));
     // lines after "quit" still run; the window goes when control returns to the event loop
-    EXPECT_EQ(Run("quit now\nshow key true\nprop set title x\ndiffract do\nrotate 10\n\n"), (Calls{"quit", "menus"}));
+    EXPECT_EQ(Run("quit now\nshow key true\nprop set title x\ndiffract do\nrotate 10\n\n"), (ScriptReplayCalls{"quit", "menus"}));
     EXPECT_TRUE(w.structure->showAtomKey);
 }
 
@@ -211,7 +211,7 @@ TEST_F(Replay, EveryScriptInLoadOrderAndNothingWithoutADocument)
     Load("show numbers true\nsave png");
     Load("show numbers false\nsave gif");
     kxReplayScript(&w.core, host);
-    EXPECT_EQ(host.calls, (Calls{"repaint", "picture 1 /data/run/POSCAR.png", "repaint",
+    EXPECT_EQ(host.calls, (ScriptReplayCalls{"repaint", "picture 1 /data/run/POSCAR.png", "repaint",
                                  "picture 5 /data/run/POSCAR.gif", "menus"}));
     EXPECT_FALSE(w.structure->showNumbers);
 
@@ -291,7 +291,7 @@ TEST(ScriptDiffract, LinesDriveOneHiddenDialogPerRun)
         for (int k = 0; k < 4; ++k) y += 1000 * (k == 1 ? 0.0005 : k == 2 ? 100 : 0) * std::exp(-std::pow((n - k) * c, 2));
         smeared += kxFormatC("%f %f\n", n * 90.0 / 8, y);
     }
-    const Calls expected = {"dialog",
+    const ScriptReplayCalls expected = {"dialog",
                             "wavelength 5",
                             "points 4",
                             "out:",

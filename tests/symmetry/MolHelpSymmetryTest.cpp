@@ -40,17 +40,17 @@ std::vector<Site> CellSites(atomL& atoms, const cryst& cell)
     return out;
 }
 
-double Wrap(double v)
+double MolHelpSymmetryWrap(double v)
 {
     v -= std::floor(v);
     return v > 1 - 1e-6 ? 0.0 : v;
 }
 
-bool SamePlace(const Site& a, const Site& b, double tol = 1e-5)
+bool MolHelpSymmetrySamePlace(const Site& a, const Site& b, double tol = 1e-5)
 {
     if (a.z != b.z) return false;
     for (int k = 0; k < 3; ++k) {
-        double d = std::fabs(Wrap(a.f[k]) - Wrap(b.f[k]));
+        double d = std::fabs(MolHelpSymmetryWrap(a.f[k]) - MolHelpSymmetryWrap(b.f[k]));
         if (std::min(d, 1 - d) > tol) return false;
     }
     return true;
@@ -74,13 +74,13 @@ TEST_P(AseExpansion, AtomsOfTheCellEqualThoseOfAse)
     std::vector<Site> distinct;
     for (const Site& s : got) {
         bool known = false;
-        for (const Site& d : distinct) known = known || SamePlace(s, d);
+        for (const Site& d : distinct) known = known || MolHelpSymmetrySamePlace(s, d);
         if (!known) distinct.push_back(s);
     }
     EXPECT_EQ(distinct.size(), c.full.size());
     for (const Site& e : c.full) {
         bool found = false;
-        for (const Site& d : distinct) found = found || SamePlace(e, d);
+        for (const Site& d : distinct) found = found || MolHelpSymmetrySamePlace(e, d);
         EXPECT_TRUE(found) << "missing " << e.z << " at " << e.f[0] << " " << e.f[1] << " " << e.f[2];
     }
     // The display box 0..1 holds every atom once and its images on the far faces: an atom with k
@@ -171,7 +171,7 @@ struct HandCell {
     std::shared_ptr<cryst> cell;
 };
 
-bool Has(const std::vector<Site>& sites, double x, double y, double z)
+bool MolHelpSymmetryHas(const std::vector<Site>& sites, double x, double y, double z)
 {
     for (const Site& s : sites)
         if (std::fabs(s.f[0] - x) < 1e-9 && std::fabs(s.f[1] - y) < 1e-9 && std::fabs(s.f[2] - z) < 1e-9) return true;
@@ -192,7 +192,7 @@ TEST(Expansion, IdentityWithTheCellCorners)
     ASSERT_EQ(corners.size(), 8u);
     for (double x : {0.0, 1.0})
         for (double y : {0.0, 1.0})
-            for (double z : {0.0, 1.0}) EXPECT_TRUE(Has(corners, x, y, z));
+            for (double z : {0.0, 1.0}) EXPECT_TRUE(MolHelpSymmetryHas(corners, x, y, z));
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(h.Atom(i)->GetNum(), int(i) + 1);
         EXPECT_EQ(h.Atom(i)->GetParentNum(), i == 0 ? -1 : 1);
@@ -206,14 +206,14 @@ TEST(Expansion, InversionCentre)
     HandCell h({"x y z"}, {}, true);
     std::vector<Site> pair = h.Expand({{6, {0.1, 0.2, 0.3}}});
     ASSERT_EQ(pair.size(), 2u);
-    EXPECT_TRUE(Has(pair, 0.9, 0.8, 0.7));
+    EXPECT_TRUE(MolHelpSymmetryHas(pair, 0.9, 0.8, 0.7));
     EXPECT_EQ(h.Atom(1)->GetParentNum(), 1);
     EXPECT_EQ(h.Expand({{6, {0.5, 0.5, 0.5}}}).size(), 1u);
     EXPECT_EQ(h.Expand({{6, {0.5, 0.5, 0.5}}}, true, true).size(), 2u);
     // Without the box, and without periodic wrap in the duplicate test: 0 and 1 both stand.
     std::vector<Site> ends = h.Expand({{6, {0, 0, 0}}}, true, false, false);
     ASSERT_EQ(ends.size(), 2u);
-    EXPECT_TRUE(Has(ends, 1, 1, 1));
+    EXPECT_TRUE(MolHelpSymmetryHas(ends, 1, 1, 1));
 }
 
 TEST(Expansion, FaceCentringWithoutTheBox)
@@ -221,9 +221,9 @@ TEST(Expansion, FaceCentringWithoutTheBox)
     HandCell h({"x y z"}, {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}});
     std::vector<Site> f = h.Expand({{6, {0, 0, 0}}}, true, false, false);
     ASSERT_EQ(f.size(), 4u);
-    EXPECT_TRUE(Has(f, 0, 0.5, 0.5));
-    EXPECT_TRUE(Has(f, 0.5, 0, 0.5));
-    EXPECT_TRUE(Has(f, 0.5, 0.5, 0));
+    EXPECT_TRUE(MolHelpSymmetryHas(f, 0, 0.5, 0.5));
+    EXPECT_TRUE(MolHelpSymmetryHas(f, 0.5, 0, 0.5));
+    EXPECT_TRUE(MolHelpSymmetryHas(f, 0.5, 0.5, 0));
     for (size_t i = 1; i < 4; ++i) EXPECT_EQ(h.Atom(i)->GetParentNum(), 1);
 }
 
@@ -244,7 +244,7 @@ TEST(Expansion, DisplayBoxOverSeveralCells)
     h.cell->SetUOM(-1, 0, 0, 1, 1, 1);
     std::vector<Site> s = h.Expand({{6, {0.25, 0.5, 0.5}}});
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_TRUE(Has(s, -0.75, 0.5, 0.5));
+    EXPECT_TRUE(MolHelpSymmetryHas(s, -0.75, 0.5, 0.5));
     // An atom outside the box stays in the list but is not drawn in the step.
     h.cell->SetUOM(0, 0, 0, 1, 1, 1);
     atomL list;
@@ -287,7 +287,7 @@ TEST(Expansion, OperatorsOfAFileThatAreNotTheRecordsAreReadFromTheirText)
     h.cell->symOps.Add("-x+1/2, y+1/2, -z");
     std::vector<Site> s = h.Expand({{6, {0.1, 0.2, 0.3}}}, false, false, false);
     ASSERT_EQ(s.size(), 2u);
-    EXPECT_TRUE(Has(s, 0.4, 0.7, 0.7));
+    EXPECT_TRUE(MolHelpSymmetryHas(s, 0.4, 0.7, 0.7));
 }
 
 TEST(Operators, ComponentCodesAndTerms)

@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPointGroupPi = 3.14159265358979323846;
 
-struct Atom {
+struct PointGroupAtom {
     std::string symbol;
     double p[3];
 };
 
 struct Molecule {
     std::string name, group;
-    std::vector<Atom> atoms;
+    std::vector<PointGroupAtom> atoms;
 };
 
 std::vector<Molecule> ReadMolecules()
@@ -44,7 +44,7 @@ std::vector<Molecule> ReadMolecules()
         size_t n;
         in >> m.name >> m.group >> n;
         for (size_t i = 0; i < n; ++i) {
-            Atom a;
+            PointGroupAtom a;
             in >> a.symbol >> a.p[0] >> a.p[1] >> a.p[2];
             m.atoms.push_back(a);
         }
@@ -53,7 +53,7 @@ std::vector<Molecule> ReadMolecules()
     return out;
 }
 
-int Element(const std::string& symbol)
+int PointGroupElement(const std::string& symbol)
 {
     static const std::map<std::string, int> z = {{"H", 1},   {"B", 5},   {"C", 6},   {"N", 7},  {"O", 8},
                                                  {"F", 9},   {"S", 16},  {"Cl", 17}, {"Fe", 26}, {"Br", 35}};
@@ -68,12 +68,12 @@ struct MoleculeWorld : GeometryWorld {
     }
     explicit MoleculeWorld(const Molecule& m)
     {
-        for (const Atom& a : m.atoms) AddAtom(Element(a.symbol), a.p[0], a.p[1], a.p[2]);
+        for (const PointGroupAtom& a : m.atoms) AddAtom(PointGroupElement(a.symbol), a.p[0], a.p[1], a.p[2]);
     }
 };
 
 // pymatgen writes the linear groups with an asterisk.
-std::string Canonical(const std::string& s)
+std::string PointGroupCanonical(const std::string& s)
 {
     if (s == "D*h") return "Duh";
     if (s == "C*v") return "Cu";
@@ -89,7 +89,7 @@ TEST(PointGroup, NamesTheGroupsPymatgenFinds)
         schoenflies finder(&w.helper, w.structure);
         wxString s, hm;
         EXPECT_TRUE(finder.Find_Schoenflies(&s, &hm, 0));
-        EXPECT_EQ(s.ToStdString(), Canonical(m.group));
+        EXPECT_EQ(s.ToStdString(), PointGroupCanonical(m.group));
         groups.insert(m.group);
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemKind.GetCount());
         EXPECT_EQ(finder.elemText.GetCount(), finder.elemOrder.size());
@@ -215,7 +215,7 @@ TEST(PointGroup, ClassificationEdgeCases)
 TEST(PointGroup, HexagonGivesOneSixfoldAxisFirst)
 {
     std::vector<std::pair<int, std::array<double, 3>>> ring;
-    for (int k = 0; k < 6; ++k) ring.push_back({6, {1.3 + 1.4 * std::cos(k * kPi / 3), -0.7 + 1.4 * std::sin(k * kPi / 3), 2.1}});
+    for (int k = 0; k < 6; ++k) ring.push_back({6, {1.3 + 1.4 * std::cos(k * kPointGroupPi / 3), -0.7 + 1.4 * std::sin(k * kPointGroupPi / 3), 2.1}});
     MoleculeWorld w(ring);
     schoenflies finder(&w.helper, w.structure);
     wxString s, hm;
@@ -272,9 +272,9 @@ TEST(PointGroupGeometry, LinesAndPlanes)
     struct Turn {
         double a[3], b[3], p[3], theta, out[3];
     } turns[] = {
-        {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, kPi / 2, {0, -1, 0}},
-        {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, kPi, {-1, 0, 0}},
-        {{1, 1, 1}, {1, 1, 0}, {2, 1, 1}, kPi / 2, {1, 2, 1}},
+        {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, kPointGroupPi / 2, {0, -1, 0}},
+        {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, kPointGroupPi, {-1, 0, 0}},
+        {{1, 1, 1}, {1, 1, 0}, {2, 1, 1}, kPointGroupPi / 2, {1, 2, 1}},
         {{0, 0, 0}, {1, -1, 0}, {2, -2, 0}, 0.7, {2, -2, 0}},
     };
     for (const Turn& t : turns) {

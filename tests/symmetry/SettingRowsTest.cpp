@@ -11,16 +11,16 @@
 
 namespace {
 
-const crystprefL& Settings()
+const crystprefL& SettingRowsSettings()
 {
     static crystprefL list;
     Write_SymGroup(list);
     return list;
 }
 
-const crystpref& Record(int key)
+const crystpref& SettingRowsRecord(int key)
 {
-    const crystpref* rec = Get_CrystPref(Settings(), key, 0, 0, 0);
+    const crystpref* rec = Get_CrystPref(SettingRowsSettings(), key, 0, 0, 0);
     if (!rec) {
         ADD_FAILURE() << "no record " << key;
         static crystpref empty;
@@ -29,7 +29,7 @@ const crystpref& Record(int key)
     return *rec;
 }
 
-std::vector<std::string> Strings(const wxArrayString& a)
+std::vector<std::string> SettingRowsStrings(const wxArrayString& a)
 {
     std::vector<std::string> v;
     for (const wxString& s : a)
@@ -86,7 +86,7 @@ TEST(SettingRows, TrigonalHexagonalAndCubicCounts)
         11}, {233, 1, 0, 8}, {234, 1, 0, 8}
     };
     for (const auto& r : rows) {
-        const crystpref& rec = Record(r[0]);
+        const crystpref& rec = SettingRowsRecord(r[0]);
         EXPECT_EQ(static_cast<int>(rec.symOps.size()), r[1]) << r[0];
         EXPECT_EQ(rec.inversion, r[2] == 1) << r[0];
         EXPECT_EQ(rec.symMultCount, r[3]) << r[0];
@@ -97,147 +97,147 @@ TEST(SettingRows, TrigonalHexagonalAndCubicCounts)
         EXPECT_EQ(rec.cubicClass, group >= 196 && group <= 206 ? 2 : group >= 207 && group <= 230 ? 1 : 0)
             << r[0];
         if (group < 195) {
-            EXPECT_EQ(Strings(rec.asymUnit), kNoAsym) << r[0];
+            EXPECT_EQ(SettingRowsStrings(rec.asymUnit), kNoAsym) << r[0];
         }
     }
 }
 
 TEST(SettingRows, TriclinicAndMonoclinic)
 {
-    const crystpref& p1 = Record(1);
-    EXPECT_EQ(Strings(p1.symOps), std::vector<std::string>{"x y z"});
+    const crystpref& p1 = SettingRowsRecord(1);
+    EXPECT_EQ(SettingRowsStrings(p1.symOps), std::vector<std::string>{"x y z"});
     EXPECT_FALSE(p1.inversion);
     ExpectTranslations(p1, kCorners);
     EXPECT_TRUE(p1.reflCond.empty());
-    EXPECT_TRUE(Record(2).inversion);
-    EXPECT_EQ(Strings(Record(10003).symOps), (std::vector<std::string>{"x y z", "-x -y z"}));
-    EXPECT_FALSE(Record(10003).inversion);
-    ExpectTranslations(Record(1005), CornersThen({{0, 0.5, 0.5}}));
-    ExpectTranslations(Record(10005), CornersThen({{0, 0.5, 0.5}}));
-    ExpectTranslations(Record(2008), CornersThen({{0.5, 0.5, 0.5}}));
-    EXPECT_EQ(Strings(Record(1007).symOps), (std::vector<std::string>{"x y z", "x+0.5 -y z+0.5"}));
-    EXPECT_EQ(Strings(Record(12007).symOps), (std::vector<std::string>{"x y z", "x y+0.5 -z"}));
-    EXPECT_EQ(Strings(Record(12015).reflCond),
+    EXPECT_TRUE(SettingRowsRecord(2).inversion);
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(10003).symOps), (std::vector<std::string>{"x y z", "-x -y z"}));
+    EXPECT_FALSE(SettingRowsRecord(10003).inversion);
+    ExpectTranslations(SettingRowsRecord(1005), CornersThen({{0, 0.5, 0.5}}));
+    ExpectTranslations(SettingRowsRecord(10005), CornersThen({{0, 0.5, 0.5}}));
+    ExpectTranslations(SettingRowsRecord(2008), CornersThen({{0.5, 0.5, 0.5}}));
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(1007).symOps), (std::vector<std::string>{"x y z", "x+0.5 -y z+0.5"}));
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(12007).symOps), (std::vector<std::string>{"x y z", "x y+0.5 -z"}));
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(12015).reflCond),
               (std::vector<std::string>{"hkl h+k+l=2n", "hk0 h,k=2n", "0kl k+l=2n", "h0l h+l=2n",
                                         "00l l=2n", "h00 h=2n", "0k0 k=2n"}));
-    const crystpref& c2c = Record(15);
+    const crystpref& c2c = SettingRowsRecord(15);
     ASSERT_EQ(c2c.specCond.size(), 4u);
     EXPECT_EQ(c2c.specCond[0], "(0.25,0.25,0.5) hkl k+l=2n");
-    EXPECT_TRUE(Record(10015).specCond.empty());
-    EXPECT_TRUE(Record(10).specCond.empty());
+    EXPECT_TRUE(SettingRowsRecord(10015).specCond.empty());
+    EXPECT_TRUE(SettingRowsRecord(10).specCond.empty());
     for (int key : {3, 10003, 5, 1005, 2005, 10005, 11005, 12005, 14, 2014, 12015}) {
-        EXPECT_EQ(Record(key).symOps.size(), 2u) << key;
-        EXPECT_EQ(Strings(Record(key).asymUnit), kNoAsym) << key;
+        EXPECT_EQ(SettingRowsRecord(key).symOps.size(), 2u) << key;
+        EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(key).asymUnit), kNoAsym) << key;
     }
 }
 
 TEST(SettingRows, Orthorhombic)
 {
-    const crystpref& fdd2 = Record(43);
+    const crystpref& fdd2 = SettingRowsRecord(43);
     ExpectTranslations(fdd2, CornersThen({{0, 0.5, 0.5}, {0.5, 0.5, 0}, {0.5, 0, 0.5}}));
-    ExpectTranslations(Record(22), CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
-    ExpectTranslations(Record(42), CornersThen({{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}));
+    ExpectTranslations(SettingRowsRecord(22), CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
+    ExpectTranslations(SettingRowsRecord(42), CornersThen({{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}));
     const int codes[4][3] = {{0, 1, 2}, {3, 4, 2}, {12, 16, 14}, {15, 13, 14}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(fdd2.codeX[i], codes[i][0]);
         EXPECT_EQ(fdd2.codeY[i], codes[i][1]);
         EXPECT_EQ(fdd2.codeZ[i], codes[i][2]);
     }
-    EXPECT_EQ(Strings(fdd2.specCond),
+    EXPECT_EQ(SettingRowsStrings(fdd2.specCond),
               (std::vector<std::string>{"(0.0,0.0,z) hkl h=2n+1", "(0.0,0.0,z) hkl h+k+l=4n"}));
-    EXPECT_EQ(Record(21).specCond[0], "(0.25,0.25,z) hk0 h=2n");
-    EXPECT_TRUE(Record(16).reflCond.empty());
-    EXPECT_TRUE(Record(25).specCond.empty());
-    EXPECT_EQ(Record(70).reflCond[0], "hkl h+k=2n,h+l,k+l=2n");
-    EXPECT_EQ(Record(1070).reflCond[0], "hkl h+k,h+l,k+l=2n");
-    EXPECT_EQ(Strings(Record(73).specCond), std::vector<std::string>{"(0,0,0) hkl k,l=2n"});
-    EXPECT_EQ(Record(49).specCond.size(), 17u);
+    EXPECT_EQ(SettingRowsRecord(21).specCond[0], "(0.25,0.25,z) hk0 h=2n");
+    EXPECT_TRUE(SettingRowsRecord(16).reflCond.empty());
+    EXPECT_TRUE(SettingRowsRecord(25).specCond.empty());
+    EXPECT_EQ(SettingRowsRecord(70).reflCond[0], "hkl h+k=2n,h+l,k+l=2n");
+    EXPECT_EQ(SettingRowsRecord(1070).reflCond[0], "hkl h+k,h+l,k+l=2n");
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(73).specCond), std::vector<std::string>{"(0,0,0) hkl k,l=2n"});
+    EXPECT_EQ(SettingRowsRecord(49).specCond.size(), 17u);
     for (int key : {47, 1048, 49, 1050, 1059, 1068, 1070, 73})
-        EXPECT_EQ(Record(key).symOps.size(), 4u) << key;
+        EXPECT_EQ(SettingRowsRecord(key).symOps.size(), 4u) << key;
     for (int key : {48, 50, 59, 68, 70, 72})
-        EXPECT_EQ(Record(key).symOps.size(), 8u) << key;
-    EXPECT_FALSE(Record(72).inversion);
-    EXPECT_EQ(Strings(Record(47).symOps),
+        EXPECT_EQ(SettingRowsRecord(key).symOps.size(), 8u) << key;
+    EXPECT_FALSE(SettingRowsRecord(72).inversion);
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(47).symOps),
               (std::vector<std::string>{"x y z", "-x -y z", "x -y z", "-x y z"}));
 }
 
 TEST(SettingRows, Tetragonal)
 {
-    EXPECT_EQ(Strings(Record(122).asymUnit),
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(122).asymUnit),
               (std::vector<std::string>{"0 <= x <= 1/2", "0 <= y <= 1", "0 <= z <= 1/8"}));
-    EXPECT_EQ(Strings(Record(1088).symOps),
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(1088).symOps),
               (std::vector<std::string>{"x y z", "-x+0.5 -y z+0.5", "-y+0.75 x+0.25 z+0.25",
                                         "y+0.75 -x+0.75 z+0.75"}));
-    ExpectTranslations(Record(1088), CornersThen({{0.5, 0.5, 0.5}}));
-    const crystpref& p4nmm = Record(1129);
+    ExpectTranslations(SettingRowsRecord(1088), CornersThen({{0.5, 0.5, 0.5}}));
+    const crystpref& p4nmm = SettingRowsRecord(1129);
     EXPECT_EQ(p4nmm.symOps[6], "y+0.5  x+0.5  -z");
     EXPECT_EQ(p4nmm.codeX[6], 7);
     EXPECT_EQ(p4nmm.codeY[6], 6);
     EXPECT_EQ(p4nmm.codeZ[6], 5);
-    EXPECT_EQ(Record(1138).symOps.size(), 16u);
-    EXPECT_FALSE(Record(1138).inversion);
-    EXPECT_EQ(Record(127).specCond.size(), 16u);
-    EXPECT_EQ(Record(127).specCond[15], "(0.5,0.5,0) hkl h+k=2n");
-    EXPECT_EQ(Record(134).asymUnit.size(), 5u);
-    EXPECT_EQ(Record(137).asymUnit.size(), 3u);
-    EXPECT_EQ(Record(1142).asymUnit.size(), 3u);
-    EXPECT_EQ(Record(1130).asymUnit[3], "");
+    EXPECT_EQ(SettingRowsRecord(1138).symOps.size(), 16u);
+    EXPECT_FALSE(SettingRowsRecord(1138).inversion);
+    EXPECT_EQ(SettingRowsRecord(127).specCond.size(), 16u);
+    EXPECT_EQ(SettingRowsRecord(127).specCond[15], "(0.5,0.5,0) hkl h+k=2n");
+    EXPECT_EQ(SettingRowsRecord(134).asymUnit.size(), 5u);
+    EXPECT_EQ(SettingRowsRecord(137).asymUnit.size(), 3u);
+    EXPECT_EQ(SettingRowsRecord(1142).asymUnit.size(), 3u);
+    EXPECT_EQ(SettingRowsRecord(1130).asymUnit[3], "");
     for (int key : {76, 78, 80, 88, 1088, 91, 92, 95, 96, 98, 109, 110, 122}) {
-        const std::vector<std::string> conds = Strings(Record(key).reflCond);
+        const std::vector<std::string> conds = SettingRowsStrings(SettingRowsRecord(key).reflCond);
         EXPECT_NE(std::find(conds.begin(), conds.end(), "00l l=4n"), conds.end()) << key;
     }
 }
 
 TEST(SettingRows, TrigonalAndHexagonalRowsInFull)
 {
-    EXPECT_EQ(Strings(Record(143).symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
-    const crystpref& r3 = Record(146);
-    EXPECT_EQ(Strings(r3.symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(143).symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
+    const crystpref& r3 = SettingRowsRecord(146);
+    EXPECT_EQ(SettingRowsStrings(r3.symOps), (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z"}));
     ASSERT_EQ(r3.symMultCount, 10);
     EXPECT_EQ(r3.symMult[8][0], 0.3333333333333333);
     EXPECT_EQ(r3.symMult[8][1], 0.6666666666666666);
     EXPECT_EQ(r3.symMult[9][0], 0.6666666666666666);
     EXPECT_EQ(r3.symMult[9][2], 0.3333333333333333);
-    EXPECT_EQ(Strings(r3.reflCond),
+    EXPECT_EQ(SettingRowsStrings(r3.reflCond),
               (std::vector<std::string>{"hkil -h+k+l=3n", "hki0 -h+k=3n", "hh-2hl l=3n", "h-h0l h+l=3n",
                                         "000l l=3n", "h-h00 h=3n"}));
-    const crystpref& r3r = Record(10146);
-    EXPECT_EQ(Strings(r3r.symOps), (std::vector<std::string>{"x y z", "z x y", "y z x"}));
+    const crystpref& r3r = SettingRowsRecord(10146);
+    EXPECT_EQ(SettingRowsStrings(r3r.symOps), (std::vector<std::string>{"x y z", "z x y", "y z x"}));
     EXPECT_TRUE(r3r.reflCond.empty());
-    const crystpref& r3c = Record(167);
-    EXPECT_EQ(Strings(r3c.symOps),
+    const crystpref& r3c = SettingRowsRecord(167);
+    EXPECT_EQ(SettingRowsStrings(r3c.symOps),
               (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z", "y x -z+0.5", "x-y -y -z+0.5",
                                         "-x -x+y -z+0.5"}));
-    EXPECT_EQ(Strings(r3c.specCond),
+    EXPECT_EQ(SettingRowsStrings(r3c.specCond),
               (std::vector<std::string>{"(0,0,0) hkil l=2n", "(0,0,z) hkil l=2n", "(0.5,0,0) hkil l=2n"}));
-    EXPECT_EQ(Record(167).reflCond[3], "h-h0l h+l=3n,l=2n");
-    EXPECT_EQ(Record(167).reflCond[4], "000l l=6n");
-    const crystpref& r3cr = Record(10167);
-    EXPECT_EQ(Strings(r3cr.symOps),
+    EXPECT_EQ(SettingRowsRecord(167).reflCond[3], "h-h0l h+l=3n,l=2n");
+    EXPECT_EQ(SettingRowsRecord(167).reflCond[4], "000l l=6n");
+    const crystpref& r3cr = SettingRowsRecord(10167);
+    EXPECT_EQ(SettingRowsStrings(r3cr.symOps),
               (std::vector<std::string>{"x y z", "z x y", "y z x", "-y+0.5 -x+0.5 -z+0.5",
                                         "-x+0.5 -z+0.5 -y+0.5", "-z+0.5 -y+0.5 -x+0.5"}));
-    EXPECT_EQ(Strings(r3cr.reflCond), (std::vector<std::string>{"hhl l=2n", "hhh h=2n"}));
+    EXPECT_EQ(SettingRowsStrings(r3cr.reflCond), (std::vector<std::string>{"hhl l=2n", "hhh h=2n"}));
     EXPECT_EQ(r3cr.specCond.size(), 4u);
-    const crystpref& p63mmc = Record(194);
-    EXPECT_EQ(Strings(p63mmc.symOps),
+    const crystpref& p63mmc = SettingRowsRecord(194);
+    EXPECT_EQ(SettingRowsStrings(p63mmc.symOps),
               (std::vector<std::string>{"x y z", "-y x-y z", "-x+y -x z", "-x -y z+0.5", "y -x+y z+0.5",
                                         "x-y x z+0.5", "y x -z", "x-y -y -z", "-x -x+y -z",
                                         "-y -x -z+0.5", "-x+y y -z+0.5", "x x-y -z+0.5"}));
-    EXPECT_EQ(Strings(p63mmc.reflCond), (std::vector<std::string>{"hh-2hl l=2n", "000l l=2n"}));
-    EXPECT_EQ(Record(161).reflCond[4], "000l l=3n");
-    EXPECT_EQ(Record(178).specCond[3], "(x,0,0) hh-2hl l=2n");
+    EXPECT_EQ(SettingRowsStrings(p63mmc.reflCond), (std::vector<std::string>{"hh-2hl l=2n", "000l l=2n"}));
+    EXPECT_EQ(SettingRowsRecord(161).reflCond[4], "000l l=3n");
+    EXPECT_EQ(SettingRowsRecord(178).specCond[3], "(x,0,0) hh-2hl l=2n");
 }
 
 TEST(SettingRows, CubicRowsInFull)
 {
     const std::vector<std::string> p23 = {"x y z", "-x -y z", "-x y -z", "x -y -z", "z x y", "z -x -y",
                                           "-z -x y", "-z x -y", "y z x", "-y z -x", "y -z -x", "-y -z x"};
-    const crystpref& rec195 = Record(195);
-    EXPECT_EQ(Strings(rec195.symOps), p23);
+    const crystpref& rec195 = SettingRowsRecord(195);
+    EXPECT_EQ(SettingRowsStrings(rec195.symOps), p23);
     EXPECT_TRUE(rec195.reflCond.empty());
     EXPECT_TRUE(rec195.kPoints.empty());
     EXPECT_TRUE(rec195.wyckoff.empty());
-    EXPECT_EQ(Strings(rec195.asymUnit),
+    EXPECT_EQ(SettingRowsStrings(rec195.asymUnit),
               (std::vector<std::string>{"0 <= x <= 1", "0 <= y <= 1", "0 <= z <= 1/2", "y <= 1-x",
                                         "z <= min(x,y)"}));
 
@@ -245,27 +245,27 @@ TEST(SettingRows, CubicRowsInFull)
     const std::vector<std::string> rest = {"y x -z", "-y -x -z", "y -x z", "-y x z", "x z -y", "-x z y",
                                            "-x -z -y", "x -z y", "z y -x", "z -y x", "-z y x", "-z -y -x"};
     m3m.insert(m3m.end(), rest.begin(), rest.end());
-    const crystpref& fm3m = Record(225);
-    EXPECT_EQ(Strings(fm3m.symOps), m3m);
+    const crystpref& fm3m = SettingRowsRecord(225);
+    EXPECT_EQ(SettingRowsStrings(fm3m.symOps), m3m);
     EXPECT_TRUE(fm3m.inversion);
     ExpectTranslations(fm3m, CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
-    EXPECT_EQ(Strings(fm3m.reflCond),
+    EXPECT_EQ(SettingRowsStrings(fm3m.reflCond),
               (std::vector<std::string>{"hkl h+k,h+l,k+l=2n", "0kl k,l=2n", "hhl h+l=2n", "h00 h=2n"}));
-    EXPECT_EQ(Strings(fm3m.specCond),
+    EXPECT_EQ(SettingRowsStrings(fm3m.specCond),
               (std::vector<std::string>{"(0.25,0.25,0.25) hkl h=2n", "(x,0.25,0.25) hkl h=2n",
                                         "(0,0.25,0.25) hkl h=2n"}));
     EXPECT_EQ(fm3m.kPoints.Last(), "B 1/4 1/2 0");
     EXPECT_EQ(fm3m.wyckoff.size(), 4u);
 
-    const crystpref& im3m = Record(229);
-    EXPECT_EQ(Strings(im3m.symOps), m3m);
+    const crystpref& im3m = SettingRowsRecord(229);
+    EXPECT_EQ(SettingRowsStrings(im3m.symOps), m3m);
     std::vector<std::vector<double>> t = {{0.5, 0.5, 0.5}};
     t.insert(t.end(), kCorners.begin(), kCorners.end());
     ExpectTranslations(im3m, t);
-    EXPECT_EQ(Strings(im3m.kPoints),
+    EXPECT_EQ(SettingRowsStrings(im3m.kPoints),
               (std::vector<std::string>{"G 0 0 0", "H 1/2 0 0", "P 1/4 1/4 1/4", "N 1/4 1/4 0", "B 0 1/2 0",
                                         "B 1/4 1/4 1/4"}));
-    EXPECT_EQ(Strings(Record(207).kPoints)[3], "X 0 1/2  0");
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(207).kPoints)[3], "X 0 1/2  0");
 
     const std::vector<std::string> fd3m1 = {
         "x y z", "-x -y+0.5 z+0.5", "-x+0.5 y+0.5 -z", "x+0.5 -y -z+0.5", "z x y", "z+0.5 -x -y+0.5",
@@ -278,8 +278,8 @@ TEST(SettingRows, CubicRowsInFull)
         "-y+0.25 -z+0.25 -x+0.25", "y+0.75 -z+0.75 x+0.25", "-y+0.75 z+0.25 x+0.75", "y+0.25 z+0.75 -x+0.75",
         "-y+0.5 -x z+0.5", "y x z", "-y x+0.5 -z+0.5", "y+0.5 -x+0.5 -z", "-x+0.5 -z y+0.5", "x+0.5 -z+0.5 -y",
         "x z y", "-x z+0.5 -y+0.5", "-z+0.5 -y x+0.5", "-z y+0.5 -x+0.5", "z+0.5 -y+0.5 -x", "z y x"};
-    const crystpref& fd3m = Record(227);
-    EXPECT_EQ(Strings(fd3m.symOps), fd3m1);
+    const crystpref& fd3m = SettingRowsRecord(227);
+    EXPECT_EQ(SettingRowsStrings(fd3m.symOps), fd3m1);
     EXPECT_FALSE(fd3m.inversion);
     ExpectTranslations(fd3m, CornersThen({{0.5, 0, 0.5}, {0, 0.5, 0.5}, {0.5, 0.5, 0}}));
     const std::vector<std::string> fd3m2 = {
@@ -289,14 +289,14 @@ TEST(SettingRows, CubicRowsInFull)
         "-y -x -z", "y+0.25 -x+0.5 z+0.75", "-y+0.5 x+0.75 z+0.25", "x+0.75 z+0.25 -y+0.5",
         "-x+0.5 z+0.75 y+0.25", "-x -z -y", "x+0.25 -z+0.5 y+0.75", "z+0.75 y+0.25 -x+0.5",
         "z+0.25 -y+0.5 x+0.75", "-z+0.5 y+0.75 x+0.25", "-z -y -x"};
-    const crystpref& fd3m_2 = Record(1227);
-    EXPECT_EQ(Strings(fd3m_2.symOps), fd3m2);
+    const crystpref& fd3m_2 = SettingRowsRecord(1227);
+    EXPECT_EQ(SettingRowsStrings(fd3m_2.symOps), fd3m2);
     EXPECT_TRUE(fd3m_2.inversion);
     ExpectTranslations(fd3m_2, CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}));
-    EXPECT_EQ(Strings(fd3m_2.asymUnit),
+    EXPECT_EQ(SettingRowsStrings(fd3m_2.asymUnit),
               (std::vector<std::string>{"-1/8 <= x <= 3/8", "-1/8 <= y <= 0", "-1/4 <= z <= 0",
                                         "y <= min(1/4-x,x)", "-y-1/4 <= z <= y"}));
-    EXPECT_EQ(Strings(Record(213).asymUnit)[4],
+    EXPECT_EQ(SettingRowsStrings(SettingRowsRecord(213).asymUnit)[4],
               "(y-x)/2 <= z <= min(y,(-4x-2y+3)/2,(3-2x-2y)/4)");
 
     // The lattice entries: the identity and their translations only.
@@ -304,8 +304,8 @@ TEST(SettingRows, CubicRowsInFull)
         CornersThen({{0.5, 0.5, 0.5}}), CornersThen({{0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}}), kCorners,
         kCorners};
     for (int key = 231; key <= 234; ++key) {
-        const crystpref& rec = Record(key);
-        EXPECT_EQ(Strings(rec.symOps), std::vector<std::string>{"x y z"});
+        const crystpref& rec = SettingRowsRecord(key);
+        EXPECT_EQ(SettingRowsStrings(rec.symOps), std::vector<std::string>{"x y z"});
         EXPECT_FALSE(rec.inversion);
         EXPECT_TRUE(rec.reflCond.empty() && rec.specCond.empty() && rec.asymUnit.empty() &&
                     rec.wyckoff.empty() && rec.kPoints.empty());
@@ -316,8 +316,8 @@ TEST(SettingRows, CubicRowsInFull)
     const std::set<int> faceCentred = {196, 202, 203, 209, 210, 216, 219, 225, 226, 227, 228};
     const std::set<int> bodyCentred = {197, 199, 204, 206, 211, 214, 217, 220, 229, 230};
     int vertexRecords = 0;
-    for (size_t i = 0; i < Settings().GetCount(); ++i) {
-        const crystpref& rec = *Settings()[i];
+    for (size_t i = 0; i < SettingRowsSettings().GetCount(); ++i) {
+        const crystpref& rec = *SettingRowsSettings()[i];
         std::vector<std::string> corners;
         for (const wxString& k : rec.kPoints)
             if (k.StartsWith("B")) corners.push_back(k.ToStdString());

@@ -22,7 +22,7 @@
 
 namespace {
 
-const crystprefL& Settings()
+const crystprefL& SettingTablesSettings()
 {
     static crystprefL list;
     Write_SymGroup(list);
@@ -31,12 +31,12 @@ const crystprefL& Settings()
 
 // ---------------------------------------------------------------- operations as integer matrices
 
-using Vec = std::array<int, 3>;  // translations in 24ths of the cell edges
+using SettingTablesVec = std::array<int, 3>;  // translations in 24ths of the cell edges
 using Mat = std::array<int, 9>;  // rotation, row by row
 
 struct Op {
     Mat r;
-    Vec t;
+    SettingTablesVec t;
     bool operator<(const Op& o) const { return r != o.r ? r < o.r : t < o.t; }
     bool operator==(const Op& o) const { return r == o.r && t == o.t; }
 };
@@ -92,16 +92,16 @@ Op Multiply(const Op& a, const Op& b)
 // A setting expanded: its lattice translations and one operation per coset of them, with the
 // translation reduced to the smallest representative of the coset.
 struct Expanded {
-    std::set<Vec> centring;
-    std::map<Mat, Vec> cosets;
+    std::set<SettingTablesVec> centring;
+    std::map<Mat, SettingTablesVec> cosets;
     size_t operations = 0;  // operator strings, doubled by the inversion flag
 };
 
-Vec Reduce(const Vec& t, const std::set<Vec>& centring)
+SettingTablesVec Reduce(const SettingTablesVec& t, const std::set<SettingTablesVec>& centring)
 {
-    Vec best{24, 24, 24};
-    for (const Vec& c : centring) {
-        const Vec v{Mod24(t[0] + c[0]), Mod24(t[1] + c[1]), Mod24(t[2] + c[2])};
+    SettingTablesVec best{24, 24, 24};
+    for (const SettingTablesVec& c : centring) {
+        const SettingTablesVec v{Mod24(t[0] + c[0]), Mod24(t[1] + c[1]), Mod24(t[2] + c[2])};
         if (v < best)
             best = v;
     }
@@ -112,7 +112,7 @@ Expanded Expand(const crystpref& rec)
 {
     Expanded e;
     for (int k = 0; k < rec.symMultCount; ++k) {
-        Vec v;
+        SettingTablesVec v;
         for (int j = 0; j < 3; ++j) {
             const double x = rec.symMult[k][j] * 24;
             EXPECT_NEAR(x, std::round(x), 1e-5) << rec.key;
@@ -144,24 +144,24 @@ Expanded Expand(const crystpref& rec)
 
 // ---------------------------------------------------------------- the spglib fixture
 
-struct Reference {
-    std::set<Vec> centring;
-    std::map<Mat, Vec> cosets;
+struct SettingTablesReference {
+    std::set<SettingTablesVec> centring;
+    std::map<Mat, SettingTablesVec> cosets;
 };
 
-Vec ParseVec(const std::string& s)
+SettingTablesVec ParseVec(const std::string& s)
 {
-    Vec v{};
+    SettingTablesVec v{};
     std::istringstream in(s);
     char comma;
     in >> v[0] >> comma >> v[1] >> comma >> v[2];
     return v;
 }
 
-const std::map<int, Reference>& SpglibOperations()
+const std::map<int, SettingTablesReference>& SpglibOperations()
 {
-    static std::map<int, Reference> refs = [] {
-        std::map<int, Reference> m;
+    static std::map<int, SettingTablesReference> refs = [] {
+        std::map<int, SettingTablesReference> m;
         std::ifstream in(TestData("spacegroups/spglib-operations.txt"));
         std::string line;
         while (std::getline(in, line)) {
@@ -169,7 +169,7 @@ const std::map<int, Reference>& SpglibOperations()
             int key;
             std::string word;
             words >> key >> word;
-            Reference& ref = m[key];
+            SettingTablesReference& ref = m[key];
             while (words >> word && word != "|")
                 ref.centring.insert(ParseVec(word));
             while (words >> word) {
@@ -292,7 +292,7 @@ bool AbsentByConditions(const std::vector<Condition>& conds, const std::vector<M
 }
 
 // Absent by the operations: some operation fixes the reflection and shifts its phase.
-bool AbsentByOperations(const Reference& ref, const HKL& m)
+bool AbsentByOperations(const SettingTablesReference& ref, const HKL& m)
 {
     for (const auto& [r, t] : ref.cosets) {
         HKL e{};
@@ -300,7 +300,7 @@ bool AbsentByOperations(const Reference& ref, const HKL& m)
             e[j] = m[0] * r[j] + m[1] * r[3 + j] + m[2] * r[6 + j];
         if (e != m)
             continue;
-        for (const Vec& c : ref.centring)
+        for (const SettingTablesVec& c : ref.centring)
             if (Mod24(m[0] * (t[0] + c[0]) + m[1] * (t[1] + c[1]) + m[2] * (t[2] + c[2])) != 0)
                 return true;
     }
@@ -313,7 +313,7 @@ bool AbsentByOperations(const Reference& ref, const HKL& m)
 
 TEST(SettingList, OrderKeysAndCounts)
 {
-    const crystprefL& list = Settings();
+    const crystprefL& list = SettingTablesSettings();
     ASSERT_EQ(list.GetCount(), 311u);  // 206 records of groups 0 to 142, 59 trigonal/hexagonal, 46 cubic
     EXPECT_EQ(list[0]->key, 0);
     EXPECT_EQ(list[0]->symOps.size(), 1u);
@@ -377,7 +377,7 @@ TEST(SettingList, BuildingTwiceChangesNothing)
 
 TEST(SettingList, LookupByKey)
 {
-    const crystprefL& list = Settings();
+    const crystprefL& list = SettingTablesSettings();
     struct Case { int group, b, c, d, key; };
     const Case found[] = {
         {0, 0, 0, 0, 0},          {5, 0, 0, 0, 5},         {14, 0, 1, 0, 10014},
@@ -405,7 +405,7 @@ TEST(SettingList, EverySettingIsItsSpglibGroup)
 {
     const auto& refs = SpglibOperations();
     ASSERT_EQ(refs.size(), 306u);
-    const crystprefL& list = Settings();
+    const crystprefL& list = SettingTablesSettings();
     size_t compared = 0;
     for (size_t i = 0; i < list.GetCount(); ++i) {
         const crystpref& rec = *list[i];
@@ -433,7 +433,7 @@ TEST(SettingList, EverySettingIsItsSpglibGroup)
 
 // Compares the absences predicted by `conds` with the true ones; returns the number of reflections
 // with |h|, |k|, |l| <= 6 on which they differ and reports the first few.
-static int CountWrongAbsences(int key, const std::vector<Condition>& conds, const Reference& ref, bool report)
+static int CountWrongAbsences(int key, const std::vector<Condition>& conds, const SettingTablesReference& ref, bool report)
 {
     std::vector<Mat> rotations;
     for (const auto& c : ref.cosets)
@@ -467,7 +467,7 @@ static std::vector<Condition> Conditions(const crystpref& rec)
 TEST(SettingList, ReflectionConditionsGiveTheSystematicAbsences)
 {
     const auto& refs = SpglibOperations();
-    const crystprefL& list = Settings();
+    const crystprefL& list = SettingTablesSettings();
     for (size_t i = 0; i < list.GetCount(); ++i) {
         const crystpref& rec = *list[i];
         const auto it = refs.find(rec.key);
@@ -479,7 +479,7 @@ TEST(SettingList, ReflectionConditionsGiveTheSystematicAbsences)
 TEST(SettingList, AbsenceCheckNoticesAMissingCondition)
 {
     // Pnma without its n-glide condition on 0kl: the check must see the difference.
-    const crystpref* pnma = Get_CrystPref(Settings(), 62, 0, 0, 0);
+    const crystpref* pnma = Get_CrystPref(SettingTablesSettings(), 62, 0, 0, 0);
     ASSERT_NE(pnma, nullptr);
     std::vector<Condition> conds = Conditions(*pnma);
     ASSERT_EQ(conds.front().zone, "0kl");
@@ -622,11 +622,11 @@ private:
 };
 
 // Every entry as a chain of expressions that must not decrease ("a <= b" or "a <= b <= c").
-using AsymUnit = std::vector<std::vector<AsymNode>>;
+using SettingTablesAsymUnit = std::vector<std::vector<AsymNode>>;
 
-AsymUnit ParseAsymUnit(const wxArrayString& entries)
+SettingTablesAsymUnit ParseAsymUnit(const wxArrayString& entries)
 {
-    AsymUnit unit;
+    SettingTablesAsymUnit unit;
     for (const wxString& entry : entries) {
         if (entry.empty())
             continue;
@@ -648,7 +648,7 @@ AsymUnit ParseAsymUnit(const wxArrayString& entries)
     return unit;
 }
 
-bool Inside(const AsymUnit& unit, const std::array<double, 3>& p)
+bool Inside(const SettingTablesAsymUnit& unit, const std::array<double, 3>& p)
 {
     const double tol = 1e-9;
     for (const auto& chain : unit)
@@ -659,11 +659,11 @@ bool Inside(const AsymUnit& unit, const std::array<double, 3>& p)
 }
 
 // Images of the point p under the setting's operations that fall into the unit.
-int Images(const Expanded& e, const AsymUnit& unit, const std::array<double, 3>& p)
+int Images(const Expanded& e, const SettingTablesAsymUnit& unit, const std::array<double, 3>& p)
 {
     int images = 0;
     for (const auto& [r, t] : e.cosets)
-        for (const Vec& c : e.centring) {
+        for (const SettingTablesVec& c : e.centring) {
             std::array<double, 3> q;
             for (int j = 0; j < 3; ++j) {
                 double v = (t[j] + c[j]) / 24.0;
@@ -684,7 +684,7 @@ int Images(const Expanded& e, const AsymUnit& unit, const std::array<double, 3>&
 
 TEST(SettingList, AsymmetricUnitsHoldOneImageOfEveryPoint)
 {
-    const crystprefL& list = Settings();
+    const crystprefL& list = SettingTablesSettings();
     std::mt19937 random(20261213);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     int bounded = 0;
@@ -694,7 +694,7 @@ TEST(SettingList, AsymmetricUnitsHoldOneImageOfEveryPoint)
             continue;
         ++bounded;
         const Expanded e = Expand(rec);
-        const AsymUnit unit = ParseAsymUnit(rec.asymUnit);
+        const SettingTablesAsymUnit unit = ParseAsymUnit(rec.asymUnit);
         for (int trial = 0; trial < 100; ++trial) {
             const std::array<double, 3> p{uniform(random), uniform(random), uniform(random)};
             const int images = Images(e, unit, p);
@@ -710,7 +710,7 @@ TEST(SettingList, AsymmetricUnitsHoldOneImageOfEveryPoint)
 
 TEST(SettingList, AsymmetricUnitCheckNoticesATooLargeUnit)
 {
-    const crystpref* rec = Get_CrystPref(Settings(), 122, 0, 0, 0);
+    const crystpref* rec = Get_CrystPref(SettingTablesSettings(), 122, 0, 0, 0);
     ASSERT_NE(rec, nullptr);
     wxArrayString doubled = rec->asymUnit;
     doubled[2] = "0 <= z <= 1/4";

@@ -16,7 +16,7 @@ using searchtest::Crystal;
 using searchtest::CrystalWorld;
 
 // Spellings of one group that differ between the program's tables and spglib.
-std::string Canonical(std::string symbol)
+std::string SpaceGroupSearchCanonical(std::string symbol)
 {
     static const std::map<std::string, std::string> alias = {
         {"Cmca", "Cmce"}, {"Abm2", "Aem2"}, {"Aba2", "Aea2"}, {"Cmma", "Cmme"}, {"Ccca", "Ccce"}};
@@ -70,7 +70,7 @@ TEST_P(SpglibCrystal, SearchesFindSpglibsGroupAndSetting)
         fcsym* cand = elements.Get_FCSym(0);
         elements.Find_SymElement(elements.cellL[0].get(), cand);
         const bool elementsAgree =
-            elements.groupNr == c.number && Canonical(cand->symbol.ToStdString()) == Canonical(c.symbol);
+            elements.groupNr == c.number && SpaceGroupSearchCanonical(cand->symbol.ToStdString()) == SpaceGroupSearchCanonical(c.symbol);
         if (diverging & ELEMENTS)
             EXPECT_FALSE(elementsAgree) << cand->symbol;
         else

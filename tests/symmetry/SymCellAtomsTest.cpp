@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace symcellatoms_test {
+
 using namespace elemtest;
 
 TEST(FinderCellAtoms, ReducedCellFoldsFacesAndDropsDuplicates)
@@ -63,3 +67,5 @@ TEST(FinderCellAtoms, FifteenImagesPerAtomAndBackAgain)
     core.Drop_CellImages(&cand, 2);
     EXPECT_EQ(cand.cellAtoms.GetCount(), 2u);
 }
+
+}  // namespace symcellatoms_test

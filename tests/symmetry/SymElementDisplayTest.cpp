@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr double kA = 4, kB = 5, kC = 6;
+constexpr double kA = 4, kSymElementDisplayB = 5, kC = 6;
 const double kAtanBC = std::atan(5.0 / 6.0) * 180 / M_PI;  // 39.8055710922652
 const double kAtanAC = std::atan(4.0 / 6.0) * 180 / M_PI;  // 33.690067525979785
 
-struct World : GeometryWorld {
-    explicit World(double a = kA, double b = kB, double c = kC, double gamma = 90)
+struct SymElementDisplayWorld : GeometryWorld {
+    explicit SymElementDisplayWorld(double a = kA, double b = kSymElementDisplayB, double c = kC, double gamma = 90)
     {
         auto cell = std::make_shared<cryst>();
         cell->SetLattice(a, b, c, 90, 90, gamma);
@@ -36,12 +36,12 @@ struct World : GeometryWorld {
     mol& m() { return *structure; }
 };
 
-enum Shape { NOTHING, GLIDE, MIRROR, AXIS, CENTRE };
+enum SymElementDisplayShape { NOTHING, GLIDE, MIRROR, AXIS, CENTRE };
 
-struct Row {
+struct SymElementDisplayRow {
     const char* tag;
     int code;
-    Shape shape;
+    SymElementDisplayShape shape;
     int normal = -1;   // plane normal to x, y or z (0, 1, 2) ...
     double at = 0;     // ... at this Cartesian coordinate
     double d[3] = {};  // arrow: DX, DY, DZ
@@ -49,7 +49,7 @@ struct Row {
     double start[3] = {};  // arrow start, or the centre of the marker (Å)
 };
 
-const double kLatt[3] = {kA, kB, kC};
+const double kLatt[3] = {kA, kSymElementDisplayB, kC};
 
 // Rounded to 1e-6, without a negative zero.
 double Round(double v) { return std::round(v * 1e6) / 1e6 + 0.0; }
@@ -83,7 +83,7 @@ TEST(SymElementDisplay, EachRowLeavesItsPlaneArrowOrMarker)
     const double n04 = 0.4 * std::sqrt(61.0), n025 = 0.25 * std::sqrt(61.0);  // b-c diagonal
     const double m04 = 0.4 * std::sqrt(52.0), m025 = 0.25 * std::sqrt(52.0);  // a-c diagonal
     const double l04 = 0.4 * std::sqrt(41.0), l025 = 0.25 * std::sqrt(41.0);  // a-b diagonal
-    const Row rows[] = {
+    const SymElementDisplayRow rows[] = {
         // Glide planes normal to a: b, n and d glides at x = 0, c and d at x = 3/4.
         {"glidemirr1", 1, GLIDE, 0, 0, {0, 0.2, 0}, 0, 90, 2.0, {0, 0, 0}},
         {"glidemirr1", 4, GLIDE, 0, 0, {0, 1, 1}, 90, kAtanBC, n04, {0, 0, 0}},
@@ -155,8 +155,8 @@ TEST(SymElementDisplay, EachRowLeavesItsPlaneArrowOrMarker)
         {"fdglide1", 1, NOTHING},
         {"NO", 0, NOTHING},
     };
-    World w;
-    for (const Row& r : rows) {
+    SymElementDisplayWorld w;
+    for (const SymElementDisplayRow& r : rows) {
         SCOPED_TRACE(std::string(r.tag) + " " + std::to_string(r.code));
         const bool shown = FCrysSymCore::Show_Element(w.structure, r.tag, r.code);
         mol& m = w.m();
@@ -201,7 +201,7 @@ TEST(SymElementDisplay, EachRowLeavesItsPlaneArrowOrMarker)
 // The two triangulations, corner by corner, for one glide and one mirror plane.
 TEST(SymElementDisplay, GlideAndMirrorSquaresSplitAlongDifferentDiagonals)
 {
-    World w;
+    SymElementDisplayWorld w;
     auto corners = [&](int tri) {
         kvo_triangles* t = w.m().spezialTriangles->Item(size_t(tri));
         std::ostringstream text;
@@ -230,7 +230,7 @@ TEST(SymElementDisplay, DiagonalMirrorsLieInTheirPlanes)
         {8, {1, 1, 0}, 1},  {16, {1, -1, 0}, 0},  {32, {0, 1, 1}, 1},
         {64, {0, 1, -1}, 0}, {128, {1, 0, 1}, 1}, {256, {1, 0, -1}, 0},
     };
-    World w;
+    SymElementDisplayWorld w;
     for (const Plane& p : planes) {
         SCOPED_TRACE(p.code);
         ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "fmirr", p.code));
@@ -262,7 +262,7 @@ TEST(SymElementDisplay, DiagonalMirrorsLieInTheirPlanes)
 // Each activation replaces the last one, whatever it showed or whoever filled the lists.
 TEST(SymElementDisplay, ActivationReplacesThePreviousPicture)
 {
-    World w;
+    SymElementDisplayWorld w;
     mol& m = w.m();
     m.spezialTriangles->Append(new kvo_triangles());  // a crystal plane of another tool
     ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "glidemirr2", 4));
@@ -293,7 +293,7 @@ TEST(SymElementDisplay, ActivationReplacesThePreviousPicture)
 // arrows turn by half of gamma.
 TEST(SymElementDisplay, ObliqueCellFollowsTheCellVectors)
 {
-    World w(3, 3, 5, 120);
+    SymElementDisplayWorld w(3, 3, 5, 120);
     mol& m = w.m();
     const double bx = 3 * std::cos(120 * M_PI / 180), by = 3 * std::sin(120 * M_PI / 180);
     ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "inv", 128));
@@ -302,11 +302,11 @@ TEST(SymElementDisplay, ObliqueCellFollowsTheCellVectors)
     EXPECT_NEAR(p->y, 0.5 * by, 1e-9);
     EXPECT_NEAR(p->z, 0, 1e-9);
 
-    struct Row {
+    struct SymElementDisplayRow {
         int code;
         double beta;
     } rows[] = {{8, 60}, {16, 330}};
-    for (const Row& r : rows) {
+    for (const SymElementDisplayRow& r : rows) {
         ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "c2f", r.code));
         kvo_bond* b = m.spezialBonds->Item(0);
         EXPECT_NEAR(b->GetBeta(), r.beta, 1e-12);
@@ -327,7 +327,7 @@ TEST(SymElementDisplay, ObliqueCellFollowsTheCellVectors)
 
 TEST(SymElementDisplay, StructureWithoutCellIsLeftAlone)
 {
-    World w;
+    SymElementDisplayWorld w;
     mol& m = w.m();
     ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "mirr", 4));
     m.cell.reset();

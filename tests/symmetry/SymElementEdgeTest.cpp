@@ -9,11 +9,15 @@
 #include <functional>
 #include <limits>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace symelementedge_test {
+
 using namespace elemtest;
 
 namespace {
 
-struct World {
+struct SymElementEdgeWorld {
     molhelp helper{nullptr};
     FCrysSymCore core{nullptr, &helper};
 };
@@ -22,13 +26,13 @@ const double kHex[6] = {5, 5, 8, 90, 90, 120};
 const double kCube[6] = {4, 4, 4, 90, 90, 90};
 
 // The reduced cell of a candidate with its images, from atoms given in cell coordinates.
-void Extend(World& w, fcsym& cand, std::initializer_list<Site> sites)
+void Extend(SymElementEdgeWorld& w, fcsym& cand, std::initializer_list<Site> sites)
 {
     for (const Site& s : sites) AddFractional(cand.cellAtoms, s.z, s.f[0], s.f[1], s.f[2]);
     w.core.Add_CellImages(&cand);
 }
 
-std::vector<int> Numbers(atomL& list, size_t n)
+std::vector<int> SymElementEdgeNumbers(atomL& list, size_t n)
 {
     std::vector<int> out;
     for (size_t i = 0; i < n; ++i) out.push_back(list.Item(i)->GetNum());
@@ -39,7 +43,7 @@ std::vector<int> Numbers(atomL& list, size_t n)
 
 TEST(SymmetryElementEdge, EmptyListsHold)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cube = MakeCell(w.helper, kCube);
     auto hex = MakeCell(w.helper, kHex);
     atomL empty(true);
@@ -79,7 +83,7 @@ TEST(SymmetryElementEdge, EmptyListsHold)
 
 TEST(SymmetryElementEdge, MirrorAtomsOnTheFacesNeedTheirDuplicates)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cell = MakeCell(w.helper, kCube);
     struct Case {
         const char* name;
@@ -113,7 +117,7 @@ TEST(SymmetryElementEdge, MirrorAtomsOnTheFacesNeedTheirDuplicates)
 
 TEST(SymmetryElementEdge, PlaneAndCentreRules)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cell = MakeCell(w.helper, kCube);
     atomL one(true);
     kvo_atom* a = AddCartesian(one, *cell, 14, 0.3, 0.2, 0.1);
@@ -143,7 +147,7 @@ TEST(SymmetryElementEdge, PlaneAndCentreRules)
 
 TEST(SymmetryElementEdge, SixfoldAtomOnTheAxisAndTheFirstFailure)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto hex = MakeCell(w.helper, kHex);
     {
         // 0.0001 of a = 0.0005 Angstrom from the axis: within the tolerance, matched alone.
@@ -166,7 +170,7 @@ TEST(SymmetryElementEdge, SixfoldAtomOnTheAxisAndTheFirstFailure)
         fcsym cand;
         Extend(w, cand, {{14, {0.3, 0.1, 0.5}}, {8, {0, 0, 0.5}}});
         EXPECT_FALSE(w.core.Test_C6(&cand.cellAtoms, hex.get(), 1));
-        EXPECT_EQ(Numbers(cand.cellAtoms, 2), (std::vector<int>{0, 0}));
+        EXPECT_EQ(SymElementEdgeNumbers(cand.cellAtoms, 2), (std::vector<int>{0, 0}));
         // Every image entry ends with 1.
         for (size_t i = 2; i < cand.cellAtoms.GetCount(); ++i) EXPECT_EQ(cand.cellAtoms.Item(i)->GetNum(), 1);
     }
@@ -174,7 +178,7 @@ TEST(SymmetryElementEdge, SixfoldAtomOnTheAxisAndTheFirstFailure)
 
 TEST(SymmetryElementEdge, ScrewImageHeightsAreBroughtDownIntoTheCell)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto hex = MakeCell(w.helper, kHex);
     // The 6_1 orbit of (0.3, 0.1, 0.9), by hand: (x, y, z) -> (x - y, x, z + 1/6) in hexagonal
     // axes, folded into the cell. The first image, at 0.9 + 1/6, stands at 0.0667.
@@ -188,14 +192,14 @@ TEST(SymmetryElementEdge, ScrewImageHeightsAreBroughtDownIntoTheCell)
                      {14, {0.1, 0.8, z + 5 * s - 1}}});
     EXPECT_NEAR(z + s - 1, 0.0667, 1e-4);
     EXPECT_TRUE(w.core.Test_C61(&cand.cellAtoms, hex.get(), 1));
-    EXPECT_EQ(Numbers(cand.cellAtoms, 6), std::vector<int>(6, 1));
+    EXPECT_EQ(SymElementEdgeNumbers(cand.cellAtoms, 6), std::vector<int>(6, 1));
     EXPECT_FALSE(w.core.Test_C65(&cand.cellAtoms, hex.get(), 1));
     EXPECT_FALSE(w.core.Test_C6(&cand.cellAtoms, hex.get(), 1));
 }
 
 TEST(SymmetryElementEdge, ImagesOutsideTheCellPassTheirMarksOn)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto hex = MakeCell(w.helper, kHex);
     // An atom on the axis first (mark 1), then the orbit of (0.1, 0.2) under the threefold axis
     // through the origin: (-0.2, -0.1) and (0.1, -0.1) lie outside the cell and are met as images
@@ -203,14 +207,14 @@ TEST(SymmetryElementEdge, ImagesOutsideTheCellPassTheirMarksOn)
     fcsym cand;
     Extend(w, cand, {{8, {0, 0, 0.5}}, {14, {0.1, 0.2, 0.3}}, {14, {0.8, 0.9, 0.3}}, {14, {0.1, 0.9, 0.3}}});
     EXPECT_TRUE(w.core.Test_C3(&cand.cellAtoms, hex.get(), 1));
-    EXPECT_EQ(Numbers(cand.cellAtoms, 4), (std::vector<int>{1, 2, 2, 2}));
+    EXPECT_EQ(SymElementEdgeNumbers(cand.cellAtoms, 4), (std::vector<int>{1, 2, 2, 2}));
     for (size_t i = 4; i < cand.cellAtoms.GetCount(); ++i) EXPECT_EQ(cand.cellAtoms.Item(i)->GetNum(), 1);
     EXPECT_FALSE(w.core.Test_C6(&cand.cellAtoms, hex.get(), 1));
 }
 
 TEST(SymmetryElementEdge, ADifferenceEqualToTheToleranceDoesNotMatch)
 {
-    World w;
+    SymElementEdgeWorld w;
     const double unit[6] = {1, 1, 1, 90, 90, 90};
     auto cell = MakeCell(w.helper, unit);
     w.core.accuracy = 0.25;
@@ -223,7 +227,7 @@ TEST(SymmetryElementEdge, ADifferenceEqualToTheToleranceDoesNotMatch)
 
 TEST(SymmetryElementEdge, UnusableNumbersFailWithoutHanging)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto hex = MakeCell(w.helper, kHex);
     auto cube = MakeCell(w.helper, kCube);
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -289,7 +293,7 @@ std::unique_ptr<cryst> UnitCube(molhelp& helper)
 
 TEST(SymmetryElementEdge, AxesAlongCellAxesAndDiagonals)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cube = MakeCell(w.helper, kCube);
     FCrysSymCore& c = w.core;
     struct Case {
@@ -352,24 +356,24 @@ TEST(SymmetryElementEdge, AxesAlongCellAxesAndDiagonals)
 
 TEST(SymmetryElementEdge, TheWalkEndsAtTheFirstFailureExceptAlongBodyDiagonals)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cube = MakeCell(w.helper, kCube);
     atomL list(true);
     AddCartesian(list, *cube, 14, 0.3, 0.1, 0.2);  // no partner anywhere
     AddCartesian(list, *cube, 14, 0.5, 0.5, 0.5);  // on every axis through the centre
     EXPECT_FALSE(w.core.Test_C2_Achse(&list, cube.get(), 2, 'z'));
-    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_EQ(SymElementEdgeNumbers(list, 2), (std::vector<int>{0, 0}));
     EXPECT_FALSE(w.core.Test_C4_Achse(&list, cube.get(), 2, 'x'));
-    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_EQ(SymElementEdgeNumbers(list, 2), (std::vector<int>{0, 0}));
     EXPECT_FALSE(w.core.Test_FD_C2(&list, cube.get(), 1024));
-    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 0}));
+    EXPECT_EQ(SymElementEdgeNumbers(list, 2), (std::vector<int>{0, 0}));
     EXPECT_FALSE(w.core.Test_RD_C3(&list, cube.get(), 8));
-    EXPECT_EQ(Numbers(list, 2), (std::vector<int>{0, 2}));
+    EXPECT_EQ(SymElementEdgeNumbers(list, 2), (std::vector<int>{0, 2}));
 }
 
 TEST(SymmetryElementEdge, AxisTestsAtTheTolerance)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cube = UnitCube(w.helper);
     w.core.accuracy = 0.25;
     struct Case {
@@ -394,7 +398,7 @@ TEST(SymmetryElementEdge, AxisTestsAtTheTolerance)
 
 TEST(SymmetryElementEdge, AxisTestsFoldFarCoordinatesAtOnce)
 {
-    World w;
+    SymElementEdgeWorld w;
     auto cube = MakeCell(w.helper, kCube);
     for (double far : {1e20, -1e20, std::numeric_limits<double>::quiet_NaN()}) {
         atomL list(true);
@@ -407,3 +411,5 @@ TEST(SymmetryElementEdge, AxisTestsFoldFarCoordinatesAtOnce)
         EXPECT_FALSE(w.core.Test_RD_C3(&list, cube.get(), 32)) << far;
     }
 }
+
+}  // namespace symelementedge_test

@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace symelementverdict_test {
+
 using namespace elemtest;
 
 namespace {
@@ -85,3 +89,5 @@ TEST(SymmetryElementVerdicts, EveryTestAgreesWithSpglib)
     }
     EXPECT_EQ(seen.size(), faces.size() + 1);
 }
+
+}  // namespace symelementverdict_test

@@ -13,6 +13,10 @@
 #include <map>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace atomselect_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -304,3 +308,5 @@ TEST(AtomSelect, NoStructureNoChange)
     EXPECT_EQ(w.rec.ui.Messages(), (std::vector<wxString>{kxNoStructureMessage, kxNoStructureMessage}));
     EXPECT_EQ(w.rec.ui.busyDepth, 0);
 }
+
+}  // namespace atomselect_test

@@ -16,6 +16,10 @@
 #include <fstream>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace atomtools_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -408,3 +412,5 @@ TEST(AtomTools, NewCellFoldsAZincblendeBlock)
     }
     EXPECT_NEAR(double(w.structure->cell->GetXLatt()), lengths[0], 1e-9);
 }
+
+}  // namespace atomtools_test

@@ -22,7 +22,7 @@ mol* AddRecord(KorvixMolecule& doc)
     return m;
 }
 
-kvo_atom* AddAtom(mol* m, int type, double x, double y, double z)
+kvo_atom* ExtentsAddAtom(mol* m, int type, double x, double y, double z)
 {
     kvo_atom* a = new kvo_atom(type);
     a->SetPos(x, y, z, 0);
@@ -43,9 +43,9 @@ TEST(Extents, ShownAtomsWidenedByRadiiAndShifted)
 {
     KorvixMolecule doc(nullptr);
     mol* m = AddRecord(doc);
-    AddAtom(m, 1, 0, 0, 0);
-    AddAtom(m, 2, 4, 1, -2);
-    kvo_atom* hidden = AddAtom(m, 1, 50, 50, 50);
+    ExtentsAddAtom(m, 1, 0, 0, 0);
+    ExtentsAddAtom(m, 2, 4, 1, -2);
+    kvo_atom* hidden = ExtentsAddAtom(m, 1, 50, 50, 50);
     hidden->SetAndDShow(~DSHOW_ATOM, 0);
     m->molShift[0] = 10.0;
     kxCalculateExtents(&doc);
@@ -59,7 +59,7 @@ TEST(Extents, SingleAtomAndAllHidden)
     // One atom of radius r: the view size is 2.2 r. Hiding it keeps the box of all atoms.
     KorvixMolecule doc(nullptr);
     mol* m = AddRecord(doc);
-    kvo_atom* a = AddAtom(m, 2, 1, 2, 3);
+    kvo_atom* a = ExtentsAddAtom(m, 2, 1, 2, 3);
     kxCalculateExtents(&doc);
     EXPECT_DOUBLE_EQ(doc.viewSize, 2.2 * 0.5);
     a->SetAndDShow(~DSHOW_ATOM, 0);
@@ -71,7 +71,7 @@ TEST(Extents, ShownCellFrameCounts)
 {
     KorvixMolecule doc(nullptr);
     mol* m = AddRecord(doc);
-    AddAtom(m, 2, 1, 1, 1);
+    ExtentsAddAtom(m, 2, 1, 1, 1);
     m->gitterAtoms = std::make_unique<atomL>();
     for (int i = 0; i < 8; ++i) {
         kvo_atom* corner = new kvo_atom(-1);
@@ -94,9 +94,9 @@ TEST(Extents, RecordsWithoutAtomsDoNotStopTheRecordsAfterThem)
     crystal->cell->SetYLatt(4);
     crystal->cell->SetZLatt(5);
     mol* first = AddRecord(doc);
-    AddAtom(first, 1, 0, 0, 0);
+    ExtentsAddAtom(first, 1, 0, 0, 0);
     mol* second = AddRecord(doc);
-    AddAtom(second, 1, 10, 0, 0);
+    ExtentsAddAtom(second, 1, 10, 0, 0);
     kxCalculateExtents(&doc);
     ExpectBox(doc, {-1, 11, -1, 1, -1, 1});
     EXPECT_DOUBLE_EQ(doc.viewSize, 1.1 * 12);

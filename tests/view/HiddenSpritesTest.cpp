@@ -68,7 +68,7 @@ std::vector<size_t> Kept(const std::vector<float>& all, const std::vector<float>
 }
 
 // The sprites left once those found hidden are taken out; the count found matches.
-std::vector<float> Shown(const std::vector<float>& sprites, const kxSpriteScreen& screen)
+std::vector<float> HiddenSpritesShown(const std::vector<float>& sprites, const kxSpriteScreen& screen)
 {
     kxHiddenSpriteWork work;
     const size_t hidden = kxFindHiddenSprites(sprites, screen, work);
@@ -106,7 +106,7 @@ TEST(HiddenSprites, LeavesOutOnlyWhatOpaqueSpritesInFrontCover)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<float> sprites = Sprites(c.spheres);
-        const std::vector<float> shown = Shown(sprites, Orthographic());
+        const std::vector<float> shown = HiddenSpritesShown(sprites, Orthographic());
         EXPECT_EQ(Kept(sprites, shown), c.kept);
     }
 }
@@ -118,7 +118,7 @@ TEST(HiddenSprites, PerspectiveHidesAlongTheLineOfSight)
     // disc's depth than its centre's).
     const std::vector<float> sprites =
         Sprites({{0, 0, -20, 2}, {0.2, 0.1, -40, 1}, {4, 0, -40, 1}, {0, 0, -19.9, 0.1}});
-    EXPECT_EQ(Kept(sprites, Shown(sprites, Perspective())), (std::vector<size_t>{0, 2, 3}));
+    EXPECT_EQ(Kept(sprites, HiddenSpritesShown(sprites, Perspective())), (std::vector<size_t>{0, 2, 3}));
 }
 
 TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
@@ -141,7 +141,7 @@ TEST(HiddenSprites, KeepsAllWhenTheScreenIsOneItCannotVouchFor)
     kxSpriteScreen upsideDown = Orthographic();
     upsideDown.projection[5] = -upsideDown.projection[5];
     for (const kxSpriteScreen& screen : {oblique, reversed, huge, empty, farNearer, upsideDown})
-        EXPECT_EQ(Shown(sprites, screen), sprites);
+        EXPECT_EQ(HiddenSpritesShown(sprites, screen), sprites);
 }
 
 // A sphere around the eye has no front depth: a wall behind its centre does not hide it.
@@ -153,7 +153,7 @@ TEST(HiddenSprites, ASphereReachingTheEyeIsKept)
     for (int i = -8; i <= 8; ++i)
         for (int j = -8; j <= 8; ++j) spheres.push_back({double(i), double(j), -3, 0.8});
     const std::vector<float> sprites = Sprites(spheres);
-    EXPECT_EQ(Shown(sprites, wide), sprites);
+    EXPECT_EQ(HiddenSpritesShown(sprites, wide), sprites);
 }
 
 // Enough sprites that several threads share the work where there are several processors: a wall of large spheres hides a crowd of

@@ -10,6 +10,10 @@
 #include <locale>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace measuretext_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -99,3 +103,5 @@ TEST(MeasureText, EmptySlotsAndShiftedMolecules)
         EXPECT_EQ(l.cd, cdNa);
     }
 }
+
+}  // namespace measuretext_test

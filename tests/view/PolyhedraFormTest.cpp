@@ -11,12 +11,16 @@
 #include <cmath>
 #include <string>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace polyhedraform_test {
+
 using namespace crystaltest;
 
 namespace {
 
 // The builders record their calls and answer `found` for the first one named in it.
-struct Recorder : PolyhedronCore {
+struct PolyhedraFormRecorder : PolyhedronCore {
     std::vector<std::string> calls;
     std::string finds;  // the builder that answers true
     bool Call(const std::string& name, int draw)
@@ -75,7 +79,7 @@ TEST(PolyhedraForm, RowsAndGathering)
     EXPECT_EQ(rows.corner, (std::vector<wxString>{"O", "Ti"}));
 
     // "NONE" around O: no centres gathered; the hidden O is never gathered.
-    Recorder p;
+    PolyhedraFormRecorder p;
     ASSERT_TRUE(kxMake_Polys(w.core, p, Form({1}, {0}, POLYFORM_REGULAR_OCTAHEDRON), 1));
     EXPECT_EQ(p.centreMode, POLY_CENTRE_EMPTY);
     EXPECT_TRUE(p.centreAtoms.empty());
@@ -125,7 +129,7 @@ TEST(PolyhedraForm, EachFormCallsItsBuilders)
     };
     for (const Row& r : rows) {
         TiO2 w;
-        Recorder p;
+        PolyhedraFormRecorder p;
         p.finds = r.finds;
         ASSERT_TRUE(kxMake_Polys(w.core, p, Form({r.centred ? 3 : 0}, {0}, r.form), 1));
         EXPECT_EQ(p.calls, r.calls) << r.form << " " << r.centred << " " << r.finds;
@@ -172,7 +176,7 @@ TEST(PolyhedraForm, TrigonalPyramidDrawsItsFaces)
 TEST(PolyhedraForm, MessagesAndColours)
 {
     TiO2 w;
-    Recorder p;
+    PolyhedraFormRecorder p;
     EXPECT_FALSE(kxMake_Polys(w.core, p, Form({}, {0}, POLYFORM_ALL), 1));
     EXPECT_FALSE(kxMake_Polys(w.core, p, Form({0}, {}, POLYFORM_ALL), 1));
     w.structure->cell.reset();
@@ -227,7 +231,7 @@ TEST(PolyhedraForm, MakeSelectedByTheNumberOfAtoms)
         StartedWorld w;
         w.doc.selectionMode = true;
         for (int k = 0; k < 9; ++k) w.AddAtom(8, k, 0, 0)->SetSelected(k < r.selected);
-        Recorder p;
+        PolyhedraFormRecorder p;
         p.finds = r.finds;
         p.centreAtoms.push_back(w.structure->atoms->Item(0));  // kept by Make Selected
         EXPECT_EQ(kxPolys_Single(w.core, p, Form({}, {}, POLYFORM_ALL)), r.made) << r.selected;
@@ -238,3 +242,5 @@ TEST(PolyhedraForm, MakeSelectedByTheNumberOfAtoms)
         EXPECT_EQ(w.structure->atoms->Item(0)->IsSelected(), !r.made) << r.selected;
     }
 }
+
+}  // namespace polyhedraform_test

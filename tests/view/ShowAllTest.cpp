@@ -8,13 +8,17 @@
 
 #include <functional>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace showall_test {
+
 using namespace crystaltest;
 
 namespace {
 
 // Three atoms in a trajectory of three steps, the second step current.
-struct Trajectory : StartedWorld {
-    Trajectory()
+struct ShowAllTrajectory : StartedWorld {
+    ShowAllTrajectory()
     {
         for (int k = 0; k < 3; ++k) {
             kvo_atom* a = AddAtom(6, k, 0, 0);
@@ -73,7 +77,7 @@ TEST(ShowAll, EntriesChangeEveryAtom)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
-        Trajectory w;
+        ShowAllTrajectory w;
         for (kvo_atom* a : w.atoms) r.before(a);
         // Hiding one kind of label leaves the others.
         const int others = w.atoms[0]->GetDShow(0) & ~(DSHOW_LABEL | DSHOW_CHARGE1 | DSHOW_CHARGE2 | DSHOW_MAGMOM1 |
@@ -86,7 +90,7 @@ TEST(ShowAll, EntriesChangeEveryAtom)
 
 TEST(ShowAll, ColourScaledAtomsLeaveTheCount)
 {
-    Trajectory w;
+    ShowAllTrajectory w;
     w.atoms[0]->SetColScale(true);
     w.atoms[2]->SetColScale(true);
     w.doc.colScaleCount = 2;
@@ -124,3 +128,5 @@ TEST(ShowAll, AtomKeyRowsAndApply)
     w.structure->atoms->Item(0)->SetAndDShow(~DSHOW_ATOM, 0);
     EXPECT_EQ(kxAtomKeyRows(w.core, &w.doc).size(), 49u);
 }
+
+}  // namespace showall_test

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <functional>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace usercoords_test {
+
 using namespace crystaltest;
 
 namespace {
@@ -120,3 +124,5 @@ TEST(UserCoords, MergeTurnsPositionsBackByTheViewRotation)
         EXPECT_DOUBLE_EQ(atoms[1]->GetPosRef(1)->x, -0.5);
     }
 }
+
+}  // namespace usercoords_test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const kxMenuItemState* Find(const std::vector<kxMenuItemState>& states, int id)
+const kxMenuItemState* ViewPopupFind(const std::vector<kxMenuItemState>& states, int id)
 {
     for (const kxMenuItemState& s : states)
         if (s.id == id) return &s;
@@ -38,17 +38,17 @@ TEST(ViewPopup, StatesFollowTheDocument)
     const auto states = kxViewMenuState(doc, 1, false, 1);
     EXPECT_EQ(states.size(), std::size(withOne));
     for (const Row& r : withOne) {
-        const kxMenuItemState* s = Find(states, r.id);
+        const kxMenuItemState* s = ViewPopupFind(states, r.id);
         ASSERT_NE(s, nullptr) << r.id;
         EXPECT_EQ(s->enable, r.enable) << r.id;
         EXPECT_EQ(s->check, r.check) << r.id;
     }
     // With two documents one can step between them.
     const auto two = kxViewMenuState(doc, 0, true, 2);
-    EXPECT_EQ(Find(two, ID_POPUP_PREV_MOL)->enable, 1);
-    EXPECT_EQ(Find(two, ID_POPUP_NEXT_MOL)->enable, 1);
-    EXPECT_EQ(Find(two, ID_POPUP_SAVE_PICTURE)->check, 0);
-    EXPECT_EQ(Find(two, ID_POPUP_SPIN_MOMENTUM)->check, 1);
+    EXPECT_EQ(ViewPopupFind(two, ID_POPUP_PREV_MOL)->enable, 1);
+    EXPECT_EQ(ViewPopupFind(two, ID_POPUP_NEXT_MOL)->enable, 1);
+    EXPECT_EQ(ViewPopupFind(two, ID_POPUP_SAVE_PICTURE)->check, 0);
+    EXPECT_EQ(ViewPopupFind(two, ID_POPUP_SPIN_MOMENTUM)->check, 1);
 }
 
 TEST(ViewPopup, WhichMenu)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace viewscaleforms_test {
+
 using namespace crystaltest;
 
 TEST(ViewScaleForms, SetSizeFields)
@@ -142,3 +146,5 @@ TEST(ViewScaleForms, ArrowScalesAndSwitches)
     EXPECT_EQ(r.arrowZoom, 250.0);
     EXPECT_EQ(w.rec.ui.Messages(), (std::vector<wxString>{kxNoStructureMessage, kxNoStructureMessage}));
 }
+
+}  // namespace viewscaleforms_test

@@ -30,7 +30,7 @@ struct Field : kxContourField {
 };
 
 // A contour that keeps the segments it is given.
-struct Recorder : CContour {
+struct ContourRecorder : CContour {
     using CContour::CContour;
     std::vector<std::array<int, 5>> segments;
     void ExportLine(int plane, int x1, int y1, int x2, int y2) override { segments.push_back({plane, x1, y1, x2, y2}); }
@@ -41,7 +41,7 @@ struct RefContour {
     std::vector<std::array<double, 2>> points;  // node units
 };
 
-std::map<std::string, std::pair<double, std::vector<RefContour>>> LoadReferences()
+std::map<std::string, std::pair<double, std::vector<RefContour>>> ContourLoadReferences()
 {
     std::map<std::string, std::pair<double, std::vector<RefContour>>> refs;
     std::ifstream in(TestData("slice/contours.txt"));
@@ -94,7 +94,7 @@ TEST(Contour, LinesOfAnalyticFieldsLieOnTheReferenceContours)
         {"saddle", [](double x, double y) { return (x - 0.5) * (y - 0.47) * 4.0; }},
         {"ridge", [](double x, double y) { return std::exp(-std::pow(y - 0.4 - 0.2 * x, 2) / 0.01); }},
     };
-    const auto refs = LoadReferences();
+    const auto refs = ContourLoadReferences();
     ASSERT_EQ(refs.size(), 3u);
     for (const auto& [name, ref] : refs) {
         SCOPED_TRACE(name);
@@ -137,7 +137,7 @@ TEST(Contour, LinesOfAnalyticFieldsLieOnTheReferenceContours)
 TEST(Contour, GridSettings)
 {
     Field field([](double, double) { return 0.0; });
-    Recorder c(&field);
+    ContourRecorder c(&field);
     EXPECT_EQ(c.GetNPlanes(), 20u);
     EXPECT_DOUBLE_EQ(c.GetPlane(0), -1.0);
     EXPECT_DOUBLE_EQ(c.GetPlane(19), 0.9);
@@ -164,7 +164,7 @@ TEST(Contour, CrossingsCornersAndSaddles)
     // marks the cells right of it only.
     {
         Field field([](double x, double) { return x; });
-        Recorder c(&field);
+        ContourRecorder c(&field);
         const double limits[4] = {0, 6, 0, 6};
         c.SetLimits(limits);
         c.SetFirstGrid(5, 5);
@@ -186,7 +186,7 @@ TEST(Contour, CrossingsCornersAndSaddles)
     // A constant field at the level gives nothing.
     {
         Field field([](double, double) { return 0.5; });
-        Recorder c(&field);
+        ContourRecorder c(&field);
         c.SetPlanes({0.5});
         c.Generate();
         EXPECT_TRUE(c.segments.empty());
@@ -195,7 +195,7 @@ TEST(Contour, CrossingsCornersAndSaddles)
     // order, for the middle cell of a 3 × 3 grid.
     {
         Field field([](double x, double y) { return (x - 1.5) * (y - 1.5); });
-        Recorder c(&field);
+        ContourRecorder c(&field);
         const double limits[4] = {0, 3, 0, 3};
         c.SetLimits(limits);
         c.SetFirstGrid(2, 2);

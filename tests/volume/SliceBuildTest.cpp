@@ -21,15 +21,15 @@ public:
     kxGLResources* GLResources() override { return &gl; }
 };
 
-struct Cut {
+struct SliceBuildCut {
     int n[3] = {0, 0, 0};
     int plane = -1;
     std::vector<double> values;  // x fastest
 };
 
-Cut LoadCut(const std::string& path)
+SliceBuildCut LoadCut(const std::string& path)
 {
-    Cut c;
+    SliceBuildCut c;
     std::ifstream in(path);
     in.imbue(std::locale::classic());
     std::string word;
@@ -63,7 +63,7 @@ TEST(SliceBuild, DefaultPlaneCutsOneGridPlaneOfTheFile)
     SlabDocument s;
     ASSERT_NE(s.page, nullptr);
     ASSERT_NE(s.page->data, nullptr);
-    const Cut cut = LoadCut(TestData("slice/slab-cut.txt"));
+    const SliceBuildCut cut = LoadCut(TestData("slice/slab-cut.txt"));
     ASSERT_EQ(cut.values.size(), size_t(cut.n[0]) * cut.n[1]);
     const int* n = s.page->gridSize;
     ASSERT_EQ(n[0], cut.n[0]);

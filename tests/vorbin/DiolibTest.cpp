@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace diolib_test {
+
 using namespace vorbin;
 
 namespace {
@@ -190,3 +194,5 @@ TEST(Sorting, InconsistentRanksFromNotANumberStopTheProgram)
     EXPECT_THROW(sort(4, order, values, out), ProgramStop);
     EXPECT_EQ(out.str(), " ERROR in SUBROUTINE SORT\n");
 }
+
+}  // namespace diolib_test

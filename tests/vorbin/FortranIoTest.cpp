@@ -14,6 +14,10 @@
 #include <sstream>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace fortranio_test {
+
 using namespace vorbin;
 
 TEST(ListRead, ValuesRepeatsNullsAndContinuationLines)
@@ -292,3 +296,5 @@ TEST(OutputFields, RightJustifiedWithAsterisksOnOverflow)
     appendInt(s, -42, 5);
     EXPECT_EQ(s, "99999*****  -42");
 }
+
+}  // namespace fortranio_test

@@ -5,6 +5,10 @@
 
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace ventil_test {
+
 using namespace vorbin;
 
 namespace {
@@ -314,3 +318,5 @@ TEST(VentilNumbers, FormattedRealFieldsFollowTheEditDescriptorRules)
         }
     }
 }
+
+}  // namespace ventil_test

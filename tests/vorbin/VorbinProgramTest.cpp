@@ -7,6 +7,10 @@
 
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace vorbinprogram_test {
+
 using namespace vorbin;
 
 namespace {
@@ -221,3 +225,5 @@ TEST(VorbinPoscar, ScaleFactorsSpeciesLinesAndSelectiveDynamics)
     EXPECT_EQ(p.free[0], (std::array<bool, 3>{true, false, true}));
     EXPECT_EQ(p.free[1], (std::array<bool, 3>{false, false, false}));
 }
+
+}  // namespace vorbinprogram_test

@@ -21,12 +21,12 @@
 
 namespace {
 
-PrefsData* PrefsOf(kxViewHost* frame)
+PrefsData* OrbitDialogPrefsOf(kxViewHost* frame)
 {
     return frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
 }
 
-unsigned ActivePrefs(kxViewHost* frame)
+unsigned OrbitDialogActivePrefs(kxViewHost* frame)
 {
     KorvixMolecule* active = frame ? frame->Get_Actmol() : nullptr;
     return active ? unsigned(std::max(0, active->prefsIndex)) : 0;
@@ -39,7 +39,7 @@ wxColour Colour(const rgbcolor& c)
 }
 
 // A slider of the dialog: horizontal, 160 wide, with its value and limits shown.
-wxSlider* Slider(wxWindow* parent, int id, int value, int min, int max)
+wxSlider* OrbitDialogSlider(wxWindow* parent, int id, int value, int min, int max)
 {
     return new wxSlider(parent, id, value, min, max, wxDefaultPosition, wxSize(160, -1),
                         wxSL_HORIZONTAL | wxSL_LABELS);
@@ -61,11 +61,11 @@ OrbitDialog::OrbitDialog(kxViewHost* frame, KorvixMolecule* doc, mol* record, co
         column->Add(slider, 0, wxALL, 2);
         return slider;
     };
-    scaleSlider = labelled("Scale-Factor", Slider(this, ID_ORBITAL_SCALE, 10, 1, 100));
-    levelSlider = labelled("Surf-Level", Slider(this, ID_ORBITAL_LEVEL, 30, 1, 100));
-    opacitySlider = labelled("Opactity", Slider(this, ID_ORBITAL_OPACITY, 30, 1, 100));
-    setSlider = labelled("Orb.-Set.", sets >= 2 ? Slider(this, ID_ORBITAL_SET, 1, 1, sets)
-                                                : Slider(this, ID_ORBITAL_SET, 1, 1, 2));
+    scaleSlider = labelled("Scale-Factor", OrbitDialogSlider(this, ID_ORBITAL_SCALE, 10, 1, 100));
+    levelSlider = labelled("Surf-Level", OrbitDialogSlider(this, ID_ORBITAL_LEVEL, 30, 1, 100));
+    opacitySlider = labelled("Opactity", OrbitDialogSlider(this, ID_ORBITAL_OPACITY, 30, 1, 100));
+    setSlider = labelled("Orb.-Set.", sets >= 2 ? OrbitDialogSlider(this, ID_ORBITAL_SET, 1, 1, sets)
+                                                : OrbitDialogSlider(this, ID_ORBITAL_SET, 1, 1, 2));
     auto pair = [&](int idA, const char* a, int idB, const char* b, wxButton** first, wxButton** second, bool on) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         *first = new wxButton(this, idA, a);
@@ -77,8 +77,8 @@ OrbitDialog::OrbitDialog(kxViewHost* frame, KorvixMolecule* doc, mol* record, co
         column->Add(row);
     };
     pair(ID_ORBITAL_SET_PREV, "Prev", ID_ORBITAL_SET_NEXT, "Next", &setPrevButton, &setNextButton, sets >= 2);
-    numberSlider = labelled("Orb.Num.", orbitals >= 2 ? Slider(this, ID_ORBITAL_NUMBER, 1, 1, orbitals)
-                                                      : Slider(this, ID_ORBITAL_NUMBER, 1, 1, 2));
+    numberSlider = labelled("Orb.Num.", orbitals >= 2 ? OrbitDialogSlider(this, ID_ORBITAL_NUMBER, 1, 1, orbitals)
+                                                      : OrbitDialogSlider(this, ID_ORBITAL_NUMBER, 1, 1, 2));
     pair(ID_ORBITAL_PREV, "Prev", ID_ORBITAL_NEXT, "Next", &prevButton, &nextButton, orbitals >= 2);
     auto* row14 = new wxBoxSizer(wxHORIZONTAL);
     row14->Add(new wxStaticText(this, wxID_ANY, "Orb.Sym."), 0, wxALL | wxALIGN_CENTER_VERTICAL, 2);
@@ -91,9 +91,9 @@ OrbitDialog::OrbitDialog(kxViewHost* frame, KorvixMolecule* doc, mol* record, co
     pair(ID_ORBITAL_HOMO, "HOMO", ID_ORBITAL_LUMO, "LUMO", &homoButton, &lumoButton, orbitals >= 2);
     pair(ID_ORBITAL_POS_COLOUR, "Pos.Color", ID_ORBITAL_NEG_COLOUR, "Neg.Color", &posColourButton, &negColourButton,
          true);
-    if (const PrefsData* prefs = PrefsOf(frame)) {
-        posColourButton->SetBackgroundColour(Colour(prefs->Get_SurfaceColor(ActivePrefs(frame))));
-        negColourButton->SetBackgroundColour(Colour(prefs->Get_NegSurfaceColor(ActivePrefs(frame))));
+    if (const PrefsData* prefs = OrbitDialogPrefsOf(frame)) {
+        posColourButton->SetBackgroundColour(Colour(prefs->Get_SurfaceColor(OrbitDialogActivePrefs(frame))));
+        negColourButton->SetBackgroundColour(Colour(prefs->Get_NegSurfaceColor(OrbitDialogActivePrefs(frame))));
     }
     column->Add(new wxButton(this, ID_ORBITAL_CLOSE, "Close"), 0, wxALL, 2);
     // A slider without a choice shows 0 and does not move.
@@ -176,9 +176,9 @@ void OrbitDialog::SetBoxStates()
 
 void OrbitDialog::ChooseColour(bool positive)
 {
-    PrefsData* prefs = PrefsOf(frame);
+    PrefsData* prefs = OrbitDialogPrefsOf(frame);
     if (!prefs) return;
-    const unsigned set = ActivePrefs(frame);
+    const unsigned set = OrbitDialogActivePrefs(frame);
     const rgbcolor now = positive ? prefs->Get_SurfaceColor(set) : prefs->Get_NegSurfaceColor(set);
     kxRgb colour{static_cast<unsigned char>(255 * now.r), static_cast<unsigned char>(255 * now.g),
                  static_cast<unsigned char>(255 * now.b)};

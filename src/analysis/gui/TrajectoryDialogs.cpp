@@ -21,7 +21,7 @@ namespace {
 const int kBorder = 5;
 const long kColumnStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
-wxBoxSizer* Row() { return new wxBoxSizer(wxHORIZONTAL); }
+wxBoxSizer* TrajectoryDialogsRow() { return new wxBoxSizer(wxHORIZONTAL); }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void kxAnalysisDialog::Deliver(const kxAnalysisResult& result)
 
 wxTextCtrl* kxAnalysisDialog::AddField(wxSizer* column, const wxString& label, int id)
 {
-    wxBoxSizer* row = Row();
+    wxBoxSizer* row = TrajectoryDialogsRow();
     row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALL, kBorder);
     auto* field = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(70, 30));
     row->Add(field, 0, wxALL, kBorder);
@@ -171,7 +171,7 @@ void kxDistributionDialog::SetRangeDefaults(const wxString& maxDist)
 
 void kxAnalysisDialog::AddCalcClose(wxSizer* column)
 {
-    wxBoxSizer* buttons = Row();
+    wxBoxSizer* buttons = TrajectoryDialogsRow();
     buttons->Add(new wxButton(this, ID_ANA_CALC, "Calc It"), 0, wxALL, kBorder);
     buttons->Add(new wxButton(this, ID_ANA_CLOSE, "Close"), 0, wxALL, kBorder);
     column->Add(buttons, 0, wxALIGN_CENTER);
@@ -200,20 +200,20 @@ RDF_Module::RDF_Module(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, Korvix
     : kxDistributionDialog(propWindowArg, frameArg, docArg, title)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* lists = Row();
+    wxBoxSizer* lists = TrajectoryDialogsRow();
     listA = AddList(lists, "Atom A", ID_ANA_ATOM_A);
     listB = AddList(lists, "Atom B", ID_ANA_ATOM_B);
     column->Add(lists, 0, wxALIGN_CENTER);
     AddRangeRows(column);
     minZText = AddField(column, "min z", ID_ANA_MIN_Z);
     maxZText = AddField(column, "max z", ID_ANA_MAX_Z);
-    wxBoxSizer* checks = Row();
+    wxBoxSizer* checks = TrajectoryDialogsRow();
     useZCheck = new wxCheckBox(this, wxID_ANY, "Use Z Dim");
     saveCheck = new wxCheckBox(this, wxID_ANY, "Save");
     checks->Add(useZCheck, 0, wxALL, kBorder);
     checks->Add(saveCheck, 0, wxALL, kBorder);
     column->Add(checks, 0, wxALIGN_LEFT);
-    wxBoxSizer* all = Row();
+    wxBoxSizer* all = TrajectoryDialogsRow();
     all->Add(new wxButton(this, ID_ANA_CALC_ALL, "Calc It All"), 0, wxALL, kBorder);
     column->Add(all, 0, wxALIGN_CENTER);
     AddCalcClose(column);
@@ -275,14 +275,14 @@ ADF_Module::ADF_Module(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, Korvix
     : kxDistributionDialog(propWindowArg, frameArg, docArg, title)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* lists = Row();
+    wxBoxSizer* lists = TrajectoryDialogsRow();
     listA = AddList(lists, "Atom A", ID_ANA_ATOM_A);
     listB = AddList(lists, "Atom B", ID_ANA_ATOM_B);
     listC = AddList(lists, "Atom C", ID_ANA_ATOM_C);
     if (fourLists) listD = AddList(lists, "Atom D", ID_ANA_ATOM_D);
     column->Add(lists, 0, wxALIGN_CENTER);
     AddRangeRows(column);
-    wxBoxSizer* checks = Row();
+    wxBoxSizer* checks = TrajectoryDialogsRow();
     saveCheck = new wxCheckBox(this, wxID_ANY, "Save");
     checks->Add(saveCheck, 0, wxALL, kBorder);
     column->Add(checks, 0, wxALIGN_LEFT);
@@ -343,7 +343,7 @@ Dist_Module::Dist_Module(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, Korv
     startText = AddField(column, "Start Step", ID_ANA_START_STEP);
     diffText = AddField(column, "Diff. Step", ID_ANA_DIFF_STEP);
     stopText = AddField(column, "Stop Step", ID_ANA_STOP_STEP);
-    wxBoxSizer* checks = Row();
+    wxBoxSizer* checks = TrajectoryDialogsRow();
     pbcCheck = new wxCheckBox(this, wxID_ANY, "Observe PBC");
     saveCheck = new wxCheckBox(this, wxID_ANY, "Save");
     checks->Add(pbcCheck, 0, wxALL, kBorder);
@@ -391,23 +391,23 @@ MSD_Module::MSD_Module(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, Korvix
     : kxAnalysisDialog(propWindowArg, frameArg, docArg, title, wxDEFAULT_DIALOG_STYLE)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* list = Row();
+    wxBoxSizer* list = TrajectoryDialogsRow();
     listA = AddList(list, "Atom A", ID_ANA_MSD_ATOM);
     column->Add(list, 0, wxALIGN_CENTER);
     startText = AddField(column, "Start Step", ID_ANA_START_STEP);
     diffText = AddField(column, "Diff. Step", ID_ANA_DIFF_STEP);
     stopText = AddField(column, "Stop Step", ID_ANA_STOP_STEP);
-    wxBoxSizer* checks = Row();
+    wxBoxSizer* checks = TrajectoryDialogsRow();
     sqrtCheck = new wxCheckBox(this, wxID_ANY, "SquareRoot");
     saveCheck = new wxCheckBox(this, wxID_ANY, "Save");
     checks->Add(sqrtCheck, 0, wxALL, kBorder);
     checks->Add(saveCheck, 0, wxALL, kBorder);
     column->Add(checks);
-    wxBoxSizer* all = Row();
+    wxBoxSizer* all = TrajectoryDialogsRow();
     calcAllButton = new wxButton(this, ID_MSD_CALC_ALL, "Calc It All");
     all->Add(calcAllButton, 0, wxALL, kBorder);
     column->Add(all, 0, wxALIGN_CENTER);
-    wxBoxSizer* buttons = Row();
+    wxBoxSizer* buttons = TrajectoryDialogsRow();
     calcButton = new wxButton(this, ID_MSD_CALC, "Calc It");
     buttons->Add(calcButton, 0, wxALL, kBorder);
     buttons->Add(new wxButton(this, ID_MSD_CLOSE, "Close"), 0, wxALL, kBorder);

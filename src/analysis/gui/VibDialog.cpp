@@ -26,7 +26,7 @@ namespace {
 
 const char* const kPictureExt[] = {"bmp", "jpg", "png", "pnm", "pcx"};
 
-int ActivePrefs(kxViewHost* frame)
+int VibDialogActivePrefs(kxViewHost* frame)
 {
     KorvixMolecule* active = frame ? frame->Get_Actmol() : nullptr;
     return active ? active->prefsIndex : 0;
@@ -123,7 +123,7 @@ VibDialog::VibDialog(kxViewHost* frame, KorvixMolecule* doc, mol* record, const 
 
     // The unit the preference set lists frequencies in, with the factor of the structure's last set.
     const PrefsData* prefs = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
-    const preference* set = prefs ? prefs->Return_Prefs(unsigned(ActivePrefs(frame))) : nullptr;
+    const preference* set = prefs ? prefs->Return_Prefs(unsigned(VibDialogActivePrefs(frame))) : nullptr;
     const int unit = set ? set->def_freq + 1 : 1;
     unitChoice->SetSelection(std::clamp(unit, 0, 3));
     const _freq_set* last =
@@ -196,7 +196,7 @@ void VibDialog::Calc_VibSteps(int mode)
     if (!record || !frame) return;
     frameCount = stepsSpin->GetValue() + 1;
     VibFrames::build(record, frame->helper.get(), mode, frameCount, record->vibAmplitude,
-                     matof(maxAmpText->GetValue()), std::max(0, setChoice->GetSelection()), ActivePrefs(frame));
+                     matof(maxAmpText->GetValue()), std::max(0, setChoice->GetSelection()), VibDialogActivePrefs(frame));
 }
 
 void VibDialog::Set_VibGeometry(int n)

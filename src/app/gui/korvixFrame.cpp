@@ -146,7 +146,7 @@ int RunModalMergeDialog(wxWindow* parent, const wxArrayString& choices)
 }
 
 // The current structure record of a document, or null.
-mol* Current(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
+mol* KorvixFrameCurrent(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
 
 wxString NameOf(const mol* r) { return r && r->name ? *r->name : wxString(); }
 
@@ -288,7 +288,7 @@ void korvixFrame::ToggleMeasureWindow(KorvixMolecule* doc)
     const wxString show = "Show Meassure Win\tCtrl-I", hide = "Hide Meassure Win\tCtrl-I";
     auto it = measureWins_.find(doc);
     if (it == measureWins_.end()) {
-        const mol* r = Current(doc);
+        const mol* r = KorvixFrameCurrent(doc);
         auto* win = new MeassureWin(this, "Measures: " + NameOf(r));
         win->hasWindow = [this](KorvixMolecule* d) { return measureWins_.count(d) > 0; };
         win->onHide = [this, show] {
@@ -339,7 +339,7 @@ KorvixMolecule* korvixFrame::Set_Actmol(int position)
     wxMenuBar* bar = GetMenuBar();
     const bool inRange = position >= 0 && position < docList->CountItems();
     if (canvas->actMolIndex >= 0 && canvas->actMol && inRange) {
-        if (mol* old = Current(canvas->actMol))
+        if (mol* old = KorvixFrameCurrent(canvas->actMol))
             if (bar && bar->FindItem(kxMoleculeMenuId(old->menuNumber))) bar->Check(kxMoleculeMenuId(old->menuNumber), false);
         DialogClose();
     }
@@ -350,7 +350,7 @@ KorvixMolecule* korvixFrame::Set_Actmol(int position)
         return nullptr;
     }
     canvas->actMol = docList->ItemAt(position);
-    if (mol* r = Current(canvas->actMol))
+    if (mol* r = KorvixFrameCurrent(canvas->actMol))
         if (bar && bar->FindItem(kxMoleculeMenuId(r->menuNumber))) bar->Check(kxMoleculeMenuId(r->menuNumber), true);
     Set_Title();
     // The step player and the vibration dialog of the new document come back.
@@ -370,10 +370,10 @@ void korvixFrame::ChooseMol(wxCommandEvent& event)
 {
     const int number = event.GetId() - ID_MOLECULE_FIRST;
     for (int i = 0; i < docList->CountItems(); ++i) {
-        const mol* r = Current(docList->ItemAt(i));
+        const mol* r = KorvixFrameCurrent(docList->ItemAt(i));
         if (!r || r->menuNumber != number) continue;
         // Switch only while the active document holds a structure (a new document always does).
-        const mol* active = Current(canvas->actMol);
+        const mol* active = KorvixFrameCurrent(canvas->actMol);
         if (!active || active->fileType > 0) {
             canvas->actMol = Set_Actmol(i);
             DrawFrame();
@@ -669,7 +669,7 @@ void korvixFrame::handleAtomkey(wxCommandEvent&)
 void korvixFrame::Do_SingleStep(wxCommandEvent& event)
 {
     KorvixMolecule* doc = Get_Actmol();
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r || !r->hasTrajectory) return;
     const bool last = event.GetId() == ID_TRAJ_LAST_STEP;
     if (MStepDialog* player = StepDialog(doc)) {
@@ -732,7 +732,7 @@ kxStepHooks korvixFrame::AnimationHooks(KorvixMolecule* doc)
     // The data pages of the record follow the step: its data set takes each page's place, and the
     // pages whose data are read per step read again.
     hooks.stepVolumeData = [doc] {
-        mol* r = Current(doc);
+        mol* r = KorvixFrameCurrent(doc);
         const kxGridSet* set = r ? r->curIsoDat : nullptr;
         if (!set || !r->surfData) return;
         for (auto& page : r->surfData->pages) {
@@ -747,7 +747,7 @@ kxStepHooks korvixFrame::AnimationHooks(KorvixMolecule* doc)
         }
     };
     hooks.rereadStepVolumeData = [doc] {
-        mol* r = Current(doc);
+        mol* r = KorvixFrameCurrent(doc);
         if (!r || !r->surfData) return;
         for (auto& page : r->surfData->pages) {
             if (page->readResult != 3) continue;
@@ -871,7 +871,7 @@ void korvixFrame::OpenPolyhedraDialog(const kxModuleRow& row, KorvixMolecule* do
 
 void korvixFrame::OpenViewControl(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     if (!zoomDialog) zoomDialog = new ZoomDialog(this, row.title);
     zoomDialog->Set_Slider(r->zoom, r->viewAngle);
@@ -880,7 +880,7 @@ void korvixFrame::OpenViewControl(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::OpenScaleDialog(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     kxArrowScaleDialog* dialog = nullptr;
     if (row.id == ID_FORCE_SCALE) {
@@ -901,12 +901,12 @@ void korvixFrame::OpenScaleDialog(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::ToggleVibrationArrows(const kxModuleRow&, KorvixMolecule* doc)
 {
-    if (mol* r = Current(doc)) r->showVibArrows = !r->showVibArrows;
+    if (mol* r = KorvixFrameCurrent(doc)) r->showVibArrows = !r->showVibArrows;
 }
 
 void korvixFrame::OpenStepPlayer(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r || !r->hasTrajectory || !r->steps) return;
     MStepDialog*& player = stepDialogs_[doc];
     if (!player) {
@@ -920,7 +920,7 @@ void korvixFrame::OpenStepPlayer(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::OpenVibrationDialog(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r || !r->hasVibrations) return;
     VibDialog*& dialog = vibDialogs_[doc];
     if (!dialog) {
@@ -933,7 +933,7 @@ void korvixFrame::OpenVibrationDialog(const kxModuleRow& row, KorvixMolecule* do
 
 void korvixFrame::OpenOrbitalDialog(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r || !r->hasOrbitals) return;
     OrbitDialog*& dialog = orbitDialogs_[doc];
     if (!dialog) {
@@ -976,7 +976,7 @@ void korvixFrame::OpenPlaneWindow(const kxModuleRow& row, KorvixMolecule* doc)
 {
     CrystalPlane*& window = crystalPlanes_[doc];
     if (!window) {
-        mol* r = Current(doc);
+        mol* r = KorvixFrameCurrent(doc);
         window = new CrystalPlane(this, doc, r, wxString(row.title) + NameOf(r));
     }
     window->Show();
@@ -1039,12 +1039,12 @@ void korvixFrame::OpenModuleOfKind(const kxModuleRow&, KorvixMolecule* doc)
     doc->curMol = keep;
     // The record's volumetric data: every page is read again and the data window shown. The
     // molecule's and the trajectory module have their own way there.
-    if (mol* r = Current(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
+    if (mol* r = KorvixFrameCurrent(doc); r && r->surfData && !volumeShown) doc->Module_Dial(false);
 }
 
 void korvixFrame::OpenGulpJob(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     auto* dialog = static_cast<gulpExport*>(doc->gulpDialog);
     // A dialog made by the GULP reader keeps what the file said; any other document starts
@@ -1064,12 +1064,12 @@ void korvixFrame::OpenGulpJob(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::OpenInputDialog(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    if (mol* r = Current(doc)) OpenInputDialog(row.id, doc, wxString(row.title) + NameOf(r));
+    if (mol* r = KorvixFrameCurrent(doc)) OpenInputDialog(row.id, doc, wxString(row.title) + NameOf(r));
 }
 
 void korvixFrame::OpenPeltoSetup(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     // Each issue starts from a fresh set-up: the run of a Pelto output, or empty editors.
     if (PELTOSimModule* old = kxFindPeltoModule(this, doc)) {
@@ -1084,7 +1084,7 @@ void korvixFrame::OpenPeltoSetup(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::OpenVaspJob(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     // Each request builds the dialog anew from the files beside the structure.
     if (wxDialog* old = kxFindVaspJob(this, doc)) {
@@ -1099,7 +1099,7 @@ void korvixFrame::OpenVaspJob(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::OpenPhononSetup(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     // Each request builds the dialog anew from the files beside the structure.
     if (wxDialog* old = kxFindPhononSetup(this, doc)) {
@@ -1129,7 +1129,7 @@ void korvixFrame::OpenSymmetryModule(const kxModuleRow& row, KorvixMolecule* doc
 {
     if (!doc) return;
     if (!doc->symmetryModule) {
-        mol* r = Current(doc);
+        mol* r = KorvixFrameCurrent(doc);
         const wxString name = r && r->name ? *r->name : wxString();
         doc->symmetryModule = new SymmetryModule(this, doc, wxString(row.title) + name);
     }
@@ -1139,7 +1139,7 @@ void korvixFrame::OpenSymmetryModule(const kxModuleRow& row, KorvixMolecule* doc
 
 void korvixFrame::OpenEllipsoidDialog(const kxModuleRow& row, KorvixMolecule* doc)
 {
-    mol* r = Current(doc);
+    mol* r = KorvixFrameCurrent(doc);
     if (!r || !r->hasVibrations) return;
     // Made (and computed) once; later openings only show it.
     if (!doc->ellipsoidDialog)
@@ -1337,7 +1337,7 @@ void korvixFrame::OnExit(wxCommandEvent&)
 
 void korvixFrame::Set_Title()
 {
-    const mol* r = canvas && canvas->actMolIndex >= 0 ? Current(canvas->actMol) : nullptr;
+    const mol* r = canvas && canvas->actMolIndex >= 0 ? KorvixFrameCurrent(canvas->actMol) : nullptr;
     if (!r)
         SetTitle(kxMainTitle());
     else if (canvas == mainCanvas)
@@ -1349,7 +1349,7 @@ void korvixFrame::Set_Title()
 void korvixFrame::ToggleInfoWindow()
 {
     KorvixMolecule* doc = canvas ? canvas->actMol : nullptr;
-    const mol* r = Current(doc);
+    const mol* r = KorvixFrameCurrent(doc);
     if (!r) return;
     auto it = infoWindows_.find(doc);
     if (it == infoWindows_.end()) {

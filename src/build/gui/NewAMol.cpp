@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+constexpr long kNewAMolStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 }  // namespace
 
 NewAMol::NewAMol(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kNewAMolStyle),
       form(doc),
       document(doc),
       frame(frame)

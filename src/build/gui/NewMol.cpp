@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+constexpr long kNewMolStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 // Makes a list show `rows`, touching only the cells that differ.
 template <typename Rows, typename Cell>
@@ -196,7 +196,7 @@ void ZMatPanel::Sync(ZMatPage& s)
 // ------------------------------------------------------------------ the dialog
 
 NewMol::NewMol(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kNewMolStyle),
       form(doc),
       document(doc),
       frame(frame)

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+constexpr long kQCModuleStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 // The builder opens below the module, so that both can be seen.
 constexpr int kBuilderBelow = 120;
@@ -22,7 +22,7 @@ constexpr int kBuilderBelow = 120;
 }  // namespace
 
 QCModule::QCModule(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title, bool show)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kQCModuleStyle),
       frame(frame),
       document(doc)
 {

@@ -30,12 +30,12 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+constexpr long kZerazazOdedStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 }  // namespace
 
 ZerazazOded::ZerazazOded(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, bool)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(200, 200), kStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(200, 200), kZerazazOdedStyle),
       doc(doc), mol_(doc ? doc->CurMol() : nullptr), frame(frame)
 {
     if (frame)

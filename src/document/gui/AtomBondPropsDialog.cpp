@@ -22,7 +22,7 @@ namespace {
 
 wxWindow* ParentOf(kxCore* frame) { return dynamic_cast<wxWindow*>(frame); }
 
-PrefsData* PrefsOf(kxCore* frame)
+PrefsData* AtomBondPropsDialogPrefsOf(kxCore* frame)
 {
     return frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
 }
@@ -38,7 +38,7 @@ void KorvixMolecule::AtomMod(kvo_atom* atom, int x, int y)
 {
     mol* rec = CurMol();
     if (!atom || !rec) return;
-    kxPrefsElements elements(PrefsOf(frame), unsigned(prefsIndex));
+    kxPrefsElements elements(AtomBondPropsDialogPrefsOf(frame), unsigned(prefsIndex));
     kxAtomShown shown = kxAtomDialogOpen(atom, rec->curStep - 1, rec->displayStyle, elements);
     const kxAtomFields& f = shown.fields;
 

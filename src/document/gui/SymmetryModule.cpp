@@ -21,16 +21,16 @@
 
 namespace {
 
-mol* Current(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
+mol* SymmetryModuleCurrent(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
 
-constexpr long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+constexpr long kSymmetryModuleStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 // A point-group search shows its progress once it has run this long.
 constexpr long kQuietMs = 400;
 
 }  // namespace
 
 SymmetryModule::SymmetryModule(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kSymmetryModuleStyle),
       molecule(molecule),
       frame(frame),
       form(frame ? frame->helper.get() : nullptr)
@@ -48,7 +48,7 @@ SymmetryModule::SymmetryModule(kxWindowHost* frame, KorvixMolecule* molecule, co
     row(molButton);
     row(crystButton);
     row(vibButton);
-    mol* m = Current(molecule);
+    mol* m = SymmetryModuleCurrent(molecule);
     const int vibs = m ? m->nVib : 0;
     vibSlider = new wxSlider(this, ID_SYMMETRY_VIB_NUMBER, 1, 1, vibs > 1 ? vibs : 2, wxDefaultPosition, wxSize(160, -1),
                              wxSL_HORIZONTAL | wxSL_LABELS | wxSL_MIN_MAX_LABELS, wxDefaultValidator, "Vib Nr.");
@@ -111,7 +111,7 @@ void SymmetryModule::SymAction(wxCommandEvent& event)
         Do_MolSym();
         break;
     case ID_SYMMETRY_CLOSE:
-        kxSymmetryForm::Clear_Display(Current(molecule));
+        kxSymmetryForm::Clear_Display(SymmetryModuleCurrent(molecule));
         Hide();
         break;
     default:
@@ -121,7 +121,7 @@ void SymmetryModule::SymAction(wxCommandEvent& event)
 
 void SymmetryModule::Do_MolSym()
 {
-    mol* m = Current(molecule);
+    mol* m = SymmetryModuleCurrent(molecule);
     // A search that lasts shows how far it has come, with a button that stops it.
     std::unique_ptr<wxProgressDialog> shown;
     wxStopWatch clock;
@@ -143,14 +143,14 @@ void SymmetryModule::Do_MolSym()
 
 void SymmetryModule::ListAction(wxListEvent& event)
 {
-    mol* m = Current(molecule);
+    mol* m = SymmetryModuleCurrent(molecule);
     if (form.Draw_Element(m, event.GetIndex()) && frame) kxOps(frame).DrawFrame();
 }
 
 void SymmetryModule::Do_VibSym()
 {
     {
-        wxDialog ask(this, wxID_ANY, "Atome", wxPoint(10, 20), wxSize(400, 200), kStyle);
+        wxDialog ask(this, wxID_ANY, "Atome", wxPoint(10, 20), wxSize(400, 200), kSymmetryModuleStyle);
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(new wxStaticText(&ask, wxID_ANY, "Atomnummern der schwingenden Atome:"), 0, wxALL, 5);
         auto* field = new wxTextCtrl(&ask, wxID_ANY, "", wxDefaultPosition, wxSize(200, 30));
@@ -163,7 +163,7 @@ void SymmetryModule::Do_VibSym()
         ask.ShowModal();
     }
     {
-        wxDialog ask(this, wxID_ANY, "Symetry", wxPoint(10, 20), wxSize(400, 200), kStyle);
+        wxDialog ask(this, wxID_ANY, "Symetry", wxPoint(10, 20), wxSize(400, 200), kSymmetryModuleStyle);
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(new wxStaticText(&ask, wxID_ANY, "Symetry of atoms:"), 0, wxALL, 5);
         wxArrayString groups;

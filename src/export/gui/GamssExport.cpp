@@ -18,7 +18,7 @@
 
 namespace {
 
-wxArrayString Items(const std::vector<const char*>& list)
+wxArrayString GamssExportItems(const std::vector<const char*>& list)
 {
     wxArrayString items;
     for (const char* s : list) items.Add(s);
@@ -41,7 +41,7 @@ gamssExport::gamssExport(kxWindowHost* frame, KorvixMolecule* molecule, const wx
     };
     auto choice = [&](wxSizer* grid, const char* text, const std::vector<const char*>& list) {
         label(grid, text, wxALIGN_RIGHT);
-        auto* c = new wxChoice(this, ID_GAMESS_CHOICE, wxDefaultPosition, wxDefaultSize, Items(list));
+        auto* c = new wxChoice(this, ID_GAMESS_CHOICE, wxDefaultPosition, wxDefaultSize, GamssExportItems(list));
         c->SetSelection(0);
         grid->Add(c, 0, wxALL, 2);
         return c;
@@ -77,13 +77,13 @@ gamssExport::gamssExport(kxWindowHost* frame, KorvixMolecule* molecule, const wx
     row1->Add(c1, 0, wxALL, 2);
     row1->Add(c2, 0, wxALL, 2);
     guessBox = new wxRadioBox(this, ID_GAMESS_GUESS, "Orbital Guess:", wxDefaultPosition, wxDefaultSize,
-                              Items(kGamessGuesses), 1, wxRA_SPECIFY_COLS);
+                              GamssExportItems(kGamessGuesses), 1, wxRA_SPECIFY_COLS);
     row1->Add(guessBox, 0, wxALL, 5);
     top->Add(row1);
 
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     label(row2, "Runtype:", 0);
-    runTypeChoice = new wxChoice(this, ID_GAMESS_CHOICE, wxDefaultPosition, wxDefaultSize, Items(kGamessRunTypes));
+    runTypeChoice = new wxChoice(this, ID_GAMESS_CHOICE, wxDefaultPosition, wxDefaultSize, GamssExportItems(kGamessRunTypes));
     runTypeChoice->SetSelection(0);
     row2->Add(runTypeChoice, 0, wxALL, 2);
     coreText = field(row2, "# of core electrons:", wxSize(35, 30));

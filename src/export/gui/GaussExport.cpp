@@ -18,7 +18,7 @@
 
 namespace {
 
-wxArrayString Items(const std::vector<const char*>& list)
+wxArrayString GaussExportItems(const std::vector<const char*>& list)
 {
     wxArrayString items;
     for (const char* s : list) items.Add(s);
@@ -40,7 +40,7 @@ gaussExport::gaussExport(kxWindowHost* frame, KorvixMolecule* document, const wx
 
     auto choice = [this](wxSizer* grid, const char* label, const std::vector<const char*>& list) {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        auto* c = new wxChoice(this, ID_GAUSS_CHOICE, wxDefaultPosition, wxDefaultSize, Items(list));
+        auto* c = new wxChoice(this, ID_GAUSS_CHOICE, wxDefaultPosition, wxDefaultSize, GaussExportItems(list));
         c->SetSelection(0);
         grid->Add(c, 0, wxALL, 2);
         return c;
@@ -57,7 +57,7 @@ gaussExport::gaussExport(kxWindowHost* frame, KorvixMolecule* document, const wx
         return t;
     };
     auto radio = [this](wxSizer* row, const char* label, const std::vector<const char*>& list) {
-        const wxArrayString items = Items(list);
+        const wxArrayString items = GaussExportItems(list);
         auto* r = new wxRadioBox(this, ID_GAUSS_RADIO, label, wxDefaultPosition, wxDefaultSize, items, 1,
                                  wxRA_SPECIFY_COLS);
         row->Add(r, 0, wxALL, 5);

@@ -40,7 +40,7 @@ wxPanel* Page(wxNotebook* book, const wxString& name)
     return page;
 }
 
-wxBoxSizer* Row(wxWindow* a, wxWindow* b = nullptr)
+wxBoxSizer* GulpExportRow(wxWindow* a, wxWindow* b = nullptr)
 {
     auto* r = new wxBoxSizer(wxHORIZONTAL);
     r->Add(a, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
@@ -203,7 +203,7 @@ void gulpExport::BuildGeneral()
     for (wxCheckBox* c : {gradientsCheck, minImageCheck, propertiesCheck}) box->Add(c, 0, wxALL, 4);
     libraryChoice = new wxChoice(generalPage, wxID_ANY);
     FillLibraryChoice();
-    box->Add(Row(new wxStaticText(generalPage, wxID_ANY, "Library to use: "), libraryChoice));
+    box->Add(GulpExportRow(new wxStaticText(generalPage, wxID_ANY, "Library to use: "), libraryChoice));
     generalPage->SetSizer(box);
 }
 
@@ -221,7 +221,7 @@ void gulpExport::BuildMd()
     for (const char* label : {"timestep lentgh:", "steps for equilibration:", "productions steps:",
                               "sample frequencies:", "Temperature:", "Scalingsteps:", "Startstep of Scaling:",
                               "Pressure (GPa):"})
-        box->Add(Row(new wxStaticText(mdPage, wxID_ANY, label), new wxTextCtrl(mdPage, wxID_ANY, "")));
+        box->Add(GulpExportRow(new wxStaticText(mdPage, wxID_ANY, label), new wxTextCtrl(mdPage, wxID_ANY, "")));
     mdPage->SetSizer(box);
 }
 
@@ -229,7 +229,7 @@ void gulpExport::BuildOptimisation()
 {
     auto* box = new wxBoxSizer(wxVERTICAL);
     for (const char* label : {"Parameter Tolerance", "Gradient Tolerance", "Function Tolerance", "Max Number of cycles"})
-        box->Add(Row(new wxStaticText(optimisationPage, wxID_ANY, label),
+        box->Add(GulpExportRow(new wxStaticText(optimisationPage, wxID_ANY, label),
                      new wxTextCtrl(optimisationPage, wxID_ANY, "")));
     const wxString optimisers[] = {"Broyden", "David-Fletcher-Powell", "Conjugate Gradient", "Limited Memory BFGS"};
     auto* optimiser = new wxChoice(optimisationPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 4, optimisers);
@@ -276,7 +276,7 @@ void gulpExport::BuildPotentials()
         for (const char* item : kinds[size_t(k)]) potKindChoice[k]->Append(item);
         newPotButton[k] = new wxButton(potentialsPage, ID_GULP_NEW_POT1 + k,
                                        wxString::Format("for new %d body interaction", k + 1));
-        box->Add(Row(potKindChoice[k], newPotButton[k]));
+        box->Add(GulpExportRow(potKindChoice[k], newPotButton[k]));
     }
     libraryLabel = new wxStaticText(potentialsPage, wxID_ANY, "");
     box->Add(libraryLabel, 0, wxALL, 4);

@@ -61,9 +61,9 @@ wxListCtrl* List(wxWindow* parent, int id, wxSize size, std::initializer_list<st
     return l;
 }
 
-long Selected(wxListCtrl* l) { return l->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
+long PeltoSimSelected(wxListCtrl* l) { return l->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
 
-wxBoxSizer* Row(std::initializer_list<wxWindow*> items)
+wxBoxSizer* PeltoSimRow(std::initializer_list<wxWindow*> items)
 {
     auto* r = new wxBoxSizer(wxHORIZONTAL);
     for (wxWindow* w : items) r->Add(w, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
@@ -107,8 +107,8 @@ PELTOSimModule::PELTOSimModule(kxWindowHost* frame, KorvixMolecule* document, co
     globalChoice->Append("10");
     algorithmChoice = new wxChoice(this, wxID_ANY);
     for (const char* a : {"verlet", "velocity", "beeman"}) algorithmChoice->Append(a);
-    global->Add(Row({text("Global:"), globalChoice}));
-    global->Add(Row({text("Algorithm:"), algorithmChoice}));
+    global->Add(PeltoSimRow({text("Global:"), globalChoice}));
+    global->Add(PeltoSimRow({text("Algorithm:"), algorithmChoice}));
     left->Add(global, 0, wxALL | wxEXPAND, 3);
     auto* verbose = new wxStaticBoxSizer(wxVERTICAL, this, "&Verbose");
     const char* const names[7] = {"General", "Algorithm", "Force", "Charge", "Property", "Ewald", "Everything"};
@@ -121,9 +121,9 @@ PELTOSimModule::PELTOSimModule(kxWindowHost* frame, KorvixMolecule* document, co
     boxXText = field();
     boxYText = field();
     boxZText = field();
-    boxSize->Add(Row({text("X:"), boxXText}));
-    boxSize->Add(Row({text("Y:"), boxYText}));
-    boxSize->Add(Row({text("Z:"), boxZText}));
+    boxSize->Add(PeltoSimRow({text("X:"), boxXText}));
+    boxSize->Add(PeltoSimRow({text("Y:"), boxYText}));
+    boxSize->Add(PeltoSimRow({text("Z:"), boxZText}));
     left->Add(boxSize, 0, wxALL | wxEXPAND, 3);
     top->Add(left);
 
@@ -133,18 +133,18 @@ PELTOSimModule::PELTOSimModule(kxWindowHost* frame, KorvixMolecule* document, co
     stepSizeText = field();
     printStepText = field();
     restartStepText = field();
-    steps->Add(Row({text("Number:"), stepsText}));
-    steps->Add(Row({text("Size (ps):"), stepSizeText}));
+    steps->Add(PeltoSimRow({text("Number:"), stepsText}));
+    steps->Add(PeltoSimRow({text("Size (ps):"), stepSizeText}));
     steps->Add(text("Output:"));
-    steps->Add(Row({text("every Step:"), printStepText}));
+    steps->Add(PeltoSimRow({text("every Step:"), printStepText}));
     steps->Add(text("Restart:"));
-    steps->Add(Row({text("every Step:"), restartStepText}));
+    steps->Add(PeltoSimRow({text("every Step:"), restartStepText}));
     right->Add(steps, 0, wxALL | wxEXPAND, 3);
     auto* complex = new wxStaticBoxSizer(wxVERTICAL, this, "&Complex");
-    complex->Add(Row({new wxButton(this, ID_PELTO_INTERACTIONS, "Interactions"), new wxButton(this, ID_PELTO_CHARGE, "Charge")}));
-    complex->Add(Row({new wxButton(this, ID_PELTO_TEMPERATURE, "Temperature"), new wxButton(this, ID_PELTO_RDF, "RDF")}));
+    complex->Add(PeltoSimRow({new wxButton(this, ID_PELTO_INTERACTIONS, "Interactions"), new wxButton(this, ID_PELTO_CHARGE, "Charge")}));
+    complex->Add(PeltoSimRow({new wxButton(this, ID_PELTO_TEMPERATURE, "Temperature"), new wxButton(this, ID_PELTO_RDF, "RDF")}));
     cutoffText = field();
-    complex->Add(Row({text("Cutoff:"), cutoffText}));
+    complex->Add(PeltoSimRow({text("Cutoff:"), cutoffText}));
     right->Add(complex, 0, wxALL | wxEXPAND, 3);
     top->Add(right);
     box->Add(top);
@@ -164,9 +164,9 @@ PELTOSimModule::PELTOSimModule(kxWindowHost* frame, KorvixMolecule* document, co
     auto* coulomb = new wxBoxSizer(wxHORIZONTAL);
     coulomb->Add(coulombTypeBox, 0, wxALL, 3);
     auto* coulombFields = new wxBoxSizer(wxVERTICAL);
-    coulombFields->Add(Row({text("H:"), simpleHText, text("K:"), simpleKText, text("L:"), simpleLText, text("Cutoff:"),
+    coulombFields->Add(PeltoSimRow({text("H:"), simpleHText, text("K:"), simpleKText, text("L:"), simpleLText, text("Cutoff:"),
                             simpleCutoffText}));
-    coulombFields->Add(Row({text("vkmax:"), ewaldVkmaxText, text("alpha:"), ewaldAlphaText, text("Cutoff:"),
+    coulombFields->Add(PeltoSimRow({text("vkmax:"), ewaldVkmaxText, text("alpha:"), ewaldAlphaText, text("Cutoff:"),
                             ewaldCutoffText}));
     coulomb->Add(coulombFields);
     box->Add(coulomb);
@@ -182,7 +182,7 @@ PELTOSimModule::PELTOSimModule(kxWindowHost* frame, KorvixMolecule* document, co
                                    wxRA_SPECIFY_ROWS);
     shieldZmaxText = field(60);
     shieldStepsText = field(50);
-    auto* shieldRow = Row({text("l:"), shieldLText, text("s:"), shieldSText, text("zmin:"), shieldZminText, shieldTypeBox});
+    auto* shieldRow = PeltoSimRow({text("l:"), shieldLText, text("s:"), shieldSText, text("zmin:"), shieldZminText, shieldTypeBox});
     auto* shieldEnds = new wxBoxSizer(wxVERTICAL);
     shieldEnds->Add(shieldZmaxText, 0, wxALL, 2);
     shieldEnds->Add(shieldStepsText, 0, wxALL, 2);
@@ -396,11 +396,11 @@ PELTOSim_Pot::PELTOSim_Pot(PELTOSimModule* module)
     top->Add(buttons);
     box->Add(top);
     pairList = List(this, ID_POT_PAIRS, wxSize(140, 120), {{"A", 35}, {"B", 35}, {"Type", 70}});
-    box->Add(Row({pairList, new wxButton(this, ID_POT_DELETE, "Delete")}));
+    box->Add(PeltoSimRow({pairList, new wxButton(this, ID_POT_DELETE, "Delete")}));
     auto* edit = new wxStaticBoxSizer(wxVERTICAL, this, "&Edit");
     kindChoice = new wxChoice(this, ID_POT_KIND);
     for (const char* k : {"NONE", "LJ126", "UBER2", "BLBS", "COULOMB", "UBER", "BLBS_REP"}) kindChoice->Append(k);
-    edit->Add(Row({kindChoice, new wxButton(this, ID_POT_ACCEPT, "Accept")}));
+    edit->Add(PeltoSimRow({kindChoice, new wxButton(this, ID_POT_ACCEPT, "Accept")}));
     auto* fields = new wxFlexGridSizer(6);
     const char* const labels[9] = {"Dist:", "2:", "3:", "4:", "5:", "6:", "7:", "8:", "9:"};
     for (int k = 0; k < 9; ++k) {
@@ -475,7 +475,7 @@ void PELTOSim_Pot::POT_Action(wxCommandEvent& event)
     switch (event.GetId()) {
     case ID_POT_NEW:
         module->TakeCensus();
-        Message(kxPeltoPotNew(editor, s, int(Selected(listA)), int(Selected(listB))));
+        Message(kxPeltoPotNew(editor, s, int(PeltoSimSelected(listA)), int(PeltoSimSelected(listB))));
         break;
     case ID_POT_ACCEPT: {
         if (editor.selRow < -1) break;
@@ -524,7 +524,7 @@ PELTOSim_CHARGE::PELTOSim_CHARGE(PELTOSimModule* module)
     symbolText->SetEditable(false);
     chargeText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(50, -1));
     maxChargeBox = new wxCheckBox(this, wxID_ANY, "Maxcharge");
-    edit->Add(Row({symbolText, new wxStaticText(this, wxID_ANY, "Charge:"), chargeText, maxChargeBox}));
+    edit->Add(PeltoSimRow({symbolText, new wxStaticText(this, wxID_ANY, "Charge:"), chargeText, maxChargeBox}));
     box->Add(edit, 0, wxALL | wxEXPAND, 3);
     Bind(wxEVT_BUTTON, &PELTOSim_CHARGE::Charge_Action, this, ID_CHARGE_ACCEPT);
     Bind(wxEVT_BUTTON, &PELTOSim_CHARGE::Charge_Action, this, ID_CHARGE_DELETE);
@@ -589,7 +589,7 @@ PELTOSim_TEMP::PELTOSim_TEMP(PELTOSimModule* module)
     temperatureText = field(60);
     tStepText = field(50);
     tDiffText = field(50);
-    box->Add(Row({new wxStaticText(this, wxID_ANY, "Temperature:"), temperatureText,
+    box->Add(PeltoSimRow({new wxStaticText(this, wxID_ANY, "Temperature:"), temperatureText,
                   new wxStaticText(this, wxID_ANY, "TStep:"), tStepText, new wxStaticText(this, wxID_ANY, "TDiff:"),
                   tDiffText}));
     box->Add(new wxStaticText(this, wxID_ANY, "Scaling Method"), 0, wxALL, 3);
@@ -611,7 +611,7 @@ PELTOSim_TEMP::PELTOSim_TEMP(PELTOSimModule* module)
     program->Add(listRow);
     entryStepText = field(80);
     entryTempText = field(80);
-    program->Add(Row({new wxStaticText(this, wxID_ANY, "Step"), entryStepText,
+    program->Add(PeltoSimRow({new wxStaticText(this, wxID_ANY, "Step"), entryStepText,
                       new wxStaticText(this, wxID_ANY, "Temperatur"), entryTempText}));
     box->Add(program, 0, wxALL | wxEXPAND, 3);
     box->Add(new wxButton(this, wxID_OK, "Close"), 0, wxALL | wxALIGN_RIGHT, 3);
@@ -693,15 +693,15 @@ PELTOSim_RDF::PELTOSim_RDF(PELTOSimModule* module)
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(new wxButton(this, ID_RDF_NEW, "NEW"), 0, wxALL, 3);
     buttons->Add(new wxButton(this, wxID_OK, "Close"), 0, wxALL, 3);
-    box->Add(Row({listA, listB}));
+    box->Add(PeltoSimRow({listA, listB}));
     box->Add(buttons);
     pairList = List(this, ID_RDF_PAIRS, wxSize(210, 190), {{"A", 35}, {"B", 35}, {"Dist", 70}, {"Nbin", 70}});
     box->Add(pairList, 0, wxALL, 3);
     auto* edit = new wxStaticBoxSizer(wxVERTICAL, this, "&Edit");
     distText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(50, -1));
     nbinText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(50, -1));
-    edit->Add(Row({new wxButton(this, ID_RDF_DELETE, "Delete"), new wxButton(this, ID_RDF_ACCEPT, "Accept")}));
-    edit->Add(Row({new wxStaticText(this, wxID_ANY, "Dist:"), distText, new wxStaticText(this, wxID_ANY, "Nbin:"),
+    edit->Add(PeltoSimRow({new wxButton(this, ID_RDF_DELETE, "Delete"), new wxButton(this, ID_RDF_ACCEPT, "Accept")}));
+    edit->Add(PeltoSimRow({new wxStaticText(this, wxID_ANY, "Dist:"), distText, new wxStaticText(this, wxID_ANY, "Nbin:"),
                    nbinText}));
     box->Add(edit, 0, wxALL | wxEXPAND, 3);
     auto* sampling = new wxStaticBoxSizer(wxVERTICAL, this, "&Sampling");
@@ -710,9 +710,9 @@ PELTOSim_RDF::PELTOSim_RDF(PELTOSimModule* module)
     endText = field();
     intervalText = field();
     printoutText = field();
-    sampling->Add(Row({new wxStaticText(this, wxID_ANY, "Start:"), startText,
+    sampling->Add(PeltoSimRow({new wxStaticText(this, wxID_ANY, "Start:"), startText,
                        new wxStaticText(this, wxID_ANY, "Interval:"), intervalText}));
-    sampling->Add(Row({new wxStaticText(this, wxID_ANY, "End:"), endText,
+    sampling->Add(PeltoSimRow({new wxStaticText(this, wxID_ANY, "End:"), endText,
                        new wxStaticText(this, wxID_ANY, "Printout:"), printoutText}));
     saveBox = new wxCheckBox(this, wxID_ANY, "Save in File");
     sampling->Add(saveBox, 0, wxALL, 3);
@@ -780,7 +780,7 @@ void PELTOSim_RDF::Rdf_Action(wxCommandEvent& event)
     switch (event.GetId()) {
     case ID_RDF_NEW: {
         module->TakeCensus();
-        const wxString refused = kxPeltoRdfNew(editor, s, int(Selected(listA)), int(Selected(listB)));
+        const wxString refused = kxPeltoRdfNew(editor, s, int(PeltoSimSelected(listA)), int(PeltoSimSelected(listB)));
         Message(refused);
         if (!refused.empty()) break;
         Update_Rdf();

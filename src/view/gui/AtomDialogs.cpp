@@ -15,9 +15,9 @@
 
 namespace {
 
-const long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+const long kAtomDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
-wxButton* Button(wxWindow* parent, wxSizer* row, int id, const wxString& label)
+wxButton* AtomDialogsButton(wxWindow* parent, wxSizer* row, int id, const wxString& label)
 {
     auto* b = new wxButton(parent, id, label);
     row->Add(b, 0, wxALL, 5);
@@ -42,7 +42,7 @@ void RangeRow(wxWindow* parent, wxSizer* top, const wxString& axis, wxCheckBox**
 }  // namespace
 
 CalcAtom::CalcAtom(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kAtomDialogsStyle),
       frame(host)
 {
     building = 1;
@@ -79,12 +79,12 @@ CalcAtom::CalcAtom(kxWindowHost* host, const wxString& title)
     top->Add(row7);
 
     auto* row8 = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, row8, ID_ATOMDIALOG_MAKE, "Make");
+    AtomDialogsButton(this, row8, ID_ATOMDIALOG_MAKE, "Make");
     top->Add(row8, 0, wxALIGN_CENTER);
 
     auto* row9 = new wxBoxSizer(wxVERTICAL);
-    Button(this, row9, ID_ATOMDIALOG_SHIFT_ORIGIN, "Shift Selected Atom in Origin and the Rest");
-    Button(this, row9, ID_ATOMDIALOG_SHIFT_ATOMS, "Shift Only Selected Atom in Origin");
+    AtomDialogsButton(this, row9, ID_ATOMDIALOG_SHIFT_ORIGIN, "Shift Selected Atom in Origin and the Rest");
+    AtomDialogsButton(this, row9, ID_ATOMDIALOG_SHIFT_ATOMS, "Shift Only Selected Atom in Origin");
     top->Add(row9, 0, wxALIGN_CENTER);
 
     auto* row10 = new wxBoxSizer(wxVERTICAL);
@@ -95,12 +95,12 @@ CalcAtom::CalcAtom(kxWindowHost* host, const wxString& title)
         b->SetValue(true);
         row10->Add(b, 0, wxALL, 5);
     }
-    Button(this, row10, ID_ATOMDIALOG_CENTER_PBC, "Shift Atoms in Center (PBC)");
-    Button(this, row10, ID_ATOMDIALOG_CENTER, "Shift Atoms in Center");
+    AtomDialogsButton(this, row10, ID_ATOMDIALOG_CENTER_PBC, "Shift Atoms in Center (PBC)");
+    AtomDialogsButton(this, row10, ID_ATOMDIALOG_CENTER, "Shift Atoms in Center");
     top->Add(row10, 0, wxALIGN_CENTER);
 
     auto* row11 = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, row11, ID_ATOMDIALOG_CLOSE, "Close");
+    AtomDialogsButton(this, row11, ID_ATOMDIALOG_CLOSE, "Close");
     top->Add(row11, 0, wxALIGN_RIGHT);
 
     SetSizer(top);
@@ -175,7 +175,7 @@ void CalcAtom::Auto_Atom(wxCommandEvent& event)
 
 bool kxRunAtomKeyDialog(wxWindow* parent, std::vector<kxAtomKeyRow>& rows)
 {
-    wxDialog dialog(parent, wxID_ANY, "Atom Key", wxDefaultPosition, wxDefaultSize, kStyle);
+    wxDialog dialog(parent, wxID_ANY, "Atom Key", wxDefaultPosition, wxDefaultSize, kAtomDialogsStyle);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     auto* scroll = new wxScrolledWindow(&dialog, wxID_ANY, wxDefaultPosition, wxSize(150, 200),

@@ -18,15 +18,15 @@
 
 namespace {
 
-const long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+const long kBondDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
-void Place(wxDialog* d, kxWindowHost* frame)
+void BondDialogsPlace(wxDialog* d, kxWindowHost* frame)
 {
     const wxSize size = d->GetSize();
     if (frame) d->Move(frame->Get_OptPosition(size.GetWidth(), size.GetHeight()));
 }
 
-wxButton* Button(wxWindow* parent, wxSizer* row, int id, const wxString& label)
+wxButton* BondDialogsButton(wxWindow* parent, wxSizer* row, int id, const wxString& label)
 {
     auto* b = new wxButton(parent, id, label);
     row->Add(b, 0, wxALL, 5);
@@ -41,14 +41,14 @@ wxListCtrl* ElementList(wxWindow* parent, const wxString& heading)
     return list;
 }
 
-int Selected(const wxListCtrl* list) { return int(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
+int BondDialogsSelected(const wxListCtrl* list) { return int(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
 
 }  // namespace
 
 // ------------------------------------------------------------------ automatic bonds
 
 CalcABond::CalcABond(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kBondDialogsStyle),
       frame(host)
 {
     building = 1;
@@ -68,17 +68,17 @@ CalcABond::CalcABond(kxWindowHost* host, const wxString& title)
     boxes->Add(dynamicBox, 0, wxALL, 5);
     top->Add(boxes);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, buttons, ID_BONDDIALOG_DRAW, "Draw");
-    Button(this, buttons, ID_BONDDIALOG_DANGLING, "Dangling");
-    Button(this, buttons, ID_BONDDIALOG_REMOVE, "Remove All");
+    BondDialogsButton(this, buttons, ID_BONDDIALOG_DRAW, "Draw");
+    BondDialogsButton(this, buttons, ID_BONDDIALOG_DANGLING, "Dangling");
+    BondDialogsButton(this, buttons, ID_BONDDIALOG_REMOVE, "Remove All");
     top->Add(buttons, 0, wxALIGN_CENTER);
     auto* close = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, close, ID_BONDDIALOG_CLOSE, "Close");
+    BondDialogsButton(this, close, ID_BONDDIALOG_CLOSE, "Close");
     top->Add(close, 0, wxALIGN_CENTER);
     SetSizer(top);
     top->Fit(this);
     top->SetSizeHints(this);
-    Place(this, frame);
+    BondDialogsPlace(this, frame);
     Bind(wxEVT_BUTTON, &CalcABond::Auto_Bond, this);
     Bind(wxEVT_CHECKBOX, &CalcABond::Auto_Bond, this);
     building = 0;
@@ -110,7 +110,7 @@ void CalcABond::Auto_Bond(wxCommandEvent& event)
 // ------------------------------------------------------------------ bonds between two elements
 
 CalcBond::CalcBond(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kBondDialogsStyle),
       frame(host)
 {
     building = 1;
@@ -139,7 +139,7 @@ CalcBond::CalcBond(kxWindowHost* host, const wxString& title)
     thicknessSlider = new wxSlider(this, wxID_ANY, 100, 1, 500, wxDefaultPosition, wxSize(130, -1),
                                    wxSL_HORIZONTAL | wxSL_LABELS);
     row2->Add(thicknessSlider, 0, wxALL, 5);
-    Button(this, row2, ID_BONDDIALOG_APPLY, "Apply Options");
+    BondDialogsButton(this, row2, ID_BONDDIALOG_APPLY, "Apply Options");
     top->Add(row2, 0, wxALIGN_RIGHT);
 
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
@@ -155,9 +155,9 @@ CalcBond::CalcBond(kxWindowHost* host, const wxString& title)
     row3->Add(fields);
     row3->Add(new wxStaticText(this, wxID_ANY, "  ", wxDefaultPosition, wxSize(30, 30)), 0, wxALL, 5);
     auto* colours = new wxBoxSizer(wxVERTICAL);
-    colorButton = Button(this, colours, ID_BONDDIALOG_SET_COLOR, "Set Color");
+    colorButton = BondDialogsButton(this, colours, ID_BONDDIALOG_SET_COLOR, "Set Color");
     colorButton->SetBackgroundColour(*wxLIGHT_GREY);
-    Button(this, colours, ID_BONDDIALOG_CLEAR_COLOR, "Clear Color");
+    BondDialogsButton(this, colours, ID_BONDDIALOG_CLEAR_COLOR, "Clear Color");
     row3->Add(colours);
     top->Add(row3);
 
@@ -179,18 +179,18 @@ CalcBond::CalcBond(kxWindowHost* host, const wxString& title)
     top->Add(row5);
 
     auto* row6 = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, row6, ID_BONDDIALOG_DRAW, "Draw");
-    Button(this, row6, ID_BONDDIALOG_DANGLING, "Dangling");
-    Button(this, row6, ID_BONDDIALOG_REMOVE, "Remove");
+    BondDialogsButton(this, row6, ID_BONDDIALOG_DRAW, "Draw");
+    BondDialogsButton(this, row6, ID_BONDDIALOG_DANGLING, "Dangling");
+    BondDialogsButton(this, row6, ID_BONDDIALOG_REMOVE, "Remove");
     top->Add(row6, 0, wxALIGN_CENTER);
     auto* row7 = new wxBoxSizer(wxHORIZONTAL);
-    Button(this, row7, ID_BONDDIALOG_CLOSE, "Close");
+    BondDialogsButton(this, row7, ID_BONDDIALOG_CLOSE, "Close");
     top->Add(row7, 0, wxALIGN_CENTER);
 
     SetSizer(top);
     top->Fit(this);
     top->SetSizeHints(this);
-    Place(this, frame);
+    BondDialogsPlace(this, frame);
     Bind(wxEVT_BUTTON, &CalcBond::Auto_Bond, this);
     Bind(wxEVT_CHECKBOX, &CalcBond::Auto_Bond, this);
     Bind(wxEVT_SLIDER, &CalcBond::Auto_Bond, this, ID_BONDDIALOG_BOND_SCALE);
@@ -222,8 +222,8 @@ kxBondPairForm CalcBond::Form() const
     kxBondPairForm f;
     f.minText = minDistText->GetValue();
     f.maxText = maxDistText->GetValue();
-    f.fromRow = Selected(fromList);
-    f.toRow = Selected(toList);
+    f.fromRow = BondDialogsSelected(fromList);
+    f.toRow = BondDialogsSelected(toList);
     f.useSelected = useSelectedBox->GetValue();
     f.makeLines = makeLinesBox->GetValue();
     f.setDynamic = setDynamicBox->GetValue();

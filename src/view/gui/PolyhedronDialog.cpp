@@ -22,7 +22,7 @@
 
 namespace {
 
-const long kStyle = wxCAPTION | wxFRAME_FLOAT_ON_PARENT;
+const long kPolyhedronDialogStyle = wxCAPTION | wxFRAME_FLOAT_ON_PARENT;
 
 wxListCtrl* TypeList(wxWindow* parent, int id, const wxString& heading)
 {
@@ -43,7 +43,7 @@ std::vector<int> SelectedRows(const wxListCtrl* list)
 }  // namespace
 
 Polyhedron::Polyhedron(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kPolyhedronDialogStyle),
       frame(host)
 {
     building = 1;

@@ -19,10 +19,10 @@
 
 namespace {
 
-const long kStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
+const long kViewScaleDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 const long kSliderStyle = wxSL_HORIZONTAL | wxSL_LABELS | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL;
 
-wxSlider* Slider(wxWindow* parent, int id, int value, int lo, int hi)
+wxSlider* ViewScaleDialogsSlider(wxWindow* parent, int id, int value, int lo, int hi)
 {
     auto* s = new wxSlider(parent, id, value, lo, hi, wxDefaultPosition, wxSize(230, -1), kSliderStyle,
                            wxDefaultValidator, "Zoom");
@@ -30,7 +30,7 @@ wxSlider* Slider(wxWindow* parent, int id, int value, int lo, int hi)
     return s;
 }
 
-wxSpinCtrl* Spin(wxWindow* parent, int id, int width, int lo, int hi, int value)
+wxSpinCtrl* ViewScaleDialogsSpin(wxWindow* parent, int id, int width, int lo, int hi, int value)
 {
     auto* s = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER);
@@ -42,21 +42,21 @@ wxSpinCtrl* Spin(wxWindow* parent, int id, int width, int lo, int hi, int value)
     return s;
 }
 
-wxBoxSizer* Row(wxSizer* top, int flags)
+wxBoxSizer* ViewScaleDialogsRow(wxSizer* top, int flags)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, flags);
     return row;
 }
 
-wxStaticText* Label(wxWindow* parent, wxSizer* row, const wxString& text)
+wxStaticText* ViewScaleDialogsLabel(wxWindow* parent, wxSizer* row, const wxString& text)
 {
     auto* t = new wxStaticText(parent, wxID_ANY, text);
     row->Add(t, 0, wxALL, 2);
     return t;
 }
 
-void Place(wxDialog* d, wxSizer* top, kxViewHost* frame)
+void ViewScaleDialogsPlace(wxDialog* d, wxSizer* top, kxViewHost* frame)
 {
     d->SetSizer(top);
     top->Fit(d);
@@ -70,46 +70,46 @@ void Place(wxDialog* d, wxSizer* top, kxViewHost* frame)
 // ------------------------------------------------------------------ zoom
 
 ZoomDialog::ZoomDialog(kxViewHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kViewScaleDialogsStyle),
       frame(host)
 {
     building = 1;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    Label(this, Row(top, wxALIGN_CENTER), "Zoom (%)");
-    wxBoxSizer* row = Row(top, wxALIGN_CENTER);
-    zoomSlider = Slider(this, ID_ZOOM_SLIDER, 10, 1, 500);
-    zoomSpin = Spin(this, ID_ZOOM_SPIN, 60, 1, 500, 1);
+    ViewScaleDialogsLabel(this, ViewScaleDialogsRow(top, wxALIGN_CENTER), "Zoom (%)");
+    wxBoxSizer* row = ViewScaleDialogsRow(top, wxALIGN_CENTER);
+    zoomSlider = ViewScaleDialogsSlider(this, ID_ZOOM_SLIDER, 10, 1, 500);
+    zoomSpin = ViewScaleDialogsSpin(this, ID_ZOOM_SPIN, 60, 1, 500, 1);
     row->Add(zoomSlider, 0, wxALL, 5);
     row->Add(zoomSpin, 0, wxALL, 2);
-    Label(this, Row(top, wxALIGN_CENTER), "View Distance");
-    row = Row(top, wxALIGN_CENTER);
-    distanceSlider = Slider(this, ID_VIEW_DISTANCE_SLIDER, 1, 1, 100);
-    distanceSpin = Spin(this, ID_VIEW_DISTANCE_SPIN, 50, 1, 100, 1);
+    ViewScaleDialogsLabel(this, ViewScaleDialogsRow(top, wxALIGN_CENTER), "View Distance");
+    row = ViewScaleDialogsRow(top, wxALIGN_CENTER);
+    distanceSlider = ViewScaleDialogsSlider(this, ID_VIEW_DISTANCE_SLIDER, 1, 1, 100);
+    distanceSpin = ViewScaleDialogsSpin(this, ID_VIEW_DISTANCE_SPIN, 50, 1, 100, 1);
     row->Add(distanceSlider, 0, wxALL, 5);
     row->Add(distanceSpin, 0, wxALL, 2);
-    Label(this, Row(top, wxALIGN_CENTER), "Coord.System Size");
-    row = Row(top, wxALIGN_CENTER);
-    axesSlider = Slider(this, ID_AXES_SIZE_SLIDER, 10, 1, 100);
-    axesSpin = Spin(this, ID_AXES_SIZE_SPIN, 50, 1, 100, 10);
+    ViewScaleDialogsLabel(this, ViewScaleDialogsRow(top, wxALIGN_CENTER), "Coord.System Size");
+    row = ViewScaleDialogsRow(top, wxALIGN_CENTER);
+    axesSlider = ViewScaleDialogsSlider(this, ID_AXES_SIZE_SLIDER, 10, 1, 100);
+    axesSpin = ViewScaleDialogsSpin(this, ID_AXES_SIZE_SPIN, 50, 1, 100, 10);
     row->Add(axesSlider, 0, wxALL, 5);
     row->Add(axesSpin, 0, wxALL, 2);
 
-    row = Row(top, wxALIGN_LEFT);
-    Label(this, row, "Size of Frame");
-    Label(this, row, "X: ");
+    row = ViewScaleDialogsRow(top, wxALIGN_LEFT);
+    ViewScaleDialogsLabel(this, row, "Size of Frame");
+    ViewScaleDialogsLabel(this, row, "X: ");
     wxWindow* main = frame ? frame->HostWindow() : nullptr;
     const wxSize mainSize = main ? main->GetSize() : wxSize(0, 0);
     widthText = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", mainSize.GetWidth()), wxDefaultPosition,
                                wxSize(40, -1));
     row->Add(widthText, 0, wxALL, 2);
-    Label(this, row, "Y: ");
+    ViewScaleDialogsLabel(this, row, "Y: ");
     heightText = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", mainSize.GetHeight()), wxDefaultPosition,
                                 wxSize(40, -1));
     row->Add(heightText, 0, wxALL, 2);
     row->Add(new wxButton(this, ID_SET_FRAME_SIZE, "Set Size"), 0, wxALL, 10);
 
-    row = Row(top, wxALIGN_LEFT);
-    Label(this, row, "View along: ");
+    row = ViewScaleDialogsRow(top, wxALIGN_LEFT);
+    ViewScaleDialogsLabel(this, row, "View along: ");
     viewChoice = new wxChoice(this, ID_VIEW_ALONG);
     for (const char* label : kxViewAlongLabels) viewChoice->Append(label);
     viewChoice->SetSelection(0);
@@ -117,12 +117,12 @@ ZoomDialog::ZoomDialog(kxViewHost* host, const wxString& title)
 
     KorvixMolecule* doc = frame ? frame->Get_Actmol() : nullptr;
     shiftButton = new wxButton(this, ID_SHIFT_ORIGIN, kxShiftOriginLabel(doc && doc->shiftOrigin));
-    Row(top, wxALIGN_CENTER)->Add(shiftButton, 0, wxALL, 10);
-    row = Row(top, wxALIGN_RIGHT);
+    ViewScaleDialogsRow(top, wxALIGN_CENTER)->Add(shiftButton, 0, wxALL, 10);
+    row = ViewScaleDialogsRow(top, wxALIGN_RIGHT);
     // The view as script lines, for a batch run to give the same picture.
     row->Add(new wxButton(this, ID_SAVE_ZOOM_SETTINGS, "Save Zoomsettings"), 0, wxALL, 10);
     row->Add(new wxButton(this, ID_ZOOM_CLOSE, "Close"), 0, wxALL, 10);
-    Place(this, top, frame);
+    ViewScaleDialogsPlace(this, top, frame);
 
     for (int id : {ID_ZOOM_SLIDER, ID_VIEW_DISTANCE_SLIDER, ID_AXES_SIZE_SLIDER}) {
         auto scroll = [this, id](const auto&... types) { (Bind(types, &ZoomDialog::Get_ZoomSliderS, this, id), ...); };
@@ -235,7 +235,7 @@ void ZoomDialog::Get_ZoomSlider(wxCommandEvent& event)
 
 kxArrowScaleDialog::kxArrowScaleDialog(kxViewHost* host, const wxString& title, kxArrowKind kind, int sliderId,
                                        int spinId, int spinWidth, int showId, int closeId)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kViewScaleDialogsStyle),
       frame(host), kind_(kind), sliderId_(sliderId), spinId_(spinId), spinWidth_(spinWidth), showId_(showId),
       closeId_(closeId)
 {
@@ -246,21 +246,21 @@ kxArrowScaleDialog::kxArrowScaleDialog(kxViewHost* host, const wxString& title, 
 
 void kxArrowScaleDialog::AddScaleRows(wxSizer* top)
 {
-    Label(this, Row(top, wxALIGN_CENTER), "Zoom (%)");
-    wxBoxSizer* row = Row(top, wxALIGN_CENTER);
-    zoomSlider = Slider(this, sliderId_, 10, 1, 1000);
-    zoomSpin = Spin(this, spinId_, spinWidth_, 1, 1000, 10);
+    ViewScaleDialogsLabel(this, ViewScaleDialogsRow(top, wxALIGN_CENTER), "Zoom (%)");
+    wxBoxSizer* row = ViewScaleDialogsRow(top, wxALIGN_CENTER);
+    zoomSlider = ViewScaleDialogsSlider(this, sliderId_, 10, 1, 1000);
+    zoomSpin = ViewScaleDialogsSpin(this, spinId_, spinWidth_, 1, 1000, 10);
     row->Add(zoomSlider, 0, wxALL, 10);
     row->Add(zoomSpin, 0, wxALL, 2);
 }
 
 void kxArrowScaleDialog::Finish(wxSizer* top)
 {
-    wxBoxSizer* row = Row(top, wxALIGN_RIGHT);
+    wxBoxSizer* row = ViewScaleDialogsRow(top, wxALIGN_RIGHT);
     showButton = new wxButton(this, showId_, "Show");
     row->Add(showButton, 0, wxALL, 10);
     row->Add(new wxButton(this, closeId_, "Close"), 0, wxALL, 10);
-    Place(this, top, frame);
+    ViewScaleDialogsPlace(this, top, frame);
     Bind(wxEVT_SCROLL_THUMBTRACK, &kxArrowScaleDialog::Get_ZoomSliderS, this, sliderId_);
     Bind(wxEVT_SLIDER, &kxArrowScaleDialog::Get_ZoomSliderS2, this, sliderId_);
     Bind(wxEVT_SPINCTRL, &kxArrowScaleDialog::Get_ZoomSliderC, this, spinId_);
@@ -317,8 +317,8 @@ ForceZoomDialog::ForceZoomDialog(kxViewHost* host, const wxString& title)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     AddScaleRows(top);
-    wxBoxSizer* row = Row(top, wxALIGN_CENTER);
-    Label(this, row, "Directions:");
+    wxBoxSizer* row = ViewScaleDialogsRow(top, wxALIGN_CENTER);
+    ViewScaleDialogsLabel(this, row, "Directions:");
     KorvixMolecule* doc = frame ? frame->Get_Actmol() : nullptr;
     const mol* r = doc ? doc->CurMol() : nullptr;
     checkX = new wxCheckBox(this, ID_FORCE_DIRECTION, "X");
@@ -360,9 +360,9 @@ MagMomZoomDialog::MagMomZoomDialog(kxViewHost* host, const wxString& title)
     orientationBox = new wxRadioBox(this, ID_MAGMOM_ORIENTATION, "Pos/Neg-Orientation", wxDefaultPosition,
                                     wxDefaultSize, 3, axes, 3, wxRA_SPECIFY_COLS);
     orientationBox->SetSelection(2);
-    Row(top, wxALIGN_CENTER)->Add(orientationBox, 0, wxALL, 10);
+    ViewScaleDialogsRow(top, wxALIGN_CENTER)->Add(orientationBox, 0, wxALL, 10);
     valueCheck = new wxCheckBox(this, ID_MAGMOM_VALUE, "Show Value");
-    Row(top, wxALIGN_CENTER)->Add(valueCheck, 0, wxALL, 10);
+    ViewScaleDialogsRow(top, wxALIGN_CENTER)->Add(valueCheck, 0, wxALL, 10);
     auto dispatch = [this](wxCommandEvent& e) { Get_ZoomSlider(e); };
     Bind(wxEVT_CHECKBOX, dispatch);
     Bind(wxEVT_RADIOBOX, dispatch, ID_MAGMOM_ORIENTATION);

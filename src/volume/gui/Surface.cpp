@@ -51,69 +51,69 @@ struct RowDef {
 constexpr int kNoId = -1;
 using C = kxSurfControls;
 
-ItemDef Label(const char* text) { return {LABEL, text, kNoId, 0, 0, -1, nullptr, nullptr, true}; }
+ItemDef SurfaceLabel(const char* text) { return {LABEL, text, kNoId, 0, 0, -1, nullptr, nullptr, true}; }
 ItemDef Check(const char* text, int id, bool C::*flag, bool enabled = true)
 {
     return {CHECK, text, id, 0, 0, -1, nullptr, flag, enabled};
 }
-ItemDef Slider(int id, int hi, int C::*number, bool enabled = true)
+ItemDef SurfaceSlider(int id, int hi, int C::*number, bool enabled = true)
 {
     return {SLIDER, nullptr, id, 0, hi, 150, number, nullptr, enabled};
 }
-ItemDef Spin(int id, int lo, int hi, int C::*number, bool enabled = true, bool wrap = false)
+ItemDef SurfaceSpin(int id, int lo, int hi, int C::*number, bool enabled = true, bool wrap = false)
 {
     // GTK 3 draws a spin control no narrower than its text and two buttons: it takes its own width.
     return {wrap ? WRAP_SPIN : SPIN, nullptr, id, lo, hi, -1, number, nullptr, enabled};
 }
 ItemDef Choice(int id, int width) { return {CHOICE, nullptr, id, 0, 0, width, nullptr, nullptr, true}; }
 ItemDef Text(int id) { return {TEXT, nullptr, id, 0, 0, 80, nullptr, nullptr, true}; }
-ItemDef Button(const char* text, int id, bool enabled = true)
+ItemDef SurfaceButton(const char* text, int id, bool enabled = true)
 {
     return {BUTTON, text, id, 0, 0, -1, nullptr, nullptr, enabled};
 }
 
 // The rows of a page from top to bottom (row 1, the file, is made apart).
 const RowDef kRows[] = {
-    {LEFT, 2, {Label("DataSet:"), Choice(ID_SURF_DATASET_CHOICE, 180)}, 2},
+    {LEFT, 2, {SurfaceLabel("DataSet:"), Choice(ID_SURF_DATASET_CHOICE, 180)}, 2},
     {LEFT, 2, {Check("Show Isosurface", ID_SURF_SHOW_ISO, &C::showIso)}, 1},
     {RIGHT, 2,
-     {Label("Isosurface value (%)"), Slider(ID_SURF_LEVEL_SLIDER, 100, &C::iso),
-      Spin(ID_SURF_LEVEL_SPIN, 0, 100, &C::iso)},
+     {SurfaceLabel("Isosurface value (%)"), SurfaceSlider(ID_SURF_LEVEL_SLIDER, 100, &C::iso),
+      SurfaceSpin(ID_SURF_LEVEL_SPIN, 0, 100, &C::iso)},
      3},
-    {LEFT, 7, {Label("For both surfaces:")}, 1},
+    {LEFT, 7, {SurfaceLabel("For both surfaces:")}, 1},
     {RIGHT, 2,
-     {Label("Opacity value (%)"), Slider(ID_SURF_OPACITY_SLIDER, 100, &C::opacity),
-      Spin(ID_SURF_OPACITY_SPIN, 0, 100, &C::opacity)},
+     {SurfaceLabel("Opacity value (%)"), SurfaceSlider(ID_SURF_OPACITY_SLIDER, 100, &C::opacity),
+      SurfaceSpin(ID_SURF_OPACITY_SPIN, 0, 100, &C::opacity)},
      3},
-    {LEFT, 2, {Label("Slice Nr. "), Choice(ID_SURF_SLICE_CHOICE, 80)}, 2},
+    {LEFT, 2, {SurfaceLabel("Slice Nr. "), Choice(ID_SURF_SLICE_CHOICE, 80)}, 2},
     {LEFT, 2,
-     {Check("Show Slice", ID_SURF_SHOW_SLICE, &C::showSlice), Label("           "),
+     {Check("Show Slice", ID_SURF_SHOW_SLICE, &C::showSlice), SurfaceLabel("           "),
       Check("HighQual", ID_SURF_HIGHQUAL, &C::highQual)},
      3},
     {LEFT, 2,
-     {Check("Contourplot", ID_SURF_CONTOUR, &C::contour), Label(" # of contours "),
-      Spin(ID_SURF_CONTOUR_COUNT, 1, 20, &C::contourCount, true, true)},
+     {Check("Contourplot", ID_SURF_CONTOUR, &C::contour), SurfaceLabel(" # of contours "),
+      SurfaceSpin(ID_SURF_CONTOUR_COUNT, 1, 20, &C::contourCount, true, true)},
      3},
     {RIGHT, 2,
-     {Label("Azimuthal angle"), Slider(ID_SURF_AZIMUTH_SLIDER, 360, &C::azimuth),
-      Spin(ID_SURF_AZIMUTH_SPIN, 0, 360, &C::azimuth, true, true)},
+     {SurfaceLabel("Azimuthal angle"), SurfaceSlider(ID_SURF_AZIMUTH_SLIDER, 360, &C::azimuth),
+      SurfaceSpin(ID_SURF_AZIMUTH_SPIN, 0, 360, &C::azimuth, true, true)},
      3},
     {RIGHT, 2,
-     {Label("Polar angle"), Slider(ID_SURF_POLAR_SLIDER, 360, &C::polar),
-      Spin(ID_SURF_POLAR_SPIN, 0, 360, &C::polar, true, true)},
+     {SurfaceLabel("Polar angle"), SurfaceSlider(ID_SURF_POLAR_SLIDER, 360, &C::polar),
+      SurfaceSpin(ID_SURF_POLAR_SPIN, 0, 360, &C::polar, true, true)},
      3},
     {RIGHT, 2,
-     {Label("Offset"), Slider(ID_SURF_OFFSET_SLIDER, 1000, &C::offset), Spin(ID_SURF_OFFSET_SPIN, 0, 1000, &C::offset)},
+     {SurfaceLabel("Offset"), SurfaceSlider(ID_SURF_OFFSET_SLIDER, 1000, &C::offset), SurfaceSpin(ID_SURF_OFFSET_SPIN, 0, 1000, &C::offset)},
      3},
-    {LEFT, 8, {Label("Data Range:")}, 1},
-    {CENTRE, 2, {Label("Min/Max Data Value"), Text(ID_SURF_MIN_TEXT), Text(ID_SURF_MAX_TEXT)}, 3},
+    {LEFT, 8, {SurfaceLabel("Data Range:")}, 1},
+    {CENTRE, 2, {SurfaceLabel("Min/Max Data Value"), Text(ID_SURF_MIN_TEXT), Text(ID_SURF_MAX_TEXT)}, 3},
     {RIGHT, 2,
-     {Label("Minimum (%%)"), Slider(ID_SURF_MIN_SLIDER, 1000, &C::minimum),
-      Spin(ID_SURF_MIN_SPIN, 0, 1000, &C::minimum)},
+     {SurfaceLabel("Minimum (%%)"), SurfaceSlider(ID_SURF_MIN_SLIDER, 1000, &C::minimum),
+      SurfaceSpin(ID_SURF_MIN_SPIN, 0, 1000, &C::minimum)},
      3},
     {RIGHT, 2,
-     {Label("Maximum (%%)"), Slider(ID_SURF_MAX_SLIDER, 1000, &C::maximum),
-      Spin(ID_SURF_MAX_SPIN, 0, 1000, &C::maximum)},
+     {SurfaceLabel("Maximum (%%)"), SurfaceSlider(ID_SURF_MAX_SLIDER, 1000, &C::maximum),
+      SurfaceSpin(ID_SURF_MAX_SPIN, 0, 1000, &C::maximum)},
      3},
     {CENTRE, 2,
      {Check("Hide outside Values", ID_SURF_HIDE_OUTSIDE, &C::hideOutside),
@@ -124,10 +124,10 @@ const RowDef kRows[] = {
       Check("Invert B&W Scale", ID_SURF_SCALE_OPTIONS, &C::invertBw)},
      2},
     {LEFT, 8,
-     {Button("Clipping Dialog", ID_SURF_CLIPPING), Button("Change Colour", ID_SURF_CHANGE_COLOUR, false)}, 2},
+     {SurfaceButton("Clipping Dialog", ID_SURF_CLIPPING), SurfaceButton("Change Colour", ID_SURF_CHANGE_COLOUR, false)}, 2},
     {LEFT, 8,
-     {Button("Toggle Volume", ID_SURF_TOGGLE_VOLUME), Button("Workfunction", ID_SURF_WORKFUNCTION),
-      Button("Close", ID_SURF_PAGE_CLOSE)},
+     {SurfaceButton("Toggle Volume", ID_SURF_TOGGLE_VOLUME), SurfaceButton("Workfunction", ID_SURF_WORKFUNCTION),
+      SurfaceButton("Close", ID_SURF_PAGE_CLOSE)},
      3},
 };
 

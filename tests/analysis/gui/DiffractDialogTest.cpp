@@ -16,7 +16,7 @@
 namespace {
 
 // Picks an entry of the wavelength choice as a person does: the choice sends its event.
-void Choose(diffract* dialog, int entry)
+void DiffractDialogChoose(diffract* dialog, int entry)
 {
     dialog->wavelengthChoice->SetSelection(entry);
     wxCommandEvent event(wxEVT_CHOICE, ID_DIFFRACT_WAVELENGTH);
@@ -42,9 +42,9 @@ TEST_F(MainWindow, DiffractionDialogComputesPagesOfItsWindow)
     EXPECT_EQ(dialog->max2ThetaText->GetValue(), "90.0");
 
     // "Manual Input" enables the hand-typed wavelength, any other entry disables it again.
-    Choose(dialog, 0);
+    DiffractDialogChoose(dialog, 0);
     EXPECT_TRUE(dialog->manualText->IsEnabled());
-    Choose(dialog, 5);
+    DiffractDialogChoose(dialog, 5);
     EXPECT_FALSE(dialog->manualText->IsEnabled());
 
     // The first Calculate makes the window with the pattern's page; the second adds "Diffraction".

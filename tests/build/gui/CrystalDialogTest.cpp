@@ -22,7 +22,7 @@ void Command(korvixFrame* frame, int id)
     frame->Open_ModuleDialog(event);
 }
 
-void Press(wxWindow* window, int id)
+void CrystalDialogPress(wxWindow* window, int id)
 {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(window);

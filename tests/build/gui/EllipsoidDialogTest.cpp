@@ -23,7 +23,7 @@
 
 namespace {
 
-size_t Points(mol* r)
+size_t EllipsoidDialogPoints(mol* r)
 {
     size_t n = 0;
     for (kvo_atom* a : *r->vibAtoms) n += a->vibDispL.GetCount();
@@ -51,7 +51,7 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetTitle(), "Thermal Elipsoid: " + *r->name);
     EXPECT_TRUE(dialog->relativeBox->GetValue());
-    EXPECT_EQ(Points(r), 0u);  // nothing picked
+    EXPECT_EQ(EllipsoidDialogPoints(r), 0u);  // nothing picked
     EXPECT_TRUE(rec.ui.Messages().empty());
 
     // Every atom once the box is cleared; the picked one alone, with its report, once ticked.
@@ -62,12 +62,12 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
     for (_freq_set* s : r->freqSets)
         for (_freqinfo* m : s->modes) modes += m->freq >= 1e-6 && !m->disp2.IsEmpty();
     ASSERT_GT(modes, 0u);
-    EXPECT_EQ(Points(r), modes * r->vibAtoms->GetCount());
+    EXPECT_EQ(EllipsoidDialogPoints(r), modes * r->vibAtoms->GetCount());
     frame->DrawFrame();
     doc->pickAtom[0] = r->vibAtoms->Item(0);
     dialog->relativeBox->SetValue(true);
     dialog->VibAction(box);
-    EXPECT_EQ(Points(r), modes);
+    EXPECT_EQ(EllipsoidDialogPoints(r), modes);
     ASSERT_EQ(rec.ui.Messages().size(), 1u);
     EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Atom selected: Cu 1 (Temp: 270K)\n"));
 
@@ -84,7 +84,7 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
 
     Press(dialog, ID_ELLIPSOID_CLOSE);
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_EQ(Points(r), 0u);
+    EXPECT_EQ(EllipsoidDialogPoints(r), 0u);
     Fire(ID_VIB_ELLIPSOID);
     EXPECT_EQ(doc->ellipsoidDialog, dialog);
     EXPECT_TRUE(dialog->IsShown());
@@ -98,35 +98,35 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
 
 namespace {
 
-constexpr int W = 640, H = 480;
-using Frame = std::vector<unsigned char>;
+constexpr int EllipsoidDialogW = 640, EllipsoidDialogH = 480;
+using EllipsoidDialogFrame = std::vector<unsigned char>;
 
 // Water read from a Gaussian frequency run, seen straight along z, its atoms hidden and its bonds
 // off: what the displacement clouds add to the view is all that changes.
 class EllipsoidDraw : public MainWindowDraw {
 protected:
-    Frame Draw()
+    EllipsoidDialogFrame Draw()
     {
         frame->View()->MakeCurrent();
         frame->DrawFrame();
-        return ReadFrame(W, H);
+        return ReadFrame(EllipsoidDialogW, EllipsoidDialogH);
     }
-    static const unsigned char* At(const Frame& f, wxPoint p) { return &f[3 * (size_t(p.y) * W + p.x)]; }
+    static const unsigned char* At(const EllipsoidDialogFrame& f, wxPoint p) { return &f[3 * (size_t(p.y) * EllipsoidDialogW + p.x)]; }
     // Every pixel that differs between two frames, outside the axis key in the upper right.
-    static std::vector<wxPoint> Changed(const Frame& a, const Frame& b)
+    static std::vector<wxPoint> Changed(const EllipsoidDialogFrame& a, const EllipsoidDialogFrame& b)
     {
         std::vector<wxPoint> out;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < EllipsoidDialogH; ++y)
+            for (int x = 0; x < EllipsoidDialogW; ++x) {
                 const unsigned char *p = At(a, {x, y}), *q = At(b, {x, y});
-                if (!(x > W - 120 && y > H - 120) && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))
+                if (!(x > EllipsoidDialogW - 120 && y > EllipsoidDialogH - 120) && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))
                     out.push_back({x, y});
             }
         return out;
     }
-    void Save(const Frame& f, const std::string& name)
+    void Save(const EllipsoidDialogFrame& f, const std::string& name)
     {
-        wxImage image(W, H);
+        wxImage image(EllipsoidDialogW, EllipsoidDialogH);
         std::copy(f.begin(), f.end(), image.GetData());
         image.Mirror(false).SaveFile(name, wxBITMAP_TYPE_PNG);
     }
@@ -136,7 +136,7 @@ protected:
 
 TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
 {
-    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_NE(ShowViews(EllipsoidDialogW, EllipsoidDialogH), nullptr);
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("gaussian/H2O_gau_vib.out"), 0));
     KorvixMolecule* doc = frame->Get_Actmol();
     ASSERT_NE(doc, nullptr);
@@ -151,12 +151,12 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     r->quatChanged = true;
     r->perspective = false;
     doc->appliedPerspective = true;
-    ASSERT_EQ(frame->View()->GetClientSize(), wxSize(W, H));
+    ASSERT_EQ(frame->View()->GetClientSize(), wxSize(EllipsoidDialogW, EllipsoidDialogH));
     Fire(ID_STYLE_HIDE);
     Fire(ID_NO_BONDS);
     ASSERT_EQ(r->displayStyle, -1);
     ASSERT_TRUE(r->noBonds);
-    const Frame plain = Draw();
+    const EllipsoidDialogFrame plain = Draw();
 
     Fire(ID_VIB_ELLIPSOID);
     EllipsoidDialog* dialog = doc->ellipsoidDialog;
@@ -173,8 +173,8 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     for (kvo_atom* a : *r->atoms) {
         const veca* p = a->GetPosRef(step);
         int x, y;
-        Project(doc, p->x, p->y, p->z, W, H, &x, &y);
-        ASSERT_TRUE(x >= 0 && y >= 0 && x < W && y < H) << x << "," << y;
+        Project(doc, p->x, p->y, p->z, EllipsoidDialogW, EllipsoidDialogH, &x, &y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < EllipsoidDialogW && y < EllipsoidDialogH) << x << "," << y;
         atoms.push_back({{x, y}, r->atomColor[a->GetType()]});
     }
     ASSERT_EQ(atoms.size(), 3u);
@@ -191,7 +191,7 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
         dialog->VibAction(box);
         ASSERT_EQ(r->pointsOnly, pointsOnly);
         ASSERT_FALSE(r->atoms->Item(0)->vibDispL.IsEmpty());
-        const Frame clouds = Draw();
+        const EllipsoidDialogFrame clouds = Draw();
         const std::vector<wxPoint> changed = Changed(plain, clouds);
         bool ok = !changed.empty();
         // Nothing is drawn away from the atoms ...

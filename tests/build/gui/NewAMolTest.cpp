@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int NewAMolW = 640, NewAMolH = 480;
 
 class PickingBuilder : public MainWindowDraw {
 protected:
@@ -37,8 +37,8 @@ protected:
     void Pick(KorvixMolecule* doc, size_t atom, const wxString& answer)
     {
         kvo_atom* a = doc->CurMol()->atoms->Item(atom);
-        for (int y = 6; y < H; y += 12)
-            for (int x = 6; x < W; x += 12) {
+        for (int y = 6; y < NewAMolH; y += 12)
+            for (int x = 6; x < NewAMolW; x += 12) {
                 double depth = 0.0;
                 if (view->pickScene(doc, x, y, &depth) != a) continue;
                 DoubleClick(x, y, answer);
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(PickingBuilder, DoubleClicksBuildAChainOfFourAtoms)
 {
-    view = ShowViews(W, H);
+    view = ShowViews(NewAMolW, NewAMolH);
     ASSERT_NE(view, nullptr);
     Fire(ID_NEW_MOLECULE);
     KorvixMolecule* doc = frame->Get_Actmol();
@@ -73,8 +73,8 @@ TEST_F(PickingBuilder, DoubleClicksBuildAChainOfFourAtoms)
     EXPECT_FALSE(builder->fields[NF_DIST]->IsEnabled());
 
     builder->fields[NF_ELEMENT]->SetValue("C");
-    DoubleClick(W / 2, H / 2);
-    DoubleClick(W / 2, H / 2, "1.5");
+    DoubleClick(NewAMolW / 2, NewAMolH / 2);
+    DoubleClick(NewAMolW / 2, NewAMolH / 2, "1.5");
     mol* m = doc->CurMol();
     ASSERT_EQ(m->atoms->GetCount(), 2u);
     Pick(doc, 1, "1.0");

@@ -13,7 +13,7 @@
 
 namespace {
 
-void Choose(wxChoice* choice, int selection)
+void ZerazazOdedChoose(wxChoice* choice, int selection)
 {
     choice->SetSelection(selection);
     wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
@@ -44,7 +44,7 @@ TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
         EXPECT_FALSE(w->IsEnabled());
 
     // End group Pm-3m; two searches leave the chain twice.
-    Choose(maze->endGroupChoice, 221 - 195);
+    ZerazazOdedChoose(maze->endGroupChoice, 221 - 195);
     Press(maze, ID_MAZE_SEARCH);
     Press(maze, ID_MAZE_SEARCH);
     ASSERT_EQ(maze->pathChoice->GetCount(), 2u);
@@ -53,7 +53,7 @@ TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
     EXPECT_TRUE(maze->pathChoice->IsEnabled());
     EXPECT_FALSE(maze->groupList->IsEnabled());
 
-    Choose(maze->pathChoice, 0);
+    ZerazazOdedChoose(maze->pathChoice, 0);
     ASSERT_EQ(maze->groupList->GetItemCount(), 2);
     EXPECT_EQ(maze->groupList->GetItemText(0), "Fm-3m ");
     EXPECT_EQ(maze->groupList->GetItemText(1), "Pm-3m ");
@@ -77,9 +77,9 @@ TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
     EXPECT_TRUE(shown->info.EndsWith("Spcgrp Pm-3m\n"));
 
     // Changing a system to the one it has changes nothing; another group forgets the chains.
-    Choose(maze->startSystemChoice, 6);
+    ZerazazOdedChoose(maze->startSystemChoice, 6);
     EXPECT_EQ(maze->pathChoice->GetCount(), 2u);
-    Choose(maze->startGroupChoice, 0);
+    ZerazazOdedChoose(maze->startGroupChoice, 0);
     EXPECT_EQ(maze->pathChoice->GetCount(), 0u);
     EXPECT_EQ(maze->groupList->GetItemCount(), 0);
     EXPECT_FALSE(maze->showButton->IsEnabled());

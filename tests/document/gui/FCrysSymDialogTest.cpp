@@ -24,7 +24,7 @@
 
 namespace {
 
-void Press(FCrysSym* finder, int id)
+void FCrysSymDialogPress(FCrysSym* finder, int id)
 {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(finder);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int SymElementDrawW = 640, SymElementDrawH = 480;
 
 // P2_1/c with the unique axis c (a = 7.37, b = 5.21, c = 6.13 Å, gamma = 103.4), the cell vectors
 // written out: a along x, b in the x-y plane.
@@ -39,7 +39,7 @@ std::string MonoclinicPoscar()
         .ToStdString();
 }
 
-using Frame = std::vector<unsigned char>;
+using SymElementDrawFrame = std::vector<unsigned char>;
 
 class SymmetryDraw : public MainWindowDraw {
 protected:
@@ -57,40 +57,40 @@ protected:
         m->zoom *= 0.5;  // the whole cell in view, with the square's overhang
         doc->appliedPerspective = true;
         // The pixels are computed for a view of W x H; a narrower window grows as documents come.
-        if (frame->View()->GetClientSize() != wxSize(W, H)) return nullptr;
+        if (frame->View()->GetClientSize() != wxSize(SymElementDrawW, SymElementDrawH)) return nullptr;
         return doc;
     }
-    Frame Draw()
+    SymElementDrawFrame Draw()
     {
         frame->View()->MakeCurrent();
         frame->DrawFrame();
-        return ReadFrame(W, H);
+        return ReadFrame(SymElementDrawW, SymElementDrawH);
     }
     // The pixel of a Cartesian point of the active document.
     wxPoint Pixel(KorvixMolecule* doc, const veca& p)
     {
         int x, y;
-        Project(doc, p.x, p.y, p.z, W, H, &x, &y);
+        Project(doc, p.x, p.y, p.z, SymElementDrawW, SymElementDrawH, &x, &y);
         return {x, y};
     }
-    static const unsigned char* At(const Frame& f, wxPoint p) { return &f[3 * (size_t(p.y) * W + p.x)]; }
-    static bool Same(const Frame& a, const Frame& b, wxPoint p)
+    static const unsigned char* At(const SymElementDrawFrame& f, wxPoint p) { return &f[3 * (size_t(p.y) * SymElementDrawW + p.x)]; }
+    static bool Same(const SymElementDrawFrame& a, const SymElementDrawFrame& b, wxPoint p)
     {
         const unsigned char *x = At(a, p), *y = At(b, p);
         return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
     }
     // Every pixel that differs between two frames, outside the axis key in the upper right.
-    static std::vector<wxPoint> Changed(const Frame& a, const Frame& b)
+    static std::vector<wxPoint> Changed(const SymElementDrawFrame& a, const SymElementDrawFrame& b)
     {
         std::vector<wxPoint> out;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                if (!(x > W - 120 && y > H - 120) && !Same(a, b, {x, y})) out.push_back({x, y});
+        for (int y = 0; y < SymElementDrawH; ++y)
+            for (int x = 0; x < SymElementDrawW; ++x)
+                if (!(x > SymElementDrawW - 120 && y > SymElementDrawH - 120) && !Same(a, b, {x, y})) out.push_back({x, y});
         return out;
     }
-    void Save(const Frame& f, const std::string& name)
+    void Save(const SymElementDrawFrame& f, const std::string& name)
     {
-        wxImage image(W, H);
+        wxImage image(SymElementDrawW, SymElementDrawH);
         std::copy(f.begin(), f.end(), image.GetData());
         image.Mirror(false).SaveFile(name, wxBITMAP_TYPE_PNG);
     }
@@ -105,7 +105,7 @@ double FromSegment(wxPoint p, wxPoint a, wxPoint b)
     return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
-void Activate(FCrysSym* finder, long row)
+void SymElementDrawActivate(FCrysSym* finder, long row)
 {
     wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, ID_FCRYS_LIST);
     event.m_itemIndex = row;
@@ -122,12 +122,12 @@ long RowOf(const FCrysSym* finder, const wxString& tag, int code)
 
 TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
 {
-    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_NE(ShowViews(SymElementDrawW, SymElementDrawH), nullptr);
     KorvixMolecule* doc = Open("POSCAR", MonoclinicPoscar());
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
     ASSERT_TRUE(m->cell);
-    const Frame plain = Draw();
+    const SymElementDrawFrame plain = Draw();
 
     auto* finder = new FCrysSym(frame, doc, m, *m->name, false);
     finder->Show();
@@ -146,15 +146,15 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
 
     // The glide plane: two translucent grey triangles over -0.25..1.25 of a and b at z = 1/4,
     // and the arrow from (0, 0, 1/4) along +x, 0.4 a long.
-    Activate(finder, glide);
+    SymElementDrawActivate(finder, glide);
     EXPECT_TRUE(rec.ui.Messages().empty());
     ASSERT_EQ(m->spezialTriangles->GetCount(), 2u);
     ASSERT_EQ(m->spezialBonds->GetCount(), 1u);
-    const Frame shown = Draw();
+    const SymElementDrawFrame shown = Draw();
     kvo_bond* arrow = m->spezialBonds->Item(0);
     m->spezialBonds->DeleteContents(false);
     m->spezialBonds->Clear();
-    const Frame planeOnly = Draw();
+    const SymElementDrawFrame planeOnly = Draw();
     m->spezialBonds->Append(arrow);
     m->spezialBonds->DeleteContents(true);
 
@@ -164,7 +164,7 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
     const double inside[][2] = {{-0.15, -0.15}, {1.15, -0.15}, {-0.15, 1.15}, {1.15, 1.15}, {0.5, -0.2}};
     for (const auto& f : inside) {
         const wxPoint p = Pixel(doc, cart(f[0], f[1], 0.25));
-        ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < W && p.y < H) << p.x << "," << p.y;
+        ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < SymElementDrawW && p.y < SymElementDrawH) << p.x << "," << p.y;
         for (int c = 0; c < 3; ++c) {
             const double want = 0.5 * 0.8 * 255 + 0.5 * At(plain, p)[c];
             EXPECT_NEAR(At(planeOnly, p)[c], want, 6) << f[0] << "," << f[1] << " channel " << c;
@@ -174,7 +174,7 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
     const double outside[][2] = {{-0.4, 0.5}, {1.4, 0.5}, {0.5, -0.4}, {0.5, 1.4}};
     for (const auto& f : outside) {
         const wxPoint p = Pixel(doc, cart(f[0], f[1], 0.25));
-        if (p.x < 0 || p.y < 0 || p.x >= W || p.y >= H) continue;
+        if (p.x < 0 || p.y < 0 || p.x >= SymElementDrawW || p.y >= SymElementDrawH) continue;
         EXPECT_TRUE(Same(planeOnly, plain, p)) << f[0] << "," << f[1];
     }
     // The arrow: a shaft 0.4 a long from (0, 0, 1/4) along +x, and its head beyond, 0.3 of the
@@ -182,12 +182,12 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
     // also zoomed out, where a shaft as thin as the model says falls between the pixels.
     const veca from = cart(0, 0, 0.25);
     const double length = 0.4 * 7.37 * m->arrowZoom / 100;
-    auto arrowAlong = [&](const Frame& with, const Frame& without) {
+    auto arrowAlong = [&](const SymElementDrawFrame& with, const SymElementDrawFrame& without) {
         const wxPoint a = Pixel(doc, from), e = Pixel(doc, veca(from.x + length, from.y, from.z)),
                       t = Pixel(doc, veca(from.x + 1.3 * length, from.y, from.z));
         const std::vector<wxPoint> arrowPixels = Changed(with, without);
         ASSERT_FALSE(arrowPixels.empty());
-        int left = W, right = -1;
+        int left = SymElementDrawW, right = -1;
         for (wxPoint p : arrowPixels) {
             EXPECT_LE(FromSegment(p, a, t), 4.0) << p.x << "," << p.y;
             left = std::min(left, p.x);
@@ -206,10 +206,10 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
         SCOPED_TRACE("zoomed out");
         const double zoom = m->zoom;
         m->zoom *= 0.4;
-        const Frame far = Draw();
+        const SymElementDrawFrame far = Draw();
         m->spezialBonds->DeleteContents(false);
         m->spezialBonds->Clear();
-        const Frame farPlane = Draw();
+        const SymElementDrawFrame farPlane = Draw();
         m->spezialBonds->Append(arrow);
         m->spezialBonds->DeleteContents(true);
         arrowAlong(far, farPlane);
@@ -217,11 +217,11 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
     }
 
     // The inversion centre: a grey ball of radius 1 Å round (1/2, 0, 0); no plane, no arrow.
-    Activate(finder, centre);
+    SymElementDrawActivate(finder, centre);
     ASSERT_EQ(m->spezialAtoms->GetCount(), 1u);
     EXPECT_TRUE(m->spezialTriangles->IsEmpty());
     EXPECT_TRUE(m->spezialBonds->IsEmpty());
-    const Frame ball = Draw();
+    const SymElementDrawFrame ball = Draw();
     const veca mid = cart(0.5, 0, 0);
     const wxPoint c = Pixel(doc, mid);
     const double radius = Pixel(doc, veca(mid.x + 1, mid.y, mid.z)).x - c.x;
@@ -251,11 +251,11 @@ TEST_F(SymmetryDraw, FinderRowsShowAGlidePlaneAndAnInversionCentre)
 // 2.2 axis lengths before the molecule's centre, past it.
 TEST_F(SymmetryDraw, ModuleDrawsTheTwofoldAxisThroughTheCentreOfWater)
 {
-    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_NE(ShowViews(SymElementDrawW, SymElementDrawH), nullptr);
     KorvixMolecule* doc = Open("water.xyz", "3\nwater\nO 3.0 2.0 1.0\nH 3.757 2.586 1.0\nH 2.243 2.586 1.0\n");
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
-    const Frame plain = Draw();
+    const SymElementDrawFrame plain = Draw();
 
     Fire(ID_SYMMETRY);
     SymmetryModule* module = doc->symmetryModule;
@@ -269,7 +269,7 @@ TEST_F(SymmetryDraw, ModuleDrawsTheTwofoldAxisThroughTheCentreOfWater)
     activate.SetEventObject(module->elemList);
     module->GetEventHandler()->ProcessEvent(activate);
     ASSERT_EQ(m->spezialBonds->GetCount(), 1u);
-    const Frame axis = Draw();
+    const SymElementDrawFrame axis = Draw();
 
     // The centre of the three atoms, and the arrow's ends: it is 4 axis lengths long and starts
     // 2.2 of them before the centre, so the centre lies 0.55 of the way along.
@@ -290,7 +290,7 @@ TEST_F(SymmetryDraw, ModuleDrawsTheTwofoldAxisThroughTheCentreOfWater)
     const double head = Pixel(doc, veca(3.0 + 5.2 * 0.0145, centre.y, 1.0)).x - c.x + 2;
     const std::vector<wxPoint> changed = Changed(axis, plain);
     ASSERT_FALSE(changed.empty());
-    int low = H, high = -1;
+    int low = SymElementDrawH, high = -1;
     for (wxPoint p : changed) {
         EXPECT_LE(std::abs(p.x - c.x), head) << p.x << "," << p.y;  // on the line x = 3
         EXPECT_LE(FromSegment(p, a, t), head) << p.x << "," << p.y;

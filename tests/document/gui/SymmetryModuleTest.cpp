@@ -13,14 +13,14 @@
 
 namespace {
 
-void Press(SymmetryModule* module, int id)
+void SymmetryModulePress(SymmetryModule* module, int id)
 {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(module);
     module->GetEventHandler()->ProcessEvent(event);
 }
 
-void Activate(SymmetryModule* module, long row)
+void SymmetryModuleActivate(SymmetryModule* module, long row)
 {
     wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, ID_SYMMETRY_ELEMENTS);
     event.m_itemIndex = row;
@@ -56,7 +56,7 @@ TEST_F(MainWindow, SymmetryModuleNamesTheGroupAndDrawsAnAxis)
     ASSERT_EQ(module->elemList->GetItemCount(), 1);
     EXPECT_TRUE(module->elemList->GetItemText(0).StartsWith("C2 3.000 2.391 1.000 = "));
 
-    Activate(module, 0);
+    SymmetryModuleActivate(module, 0);
     mol* r = doc->CurMol();
     ASSERT_EQ(r->spezialBonds->GetCount(), 1u);
     // The arrow lies on the twofold axis x = 3, z = 1 through the centre of the three atoms.

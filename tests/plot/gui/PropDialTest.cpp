@@ -20,7 +20,7 @@
 
 namespace {
 
-std::shared_ptr<_ldospd> Block(int sets, int rows, int spins)
+std::shared_ptr<_ldospd> PropDialBlock(int sets, int rows, int spins)
 {
     auto b = std::make_shared<_ldospd>();
     b->nSets = sets;
@@ -112,7 +112,7 @@ TEST(PropDialGui, OnePagePerFamilyShowsItsState)
     Book b;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        PropDial* d = b.Add(c.kind, c.family, Block(c.sets, c.rows, c.spins));
+        PropDial* d = b.Add(c.kind, c.family, PropDialBlock(c.sets, c.rows, c.spins));
         b.model->Set_Propdial(0, d->Page());
         d->SyncToWidgets();
         ExpectWidgetsShowState(*d);
@@ -129,7 +129,7 @@ TEST(PropDialGui, OnePagePerFamilyShowsItsState)
 TEST(PropDialGui, EventsRunThePageHandlers)
 {
     Book b;
-    PropDial* d = b.Add(FMT_VASP_DOSCAR, PLOTCLASS_DOS, Block(1, 1, 1));
+    PropDial* d = b.Add(FMT_VASP_DOSCAR, PLOTCLASS_DOS, PropDialBlock(1, 1, 1));
     std::vector<kxPropRedraw> asked;
     d->onRedraw = [&](PropDial&, const kxPropRedraw& r) { asked.push_back(r); };
 

@@ -57,7 +57,7 @@ struct Host : kxWindowHost {
 };
 
 // A block of `sets` sets with `rows` rows of one spin; curve r of set s has n points.
-std::shared_ptr<_ldospd> Block(int sets, int rows, size_t n, double yMin, double yMax)
+std::shared_ptr<_ldospd> PropertyBlock(int sets, int rows, size_t n, double yMin, double yMax)
 {
     auto b = std::make_shared<_ldospd>();
     b->nSets = sets;
@@ -95,12 +95,12 @@ TEST(Property, EveryPlotFamilyDrawsItsFirstTwoSlotsInTheirColours)
         std::shared_ptr<_ldospd> block;
     };
     const Case cases[] = {
-        {"dos", FMT_VASP_DOSCAR, PLOTCLASS_DOS, Block(2, 1, 60, -10, 10)},
-        {"cohp", FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP, Block(2, 1, 60, -10, 10)},
-        {"bands", FMT_VASP_EIGENVAL, PLOTCLASS_BAND, Block(2, 3, 20, -5, 5)},
-        {"fatbands", FMT_LOBSTER_FATBAND, PLOTCLASS_FATBAND, Block(2, 3, 20, -5, 5)},
-        {"distribution", FMT_RDF, PLOTCLASS_XY, Block(2, 1, 60, 0, 4)},
-        {"spectrum", FMT_SPECTRUM, PLOTCLASS_SPECTRUM, Block(2, 1, 8, 0, 4)},
+        {"dos", FMT_VASP_DOSCAR, PLOTCLASS_DOS, PropertyBlock(2, 1, 60, -10, 10)},
+        {"cohp", FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP, PropertyBlock(2, 1, 60, -10, 10)},
+        {"bands", FMT_VASP_EIGENVAL, PLOTCLASS_BAND, PropertyBlock(2, 3, 20, -5, 5)},
+        {"fatbands", FMT_LOBSTER_FATBAND, PLOTCLASS_FATBAND, PropertyBlock(2, 3, 20, -5, 5)},
+        {"distribution", FMT_RDF, PLOTCLASS_XY, PropertyBlock(2, 1, 60, 0, 4)},
+        {"spectrum", FMT_SPECTRUM, PLOTCLASS_SPECTRUM, PropertyBlock(2, 1, 8, 0, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
@@ -143,8 +143,8 @@ TEST(Property, FramesButtonsAndTheCloseThatHides)
 {
     Host host;
     Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS,
-                    Block(2, 1, 40, -10, 10));
-    window.Add_Property("second", Block(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+                    PropertyBlock(2, 1, 40, -10, 10));
+    window.Add_Property("second", PropertyBlock(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     EXPECT_EQ(window.controlFrame->GetTitle(), "PropertyControl: ");
     EXPECT_EQ(window.plotFrame->GetTitle(), "Property: ");
     EXPECT_EQ(window.notebook->GetPageCount(), 2u);
@@ -190,8 +190,8 @@ TEST(Property, PicturesOfOnePageAndOfAll)
     Host host;
     TempDir dir;
     Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS,
-                    Block(1, 1, 40, -10, 10));
-    window.Add_Property("b", Block(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+                    PropertyBlock(1, 1, 40, -10, 10));
+    window.Add_Property("b", PropertyBlock(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     kxPropertyModel& m = window.Model();
     m.xDimText = "300";
     m.yDimText = "400";
@@ -224,7 +224,7 @@ TEST(Property, PicturesOfOnePageAndOfAll)
 
 namespace {
 
-void Press(wxWindow* w, int id)
+void PropertyPress(wxWindow* w, int id)
 {
     wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(w);
@@ -240,7 +240,7 @@ void Tick(wxCheckBox* box, bool on)
     box->GetEventHandler()->ProcessEvent(e);
 }
 
-void Choose(wxChoice* c, int index)
+void PropertyChoose(wxChoice* c, int index)
 {
     c->SetSelection(index);
     wxCommandEvent e(wxEVT_CHOICE, c->GetId());
@@ -254,20 +254,20 @@ void ShowCurve(PropDial* d, int k, int entry, bool colour)
 {
     d->classLists[size_t(k)]->SetSelection(entry);
     if (colour) Tick(d->curveColourChecks[size_t(k)], true);
-    Press(d->curveShowButtons[size_t(k)], ID_PROP_CURVE_FIRST + k);
+    PropertyPress(d->curveShowButtons[size_t(k)], ID_PROP_CURVE_FIRST + k);
 }
 
 // An export through the window's export choice, into `path`, read back.
 std::string Export(Property& w, kxRecorderUi& ui, int entry, const std::string& path)
 {
     ui.fileAnswers.push_back(path);
-    Choose(w.exportChoice, entry);
+    PropertyChoose(w.exportChoice, entry);
     EXPECT_EQ(w.exportChoice->GetSelection(), 0);
     return ReadFile(path);
 }
 
 // The "x y" lines of an x-y export.
-std::vector<std::pair<double, double>> Points(const std::string& text)
+std::vector<std::pair<double, double>> PropertyPoints(const std::string& text)
 {
     std::vector<std::pair<double, double>> out;
     std::istringstream in(text);
@@ -312,7 +312,7 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
 {
     Host host;
     TempDir dir;
-    auto block = Block(1, 1, 40, -10, 10);
+    auto block = PropertyBlock(1, 1, 40, -10, 10);
     block->fermi = 2;
     Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, block);
     PropDial* d = window.dials[0];
@@ -321,17 +321,17 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
     // The range the person chose, in eV.
     d->yMinText->ChangeValue("-6");
     d->yMaxText->ChangeValue("4");
-    Press(d->redrawButton, ID_PROP_REDRAW);
-    const auto ev = Points(Export(window, host.rec.ui, 3, dir.file("ev.xy")));
+    PropertyPress(d->redrawButton, ID_PROP_REDRAW);
+    const auto ev = PropertyPoints(Export(window, host.rec.ui, 3, dir.file("ev.xy")));
     ASSERT_EQ(ev.size(), 40u);
 
-    Choose(d->unitChoice, 1);
+    PropertyChoose(d->unitChoice, 1);
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
     EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605698066
     EXPECT_EQ(d->yMaxText->GetValue(), "0.2940");
     if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "0.1470");
     // The curves at once, without a Redraw: energies in Ryd, states per Ryd.
-    const auto ryd = Points(Export(window, host.rec.ui, 3, dir.file("ryd.xy")));
+    const auto ryd = PropertyPoints(Export(window, host.rec.ui, 3, dir.file("ryd.xy")));
     ASSERT_EQ(ryd.size(), ev.size());
     for (size_t i = 0; i < ev.size(); ++i) {
         EXPECT_NEAR(ryd[i].first, ev[i].first * kRydberg, 0.002 * kRydberg) << i;
@@ -339,12 +339,12 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
     }
 
     // Back to eV: the range and the curves as they were, the factor applied once.
-    Choose(d->unitChoice, 0);
+    PropertyChoose(d->unitChoice, 0);
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (eV)");
     EXPECT_EQ(d->yMinText->GetValue(), "-6.0000");
     EXPECT_EQ(d->yMaxText->GetValue(), "4.0000");
     if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "2.0000");
-    EXPECT_EQ(Points(Export(window, host.rec.ui, 3, dir.file("back.xy"))), ev);
+    EXPECT_EQ(PropertyPoints(Export(window, host.rec.ui, 3, dir.file("back.xy"))), ev);
     EXPECT_TRUE(host.rec.ui.Messages().empty());
 }
 
@@ -352,7 +352,7 @@ TEST(Property, ReverseYMirrorsTheNumbersAndTheFermiLineWithTheCurves)
 {
     Host host;
     TempDir dir;
-    auto block = Block(1, 1, 40, -10, 5);
+    auto block = PropertyBlock(1, 1, 40, -10, 5);
     block->fermi = 0;
     Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, block);
     PropDial* d = window.dials[0];
@@ -395,8 +395,8 @@ TEST(Property, FigPagesStandSideBySideAfterFig2dev)
 {
     Host host;
     TempDir dir;
-    Property window(&host, nullptr, "a", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(2, 1, 40, -10, 10));
-    window.Add_Property("b", Block(2, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    Property window(&host, nullptr, "a", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, PropertyBlock(2, 1, 40, -10, 10));
+    window.Add_Property("b", PropertyBlock(2, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     // Page 1 in red (slot 0), page 2 in green (slot 1).
     ShowCurve(window.dials[0], 0, 0, true);
     ShowCurve(window.dials[1], 1, 1, true);
@@ -455,19 +455,19 @@ TEST(Property, SavedScriptReplayedOnTheSameFileGivesTheSamePage)
     ASSERT_NE(d->settingsScriptButton, nullptr);
     EXPECT_EQ(d->settingsScriptButton->GetLabel(), "Save Script");
     // A plot arranged through the controls.
-    Choose(d->unitChoice, 1);
+    PropertyChoose(d->unitChoice, 1);
     d->titleText->ChangeValue("Total DOS of the test cell");
     Tick(d->gridCheck, true);
     Tick(d->showYZeroCheck, true);
     ShowCurve(d, 0, 0, true);
     d->yMinText->ChangeValue("-0.5");
     d->yMaxText->ChangeValue("0.4");
-    Press(d->redrawButton, ID_PROP_REDRAW);
+    PropertyPress(d->redrawButton, ID_PROP_REDRAW);
     const std::string arranged = Export(a, host.rec.ui, 3, dir.file("a.xy"));
 
     const std::string script = dir.file("page.script");
     host.rec.ui.fileAnswers.push_back(script);
-    Press(d->settingsScriptButton, ID_PROP_SETTINGS_SCRIPT);
+    PropertyPress(d->settingsScriptButton, ID_PROP_SETTINGS_SCRIPT);
     const std::string lines = ReadFile(script);
     EXPECT_NE(lines.find("prop set 1 energy ryd\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("prop show 1 prop 1\n"), std::string::npos) << lines;
@@ -500,7 +500,7 @@ TEST(Property, ScriptUnitLineRelabelsTheEnergyAxis)
 {
     Host host;
     TempDir dir;
-    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(1, 1, 40, -10, 10));
+    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, PropertyBlock(1, 1, 40, -10, 10));
     window.dials[0]->classLists[0]->SetSelection(0);
     window.dials[0]->ReadFromWidgets();
     for (const char* line : {"set energy ryd", "show prop 1"}) {
@@ -521,9 +521,9 @@ TEST(Property, ScriptUnitLineRelabelsTheEnergyAxis)
 TEST(Property, ManyPagesScrollInsideAWindowNoWiderThanTheScreen)
 {
     Host host;
-    Property window(&host, nullptr, "p1", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, Block(1, 1, 40, -10, 10));
+    Property window(&host, nullptr, "p1", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, PropertyBlock(1, 1, 40, -10, 10));
     for (int i = 2; i <= 8; ++i)
-        window.Add_Property(wxString::Format("p%d", i), Block(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+        window.Add_Property(wxString::Format("p%d", i), PropertyBlock(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
     wxYield();
     const wxRect screen = wxDisplay(0u).GetClientArea();
     // Side by side the pages are wider than the screen ...

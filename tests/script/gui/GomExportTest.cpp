@@ -18,7 +18,7 @@ std::vector<gomExport*> Editors()
     return out;
 }
 
-void Press(wxWindow* dialog, int id)
+void GomExportPress(wxWindow* dialog, int id)
 {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(dialog);

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 300;
+constexpr int kKxGLCanvasDrawW = 400, kKxGLCanvasDrawH = 300;
 
 struct Rgb {
     int r, g, b;
@@ -44,12 +44,12 @@ protected:
         setenv("HOME", home_.path().c_str(), 1);
         wxInitAllImageHandlers();
         kxInitGlut();  // as start-up does, before any window
-        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kW + 50, kH + 80));
+        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kKxGLCanvasDrawW + 50, kKxGLCanvasDrawH + 80));
         menus.frame = frame;
         static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
         view = new kxGLCanvas(&menus, frame, frame, attribs);
-        view->SetMinSize(wxSize(kW, kH));
-        frame->SetClientSize(kW, kH);
+        view->SetMinSize(wxSize(kKxGLCanvasDrawW, kKxGLCanvasDrawH));
+        frame->SetClientSize(kKxGLCanvasDrawW, kKxGLCanvasDrawH);
         frame->mainCanvas = frame->canvas = view;
         frame->Show();
         for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
@@ -134,14 +134,14 @@ protected:
     void ReadFrame()
     {
         glFinish();
-        pixels.assign(size_t(3) * kW * kH, 0);
+        pixels.assign(size_t(3) * kKxGLCanvasDrawW * kKxGLCanvasDrawH, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, kKxGLCanvasDrawW, kKxGLCanvasDrawH, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     }
     Rgb At(int x, int y) const
     {
-        const unsigned char* p = &pixels[3 * (size_t(y) * kW + x)];
+        const unsigned char* p = &pixels[3 * (size_t(y) * kKxGLCanvasDrawW + x)];
         return {p[0], p[1], p[2]};
     }
     // Pixel (from the lower left) of a model point drawn with no rotation, no pan and zoom 1.
@@ -150,7 +150,7 @@ protected:
         const double s = SceneScale(doc.viewSize, m->zoom);
         double c[3];
         CentringVector(doc.extent, doc.extentSize, c);
-        const kxViewport v = ViewportFor(kW, kH);
+        const kxViewport v = ViewportFor(kKxGLCanvasDrawW, kKxGLCanvasDrawH);
         const kxProjection p = ViewProjection(false, v.aspect, 25);
         const double X = s * (x + c[0]), Y = s * (y + c[1]);
         *px = int((X - p.left) / (p.right - p.left) * v.width);
@@ -159,7 +159,7 @@ protected:
     // Saves the frame for a failed check.
     void Keep(const std::string& name)
     {
-        wxImage image(kW, kH);
+        wxImage image(kKxGLCanvasDrawW, kKxGLCanvasDrawH);
         std::copy(pixels.begin(), pixels.end(), image.GetData());
         image.Mirror(false).SaveFile(wxString::FromUTF8(name + ".png"), wxBITMAP_TYPE_PNG);
     }
@@ -169,7 +169,7 @@ protected:
     {
         for (int j = y - d; j <= y + d; ++j)
             for (int i = x - d; i <= x + d; ++i)
-                if (i >= 0 && j >= 0 && i < kW && j < kH && test(At(i, j))) return true;
+                if (i >= 0 && j >= 0 && i < kKxGLCanvasDrawW && j < kKxGLCanvasDrawH && test(At(i, j))) return true;
         return false;
     }
 
@@ -350,7 +350,7 @@ TEST_F(ViewDraw, SavePictureWritesFourTimesTheView)
     ASSERT_TRUE(frame->Save_Picture(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
     wxImage image;
     ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
-    const kxPicturePlan plan = PlanPicture(kW, kH);
+    const kxPicturePlan plan = PlanPicture(kKxGLCanvasDrawW, kKxGLCanvasDrawH);
     EXPECT_EQ(image.GetWidth(), plan.fileWidth);
     EXPECT_EQ(image.GetHeight(), plan.fileHeight);
     std::set<int> colours;
@@ -408,7 +408,7 @@ TEST_F(ViewDraw, ViewWithoutDocumentSaysSo)
     ReadFrame();
     auto text = [](Rgb c) { return c.r == 153 && c.g == 153 && c.b == 153; };
     int offset[2];
-    CentredMessageOffset(kW, kH, offset);
+    CentredMessageOffset(kKxGLCanvasDrawW, kKxGLCanvasDrawH, offset);
     EXPECT_TRUE(Near(offset[0] + 20, offset[1] + 5, 8, text));
     EXPECT_TRUE(Background(At(1, 1)));
 }
@@ -470,8 +470,8 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
         auto picture = [&](bool leaveOut, std::vector<float>& depth) {
             view->atomBatch.LeaveOutHiddenSprites(leaveOut);
             Draw();
-            depth.assign(size_t(kW) * kH, 0.0f);
-            glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+            depth.assign(size_t(kKxGLCanvasDrawW) * kKxGLCanvasDrawH, 0.0f);
+            glReadPixels(0, 0, kKxGLCanvasDrawW, kKxGLCanvasDrawH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
             return pixels;
         };
         std::vector<float> allDepth, shownDepth, againDepth;
@@ -500,8 +500,8 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
         if (differ) Keep(perspective ? "ViewDraw_LeftOutPerspective" : "ViewDraw_LeftOut");
         // The picture is not empty: there is something to compare.
         size_t background = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) background += Background(At(x, y));
-        EXPECT_LT(background, size_t(kW) * kH * 9 / 10);
+        for (int y = 0; y < kKxGLCanvasDrawH; ++y)
+            for (int x = 0; x < kKxGLCanvasDrawW; ++x) background += Background(At(x, y));
+        EXPECT_LT(background, size_t(kKxGLCanvasDrawW) * kKxGLCanvasDrawH * 9 / 10);
     }
 }

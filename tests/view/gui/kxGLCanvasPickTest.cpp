@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 300;
+constexpr int kKxGLCanvasPickW = 400, kKxGLCanvasPickH = 300;
 
 // A main window with its GL view and real menus, and one document shown in the view.
 class ViewPick : public ::testing::Test {
@@ -41,13 +41,13 @@ protected:
         savedHome_ = home ? home : "";
         setenv("HOME", home_.path().c_str(), 1);
         kxInitGlut();
-        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kW + 50, kH + 80));
+        frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kKxGLCanvasPickW + 50, kKxGLCanvasPickH + 80));
         menus.frame = frame;
         menus.BuildMenus(false);
         static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
         view = new kxGLCanvas(&menus, frame, frame, attribs);
-        view->SetMinSize(wxSize(kW, kH));
-        frame->SetClientSize(kW, kH);
+        view->SetMinSize(wxSize(kKxGLCanvasPickW, kKxGLCanvasPickH));
+        frame->SetClientSize(kKxGLCanvasPickW, kKxGLCanvasPickH);
         frame->mainCanvas = frame->canvas = view;
         frame->Show();
         for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
@@ -191,11 +191,11 @@ TEST_F(ViewPick, DragTurnsTheRecordByTheTrackball)
     // Press at the centre, drag a twentieth of the width to the right: trackball points (0, 0)
     // to (0.1, 0), 7.18 degrees about -y. The trackball spans the view size the size handler
     // stored.
-    frame->viewWidth = kW;
-    frame->viewHeight = kH;
-    Mouse(wxEVT_LEFT_DOWN, kW / 2, kH / 2, true);
-    Mouse(wxEVT_MOTION, kW / 2 + kW / 20, kH / 2, true);
-    Mouse(wxEVT_LEFT_UP, kW / 2 + kW / 20, kH / 2, false);
+    frame->viewWidth = kKxGLCanvasPickW;
+    frame->viewHeight = kKxGLCanvasPickH;
+    Mouse(wxEVT_LEFT_DOWN, kKxGLCanvasPickW / 2, kKxGLCanvasPickH / 2, true);
+    Mouse(wxEVT_MOTION, kKxGLCanvasPickW / 2 + kKxGLCanvasPickW / 20, kKxGLCanvasPickH / 2, true);
+    Mouse(wxEVT_LEFT_UP, kKxGLCanvasPickW / 2 + kKxGLCanvasPickW / 20, kKxGLCanvasPickH / 2, false);
     const float expected[4] = {0, -0.06262f, 0, 0.99804f};
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(m->rotQuat[i], expected[i], 2e-5) << i;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int W = 400, H = 300;
+constexpr int SurfaceWindowW = 400, SurfaceWindowH = 300;
 
 class SurfaceWindow : public MainWindowDraw {
 protected:
@@ -45,7 +45,7 @@ protected:
     {
         frame->View()->MakeCurrent();
         frame->DrawFrame();
-        return ReadFrame(W, H);
+        return ReadFrame(SurfaceWindowW, SurfaceWindowH);
     }
     void ShowIso(Surface* window, bool on) { Tick(window, ID_SURF_SHOW_ISO, on); }
     void Tick(Surface* window, int id, bool on)
@@ -59,7 +59,7 @@ protected:
     }
     static void Save(const std::vector<unsigned char>& pixels, const std::string& name)
     {
-        wxImage image(W, H);
+        wxImage image(SurfaceWindowW, SurfaceWindowH);
         std::copy(pixels.begin(), pixels.end(), image.GetData());
         image.Mirror(false).SaveFile(name, wxBITMAP_TYPE_PNG);
     }
@@ -78,7 +78,7 @@ TEST_F(SurfaceWindow, IsosurfaceFromTheMenuShowsInThePageColours)
         {"vasp/LOCPOT", "LOCPOT", false},
         {"isosurface/CHGCAR-blob", "CHGCAR", true},
     };
-    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_NE(ShowViews(SurfaceWindowW, SurfaceWindowH), nullptr);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.fixture);
         KorvixMolecule* doc = Open(r.fixture, r.name);
@@ -120,11 +120,11 @@ TEST_F(SurfaceWindow, IsosurfaceFromTheMenuShowsInThePageColours)
             // between them, at 0.6 of the way in x and 2/5.6 of the way in y.
             double atom[2][3] = {};
             double blob[3] = {};
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W - 20; ++x) {  // the key stands at the right edge
-                    const size_t i = 3 * (size_t(y) * W + x);
+            for (int y = 0; y < SurfaceWindowH; ++y)
+                for (int x = 0; x < SurfaceWindowW - 20; ++x) {  // the key stands at the right edge
+                    const size_t i = 3 * (size_t(y) * SurfaceWindowW + x);
                     if (Reddish(&off[i])) {
-                        double* a = atom[x < W / 2 ? 0 : 1];
+                        double* a = atom[x < SurfaceWindowW / 2 ? 0 : 1];
                         a[0] += x;
                         a[1] += y;
                         a[2] += 1;
@@ -147,7 +147,7 @@ TEST_F(SurfaceWindow, IsosurfaceFromTheMenuShowsInThePageColours)
             const double want[2] = {a0[0] + 0.6 * (a1[0] - a0[0]), a0[1] + 2.0 / 5.6 * (a1[1] - a0[1])};
             EXPECT_NEAR(centre[0], want[0], 4.0);
             EXPECT_NEAR(centre[1], want[1], 4.0);
-            const size_t mid = 3 * (size_t(want[1] + 0.5) * W + size_t(want[0] + 0.5));
+            const size_t mid = 3 * (size_t(want[1] + 0.5) * SurfaceWindowW + size_t(want[0] + 0.5));
             EXPECT_TRUE(Reddish(&on[mid]));
             EXPECT_FALSE(Reddish(&off[mid]));
         }
@@ -179,7 +179,7 @@ int TableDistance(const unsigned char* p, const unsigned char (*table)[4])
 
 TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
 {
-    ASSERT_NE(ShowViews(W, H), nullptr);
+    ASSERT_NE(ShowViews(SurfaceWindowW, SurfaceWindowH), nullptr);
     KorvixMolecule* doc = Open("vasp/LOCPOT", "LOCPOT");
     ASSERT_NE(doc, nullptr);
     Fire(ID_MODULE_DIALOG);
@@ -202,15 +202,15 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     // The slice shows its texture unlit: inside the blocks of one texel colour (away from the
     // blends of the texture's filter) every pixel is an entry of the page's table.
     int changed = 0, flat = 0, tabled = 0;
-    for (int y = 1; y + 1 < H; ++y)
-        for (int x = 1; x + 1 < W; ++x) {
-            const size_t i = 3 * (size_t(y) * W + x);
+    for (int y = 1; y + 1 < SurfaceWindowH; ++y)
+        for (int x = 1; x + 1 < SurfaceWindowW; ++x) {
+            const size_t i = 3 * (size_t(y) * SurfaceWindowW + x);
             if (on[i] == off[i] && on[i + 1] == off[i + 1] && on[i + 2] == off[i + 2]) continue;
             ++changed;
             bool same = true;
             for (int dy = -1; dy <= 1 && same; ++dy)
                 for (int dx = -1; dx <= 1 && same; ++dx) {
-                    const size_t j = 3 * (size_t(y + dy) * W + x + dx);
+                    const size_t j = 3 * (size_t(y + dy) * SurfaceWindowW + x + dx);
                     same = on[j] == on[i] && on[j + 1] == on[i + 1] && on[j + 2] == on[i + 2];
                 }
             if (!same) continue;
@@ -227,20 +227,20 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     const std::vector<unsigned char> noBar = Draw();
     doc->showSliceScale = true;
     // The bar is lit, so its colours are the table's dimmed: tell blue and red by their lead.
-    int lowestRed = H, highestBlue = -1, bar = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const size_t i = 3 * (size_t(y) * W + x);
+    int lowestRed = SurfaceWindowH, highestBlue = -1, bar = 0;
+    for (int y = 0; y < SurfaceWindowH; ++y)
+        for (int x = 0; x < SurfaceWindowW; ++x) {
+            const size_t i = 3 * (size_t(y) * SurfaceWindowW + x);
             if (on[i] == noBar[i] && on[i + 1] == noBar[i + 1] && on[i + 2] == noBar[i + 2]) continue;
             ++bar;
-            EXPECT_GT(x, W / 2);  // right of the centre
+            EXPECT_GT(x, SurfaceWindowW / 2);  // right of the centre
             const int r = on[i], g = on[i + 1], b = on[i + 2];
             if (b > r + 80 && b > g + 80) highestBlue = std::max(highestBlue, y);
             if (r > b + 80 && r > g + 20) lowestRed = std::min(lowestRed, y);
         }
     EXPECT_GT(bar, 100);
     EXPECT_GE(highestBlue, 0);
-    EXPECT_LT(lowestRed, H);
+    EXPECT_LT(lowestRed, SurfaceWindowH);
     EXPECT_LT(highestBlue, lowestRed);  // rows count upwards from the bottom of the view
 
     Tick(window, ID_SURF_SHOW_SLICE, false);
@@ -274,7 +274,7 @@ protected:
     void SetUp() override
     {
         SurfaceWindow::SetUp();
-        ASSERT_NE(ShowViews(W, H), nullptr);
+        ASSERT_NE(ShowViews(SurfaceWindowW, SurfaceWindowH), nullptr);
         StderrCapture capture(home_.file("stderr-open.txt"));
         doc = Open("isosurface/CHGCAR-blob", "CHGCAR");
         ASSERT_NE(doc, nullptr);
@@ -319,7 +319,7 @@ protected:
     // The pixels that differ from the picture without a slice.
     std::vector<bool> Changed(const std::vector<unsigned char>& frame) const
     {
-        std::vector<bool> out(size_t(W) * H);
+        std::vector<bool> out(size_t(SurfaceWindowW) * SurfaceWindowH);
         for (size_t p = 0; p < out.size(); ++p)
             out[p] = frame[3 * p] != bare[3 * p] || frame[3 * p + 1] != bare[3 * p + 1] ||
                      frame[3 * p + 2] != bare[3 * p + 2];
@@ -331,10 +331,10 @@ protected:
     void Pixel(double x, double y, int* px, int* py)
     {
         if (atom_[0][2] == 0) {
-            for (int row = 0; row < H; ++row)
-                for (int col = 0; col < W - 20; ++col)  // the key stands at the right edge
-                    if (Reddish(&bare[3 * (size_t(row) * W + col)])) {
-                        double* a = atom_[col < W / 2 ? 0 : 1];
+            for (int row = 0; row < SurfaceWindowH; ++row)
+                for (int col = 0; col < SurfaceWindowW - 20; ++col)  // the key stands at the right edge
+                    if (Reddish(&bare[3 * (size_t(row) * SurfaceWindowW + col)])) {
+                        double* a = atom_[col < SurfaceWindowW / 2 ? 0 : 1];
                         a[0] += col;
                         a[1] += row;
                         a[2] += 1;
@@ -404,7 +404,7 @@ TEST_F(BlobSlice, ContourPlotDrawsTheLevelCirclesRoundTheBlob)
     ASSERT_GT(scale, 10);
     enum { NONE, BLUE, CYAN, GREEN };
     auto kind = [&](int x, int y) {
-        const unsigned char* p = &lines[3 * (size_t(y) * W + x)];
+        const unsigned char* p = &lines[3 * (size_t(y) * SurfaceWindowW + x)];
         const int r = p[0], g = p[1], b = p[2];
         if (r > 80) return int(NONE);
         if (b > 150 && g < 90) return int(BLUE);
@@ -429,7 +429,7 @@ TEST_F(BlobSlice, ContourPlotDrawsTheLevelCirclesRoundTheBlob)
             int first[4] = {-1, -1, -1, -1}, last[4] = {-1, -1, -1, -1}, order[3] = {0, 0, 0}, seen = 0;
             for (int step = 0; step < int(2.5 * scale); ++step) {
                 const int x = cx + sign * d[0] * step, y = cy + sign * d[1] * step;
-                if (x < 0 || y < 0 || x >= W || y >= H) break;
+                if (x < 0 || y < 0 || x >= SurfaceWindowW || y >= SurfaceWindowH) break;
                 const int k = kind(x, y);
                 const int level = k == GREEN ? 1 : k == CYAN ? 2 : k == BLUE ? 3 : 0;
                 if (!level) continue;
@@ -482,7 +482,7 @@ TEST_F(BlobSlice, HighQualRedrawsTheSliceInterpolated)
         int same = 0, all = 0;
         for (int y = cy - reach; y <= cy + reach; ++y)
             for (int x = cx - reach; x < cx + reach; ++x) {
-                const unsigned char* p = &f[3 * (size_t(y) * W + x)];
+                const unsigned char* p = &f[3 * (size_t(y) * SurfaceWindowW + x)];
                 same += p[0] == p[3] && p[1] == p[4] && p[2] == p[5];
                 ++all;
             }
@@ -505,7 +505,7 @@ TEST_F(BlobSlice, AnglesTurnTheSlice)
     Tick(window, ID_SURF_SHOW_SLICE, true);
     const IsoSlice& slice = page->slices[0];
     const int flat = Count(Changed(Draw()));
-    EXPECT_GT(flat, W * H / 4);
+    EXPECT_GT(flat, SurfaceWindowW * SurfaceWindowH / 4);
     struct Turn {
         int id, value, axis;  // the fractional coordinate every corner then shares
     } turns[] = {{ID_SURF_POLAR_SLIDER, 90, 1}, {ID_SURF_POLAR_SPIN, 0, -1}, {ID_SURF_AZIMUTH_SPIN, 90, 0},
@@ -560,9 +560,9 @@ TEST_F(BlobSlice, ClippingDialogCutsTheSlice)
     Pixel(1.0, 0, &edge, &y0);
     const std::vector<bool> before = Changed(whole), after = Changed(cut);
     int left = 0, right = 0, keptLeft = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W - 20; ++x) {  // the colour bar stands at the right edge
-            const size_t p = size_t(y) * W + x;
+    for (int y = 0; y < SurfaceWindowH; ++y)
+        for (int x = 0; x < SurfaceWindowW - 20; ++x) {  // the colour bar stands at the right edge
+            const size_t p = size_t(y) * SurfaceWindowW + x;
             if (!before[p]) continue;
             if (x < edge - 2) {
                 ++left;
@@ -577,7 +577,7 @@ TEST_F(BlobSlice, ClippingDialogCutsTheSlice)
     // The atom at (0.95, 0.9) of the cell, right of the plane, is still drawn.
     int ax, ay;
     Pixel(0.95 * kCell, 0.9 * kCell, &ax, &ay);
-    EXPECT_TRUE(Reddish(&cut[3 * (size_t(ay) * W + ax)]));
+    EXPECT_TRUE(Reddish(&cut[3 * (size_t(ay) * SurfaceWindowW + ax)]));
 
     // "Active" off lets the whole slice show again.
     clip->activeCheck->SetValue(false);

@@ -11,6 +11,10 @@
 
 #include <memory>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace fcryssymbase_test {
+
 namespace {
 
 using searchtest::Crystal;
@@ -224,3 +228,5 @@ TEST(FinderList, ActivatedRowShowsItsElement)
 }
 
 }  // namespace
+
+}  // namespace fcryssymbase_test

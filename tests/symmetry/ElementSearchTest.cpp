@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace elementsearch_test {
+
 namespace {
 
 using searchtest::Crystal;
@@ -150,3 +154,5 @@ TEST(ElementSearch, ListShowsTwelveElementsThenAndMore)
 }
 
 }  // namespace
+
+}  // namespace elementsearch_test

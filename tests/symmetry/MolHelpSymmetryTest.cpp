@@ -10,6 +10,10 @@
 #include <locale>
 #include <sstream>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace molhelpsymmetry_test {
+
 namespace {
 
 using crystaltest::Site;
@@ -436,3 +440,5 @@ TEST(SettingLookup, RhombohedralAxes)
 }
 
 }  // namespace
+
+}  // namespace molhelpsymmetry_test

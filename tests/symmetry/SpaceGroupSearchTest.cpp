@@ -10,6 +10,10 @@
 #include <map>
 #include <string>
 
+// In a namespace of its own, so that the names taken in here stay out of the files compiled
+// after this one in a unity build.
+namespace spacegroupsearch_test {
+
 namespace {
 
 using searchtest::Crystal;
@@ -180,3 +184,5 @@ TEST(BruteForce, CellTestMatchesEachReferenceAtomOnce)
 }
 
 }  // namespace
+
+}  // namespace spacegroupsearch_test

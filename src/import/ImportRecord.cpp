@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -23,7 +24,13 @@ std::shared_ptr<cryst> ImportRecordMakeCell(const kxStructure& s, const double (
         cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
         cell->SetBoxshape(BOXSHAPE_VECTORS);
     } else {
-        const double* k = s.constants;
+        // The file wrote these lengths, so a length of 0 is a wrong number, not a cell left
+        // unsaid (which is what zero lengths mean to the check that accepts a record). It is kept
+        // as no number, so that the file is refused for it like any other unusable length.
+        double k[6];
+        for (int i = 0; i < 6; ++i) k[i] = s.constants[i];
+        for (int i = 0; i < 3; ++i)
+            if (k[i] == 0) k[i] = std::numeric_limits<double>::quiet_NaN();
         cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
         cell->SetBoxshape(BOXSHAPE_CONSTANTS);
     }

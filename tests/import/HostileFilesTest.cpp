@@ -66,6 +66,7 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
                                    "       0.0000000000     5.2211129942     0.0000000000 \n"
                                    "       0.0000000000     0.0000000000    32.9558826739 \n";
     const std::string deck = ReadFile(TestData("crystal/nacl.d12"));
+    const std::string gulp = ReadFile(TestData("gulp/mgo-shells.gin"));
     const std::string firstSite = "  0.0000000000000000  0.0000000000000000  0.0000000000000000";
     struct Case {
         const char* what;
@@ -99,6 +100,7 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         // A deck writes its cell, so a length of 0 is a wrong number, not a cell left unsaid.
         {"CRYSTAL deck a=0", "INPUT", Replaced(deck, "\n5.64\n", "\n0\n")},
         {"CRYSTAL deck a=-0", "INPUT", Replaced(deck, "\n5.64\n", "\n-0\n")},
+        {"GULP cell of zeros", "mgo.gin", Replaced(gulp, "4.212000 4.212000 4.212000", "0 0 0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +129,8 @@ TEST(HostileFiles, TheUntouchedFilesOfTheNonFiniteCasesOpen)
         {"vasp/POSCAR-vasp5-direct", "POSCAR"},
         {"lmto/CTRL", "CTRL"},
         {"critic2/MoS2_critic2_stdout.txt", "critic2.out"},
-        {"crystal/nacl.d12", "INPUT"}};
+        {"crystal/nacl.d12", "INPUT"},
+        {"gulp/mgo-shells.gin", "mgo.gin"}};
     for (const auto& [file, name] : files) {
         SCOPED_TRACE(file);
         GeometryWorld w;

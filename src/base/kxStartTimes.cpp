@@ -11,6 +11,7 @@ namespace {
 struct Stamp {
     const char* stage;
     double ms;
+    double cpuMs;  // processor time of the main thread so far
 };
 
 struct StartTimes {
@@ -41,10 +42,16 @@ struct StartTimes {
         }
     }
 
-    static double Now()
+    static double Now() { return Ms(CLOCK_BOOTTIME); }
+
+    // On a shared machine the wall time of a stage is mostly waiting for a processor; the main
+    // thread's own processor time shows what the stage costs.
+    static double Cpu() { return Ms(CLOCK_THREAD_CPUTIME_ID); }
+
+    static double Ms(clockid_t clock)
     {
         timespec t{};
-        clock_gettime(CLOCK_BOOTTIME, &t);
+        clock_gettime(clock, &t);
         return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
     }
 };
@@ -61,7 +68,7 @@ void kxStartStamp(const char* stage)
 {
     StartTimes& t = KxStartTimesTimes();
     if (!t.wanted || t.reported) return;
-    t.stamps.push_back(Stamp{stage, StartTimes::Now() - t.begin});
+    t.stamps.push_back(Stamp{stage, StartTimes::Now() - t.begin, StartTimes::Cpu()});
 }
 
 void kxStartReport()
@@ -69,11 +76,15 @@ void kxStartReport()
     StartTimes& t = KxStartTimesTimes();
     if (!t.wanted || t.reported) return;
     t.reported = true;
-    std::fprintf(stderr, "korvix start-up (ms since the process began; the stage's own share):\n");
+    std::fprintf(stderr,
+                 "korvix start-up (ms since the process began; the stage's own share; the main thread's\n"
+                 "processor time in the stage):\n");
     double before = 0.0;
+    double cpuBefore = 0.0;
     for (const Stamp& s : t.stamps) {
-        std::fprintf(stderr, "  %8.1f %8.1f  %s\n", s.ms, s.ms - before, s.stage);
+        std::fprintf(stderr, "  %8.1f %8.1f %8.1f  %s\n", s.ms, s.ms - before, s.cpuMs - cpuBefore, s.stage);
         before = s.ms;
+        cpuBefore = s.cpuMs;
     }
     std::fflush(stderr);
 }

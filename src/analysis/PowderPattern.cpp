@@ -161,7 +161,7 @@ bool PowderPattern::Check_HKL_Null(int h, int k, int l, int) const { return h !=
 int PowderPattern::SettingIndex() const
 {
     if (!frame || !frame->atomPrefs || !cell) return 0;
-    const crystprefL& list = frame->atomPrefs->crystPrefL;
+    const crystprefL& list = frame->atomPrefs->SettingList();
     for (size_t i = 0; i < list.GetCount(); ++i)
         if (list.Item(i)->key == cell->GetSpaceGroup()) return int(i);
     return 0;

@@ -160,7 +160,7 @@ double kxCore::Helper_BondDef(int type) const
     return table ? table->Get_AtomBondDef(type, 0) : 0.0;
 }
 
-const crystprefL* kxCore::Helper_SettingList() const { return atomPrefs ? &atomPrefs->crystPrefL : nullptr; }
+const crystprefL* kxCore::Helper_SettingList() const { return atomPrefs ? &atomPrefs->SettingList() : nullptr; }
 
 double kxCore::ElementMass(int type) const
 {

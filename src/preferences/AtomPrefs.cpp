@@ -38,6 +38,12 @@ AtomPrefs::AtomPrefs(kxPrefsHost* mainWindow, int writeFlags, int set)
 
 AtomPrefs::~AtomPrefs() = default;
 
+const crystprefL& AtomPrefs::SettingList() const
+{
+    std::call_once(crystPrefBuilt, [this] { ::Write_SymGroup(crystPrefL); });
+    return crystPrefL;
+}
+
 void AtomPrefs::Write_Start_Atom(int flags)
 {
     if (!frame) return;

@@ -20,6 +20,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,8 @@ public:
     // Bit 1: the built-in element file; bit 4: the built-in relation file.
     void Write_Start_Atom(int flags);
 
-    // defaults_pref: sets the defaults of `set`, applies the file, sets the main window's display
-    // style and has the space-group setting records built.
+    // defaults_pref: sets the defaults of `set`, applies the file and sets the main window's
+    // display style.
     void Read_AppPrefs(preference* set);
     // Parts of the reader that continue on the line being cut into words.
     void Do_ShowPref(preference* set);
@@ -185,23 +186,28 @@ public:
     // upgrading a 1.0 file. A file whose major version is not above 0 ends the program (kxUi::Fatal).
     void Read_AtomFile();
 
-    // Builds the space-group setting records into crystPrefL (once; a built list stays as it is).
-    void Write_SymGroup() { ::Write_SymGroup(crystPrefL); }
+    // The space-group setting records. They are built when first asked for, not at start-up: a
+    // first picture needs none of them, and building them costs more than reading every
+    // preference file. Safe to call from several threads.
+    const crystprefL& SettingList() const;
+    // Builds the setting records now (once; a built list stays as it is).
+    void Write_SymGroup() { SettingList(); }
     // The component codes of a record's operators appended to its three code arrays (crystpref.h).
     static void Code_SymGroups(crystpref* record) { ::Code_SymGroups(record); }
     static void Code_SymGroups(wxArrayString operators, crystpref* record) { ::Code_SymGroups(operators, record); }
     // The first setting record with the key group + 1000 x origin + 10000 x axis + 50000 x extra.
     crystpref* Get_CrystPref(int group, int origin, int axis, int extra) const
     {
-        return ::Get_CrystPref(crystPrefL, group, origin, axis, extra);
+        return ::Get_CrystPref(SettingList(), group, origin, axis, extra);
     }
 
     std::unique_ptr<PrefsData> prefsData;
     int setNumber = 0;
-    crystprefL crystPrefL;
     kxPrefsHost* frame = nullptr;
 
 private:
+    mutable crystprefL crystPrefL;
+    mutable std::once_flag crystPrefBuilt;
     void Rewrite_AtomFile();
     bool Write_Defaults(preference* set, const PrefsControls* controls);
     void Apply_Controls(preference* set, PrefsControls& controls);

@@ -281,8 +281,7 @@ void AtomPrefs::Read_AppPrefs(preference* set)
         if (PathExists(path)) {
             PrefLineReader in(200);
             if (!in.Open(path)) {
-                // The set keeps its defaults and start-up goes on: the space-group records below
-                // are needed whatever the file holds.
+                // The set keeps its defaults and start-up goes on.
                 kxGetUi().Message(path + " could not be opened. Exiting!\n");
             } else {
                 wxString line;
@@ -375,7 +374,6 @@ void AtomPrefs::Read_AppPrefs(preference* set)
         }
         frame->Prefs_SetDispStyle(set->display_style);
     }
-    Write_SymGroup();
 }
 
 void AtomPrefs::Do_ShowPref(preference* set)

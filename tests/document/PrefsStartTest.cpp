@@ -52,12 +52,12 @@ TEST(PrefsStart, AFreshHomeGetsThePrivateFolderAndTheBuiltInFiles)
         EXPECT_FALSE(Exists(korvix + "/prefs/defaults_pref"));
         EXPECT_EQ(core.atomPrefs->prefsData->Get_AtomSymbol(26, 0), "Fe");
 
-        const size_t settings = core.atomPrefs->crystPrefL.GetCount();
+        const size_t settings = core.atomPrefs->SettingList().GetCount();
         ASSERT_NE(core.atomPrefs->Get_CrystPref(230, 0, 0, 0), nullptr);  // setting records built
         EXPECT_EQ(core.atomPrefs->Get_CrystPref(230, 0, 0, 0)->key, 230);
 
         Start_Defaults(&core);  // reads defaults_pref a second time: the records are built once
-        EXPECT_EQ(core.atomPrefs->crystPrefL.GetCount(), settings);
+        EXPECT_EQ(core.atomPrefs->SettingList().GetCount(), settings);
         EXPECT_EQ(Mode(korvix + "/prefs/defaults_pref"), 0600);
         const preference& set = *core.atomPrefs->prefsData->Return_Prefs(0);
         EXPECT_DOUBLE_EQ(set.fontcolor.r, 0.6);

@@ -373,7 +373,7 @@ TEST(SettingLookup, PermutedAxesGetTheirOwnCopyOfTheSetting)
     GeometryWorld w;
     double p[6] = {5, 6, 7, 90, 90, 90};
     auto cab = MakeCell(w.helper, p, 36, 1, 0, "cab");
-    const crystprefL& list = w.core.atomPrefs->crystPrefL;
+    const crystprefL& list = w.core.atomPrefs->SettingList();
     const crystpref* shared = Get_CrystPref(list, 36, 0, 0, 0);
     ASSERT_NE(shared, nullptr);
     wxArrayString opsBefore = shared->symOps;
@@ -412,7 +412,7 @@ TEST(SettingLookup, ReversedAxisIsARealTransform)
     double p[6] = {5, 6, 7, 90, 90, 90};
     auto bao = MakeCell(w.helper, p, 62, 1, 0, "bao");
     ASSERT_TRUE(w.helper.Get_NSymOpsStr(bao.get(), 62, nullptr, nullptr, 1, 0, false));
-    const crystpref* shared = Get_CrystPref(w.core.atomPrefs->crystPrefL, 62, 0, 0, 0);
+    const crystpref* shared = Get_CrystPref(w.core.atomPrefs->SettingList(), 62, 0, 0, 0);
     for (size_t k = 0; k < shared->symOps.size(); ++k) {
         if (shared->symOps[k] != "x+0.5 -y+0.5 -z+0.5") continue;
         EXPECT_EQ(bao->symOps[k], "-x+0.5 y+0.5 -z+0.5");

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace exportcore_test {
 
 std::shared_ptr<cryst> Cubic(molhelp& helper, double a)
 {
@@ -39,8 +41,6 @@ struct Positions {
         ex.Make_Positions(types, counts, flags, cellCoords, 0.001, 0, 0, cell, false, pbcX, pbcY, pbcZ);
     }
 };
-
-}  // namespace
 
 TEST(SharedOptions, BoundaryFormsOfTheAxisBoxes)
 {
@@ -157,8 +157,6 @@ TEST(MakePositions, PeriodicImagesOnUpperFacesAndAtomsOutsideTheCell)
     EXPECT_EQ(ExportCoreInts(p.flags), "1 1 1 0");
 }
 
-namespace {
-
 // A trajectory of four steps of one Si atom at x = 1, 2, 3, 4 in a cubic 10 A cell; step 3 has
 // its own cell of 20 A. The current step is the last.
 class GenericOutput : public ::testing::Test {
@@ -197,8 +195,6 @@ protected:
     kvo_atom* atom = nullptr;
     bool saved_ = false;
 };
-
-}  // namespace
 
 TEST_F(GenericOutput, StepRanges)
 {
@@ -258,3 +254,5 @@ TEST_F(GenericOutput, NeedsOfTheTemplate)
     EXPECT_EQ(Run("Crystal or molecule\ni(cm)\ns(x)\n"), "x\n\n");
     EXPECT_EQ(Run("Anything\ns(x)\nc(m3)\na(fx)\n"), "x\n\n\n\n");
 }
+
+}  // namespace exportcore_test

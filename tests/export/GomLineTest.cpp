@@ -6,7 +6,9 @@
 
 #include <string>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace gomline_test {
 
 wxArrayInt GomLineInts(std::initializer_list<int> values)
 {
@@ -137,8 +139,6 @@ const GomLineCase kGomLineCases[] = {
     {"u(Bohr)", "\n"},
 };
 
-}  // namespace
-
 TEST_F(GomLine, ItemsInBothForms)
 {
     for (const GomLineCase& c : kGomLineCases) {
@@ -254,3 +254,5 @@ TEST_F(GomLine, DisplayedBlockOfCells)
     EXPECT_EQ(Out("c(mx)"), "8.00 0.00 0.00\n");
     EXPECT_EQ(Out("c(x)"), "4.00\n");
 }
+
+}  // namespace gomline_test

@@ -6,7 +6,9 @@
 
 #include "model/AddHelp.h"
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace addhelp_test {
 
 const double kAddHelpPi = 3.141592653589793;
 
@@ -34,8 +36,6 @@ struct RealCase {
     const char* text;
     double value;
 };
-
-}  // namespace
 
 TEST_F(AddHelp, ProbeFollowsTheLocalesDecimalSeparator)
 {
@@ -179,3 +179,5 @@ TEST(distance_point_planepn_3d, SignedDistanceAndFoot)
     veca below(0, 0, -2);
     EXPECT_DOUBLE_EQ(distance_point_planepn_3d(&below, &q, &n, &foot), -3);
 }
+
+}  // namespace addhelp_test

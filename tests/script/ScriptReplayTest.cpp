@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace scriptreplay_test {
 
 class RecordingHost : public kxScriptHost {
 public:
@@ -85,8 +87,6 @@ protected:
 };
 
 using ScriptReplayCalls = std::vector<std::string>;
-
-}  // namespace
 
 TEST(ScriptLine, WordsAreSeparatedBySingleBlanks)
 {
@@ -229,8 +229,6 @@ TEST_F(Replay, EveryScriptInLoadOrderAndNothingWithoutADocument)
     EXPECT_TRUE(host.calls.empty());  // no script replayed: the menus stay as they are
 }
 
-namespace {
-
 // The run's diffraction dialog, recorded; its pattern is set by the test.
 class FakeDiffract : public kxScriptDiffract {
 public:
@@ -268,8 +266,6 @@ public:
     void WriteOutput(const std::string& text) override { calls.push_back("out:" + text); }
 };
 
-}  // namespace
-
 TEST(ScriptDiffract, LinesDriveOneHiddenDialogPerRun)
 {
     GeometryWorld w;
@@ -306,3 +302,5 @@ TEST(ScriptDiffract, LinesDriveOneHiddenDialogPerRun)
     kxReplayScript(&w.core, host);
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "dialog"), 1);
 }
+
+}  // namespace scriptreplay_test

@@ -22,7 +22,9 @@
 #include <filesystem>
 #include <set>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace animationdialogs_test {
 
 class Animation : public MainWindowDraw {
 protected:
@@ -77,8 +79,6 @@ protected:
         return names;
     }
 };
-
-}  // namespace
 
 TEST_F(Animation, StepPlayerPlaysStopsAndWritesAPictureSeries)
 {
@@ -268,3 +268,5 @@ TEST_F(Animation, OrbitalDialogShowsWaterOrbitalsAsLobes)
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(frame->ShownOrbital(doc, &simple), 12);
 }
+
+}  // namespace animationdialogs_test

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace newentries_test {
 
 class NewEntries : public MainWindow {
 protected:
@@ -41,8 +43,6 @@ protected:
         return out;
     }
 };
-
-}  // namespace
 
 TEST_F(NewEntries, DiffractionShowsThePatternOfACif)
 {
@@ -118,3 +118,5 @@ TEST_F(NewEntries, AnaglyphFromTheViewMenu)
     EXPECT_EQ(menus.viewMenu->FindItem(ID_STEREO_TOGGLE), menus.stereoMenu->FindItem(ID_STEREO_TOGGLE));
     EXPECT_FALSE(menus.viewMenu->FindItem(ID_STEREO_GREEN_RED)->IsEnabled());
 }
+
+}  // namespace newentries_test

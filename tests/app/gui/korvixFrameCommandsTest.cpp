@@ -17,7 +17,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace korvixframecommands_test {
 
 // Gives the process its working folder back when a test has moved it.
 class KeepWorkingFolder {
@@ -66,8 +68,6 @@ std::string Head(const std::string& path, size_t n)
     bytes.resize(size_t(in.gcount()));
     return bytes;
 }
-
-}  // namespace
 
 TEST_F(MenuCommands, OpenSaveReadBackTemplateAndPicture)
 {
@@ -154,8 +154,6 @@ TEST_F(MenuCommands, WaitingCommandsHaveNoWorkingHandler)
     }
 }
 
-namespace {
-
 bool Bonded(mol* r, kvo_atom* i, kvo_atom* j)
 {
     for (kvo_bond* b : *r->curGStep->bonds)
@@ -163,8 +161,6 @@ bool Bonded(mol* r, kvo_atom* i, kvo_atom* j)
             return true;
     return false;
 }
-
-}  // namespace
 
 // Edit > Undo takes back a bond change and a label switch, last first, through the main window's
 // atom tools; then it is disabled again. Restore Orig.Pos. puts back the rotation and the pan.
@@ -277,3 +273,5 @@ TEST_F(MenuCommands, QuitWritesMissingDefaultsAndStopsTheTimer)
     wxYield();
     frame = nullptr;
 }
+
+}  // namespace korvixframecommands_test

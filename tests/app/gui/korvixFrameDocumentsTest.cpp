@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace korvixframedocuments_test {
 
 class WithDocuments : public MainWindow {
 protected:
@@ -43,8 +45,6 @@ protected:
         return menus.moleculeMenu->FindItem(kxMoleculeMenuId(R(doc)->menuNumber))->IsChecked();
     }
 };
-
-}  // namespace
 
 TEST_F(WithDocuments, ChoosingMovesTheCheckMarkAndTitle)
 {
@@ -290,3 +290,5 @@ TEST_F(WithDocuments, UnreadableStartFilesFailAndKeepTheOpenDocuments)
     EXPECT_EQ(frame->Get_Actmol(), open);
     EXPECT_TRUE(CheckedInMenu(open));
 }
+
+}  // namespace korvixframedocuments_test

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace ellipsoiddialog_test {
 
 size_t EllipsoidDialogPoints(mol* r)
 {
@@ -94,10 +96,6 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
     EXPECT_FALSE(dialog->IsShown());
 }
 
-}  // namespace
-
-namespace {
-
 constexpr int EllipsoidDialogW = 640, EllipsoidDialogH = 480;
 using EllipsoidDialogFrame = std::vector<unsigned char>;
 
@@ -131,8 +129,6 @@ protected:
         image.Mirror(false).SaveFile(name, wxBITMAP_TYPE_PNG);
     }
 };
-
-}  // namespace
 
 TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
 {
@@ -220,3 +216,5 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
         if (!ok) Save(clouds, pointsOnly ? "EllipsoidDraw_Points.png" : "EllipsoidDraw_Balls.png");
     }
 }
+
+}  // namespace ellipsoiddialog_test

@@ -16,7 +16,9 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace newamol_test {
 
 constexpr int NewAMolW = 640, NewAMolH = 480;
 
@@ -53,8 +55,6 @@ protected:
 
     kxGLCanvas* view = nullptr;
 };
-
-}  // namespace
 
 TEST_F(PickingBuilder, DoubleClicksBuildAChainOfFourAtoms)
 {
@@ -199,3 +199,5 @@ TEST_F(PickingBuilder, ZMatrixForTheExportLeavesAnOpenBuilderAlone)
     EXPECT_EQ(ethane->qcModule, nullptr);
     EXPECT_EQ(m->showSymbols, symbols);
 }
+
+}  // namespace newamol_test

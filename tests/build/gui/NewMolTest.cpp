@@ -12,7 +12,9 @@
 
 #include <cmath>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace newmol_test {
 
 class ZMatBuilderWindow : public MainWindow {
 protected:
@@ -51,8 +53,6 @@ protected:
         return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
     }
 };
-
-}  // namespace
 
 TEST_F(ZMatBuilderWindow, BuildsWaterAndMethaneByTyping)
 {
@@ -163,3 +163,5 @@ TEST_F(ZMatBuilderWindow, PageCloseOfAnEmptyBuilderClosesItsDocument)
     EXPECT_FALSE(frame->Get_Actmol()->zmatPicking);
     EXPECT_EQ(frame->docList->CountItems(), 1);
 }
+
+}  // namespace newmol_test

@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace gulpexport_test {
 
 class GulpWindow : public MainWindow {
 protected:
@@ -46,8 +48,6 @@ protected:
         dialog->GetEventHandler()->ProcessEvent(event);
     }
 };
-
-}  // namespace
 
 TEST_F(GulpWindow, OpensFromItsEntryWithADocumentOnly)
 {
@@ -186,3 +186,5 @@ TEST_F(GulpWindow, RunOpensTheOutputAsGulpInternal)
     EXPECT_EQ(Open(), own);
     EXPECT_EQ(own->speciesGrid->GetNumberRows(), 8);
 }
+
+}  // namespace gulpexport_test

@@ -22,7 +22,9 @@
 #include <functional>
 #include <sstream>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace inputmodules_test {
 
 class InputModules : public MainWindow {
 protected:
@@ -65,8 +67,6 @@ protected:
         ~KeepFolder() { wxSetWorkingDirectory(folder); }
     } keepFolder_;
 };
-
-}  // namespace
 
 TEST_F(InputModules, EachOpensFromItsCommandOnlyWithADocument)
 {
@@ -294,3 +294,5 @@ TEST_F(InputModules, EsffParameterEditor)
     Send(e, wxEVT_BUTTON, ID_ESFF_PARAMS);
     EXPECT_EQ(e->paramDialog, nullptr);
 }
+
+}  // namespace inputmodules_test

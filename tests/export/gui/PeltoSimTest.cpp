@@ -13,7 +13,9 @@
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace peltosim_test {
 
 class PeltoWindow : public MainWindow {
 protected:
@@ -55,8 +57,6 @@ protected:
         return out;
     }
 };
-
-}  // namespace
 
 TEST_F(PeltoWindow, OpensWithADocumentAndEachEditorFromItsButton)
 {
@@ -126,3 +126,5 @@ TEST_F(PeltoWindow, OpensWithADocumentAndEachEditorFromItsButton)
     EXPECT_FALSE(again->setup.potList);
     (void)ethane;
 }
+
+}  // namespace peltosim_test

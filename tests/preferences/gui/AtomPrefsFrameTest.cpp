@@ -30,7 +30,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace atomprefsframe_test {
 
 // The setting lines of a defaults_pref text (comments and blank lines left out), sorted, without
 // the lines that start with one of `writerOnly`.
@@ -125,8 +127,6 @@ protected:
     }
     std::string Prefs(const char* name) const { return home_.path() + "/.korvix/prefs/" + name; }
 };
-
-}  // namespace
 
 TEST(AtomPrefsFrame, MainWindowStartsThePreferencesAndSaveWritesThroughTheFrame)
 {
@@ -334,8 +334,6 @@ TEST_F(OptionsWindow, ColourButtonStartsAtTheStoredColour)
     EXPECT_EQ(frame->atomPrefs->prefsData->Return_Prefs(0)->crystal_view.zoom, 1.0);
 }
 
-namespace {
-
 class AtomPreferences : public MainWindow {
 protected:
     void TearDown() override
@@ -386,8 +384,6 @@ protected:
         return n;
     }
 };
-
-}  // namespace
 
 TEST_F(AtomPreferences, ListsTheElementsAndEditsOneRow)
 {
@@ -498,3 +494,5 @@ TEST_F(AtomPreferences, ApplyGivesTheTableAndTheCurrentRecordTheNewRadius)
     EXPECT_GT(after, before * 1.4) << before << " -> " << after;
     EXPECT_LT(after, before * 2.0) << before << " -> " << after;
 }
+
+}  // namespace atomprefsframe_test

@@ -26,7 +26,9 @@
 #include <set>
 #include <vector>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace kxglcanvasdraw_test {
 
 constexpr int kKxGLCanvasDrawW = 400, kKxGLCanvasDrawH = 300;
 
@@ -190,8 +192,6 @@ bool Green(Rgb c) { return c.g > 100 && c.r < 60 && c.b < 60; }
 bool Blue(Rgb c) { return c.b > 100 && c.r < 60 && c.g < 60; }
 bool Yellow(Rgb c) { return c.r > 60 && c.g > 60 && c.b < 40 && std::abs(c.r - c.g) < 30; }
 bool Background(Rgb c) { return c.r == 102 && c.g == 102 && c.b == 102; }
-
-}  // namespace
 
 TEST_F(ViewDraw, SmallMoleculeAtomsBondAndBackground)
 {
@@ -505,3 +505,5 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
         EXPECT_LT(background, size_t(kKxGLCanvasDrawW) * kKxGLCanvasDrawH * 9 / 10);
     }
 }
+
+}  // namespace kxglcanvasdraw_test

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+// The tests and their fixtures share a named namespace of the file's own: a test derives from
+// its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
+namespace kxglcanvaspick_test {
 
 constexpr int kKxGLCanvasPickW = 400, kKxGLCanvasPickH = 300;
 
@@ -179,8 +181,6 @@ std::vector<std::string> Labels(wxMenu* menu)
         out.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
     return out;
 }
-
-}  // namespace
 
 TEST_F(ViewPick, DragTurnsTheRecordByTheTrackball)
 {
@@ -399,3 +399,5 @@ TEST_F(ViewPick, PopupMenuWithAndWithoutDocument)
     EXPECT_FALSE(m->solid);
     EXPECT_FALSE(view->PrepareMenu()->FindItem(ID_POPUP_SOLID)->IsChecked());
 }
+
+}  // namespace kxglcanvaspick_test

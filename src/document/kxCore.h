@@ -71,8 +71,9 @@ public:
     // file name is appended to it.
     wxString prefsDir;
     wxString pluginDir;                   // "<home>/.korvix/plugin/"
-    // The element table and preference sets (atomPrefs->prefsData) and the space-group setting
-    // records (atomPrefs->crystPrefL); made at start-up by Start_Prefs.
+    // The element table and preference sets (atomPrefs->prefsData), made at start-up by
+    // Start_Prefs, and the space-group setting records, made when first asked for
+    // (atomPrefs->SettingList()).
     std::unique_ptr<AtomPrefs> atomPrefs;
 
     std::unique_ptr<kxList> docList;      // the open documents, owned

@@ -237,6 +237,15 @@ kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int
         return nullptr;
     }
     if (action != 1 && action != 2) return nullptr;
+    kvo_bond* b = kxNewBond(m, first, second, type, dynamic, useColour, useRadius, radius, colour, form);
+    if (b && inList) inList->insert(b);
+    return b;
+}
+
+kvo_bond* kxNewBond(mol* m, kvo_atom* first, kvo_atom* second, int type, bool dynamic, bool useColour,
+                    bool useRadius, double radius, const rgbcolor* colour, int form)
+{
+    if (!m || !m->curGStep || !m->curGStep->bonds || !first || !second) return nullptr;
     const int step = m->curStep - 1;
     if (!first->HasPos(step) || !second->HasPos(step)) return nullptr;
     auto* b = new kvo_bond;
@@ -252,8 +261,7 @@ kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int
     b->SetDirection(*first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
     first->Set_Bond(b);
     second->Set_Bond(b);
-    list->Append(b);
-    if (inList) inList->insert(b);
+    m->curGStep->bonds->Append(b);
     return b;
 }
 

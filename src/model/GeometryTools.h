@@ -70,6 +70,11 @@ private:
 kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
                         bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form,
                         kxBondSet* inList = nullptr);
+// A new bond between two atoms, made as kxHandle_Bond makes one, appended to the step's list and
+// registered with both atoms, without asking whether the two are joined already: for a caller
+// that knows they cannot be. Null when there is no step list or an atom has no place at the step.
+kvo_bond* kxNewBond(mol* m, kvo_atom* first, kvo_atom* second, int type, bool dynamic, bool useColour,
+                    bool useRadius, double radius, const rgbcolor* colour, int form);
 
 // The angle at the middle atom of the marker (Calc_Winkel), from the positions at the step index.
 // The marker's lines are replaced: two legs from the middle atom towards the outer ones (type -2,

@@ -92,11 +92,18 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
     if (!m || !m->atoms) return;
     int step = m->curStep - 1;
     double min2 = minDist * minDist, max2 = maxDist * maxDist;
-    // Every pair looks up its bond; the step's bonds are gathered once for all of them.
+    // Every pair looks up its bond; the step's bonds are gathered once for all of them. With the
+    // list empty at the start and each pair met once, no pair can find a bond: one is then made
+    // without the lookup.
+    const bool fresh = (action == 1 || action == 2) && m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty();
     kxBondSet inList;
-    if (m->curGStep && m->curGStep->bonds) inList.insert(m->curGStep->bonds->begin(), m->curGStep->bonds->end());
+    if (!fresh && m->curGStep && m->curGStep->bonds)
+        inList.insert(m->curGStep->bonds->begin(), m->curGStep->bonds->end());
     auto bond = [&](kvo_atom* x, kvo_atom* y) {
-        kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form, &inList);
+        if (fresh)
+            kxNewBond(m, x, y, bondType, dynamic, useColour, useRadius, radius, colour, form);
+        else
+            kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form, &inList);
     };
     if (fromPick) {
         kvo_atom* p = doc.firstPick;

@@ -266,7 +266,27 @@ void kxForClosePairs(const std::vector<kxPairPoint>& points, double factor, cons
                 if (partners.size() - from > 1) std::sort(partners.begin() + std::ptrdiff_t(from), partners.end());
             }
             rowStart[cubes.order.size()] = partners.size();
-            for (uint32_t i : use) {
+            // The rows lie anywhere in memory when taken in the order of the input: each point's
+            // row, then its partners' places, then their coordinates are fetched a few points
+            // ahead, one step of that chain per distance.
+            constexpr size_t kStep = 4;
+            auto fetch = [&](size_t u, int stage) {
+                if (u >= use.size()) return;
+                const uint32_t q = placeOf[use[u]];
+                if (stage == 0) {
+                    __builtin_prefetch(&rowStart[q]);
+                    __builtin_prefetch(&cubes.sorted[q]);
+                } else if (stage == 1) {
+                    __builtin_prefetch(&partners[rowStart[q]]);
+                } else {
+                    for (size_t k = rowStart[q]; k < rowStart[q + 1]; ++k) __builtin_prefetch(&points[partners[k]]);
+                }
+            };
+            for (size_t u = 0; u < use.size(); ++u) {
+                fetch(u + 3 * kStep, 0);
+                fetch(u + 2 * kStep, 1);
+                fetch(u + kStep, 2);
+                const uint32_t i = use[u];
                 const uint32_t q = placeOf[i];
                 const kxPairPoint& pi = cubes.sorted[q];
                 for (size_t k = rowStart[q]; k < rowStart[q + 1]; ++k) {

@@ -281,6 +281,17 @@ TEST_P(BondSearch, GivesTheBondsOfThePlainLoopsInTheirOrder)
     got.clear();
     for (const kvo_bond* b : w.bonds()) got.emplace_back(b->GetAtomi(), b->GetAtomj());
     EXPECT_EQ(got, want);
+    // With one bond there beforehand (the last pair's), the search keeps it first and adds the
+    // others after it, in their order.
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 3, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+    kxHandle_Bond(w.structure, const_cast<kvo_atom*>(want.back().first), const_cast<kvo_atom*>(want.back().second),
+                  BOND_SINGLE, 2, false, false, false, 0, nullptr, 0);
+    w.helper.Do_Bond(typeA, typeB, false, false, false, false, 2, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
+    got.clear();
+    for (const kvo_bond* b : w.bonds()) got.emplace_back(b->GetAtomi(), b->GetAtomj());
+    std::vector<std::pair<const kvo_atom*, const kvo_atom*>> rotated{want.back()};
+    rotated.insert(rotated.end(), want.begin(), want.end() - 1);
+    EXPECT_EQ(got, rotated);
 }
 
 INSTANTIATE_TEST_SUITE_P(

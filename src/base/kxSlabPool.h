@@ -3,7 +3,9 @@
 // allocation, and the heap grows page by page, every page a fault of its own. Slabs are aligned
 // to their size, so the slab of a record is found from its address alone, and all but the first
 // are advised for huge pages, which turns 512 faults into one (the first is not, so that a small
-// document does not hold a whole huge page per kind of record). A slab goes back to the system when its last
+// document does not hold a whole huge page per kind of record). Records that are made and let go
+// again and again (bonds) take plain pages (kHugePages false): the system would compact memory to
+// find a huge page for each new slab. A slab goes back to the system when its last
 // record is given back (unless it is the only one left), so what was read together is released
 // together.
 #pragma once
@@ -17,7 +19,7 @@
 #include <new>
 #include <sys/mman.h>
 
-template <size_t kSize, size_t kAlignment>
+template <size_t kSize, size_t kAlignment, bool kHugePages = true>
 class kxSlabPool {
 public:
     // The one pool of this record size; it outlives every static record.
@@ -130,7 +132,7 @@ private:
     {
         void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
         if (!memory) throw std::bad_alloc();
-        if (huge) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
+        if (huge && kHugePages) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
         kxPopulatePages(memory, kSlabBytes);
         Slab* slab = new (memory) Slab;
         unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;

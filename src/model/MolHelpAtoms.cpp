@@ -141,10 +141,19 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
             if (typeA != typeB && isA[size_t(h.i)] == isA[size_t(h.j)]) return;
             if (min2 < h.s && h.s < max2) pairs.emplace_back(uint32_t(h.i), uint32_t(h.j));
         });
-        // An empty step list takes its memory once for the bonds to come rather than growing
-        // bond by bond (with bonds there, most pairs may have theirs already).
-        if ((action == 1 || action == 2) && m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty())
-            m->curGStep->bonds->Reserve(pairs.size());
+        // An empty bond list, the step's or an atom's, takes its memory once for the bonds to come
+        // rather than growing bond by bond (with bonds there, most pairs may have theirs already).
+        if (action == 1 || action == 2) {
+            std::vector<unsigned> perAtom(atoms.size(), 0);
+            for (const auto& p : pairs) {
+                ++perAtom[p.first];
+                ++perAtom[p.second];
+            }
+            for (size_t i = 0; i < atoms.size(); ++i)
+                if (perAtom[i] && atoms[i]->Get_BondCount() == 0) atoms[i]->Reserve_Bonds(perAtom[i]);
+            if (m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty())
+                m->curGStep->bonds->Reserve(pairs.size());
+        }
         // The second atom of a pair lies anywhere in memory: it is fetched a few pairs ahead.
         constexpr size_t kAhead = 8;
         for (size_t k = 0; k < pairs.size(); ++k) {

@@ -307,6 +307,9 @@ public:
 
     // ---- bonds made to this atom (references)
     void Set_Bond(kvo_bond* b);
+    // Makes room for `more` bonds beyond those the atom has, for a search that knows how many
+    // bonds each atom is about to get.
+    void Reserve_Bonds(size_t more) { bondRefL.Made().Reserve(bondRefL.GetCount() + more); }
     kvo_bond* Get_Bond(int i) const { return bondRefL.Item(size_t(i < 0 ? 0 : i)); }
     int Get_BondCount() const { return int(bondRefL.GetCount()); }
     // The first bond to `partner` of `type` (-1 any type), or null.

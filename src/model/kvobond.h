@@ -67,6 +67,10 @@ public:
     kvo_bond& operator=(const kvo_bond& other) = default;
     ~kvo_bond() = default;
 
+    // Bonds are carved from shared slabs: a bond search makes millions of them at once.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     void Init_Bond();
     // Atoms, numbers, geometry, type, form, radius scale and state number of other, and its colour
     // when it has one. Leaves bRadius, the alternative atoms, show, dynamic and printL alone.

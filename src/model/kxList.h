@@ -188,6 +188,8 @@ public:
     T* Item(size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
     T* operator[](size_t index) const { return Item(index); }
     void Append(T* p) { items_.push_back(p); }
+    // Makes room for n entries in all.
+    void Reserve(size_t n) { items_.reserve(n); }
     void Insert(size_t index, T* p)
     {
         if (index >= items_.size())

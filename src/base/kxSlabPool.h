@@ -35,10 +35,15 @@ public:
         if (!open_) Add(NewSlab(slabs_ > 0));
         Slab* slab = open_;
         Cell* c = slab->free;
-        slab->free = c->next;
+        if (c) {
+            slab->free = c->next;
+        } else {
+            c = reinterpret_cast<Cell*>(slab->fresh);
+            slab->fresh += kCellBytes;
+        }
         ++slab->used;
         --free_;
-        if (!slab->free) Unlink(slab);  // full
+        if (Full(slab)) Unlink(slab);
         return c;
     }
 
@@ -78,7 +83,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         Cell* c = static_cast<Cell*>(p);
         Slab* slab = SlabOf(c);
-        if (!slab->free) Link(slab);  // it was full
+        if (Full(slab)) Link(slab);
         c->next = slab->free;
         slab->free = c;
         ++free_;
@@ -90,10 +95,13 @@ private:
     struct Cell {
         Cell* next;
     };
-    // The head of a slab; the slabs with free cells form a list.
+    // The head of a slab; the slabs with free cells form a list. Cells given back are kept in a
+    // list; those never handed out lie from `fresh` to the slab's end, so that a new slab is not
+    // written all over before its first record is made.
     struct Slab {
         size_t used = 0;
         Cell* free = nullptr;
+        unsigned char* fresh = nullptr;
         Slab* prev = nullptr;
         Slab* next = nullptr;
     };
@@ -103,6 +111,11 @@ private:
     static constexpr size_t kFirstCell = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
     static constexpr size_t kPerSlab = (kSlabBytes - kFirstCell) / kCellBytes;
     static_assert(kPerSlab >= 8, "records this large belong on the heap");
+
+    static bool Full(const Slab* slab)
+    {
+        return !slab->free && slab->fresh == reinterpret_cast<const unsigned char*>(slab) + kFirstCell + kPerSlab * kCellBytes;
+    }
 
     static Slab* SlabOf(const void* p)
     {
@@ -127,7 +140,7 @@ private:
         slab->prev = slab->next = nullptr;
     }
 
-    // A slab with every cell free, not yet linked; it touches every cell.
+    // A slab with every cell free, not yet linked.
     static Slab* NewSlab(bool huge)
     {
         void* memory = std::aligned_alloc(kSlabBytes, kSlabBytes);
@@ -135,12 +148,7 @@ private:
         if (huge && kHugePages) ::madvise(memory, kSlabBytes, MADV_HUGEPAGE);
         kxPopulatePages(memory, kSlabBytes);
         Slab* slab = new (memory) Slab;
-        unsigned char* base = static_cast<unsigned char*>(memory) + kFirstCell;
-        for (size_t i = kPerSlab; i-- > 0;) {
-            Cell* c = reinterpret_cast<Cell*>(base + i * kCellBytes);
-            c->next = slab->free;
-            slab->free = c;
-        }
+        slab->fresh = static_cast<unsigned char*>(memory) + kFirstCell;
         return slab;
     }
 

@@ -237,31 +237,31 @@ kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int
         return nullptr;
     }
     if (action != 1 && action != 2) return nullptr;
-    kvo_bond* b = kxNewBond(m, first, second, type, dynamic, useColour, useRadius, radius, colour, form);
-    if (b && inList) inList->insert(b);
+    const int step = m->curStep - 1;
+    if (!first->HasPos(step) || !second->HasPos(step)) return nullptr;
+    const veca* from = first->GetPosRef(step)->GetFlippos();
+    const veca* to = second->GetPosRef(step)->GetFlippos();
+    kvo_bond* b = kxMakeBond(first, first->GetNum(), second, second->GetNum(), to->x - from->x, to->y - from->y,
+                             to->z - from->z, type, dynamic, useColour, useRadius, radius, colour, form);
+    first->Set_Bond(b);
+    second->Set_Bond(b);
+    list->Append(b);
+    if (inList) inList->insert(b);
     return b;
 }
 
-kvo_bond* kxNewBond(mol* m, kvo_atom* first, kvo_atom* second, int type, bool dynamic, bool useColour,
-                    bool useRadius, double radius, const rgbcolor* colour, int form)
+kvo_bond* kxMakeBond(kvo_atom* first, int firstNum, kvo_atom* second, int secondNum, double dx, double dy, double dz,
+                     int type, bool dynamic, bool useColour, bool useRadius, double radius, const rgbcolor* colour,
+                     int form)
 {
-    if (!m || !m->curGStep || !m->curGStep->bonds || !first || !second) return nullptr;
-    const int step = m->curStep - 1;
-    if (!first->HasPos(step) || !second->HasPos(step)) return nullptr;
     auto* b = new kvo_bond;
-    b->SetAtomi(first);
-    b->SetAtomj(second);
-    b->SetAtomiNr(first->GetNum());
-    b->SetAtomjNr(second->GetNum());
+    b->SetAtoms(first, firstNum, second, secondNum);
     b->SetType(type);
     b->SetForm(form);
     b->SetDynamic(dynamic);
     if (useColour && colour) b->SetColor(colour);
     if (useRadius && radius > 0) b->SetRadScale(radius);
-    b->SetDirection(*first->GetPosRef(step)->GetFlippos(), *second->GetPosRef(step)->GetFlippos());
-    first->Set_Bond(b);
-    second->Set_Bond(b);
-    m->curGStep->bonds->Append(b);
+    b->SetGeometry(BondGeometry(dx, dy, dz));
     return b;
 }
 

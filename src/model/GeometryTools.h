@@ -70,11 +70,12 @@ private:
 kvo_bond* kxHandle_Bond(mol* m, kvo_atom* first, kvo_atom* second, int type, int action, bool dynamic,
                         bool useColour, bool useRadius, double radius, const rgbcolor* colour, int form,
                         kxBondSet* inList = nullptr);
-// A new bond between two atoms, made as kxHandle_Bond makes one, appended to the step's list and
-// registered with both atoms, without asking whether the two are joined already: for a caller
-// that knows they cannot be. Null when there is no step list or an atom has no place at the step.
-kvo_bond* kxNewBond(mol* m, kvo_atom* first, kvo_atom* second, int type, bool dynamic, bool useColour,
-                    bool useRadius, double radius, const rgbcolor* colour, int form);
+// A bond from `first` to `second` as kxHandle_Bond makes one, (dx, dy, dz) the line from the first
+// atom's place to the second's, `firstNum` and `secondNum` their numbers. Neither atom nor any list
+// knows it yet: for a search that hands many new bonds to their atoms at once.
+kvo_bond* kxMakeBond(kvo_atom* first, int firstNum, kvo_atom* second, int secondNum, double dx, double dy, double dz,
+                     int type, bool dynamic, bool useColour, bool useRadius, double radius, const rgbcolor* colour,
+                     int form);
 
 // The angle at the middle atom of the marker (Calc_Winkel), from the positions at the step index.
 // The marker's lines are replaced: two legs from the middle atom towards the outer ones (type -2,

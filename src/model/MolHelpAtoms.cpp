@@ -84,6 +84,83 @@ kvo_atom* molhelp::Atom_Is_At_Pos(veca* pos, atomL* atoms, int step, double tol)
     return nullptr;
 }
 
+namespace {
+
+void MolHelpAtomsMarkStepsChanged(mol* m)
+{
+    if (m->steps && !m->steps->IsEmpty()) {
+        for (_gstep* s : *m->steps) s->state = 0;
+        if (m->curGStep) m->curGStep->state = 2;
+    }
+}
+
+// A new bond for each pair (indices into `atoms`, sorted by first, then second atom) that has
+// both places at the step, appended to the step's list in the order of the pairs. Each atom's
+// list gets its bonds in the order that handing them over one pair after another would give:
+// those to atoms before it, then those to atoms after it, each by the other atom's place. The
+// bonds are made from the atoms' places and numbers read beforehand and then handed over atom
+// by atom, first to the second atoms of the pairs, then to the first ones, so that no pair sends
+// the search to an atom anywhere in memory.
+void MolHelpAtomsMakeFreshBonds(mol* m, const std::vector<kvo_atom*>& atoms,
+                                const std::vector<std::pair<uint32_t, uint32_t>>& pairs, int step, int type,
+                                bool dynamic, bool useColour, bool useRadius, double radius, const rgbcolor* colour,
+                                int form)
+{
+    struct Place {
+        double x, y, z;
+        int num;
+        bool has;
+    };
+    std::vector<Place> place(atoms.size());
+    std::vector<uint32_t> count(atoms.size(), 0);         // the bonds each atom is about to get
+    std::vector<uint32_t> secondAt(atoms.size() + 1, 0);  // where each atom's pairs as second atom begin
+    for (const auto& p : pairs) {
+        ++count[p.first];
+        ++count[p.second];
+        ++secondAt[p.second + 1];
+    }
+    for (size_t a = 0; a < atoms.size(); ++a) {
+        Place& p = place[a];
+        p.has = atoms[a]->HasPos(step);
+        p.num = atoms[a]->GetNum();
+        if (p.has) {
+            const veca* f = atoms[a]->GetPosRef(step)->GetFlippos();
+            p.x = f->x;
+            p.y = f->y;
+            p.z = f->z;
+        }
+        // An atom's list takes its memory once for the bonds to come.
+        if (count[a]) atoms[a]->Reserve_Bonds(count[a]);
+        secondAt[a + 1] += secondAt[a];
+    }
+    bondL* list = m->curGStep->bonds.get();
+    list->Reserve(list->GetCount() + pairs.size());
+    std::vector<kvo_bond*> made(pairs.size(), nullptr);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        // The second atom's place is anywhere in the table: it is fetched a few pairs ahead.
+        if (k + 16 < pairs.size()) __builtin_prefetch(&place[pairs[k + 16].second]);
+        const Place& p = place[pairs[k].first];
+        const Place& q = place[pairs[k].second];
+        if (!p.has || !q.has) continue;
+        made[k] = kxMakeBond(atoms[pairs[k].first], p.num, atoms[pairs[k].second], q.num, q.x - p.x, q.y - p.y,
+                             q.z - p.z, type, dynamic, useColour, useRadius, radius, colour, form);
+        list->Append(made[k]);
+    }
+    // The pairs by their second atom, each atom's in the order of the pairs.
+    std::vector<uint32_t> bySecond(pairs.size());
+    {
+        std::vector<uint32_t> fill(secondAt.begin(), secondAt.end() - 1);
+        for (size_t k = 0; k < pairs.size(); ++k) bySecond[fill[pairs[k].second]++] = uint32_t(k);
+    }
+    for (size_t a = 0; a < atoms.size(); ++a)
+        for (uint32_t n = secondAt[a]; n < secondAt[a + 1]; ++n)
+            if (kvo_bond* b = made[bySecond[n]]) atoms[a]->Set_Bond(b);
+    for (size_t k = 0; k < pairs.size(); ++k)
+        if (made[k]) atoms[pairs[k].first]->Set_Bond(made[k]);
+}
+
+}  // namespace
+
 void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool dynamic, bool fromPick, int action,
                       double radius, double minDist, double maxDist, int bondType, rgbcolor* colour, int form)
 {
@@ -92,18 +169,15 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
     if (!m || !m->atoms) return;
     int step = m->curStep - 1;
     double min2 = minDist * minDist, max2 = maxDist * maxDist;
-    // Every pair looks up its bond; the step's bonds are gathered once for all of them. With the
-    // list empty at the start and each pair met once, no pair can find a bond: one is then made
-    // without the lookup.
+    // With the list empty at the start and each pair met once, no pair can find a bond: every
+    // pair then gets a new one without a lookup.
     const bool fresh = (action == 1 || action == 2) && m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty();
+    // Otherwise every pair looks up its bond; the step's bonds are gathered once for all of them.
     kxBondSet inList;
     if (!fresh && m->curGStep && m->curGStep->bonds)
         inList.insert(m->curGStep->bonds->begin(), m->curGStep->bonds->end());
     auto bond = [&](kvo_atom* x, kvo_atom* y) {
-        if (fresh)
-            kxNewBond(m, x, y, bondType, dynamic, useColour, useRadius, radius, colour, form);
-        else
-            kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form, &inList);
+        kxHandle_Bond(m, x, y, bondType, action, dynamic, useColour, useRadius, radius, colour, form, &inList);
     };
     if (fromPick) {
         kvo_atom* p = doc.firstPick;
@@ -141,33 +215,22 @@ void molhelp::Do_Bond(int typeA, int typeB, bool useRadius, bool useColour, bool
             if (typeA != typeB && isA[size_t(h.i)] == isA[size_t(h.j)]) return;
             if (min2 < h.s && h.s < max2) pairs.emplace_back(uint32_t(h.i), uint32_t(h.j));
         });
-        // An empty bond list, the step's or an atom's, takes its memory once for the bonds to come
-        // rather than growing bond by bond (with bonds there, most pairs may have theirs already).
-        if (action == 1 || action == 2) {
-            std::vector<unsigned> perAtom(atoms.size(), 0);
-            for (const auto& p : pairs) {
-                ++perAtom[p.first];
-                ++perAtom[p.second];
+        if (fresh) {
+            MolHelpAtomsMakeFreshBonds(m, atoms, pairs, step, bondType, dynamic, useColour, useRadius, radius, colour,
+                                       form);
+        } else {
+            // The second atom of a pair lies anywhere in memory: it is fetched a few pairs ahead.
+            constexpr size_t kAhead = 8;
+            for (size_t k = 0; k < pairs.size(); ++k) {
+                if (k + kAhead < pairs.size()) {
+                    const char* next = reinterpret_cast<const char*>(atoms[pairs[k + kAhead].second]);
+                    for (size_t at = 0; at < sizeof(kvo_atom); at += 64) __builtin_prefetch(next + at);
+                }
+                bond(atoms[pairs[k].first], atoms[pairs[k].second]);
             }
-            for (size_t i = 0; i < atoms.size(); ++i)
-                if (perAtom[i] && atoms[i]->Get_BondCount() == 0) atoms[i]->Reserve_Bonds(perAtom[i]);
-            if (m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty())
-                m->curGStep->bonds->Reserve(pairs.size());
-        }
-        // The second atom of a pair lies anywhere in memory: it is fetched a few pairs ahead.
-        constexpr size_t kAhead = 8;
-        for (size_t k = 0; k < pairs.size(); ++k) {
-            if (k + kAhead < pairs.size()) {
-                const char* next = reinterpret_cast<const char*>(atoms[pairs[k + kAhead].second]);
-                for (size_t at = 0; at < sizeof(kvo_atom); at += 64) __builtin_prefetch(next + at);
-            }
-            bond(atoms[pairs[k].first], atoms[pairs[k].second]);
         }
     }
-    if (m->steps && !m->steps->IsEmpty()) {
-        for (_gstep* s : *m->steps) s->state = 0;
-        if (m->curGStep) m->curGStep->state = 2;
-    }
+    MolHelpAtomsMarkStepsChanged(m);
 }
 
 int molhelp::Determine_ValenzElectrons(int z, bool inner)

@@ -81,6 +81,14 @@ public:
     // Sets atom i (or the alternative atom i); a non-null atom also sets atomiNr to its number.
     void SetAtomi(kvo_atom* atom, bool alternative = false);
     void SetAtomj(kvo_atom* atom, bool alternative = false);
+    // Both atoms with the numbers the caller read of them, without a visit to either atom.
+    void SetAtoms(kvo_atom* first, int firstNr, kvo_atom* second, int secondNr)
+    {
+        atomi = first;
+        atomj = second;
+        atomiNr = firstNr;
+        atomjNr = secondNr;
+    }
     kvo_atom* GetAtomk() const { return atomk; }
     kvo_atom* GetAtoml() const { return atoml; }
     void SetAtomk(kvo_atom* atom) { atomk = atom; }

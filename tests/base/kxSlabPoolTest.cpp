@@ -61,4 +61,23 @@ TEST(kxSlabPool, RecordsComeFromPreparedSlabsAndGoBack)
     pool.Grow(2);
     pool.Trim();
     EXPECT_EQ(pool.SlabsFor(perSlab + 1), 1u);
+
+    // Records given back in the middle of a slab that was never filled are handed out again
+    // before the slab's untouched rest, and never while they are in use.
+    std::vector<void*> live;
+    for (size_t i = 0; i < 100; ++i) live.push_back(pool.Take());
+    std::vector<void*> back(live.begin() + 10, live.begin() + 20);
+    for (void* p : back) pool.Give(p);
+    live.erase(live.begin() + 10, live.begin() + 20);
+    std::vector<void*> again;
+    for (size_t i = 0; i < 30; ++i) again.push_back(pool.Take());
+    std::vector<void*> reused(again.begin(), again.begin() + 10);
+    std::sort(reused.begin(), reused.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(reused, back);
+    live.insert(live.end(), again.begin(), again.end());
+    std::sort(live.begin(), live.end());
+    EXPECT_EQ(std::adjacent_find(live.begin(), live.end()), live.end());
+    for (void* p : live) pool.Give(p);
+    EXPECT_EQ(pool.SlabsFor(perSlab), 0u);
 }

@@ -269,6 +269,23 @@ TEST_P(BondSearch, GivesTheBondsOfThePlainLoopsInTheirOrder)
     for (const kvo_bond* b : w.bonds()) got.emplace_back(b->GetAtomi(), b->GetAtomj());
     ASSERT_GT(want.size(), 20u);
     EXPECT_EQ(got, want);
+    // Each atom holds its bonds in the order in which the pairs were met: the atom's own list,
+    // as its pairs in the order of the step's list.
+    auto expectAtomLists = [&](const std::vector<std::pair<const kvo_atom*, const kvo_atom*>>& order) {
+        for (const kvo_atom* a : atoms) {
+            std::vector<std::pair<const kvo_atom*, const kvo_atom*>> mine, held;
+            for (const auto& pr : order)
+                if (pr.first == a || pr.second == a) mine.push_back(pr);
+            for (int k = 0; k < a->Get_BondCount(); ++k)
+                held.emplace_back(a->Get_Bond(k)->GetAtomi(), a->Get_Bond(k)->GetAtomj());
+            ASSERT_EQ(held, mine) << "atom " << a->GetNum();
+        }
+    };
+    expectAtomLists(want);
+    for (const kvo_bond* b : w.bonds()) {
+        EXPECT_EQ(b->GetAtomiNr(), b->GetAtomi()->GetNum());
+        EXPECT_EQ(b->GetAtomjNr(), b->GetAtomj()->GetNum());
+    }
     // A second search finds every bond already there and adds none.
     w.helper.Do_Bond(typeA, typeB, false, false, false, false, 2, 1.0, lo, hi, BOND_SINGLE, nullptr, 0);
     EXPECT_EQ(w.bonds().GetCount(), want.size());
@@ -292,6 +309,7 @@ TEST_P(BondSearch, GivesTheBondsOfThePlainLoopsInTheirOrder)
     std::vector<std::pair<const kvo_atom*, const kvo_atom*>> rotated{want.back()};
     rotated.insert(rotated.end(), want.begin(), want.end() - 1);
     EXPECT_EQ(got, rotated);
+    expectAtomLists(rotated);
 }
 
 INSTANTIATE_TEST_SUITE_P(

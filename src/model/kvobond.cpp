@@ -40,32 +40,27 @@ namespace {
 // Plain pages: a structure's bonds are dropped and searched again as a whole, slab after slab.
 using BondSlabs = kxSlabPool<sizeof(kvo_bond), alignof(kvo_bond), false>;
 
-}  // namespace
-
 // Under AddressSanitizer bonds take the ordinary heap, so that a bond used after its deletion
 // is still caught: a slab keeps a deleted bond's memory readable.
 #if defined(__SANITIZE_ADDRESS__)
-#define KX_BONDS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KX_BONDS_ON_HEAP 1
+constexpr bool kBondsOnHeap = true;
+#else
+constexpr bool kBondsOnHeap = false;
 #endif
-#endif
-#ifndef KX_BONDS_ON_HEAP
-#define KX_BONDS_ON_HEAP 0
-#endif
+
+}  // namespace
 
 void* kvo_bond::operator new(size_t size)
 {
     // A record of another size (a derived class) takes the ordinary heap.
-    if (KX_BONDS_ON_HEAP || size != sizeof(kvo_bond)) return ::operator new(size);
+    if (kBondsOnHeap || size != sizeof(kvo_bond)) return ::operator new(size);
     return BondSlabs::Shared().Take();
 }
 
 void kvo_bond::operator delete(void* p, size_t size) noexcept
 {
     if (!p) return;
-    if (KX_BONDS_ON_HEAP || size != sizeof(kvo_bond))
+    if (kBondsOnHeap || size != sizeof(kvo_bond))
         ::operator delete(p);
     else
         BondSlabs::Shared().Give(p);

@@ -212,12 +212,15 @@ void plotdata::Draw_Data(kxDrawTarget& dc, long double xMin, long double xMax, l
     const auto Wt = [&](std::size_t i) { return i < bValues.size() ? bValues[i] : 0.0; };
 
     if (xyOutput) {
-        // The raw values times 1000, for the x-y device.
-        const auto k = [](double v) { return kx_trunc_int(static_cast<long double>(v) * 1000); };
+        // The values as drawn (moved by the plot's offset, as relative to E_F) times 1000, for the
+        // x-y device.
+        const auto k = [](long double v) { return kx_trunc_int(v * 1000); };
+        const auto x = [&](std::size_t i) { return k(X(i) + xOffset); };
+        const auto y = [&](std::size_t i) { return k(Y(i) + yOffset); };
         for (std::size_t i = 1; i < n; ++i) {
             const bool weighted = Wt(i) > 0;
             if (weighted) dc.SetPen(kxPen::Solid(dataColour, kx_trunc_int(Wt(i) * thickness * 20.0L)));
-            dc.DrawLine(k(X(i - 1)), k(Y(i - 1)), k(X(i)), k(Y(i)));
+            dc.DrawLine(x(i - 1), y(i - 1), x(i), y(i));
             if (weighted) dc.SetPen(kxPen::Solid(kxColours::black, thickness));
         }
         return;

@@ -257,19 +257,25 @@ TEST(PlotDraw, IntegralCurveIsCutWhereItLeavesTheRectangle)
     EXPECT_TRUE(t.calls.empty());
 }
 
-TEST(PlotDraw, XyOutputWritesTheRawValuesTimesAThousand)
+TEST(PlotDraw, XyOutputWritesTheDrawnValuesTimesAThousand)
 {
+    // The values as drawn: moved by the plot's offsets (E_F as the zero), whatever the flip, the
+    // reversal and the range.
     plotdata c = PlotDrawCurve({1.2345, -0.0016}, {2.5, 3});
     for (bool flip : {false, true}) {
         Frame f;
         f.xy = true;
         f.flipped = flip;
         f.xRev = f.yRev = flip;
-        f.xOffset = 7;
         f.xMin = -100;
         PlotDrawRec t;
         PlotDrawDraw(c, t, f);
         EXPECT_EQ(PlotDrawLines(t), (std::vector<PlotDrawLine>{{1234, 2500, -1, 3000}}));
+        f.xOffset = 7;
+        f.yOffset = -5.25;
+        PlotDrawRec moved;
+        PlotDrawDraw(c, moved, f);
+        EXPECT_EQ(PlotDrawLines(moved), (std::vector<PlotDrawLine>{{8234, -2750, 6998, -2250}}));
     }
     // Far values are clamped to the int range instead of wrapping.
     plotdata far = PlotDrawCurve({0, 1e7}, {0, -1e7});

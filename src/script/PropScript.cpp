@@ -172,6 +172,11 @@ void kxPropScriptLine(kxPropertyModel& window, kxScriptLine& words)
         const wxString kind = words.NextWord(true);
         wxString name = Trimmed(words.Value());
         if (name.empty()) name = "za1";
+        // The lines above have set the pages up; the pictures show them, not the last redraw.
+        if (kind == "jpeg" || kind == "eps") {
+            if (window.view) window.view->SyncPages(nullptr);
+            window.RefreshAll(true);
+        }
         if (kind == "jpeg") {
             window.Save_JPEG_PROP(name, 100);
         } else if (kind == "eps") {

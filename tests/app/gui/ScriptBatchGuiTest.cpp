@@ -327,6 +327,26 @@ TEST(ScriptBatch, SetsUpAndExportsAPropertyWindow)
         }
 }
 
+// Settings lines are drawn before the next save: the first of three saves after them is the same
+// file as the second and the third, and differs from a save made before them.
+TEST(ScriptBatch, EveryPropertySaveShowsTheLinesAboveIt)
+{
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string doscar = Copy(TestData("plot/property/DOSCAR.lobster.spin"), dir.file("DOSCAR.lobster.spin"));
+    WriteFile(dir.file("setup.script"), "prop show prop 1\nprop save eps " + dir.file("before.eps") +
+                                            "\nprop show grid true\nprop set yrange -5 5\nprop show yinv true\n"
+                                            "prop save eps " + dir.file("1.eps") + "\nprop save eps " +
+                                            dir.file("2.eps") + "\nprop save eps " + dir.file("3.eps") + "\nquit\n");
+    const Outcome r = RunKorvix(dir.file("home"), {"-s", dir.file("setup.script"), doscar});
+    EXPECT_EQ(r.status, 0);
+    const std::string first = ReadFile(dir.file("1.eps"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadFile(dir.file("2.eps")));
+    EXPECT_EQ(first, ReadFile(dir.file("3.eps")));
+    EXPECT_NE(first, ReadFile(dir.file("before.eps")));
+}
+
 TEST(ScriptBatch, DiffractPrintsThePeaksPymatgenFinds)
 {
     // tests/data/diffraction/make_xrd_reference.py: pymatgen's peaks of Fe.cif with Cu K-alpha1,

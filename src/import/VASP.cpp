@@ -457,7 +457,9 @@ bool vasp::Read_VASPRUN()
         target->energy2Name = "Energy without Entropy";
     }
     SetCells(cells);
-    std::shared_ptr<_ldospd> bands = kxVasprunBandBlock(r);
+    // The labels of a line-mode path come from the KPOINTS file beside the run.
+    std::shared_ptr<_ldospd> bands =
+        kxVasprunBandBlock(r, fromLines ? wxString() : wxFileName(DirOf(path), "KPOINTS").GetFullPath());
     eigenvalues = std::move(r.eigenvalues);
     dos = std::move(r.dos);
     if (!r.version.empty()) target->info << "vasp " << wxString::FromUTF8(r.version) << "\n";
@@ -474,14 +476,21 @@ void vasp::ShowPropertyPages(std::shared_ptr<_ldospd> bands)
     const wxString name = target->fileName ? target->fileName->GetFullPath() : path;
     kxPropPage* last = nullptr;
     // The pages of a DOSCAR and of an EIGENVAL, as those files would give them.
-    for (std::shared_ptr<_ldospd>& block : kxVasprunDosBlocks(dos))
+    double step = 0;
+    for (std::shared_ptr<_ldospd>& block : kxVasprunDosBlocks(dos)) {
+        if (!last && block && !block->data.IsEmpty())
+            if (const _datapoints* total = block->data.Item(0)->Get_Set(0, 0); total && !total->y.empty())
+                step = (total->y.back() - total->y.front()) / double(total->y.size());
         if (kxPropPage* page = kxAddDocumentBlockPage(frame, doc, name, std::move(block), FMT_VASP_DOSCAR, PLOTCLASS_DOS))
             last = page;
+    }
     if (bands)
         if (kxPropPage* page = kxAddDocumentBlockPage(frame, doc, name, std::move(bands), FMT_VASP_EIGENVAL, PLOTCLASS_BAND))
             last = page;
     kxPropertyModel* window = doc->propWindow ? doc->propWindow->PropModel() : nullptr;
     if (!last || !window) return;
+    // The energy grid of the total DOS is judged as a DOSCAR's would be.
+    if (step > 0) window->PointDensityWarning(step, "vasprun.xml", "vasprun.xml");
     window->Prop_Thing(-1);
     doc->propWindow->Show();
 }

@@ -118,7 +118,7 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     return out;
 }
 
-std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run)
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints)
 {
     const vaspfile::Eigenvalues& ev = run.eigenvalues;
     if (ev.nspin <= 0 || ev.nbands <= 0 || ev.nkpoints <= 0) return nullptr;
@@ -138,10 +138,20 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run)
             for (int s = 0; s < ev.nspin; ++s) energies[k * stride + size_t(b) * size_t(ev.nspin) + size_t(s)] = ev.At(s, int(k), b);
     }
     auto block = std::make_shared<_ldospd>();
-    kxBandSegments(points, energies, ev.nbands, ev.nspin, nk, repeated + 1, kxBuiltinSpecialPoint, block.get());
+    const std::vector<kxKpointLabel> labels = kpoints.empty() ? std::vector<kxKpointLabel>() : kxReadKpointLabels(kpoints);
+    const kxLabelOf labelOf = [&labels](double x, double y, double z, double t) {
+        return labels.empty() ? kxBuiltinSpecialPoint(x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
+    };
+    const vaspfile::Mat3& cell = run.steps.empty() ? run.initial.cell : run.steps.back().cell;
+    kxReciprocalCell reciprocal;
+    const bool metric = kxReciprocalOf(cell, &reciprocal);
+    kxBandSegments(points, energies, ev.nbands, ev.nspin, nk, repeated + 1, labelOf, block.get(), true,
+                   metric ? &reciprocal : nullptr);
+    if (run.dos.present) block->fermi = run.dos.efermi;
     block->xMin = 0;
     block->xMax = double(ev.nkpoints);
-    block->yMin = block->yMinShown = -10;
-    block->yMax = block->yMaxShown = 10;
+    // Ten eV either side of E_F, as the page's range entries give it relative to E_F.
+    block->yMin = block->yMinShown = block->fermi - 10;
+    block->yMax = block->yMaxShown = block->fermi + 10;
     return block;
 }

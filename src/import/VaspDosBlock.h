@@ -5,6 +5,8 @@
 #include "import/VaspFiles.h"
 #include "model/kvorecords.h"
 
+#include <wx/string.h>
+
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,9 @@
 std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& dos);
 
 // The eigenvalues of a vasprun.xml as the block of a VASP band page (kind 56, band class): the
-// k-points split into segments where a point of the built-in special-point table lies inside the
-// path, a row per band and a column per spin channel. Null when the file holds no eigenvalues.
-std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run);
+// k-points split into segments where a special point lies inside the path, a row per band and a
+// column per spin channel. Null when the file holds no eigenvalues.
+// `kpoints` is the KPOINTS file beside the run: its labels name the special points when it has
+// any, the built-in table otherwise. The path runs through reciprocal space of the run's last
+// cell; the block carries the run's Fermi energy.
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints = wxString());

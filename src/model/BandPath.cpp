@@ -1,9 +1,13 @@
 #include "model/BandPath.h"
 
+#include "model/AddHelp.h"
 #include "model/PropData.h"
+#include "model/block_file.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,7 +26,88 @@ const SpecialPoint kTable[] = {
     {0, 0.75, 0, "Q"},       {0.75, 0, 0, "Q"},         {0, 0, 0.75, "Q"},       {0, 0, 0.5, "Z"},
 };
 
+// The words of a line, split at blanks only.
+std::vector<std::string_view> BandPathWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        const size_t start = at;
+        while (at < line.size() && line[at] != ' ') ++at;
+        if (at > start) words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+// A KPOINTS coordinate word whose integer part (or, when that is empty, its fraction) is a
+// number: empty, or an optional sign and digits only.
+bool BandPathCoordinate(std::string_view word)
+{
+    const size_t dot = word.find('.');
+    std::string_view part = word.substr(0, dot);
+    if (part.empty() && dot != std::string_view::npos) part = word.substr(dot + 1);
+    if (!part.empty() && (part[0] == '+' || part[0] == '-')) part.remove_prefix(1);
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+double BandPathNumber(std::string_view word) { return matof(wxString::FromUTF8(word.data(), word.size())); }
+
 }  // namespace
+
+std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path)
+{
+    std::vector<kxKpointLabel> table;
+    block_file file;
+    if (!file.ropen(path)) return table;
+    std::vector<char> buf(1001, '\0');
+    file.SetLine(1000, buf.data());
+    file.getline();
+    file.getline();
+    while (file.getline()) {
+        const std::string_view line(buf.data());
+        if (line.size() <= 5 || line.find('!') == std::string_view::npos) continue;
+        const std::vector<std::string_view> words = BandPathWords(line);
+        // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
+        if (words.size() < 5 || !BandPathCoordinate(words[0])) continue;
+        table.push_back({BandPathNumber(words[0]), BandPathNumber(words[1]), BandPathNumber(words[2]),
+                         wxString::FromUTF8(words[4].data(), words[4].size())});
+    }
+    file.close();
+    return table;
+}
+
+wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double t)
+{
+    const double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);
+    for (const kxKpointLabel& p : table)
+        if (std::fabs(X - p.x) < t && std::fabs(Y - p.y) < t && std::fabs(Z - p.z) < t) return p.label;
+    return wxString();
+}
+
+wxString kxBandTickText(const wxString& label)
+{
+    wxString t = label;
+    if (t.StartsWith("\\")) t.Remove(0, 1);
+    return t.IsSameAs("gamma", false) ? wxString("G") : t;
+}
+
+bool kxReciprocalOf(const std::array<std::array<double, 3>, 3>& a, kxReciprocalCell* out)
+{
+    auto cross = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+        return std::array<double, 3>{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    };
+    const std::array<double, 3> bc = cross(a[1], a[2]), ca = cross(a[2], a[0]), ab = cross(a[0], a[1]);
+    const double volume = a[0][0] * bc[0] + a[0][1] * bc[1] + a[0][2] * bc[2];
+    if (!(std::fabs(volume) > 1e-12) || !std::isfinite(volume)) return false;
+    const double f = 2 * M_PI / volume;
+    for (int i = 0; i < 3; ++i) {
+        (*out)[0][size_t(i)] = f * bc[size_t(i)];
+        (*out)[1][size_t(i)] = f * ca[size_t(i)];
+        (*out)[2][size_t(i)] = f * ab[size_t(i)];
+    }
+    return true;
+}
 
 wxString kxBuiltinSpecialPoint(double x, double y, double z, double t)
 {
@@ -34,8 +119,19 @@ wxString kxBuiltinSpecialPoint(double x, double y, double z, double t)
 
 void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<double>& energies, int nBands,
                     int nSpin, size_t perSegment, size_t prepared, const kxLabelOf& label, _ldospd* block,
-                    bool lastLabel)
+                    bool lastLabel, const kxReciprocalCell* reciprocal)
 {
+    // The length of the step from p to q: in reciprocal space, or on the numbers as written.
+    auto length = [reciprocal](const kxBandPoint& p, const kxBandPoint& q) {
+        double d[3] = {q.x - p.x, q.y - p.y, q.z - p.z};
+        if (reciprocal) {
+            const kxReciprocalCell& b = *reciprocal;
+            double c[3];
+            for (size_t i = 0; i < 3; ++i) c[i] = d[0] * b[0][i] + d[1] * b[1][i] + d[2] * b[2][i];
+            std::copy(c, c + 3, d);
+        }
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
     block->nSub = nBands;
     block->nSpin = nSpin;
     block->setNames.Clear();
@@ -57,8 +153,7 @@ void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<do
         for (size_t n = 0; n < perSegment && at < points.size(); ++n, ++at) {
             const kxBandPoint& p = points[at];
             if (n > 0 && p.whole) {
-                step = std::sqrt((p.x - previous->x) * (p.x - previous->x) + (p.y - previous->y) * (p.y - previous->y) +
-                                 (p.z - previous->z) * (p.z - previous->z));
+                step = length(*previous, p);
                 const wxString end = label(p.x, p.y, p.z, 0.00001);
                 if (!end.empty()) {
                     name += end + " ";

@@ -65,19 +65,6 @@ wxString Companion(const wxString& path, const char* name)
     return f.GetFullPath();
 }
 
-// A KPOINTS coordinate word whose integer part (or, when that is empty, its fraction) is a
-// number: empty, or an optional sign and digits only.
-bool CoordinateWord(std::string_view word)
-{
-    const size_t dot = word.find('.');
-    std::string_view part = word.substr(0, dot);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    if (part.empty() && dot != std::string_view::npos) part = word.substr(dot + 1);
-    if (!part.empty() && (part[0] == '+' || part[0] == '-')) part.remove_prefix(1);
-    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 bool kxPropertyModel::Fits(double cells) const { return cells >= 0 && cells <= double(inputBytes_) / 2 + 64; }
@@ -96,24 +83,12 @@ wxString kxPropertyModel::Find_SpecialPoint(long double x, long double y, long d
 
 void kxPropertyModel::ReadKpointLabels(const wxString& path)
 {
-    block_file file;
-    if (!file.ropen(path)) return;
-    std::vector<char> buf(1001, '\0');
-    file.SetLine(1000, buf.data());
+    if (!wxFileName::FileExists(path)) return;
     kLabels.Clear();
     kCoords.clear();
-    file.getline();
-    file.getline();
-    std::vector<std::string_view> words;
-    while (file.getline()) {
-        const std::string_view line(buf.data());
-        if (line.size() <= 5 || !kxHas(line, "!")) continue;
-        kxSplitBlanks(line, words);
-        if (words.empty() || !CoordinateWord(words[0])) continue;
-        // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
-        if (words.size() < 5) continue;
-        kCoords.emplace_back(PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2));
-        kLabels.Add(PropBandsText(words[4]));
+    for (const kxKpointLabel& p : kxReadKpointLabels(path)) {
+        kCoords.emplace_back(p.x, p.y, p.z);
+        kLabels.Add(p.label);
     }
 }
 

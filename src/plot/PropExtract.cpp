@@ -6,6 +6,7 @@
 #include "document/Korvix_molecule.h"
 #include "model/kvoatom.h"
 #include "model/AddHelp.h"
+#include "model/BandPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,31 @@ std::vector<int> Selection(kxPropList& list, bool single)
     }
     for (size_t i = 0; i < list.entries.size(); ++i) list.Select(int(i));
     return list.selected;
+}
+
+// Whether the chosen segments of a band block stand at their lengths along the path: each that
+// has more than one point has an x value per energy, rising from its first to its last. Otherwise
+// they stand at their point numbers.
+bool BandsAlongPath(const _ldospd* block, const std::vector<int>& C)
+{
+    bool any = false;
+    for (int c : C) {
+        const _datapoints* r = PropExtractRecord(block, c, 0, 0);
+        if (!r || r->y.size() < 2) continue;
+        if (r->x.size() != r->y.size() || !(r->x.back() > r->x.front())) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The length of the path through the chosen segments of a band block.
+long double BandsPathLength(const _ldospd* block, const std::vector<int>& C)
+{
+    long double length = 0;
+    for (int c : C)
+        if (const _datapoints* r = PropExtractRecord(block, c, 0, 0); r && !r->x.empty())
+            length += (long double)(r->x.back() - r->x.front());
+    return length;
 }
 
 wxString BoundText(long double bound, long double f)
@@ -240,11 +266,14 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
     if (e.d == 0) e.d = 1;
 
     if (bandClass && e.N > 0) {
+        // Band structures run along the path's length; without one, along the point numbers.
+        const bool along = family == PLOTCLASS_BAND && BandsAlongPath(block, e.C);
+        const long double end = along ? BandsPathLength(block, e.C) : (long double)(e.N - 1);
         ui.xMinText.text = "0";
-        ui.xMaxText.text = wxString::Format("%d", int(e.N - 1));
+        ui.xMaxText.text = along ? wxString::Format("%.4f", double(end)) : wxString::Format("%d", int(e.N - 1));
         block->xMin = 0;
-        block->xMax = double(e.N - 1);
-        plot->SetXRange(0, (long double)(e.N - 1));
+        block->xMax = double(end);
+        plot->SetXRange(0, end);
     }
 
     size_t orbitalCount = size_t(slot) < ui.curveOrbitalCount.size() ? size_t(ui.curveOrbitalCount[size_t(slot)]) : 0;
@@ -516,45 +545,66 @@ void kxPropertyModel::BuildBands(Extraction& e)
     }
     // A page without spin entries (the phonon dispersion) has its one channel.
     const std::vector<int> spins = e.P.empty() ? std::vector<int>{0} : e.P;
+    const bool along = BandsAlongPath(block, e.C);
+
+    // The special points, once: each segment's end label where it ends; a segment that starts
+    // with another point than the one the last ended with (a jump, K|U) puts both on one tick.
+    std::vector<std::pair<long double, wxString>> ticks;
+    {
+        long double at = 0;
+        for (size_t i = 0; i < e.C.size(); ++i) {
+            const int c = e.C[i];
+            const wxString name = c >= 0 && size_t(c) < block->setNames.size() ? block->setNames[size_t(c)] : "";
+            std::vector<wxString> words;
+            for (const wxString& w : wxSplit(name, ' ', '\0'))
+                if (!w.empty()) words.push_back(w);
+            const wxString w1 = words.empty() ? wxString() : kxBandTickText(words[0]);
+            const wxString w2 = words.size() > 1 ? kxBandTickText(words[1]) : wxString();
+            const _datapoints* r = PropExtractRecord(block, c, 0, spins.front());
+            const size_t n = r ? r->y.size() : 0;
+            const long double length = along && r && !r->x.empty() ? (long double)(r->x.back() - r->x.front()) : 0;
+            if (i == 0) {
+                ticks.emplace_back(at, w1);
+            } else if (!ticks.empty() && !w1.empty() && w1 != "1" && w1 != ticks.back().second.AfterLast('|')) {
+                ticks.back().second += "|" + w1;
+            }
+            // By point numbers a segment starts one step after the last one's end.
+            const long double start = along || i == 0 ? at : at + 1;
+            at = along ? start + length : start + (n ? (long double)(n - 1) : -1);
+            ticks.emplace_back(at, w2);
+        }
+    }
+    for (const auto& t : ticks) {
+        e.plot->SetPWLabel(1, t.second, t.first, 0, -1, true);
+        e.plot->SetPWLabel(7, "", t.first, 0, -1, true);
+    }
+    if (!ticks.empty()) {
+        e.plot->ShowXLabels(true);
+        e.plot->ShowFullYLines(true);
+    }
+
     for (int b = 0; b < block->nSub; ++b)
         for (int p : spins) {
             auto curve = std::make_unique<plotdata>();
             size_t k = 0;
-            for (size_t i = 0; i < e.C.size(); ++i) {
-                const int c = e.C[i];
+            long double at = 0;
+            for (int c : e.C) {
                 const _datapoints* r = PropExtractRecord(block, c, b, p);
-                wxString w1, w2;
-                if (b == 0) {
-                    // The segment's end points, named by its first two words.
-                    const wxString name = c >= 0 && size_t(c) < block->setNames.size() ? block->setNames[size_t(c)] : "";
-                    const wxArrayString words = wxSplit(name, ' ', '\0');
-                    std::vector<wxString> kept;
-                    for (const wxString& w : words)
-                        if (!w.empty()) kept.push_back(w);
-                    if (!kept.empty()) w1 = kept[0];
-                    if (kept.size() > 1) w2 = kept[1];
-                    if (i == 0) {
-                        e.plot->SetPWLabel(1, w1, (long double)k, 0, -1, true);
-                        e.plot->SetPWLabel(7, "", (long double)k, 0, -1, true);
-                        e.plot->ShowXLabels(true);
-                        e.plot->ShowFullYLines(true);
-                    }
-                }
+                // The segment's place on the path is that of its first band.
+                const _datapoints* r0 = PropExtractRecord(block, c, 0, spins.front());
+                const double base = r0 && !r0->x.empty() ? r0->x.front() : 0;
                 if (r)
                     for (size_t j = 0; j < r->y.size(); ++j) {
+                        const long double x =
+                            along && j < r->x.size() ? at + (long double)(r->x[j] - base) : (long double)(k + j);
                         if (mark != 0 &&
                             Find_MajorityAtom(e.page, int(k + j), b, p, mark, orbital, r->y[j]) == mark)
-                            curve->SetXYBValue((long double)(k + j), r->y[j] * e.f, mark, -1, kNoLabel);
+                            curve->SetXYBValue(x, r->y[j] * e.f, mark, -1, kNoLabel);
                         else
-                            curve->SetXYValue((long double)(k + j), r->y[j] * e.f, -1, kNoLabel);
+                            curve->SetXYValue(x, r->y[j] * e.f, -1, kNoLabel);
                     }
                 k += r ? r->y.size() : 0;
-                if (b == 0) {
-                    const long double at = k ? (long double)(k - 1) : -1;
-                    e.plot->SetPWLabel(1, w2, at, 0, -1, true);
-                    e.plot->SetPWLabel(7, "", at, 0, -1, true);
-                    e.plot->ShowFullYLines(true);
-                }
+                if (along && r0 && !r0->x.empty()) at += (long double)(r0->x.back() - base);
             }
             if (e.add) Keep(e.plot, std::move(curve));
         }
@@ -752,7 +802,11 @@ void kxPropertyModel::Draw_Props(kxPropPage* page, bool add, int pageIndex)
         for (size_t i = 0; i < n; ++i) shown += ui.curveShown[i] != 0;
         const _datapoints* r = PropExtractRecord(page->propData.get(), 0, 0, 0);
         const size_t N = shown * (r ? r->x.size() : 0);
-        if (N > 0 && (page->dataSubKind == PLOTCLASS_BAND || page->dataSubKind == PLOTCLASS_FATBAND)) {
+        // A path with lengths gets its range from the extraction alone.
+        std::vector<int> all(page->propData->data.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+        const bool along = page->dataSubKind == PLOTCLASS_BAND && BandsAlongPath(page->propData.get(), all);
+        if (N > 0 && !along && (page->dataSubKind == PLOTCLASS_BAND || page->dataSubKind == PLOTCLASS_FATBAND)) {
             ui.xMinText.text = "0";
             ui.xMaxText.text = wxString::Format("%d", int(N));
         }
@@ -768,6 +822,8 @@ void kxPropertyModel::Draw_Props(kxPropPage* page, bool add, int pageIndex)
     }
     quietSelect_ = false;
     if (selectMissed_) kxGetUi().Message("Select X and Y Row!");
+    // The energy axis is named in the unit just chosen, without waiting for a redraw of all pages.
+    if (!ui.drawIntoFirstCheck.checked) curPlot->SetYAxisLabel(ui.yLabelText.text);
 
     if (extractedSets > 0) {
         _ldospd* block = page->propData.get();

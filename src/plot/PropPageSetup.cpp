@@ -305,8 +305,8 @@ void kxPropertyModel::BuildSettingsTab(kxPropPage* page, int before)
     ui.showY2TicsCheck = Ctrl("Show Y2 tics", ID_PROP_Y2TICS);
     ui.showY2ZeroCheck = Ctrl("Show Y2 Zero", ID_PROP_Y2ZERO);
     ui.reverseYCheck = Ctrl("Reverse Y", ID_PROP_REVERSE);
-    for (kxPropCtrl* c : {&ui.showX2TicsCheck, &ui.showX2ZeroCheck, &ui.showY2TicsCheck, &ui.showY2ZeroCheck,
-                          &ui.reverseXCheck, &ui.reverseYCheck})
+    // The second axes' boxes stay out of sight; the reversal of either axis is offered.
+    for (kxPropCtrl* c : {&ui.showX2TicsCheck, &ui.showX2ZeroCheck, &ui.showY2TicsCheck, &ui.showY2ZeroCheck})
         c->shown = false;
 
     // The button row.
@@ -349,8 +349,12 @@ void kxPropertyModel::BuildSettingsTab(kxPropPage* page, int before)
         zeroLinesOff();
     } else if (OneOf(kind, {FMT_DFTB_BAND, FMT_VASP_EIGENVAL, FMT_BIND_BAND, FMT_SIESTA_BAND, FMT_EXCITING_BAND,
                             FMT_ABINIT_BAND, FMT_PWSCF_BAND})) {
-        fermiBoxes(false);
+        // Bands whose file gave a Fermi energy (a vasprun.xml) are drawn against it as a DOS is;
+        // the others wait for one typed into the entry.
+        const bool fermiKnown = page->propData && page->propData->fermi != 0;
+        fermiBoxes(fermiKnown);
         fermiEntry();
+        if (fermiKnown) ui.fermiText.text = wxString::Format("%.4f", page->propData->fermi);
         bandZeroLines();
     } else if (kind == FMT_LOBSTER_FATBAND) {
         fermiBoxes(true);
@@ -486,9 +490,13 @@ void kxPropertyModel::Set_Propdial(int mode, kxPropPage* page)
     const wxString energy = "Energy (" + unitWord + ")";
     bool haveRange = true;
     auto texts = [&](const wxString& title, const wxString& xLabel, const wxString& yLabel) {
-        ui.titleText.text = title;
-        ui.xLabelText.text = xLabel;
-        ui.yLabelText.text = yLabel;
+        auto give = [mode](kxPropCtrl& box, wxString& given, const wxString& text) {
+            if (mode == 0 || box.text == given) box.text = text;
+            given = text;
+        };
+        give(ui.titleText, page->givenTitle, title);
+        give(ui.xLabelText, page->givenXLabel, xLabel);
+        give(ui.yLabelText, page->givenYLabel, yLabel);
     };
     if (DosKind(kind)) {
         texts(blocksRead == 0 ? "TOTAL DOS" : "DOS", "states", energy);

@@ -75,6 +75,9 @@ struct kxPropPage {
         long double value = 0;
     };
     UnitRange unitRanges[8];
+    // The title and axis texts the set-up last gave the page: a text that still reads so follows
+    // a unit change, a text the person typed stays.
+    wxString givenTitle, givenXLabel, givenYLabel;
     // The preference record whose defaults the page took; null when none applies.
     const _proppref* plotPrefs = nullptr;
     wxArrayString smoothItems;
@@ -350,6 +353,10 @@ public:
     wxArrayString kLabels;
     std::vector<veca> kCoords;
 
+public:
+    // The warning, in the message line, for an energy grid of `step` per point that is too coarse.
+    void PointDensityWarning(double step, const wxString& fileWord, const wxString& fileName);
+
 private:
     // What a DOSCAR page leaves for the next page of the same file: the values of line 6, the
     // header of the block not read yet and, when that block's first data line was already read,
@@ -387,7 +394,6 @@ private:
     bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);
     void Warn(const wxString& text);
-    void PointDensityWarning(double step, const wxString& fileWord, const wxString& fileName);
     wxString AtomSymbol(int z) const;
     int ElementOf(const wxString& name) const;
     const _proppref* PrefGroup(int kind) const;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 // Values as written in the <dos> of the fixture.
 TEST(VaspDosBlock, VasprunDensityOfStatesAsDoscarPages)
 {
@@ -79,4 +84,67 @@ TEST(VaspDosBlock, VasprunEigenvaluesGiveTheSameLayout)
     EXPECT_EQ(block->xMax, 4);
     run.eigenvalues.energies.pop_back();
     EXPECT_EQ(kxVasprunBandBlock(run), nullptr);
+}
+
+namespace {
+
+// The figures pymatgen gives for the Si band run (tests/data/vasp/si-bands/make_expected.py).
+struct SiBandsExpected {
+    double efermi = 0, vbm = 0, cbm = 0, length = 0;
+    std::vector<std::pair<double, std::string>> ticks;
+};
+
+SiBandsExpected ReadSiBandsExpected()
+{
+    SiBandsExpected e;
+    std::istringstream in(ReadFile(TestData("vasp/si-bands/bands.expected")));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string key;
+        l >> key;
+        if (key == "efermi") l >> e.efermi;
+        else if (key == "vbm") l >> e.vbm;
+        else if (key == "cbm") l >> e.cbm;
+        else if (key == "length") l >> e.length;
+        else if (key == "tick") {
+            std::pair<double, std::string> t;
+            l >> t.first >> t.second;
+            e.ticks.push_back(t);
+        }
+    }
+    return e;
+}
+
+}  // namespace
+
+// A real line-mode run of Si with its KPOINTS: the segments are named by the file's labels, run
+// through reciprocal space of the cell (their ends at pymatgen's distances) and carry E_F.
+TEST(VaspDosBlock, LineModeRunTakesTheKpointsLabelsAndReciprocalLengths)
+{
+    const SiBandsExpected want = ReadSiBandsExpected();
+    ASSERT_EQ(want.ticks.size(), 11u);
+    vaspfile::Vasprun run;
+    std::string err;
+    ASSERT_TRUE(vaspfile::ParseVasprun(ReadFile(TestData("vasp/si-bands/vasprun.xml")), run, err)) << err;
+    auto block = kxVasprunBandBlock(run, wxString::FromUTF8(TestData("vasp/si-bands/KPOINTS")));
+    ASSERT_NE(block, nullptr);
+    EXPECT_NEAR(block->fermi, want.efermi, 1e-6);
+    ASSERT_EQ(block->nSets, 10);
+    EXPECT_EQ(block->setNames[0], "\\Gamma X ");
+    EXPECT_EQ(block->setNames[9], "U X ");
+    double at = 0;
+    for (int s = 0; s < block->nSets; ++s) {
+        const _datapoints* r = block->data.Item(size_t(s))->Get_Set(0, 0);
+        ASSERT_FALSE(r->x.empty());
+        EXPECT_EQ(r->x.front(), 0);
+        at += r->x.back();
+        // The segment "L K" ends where the jump K|U is; every other end is the next tick.
+        EXPECT_NEAR(at, want.ticks[size_t(s) + 1].first, 1e-4) << s;
+    }
+    EXPECT_NEAR(at, want.length, 1e-4);
+
+    // Without the KPOINTS file the built-in table names what it can.
+    auto unlabelled = kxVasprunBandBlock(run);
+    ASSERT_NE(unlabelled, nullptr);
+    EXPECT_EQ(unlabelled->setNames[0].BeforeFirst(' '), "G");
 }

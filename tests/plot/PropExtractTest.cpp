@@ -206,8 +206,10 @@ TEST(PropExtract, CohpCurvesAreNegatedCoopCurvesKeptAndFlipReversesBoth)
 namespace {
 
 // Bands as rows of a set per path segment; band b at k-point j of segment s has energy
-// 10 s + b + j / 100, its weight b + j.
-std::shared_ptr<_ldospd> BandBlock(std::vector<size_t> kpoints, int bands, std::vector<const char*> names)
+// 10 s + b + j / 100, its weight b + j, and lies `step` j along the segment (no path coordinate at
+// all for a step of 0).
+std::shared_ptr<_ldospd> BandBlock(std::vector<size_t> kpoints, int bands, std::vector<const char*> names,
+                                   double step = 1)
 {
     auto blk = std::make_shared<_ldospd>();
     blk->nSets = int(kpoints.size());
@@ -221,7 +223,7 @@ std::shared_ptr<_ldospd> BandBlock(std::vector<size_t> kpoints, int bands, std::
         for (int b = 0; b < bands; ++b) {
             _datapoints* r = set->Get_Set(b, 0);
             for (size_t j = 0; j < kpoints[s]; ++j) {
-                r->x.push_back(double(j));
+                if (step > 0) r->x.push_back(step * double(j));
                 r->y.push_back(10.0 * double(s) + b + double(j) / 100);
                 r->b.push_back(b + double(j));
             }
@@ -235,29 +237,51 @@ std::shared_ptr<_ldospd> BandBlock(std::vector<size_t> kpoints, int bands, std::
 
 TEST(PropExtract, BandSegmentsRunOnWithLabelsAtTheirEnds)
 {
-    DrawWorld w;
-    kxPropPage* page = w.model->Add_Property("p", BandBlock({30, 20}, 3, {"G X", "X M"}), FMT_VASP_EIGENVAL,
-                                             PLOTCLASS_BAND);
-    const plotdataL& curves = w.Draw(page, {0});
-    ASSERT_EQ(curves.size(), 3u);  // one per band
-    for (int b = 0; b < 3; ++b) {
-        const plotdata& c = *curves[size_t(b)];
-        ASSERT_EQ(c.xValues.size(), 50u);
-        EXPECT_EQ(c.xValues[0], 0);
-        EXPECT_EQ(c.xValues[49], 49);
-        EXPECT_DOUBLE_EQ(c.yValues[29], b + 0.29);
-        EXPECT_DOUBLE_EQ(c.yValues[30], 10 + b);
+    // Segments with a path coordinate join at their shared point and stand at their lengths; a
+    // block without one stands at its point numbers, each segment one step after the last.
+    struct Case {
+        double step;
+        long double secondStart, end;
+        const char* xMax;
+    };
+    for (const Case& c : {Case{0.5, 14.5, 24, "24.0000"}, Case{0, 30, 49, "49"}}) {
+        SCOPED_TRACE(c.step);
+        DrawWorld w;
+        kxPropPage* page = w.model->Add_Property("p", BandBlock({30, 20}, 3, {"G X", "X M"}, c.step),
+                                                 FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
+        const plotdataL& curves = w.Draw(page, {0});
+        ASSERT_EQ(curves.size(), 3u);  // one per band
+        const long double firstEnd = c.step > 0 ? 29 * c.step : 29;
+        for (int b = 0; b < 3; ++b) {
+            const plotdata& k = *curves[size_t(b)];
+            ASSERT_EQ(k.xValues.size(), 50u);
+            EXPECT_EQ(k.xValues[0], 0);
+            EXPECT_DOUBLE_EQ(k.xValues[29], double(firstEnd));
+            EXPECT_DOUBLE_EQ(k.xValues[30], double(c.secondStart));
+            EXPECT_DOUBLE_EQ(k.xValues[49], double(c.end));
+            EXPECT_DOUBLE_EQ(k.yValues[29], b + 0.29);
+            EXPECT_DOUBLE_EQ(k.yValues[30], 10 + b);
+        }
+        EXPECT_EQ(page->ui.xMinText.text, "0");
+        EXPECT_EQ(page->ui.xMaxText.text, c.xMax);
+        std::vector<std::pair<wxString, long double>> labels;
+        for (const auto& l : page->plot->xLabels) labels.emplace_back(l->text, l->x);
+        const std::vector<std::pair<wxString, long double>> want = {{"G", 0}, {"X", firstEnd}, {"M", c.end}};
+        EXPECT_EQ(labels, want);
+        // Lines at the segment ends, then the zero line of "Show X Zero".
+        std::vector<long double> lines;
+        for (const auto& l : page->plot->fullYLines) lines.push_back(l->x);
+        EXPECT_EQ(lines, (std::vector<long double>{0, firstEnd, c.end, 0}));
     }
-    EXPECT_EQ(page->ui.xMinText.text, "0");
-    EXPECT_EQ(page->ui.xMaxText.text, "49");
+
+    // A jump between two points of the path puts both labels on one tick; Gamma reads G.
+    DrawWorld w;
+    kxPropPage* page = w.model->Add_Property("p", BandBlock({3, 3, 3}, 1, {"\\Gamma K ", "U X ", "X GAMMA "}),
+                                             FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
+    w.Draw(page, {0});
     std::vector<std::pair<wxString, long double>> labels;
     for (const auto& l : page->plot->xLabels) labels.emplace_back(l->text, l->x);
-    const std::vector<std::pair<wxString, long double>> want = {{"G", 0}, {"X", 29}, {"M", 49}};
-    EXPECT_EQ(labels, want);
-    // Lines at the segment ends, then the zero line of "Show X Zero".
-    std::vector<long double> lines;
-    for (const auto& l : page->plot->fullYLines) lines.push_back(l->x);
-    EXPECT_EQ(lines, (std::vector<long double>{0, 29, 49, 0}));
+    EXPECT_EQ(labels, (std::vector<std::pair<wxString, long double>>{{"G", 0}, {"K|U", 2}, {"X", 4}, {"G", 6}}));
 
     // Fat bands of the same path: the last segment chosen sets the range, the weights ride along.
     kxPropPage* fat = w.model->Add_Property("f", BandBlock({30, 20}, 2, {"G X", "X M"}), FMT_LOBSTER_FATBAND,
@@ -300,7 +324,9 @@ TEST(PropExtract, VaspBandCurvesEqualPymatgenEnergies)
         ASSERT_EQ(c.yValues.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) {
             EXPECT_DOUBLE_EQ(c.yValues[i], want[i]) << "band " << band << " point " << i;
-            EXPECT_EQ(c.xValues[i], double(i));
+            // Along the path from 0; the next segment starts where the last one ended.
+            if (i == 0) EXPECT_EQ(c.xValues[i], 0);
+            else EXPECT_GE(c.xValues[i], c.xValues[i - 1]) << i;
         }
         ++checked;
     }

@@ -120,8 +120,12 @@ TEST(PropPage, SetUpByKind)
         // One row: an entry "1" that names the row, and the row's orbital.
         {FMT_CRYSTAL_DOS, PLOTCLASS_DOS, {2, 1, 1, {"tot", "Si"}}, "TOTAL DOS", "states", "Energy (eV)", "-10.0000",
          {"tot", "Si"}, {"1"}, {"1", "s"}, true, true, true, false, true, 4},
+        // Bands with the Fermi energy of their file (a vasprun.xml) are drawn against it as a DOS
+        // is; without one (an EIGENVAL) the boxes wait for one typed into the entry.
         {FMT_VASP_EIGENVAL, PLOTCLASS_BAND, {2, 8, 2, {"G-X", "X-M"}, {}, -10, 5, 1}, "BANDS", "", "Energy (eV)",
-         "-11.0000", {"G-X", "X-M"}, {"1", "2"}, {"1"}, true, false, false, true, false, 20},
+         "-11.0000", {"G-X", "X-M"}, {"1", "2"}, {"1"}, true, false, false, true, true, 20},
+        {FMT_VASP_EIGENVAL, PLOTCLASS_BAND, {2, 8, 2, {"G-X", "X-M"}, {}, -10, 5, 0}, "BANDS", "", "Energy (eV)",
+         "-10.0000", {"G-X", "X-M"}, {"1", "2"}, {"1"}, true, false, false, true, false, 20},
         {FMT_CRYSTAL_BAND, PLOTCLASS_BAND, {1, 4, 1, {"P"}}, "BANDS", "", "Energy (eV)", "-10.0000", {"P"}, {"1"},
          {"s", "p", "d", "f"}, true, false, false, true, true, 4},
         // exciting bands are laid out as the extended-Hückel bands.

@@ -92,6 +92,16 @@ wxSize ScreenRoom(const wxWindow* w)
     return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea().GetSize();
 }
 
+// The room a frame has from where it stands to the right and lower edges of its display.
+wxSize RoomFrom(const wxWindow* w)
+{
+    const int index = wxDisplay::GetFromWindow(w);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxPoint at = w->GetPosition();
+    return wxSize(std::max(area.GetRight() + 1 - std::max(at.x, area.x), 200),
+                  std::max(area.GetBottom() + 1 - std::max(at.y, area.y), 200));
+}
+
 // A frame no larger than its display.
 void KeepOnScreen(wxFrame* f)
 {
@@ -485,8 +495,9 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
     for (auto& p : model_->pages)
         if (plotwin* panel = PlotOf(p.get()); panel && !panel->IsActive()) panel->Hide();
     // The frame takes the pages' size up to the screen's; beyond it the pages scroll inside.
-    const wxSize screen = ScreenRoom(plotFrame);
+    const wxSize screen = RoomFrom(plotFrame);
     plotFrame->SetSize(std::min(layout.frameWidth, screen.x), std::min(layout.frameHeight, screen.y));
+    plotArea->SetSize(plotFrame->GetClientSize());
     const kxPropAreaLayout& s = layout.scroll;
     const int px = std::max(s.pixelsX, 1), py = std::max(s.pixelsY, 1);
     // The scrolled extent reaches the far edge of every panel placed.
@@ -503,7 +514,9 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
 void Property::SetPlotArea(const kxPropAreaLayout& area)
 {
     if (!controlFrame || !plotFrame) return;
-    plotArea->SetSize(area.width, area.height);
+    // The area fills no more than the frame: pages beyond it are scrolled to, not cut off.
+    const wxSize inside = plotFrame->GetClientSize();
+    plotArea->SetSize(std::min(area.width, inside.x), std::min(area.height, inside.y));
     plotArea->SetScrollbars(std::max(area.pixelsX, 1), std::max(area.pixelsY, 1), area.unitsX, area.unitsY, 0, 0);
     plotArea->Refresh();
 }

@@ -4,15 +4,24 @@
 
 #include "document/FileOpen.h"
 #include "document/kxFrameOps.h"
+#include "model/AddHelp.h"
 #include "plot/gui/PlotPicture.h"
+#include "plot/gui/PropDial.h"
 #include "plot/gui/Property.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -22,6 +31,15 @@ struct KeepCwd {
     ~KeepCwd() { wxSetWorkingDirectory(old); }
     wxString old;
 };
+
+void PropertyTick(wxCheckBox* box, bool on)
+{
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetInt(on ? 1 : 0);
+    e.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(e);
+}
 
 }  // namespace
 
@@ -128,6 +146,105 @@ TEST_F(MainWindow, VasprunGivesDensityAndBandPagesOfTheDocumentsWindow)
         EXPECT_GT(CountInk(shown), bare + 50) << "the curve is drawn";
         SavePictureOnFailure(shown, wxString::Format("vasprun-page-%zu", k));
     }
+}
+
+// A line-mode band run of Si (Gamma-X-W-K-Gamma-L-U-W-L-K|U-X) with its KPOINTS beside it, opened
+// through File > Open: the band page is drawn against E_F as the DOS pages are, so the valence-band
+// top and the conduction-band bottom of the x-y export lie where pymatgen puts them, and the ticks
+// stand at pymatgen's path distances with its labels (tests/data/vasp/si-bands/make_expected.py).
+TEST_F(MainWindow, VasprunBandPageIsDrawnAgainstTheFermiEnergyAtPymatgensDistances)
+{
+    double vbm = 0, cbm = 0, length = 0, dosLow = 0;
+    std::vector<std::pair<double, std::string>> ticks;
+    std::istringstream want(ReadFile(TestData("vasp/si-bands/bands.expected")));
+    for (std::string line; std::getline(want, line);) {
+        std::istringstream l(line);
+        std::string key;
+        l >> key;
+        if (key == "vbm") l >> vbm;
+        else if (key == "doslow") l >> dosLow;
+        else if (key == "cbm") l >> cbm;
+        else if (key == "length") l >> length;
+        else if (key == "tick") ticks.emplace_back(), l >> ticks.back().first >> ticks.back().second;
+    }
+    ASSERT_EQ(ticks.size(), 11u);
+
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/si-bands/vasprun.xml"), 0));
+    auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->notebook->GetPageCount(), 3u);
+    PropDial& dos = *window->dials[0];
+    PropDial& bands = *window->dials[2];
+    ASSERT_EQ(bands.titleText->GetValue(), "BANDS");
+    // The file's Fermi energy stands in the entry, and the E_F boxes are there as on the DOS page.
+    EXPECT_EQ(bands.fermiText->GetValue(), "5.8561");
+    ASSERT_TRUE(bands.relFermiCheck && bands.relFermiCheck->IsEnabled());
+    EXPECT_EQ(bands.relFermiCheck->GetValue(), dos.relFermiCheck->GetValue());
+    PropertyTick(bands.relFermiCheck, true);
+    // Every segment of the path: nothing chosen stands for all.
+    bands.classLists[0]->DeselectAll();
+    wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
+    show.SetEventObject(bands.curveShowButtons[0]);
+    bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
+
+    auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::pair<double, std::string>> drawn;
+    for (const auto& l : panel->xLabels) {
+        long double x = 0, y = 0;
+        l->GetLDLabelPos(&x, &y);
+        drawn.emplace_back(double(x), l->text.utf8_string());
+    }
+    ASSERT_EQ(drawn.size(), ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
+        EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
+    }
+    EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
+
+    // The total DOS drawn too, relative to E_F as its page starts.
+    ASSERT_TRUE(dos.relFermiCheck);
+    PropertyTick(dos.relFermiCheck, true);
+    ShowFirstCurve(dos);
+
+    // What the x-y export writes is what is drawn: energies less E_F, on both pages.
+    TempDir dir;
+    rec.ui.fileAnswers.push_back(dir.file("si.xy"));
+    window->exportChoice->SetSelection(3);
+    wxCommandEvent choose(wxEVT_CHOICE, window->exportChoice->GetId());
+    choose.SetInt(3);
+    choose.SetEventObject(window->exportChoice);
+    window->exportChoice->GetEventHandler()->ProcessEvent(choose);
+    const std::string text = ReadFile(dir.file("si.xy"));
+    auto energies = [&text](int page) {
+        std::vector<double> out;
+        const size_t from = text.find("# Start of Property " + std::to_string(page));
+        const size_t to = text.find("# End of Property " + std::to_string(page));
+        if (from == std::string::npos || to == std::string::npos) return out;
+        std::istringstream in(text.substr(from, to - from));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            double x = 0, y = 0;
+            if (!line.empty() && line[0] != '#' && words >> x >> y) out.push_back(y);
+        }
+        return out;
+    };
+    const std::vector<double> band = energies(3);
+    ASSERT_GT(band.size(), 160u);
+    double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+    for (double y : band) {
+        if (y < 0) top = std::max(top, y);
+        else bottom = std::min(bottom, y);
+    }
+    EXPECT_NEAR(top, vbm, 0.01);
+    EXPECT_NEAR(bottom, cbm, 0.01);
+    const std::vector<double> total = energies(1);
+    ASSERT_FALSE(total.empty());
+    EXPECT_NEAR(total.front(), dosLow, 0.002);
+    // The DOS grid of the run (301 points over 31 eV) is judged as a DOSCAR's would be.
+    EXPECT_TRUE(window->statusText->GetLabel().StartsWith("Warning: I think there are")) << window->statusText->GetLabel();
+    SavePictureOnFailure(PlotPicture(*panel), "vasprun-si-bands");
 }
 
 // Broken files through the user's ways in, File > Open (detection by name) and the Load Props

@@ -357,6 +357,9 @@ TEST(Property, ReverseYMirrorsTheNumbersAndTheFermiLineWithTheCurves)
     Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, block);
     PropDial* d = window.dials[0];
     ASSERT_NE(d->showFermiCheck, nullptr);
+    // Both reversals are offered on the Settings tab.
+    EXPECT_TRUE(d->reverseXCheck->IsShown());
+    EXPECT_TRUE(d->reverseYCheck->IsShown());
     ShowCurve(d, 0, 0, false);
     d->yMinText->ChangeValue("-10");
     d->yMaxText->ChangeValue("5");
@@ -539,4 +542,52 @@ TEST(Property, ManyPagesScrollInsideAWindowNoWiderThanTheScreen)
         const wxPoint at = window.plotArea->CalcUnscrolledPosition(panel->GetPosition());
         EXPECT_LE(at.x + panel->GetSize().x, extent.x) << p->name;
     }
+}
+
+// Three pages wider together than the screen: the plot frame ends at the screen's edge, the
+// scrolled area inside it is no larger than the frame (its scroll bars are not cut off), and the
+// third page can be scrolled to.
+TEST(Property, ThreePagesWiderThanTheScreenScrollInsideTheFrame)
+{
+    Host host;
+    Property window(&host, nullptr, "p1", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, PropertyBlock(1, 1, 40, -10, 10));
+    for (int i = 2; i <= 3; ++i)
+        window.Add_Property(wxString::Format("p%d", i), PropertyBlock(1, 1, 40, -10, 10), FMT_VASP_DOSCAR, PLOTCLASS_DOS);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    window.xDimText->ChangeValue(wxString::Format("%d", screen.width / 2));
+    PropertyPress(window.flipCheck, ID_PROP_REDRAW);
+    wxYield();
+    ASSERT_GT(window.Model().lastLayout.frameWidth, screen.width);
+    EXPECT_LE(window.plotFrame->GetRect().GetRight(), screen.GetRight());
+    const wxSize inside = window.plotFrame->GetClientSize();
+    EXPECT_LE(window.plotArea->GetSize().x, inside.x);
+    EXPECT_LE(window.plotArea->GetSize().y, inside.y);
+    const wxSize extent = window.plotArea->GetVirtualSize();
+    auto* last = dynamic_cast<plotwin*>(window.Model().pages.back()->plot);
+    ASSERT_NE(last, nullptr);
+    const wxPoint at = window.plotArea->CalcUnscrolledPosition(last->GetPosition());
+    EXPECT_GT(extent.x, inside.x);
+    EXPECT_LE(at.x + last->GetSize().x, extent.x);
+}
+
+// A unit switch keeps the title the person typed and names the energy axis of the picture in the
+// new unit at once, without a Redraw.
+TEST(Property, UnitSwitchKeepsATypedTitleAndRelabelsTheAxisAtOnce)
+{
+    Host host;
+    TempDir dir;
+    Property window(&host, nullptr, "dos", FMT_VASP_DOSCAR, wxArrayString(), 0, PLOTCLASS_DOS, PropertyBlock(1, 1, 40, -10, 10));
+    PropDial* d = window.dials[0];
+    ShowCurve(d, 0, 0, false);
+    d->titleText->ChangeValue("Si, total");
+    PropertyPress(d->redrawButton, ID_PROP_REDRAW);
+    PropertyChoose(d->unitChoice, 1);
+    EXPECT_EQ(d->titleText->GetValue(), "Si, total");
+    EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
+    const std::string eps = Export(window, host.rec.ui, 1, dir.file("ryd.eps"));
+    EXPECT_NE(eps.find("Energy \\(Ryd\\)"), std::string::npos);
+    EXPECT_NE(eps.find("Si, total"), std::string::npos);
+    PropertyChoose(d->unitChoice, 0);
+    EXPECT_EQ(d->titleText->GetValue(), "Si, total");
+    EXPECT_NE(Export(window, host.rec.ui, 1, dir.file("ev.eps")).find("Energy \\(eV\\)"), std::string::npos);
 }

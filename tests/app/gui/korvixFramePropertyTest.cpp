@@ -242,6 +242,16 @@ TEST_F(MainWindow, VasprunBandPageIsDrawnAgainstTheFermiEnergyAtPymatgensDistanc
     const std::vector<double> total = energies(1);
     ASSERT_FALSE(total.empty());
     EXPECT_NEAR(total.front(), dosLow, 0.002);
+    // The E_F line of the band page stands at 0, where the drawn energies have their zero.
+    ASSERT_TRUE(bands.showFermiCheck && bands.showFermiCheck->IsEnabled());
+    PropertyTick(bands.showFermiCheck, true);
+    bool fermiLine = false;
+    for (const auto& l : panel->fullXLines) {
+        long double x = 1, y = 1;
+        l->GetLDLabelPos(&x, &y);
+        fermiLine = fermiLine || (l->text == "E_F" && y == 0);
+    }
+    EXPECT_TRUE(fermiLine);
     // The DOS grid of the run (301 points over 31 eV) is judged as a DOSCAR's would be.
     EXPECT_TRUE(window->statusText->GetLabel().StartsWith("Warning: I think there are")) << window->statusText->GetLabel();
     SavePictureOnFailure(PlotPicture(*panel), "vasprun-si-bands");

@@ -4,8 +4,11 @@
 #include "plot/PropertyText.h"
 
 #include "base/kxUi.h"
+#include "document/Korvix_molecule.h"
 #include "model/BandPath.h"
 #include "model/block_file.h"
+#include "model/kvo_cryst.h"
+#include "model/mol.h"
 
 #include <wx/filename.h>
 
@@ -138,9 +141,19 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         }
     }
     reader->close();
+    // An EIGENVAL holds no cell: the path runs through reciprocal space of the document's crystal
+    // when the page belongs to one, else along the coordinates as written.
+    kxReciprocalCell reciprocal;
+    bool metric = false;
+    if (const mol* m = doc_ ? doc_->CurMol() : nullptr; m && m->cell) {
+        std::array<std::array<double, 3>, 3> lattice;
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = 0; j < 3; ++j) lattice[i][j] = double(m->cell->boxVec[i][j]);
+        metric = kxReciprocalOf(lattice, &reciprocal);
+    }
     kxBandSegments(points, energies, nBands, nSpin, size_t(std::max(K, 0)), std::min(repeated + 1, points.size()),
                    [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
-                   block);
+                   block, true, metric ? &reciprocal : nullptr);
     block->xMin = 0;
     block->xMax = K;
     block->yMin = block->yMinShown = -10;

@@ -4,7 +4,10 @@
 // here and their values worked out by hand.
 #include "plot/PropertyWorld.h"
 
+#include "document/Korvix_molecule.h"
 #include "model/BandPath.h"
+#include "model/kvo_cryst.h"
+#include "model/mol.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,21 @@ TEST(PropertyBands, LineModeFileTakesItsSegmentNamesFromKpoints)
     EXPECT_NEAR(first->x.back(), 0.5, 1e-6);
     EXPECT_EQ(second->x.front(), 0.0);
     EXPECT_NEAR(second->x.back(), std::hypot(0.5 - 1.0 / 3, 1.0 / 3), 1e-6);
+
+    // The page of a crystal document runs through its reciprocal cell instead: for a cube of
+    // 5 Angstrom each coordinate step of 1 is 2 pi / 5 long.
+    KorvixMolecule doc(&w.core);
+    mol* crystal = doc.Init_Molec(new mol);
+    doc.mols.Append(crystal);
+    crystal->cell = std::make_shared<cryst>();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) crystal->cell->boxVec[i][j] = i == j ? 5 : 0;
+    kxPropertyModel inCrystal(&w.core, &doc);
+    ASSERT_TRUE(inCrystal.Add_Property(Bands("EIGENVAL.band"), wxArrayString(), FMT_VASP_EIGENVAL));
+    const _ldospd& c = *inCrystal.pages[0]->propData;
+    const double unit = 2 * M_PI / 5;
+    EXPECT_NEAR(c.data.Item(0)->Get_Set(0, 0)->x.back(), 0.5 * unit, 1e-6);
+    EXPECT_NEAR(c.data.Item(1)->Get_Set(0, 0)->x.back(), std::hypot(0.5 - 1.0 / 3, 1.0 / 3) * unit, 1e-6);
 }
 
 TEST(PropertyBands, HandMadeEigenvalCases)

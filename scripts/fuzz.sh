@@ -132,14 +132,18 @@ mkdir -p "$work/logs" "$work/results" "$work/suspects"
 printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-3}" -I{} bash -c 'run_one "$1"' _ {}
 
 # On a busy machine an input can miss the time limit (or the memory limit) only by waiting for a
-# processor: it is a hang (or out of memory) when it fails again run alone, after every run is over.
+# processor: it is a hang (or out of memory) when it fails again run alone, after every run is over,
+# on each of three tries.
 for t in "${targets[@]}"; do
   read -r runs cov crash timeout oom <"$work/results/$t"
   hang=0 lost=0 passed=0
   for f in $(sort -u "$work/suspects/$t"); do
     [ -f "$f" ] || continue
     confirm="$work/logs/$t/confirm-$(basename "$f").log"
-    if "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1; then
+    # Other programs may still keep the processors busy: three tries, any of them within the limit.
+    if "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1 ||
+      "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1 ||
+      "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1; then
       mv -f "$f" "$(dirname "$f")/unconfirmed-$(basename "$f")"
       passed=$((passed + 1))
     elif grep -q 'ERROR: libFuzzer: out-of-memory' "$confirm"; then

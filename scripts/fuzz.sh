@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes every reader: builds the libFuzzer program with clang into build-fuzz/ and runs each target
 # for SECONDS (default 60) with a time limit of 1 s per input and a memory limit of 2 GB, then prints
-# one line per target: inputs run, coverage (edges), crashes, hangs and out-of-memory.
+# one line per target: inputs run, coverage (edges), crashes, timeouts (inputs that went over the
+# time limit while fuzzing), hangs (those of them that go over it again when run alone, after the
+# fuzzing) and out-of-memory (confirmed alone / seen).
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     fuzz (all targets, or those named)
 #   bash scripts/fuzz.sh --merge [TARGET...]       minimise what the runs found into fuzz/corpus/
@@ -79,7 +81,7 @@ if [ "$merge" = 1 ]; then
   exit 0
 fi
 
-run_one() {  # run_one TARGET
+run_one() {  # run_one TARGET: fuzzes, then leaves its counts in $work/results/TARGET
   local t="$1" dict="" found="$work/found/$1" logs="$work/logs/$1"
   seeds_of "$t" "$work/seeds/$t"
   rm -rf "$logs"
@@ -93,46 +95,65 @@ run_one() {  # run_one TARGET
   dict="-dict=$work/dicts/$t.dict"
   local corpora=("$work/corpus/$t" "$work/seeds/$t")
   [ -d "fuzz/corpus/$t" ] && corpora+=("fuzz/corpus/$t")
+  : >"$work/suspects/$t"
   # A run ends at the first failure; the next one goes on with the time that is left.
-  local deadline=$((SECONDS + seconds)) runs=0 cov=0 crash=0 hang=0 oom=0 unconfirmed=0 n=0 left log
+  local deadline=$((SECONDS + seconds)) runs=0 cov=0 crash=0 timeout=0 oom=0 n=0 left log artifact
   while left=$((deadline - SECONDS)); [ "$left" -gt 0 ]; do
     n=$((n + 1))
     log="$logs/run$n.log"
-    local before
-    before="$(ls "$found")"
     "$fuzzer" --target="$t" -max_total_time="$left" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$found/" $dict "${corpora[@]}" >"$log" 2>&1 && ended=1 || ended=0
     runs=$((runs + $(sed -nE 's/^stat::number_of_executed_units: ([0-9]+)/\1/p' "$log" | tail -1 | grep . || echo 0)))
     cov="$(grep -oE ' cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "$cov")"
-    local fresh=0
-    for f in $(comm -13 <(echo "$before") <(ls "$found")); do
-      fresh=$((fresh + 1))
-      # On a busy machine an input can miss the time limit by waiting for a processor: a hang or
-      # an out-of-memory counts only when the input fails again on its own.
-      case "$f" in
-        timeout-* | oom-*)
-          if "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$found/$f" >"$logs/confirm-$f.log" 2>&1; then
-            mv -f "$found/$f" "$found/unconfirmed-$f"
-            unconfirmed=$((unconfirmed + 1))
-            continue
-          fi ;;
-      esac
-      case "$f" in
-        timeout-*) hang=$((hang + 1)) ;;
-        oom-*) oom=$((oom + 1)) ;;
-        *) crash=$((crash + 1)) ;;
-      esac
-    done
     [ "$ended" = 1 ] && break
-    # A failure that left no input behind (the fuzzer itself could not start) ends the target.
-    [ "$fresh" = 0 ] && { crash=$((crash + 1)); break; }
+    # The kind of failure is the one the fuzzer names, and the input the one it wrote: an input
+    # found again is written to the same file as the first time.
+    artifact="$(sed -nE 's/.*Test unit written to (.*)$/\1/p' "$log" | tail -1)"
+    if [ -z "$artifact" ] || [ ! -f "$artifact" ]; then
+      # A failure that left no input behind (the fuzzer itself could not start) ends the target.
+      crash=$((crash + 1))
+      break
+    fi
+    if grep -q 'ERROR: libFuzzer: timeout' "$log"; then
+      timeout=$((timeout + 1))
+      echo "$artifact" >>"$work/suspects/$t"
+    elif grep -q 'ERROR: libFuzzer: out-of-memory' "$log"; then
+      oom=$((oom + 1))
+      echo "$artifact" >>"$work/suspects/$t"
+    else
+      crash=$((crash + 1))
+    fi
   done
-  printf '%-20s runs %9s  cov %6s  crashes %s  hangs %s  oom %s' "$t" "$runs" "$cov" "$crash" "$hang" "$oom"
-  [ "$unconfirmed" -gt 0 ] && printf '  (%s slow inputs passed on their own)' "$unconfirmed"
-  printf '\n'
+  echo "$runs $cov $crash $timeout $oom" >"$work/results/$t"
 }
 export -f run_one seeds_of
 export fuzzer work seconds
-mkdir -p "$work/logs" "$work/results"
-printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-3}" -I{} bash -c 'run_one "$1" >"$work/results/$1"' _ {}
-for t in "${targets[@]}"; do cat "$work/results/$t"; done
+mkdir -p "$work/logs" "$work/results" "$work/suspects"
+printf '%s\n' "${targets[@]}" | xargs -P "${FUZZ_JOBS:-3}" -I{} bash -c 'run_one "$1"' _ {}
+
+# On a busy machine an input can miss the time limit (or the memory limit) only by waiting for a
+# processor: it is a hang (or out of memory) when it fails again run alone, after every run is over,
+# on each of three tries.
+for t in "${targets[@]}"; do
+  read -r runs cov crash timeout oom <"$work/results/$t"
+  hang=0 lost=0 passed=0
+  for f in $(sort -u "$work/suspects/$t"); do
+    [ -f "$f" ] || continue
+    confirm="$work/logs/$t/confirm-$(basename "$f").log"
+    # Other programs may still keep the processors busy: three tries, any of them within the limit.
+    if "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1 ||
+      "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1 ||
+      "$fuzzer" --target="$t" -timeout=1 -rss_limit_mb=2048 "$f" >"$confirm" 2>&1; then
+      mv -f "$f" "$(dirname "$f")/unconfirmed-$(basename "$f")"
+      passed=$((passed + 1))
+    elif grep -q 'ERROR: libFuzzer: out-of-memory' "$confirm"; then
+      lost=$((lost + 1))
+    else
+      hang=$((hang + 1))
+    fi
+  done
+  printf '%-20s runs %9s  cov %6s  crashes %s  timeouts %s  hangs %s  oom %s/%s' "$t" "$runs" "$cov" "$crash" \
+    "$timeout" "$hang" "$lost" "$oom"
+  [ "$passed" -gt 0 ] && printf '  (%s slow inputs passed alone)' "$passed"
+  printf '\n'
+done

@@ -1,19 +1,179 @@
 #include "base/kxTextBuffer.h"
 
+#include "base/kxReadProgress.h"
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
+
+const char* const kxFileChangedMessage = "the file changed while it was read";
+
+namespace {
+
+// ---------------------------------------------------------------- files that shrink while mapped
+//
+// The pages of a mapping that its file no longer covers raise SIGBUS when touched. The handler
+// looks the address up among the mappings made here; for one of them it puts zero pages over the
+// rest of the mapping, counts the read as changed and returns, so that the reader goes on over
+// zeros and the opening refuses the result. A fault anywhere else goes on to the handler that was
+// there before (or ends the process as it would have).
+
+const int kGuardSlots = 64;
+struct GuardSlot {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};  // page-rounded
+    std::atomic<bool> hit{false};
+};
+GuardSlot g_slots[kGuardSlots];
+std::atomic<unsigned> g_changes{0};
+uintptr_t g_pageSize = 4096;
+struct sigaction g_previous;
+std::once_flag g_installOnce;
+bool g_installed = false;
+
+void OnBusError(int sig, siginfo_t* info, void* context)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (GuardSlot& slot : g_slots) {
+        const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        const uintptr_t end = slot.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end) continue;
+        const uintptr_t page = at & ~(g_pageSize - 1);
+        void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED) break;
+        slot.hit.store(true, std::memory_order_release);
+        g_changes.fetch_add(1, std::memory_order_relaxed);
+        return;  // the access is made again and reads a zero
+    }
+    if ((g_previous.sa_flags & SA_SIGINFO) && g_previous.sa_sigaction) {
+        g_previous.sa_sigaction(sig, info, context);
+        return;
+    }
+    if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+        g_previous.sa_handler(sig);
+        return;
+    }
+    // Nothing took it: the access faults again, now with the default action.
+    signal(SIGBUS, SIG_DFL);
+}
+
+void InstallGuard()
+{
+    std::call_once(g_installOnce, [] {
+        g_pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = &OnBusError;
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&sa.sa_mask);
+        g_installed = sigaction(SIGBUS, &sa, &g_previous) == 0;
+    });
+}
+
+// A free slot for the mapping, or -1 (then the file is read instead of mapped).
+int Guard(const void* map, size_t size)
+{
+    InstallGuard();
+    if (!g_installed) return -1;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t end = begin + (size + g_pageSize - 1) / g_pageSize * g_pageSize;
+    for (int i = 0; i < kGuardSlots; ++i) {
+        uintptr_t none = 0;
+        if (g_slots[i].begin.load(std::memory_order_relaxed) != 0) continue;
+        g_slots[i].hit.store(false, std::memory_order_relaxed);
+        g_slots[i].end.store(end, std::memory_order_relaxed);
+        if (g_slots[i].begin.compare_exchange_strong(none, begin, std::memory_order_acq_rel)) return i;
+    }
+    return -1;
+}
+
+void Unguard(int slot)
+{
+    if (slot < 0) return;
+    g_slots[slot].begin.store(0, std::memory_order_release);
+    g_slots[slot].end.store(0, std::memory_order_release);
+}
+
+// ---------------------------------------------------------------- blocks of zeros
+
+const size_t kZeroBlock = 4096;
+
+bool AllZero(const char* p, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+size_t ReadAt(int fd, char* dst, size_t n, off_t offset)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, dst + done, n - done, offset + off_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        done += size_t(r);
+    }
+    return done;
+}
+
+// Where the first block of zeros of a regular file of `size` bytes starts (a hole of a sparse
+// file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2 when the person
+// stopped the reading. A hole is found without
+// reading; otherwise the file is read once, through the descriptor, a piece at a time.
+int64_t FirstZeroBlock(int fd, uint64_t size)
+{
+    std::vector<char> piece(size_t(std::min<uint64_t>(uint64_t(1) << 20, std::max<uint64_t>(size, kZeroBlock))));
+    const off_t hole = lseek(fd, 0, SEEK_HOLE);
+    if (hole >= 0 && uint64_t(hole) < size) {
+        // The file system says so; the bytes there confirm it.
+        const size_t n = ReadAt(fd, piece.data(), size_t(std::min<uint64_t>(kZeroBlock, size - uint64_t(hole))), hole);
+        if (n > 0 && AllZero(piece.data(), n)) return int64_t(hole);
+    }
+    for (uint64_t at = 0; at < size;) {
+        if (!kxReadGoesOn(at, size)) return -2;
+        const size_t n = ReadAt(fd, piece.data(), piece.size(), off_t(at));
+        if (n == 0) break;
+        for (size_t b = 0; b + kZeroBlock <= n; b += kZeroBlock) {
+            const char* p = piece.data() + b;
+            if (p[0] == 0 && p[kZeroBlock - 1] == 0 && AllZero(p, kZeroBlock)) return int64_t(at + b);
+        }
+        if (n < piece.size()) break;
+        at += n;
+    }
+    return -1;
+}
+
+}  // namespace
+
+unsigned kxFileChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 kxTextBuffer::~kxTextBuffer() { Release(); }
 
 void kxTextBuffer::Release()
 {
+    Unguard(guard_);
+    guard_ = -1;
+    cutShort_ = false;
     if (map_) munmap(map_, mapSize_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -28,6 +188,7 @@ void kxTextBuffer::Release()
 bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly)
 {
     Release();
+    contentRefused_ = false;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "Could not open " + path;
@@ -40,8 +201,28 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         return false;
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size));
+        if (zeros == -2) {
+            ::close(fd);
+            error = "reading was stopped";
+            return false;
+        }
+        if (zeros >= 0) {
+            ::close(fd);
+            char where[160];
+            std::snprintf(where, sizeof where,
+                          "the file holds binary zeros from byte %" PRId64 " on: it is no text file", zeros);
+            error = where;
+            contentRefused_ = true;
+            return false;
+        }
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
         void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (m != MAP_FAILED) {
+        const int slot = m != MAP_FAILED ? Guard(m, size_t(st.st_size)) : -1;
+        if (m != MAP_FAILED && slot < 0) munmap(m, size_t(st.st_size));
+        if (m != MAP_FAILED && slot >= 0) {
+            guard_ = slot;
             fd_ = fd;
             madvise(m, size_t(st.st_size), MADV_SEQUENTIAL);
             map_ = m;
@@ -102,10 +283,20 @@ size_t kxTextBuffer::Read(size_t offset, char* dst, size_t n) const
     while (done < n) {
         const ssize_t r = ::pread(fd_, dst + done, n - done, off_t(offset + done));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;  // cut short since it was opened, or unreadable: the caller sees an end
+        if (r <= 0) {
+            // Cut short since it was opened, or unreadable: the caller sees an end.
+            cutShort_ = true;
+            g_changes.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
         done += size_t(r);
     }
     return done;
+}
+
+bool kxTextBuffer::Changed() const
+{
+    return cutShort_ || (guard_ >= 0 && g_slots[guard_].hit.load(std::memory_order_acquire));
 }
 
 void kxPreferHugePages(void* data, size_t bytes)

@@ -1,6 +1,11 @@
 // The bytes of one file for readers that walk it once: mapped read-only when it is a regular file
 // (no copy, pages come from the page cache as they are touched), else read into memory; or a copy
 // of given text.
+//
+// A mapped file can shrink while it is read (another program rewrites it, a copy is still
+// running). Touching a page that the file no longer covers would stop the process with SIGBUS;
+// here such a page reads as zeros instead, and the read counts as one whose file changed
+// (Changed(), kxFileChangeCount()), so that the opening refuses what was read.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +19,13 @@ public:
     kxTextBuffer(const kxTextBuffer&) = delete;
     kxTextBuffer& operator=(const kxTextBuffer&) = delete;
 
-    // False (with a message in `error`) when the file cannot be opened or read. With
-    // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
-    // it always ends.
+    // False (with a message in `error`) when the file cannot be opened or read, or when it holds
+    // a block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has
+    // one, and reading gigabytes of them would only cost time and memory). With `regularOnly`,
+    // anything but a regular file (a device, a pipe) is refused, so that reading it always ends.
     bool Open(const std::string& path, std::string& error, bool regularOnly = false);
+    // After a failed Open: true when the file could be read but was refused for what it holds.
+    bool ContentRefused() const { return contentRefused_; }
     void Assign(std::string text);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }
@@ -31,6 +39,9 @@ public:
     // through its descriptor: for a reader that walks a large file once this costs a fraction of
     // touching the mapping page by page, and no page of the mapping stays in memory.
     size_t Read(size_t offset, char* dst, size_t n) const;
+    // True when the mapped file was cut short while it was read: a page it no longer covered was
+    // touched (and read as zeros), or Read found it shorter than when it was opened.
+    bool Changed() const;
 
 private:
     void Release();
@@ -40,8 +51,18 @@ private:
     size_t mapSize_ = 0;
     size_t forgotten_ = 0;
     int fd_ = -1;  // kept open beside the mapping, for Read
+    int guard_ = -1;  // slot of the mapping in the table the SIGBUS handler looks at
+    mutable bool cutShort_ = false;
+    bool contentRefused_ = false;
     std::string copy_;
 };
+
+// How many reads of a mapped file found it cut short so far, in this process. A caller that
+// compares the count before and after a reader ran knows whether any file the reader mapped
+// changed meanwhile, also a file the reader opened itself.
+unsigned kxFileChangeCount();
+// The message of a read whose file changed.
+extern const char* const kxFileChangedMessage;
 
 // Asks for huge pages for a large buffer before it is first touched: filling a hundred megabytes
 // in 4 kB pages costs more in page faults than reading a file does.

@@ -69,6 +69,12 @@ void kxBatchUi::Fatal(const wxString& text, int exitCode)
 
 // ------------------------------------------------------------------ recorder
 
+bool kxRecorderUi::ReadProgress(const wxString&, uint64_t, uint64_t)
+{
+    ++progressCalls;
+    return cancelAtProgress == 0 || progressCalls < cancelAtProgress;
+}
+
 void kxRecorderUi::Message(const wxString& text, const wxString& caption)
 {
     entries.push_back({MESSAGE, caption, text, {}});

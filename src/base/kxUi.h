@@ -9,6 +9,7 @@
 #include <wx/arrstr.h>
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,12 @@ public:
     // Busy cursor while a long action runs; calls nest.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
+    // A long read: `done` of `total` bytes of `what` are read. Returns false when the person asks
+    // to stop it. The screen shows a progress bar with a Cancel button once the read has taken a
+    // moment; without a person the read goes on.
+    virtual bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) { return true; }
+    // The read is over: the progress bar goes.
+    virtual void EndReadProgress() {}
     // An unrecoverable failure: tell the person, then end the program with `exitCode`.
     [[noreturn]] virtual void Fatal(const wxString& text, int exitCode = -1) = 0;
 };
@@ -124,6 +131,8 @@ public:
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override { ++busyDepth; ++busyCalls; }
     void EndBusy() override { --busyDepth; }
+    bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override;
+    void EndReadProgress() override { ++progressEnds; }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
 
     // Texts of all entries of one kind, in order.
@@ -142,6 +151,10 @@ public:
     std::deque<std::optional<kxRgb>> colourAnswers;
     int busyDepth = 0;
     int busyCalls = 0;
+    // Progress reports of long reads, and the one at which the person stops the read (0: never).
+    int progressCalls = 0;
+    int cancelAtProgress = 0;
+    int progressEnds = 0;
 
 private:
     wxString NextFileAnswer(bool enterFolder);

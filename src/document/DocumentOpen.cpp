@@ -10,6 +10,8 @@
 #include "model/import_func.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
+#include "base/kxReadProgress.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 #include "preferences/AtomPrefs.h"
@@ -74,6 +76,7 @@ public:
         // What the reader says waits until its record is accepted: a record refused for its
         // numbers is told by one message, not by the reader's complaints about them as well.
         kxHeldMessages held;
+        const unsigned changesBefore = kxFileChangeCount();
         if (row.importer && doc_.frame) {
             kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
             try {
@@ -92,6 +95,18 @@ public:
             }
         }
         rec = doc_.CurMol();
+        if (!refused_ && kxReadWasStopped()) {
+            // The person stopped the read: nothing of it opens, and nothing more is said.
+            held.Drop();
+            refused_ = true;
+        }
+        if (!refused_ && (kxFileChangeCount() != changesBefore || (doc_.inFile && doc_.inFile->Changed()))) {
+            // The file shrank under the reader (another program rewrites it): what was read is
+            // not the file, whatever the reader made of it.
+            held.Drop();
+            held.Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
+            refused_ = true;
+        }
         bool valid = !refused_ && importer && importer->IsValid();
         if (valid) {
             switch (row.data) {
@@ -125,6 +140,12 @@ public:
     // refused the file and has told the person why already. Nothing opens either way.
     void EndUnrecognised()
     {
+        if (!refused_ && kxReadWasStopped()) refused_ = true;  // the person stopped it: nothing to say
+        if (!refused_ && doc_.inFile && doc_.inFile->Changed()) {
+            // What no reader recognised was not the file: say so instead of showing its lines.
+            kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
+            refused_ = true;
+        }
         if (!refused_) {
             doc_.FailureReport();
             return;
@@ -217,6 +238,8 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     : KorvixMolecule(frameArg)
 {
     *valid = true;
+    // A large file shows how far its reading has come and can be stopped.
+    kxReadSession session(path);
     BeginDocument(path);
     mol* rec = CurMol();
     const wxString requested = rec->fileName->GetFullPath();
@@ -251,7 +274,10 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     }
     if (!inFile->ropen(toOpen)) {
         EndBusy();
-        kxGetUi().Message("Could not open File!");
+        const wxString why = inFile->OpenError();
+        if (!kxReadWasStopped())
+            kxGetUi().Message(why.empty() ? wxString("Could not open File!")
+                                          : "Could not open File!\n" + toOpen + ": " + why);
         return;
     }
     {

@@ -56,6 +56,11 @@ public:
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override { previous_->BeginBusy(); }
     void EndBusy() override { previous_->EndBusy(); }
+    bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override
+    {
+        return previous_->ReadProgress(what, done, total);
+    }
+    void EndReadProgress() override { previous_->EndReadProgress(); }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
 
 private:

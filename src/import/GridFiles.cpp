@@ -246,7 +246,12 @@ int kxReadGridPage(vaspGridPage* page, const wxString& format, kxGridParser pars
     TextBuffer buf;
     std::string error;
     std::vector<vaspGridSet> sets;
-    if (!buf.Open(std::string(file.utf8_str()), error) || !parse(buf.View(), sets, error)) {
+    bool read = buf.Open(std::string(file.fn_str()), error) && parse(buf.View(), sets, error);
+    if (buf.Changed()) {
+        error = kxFileChangedMessage;
+        read = false;
+    }
+    if (!read) {
         kxGetUi().Message(format + ": " + file + ": " + wxString::FromUTF8(error));
         return -1;
     }

@@ -4,6 +4,7 @@
 
 #include "import/ReadStructure.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
@@ -461,23 +462,16 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
 bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error)
 {
     // Cube files run to hundreds of megabytes: the file is mapped, not copied.
-    const int fd = ::open(path.fn_str(), O_RDONLY);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        *error = "the file cannot be opened";
+    kxTextBuffer file;
+    if (!file.Open(std::string(path.fn_str()), *error, true)) {
+        if (!file.ContentRefused()) *error = "the file cannot be opened";
         return false;
     }
-    const size_t size = size_t(st.st_size);
-    void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-    ::close(fd);
-    if (size && map == MAP_FAILED) {
-        *error = "the file cannot be read";
+    const bool ok = kxParseCube(file.View(), out, values, error);
+    if (file.Changed()) {
+        *error = kxFileChangedMessage;
         return false;
     }
-    if (map) ::madvise(map, size, MADV_SEQUENTIAL);
-    const bool ok = kxParseCube(std::string_view(static_cast<const char*>(map), size), out, values, error);
-    if (map) ::munmap(map, size);
     return ok;
 }
 

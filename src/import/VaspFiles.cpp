@@ -1,5 +1,7 @@
 #include "import/VaspFiles.h"
 
+#include "base/kxReadProgress.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -289,6 +291,10 @@ inline bool ParseDoubleWord(std::string_view w, double& v)
 bool LineCursor::Next(std::string_view& line)
 {
     if (p_ >= end_) return false;
+    if (!kxReadGoesOn(uint64_t(p_ - begin_), uint64_t(end_ - begin_))) {
+        p_ = end_;  // the person stopped the read
+        return false;
+    }
     const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
     const char* e = nl ? nl : end_;
     const char* le = e;
@@ -766,6 +772,7 @@ public:
             }
             offset += size_t(p - base);
             if (passed_) passed_(offset);
+            if (!kxReadGoesOn(offset, size)) return false;
         }
         return true;
     }
@@ -1249,11 +1256,12 @@ struct XmlToken {
 
 class XmlReader {
 public:
-    explicit XmlReader(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
+    explicit XmlReader(std::string_view s) : begin_(s.data()), p_(s.data()), end_(s.data() + s.size()) {}
 
     XmlToken Next()
     {
         XmlToken t;
+        if (p_ < end_ && !kxReadGoesOn(uint64_t(p_ - begin_), uint64_t(end_ - begin_))) p_ = end_;  // stopped
         if (p_ >= end_) {
             t.kind = XmlToken::DONE;
             return t;
@@ -1341,6 +1349,7 @@ private:
         return t;
     }
 
+    const char* begin_;
     const char* p_;
     const char* end_;
 };

@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <new>
 
+#include "base/kxReadProgress.h"
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 
@@ -330,13 +331,18 @@ block_file::~block_file() = default;
 
 bool block_file::Load(const wxString& fileName)
 {
+    openError.clear();
     wxCharBuffer name = fileName.fn_str();
     if (!name.data() || !*name.data()) return false;
     auto bytes = std::make_unique<kxTextBuffer>();
     std::string error;
     bool raw = true;
     try {
-        if (!bytes->Open(name.data(), error, true)) return false;
+        if (!bytes->Open(name.data(), error, true)) {
+            // A refusal of the file's content is worth telling; "cannot open" is said anyway.
+            if (bytes->ContentRefused()) openError = wxString::FromUTF8(error);
+            return false;
+        }
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {
@@ -513,7 +519,7 @@ bool block_file::getline()
         cur = current;
         return true;
     }
-    if (eof()) {
+    if (eof() || !GoesOn()) {
         lineBuffer[0] = '\0';
         return false;
     }
@@ -531,9 +537,16 @@ bool block_file::getline()
     return CopyOut(cur, true);
 }
 
+bool block_file::GoesOn()
+{
+    if (kxReadGoesOn(pieces[0].pos, pieces[0].text.size())) return true;
+    past = true;
+    return false;
+}
+
 bool block_file::NextAsciiView(std::string_view& out)
 {
-    if (inMemory || !isOpen || past || !Settle()) return false;
+    if (inMemory || !isOpen || past || !GoesOn() || !Settle()) return false;
     Piece& pc = pieces[reading.back()];
     size_t after;
     const LineRef l = LineAt(pc, &after);
@@ -565,6 +578,7 @@ bool block_file::SkipAhead(size_t bytes, uint64_t lines)
 {
     const std::string_view ahead = TextAhead();
     if (lines == 0) return bytes == 0;
+    if (!ahead.empty() && !GoesOn()) return false;
     if (bytes == 0 || bytes > ahead.size() || ahead[bytes - 1] != '\n') return false;
     // Only the last lines are stepped over one by one, so that the lines before the current one
     // are at hand as usual; the others are just counted.
@@ -733,6 +747,8 @@ uint64_t block_file::GetLineCount() const
     if (inMemory) return lineCount;
     return isOpen ? FileLineCount() + mergedLines : 0;
 }
+
+bool block_file::Changed() const { return !inMemory && file && file->Changed(); }
 
 uint64_t block_file::GetCurrentLine() const { return inMemory ? lineIndex : cursor; }
 

@@ -47,6 +47,11 @@ public:
     bool ropen(const wxString& path);
     // As ropen, but keeps neither the path nor the position before the first line.
     bool wopen(const wxString& path);
+    // Why the last ropen or wopen failed, when the file itself was refused (it holds binary
+    // zeros); empty otherwise.
+    wxString OpenError() const { return openError; }
+    // True when the file was cut short while it was read (what was read is not the file).
+    bool Changed() const;
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -129,6 +134,9 @@ private:
     // The line at the position of the innermost piece being read, and where the next one starts.
     LineRef LineAt(const Piece& piece, size_t* after) const;
     void Moved(const LineRef& line, unsigned depth);
+    // File mode: tells how far reading has come; false (and the text ended) once the person has
+    // stopped the read.
+    bool GoesOn();
     // A line's text as UTF-8: itself, or its ISO-8859-1 bytes converted into `store`.
     std::string_view Utf8Of(const LineRef& line, std::string& store) const;
     uint64_t FileLineCount() const;
@@ -137,6 +145,7 @@ private:
     unsigned int lineSize = 0;
     const bool inMemory;
     wxString path;
+    wxString openError;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

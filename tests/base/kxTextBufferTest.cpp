@@ -1,14 +1,17 @@
 // A file's bytes mapped where they lie: pages let go behind a reader come back unchanged, pieces
-// read from the file are the bytes of the view, and only regular files are taken when that is
-// asked for.
+// read from the file are the bytes of the view, only regular files are taken when that is asked
+// for, and a file cut short under the mapping does not stop the process.
 #include "base/kxTextBuffer.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
+#include <thread>
 
 TEST(kxTextBuffer, ForgottenPagesReadTheSameAgain)
 {
@@ -70,4 +73,39 @@ TEST(kxTextBuffer, ReadGivesTheBytesOfTheView)
             EXPECT_EQ(piece.substr(0, c.got), text.substr(std::min(c.offset, text.size()), c.got)) << c.offset;
         }
     }
+}
+
+// Another program cuts the file short while it is mapped (here a second thread): the pages it no
+// longer covers read as zeros instead of stopping the process, and the buffer knows it changed.
+TEST(kxTextBuffer, AFileCutShortWhileMappedReadsAsZeros)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += std::to_string(i) + "\n";  // about 590 kB
+    WriteFile(dir.file("f"), text);
+    kxTextBuffer buf;
+    std::string err;
+    ASSERT_TRUE(buf.Open(dir.file("f"), err, true)) << err;
+    ASSERT_TRUE(buf.Mapped());
+    EXPECT_FALSE(buf.Changed());
+    const unsigned before = kxFileChangeCount();
+    std::thread([&] { ASSERT_EQ(::truncate(dir.file("f").c_str(), 10), 0); }).join();
+
+    const std::string_view view = buf.View();
+    ASSERT_EQ(view.size(), text.size());
+    size_t nonZero = 0;
+    for (size_t i = 8192; i < view.size(); ++i) nonZero += view[i] != 0;
+    EXPECT_EQ(nonZero, 0u);
+    EXPECT_EQ(view.substr(0, 10), text.substr(0, 10));
+    EXPECT_TRUE(buf.Changed());
+    EXPECT_GT(kxFileChangeCount(), before);
+
+    // Pieces read through the descriptor end where the file now ends.
+    kxTextBuffer again;
+    WriteFile(dir.file("g"), text);
+    ASSERT_TRUE(again.Open(dir.file("g"), err, true)) << err;
+    ASSERT_EQ(::truncate(dir.file("g").c_str(), 10), 0);
+    char piece[64];
+    EXPECT_EQ(again.Read(5000, piece, sizeof piece), 0u);
+    EXPECT_TRUE(again.Changed());
 }

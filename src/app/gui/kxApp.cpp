@@ -19,7 +19,11 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <cstring>
 #include <cerrno>
@@ -229,11 +233,29 @@ kxApp::~kxApp() = default;
 
 namespace {
 
+// The words of the command line as the bytes the shell passed (kxPrepareStart keeps them: the
+// widget library's copy went through the locale, which under "C" cannot hold a name like "é").
+std::vector<std::string> g_startWords;
+// The connection that showed the display can be opened, until the toolkit has its own.
+void* g_displayProbe = nullptr;
+
+void EndDisplayProbe()
+{
+    using CloseDisplay = int (*)(void*);
+    const auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    if (g_displayProbe && closeDisplay) closeDisplay(g_displayProbe);
+    g_displayProbe = nullptr;
+}
+
 // The words of the command line after GLUT has taken out the options that are its own.
 std::vector<wxString> Words(int argc, wxChar** argv)
 {
     std::vector<std::string> narrow;
-    for (int i = 0; i < argc; ++i) narrow.emplace_back(wxString(argv[i]).utf8_str());
+    if (g_startWords.size() == size_t(argc)) {
+        narrow = g_startWords;
+    } else {
+        for (int i = 0; i < argc; ++i) narrow.emplace_back(wxString(argv[i]).fn_str());
+    }
     std::vector<char*> list;
     for (std::string& w : narrow) list.push_back(&w[0]);
     list.push_back(nullptr);
@@ -241,7 +263,7 @@ std::vector<wxString> Words(int argc, wxChar** argv)
     kxInitGlut(&count, list.data());
     kxStartStamp("GLUT started (its own display connection and GL driver)");
     std::vector<wxString> words;
-    for (int i = 1; i < count && list[size_t(i)]; ++i) words.emplace_back(wxString::FromUTF8(list[size_t(i)]));
+    for (int i = 1; i < count && list[size_t(i)]; ++i) words.emplace_back(list[size_t(i)], *wxConvFileName);
     return words;
 }
 
@@ -260,9 +282,43 @@ void BatchError(const wxString& text)
 
 }  // namespace
 
+int kxPrepareStart(int& argc, char** argv)
+{
+    // File names are bytes: UTF-8 as UTF-8, any other byte kept as it is, so that a name reaches
+    // open() exactly as it was given.
+    static wxMBConvUTF8 fileNameBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &fileNameBytes;
+    g_startWords.assign(argv, argv + argc);
+
+    // The display is tried here, before the widget library, which would say that it cannot start
+    // in a message box, and a message box needs the display that could not be opened. The probe's
+    // connection stays open until the toolkit has its own, so that a server without clients does
+    // not reset in between.
+    using OpenDisplay = void* (*)(const char*);
+    const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    if (!openDisplay) return 0;
+    const char* display = std::getenv("DISPLAY");
+    // A display that is there can still refuse a connection for a moment (a busy server, one
+    // short of client slots): a few tries, a little apart, before giving up.
+    for (int attempt = 0; !g_displayProbe; ++attempt) {
+        g_displayProbe = openDisplay(nullptr);
+        if (g_displayProbe || !display || !*display || attempt == 4) break;
+        ::usleep(useconds_t(100000) << attempt);
+    }
+    // Should the toolkit still fail to start, its complaint would wait for a message box: nothing is
+    // logged until the application is up (main says what happened).
+    wxLog::EnableLogging(false);
+    if (g_displayProbe) return 0;
+    std::fprintf(stderr, "korvix: cannot open display \"%s\"\n", display ? display : "");
+    std::fflush(stderr);
+    return 1;
+}
+
 bool kxApp::OnInit()
 {
     kxStartStamp("toolkit initialised");
+    wxLog::EnableLogging(true);
+    EndDisplayProbe();
     drawEnabled = false;
 
     // Numbers in files are read with a decimal point whatever the person's locale says.

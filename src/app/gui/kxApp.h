@@ -134,4 +134,10 @@ private:
 // could not be opened or read (the reason is on standard error).
 int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions);
 
+// What comes before the widget library starts: file names are taken as the bytes they are,
+// whatever the locale, and the display is tried. Returns 0 when start-up can go on; otherwise the
+// exit status, after one line on standard error (a program that cannot reach a display has no
+// window to say it in).
+int kxPrepareStart(int& argc, char** argv);
+
 wxDECLARE_APP(kxApp);

@@ -13,10 +13,42 @@
 #include <wx/textdlg.h>
 #include <wx/colordlg.h>
 #include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/progdlg.h>
+#include <wx/time.h>
 
 #include <algorithm>
 
 #include <cstdlib>
+
+kxWidgetUi::kxWidgetUi(wxWindow* parent) : parent_(parent) {}
+
+kxWidgetUi::~kxWidgetUi() = default;
+
+bool kxWidgetUi::ReadProgress(const wxString& what, uint64_t done, uint64_t total)
+{
+    if (!reading_) {
+        reading_ = true;
+        readStart_ = wxGetLocalTimeMillis();
+    }
+    if (!progress_) {
+        // A read that ends within a moment shows nothing.
+        if (wxGetLocalTimeMillis() - readStart_ < progressDelay_) return true;
+        progress_ = std::make_unique<wxProgressDialog>(
+            "Reading", "Reading " + wxFileName(what).GetFullName(), 1000, parent_,
+            wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+    }
+    const int value = total ? int(std::min<uint64_t>(999, done * 1000 / total)) : 0;
+    return progress_->Update(value);
+}
+
+void kxWidgetUi::EndReadProgress()
+{
+    progress_.reset();
+    reading_ = false;
+}
+
+wxWindow* kxWidgetUi::ProgressWindow() const { return progress_.get(); }
 
 void kxWidgetUi::Message(const wxString& text, const wxString& caption)
 {

@@ -4,12 +4,17 @@
 #include "base/kxUi.h"
 
 #include <wx/gdicmn.h>
+#include <wx/longlong.h>
+
+#include <memory>
 
 class wxWindow;
+class wxProgressDialog;
 
 class kxWidgetUi : public kxUi {
 public:
-    explicit kxWidgetUi(wxWindow* parent = nullptr) : parent_(parent) {}
+    explicit kxWidgetUi(wxWindow* parent = nullptr);
+    ~kxWidgetUi() override;
     void SetParent(wxWindow* parent) { parent_ = parent; }
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
@@ -25,10 +30,21 @@ public:
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
     void BeginBusy() override;
     void EndBusy() override;
+    // The progress bar shows once a read has run for the delay; its Cancel stops the read.
+    bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override;
+    void EndReadProgress() override;
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+
+    // The progress window of the read under way, while it shows.
+    wxWindow* ProgressWindow() const;
+    void SetProgressDelay(long milliseconds) { progressDelay_ = milliseconds; }
 
 private:
     wxWindow* parent_;
+    std::unique_ptr<wxProgressDialog> progress_;
+    bool reading_ = false;
+    wxLongLong readStart_ = 0;
+    long progressDelay_ = 500;
 };
 
 // Where a box of `size` goes beside the mouse pointer: just below and right of it, whole on the

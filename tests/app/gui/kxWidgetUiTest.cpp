@@ -1,14 +1,24 @@
 // The widget kxUi's small value box (the picking builder's "Setting the ..." questions): it opens
-// beside the mouse pointer, wherever the main window is.
+// beside the mouse pointer, wherever the main window is. The progress window of a long read.
 #include <gtest/gtest.h>
 
 #include "app/gui/kxWidgetUi.h"
+#include "document/FileOpen.h"
+#include "document/kxCore.h"
+#include "document/kxList.h"
+#include "import/BuiltinImporters.h"
+#include "support/TestSupport.h"
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
+#include <wx/stattext.h>
+
+#include <string>
+#include <vector>
 
 TEST(WidgetUi, ValueBoxOpensBesideThePointer)
 {
@@ -43,6 +53,68 @@ TEST(WidgetUi, ValueBoxOpensBesideThePointer)
     EXPECT_EQ(seen, wanted) << "pointer at " << pointer.x << "," << pointer.y;
     // Just below and right of the pointer (when the display leaves room there).
     EXPECT_EQ(wanted, wxPoint(pointer.x + 12, pointer.y + 12));
+    top->Destroy();
+    wxYield();
+}
+
+// A long read through File > Open's path: once it has run for the delay, a progress window shows
+// the file's name; its Cancel button stops the read, nothing opens, and the window goes.
+namespace widgetui {
+
+class PressingCancel : public kxWidgetUi {
+public:
+    using kxWidgetUi::kxWidgetUi;
+    bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override
+    {
+        const bool goOn = kxWidgetUi::ReadProgress(what, done, total);
+        if (wxWindow* window = ProgressWindow()) {
+            seen = true;
+            for (wxWindow* child : window->GetChildren())
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) labels += text->GetLabel() + "\n";
+            if (auto* cancel = dynamic_cast<wxButton*>(window->FindWindow(wxID_CANCEL)); cancel && !pressed) {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(cancel);
+                cancel->GetEventHandler()->ProcessEvent(click);
+                pressed = true;
+            }
+        }
+        return goOn;
+    }
+    void Message(const wxString& text, const wxString&) override { messages.push_back(text); }
+    bool seen = false, pressed = false;
+    wxString labels;
+    std::vector<wxString> messages;
+};
+
+}  // namespace widgetui
+
+TEST(WidgetUi, ProgressWindowOfALongReadStopsItWithCancel)
+{
+    auto* top = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    top->Show();
+    TempDir dir;
+    std::string text;
+    for (int f = 0; f < 40000; ++f) {
+        text += "2\nframe\n";
+        text += "Na 0.000000 0.000000 " + std::to_string(0.001 * f) + "\nCl 2.820000 2.820000 2.820000\n";
+    }
+    while (text.size() < (size_t(9) << 20)) text += text;  // large enough to report its progress
+    WriteFile(dir.file("long.xyz"), text);
+    kxCore core;
+    kxRegisterBuiltinImporters(core.importers);
+    widgetui::PressingCancel ui(top);
+    ui.SetProgressDelay(0);
+    kxUi* previous = kxSetUi(&ui);
+    const bool opened = kxCharFileOpen(&core, wxString::FromUTF8(dir.file("long.xyz")), 0);
+    kxSetUi(previous);
+
+    EXPECT_TRUE(ui.seen);
+    EXPECT_TRUE(ui.pressed);
+    EXPECT_TRUE(ui.labels.Contains("long.xyz")) << ui.labels;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(core.docList ? core.docList->CountItems() : 0, 0);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.ProgressWindow(), nullptr);
     top->Destroy();
     wxYield();
 }

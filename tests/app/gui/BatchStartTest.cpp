@@ -1,0 +1,185 @@
+// The program started as a script starts it, where the start itself can go wrong: no display to
+// open, a file name beyond ASCII under the "C" locale, a file of gigabytes of zeros. Each run is
+// the built korvix in a child process with a fresh home folder; what it prints, how it ends and
+// what it cost (from the child's resource usage) are checked.
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace batchstart {
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out, err;
+    double cpuSeconds = 0;  // user and system time of the child
+    long maxRssKb = 0;
+};
+
+// Runs korvix with the words given; `env` sets (or, with an empty value, removes) variables.
+Outcome RunKorvix(const std::string& home, const std::vector<std::string>& words,
+              const std::map<std::string, std::string>& env = {})
+{
+    Outcome run;
+    std::string program = KorvixProgram();
+    std::vector<std::string> args(words);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "HOME" && !env.count(name)) environment.push_back(entry);
+    }
+    environment.push_back("HOME=" + home);
+    for (const auto& [name, value] : env)
+        if (!value.empty()) environment.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int outPipe[2], errPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    auto drain = [](int fd, std::string* into) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) into->append(buffer, size_t(n));
+        ::close(fd);
+    };
+    std::thread errReader(drain, errPipe[0], &run.err);
+    drain(outPipe[0], &run.out);
+    errReader.join();
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.maxRssKb = usage.ru_maxrss;
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Home(const TempDir& dir)
+{
+    ::mkdir(dir.file("home").c_str(), 0700);
+    return dir.file("home");
+}
+
+// A regular file of `size` bytes that starts with `text` and is a hole (zeros) after it.
+void WriteSparse(const std::string& path, const std::string& text, off_t size)
+{
+    WriteFile(path, text);
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+}  // namespace batchstart
+
+
+// Without a display the run says so on one line of standard error and ends with a failure,
+// instead of the widget library's message box that cannot open there either.
+TEST(BatchStart, WithoutADisplayOneLineAndAFailure)
+{
+    TempDir dir;
+    const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir),
+                            {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"),
+                             TestData("cif/nacl-symbol.cif")},
+                            {{"DISPLAY", ":299"}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, -1) << "ended by a signal";
+    const std::vector<std::string> lines = batchstart::Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0], "korvix: cannot open display \":299\"");
+    EXPECT_EQ(r.out, "");
+}
+
+// A file name is opened as the bytes the shell passed, whatever the locale: under "C" a name with
+// "é" and Chinese letters gives what the same file gives under a plain name.
+TEST(BatchStart, NonAsciiFileNameUnderTheCLocale)
+{
+    TempDir dir;
+    const std::string plain = dir.file("nacl.cif");
+    const std::string named = dir.file("NaCl \xC3\xA9 \xE7\xBB\x93\xE6\x99\xB6.cif");  // "NaCl é 结晶.cif"
+    WriteFile(plain, ReadFile(TestData("cif/nacl-symbol.cif")));
+    WriteFile(named, ReadFile(TestData("cif/nacl-symbol.cif")));
+    auto run = [&](const std::string& file) {
+        return batchstart::RunKorvix(batchstart::Home(dir),
+                         {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"), file},
+                         {{"LC_ALL", "C"}, {"LANG", "C"}});
+    };
+    const batchstart::Outcome base = run(plain);
+    const batchstart::Outcome got = run(named);
+    ASSERT_EQ(base.status, 0) << base.err;
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err.find("cannot open"), std::string::npos) << got.err;
+    EXPECT_NE(base.out.find("atom Na"), std::string::npos) << base.out;
+    EXPECT_EQ(got.out, base.out);
+}
+
+// Gigabytes of zeros are no text: a sparse file is refused at once, with a message and a failure,
+// and the run costs no more time and memory than opening a small file does. The bound is loose
+// (5 s of processor time, 200 MB) and taken against the same run on a small file, so that a slow
+// or sanitised build does not count.
+TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
+{
+    TempDir dir;
+    const off_t twoGb = off_t(2) << 30;
+    const std::string xyz = "8\nsodium chloride\nNa 0 0 0\nNa 0 2.82 2.82\nNa 2.82 0 2.82\nNa 2.82 2.82 0\n"
+                            "Cl 2.82 2.82 2.82\nCl 2.82 0 0\nCl 0 2.82 0\nCl 0 0 2.82\n";
+    WriteFile(dir.file("small.xyz"), xyz);
+    const std::vector<std::string> words{"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script")};
+    auto words_with = [&](const std::string& file) {
+        std::vector<std::string> w = words;
+        w.push_back(file);
+        return w;
+    };
+    const batchstart::Outcome base =
+        batchstart::RunKorvix(batchstart::Home(dir), words_with(dir.file("small.xyz")));
+    ASSERT_EQ(base.status, 0) << base.err;
+
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {{"POSCAR", ""}, {"padded.xyz", xyz}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        batchstart::WriteSparse(path, c.text, twoGb);
+        const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words_with(path));
+        ::unlink(path.c_str());
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.status, -1) << "ended by a signal";
+        EXPECT_NE(r.err.find("binary zeros"), std::string::npos) << r.err;
+        EXPECT_LT(r.cpuSeconds, base.cpuSeconds + 5.0);
+        EXPECT_LT(r.maxRssKb, base.maxRssKb + 200 * 1024);
+    }
+}

@@ -1,0 +1,177 @@
+// Files that are no fair text, opened as File > Open opens them (kxCharFileOpen with the built-in
+// readers): a file cut short while it is read, gigabytes of zeros, and a long read the person
+// stops. None of them may crash, stall or open anything, and the documents already open stay.
+#include <gtest/gtest.h>
+
+#include "base/kxReadProgress.h"
+#include "base/kxTextBuffer.h"
+#include "base/kxUi.h"
+#include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "document/kxList.h"
+#include "import/BuiltinImporters.h"
+#include "support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace filereading {
+
+struct OpenWindow {
+    kxCore core;
+    TempDir dir;
+    OpenWindow() { kxRegisterBuiltinImporters(core.importers); }
+    int Count() const { return core.docList ? core.docList->CountItems() : 0; }
+    KorvixMolecule* Doc(int i) const { return core.docList->ItemAt(i); }
+    bool Open(const std::string& name) { return kxCharFileOpen(&core, wxString::FromUTF8(dir.file(name)), 0); }
+};
+
+// An XYZ trajectory of `frames` frames of eight atoms (about 330 bytes a frame).
+std::string Trajectory(int frames)
+{
+    std::string text;
+    text.reserve(size_t(frames) * 340);
+    char line[96];
+    for (int f = 0; f < frames; ++f) {
+        text += "8\nframe " + std::to_string(f) + "\n";
+        for (int a = 0; a < 8; ++a) {
+            std::snprintf(line, sizeof line, "%s %12.6f %12.6f %12.6f\n", a < 4 ? "Na" : "Cl", 2.82 * (a & 1),
+                          2.82 * ((a >> 1) & 1) + 0.001 * f, 2.82 * ((a >> 2) & 1));
+            text += line;
+        }
+    }
+    return text;
+}
+
+bool Says(const std::vector<wxString>& messages, const char* part)
+{
+    return std::any_of(messages.begin(), messages.end(), [&](const wxString& m) { return m.Contains(part); });
+}
+
+// Cuts the file short from another thread once the reading that follows the first pass over the
+// file (the check for zeros) is under way: the pages the reader has not reached yet are then no
+// longer the file's.
+class CuttingUi : public kxRecorderUi {
+public:
+    explicit CuttingUi(std::string path) : path_(std::move(path)) {}
+    bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override
+    {
+        if (done == 0) ++starts_;
+        if (!cut && starts_ >= 2 && done > 0) {
+            std::thread([this] { cut = ::truncate(path_.c_str(), 100) == 0; }).join();
+        }
+        return kxRecorderUi::ReadProgress(what, done, total);
+    }
+    bool cut = false;
+
+private:
+    std::string path_;
+    int starts_ = 0;
+};
+
+}  // namespace filereading
+
+
+TEST(FileReading, AFileCutShortWhileReadIsRefusedAndTheOpenDocumentStays)
+{
+    filereading::OpenWindow w;
+    WriteFile(w.dir.file("small.xyz"), filereading::Trajectory(1));
+    kxScopedRecorder quiet;
+    ASSERT_TRUE(w.Open("small.xyz"));
+    ASSERT_EQ(w.Count(), 1);
+    KorvixMolecule* first = w.Doc(0);
+
+    const std::string big = w.dir.file("big.xyz");
+    WriteFile(big, filereading::Trajectory(40000));  // about 13 MB: large enough to report its progress
+    filereading::CuttingUi ui(big);
+    kxUi* previous = kxSetUi(&ui);
+    const unsigned changesBefore = kxFileChangeCount();
+    const bool opened = w.Open("big.xyz");
+    kxSetUi(previous);
+
+    ASSERT_TRUE(ui.cut);
+    EXPECT_FALSE(opened);
+    EXPECT_GT(kxFileChangeCount(), changesBefore);
+    EXPECT_TRUE(filereading::Says(ui.Messages(), "the file changed while it was read")) << ui.entries.size();
+    EXPECT_TRUE(ui.Texts(kxRecorderUi::LAST_LINES).empty());
+    ASSERT_EQ(w.Count(), 1);
+    EXPECT_EQ(w.Doc(0), first);
+    EXPECT_EQ(w.core.canvas ? w.core.canvas->actMol : first, first);
+}
+
+// Two gigabytes of zeros (a sparse file) under the names that choose the big readers, and a
+// valid XYZ padded with them: refused at once with one message, nothing opened.
+TEST(FileReading, HugeFilesOfZerosAreRefused)
+{
+    const std::string xyz = filereading::Trajectory(1);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {{"POSCAR", ""}, {"x.xyz", ""},      {"x.cif", ""}, {"vasprun.xml", ""},
+                 {"CHGCAR", ""}, {"padded.xyz", xyz}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filereading::OpenWindow w;
+        const std::string path = w.dir.file(c.name);
+        WriteFile(path, c.text);
+        ASSERT_EQ(::truncate(path.c_str(), off_t(2) << 30), 0);
+        kxScopedRecorder rec;
+        EXPECT_FALSE(w.Open(c.name));
+        EXPECT_EQ(w.Count(), 0);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary zeros")) << rec.ui.entries[0].text;
+    }
+}
+
+// A page of NUL bytes inside an otherwise readable file is refused as well; a few stray NUL bytes
+// are left to the readers, which have their own word for them.
+TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
+{
+    TempDir dir;
+    const std::string text = filereading::Trajectory(100);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"a page of zeros at a page boundary", text.substr(0, 8192) + std::string(4096, '\0') + text, true},
+        {"two pages of zeros anywhere", text.substr(0, 5000) + std::string(8192, '\0') + text, true},
+        {"a few stray NUL bytes", text.substr(0, 5000) + std::string(40, '\0') + text, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.file("f"), c.bytes);
+        kxTextBuffer buf;
+        std::string error;
+        EXPECT_EQ(buf.Open(dir.file("f"), error, true), !c.refused) << error;
+        EXPECT_EQ(buf.ContentRefused(), c.refused);
+        if (c.refused) {
+            EXPECT_NE(error.find("binary zeros"), std::string::npos) << error;
+        }
+    }
+}
+
+// The person stops a long read: nothing opens and nothing more is said; the progress bar goes.
+TEST(FileReading, AStoppedReadOpensNothing)
+{
+    filereading::OpenWindow w;
+    WriteFile(w.dir.file("big.xyz"), filereading::Trajectory(40000));
+    kxScopedRecorder rec;
+    rec.ui.cancelAtProgress = 3;
+    EXPECT_FALSE(w.Open("big.xyz"));
+    EXPECT_EQ(w.Count(), 0);
+    EXPECT_EQ(rec.ui.progressCalls, 3);
+    EXPECT_TRUE(rec.ui.entries.empty()) << rec.ui.entries[0].text;
+    EXPECT_GE(rec.ui.progressEnds, 1);
+
+    // The next read is not stopped by the last one.
+    rec.ui.cancelAtProgress = 0;
+    EXPECT_TRUE(w.Open("big.xyz"));
+    EXPECT_EQ(w.Count(), 1);
+    EXPECT_GT(rec.ui.progressCalls, 3);
+}

@@ -212,7 +212,8 @@ public:
     // Reads width x height RGB pixels of the back buffer from the lower left corner into data.
     unsigned char* ReadGL(unsigned char* data, int width, int height);
     // Renders the current view and writes it four times as large; false when nothing was written.
-    bool Save_Picture(const wxString& path, wxBitmapType type);
+    // A picture of the view; `enlarge` writes it four times as large as the view draws it.
+    bool Save_Picture(const wxString& path, wxBitmapType type, bool enlarge = true);
     void SaveMovieFrame(const wxString& path);
     bool IsShown() const override { return wxFrame::IsShown(); }
     // The current view as a GL view (null when there is none).

@@ -112,6 +112,7 @@ TEST(MovieOut, EncoderMakesTheMovie)
 
     // A folder that also holds a file of the person's own keeps it, and stays.
     Frames g;
+    fs::create_directories(plan.frameDir);
     WriteFile(plan.frameDir + "/notes.txt", "mine");
     const kxMovieOutResult again = kxWriteMovie(
         plan, [&] { return g.Next(); }, [&](const std::string& p) { return g.Save(p); }, encoder, 10, 2);

@@ -153,10 +153,13 @@ bool kxHasZMatLines(const mol* r)
            !r->zmatList.Item(size_t(r->nZMat))->IsEmpty();
 }
 
-bool kxConvert_2_ZMat(mol* r, int s)
+namespace {
+
+// The lines of the atoms `order` (indices into the atom list, each shown at step s) in that order,
+// with their references and measured values; null, after a message, when a line from the fourth
+// on finds no three distinct earlier atoms to refer to.
+std::unique_ptr<zmatL> MeasureZMat(mol* r, int s, const std::vector<int>& order)
 {
-    if (!r || !r->atoms) return false;
-    if (s < 0) s = 0;
     const std::vector<kvo_atom*> atoms(r->atoms->begin(), r->atoms->end());
     const int count = int(atoms.size());
     const bondL* bonds = r->curGStep ? r->curGStep->bonds.get() : nullptr;
@@ -165,22 +168,22 @@ bool kxConvert_2_ZMat(mol* r, int s)
     if (bonded) index = std::make_unique<BondIndex>(atoms, bonds);
     auto pos = [s](kvo_atom* a) { return a->GetPosRef(s); };
 
-    // Hidden atoms get no line, so no line may refer to them.
+    // Only atoms with a line already may be references (hidden atoms get none).
     std::vector<char> lined(atoms.size(), 0);
+    std::vector<int> linedOrder;
     ReferenceChooser chooser(atoms, s);
-    // The nearest atom before `end` with a line, other than the two excluded; -1 when none.
-    auto linedBefore = [&](int end, int excluded1, int excluded2) {
-        for (int k = end - 1; k >= 0; --k)
-            if (lined[size_t(k)] && k != excluded1 && k != excluded2) return k;
+    // The latest atom with a line, other than the two excluded; -1 when none.
+    auto linedBefore = [&](int excluded1, int excluded2) {
+        for (size_t k = linedOrder.size(); k-- > 0;)
+            if (linedOrder[k] != excluded1 && linedOrder[k] != excluded2) return linedOrder[k];
         return -1;
     };
 
     auto made = std::make_unique<zmatL>();
     int p1 = -1, p2 = -1, p3 = -1;
     int i = 0;
-    for (int j = 0; j < count; ++j) {
+    for (int j : order) {
         kvo_atom* x = atoms[size_t(j)];
-        if (!x->GetBDShow(1, s)) continue;
         ++i;
         auto line = std::make_unique<_zmat>();
         line->num = j + 1;
@@ -197,28 +200,30 @@ bool kxConvert_2_ZMat(mol* r, int s)
         } else if (i >= 4) {
             int b = p1, c = p2, d = p3;
             if (bonded) {
-                // Only atoms before this one may be references: the atom is bonded to its own
+                // Only atoms with a line may be references: the atom is bonded to its own
                 // distance reference, and must not become its angle or dihedral reference.
-                b = index->FirstBefore(j, j, -1, -1, lined);
-                if (b < 0) b = linedBefore(j, -1, -1);
-                c = index->FirstBefore(j, b, -1, -1, lined);
+                b = index->FirstBefore(count, j, -1, -1, lined);
+                if (b < 0) b = linedBefore(-1, -1);
+                c = index->FirstBefore(count, b, -1, -1, lined);
                 if (c < 0) {
                     // The second atom back, or the first when the second is the distance reference.
-                    const int back1 = linedBefore(j, -1, -1), back2 = back1 < 0 ? -1 : linedBefore(back1, -1, -1);
+                    const int back1 = linedBefore(-1, -1);
+                    const int back2 = back1 < 0 ? -1 : linedBefore(back1, -1);
                     c = back2 == b ? back1 : back2;
                 }
-                d = index->FirstBefore(j, c, b, -1, lined);
-                if (d < 0) d = linedBefore(j, c, b);
+                d = index->FirstBefore(count, c, b, -1, lined);
+                if (d < 0) d = linedBefore(c, b);
                 p1 = b;
                 p2 = c;
                 p3 = d;
             }
-            if (b < 0 || c < 0 || d < 0 || b >= j || c >= j || d >= j || b == c || b == d || c == d) {
+            if (b < 0 || c < 0 || d < 0 || !lined[size_t(b)] || !lined[size_t(c)] || !lined[size_t(d)] || b == c ||
+                b == d || c == d) {
                 kxGetUi().Message(wxString::Format("No Z-matrix made: line %d finds no three distinct atoms before "
                                                    "its own to refer to.",
                                                    i),
                                   "Message");
-                return false;
+                return nullptr;
             }
             chooser.Choose(j, b, c, d);
             line->refAtom1 = atoms[size_t(b)];
@@ -231,6 +236,7 @@ bool kxConvert_2_ZMat(mol* r, int s)
         }
         made->Append(line.release());
         lined[size_t(j)] = 1;
+        linedOrder.push_back(j);
         chooser.Lined(j);
         if (i == 1) {
             p1 = j;
@@ -243,12 +249,66 @@ bool kxConvert_2_ZMat(mol* r, int s)
             p1 = j;
         }
     }
+    return made;
+}
 
+// Whether three places lie on one straight line (their angle at the middle one is not clear).
+bool Straight(const veca* a, const veca* b, const veca* c) { return !ClearAngle(Calc_Winkel(a, b, c)); }
+
+}  // namespace
+
+bool kxConvert_2_ZMat(mol* r, int s)
+{
+    if (!r || !r->atoms) return false;
+    if (s < 0) s = 0;
+    std::vector<int> order;
+    int j = 0;
+    for (kvo_atom* a : *r->atoms) {
+        if (a->GetBDShow(1, s)) order.push_back(j);
+        ++j;
+    }
+    std::unique_ptr<zmatL> made = MeasureZMat(r, s, order);
+    if (!made) return false;
     if (r->nZMat >= 0 && size_t(r->nZMat) < r->zmatList.GetCount()) r->zmatList.Item(size_t(r->nZMat))->Clear();
     r->nZMat = int(r->zmatList.GetCount());
     r->zmatList.Append(made.release());
     r->hasZMatrix = true;
     return true;
+}
+
+const zmatL* kxBuildableZMat(mol* r, std::unique_ptr<zmatL>& holder)
+{
+    holder.reset();
+    if (!kxHasZMatLines(r) || !r->atoms) return nullptr;
+    const zmatL& lines = *r->zmatList.Item(size_t(r->nZMat));
+    const int s = r->curStep > 0 ? r->curStep - 1 : 0;
+    // Each line's atom (line n is atom n of the list, as the builder and the measuring make them).
+    std::vector<int> order;
+    for (const _zmat* z : lines) {
+        const int j = z->num - 1;
+        if (j < 0 || size_t(j) >= r->atoms->GetCount() || r->atoms->Item(size_t(j))->GetType() != z->type) return &lines;
+        order.push_back(j);
+    }
+    if (order.size() < 4) return &lines;
+    auto P = [&](int j) { return r->atoms->Item(size_t(j))->GetPosRef(s); };
+    if (!Straight(P(order[2]), P(order[0]), P(order[1])) || !Straight(P(order[0]), P(order[1]), P(order[2])))
+        return &lines;
+    // The first three lie on a line: no torsion of the fourth can be defined on them. The atoms off
+    // that line come next, in their order, and those on it last, so that each of these has atoms
+    // off the line to turn about; the lines are measured anew.
+    const auto offLine = [&](int j) { return !Straight(P(j), P(order[0]), P(order[1])) && !Straight(P(order[0]), P(order[1]), P(j)); };
+    if (std::none_of(order.begin() + 2, order.end(), offLine)) return &lines;  // a straight molecule
+    std::stable_partition(order.begin() + 2, order.end(), offLine);
+    holder = MeasureZMat(r, s, order);
+    if (!holder) return &lines;
+    // Which values are varied stays with each atom's line.
+    for (_zmat* made : *holder)
+        for (const _zmat* z : lines)
+            if (z->num == made->num) {
+                for (size_t k = 0; k < sizeof made->vary / sizeof made->vary[0]; ++k) made->vary[k] = z->vary[k];
+                break;
+            }
+    return holder.get();
 }
 
 void kxQCPrepareZMatrix(kxCore* core, mol* r)

@@ -3,6 +3,10 @@
 // Gaussian input export asks for the same without any window.
 #pragma once
 
+#include "model/kvorecords.h"
+
+#include <memory>
+
 class kxCore;
 class mol;
 
@@ -30,6 +34,14 @@ bool kxConvert_2_ZMat(mol* record, int step);
 // freshly found bonds (molhelp::Construct_ZMatrix). No window is made or changed, so the
 // Gaussian export can call it on its own.
 void kxQCPrepareZMatrix(kxCore* core, mol* record);
+
+// The record's current Z-matrix in an order a program can build back, for a job that names its
+// atoms by label: the lines as they stand, unless their first three atoms lie on one straight line
+// (no torsion of the fourth could be defined on them) while a later atom lies off it; then a
+// Z-matrix measured anew from the atoms into `holder`, the atoms off that line moved up to follow
+// the first two and those on it last, each line keeping which of its values are varied. The record is not changed: its line
+// n stays atom n for the Z-matrix builder. Null when the record has no Z-matrix lines.
+const zmatL* kxBuildableZMat(mol* record, std::unique_ptr<zmatL>& holder);
 
 // Whether the record's current Z-matrix has lines.
 bool kxHasZMatLines(const mol* record);

@@ -29,8 +29,20 @@ enum VaspIncarKey {
     K_SYSTEM = 0, K_NWRITE = 1, K_ICHARG = 3, K_ISPIN = 4, K_ENCUT = 7, K_PREC = 8, K_EDIFF = 12, K_EDIFFG = 13,
     K_NSW = 14, K_IBRION = 17, K_ISIF = 18, K_IWAVPR = 19, K_ISYM = 20, K_LCORR = 21, K_POTIM = 22, K_ZVAL = 29,
     K_RWIGS = 30, K_EMIN = 33, K_EMAX = 34, K_ISMEAR = 35, K_SIGMA = 36, K_IALGO = 37, K_LREAL = 38, K_LCHARG = 50,
-    K_LVTOT = 51, K_LELF = 52, K_NPAR = 54, K_LPETIM = 56,
+    K_LVTOT = 51, K_LELF = 52, K_NPAR = 54, K_LPETIM = 56, K_ALGO = 66,
 };
+
+// The IALGO an ALGO word stands for; 0 for the algorithms the dialog's IALGO choice does not
+// offer (Fast, All, Damped, ...), which it then shows as no entry.
+int AlgoTwin(const std::string& word)
+{
+    std::string w;
+    for (char c : word)
+        if (c != '_' && c != '-') w += char(std::toupper(static_cast<unsigned char>(c)));
+    if (w == "NORMAL" || w == "N") return 38;
+    if (w == "VERYFAST" || w == "V") return 48;
+    return 0;
+}
 
 bool VaspIncarBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -177,6 +189,8 @@ bool vasp_incar::Read_File(const wxString& path)
         kxGetUi().Message("Can not find file " + full.GetFullPath() + "!");
         return false;
     }
+    // A file of blanks is no INCAR: the record stays a new one.
+    if (VaspIncarTrim(bytes).empty()) return true;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -206,9 +220,17 @@ bool vasp_incar::Read_File(const wxString& path)
         for (const std::string& piece : pieces)
             if (!VaspIncarTrim(piece).empty()) Take(VaspIncarTrim(piece));
     }
-    // What each keyword read now holds, and whether the record can write it back as it was read.
+    fileRead_ = true;
+    // The algorithm a file names by ALGO alone is what the IALGO choice shows.
+    if (!wasRead_[K_IALGO])
+        for (const ReadSetting& s : read_) {
+            if (s.key != K_ALGO) continue;
+            std::string value = s.text.substr(s.text.find('=') + 1);
+            const std::vector<std::string> words = VaspIncarWords(value.substr(0, value.find_first_of("#!")));
+            ialgo = AlgoTwin(words.empty() ? std::string() : words[0]);
+        }
+    // What each keyword now holds, and whether the record can write a keyword read back as it was.
     for (int k = 0; k < VASP_COM_COUNT; ++k) {
-        if (!wasRead_[size_t(k)]) continue;
         readForm_[size_t(k)] = Form(k);
         faithful_[size_t(k)] = false;
     }
@@ -318,6 +340,14 @@ void vasp_incar::Take(const std::string& piece)
         }
         for (const std::string& w : words) rwigs += " " + wxString::FromUTF8(w);
         break;
+    case K_ALGO:
+        // Kept as read unless the algorithm is changed; it is not one of the held settings.
+        held = false;
+        if (has) {
+            read_.push_back({piece, K_ALGO});
+            return;
+        }
+        break;
     default: held = false; break;
     }
     read_.push_back({piece, held ? key : -1});
@@ -387,15 +417,13 @@ bool vasp_incar::KeptAsRead(int key) const
     return !Writes(key) || !faithful_[size_t(key)];
 }
 
-bool vasp_incar::SetsAlgo() const
+bool vasp_incar::Changed(int key) const { return !fileRead_ || Form(key) != readForm_[size_t(key)]; }
+
+bool vasp_incar::WritesLine(int key) const
 {
-    for (const ReadSetting& s : read_) {
-        if (s.key >= 0) continue;
-        size_t end = 0;
-        while (end < s.text.size() && !VaspIncarBlank(s.text[end]) && s.text[end] != '=') ++end;
-        if (VaspIncarUpper(s.text.substr(0, end)) == "ALGO" && s.text.find('=') != std::string::npos) return true;
-    }
-    return false;
+    if (!Writes(key) || KeptAsRead(key)) return false;
+    // A setting the file did not hold is VASP's default unless someone set it since.
+    return !fileRead_ || wasRead_[size_t(key)] || Changed(key);
 }
 
 std::string vasp_incar::Text() const
@@ -403,12 +431,9 @@ std::string vasp_incar::Text() const
     std::ostringstream out;
     out.imbue(std::locale::classic());
     auto line = [&](int key, const std::string& text) {
-        if (!Writes(key) || KeptAsRead(key)) return;
-        out << vasp_com[key] << " = " << text << "\n";
+        if (WritesLine(key)) out << vasp_com[key] << " = " << text << "\n";
     };
-    // ALGO and IALGO choose the same thing and IALGO wins: a file that names its algorithm by ALGO
-    // gets no IALGO of the record's beside it.
-    if (wasRead_[K_IALGO] || !SetsAlgo()) line(K_IALGO, Form(K_IALGO));
+    line(K_IALGO, Form(K_IALGO));
     line(K_IWAVPR, Form(K_IWAVPR));
     line(K_PREC, Form(K_PREC));
     for (int key : {K_ISPIN, K_IBRION, K_ISIF, K_ISYM, K_ISMEAR}) line(key, Form(key));
@@ -419,20 +444,25 @@ std::string vasp_incar::Text() const
     line(K_RWIGS, Form(K_RWIGS));
     line(K_NPAR, Form(K_NPAR));
     line(K_ICHARG, Form(K_ICHARG));
+    // An algorithm changed after reading is stated by the IALGO line alone; an unchanged one stays
+    // as the file named it.
     for (const ReadSetting& s : read_)
-        if (KeptAsRead(s.key)) out << s.text << "\n";
+        if (s.key == K_ALGO ? !Changed(K_IALGO) : KeptAsRead(s.key)) out << s.text << "\n";
     return out.str();
 }
 
-bool vasp_incar::Save_File(const wxString& path) const
+bool vasp_incar::Save_File(const wxString& path, wxString* failure) const
 {
     const wxString name = path.empty() ? incarPath : path;
     if (name.empty()) return false;
     const std::string text = Text();
     PrivateFileWriter out(kxFileAccess::User);
-    if (!out.Open(name)) return false;
-    out.WriteRaw(text.data(), text.size());
-    return out.Commit();
+    if (out.Open(name)) {
+        out.WriteRaw(text.data(), text.size());
+        if (out.Commit()) return true;
+    }
+    if (failure) *failure = out.FailureMessage();
+    return false;
 }
 
 wxString vasp_incar::Form_File() const

@@ -5,7 +5,10 @@
 // An INCAR holds many more settings than the record edits. Nothing the user did not change is
 // lost: a setting the record does not hold, does not write, or cannot write back as it was read
 // (PREC = Accurate, LREAL = Auto, a number with more digits than the record writes) is written
-// after the record's own lines exactly as it stood in the file, in file order.
+// after the record's own lines exactly as it stood in the file, in file order. Nothing is added
+// either: once a file was read, a setting it did not hold is written only when its value was
+// changed after the reading (a default the file left to VASP stays VASP's). ALGO and IALGO name
+// the same choice: an algorithm changed after reading goes out as IALGO alone.
 #pragma once
 
 #include <wx/string.h>
@@ -62,8 +65,9 @@ public:
     // write itself.
     std::string Text() const;
     // Writes Text() to `path` (incarPath when empty), through a temporary file beside it. False
-    // when it could not be written (the old file, if any, stays).
-    bool Save_File(const wxString& path) const;
+    // when it could not be written (the old file, if any, stays); then `failure` (when given)
+    // receives the message naming the file and the reason.
+    bool Save_File(const wxString& path, wxString* failure = nullptr) const;
 
 private:
     // One setting of the file as read (a line, or one of its parts between ";"), with the
@@ -84,8 +88,12 @@ private:
     std::string Form(int key) const;
     // Whether Save writes a line of its own for the keyword with the current values.
     bool Writes(int key) const;
-    // Whether the file read held an ALGO setting (which the record keeps as it was read).
-    bool SetsAlgo() const;
+    // Whether the value of a keyword differs from what it was right after the file was read
+    // (always true when no file was read).
+    bool Changed(int key) const;
+    // Whether a record line goes out for the keyword.
+    bool WritesLine(int key) const;
+    bool fileRead_ = false;
     // Whether the setting read for `key` goes out as it was read instead of the record's line.
     bool KeptAsRead(int key) const;
 };

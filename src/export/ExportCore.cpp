@@ -326,8 +326,17 @@ wxString kxExportCore::DefaultFileName(int code) const
 {
     const kxExportWriterRow* row = kxFindExportWriter(code);
     if (!row) return wxString();
+    // The structure's name is mostly the file it came from ("zro2.cif"): its extension goes, so
+    // the proposal carries only the export's ("zro2.cif", not "zro2.cif.cif"). A part after a
+    // point that starts with a digit ("NaCl-1.5") is part of the name.
+    wxString base = DocumentName();
+    const int dot = base.Find('.', true);
+    if (dot > 0 && size_t(dot) + 1 < base.length() && base.length() - size_t(dot) - 1 <= 5) {
+        const wxUniChar first = base[size_t(dot) + 1];
+        if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) base.Truncate(size_t(dot));
+    }
     wxString name(row->defaultName);
-    name.Replace("*", DocumentName());
+    name.Replace("*", base);
     return name;
 }
 
@@ -340,8 +349,9 @@ wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
     }
     const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), DefaultFileName(code), "*");
     if (path.empty()) return wxString();
-    if (!SaveFile(path, text, false)) {
-        kxGetUi().Message("Could not write \"" + path + "\".");
+    wxString failure;
+    if (!SaveFile(path, text, false, &failure)) {
+        kxGetUi().Message(failure);
         return wxString();
     }
     // The pseudopotentials of the species the text lists, beside it.
@@ -354,8 +364,9 @@ kxSaved kxSaveAskedText(const wxString& text)
 {
     const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
     if (path.empty()) return kxSaved::Cancelled;
-    if (!kxExportCore::SaveFile(path, text, false)) {
-        kxGetUi().Message("Could not write \"" + path + "\".");
+    wxString failure;
+    if (!kxExportCore::SaveFile(path, text, false, &failure)) {
+        kxGetUi().Message(failure);
         return kxSaved::Failed;
     }
     return kxSaved::Written;
@@ -589,7 +600,7 @@ bool kxRunTemplateAction(kxCore& core, int index, int actionId)
     return exporter.Run_GOMAction(index, actionId);
 }
 
-bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toStdout)
+bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toStdout, wxString* failure)
 {
     if (toStdout) {
         const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -598,7 +609,10 @@ bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toS
         return ok;
     }
     PrivateFileWriter writer(kxFileAccess::User);
-    if (!writer.Open(path)) return false;
-    writer.Write(text);
-    return writer.Commit();
+    if (writer.Open(path)) {
+        writer.Write(text);
+        if (writer.Commit()) return true;
+    }
+    if (failure) *failure = writer.FailureMessage();
+    return false;
 }

@@ -328,8 +328,8 @@ public:
     wxString lastSavedPath;
     // Writes the text to standard output, or to the file at `path` (through a temporary file beside
     // it, so that an existing file is replaced only by a complete one). False when it could not be
-    // written.
-    static bool SaveFile(const wxString& path, const wxString& text, bool toStdout);
+    // written; then `failure` (when given) receives the message naming the file and the reason.
+    static bool SaveFile(const wxString& path, const wxString& text, bool toStdout, wxString* failure = nullptr);
 
     // The entry number (in the main window's sorted atom list) of the first entry whose atom has
     // the number `number`, or is `atom`; 0 when there is none.

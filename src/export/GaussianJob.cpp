@@ -144,8 +144,9 @@ kxGaussJob kxComposeGaussJob(const kxGaussSettings& s, mol* record, const PrefsD
     out << s.charge << " " << s.multi << "\n";
 
     const GaussianJobLabels labels(prefs, prefSet);
-    if (kxHasZMatLines(record)) {
-        GaussianJobZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), labels);
+    std::unique_ptr<zmatL> reordered;
+    if (const zmatL* lines = kxBuildableZMat(record, reordered)) {
+        GaussianJobZMatrix(out, *lines, labels);
     } else if (record && record->atoms) {
         const int step = record->curStep > 0 ? record->curStep - 1 : 0;
         for (kvo_atom* a : *record->atoms) {

@@ -251,8 +251,9 @@ bool kxGulpRun(kxCore* core, KorvixMolecule* document, const wxString& text)
         return false;
     }
     const std::string input = folder.File("input.gin"), output = folder.File("output.gout");
-    if (!kxExportCore::SaveFile(wxString(input.c_str(), wxConvFile), text, false)) {
-        kxGetUi().Message("The GULP input could not be written.");
+    wxString failure;
+    if (!kxExportCore::SaveFile(wxString(input.c_str(), wxConvFile), text, false, &failure)) {
+        kxGetUi().Message("The GULP input could not be written.\n" + failure);
         return false;
     }
     kxRunRequest request;

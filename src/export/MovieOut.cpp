@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 std::string kxMovieOutPlan::FramePath(int number) const
 {
     char name[32];
-    std::snprintf(name, sizeof name, "frame_%05d.ppm", number);
+    std::snprintf(name, sizeof name, "frame_%05d.png", number);
     return frameDir + "/" + name;
 }
 
-std::string kxMovieOutPlan::FramePattern() const { return frameDir + "/frame_%05d.ppm"; }
+std::string kxMovieOutPlan::FramePattern() const { return frameDir + "/frame_%05d.png"; }
 
 kxMovieOutPlan kxPlanMovieOut(const std::string& moviePath)
 {
@@ -76,7 +76,8 @@ kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bo
     std::vector<fs::path> earlier;
     for (const fs::directory_entry& e : fs::directory_iterator(plan.frameDir, error)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("frame_", 0) == 0 && e.path().extension() == ".ppm") earlier.push_back(e.path());
+        if (name.rfind("frame_", 0) == 0 && (e.path().extension() == ".png" || e.path().extension() == ".ppm"))
+            earlier.push_back(e.path());
     }
     for (const fs::path& p : earlier) fs::remove(p, error);
     while (nextFrame()) {
@@ -113,7 +114,12 @@ kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bo
     }
     fs::remove(temporary, error);
     if (result.encoded) {
-        result.message = written + "\n" + plan.moviePath + " made with " + encoder + ".";
+        // The movie holds them all now: the frames, the encoder's log and their folder go (a
+        // folder that holds files of the person's own stays).
+        for (int k = 1; k <= result.frames; ++k) fs::remove(plan.FramePath(k), error);
+        fs::remove(request.stderrPath, error);
+        fs::remove(plan.frameDir, error);
+        result.message = std::to_string(result.frames) + " frames joined into " + plan.moviePath + " with " + encoder + ".";
         return result;
     }
     std::string why = ran.started ? "" : "\n" + ran.error;

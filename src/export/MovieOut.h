@@ -1,7 +1,8 @@
 // A movie of a trajectory range written as numbered frames, and joined into one video file by an
-// outside encoder (ffmpeg) where the machine has one. The frames go into a folder beside the chosen
-// file ("korvix.mpg" gives "korvix_frames/frame_00001.ppm", ...), so that a person without the
-// encoder still has every picture and can join them with any tool.
+// outside encoder (ffmpeg) where the machine has one. The frames, PNG pictures at the view's size,
+// go into a folder beside the chosen file ("korvix.mpg" gives "korvix_frames/frame_00001.png",
+// ...). Once the movie is made they are removed; when the encoder fails or is missing they stay,
+// so that the person still has every picture and can join them with any tool.
 #pragma once
 
 #include <functional>
@@ -34,7 +35,8 @@ struct kxMovieOutResult {
 
 // Writes the frames: `nextFrame` sets the next frame of the movie and returns false when there is
 // none; `saveFrame(path)` draws it into that file. Then, when `encoder` is not empty, runs it on
-// the frames (no shell) with its error output kept in the frames' folder.
+// the frames (no shell) with its error output kept in the frames' folder. A movie made removes
+// the frames, the log and the folder.
 kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bool()>& nextFrame,
                               const std::function<bool(const std::string&)>& saveFrame, const std::string& encoder,
                               int framesPerSecond, int quality);

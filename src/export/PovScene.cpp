@@ -16,6 +16,7 @@
 #include "model/kvocubeplane.h"
 #include "model/kvotriang.h"
 #include "model/mol.h"
+#include "preferences/PrefFiles.h"
 #include "preferences/PrefsData.h"
 
 #include <wx/filename.h>
@@ -633,21 +634,17 @@ bool PositiveSize(const wxString& text)
     return text.ToLong(&v) && v > 0;
 }
 
-// Writes `bytes` to `path` through a temporary file beside it, so that an old file is replaced
-// only by a complete new one.
-bool WriteThroughTemp(const wxString& path, const char* bytes, size_t size)
+// Writes `bytes` to `path` through the shared writer (a temporary file beside it, links kept);
+// false, with the message naming the file and the reason in `failure`, when it could not.
+bool WriteThroughTemp(const wxString& path, const char* bytes, size_t size, wxString* failure = nullptr)
 {
-    const std::string target = PovSceneLocal(path);
-    const std::string temp = target + ".tmp-korvix";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes, 1, size, f) == size;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    PrivateFileWriter out(kxFileAccess::User);
+    if (out.Open(path)) {
+        out.WriteRaw(bytes, size);
+        if (out.Commit()) return true;
     }
-    return true;
+    if (failure) *failure = out.FailureMessage();
+    return false;
 }
 
 wxString InFolder(const wxString& folder, const char* name)
@@ -680,8 +677,9 @@ bool kxPovPreview(const kxPovPaths& paths, const wxString& text, const wxString&
     const wxScopedCharBuffer bytes = scene.utf8_str();
     const wxString scenePath = InFolder(folder, kxPovSceneFile);
     const wxString picturePath = InFolder(folder, kxPovPictureFile);
-    if (!WriteThroughTemp(scenePath, bytes.data(), bytes.length())) {
-        kxGetUi().Message("Could not write \"" + scenePath + "\".");
+    wxString failure;
+    if (!WriteThroughTemp(scenePath, bytes.data(), bytes.length(), &failure)) {
+        kxGetUi().Message(failure);
         return false;
     }
     // An old picture must not pass for the new one.
@@ -747,9 +745,9 @@ const unsigned char kxCinema4DHeader[kxCinema4DSize] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x90, 0x01, 0x00, 0x00,  // 128
 };
 
-bool kxWriteCinema4D(const wxString& path)
+bool kxWriteCinema4D(const wxString& path, wxString* failure)
 {
-    return WriteThroughTemp(path, reinterpret_cast<const char*>(kxCinema4DHeader), kxCinema4DSize);
+    return WriteThroughTemp(path, reinterpret_cast<const char*>(kxCinema4DHeader), kxCinema4DSize, failure);
 }
 
 bool kxExportCore::Do_Cinema4DOut()
@@ -757,7 +755,8 @@ bool kxExportCore::Do_Cinema4DOut()
     if (!molecule) return false;
     Prepare_Export();
     const wxString path = "kern.c4d";
-    if (kxWriteCinema4D(path)) return true;
-    kxGetUi().Message("Could not write \"" + wxFileName(path).GetAbsolutePath() + "\".");
+    wxString failure;
+    if (kxWriteCinema4D(wxFileName(path).GetAbsolutePath(), &failure)) return true;
+    kxGetUi().Message(failure);
     return false;
 }

@@ -37,4 +37,4 @@ constexpr std::size_t kxCinema4DSize = 144;
 extern const unsigned char kxCinema4DHeader[kxCinema4DSize];
 // Writes the block to `path` through a temporary file beside it; false (and the old file kept)
 // when it cannot be written.
-bool kxWriteCinema4D(const wxString& path);
+bool kxWriteCinema4D(const wxString& path, wxString* failure = nullptr);

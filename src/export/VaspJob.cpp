@@ -247,16 +247,17 @@ void kxVaspJob::Take(const kxVaspJobControls& now)
     shown = now;
 }
 
-bool kxVaspJob::Report(bool ok, const wxString& path)
+bool kxVaspJob::Report(bool ok, const wxString& failure)
 {
-    if (!ok) kxGetUi().Message("Could not write \"" + path + "\".");
+    if (!ok) kxGetUi().Message(failure);
     return ok;
 }
 
 bool kxVaspJob::SaveIncar(const wxString& path)
 {
     if (path.empty()) return false;
-    if (!Report(incar->Save_File(path), path)) return false;
+    wxString failure;
+    if (!Report(incar->Save_File(path, &failure), failure)) return false;
     jobFolder = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
     return true;
 }
@@ -268,9 +269,10 @@ bool kxVaspJob::SaveBeside(const wxString& poscarPath)
     if (folder.empty()) folder = ".";
     const wxString kpointsPath = folder + "/KPOINTS";
     const wxString text = wxString::FromUTF8(kpoints.Text(shown.mesh, shown.nonGamma));
-    if (!Report(kxExportCore::SaveFile(kpointsPath, text, false), kpointsPath)) return false;
+    wxString failure;
+    if (!Report(kxExportCore::SaveFile(kpointsPath, text, false, &failure), failure)) return false;
     const wxString incarPath = folder + "/INCAR";
-    if (!Report(incar->Save_File(incarPath), incarPath)) return false;
+    if (!Report(incar->Save_File(incarPath, &failure), failure)) return false;
     jobFolder = folder;
     return true;
 }

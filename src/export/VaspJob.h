@@ -89,5 +89,5 @@ public:
     bool Submit(const wxString& folder);
 
 private:
-    bool Report(bool ok, const wxString& path);
+    bool Report(bool ok, const wxString& failure);
 };

@@ -189,7 +189,7 @@ bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxStri
     }
     PrivateFileWriter out(kxFileAccess::User);
     if (!out.Open(target)) {
-        kxGetUi().Message("Could not write \"" + target + "\".");
+        kxGetUi().Message(out.FailureMessage());
         return false;
     }
     for (const wxString& path : files) {
@@ -202,7 +202,7 @@ bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxStri
         out.WriteRaw(bytes.data(), bytes.size());
     }
     if (!out.Commit()) {
-        kxGetUi().Message("Could not write \"" + target + "\".");
+        kxGetUi().Message(out.FailureMessage());
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "plot/PropertyText.h"
 
 #include "model/AddHelp.h"
+#include "preferences/PrefFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,27 +81,9 @@ void kxAppendC(std::string& out, const char* format, ...)
 
 bool kxWriteTextFile(const wxString& path, const std::string& text)
 {
-    const std::string target(path.fn_str());
-    if (target.empty()) return false;
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool failed = ::fchmod(fd, 0666 & ~mask) != 0;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0 && !failed) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno != EINTR) failed = true;
-        } else {
-            p += n;
-            left -= size_t(n);
-        }
-    }
-    if (::close(fd) != 0) failed = true;
-    if (!failed && ::rename(temp.c_str(), target.c_str()) != 0) failed = true;
-    if (failed) ::unlink(temp.c_str());
-    return !failed;
+    // The shared writer: a temporary file beside the target, links kept.
+    PrivateFileWriter out(kxFileAccess::User);
+    if (!out.Open(path)) return false;
+    out.WriteRaw(text.data(), text.size());
+    return out.Commit();
 }

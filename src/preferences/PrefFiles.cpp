@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +49,62 @@ mode_t UserMode(const std::string& target)
     return 0666 & ~mask;
 }
 
+// The file a path names once its symbolic links are followed; a link to a file not there yet
+// names the file to be made. Empty for a loop of links.
+std::string FollowLinks(std::string path)
+{
+    for (int step = 0; step < 40; ++step) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(path.c_str(), &link[0], link.size());
+        if (n <= 0 || size_t(n) >= link.size()) return path;
+        link.resize(size_t(n));
+        if (link[0] != '/') {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        }
+        path = link;
+    }
+    return std::string();
+}
+
 }  // namespace
+
+void PrivateFileWriter::Fail(int error)
+{
+    if (!failed_) error_ = error;
+    failed_ = true;
+}
 
 bool PrivateFileWriter::Open(const wxString& path)
 {
     Discard();
-    target_ = LocalPath(path);
-    if (target_.empty()) return false;
-    std::string pattern = target_ + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());  // mode 0600
-    if (fd_ < 0) return false;
-    temp_ = pattern;
-    if (access_ == kxFileAccess::User && ::fchmod(fd_, UserMode(target_)) != 0) {
-        Discard();
+    shown_ = path;
+    failed_ = false;
+    error_ = 0;
+    folderMissing_ = false;
+    keptCopy_.clear();
+    const std::string local = LocalPath(path);
+    target_ = FollowLinks(local);
+    if (target_.empty()) {
+        Fail(local.empty() ? ENOENT : ELOOP);
         return false;
     }
-    failed_ = false;
+    std::string pattern = target_ + ".XXXXXX";
+    fd_ = ::mkstemp(pattern.data());  // mode 0600
+    if (fd_ < 0) {
+        Fail(errno);
+        folderMissing_ = error_ == ENOENT || error_ == ENOTDIR;
+        return false;
+    }
+    temp_ = pattern;
+    if (access_ == kxFileAccess::User && ::fchmod(fd_, UserMode(target_)) != 0) {
+        const int error = errno;
+        Discard();
+        Fail(error);
+        return false;
+    }
     buffer_.clear();
     return true;
 }
@@ -80,33 +121,81 @@ void PrivateFileWriter::WriteRaw(const char* data, size_t size)
     if (fd_ >= 0 && data) buffer_.append(data, size);
 }
 
+namespace {
+
+// Writes all bytes to an open file; the error number of the first failure, or 0.
+int WriteAll(int fd, const char* p, size_t left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool PrivateFileWriter::Commit()
 {
     if (fd_ < 0) return false;
-    const char* p = buffer_.data();
-    size_t left = buffer_.size();
-    while (left > 0 && !failed_) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-        } else {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    if (!failed_ && ::fsync(fd_) != 0) failed_ = true;
-    if (::close(fd_) != 0) failed_ = true;
+    if (const int error = WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(error);
+    if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+    if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
-    if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) failed_ = true;
+    // A file with further hard links is written in place, so that every name keeps seeing it;
+    // the rename would leave the other names on the old text.
+    struct stat st;
+    const bool inPlace = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (!failed_ && inPlace) {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) {
+            Fail(errno);  // the file itself is untouched
+        } else {
+            int error = WriteAll(fd, buffer_.data(), buffer_.size());
+            if (!error && ::fsync(fd) != 0) error = errno;
+            if (::close(fd) != 0 && !error) error = errno;
+            if (error) {
+                Fail(error);
+                keptCopy_ = temp_;  // the file is cut short; the whole text stays here
+                temp_.clear();
+            } else {
+                ::unlink(temp_.c_str());
+            }
+        }
+    } else if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Fail(errno);
+    }
     if (failed_) {
-        ::unlink(temp_.c_str());
+        if (!temp_.empty()) ::unlink(temp_.c_str());
         temp_.clear();
         return false;
     }
     temp_.clear();
     buffer_.clear();
     return true;
+}
+
+wxString PrivateFileWriter::Reason() const
+{
+    if (folderMissing_) {
+        const size_t slash = target_.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+        return "the folder \"" + wxString(folder.c_str(), wxConvFile) + "\" does not exist";
+    }
+    return error_ ? wxString::FromUTF8(std::strerror(error_)) : wxString("the write failed");
+}
+
+wxString PrivateFileWriter::FailureMessage() const
+{
+    wxString text = "Could not write \"" + shown_ + "\": " + Reason() + ".";
+    if (!keptCopy_.empty())
+        text += "\nThe file is incomplete; the whole text is in \"" + wxString(keptCopy_.c_str(), wxConvFile) + "\".";
+    return text;
 }
 
 void PrivateFileWriter::Discard()

@@ -17,6 +17,11 @@ bool PathExists(const wxString& path);
 // removes the temporary file. A preference file is private to its owner (0600); a file a user
 // saves (`kxFileAccess::User`) gets the mode of the file it replaces, or 0666 less the umask when
 // it is new, as any other program would give it.
+//
+// A path that is a symbolic link is written through to the file it names (the temporary file
+// goes beside that file), so the link stays a link. A file with further hard links keeps its
+// identity: once the whole text stands in the temporary file, it is written into the file in
+// place; should that fail, the temporary file is kept and the message names it.
 enum class kxFileAccess { Private, User };
 
 class PrivateFileWriter {
@@ -36,14 +41,23 @@ public:
     // Flushes, closes and renames over the target; false (target untouched, no temporary file
     // left) when any write failed.
     bool Commit();
+    // After a failed Open or Commit: the system's reason ("No space left on device", ...).
+    wxString Reason() const;
+    // After a failed Open or Commit: which file could not be written and why, for the person.
+    wxString FailureMessage() const;
 
 private:
     void Discard();
+    void Fail(int error);
     kxFileAccess access_;
     int fd_ = -1;
     bool failed_ = false;
-    std::string target_;
+    int error_ = 0;
+    bool folderMissing_ = false;
+    wxString shown_;         // the path as the caller gave it
+    std::string target_;     // the file written: the path with its symbolic links followed
     std::string temp_;
+    std::string keptCopy_;   // a complete copy left behind when an in-place write failed
     std::string buffer_;
 };
 

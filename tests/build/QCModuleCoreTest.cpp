@@ -225,11 +225,11 @@ std::vector<QCModuleCoreVec> XyzPositions(const std::string& text)
 }
 
 // The molecule section of a Gaussian job with a Z-matrix, built back into positions the way
-// Gaussian builds it: the first atom at the origin, the second on z, the third in the x-z plane,
-// every later one from its distance, angle and torsion (natural extension of the reference frame).
-// A torsion whose three references lie on one line has no plane; the atom is then placed in an
-// arbitrary plane through that line, which only turns the molecule about it. The result follows
-// the order of the Z-matrix lines.
+// Gaussian and Open Babel build it: the first atom at the origin, the second on z, the third in
+// the x-z plane, every later one from its distance, angle and torsion (natural extension of the
+// reference frame). A torsion whose three references lie on one line has no plane: where the atom's
+// place depends on it (its angle is not straight) the Z-matrix cannot be built, and the result is
+// empty. The result follows the order of the Z-matrix lines.
 std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<std::string>* labelsOut)
 {
     std::istringstream in(job);
@@ -277,7 +277,11 @@ std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<
                     const QCModuleCoreVec d = at.at(row[5]);
                     n = QCModuleCoreCross(d - c, bc);
                 }
-                if (Dot(n, n) < 1e-12) n = QCModuleCoreCross(bc, std::fabs(bc.x) < 0.9 ? QCModuleCoreVec{1, 0, 0} : QCModuleCoreVec{0, 1, 0});
+                if (Dot(n, n) < 1e-12) {
+                    // Undefined torsion: fatal unless the atom lies on the reference line itself.
+                    if (row.size() >= 7 && std::fabs(std::sin(angle)) > 1e-6) return {};
+                    n = QCModuleCoreCross(bc, std::fabs(bc.x) < 0.9 ? QCModuleCoreVec{1, 0, 0} : QCModuleCoreVec{0, 1, 0});
+                }
                 n = Unit(n);
                 const QCModuleCoreVec m = QCModuleCoreCross(bc, n);  // with -bc and n a right-handed frame at b
                 const double torsion = row.size() < 7 ? 0.0 : values.at(row[6]) * rad;
@@ -289,6 +293,18 @@ std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<
         at[row[0]] = p;
         out.push_back(p);
         if (labelsOut) labelsOut->push_back(row[0]);
+    }
+    return out;
+}
+
+// The positions of the atoms in the order of the job's labels ("F4" is the fourth atom).
+std::vector<QCModuleCoreVec> InLineOrder(const std::vector<QCModuleCoreVec>& atoms, const std::vector<std::string>& labels)
+{
+    std::vector<QCModuleCoreVec> out;
+    for (const std::string& label : labels) {
+        const size_t digits = label.find_first_of("0123456789");
+        const size_t number = digits == std::string::npos ? 0 : size_t(std::stoi(label.substr(digits)));
+        out.push_back(number >= 1 && number <= atoms.size() ? atoms[number - 1] : QCModuleCoreVec{1e9, 1e9, 1e9});
     }
     return out;
 }
@@ -366,7 +382,7 @@ double SuperposedDeviation(std::vector<QCModuleCoreVec> moved, std::vector<QCMod
 // written, and its Z-matrix built back and superposed onto the file's own positions.
 TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
 {
-    for (const char* name : {"SF6", "allene", "acetylene", "CO2", "benzene", "chain"}) {
+    for (const char* name : {"SF6", "allene", "propyne", "acetylene", "CO2", "benzene", "chain"}) {
         SCOPED_TRACE(name);
         QcWorld w;
         w.core.helper = std::make_unique<molhelp>(&w.core);
@@ -385,14 +401,17 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
         std::vector<std::string> labels;
         const std::vector<QCModuleCoreVec> rebuilt = RebuildZMatrix(job, &labels);
         ASSERT_EQ(rebuilt.size(), original.size()) << job;
-        EXPECT_LT(SuperposedDeviation(rebuilt, original), 1e-4) << job;
+        EXPECT_LT(SuperposedDeviation(rebuilt, InLineOrder(original, labels)), 1e-4) << job;
 
-        // Every torsion hangs on references whose angle is clearly not straight, unless all atoms
-        // before the line lie on one line (then nothing else could be chosen).
+        // Every torsion of the job hangs on references whose angle is clearly not straight, unless
+        // all atoms before the line lie on one line (a straight molecule: nothing else could be
+        // chosen). The record's own Z-matrix keeps line n for atom n.
         const int s = m->curStep - 1;
         auto P = [&](const kvo_atom* a) { return *const_cast<kvo_atom*>(a)->GetPosRef(s); };
         bool linearSoFar = true;
-        const zmatL& lines = Current(m);
+        for (size_t i = 0; i < Current(m).GetCount(); ++i) EXPECT_EQ(Current(m).Item(i)->num, int(i) + 1);
+        std::unique_ptr<zmatL> holder;
+        const zmatL& lines = *kxBuildableZMat(m, holder);
         for (size_t i = 0; i < lines.GetCount(); ++i) {
             const _zmat* z = lines.Item(i);
             if (i >= 3) {
@@ -412,6 +431,33 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
                 linearSoFar = linearSoFar && (bend < 1e-3 || bend > 180 - 1e-3);
             }
         }
+    }
+}
+
+// The Gaussian jobs of SF6, allene and propyne, each opened with its first three atoms on one
+// line, are the ones committed in tests/data/build, which Open Babel builds back into the molecule
+// (make_zmatrix_obabel.py wrote zmat-NAME.obabel.xyz, its atoms in the file's order, and checked
+// the fit there too).
+TEST(QCModuleZMatrix, OpenBabelBuildsTheJobBack)
+{
+    for (const char* name : {"SF6", "allene", "propyne"}) {
+        SCOPED_TRACE(name);
+        QcWorld w;
+        w.core.helper = std::make_unique<molhelp>(&w.core);
+        const std::string file = TestData(std::string("build/zmat-") + name + ".xyz");
+        bool valid = false;
+        auto doc = QcOpen(w, file, &valid);
+        ASSERT_TRUE(valid);
+        mol* m = doc->CurMol();
+        kxQCPrepareZMatrix(&w.core, m);
+        const std::string job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0)
+                                    .text.ToStdString();
+        EXPECT_EQ(job, ReadFile(TestData(std::string("build/zmat-") + name + ".gjf")));
+        const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(file));
+        const std::vector<QCModuleCoreVec> built =
+            XyzPositions(ReadFile(TestData(std::string("build/zmat-") + name + ".obabel.xyz")));
+        ASSERT_EQ(built.size(), original.size());
+        EXPECT_LT(SuperposedDeviation(built, original), 1e-4);
     }
 }
 

@@ -138,12 +138,10 @@ TEST(IncarRecord, KeepsWhatItDoesNotWriteItself)
     vasp_incar r = VaspIncarRead("SYSTEM = test; NELM = 60\nPREC = Accurate\nLREAL = Auto\n" + longLine +
                             "\nEDIFF = 1.234567891E-07\nENCUT = 520\nNSW = 3\nICHARG = 0\n",
                         dir);
-    // The record's lines with PREC, LREAL and EDIFF left to the lines read, which follow in
-    // file order.
-    const std::string expected = "IALGO = 38\nIWAVPR = 10\nISPIN = 1\nIBRION = 2\nISIF = 0\nISYM = 2\n"
-                                 "ISMEAR = -5\nLCHARG = .FALSE.\nENCUT = 520\nPOTIM = 0.5\nSIGMA = 0.2\n"
-                                 "LVTOT = .FALSE.\nLELF = .FALSE.\nLPETIM = .FALSE.\nLCORR = .FALSE.\n"
-                                 "SYSTEM = test\nNELM = 60\nPREC = Accurate\nLREAL = Auto\n" +
+    // The record's line of the one setting it writes as read (ENCUT), then the lines read that it
+    // does not write itself (PREC, LREAL and EDIFF among them), in file order. None of the
+    // record's defaults that the file did not name is added.
+    const std::string expected = "ENCUT = 520\nSYSTEM = test\nNELM = 60\nPREC = Accurate\nLREAL = Auto\n" +
                                  longLine + "\nEDIFF = 1.234567891E-07\nNSW = 3\nICHARG = 0\n";
     EXPECT_EQ(r.Text(), expected);
     // A setting the user changed is written by the record, and its old line is gone.
@@ -158,6 +156,10 @@ TEST(IncarRecord, KeepsWhatItDoesNotWriteItself)
     EXPECT_NE(changed.find("ICHARG = 2\n"), std::string::npos);
     for (const char* gone : {"Accurate", "Auto", "1.234567891E-07", "ICHARG = 0"})
         EXPECT_EQ(changed.find(gone), std::string::npos) << gone;
+    // A setting the file did not name goes out once it is set, and only then.
+    EXPECT_EQ(changed.find("ISPIN"), std::string::npos);
+    r.ispin = 2;
+    EXPECT_NE(r.Text().find("ISPIN = 2\n"), std::string::npos);
 }
 
 TEST(IncarRecord, RwigsAndNumbersAreWrittenWithAPoint)
@@ -213,8 +215,8 @@ TEST(IncarRecord, BinaryAndBrokenFilesReadWithoutHarm)
     const std::string broken[] = {binary, "ENCUT = \n= 5\n;;;\nISPIN = x\n", "ENCUT = 1e999999\n"};
     for (const std::string& text : broken) {
         vasp_incar r = VaspIncarRead(text, dir);
-        const std::string out = r.Text();
-        EXPECT_NE(out.find("IALGO = 38\n"), std::string::npos);
+        // Whatever was read, none of the record's defaults is added to it.
+        EXPECT_EQ(r.Text().find("IALGO = 38\n"), std::string::npos);
     }
 }
 

@@ -88,7 +88,8 @@ TEST(ExportActions, ApplyRebuildsSaveWritesThePreviewAsEdited)
     w.rec.ui.fileAnswers.push_back(w.dir.file("no/such/folder/x.xmol"));
     ex.Export_Action(6933, "new\n");
     ASSERT_FALSE(w.rec.ui.Messages().empty());
-    EXPECT_EQ(w.rec.ui.Messages().back(), "Could not write \"" + w.dir.file("no/such/folder/x.xmol") + "\".");
+    EXPECT_EQ(w.rec.ui.Messages().back(), "Could not write \"" + w.dir.file("no/such/folder/x.xmol") +
+                                              "\": the folder \"" + w.dir.file("no/such/folder") + "\" does not exist.");
     EXPECT_EQ(ReadFile(w.dir.file("old.xmol")), "old\n");
 
     // An output template has no writer: Apply changes nothing.

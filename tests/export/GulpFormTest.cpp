@@ -283,7 +283,9 @@ TEST(GulpDialogForm, SaveWritesTheInputOrTellsWhyNot)
     const wxString nowhere = wxString::FromUTF8(w.dir.file("no-folder/job.gin"));
     w.rec.ui.fileAnswers = {nowhere};
     EXPECT_FALSE(kxGulpSaveInput("x"));
-    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Could not write \"" + nowhere + "\"."});
+    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Could not write \"" + nowhere + "\": the folder \"" +
+                                                         wxString::FromUTF8(w.dir.file("no-folder")) +
+                                                         "\" does not exist."});
 }
 
 // ---- running GULP

@@ -44,9 +44,9 @@ TEST(MovieOut, FramesBesideTheChosenFile)
 {
     const kxMovieOutPlan plan = kxPlanMovieOut("/data/run/korvix.mpg");
     EXPECT_EQ(plan.frameDir, "/data/run/korvix_frames");
-    EXPECT_EQ(plan.FramePath(1), "/data/run/korvix_frames/frame_00001.ppm");
-    EXPECT_EQ(plan.FramePath(123), "/data/run/korvix_frames/frame_00123.ppm");
-    EXPECT_EQ(plan.FramePattern(), "/data/run/korvix_frames/frame_%05d.ppm");
+    EXPECT_EQ(plan.FramePath(1), "/data/run/korvix_frames/frame_00001.png");
+    EXPECT_EQ(plan.FramePath(123), "/data/run/korvix_frames/frame_00123.png");
+    EXPECT_EQ(plan.FramePattern(), "/data/run/korvix_frames/frame_%05d.png");
 }
 
 TEST(MovieOut, EncoderIsFoundOnlyWhereItCanRun)
@@ -64,7 +64,7 @@ TEST(MovieOut, EncoderArguments)
 {
     const kxMovieOutPlan plan = kxPlanMovieOut("/m y/film.mpg");
     const std::vector<std::string> expected = {"/usr/bin/ffmpeg", "-y",    "-loglevel", "error", "-framerate", "10",
-                                               "-i", "/m y/film_frames/frame_%05d.ppm",   "-q:v",  "8",
+                                               "-i", "/m y/film_frames/frame_%05d.png",   "-q:v",  "8",
                                                "-r", "25", "/m y/film.mpg"};
     EXPECT_EQ(kxMovieEncoderArgs("/usr/bin/ffmpeg", plan, 10, 2), expected);
     EXPECT_EQ(kxMovieEncoderArgs("e", plan, 10, 0)[9], "31");  // "Minimum"
@@ -105,7 +105,20 @@ TEST(MovieOut, EncoderMakesTheMovie)
     EXPECT_NE(args.find("-i\n" + plan.FramePattern() + "\n"), std::string::npos) << args;
     EXPECT_NE(args.find(dir.file(".my film.mpg.part.mpg") + "\n"), std::string::npos) << args;
     EXPECT_FALSE(fs::exists(dir.file(".my film.mpg.part.mpg")));
-    EXPECT_NE(r.message.find(plan.moviePath + " made with " + encoder), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("3 frames joined into " + plan.moviePath + " with " + encoder), std::string::npos)
+        << r.message;
+    // The movie holds them now: frames, log and folder are gone.
+    EXPECT_FALSE(fs::exists(plan.frameDir));
+
+    // A folder that also holds a file of the person's own keeps it, and stays.
+    Frames g;
+    fs::create_directories(plan.frameDir);
+    WriteFile(plan.frameDir + "/notes.txt", "mine");
+    const kxMovieOutResult again = kxWriteMovie(
+        plan, [&] { return g.Next(); }, [&](const std::string& p) { return g.Save(p); }, encoder, 10, 2);
+    EXPECT_TRUE(again.encoded) << again.message;
+    EXPECT_EQ(ReadFile(plan.frameDir + "/notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(plan.FramePath(1)));
 }
 
 TEST(MovieOut, FailingEncoderLeavesTheOldMovieAndSaysWhy)
@@ -123,6 +136,8 @@ TEST(MovieOut, FailingEncoderLeavesTheOldMovieAndSaysWhy)
     EXPECT_FALSE(fs::exists(dir.file(".korvix.mpg.part.mpg")));
     EXPECT_NE(r.message.find("could not join them"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("stand-in says goodbye"), std::string::npos) << r.message;
+    // The frames stay for another try.
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(plan.FramePath(n))) << n;
 }
 
 TEST(MovieOut, NoFramesNoMovie)

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -107,7 +108,7 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     std::signal(SIGXFSZ, oldSignal);
 
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
-    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(path) + "\".");
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(path) + "\": File too large.");
     EXPECT_EQ(ReadFile(path), "the old text\n");
     EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
 
@@ -116,6 +117,117 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     const std::string gone = w.dir.file("gone/many.xmol");
     SaveThroughDialog(w, doc, gone);
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
-    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(gone) + "\".");
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(gone) + "\": the folder \"" +
+                                          wxString::FromUTF8(w.dir.file("gone")) + "\" does not exist.");
     EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
+
+    // A folder the user may not write into (root may write anywhere).
+    if (::geteuid() != 0) {
+        w.rec.ui.Clear();
+        const std::string locked = w.dir.file("locked");
+        std::filesystem::create_directory(locked);
+        ::chmod(locked.c_str(), 0555);
+        SaveThroughDialog(w, doc, locked + "/many.xmol");
+        ::chmod(locked.c_str(), 0755);
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_EQ(w.rec.ui.Messages()[0],
+                  "Could not write \"" + wxString::FromUTF8(locked + "/many.xmol") + "\": Permission denied.");
+    }
+}
+
+// A name that is a symbolic link is written through to its file, which keeps its mode, and the
+// link stays a link; a link to a file not there yet makes that file. A file with another hard
+// link is rewritten in place, so both names show the new text. A loop of links is refused with
+// the system's reason. Nothing temporary is left beside either.
+TEST(SavedFiles, LinksStayLinks)
+{
+    namespace fs = std::filesystem;
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("water");
+    ExportWorld::AddAtom(doc->CurMol(), 8, 0, 0, 0);
+    const std::string real = w.dir.file("real");
+    fs::create_directory(real);
+    const std::string target = real + "/target.xmol";
+    WriteFile(target, "old\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const std::string link = w.dir.file("link.xmol");
+    fs::create_symlink("real/target.xmol", link);
+    const std::string dangling = w.dir.file("dangling.xmol");
+    fs::create_symlink(real + "/new.xmol", dangling);
+
+    SaveThroughDialog(w, doc, link);
+    SaveThroughDialog(w, doc, dangling);
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_NE(ReadFile(target).find("O  "), std::string::npos);
+    EXPECT_EQ(Mode(target), 0640);
+    EXPECT_NE(ReadFile(real + "/new.xmol").find("O  "), std::string::npos);
+    EXPECT_EQ(SavedFilesNames(real), (std::vector<std::string>{"new.xmol", "target.xmol"}));
+
+    // Hard links: the same file under two names, before and after.
+    const std::string first = w.dir.file("first.xmol"), second = w.dir.file("second.xmol");
+    WriteFile(first, "old\n");
+    fs::create_hard_link(first, second);
+    struct stat before;
+    ASSERT_EQ(::stat(first.c_str(), &before), 0);
+    SaveThroughDialog(w, doc, second);
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+    struct stat after;
+    ASSERT_EQ(::stat(second.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_NE(ReadFile(first).find("O  "), std::string::npos);
+    EXPECT_EQ(ReadFile(first), ReadFile(second));
+
+    const std::string loop = w.dir.file("loop.xmol");
+    fs::create_symlink("loop.xmol", loop);
+    const std::vector<std::string> names = SavedFilesNames(w.dir.path());
+    SaveThroughDialog(w, doc, loop);
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(w.rec.ui.Messages()[0],
+              "Could not write \"" + wxString::FromUTF8(loop) + "\": Too many levels of symbolic links.");
+    EXPECT_TRUE(fs::is_symlink(loop));
+    EXPECT_EQ(SavedFilesNames(w.dir.path()), names);
+}
+
+// The proposed name carries one extension: the structure's own goes ("zro2.cif" offers
+// "zro2.cif" for CIF and "zro2.xyz" for XYZ); a point inside the name stays.
+TEST(SavedFiles, ProposedNameHasOneExtension)
+{
+    const struct {
+        const char* name;
+        int code;
+        const char* proposed;
+    } cases[] = {
+        {"zro2.cif", FMT_CIF, "zro2.cif"},
+        {"zro2.cif", FMT_SIMPLE_XYZ, "zro2.xyz"},
+        {"water", FMT_XMOL, "water.xmol"},
+        {"NaCl-1.5", FMT_PDB, "NaCl-1.5.pdb"},
+        {"zro2.cif", FMT_VASP, "POSCAR"},
+    };
+    for (const auto& c : cases) {
+        ExportWorld w;
+        KorvixMolecule* doc = w.NewDocument(c.name);
+        kxExportCore ex(&w.core, doc);
+        EXPECT_EQ(ex.DefaultFileName(c.code), c.proposed) << c.name;
+    }
+}
+
+// Through the door: a CIF opened from its file and saved from the CIF export is offered under its
+// own name.
+TEST(SavedFiles, OpenedCifIsOfferedUnderItsOwnName)
+{
+    ExportWorld w;
+    KorvixMolecule* doc = w.Open(TestData("export/diamond-origin2.cif"));
+    ASSERT_NE(doc, nullptr);
+    kxExportCore ex(&w.core, doc);
+    ex.exportCode = FMT_CIF;
+    ASSERT_EQ(ex.Make_File(FMT_CIF, false), kxWritten::Text);
+    const std::string path = w.dir.file("saved.cif");
+    w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+    ex.Export_Action(6933, ex.outText);
+    ASSERT_FALSE(w.rec.ui.entries.empty());
+    EXPECT_EQ(w.rec.ui.entries.back().name, "diamond-origin2.cif");
+    EXPECT_NE(ReadFile(path).find("_cell_length_a"), std::string::npos);
 }

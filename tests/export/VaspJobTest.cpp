@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -244,30 +245,70 @@ TEST(VaspJob, SubmitRunsTheCommandInTheJobFolder)
 
 }  // namespace
 
-// A real INCAR that names its algorithm by ALGO, opened beside its POSCAR and saved from the job:
-// ALGO stays as the file had it and no IALGO (which VASP would follow instead) comes beside it.
-TEST(VaspJob, SavedIncarKeepsAlgoAndGetsNoIalgo)
+// Real INCARs opened beside their POSCAR through file detection and saved from the job, nothing
+// touched: each keeps exactly its keys, and nothing is added that would change the VASP run. The
+// saved texts were read by pymatgen (tests/data/incar/check_incar.py): the same keys with the same
+// values as the originals.
+TEST(VaspJob, SavedIncarKeepsExactlyItsKeys)
 {
-    ExportWorld w;
-    TempDir here;
-    InFolder in(here.path());
-    fs::copy_file(TestData("incar/INCAR.2"), here.file("INCAR"));
-    fs::copy_file(TestData("export/POSCAR-si-primitive"), here.file("POSCAR"));
-    KorvixMolecule* doc = w.Open(here.file("POSCAR"));
-    ASSERT_NE(doc, nullptr);
-    kxVaspJob job(&w.core, doc);
-    job.Take(job.shown);
-    ASSERT_TRUE(job.SaveIncar(wxString::FromUTF8(here.file("INCAR.saved"))));
-    const std::string saved = ReadFile(here.file("INCAR.saved"));
-    EXPECT_NE(saved.find("ALGO=Fast\n"), std::string::npos);
-    EXPECT_EQ(saved.find("IALGO"), std::string::npos);
+    for (const char* name : {"INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps"}) {
+        SCOPED_TRACE(name);
+        ExportWorld w;
+        TempDir here;
+        InFolder in(here.path());
+        fs::copy_file(TestData(std::string("incar/") + name), here.file("INCAR"));
+        fs::copy_file(TestData("export/POSCAR-si-primitive"), here.file("POSCAR"));
+        KorvixMolecule* doc = w.Open(here.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        kxVaspJob job(&w.core, doc);
+        job.Take(job.shown);  // what the dialog does when it opens
+        ASSERT_TRUE(job.SaveIncar(wxString::FromUTF8(here.file("INCAR.saved"))));
+        EXPECT_EQ(ReadFile(here.file("INCAR.saved")), ReadFile(TestData(std::string("incar/") + name + ".saved")));
+        EXPECT_TRUE(w.rec.ui.Messages().empty());
+    }
+}
 
-    // A file holding both keeps both, as it had them.
-    WriteFile(here.file("INCAR"), "IALGO = 48\nALGO = Fast\n");
-    kxVaspJob both(&w.core, doc);
-    both.Take(both.shown);
-    ASSERT_TRUE(both.SaveIncar(wxString::FromUTF8(here.file("INCAR.both"))));
-    const std::string text = ReadFile(here.file("INCAR.both"));
-    EXPECT_NE(text.find("IALGO = 48\n"), std::string::npos);
-    EXPECT_NE(text.find("ALGO = Fast\n"), std::string::npos);
+// An algorithm chosen in the dialog is stated once: by IALGO, with the file's ALGO gone. A file
+// whose ALGO has no IALGO entry shows none; one with ALGO = Normal shows 38.
+TEST(VaspJob, ChangedAlgorithmReplacesAlgo)
+{
+    struct Case {
+        const char* incar;
+        const char* shows;  // null: no entry
+        const char* pick;
+    } const cases[] = {
+        {"ALGO = Fast\nENCUT = 400\n", nullptr, "48"},
+        {"ALGO = Normal\n", "38", "48"},
+        {"IALGO = 48\nALGO = Fast\n", "48", "38"},
+        {"ENCUT = 400\n", "38", "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.incar);
+        ExportWorld w;
+        TempDir here;
+        InFolder in(here.path());
+        WriteFile(here.file("INCAR"), c.incar);
+        fs::copy_file(TestData("export/POSCAR-si-primitive"), here.file("POSCAR"));
+        KorvixMolecule* doc = w.Open(here.file("POSCAR"));
+        ASSERT_NE(doc, nullptr);
+        kxVaspJob job(&w.core, doc);
+        const int shown = job.shown.choices[VASP_IALGO];
+        if (c.shows) {
+            ASSERT_GE(shown, 0);
+            EXPECT_STREQ(kxVaspChoiceItems(VASP_IALGO)[size_t(shown)], c.shows);
+        } else {
+            EXPECT_EQ(shown, -1);
+        }
+        kxVaspJobControls now = job.shown;
+        const std::vector<const char*>& items = kxVaspChoiceItems(VASP_IALGO);
+        now.choices[VASP_IALGO] = int(std::find_if(items.begin(), items.end(),
+                                                   [&](const char* t) { return std::string(t) == c.pick; }) -
+                                      items.begin());
+        job.Take(now);
+        ASSERT_TRUE(job.SaveIncar(wxString::FromUTF8(here.file("INCAR.saved"))));
+        const std::string saved = ReadFile(here.file("INCAR.saved"));
+        EXPECT_NE(saved.find(std::string("IALGO = ") + c.pick + "\n"), std::string::npos) << saved;
+        EXPECT_EQ(("\n" + saved).find("\nALGO"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("IALGO", saved.find("IALGO") + 1), std::string::npos) << saved;
+    }
 }

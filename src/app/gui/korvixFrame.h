@@ -211,8 +211,9 @@ public:
     void DefaultRot(KorvixMolecule* document);
     // Reads width x height RGB pixels of the back buffer from the lower left corner into data.
     unsigned char* ReadGL(unsigned char* data, int width, int height);
-    // Renders the current view and writes it four times as large; false when nothing was written.
-    bool Save_Picture(const wxString& path, wxBitmapType type);
+    // Renders the current view and writes it (four times as large with `enlarge`; a movie frame is
+    // written at the view's size); false when nothing was written.
+    bool Save_Picture(const wxString& path, wxBitmapType type, bool enlarge = true);
     void SaveMovieFrame(const wxString& path);
     bool IsShown() const override { return wxFrame::IsShown(); }
     // The current view as a GL view (null when there is none).

@@ -108,7 +108,7 @@ unsigned char* korvixFrame::ReadGL(unsigned char* data, int width, int height)
     return data;
 }
 
-bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type)
+bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enlarge)
 {
     kxGLCanvas* view = View();
     if (view && docList) view->actMol = view->actMolIndex >= 0 ? docList->ItemAt(view->actMolIndex) : nullptr;
@@ -140,7 +140,7 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type)
     wxImage image(w, h, data);  // the image owns the buffer
     image.SetOption("quality", 100);
     image = image.Mirror(false);
-    image.Rescale(4 * w, 4 * h, wxIMAGE_QUALITY_HIGH);
+    if (enlarge) image.Rescale(4 * w, 4 * h, wxIMAGE_QUALITY_HIGH);
     image.SetOption("quality", 100);
     const bool saved = image.SaveFile(path, type);
 
@@ -152,7 +152,8 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type)
 
 void korvixFrame::SaveMovieFrame(const wxString& path)
 {
-    Save_Picture(path, wxBITMAP_TYPE_PNM);
+    // A movie has hundreds of frames: each at the view's own size, PNG when the name asks for it.
+    Save_Picture(path, path.Lower().EndsWith(".png") ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_PNM, false);
 }
 
 void korvixFrame::OnSavePicture(wxCommandEvent& event)

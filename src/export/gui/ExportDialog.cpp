@@ -639,8 +639,9 @@ void korvixExport::PovFrameEvent(wxCommandEvent& event)
         if (!previewText) break;
         const wxString path = kxGetUi().ChooseSaveFile("Save Exportfile", wxString(), wxString(), "*", true);
         if (path.empty()) break;
-        if (!kxExportCore::SaveFile(path, TextToSave(previewText->GetValue()), false))
-            kxGetUi().Message("Could not write \"" + path + "\".");
+        wxString failure;
+        if (!kxExportCore::SaveFile(path, TextToSave(previewText->GetValue()), false, &failure))
+            kxGetUi().Message(failure);
         break;
     }
     case ID_POVFRAME_CLOSE:

@@ -370,8 +370,9 @@ void PELTOSimModule::Build_PELTO(wxCommandEvent&)
     const wxString path = kxGetUi().ChooseSaveFile("Save Input-File", wxString(), wxString(), "*", true);
     // A cancelled or failed save keeps the dialog open with everything typed.
     if (path.empty()) return;
-    if (!kxExportCore::SaveFile(path, text, false)) {
-        kxGetUi().Message("Could not write \"" + path + "\".");
+    wxString failure;
+    if (!kxExportCore::SaveFile(path, text, false, &failure)) {
+        kxGetUi().Message(failure);
         return;
     }
     Hide();

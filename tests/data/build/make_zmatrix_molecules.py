@@ -8,6 +8,8 @@ numbers (the positions the rebuilt molecule must reach after superposition).
 zmat-SF6.xyz       octahedral SF6 with the two fluorines on the x axis listed first, so that the
                    first three atoms lie on one line.
 zmat-allene.xyz    ASE's allene (C3H4_D2d): its three carbons come first and lie on one line.
+zmat-propyne.xyz   ASE's propyne (C3H4_C3v): its three carbons and the acetylenic hydrogen come
+                   first and lie on one line.
 zmat-acetylene.xyz ASE's acetylene (C2H2): every atom on one line.
 zmat-CO2.xyz       ASE's carbon dioxide: every atom on one line.
 zmat-benzene.xyz   ASE's benzene (C6H6).
@@ -46,6 +48,7 @@ def main():
     made = {
         'SF6': sf6(),
         'allene': molecule('C3H4_D2d'),
+        'propyne': molecule('C3H4_C3v'),
         'acetylene': molecule('C2H2'),
         'CO2': molecule('CO2'),
         'benzene': molecule('C6H6'),

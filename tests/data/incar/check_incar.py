@@ -2,8 +2,9 @@
 """Checks the INCAR and KPOINTS files this program writes against pymatgen's reading of them.
 
 INCAR: each real INCAR here (see README) and its form after the program read and saved it
-(NAME.saved, as the test IncarRecord.RealFilesComeBackWithEveryKey expects it) must give the same
-value for every key of the original; the saved file may add the record's own defaults.
+(NAME.saved, as the tests IncarRecord.RealFilesComeBackWithEveryKey and
+VaspJob.SavedIncarKeepsExactlyItsKeys expect it) must hold exactly the keys of the original, each
+with the same value: a key the original left to VASP's default must not be added.
 
 KPOINTS: the texts the VASP job writes (kpoints-*.expected) must read as the automatic meshes
 named in the table below.
@@ -39,7 +40,9 @@ for name in INCARS:
     if "ALGO" in original and "IALGO" not in original and "IALGO" in saved:
         faults.append(f"{name}: IALGO added beside ALGO")
     added = sorted(k for k in saved if k not in original)
-    print(f"{name}: keys added by the save: {' '.join(added) if added else 'none'}")
+    if added:
+        faults.append(f"{name}: keys added by the save: {' '.join(added)}")
+    print(f"{name}: {len(original)} keys, the same in the saved file: {sorted(saved) == sorted(original)}")
 
 for name, (style, mesh, shift) in KPOINTS.items():
     k = Kpoints.from_file(os.path.join(HERE, name))

@@ -143,7 +143,7 @@ TEST_F(InputModules, GaussianJobOfAMoleculeWithoutZMatrixAndItsSave)
     Send(g, wxEVT_BUTTON, ID_GAUSS_SAVE);
     EXPECT_TRUE(g->IsShown());
     ASSERT_FALSE(rec.ui.Messages().empty());
-    EXPECT_EQ(rec.ui.Messages().back(), "Could not write \"" + dir_.file("taken") + "\".");
+    EXPECT_EQ(rec.ui.Messages().back(), "Could not write \"" + dir_.file("taken") + "\": Is a directory.");
     // A cancelled chooser hides it.
     Send(g, wxEVT_BUTTON, ID_GAUSS_SAVE);
     EXPECT_FALSE(g->IsShown());

@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -117,9 +118,10 @@ using MpegMovie = MainWindowDraw;
 
 }  // namespace
 
-// Export > Movie > MPEG Movie on a relaxation of three ionic steps: a picture of every step of the
-// range in the frames folder, each unlike the one before (the atoms move), and the movie file made
-// by the encoder on the search path; without one, the frames alone and a message that says so.
+// Export > Movie > MPEG Movie on a relaxation of three ionic steps: a PNG picture of every step of
+// the range at the view's size, each unlike the one before (the atoms move), and the movie file
+// made by the encoder on the search path, after which the frames are gone; without one, the frames
+// stay and the message says so.
 TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
 {
     ASSERT_NE(ShowViews(240, 180), nullptr);
@@ -132,9 +134,13 @@ TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
     wxMenuItem* entry = menus.menuBar->FindItem(ID_MOVIE_MPEG);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->IsEnabled());
-    // A stand-in encoder: it notes its arguments and writes "MPEG" into its last one.
+    // A stand-in encoder: it notes its arguments, keeps a copy of the frames it was given and
+    // writes "MPEG" into its last argument (the search path holds only its own folder).
+    const std::string seen = bin.file("seen");
     WriteFile(bin.file("ffmpeg"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                      bin.file("args.txt") + "'\nfor last; do :; done\nprintf MPEG > \"$last\"\n");
+                                      bin.file("args.txt") + "'\n/bin/mkdir -p '" + seen + "'\n/bin/cp '" +
+                                      dir.file("encoded_frames") + "'/*.png '" + seen +
+                                      "'/\nfor last; do :; done\nprintf MPEG > \"$last\"\n");
     chmod(bin.file("ffmpeg").c_str(), 0755);
     const char* path = std::getenv("PATH");
     const std::string savedPath = path ? path : "";
@@ -159,11 +165,18 @@ TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
         const int frames = c.stop - c.start + 1;
         std::vector<wxImage> images;
         for (int n = 1; n <= frames; ++n) {
+            // The encoder's copy, or the frame left in its folder.
+            const wxString name = wxFileName(wxString::FromUTF8(plan.FramePath(n))).GetFullName();
+            const wxString file = c.encoder ? wxString::FromUTF8(seen) + "/" + name : wxString::FromUTF8(plan.FramePath(n));
             wxImage image;
-            ASSERT_TRUE(image.LoadFile(plan.FramePath(n), wxBITMAP_TYPE_PNM)) << n;
+            ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG)) << n;
+            // Drawn at the view's own size, not enlarged four times (the window is 240 x 180).
+            EXPECT_LT(image.GetWidth(), 4 * 240);
+            EXPECT_LE(image.GetHeight(), 180);
             images.push_back(image);
         }
         EXPECT_FALSE(wxFileExists(plan.FramePath(frames + 1)));
+        EXPECT_EQ(wxDirExists(plan.frameDir), !c.encoder);
         for (size_t k = 1; k < images.size(); ++k) {
             ASSERT_EQ(images[k].GetSize(), images[0].GetSize());
             EXPECT_NE(std::memcmp(images[k].GetData(), images[k - 1].GetData(),
@@ -173,7 +186,8 @@ TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
         }
         const std::vector<wxString> messages = rec.ui.Messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].Contains(wxString::Format("%d frames written", frames))) << messages[0];
+        EXPECT_TRUE(messages[0].Contains(wxString::Format(c.encoder ? "%d frames joined" : "%d frames written", frames)))
+            << messages[0];
         if (c.encoder) {
             EXPECT_EQ(ReadFile(plan.moviePath), "MPEG");
             EXPECT_NE(ReadFile(bin.file("args.txt")).find(plan.FramePattern()), std::string::npos);

@@ -12,6 +12,7 @@
 #include "document/kxFrameOps.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
+#include "model/veca.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
@@ -74,6 +75,7 @@ public:
         // What the reader says waits until its record is accepted: a record refused for its
         // numbers is told by one message, not by the reader's complaints about them as well.
         kxHeldMessages held;
+        const unsigned long unusableBefore = kxUnusableNumbersNoted();
         if (row.importer && doc_.frame) {
             kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
             try {
@@ -93,6 +95,14 @@ public:
         }
         rec = doc_.CurMol();
         bool valid = !refused_ && importer && importer->IsValid();
+        // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
+        // whether or not the reader went on, and no other reader is offered it.
+        if (!refused_ && kxUnusableNumbersNoted() != unusableBefore) {
+            held.Drop();
+            held.Message(kxUnusableNumbersMessage);
+            refused_ = true;
+            valid = false;
+        }
         if (valid) {
             switch (row.data) {
             case kxDataRule::Keep: break;
@@ -109,6 +119,9 @@ public:
             }
         }
         if (!valid) {
+            // A reader that took the file as its own and told why it could not read it has said
+            // what there is to say: no list of last lines follows when no other reader takes it.
+            told_ = told_ || held.Count() > 0;
             // Nothing of a refused reader stays behind for the next one.
             delete importer;
             doc_.ResetRecord();
@@ -125,7 +138,7 @@ public:
     // refused the file and has told the person why already. Nothing opens either way.
     void EndUnrecognised()
     {
-        if (!refused_) {
+        if (!refused_ && !told_) {
             doc_.FailureReport();
             return;
         }
@@ -155,6 +168,7 @@ private:
     std::vector<char> buffer_;
     long position_ = 0;
     bool refused_ = false;
+    bool told_ = false;  // a reader that failed told the person why
     wxString markLabel_;
     int markBits_ = 0;
 };

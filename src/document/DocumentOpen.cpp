@@ -14,6 +14,7 @@
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
+#include "model/veca.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
@@ -77,6 +78,7 @@ public:
         // numbers is told by one message, not by the reader's complaints about them as well.
         kxHeldMessages held;
         const unsigned changesBefore = kxFileChangeCount();
+        const unsigned long unusableBefore = kxUnusableNumbersNoted();
         if (row.importer && doc_.frame) {
             kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
             try {
@@ -108,6 +110,14 @@ public:
             refused_ = true;
         }
         bool valid = !refused_ && importer && importer->IsValid();
+        // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
+        // whether or not the reader went on, and no other reader is offered it.
+        if (!refused_ && kxUnusableNumbersNoted() != unusableBefore) {
+            held.Drop();
+            held.Message(kxUnusableNumbersMessage);
+            refused_ = true;
+            valid = false;
+        }
         if (valid) {
             switch (row.data) {
             case kxDataRule::Keep: break;
@@ -124,6 +134,9 @@ public:
             }
         }
         if (!valid) {
+            // A reader that took the file as its own and told why it could not read it has said
+            // what there is to say: no list of last lines follows when no other reader takes it.
+            told_ = told_ || held.Count() > 0;
             // Nothing of a refused reader stays behind for the next one.
             delete importer;
             doc_.ResetRecord();
@@ -146,7 +159,7 @@ public:
             kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
             refused_ = true;
         }
-        if (!refused_) {
+        if (!refused_ && !told_) {
             doc_.FailureReport();
             return;
         }
@@ -176,6 +189,7 @@ private:
     std::vector<char> buffer_;
     long position_ = 0;
     bool refused_ = false;
+    bool told_ = false;  // a reader that failed told the person why
     wxString markLabel_;
     int markBits_ = 0;
 };

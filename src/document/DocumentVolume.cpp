@@ -10,6 +10,7 @@
 #include "model/VolumeData.h"
 #include "model/import_func.h"
 #include "model/mol.h"
+#include "model/veca.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
@@ -59,8 +60,9 @@ int KorvixMolecule::Read_SurfData(kxGridPage* page)
     {
         // A grid with values that are not numbers is shown by no page: one message, no data.
         kxHeldMessages held;
+        const unsigned long unusableBefore = kxUnusableNumbersNoted();
         const int result = rec->importer->Read_IsoData(rec, page);
-        if (kxGridPageUsable(*page)) return result;
+        if (kxUnusableNumbersNoted() == unusableBefore && kxGridPageUsable(*page)) return result;
         held.Drop();
         held.Message(kxUnusableNumbersMessage);
         kxForgetGrid(*page);

@@ -152,6 +152,12 @@ void kxHeldMessages::Drop()
     held_.clear();
 }
 
+size_t kxHeldMessages::Count()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_.size();
+}
+
 void kxHeldMessages::Release()
 {
     std::vector<Held> now;

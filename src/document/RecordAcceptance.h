@@ -42,6 +42,8 @@ public:
 
     void Release();
     void Drop();
+    // Messages waiting.
+    size_t Count();
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;

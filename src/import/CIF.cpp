@@ -131,7 +131,7 @@ bool CIFParseComponent(const std::string& text, double row[3], double* trans)
 }
 
 // The space group named by the block: number, origin or cell choice, axis setting and code.
-void CIFReadGroup(const Block& b, kxStructure& out)
+void CIFReadGroup(const Block& b, kxStructure& out, std::string& unknownGroup)
 {
     const char* symbolTags[] = {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m", "_space_group.name_h-m_alt",
                                 "_space_group_name_h-m"};
@@ -169,7 +169,15 @@ void CIFReadGroup(const Block& b, kxStructure& out)
             }
         }
     }
-    if (group < 1) group = 1;
+    if (group < 1) {
+        // A group the block names but this program does not know: it cannot be used for the
+        // sites, unless the block lists its operators.
+        if (!kxTrim(symbol).empty()) unknownGroup = "\"" + kxTrim(symbol) + "\"";
+        for (const char* t : numberTags)
+            if (const std::string* s = b.Item(t); s && !IsUnknown(*s) && unknownGroup.empty())
+                unknownGroup = "number " + kxTrim(*s);
+        group = 1;
+    }
     out.group = group;
     out.settingCode = wxString::FromUTF8(code);
     // Origin: the one the symbol names, else the first choice (the usual reading of a CIF that
@@ -307,6 +315,12 @@ done:
         *error = "The data block lists no atom sites (_atom_site_fract_x).";
         return false;
     }
+    if (sites->values.size() % sites->tags.size() != 0) {
+        // A file cut short, or a row that lost a value: what the rows mean is no longer known.
+        *error = wxString::Format("The atom site loop ends inside row %zu: %zu of its %zu values are given.",
+                                  sites->Rows() + 1, sites->values.size() % sites->tags.size(), sites->tags.size());
+        return false;
+    }
     const char* axes = cartesian ? "cartn" : "fract";
     int cx = sites->Column(cartesian ? "_atom_site_cartn_x" : "_atom_site_fract_x");
     int cy = sites->Column(cartesian ? "_atom_site_cartn_y" : "_atom_site_fract_y");
@@ -360,7 +374,8 @@ done:
         frame.sites.push_back(s);
     }
 
-    CIFReadGroup(b, out);
+    std::string unknownGroup;
+    CIFReadGroup(b, out, unknownGroup);
 
     // Operators given in the file expand the sites (in the geometry helper) instead of the
     // setting of the named group.
@@ -379,6 +394,12 @@ done:
             }
             out.symOps.Add(kxSymOpText(op.rot, op.trans));
         }
+    if (!unknownGroup.empty() && out.symOps.IsEmpty()) {
+        *error = wxString::Format("The space group %s of the data block is unknown, and the block lists no "
+                                  "symmetry operators: its atoms cannot be placed.",
+                                  wxString::FromUTF8(unknownGroup.substr(0, 40)));
+        return false;
+    }
     out.frames.push_back(std::move(frame));
     return true;
 }

@@ -112,6 +112,7 @@ void gaussian::ReadOutput(int mode)
                   Orbitals, Excited, Roots };
     Orientation kind = Orientation::Open;
     int steps = 0, atomCount = 0;
+    bool newJob = false;
     _gstep* step = nullptr;
     const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
     kxTokens t;
@@ -148,6 +149,20 @@ void gaussian::ReadOutput(int mode)
         if (lineBuf.Has("Excitation energies and oscillator strengths")) act = Excited;
         if (lineBuf.Has("Excitation Energies [eV] at current iteration")) act = Roots;
         if (lineBuf.Has(" ********************************")) act = None;
+        // Each job of a log of several jobs (--Link1--) starts with link 1. The internal job step
+        // of an "opt freq" run goes on with the same atoms and is no new job.
+        if (lineBuf.Has(" Entering Link 1 = ")) {
+            newJob = steps > 0;
+            continue;
+        }
+        if (act == Orient && newJob) {
+            // Each job's geometry is its own: the atoms and steps of the job before it go.
+            StartJob();
+            newJob = false;
+            kind = Orientation::Open;
+            steps = atomCount = 0;
+            step = nullptr;
+        }
 
         switch (act) {
         case Orient: {
@@ -293,6 +308,34 @@ void gaussian::ReadOutput(int mode)
         }
     }
     Finish(steps, atomCount);
+}
+
+void gaussian::StartJob()
+{
+    mol* m = record;
+    // The frequencies, orbitals and values of the job before belong to its atoms.
+    m->vibAtoms.reset();
+    m->freqSets.Clear();
+    m->curFreq = nullptr;
+    m->hasVibrations = false;
+    m->orbitalSets.Clear();
+    m->hasOrbitals = false;
+    orbitalCount = -1;
+    m->hasCharge1 = m->hasCharge2 = m->hasEnergy1 = m->hasEnergy2 = false;
+    m->charge1Name.clear();
+    m->charge2Name.clear();
+    m->energy1Name.clear();
+    m->energy2Name.clear();
+    m->hasDipole = false;
+    m->hasZMatrix = false;
+    m->pointGroup.clear();
+    m->specInfo.reset();
+    m->nSpecInfo = 0;
+    m->curGStep = nullptr;
+    m->steps->Clear();
+    m->atoms->DeleteContents(true);
+    m->atoms->Clear();
+    cellRows_ = 0;
 }
 
 void gaussian::ReadExcitedStates()
@@ -646,7 +689,17 @@ void gaussian::Read_OnlyCube()
     mol* m = record;
     wxFileName file = m->fileName ? *m->fileName : wxFileName(lineBuf.File() ? lineBuf.File()->GetPath() : wxString());
     kxCube cube;
-    if (!kxReadCubeOrTell(file.GetFullPath(), &cube, false)) return;
+    // The values are read with the header, so that a grid of values that are no numbers is
+    // refused when the file opens; the page reads them again when it is shown. A grid that is
+    // otherwise broken is told when the page reads it.
+    std::string reason;
+    const unsigned long unusableBefore = kxUnusableNumbersNoted();
+    if (!kxReadCube(file.GetFullPath(), &cube, true, &reason)) {
+        if (kxUnusableNumbersNoted() != unusableBefore) return;
+        if (!kxReadCubeOrTell(file.GetFullPath(), &cube, false)) return;
+    }
+    cube.sets.clear();
+    cube.sets.shrink_to_fit();
     m->cell = kxCellOfCube(helper, cube);
     m->curGStep = NewStep();
     for (size_t i = 0; i < cube.atoms.size(); ++i) {

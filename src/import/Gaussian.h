@@ -108,6 +108,8 @@ private:
     enum class Orientation { Open, Standard, Input, ZMatrix };
     void ReadOutput(int mode);
     void ReadExcitedStates();
+    // Forgets the atoms, steps and results of the job before, when a log holds several jobs.
+    void StartJob();
     // The summary, the data files beside the output, and the cell of a periodic run.
     void Finish(int steps, int atomCount);
     void ReadInput();

@@ -373,6 +373,11 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
         count = t.Int(1);
         if (count != 0) {
             for (int k = 0; k < 3; ++k) out->origin[k] = t.Real(size_t(k) + 2) * kxBohr;
+            if (!(kxUsableNumber(out->origin[0]) && kxUsableNumber(out->origin[1]) && kxUsableNumber(out->origin[2]))) {
+                kxNoteUnusableNumber();
+                *error = "an origin that is not a finite number";
+                return false;
+            }
             break;
         }
     }
@@ -388,6 +393,14 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
         for (int c = 0; c < 3; ++c) out->axis[k][c] = t.Real(size_t(c) + 2) * kxBohr;
         if (out->n[k] <= 0) {
             *error = "grid counts of 0 or less";
+            return false;
+        }
+        const double* a = out->axis[k];
+        if (!(kxUsableNumber(a[0]) && kxUsableNumber(a[1]) && kxUsableNumber(a[2])) ||
+            (a[0] == 0 && a[1] == 0 && a[2] == 0)) {
+            // A grid step that is no number, or none at all, spans no cell.
+            kxNoteUnusableNumber();
+            *error = "a grid axis that is not a finite vector of some length";
             return false;
         }
     }
@@ -448,7 +461,13 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
                 const size_t index = size_t(ix + iy * nx + iz * nx * ny);
                 for (int s = 0; s < sets; ++s) {
                     if (!(more = cur.Word(&word))) break;
-                    out->sets[size_t(s)].values[index] = CubeNumber(word);
+                    const double v = CubeNumber(word);
+                    if (!std::isfinite(v)) {
+                        kxNoteUnusableNumber();
+                        *error = "a grid value that is not a finite number";
+                        return false;
+                    }
+                    out->sets[size_t(s)].values[index] = v;
                 }
             }
     for (kxGridSet& g : out->sets) {

@@ -1,7 +1,9 @@
 #include "import/ReadStructure.h"
 
 #include "model/block_file.h"
+#include "model/veca.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -157,10 +159,23 @@ bool kxParseReal(const char* text, size_t n, double* value)
         if (std::isdigit(static_cast<unsigned char>(c))) digits = true;
         buf[k++] = c;
     }
-    if (!digits) return false;
+    if (!digits) {
+        // "nan", "inf" and "Infinity" are numbers no file may give: noted, so that the file is
+        // refused as a whole rather than read with a 0 in their place.
+        std::string word(buf + (k > 0 && buf[0] == '-' ? 1 : 0), buf + k);
+        for (char& ch : word) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (word == "nan" || word == "inf" || word == "infinity") kxNoteUnusableNumber();
+        return false;
+    }
     double v = 0;
     auto res = std::from_chars(buf, buf + k, v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == buf + k) {
+        // Beyond a double's range (an exponent too large; too small is merely 0).
+        const char* e = std::find_if(buf, buf + k, [](char ch) { return ch == 'e' || ch == 'E'; });
+        if (e == buf + k || (e + 1 < buf + k && e[1] != '-')) kxNoteUnusableNumber();
+    }
     if (res.ec != std::errc() || res.ptr != buf + k || !std::isfinite(v)) return false;
+    if (!kxUsableNumber(v)) kxNoteUnusableNumber();
     *value = v;
     return true;
 }

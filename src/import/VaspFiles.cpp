@@ -1,4 +1,5 @@
 #include "import/VaspFiles.h"
+#include "model/veca.h"
 
 #include "base/kxReadProgress.h"
 
@@ -752,7 +753,7 @@ public:
                     const char* p = text_.data() + offset;
                     double x;
                     if (!ScanNumber(p, text_.data() + size, x, true)) return false;
-                    Take(x, values, mn, mx);
+                    if (!Take(x, values, mn, mx)) return false;
                     offset = size_t(p - text_.data());
                     continue;
                 }
@@ -768,7 +769,7 @@ public:
                     p = q;
                 else if (!ScanNumber(p, end, x, true))
                     return false;
-                Take(x, values, mn, mx);
+                if (!Take(x, values, mn, mx)) return false;
             }
             offset += size_t(p - base);
             if (passed_) passed_(offset);
@@ -777,12 +778,21 @@ public:
         return true;
     }
 
+    // A value was read that is no number ("nan", "inf"): the grid is refused, not cut short.
+    bool Unusable() const { return unusable_; }
+
 private:
-    static void Take(double x, std::vector<double>& values, double& mn, double& mx)
+    bool Take(double x, std::vector<double>& values, double& mn, double& mx)
     {
+        if (!std::isfinite(x)) {
+            kxNoteUnusableNumber();
+            unusable_ = true;
+            return false;
+        }
         values.push_back(x);
         if (x < mn) mn = x;
         if (x > mx) mx = x;
+        return true;
     }
 
     std::string_view text_;
@@ -790,6 +800,7 @@ private:
     size_t pieceSize_;
     const std::function<void(size_t)>& passed_;
     std::unique_ptr<char[]> buffer_;
+    bool unusable_ = false;
 };
 
 bool ReadVolumetric(std::string_view text, GridPieces& pieces, Volumetric& out, std::string& error)
@@ -838,6 +849,10 @@ bool ReadVolumetric(std::string_view text, GridPieces& pieces, Volumetric& out, 
         kxPreferHugePages(set.values.data(), count * sizeof(double));
         double mn = INFINITY, mx = -INFINITY;
         if (!pieces.ReadValues(offset, count, set.values, mn, mx)) {
+            if (pieces.Unusable()) {
+                error = "A grid value is not a finite number.";
+                return false;
+            }
             // Either the file ends here, or a value is not a number: both leave the set incomplete.
             out.truncated = true;
             break;

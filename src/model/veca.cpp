@@ -1,9 +1,12 @@
 #include "model/veca.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+std::atomic<unsigned long> unusableNumbers{0};
 
 // NaN compares false both ways and is kept as it is.
 double Clamp1000(double v)
@@ -49,8 +52,13 @@ veca& veca::operator=(const veca& other)
     return *this;
 }
 
+void kxNoteUnusableNumber() { unusableNumbers.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned long kxUnusableNumbersNoted() { return unusableNumbers.load(std::memory_order_relaxed); }
+
 void veca::SetPos(double xv, double yv, double zv)
 {
+    if (!(kxUsableNumber(xv) && kxUsableNumber(yv) && kxUsableNumber(zv))) kxNoteUnusableNumber();
     x = Clamp1000(xv);
     y = Clamp1000(yv);
     z = Clamp1000(zv);

@@ -7,7 +7,8 @@
 // A vector of three doubles: atom positions, displacements, shift vectors, plane normals.
 //
 // Constructors and SetPos clamp each component to [-1000, 1000]; stores into x, y, z directly are
-// not clamped. A vector may carry a "flipped" copy: the same position moved by whole lattice
+// not clamped. A component that is no usable number at all (kxUsableNumber) is noted before the
+// clamp hides it. A vector may carry a "flipped" copy: the same position moved by whole lattice
 // vectors, drawn instead of the vector itself when an atom jumped across the periodic cell.
 // The flipped copy is owned by its vector; a copy of the vector gets its own copy of it, so
 // releasing one never leaves the other pointing at freed memory.
@@ -92,6 +93,16 @@ veca* veca_mul(const veca* a, const veca* b, veca* out);
 veca* veca_lerp(const veca* a, const veca* b, double t, veca* out);
 veca* veca_combine(const veca* a, const veca* b, double s, double t, veca* out);
 double veca_distance(const veca* a, const veca* b);
+
+// Numbers that no coordinate can be: not finite, or so large that a volume made of them (their
+// cube) is not finite either. Readers see them before anything clamps them: each one met is
+// counted, and a file whose reading met one is refused where its record is accepted.
+constexpr double kxLargestUsableNumber = 1e100;
+inline bool kxUsableNumber(double v) { return v >= -kxLargestUsableNumber && v <= kxLargestUsableNumber; }
+void kxNoteUnusableNumber();
+// How many unusable numbers were met so far (by any thread): a reader's share is the difference
+// across its run.
+unsigned long kxUnusableNumbersNoted();
 
 // Guard in front of every arc cosine: a value that overshot [-1, 1] is reflected back at the
 // bound it passed (1.25 -> 0.75, -1.25 -> -0.75, 2 -> 0); values inside, and NaN, pass through.

@@ -89,10 +89,9 @@ void AtomPrefs::Read_AtomFile()
     }
 
     bool upgrade = false;
-    int fieldCount = -1;
-    int n = 0;
+    std::vector<wxString> elementLines;
     wxString line;
-    while (n < ELEMENT_COUNT && in.GetLine(&line)) {
+    while (int(elementLines.size()) < ELEMENT_COUNT && in.GetLine(&line)) {
         if (line.Contains("#VERSION")) {
             WordCutter cut(line);
             wxString word;
@@ -113,8 +112,30 @@ void AtomPrefs::Read_AtomFile()
             }
         }
         if (line.StartsWith("#") || line.length() < 6) continue;
+        elementLines.push_back(line);
+    }
+    // Every element has its line, which begins with a symbol of letters: a file cut short,
+    // emptied or overwritten would leave elements without symbols in the view and in every file
+    // written. Such a file is told once and not used.
+    bool usable = int(elementLines.size()) == ELEMENT_COUNT;
+    for (int i = 0; usable && i < ELEMENT_COUNT; ++i) {
+        const std::vector<wxString> f = AtomPrefsFields(elementLines[size_t(i)]);
+        usable = !f.empty() && !f[0].empty() && f[0].length() <= 3;
+        for (size_t c = 0; usable && c < f[0].length(); ++c)
+            usable = (f[0][c] >= 'A' && f[0][c] <= 'Z') || (f[0][c] >= 'a' && f[0][c] <= 'z');
+    }
+    if (!usable) {
+        kxGetUi().Message("The element table " + path +
+                          " is empty or damaged: the built-in element table is used instead.");
+        elementLines.clear();
+        for (int i = 0; i < ELEMENT_COUNT; ++i) elementLines.push_back(BuiltinElementLine(i));
+        upgrade = false;
+    }
 
-        const std::vector<wxString> f = AtomPrefsFields(line);
+    int fieldCount = -1;
+    int n = 0;
+    for (const wxString& elementLine : elementLines) {
+        const std::vector<wxString> f = AtomPrefsFields(elementLine);
         if (fieldCount < 0) fieldCount = static_cast<int>(f.size());
         const bool withCharge = fieldCount > 11;
         auto number = [&f](size_t k) { return k < f.size() ? matof(f[k]) : 0.0; };

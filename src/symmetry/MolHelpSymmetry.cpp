@@ -11,6 +11,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -648,6 +649,42 @@ double EvaluateTerm(const wxString& term, double x, double y, double z, int nega
     return position ? MolHelpSymmetryFold(v) : v;
 }
 
+// The independent atoms in the order they are expanded in: their own, except that the species
+// of one mixed site (atoms listed at one place) come together, the largest occupancy first. The
+// expansion keeps the first atom it places at a point, so the site is drawn as its main species;
+// the independent atoms themselves, which the powder pattern and the occupation dialog read, keep
+// every species. With `asListed` (every atom kept, or one atom per element) the order is theirs.
+std::vector<kvo_atom*> MainSpeciesFirst(atomL* in, int step, double tol, bool asListed)
+{
+    std::vector<kvo_atom*> listed;
+    listed.reserve(in->GetCount());
+    for (kvo_atom* a : *in)
+        if (a) listed.push_back(a);
+    if (asListed || listed.size() < 2) return listed;
+    kxNearIndex places(tol);
+    std::vector<std::vector<kvo_atom*>> sites;
+    for (kvo_atom* a : listed) {
+        const veca* p = a->GetPosRef(step);
+        if (!(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))) return listed;
+        const long at = places.FirstNear(p->x, p->y, p->z);
+        if (at >= 0) {
+            sites[size_t(at)].push_back(a);
+        } else {
+            places.Add(p->x, p->y, p->z, -1);
+            sites.push_back({a});
+        }
+    }
+    if (sites.size() == listed.size()) return listed;
+    std::vector<kvo_atom*> order;
+    order.reserve(listed.size());
+    for (auto& site : sites) {
+        std::stable_sort(site.begin(), site.end(),
+                         [](const kvo_atom* a, const kvo_atom* b) { return a->GetOccupation() > b->GetOccupation(); });
+        order.insert(order.end(), site.begin(), site.end());
+    }
+    return order;
+}
+
 }  // namespace
 
 void molhelp::analyse_cubsym(wxString term, kvo_atom* atom, int negate, double* out, int step)
@@ -815,8 +852,7 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
         return t;
     };
 
-    for (kvo_atom* v : *in) {
-        if (!v) continue;
+    for (kvo_atom* v : MainSpeciesFirst(in, step, tol, keepDuplicates || sameElement)) {
         int firstNumber = int(ex.Count()) + 1;
         int made = 0;
         if (!expand) {

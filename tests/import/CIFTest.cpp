@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "document/FileOpen.h"
+#include "document/kxList.h"
+#include "import/BuiltinImporters.h"
 #include "import/CIF.h"
 #include "import/ExpectFile.h"
+#include "model/GeometryFixture.h"
 #include "model/block_file.h"
+#include "model/kvogstep.h"
 #include "support/TestSupport.h"
+
+#include <cmath>
 
 namespace {
 
@@ -143,6 +150,52 @@ TEST(CIFParse, BrokenFilesFailClearly)
         EXPECT_FALSE(ParseText(c.text, kxParseCIF, s, &err)) << c.text;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
     }
+}
+
+// A broken block is told by the reader's own message, and by nothing else (no list of the file's
+// last lines follows); nothing opens.
+TEST(CIFOpen, BrokenBlocksAreToldByTheirOwnMessageAlone)
+{
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cif/cif-cut-in-atom-loop.cif", "CIF file: The atom site loop ends inside row 4: 4 of its 5 values are given."},
+        {"cif/cif-group-number-unknown.cif",
+         "CIF file: The space group number 999 of the data block is unknown, and the block lists no symmetry "
+         "operators: its atoms cannot be placed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        w.rec.ui.Clear();
+        const int before = w.core.docList->CountItems();
+        EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(c.file)), 0));
+        ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+        EXPECT_EQ(w.rec.ui.entries[0].kind, kxRecorderUi::MESSAGE);
+        EXPECT_EQ(w.rec.ui.entries[0].text, c.message);
+        EXPECT_EQ(w.core.docList->CountItems(), before);
+    }
+}
+
+// A site of 94 % Nb and 6 % Al, the Al listed first, is drawn as Nb wherever the group puts it;
+// the independent atoms keep both species with their occupancies.
+TEST(CIFOpen, AMixedSiteIsDrawnAsItsMainSpecies)
+{
+    GeometryWorld w;
+    kxRegisterBuiltinImporters(w.core.importers);
+    ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/cif-mixed-site.cif")), 0));
+    mol* m = w.core.Get_Actmol()->CurMol();
+    // Im-3m, site 2a: the corners and the centre of the cell.
+    ASSERT_EQ(m->atoms->GetCount(), 9u);
+    for (kvo_atom* a : *m->atoms) EXPECT_EQ(a->GetType(), 41);
+    ASSERT_NE(m->curGStep, nullptr);
+    std::vector<std::pair<int, double>> independent;
+    for (kvo_atom* a : *m->curGStep->atomLagen) independent.push_back({a->GetType(), a->GetOccupation()});
+    const std::vector<std::pair<int, double>> listed = {{13, 0.06}, {41, 0.94}};
+    EXPECT_EQ(independent, listed);
 }
 
 }  // namespace

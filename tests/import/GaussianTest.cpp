@@ -3,9 +3,12 @@
 // own or read as volumetric data pages.
 #include "import/QcFixture.h"
 
+#include "document/FileOpen.h"
 #include "document/ImportMode.h"
+#include "document/kxList.h"
 #include "document/kxFrameOps.h"
 #include "import/Gaussian.h"
+#include "model/GeometryFixture.h"
 #include "model/GeometryTools.h"
 #include "model/VolumeData.h"
 
@@ -124,6 +127,32 @@ TEST(GaussianOutput, FilesReadAsPymatgenReadsThem)
         EXPECT_NE(m->dataKind & DATA_MOLECULE, 0);
         EXPECT_TRUE(m->info.StartsWith(wxString::Format("%d Atoms found\n", int(ref.last.atoms.size())))) << m->info;
     }
+}
+
+// A log of two jobs (--Link1--), CH2O and then CO2 optimised with its frequencies, opens the
+// last job: its three atoms and its steps, nothing left over from the four atoms of the first.
+TEST(GaussianOutput, EachJobOfALogStartsAFreshAtomList)
+{
+    GeometryWorld w;
+    kxRegisterBuiltinImporters(w.core.importers);
+    const int before = w.core.docList->CountItems();
+    EXPECT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("gaussian/CH2O_CO2.log")), 0));
+    ASSERT_EQ(w.core.docList->CountItems(), before + 1);
+    mol* m = w.core.Get_Actmol()->CurMol();
+    const GaussianReference ref = LoadReference(TestData("gaussian/CH2O_CO2.log.ref"));
+    ASSERT_EQ(m->steps->GetCount(), ref.steps);
+    EXPECT_EQ(m->curStep, int(ref.steps));
+    kxGotAtoms got;
+    for (kvo_atom* a : *m->atoms) {
+        const veca* p = a->GetPosRef(int(ref.steps) - 1);
+        got.atoms.push_back({kxElementSymbol(a->GetType()), {p->x, p->y, p->z}});
+    }
+    EXPECT_EQ(CompareWithExpect(got, ref.last, 1e-6), "");
+    EXPECT_TRUE(m->info.Contains("3 Atoms found\n")) << m->info;
+    // The vibrations are those of CO2: one mode set over its three atoms.
+    ASSERT_TRUE(m->hasVibrations);
+    ASSERT_EQ(m->freqSets.GetCount(), 1u);
+    EXPECT_EQ(m->freqSets.Item(0)->modes.Item(0)->disp.GetCount(), 3u);
 }
 
 // An orientation block of water in the layout of Gaussian 98 and later.

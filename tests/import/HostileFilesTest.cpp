@@ -67,6 +67,13 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
                                    "       0.0000000000     0.0000000000    32.9558826739 \n";
     const std::string deck = ReadFile(TestData("crystal/nacl.d12"));
     const std::string gulp = ReadFile(TestData("gulp/mgo-shells.gin"));
+    const std::string cartesian = ReadFile(TestData("vasp/POSCAR-selective-cartesian"));
+    const std::string vasprun = ReadFile(TestData("vasp/vasprun-vasp6-single.xml"));
+    const std::string cube = ReadFile(TestData("cube/co-ase.cube"));
+    const std::string cartesianSite = "  2.4249999999999998  2.1749999999999998";
+    const std::string vasprunSite = "<v>       0.50000000       0.50000000       0.25000000 </v>";
+    const std::string cubeOrigin = "    2    0.000000    0.000000    0.000000\n";
+    const std::string cubeAxis = "    7    1.079844    0.000000    0.000000\n";
     const std::string firstSite = "  0.0000000000000000  0.0000000000000000  0.0000000000000000";
     struct Case {
         const char* what;
@@ -101,6 +108,25 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         {"CRYSTAL deck a=0", "INPUT", Replaced(deck, "\n5.64\n", "\n0\n")},
         {"CRYSTAL deck a=-0", "INPUT", Replaced(deck, "\n5.64\n", "\n-0\n")},
         {"GULP cell of zeros", "mgo.gin", Replaced(gulp, "4.212000 4.212000 4.212000", "0 0 0")},
+        // Numbers beyond any coordinate, seen as they are read: no clamp or fold makes them an
+        // atom at the cell's edge or at the origin, and no reader leaves a 0 in their place.
+        {"POSCAR Cartesian inf", "POSCAR", Replaced(cartesian, cartesianSite, "  inf  2.1749999999999998")},
+        {"POSCAR Cartesian -Infinity", "POSCAR", Replaced(cartesian, cartesianSite, "  -Infinity  2.17")},
+        {"POSCAR Cartesian 1e308", "POSCAR", Replaced(cartesian, cartesianSite, "  1e308  2.1749999999999998")},
+        {"GULP fractional inf", "mgo.gin", Replaced(gulp, "Mg core 0.5 0.5 0.0", "Mg core inf 0.5 0.0")},
+        {"GULP fractional 1e308", "mgo.gin", Replaced(gulp, "Mg core 0.5 0.5 0.0", "Mg core 0.5 1e308 0.0")},
+        {"CRYSTAL deck inf", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 inf 0.5 0.5")},
+        {"CRYSTAL deck Infinity", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 0.5 Infinity 0.5")},
+        {"CRYSTAL deck 1e308", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 0.5 0.5 1e308")},
+        {"vasprun position inf", "vasprun.xml", Replaced(vasprun, vasprunSite, "<v> inf 0.5 0.25 </v>")},
+        {"vasprun position 1e308", "vasprun.xml", Replaced(vasprun, vasprunSite, "<v> 0.5 1e308 0.25 </v>")},
+        // Cubes: the origin and the axes are read when the file opens, and so are the values.
+        {"cube origin nan", "x.cube", Replaced(cube, cubeOrigin, "    2    nan    0.000000    0.000000\n")},
+        {"cube origin inf", "x.cube", Replaced(cube, cubeOrigin, "    2    0.000000    inf    0.000000\n")},
+        {"cube origin 1e308", "x.cube", Replaced(cube, cubeOrigin, "    2    0.000000    0.000000    1e308\n")},
+        {"cube axis of length 0", "x.cube", Replaced(cube, cubeAxis, "    7    0.000000    0.000000    0.000000\n")},
+        {"cube value nan", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\nnan\n")},
+        {"cube value -inf", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\n-inf\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -163,8 +163,13 @@ TEST(ElementFile, LineFormAndOrderComeFromTheFile)
     text += "He 1,22 180 1 1 1 4,003 0.01 0.5 0.0 2.6 helium gas\n";          // decimal commas; name's first word
     text += std::string(250, 'W') + "\n";                                       // too long: skipped
     text += "Li 1.2\n";                                                          // missing numbers read as 0
+    // The other elements as the built-in file has them: a table needs a line for each.
+    const std::vector<std::string> builtin = Lines(ReadFile(TestData("prefs/korvix_atoms_pref-builtin")));
+    for (size_t i = 3 + 4; i < builtin.size(); ++i) text += builtin[i] + "\n";
     WriteFile(folder.file("korvix_atoms_pref"), text);
+    kxScopedRecorder rec;
     PrefsData& d = *folder.Make(2).prefsData;
+    EXPECT_TRUE(rec.ui.entries.empty());
 
     EXPECT_EQ(d.Get_AtomCharge(0, 0), 0.7);
     EXPECT_EQ(d.Get_AtomDefOx(0, 0), 4.0);
@@ -180,7 +185,7 @@ TEST(ElementFile, LineFormAndOrderComeFromTheFile)
     EXPECT_EQ(d.Get_AtomRadius(3, 0), 1.2);
     EXPECT_EQ(d.Get_AtomMass(3, 0), 0.0);
     EXPECT_EQ(d.Get_FAtomSymbol(3, 0), "");
-    EXPECT_EQ(d.Get_AtomSymbol(4, 0), "");  // fewer lines than elements: the rest keeps its start values
+    EXPECT_EQ(d.Get_AtomSymbol(4, 0), "Be");
     EXPECT_EQ(d.ident_atom("Li", 0), 3);
 }
 
@@ -214,6 +219,37 @@ TEST(ElementFile, UnreadableOrBrokenFilesAreReportedNotFatal)
         WriteFile(folder.file("korvix_atoms_pref"), binary);
         folder.Make(2);  // whatever it reads, it reads within the table
         EXPECT_TRUE(rec.ui.Texts(kxRecorderUi::FATAL).empty());
+    }
+    // A table emptied, cut short or overwritten would leave elements without symbols in the view
+    // and in every export: it is told once, and the built-in table is used in its place.
+    const std::string builtin = ReadFile(TestData("prefs/korvix_atoms_pref-builtin"));
+    const struct {
+        const char* what;
+        std::string text;
+    } broken[] = {
+        {"empty", ""},
+        {"comments only", HEADER_10},
+        {"cut short", builtin.substr(0, builtin.find("\nFe "))},
+        {"symbols overwritten", std::string(20000, '\x01')},
+        {"a line of digits", builtin.substr(0, builtin.find("\nC ")) + "\n12 0.77 109.47  0.40 0.40 0.40  12.0110 1.54 4.0 2.55 carbon" +
+                                 builtin.substr(builtin.find("\nN ", builtin.find("\nC ")))},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.what);
+        kxScopedRecorder rec;
+        PrefsFolder folder;
+        WriteFile(folder.file("korvix_atoms_pref"), c.text);
+        PrefsData& d = *folder.Make(2).prefsData;
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_EQ(rec.ui.entries[0].text, "The element table " + wxString(folder.file("korvix_atoms_pref")) +
+                                              " is empty or damaged: the built-in element table is used instead.");
+        EXPECT_EQ(d.Get_AtomSymbol(0, 0), "X");
+        EXPECT_EQ(d.Get_AtomSymbol(6, 0), "C");
+        EXPECT_EQ(d.Get_AtomSymbol(26, 0), "Fe");
+        EXPECT_EQ(d.Get_AtomSymbol(109, 0), "Mt");
+        EXPECT_EQ(d.Get_AtomMass(26, 0), 55.85);
+        EXPECT_EQ(d.ident_atom("O", 0), 8);
+        EXPECT_EQ(ReadFile(folder.file("korvix_atoms_pref")), c.text);  // the person's file is left as it was
     }
     {
         kxScopedRecorder rec;

@@ -326,7 +326,13 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
     for (char k : keep) N += k;
 
     kxTextOut text;
-    text << "Achtung: Title of Simulation\n" << (T > 0 ? "         1         1\n" : "         0         1\n");
+    // DL_POLY's boundary key: 1 a cube, 2 a rectangular box, 3 any other parallelepiped.
+    const double k[6] = {double(w.cell.GetXLatt()), double(w.cell.GetYLatt()), double(w.cell.GetZLatt()),
+                         double(w.cell.GetAlpha()), double(w.cell.GetBeta()), double(w.cell.GetGamma())};
+    const bool right = std::fabs(k[3] - 90) < 1e-4 && std::fabs(k[4] - 90) < 1e-4 && std::fabs(k[5] - 90) < 1e-4;
+    const bool equal = std::fabs(k[0] - k[1]) < 1e-6 * k[0] && std::fabs(k[0] - k[2]) < 1e-6 * k[0];
+    const int imcon = right ? (equal ? 1 : 2) : 3;
+    text << "Achtung: Title of Simulation\n" << kxFormatC("%10d%10d\n", T > 0 ? 1 : 0, imcon);
     for (int i = 0; i < 3; ++i)
         text << kxFormatC("%20.10Lf%20.10Lf%20.10Lf\n", w.cell.cellMat[i][0], w.cell.cellMat[i][1],
                           w.cell.cellMat[i][2]);

@@ -15,7 +15,8 @@
 namespace {
 
 // The number after `key` ("X=", "MULT=", "Z:") in a line: blanks passed over, then the characters
-// a number is written with, so that a number touching the next key ("X=0.5Y=") is still read.
+// a number is written with, ending at a blank, the end of the line or the next key ("X=0.5Y="),
+// so that numbers in touching columns are read and a number with a stray letter is not.
 bool NumberAfter(const std::string& line, const char* key, double* v)
 {
     size_t p = line.find(key);
@@ -24,7 +25,9 @@ bool NumberAfter(const std::string& line, const char* key, double* v)
     while (p < line.size() && line[p] == ' ') ++p;
     size_t e = p;
     while (e < line.size() && line[e] != '\0' && std::strchr("0123456789+-.eEdD", line[e]) != nullptr) ++e;
-    return kxParseReal(line.substr(p, e - p), v);
+    const bool ends = e == line.size() || line[e] == ' ' || line[e] == '\r' ||
+                      (std::isupper(static_cast<unsigned char>(line[e])) && e + 1 < line.size() && line[e + 1] == '=');
+    return ends && kxParseReal(line.substr(p, e - p), v);
 }
 
 bool ReadPosition(const std::string& line, double pos[3])
@@ -174,10 +177,12 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
     out.fractional = true;
     out.group = 1;
     if (lattice == "R") {
-        // Primitive rhombohedral vectors of the hexagonal constants, c along z.
+        // Primitive rhombohedral vectors of the hexagonal constants, (2/3 1/3 1/3), (-1/3 1/3 1/3)
+        // and (-1/3 -2/3 1/3) of the hexagonal cell with a along x and c along z: the crystal
+        // stands as it does on hexagonal axes.
         const double ah = out.constants[0], ch = out.constants[2];
         const double s3 = 1.7320508075688772;
-        double v[3][3] = {{ah / (2 * s3), -ah / 2, ch / 3}, {ah / (2 * s3), ah / 2, ch / 3}, {-ah / s3, 0, ch / 3}};
+        double v[3][3] = {{ah / 2, ah / (2 * s3), ch / 3}, {-ah / 2, ah / (2 * s3), ch / 3}, {0, -ah / s3, ch / 3}};
         out.cellKind = kxCellKind::Vectors;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) out.vectors[i][j] = v[i][j];

@@ -33,11 +33,11 @@ struct RoundtripInput {
     bool crystal;
 };
 
-const RoundtripInput kCrystals[] = {
+const RoundtripInput kRoundtripCrystals[] = {
     {"nacl", "readback", true},     {"zro2", "readback", true}, {"corundum", "readback", true},
     {"quartz", "readback", true},   {"zno", "readback", true},
 };
-const RoundtripInput kMolecules[] = {
+const RoundtripInput kRoundtripMolecules[] = {
     {"ethanol", "readback", false}, {"benzene", "readback", false}, {"water", "roundtrip", false},
     {"ammonia", "roundtrip", false},
 };
@@ -118,7 +118,7 @@ TEST(ExportRoundtrip, CrystalsReadBackByOtherProgramsAndByKorvix)
         {FMT_WIEN2K, "struct", {"ase"}, 1e-4, ".struct"},
         {FMT_LMTO, "ctrl", {"ase-spacegroup"}, 2e-3, "INIT"},
     };
-    for (const RoundtripInput& in : kCrystals) RunRoundtrip(in, outputs);
+    for (const RoundtripInput& in : kRoundtripCrystals) RunRoundtrip(in, outputs);
 }
 
 TEST(ExportRoundtrip, MoleculesReadBackByOtherProgramsAndByKorvix)
@@ -130,7 +130,7 @@ TEST(ExportRoundtrip, MoleculesReadBackByOtherProgramsAndByKorvix)
         {FMT_CPMD, "cpmd", {"cpmd-rules"}, 2e-3, nullptr},
         {FMT_PELTO, "sys", {"pelto-rules"}, 2e-3, nullptr},
     };
-    for (const RoundtripInput& in : kMolecules) RunRoundtrip(in, outputs);
+    for (const RoundtripInput& in : kRoundtripMolecules) RunRoundtrip(in, outputs);
 }
 
 // DL_POLY's boundary key names the shape of the cell it wraps atoms in.

@@ -43,7 +43,7 @@ TEST(Wien2kParse, FilesAgreeWithAse)
 // opened as the user opens them, each holds what ASE reads (centred cells made conventional).
 TEST(Wien2kOpen, FilesInWien2ksColumnsOpenAsAseReadsThem)
 {
-    for (const char* name : {"nacl-f", "w-b", "mg-h", "touching-p", "monoclinic-p", "cxy", "cyz", "cxz", "bi2te3-r"}) {
+    for (const char* name : {"nacl-f", "w-b", "mg-h-newformat", "touching-p", "monoclinic-p", "cxy", "cyz", "cxz", "bi2te3-r"}) {
         SCOPED_TRACE(name);
         GeometryWorld w;
         kxRegisterBuiltinImporters(w.core.importers);

@@ -38,7 +38,7 @@ CASES = {
     "w-b": ("B   LATTICE,NONEQUIV.ATOMS:  1 229_Im-3m", "%10.6f", [5.9810, 5.9810, 5.9810, 90, 90, 90],
             [("W", 74, [(0, 0, 0)])]),
     # "NEW format" behind the count, two places of one atom.
-    "mg-h": ("H    LATTICE,NONEQUIV.ATOMS  1,NEW format", "%10.6f", [6.0660, 6.0660, 9.8455, 90, 90, 120],
+    "mg-h-newformat": ("H    LATTICE,NONEQUIV.ATOMS  1,NEW format", "%10.6f", [6.0660, 6.0660, 9.8455, 90, 90, 120],
              [("Mg", 12, [(1 / 3, 2 / 3, 0.25), (2 / 3, 1 / 3, 0.75)])]),
     # The letter and blanks only; the cell in 6F10.7, whose numbers touch.
     "touching-p": ("P" + " " * 26 + "  2", "%10.7f", [8.98943, 24.5432, 10.1, 90, 90, 90],

@@ -161,6 +161,16 @@ TEST(ExportRoundtrip, DlPolyBoundaryKeyFollowsTheCell)
         EXPECT_EQ(levcfg, 1);
         EXPECT_EQ(imcon, c.imcon);
     }
+
+    // A molecule: key 0, no cell lines, its atoms where they stand.
+    ExportWorld w;
+    KorvixMolecule* doc = w.NewDocument("water");
+    ExportWorld::AddAtom(doc->CurMol(), 8, 0.5, 0.25, 0.125);
+    const std::string text = RoundtripText(w, doc, FMT_DLPOLY);
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+    EXPECT_EQ(text.substr(0, text.find("\n", text.find("\n", text.find("\n") + 1) + 1) + 1),
+              "Achtung: Title of Simulation\n         1         0\nO                1\n");
+    EXPECT_NE(text.find("\n      0.50000000          0.25000000          0.12500000\n"), std::string::npos) << text;
 }
 
 // Pelto's start state writes each atom of the cell once, whether the view shows the copies on the

@@ -346,7 +346,8 @@ TEST_F(MainWindow, CalculationPanelsOnAMoleculeAndACrystal)
                 EXPECT_EQ(dialog->previewText->GetValue(), "");
                 Send(dialog, ID_EXPORT_APPLY);
             }
-            if (crystal) {
+            // DL_POLY writes a molecule too, without boundaries.
+            if (crystal || r.id == 6825) {
                 EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start)) << dialog->previewText->GetValue();
                 EXPECT_TRUE(dialog->saveButton->IsEnabled());
                 EXPECT_TRUE(rec.ui.Messages().empty());

@@ -316,20 +316,38 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
     const double t = placed.tolerance, R = placed.random;
     const bool* axes = placed.axes;
     const double* fixed = placed.fixed;
-    WorkingCell w;
-    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
-    const auto place = StepPlace(w, *mol->cell, list, step);
-    std::vector<int> counts;
-    const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
+    WorkingCell w;
+    std::vector<char> keep;
+    int imcon = 0;
+    if (!mol->cell) {
+        // A molecule: no cell lines, every shown atom, and DL_POLY's key 0 (no boundary).
+        Prepare_Export();
+        for (int e : frame->sortIndex) {
+            const kvo_atom* a = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
+            keep.push_back(a && a->GetType() >= 1 && a->GetBDShow(DSHOW_ATOM, step) && list[size_t(e)].pos);
+        }
+    } else {
+        if (!StartBlock(*this, w)) return kxWritten::Nothing;
+        const auto place = StepPlace(w, *mol->cell, list, step);
+        std::vector<int> counts;
+        keep = SelectOnBlock(step, place, t, axes, counts);
+        // DL_POLY's boundary key: 1 a cube, 2 a rectangular box, 3 any other parallelepiped.
+        const double k[6] = {double(w.cell.GetXLatt()), double(w.cell.GetYLatt()), double(w.cell.GetZLatt()),
+                             double(w.cell.GetAlpha()), double(w.cell.GetBeta()), double(w.cell.GetGamma())};
+        const bool right = std::fabs(k[3] - 90) < 1e-4 && std::fabs(k[4] - 90) < 1e-4 && std::fabs(k[5] - 90) < 1e-4;
+        const bool equal = std::fabs(k[0] - k[1]) < 1e-6 * k[0] && std::fabs(k[0] - k[2]) < 1e-6 * k[0];
+        imcon = right ? (equal ? 1 : 2) : 3;
+    }
     int N = 0;
     for (char k : keep) N += k;
 
     kxTextOut text;
-    text << "Achtung: Title of Simulation\n" << (T > 0 ? "         1         1\n" : "         0         1\n");
-    for (int i = 0; i < 3; ++i)
-        text << kxFormatC("%20.10Lf%20.10Lf%20.10Lf\n", w.cell.cellMat[i][0], w.cell.cellMat[i][1],
-                          w.cell.cellMat[i][2]);
+    text << "Achtung: Title of Simulation\n" << kxFormatC("%10d%10d\n", T > 0 ? 1 : 0, imcon);
+    if (mol->cell)
+        for (int i = 0; i < 3; ++i)
+            text << kxFormatC("%20.10Lf%20.10Lf%20.10Lf\n", w.cell.cellMat[i][0], w.cell.cellMat[i][1],
+                              w.cell.cellMat[i][2]);
     int n = 0;
     for (int element : molecule->azTypes) {
         const std::string name = (Symbol(element) + "         ").Left(8).utf8_string();

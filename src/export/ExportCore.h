@@ -389,6 +389,15 @@ private:
         int visited;
     };
     std::vector<Visit> WrittenEntries() const;
+    // For a crystal or box: every atom of its cell once (the displayed block of cells taken as
+    // one cell), in the order of WrittenEntries, at its Cartesian place folded into that cell (a
+    // along x, counted from the cell's corner); the copies on the cell's faces that the view
+    // shows are not atoms of the cell. `cell` receives the block's constants. Empty, with false,
+    // for a structure without a usable cell.
+    bool CellEntries(std::vector<Visit>& out, double cell[6]) const;
+    // The atoms a molecule format writes: those of the cell for a crystal (true), else the
+    // written entries.
+    bool MoleculeFormatEntries(std::vector<Visit>& out, double cell[6]) const;
     // The atom blocks of a WIEN2k struct file: each independent atom with its equivalent places
     // in cell coordinates, the first its own.
     void WienAtoms(const std::vector<std::pair<const kvo_atom*, std::vector<veca>>>& atoms, kxTextOut& text) const;

@@ -4,11 +4,15 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "export/ExportAtoms.h"
 #include "export/ExportText.h"
 #include "model/Matrix_Ops.h"
+#include "model/SpatialGrid.h"
+#include "import/ReadStructure.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,58 @@ std::vector<kxExportCore::Visit> kxExportCore::WrittenEntries() const
     return out;
 }
 
+bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6]) const
+{
+    out.clear();
+    if (!frame || !mol || !mol->cell || (mol->dataKind != DATA_CRYSTAL && mol->dataKind != DATA_BOX)) return false;
+    cryst cell;
+    if (!kxBuiltCell(*mol->cell, helper, cell)) return false;
+    const int step = mol->curStep - 1;
+    double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
+    double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
+                       double(cell.GetOMZ() - cell.GetUMZ())};
+    // A displayed block of several cells is written as one cell, as the CIF writer does.
+    const bool block = (std::fabs(range[0] - 1) >= 0.0001 || std::fabs(range[1] - 1) >= 0.0001 ||
+                        std::fabs(range[2] - 1) >= 0.0001) &&
+                       range[0] > 0 && range[1] > 0 && range[2] > 0;
+    if (!block)
+        for (int k = 0; k < 3; ++k) lower[k] = 0, range[k] = 1;
+    // Lattice rows of the block.
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]) * range[k];
+    kxConstantsFromCell(rows, constants);
+    kxNearIndex seen(1e-4);
+    const std::vector<_sortdef>& list = frame->sortList;
+    int visited = 0;
+    for (size_t e = list.size(); e-- > 0;) {
+        ++visited;
+        const kvo_atom* atom = list[e].atom;
+        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+        veca g;
+        Mult_PosRot(kxPositionAt(const_cast<kvo_atom*>(atom), step), cell.invCellMat, &g);
+        double f[3] = {(g.x - lower[0]) / range[0], (g.y - lower[1]) / range[1], (g.z - lower[2]) / range[2]};
+        for (double& v : f) {
+            v -= std::floor(v);
+            if (v > 1 - 1e-6) v = 0;
+        }
+        if (seen.AnyNear(f[0], f[1], f[2])) continue;
+        seen.Add(f[0], f[1], f[2], atom->GetType());
+        double p[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) p[j] += f[k] * rows[k][j];
+        out.push_back({atom, p[0], p[1], p[2], visited});
+    }
+    return true;
+}
+
+bool kxExportCore::MoleculeFormatEntries(std::vector<Visit>& out, double constants[6]) const
+{
+    if (CellEntries(out, constants)) return true;
+    out = WrittenEntries();
+    return false;
+}
+
 kxWritten kxExportCore::Make_XYZFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
@@ -98,8 +154,12 @@ kxWritten kxExportCore::Make_XMOLFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     Prepare_Export();
     SymbolCache sym(prefs, prefSet);
-    const std::vector<Visit> atoms = WrittenEntries();
-    const float* shift = molecule->shift;
+    std::vector<Visit> atoms;
+    double constants[6];
+    // A crystal's atoms are those of its cell, where they stand; a molecule's are moved as shown.
+    const bool crystal = MoleculeFormatEntries(atoms, constants);
+    const float noShift[3] = {0, 0, 0};
+    const float* shift = crystal ? noShift : molecule->shift;
     kxTextOut text;
     text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
     // The first column is the element, as every reader of the format takes it: a running number
@@ -131,13 +191,21 @@ kxWritten kxExportCore::Make_PDBFile(bool)
     Prepare_Export();
     SymbolCache sym(prefs, prefSet);
     const int step = mol ? mol->curStep - 1 : 0;
-    const float* shift = molecule->shift;
+    std::vector<Visit> atoms;
+    double constants[6];
+    const bool crystal = MoleculeFormatEntries(atoms, constants);
+    const float noShift[3] = {0, 0, 0};
+    const float* shift = crystal ? noShift : molecule->shift;
     kxTextOut text;
     text << "HEADER  " << DocumentName() << " \n";
     text << "COMPND    " << DocumentName() << "\n";
     text << kxFormatC("AUTHOR    Created by KORVIX %d.%d.%d\n", 2, 1, 0);
+    // The cell, as the record's columns give it (a along x, b in the xy plane, as the places).
+    if (crystal)
+        text << kxFormatC("CRYST1%9.3f%9.3f%9.3f%7.2f%7.2f%7.2f P 1           1\n", constants[0], constants[1],
+                          constants[2], constants[3], constants[4], constants[5]);
     int serial = 0;
-    for (const Visit& v : WrittenEntries()) {
+    for (const Visit& v : atoms) {
         ++serial;
         // Every atom gets its record, an uncharged one too; the charge goes to the occupancy
         // field. The atom name keeps to columns 13-16, so the residue name stays in 18-20.
@@ -169,7 +237,18 @@ kxWritten kxExportCore::Make_CMLFile(bool)
             "]>\n"
             "<list convention=\"JMOL-ANIMATION\">\n"
             "<molecule id=\"FRAME0\">\n";
-    for (const Visit& v : WrittenEntries())
+    std::vector<Visit> atoms;
+    double constants[6];
+    if (MoleculeFormatEntries(atoms, constants)) {
+        // The cell of the places, so that the crystal is read back as one.
+        const char* names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+        text << "<crystal>\n";
+        for (int k = 0; k < 6; ++k)
+            text << "<scalar title=\"" << names[k] << "\" units=\"units:" << (k < 3 ? "angstrom" : "degree") << "\">"
+                 << kxFormatC("%.6f", constants[k]) << "</scalar>\n";
+        text << "</crystal>\n";
+    }
+    for (const Visit& v : atoms)
         text << kxFormatC("<atom id=\"a%d\">\n<string builtin=\"elementType\">", v.visited)
              << sym(v.atom->GetType())
              << kxFormatC("</string>\n<coordinate3 builtin=\"xyz3\">%7.3f %7.3f %7.3f</coordinate3>\n</atom>\n", v.x,

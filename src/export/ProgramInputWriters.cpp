@@ -13,6 +13,7 @@
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
+#include "model/SpatialGrid.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
 #include "symmetry/Symetry.h"
@@ -125,19 +126,51 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
     const std::vector<_sortdef>& list = frame->sortList;
-    std::vector<const _sortdef*> kept;
+    std::vector<const _sortdef*> shown;
+    std::vector<veca> fractions;
     for (int e : frame->sortIndex) {
         const _sortdef& entry = list[size_t(e)];
         kvo_atom* atom = entry.atom;
         if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-        if (hasCell) {
-            // Atoms on the planes x = 0, y = 0 or z = 0 of the cell are left out on request.
-            veca f;
-            Mult_PosRot(entry.pos, cell.invCellMat, &f);
-            const double c[3] = {f.x, f.y, f.z};
-            if (O::OnPlane(c, clear, t)) continue;
+        shown.push_back(&entry);
+        veca f;
+        if (hasCell) Mult_PosRot(entry.pos, cell.invCellMat, &f);
+        fractions.push_back(f);
+    }
+    // The Clear boxes leave out the copies of an atom that lie on the planes x = 0, y = 0 or
+    // z = 0 when a copy of it off those planes is written, so that the cell's atoms are written
+    // once each, none lost: of the copies of one atom (the same place modulo the cell) the first
+    // one off the cleared planes is kept, or the first one when all lie on them.
+    std::vector<const _sortdef*> kept;
+    if (hasCell && (clear[0] || clear[1] || clear[2])) {
+        kxNearIndex places(t);
+        std::vector<size_t> chosen;
+        std::vector<long> copyOf(shown.size());
+        auto cleared = [&](size_t i) {
+            const double c[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
+            return O::OnPlane(c, clear, t);
+        };
+        for (size_t i = 0; i < shown.size(); ++i) {
+            double f[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
+            for (double& v : f) {
+                v -= std::floor(v);
+                if (v > 1 - t) v = 0;
+            }
+            const int type = shown[i]->atom->GetType();
+            long g = places.FirstNear(f[0], f[1], f[2], type);
+            if (g < 0) {
+                g = long(chosen.size());
+                places.Add(f[0], f[1], f[2], type);
+                chosen.push_back(i);
+            } else if (cleared(chosen[size_t(g)]) && !cleared(i)) {
+                chosen[size_t(g)] = i;
+            }
+            copyOf[i] = g;
         }
-        kept.push_back(&entry);
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (chosen[size_t(copyOf[i])] == i) kept.push_back(shown[i]);
+    } else {
+        kept = shown;
     }
     kxTextOut text;
     const int N = int(kept.size());
@@ -203,6 +236,9 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
         }
     }
     kxTextOut text;
+    // CPMD reads Bohr unless the &SYSTEM section says ANGSTROM; the keyword stands before the
+    // cell, where that section is built from the fragment.
+    if (s == 1.0) text << "ANGSTROM\n";
     if (hasCell) {
         const long double nx = cell.GetOMX() - cell.GetUMX(), ny = cell.GetOMY() - cell.GetUMY(),
                           nz = cell.GetOMZ() - cell.GetUMZ();

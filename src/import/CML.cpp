@@ -58,6 +58,41 @@ bool ReadCell(wxXmlNode* crystal, double k[6], wxString* error)
     return true;
 }
 
+// A CML 1 atom: <string builtin="elementType">, and <coordinate3 builtin="xyz3"> (or "xyzFract")
+// or one <float builtin="x3"> (or "xFract") per axis. False when it gives no element and three
+// coordinates.
+bool BuiltinAtom(wxXmlNode* atom, std::string* element, std::vector<std::string>* coords, bool* fractional)
+{
+    std::string found[3];
+    int have = 0;
+    for (wxXmlNode* c = atom->GetChildren(); c; c = c->GetNext()) {
+        if (c->GetType() != wxXML_ELEMENT_NODE) continue;
+        const wxString builtin = c->GetAttribute("builtin", "");
+        const std::string content = c->GetNodeContent().Strip(wxString::both).utf8_string();
+        if (builtin == "elementType") {
+            *element = content;
+        } else if (c->GetName() == "coordinate3" && (builtin == "xyz3" || builtin == "xyzFract")) {
+            const std::vector<std::string> w = CMLWords(content);
+            if (w.size() != 3) return false;
+            for (int k = 0; k < 3; ++k) found[k] = w[size_t(k)];
+            have = 7;
+            if (builtin == "xyzFract") *fractional = true;
+        } else if (c->GetName() == "float") {
+            const char* cart[3] = {"x3", "y3", "z3"};
+            const char* frac[3] = {"xFract", "yFract", "zFract"};
+            for (int k = 0; k < 3; ++k)
+                if (builtin == cart[k] || builtin == frac[k]) {
+                    found[k] = content;
+                    have |= 1 << k;
+                    if (builtin == frac[k]) *fractional = true;
+                }
+        }
+    }
+    if (element->empty() || have != 7) return false;
+    for (int k = 0; k < 3; ++k) coords[k].push_back(found[k]);
+    return true;
+}
+
 }  // namespace
 
 bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
@@ -81,9 +116,12 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         *error = "The file has no <molecule>.";
         return false;
     }
+    // CML 2 lists the atoms in an <atomArray>; CML 1 (as this program writes it) puts each <atom>
+    // in the molecule itself.
     wxXmlNode* array = FindFirst(molecule->GetChildren(), "atomArray");
+    if (!array && FindFirst(molecule->GetChildren(), "atom")) array = molecule;
     if (!array) {
-        *error = "The molecule has no <atomArray>.";
+        *error = "The molecule has no <atomArray> and no <atom>.";
         return false;
     }
     wxXmlNode* crystal = FindFirst(molecule->GetChildren(), "crystal");
@@ -132,6 +170,7 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         for (wxXmlNode* a = array->GetChildren(); a; a = a->GetNext()) {
             if (a->GetType() != wxXML_ELEMENT_NODE || a->GetName() != "atom") continue;
             elements.push_back(a->GetAttribute("elementType", "").utf8_string());
+            if (elements.back().empty() && BuiltinAtom(a, &elements.back(), coords, &fractional)) continue;
             if (!pick(a, coords, false)) {
                 *error = wxString::Format("Atom %s has no coordinates.", a->GetAttribute("id", "?"));
                 return false;

@@ -86,13 +86,16 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
             std::string upper(line);
             for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
             const kxTokens words(upper);
+            // A line that gives C beside A describes the hexagonal cell of a rhombohedral group.
+            bool givesC = false;
+            for (size_t w = 1; w <= words.Count(); ++w) givesC = givesC || words.Word(w).rfind("C=", 0) == 0;
             for (size_t w = 1; w <= words.Count() && ok; ++w) {
                 const std::string_view word = words.Word(w);
                 const size_t eq = word.find('=');
                 const std::string_view value = eq == std::string_view::npos ? std::string_view() : word.substr(eq + 1);
                 auto begins = [&](const char* key) { return word.rfind(key, 0) == 0; };
                 if (word.find("SPCGRP=") != std::string_view::npos) {
-                    ok = TakeGroup(cell, wxString::FromUTF8(value.data(), value.size()));
+                    ok = TakeGroup(cell, wxString::FromUTF8(value.data(), value.size()), givesC);
                     angles_[0] = angles_[1] = symdb[std::abs(group_) % SYMDB_ROWS].defAngle;
                     angles_[2] = symdb[std::abs(group_) % SYMDB_ROWS].defGamma;
                 }
@@ -174,11 +177,12 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
     ScanFolder();
 }
 
-bool lmto::TakeGroup(cryst* cell, const wxString& text)
+bool lmto::TakeGroup(cryst* cell, const wxString& text, bool hexagonal)
 {
     int origin = 1, axis = 0, namedChoice = -1, namedAxis = -1;
     char code[8] = {0};
     group_ = GetSpcGrpNr(text, &origin, &axis, code, &namedChoice, &namedAxis);
+    if (hexagonal && group_ > 0 && group_ < SYMDB_ROWS && symdb[group_].axisCount > 0) axis = 0;
     cell->SetOrigin(origin);
     cell->SetNaxis(axis);
     cell->settingCode = wxString::FromUTF8(code);

@@ -34,7 +34,9 @@ private:
     };
     // The group, origin choice, axis setting and operators of a space-group text; false when the
     // group has no setting (the person has been told).
-    bool TakeGroup(cryst* cell, const wxString& text);
+    // The group of a SPCGRP= text with its setting. A rhombohedral group is taken on hexagonal
+    // axes when `hexagonal` (its line gives c apart from a), else on the axes its symbol names.
+    bool TakeGroup(cryst* cell, const wxString& text, bool hexagonal = false);
     // The operators of the cell's group and setting again; false when there are none.
     bool TakeSetting(cryst* cell);
     // One "ATOM=" line of a keyword file.

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// The number after `key` ("X=", "MULT=", "Z:") in a line; false when there is none.
+// The number after `key` ("X=", "MULT=", "Z:") in a line: blanks passed over, then the characters
+// a number is written with, ending at a blank, the end of the line or the next key ("X=0.5Y="),
+// so that numbers in touching columns are read and a number with a stray letter is not.
 bool NumberAfter(const std::string& line, const char* key, double* v)
 {
     size_t p = line.find(key);
@@ -21,13 +24,39 @@ bool NumberAfter(const std::string& line, const char* key, double* v)
     p += std::strlen(key);
     while (p < line.size() && line[p] == ' ') ++p;
     size_t e = p;
-    while (e < line.size() && line[e] != ' ') ++e;
-    return kxParseReal(line.substr(p, e - p), v);
+    while (e < line.size() && line[e] != '\0' && std::strchr("0123456789+-.eEdD", line[e]) != nullptr) ++e;
+    const bool ends = e == line.size() || line[e] == ' ' || line[e] == '\r' ||
+                      (std::isupper(static_cast<unsigned char>(line[e])) && e + 1 < line.size() && line[e + 1] == '=');
+    return ends && kxParseReal(line.substr(p, e - p), v);
 }
 
 bool ReadPosition(const std::string& line, double pos[3])
 {
     return NumberAfter(line, "X=", &pos[0]) && NumberAfter(line, "Y=", &pos[1]) && NumberAfter(line, "Z=", &pos[2]);
+}
+
+// Line 2 as WIEN2k writes it (A4, 23X, I3): the lattice in columns 1-4, the count of inequivalent
+// atoms in columns 28-30, free text between and behind. A line that does not hold a count there
+// ("P LATTICE,NONEQUIV.ATOMS: 12") gives it after the colon or after "ATOMS".
+bool ReadLatticeLine(const std::string& line, std::string* lattice, long* count)
+{
+    std::string head = line.substr(0, std::min<size_t>(4, line.size()));
+    head = head.substr(0, head.find(' '));
+    *lattice = kxTrim(head);
+    if (line.size() >= 28 && !std::isdigit(static_cast<unsigned char>(line[26]))) {
+        // The group number may follow the field directly ("  2225_Fm-3m"): the columns decide.
+        const std::string field = kxTrim(line.substr(27, 3));
+        if (!field.empty() && field.find_first_not_of("0123456789") == std::string::npos && kxParseInt(field, count) &&
+            *count >= 1)
+            return true;
+    }
+    for (const char* key : {":", "ATOMS"}) {
+        const size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        const std::vector<std::string> after = kxSplit(line.substr(at + std::strlen(key)));
+        if (!after.empty() && kxParseInt(after[0], count) && *count >= 1) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -40,16 +69,26 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         return false;
     }
     out.title = wxString::FromUTF8(kxTrim(line));
-    if (!src.Next(line) || line.find("LATTICE") == std::string::npos) {
-        *error = "Line 2 should name the lattice (\"P   LATTICE,NONEQUIV.ATOMS:\").";
+    std::string lattice;
+    long nat = 0;
+    if (!src.Next(line)) {
+        *error = "Line 2 should name the lattice (\"P   LATTICE,NONEQUIV.ATOMS:  1\").";
         return false;
     }
-    const std::string lattice = kxTrim(line.substr(0, std::min<size_t>(4, line.size())));
+    const bool counted = ReadLatticeLine(line, &lattice, &nat);
     *latticeSymbol = wxString::FromUTF8(lattice);
-    long nat = 0;
-    size_t colon = line.find(':');
-    std::vector<std::string> after = colon == std::string::npos ? std::vector<std::string>() : kxSplit(line.substr(colon + 1));
-    if (after.empty() || !kxParseInt(after[0], &nat) || nat < 1) {
+    if (lattice.empty()) {
+        *error = "Line 2 should name the lattice (\"P   LATTICE,NONEQUIV.ATOMS:  1\").";
+        return false;
+    }
+    const char* known[] = {"P", "H", "R", "F", "B", "CXY", "CYZ", "CXZ"};
+    bool ok = false;
+    for (const char* k : known) ok = ok || lattice == k;
+    if (!ok) {
+        *error = wxString::Format("The lattice letter \"%s\" of line 2 is unknown.", *latticeSymbol);
+        return false;
+    }
+    if (!counted) {
         *error = "Line 2 gives no number of inequivalent atoms.";
         return false;
     }
@@ -57,19 +96,12 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms its line 2 names.", nat);
         return false;
     }
-    const char* known[] = {"P", "H", "R", "F", "B", "CXY", "CYZ", "CXZ"};
-    bool ok = false;
-    for (const char* k : known) ok = ok || lattice == k;
-    if (!ok) {
-        *error = wxString::Format("The lattice letter \"%s\" is unknown.", *latticeSymbol);
-        return false;
-    }
-    bool bohr = true;
+    // Line 3 names the relativistic mode and a unit; the cell constants are in Bohr whatever that
+    // unit says (it is the unit a structure editor shows them in), as WIEN2k itself reads them.
     if (!src.Next(line)) {
         *error = "The file is truncated after line 2.";
         return false;
     }
-    if (kxLower(line).find("unit=ang") != std::string::npos) bohr = false;
     if (!src.Next(line)) {
         *error = "The file is truncated before the cell constants.";
         return false;
@@ -87,7 +119,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (bohr) out.constants[i] *= kxBohr;
+        out.constants[i] *= kxBohr;
         if (out.constants[i] <= 0) {
             *error = "The cell lengths are not positive.";
             return false;
@@ -145,10 +177,12 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
     out.fractional = true;
     out.group = 1;
     if (lattice == "R") {
-        // Primitive rhombohedral vectors of the hexagonal constants, c along z.
+        // Primitive rhombohedral vectors of the hexagonal constants, (2/3 1/3 1/3), (-1/3 1/3 1/3)
+        // and (-1/3 -2/3 1/3) of the hexagonal cell with a along x and c along z: the crystal
+        // stands as it does on hexagonal axes.
         const double ah = out.constants[0], ch = out.constants[2];
         const double s3 = 1.7320508075688772;
-        double v[3][3] = {{ah / (2 * s3), -ah / 2, ch / 3}, {ah / (2 * s3), ah / 2, ch / 3}, {-ah / s3, 0, ch / 3}};
+        double v[3][3] = {{ah / 2, ah / (2 * s3), ch / 3}, {-ah / 2, ah / (2 * s3), ch / 3}, {0, -ah / s3, ch / 3}};
         out.cellKind = kxCellKind::Vectors;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) out.vectors[i][j] = v[i][j];

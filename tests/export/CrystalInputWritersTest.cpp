@@ -202,6 +202,8 @@ TEST(CrystalInputWriters, TwentyOneAtomsBreakTheTypeLine)
 TEST(CrystalInputWriters, AMoleculeGetsAMessageAndNoText)
 {
     for (const CrystalInputWritersNamed& n : kWriters) {
+        // DL_POLY takes a molecule without boundaries (ExportRoundtrip.DlPolyBoundaryKeyFollowsTheCell).
+        if (n.run == &kxExportCore::Make_DLPOLYFile) continue;
         SCOPED_TRACE(n.name);
         ExportWorld w;
         KorvixMolecule* doc = w.NewDocument("water");

@@ -134,12 +134,21 @@ TEST(ProgramInputWriters, PeltoLinesAndVelocities)
                             "Cl   2.000   1.000   4.000   0.000   0.000   0.000 0.0 0.0 0.0 " + massCl + "\n" +
                             "      2.000   1.000   4.000   0.000   0.000   0.000 0.0 0.0 0.0 \n");
 
-    // "Clear x=0" leaves Na out; a random amplitude at the tolerance moves nothing.
+    // "Clear x=0" keeps the Na on the plane x = 0 while it is the only copy of its atom, and
+    // leaves it out for its image at x = 1; a random amplitude at the tolerance moves nothing.
     o.pbcBox = {true, false, false};
     o.randomDispText = "0.01";
     ex.Make_SOLSIMFile(false);
-    EXPECT_EQ(ProgramInputWritersText(ex).substr(0, 8), "0 1 0 na");
-    EXPECT_NE(ProgramInputWritersText(ex).find("\nCl   2.000   1.000   4.000"), std::string::npos);
+    EXPECT_EQ(ProgramInputWritersText(ex).substr(0, 8), "0 2 0 na");
+    EXPECT_NE(ProgramInputWritersText(ex).find("\nNa   0.000   2.000   3.000"), std::string::npos);
+    KorvixMolecule* imaged =
+        w.Cube(4, {{11, veca(0, 0.5, 0.5)}, {11, veca(1, 0.5, 0.5)}, {17, veca(0.5, 0.25, 0.75)}}, "nacl");
+    kxExportCore withImage(&w.core, imaged);
+    withImage.options = o;
+    withImage.Make_SOLSIMFile(false);
+    EXPECT_EQ(ProgramInputWritersText(withImage).substr(0, 8), "0 2 0 na");
+    EXPECT_NE(ProgramInputWritersText(withImage).find("\nNa   4.000   2.000   3.000"), std::string::npos);
+    EXPECT_NE(ProgramInputWritersText(withImage).find("\nCl   2.000   1.000   4.000"), std::string::npos);
 
     // The same draw gives velocities in the ratio of the square roots of the masses.
     o.pbcBox = {false, false, false};
@@ -182,8 +191,9 @@ TEST(ProgramInputWriters, CpmdOfACube)
     o.crystCoordBox = false;
     o.angstromBox = true;
     ASSERT_EQ(ex.Make_CPMDFile(false), kxWritten::Text);
-    // Within a species the last entry of the export order (highest z) first.
-    EXPECT_EQ(ProgramInputWritersText(ex), "CELL\n5.000000 1.000000 1.000000 0.000000 0.000000 0.000000\n"
+    // Within a species the last entry of the export order (highest z) first; the unit keyword
+    // before the cell, as CPMD reads Bohr without it.
+    EXPECT_EQ(ProgramInputWritersText(ex), "ANGSTROM\nCELL\n5.000000 1.000000 1.000000 0.000000 0.000000 0.000000\n"
                         "\n&ATOMS\n*Si\n 2\n2.5000 2.5000 2.5000\n0.0000 0.0000 0.0000\n"
                         "\n&ATOMS\n*O\n 1\n1.2500 1.2500 0.0000\n");
 

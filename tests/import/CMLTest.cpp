@@ -16,6 +16,7 @@ TEST(CMLParse, FilesAgreeWithOpenBabel)
     const Case cases[] = {
         {"cml/ethanol-atoms.cml", "cml/ethanol.expect", false},
         {"cml/ethanol-array.cml", "cml/ethanol.expect", false},
+        {"cml/ethanol-cml1.cml", "cml/ethanol.expect", false},
     };
     for (const Case& c : cases) {
         kxStructure s;
@@ -24,6 +25,33 @@ TEST(CMLParse, FilesAgreeWithOpenBabel)
         EXPECT_EQ(s.cellKind != kxCellKind::None, c.crystal) << c.file;
         EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(c.expect))), "") << c.file;
     }
+}
+
+// CML 1 as this program writes it: each <atom> in the molecule itself, its element and place in
+// children of their own.
+TEST(CMLParse, AtomsOutsideAnAtomArray)
+{
+    const char* text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                       "<!DOCTYPE molecule SYSTEM \"cml.dtd\" [\n<!ATTLIST list convention CDATA #IMPLIED>\n]>\n"
+                       "<list convention=\"JMOL-ANIMATION\">\n<molecule id=\"FRAME0\">\n"
+                       "<atom id=\"a1\">\n<string builtin=\"elementType\">O</string>\n"
+                       "<coordinate3 builtin=\"xyz3\">  0.000   0.000   0.119</coordinate3>\n</atom>\n"
+                       "<atom id=\"a2\">\n<string builtin=\"elementType\">H</string>\n"
+                       "<coordinate3 builtin=\"xyz3\">  0.000   0.763  -0.477</coordinate3>\n</atom>\n"
+                       "</molecule>\n</list>\n";
+    kxStructure s;
+    std::string err;
+    ASSERT_TRUE(ParseText(text, kxParseCML, s, &err)) << err;
+    ASSERT_EQ(s.AtomCount(), 2u);
+    EXPECT_EQ(s.frames[0].sites[0].type, 8);
+    EXPECT_EQ(s.frames[0].sites[1].type, 1);
+    EXPECT_DOUBLE_EQ(s.frames[0].sites[1].pos[1], 0.763);
+    EXPECT_DOUBLE_EQ(s.frames[0].sites[1].pos[2], -0.477);
+    // An atom that lacks a coordinate is refused.
+    std::string broken = text;
+    broken.replace(broken.find("xyz3"), 4, "xy2");
+    EXPECT_FALSE(ParseText(broken, kxParseCML, s, &err));
+    EXPECT_NE(err.find("no coordinates"), std::string::npos) << err;
 }
 
 TEST(CMLParse, CrystalsKeepTheirSitesAndSymmetryMatrices)

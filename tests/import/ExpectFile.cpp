@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "import/ReadStructure.h"
+#include "model/mol.h"
 
 void ForEachReferenceLine(const std::string& path,
                           const std::function<void(const std::string& key, std::istream& rest)>& take)
@@ -169,4 +170,22 @@ bool ParseText(const std::string& text, bool (*parse)(kxLineSource&, kxStructure
     TempDir dir;
     WriteFile(dir.file("input"), text);
     return ParseFile(dir.file("input"), parse, out, error);
+}
+
+kxGotAtoms GotFromRecord(const mol* m)
+{
+    kxGotAtoms g;
+    if (m->cell) {
+        g.hasCell = true;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) g.cell[i][j] = double(m->cell->cellMat[i][j]);
+    }
+    for (kvo_atom* a : *m->atoms) {
+        kxExpectAtom e;
+        e.symbol = kxElementSymbol(a->GetType());
+        const veca* p = a->GetPosRef(m->curStep - 1);
+        e.pos[0] = p->x, e.pos[1] = p->y, e.pos[2] = p->z;
+        g.atoms.push_back(e);
+    }
+    return g;
 }

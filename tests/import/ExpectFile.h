@@ -41,6 +41,11 @@ kxExpectAtom ReadExpectAtom(std::istream& rest);
 // Empty when they agree; otherwise what differs.
 std::string CompareWithExpect(const kxGotAtoms& got, const kxExpect& want, double tolerance = 1e-6);
 
+class mol;
+// The atoms of a structure record at its current step (Cartesian, face copies included), with its
+// cell when it has one.
+kxGotAtoms GotFromRecord(const mol* m);
+
 struct kxStructure;
 // The atoms of one frame of a parsed structure, positions made Cartesian with its cell.
 kxGotAtoms GotFromStructure(const kxStructure& s, size_t frame = 0);

@@ -33,25 +33,6 @@ struct ImportersDoc {
     bool opened;
 };
 
-// The shown atoms of the record's current step as Cartesian positions, with its cell.
-kxGotAtoms ImportersGotFromRecord(mol* m)
-{
-    kxGotAtoms g;
-    if (m->cell) {
-        g.hasCell = true;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) g.cell[i][j] = double(m->cell->cellMat[i][j]);
-    }
-    for (kvo_atom* a : *m->atoms) {
-        kxExpectAtom e;
-        e.symbol = kxElementSymbol(a->GetType());
-        veca* p = a->GetPosRef(m->curStep - 1);
-        e.pos[0] = p->x, e.pos[1] = p->y, e.pos[2] = p->z;
-        g.atoms.push_back(e);
-    }
-    return g;
-}
-
 std::unique_ptr<import_func> ImportersConstruct(const char* name, int mode, ImportersDoc& d)
 {
     kxImporterRegistry registry;
@@ -97,7 +78,7 @@ TEST(Importers, ReadFilesIntoTheRecordAsAseReadsThem)
             EXPECT_FALSE(d.m->curGStep->atomLagen->IsEmpty()) << c.file;
             EXPECT_LT(d.m->cell->GetBoxshape(), 0) << c.file;
         }
-        EXPECT_EQ(CompareWithExpect(ImportersGotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 
@@ -227,7 +208,7 @@ TEST(Importers, IcsdDotsReadAsZeroThroughDetection)
         mol* m = doc->CurMol();
         EXPECT_EQ(m->fileType, FMT_CIF);
         EXPECT_TRUE(w.rec.ui.entries.empty());
-        EXPECT_EQ(CompareWithExpect(ImportersGotFromRecord(m), LoadExpect(TestData("cif/rutile-icsd-dots.expect"))), "");
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(m), LoadExpect(TestData("cif/rutile-icsd-dots.expect"))), "");
         for (kvo_atom* a : *m->curGStep->atomLagen) EXPECT_EQ(a->GetOccupation(), 1.0);
     }
     const std::string text = ReadFile(TestData("cif/rutile-icsd-dots.cif"));

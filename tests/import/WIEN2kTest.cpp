@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "import/BuiltinImporters.h"
 #include "import/ExpectFile.h"
 #include "import/WIEN2k.h"
+#include "model/GeometryFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -31,6 +35,51 @@ TEST(Wien2kParse, FilesAgreeWithAse)
         std::string err;
         ASSERT_TRUE(ParseFile(TestData(std::string(name) + ".struct"), Parse, s, &err)) << name << ": " << err;
         EXPECT_EQ(CompareWithExpect(GotFromStructure(s), LoadExpect(TestData(std::string(name) + ".expect"))), "") << name;
+    }
+}
+
+// Files in WIEN2k's own columns (tests/data/wien2k/make_wien2k_columns.py): line 2 with or
+// without a colon and with text behind the count, touching cell numbers, every lattice letter;
+// opened as the user opens them, each holds what ASE reads (centred cells made conventional).
+TEST(Wien2kOpen, FilesInWien2ksColumnsOpenAsAseReadsThem)
+{
+    for (const char* name : {"nacl-f", "w-b", "mg-h-newformat", "touching-p", "monoclinic-p", "cxy", "cyz", "cxz", "bi2te3-r"}) {
+        SCOPED_TRACE(name);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(std::string("wien2k/") + name + ".struct")), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        ASSERT_TRUE(doc->CurMol()->cell);
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData(std::string("wien2k/") + name + ".expect")),
+                                    1e-5),
+                  "");
+    }
+}
+
+TEST(Wien2kParse, LineTwoByItsColumns)
+{
+    const char* cube = "  6.822000  6.822000  6.822000 90.000000 90.000000 90.000000";
+    const std::string pos = "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n";
+    struct Case {
+        const char* line2;
+        const char* lattice;
+    };
+    // The count in columns 28-30 whatever stands around it; elsewhere after the colon.
+    const Case cases[] = {
+        {"P   LATTICE,NONEQUIV. ATOMS  1225_Fm-3m", "P"},
+        {"CXZ                          1", "CXZ"},
+        {"P LATTICE,NONEQUIV.ATOMS: 1", "P"},
+        {"B   LATTICE,NONEQUIV.ATOMS:  1 229_Im-3m", "B"},
+    };
+    for (const Case& c : cases) {
+        kxStructure s;
+        std::string err;
+        const std::string text = std::string("title\n") + c.line2 + "\nMODE OF CALC=RELA unit=ang\n" + cube + "\n" + pos + kAtomTail;
+        ASSERT_TRUE(ParseText(text, Parse, s, &err)) << c.line2 << ": " << err;
+        EXPECT_EQ(lattice, c.lattice);
+        // The constants are Bohr, whatever unit line 3 names.
+        EXPECT_NEAR(s.constants[0], 6.822 * kxBohr, 1e-12);
     }
 }
 

@@ -3,7 +3,7 @@
 
 Molecule: ASE writes an XYZ file of ethanol with coordinates rounded to four decimals; obabel turns
 it into CML (one <atom> element per atom) and into the array form (-xa); obabel reads the CML back
-into XYZ, which gives the reference. Crystal: a rutile CIF with its operators; obabel turns it into
+into XYZ, which gives the reference; the CML 1 form (-x1) holds the same atoms. Crystal: a rutile CIF with its operators; obabel turns it into
 CML with <crystal> and <transform3> matrices; the reference is what ASE reads from the CIF.
 """
 import os
@@ -31,6 +31,8 @@ m.positions = np.round(m.positions, 4)
 write("ethanol-source.xyz", m, format="xyz")
 obabel(["ethanol-source.xyz", "-ocml", "-Oethanol-atoms.cml"])
 obabel(["ethanol-source.xyz", "-ocml", "-xa", "-Oethanol-array.cml"])
+# CML 1: each value in a child of its atom (<string builtin="elementType">, <float builtin="x3">).
+obabel(["ethanol-source.xyz", "-ocml", "-x1", "-Oethanol-cml1.cml"])
 obabel(["ethanol-atoms.cml", "-oxyz", "-Oethanol-back.xyz"])
 write_expect("ethanol.expect", read("ethanol-back.xyz"), periodic=False)
 os.remove("ethanol-back.xyz")

@@ -220,12 +220,13 @@ def symmetric_input(path, ext):
 
 
 def cpmd_input(path):
-    """CPMD's CELL (a, b/a, c/a, cos alpha, cos beta, cos gamma) and its &ATOMS blocks, Cartesian
-    Angstrom (the panel starts with "Angstrom" ticked)."""
+    """CPMD's CELL (a, b/a, c/a, cos alpha, cos beta, cos gamma) and its &ATOMS blocks, Cartesian,
+    in Bohr unless the ANGSTROM keyword is given."""
     lines = [l.strip() for l in open(path)]
+    unit = 1.0 if "ANGSTROM" in lines else Bohr
     v = [float(x) for x in lines[lines.index("CELL") + 1].split()]
     angles = [np.degrees(np.arccos(c)) for c in v[3:6]]
-    cellpar = [v[0], v[0] * v[1], v[0] * v[2]] + angles
+    cellpar = [v[0] * unit, v[0] * unit * v[1], v[0] * unit * v[2]] + angles
     symbols, positions = [], []
     k = 0
     while k < len(lines):
@@ -234,7 +235,7 @@ def cpmd_input(path):
             n = int(lines[k + 2])
             for l in lines[k + 3:k + 3 + n]:
                 symbols.append(symbol)
-                positions.append([float(x) for x in l.split()])
+                positions.append([float(x) * unit for x in l.split()])
             k += 3 + n
         else:
             k += 1

@@ -8,6 +8,8 @@
 #include "app/ModuleTable.h"
 #include "support/TestSupport.h"
 
+#include <wx/defs.h>
+
 #include <map>
 #include <set>
 #include <sstream>

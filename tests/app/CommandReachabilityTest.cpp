@@ -282,13 +282,14 @@ TEST(CommandReachability, ModuleEntryReadsAsTheDocumentMakesIt)
     const struct {
         std::size_t state;
         const char* path;
-    } rows[] = {{0, "Modules > Module"}, {1, "Modules > QC-Module"}, {2, "Modules > Crystal-Module"},
-                {3, "Modules > MD-Module"}};
+    } rows[] = {{1, "Modules > QC-Module"}, {2, "Modules > Crystal-Module"}, {3, "Modules > MD-Module"}};
     for (const auto& r : rows) {
         const std::set<std::string> shown = ShownPaths(states[r.state]);
         EXPECT_TRUE(shown.count(r.path)) << r.path;
         EXPECT_FALSE(shown.count("Modules > Module Dialog")) << r.state;
     }
+    // Without a document the entry reads "Module" and is disabled.
+    EXPECT_FALSE(ShownPaths(states[0]).count("Modules > Module"));
 }
 
 // The README's table of where each feature lives: every menu path in it is shown, as written, with

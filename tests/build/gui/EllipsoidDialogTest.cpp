@@ -190,9 +190,9 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
         ASSERT_LT(atoms.back().disc, 150.0);
     }
     ASSERT_EQ(atoms.size(), 3u);
-    // A cloud reaches at most twice the sphere's radius from the atom (and a few pixels for the
-    // size of its points and balls).
-    auto reach = [](const Spot& s) { return 2.0 * s.disc + 8.0; };
+    // A cloud reaches at most twice the sphere's radius from the atom, and its balls a little
+    // more (and a few pixels for the size of its points).
+    auto reach = [](const Spot& s) { return 2.3 * s.disc + 8.0; };
 
     for (bool pointsOnly : {true, false}) {
         SCOPED_TRACE(pointsOnly ? "points" : "balls");

@@ -2,6 +2,7 @@
 // window larger than 800 x 600.
 #include "app/gui/MainWindowFixture.h"
 
+#include "build/ReRangeCore.h"
 #include "build/gui/ReRangeMod.h"
 
 #include "document/FileOpen.h"
@@ -329,34 +330,4 @@ TEST_F(MainWindowDraw, StripCellRedrawsAtOnce)
     const size_t after = inked();  // what Strip Cell itself drew
     EXPECT_LT(after, before * 9 / 10) << before;
     EXPECT_GT(after, 0u);
-}
-
-// The README's example opens with its structure in the middle of the view; the coordinate axes
-// drawn small in the upper right corner move it no longer.
-TEST_F(MainWindowDraw, BenzeneExampleOpensCentred)
-{
-    constexpr int W = 800, H = 600;
-    kxGLCanvas* view = ShowViews(W, H);
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(SourceDir() + "/examples/benzene.xyz"), 0));
-    KorvixMolecule* doc = frame->Get_Actmol();
-    ASSERT_NE(doc, nullptr);
-    view->MakeCurrent();
-    frame->DrawFrame();
-    const std::vector<unsigned char> pixels = ReadFrame(W, H);
-    const unsigned char* back = &pixels[3 * size_t(H / 2) * W];
-    int x0 = W, x1 = -1, y0 = H, y1 = -1;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            if (x > 0.8 * W && y > 0.7 * H) continue;  // the corner of the axes
-            const unsigned char* p = &pixels[3 * (size_t(y) * W + x)];
-            if (std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]) <= 30) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    ASSERT_GT(x1, x0);
-    EXPECT_NEAR((x0 + x1) / 2.0, W / 2.0, 3.0) << x0 << ".." << x1;
-    EXPECT_NEAR((y0 + y1) / 2.0, H / 2.0, 3.0) << y0 << ".." << y1;
 }

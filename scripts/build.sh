@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds Korvix into build/ (or the folder given as first argument); further
-# arguments go to CMake's configure step.
+# Configures Korvix into build/ (or the folder given as first argument) and builds the programs,
+# korvix and vorbin; further arguments go to CMake's configure step. The test and benchmark
+# programs are configured too but built only with KORVIX_BUILD=all (scripts/run-tests.sh sets it)
+# or by `cmake --build DIR` afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
@@ -12,4 +14,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # The precompiled headers are cached too; their defines and time macros are the toolkit's own.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$dir" -j "$jobs"
+if [ "${KORVIX_BUILD:-programs}" = all ]; then
+  cmake --build "$dir" -j "$jobs"
+else
+  cmake --build "$dir" -j "$jobs" --target korvix vorbin
+fi

@@ -8,9 +8,9 @@
 # (-R NAME) selects among all of them, so `-R GLCanvasSmoke` runs the GLCanvasSmoke tests alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Benchmarks are left out: under the sanitizers their figures mean nothing, and they are built
-# with the ordinary build (scripts/build.sh).
-bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON -DKORVIX_BENCH=OFF
+# Every program of the test configuration is built; benchmarks are left out: under the sanitizers
+# their figures mean nothing (`cmake --build build` builds them beside the programs).
+KORVIX_BUILD=all bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON -DKORVIX_BENCH=OFF
 jobs="$(nproc 2>/dev/null || echo 2)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -2,7 +2,9 @@
 // the main window. Menus, event tables, menu state and dialogs all name commands by these values.
 // The identifiers that lower layers need live with them (document/DocumentMenuIds.h,
 // view/ViewMenuIds.h) and are brought in here, so that this header still names every command.
-// wxID_EXIT, wxID_UNDO, wxID_COPY and wxID_HELP are the widget library's own standard values.
+// wxID_EXIT, wxID_UNDO and wxID_HELP are the widget library's own standard values. Edit > Copy has
+// an identifier of the program's own: with the standard one the toolkit shows and binds its own
+// Ctrl+C on the entry, which is New Crystal's key.
 #pragma once
 
 #include "document/DocumentMenuIds.h"
@@ -11,6 +13,7 @@
 #include <wx/defs.h>
 
 enum EventId {
+    ID_EDIT_COPY = 6098,
     ID_EDIT_PREFS = 6099,
     ID_SUBMENU = 6100,
     ID_FILE_OPEN = 6101,
@@ -157,13 +160,6 @@ enum EventId {
     ID_MOLECULE_INFO = 6271,
     ID_MERGE_MOLECULES = 6272,
     ID_MOLECULE_INFO_CLOSE = 6273,
-    ID_STEREO_TOGGLE = 6305,
-    ID_STEREO_RED_GREEN = 6307,
-    ID_STEREO_RED_BLUE = 6308,
-    ID_STEREO_RED_CYAN = 6309,
-    ID_STEREO_GREEN_RED = 6310,
-    ID_STEREO_BLUE_RED = 6311,
-    ID_STEREO_CYAN_RED = 6312,
     ID_CLOSE_6346 = 6346,
     ID_ORBITAL_CONTROL = 6508,
     ID_MODULE_PELTO = 6564,

@@ -84,6 +84,7 @@ kxMenuInput kxGatherMenuInput(const kxCore& core)
     in.atomAction = core.atomAction;
     in.dispStyle = core.dispStyle;
     in.handleMode = core.handleMode;
+    in.propertyWindow = core.curProperty != nullptr;
     for (const auto& gom : core.gomTemplates) in.templates.push_back({gom->needCrystal, gom->needMolecule, gom->needBox});
     if (const KorvixMolecule* doc = ActiveDocument(core)) {
         if (const mol* r = doc->CurMol()) {

@@ -61,7 +61,7 @@ void Always(Settings& s)
 
 void NoDocument(Settings& s)
 {
-    s.Enable({ID_GOM_SUBMENU, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, wxID_UNDO, wxID_COPY}, false);
+    s.Enable({ID_GOM_SUBMENU, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, wxID_UNDO, ID_EDIT_COPY}, false);
     s.Enable({ID_DISPLAY_CENTER, ID_TRAJ_SUBMENU, ID_VIB_SUBMENU, ID_ORBITAL_SUBMENU, ID_RESTORE_ORIENTATION,
               ID_FORCE_SCALE, ID_MAGMOM_SCALE, ID_SHOW_SYMBOLS, ID_SHOW_CSYMBOLS, ID_SHOW_NUMBERS,
               ID_SHOW_DISTANCES, ID_SHOW_ANGLES, ID_SHOW_DIHEDRALS, ID_SHOW_CHARGE1, ID_SHOW_CHARGE2,
@@ -183,7 +183,7 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     s.Enable({ID_HIDE_ALL_MAGMOM2, ID_SHOW_ALL_MAGMOM2}, f.hasMagMom2);
     s.Enable({ID_CALC_BONDS, ID_AUTO_BONDS, ID_MODIFY_ATOM}, true);
     s.Enable(wxID_UNDO, in.undoAvailable);
-    s.Enable(wxID_COPY, false);
+    s.Enable(ID_EDIT_COPY, false);
     s.Enable({ID_TRAJ_FIRST_STEP, ID_TRAJ_LAST_STEP, ID_VIB_ARROWS, ID_VIB_ELLIPSOID, ID_RESTORE_ORIENTATION,
               ID_SELECTION_SUBMENU},
              true);
@@ -232,6 +232,7 @@ void WithDocument(Settings& s, const kxMenuInput& in)
               ID_EXPORT_LMTO},
              true);
     s.Enable({ID_EXPORT_GAMESS_UK, ID_EXPORT_MACMOLECULE}, false);
+    // Z-Matrix stays disabled whatever the structure: no window edits the Z-matrix of an open one.
     s.Enable({ID_EXPORT_SCHAKAL, ID_EXPORT_VIEWKEL, ID_EXPORT_WIEN2K, ID_PLANES, ID_ZMATRIX_EDIT, ID_BRILLOUIN_ZONE,
               ID_COMPARE_MOLECULES, ID_SHOW_CSYMBOLS},
              false);
@@ -246,7 +247,6 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     if (f.dataKind & kDataMolecule) {
         s.Enable(ID_MODULE_DIALOG, true);
         s.Label(ID_MODULE_DIALOG, "QC-&Module\tCtrl-M");
-        s.Enable(ID_ZMATRIX_EDIT, true);
     } else if (f.dataKind & kDataCrystal) {
         s.Enable(ID_MODULE_DIALOG, true);
         s.Label(ID_MODULE_DIALOG, "Crystal-&Module\tCtrl-M");
@@ -258,7 +258,6 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     } else if (f.dataKind & kDataBox) {
         s.Enable(ID_MODULE_DIALOG, true);
         s.Label(ID_MODULE_DIALOG, "MD-&Module\tCtrl-M");
-        s.Enable(ID_ZMATRIX_EDIT, true);
         cellRule();
         s.Enable({ID_EXPORT_WIEN2K, ID_POLYHEDRA, ID_PLANES}, true);
     }
@@ -321,6 +320,9 @@ std::vector<kxMenuSetting> kxComputeMenuState(const kxMenuInput& in)
         WithDocument(s, in);
     else
         NoDocument(s);
+    // Entries with nothing to open are offered only when they can: PROPERTY shows the property
+    // window again, and there is none before a property file or plot made one.
+    s.Enable(ID_MODULE_PROPERTY, in.propertyWindow);
     Marks(s, in);
     return s.out;
 }

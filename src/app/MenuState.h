@@ -62,6 +62,7 @@ struct kxMenuInput {
     bool merged = false;
     // The main window.
     bool secondWindowShown = false;
+    bool propertyWindow = false;  // a property window to show again (Modules > PROPERTY)
     bool linkWindows = false;
     bool showSelection = true;
     int atomAction = 0;  // ID_SELSTYLE_* of the Selection submenu

@@ -91,7 +91,7 @@ const kxMenuRow kBindPropsMenu[] = {
 const kxMenuRow kEditMenu[] = {
     {MI_NORMAL, "Undo", wxID_UNDO, "Undo the last action(s)", H_Do_Diverses, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
-    {MI_NORMAL, "Copy", wxID_COPY, nullptr, H_NONE, MENU_NONE},
+    {MI_NORMAL, "Copy", ID_EDIT_COPY, nullptr, H_NONE, MENU_NONE},
     {MI_SEPARATOR, nullptr, 0, nullptr, H_NONE, MENU_NONE},
     {MI_NORMAL, "Preferences", ID_EDIT_PREFS, "Set the preferences for Korvix", H_Open_PrefDial, MENU_NONE},
     {MI_NORMAL, "Atom Preferences", ID_EDIT_ATOM_PREFS, "Set the atomic preferences", H_Open_AtPrefDial, MENU_NONE},

@@ -112,11 +112,11 @@ public:
         Kind kind;
         wxString caption;
         wxString text;
-        wxArrayString lines;  // LAST_LINES only (caption: the title)
-        wxString name;        // SAVE_FILE: the file name offered
-        bool enterFolder = false;  // OPEN_FILE, SAVE_FILE: the chosen folder becomes the working folder
-        kxRgb colour;              // COLOUR: the colour the chooser started at
-        std::vector<kxRgb> custom; // COLOUR: the custom slots offered
+        wxArrayString lines{};  // LAST_LINES only (caption: the title)
+        wxString name{};        // SAVE_FILE: the file name offered
+        bool enterFolder = false;    // OPEN_FILE, SAVE_FILE: the chosen folder becomes the working folder
+        kxRgb colour{};              // COLOUR: the colour the chooser started at
+        std::vector<kxRgb> custom{}; // COLOUR: the custom slots offered
     };
 
     void Message(const wxString& text, const wxString& caption = "Message") override;

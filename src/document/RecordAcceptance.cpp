@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 const char* const kxUnusableNumbersMessage =
@@ -233,4 +234,7 @@ void kxHeldMessages::Fatal(const wxString& text, int exitCode)
 {
     Release();
     previous_->Fatal(text, exitCode);
+    // Every kxUi ends the program or throws in Fatal; the call through the base does not tell
+    // the compiler so.
+    std::abort();
 }

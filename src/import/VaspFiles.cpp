@@ -1840,7 +1840,7 @@ bool ReadImages(const std::string& directory, const Incar& incar, std::vector<Po
     std::error_code ec;
     for (int i = 0; i < 100; ++i) {
         if (last >= 0 && i > last) break;
-        char name[8];
+        char name[12];  // room for any int, though i stays below 100
         std::snprintf(name, sizeof name, "%02d", i);
         fs::path folder = fs::path(dir) / name;
         if (!fs::is_directory(folder, ec)) break;

@@ -48,12 +48,17 @@ constexpr bool kBondsOnHeap = true;
 constexpr bool kBondsOnHeap = false;
 #endif
 
+// The ordinary heap, out of line: where kvo_bond's new is inlined, the compiler would otherwise
+// see the heap's pointer reach kvo_bond's delete (on a constructor's exception) and take the
+// pair for a mismatch.
+[[gnu::noinline]] void* BondFromHeap(size_t size) { return ::operator new(size); }
+
 }  // namespace
 
 void* kvo_bond::operator new(size_t size)
 {
     // A record of another size (a derived class) takes the ordinary heap.
-    if (kBondsOnHeap || size != sizeof(kvo_bond)) return ::operator new(size);
+    if (kBondsOnHeap || size != sizeof(kvo_bond)) return BondFromHeap(size);
     return BondSlabs::Shared().Take();
 }
 

@@ -130,6 +130,25 @@ kxColorMask StereoMask(int stereoMode, int pass)
     }
 }
 
+namespace {
+constexpr double kCloudReachAlone = 0.5;  // A: the reach of a cloud around a hidden atom
+}
+
+void CloudPoint(const double v[3], double radius, double largest, double out[3])
+{
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length <= 0.0 || largest <= 0.0) {
+        out[0] = out[1] = out[2] = 0.0;
+        return;
+    }
+    const double surface = radius > 0.0 ? radius : 0.0;
+    const double reach = radius > 0.0 ? radius : kCloudReachAlone;
+    const double distance = surface + reach * std::min(1.0, length / largest);
+    for (int i = 0; i < 3; ++i) out[i] = v[i] / length * distance;
+}
+
+double CloudBallRadius(double radius) { return 0.15 * (radius > 0.0 ? radius : kCloudReachAlone); }
+
 double AtomSphereRadius(int style, double R, double modR, double ownFactor)
 {
     double r;

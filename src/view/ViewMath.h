@@ -83,6 +83,15 @@ kxColorMask StereoMask(int stereoMode, int pass);
 // value (applied when greater than -0.9). -1 means no sphere.
 double AtomSphereRadius(int style, double R, double modR, double ownFactor);
 
+// Where one thermal displacement point of an atom is drawn, relative to the atom. The computed
+// displacements are thousandths of an Angstrom and less, far inside any drawn sphere, so the cloud
+// keeps their directions and their sizes relative to the largest displacement of the structure
+// (largest) and lies around the atom: a point starts at the sphere's surface (radius; a hidden
+// atom, radius <= 0, has none) and reaches beyond it by up to the radius (0.5 A without a sphere).
+void CloudPoint(const double v[3], double radius, double largest, double out[3]);
+// The size of the balls of the cloud, for an atom of that drawn radius.
+double CloudBallRadius(double radius);
+
 // The radius from which texts of an atom are placed. The label pass takes the record's second
 // radius table for style 3, the charge and moment passes the element radius (useModRadius false);
 // the own value multiplies when greater than -1. Text is written only when the result is above 0.

@@ -16,6 +16,14 @@ enum ViewMenuId {
     ID_POPUP_PERSPECTIVE = 6303,
     ID_POPUP_ORTHO = 6304,
     ID_POPUP_APPLY_TO_ALL = 6313,
+    // The Anaglyph submenu: the switch and the colour pairs, in the order of their stereo modes.
+    ID_STEREO_TOGGLE = 6305,
+    ID_STEREO_RED_GREEN = 6307,
+    ID_STEREO_RED_BLUE = 6308,
+    ID_STEREO_RED_CYAN = 6309,
+    ID_STEREO_GREEN_RED = 6310,
+    ID_STEREO_BLUE_RED = 6311,
+    ID_STEREO_CYAN_RED = 6312,
     ID_POPUP_SELECTION_MODE = 6892,
     // The Goodies entries that change every atom of the current structure at once, the atom key
     // of the Handle menus and the user coordinate system of the Action menu.

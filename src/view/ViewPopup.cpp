@@ -33,6 +33,23 @@ std::vector<kxMenuItemState> kxViewMenuState(const KorvixMolecule& doc, int save
     };
 }
 
+namespace {
+// The colour entries of the Anaglyph submenu, each with its stereo mode (1 to 6).
+constexpr struct {
+    int id, mode;
+} kStereoEntries[] = {
+    {ID_STEREO_RED_GREEN, 1}, {ID_STEREO_RED_BLUE, 2}, {ID_STEREO_RED_CYAN, 3},
+    {ID_STEREO_GREEN_RED, 4}, {ID_STEREO_BLUE_RED, 5}, {ID_STEREO_CYAN_RED, 6},
+};
+}  // namespace
+
+std::vector<kxMenuItemState> kxStereoMenuState(int stereo, int stereoMode)
+{
+    std::vector<kxMenuItemState> out{{ID_STEREO_TOGGLE, -1, stereo != 0}};
+    for (const auto& e : kStereoEntries) out.push_back({e.id, -1, e.mode == stereoMode});
+    return out;
+}
+
 bool kxShowsViewMenu(const kxViewDoc& view) { return view.actMol != nullptr && view.actMolIndex >= 0; }
 
 bool kxViewPopupCommand(kxCore* core, kxViewDoc* view, int id)
@@ -64,7 +81,15 @@ bool kxViewPopupCommand(kxCore* core, kxViewDoc* view, int id)
     case ID_POPUP_SELECTION_MODE:
         if (doc) doc->selectionMode = !doc->selectionMode;
         return true;
+    case ID_STEREO_TOGGLE:
+        if (core) core->stereo = core->stereo ? 0 : 1;
+        return true;
     default:
+        for (const auto& e : kStereoEntries)
+            if (id == e.id) {
+                if (core) core->stereoMode = e.mode;
+                return true;
+            }
         return false;
     }
 }

@@ -21,9 +21,14 @@ struct kxMenuItemState {
 std::vector<kxMenuItemState> kxViewMenuState(const KorvixMolecule& doc, int saveFrames, bool spinMomentum,
                                              int documents);
 
+// The check marks of the Anaglyph submenu: "3D" while the stereo picture is on, and the colour
+// pair of the stereo mode.
+std::vector<kxMenuItemState> kxStereoMenuState(int stereo, int stereoMode);
+
 // True when the right click shows the view menu, false for the menu of an empty view.
 bool kxShowsViewMenu(const kxViewDoc& view);
 
 // Carries out a view-menu entry that changes only state (picture saving, solid or wireframe, spin
-// momentum, projection, apply to all, selection mode); false for any other identifier.
+// momentum, projection, apply to all, selection mode, the stereo picture and its colour pair);
+// false for any other identifier.
 bool kxViewPopupCommand(kxCore* core, kxViewDoc* view, int id);

@@ -8,6 +8,8 @@
 #include "app/ModuleTable.h"
 #include "support/TestSupport.h"
 
+#include <wx/defs.h>
+
 #include <map>
 #include <set>
 #include <sstream>
@@ -65,11 +67,10 @@ std::map<int, std::string> MenuEntries()
     return out;
 }
 
-// The commands that the menu state leaves enabled in at least one of a few typical states: no
-// document, a molecule with everything a QC output gives, a crystal beside a second document, an
-// MD box with the second window shown, unlinked and linked. An entry that no setting touches stays
-// as built, enabled.
-std::set<int> EverEnabled(const std::map<int, std::string>& entries)
+// A few typical states of the program: no document, a molecule with everything a QC output gives
+// and a property window, a crystal beside a second document, an MD box with the second window
+// shown, unlinked and linked.
+std::vector<kxMenuInput> TypicalStates()
 {
     std::vector<kxMenuInput> states(4);
     states[1].documentCount = 1;
@@ -81,6 +82,7 @@ std::set<int> EverEnabled(const std::map<int, std::string>& entries)
     m.hasCharge1 = m.hasCharge2 = m.hasMagMom1 = m.hasMagMom2 = true;
     m.hasEnergy1 = m.hasEnergy2 = m.hasTemperature = true;
     states[1].undoAvailable = states[1].merged = true;
+    states[1].propertyWindow = true;
     states[2] = states[1];
     states[2].documentCount = 2;
     states[2].facts.dataKind = 2;
@@ -91,16 +93,28 @@ std::set<int> EverEnabled(const std::map<int, std::string>& entries)
     states[3].secondWindowShown = true;
     states.push_back(states[3]);
     states[4].linkWindows = true;
+    return states;
+}
 
+// The entries the menu state leaves enabled in a state (an entry that no setting touches stays as
+// built, enabled), less those waiting for their subsystem.
+std::map<int, bool> EnabledIn(const kxMenuInput& in, const std::map<int, std::string>& entries)
+{
+    std::map<int, bool> on;
+    for (const auto& e : entries) on[e.first] = true;
+    for (const kxMenuSetting& s : kxComputeMenuState(in))
+        if (s.what == kxMenuSetting::ENABLE) on[s.id] = s.on;
+    for (auto& e : on) e.second = e.second && !kxCommandPending(e.first);
+    return on;
+}
+
+// The commands that the menu state leaves enabled in at least one of the typical states.
+std::set<int> EverEnabled(const std::map<int, std::string>& entries)
+{
     std::set<int> enabled;
-    for (const kxMenuInput& in : states) {
-        std::map<int, bool> on;
-        for (const auto& e : entries) on[e.first] = true;
-        for (const kxMenuSetting& s : kxComputeMenuState(in))
-            if (s.what == kxMenuSetting::ENABLE) on[s.id] = s.on;
-        for (const auto& e : on)
-            if (e.second && !kxCommandPending(e.first)) enabled.insert(e.first);
-    }
+    for (const kxMenuInput& in : TypicalStates())
+        for (const auto& e : EnabledIn(in, entries))
+            if (e.second) enabled.insert(e.first);
     return enabled;
 }
 
@@ -217,25 +231,74 @@ std::string CommandReachabilityTrim(std::string s)
     return s;
 }
 
+// The menu paths a user sees in a state, with the labels the menu state gives them (without key
+// letters and shortcuts): the entries that are enabled and open or change something, under
+// submenus that are enabled.
+void ShownPaths(kxMenuKey key, const std::string& path, const std::map<int, bool>& enabled,
+                const std::map<int, std::string>& labels, const std::set<int>& served, std::set<std::string>& out)
+{
+    const kxMenuDef& def = kxGetMenuDef(key);
+    for (std::size_t i = 0; i < def.count; ++i) {
+        const kxMenuRow& r = def.rows[i];
+        if (r.kind == MI_SEPARATOR) continue;
+        auto on = enabled.find(r.id);
+        if (r.id != wxID_ANY && on != enabled.end() && !on->second) continue;
+        const auto relabelled = labels.find(r.id);
+        const std::string label = Plain(relabelled != labels.end() ? relabelled->second : std::string(r.label));
+        const std::string here = path.empty() ? label : path + " > " + label;
+        if (r.kind == MI_SUBMENU)
+            ShownPaths(r.submenu, here, enabled, labels, served, out);
+        else if (served.count(r.id))
+            out.insert(here);
+    }
+}
+
+std::set<std::string> ShownPaths(const kxMenuInput& in)
+{
+    const std::map<int, std::string> entries = MenuEntries();
+    const std::map<int, bool> enabled = EnabledIn(in, entries);
+    std::map<int, std::string> labels;
+    for (const kxMenuSetting& s : kxComputeMenuState(in))
+        if (s.what == kxMenuSetting::LABEL) labels[s.id] = s.label.ToStdString();
+    const std::set<int> served = ServedCommands();
+    std::set<std::string> out;
+    std::size_t n = 0;
+    const kxMenuBarEntry* bar = kxMenuBarEntries(&n);
+    for (std::size_t i = 0; i < n; ++i)
+        ShownPaths(bar[i].menu, Plain(bar[i].title), enabled, labels, served, out);
+    if (in.hasStructure)
+        ShownPaths(MENU_VIEW, "right-click in the view", enabled, labels, served, out);
+    else
+        ShownPaths(MENU_EMPTY, "right-click in the view", enabled, labels, served, out);
+    return out;
+}
+
 }  // namespace
 
-// The README's table of where each feature lives: every menu path in it is a path of the menus.
+// The module entry reads as the open document's kind makes it.
+TEST(CommandReachability, ModuleEntryReadsAsTheDocumentMakesIt)
+{
+    const std::vector<kxMenuInput> states = TypicalStates();
+    const struct {
+        std::size_t state;
+        const char* path;
+    } rows[] = {{1, "Modules > QC-Module"}, {2, "Modules > Crystal-Module"}, {3, "Modules > MD-Module"}};
+    for (const auto& r : rows) {
+        const std::set<std::string> shown = ShownPaths(states[r.state]);
+        EXPECT_TRUE(shown.count(r.path)) << r.path;
+        EXPECT_FALSE(shown.count("Modules > Module Dialog")) << r.state;
+    }
+    // Without a document the entry reads "Module" and is disabled.
+    EXPECT_FALSE(ShownPaths(states[0]).count("Modules > Module"));
+}
+
+// The README's table of where each feature lives: every menu path in it is shown, as written, with
+// a document of one of the usual kinds open (or none), enabled, and opens or changes something.
 TEST(CommandReachability, ReadmeTableFollowsTheMenus)
 {
     std::set<std::string> paths;
-    for (const auto& e : MenuEntries()) {
-        std::string path;
-        std::istringstream parts(e.second);
-        std::string part;
-        bool first = true;
-        while (std::getline(parts, part, '>')) {
-            part = Plain(CommandReachabilityTrim(part));
-            if (first && part == "view popup") part = "right-click in the view";
-            path += (first ? "" : " > ") + part;
-            first = false;
-        }
-        paths.insert(path);
-    }
+    for (const kxMenuInput& in : TypicalStates())
+        for (const std::string& p : ShownPaths(in)) paths.insert(p);
     std::set<std::string> bar = {"right-click in the view"};
     std::size_t n = 0;
     const kxMenuBarEntry* entries = kxMenuBarEntries(&n);
@@ -258,11 +321,18 @@ TEST(CommandReachability, ReadmeTableFollowsTheMenus)
         std::istringstream places(where.substr(0, where.rfind('|')));
         std::string place;
         while (std::getline(places, place, ';')) {
-            place = CommandReachabilityTrim(place.substr(0, place.find('(')));
-            const std::string head = CommandReachabilityTrim(place.substr(0, place.find('>')));
-            if (!bar.count(head)) continue;  // a window's control, named in quotes
-            ++checked;
-            EXPECT_TRUE(paths.count(place)) << "README names \"" << place << "\", which no menu has";
+            // A place, and the menu path a window's control names in parentheses.
+            const std::size_t open = place.find('(');
+            std::vector<std::string> named = {place.substr(0, open)};
+            if (open != std::string::npos) named.push_back(place.substr(open + 1, place.find(')', open) - open - 1));
+            for (std::string path : named) {
+                path = CommandReachabilityTrim(path);
+                const std::string head = CommandReachabilityTrim(path.substr(0, path.find('>')));
+                if (!bar.count(head) || path.find('>') == std::string::npos) continue;  // not a menu path
+                ++checked;
+                EXPECT_TRUE(paths.count(path)) << "README names \"" << path
+                                               << "\", which no menu shows enabled, with a command behind it";
+            }
         }
     }
     EXPECT_GT(rows, 30);

@@ -94,19 +94,20 @@ TEST(MenuState, ModuleLabelAndToolsByDataKind)
     const struct {
         int kind;
         const char* label;
-        bool zmatrix, csymbols;
+        bool csymbols;
     } cases[] = {
-        {1, "QC-&Module\tCtrl-M", true, false},
-        {2, "Crystal-&Module\tCtrl-M", false, true},
-        {3, "QC-&Module\tCtrl-M", true, false},  // the molecule bit comes first
-        {4, "MD-&Module\tCtrl-M", true, false},
+        {1, "QC-&Module\tCtrl-M", false},
+        {2, "Crystal-&Module\tCtrl-M", true},
+        {3, "QC-&Module\tCtrl-M", false},  // the molecule bit comes first
+        {4, "MD-&Module\tCtrl-M", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const auto m = Apply(MenuStateWithDocument(c.kind));
         EXPECT_EQ(Label(m, ID_MODULE_DIALOG), c.label);
         EXPECT_TRUE(Enabled(m, ID_MODULE_DIALOG));
-        EXPECT_EQ(Enabled(m, ID_ZMATRIX_EDIT), c.zmatrix);
+        // Z-Matrix opens nothing for any kind of structure, and says so by staying disabled.
+        EXPECT_TRUE(Disabled(m, ID_ZMATRIX_EDIT));
         EXPECT_EQ(Enabled(m, ID_SHOW_CSYMBOLS), c.csymbols);
         EXPECT_TRUE(Enabled(m, ID_FILE_CLOSE));
     }

@@ -104,7 +104,7 @@ TEST(MenuTable, KnownRows)
 // event-table row with the handler the menu names, a view popup entry and an inert entry none.
 TEST(MenuTable, EveryMenuCommandHasExactlyOneHandler)
 {
-    const std::set<int> inert = {wxID_COPY,           ID_SCALE_ATOMCOLOR,  ID_SHOW_DIPOLE,      ID_SHOW_QUADRUPOLE,
+    const std::set<int> inert = {ID_EDIT_COPY,        ID_SCALE_ATOMCOLOR,  ID_SHOW_DIPOLE,      ID_SHOW_QUADRUPOLE,
                                  ID_EXPORT_GAMESS_UK, ID_EXPORT_MACMOLECULE, ID_STEREO_GREEN_RED, ID_STEREO_BLUE_RED,
                                  ID_STEREO_CYAN_RED,  ID_PICK_ATOM1,       ID_PICK_ATOM2,       ID_PICK_ATOM3,
                                  ID_PICK_ATOM4,       ID_PICK_ATOM5};

@@ -365,3 +365,27 @@ TEST(ViewMath, PlaceAtomShiftsTurnsAndKeepsTheDrawnPosition)
         EXPECT_EQ(&placed, a.GetRPosRef());
     }
 }
+
+// The displacement cloud keeps each point's direction and its size relative to the largest
+// displacement, laid from the sphere's surface out to twice its radius (0.5 A from the centre
+// of a hidden atom).
+TEST(ViewMath, CloudPointsLieAroundTheSphere)
+{
+    struct Row {
+        double v[3], radius, largest, expected[3];
+    } rows[] = {
+        {{2e-6, 0, 0}, 0.4, 2e-6, {0.8, 0, 0}},      // the largest: twice the radius out
+        {{0, -1e-6, 0}, 0.4, 2e-6, {0, -0.6, 0}},    // half of it: halfway out
+        {{3e-6, 4e-6, 0}, 1.0, 1e-5, {0.9, 1.2, 0}}, // |v| = 5e-6: 1.5 along (0.6, 0.8)
+        {{0, 0, 1e-6}, -1.0, 1e-6, {0, 0, 0.5}},     // hidden atom
+        {{0, 0, 0}, 0.4, 1e-6, {0, 0, 0}},           // no displacement: no direction
+        {{1e-6, 0, 0}, 0.4, 0.0, {0, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        double out[3];
+        CloudPoint(r.v, r.radius, r.largest, out);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], r.expected[i], 1e-12) << r.v[0] << " " << r.v[1] << " " << i;
+    }
+    EXPECT_DOUBLE_EQ(CloudBallRadius(0.4), 0.06);
+    EXPECT_DOUBLE_EQ(CloudBallRadius(-1), 0.075);
+}

@@ -107,6 +107,24 @@ TEST(ViewPopup, Commands)
         kxViewPopupCommand(&core, &view, t.id);
         EXPECT_EQ(*t.flag, before) << t.id;
     }
+    // Anaglyph: 3D switches the stereo picture, a colour entry chooses the pair and keeps it on
+    // or off as it was; the check marks follow.
+    EXPECT_TRUE(kxViewPopupCommand(&core, &view, ID_STEREO_TOGGLE));
+    EXPECT_EQ(core.stereo, 1);
+    struct Pair {
+        int id, mode;
+    } pairs[] = {{ID_STEREO_RED_BLUE, 2}, {ID_STEREO_RED_CYAN, 3}, {ID_STEREO_CYAN_RED, 6}, {ID_STEREO_RED_GREEN, 1}};
+    for (const Pair& p : pairs) {
+        EXPECT_TRUE(kxViewPopupCommand(&core, &view, p.id));
+        EXPECT_EQ(core.stereoMode, p.mode);
+        EXPECT_EQ(core.stereo, 1);
+        for (const kxMenuItemState& s : kxStereoMenuState(core.stereo, core.stereoMode))
+            EXPECT_EQ(s.check, s.id == ID_STEREO_TOGGLE || s.id == p.id) << p.id << " " << s.id;
+    }
+    kxViewPopupCommand(&core, &view, ID_STEREO_TOGGLE);
+    EXPECT_EQ(core.stereo, 0);
+    EXPECT_EQ(ViewPopupFind(kxStereoMenuState(0, 1), ID_STEREO_TOGGLE)->check, 0);
+
     // Entries that need the main window are not state changes.
     EXPECT_FALSE(kxViewPopupCommand(&core, &view, ID_POPUP_REREAD_MOL));
     EXPECT_FALSE(kxViewPopupCommand(&core, &view, ID_POPUP_NEXT_MOL));

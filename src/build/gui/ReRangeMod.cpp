@@ -4,6 +4,7 @@
 #include "build/ReRangeCore.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "document/kxFrameOps.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 
@@ -90,7 +91,11 @@ void ReRangeMod::Panel_Action(wxCommandEvent& event)
         ReRangeMe();
         break;
     case ID_RERANGE_STRIP_CELL:
-        if (m && frame) kxStripCell(frame->helper.get(), m);
+        if (m && frame) {
+            kxStripCell(frame->helper.get(), m);
+            // The hidden face copies leave the picture now, not at the next drag.
+            kxOps(frame).DrawFrame();
+        }
         break;
     case ID_RERANGE_CLOSE:
         Hide();

@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(ZerazazOded, wxDialog)
     EVT_BUTTON(ID_MAZE_SHOW_ME, ZerazazOded::Do_Event)
     EVT_BUTTON(ID_MAZE_CLOSE, ZerazazOded::Do_Event)
     EVT_LIST_ITEM_ACTIVATED(ID_MAZE_GROUP_LIST, ZerazazOded::OnSelected)
+    EVT_LIST_ITEM_SELECTED(ID_MAZE_GROUP_LIST, ZerazazOded::OnSelected)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -148,6 +149,8 @@ void ZerazazOded::Do_Event(wxCommandEvent& event)
             for (const wxString& path : core.paths) pathChoice->Append(path);
             pathChoice->SetSelection(0);
             pathChoice->Enable();
+            // The choice selects a chain without telling itself: its groups are listed here.
+            ShowChain();
         } else {
             pathChoice->Disable();
             showButton->Disable();
@@ -173,25 +176,44 @@ void ZerazazOded::Do_Event(wxCommandEvent& event)
     case ID_MAZE_END_GROUP:
         ForgetChains();
         break;
-    case ID_MAZE_PATH: {
-        const wxString chain = pathChoice->GetStringSelection();
-        groupList->DeleteAllItems();
-        groupList->Enable();
-        wxStringTokenizer pieces(chain, "+", wxTOKEN_STRTOK);
-        while (pieces.HasMoreTokens()) {
-            wxString row = pieces.GetNextToken();
-            row.Trim(false);
-            groupList->InsertItem(groupList->GetItemCount(), row);
-        }
-        if (groupList->GetItemCount() == 0) groupList->Disable();
+    case ID_MAZE_PATH:
+        ShowChain();
         break;
-    }
     case ID_MAZE_SHOW_ME:
         ShowMe();
         break;
     default:
         break;
     }
+}
+
+void ZerazazOded::ShowChain()
+{
+    const wxString chain = pathChoice->GetStringSelection();
+    groupList->DeleteAllItems();
+    groupList->Enable();
+    wxStringTokenizer pieces(chain, "+", wxTOKEN_STRTOK);
+    while (pieces.HasMoreTokens()) {
+        wxString row = pieces.GetNextToken();
+        row.Trim(false);
+        groupList->InsertItem(groupList->GetItemCount(), row);
+    }
+    const int rows = groupList->GetItemCount();
+    if (rows == 0) {
+        groupList->Disable();
+        showButton->Disable();
+        secondWindowCheck->Disable();
+        return;
+    }
+    // The end group is the row "Show Me!" starts on; another row is a click away.
+    const wxString endSymbol = endGroupChoice->GetStringSelection().AfterFirst('-').Trim(false).Trim();
+    long chosen = 0;
+    for (long i = 0; i < rows; ++i)
+        if (wxString(groupList->GetItemText(i)).Trim() == endSymbol) chosen = i;
+    groupList->SetItemState(chosen, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    showButton->Enable();
+    secondWindowCheck->Enable();
 }
 
 void ZerazazOded::OnSelected(wxListEvent&)

@@ -66,6 +66,9 @@ private:
     void FillGroups(wxChoice* choice, int system);
     // A system or group changed: the chains found and the list no longer apply.
     void ForgetChains();
+    // Lists the groups of the chosen chain, however it was chosen, with the end group's row
+    // selected for "Show Me!".
+    void ShowChain();
     void ShowMe();
 
     int closing_ = 0;

@@ -212,8 +212,6 @@ void AtomPrefsFrame::BuildOtherPages()
         c->Disable();
     }
 
-    notebook_->AddPage(new wxPanel(notebook_, wxID_ANY), "MDSim");
-
     page = new wxPanel(notebook_, wxID_ANY);
     notebook_->AddPage(page, "Crystal");
     molCrystalCheck = new wxCheckBox(page, wxID_ANY, "Open as Molecular Crystal", wxPoint(10, 10));
@@ -274,8 +272,6 @@ void AtomPrefsFrame::BuildOtherPages()
     wxArrayString fonts;
     for (const PrintFont& f : printFonts) fonts.Add(f.name);
     printFontChoice = new wxChoice(page, wxID_ANY, wxPoint(210, 160), wxSize(170, 25), fonts);
-
-    notebook_->AddPage(new wxPanel(notebook_, wxID_ANY), "Modules");
 
     // Accuracy: decimals shown, and the bond scale.
     page = new wxPanel(notebook_, wxID_ANY);

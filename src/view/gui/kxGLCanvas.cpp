@@ -31,6 +31,7 @@ wxBEGIN_EVENT_TABLE(kxGLCanvas, wxGLCanvas)
     EVT_MENU(6304, kxGLCanvas::Popup_Menu)
     EVT_MENU(6313, kxGLCanvas::Popup_Menu)
     EVT_MENU(6303, kxGLCanvas::Popup_Menu)
+    EVT_MENU_RANGE(6305, 6312, kxGLCanvas::Popup_Menu)
 wxEND_EVENT_TABLE()
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "model/IsoSurface.h"
 #include "model/kvobond.h"
 #include "view/PickHits.h"
+#include "view/ViewPopup.h"
 #include "view/gui/kxGLCanvasBatch.h"
 #include "view/gui/kxPaintStamp.h"
 #include "view/gui/kxViewHost.h"
@@ -115,6 +116,9 @@ public:
     kvo_atom* lastPick = nullptr;
     // Sets the check marks and enabled states and returns the menu a right click shows.
     wxMenu* PrepareMenu();
+    // Sets one entry of a menu; the Anaglyph submenu's check marks from the stereo state.
+    static void ApplyMenuState(wxMenu* menu, const kxMenuItemState& s);
+    void ShowStereoState();
     // The label dialog: text, size, whether the size row is shown; true on Apply. Empty: the
     // modal dialog.
     std::function<bool(wxString* text, int* size, bool withSize)> runLabelDialog;

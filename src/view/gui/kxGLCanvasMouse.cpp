@@ -361,13 +361,25 @@ wxMenu* kxGLCanvas::PrepareMenu()
     wxMenu* menu = app->viewMenu;
     if (!menu) return nullptr;
     const int documents = frame && frame->docList ? frame->docList->CountItems() : 0;
-    for (const kxMenuItemState& s : kxViewMenuState(*actMol, saveFrames, frame && frame->spinMomentum, documents)) {
-        wxMenuItem* item = menu->FindItem(s.id);
-        if (!item) continue;
-        if (s.enable >= 0) item->Enable(s.enable != 0);
-        if (s.check >= 0 && item->IsCheckable()) item->Check(s.check != 0);
-    }
+    for (const kxMenuItemState& s : kxViewMenuState(*actMol, saveFrames, frame && frame->spinMomentum, documents))
+        ApplyMenuState(menu, s);
+    ShowStereoState();
     return menu;
+}
+
+void kxGLCanvas::ApplyMenuState(wxMenu* menu, const kxMenuItemState& s)
+{
+    wxMenuItem* item = menu ? menu->FindItem(s.id) : nullptr;
+    if (!item) return;
+    if (s.enable >= 0) item->Enable(s.enable != 0);
+    if (s.check >= 0 && item->IsCheckable()) item->Check(s.check != 0);
+}
+
+void kxGLCanvas::ShowStereoState()
+{
+    if (!app || !frame) return;
+    for (const kxMenuItemState& s : kxStereoMenuState(frame->stereo, frame->stereoMode))
+        ApplyMenuState(app->viewMenu, s);
 }
 
 void kxGLCanvas::Popup_Menu(wxCommandEvent& event)
@@ -380,6 +392,8 @@ void kxGLCanvas::Popup_Menu(wxCommandEvent& event)
         else if (id == ID_POPUP_REREAD_MOL)
             RereadDocument(event);
     }
+    // A chosen check item toggles its own mark; the Anaglyph submenu shows the state instead.
+    if (id >= ID_STEREO_TOGGLE && id <= ID_STEREO_CYAN_RED) ShowStereoState();
     frame->DrawFrame();
 }
 

@@ -251,6 +251,7 @@ struct kxAtomPass {
     double arrowWidth = 0;     // of force, vibration and moment arrows
     double forceLength = 0, vibLength = 0;
     double arrowColour[3] = {1, 0, 0};
+    double cloudLargest = 0;   // the largest thermal displacement of the record's atoms
 };
 
 namespace {
@@ -308,28 +309,40 @@ void AtomDrawColour(const kxAtomPass& pass, const kvo_atom* a, const mol* m, con
     }
 }
 
-// The thermal displacement cloud of an atom: small spheres, or points.
-void DrawDisplacementCloud(const kvo_atom* a, const mol* m, double radius, GLuint sphere)
+// The thermal displacement cloud of an atom: small spheres, or points, each displacement drawn
+// both ways from the atom and laid around its sphere (CloudPoint), so that it shows beside the
+// atom it belongs to.
+void DrawDisplacementCloud(const kvo_atom* a, const mol* m, double radius, GLuint sphere, double largest)
 {
-    const double cr = radius > 0 ? 0.1 * radius : 0.009;
+    auto each = [&](auto&& draw) {
+        for (const veca* v : a->vibDispL)
+            for (double sign : {1.0, -1.0}) {
+                const double d[3] = {sign * v->x, sign * v->y, sign * v->z};
+                double at[3];
+                CloudPoint(d, radius, largest, at);
+                draw(at);
+            }
+    };
     if (!m->pointsOnly) {
-        for (const veca* v : a->vibDispL) {
+        const double cr = CloudBallRadius(radius);
+        each([&](const double at[3]) {
             glPushMatrix();
-            glTranslated(v->x, v->y, v->z);
+            glTranslated(at[0], at[1], at[2]);
             glScaled(cr, cr, cr);
             glCallList(sphere);
             glPopMatrix();
-        }
+        });
         return;
     }
     glPushMatrix();
     glEnable(GL_POINT_SMOOTH);
     glDisable(GL_LIGHT1);
     glDisable(GL_LIGHTING);
-    glPointSize(2);
+    glPointSize(4);
     glBegin(GL_POINTS);
-    for (const veca* v : a->vibDispL) glVertex3d(v->x, v->y, v->z);
+    each([](const double at[3]) { glVertex3d(at[0], at[1], at[2]); });
     glEnd();
+    glPointSize(1);
     glDisable(GL_POINT_SMOOTH);
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);
@@ -367,6 +380,9 @@ void kxGLCanvas::renderAtoms(mol* m)
     // Opaque plain spheres of the coarse sphere list go into the batch.
     pass.batching = !pass.translucent && pass.ellipsoids == 0 && GLuint(m->atomDList) == DL_SPHERE;
     atomBatch.Begin(detailLevel, pass.batching ? m->atoms->GetCount() : 0);
+    for (const kvo_atom* a : *m->atoms)
+        for (const veca* v : a->vibDispL)
+            pass.cloudLargest = std::max(pass.cloudLargest, std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z));
 
     for (kvo_atom* a : *m->atoms) {
         if (!a->GetGlobalShow()) continue;
@@ -409,7 +425,7 @@ void kxGLCanvas::renderAtoms(mol* m)
             glTranslated(placed.x, placed.y, placed.z);
             DrawAtomBody(pass, a, m, radius, tracked, col, drawn4, esc, erot);
             DrawAtomArrows(pass, a, m, radius, tracked, k);
-            if (!tracked && !a->vibDispL.IsEmpty()) DrawDisplacementCloud(a, m, radius, pass.sphere);
+            if (!tracked && !a->vibDispL.IsEmpty()) DrawDisplacementCloud(a, m, radius, pass.sphere, pass.cloudLargest);
             glPopMatrix();
         }
         if (tracked) glPopMatrix();

@@ -2,6 +2,9 @@
 // window larger than 800 x 600.
 #include "app/gui/MainWindowFixture.h"
 
+#include "build/ReRangeCore.h"
+#include "build/gui/ReRangeMod.h"
+
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "model/mol.h"
@@ -225,4 +228,106 @@ TEST_F(MainWindowDraw, FirstPictureShowsEveryAtomWhole)
             image.Mirror(false).SaveFile(wxFileName(wxString::FromUTF8(path)).GetName() + "-first.png", wxBITMAP_TYPE_PNG);
         }
     }
+}
+
+// Right-click > Anaglyph > 3D turns the stereo picture on: the channels that neither pass of the
+// chosen colour pair writes keep the background everywhere, while the atoms light up the others;
+// the colour entries change the pair, and 3D again turns it off.
+TEST_F(MainWindowDraw, AnaglyphFromThePopupChangesThePicture)
+{
+    constexpr int W = 400, H = 300;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    const std::string path = home_.file("pair.xyz");
+    WriteFile(path, "2\npair\nC -1.5 0 0\nC 1.5 0 0\n");
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->showAtomKey = doc->CurMol()->showCoordSys = false;
+    // The entry as the popup delivers it: to the view, after the menu was prepared.
+    auto choose = [&](int id) {
+        wxMenu* menu = view->PrepareMenu();
+        ASSERT_NE(menu, nullptr);
+        wxMenuItem* item = menu->FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_TRUE(item->IsEnabled()) << id;
+        if (item->IsCheckable()) item->Check(!item->IsChecked());  // the toolkit's own toggle
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(event);
+    };
+    // Whether every pixel keeps the background in a channel, and how many pixels differ from it.
+    auto picture = [&](int channel, size_t* inked) {
+        view->MakeCurrent();
+        frame->DrawFrame();
+        const std::vector<unsigned char> pixels = ReadFrame(W, H);
+        const unsigned char* back = &pixels[3 * size_t(H / 2) * W];  // middle of the left edge
+        bool constant = true;
+        *inked = 0;
+        for (size_t i = 0; i < pixels.size(); i += 3) {
+            if (pixels[i + size_t(channel)] != back[channel]) constant = false;
+            if (std::abs(pixels[i] - back[0]) + std::abs(pixels[i + 1] - back[1]) + std::abs(pixels[i + 2] - back[2]) > 30)
+                ++*inked;
+        }
+        return constant;
+    };
+    size_t inked = 0;
+    EXPECT_FALSE(picture(2, &inked));  // the plain picture draws the atoms in every channel
+    ASSERT_GT(inked, 100u);
+    EXPECT_EQ(frame->stereo, 0);
+
+    choose(ID_STEREO_TOGGLE);
+    EXPECT_EQ(frame->stereo, 1);
+    EXPECT_TRUE(picture(2, &inked)) << "red-green leaves blue alone";
+    EXPECT_GT(inked, 100u);
+    EXPECT_TRUE(view->PrepareMenu()->FindItem(ID_STEREO_TOGGLE)->IsChecked());
+
+    choose(ID_STEREO_RED_BLUE);
+    EXPECT_EQ(frame->stereoMode, 2);
+    EXPECT_TRUE(picture(1, &inked)) << "red-blue leaves green alone";
+    EXPECT_GT(inked, 100u);
+    wxMenu* menu = view->PrepareMenu();
+    EXPECT_TRUE(menu->FindItem(ID_STEREO_RED_BLUE)->IsChecked());
+    EXPECT_FALSE(menu->FindItem(ID_STEREO_RED_GREEN)->IsChecked());
+
+    choose(ID_STEREO_TOGGLE);
+    EXPECT_EQ(frame->stereo, 0);
+    EXPECT_FALSE(picture(1, &inked));
+    EXPECT_FALSE(view->PrepareMenu()->FindItem(ID_STEREO_TOGGLE)->IsChecked());
+}
+
+// Modules > ReRange Module > Strip Cell hides the copies on the cell's upper faces, and the
+// picture loses them at once, without a drag or another redraw.
+TEST_F(MainWindowDraw, StripCellRedrawsAtOnce)
+{
+    constexpr int W = 500, H = 400;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    const std::string path = home_.file("nacl.cif");
+    WriteFile(path, ReadFile(TestData("cif/nacl-symbol.cif")));
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->showAtomKey = doc->CurMol()->showCoordSys = false;
+    auto inked = [&] {
+        const std::vector<unsigned char> pixels = ReadFrame(W, H);
+        const unsigned char* back = &pixels[3 * size_t(H / 2) * W];
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size(); i += 3)
+            n += std::abs(pixels[i] - back[0]) + std::abs(pixels[i + 1] - back[1]) + std::abs(pixels[i + 2] - back[2]) > 30;
+        return n;
+    };
+    view->MakeCurrent();
+    frame->DrawFrame();
+    const size_t before = inked();
+    ASSERT_GT(before, 1000u);
+
+    Fire(ID_MODULE_RERANGE);
+    ReRangeMod* window = frame->ReRangeWindow(doc);
+    ASSERT_NE(window, nullptr);
+    Press(window, ID_RERANGE_STRIP_CELL);
+    view->MakeCurrent();
+    const size_t after = inked();  // what Strip Cell itself drew
+    EXPECT_LT(after, before * 9 / 10) << before;
+    EXPECT_GT(after, 0u);
 }

@@ -46,9 +46,14 @@ void PropertyTick(wxCheckBox* box, bool on)
 TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShows)
 {
     KeepCwd cwd;
+    // Modules > PROPERTY shows the property window again: there is none yet.
+    menus.Adjust_Menus();
+    EXPECT_FALSE(Enabled(ID_MODULE_PROPERTY));
     rec.ui.fileAnswers.push_back(TestData("plot/property/DOSCAR.lobster.spin"));
     Fire(ID_PROPS_VASP_DOSCAR);
     ASSERT_EQ(frame->docList->CountItems(), 1);
+    menus.Adjust_Menus();
+    EXPECT_TRUE(Enabled(ID_MODULE_PROPERTY));
     auto* window = dynamic_cast<Property*>(frame->curProperty);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(frame->Get_Actmol()->propWindow.get(), window);

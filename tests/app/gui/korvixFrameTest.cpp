@@ -11,8 +11,11 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/stockitem.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <map>
 #include <set>
 
 
@@ -196,4 +199,61 @@ TEST_F(MainWindow, FilePassLoadsTemplatesAndScriptsAndReportsMissingFiles)
     EXPECT_EQ(kxRunFilePass(frame, {{A::OPEN_STRUCTURE, dir.file("no-such-file"), 0}}), 1);
     EXPECT_EQ(kxRunFilePass(frame, {{A::LOAD_SCRIPT, dir.file("no-such.script"), 0}}), 1);
     EXPECT_EQ(frame->docList->CountItems(), 0);
+}
+
+namespace {
+
+// How many accelerators the toolkit has bound to an entry's widget: the keys it shows beside the
+// label, whether the label names them or the toolkit adds its own for a standard identifier. The
+// toolkit is loaded with the widget library; its functions are looked up, not linked.
+int ToolkitKeys(wxMenuItem* item)
+{
+    using ListClosures = void* (*)(void*);
+    using ListLength = unsigned (*)(void*);
+    using ListFree = void (*)(void*);
+    static auto list = reinterpret_cast<ListClosures>(dlsym(RTLD_DEFAULT, "gtk_widget_list_accel_closures"));
+    static auto length = reinterpret_cast<ListLength>(dlsym(RTLD_DEFAULT, "g_list_length"));
+    static auto release = reinterpret_cast<ListFree>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!list || !length || !release || !item->GetMenuItem()) return -1;
+    void* closures = list(item->GetMenuItem());
+    const int n = int(length(closures));
+    release(closures);
+    return n;
+}
+
+void CollectKeys(wxMenu* menu, std::map<wxString, std::vector<wxString>>& byKey, std::vector<wxString>& unnamed)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (item->IsSubMenu()) {
+            CollectKeys(item->GetSubMenu(), byKey, unnamed);
+            continue;
+        }
+        // The key the label names, as written after its tab ("Ctrl-9").
+        const wxString named = item->GetItemLabel().AfterFirst('\t').Lower();
+        const int bound = ToolkitKeys(item);
+        ASSERT_GE(bound, 0) << "the toolkit's accelerator list is not reachable";
+        if (!named.empty()) byKey[named].push_back(item->GetItemLabelText());
+        else if (bound > 0 && wxIsStockID(item->GetId())) unnamed.push_back(item->GetItemLabelText());
+    }
+}
+
+}  // namespace
+
+// No two entries of the menu bar show the same key, and none shows a key its label does not name
+// (the toolkit's own key of a standard entry such as Copy): the entry that runs on a key is the
+// one that shows it. Checked with a molecule open, whose menus carry the module's key too.
+TEST_F(MainWindow, NoTwoEntriesShowTheSameKey)
+{
+    AddEthane();
+    menus.Adjust_Menus();
+    std::map<wxString, std::vector<wxString>> byKey;
+    std::vector<wxString> unnamed;
+    for (size_t i = 0; i < menus.menuBar->GetMenuCount(); ++i) CollectKeys(menus.menuBar->GetMenu(i), byKey, unnamed);
+    EXPECT_GT(byKey.size(), 25u);
+    for (const auto& k : byKey)
+        EXPECT_EQ(k.second.size(), 1u) << k.first << " is shown by " << k.second.front() << " and " << k.second.back();
+    for (const wxString& label : unnamed) ADD_FAILURE() << label << " shows a key of the toolkit's own";
+    ASSERT_TRUE(byKey.count("ctrl-c"));
+    EXPECT_EQ(byKey["ctrl-c"].front(), "New Crystal");
 }

@@ -22,13 +22,6 @@ void Command(korvixFrame* frame, int id)
     frame->Open_ModuleDialog(event);
 }
 
-void CrystalDialogPress(wxWindow* window, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(event);
-}
-
 }  // namespace
 
 TEST_F(MainWindow, NewCrystalOpensTheCrystalDialogWithItsEntryStarted)

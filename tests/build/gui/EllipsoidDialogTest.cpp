@@ -1,7 +1,7 @@
 // Vibration > Ellipsoid on the phonons of copper read from a V_Sim file: the dialog is made once,
 // computes for the picked atoms only while its first box is ticked, keeps slider and spin equal,
 // empties the points on Close and goes with its document. On water from a Gaussian run the clouds
-// are drawn at the atoms.
+// are drawn around the atoms, where they show beside the drawn spheres.
 #include "app/gui/MainWindowFixture.h"
 
 #include "build/gui/EllipsoidDialog.h"
@@ -99,8 +99,8 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
 constexpr int EllipsoidDialogW = 640, EllipsoidDialogH = 480;
 using EllipsoidDialogFrame = std::vector<unsigned char>;
 
-// Water read from a Gaussian frequency run, seen straight along z, its atoms hidden and its bonds
-// off: what the displacement clouds add to the view is all that changes.
+// Water read from a Gaussian frequency run, seen straight along z, its atoms drawn as they open:
+// what the displacement clouds add to the view is all that changes.
 class EllipsoidDraw : public MainWindowDraw {
 protected:
     EllipsoidDialogFrame Draw()
@@ -148,10 +148,6 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     r->perspective = false;
     doc->appliedPerspective = true;
     ASSERT_EQ(frame->View()->GetClientSize(), wxSize(EllipsoidDialogW, EllipsoidDialogH));
-    Fire(ID_STYLE_HIDE);
-    Fire(ID_NO_BONDS);
-    ASSERT_EQ(r->displayStyle, -1);
-    ASSERT_TRUE(r->noBonds);
     const EllipsoidDialogFrame plain = Draw();
 
     Fire(ID_VIB_ELLIPSOID);
@@ -164,6 +160,24 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     struct Spot {
         wxPoint at;
         const double* colour;
+        double disc;  // the drawn sphere's radius in pixels
+    };
+    // The radius of the disc drawn at a pixel: the nearest background pixel along the four axes.
+    const unsigned char* back = At(plain, {0, EllipsoidDialogH / 2});
+    auto disc = [&](wxPoint c) {
+        int best = 1 << 20;
+        const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : dirs)
+            for (int k = 0; k < 200; ++k) {
+                const wxPoint p(c.x + k * d[0], c.y + k * d[1]);
+                if (p.x < 0 || p.y < 0 || p.x >= EllipsoidDialogW || p.y >= EllipsoidDialogH) break;
+                const unsigned char* q = At(plain, p);
+                if (std::abs(q[0] - back[0]) + std::abs(q[1] - back[1]) + std::abs(q[2] - back[2]) < 10) {
+                    best = std::min(best, k);
+                    break;
+                }
+            }
+        return double(best);
     };
     std::vector<Spot> atoms;
     for (kvo_atom* a : *r->atoms) {
@@ -171,14 +185,14 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
         int x, y;
         Project(doc, p->x, p->y, p->z, EllipsoidDialogW, EllipsoidDialogH, &x, &y);
         ASSERT_TRUE(x >= 0 && y >= 0 && x < EllipsoidDialogW && y < EllipsoidDialogH) << x << "," << y;
-        atoms.push_back({{x, y}, r->atomColor[a->GetType()]});
+        atoms.push_back({{x, y}, r->atomColor[a->GetType()], disc({x, y})});
+        ASSERT_GT(atoms.back().disc, 3.0) << "the atom is drawn";
+        ASSERT_LT(atoms.back().disc, 150.0);
     }
     ASSERT_EQ(atoms.size(), 3u);
-    // The atoms lie far apart in the view compared with the reach allowed below.
-    constexpr double kReach = 6.0;
-    for (size_t i = 0; i < atoms.size(); ++i)
-        for (size_t j = i + 1; j < atoms.size(); ++j)
-            ASSERT_GT(std::hypot(atoms[i].at.x - atoms[j].at.x, atoms[i].at.y - atoms[j].at.y), 4 * kReach);
+    // A cloud reaches at most twice the sphere's radius from the atom, and its balls a little
+    // more (and a few pixels for the size of its points).
+    auto reach = [](const Spot& s) { return 2.3 * s.disc + 8.0; };
 
     for (bool pointsOnly : {true, false}) {
         SCOPED_TRACE(pointsOnly ? "points" : "balls");
@@ -192,26 +206,27 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
         bool ok = !changed.empty();
         // Nothing is drawn away from the atoms ...
         for (wxPoint p : changed) {
-            double nearest = 1e9;
-            for (const Spot& s : atoms) nearest = std::min(nearest, std::hypot(p.x - s.at.x, p.y - s.at.y));
-            if (nearest > kReach) {
-                ADD_FAILURE() << "a cloud pixel at " << p.x << "," << p.y << ", " << nearest << " px from any atom";
+            bool nearOne = false;
+            for (const Spot& s : atoms) nearOne = nearOne || std::hypot(p.x - s.at.x, p.y - s.at.y) <= reach(s);
+            if (!nearOne) {
+                ADD_FAILURE() << "a cloud pixel at " << p.x << "," << p.y << " far from every atom";
                 ok = false;
                 break;
             }
         }
-        // ... and at every atom a pixel of its element's colour appears.
+        // ... and around every atom, outside its sphere, pixels of its element's colour appear.
         for (const Spot& s : atoms) {
-            bool found = false;
+            int seen = 0;
             for (wxPoint p : changed) {
-                if (std::hypot(p.x - s.at.x, p.y - s.at.y) > kReach) continue;
+                const double d = std::hypot(p.x - s.at.x, p.y - s.at.y);
+                if (d <= s.disc + 1 || d > reach(s)) continue;
                 const unsigned char* c = At(clouds, p);
                 bool near = true;
                 for (int k = 0; k < 3; ++k) near = near && std::fabs(c[k] - 255.0 * s.colour[k]) <= 60.0;
-                found = found || near;
+                seen += near;
             }
-            EXPECT_TRUE(found) << "no cloud of the atom's colour at " << s.at.x << "," << s.at.y;
-            ok = ok && found;
+            EXPECT_GE(seen, 4) << "no cloud of the atom's colour around " << s.at.x << "," << s.at.y;
+            ok = ok && seen >= 4;
         }
         if (!ok) Save(clouds, pointsOnly ? "EllipsoidDraw_Points.png" : "EllipsoidDraw_Balls.png");
     }

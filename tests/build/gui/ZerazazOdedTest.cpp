@@ -1,6 +1,7 @@
 // The space-group relations explorer on a crystal document: it opens on the crystal's group,
-// "Search" fills the chain choice, choosing a chain fills the list, an activated row enables
-// "Show Me!", which makes the new document; the document closing hides the explorer.
+// "Search" fills the chain choice and lists the groups of the chain it selects, with the end group
+// ready for "Show Me!", which makes the new document; choosing another chain or row follows the
+// choice; the document closing hides the explorer.
 #include "app/gui/MainWindowFixture.h"
 
 #include "build/gui/ZerazazOded.h"
@@ -51,21 +52,25 @@ TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
     EXPECT_EQ(maze->pathChoice->GetString(0), "Fm-3m + Pm-3m ");
     EXPECT_EQ(maze->pathChoice->GetSelection(), 0);
     EXPECT_TRUE(maze->pathChoice->IsEnabled());
-    EXPECT_FALSE(maze->groupList->IsEnabled());
-
-    ZerazazOdedChoose(maze->pathChoice, 0);
-    ASSERT_EQ(maze->groupList->GetItemCount(), 2);
-    EXPECT_EQ(maze->groupList->GetItemText(0), "Fm-3m ");
-    EXPECT_EQ(maze->groupList->GetItemText(1), "Pm-3m ");
-    EXPECT_TRUE(maze->groupList->IsEnabled());
-    EXPECT_FALSE(maze->showButton->IsEnabled());
+    // The selected chain's groups are listed at once, the end group selected.
+    auto listed = [&] {
+        ASSERT_EQ(maze->groupList->GetItemCount(), 2);
+        EXPECT_EQ(maze->groupList->GetItemText(0), "Fm-3m ");
+        EXPECT_EQ(maze->groupList->GetItemText(1), "Pm-3m ");
+        EXPECT_TRUE(maze->groupList->IsEnabled());
+        EXPECT_EQ(maze->groupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+        EXPECT_TRUE(maze->showButton->IsEnabled());
+        EXPECT_TRUE(maze->secondWindowCheck->IsEnabled());
+    };
+    listed();
+    ZerazazOdedChoose(maze->pathChoice, 1);
+    listed();
 
     maze->groupList->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, ID_MAZE_GROUP_LIST);
     activated.SetEventObject(maze->groupList);
     maze->groupList->GetEventHandler()->ProcessEvent(activated);
     EXPECT_TRUE(maze->showButton->IsEnabled());
-    EXPECT_TRUE(maze->secondWindowCheck->IsEnabled());
 
     const int documents = frame->docList->CountItems();
     rec.ui.textAnswers.push_back(wxString("0.01"));
@@ -88,6 +93,39 @@ TEST_F(MainWindow, CrystalMazeSearchesChainsAndShowsAGroupOfOne)
     std::unique_ptr<KorvixMolecule> closed = frame->Remove_Document(source);
     EXPECT_FALSE(maze->IsShown());
     EXPECT_EQ(maze->doc, nullptr);
+    maze->Destroy();
+}
+
+// An antifluorite (Fm-3m) to the tetragonal P4: the one chain found is listed by "Search" alone,
+// and "Show Me!" describes the crystal in P4.
+TEST_F(MainWindow, CrystalMazeSearchWithOneChainCanShowItsGroups)
+{
+    KorvixMolecule* source = OpenRockSalt();
+    ASSERT_NE(source, nullptr);
+    auto* maze = new ZerazazOded(frame, source, "Crystal Maze", false);
+    ASSERT_EQ(maze->notReady, 0);
+    maze->Show();
+    ZerazazOdedChoose(maze->endSystemChoice, 3);  // Tetragonal, first group 75 - P4
+    EXPECT_EQ(maze->endGroupChoice->GetStringSelection(), "75 - P4");
+    EXPECT_FALSE(maze->showButton->IsEnabled());
+    Press(maze, ID_MAZE_SEARCH);
+    ASSERT_EQ(maze->pathChoice->GetCount(), 1u);
+    const int rows = maze->groupList->GetItemCount();
+    ASSERT_GE(rows, 2);
+    EXPECT_EQ(maze->groupList->GetItemText(0), "Fm-3m ");
+    const long chosen = maze->groupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(maze->groupList->GetItemText(chosen), "P4 ");
+    ASSERT_TRUE(maze->showButton->IsEnabled());
+
+    const int documents = frame->docList->CountItems();
+    rec.ui.textAnswers.push_back(wxString("0.01"));
+    Press(maze, ID_MAZE_SHOW_ME);
+    ASSERT_EQ(frame->docList->CountItems(), documents + 1);
+    mol* shown = frame->docList->ItemAt(documents)->CurMol();
+    EXPECT_EQ(shown->cell->GetSpaceGroup(), 75);
+    EXPECT_TRUE(shown->info.EndsWith("Spcgrp P4\n"));
+    EXPECT_GT(shown->atoms->GetCount(), 0u);
     maze->Destroy();
 }
 

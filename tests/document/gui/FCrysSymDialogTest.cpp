@@ -24,13 +24,6 @@
 
 namespace {
 
-void FCrysSymDialogPress(FCrysSym* finder, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(finder);
-    finder->GetEventHandler()->ProcessEvent(event);
-}
-
 const char* kCsCl =
     "CsCl\n1.0\n4.12 0 0\n0 4.12 0\n0 0 4.12\nCs Cl\n1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n";
 

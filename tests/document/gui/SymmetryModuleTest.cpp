@@ -13,13 +13,6 @@
 
 namespace {
 
-void SymmetryModulePress(SymmetryModule* module, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(module);
-    module->GetEventHandler()->ProcessEvent(event);
-}
-
 void SymmetryModuleActivate(SymmetryModule* module, long row)
 {
     wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, ID_SYMMETRY_ELEMENTS);

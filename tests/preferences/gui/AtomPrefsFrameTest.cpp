@@ -169,14 +169,16 @@ TEST_F(OptionsWindow, OpensFromTheEditMenuBuiltOnce)
     EXPECT_EQ(w->GetMenuBar()->GetMenuLabelText(0), "Options");
 
     wxNotebook* book = w->Notebook();
-    const char* pages[] = {"Display", "Molecule", "MDSim", "Crystal", "Applications", "Print",
-                           "Modules", "Accuracy", "Color", "System", "Property"};
+    // The pages that would hold no control ("MDSim", "Modules") are left out.
+    const char* pages[] = {"Display", "Molecule", "Crystal", "Applications", "Print",
+                           "Accuracy", "Color", "System", "Property"};
     ASSERT_EQ(book->GetPageCount(), std::size(pages));
-    for (size_t i = 0; i < std::size(pages); ++i) EXPECT_EQ(book->GetPageText(i), pages[i]);
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        EXPECT_EQ(book->GetPageText(i), pages[i]);
+        EXPECT_FALSE(book->GetPage(i)->GetChildren().empty()) << pages[i];
+    }
     // 90 boxes of the three columns, and High Res and Spin Momentum.
     EXPECT_EQ(CountChildren<wxCheckBox>(book->GetPage(0)), 92);
-    EXPECT_EQ(book->GetPage(2)->GetChildren().size(), 0u);
-    EXPECT_EQ(book->GetPage(6)->GetChildren().size(), 0u);
     // The two boxes of a shared row sit 20 pixels apart.
     EXPECT_EQ(w->molShowChecks[1]->GetPosition().x - w->molShowChecks[0]->GetPosition().x, 20);
     EXPECT_EQ(w->molShowChecks[1]->GetPosition().y, w->molShowChecks[0]->GetPosition().y);

@@ -28,7 +28,10 @@ std::vector<PwStep> LoadPwReference(const std::string& path)
         if (key == "step") steps.emplace_back(), row = 0;
         if (steps.empty()) return;
         PwStep& s = steps.back();
-        if (key == "cell" && row < 3) l >> s.cell[row][0] >> s.cell[row][1] >> s.cell[row++][2];
+        if (key == "cell" && row < 3) {
+            l >> s.cell[row][0] >> s.cell[row][1] >> s.cell[row][2];
+            ++row;
+        }
         if (key == "atom") s.atoms.atoms.push_back(ReadExpectAtom(l));
         if (key == "energy") l >> s.energy;
     });

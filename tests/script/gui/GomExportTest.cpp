@@ -18,13 +18,6 @@ std::vector<gomExport*> Editors()
     return out;
 }
 
-void GomExportPress(wxWindow* dialog, int id)
-{
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog);
-    dialog->GetEventHandler()->ProcessEvent(event);
-}
-
 }  // namespace
 
 TEST_F(MainWindow, TemplateEditorOpensEmptyAndClosesWithoutWriting)

@@ -1,5 +1,6 @@
 #include "analysis/TrajectoryAnalysis.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-const double kFourPi = 12.566370614359172;
 // Larger histograms and curves than these would only exhaust the memory.
 const int kMaxBins = 10000000;
 const int kMaxCurve = 10000000;
@@ -734,11 +734,11 @@ RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow&
     double S = 0;
     for (int i = 0; i < w.nbins; ++i) {
         const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;
-        const double g = H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kFourPi * nA * nB * nS));
+        const double g = H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kxFourPi * nA * nB * nS));
         S += (width / 2 + rhi) * ((width / 2 + rlo) * g) * width;
         c.x.push_back(rlo);
         c.g.push_back(g);
-        c.n.push_back(neighbours * kFourPi / V * S / 2);
+        c.n.push_back(neighbours * kxFourPi / V * S / 2);
     }
     return c;
 }

@@ -21,7 +21,7 @@ wxEND_EVENT_TABLE()
 
 diffract::diffract(kxWindowHost* frameArg, KorvixMolecule* doc, mol* structureArg, bool show)
     : wxDialog(frameArg->HostWindow(), wxID_ANY, "Diffraction Control", wxDefaultPosition, wxSize(400, 330),
-               wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT),
+               kxToolDialogStyle),
       frame(frameArg),
       structure(structureArg),
       pattern(frameArg, doc, structureArg)

@@ -2,6 +2,7 @@
 // program's blanks, their positions, cells and vibrations worked out by hand; cube pages; broken
 // files.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "model/FileType.h"
 #include "document/ImportMode.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kCPMDB = 0.529177249;
+constexpr double kCPMDB = kxBohr;
 
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 const std::string kStars = " " + std::string(64, '*') + "\n";

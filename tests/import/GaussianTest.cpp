@@ -2,6 +2,7 @@
 // files with Cartesian atoms and Z-matrices, and cube files (compared with ASE), opened on their
 // own or read as volumetric data pages.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "document/ImportMode.h"
 #include "document/kxFrameOps.h"
@@ -613,7 +614,7 @@ TEST(GaussianCube, IsosurfaceLiesWhereTheGridPointsAre)
     const double origin[3] = {-1.5, 0.75, 2.0};
     const double axis[3][3] = {{0.30, 0.0, 0.0}, {0.0, 0.25, 0.0}, {0.10, 0.05, 0.35}};
     auto place = [&](int i, int j, int k, int c) {
-        return (origin[c] + i * axis[0][c] + j * axis[1][c] + k * axis[2][c]) * 0.529177249;
+        return (origin[c] + i * axis[0][c] + j * axis[1][c] + k * axis[2][c]) * kxBohr;
     };
     std::ostringstream text;
     text.imbue(std::locale::classic());

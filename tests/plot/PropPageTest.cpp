@@ -2,6 +2,7 @@
 // factors are checked against ASE's values (tests/data/plot/make_unit_factors.py); the rest is
 // worked out in the tests.
 #include "plot/PropertyModel.h"
+#include "base/kxConstants.h"
 
 #include "base/kxUi.h"
 #include "document/kxCore.h"
@@ -413,7 +414,7 @@ TEST(PropPage, UnitFactorsMatchAse)
     kxPropPage page;
     page.unitClass = 1;
     page.dataKind = FMT_ABINIT_DOS;
-    EXPECT_EQ(page.Get_EngConversion(0, nullptr), (long double)27.211396132);
+    EXPECT_EQ(page.Get_EngConversion(0, nullptr), (long double)kxHartree);
     page.dataKind = FMT_LMTO_COHP;
     EXPECT_EQ(page.Get_EngConversion(1, nullptr), 1);
     page.dataKind = FMT_VASP_EIGENVAL;

@@ -584,7 +584,7 @@ TEST(GaussianCube, GridCellAndRanges)
         QcRead r(w, w.Put("big.cube", HandCube(n, 0.25, 1, 6, [](long p, int) { return 0.0001 + 0.3499 * (p % 7) / 6.0; })),
                  "gaussian", GAUSSIAN_MODE_CUBE);
         ASSERT_TRUE(r.m->cell);
-        EXPECT_NEAR(double(r.m->cell->GetXLatt()), 5.29177249, 1e-12);
+        EXPECT_NEAR(double(r.m->cell->GetXLatt()), 5.291772111941798, 1e-12);  // 40 x 0.25 Bohr of 0.5291772111941798 A
         EXPECT_NEAR(double(r.m->cell->GetAlpha()), 90.0, 1e-12);
         kxGridPage* page = r.m->surfData->Page(0);
         r.importer->Read_IsoData(r.m, page);

@@ -327,7 +327,7 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
 
     PropertyChoose(d->unitChoice, 1);
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
-    EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605698066
+    EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605693108071435
     EXPECT_EQ(d->yMaxText->GetValue(), "0.2940");
     if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "0.1470");
     // The curves at once, without a Redraw: energies in Ryd, states per Ryd.

@@ -1,5 +1,6 @@
 #include "analysis/OrbitalLobes.h"
 
+#include "base/kxConstants.h"
 #include "model/MolHelp.h"
 #include "model/kvoatom.h"
 #include "model/kvorecords.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kOrbitalLobesPi = 3.141592653589793;
 constexpr double kShare = 0.1;  // a share or d sum above this counts
 
 // The array of mol::orbGrid for an atomic-orbital code (10 x shell + type), or -1 for a code that
@@ -29,9 +29,9 @@ int GridOf(int code)
 double PlaneAngle(double u, double v)
 {
     const double t = std::atan(std::fabs(v / u));
-    if (u < 0 && v < 0) return kOrbitalLobesPi + t;
+    if (u < 0 && v < 0) return kxPi + t;
     if (u < 0 && v > 0) return -t;
-    if (u > 0 && v < 0) return kOrbitalLobesPi - t;
+    if (u > 0 && v < 0) return kxPi - t;
     return t;
 }
 
@@ -188,7 +188,7 @@ void kxOrbitalLobes::Calc_SPPPOrb(kvo_atom* atom, double x, double y, double z, 
     _sorbital_d* lobe = NewLobe(atom, 28);
     lobe->size1 = scale * std::sqrt(x * x + y * y + z * z);
     double angle = std::atan(y / x);
-    if (x < 0) angle += kOrbitalLobesPi;
+    if (x < 0) angle += kxPi;
     lobe->angle = angle;
     lobe->extra = std::atan(z / std::fabs(x / std::cos(angle)));
 }

@@ -1,5 +1,6 @@
 #include "analysis/PhononDispersion.h"
 
+#include "base/kxConstants.h"
 #include "model/PropData.h"
 #include "model/kvorecords.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr long double kPhononDispersionPi = 3.141592653589793L;
 // eV / (Angstrom^2 amu) in 1 / s^2.
 constexpr long double kToPerSecond2 = 9.645e27L;
 // 2 pi 10^12: angular frequency in 1 / s to THz.
@@ -125,7 +125,7 @@ void PhononDispersion::Compute(const kxPhononInput& in)
             const veca& u = nb.u;
             const double A = double((q[0] * u.x / (in.lattice[0] / 2) + q[1] * u.y / (in.lattice[1] / 2) +
                                      q[2] * u.z / (in.lattice[2] / 2)) *
-                                    0.5L * kPhononDispersionPi);
+                                    0.5L * kxPiL);
             const double S = std::sin(A);
             for (size_t j = 0; j < N; ++j) {
                 const size_t i = nb.i;
@@ -136,7 +136,7 @@ void PhononDispersion::Compute(const kxPhononInput& in)
                 } else {
                     const veca w(in.positions[j].x - in.positions[i].x, in.positions[j].y - in.positions[i].y,
                                  in.positions[j].z - in.positions[i].z);
-                    const double B = double((q[0] * w.x + q[1] * w.y + q[2] * w.z) * 0.5L * kPhononDispersionPi);
+                    const double B = double((q[0] * w.x + q[1] * w.y + q[2] * w.z) * 0.5L * kxPiL);
                     const double mass = std::cos(B) / std::sqrt(in.masses[i] * in.masses[j]);
                     const double bracket = 1 - 2 * S * S - std::sin(B) * S;
                     for (int a = 0; a < 3; ++a)

@@ -1,6 +1,7 @@
 #include "analysis/PowderPattern.h"
 
 #include "analysis/AtomForm.h"
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/FCrysSymBase.h"
 #include "document/Korvix_molecule.h"
@@ -21,9 +22,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr long double kPowderPatternPi = 3.141592653589793238462643383279502884L;
-constexpr double kPowderPatternTwoPi = 6.283185307179586;
 
 // Positions closer than this (fractional, per component, across the cell faces) are one atom.
 constexpr double kSameSite = 1e-3;
@@ -113,8 +111,8 @@ double PowderPattern::Get_Theta(int h, int k, int l, double wavelength) const
 {
     if (!cell) return 0;
     const long double a = cell->GetXLatt(), b = cell->GetYLatt(), c = cell->GetZLatt();
-    const long double al = cell->GetAlpha() * kPowderPatternPi / 180.0L, be = cell->GetBeta() * kPowderPatternPi / 180.0L,
-                      ga = cell->GetGamma() * kPowderPatternPi / 180.0L;
+    const long double al = cell->GetAlpha() * kxPiL / 180.0L, be = cell->GetBeta() * kxPiL / 180.0L,
+                      ga = cell->GetGamma() * kxPiL / 180.0L;
     const long double ca = std::cos(al), cb = std::cos(be), cg = std::cos(ga);
     const long double sa = std::sin(al), sb = std::sin(be), sg = std::sin(ga);
     const long double D = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
@@ -252,7 +250,7 @@ bool PowderPattern::Calc_Intensity(double wavelength)
 
     // Every reflection inside the 2-theta sphere has |h| <= 2 a sin(theta_max) / lambda (and so
     // for k and l), whatever the cell angles: h is the projection of the reciprocal vector on a.
-    const double sinMax = std::sin(double(max2Theta * kPowderPatternPi / 360.0L));
+    const double sinMax = std::sin(double(max2Theta * kxPiL / 360.0L));
     const double sMax = sinMax * sinMax;
     auto bound = [&](long double latt) {
         const double v = std::floor(double(2.0L * latt * sinMax / wavelength));
@@ -311,7 +309,7 @@ bool PowderPattern::Calc_Intensity(double wavelength)
                 if (!Check_Spezial_HKL(&a.frac, std::abs(h), std::abs(k), std::abs(l), setting, h, k, l)) continue;
                 const double o = a.occupation < 1e-5 ? 1.0 : a.occupation;
                 const double f = form[typeOf[i]] * o;
-                const double phi = (h * a.frac.x + k * a.frac.y + l * a.frac.z) * kPowderPatternTwoPi;
+                const double phi = (h * a.frac.x + k * a.frac.y + l * a.frac.z) * kxTwoPi;
                 A += f * std::cos(phi);
                 B += f * std::sin(phi);
             }
@@ -319,7 +317,7 @@ bool PowderPattern::Calc_Intensity(double wavelength)
         sumA[j] = A;
         sumB[j] = B;
         const double theta = std::asin(std::sqrt(s));
-        const double twoTheta = double(2.0L * theta * 180.0L / kPowderPatternPi);
+        const double twoTheta = double(2.0L * theta * 180.0L / kxPiL);
         const int i = int(n * (twoTheta / max2Theta));
         kxReflection r;
         r.h = h, r.k = k, r.l = l;

@@ -1,5 +1,6 @@
 #include "analysis/TrajectoryAnalysis.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -10,6 +11,7 @@
 #include "model/GeometryTools.h"
 #include "model/MolHelp.h"
 #include "model/PropData.h"
+#include "model/SpatialGrid.h"
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 #include "model/kvogstep.h"
@@ -33,7 +35,6 @@
 
 namespace {
 
-const double kFourPi = 12.566370614359172;
 // Larger histograms and curves than these would only exhaust the memory.
 const int kMaxBins = 10000000;
 const int kMaxCurve = 10000000;
@@ -283,6 +284,118 @@ void RdfStepPairs(const kxStepFrame& frame, const TrajectoryAnalysisWindow& w, b
         k = std::clamp(k, 0, w.nbins - 1);
         add(p.atom, q.atom, k);
     });
+}
+
+// ---- every periodic image
+//
+// Where the distance window reaches half a height of the cell or beyond, a pair can meet at more
+// than one image of the cell, and an atom meets its own images. Below half of every height the
+// folded difference is the only image that can lie within reach, and the passes above count all.
+
+// The width of the cell across axis c: 1 / |column c of the Cartesian-to-fractional matrix|.
+double CellHeight(const kxStepFrame& frame, int c)
+{
+    const double g = std::sqrt(frame.toFrac[0][c] * frame.toFrac[0][c] + frame.toFrac[1][c] * frame.toFrac[1][c] +
+                               frame.toFrac[2][c] * frame.toFrac[2][c]);
+    return g > 0 ? 1.0 / g : 0.0;
+}
+
+// True when the folded difference of a pair is its only image within `reach`: every image within
+// it then differs by less than 0.4999 along each axis, where the fold leaves a difference as it is.
+bool OneImageReach(const kxStepFrame& frame, double reach)
+{
+    for (int c = 0; c < 3; ++c)
+        if (!(reach < 0.4999 * CellHeight(frame, c))) return false;
+    return true;
+}
+
+// More images of the cell than this in one step would only exhaust the memory.
+const double kMaxImages = 4e6;
+const char* const kImagesMessage = "The maximal distance reaches too many images of this cell!\n";
+
+// The image offsets along each axis that can bring a point of the cell within `reach` of another;
+// false when the images kept (those within reach of the cell) would be too many.
+bool ImageSpan(const kxStepFrame& frame, double reach, size_t points, int span[3])
+{
+    double images = double(points);
+    for (int c = 0; c < 3; ++c) {
+        const double h = CellHeight(frame, c);
+        const double k = h > 0 ? std::ceil(reach / h) + 1 : HUGE_VAL;
+        if (!(k < 1e6)) return false;
+        span[c] = int(k);
+        images *= 2 * reach / h + 2;
+    }
+    return images <= kMaxImages;
+}
+
+// One pass of the radial histograms over a step counting every periodic image: every pair of P of
+// `from` and an image of Q of `to` (Q's own place excluded for Q = P) inside the distance window
+// calls add(P, Q, bin). Both atoms are taken into the cell first; the images of `to` that can lie
+// within reach of it go into a grid of cubes as wide as the reach. False when there are too many.
+template <class Add>
+bool RdfStepImages(const kxStepFrame& frame, const TrajectoryAnalysisWindow& w, bool useZ, const std::vector<Placed>& from,
+                   const std::vector<Placed>& to, Add add)
+{
+    const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
+    int span[3];
+    if (!ImageSpan(frame, reach, to.size(), span)) return false;
+    double lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+        const double h = CellHeight(frame, c);
+        lo[c] = -reach / h - 1e-9;
+        hi[c] = 1 + reach / h + 1e-9;
+    }
+    auto inCell = [](const double f[3], double u[3]) {
+        for (int c = 0; c < 3; ++c) {
+            u[c] = f[c] - std::floor(f[c]);
+            if (!(u[c] >= 0 && u[c] < 1)) u[c] = std::isfinite(f[c]) ? 0.0 : f[c];
+        }
+    };
+    struct Image {
+        double u[3];
+        size_t j;
+        bool own;  // the place of the atom itself
+    };
+    std::vector<Image> images;
+    std::vector<std::array<double, 3>> places;
+    for (size_t j = 0; j < to.size(); ++j) {
+        if (!InZ(to[j], w, useZ)) continue;
+        double u[3];
+        inCell(to[j].f, u);
+        for (int a = -span[0]; a <= span[0]; ++a)
+            for (int b = -span[1]; b <= span[1]; ++b)
+                for (int c = -span[2]; c <= span[2]; ++c) {
+                    const Image im{{u[0] + a, u[1] + b, u[2] + c}, j, a == 0 && b == 0 && c == 0};
+                    bool near = true;
+                    for (int k = 0; k < 3; ++k) near = near && im.u[k] >= lo[k] && im.u[k] <= hi[k];
+                    if (!near) continue;
+                    double e[3];
+                    frame.Cart(im.u, e);
+                    images.push_back(im);
+                    places.push_back({e[0], e[1], e[2]});
+                }
+    }
+    const double min2 = w.min * w.min, max2 = w.max * w.max;
+    const double scale = double(w.nbins) / (w.max - w.min);
+    const kxBoxGrid grid(places, reach > 0 ? reach : 1.0);
+    for (const Placed& p : from) {
+        if (!InZ(p, w, useZ)) continue;
+        double u[3], e[3];
+        inCell(p.f, u);
+        frame.Cart(u, e);
+        grid.ForNear(e[0], e[1], e[2], reach, [&](size_t k) {
+            const Image& im = images[k];
+            const Placed& q = to[im.j];
+            if (im.own && q.atom == p.atom) return;
+            double d[3], r[3];
+            for (int c = 0; c < 3; ++c) d[c] = im.u[c] - u[c];
+            frame.Cart(d, r);
+            const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+            if (!(r2 > min2 && r2 < max2)) return;
+            add(p.atom, q.atom, std::clamp(int((std::sqrt(r2) - w.min) * scale), 0, w.nbins - 1));
+        });
+    }
+    return true;
 }
 
 // ---- the radial histograms of one step on sorted bins
@@ -722,11 +835,13 @@ struct RdfCurve {
     std::vector<double> x, g, n;
 };
 
-// g, the running integral and the coordination number per bin. g counts every pair for both of
-// its atoms, so the mean number of neighbours within r is half the integral of g over the shell
-// volume times the density of the neighbour sort, whose count is `neighbours`.
-RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow& w, int N, double V, int nA, int nB, int nS,
-                   int neighbours)
+// g, the running integral and the coordination number per bin. The histogram counts every pair
+// for both of its atoms (2 per pair), so g is half of it over the pairs an ideal gas of nA atoms of
+// sort A among nB of sort B would give in the shell: g tends to 1 at large r. With every periodic
+// image counted, the B atoms around an A atom have the density nB / V also when the sorts are the
+// same (the A atom's own images are among them). The mean number of neighbours within r is the
+// integral of g over the shell volume times that density.
+RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow& w, int N, double V, int nA, int nB, int nS)
 {
     RdfCurve c;
     const double rho = N / V;
@@ -734,21 +849,22 @@ RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow&
     double S = 0;
     for (int i = 0; i < w.nbins; ++i) {
         const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;
-        const double g = H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kFourPi * nA * nB * nS));
+        const double g =
+            0.5 * H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kxFourPi * nA * nB * nS));
         S += (width / 2 + rhi) * ((width / 2 + rlo) * g) * width;
         c.x.push_back(rlo);
         c.g.push_back(g);
-        c.n.push_back(neighbours * kFourPi / V * S / 2);
+        c.n.push_back(nB * kxFourPi / V * S);
     }
     return c;
 }
 
-void FillRdfSet(_ldospd& block, int set, const RdfCurve& c, double yFactor)
+void FillRdfSet(_ldospd& block, int set, const RdfCurve& c)
 {
     _datapoints* s = Series(block, set);
     for (size_t i = 0; i < c.x.size(); ++i) {
         s->x.push_back(c.x[i]);
-        s->y.push_back(yFactor * c.g[i]);
+        s->y.push_back(c.g[i]);
         s->integral.push_back(c.n[i]);
         block.yMin = std::min(block.yMin, c.g[i]);
         block.yMax = std::max(block.yMax, c.g[i]);
@@ -898,6 +1014,21 @@ kxTrajSource kxTrajSourceOf(kxCore* core, KorvixMolecule* doc, mol* record)
     return src;
 }
 
+void kxShowPageSets(kxPropPage* page, int sets)
+{
+    if (!page) return;
+    PageState& ui = page->ui;
+    const int n = std::min({sets, page->curveCount, int(ui.curveShown.size()), int(ui.slots.size())});
+    for (int k = 0; k < n; ++k) {
+        kxPropSlot& slot = ui.slots[size_t(k)];
+        // A page of one set draws it with the slot's own default choice.
+        if (sets > 1 && slot.classList.selected.empty() && size_t(k) < slot.classList.entries.size())
+            slot.classList.Select(k);
+        ui.curveShown[size_t(k)] = 1;
+        slot.showButton.text = "Hide";
+    }
+}
+
 void kxApplyAnalysisPage(kxPropertyModel& window, kxPropPage* page, const kxAnalysisPage& result)
 {
     if (!page) return;
@@ -916,6 +1047,15 @@ void kxApplyAnalysisPage(kxPropertyModel& window, kxPropPage* page, const kxAnal
     page->ui.yMaxText.text = result.yMaxText;
     page->ui.xMinText.text = result.xMinText;
     page->ui.xMaxText.text = result.xMaxText;
+    // The curves are drawn at once, in the ranges just set, as pressing "Show" draws them.
+    if (!result.block) return;
+    kxShowPageSets(page, result.block->nSets);
+    if (page->plot) {
+        page->plot->SetXRange(matof(page->ui.xMinText.text), matof(page->ui.xMaxText.text));
+        page->plot->SetYRange(matof(page->ui.yMinText.text), matof(page->ui.yMaxText.text));
+        page->plot->SetActive(true);
+    }
+    window.Prop_Thing(ID_PROP_REDRAW);
 }
 
 bool kxSaveAnalysisFile(const kxAnalysisResult& result)
@@ -943,17 +1083,25 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     const std::vector<const kvo_atom*> atoms = AtomList(src.atoms);
     const std::vector<int> listA = AtomsOf(src.atoms, sortA), listB = AtomsOf(src.atoms, sortB);
     r.nA = int(listA.size());
-    r.nB = int(listB.size()) - (sortA == sortB ? 1 : 0);
+    r.nB = int(listB.size());
     if (r.nA <= 0 || r.nB <= 0) return r.message = kNoAtomsMessage, r;
 
     const bool same = sortA == sortB;
     const int threads = RdfThreads(listA.size() + (same ? 0 : listB.size()));
     Tallies tally(threads, 1, w.nbins);
     RdfScratch scratch;
+    const double reach = std::max(std::fabs(w.max), std::fabs(w.min));
     kxStepFrame frame = kxFrameOfCell(src.steps->cell.get(), src.helper);
     for (int step : kxWalkSteps(w.start, w.stop, w.diff, TrajectoryAnalysisStepCount(src.steps))) {
         ++r.nS;
         frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        if (!OneImageReach(frame, reach)) {
+            const std::vector<Placed> from = PlaceAll(atoms, listA, step, frame);
+            const std::vector<Placed> to = PlaceAll(atoms, listB, step, frame);
+            if (!RdfStepImages(frame, w, form.useZ, from, to, [&](int, int, int k) { tally.At(0, 0, k) += 2.0; }))
+                return r.message = kImagesMessage, r;
+            continue;
+        }
         GatherColumns(atoms, listA, step, frame, w, form.useZ, threads, scratch.from);
         if (!same) GatherColumns(atoms, listB, step, frame, w, form.useZ, threads, scratch.to);
         if (RdfStepPairsBinned(frame, w, scratch.from, scratch.to, same, threads, scratch,
@@ -967,9 +1115,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     r.N = int(TrajectoryAnalysisStepCount(src.steps) ? src.steps->atoms->GetCount() : 0);
     r.volume = CellVolume(frame, w, form.useZ);
     r.rho = r.N / r.volume;
-    // Around an atom of sort A the neighbours are the atoms of sort B; for one sort with itself the
-    // count of the sort, as it has always been taken.
-    const RdfCurve c = Normalise(H, w, r.N, r.volume, r.nA, r.nB, r.nS, same ? r.nA : r.nB);
+    const RdfCurve c = Normalise(H, w, r.N, r.volume, r.nA, r.nB, r.nS);
     r.histogram = H;
 
     if (form.save) {
@@ -987,7 +1133,7 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     block->setNames.Add("RDF " + src.Symbol(sortA) + " " + src.Symbol(sortB));
     block->xMin = 0.0;
     block->xMax = w.nbins;
-    FillRdfSet(*block, 0, c, 1.0);
+    FillRdfSet(*block, 0, c);
     r.page = RdfPage(block, RecordName(src.atoms) + "-RDF", w.max);
     return r;
 }
@@ -1025,6 +1171,16 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     for (int step : kxWalkSteps(w.start, w.stop, w.diff, TrajectoryAnalysisStepCount(src.steps))) {
         ++r.nS;
         const kxStepFrame frame = kxFrameOfCell(kxCellOfStep(src.steps, step), src.helper);
+        auto plain = [&](int p, int q, int k) {
+            tally.At(0, pairs, k) += 2.0;
+            const int j = sortIndex[size_t(p)], m = sortIndex[size_t(q)];
+            if (j >= 0 && m >= 0 && j <= m) tally.At(0, pairSet(j, m), k) += 2.0;
+        };
+        if (!OneImageReach(frame, std::max(std::fabs(w.max), std::fabs(w.min)))) {
+            const std::vector<Placed> placed = PlaceAll(atoms, everyone, step, frame);
+            if (!RdfStepImages(frame, w, form.useZ, placed, placed, plain)) return r.message = kImagesMessage, r;
+            continue;
+        }
         GatherColumns(atoms, everyone, step, frame, w, form.useZ, threads, scratch.from);
         // A pair seen for both of its orders counts 2 for each; in the histogram of its two sorts
         // only the order whose first sort comes first (both when the sorts are the same).
@@ -1038,11 +1194,7 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
                                                });
         if (binned) continue;
         const std::vector<Placed> placed = PlaceAll(atoms, everyone, step, frame);
-        RdfStepPairs(frame, w, form.useZ, placed, placed, [&](int p, int q, int k) {
-            tally.At(0, pairs, k) += 2.0;
-            const int j = sortIndex[size_t(p)], m = sortIndex[size_t(q)];
-            if (j >= 0 && m >= 0 && j <= m) tally.At(0, pairSet(j, m), k) += 2.0;
-        });
+        RdfStepPairs(frame, w, form.useZ, placed, placed, plain);
     }
     std::vector<std::vector<double>> H;
     for (int set = 0; set <= pairs; ++set) H.push_back(tally.Sum(set));
@@ -1056,16 +1208,14 @@ kxAnalysisResult kxMakeAllRDF(const kxRdfForm& form, const kxTrajSource& src)
     for (int j = 0; j < T0; ++j)
         for (int m = j; m < T0; ++m) {
             const int nA = count[size_t(j)], nB = count[size_t(m)];
-            const RdfCurve c = Normalise(H[size_t(pairSet(j, m))], w, r.N, r.volume, nA, nB, r.nS, nB);
+            const RdfCurve c = Normalise(H[size_t(pairSet(j, m))], w, r.N, r.volume, nA, nB, r.nS);
             block->setNames.Add("RDF " + src.Symbol(src.sorts[size_t(j)]) + " " + src.Symbol(src.sorts[size_t(m)]));
-            FillRdfSet(*block, pairSet(j, m), c, 1.0);
+            FillRdfSet(*block, pairSet(j, m), c);
         }
     block->setNames.Add("RDF All to All");
     const int all = int(atoms.size());
-    // The census is read again here, as it stands now.
-    const double factor = double(T0) * (T0 - 1);
-    const RdfCurve c = Normalise(H[size_t(pairs)], w, r.N, r.volume, all, all, r.nS, all);
-    FillRdfSet(*block, pairs, c, factor);
+    const RdfCurve c = Normalise(H[size_t(pairs)], w, r.N, r.volume, all, all, r.nS);
+    FillRdfSet(*block, pairs, c);
     r.nA = r.nB = all;
     r.histogram = H[size_t(pairs)];
     r.setHistograms = H;

@@ -106,8 +106,11 @@ struct kxAnalysisResult {
     bool Refused() const { return !message.empty(); }
 };
 
+// Marks the first `sets` curve slots of a page shown, slot k drawing data set k, as pressing
+// their "Show" buttons would: a page a module makes shows its curves at once.
+void kxShowPageSets(kxPropPage* page, int sets);
 // Sets a page up from the result: kinds, plot size 780 x 500, the window's size fields, labels and
-// range texts. The page must hold the result's block already.
+// range texts, every data set shown. The page must hold the result's block already.
 void kxApplyAnalysisPage(kxPropertyModel& window, kxPropPage* page, const kxAnalysisPage& result);
 // Writes the result's file: asks for the name with its save title (wildcard "*", the folder
 // entered); a cancelled choice writes nothing. A failed write is told. True when written.

@@ -1,5 +1,6 @@
 #include "analysis/VibFrames.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/MolHelp.h"
 #include "model/kvoatom.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kVibFramesTwoPi = 6.283185307179586;
 
 // The displacement index of an atom: its vibration number, else its parent's, else 0.
 size_t VectorIndex(const kvo_atom* a, size_t count)
@@ -58,7 +57,7 @@ kxVibBuild VibFrames::build(mol* record, molhelp* helper, int mode, int frames, 
     if (!info) return result;
     record->curFreq = info;
     const int N = frames;
-    const double theta = kVibFramesTwoPi / N;
+    const double theta = kxTwoPi / N;
     const int r = record->curStep - 1;
 
     // The animated atoms with their rest position and vector, looked up once for all frames.

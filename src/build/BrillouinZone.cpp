@@ -115,7 +115,7 @@ kxZoneResult kxBuild_BrillouinZone(molhelp* helper, mol* m, kxZoneShape* shape)
     work.SetNaxis(0);
     helper->Get_NSymOpsStr(&work, group, nullptr, nullptr, 1, 0, false);
     if (work.bzPoints.IsEmpty()) {
-        kxGetUi().Message("Couldn't find definition of the Brillouinzone.\nSorry. Quitting now!");
+        kxGetUi().Message(kxZoneOnlyCentredCubic);
         return ZONE_NO_DEFINITION;
     }
 

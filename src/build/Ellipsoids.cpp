@@ -1,5 +1,6 @@
 #include "build/Ellipsoids.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/kvoatom.h"
 #include "model/kvorecords.h"
@@ -10,11 +11,11 @@
 
 namespace {
 
-// Boltzmann's constant (1e-23 J/K), the reduced Planck constant (1e-34 J s), the atomic mass unit
-// (1e-27 kg) and the factor that turns the stored frequency into w.
-constexpr double kBoltzmann = 1.3806488;
-constexpr double kHbar = 1.054571726;
-constexpr double kAmu = 1.660538921;
+// Boltzmann's constant in 1e-23 J/K, the reduced Planck constant in 1e-34 J s, the atomic mass unit
+// in 1e-27 kg, and the factor that turns the stored frequency into w.
+constexpr double kBoltzmann = kxBoltzmannSI * 1e23;
+constexpr double kHbar = kxHbarSI * 1e34;
+constexpr double kAmu = kxAmuSI * 1e27;
 constexpr double kFrequency = 15.633;
 constexpr double kThreshold = 1e-6;
 

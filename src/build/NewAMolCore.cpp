@@ -1,5 +1,6 @@
 #include "build/NewAMolCore.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "build/QCModuleCore.h"
 #include "document/Korvix_molecule.h"
@@ -23,8 +24,6 @@ const char* const kNewAMolDihedralPrompt = "DoubleClick on existing atom to sele
 
 namespace {
 
-// The factor the Z-matrix tools have always used.
-constexpr double kNewAMolCoreDegToRad = 0.0174532925199432;
 // Below this length a rotation step of the placement frame has no defined axis and is skipped.
 constexpr double kNewAMolCoreDegenerate = 0.001;
 
@@ -83,7 +82,7 @@ veca Place(const veca& p1, const veca& p2, const veca& p3, double d, double a, d
         const double about_x[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
         f.Turn(about_x, q2, q3);
     }
-    const double ar = a * kNewAMolCoreDegToRad, tr = t * kNewAMolCoreDegToRad;
+    const double ar = a * kxDegToRad, tr = t * kxDegToRad;
     const double local[3] = {d * std::cos(ar), d * std::sin(ar) * std::sin(tr), d * std::sin(ar) * std::cos(tr)};
     return f.Back(p1, local);
 }
@@ -433,7 +432,7 @@ void NewAMolCore::Build_ZMat(int k)
         if (k == 2) {
             // The first two atoms lie on the x axis: the third goes into the x-y plane, towards
             // the side of its angle reference.
-            const double a = angle * kNewAMolCoreDegToRad;
+            const double a = angle * kxDegToRad;
             double dx = dist * std::cos(a);
             const kvo_atom* first = structure->atoms->IsEmpty() ? nullptr : structure->atoms->Item(0);
             if (line->refAtom2 && first && line->refAtom2->GetNum() == first->GetNum()) dx = -dx;

@@ -4,6 +4,7 @@
 // images on the lower faces are written already. None of them changes the document.
 #include "export/ExportCore.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -23,7 +24,6 @@
 namespace {
 
 const char* const kNoBox = "I didn't get a crystallographic box definition!\nUps. Finishing.";
-constexpr double kCrystalInputWritersBohr = 0.529177249;
 constexpr double kCrystalInputWritersFace = 0.01;
 
 // The displayed block of cells as one cell, with a along x and b in the xy plane.
@@ -184,11 +184,11 @@ kxWritten kxExportCore::Make_EXCITEFile(bool)
     kxTextOut text;
     text << "Title of Calculation\n\ntasks\n 0\n\n";
     // Both programs read lengths in Bohr: Angstrom numbers go out with the factor that makes them so.
-    if (!bohr) text << kxFormatC("scale\n   %.10f\n\n", 1 / kCrystalInputWritersBohr);
+    if (!bohr) text << kxFormatC("scale\n   %.10f\n\n", 1 / kxBohr);
     text << "avec\n";
     for (int i = 0; i < 3; ++i) {
         long double v[3];
-        for (int j = 0; j < 3; ++j) v[j] = bohr ? w.cell.cellMat[i][j] / kCrystalInputWritersBohr : w.cell.cellMat[i][j];
+        for (int j = 0; j < 3; ++j) v[j] = bohr ? w.cell.cellMat[i][j] / kxBohr : w.cell.cellMat[i][j];
         text << kxFormatC("   %.10Lf %.10Lf %.10Lf\n", v[0], v[1], v[2]);
     }
     text << "\natoms\n" << kxFormatC("  %d     : nspecies\n", int(molecule->azTypes.size()));
@@ -280,7 +280,7 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
     text << "# quantum espresso input-fragment from Korvix\n\n";
     text << "&control\n calculation = 'scf'\n restart_mode='from_scratch',\n prefix='kvo_file',\n pseudo_dir = '"
          << folder << "',\n outdir='.'\n tprnfor = .true., tstress=.true.\n /\n";
-    text << kxFormatC("&system\nibrav= 0, celldm(1)=%.5Lf, nat= %d, ntyp= %d\n", a / kCrystalInputWritersBohr, int(placed.size()),
+    text << kxFormatC("&system\nibrav= 0, celldm(1)=%.5Lf, nat= %d, ntyp= %d\n", a / kxBohr, int(placed.size()),
                       int(molecule->azTypes.size()));
     text << "ecutwfc = 30.0, ecutrho = 240.0,\nnspin=2,\nstarting_magnetization(1)= 0.0,\n"
             "starting_magnetization(2)= 0.5,\nstarting_magnetization(3)=-0.5,\n"
@@ -393,8 +393,8 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
 
     kxTextOut text, atoms, legend;
     for (int i = 0; i < 3; ++i)
-        text << kxFormatC("   %.10Lf %.10Lf %.10Lf\n", w.cell.cellMat[i][0] / kCrystalInputWritersBohr, w.cell.cellMat[i][1] / kCrystalInputWritersBohr,
-                          w.cell.cellMat[i][2] / kCrystalInputWritersBohr);
+        text << kxFormatC("   %.10Lf %.10Lf %.10Lf\n", w.cell.cellMat[i][0] / kxBohr, w.cell.cellMat[i][1] / kxBohr,
+                          w.cell.cellMat[i][2] / kxBohr);
     int written = 0;
     for (size_t k = 0; k < molecule->azTypes.size(); ++k) {
         const int element = molecule->azTypes[k];
@@ -411,7 +411,7 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
                 for (int a = 0; a < 3; ++a) c[a] = Make_Zero(g[a] + r[a] + fixed[a]);
             } else {
                 const double p[3] = {entry.pos->x, entry.pos->y, entry.pos->z};
-                for (int a = 0; a < 3; ++a) c[a] = (p[a] + r[a] + fixed[a]) / kCrystalInputWritersBohr;
+                for (int a = 0; a < 3; ++a) c[a] = (p[a] + r[a] + fixed[a]) / kxBohr;
             }
             atoms << kxFormatC("%.4f %.4f %.4f %d T T T\n", c[0], c[1], c[2], int(k) + 1);
             ++written;

@@ -2,6 +2,7 @@
 // of the current step in cell coordinates.
 #include "export/ExportCore.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -134,9 +135,6 @@ kxWritten kxExportCore::Make_VIEWKELFile(bool)
 
 namespace {
 
-// Lengths of the struct file are in Bohr.
-const double kAngstromToBohr = 1.88972584;
-
 // The lattice field of a struct file, four columns wide: the letter of the group's symbol, body
 // centring as B and the one-face centrings as the faces they centre.
 std::string WienLattice(char letter)
@@ -234,8 +232,8 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     }
     kxTextOut text;
     text << "Korvix Struct File\n" << header << "\nMODE OF CALC=RELA unit=ang\n"
-         << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", double(cell->GetXLatt()) * kAngstromToBohr,
-                      double(cell->GetYLatt()) * kAngstromToBohr, double(cell->GetZLatt()) * kAngstromToBohr,
+         << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", double(cell->GetXLatt()) * kxAngstromToBohr,
+                      double(cell->GetYLatt()) * kxAngstromToBohr, double(cell->GetZLatt()) * kxAngstromToBohr,
                       double(cell->GetAlpha()), double(cell->GetBeta()), double(cell->GetGamma()));
     WienAtoms(atoms, text);
     text.TakeInto(outText);

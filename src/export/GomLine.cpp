@@ -1,5 +1,6 @@
 #include "export/GomLine.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Bohr per Angstrom, the reciprocal of 0.529177249.
-constexpr double kBohrPerAngstrom = 1.8897259885789233;
 
 struct Item {
     wxUniChar kind;
@@ -229,7 +227,7 @@ private:
         if (arg.empty()) return;
         switch (char(arg[0].GetValue() < 128 ? arg[0].GetValue() : 0)) {
         case 'A': st_.lengthFactor = 1.0; break;
-        case 'B': st_.lengthFactor = kBohrPerAngstrom; break;
+        case 'B': st_.lengthFactor = kxAngstromToBohr; break;
         case 'P': st_.lengthFactor = 100.0; break;
         case 'N': st_.lengthFactor = 0.1; break;
         default: break;

@@ -5,6 +5,7 @@
 #include "export/ExportCore.h"
 
 #include "base/Random.h"
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -26,7 +27,6 @@
 namespace {
 
 const char* const kProgramInputWritersNoCrystal = "No crystallographic data found!";
-constexpr double kProgramInputWritersBohr = 0.529177249;
 
 const std::vector<const char*> kCrystalItems[] = {
     {"RHF", "UHF", "MP2", "DFT"},
@@ -215,7 +215,7 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double tol = placed.tolerance, R = placed.random;
     const bool* clear = placed.axes;
     const double* fixed = placed.fixed;
-    const double s = O::Checked(options.angstromBox) ? 1.0 : kProgramInputWritersBohr;
+    const double s = O::Checked(options.angstromBox) ? 1.0 : kxBohr;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
     const std::vector<_sortdef>& list = frame->sortList;

@@ -1,5 +1,6 @@
 #include "import/CPMD.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr double kCPMDPi = 3.141592653589793;
-
 const std::string kBlanks(30, ' ');
 std::string Blanks(size_t n) { return kBlanks.substr(0, n); }
 
@@ -27,7 +26,7 @@ const std::string kCoordinates1 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Bla
 const std::string kCoordinates2 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Blanks(22) + "*";
 const char* const kBlockEnd = "***************************";
 
-double CPMDDegrees(double cosine) { return std::acos(do_acos(cosine)) * 180.0 / kCPMDPi; }
+double CPMDDegrees(double cosine) { return std::acos(do_acos(cosine)) * 180.0 / kxPi; }
 
 // The text of a line from its n-th blank-separated token on (empty when it has fewer).
 std::string_view FromToken(std::string_view line, int n)

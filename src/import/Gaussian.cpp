@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kGaussianPi = 3.141592653589793;
-
 block_file* GaussianReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get() : nullptr; }
 
 int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }

@@ -1,8 +1,9 @@
-// What the readers of quantum-chemistry program files share: the Bohr length, the line buffer of
+// What the readers of quantum-chemistry program files share: the line buffer of
 // 200 characters they read through, blank-separated tokens that tell a missing token from a 0, the
 // data files found beside the file read, and Z-matrix lines whose values name variables.
 #pragma once
 
+#include "base/kxConstants.h"
 #include "model/VolumeData.h"
 #include "model/kvorecords.h"
 
@@ -24,9 +25,6 @@ class molhelp;
 class mol;
 class veca;
 struct kxGridPage;
-
-// Bohr in Angstrom, as the readers of this program convert.
-constexpr double kxBohr = 0.529177249;
 
 // The number in `text` as the program's number parser reads it (a leading number followed by other
 // characters gives that number, "1.0D+02" and "1/2" are read, a decimal comma is taken); 0 for a

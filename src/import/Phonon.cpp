@@ -1,5 +1,6 @@
 #include "import/Phonon.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -134,7 +135,7 @@ void phonon::ReadCell(kxLineBuffer& lines)
         if (!(lp > 0) || !(lq > 0)) return 90.0;
         double c = (v[p][0] * v[q][0] + v[p][1] * v[q][1] + v[p][2] * v[q][2]) / (lp * lq);
         c = std::max(-1.0, std::min(1.0, c));
-        return std::acos(c) * 180 / 3.141592653589793;
+        return std::acos(c) * 180 / kxPi;
     };
     cell->SetXLatt(len(0));
     cell->SetYLatt(len(1));

@@ -1,5 +1,6 @@
 #include "import/ReadStructure.h"
 
+#include "base/kxConstants.h"
 #include "model/block_file.h"
 #include "model/veca.h"
 
@@ -12,8 +13,6 @@
 #include <emmintrin.h>
 
 namespace {
-
-const double kReadStructurePi = 3.141592653589793;
 
 const char* const kSymbols[110] = {
     "X",  "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
@@ -28,10 +27,10 @@ const char* const kSymbols[110] = {
 
 void kxCellFromConstants(const double k[6], double out[3][3])
 {
-    const double ca = std::cos(k[3] * kReadStructurePi / 180.0);
-    const double cb = std::cos(k[4] * kReadStructurePi / 180.0);
-    const double cg = std::cos(k[5] * kReadStructurePi / 180.0);
-    const double sg = std::sin(k[5] * kReadStructurePi / 180.0);
+    const double ca = std::cos(k[3] * kxPi / 180.0);
+    const double cb = std::cos(k[4] * kxPi / 180.0);
+    const double cg = std::cos(k[5] * kxPi / 180.0);
+    const double sg = std::sin(k[5] * kxPi / 180.0);
     double v = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     if (v < 0) v = 0;
     out[0][0] = k[0]; out[0][1] = 0; out[0][2] = 0;
@@ -50,7 +49,7 @@ void kxConstantsFromCell(const double m[3][3], double out[6])
         double c = (m[i][0] * m[j][0] + m[i][1] * m[j][1] + m[i][2] * m[j][2]) / (len[i] * len[j]);
         if (c > 1) c = 1;
         if (c < -1) c = -1;
-        return std::acos(c) * 180.0 / kReadStructurePi;
+        return std::acos(c) * 180.0 / kxPi;
     };
     out[0] = len[0]; out[1] = len[1]; out[2] = len[2];
     out[3] = angle(1, 2); out[4] = angle(0, 2); out[5] = angle(0, 1);

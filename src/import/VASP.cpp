@@ -1,5 +1,6 @@
 #include "import/VASP.h"
 
+#include "base/kxConstants.h"
 #include "import/VaspDosBlock.h"
 #include "plot/PropertyModel.h"
 
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / M_PI;
-
 // Direction, length and angles of an arrow along (dx, dy, dz): Alpha is the angle to +z, Beta the
 // azimuth from +x (negative for dy < 0), both in degrees; a vector without x-y part has Beta 0.
 kvo_bond VASPArrow(double dx, double dy, double dz, int type, int step)
@@ -34,8 +33,8 @@ kvo_bond VASPArrow(double dx, double dy, double dz, int type, int step)
     kvo_bond b;
     double len = std::sqrt(dx * dx + dy * dy + dz * dz);
     double xy = std::sqrt(dx * dx + dy * dy);
-    double alpha = len > 0 ? std::acos(std::clamp(dz / len, -1.0, 1.0)) * kRadToDeg : 0.0;
-    double beta = xy > 0 ? std::acos(std::clamp(dx / xy, -1.0, 1.0)) * kRadToDeg : 0.0;
+    double alpha = len > 0 ? std::acos(std::clamp(dz / len, -1.0, 1.0)) * kxRadToDeg : 0.0;
+    double beta = xy > 0 ? std::acos(std::clamp(dx / xy, -1.0, 1.0)) * kxRadToDeg : 0.0;
     if (dy < 0) beta = -beta;
     b.SetScale(len);
     b.SetAlpha(alpha);
@@ -187,7 +186,7 @@ std::shared_ptr<cryst> vasp::MakeCell(const vaspfile::Mat3& m) const
     auto ang = [&](int i, int j) {
         double d = m[i][0] * m[j][0] + m[i][1] * m[j][1] + m[i][2] * m[j][2];
         double l = len(i) * len(j);
-        return l > 0 ? std::acos(std::clamp(d / l, -1.0, 1.0)) * kRadToDeg : 90.0;
+        return l > 0 ? std::acos(std::clamp(d / l, -1.0, 1.0)) * kxRadToDeg : 90.0;
     };
     c->SetLattice(len(0), len(1), len(2), ang(1, 2), ang(0, 2), ang(0, 1));
     c->SetSpaceGroup(1);

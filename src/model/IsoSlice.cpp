@@ -2,6 +2,7 @@
 // raster builders and the clipped polygon that carries the texture.
 #include "model/IsoSurface.h"
 
+#include "base/kxConstants.h"
 #include "base/kxGLResources.h"
 #include "base/kxUi.h"
 #include "model/MolHelp.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kIsoSlicePi = 3.14159265358979323846;
 // Without a view to ask, the texture limit every OpenGL 2 implementation offers.
 constexpr int kDefaultMaxTexture = 2048;
 // The edge of a full-quality raster at most: 340 samples per cell across the plane square, more
@@ -152,7 +152,7 @@ void CIsoSurface::GeneratePlane_Vec(const double* field, double isoFraction, uns
 
 void CIsoSurface::ViewSetSlice(double azimuth, double polar, double offset, const kxSliceContext& context)
 {
-    const double a = SliceAngle(azimuth) * kIsoSlicePi / 180.0, b = SliceAngle(polar) * kIsoSlicePi / 180.0;
+    const double a = SliceAngle(azimuth) * kxPi / 180.0, b = SliceAngle(polar) * kxPi / 180.0;
     const double u[3] = {std::cos(a), std::sin(b) * std::sin(a), -std::cos(b) * std::sin(a)};
     const double v[3] = {0.0, std::cos(b), std::sin(b)};
     const double n[3] = {std::sin(a), -std::sin(b) * std::cos(a), std::cos(b) * std::cos(a)};

@@ -1,5 +1,6 @@
 #include "model/MolHelp.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
 
@@ -7,12 +8,11 @@
 
 namespace {
 
-constexpr double kMolHelpPi = 3.141592653589793;
 constexpr double kSqrt3 = 1.7320508075688772;
 
 double Rad(long double degrees)
 {
-    return double(double(degrees) * kMolHelpPi / 180.0);
+    return double(double(degrees) * kxPi / 180.0);
 }
 
 bool AngleUsable(long double degrees)

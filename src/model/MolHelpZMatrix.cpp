@@ -3,6 +3,7 @@
 // the structure back up to a rigid motion.
 #include "model/MolHelp.h"
 
+#include "base/kxConstants.h"
 #include "model/FrameTurn.h"
 #include "model/GeometryTools.h"
 #include "model/mol.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// The factor the Z-matrix tools have always used; positions written by older versions depend on it.
-constexpr double kMolHelpZMatrixDegToRad = 0.0174532925199432;
 constexpr double kMolHelpZMatrixDegenerate = 1e-7;
 
 // The frame in which p1 is the origin, p2 lies on +x and p3 in the x-z plane with positive z is
@@ -49,7 +48,7 @@ veca PlaceInFrame(const veca& p1, const veca& p2, const veca& p3, double dist, d
         rot.Turn(about_x, q2, q3);
     }
 
-    const double a = angle * kMolHelpZMatrixDegToRad, t = dihed * kMolHelpZMatrixDegToRad, d = std::fabs(dist);
+    const double a = angle * kxDegToRad, t = dihed * kxDegToRad, d = std::fabs(dist);
     const double local[3] = {d * std::cos(a), d * std::sin(a) * std::sin(t), d * std::sin(a) * std::cos(t)};
     // The rotation is orthogonal: its inverse is its transpose.
     return rot.Back(p1, local);
@@ -79,7 +78,7 @@ void molhelp::Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, b
             return;
         }
         const veca p1 = *line->refAtom1->GetPosRef(step);
-        const double ar = a * kMolHelpZMatrixDegToRad, tr = t * kMolHelpZMatrixDegToRad;
+        const double ar = a * kxDegToRad, tr = t * kxDegToRad;
         position->SetPos(p1.x + d * std::sin(tr) * std::cos(ar), p1.y + d * std::sin(tr) * std::sin(ar),
                          p1.z + d * std::cos(tr));
         return;
@@ -96,7 +95,7 @@ void molhelp::Calc_ZMatricPos(_zmat* line, veca* position, mol* m, int number, b
         // by whether that atom is the first of the structure.
         const kvo_atom* first = m->atoms && !m->atoms->IsEmpty() ? m->atoms->GetFirst() : nullptr;
         const double s = first && first->GetNum() == line->refAtom1->GetNum() ? 1.0 : -1.0;
-        const double ar = a * kMolHelpZMatrixDegToRad, ad = std::fabs(d);
+        const double ar = a * kxDegToRad, ad = std::fabs(d);
         position->SetPos(ad * std::sin(ar), 0.0, p1.z + s * ad * std::cos(ar));
         return;
     }

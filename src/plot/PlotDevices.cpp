@@ -1,5 +1,6 @@
 #include "plot/PlotDevices.h"
 
+#include "base/kxConstants.h"
 #include "base/kxRound.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -347,7 +348,6 @@ constexpr int kLastUserColour = 543;
 constexpr int kTextDepth = 40;
 constexpr int kLineDepth = 50;
 constexpr int kFillDepth = 60;
-constexpr double kPlotDevicesPi = 3.14159265358979323846;
 
 // The FIG PostScript font number of a font procedure (Arial is drawn as Helvetica).
 int FigFont(const wxString& proc)
@@ -510,9 +510,9 @@ void FIGPlotDC::DoDrawText(const wxString& text, int x, int y)
     } else if (anchor == "CSR") {
         justify = 2;
     } else if (anchor == "CSUr") {
-        justify = 1, dx = 11, dy = 0, angle = kPlotDevicesPi / 2;
+        justify = 1, dx = 11, dy = 0, angle = kxPi / 2;
     } else if (anchor == "CSOr") {
-        justify = 1, dx = -11, dy = 0, angle = 3 * kPlotDevicesPi / 2;
+        justify = 1, dx = -11, dy = 0, angle = 3 * kxPi / 2;
     }
     const double px = static_cast<double>(x) * scaleX + originX + dx;
     const double py = static_cast<double>(y) * scaleY + originY + dy;

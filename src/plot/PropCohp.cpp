@@ -2,6 +2,7 @@
 #include "plot/PropertyModel.h"
 #include "plot/PropertyText.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
@@ -117,7 +118,7 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     if (kind == FMT_LOBSTER_COHPCAR) statusText.clear();
     double step = 0.0;
     if (kind == FMT_LMTO_COHP) {
-        if (nPoints > 0) step = (eMax - eMin) * 13.60569 / nPoints;
+        if (nPoints > 0) step = (eMax - eMin) * kxRydberg / nPoints;
     } else {
         const _datapoints* first = block->data.Item(0)->Get_Set(0, 0);
         if (!first->y.empty()) step = (first->y.back() - first->y.front()) / double(first->y.size());

@@ -3,6 +3,7 @@
 #include "plot/DosText.h"
 #include "plot/PropertyText.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
@@ -718,7 +719,7 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
     block->xMin = 0;
     block->xMax = 100;
     if (npts > 0 && nSets > 0 && nSub > 0 && nSpin > 0) {
-        const double step = (emax - emin) * 13.60569 / npts;
+        const double step = (emax - emin) * kxRydberg / npts;
         PointDensityWarning(step, "DOS-file", "DOS-file");
     }
     return true;

@@ -2,11 +2,12 @@
 // the builders by data kind, and the drawing of a page with its Fermi line.
 #include "plot/PropertyModel.h"
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
-#include "model/kvoatom.h"
 #include "model/AddHelp.h"
 #include "model/BandPath.h"
+#include "model/kvoatom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const double kPropExtractPi = 3.14159265358979323846;
 // The label of every point: none (one text for all points, not one made per point).
 const wxString kNoLabel;
 
@@ -310,7 +310,7 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         if (!(w > 0)) w = 1;
         if (family == PLOTCLASS_SPECTRUM) w = 1 / (5 * w);
         e.a = w;
-        e.z = std::sqrt(e.a / kPropExtractPi);
+        e.z = std::sqrt(e.a / kxPi);
     }
     e.A.assign(e.N, 0);
     e.S.assign(e.N, 0);
@@ -640,7 +640,7 @@ void kxPropertyModel::BuildDistribution(Extraction& e)
 {
     const bool smooth = e.page->smoothOn;
     const double a = std::log(2.0) * e.z / 3;
-    const double z = std::sqrt(a / kPropExtractPi);
+    const double z = std::sqrt(a / kxPi);
     const long double scale = e.s * z;
     const std::vector<double> kernel = smooth ? Kernel(a) : std::vector<double>();
     for (int c : e.C) {

@@ -2,6 +2,7 @@
 // and what its list, text, spin and choice handlers do.
 #include "plot/PropertyModel.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/AddHelp.h"
@@ -16,13 +17,6 @@
 #include <initializer_list>
 
 namespace {
-
-// Energies in Rydberg and in Hartree, in eV.
-const double kRydberg = 13.605698066;
-const double kHartree = 27.211396132;
-// One eV in kJ/mol and in erg.
-const double kEvKJMol = 96.485;
-const double kEvErg = 1.602177e-12;
 
 bool OneOf(int v, std::initializer_list<int> list)
 {
@@ -120,17 +114,17 @@ long double kxPropPage::Get_EngConversion(int index, long double* aux) const
         double dataInEv = 1;
         if (OneOf(dataKind, {FMT_LMTO_DOS, FMT_LMTO64_DOS, FMT_LMTO_ADOS, FMT_LMTO_COHP, FMT_LMTO_BAND,
                              FMT_EXCITING_PDOS}))
-            dataInEv = kRydberg;
+            dataInEv = kxRydberg;
         else if (dataKind == FMT_ABINIT_DOS)
-            dataInEv = kHartree;
+            dataInEv = kxHartree;
         else if (dataKind == FMT_EXCITING_BAND)
             return 1;
         switch (index) {
         case 0: return (long double)dataInEv;
-        case 1: return dataInEv == 1 ? (long double)(1.0 / kRydberg) : (long double)(dataInEv / kRydberg);
-        case 2: return (long double)(dataInEv * kEvKJMol);
-        case 3: return (long double)(dataInEv * kEvErg);
-        default: return dataInEv == kHartree ? 2 : 1;
+        case 1: return dataInEv == 1 ? (long double)(1.0 / kxRydberg) : (long double)(dataInEv / kxRydberg);
+        case 2: return (long double)(dataInEv * kxKJPerMolPerEV);
+        case 3: return (long double)(dataInEv * kxErgPerEV);
+        default: return dataInEv == kxHartree ? 2 : 1;
         }
     }
     if (unitClass == 2) {

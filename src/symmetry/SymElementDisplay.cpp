@@ -7,6 +7,7 @@
 // turned Cartesian through its cell matrix.
 #include "symmetry/FCrysSymCore.h"
 
+#include "base/kxConstants.h"
 #include "model/Matrix_Ops.h"
 #include "model/kvo_cryst.h"
 #include "model/kvobond.h"
@@ -288,7 +289,7 @@ double Display::Degrees(const SymElementDisplayAngle& a) const
     switch (a.kind) {
     case SymElementDisplayAngle::ATAN: {
         const double ratio = double(Latt(a.p) / Latt(a.q));
-        return double(std::atan(ratio) * 180.0L / 3.141592653589793L);
+        return double(std::atan(ratio) * 180.0L / kxPiL);
     }
     case SymElementDisplayAngle::HALF_GAMMA:
         return double(cell_.GetGamma() / 2 + a.deg);

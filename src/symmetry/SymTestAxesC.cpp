@@ -9,6 +9,7 @@
 // set of partners ends the test. The images of an atom do not depend on the partners chosen for
 // the others, so the first partner of each image in list order is the one a nested walk with
 // backtracking would settle on.
+#include "base/kxConstants.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
 #include "symmetry/FCrysSymCore.h"
@@ -27,7 +28,6 @@ using symtest::Window;
 
 namespace {
 
-constexpr double kSymTestAxesCPi = 3.14159265358979323846;
 constexpr double k60 = 1.0471975511965976;   // 60 degrees
 constexpr double SymTestAxesCK120 = 2.0943951023931953;  // 120 degrees
 constexpr int kMaxImages = 5;
@@ -250,8 +250,8 @@ bool FCrysSymCore::Test_C3i(atomL* list, cryst* cell, int code, double height)
     // degrees, both at height `height` - z.
     s.makeImages = [cell, tol, height](const Examined& e, veca* out) {
         const double h = height - e.f.z;
-        out[0] = RotoinversionImage(cell, e.r, e.phi + SymTestAxesCK120 + kSymTestAxesCPi, h, tol);
-        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * SymTestAxesCK120 + kSymTestAxesCPi, h, tol);
+        out[0] = RotoinversionImage(cell, e.r, e.phi + SymTestAxesCK120 + kxPi, h, tol);
+        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * SymTestAxesCK120 + kxPi, h, tol);
     };
     return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }
@@ -267,11 +267,11 @@ bool FCrysSymCore::Test_C6i(atomL* list, cryst* cell, int code, double height)
     // (height `height` - z), the even ones plain turns by 120 and 240 degrees.
     s.makeImages = [cell, tol, height](const Examined& e, veca* out) {
         const double down = height - e.f.z, same = e.f.z;
-        out[0] = RotoinversionImage(cell, e.r, e.phi + kSymTestAxesCPi / 3 + kSymTestAxesCPi, down, tol);
-        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * kSymTestAxesCPi / 3, same, tol);
-        out[2] = RotoinversionImage(cell, e.r, e.phi + kSymTestAxesCPi + kSymTestAxesCPi, down, tol);
-        out[3] = RotoinversionImage(cell, e.r, e.phi + 4 * kSymTestAxesCPi / 3, same, tol);
-        out[4] = RotoinversionImage(cell, e.r, e.phi + 5 * kSymTestAxesCPi / 3 + kSymTestAxesCPi, down, tol);
+        out[0] = RotoinversionImage(cell, e.r, e.phi + kxPi / 3 + kxPi, down, tol);
+        out[1] = RotoinversionImage(cell, e.r, e.phi + 2 * kxPi / 3, same, tol);
+        out[2] = RotoinversionImage(cell, e.r, e.phi + kxPi + kxPi, down, tol);
+        out[3] = RotoinversionImage(cell, e.r, e.phi + 4 * kxPi / 3, same, tol);
+        out[4] = RotoinversionImage(cell, e.r, e.phi + 5 * kxPi / 3 + kxPi, down, tol);
     };
     return SymTestAxesCRun(list, cell, helper, step, accuracy, s);
 }

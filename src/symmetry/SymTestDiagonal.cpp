@@ -3,6 +3,7 @@
 // Each test turns copies of the atoms into a frame whose x axis runs along the diagonal and tests
 // the rotation about that axis; a mark a copy earns goes to the atom it was made from, so the
 // atoms' own numbers serve for both.
+#include "base/kxConstants.h"
 #include "symmetry/FCrysSymCore.h"
 #include "symmetry/SymTestMath.h"
 
@@ -17,7 +18,6 @@ using symtest::Raw;
 
 namespace {
 
-constexpr double kSymTestDiagonalPi = 3.14159265358979323846;
 constexpr double kTheta0 = 0.615479623313716;  // angle between a body diagonal of a cube and its base
 constexpr double SymTestDiagonalK120 = 2.0943951023931953;
 
@@ -37,7 +37,7 @@ bool FindFaceAxis(int code, bool screw, double* phi, double* h)
     if (screw && code >= 1024) return false;  // the 2_1 test has no axis at height 1/2
     for (const FaceAxis& a : kSymTestDiagonalFaceAxes)
         if (a.code == code) {
-            *phi = a.phi * kSymTestDiagonalPi / 180;
+            *phi = a.phi * kxPi / 180;
             *h = a.h;
             return true;
         }
@@ -90,10 +90,10 @@ bool FCrysSymCore::Test_RD_C3(atomL* list, cryst* cell, int code)
 {
     double phi, theta;
     switch (code) {
-    case 8: phi = kSymTestDiagonalPi / 4; theta = kTheta0; break;
-    case 16: phi = kSymTestDiagonalPi / 4; theta = -kTheta0; break;
-    case 32: phi = -kSymTestDiagonalPi / 4; theta = kTheta0; break;
-    case 64: phi = -kSymTestDiagonalPi / 4; theta = -kTheta0; break;
+    case 8: phi = kxPi / 4; theta = kTheta0; break;
+    case 16: phi = kxPi / 4; theta = -kTheta0; break;
+    case 32: phi = -kxPi / 4; theta = kTheta0; break;
+    case 64: phi = -kxPi / 4; theta = -kTheta0; break;
     default: return false;
     }
     if (!list) return true;

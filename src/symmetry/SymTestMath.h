@@ -1,6 +1,7 @@
 // Arithmetic shared by the element tests of the space-group finder.
 #pragma once
 
+#include "base/kxConstants.h"
 #include "model/SpatialGrid.h"
 #include "model/kvoatom.h"
 #include "model/kvo_cryst.h"
@@ -47,12 +48,11 @@ T Window(T v, T tol)
 // (a = b = 0) it is 90 degrees, which with a radius of 0 puts every image on the axis.
 inline double PolarAngle(double a, double b)
 {
-    constexpr double pi = 3.14159265358979323846;
     if (a != 0) {
         const double phi = std::atan(b / a);
-        return a < 0 ? phi + pi : phi + 2 * pi;
+        return a < 0 ? phi + kxPi : phi + 2 * kxPi;
     }
-    return b < 0 ? 1.5 * pi : 0.5 * pi;
+    return b < 0 ? 1.5 * kxPi : 0.5 * kxPi;
 }
 
 // A vector with exactly these components (the constructors of veca clamp to +-1000).

@@ -1,5 +1,6 @@
 #include "symmetry/schoenflies.h"
 
+#include "base/kxConstants.h"
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kSchoenfliesPi = 3.14159265358979323846;
 // Atoms of one element whose distances from the centre differ by less than this form a shell.
 constexpr double kShellWidth = 0.1;
 // Unit directions closer than this are one line; shorter vectors give no direction.
@@ -158,28 +158,28 @@ struct Turns {
 
 bool schoenflies::Find_C2Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.1, 1, Turns(c, h, {kSchoenfliesPi}));
+    return AllImaged(atoms, step, 0.1, 1, Turns(c, h, {kxPi}));
 }
 
 bool schoenflies::Find_C3Axes(atomL* atoms, const double* c, const double* h, int step)
 {
     // Every atom must have both images, as for the other orders: one related triple is no axis.
-    return AllImaged(atoms, step, 0.1, 2, Turns(c, h, {2 * kSchoenfliesPi / 3, 4 * kSchoenfliesPi / 3}));
+    return AllImaged(atoms, step, 0.1, 2, Turns(c, h, {2 * kxPi / 3, 4 * kxPi / 3}));
 }
 
 bool schoenflies::Find_C4Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 3, Turns(c, h, {kSchoenfliesPi / 2, kSchoenfliesPi, 3 * kSchoenfliesPi / 2}));
+    return AllImaged(atoms, step, 0.01, 3, Turns(c, h, {kxPi / 2, kxPi, 3 * kxPi / 2}));
 }
 
 bool schoenflies::Find_C5Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 4, Turns(c, h, {2 * kSchoenfliesPi / 5, 4 * kSchoenfliesPi / 5, 6 * kSchoenfliesPi / 5, 8 * kSchoenfliesPi / 5}));
+    return AllImaged(atoms, step, 0.01, 4, Turns(c, h, {2 * kxPi / 5, 4 * kxPi / 5, 6 * kxPi / 5, 8 * kxPi / 5}));
 }
 
 bool schoenflies::Find_C6Axes(atomL* atoms, const double* c, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 5, Turns(c, h, {kSchoenfliesPi / 3, 2 * kSchoenfliesPi / 3, kSchoenfliesPi, 4 * kSchoenfliesPi / 3, 5 * kSchoenfliesPi / 3}));
+    return AllImaged(atoms, step, 0.01, 5, Turns(c, h, {kxPi / 3, 2 * kxPi / 3, kxPi, 4 * kxPi / 3, 5 * kxPi / 3}));
 }
 
 namespace {
@@ -212,14 +212,14 @@ struct RotoTurns {
 
 bool schoenflies::Find_S4Axes(atomL* atoms, const double* h, int step)
 {
-    return AllImaged(atoms, step, 0.01, 3, RotoTurns(centre, h, {{kSchoenfliesPi / 2, true}, {kSchoenfliesPi, false}, {3 * kSchoenfliesPi / 2, true}}));
+    return AllImaged(atoms, step, 0.01, 3, RotoTurns(centre, h, {{kxPi / 2, true}, {kxPi, false}, {3 * kxPi / 2, true}}));
 }
 
 bool schoenflies::Find_S6Axes(atomL* atoms, const double* h, int step)
 {
     return AllImaged(atoms, step, 0.01, 5,
                      RotoTurns(centre, h,
-                               {{kSchoenfliesPi / 3, true}, {2 * kSchoenfliesPi / 3, false}, {kSchoenfliesPi, true}, {4 * kSchoenfliesPi / 3, false}, {5 * kSchoenfliesPi / 3, true}}));
+                               {{kxPi / 3, true}, {2 * kxPi / 3, false}, {kxPi, true}, {4 * kxPi / 3, false}, {5 * kxPi / 3, true}}));
 }
 
 bool schoenflies::Find_S2Axes(atomL* atoms, const double* h, int step)
@@ -228,7 +228,7 @@ bool schoenflies::Find_S2Axes(atomL* atoms, const double* h, int step)
     const double c = double(molecule->cell->GetZLatt());
     const gerade line(centre, h);
     return AllImaged(atoms, step, 0.01, 1, [&](const double* p, double* out) {
-        line.NewDistPoint(p, kSchoenfliesPi, out);
+        line.NewDistPoint(p, kxPi, out);
         out[2] += c / 2;
         if (out[2] > c) out[2] -= c;
     });
@@ -314,7 +314,7 @@ bool schoenflies::Check_Axes(const double* c, const double* h, int n)
         const kxPoint3& f = elemFirst[i];
         const kxPoint3& s = elemSecond[i];
         const double e[3] = {f[0] - s[0], f[1] - s[1], f[2] - s[2]};
-        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * 180 / kSchoenfliesPi;
+        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * 180 / kxPi;
         if (!(angle < 0.001 || std::fabs(angle - 180) < 0.001)) continue;
         std::vector<double> t;
         for (int k = 0; k < 3; ++k)
@@ -396,14 +396,14 @@ bool schoenflies::Test_C6C(atomL* atoms, cryst* cell, int mode)
         const double r = std::sqrt(X * X + Y * Y);
         double phi;
         if (X < 0)
-            phi = std::atan(Y / X) + kSchoenfliesPi;
+            phi = std::atan(Y / X) + kxPi;
         else if (X > 0)
-            phi = std::atan(Y / X) + 2 * kSchoenfliesPi;
+            phi = std::atan(Y / X) + 2 * kxPi;
         else
-            phi = Y < 0 ? 3 * kSchoenfliesPi / 2 : kSchoenfliesPi / 2;
+            phi = Y < 0 ? 3 * kxPi / 2 : kxPi / 2;
         std::vector<size_t> found;
         for (int k = 1; k <= 5 && !failed; ++k) {
-            const double tx = r * std::cos(phi + k * kSchoenfliesPi / 3), ty = r * std::sin(phi + k * kSchoenfliesPi / 3);
+            const double tx = r * std::cos(phi + k * kxPi / 3), ty = r * std::sin(phi + k * kxPi / 3);
             size_t hit = n;
             for (size_t j = 0; j < n && hit == n; ++j)
                 if (atoms->Item(j)->GetType() == a->GetType() && std::fabs(frame[j][2] - Z) < 0.01 &&
@@ -666,7 +666,7 @@ bool schoenflies::Test_DnAxes()
             if (elemOrder[j] != 2) continue;
             const double dj[3] = {elemFirst[j][0] - elemSecond[j][0], elemFirst[j][1] - elemSecond[j][1],
                                   elemFirst[j][2] - elemSecond[j][2]};
-            if (std::fabs(Winkel(di[0], di[1], di[2], dj[0], dj[1], dj[2]) - kSchoenfliesPi / 2) < 0.01) ++count;
+            if (std::fabs(Winkel(di[0], di[1], di[2], dj[0], dj[1], dj[2]) - kxPi / 2) < 0.01) ++count;
             if (count == a) return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "analysis/OrbitalLobes.h"
 
+#include "base/kxConstants.h"
 #include "document/ImportMode.h"
 #include "import/QcFixture.h"
 #include "model/GeometryFixture.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kOrbitalLobesPi = 3.141592653589793;
 
 // A structure of `atoms` hydrogen atoms with one orbital set holding the orbitals given as
 // (atom index, atomic-orbital code, coefficient) triples.
@@ -101,7 +100,7 @@ TEST(OrbitalLobes, SizesAnglesAndGlyphsOfSingleAtoms)
         {"s at slider 20", {{0, 10, 0.5}}, 2.0, 10, 1.0, 0, 0},
         // All four shares are 0.25: a sphere of the s sum.
         {"s and three p", {{0, 10, 0.3}, {0, 21, 0.3}, {0, 22, 0.3}, {0, 23, 0.3}}, 1.0, 10, 0.3, 0, 0},
-        {"p pair in x-y", {{0, 21, 0.6}, {0, 22, -0.8}}, 1.0, 21, 1.0, 0, kOrbitalLobesPi - std::atan(4.0 / 3.0)},
+        {"p pair in x-y", {{0, 21, 0.6}, {0, 22, -0.8}}, 1.0, 21, 1.0, 0, kxPi - std::atan(4.0 / 3.0)},
         // A = 0.8 and B = 0.4 have one sign, so B turns.
         {"s-p hybrid along x", {{0, 10, 0.2}, {0, 21, 0.6}}, 1.0, 14, 0.8, -0.4, 0},
         {"d xy", {{0, 37, -0.3}, {0, 35, 0.05}}, 1.0, 33, 0.3, 0, 0},

@@ -191,9 +191,9 @@ TEST(RadialDistribution, AgreesWithAseBinByBinUpToTheMappingFactor)
     struct Case {
         int a, b;
         const char* ref;
-        double factor;  // 2N / nB'
+        double factor;  // N / nB: ASE's partial function takes the density of all atoms
     };
-    const Case cases[] = {{Li, Si, "rdf_LiSi", 4.0}, {Li, Li, "rdf_LiLi", 2.0 * 76 / 37}};
+    const Case cases[] = {{Li, Si, "rdf_LiSi", 2.0}, {Li, Li, "rdf_LiLi", 2.0}};
     for (const Case& c : cases) {
         form.rowA = b.Row(c.a);
         form.rowB = b.Row(c.b);
@@ -214,8 +214,7 @@ TEST(RadialDistribution, AgreesWithAseBinByBinUpToTheMappingFactor)
         EXPECT_GT(nonZero, 40) << c.ref;
     }
 
-    // "Calc It All": the pair sets normalise equal sorts with nB = nA, and all atoms together
-    // carry the factor 2 T (T - 1) over ASE's total function.
+    // "Calc It All": the pair sets as one pair, and all atoms together are ASE's total function.
     const kxAnalysisResult all = kxMakeAllRDF(form, b.src);
     ASSERT_FALSE(all.Refused()) << all.message;
     const _ldospd& block = *all.page.block;
@@ -228,17 +227,19 @@ TEST(RadialDistribution, AgreesWithAseBinByBinUpToTheMappingFactor)
     for (const auto& s : sets)
         for (size_t i = 0; i < Ref(s.second).size(); ++i)
             if (Ref(s.second)[i] != 0) {
-                EXPECT_NEAR(Y(all, s.first)[i] / Ref(s.second)[i], 4.0, 1e-12) << s.second << i;
+                EXPECT_NEAR(Y(all, s.first)[i] / Ref(s.second)[i], 2.0, 1e-12) << s.second << i;
             }
     const std::vector<double>& total = Ref("rdf_all");
-    for (size_t i = 0; i < total.size(); ++i) EXPECT_NEAR(Y(all, 3)[i], 2 * 2 * (2 - 1) * total[i], 1e-12 * (1 + total[i]));
+    for (size_t i = 0; i < total.size(); ++i) EXPECT_NEAR(Y(all, 3)[i], total[i], 1e-12 * (1 + total[i]));
 }
 
-// The cells of tests/data/traj/make_rdf_cells.py, whose axes are not at right angles: a primitive
-// fcc cell, a hexagonal one and a monoclinic box of water. g is twice numpy's (every pair counts
-// for both of its atoms) in the cell's own volume, and the running coordination number is the mean
-// count of neighbours of the other sort: one O per H and two H per O within the O-H bond.
-TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbourSort)
+// The cells of tests/data/traj/make_rdf_cells.py, whose axes are not at right angles: primitive
+// fcc cells, hexagonal ones and a monoclinic box of water. Below half the height of the cell g is
+// ASE's; beyond it every image of the cell counts, as numpy counts them over a supercell, so that
+// a one-atom fcc cell has its twelve neighbours and g tends to 1. The running coordination number
+// is the mean count of neighbours of the other sort: one O per H and two H per O within the O-H
+// bond, 42 Cu within 4.5 A of a Cu.
+TEST(RadialDistribution, CellsAgreeWithAseAndCountEveryImageBeyondHalfTheirHeight)
 {
     ProbedSeparator separator;  // the fields are read as the dialogs read typed text
     struct Curve {
@@ -273,23 +274,23 @@ TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbo
             }
         }
     }
-    ASSERT_EQ(curves.size(), 5u);
+    ASSERT_EQ(curves.size(), 10u);
     const std::map<std::string, int> z = {{"H", 1}, {"O", 8}, {"Mg", 12}, {"Cu", 29}};
     // Where the count stands still for a while after a shell, the integral of g has caught up with
     // it; its sum over the bins differs from the exact shell volumes by about a bin width over r.
-    // One sort with itself keeps its density as it always was, nA / V with the centre atom among
-    // them, which makes the count nA / (nA - 1) times the neighbours.
-    auto checkCoordination = [](const std::vector<double>& got, const Curve& c, double scale) {
+    auto checkCoordination = [](const std::vector<double>& got, const Curve& c) {
         int plateaus = 0;
         for (size_t i = 5; i + 5 < c.n.size(); ++i) {
             if (c.n[i] == 0 || c.n[i - 5] != c.n[i] || c.n[i + 5] != c.n[i] || c.n[i - 6] == c.n[i]) continue;
             ++plateaus;
-            EXPECT_NEAR(got[i] / (scale * c.n[i]), 1.0, 0.015) << c.file << " " << c.a << "-" << c.b << " bin " << i;
+            const double width = c.lo[1] - c.lo[0];
+            EXPECT_NEAR(got[i] / c.n[i], 1.0, std::max(0.015, 1.5 * width / c.lo[i]))
+                << c.file << " " << c.a << "-" << c.b << " bin " << i;
         }
         EXPECT_GT(plateaus, 0) << c.file << " " << c.a << "-" << c.b;
     };
     for (const Curve& c : curves) {
-        SCOPED_TRACE(c.file + " " + c.a + "-" + c.b);
+        SCOPED_TRACE(c.file + " " + c.a + "-" + c.b + " to " + c.maxDist);
         LiSiBox b(c.file);
         ASSERT_TRUE(b.record);
         kxRdfForm form;
@@ -303,18 +304,17 @@ TEST(RadialDistribution, SkewedCellsAgreeWithNumpyAndCountNeighboursOfTheNeighbo
         ASSERT_EQ(Y(r).size(), c.g.size());
         for (size_t i = 0; i < c.g.size(); ++i) {
             EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i], 1e-9);
-            EXPECT_NEAR(Y(r)[i], 2 * c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
+            EXPECT_NEAR(Y(r)[i], c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
         }
-        checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c,
-                          c.a == c.b ? double(r.nA) / (r.nA - 1) : 1.0);
+        checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c);
 
         // "Calc It All" gives the pair of the two sorts in census order the same numbers.
         if (c.a == c.b || form.rowA > form.rowB) continue;
         const kxAnalysisResult all = kxMakeAllRDF(form, b.src);
         ASSERT_FALSE(all.Refused()) << all.message;
         ASSERT_EQ(all.page.block->setNames[1], wxString("RDF " + c.a + " " + c.b));
-        for (size_t i = 0; i < c.g.size(); ++i) EXPECT_NEAR(Y(all, 1)[i], 2 * c.g[i], 1e-9 * (1 + c.g[i]));
-        checkCoordination(all.page.block->data.Item(1)->Get_Set(0, 0)->integral, c, 1.0);
+        for (size_t i = 0; i < c.g.size(); ++i) EXPECT_NEAR(Y(all, 1)[i], c.g[i], 1e-9 * (1 + c.g[i]));
+        checkCoordination(all.page.block->data.Item(1)->Get_Set(0, 0)->integral, c);
     }
 }
 
@@ -322,7 +322,8 @@ TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)
 {
     ProbedSeparator separator;  // the fields are read as the dialogs read typed text
     // Two Li and one Si in an 8 A cube, two steps. Li 1 and Li 2 lie 6.945 A apart along a
-    // (1.055 A through the boundary); Si sits 3.0 A from Li 1 along b and farther from Li 2.
+    // (1.055 A through the boundary); Si sits 3.0 A from Li 1 along b and farther from Li 2. The
+    // window reaches beyond half the cell, so both images of the Li pair count.
     GeometryWorld w;
     MakeCube(w, 8.0);
     w.NewStep();
@@ -338,23 +339,27 @@ TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)
     form.rowB = 0;
     const kxAnalysisResult r = kxMakeRDF(form, src);
     ASSERT_FALSE(r.Refused()) << r.message;
-    // Both ordered pairs of the Li atoms, two steps: H = 2 * 2 * 2 = 8 in the bin of 1.05 A.
+    // Both ordered pairs of the Li atoms, two steps: H = 2 * 2 * 2 = 8 in the bins of 1.05 A and
+    // of 6.94 A.
     EXPECT_EQ(r.histogram[105], 8.0);
+    EXPECT_EQ(r.histogram[694], 8.0);
     EXPECT_EQ(r.nA, 2);
-    EXPECT_EQ(r.nB, 1);
+    EXPECT_EQ(r.nB, 2);
     EXPECT_EQ(r.nS, 2);
-    // g = H 3N / ((rhi^3 - rlo^3) rho 4pi nA nB nS) with N = 3 and V = 512.
+    // g = (H / 2) 3N / ((rhi^3 - rlo^3) rho 4pi nA nB nS) with N = 3 and V = 512.
     const double shell = std::pow(1.06, 3) - std::pow(1.05, 3);
-    EXPECT_NEAR(Y(r)[105], 8.0 * 3 * 3 / (shell * (3 / 512.0) * 4 * M_PI * 2 * 1 * 2), 1e-9);
+    EXPECT_NEAR(Y(r)[105], 4.0 * 3 * 3 / (shell * (3 / 512.0) * 4 * M_PI * 2 * 2 * 2), 1e-9);
     ASSERT_EQ(TrajectoryAnalysisX(r).size(), 700u);
     EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.0, 1e-12);
     EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.01, 1e-12);
     EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.99, 1e-12);
-    // The coordination number runs up to 4 pi nA / V * S / 2 with the integral of the Li pair.
+    // The coordination number runs up to 4 pi nB / V * S with the integral of the Li pair: about
+    // one neighbour per Li from 1.06 A, two from 6.95 A.
     const std::vector<double>& n = r.page.block->data.Item(0)->Get_Set(0, 0)->integral;
     EXPECT_EQ(n[104], 0.0);
-    EXPECT_GT(n[105], 0.0);
-    EXPECT_DOUBLE_EQ(n[699], n[105]);
+    EXPECT_NEAR(n[105], 1.0, 0.02);
+    EXPECT_DOUBLE_EQ(n[693], n[105]);
+    EXPECT_NEAR(n[699], 2.0, 0.02);
     EXPECT_EQ(r.page.block->setNames[0], "RDF Li Li");
     EXPECT_EQ(r.page.xMaxText, "7.000000");
 
@@ -648,8 +653,8 @@ TEST(RadialDistribution, RefusesWhatCannotBeComputedWithOneMessage)
          "Start Step must name one of the geometry steps!\n"},
         {"start beyond", [](kxRdfForm& f, kxTrajSource&) { f.start = "2"; f.stop = "3"; },
          "Start Step must name one of the geometry steps!\n"},
-        {"one atom of a sort with itself", [](kxRdfForm& f, kxTrajSource&) { f.rowB = 0; },
-         "The structure holds no atoms of a chosen sort!\n"},
+        {"more images than fit in memory", [](kxRdfForm& f, kxTrajSource&) { f.maxDist = "100000"; },
+         "The maximal distance reaches too many images of this cell!\n"},
         {"census of another record", [](kxRdfForm& f, kxTrajSource& s) { s.sorts = {Li, 8}; },
          "The structure holds no atoms of a chosen sort!\n"},
     };
@@ -662,6 +667,13 @@ TEST(RadialDistribution, RefusesWhatCannotBeComputedWithOneMessage)
         EXPECT_FALSE(r.page.block) << c.what;
         EXPECT_TRUE(r.fileText.empty()) << c.what;
     }
+    // One atom of a sort with itself meets its own images only: none within 7 A of a 10 A cube.
+    kxRdfForm self = good;
+    self.rowB = 0;
+    const kxAnalysisResult alone = kxMakeRDF(self, src);
+    ASSERT_FALSE(alone.Refused()) << alone.message;
+    EXPECT_EQ(alone.nB, 1);
+    EXPECT_EQ(alone.histogram, std::vector<double>(700, 0.0));
     w.structure->cell.reset();
     EXPECT_EQ(kxMakeRDF(good, src).message, "This structure has no cell!\n");
     EXPECT_EQ(kxMakeAllRDF(good, src).message, "This structure has no cell!\n");
@@ -686,9 +698,9 @@ TEST(RadialDistribution, SaveWritesTwelveColumnsPerBinAndCancelWritesNothing)
     ASSERT_TRUE(r.toFile);
     EXPECT_FALSE(r.page.block);
     EXPECT_EQ(r.saveTitle, "Save RDF");
-    // Bin 3 (1.5 .. 2.0 A) holds the pair: H = 2, g = 2 * 3 * 2 / ((8 - 3.375) * 0.002 * 4 pi).
-    const double g3 = 2.0 * 3 * 2 / ((8 - 3.375) * (2 / 1000.0) * 12.566370614359172 * 1 * 1 * 1);
-    const double n3 = 1 * 12.566370614359172 / 1000 * ((0.25 + 2.0) * ((0.25 + 1.5) * g3) * 0.5) / 2;
+    // Bin 3 (1.5 .. 2.0 A) holds the pair: H = 2, g = (2 / 2) * 3 * 2 / ((8 - 3.375) * 0.002 * 4 pi).
+    const double g3 = 1.0 * 3 * 2 / ((8 - 3.375) * (2 / 1000.0) * 12.566370614359172 * 1 * 1 * 1);
+    const double n3 = 1 * 12.566370614359172 / 1000 * ((0.25 + 2.0) * ((0.25 + 1.5) * g3) * 0.5);
     const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.5, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
                                        0.002, 1000.0, 1);
     EXPECT_EQ(r.fileText, std::string("0.000000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "

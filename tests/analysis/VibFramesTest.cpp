@@ -141,7 +141,8 @@ TEST(VibFrames, UnitsOfTheListedFrequencies)
         int selection;
         const char* first;
     };
-    const Case cases[] = {{0, "1000.000000"}, {1, "1000.000000"}, {2, "123.984197"}, {3, "29.979246"}, {7, "1000.000000"}};
+    // 1000 cm-1 in meV: 1000 x 0.12398419843320028; in THz: 1000 x 0.0299792458.
+    const Case cases[] = {{0, "1000.000000"}, {1, "1000.000000"}, {2, "123.984198"}, {3, "29.979246"}, {7, "1000.000000"}};
     for (const Case& c : cases) {
         const wxArrayString list = kxVibModeList(w.structure, kxVibUnitFactor(set, c.selection));
         ASSERT_EQ(list.GetCount(), 3u);

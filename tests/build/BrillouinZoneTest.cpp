@@ -240,16 +240,22 @@ TEST(BrillouinZone, GroupsWithoutCornersOrWithoutZoneLines)
     EXPECT_EQ(p.rec.ui.Messages(), std::vector<wxString>{kxZoneOnlyCentredCubic});
     EXPECT_EQ(p.step().brioAtoms->GetCount(), corners);
 
-    // A hexagonal group has no zone lines at all.
-    ZoneWorld hex(3.2);
-    hex.cell->SetSpaceGroup(194);
-    hex.cell->SetLattice(3.2, 3.2, 5.2, 90, 90, 120);
-    hex.cell->SetBoxshape(BOXSHAPE_CONSTANTS);
-    hex.helper.Generate_RotMat(hex.cell.get());
-    EXPECT_EQ(kxBuild_BrillouinZone(&hex.helper, hex.structure), ZONE_NO_DEFINITION);
-    EXPECT_EQ(hex.rec.ui.Messages(),
-              std::vector<wxString>{"Couldn't find definition of the Brillouinzone.\nSorry. Quitting now!"});
-    EXPECT_TRUE(hex.step().brioAtoms2->IsEmpty());
+    // Hexagonal Mg and tetragonal rutile have no zone lines at all: they are told what primitive
+    // cubic crystals are told.
+    struct NonCubic {
+        int group;
+        double a, c, gamma;
+    };
+    for (const NonCubic& n : {NonCubic{194, 3.21, 5.21, 120}, NonCubic{136, 4.59, 2.96, 90}}) {
+        ZoneWorld w(n.a);
+        w.cell->SetSpaceGroup(n.group);
+        w.cell->SetLattice(n.a, n.a, n.c, 90, 90, n.gamma);
+        w.cell->SetBoxshape(BOXSHAPE_CONSTANTS);
+        w.helper.Generate_RotMat(w.cell.get());
+        EXPECT_EQ(kxBuild_BrillouinZone(&w.helper, w.structure), ZONE_NO_DEFINITION) << n.group;
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kxZoneOnlyCentredCubic}) << n.group;
+        EXPECT_TRUE(w.step().brioAtoms2->IsEmpty());
+    }
 }
 
 // The operators of origin 1 are loaded into a copy: the crystal keeps its second origin, its

@@ -234,7 +234,9 @@ TEST(Ellipsoids, AnimationKeptAndUnmatchedAtomsToldOnce)
     EXPECT_EQ(w.structure->curFreq, mode);
     EXPECT_EQ(w.structure->vibFrame, 5);
     ASSERT_EQ(w.Atom(2)->vibDispL.GetCount(), 2u);  // the third mode has no vectors
-    EXPECT_EQ(w.Atom(2)->vibDispL.Item(0)->y, w.Atom(0)->vibDispL.Item(0)->y * ref.atoms[0].second / ref.atoms[2].second);
+    // The first atom's vector over the third atom's mass: the same numbers divided in another order,
+    // equal to the last bits of rounding.
+    EXPECT_DOUBLE_EQ(w.Atom(2)->vibDispL.Item(0)->y, w.Atom(0)->vibDispL.Item(0)->y * ref.atoms[0].second / ref.atoms[2].second);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ import subprocess
 import sys
 
 import numpy as np
+from ase.units import create_units
 from ase.build import molecule
 from ase.io import write
 
@@ -24,7 +25,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 from import_expect import write_expect  # noqa: E402
 
-BOHR = 0.529177249  # the program's Bohr
+BOHR = create_units("2018")["Bohr"]  # the program's Bohr (CODATA 2018, as ASE derives it)
 
 
 def path(*p):

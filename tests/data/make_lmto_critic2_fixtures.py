@@ -10,20 +10,23 @@ lmto/: CTRL and CTRL.BiSe copied from Debian's pymatgen-test-files (see README);
 critic2/: MoS2_critic2_stdout*.txt and MoS2.cif copied from pymatgen-test-files; MoS2.ref holds
   the cell and sites pymatgen reads from MoS2.cif, in the layout above.
 
-pymatgen converts Bohr with the CODATA value; this program with 0.529177249 Angstrom per Bohr.
-Lengths written here are pymatgen's, scaled to this program's Bohr where they come from Bohr.
+pymatgen converts Bohr with CODATA 2018's 0.529177210903 Angstrom; this program with the Bohr that
+ASE derives from CODATA 2018 (0.5291772111941798, apart in the tenth digit). Lengths written here
+are pymatgen's, scaled to this program's Bohr where they come from Bohr.
 
 Run with Debian's Python (python3-pymatgen):  /usr/bin/python3 make_lmto_critic2_fixtures.py
 The C++ tests never run Python.
 """
 import os
 
+from ase.units import create_units
+
 from pymatgen.core import Lattice, Structure
 from pymatgen.core.units import bohr_to_angstrom
 from pymatgen.io.lmto import LMTOCtrl
 
 here = os.path.dirname(os.path.abspath(__file__))
-BOHR = 0.529177249
+BOHR = create_units("2018")["Bohr"]
 SCALE = BOHR / bohr_to_angstrom
 
 

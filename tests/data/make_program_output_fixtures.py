@@ -10,6 +10,7 @@ import os
 import sys
 
 import numpy as np
+from ase.units import create_units
 from ase import Atoms
 from ase.build import bulk, molecule
 from ase.io import write
@@ -18,7 +19,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 from import_expect import write_expect  # noqa: E402
 
-BOHR = 0.529177249  # the program's Bohr
+BOHR = create_units("2018")["Bohr"]  # the program's Bohr (CODATA 2018, as ASE derives it)
 
 
 def path(*p):

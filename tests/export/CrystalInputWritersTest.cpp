@@ -134,13 +134,13 @@ TEST(CrystalInputWriters, CellLinesOfACube)
     ex.Make_EXCITEFile(false);
     // Angstrom numbers, with the factor that makes them the Bohr both programs read.
     EXPECT_EQ(Lines(CrystalInputWritersText(ex))[5], "scale");
-    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   1.8897259886");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   1.8897261236");  // 1 / 0.5291772111941798
     EXPECT_EQ(Lines(CrystalInputWritersText(ex))[9], "   4.0000000000 0.0000000000 0.0000000000");
-    // "in Bohr-Units": 4 / 0.529177249, no scale
+    // "in Bohr-Units": 4 / 0.5291772111941798, no scale
     ex.options.pbcBox[0] = true;
     ex.Make_EXCITEFile(false);
-    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   7.5589039543 0.0000000000 0.0000000000");
-    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[8], "   0.0000000000 0.0000000000 7.5589039543");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[6], "   7.5589044943 0.0000000000 0.0000000000");
+    EXPECT_EQ(Lines(CrystalInputWritersText(ex))[8], "   0.0000000000 0.0000000000 7.5589044943");
 
     ex.Make_ABINITFile(false);
     EXPECT_EQ(Lines(CrystalInputWritersText(ex))[2], "acell   4.00000 4.00000 4.00000 angstrom");
@@ -308,9 +308,9 @@ TEST(CrystalInputWriters, ConquestInBohrOrCellCoordinates)
     PlacementDefaults(ex);
     ASSERT_EQ(ex.Make_CONQUESTFile(false), kxWritten::Text);
     const std::vector<std::string> direct = {
-        "   7.5589039543 0.0000000000 0.0000000000",  // 4 / 0.529177249
-        "   0.0000000000 7.5589039543 0.0000000000",
-        "   0.0000000000 0.0000000000 7.5589039543",
+        "   7.5589044943 0.0000000000 0.0000000000",  // 4 / 0.5291772111941798
+        "   0.0000000000 7.5589044943 0.0000000000",
+        "   0.0000000000 0.0000000000 7.5589044943",
         " 2",  // the image at x = 1 is refused
         "0.0000 0.0000 0.0000 1 T T T",
         "0.5000 0.2500 0.5000 2 T T T",

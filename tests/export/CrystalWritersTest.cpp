@@ -266,7 +266,8 @@ TEST(CrystalWriters, Wien2kBoxesAndReminders)
     const std::string first = CrystalWritersText(ex2);
     EXPECT_NE(first.find("P   LATTICE,NONEQUIV. ATOMS  21_P1\n"), std::string::npos) << first;
     EXPECT_NE(first.find("ATOM=  2: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
-    EXPECT_NE(first.find(" 18.897258 18.897258 18.897258 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
+    // 10 A in Bohr: 10 / 0.5291772111941798.
+    EXPECT_NE(first.find(" 18.897261 18.897261 18.897261 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
     ex2.Make_WIEN2KFile(false);
     EXPECT_EQ(CrystalWritersText(ex2), first);
     EXPECT_TRUE(m->curGStep->atomLagen->IsEmpty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "export/GomLine.h"
+#include "base/kxConstants.h"
 #include "model/AddHelp.h"
 #include "model/GeometryFixture.h"
 
@@ -153,7 +154,7 @@ TEST_F(GomLine, UnitsScaleLengthsOnly)
     EXPECT_EQ(Out("u(bohr)"), "\n");
     EXPECT_EQ(state.lengthFactor, 1.0);
     EXPECT_EQ(Out("u(Bohr)"), "\n");
-    EXPECT_EQ(state.lengthFactor, 1.8897259885789233);
+    EXPECT_EQ(state.lengthFactor, kxAngstromToBohr);
     state.realFormat = "%.6f";
     state.longFormat = "%.6Lf";
     EXPECT_EQ(Out("a(x)"), "3.779452\n1.889726\n0.000000\n");

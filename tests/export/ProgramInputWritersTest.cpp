@@ -197,12 +197,12 @@ TEST(ProgramInputWriters, CpmdOfACube)
                         "\n&ATOMS\n*Si\n 2\n2.5000 2.5000 2.5000\n0.0000 0.0000 0.0000\n"
                         "\n&ATOMS\n*O\n 1\n1.2500 1.2500 0.0000\n");
 
-    // In Bohr (5 / 0.529177249 = 9.4486306); "Clear z=0" on cell coordinates drops the atoms at z = 0 from lines and counts.
+    // In Bohr (5 / 0.5291772111941798 = 9.4486306); "Clear z=0" on cell coordinates drops the atoms at z = 0 from lines and counts.
     o.angstromBox = false;
     o.crystCoordBox = true;
     o.pbcBox = {false, false, true};
     ex.Make_CPMDFile(false);
-    EXPECT_EQ(ProgramInputWritersText(ex), "CELL\n9.448630 1.000000 1.000000 0.000000 0.000000 0.000000\n"
+    EXPECT_EQ(ProgramInputWritersText(ex), "CELL\n9.448631 1.000000 1.000000 0.000000 0.000000 0.000000\n"
                         "\n&ATOMS\n*Si\n 1\n4.7243 4.7243 4.7243\n"
                         "\n&ATOMS\n*O\n 0\n");
 

@@ -246,8 +246,8 @@ TEST(AdfOutput, DataPages)
     EXPECT_EQ(t41->dataMode, 1);
     EXPECT_DOUBLE_EQ(t41->isoValue, 0.5);
     EXPECT_NEAR(t41->data[999], 0.999, 1e-12);
-    // -9 Bohr is -9 x 0.529177249 A.
-    EXPECT_NEAR(t41->gridOrigin[0], -4.762595241, 1e-9);
+    // -9 Bohr is -9 x 0.5291772111941798 A.
+    EXPECT_NEAR(t41->gridOrigin[0], -4.762594900747618, 1e-9);
     ASSERT_TRUE(r.m->cell);
     EXPECT_NEAR(double(r.m->cell->GetXLatt()), 10.0, 1e-5);
     EXPECT_NEAR(double(r.m->cell->GetZLatt()), 10.0, 1e-5);

@@ -2,6 +2,7 @@
 // program's blanks, their positions, cells and vibrations worked out by hand; cube pages; broken
 // files.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "model/FileType.h"
 #include "document/ImportMode.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kCPMDB = 0.529177249;
+constexpr double kCPMDB = kxBohr;
 
 std::string Blanks(int n) { return std::string(size_t(n), ' '); }
 const std::string kStars = " " + std::string(64, '*') + "\n";
@@ -185,9 +186,10 @@ TEST(CpmdOutput, CellAndSymmetryLines)
         int type;
     };
     const Case cases[] = {
-        {"a cell line", cell, true, 5.29177249, 5.29177249, 7.937658735, 90, 120, 6},
+        // 10 and 15 Bohr of 0.5291772111941798 A.
+        {"a cell line", cell, true, 5.291772111941798, 5.291772111941798, 7.937658167912697, 90, 120, 6},
         {"a cell line, then a symmetry line", cell + symmetry("HEXAGONAL"), true, 0, 0, 0, 90, 120, 4},
-        {"a symmetry line, then a cell line", symmetry("HEXAGONAL") + cubicCell, true, 5.29177249, 5.29177249, 5.29177249,
+        {"a symmetry line, then a cell line", symmetry("HEXAGONAL") + cubicCell, true, 5.291772111941798, 5.291772111941798, 5.291772111941798,
          90, 90, 6},
         {"a number: the cell line's angles", cell + symmetry("14"), true, 0, 0, 0, 90, 120, 10},
         {"a number without a code", symmetry("9"), true, 0, 0, 0, 90, 90, plainType},
@@ -289,7 +291,9 @@ TEST(CpmdOutput, BrokenOutputs)
         ASSERT_EQ(r.Valid(), c.valid);
         EXPECT_EQ(r.m->atoms->GetCount(), c.atoms);
         EXPECT_EQ(int(r.m->steps ? r.m->steps->GetCount() : 0), c.steps);
-        if (c.atoms == 1) EXPECT_EQ(r.m->atoms->Item(0)->GetPosRef(0)->y, 0.0);
+        if (c.atoms == 1) {
+            EXPECT_EQ(r.m->atoms->Item(0)->GetPosRef(0)->y, 0.0);
+        }
     }
 }
 
@@ -308,8 +312,8 @@ TEST(CpmdInput, CellsAndAtoms)
     };
     const Case cases[] = {
         {"no cell line", "&CPMD\n OPTIMIZE GEOMETRY\n&END\n" + atoms, 0, 0, 0, 90, 90, 90, kCPMDB, 1},
-        {"ratios and cosines in Bohr", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n&END\n" + atoms, 5.29177249, 5.29177249,
-         5.29177249, 90, 90, 90, kCPMDB, 1},
+        {"ratios and cosines in Bohr", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n&END\n" + atoms, 5.291772111941798, 5.291772111941798,
+         5.291772111941798, 90, 90, 90, kCPMDB, 1},
         {"absolute lengths and degrees in Angstrom",
          "&SYSTEM\n ANGSTROM\n CELL ABSOLUTE DEGREE\n 10.0 12.0 14.0 90 90 120\n&END\n" + atoms, 10, 12, 14, 90, 90, 120, 1.0,
          1},
@@ -319,8 +323,8 @@ TEST(CpmdInput, CellsAndAtoms)
         {"two sections, two steps", atoms + atoms, 0, 0, 0, 90, 90, 90, kCPMDB, 2},
         {"a section the file ends inside", "&ATOMS\n*O_MT\n 1\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kCPMDB, 1},
         {"a species count larger than the file", "&ATOMS\n*O_MT\n 2000000000\n 1.0 2.0 3.0\n", 0, 0, 0, 90, 90, 90, kCPMDB, 1},
-        {"a system section the file ends inside", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n" + atoms, 5.29177249,
-         5.29177249, 5.29177249, 90, 90, 90, 0, 0},
+        {"a system section the file ends inside", "&SYSTEM\n CELL\n 10.0 1.0 1.0 0.0 0.0 0.0\n" + atoms, 5.291772111941798,
+         5.291772111941798, 5.291772111941798, 90, 90, 90, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // pymatgen reads from the file they were run on, the layout of atom and matrix blocks with labels
 // and cells worked out by hand, the cube files beside an output, and broken outputs.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "model/FileType.h"
 #include "model/VolumeData.h"
@@ -166,13 +167,13 @@ TEST(Critic2Cube, GridValuesRangesAndTheStructure)
             for (int iz = 0; iz < 4; ++iz) EXPECT_EQ(page->data[ix + 2 * iy + 6 * iz], 12 * ix + 4 * iy + iz);
     EXPECT_EQ(page->dataMode, 1);
     // The grid is the cell now: 2 x 0.5 Bohr by 3 x 0.5 by 4 x 0.5.
-    EXPECT_NEAR(double(r.m->cell->GetXLatt()), 0.529177249, 1e-12);
-    EXPECT_NEAR(double(r.m->cell->GetZLatt()), 2 * 0.529177249, 1e-12);
+    EXPECT_NEAR(double(r.m->cell->GetXLatt()), kxBohr, 1e-12);
+    EXPECT_NEAR(double(r.m->cell->GetZLatt()), 2 * kxBohr, 1e-12);
     // The first two atoms take the cube's; the third stays where it was.
     EXPECT_EQ(r.m->atoms->Item(0)->GetType(), 8);
-    EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(0)->x, 0.529177249, 1e-12);
+    EXPECT_NEAR(r.m->atoms->Item(0)->GetPosRef(0)->x, kxBohr, 1e-12);
     EXPECT_EQ(r.m->atoms->Item(1)->GetType(), 1);
-    EXPECT_NEAR(r.m->atoms->Item(1)->GetPosRef(0)->y, 0.529177249, 1e-12);
+    EXPECT_NEAR(r.m->atoms->Item(1)->GetPosRef(0)->y, kxBohr, 1e-12);
     EXPECT_EQ(r.m->atoms->Item(2)->GetType(), 8);
     EXPECT_NEAR(r.m->atoms->Item(2)->GetPosRef(0)->z, 0.8 * 5.43, 1e-9);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "import/Exciting.h"
+#include "base/kxConstants.h"
 #include "import/ExpectFile.h"
 #include "support/TestSupport.h"
 
@@ -24,7 +25,7 @@ TEST(ElkParse, CartesianPositionsAndInfoOut)
                           kxParseElkInput, s, &err))
         << err;
     EXPECT_FALSE(s.fractional);
-    EXPECT_NEAR(s.frames[0].sites[0].pos[0], 5.0 * 0.529177249, 1e-12);
+    EXPECT_NEAR(s.frames[0].sites[0].pos[0], 5.0 * kxBohr, 1e-12);
 
     const char* info =
         "+----------------------------+\n| Elk version 8.4.21 started |\n+----------------------------+\n\n"
@@ -40,7 +41,7 @@ TEST(ElkParse, CartesianPositionsAndInfoOut)
     ASSERT_EQ(o.AtomCount(), 2u);
     EXPECT_EQ(o.frames[0].sites[1].type, 26);
     EXPECT_DOUBLE_EQ(o.frames[0].sites[1].pos[2], 0.5);
-    EXPECT_NEAR(o.vectors[0][0], 5.4 * 0.529177249, 1e-12);
+    EXPECT_NEAR(o.vectors[0][0], 5.4 * kxBohr, 1e-12);
 }
 
 TEST(ElkParse, BrokenFilesFailClearly)

@@ -2,6 +2,7 @@
 // orbitals and vibrations as the programs print them, settings and Z-matrices of input decks, and
 // files cut short or broken.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "document/ImportMode.h"
 #include "import/Gamess_uk.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double kBohr = 0.529177249;
+constexpr double kBohr = kxBohr;
 
 template <size_t N>
 std::string GamessBytes(const char (&bytes)[N])

@@ -2,6 +2,7 @@
 // files with Cartesian atoms and Z-matrices, and cube files (compared with ASE), opened on their
 // own or read as volumetric data pages.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "document/FileOpen.h"
 #include "document/ImportMode.h"
@@ -612,7 +613,7 @@ TEST(GaussianCube, GridCellAndRanges)
         QcRead r(w, w.Put("big.cube", HandCube(n, 0.25, 1, 6, [](long p, int) { return 0.0001 + 0.3499 * (p % 7) / 6.0; })),
                  "gaussian", GAUSSIAN_MODE_CUBE);
         ASSERT_TRUE(r.m->cell);
-        EXPECT_NEAR(double(r.m->cell->GetXLatt()), 5.29177249, 1e-12);
+        EXPECT_NEAR(double(r.m->cell->GetXLatt()), 5.291772111941798, 1e-12);  // 40 x 0.25 Bohr of 0.5291772111941798 A
         EXPECT_NEAR(double(r.m->cell->GetAlpha()), 90.0, 1e-12);
         kxGridPage* page = r.m->surfData->Page(0);
         r.importer->Read_IsoData(r.m, page);
@@ -642,7 +643,7 @@ TEST(GaussianCube, IsosurfaceLiesWhereTheGridPointsAre)
     const double origin[3] = {-1.5, 0.75, 2.0};
     const double axis[3][3] = {{0.30, 0.0, 0.0}, {0.0, 0.25, 0.0}, {0.10, 0.05, 0.35}};
     auto place = [&](int i, int j, int k, int c) {
-        return (origin[c] + i * axis[0][c] + j * axis[1][c] + k * axis[2][c]) * 0.529177249;
+        return (origin[c] + i * axis[0][c] + j * axis[1][c] + k * axis[2][c]) * kxBohr;
     };
     std::ostringstream text;
     text.imbue(std::locale::classic());

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/ImportMode.h"
+#include "base/kxConstants.h"
 #include "document/ImporterRegistry.h"
 #include "import/BuiltinImporters.h"
 #include "document/Korvix_molecule.h"
@@ -185,7 +186,7 @@ TEST(Importers, WienKeepsTheLatticeLetterAndBravaisMatrix)
     auto importer = ImportersConstruct("wienXX", 0, d);
     ASSERT_TRUE(importer->IsValid());
     EXPECT_EQ(d.m->cell->latticeSymbol, "H");
-    const double a = 6.066021 * 0.529177249;
+    const double a = 6.066021 * kxBohr;
     EXPECT_NEAR(double(d.m->cell->bravaisMat[1][1]), a, 1e-9);
     EXPECT_NEAR(double(d.m->cell->bravaisMat[0][0] * d.m->cell->invBravaisMat[0][0] +
                        d.m->cell->bravaisMat[0][1] * d.m->cell->invBravaisMat[1][0]),

@@ -86,10 +86,10 @@ TEST(LmtoControlFile, ClassesSitesAndLattice)
         EXPECT_EQ(r.Valid(), c.atoms > 0);
         if (!c.atoms) continue;
         const cryst* cell = r.m->cell.get();
-        // a = 5.0 * 0.529177249, c = 1.6 a.
-        EXPECT_NEAR(double(cell->GetXLatt()), 2.645886245, 1e-6);
-        EXPECT_NEAR(double(cell->GetYLatt()), 2.645886245, 1e-6);
-        EXPECT_NEAR(double(cell->GetZLatt()), 4.233417992, 1e-6);
+        // a = 5.0 * 0.5291772111941798, c = 1.6 a.
+        EXPECT_NEAR(double(cell->GetXLatt()), 2.645886055970899, 1e-6);
+        EXPECT_NEAR(double(cell->GetYLatt()), 2.645886055970899, 1e-6);
+        EXPECT_NEAR(double(cell->GetZLatt()), 4.233417689553438, 1e-6);
         EXPECT_NEAR(double(cell->GetGamma()), 120.0, 1e-5);
         EXPECT_NEAR(double(cell->GetAlpha()), 90.0, 1e-9);
         const std::vector<kxSite3> sites = DistinctSites(r.m);
@@ -116,8 +116,8 @@ TEST(LmtoKeywordFile, SettingsConstantsAndAtoms)
         double occupation;  // of the first atom
     };
     const Case cases[] = {
-        // Cubic: b and c follow a; 10 Bohr is 5.29177249 Angstrom.
-        {"cubic in Bohr", "SPCGRP=225 IORIGIN=1 ATUNITS=T A=10.0\nATOM=Na1 Z=11 POS= 0 0 0\n", 225, 5.29177249, 5.29177249,
+        // Cubic: b and c follow a; 10 Bohr is 5.291772111941798 Angstrom.
+        {"cubic in Bohr", "SPCGRP=225 IORIGIN=1 ATUNITS=T A=10.0\nATOM=Na1 Z=11 POS= 0 0 0\n", 225, 5.291772111941798, 5.291772111941798,
          90, 90, 4, "Spcgrp Fm-3m\n", 1.0},
         {"keywords in any case, an occupation mark", "spcgrp=225 a=4.0\nATOM=Na1 Z=11 POS= 0 0 0 [0.5\natom=Cl Z=17 POS= .5 .5 .5\n",
          225, 4.0, 4.0, 90, 90, 4, "Spcgrp Fm-3m\n", 0.5},

@@ -1,6 +1,7 @@
 // The PWscf output reader on a real output (compared with what ASE reads from it), on hand-written
 // outputs with several position blocks and band listings, and on broken files.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "document/DocTestSupport.h"
 #include "import/PWSCF.h"
@@ -97,7 +98,7 @@ TEST(PwscfOutput, PositionBlocksAreStepsOfTheSameAtoms)
         double lastX;        // x of the first atom at the last step, Angstrom
         double lastEnergy;   // Rydberg
     };
-    const double a = 10 * 0.529177249;
+    const double a = 10 * kxBohr;
     const Case cases[] = {
         {"one block", PWSCFOutput({two}), 1, 0.1 * a, -10.5},
         {"two blocks", PWSCFOutput({two, moved}), 2, 0.15 * a, -11.5},

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "import/ExpectFile.h"
+#include "base/kxConstants.h"
 #include "import/SIESTA.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-const double kSIESTAB = 0.529177249;
+const double kSIESTAB = kxBohr;
 
 TEST(SiestaParse, UnitsAndFormats)
 {

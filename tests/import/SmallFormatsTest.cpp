@@ -3,6 +3,7 @@
 // ASE's space-group module, VMD scripts, and the Pelto, TURBOMOLE, PLOC and MULT layouts written
 // here line by line, with their broken files.
 #include "import/QcFixture.h"
+#include "base/kxConstants.h"
 
 #include "document/FileOpen.h"
 #include "document/kxList.h"
@@ -702,8 +703,8 @@ TEST(SmallFormats, TurbomoleStepsAndModes)
     EXPECT_EQ(m->curStep, 2);
     EXPECT_TRUE(m->hasTrajectory);
     EXPECT_EQ(m->atoms->Item(0)->GetType(), 8);
-    EXPECT_DOUBLE_EQ(m->atoms->Item(1)->GetPosRef(0)->x, 1.43 * 0.529177249);
-    EXPECT_DOUBLE_EQ(m->atoms->Item(0)->GetPosRef(1)->z, -0.10 * 0.529177249);
+    EXPECT_DOUBLE_EQ(m->atoms->Item(1)->GetPosRef(0)->x, 1.43 * kxBohr);
+    EXPECT_DOUBLE_EQ(m->atoms->Item(0)->GetPosRef(1)->z, -0.10 * kxBohr);
     EXPECT_EQ(m->nVib, 9);
     EXPECT_TRUE(m->hasVibrations);
     EXPECT_EQ(m->vibMode, 1);
@@ -723,9 +724,9 @@ TEST(SmallFormats, TurbomoleStepsAndModes)
         ASSERT_EQ(mode->disp.GetCount(), 3u);
         for (int k = 0; k < 3; ++k) {
             const veca* d = mode->disp.Item(size_t(k));
-            EXPECT_NEAR(d->x, Disp(k, 0, q) * 0.529177249, 1e-9);
-            EXPECT_NEAR(d->y, Disp(k, 1, q) * 0.529177249, 1e-9);
-            EXPECT_NEAR(d->z, Disp(k, 2, q) * 0.529177249, 1e-9);
+            EXPECT_NEAR(d->x, Disp(k, 0, q) * kxBohr, 1e-9);
+            EXPECT_NEAR(d->y, Disp(k, 1, q) * kxBohr, 1e-9);
+            EXPECT_NEAR(d->z, Disp(k, 2, q) * kxBohr, 1e-9);
         }
     }
     EXPECT_EQ(m->info, "3 Atoms found\n2 Steps found\n9 Vibrations found\n");

@@ -2,6 +2,7 @@
 // from pymatgen (tests/data/plot/property/make_property_fixtures.py); smoothing, grids and
 // spectra are checked against properties worked out in the tests.
 #include "plot/PropertyModel.h"
+#include "base/kxConstants.h"
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
@@ -148,9 +149,9 @@ TEST(PropExtract, DosEnergiesUnitsAndPerAtomValues)
 
     page->ui.unitChoice.selection = 1;  // Ryd
     const plotdataL& ryd = w.Draw(page, {0});
-    EXPECT_NEAR(ryd[0]->yValues[0], -10 / 13.605698066, 1e-12);
-    EXPECT_NEAR(ryd[0]->yValues[1999], 9.99 / 13.605698066, 1e-12);
-    EXPECT_NEAR(ryd[0]->xValues[5], 2 * 13.605698066, 1e-9);
+    EXPECT_NEAR(ryd[0]->yValues[0], -10 / kxRydberg, 1e-12);
+    EXPECT_NEAR(ryd[0]->yValues[1999], 9.99 / kxRydberg, 1e-12);
+    EXPECT_NEAR(ryd[0]->xValues[5], 2 * kxRydberg, 1e-9);
 }
 
 TEST(PropExtract, DoscarTotalEqualsTheFileAndKeepsItsIntegral)

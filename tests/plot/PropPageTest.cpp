@@ -2,6 +2,7 @@
 // factors are checked against ASE's values (tests/data/plot/make_unit_factors.py); the rest is
 // worked out in the tests.
 #include "plot/PropertyModel.h"
+#include "base/kxConstants.h"
 
 #include "base/kxUi.h"
 #include "document/kxCore.h"
@@ -93,7 +94,7 @@ TEST(PropPage, SetUpByKind)
         // Rydberg data are shown in eV at first.
         {FMT_LMTO_DOS, PLOTCLASS_DOS, {1, 5, 2, {"TOTAL"}, {}, -1, 0.5}, "TOTAL DOS", "states", "Energy (eV)",
          "-13.6057", {"TOTAL"}, {"1", "2"}, {"s", "p", "d", "f", "x"}, true, true, true, false, true, 10},
-        {FMT_LMTO_ADOS, PLOTCLASS_DOS, {1, 4, 1, {"T"}}, "TOTAL DOS", "states", "Energy (eV)", "-136.0570", {"T"},
+        {FMT_LMTO_ADOS, PLOTCLASS_DOS, {1, 4, 1, {"T"}}, "TOTAL DOS", "states", "Energy (eV)", "-136.0569", {"T"},
          {"1"}, {"s", "p", "d", "f"}, true, true, true, false, true, 4},
         {FMT_VASP_DOSCAR, PLOTCLASS_DOS, {1, 9, 1, {"Fe1"}, {}, -10, 5, 2}, "TOTAL DOS", "states", "Energy (eV)",
          "-12.0000", {"Fe1"}, {"1"},
@@ -106,7 +107,7 @@ TEST(PropPage, SetUpByKind)
          "-10.0000", {"A"}, {"1"}, {"2s", "2p"}, true, true, true, false, true, 4},
         {FMT_LOBSTER_DOE, PLOTCLASS_COHP, {1, 1, 1, {"DOE"}}, "TOTAL DOE", "-DOE", "Energy (eV)", "-10.0000",
          {"DOE"}, {"1"}, {"1"}, true, false, true, false, true, 4},
-        {FMT_LMTO_COHP, PLOTCLASS_COHP, {2, 1, 1, {"1-2", "2-3"}}, "COHP", "-COHP", "Energy (eV)", "-136.0570",
+        {FMT_LMTO_COHP, PLOTCLASS_COHP, {2, 1, 1, {"1-2", "2-3"}}, "COHP", "-COHP", "Energy (eV)", "-136.0569",
          {"1-2", "2-3"}, {"1"}, {}, true, false, true, false, true, 4},
         {FMT_LOBSTER_COHPCAR, PLOTCLASS_COHP, {1, 1, 2, {"Fe1->Fe2"}}, "pCOHP", "-pCOHP", "Energy (eV)", "-10.0000",
          {"Fe1->Fe2"}, {"1", "2"}, {}, true, false, true, false, true, 4},
@@ -407,7 +408,8 @@ TEST(PropPage, UnitFactorsMatchAse)
         page.dataKind = kindOf.at(data);
         long double aux = 7;
         const double got = double(page.Get_EngConversion(unitIndex.at(shown), &aux));
-        EXPECT_NEAR(got / want, 1.0, 1e-5) << data << " -> " << shown;
+        // The program's constants are ASE's CODATA 2018 values; the file has 13 digits of them.
+        EXPECT_NEAR(got / want, 1.0, 1e-11) << data << " -> " << shown;
         EXPECT_EQ(aux, 1);
         ++rows;
     }
@@ -417,11 +419,11 @@ TEST(PropPage, UnitFactorsMatchAse)
     kxPropPage page;
     page.unitClass = 1;
     page.dataKind = FMT_ABINIT_DOS;
-    EXPECT_EQ(page.Get_EngConversion(0, nullptr), (long double)27.211396132);
+    EXPECT_EQ(page.Get_EngConversion(0, nullptr), (long double)kxHartree);
     page.dataKind = FMT_LMTO_COHP;
     EXPECT_EQ(page.Get_EngConversion(1, nullptr), 1);
     page.dataKind = FMT_VASP_EIGENVAL;
-    EXPECT_EQ(page.Get_EngConversion(1, nullptr), (long double)0.07349861764895055);
+    EXPECT_EQ(page.Get_EngConversion(1, nullptr), (long double)(1.0 / kxRydberg));  // 1 / 13.605693108071435 = 0.07349864443192243
     page.dataKind = FMT_EXCITING_BAND;
     EXPECT_EQ(page.Get_EngConversion(2, nullptr), 1);
 
@@ -478,7 +480,7 @@ TEST(PropPage, UnitChangeShowsTheRangeAndFermiEnergyInTheNewUnit)
     // kJ/mol and erg label their own numbers.
     page->ui.unitChoice.selection = 2;
     m.ChoiceAction(page, ID_PROP_UNIT);
-    EXPECT_EQ(Dotted(page->ui.fermiText.text), "192.9700");
+    EXPECT_EQ(Dotted(page->ui.fermiText.text), "192.9707");  // 2 x 96.48533212331002
     EXPECT_EQ(page->ui.yLabelText.text, "Energy (kJ/mol)");
 }
 

@@ -253,13 +253,13 @@ TEST(PropWindow, FermiEntryGoesBackInTheUnitOfTheData)
     PropWindowWorld w;
     kxPropPage* page = w.Add(Block(1, 2, 1, 5, 1), FMT_VASP_EIGENVAL, PLOTCLASS_BAND);
     ASSERT_TRUE(page->ui.fermiText.exists);
-    // The page shows Ryd; the block keeps eV: 0.5 Ryd are 0.5 x 13.605698066 eV.
+    // The page shows Ryd; the block keeps eV: 0.5 Ryd are 0.5 x 13.605693108071435 eV.
     page->ui.unitChoice.selection = 1;
     page->unitFactor = page->Get_EngConversion(1, &page->unitFactorAux);
     for (int round = 0; round < 2; ++round) {
         page->ui.fermiText.text = "0.5";
         w.model->CheckBoxAction(page, ID_PROP_FERMI_TEXT);
-        EXPECT_NEAR(page->propData->fermi, 6.802849033, 1e-9);
+        EXPECT_NEAR(page->propData->fermi, 6.8028465540357175, 1e-9);
     }
     page->ui.fermiText.text = "";
     page->ui.showFermiCheck.checked = true;

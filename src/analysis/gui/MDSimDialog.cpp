@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr long kMDSimDialogStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 // The "Select Pair" dialog of GenProps: the entry chosen, or -1.
 int RunSelectPair(wxWindow* parent, const wxArrayString& choices)
 {
@@ -57,7 +55,7 @@ wxBEGIN_EVENT_TABLE(MDSimDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 MDSimDialog::MDSimDialog(kxWindowHost* frame, MDSimModule* module, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kMDSimDialogStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(frame),
       module(module)
 {

@@ -19,7 +19,6 @@
 namespace {
 
 const int kBorder = 5;
-const long kColumnStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 wxBoxSizer* TrajectoryDialogsRow() { return new wxBoxSizer(wxHORIZONTAL); }
 
@@ -145,7 +144,7 @@ int kxAnalysisDialog::Selected(const wxListCtrl* list)
 
 kxDistributionDialog::kxDistributionDialog(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, KorvixMolecule* docArg,
                                            const wxString& title)
-    : kxAnalysisDialog(propWindowArg, frameArg, docArg, title, kColumnStyle)
+    : kxAnalysisDialog(propWindowArg, frameArg, docArg, title, kxToolDialogStyle)
 {
 }
 
@@ -337,7 +336,7 @@ wxEND_EVENT_TABLE()
 
 Dist_Module::Dist_Module(kxPlotSlot* propWindowArg, kxWindowHost* frameArg, KorvixMolecule* docArg,
                          const wxString& title)
-    : kxAnalysisDialog(propWindowArg, frameArg, docArg, title, kColumnStyle)
+    : kxAnalysisDialog(propWindowArg, frameArg, docArg, title, kxToolDialogStyle)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     startText = AddField(column, "Start Step", ID_ANA_START_STEP);

@@ -1,5 +1,6 @@
 #include "analysis/gui/diffract.h"
 
+#include "analysis/TrajectoryAnalysis.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "model/FileType.h"
@@ -21,7 +22,7 @@ wxEND_EVENT_TABLE()
 
 diffract::diffract(kxWindowHost* frameArg, KorvixMolecule* doc, mol* structureArg, bool show)
     : wxDialog(frameArg->HostWindow(), wxID_ANY, "Diffraction Control", wxDefaultPosition, wxSize(400, 330),
-               wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT),
+               kxToolDialogStyle),
       frame(frameArg),
       structure(structureArg),
       pattern(frameArg, doc, structureArg)
@@ -120,6 +121,7 @@ void diffract::ShowDiffProp()
     page->ui.xLabelText.text = "2 Theta";
     model->xDimText = "780";
     model->yDimText = "500";
+    kxShowPageSets(page, 1);
     // The redraw sizes every plot to the entries and shows the page's texts.
     model->Prop_Thing(-1);
     propWindow->Show();

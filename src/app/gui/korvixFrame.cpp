@@ -571,8 +571,10 @@ void korvixFrame::printMolecule(wxCommandEvent&)
     mol* structure = doc ? doc->CurMol() : nullptr;
     if (!structure) return;
     korvixPrint printer(this);
-    // The choices start from the preference set each time and are not stored back.
+    // The choices start from the preference set each time and are not stored back; "Perspective"
+    // starts as the view is.
     kxPrintOptions options = kxPrintOptions::FromPrefs(printer.prefs);
+    options.perspective = perspective;
     if (!(runPrintOptions ? runPrintOptions(options) : kxRunPrintOptions(this, options))) return;
     printer.Set_Options(options);
     const wxString path = kxGetUi().ChooseSaveFile("Print Molecule to File", "", "", "*.eps", true);

@@ -1,5 +1,7 @@
 #include "app/gui/kxWidgetUi.h"
 
+#include "document/gui/kxWindowHost.h"
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -123,7 +125,7 @@ bool kxWidgetUi::AskTextAt(const wxString& prompt, const wxString& caption, wxSt
     // dialog as it likes when it is shown, whatever position it was made with: it is moved there
     // once it is on the screen.
     wxDialog dlg(parent_, wxID_ANY, caption, wxDefaultPosition, wxSize(200, 100),
-                 wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+                 kxToolDialogStyle);
     const wxPoint at = kxBesidePointer(dlg.GetSize());
     dlg.Bind(wxEVT_SHOW, [&dlg, at](wxShowEvent& event) {
         event.Skip();

@@ -21,12 +21,10 @@
 
 namespace {
 
-constexpr long kCrystalStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 }  // namespace
 
 Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, bool newCrystal)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kCrystalStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       doc(doc), mol_(doc ? doc->CurMol() : nullptr), frame(frame)
 {
     if (frame)

@@ -13,12 +13,10 @@
 
 namespace {
 
-constexpr long kCrystalPlaneStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 }  // namespace
 
 CrystalPlane::CrystalPlane(kxWindowHost* frame, KorvixMolecule* doc, mol* structure, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kCrystalPlaneStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       core(frame, doc, structure), frame_(frame)
 {
     auto* main = new wxBoxSizer(wxVERTICAL);

@@ -13,12 +13,10 @@
 
 namespace {
 
-constexpr long kNewAMolStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 }  // namespace
 
 NewAMol::NewAMol(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kNewAMolStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       form(doc),
       document(doc),
       frame(frame)

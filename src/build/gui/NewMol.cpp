@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr long kNewMolStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 // Makes a list show `rows`, touching only the cells that differ.
 template <typename Rows, typename Cell>
 void ShowRows(wxListCtrl* list, const Rows& rows, int columns, Cell cell)
@@ -196,7 +194,7 @@ void ZMatPanel::Sync(ZMatPage& s)
 // ------------------------------------------------------------------ the dialog
 
 NewMol::NewMol(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kNewMolStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       form(doc),
       document(doc),
       frame(frame)

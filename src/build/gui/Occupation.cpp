@@ -18,7 +18,7 @@
 
 Occupation::Occupation(Crystal* crystal, kxViewHost* frame, KorvixMolecule* doc)
     : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, "Occupation", wxGetClientDisplayRect().GetPosition(),
-               wxSize(400, 300), wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT),
+               wxSize(400, 300), kxToolDialogStyle),
       doc(doc), mol_(doc ? doc->CurMol() : nullptr), frame(frame), crystal(crystal)
 {
     Bind(wxEVT_BUTTON, &Occupation::ToggleCell, this);

@@ -14,15 +14,13 @@
 
 namespace {
 
-constexpr long kQCModuleStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 // The builder opens below the module, so that both can be seen.
 constexpr int kBuilderBelow = 120;
 
 }  // namespace
 
 QCModule::QCModule(kxWindowHost* frame, KorvixMolecule* doc, const wxString& title, bool show)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kQCModuleStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(frame),
       document(doc)
 {

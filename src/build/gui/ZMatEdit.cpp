@@ -12,7 +12,7 @@
 
 ZMatEdit::ZMatEdit(mol* structure, KorvixMolecule* doc, kxWindowHost* frame)
     : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, "Z-Matrix Editor", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT),
+               kxToolDialogStyle),
       doc(doc),
       structure(structure)
 {

@@ -31,12 +31,10 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-constexpr long kZerazazOdedStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 }  // namespace
 
 ZerazazOded::ZerazazOded(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, bool)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(200, 200), kZerazazOdedStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(200, 200), kxToolDialogStyle),
       doc(doc), mol_(doc ? doc->CurMol() : nullptr), frame(frame)
 {
     if (frame)

@@ -23,14 +23,13 @@ namespace {
 
 mol* SymmetryModuleCurrent(KorvixMolecule* doc) { return doc ? doc->CurMol() : nullptr; }
 
-constexpr long kSymmetryModuleStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 // A point-group search shows its progress once it has run this long.
 constexpr long kQuietMs = 400;
 
 }  // namespace
 
 SymmetryModule::SymmetryModule(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kSymmetryModuleStyle),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       molecule(molecule),
       frame(frame),
       form(frame ? frame->helper.get() : nullptr)
@@ -150,7 +149,7 @@ void SymmetryModule::ListAction(wxListEvent& event)
 void SymmetryModule::Do_VibSym()
 {
     {
-        wxDialog ask(this, wxID_ANY, "Atome", wxPoint(10, 20), wxSize(400, 200), kSymmetryModuleStyle);
+        wxDialog ask(this, wxID_ANY, "Atome", wxPoint(10, 20), wxSize(400, 200), kxToolDialogStyle);
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(new wxStaticText(&ask, wxID_ANY, "Atomnummern der schwingenden Atome:"), 0, wxALL, 5);
         auto* field = new wxTextCtrl(&ask, wxID_ANY, "", wxDefaultPosition, wxSize(200, 30));
@@ -163,7 +162,7 @@ void SymmetryModule::Do_VibSym()
         ask.ShowModal();
     }
     {
-        wxDialog ask(this, wxID_ANY, "Symetry", wxPoint(10, 20), wxSize(400, 200), kSymmetryModuleStyle);
+        wxDialog ask(this, wxID_ANY, "Symetry", wxPoint(10, 20), wxSize(400, 200), kxToolDialogStyle);
         auto* box = new wxBoxSizer(wxVERTICAL);
         box->Add(new wxStaticText(&ask, wxID_ANY, "Symetry of atoms:"), 0, wxALL, 5);
         wxArrayString groups;

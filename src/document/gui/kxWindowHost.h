@@ -5,9 +5,14 @@
 
 #include "document/kxCore.h"
 
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
 
 class wxWindow;
+
+// The style of the program's tool dialogs and windows: a caption without close box or resize border,
+// kept above the main window.
+inline constexpr long kxToolDialogStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 
 class kxWindowHost : public kxCore {
 public:

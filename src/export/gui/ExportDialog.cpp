@@ -575,7 +575,7 @@ wxString korvixExport::Do_PovExportOut(const wxString& title, const wxString& se
         povFrame = nullptr;
     }
     povFrame = new wxFrame(this, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                           wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT);
+                           kxToolDialogStyle);
     wxFrame* f = povFrame;
     auto* main = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* rows[3] = {new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL), new wxBoxSizer(wxHORIZONTAL)};

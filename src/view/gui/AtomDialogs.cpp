@@ -15,8 +15,6 @@
 
 namespace {
 
-const long kAtomDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 wxButton* AtomDialogsButton(wxWindow* parent, wxSizer* row, int id, const wxString& label)
 {
     auto* b = new wxButton(parent, id, label);
@@ -42,7 +40,7 @@ void RangeRow(wxWindow* parent, wxSizer* top, const wxString& axis, wxCheckBox**
 }  // namespace
 
 CalcAtom::CalcAtom(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kAtomDialogsStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(host)
 {
     building = 1;
@@ -175,7 +173,7 @@ void CalcAtom::Auto_Atom(wxCommandEvent& event)
 
 bool kxRunAtomKeyDialog(wxWindow* parent, std::vector<kxAtomKeyRow>& rows)
 {
-    wxDialog dialog(parent, wxID_ANY, "Atom Key", wxDefaultPosition, wxDefaultSize, kAtomDialogsStyle);
+    wxDialog dialog(parent, wxID_ANY, "Atom Key", wxDefaultPosition, wxDefaultSize, kxToolDialogStyle);
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     auto* scroll = new wxScrolledWindow(&dialog, wxID_ANY, wxDefaultPosition, wxSize(150, 200),

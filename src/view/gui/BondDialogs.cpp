@@ -18,8 +18,6 @@
 
 namespace {
 
-const long kBondDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
-
 void BondDialogsPlace(wxDialog* d, kxWindowHost* frame)
 {
     const wxSize size = d->GetSize();
@@ -48,7 +46,7 @@ int BondDialogsSelected(const wxListCtrl* list) { return int(list->GetNextItem(-
 // ------------------------------------------------------------------ automatic bonds
 
 CalcABond::CalcABond(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kBondDialogsStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(host)
 {
     building = 1;
@@ -110,7 +108,7 @@ void CalcABond::Auto_Bond(wxCommandEvent& event)
 // ------------------------------------------------------------------ bonds between two elements
 
 CalcBond::CalcBond(kxWindowHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kBondDialogsStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(host)
 {
     building = 1;

@@ -19,7 +19,6 @@
 
 namespace {
 
-const long kViewScaleDialogsStyle = wxCAPTION | wxCLIP_CHILDREN | wxFRAME_FLOAT_ON_PARENT;
 const long kSliderStyle = wxSL_HORIZONTAL | wxSL_LABELS | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL;
 
 wxSlider* ViewScaleDialogsSlider(wxWindow* parent, int id, int value, int lo, int hi)
@@ -70,7 +69,7 @@ void ViewScaleDialogsPlace(wxDialog* d, wxSizer* top, kxViewHost* frame)
 // ------------------------------------------------------------------ zoom
 
 ZoomDialog::ZoomDialog(kxViewHost* host, const wxString& title)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kViewScaleDialogsStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(host)
 {
     building = 1;
@@ -235,7 +234,7 @@ void ZoomDialog::Get_ZoomSlider(wxCommandEvent& event)
 
 kxArrowScaleDialog::kxArrowScaleDialog(kxViewHost* host, const wxString& title, kxArrowKind kind, int sliderId,
                                        int spinId, int spinWidth, int showId, int closeId)
-    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kViewScaleDialogsStyle),
+    : wxDialog(host ? host->HostWindow() : nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kxToolDialogStyle),
       frame(host), kind_(kind), sliderId_(sliderId), spinId_(spinId), spinWidth_(spinWidth), showId_(showId),
       closeId_(closeId)
 {

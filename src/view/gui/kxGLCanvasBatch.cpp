@@ -5,9 +5,10 @@
 // as long as the gathered scene does not change, so turning the view costs one call.
 #include "view/gui/kxGLCanvasBatch.h"
 
+#include "base/kxConstants.h"
+#include "base/kxHugePages.h"
 #include "view/HiddenSprites.h"
 #include "view/ViewMath.h"
-#include "base/kxHugePages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,15 +20,13 @@
 
 namespace {
 
-constexpr double kKxGLCanvasBatchPi = 3.14159265358979323846;
-
 // A unit sphere with `slices` around z and `stacks` from pole to pole, as the quadric sphere is
 // built: the grid points (normals equal positions) and the triangles between them.
 void SphereMesh(int slices, int stacks, std::vector<float>& points, std::vector<GLuint>& triangles)
 {
     for (int i = 0; i <= stacks; ++i)
         for (int j = 0; j <= slices; ++j) {
-            const double rho = kKxGLCanvasBatchPi * i / stacks, theta = 2 * kKxGLCanvasBatchPi * j / slices;
+            const double rho = kxPi * i / stacks, theta = 2 * kxPi * j / slices;
             points.push_back(float(-std::sin(theta) * std::sin(rho)));
             points.push_back(float(std::cos(theta) * std::sin(rho)));
             points.push_back(float(std::cos(rho)));
@@ -53,7 +52,7 @@ void CylinderMesh(int sides, std::vector<float>& pos, std::vector<float>& nrm, s
         return GLuint(pos.size() / 3 - 1);
     };
     for (int j = 0; j < sides; ++j) {
-        const double t0 = 2 * kKxGLCanvasBatchPi * j / sides, t1 = 2 * kKxGLCanvasBatchPi * (j + 1) / sides, tm = (t0 + t1) / 2;
+        const double t0 = 2 * kxPi * j / sides, t1 = 2 * kxPi * (j + 1) / sides, tm = (t0 + t1) / 2;
         const double x0 = std::sin(t0), y0 = std::cos(t0), x1 = std::sin(t1), y1 = std::cos(t1);
         const double nx = std::sin(tm), ny = std::cos(tm);
         const GLuint a = add(x0, y0, 0, nx, ny, 0), b = add(x1, y1, 0, nx, ny, 0), c = add(x1, y1, 1, nx, ny, 0),
@@ -65,7 +64,7 @@ void CylinderMesh(int sides, std::vector<float>& pos, std::vector<float>& nrm, s
         const GLuint centre = add(0, 0, z, 0, 0, nz);
         const GLuint first = GLuint(pos.size() / 3);
         for (int j = 0; j < sides; ++j) {
-            const double t = 2 * kKxGLCanvasBatchPi * j / sides;
+            const double t = 2 * kxPi * j / sides;
             add(std::sin(t), std::cos(t), z, 0, 0, nz);
         }
         for (int j = 0; j < sides; ++j) {
@@ -100,7 +99,7 @@ uint64_t Hash(const std::vector<float>& data, uint64_t seed) { return Hash(data.
 void OrientMatrix(double dx, double dy, double dz, double alpha, double beta, double R[9])
 {
     auto rot = [](double deg, int axis, double M[9]) {
-        const double a = deg * kKxGLCanvasBatchPi / 180.0, c = std::cos(a), s = std::sin(a);
+        const double a = deg * kxPi / 180.0, c = std::cos(a), s = std::sin(a);
         for (int i = 0; i < 9; ++i) M[i] = (i % 4 == 0) ? 1.0 : 0.0;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         M[3 * u + u] = c;

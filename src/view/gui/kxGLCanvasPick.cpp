@@ -6,6 +6,7 @@
 // a pass over the coordinates and a handful of spheres, whatever the size of the scene.
 #include "view/gui/kxGLCanvas.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "model/MolHelp.h"
 #include "model/kvoatom.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kKxGLCanvasPickPi = 3.14159265358979323846;
 
 // Triangles as flat vertex triplets, wound counter-clockwise seen from outside (face culling keeps
 // the outer side, as for the drawn spheres and bonds).
@@ -46,7 +45,7 @@ const Mesh& UnitSphere()
         Mesh m;
         const int slices = 10, stacks = 6;
         auto point = [&](int i, int j, double p[3]) {
-            const double rho = kKxGLCanvasPickPi * i / stacks, theta = 2 * kKxGLCanvasPickPi * j / slices;
+            const double rho = kxPi * i / stacks, theta = 2 * kxPi * j / slices;
             p[0] = -std::sin(theta) * std::sin(rho);
             p[1] = std::cos(theta) * std::sin(rho);
             p[2] = std::cos(rho);
@@ -75,7 +74,7 @@ const Mesh& UnitCylinder()
         Mesh m;
         const int sides = 6;
         for (int j = 0; j < sides; ++j) {
-            const double t0 = 2 * kKxGLCanvasPickPi * j / sides, t1 = 2 * kKxGLCanvasPickPi * (j + 1) / sides, tm = (t0 + t1) / 2;
+            const double t0 = 2 * kxPi * j / sides, t1 = 2 * kxPi * (j + 1) / sides, tm = (t0 + t1) / 2;
             const double a[3] = {std::sin(t0), std::cos(t0), 0}, b[3] = {std::sin(t1), std::cos(t1), 0};
             const double c[3] = {b[0], b[1], 1}, d[3] = {a[0], a[1], 1};
             const double out[3] = {std::sin(tm), std::cos(tm), 0};

@@ -61,8 +61,8 @@ TEST_F(MainWindow, DiffractionDialogComputesPagesOfItsWindow)
     EXPECT_EQ(page->ui.yLabelText.text, "rel.Intensity");
     EXPECT_EQ(page->propData->data.Item(0)->Get_Set(0, 0)->x.size(), 1000u);
     EXPECT_EQ(dialog->pattern.intensity.size(), 1000u);
-    // The window shows the page: its entries, and the pattern drawn at 780 x 500 once its curve
-    // is shown.
+    // The window shows the page: its entries, and the pattern drawn at 780 x 500 at once; the
+    // slot's button reads "Hide" and takes it off.
     auto* window = dynamic_cast<Property*>(dialog->propWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->controlFrame->IsShown());
@@ -73,9 +73,10 @@ TEST_F(MainWindow, DiffractionDialogComputesPagesOfItsWindow)
     EXPECT_EQ(window->yDimText->GetValue(), "500");
     auto* panel = dynamic_cast<plotwin*>(page->plot);
     ASSERT_NE(panel, nullptr);
-    const int bare = CountInk(PlotPicture(*panel));
-    ShowFirstCurve(*window->dials[0]);
     const wxImage shown = PlotPicture(*panel);
+    EXPECT_EQ(window->dials[0]->curveShowButtons[0]->GetLabel(), "Hide");
+    ShowFirstCurve(*window->dials[0]);
+    const int bare = CountInk(PlotPicture(*panel));
     EXPECT_GT(CountInk(shown), bare + 20) << "the peaks are drawn";
     SavePictureOnFailure(shown, "diffraction-page");
 

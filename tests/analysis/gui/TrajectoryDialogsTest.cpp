@@ -5,7 +5,9 @@
 
 #include "analysis/gui/MDSimDialog.h"
 #include "analysis/gui/TrajectoryDialogs.h"
+#include "model/AddHelp.h"
 #include "plot/PropertyModel.h"
+#include "plot/gui/PlotPicture.h"
 #include "plot/gui/Property.h"
 
 #include <wx/button.h>
@@ -225,4 +227,45 @@ TEST_F(MainWindow, TrajectoryModuleButtonsOpenTheAnalysisDialogs)
     frame->MolClose(none);
     wxYield();
     for (const auto& d : alive) EXPECT_FALSE(d);
+}
+
+// Modules > MD-Module > RDF > "Calc It All" on a water box whose cell is smaller than twice the
+// window: the page shows every curve at once, and fitting keeps ranges that hold them.
+TEST_F(MainWindow, RdfCalcItAllShowsItsCurvesOnThePage)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("traj/HISTORY-water"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_TRUE(doc);
+    Fire(ID_MODULE_DIALOG);
+    auto* module = dynamic_cast<MDSimModule*>(doc->mdModule.get());
+    ASSERT_TRUE(module);
+    MDSimDialog* window = kxMDWindowOf(module);
+    ASSERT_TRUE(window);
+    Press(window, ID_MDSIM_RDF);
+    auto* rdf = Kept<RDF_Module>(module->rdfModule);
+    ASSERT_TRUE(rdf);
+    Press(rdf, ID_ANA_CALC_ALL);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    ASSERT_TRUE(module->propWindow && module->propWindow->PropModel());
+    kxPropertyModel& model = *module->propWindow->PropModel();
+    ASSERT_EQ(model.pages.size(), 1u);
+    kxPropPage* page = model.pages[0].get();
+    ASSERT_EQ(page->propData->nSets, 4);  // H-H, H-O, O-O, all
+    auto* panel = dynamic_cast<plotwin*>(page->plot);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->curves.size(), 4u);
+    model.ButtonAction(page, ID_PROP_FIT_ALL);
+    EXPECT_GT(matof(page->ui.yMaxText.text), 1.0) << page->ui.yMaxText.text;
+    EXPECT_NEAR(matof(page->ui.xMaxText.text), 6.99, 0.02) << page->ui.xMaxText.text;
+    EXPECT_EQ(panel->curves.size(), 4u);
+
+    // Each slot's button reads "Hide" and takes its curve off: the curves were drawn.
+    const wxImage shown = PlotPicture(*panel);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(page->ui.slots[size_t(k)].showButton.text, "Hide") << k;
+        model.ButtonAction(page, ID_PROP_CURVE_FIRST + k);
+    }
+    EXPECT_TRUE(panel->curves.empty());
+    EXPECT_GT(CountInk(shown), CountInk(PlotPicture(*panel)) + 500) << "the curves are drawn";
+    SavePictureOnFailure(shown, "rdf-calc-it-all");
 }

@@ -153,7 +153,7 @@ TEST_F(CrystalTools, BrillouinZoneIsBuiltAndReplacedAndRefusedForHexagonalGroups
     Command(ID_BRILLOUIN_ZONE);
     EXPECT_FALSE(frame->BrillouinWindow()->IsShown());
     EXPECT_EQ(rec.ui.Messages(),
-              std::vector<wxString>{"Couldn't find definition of the Brillouinzone.\nSorry. Quitting now!"});
+              std::vector<wxString>{kxZoneOnlyCentredCubic});
 
     frame->BrillouinWindow()->Show();
     r->cell->SetSpaceGroup(225);

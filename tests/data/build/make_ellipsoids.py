@@ -4,10 +4,11 @@ from tests/data/gaussian/H2O_gau_vib.out, pymatgen's atomic masses, and a plain 
 of the thermal-ellipsoid formula at 270 K and 1000 K with one vibration set:
 
     w = 15.633 v          x = 10 hbar w / (2 k T)          c = coth x = 1 / tanh x
-    f = hbar / (m 2 w N 1.660538921)                       point = e f
+    f = hbar / (m 2 w N amu)                               point = e f
     U = sum over modes of e e^T c f
 
-with k = 1.3806488 and hbar = 1.054571726 (the program's units). The formula is transcribed as the
+with k in 1e-23 J/K, hbar in 1e-34 J s and amu in 1e-27 kg from ASE's CODATA 2018 values (the
+program's table of constants). The formula is transcribed as the
 program uses it; the frequency is not converted from cm^-1. Water's modes give x up to about 850
 at 270 K, where cosh and sinh overflow; coth is taken as 1 / tanh.
 
@@ -16,6 +17,7 @@ Run with Debian's python3-pymatgen: /usr/bin/python3 make_ellipsoids.py
 import os
 
 import numpy as np
+from ase.units import create_units
 from pymatgen.io.gaussian import GaussianOutput
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,7 +25,8 @@ out = GaussianOutput(os.path.join(HERE, "..", "gaussian", "H2O_gau_vib.out"))
 modes = out.frequencies[-1]
 sites = out.final_structure
 masses = [float(s.specie.atomic_mass) for s in sites]
-K, HBAR, AMU = 1.3806488, 1.054571726, 1.660538921
+UNITS = create_units("2018")
+K, HBAR, AMU = UNITS["_k"] * 1e23, UNITS["_hbar"] * 1e34, UNITS["_amu"] * 1e27
 
 with open(os.path.join(HERE, "ellipsoids-h2o.txt"), "w") as f:
     f.write("# water from H2O_gau_vib.out (pymatgen GaussianOutput), formula in numpy\n")

@@ -68,7 +68,8 @@ nacl = read("../cif/nacl-symbol.cif")
 
 with open("nacl.elk.in") as f:
     got = read_elk(f)
-# The text has the cell in Bohr of 0.529177249 A; ASE's Bohr differs in the eighth digit.
+# The text has the cell in Bohr of 0.5291772111941798 A (CODATA 2018); ASE's reader takes its
+# default Bohr (CODATA 2014, 0.52917721067), apart in the ninth digit.
 same_sites("nacl.elk.in", "ase elk", got.cell[:], got.get_chemical_symbols(), got.positions, nacl)
 
 with open("nacl.abinit.in") as f:

@@ -7,13 +7,14 @@ pwscf/<name>.ref:
     atom Symbol x y z          its atoms (Cartesian, Angstrom)
     energy E                   its total energy (eV)
 pwscf/Si.pwscf.coords.expected: what the batch run with script/coords.gom prints for the output, worked
-    out by hand from the file: the lattice parameter 10.3230 Bohr at 0.529177249 A per Bohr (the
-    program's factor, not ASE's) times the cell vectors and positions printed in its units.
+    out by hand from the file: the lattice parameter 10.3230 Bohr at 0.5291772111941798 A per Bohr
+    (the program's factor, CODATA 2018 as ASE derives it, not the one of ASE's reader) times the cell vectors and positions printed in its units.
 """
 import glob
 import os
 
 from ase.io import read
+from ase.units import create_units
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pwscf")
 
@@ -28,7 +29,7 @@ for path in sorted(glob.glob(os.path.join(HERE, "*.out"))):
                 ref.write("atom %s %.8f %.8f %.8f\n" % (s, *p))
             ref.write("energy %.8f\n" % atoms.get_potential_energy())
 
-alat = 10.3230 * 0.529177249
+alat = 10.3230 * create_units("2018")["Bohr"]
 cell = [[-0.5, 0.0, 0.5], [0.0, 0.5, 0.5], [-0.5, 0.5, 0.0]]
 sites = [((0.0, 0.0, 0.0), (0.0, 0.0, 0.0)), ((-0.25, 0.25, 0.25), (0.25, 0.25, 0.25))]
 with open(os.path.join(HERE, "Si.pwscf.coords.expected"), "w") as out:

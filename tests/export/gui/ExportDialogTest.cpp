@@ -371,7 +371,7 @@ TEST_F(MainWindow, CalculationPanelsOnAMoleculeAndACrystal)
     EXPECT_TRUE(bohr->IsEnabled());
     bohr->SetValue(true);
     Send(dialog, ID_EXPORT_APPLY);
-    EXPECT_NE(dialog->previewText->GetValue().Find("   10.6580"), wxNOT_FOUND);  // 5.64 / 0.529177249
+    EXPECT_NE(dialog->previewText->GetValue().Find("   10.6580"), wxNOT_FOUND);  // 5.64 / 0.5291772111941798 = 10.6580553
 
     // The multiplet input is announced only.
     rec.ui.Clear();

@@ -12,16 +12,17 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
+#include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "document/gui/kxWindowHost.h"
 #include "model/FileType.h"
-#include "preferences/AtomPrefs.h"
-#include "preferences/PrefsData.h"
+#include "plot/gui/PlotPicture.h"
 #include "plot/gui/PropDial.h"
 #include "plot/gui/Property.h"
 #include "plot/gui/kxDCTarget.h"
 #include "plot/gui/plotwin.h"
-#include "plot/gui/PlotPicture.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
 #include "script/PropScript.h"
 #include "script/ScriptReplay.h"
 #include "support/TestSupport.h"
@@ -304,7 +305,6 @@ std::vector<EpsText> Texts(const std::string& eps)
     return out;
 }
 
-constexpr double kRydberg = 13.605698066;
 
 }  // namespace
 
@@ -327,15 +327,15 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
 
     PropertyChoose(d->unitChoice, 1);
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
-    EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605698066
+    EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605693108071435
     EXPECT_EQ(d->yMaxText->GetValue(), "0.2940");
     if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "0.1470");
     // The curves at once, without a Redraw: energies in Ryd, states per Ryd.
     const auto ryd = PropertyPoints(Export(window, host.rec.ui, 3, dir.file("ryd.xy")));
     ASSERT_EQ(ryd.size(), ev.size());
     for (size_t i = 0; i < ev.size(); ++i) {
-        EXPECT_NEAR(ryd[i].first, ev[i].first * kRydberg, 0.002 * kRydberg) << i;
-        EXPECT_NEAR(ryd[i].second, ev[i].second / kRydberg, 0.002) << i;
+        EXPECT_NEAR(ryd[i].first, ev[i].first * kxRydberg, 0.002 * kxRydberg) << i;
+        EXPECT_NEAR(ryd[i].second, ev[i].second / kxRydberg, 0.002) << i;
     }
 
     // Back to eV: the range and the curves as they were, the factor applied once.

@@ -52,4 +52,16 @@ TEST_F(MainWindow, FilePrintWritesTheChosenFile)
     EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-1.2\n", 0), 0u);
     EXPECT_NE(text.find("/CIRC0 "), std::string::npos);
     EXPECT_TRUE(rec.ui.Messages().empty());
+
+    // "Perspective" starts ticked exactly when the view is in perspective.
+    for (bool view : {true, false}) {
+        frame->Change_Persp(view);
+        bool offered = !view;
+        frame->runPrintOptions = [&](kxPrintOptions& o) {
+            offered = o.perspective;
+            return false;
+        };
+        Fire(ID_FILE_PRINT);
+        EXPECT_EQ(offered, view);
+    }
 }

@@ -289,7 +289,7 @@ TEST(CpmdOutput, BrokenOutputs)
         ASSERT_EQ(r.Valid(), c.valid);
         EXPECT_EQ(r.m->atoms->GetCount(), c.atoms);
         EXPECT_EQ(int(r.m->steps ? r.m->steps->GetCount() : 0), c.steps);
-        if (c.atoms == 1) EXPECT_EQ(r.m->atoms->Item(0)->GetPosRef(0)->y, 0.0);
+        if (c.atoms == 1) { EXPECT_EQ(r.m->atoms->Item(0)->GetPosRef(0)->y, 0.0); }
     }
 }
 

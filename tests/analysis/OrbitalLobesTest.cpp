@@ -231,8 +231,9 @@ TEST(OrbitalLobes, WaterOrbitalsMatchTheSumsOfAnIndependentReader)
             const _sorbital_d* got = atom->orbitalL.Item(i);
             EXPECT_EQ(got->kind, a.lobes[i].kind) << where;
             EXPECT_NEAR(got->size1, a.lobes[i].size, 1e-5) << where;
-            if (got->kind >= 14 && got->kind <= 26 && got->kind != 21 && got->kind != 22 && got->kind != 23)
+            if (got->kind >= 14 && got->kind <= 26 && got->kind != 21 && got->kind != 22 && got->kind != 23) {
                 EXPECT_NEAR(got->size2, a.lobes[i].size2, 1e-5) << where;
+            }
         }
     }
 }

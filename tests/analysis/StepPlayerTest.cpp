@@ -78,7 +78,7 @@ TEST(StepPlayer, MovesLandOnTheFirstPlayableStepTurnOrWrap)
         w.player.Set_StepGeometry(c.step);
         EXPECT_EQ(unsigned(w.structure->curStep), c.shown) << c.name;
         EXPECT_EQ(w.structure->curGStep, w.structure->steps->Item(c.shown - 1)) << c.name;
-        if (c.bounceBack && c.step != 5) EXPECT_EQ(w.player.reverse, c.reverse) << c.name;
+        if (c.bounceBack && c.step != 5) { EXPECT_EQ(w.player.reverse, c.reverse) << c.name; }
         ASSERT_EQ(w.shown.size(), 1u) << c.name;
         EXPECT_EQ(unsigned(w.shown[0]), c.shown) << c.name;
     }

@@ -46,7 +46,7 @@ TEST(NewDocuments, EachEntryListsAnEmptyDocumentOfItsKind)
         mol* r = made->CurMol();
         EXPECT_EQ(*r->name, "New");
         EXPECT_EQ(r->dataKind, row.dataKind);
-        if (row.fileType) EXPECT_EQ(r->fileType, row.fileType);
+        if (row.fileType) { EXPECT_EQ(r->fileType, row.fileType); }
         EXPECT_EQ(r->atoms->GetCount(), 0u);
         EXPECT_EQ(r->menuNumber, 1);
         EXPECT_EQ(core.nextDocNumber, 2);

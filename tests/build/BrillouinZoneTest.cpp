@@ -93,7 +93,7 @@ Drawing Drawn(ZoneWorld& w, const Zone& ref, int step)
     std::set<int> seen;
     for (kvo_atom* a : *w.step().brioAtoms) {
         const int i = BrillouinZoneIndexOf(ref.corners, a->GetPosRef(step), 1e-4);
-        if (i >= 0) EXPECT_TRUE(seen.insert(i).second) << "a corner drawn twice";
+        if (i >= 0) { EXPECT_TRUE(seen.insert(i).second) << "a corner drawn twice"; }
     }
     z.corners = seen.size();
     for (kvo_bond* b : *w.step().brioBonds) {

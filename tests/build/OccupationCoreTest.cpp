@@ -355,7 +355,7 @@ TEST(Occupation, DisorderedCifOverManySeeds)
         for (const std::string& l : ref.shared) labelled += count[l];
         EXPECT_LE(labelled, 4);
         sharedSum += labelled;
-        if (seed % 50 == 0) EXPECT_EQ(draw(seed), shown) << "same seed, same arrangement";
+        if (seed % 50 == 0) { EXPECT_EQ(draw(seed), shown) << "same seed, same arrangement"; }
         arrangements.insert(shown);
     }
     // ... and other seeds other arrangements.

@@ -118,7 +118,7 @@ TEST(SpaceGroupMaze, SearchesThatFindNoChain)
         const wxString chain = Chain(maze, c.start, c.end);
         EXPECT_EQ(chain, c.chain) << c.what;
         EXPECT_EQ(rec.ui.Messages().size(), chain == "-" ? 1u : 0u) << c.what;
-        if (chain == "-") EXPECT_EQ(rec.ui.Messages()[0], "No connection found within search depth of 8!");
+        if (chain == "-") { EXPECT_EQ(rec.ui.Messages()[0], "No connection found within search depth of 8!"); }
     }
 }
 

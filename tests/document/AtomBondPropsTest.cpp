@@ -162,7 +162,7 @@ TEST(AtomDialog, ApplyChangesOnlyWhatWasEdited)
         kxAtomDialogApply(&at.a, shown, edited, el);
         c.check(at.a);
         ASSERT_EQ(int(rec.ui.Messages().size()), c.messages);
-        if (c.messages) EXPECT_EQ(rec.ui.Messages()[0], "Wrong Atomic Symbol!");
+        if (c.messages) { EXPECT_EQ(rec.ui.Messages()[0], "Wrong Atomic Symbol!"); }
     }
 }
 

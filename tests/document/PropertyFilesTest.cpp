@@ -79,7 +79,7 @@ TEST(PropertyFiles, MenuTable)
     EXPECT_EQ(ids.size(), n);
     // The event table routes 6274..6294 and seven further ids here.
     for (int id = 6274; id <= 6294; ++id)
-        if (id != 6280) EXPECT_TRUE(ids.count(id)) << id;
+        if (id != 6280) { EXPECT_TRUE(ids.count(id)) << id; }
     for (int id : {6839, 6843, 6844, 6845, 6853, 6854, 6855, 6869, 6870, 6883, 6884}) EXPECT_TRUE(ids.count(id));
 
     const kxPropsMenuRow* lmto64 = kxFindPropsMenuRow(6276);

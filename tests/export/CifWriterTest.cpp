@@ -84,7 +84,7 @@ TEST(CifWriter, TextsThatOtherReadersReadAsTheCrystal)
         ASSERT_NE(doc, nullptr);
         mol* r = doc->CurMol();
         if (c.origin2) {
-            if (r->cell->GetOrigin() != 2) ASSERT_EQ(w.core.helper->Change_Origin(r, false, false), 2);
+            if (r->cell->GetOrigin() != 2) { ASSERT_EQ(w.core.helper->Change_Origin(r, false, false), 2); }
             ASSERT_TRUE(w.core.helper->Get_NSymOpsStr(r->cell.get(), r->cell->GetSpaceGroup(), nullptr, nullptr, 2, 0,
                                                       false));
             r->curGStep->atomLagen->Item(0)->SetPos(0.125, 0.125, 0.125, 0);

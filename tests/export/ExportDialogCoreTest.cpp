@@ -30,7 +30,7 @@ TEST(ExportTables, EveryBuiltPanelHasItsWriter)
             EXPECT_NE(writer->run, nullptr) << row.builder;
         }
         // The menu offers an entry exactly when its panel is built.
-        if (kxEventHandlerFor(row.id) == H_Open_Export) EXPECT_EQ(kxCommandPending(row.id), !row.built) << row.builder;
+        if (kxEventHandlerFor(row.id) == H_Open_Export) { EXPECT_EQ(kxCommandPending(row.id), !row.built) << row.builder; }
     }
     EXPECT_EQ(kxFindExportPanel(ID_EXPORT_PDB)->title, std::string("PDB Export"));
     EXPECT_EQ(kxFindExportPanel(6222), nullptr);  // reaches the handler without a panel
@@ -166,10 +166,10 @@ TEST(ExportActions, ScriptTemplateLines)
         EXPECT_EQ(kxRunTemplateAction(w.core, 0, r.action), r.ran);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed);
         EXPECT_EQ(w.rec.ui.Texts(kxRecorderUi::SAVE_FILE).size(), r.saved ? 1u : 0u);
-        if (r.saved) EXPECT_EQ(ReadFile(w.dir.file("out.txt")), r.saved);
+        if (r.saved) { EXPECT_EQ(ReadFile(w.dir.file("out.txt")), r.saved); }
         const std::vector<wxString> messages = w.rec.ui.Messages();
         ASSERT_EQ(messages.size(), r.message ? 1u : 0u);
-        if (r.message) EXPECT_EQ(messages[0], r.message);
+        if (r.message) { EXPECT_EQ(messages[0], r.message); }
     }
     // A title past the loaded templates runs nothing.
     ExportWorld w;

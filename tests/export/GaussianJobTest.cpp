@@ -216,7 +216,7 @@ TEST(GaussianJob, NumbersCarryAPointUnderADecimalCommaLocale)
     AddLine(lines, h, o, 0.96, nullptr, 0, nullptr, 0);
     const std::string zmatrix = Job(kxGaussSettings(), r, w);
     std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!comma) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    if (!comma) { GTEST_SKIP() << "no de_DE.UTF-8 locale"; }
     EXPECT_NE(cartesian.find("\nO1 0.500000 0.250000 -0.125000\nH2 1.460000 0.250000 -0.125000\n\n"),
               std::string::npos)
         << cartesian;

@@ -197,7 +197,7 @@ TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)
     const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     ex.Make_XMOLFile(false);
     std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (!comma) { GTEST_SKIP() << "de_DE.UTF-8 is not installed"; }
     EXPECT_EQ(MoleculeWritersText(ex), " 2 \nFile two (Korvix)\nO    0.500   0.000   0.000\nC    0.250   0.000   0.000\n");
 }
 

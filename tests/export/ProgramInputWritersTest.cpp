@@ -71,8 +71,9 @@ TEST(ProgramInputWriters, Crystal06CellLineAndOrigin)
     KorvixMolecule* diamond =
         w.OpenSchakal("c", "TITL c\nCELL 3.567 3.567 3.567 90 90 90\nSP Fd-3m\nATOM C1 0 0 0\n");
     ASSERT_NE(diamond, nullptr);
-    if (diamond->CurMol()->cell->GetOrigin() != 2)
+    if (diamond->CurMol()->cell->GetOrigin() != 2) {
         ASSERT_EQ(w.core.helper->Change_Origin(diamond->CurMol(), false, false), 2);
+    }
     kxExportCore second(&w.core, diamond);
     second.Make_CRYSTAL06File(false);
     EXPECT_NE(ProgramInputWritersText(second).find("CRYSTAL\n0 0 1\n 227\n"), std::string::npos);

@@ -234,7 +234,7 @@ TEST(VaspWriter, PointsInAnyLocale)
     ex.Make_VASPFile(false);
     const std::string cartesian = VaspWriterText(ex);
     std::setlocale(LC_NUMERIC, previous.c_str());
-    if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (!comma) { GTEST_SKIP() << "de_DE.UTF-8 is not installed"; }
     EXPECT_EQ(Lines(direct)[2], "   4.2500000000 0.0000000000 0.0000000000");
     EXPECT_EQ(Lines(direct).back(), "0.5000  0.2500  0.1250");
     // 4.25 x (0.5, 0.25, 0.125)

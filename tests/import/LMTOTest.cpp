@@ -179,7 +179,7 @@ TEST(LmtoFiles, BrokenFiles)
         QcWorld w;
         QcRead r(w, w.Put("CTRL", c.text), "lmto", c.mode);
         EXPECT_EQ(r.Valid(), c.valid);
-        if (c.valid) EXPECT_GE(r.m->atoms->GetCount(), 1u);
+        if (c.valid) { EXPECT_GE(r.m->atoms->GetCount(), 1u); }
     }
 }
 

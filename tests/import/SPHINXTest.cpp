@@ -104,7 +104,7 @@ TEST(SphinxInput, HostileFiles)
         ASSERT_TRUE(r.opened);
         sphinx& reader = *r.reader;
         reader.Read_Input();
-        if (c.names) EXPECT_EQ(reader.Names().GetCount(), c.names);
+        if (c.names) { EXPECT_EQ(reader.Names().GetCount(), c.names); }
         for (const wxString& v : reader.Values()) EXPECT_LE(v.length(), 65536u * 2);
     }
 }

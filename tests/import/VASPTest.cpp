@@ -182,7 +182,7 @@ TEST(VaspFromLines, DocumentOfLinesHoldsWhatAseReads)
         EXPECT_TRUE(rec.ui.Messages().empty());
         ExpectRecordAsRead(m, ExpectedOf(c.file), c.forces);
         // Lines reach the reader whole, however long.
-        if (c.firstLine) EXPECT_EQ(m->remark, c.firstLine);
+        if (c.firstLine) { EXPECT_EQ(m->remark, c.firstLine); }
     }
 }
 

@@ -535,7 +535,7 @@ TEST(AsymUnit, MakeASymCellCollectsTheAtomsInside)
         EXPECT_GE(w.structure->atoms->IndexOf(a), 0);  // the atoms themselves, not copies
         veca f = CellCoords(a, *w.cell);
         for (const wxString& text : rec->asymUnit)
-            if (!text.empty()) EXPECT_TRUE(molhelp::Analyse_AsymCell(&f, text, 0.001)) << text;
+            if (!text.empty()) { EXPECT_TRUE(molhelp::Analyse_AsymCell(&f, text, 0.001)) << text; }
         carbon += a->GetType() == 6;
     }
     EXPECT_EQ(carbon, 1);

@@ -248,7 +248,7 @@ TEST(PropertyBands, BrokenEigenvalFiles)
         PropertyWorld w;
         kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text);
         EXPECT_EQ(page != nullptr, c.loaded);
-        if (!c.loaded) EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt});
+        if (!c.loaded) { EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt}); }
     }
 }
 
@@ -306,7 +306,7 @@ TEST(PropertyProcar, ProjectionsEqualPymatgenColumnByColumn)
                         columnSum += v;
                     }
                     // The file's total column is the sum of its orbital columns, each rounded.
-                    if (c.columns == 9) EXPECT_NEAR(band.Proj(0, ion), columnSum, 9 * 0.0005);
+                    if (c.columns == 9) { EXPECT_NEAR(band.Proj(0, ion), columnSum, 9 * 0.0005); }
                     const auto whole = want.find("F " + std::to_string(k) + " " + std::to_string(b) + " " + std::to_string(ion));
                     if (whole != want.end())
                         for (size_t col = 0; col < c.columns; ++col)
@@ -374,7 +374,7 @@ TEST(PropertyProcar, BrokenFilesStopAtTheirEnd)
         std::vector<_PROCAR_VASP_KPOINT> kps;
         ASSERT_TRUE(kxReadProcar(dir.file("PROCAR"), kps));
         ASSERT_EQ(kps.size(), c.kpoints);
-        if (c.kpoints) EXPECT_EQ(kps.back().bands.size(), c.bandsOfLast);
+        if (c.kpoints) { EXPECT_EQ(kps.back().bands.size(), c.bandsOfLast); }
     }
     std::vector<_PROCAR_VASP_KPOINT> none;
     EXPECT_FALSE(kxReadProcar("/nonexistent/PROCAR", none));
@@ -462,6 +462,6 @@ TEST(PropertyFatBands, HandMadeFatbandFiles)
         EXPECT_EQ(Names(b.setNames), c.names);
         EXPECT_EQ(b.nSub, c.rows);
         EXPECT_EQ(b.fermi, c.fermi);
-        if (!c.names.empty() && c.rows > 0) EXPECT_EQ(b.data.Item(b.data.size() - 1)->Get_Set(0, 0)->b, c.weights);
+        if (!c.names.empty() && c.rows > 0) { EXPECT_EQ(b.data.Item(b.data.size() - 1)->Get_Set(0, 0)->b, c.weights); }
     }
 }

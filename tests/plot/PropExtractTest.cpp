@@ -326,7 +326,7 @@ TEST(PropExtract, VaspBandCurvesEqualPymatgenEnergies)
         for (size_t i = 0; i < want.size(); ++i) {
             EXPECT_DOUBLE_EQ(c.yValues[i], want[i]) << "band " << band << " point " << i;
             // Along the path from 0; the next segment starts where the last one ended.
-            if (i == 0) EXPECT_EQ(c.xValues[i], 0);
+            if (i == 0) { EXPECT_EQ(c.xValues[i], 0); }
             else EXPECT_GE(c.xValues[i], c.xValues[i - 1]) << i;
         }
         ++checked;

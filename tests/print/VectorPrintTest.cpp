@@ -211,7 +211,7 @@ TEST(VectorPrint, NumbersKeepTheirPointUnderACommaLocale)
     w.structure->texts.Append(label);
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) { GTEST_SKIP() << "no de_DE locale"; }
     const std::string eps = w.Print(PRINT_HIGH_EPS);
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_FALSE(eps.empty()) << (w.rec.ui.Messages().empty() ? "" : w.rec.ui.Messages()[0].ToStdString());

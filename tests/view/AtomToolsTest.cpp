@@ -111,9 +111,9 @@ TEST(AtomTools, HandleModeMachine)
         ASSERT_FALSE(w.doc.undoList.IsEmpty());
         const _undu* u = w.doc.undoList.GetLast();
         EXPECT_EQ(u->kind, r.undoKind);
-        if (u->kind == UNDO_BOND) EXPECT_EQ(u->bond->GetType(), r.undoValue);
-        if (u->kind == UNDO_ATOM_ATTR) EXPECT_EQ(u->value, r.undoValue);
-        if (u->kind == UNDO_TRIANGLE || u->kind == UNDO_CUBEPLANE) EXPECT_EQ(u->triangle ? u->triangle->Get_Type() : u->plane->Get_Type(), r.undoValue);
+        if (u->kind == UNDO_BOND) { EXPECT_EQ(u->bond->GetType(), r.undoValue); }
+        if (u->kind == UNDO_ATOM_ATTR) { EXPECT_EQ(u->value, r.undoValue); }
+        if (u->kind == UNDO_TRIANGLE || u->kind == UNDO_CUBEPLANE) { EXPECT_EQ(u->triangle ? u->triangle->Get_Type() : u->plane->Get_Type(), r.undoValue); }
         w.doc.do_un();
         EXPECT_EQ(r.count(w), 0u);
     }

@@ -138,7 +138,7 @@ TEST(BondForms, DeletedBondsLeaveNoReferences)
         kxDo_HandleAtom(w.core);
         kxPickAtomInList(w.doc.pickAtom, w.o, false);
         kxDo_HandleAtom(w.core);
-        if (round == 0) ASSERT_TRUE(pickedBond());
+        if (round == 0) { ASSERT_TRUE(pickedBond()); }
     }
     EXPECT_EQ(w.structure->pickBond, nullptr);
     EXPECT_EQ(w.si1->Get_BondCount(), 0);

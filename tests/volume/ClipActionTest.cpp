@@ -124,7 +124,7 @@ TEST(ClipAction, PlanesAsTheCommandsLeaveThem)
         EXPECT_EQ(p.ops.draws, 1);
         // No other plane is touched.
         for (int j = 0; j < 8; ++j)
-            if (j != r.plane) EXPECT_EQ(p.clip().clipPlanes[size_t(j)].coef[1], 1.0) << j;
+            if (j != r.plane) { EXPECT_EQ(p.clip().clipPlanes[size_t(j)].coef[1], 1.0) << j; }
     }
 }
 

@@ -121,7 +121,7 @@ TEST(SliceContour, SegmentsMarkTheCornersOfTheirBox)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const bool want = std::find(r.painted.begin(), r.painted.end(), std::make_pair(x, y)) != r.painted.end();
-                if (want) EXPECT_TRUE(Same(p.Pixel(x, y), colour)) << x << " " << y;
+                if (want) { EXPECT_TRUE(Same(p.Pixel(x, y), colour)) << x << " " << y; }
                 marked += p.Pixel(x, y)[3] != 0;
             }
         EXPECT_EQ(marked, int(r.painted.size()));

@@ -150,7 +150,7 @@ TEST_F(MenuCommands, WaitingCommandsHaveNoWorkingHandler)
         EXPECT_EQ(frame->GetChildren().GetCount(), children);
         EXPECT_FALSE(wxFileExists(in.file("answer")));
         // The menus keep it disabled whatever the state says.
-        if (wxMenuItem* item = menus.menuBar->FindItem(id)) EXPECT_FALSE(item->IsEnabled());
+        if (wxMenuItem* item = menus.menuBar->FindItem(id)) { EXPECT_FALSE(item->IsEnabled()); }
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(MenuCommands, SideCarRangeShowsTwoCellsAlongA)
 TEST_F(MenuCommands, QuitWritesMissingDefaultsAndStopsTheTimer)
 {
     const wxString defaults = frame->prefsDir + "defaults_pref";
-    if (wxFileExists(defaults)) ASSERT_TRUE(wxRemoveFile(defaults));
+    if (wxFileExists(defaults)) { ASSERT_TRUE(wxRemoveFile(defaults)); }
     wxGLContext* context = frame->glContext;
     frame->Destroy();
     wxYield();

@@ -109,8 +109,8 @@ TEST_F(MainWindow, EachMoleculeFormatOpensWithItsTextReady)
         ASSERT_NE(dialog, nullptr);
         EXPECT_NE(dialog, previous);
         // The dialog before is hidden and on its way out.
-        if (previous) EXPECT_FALSE(previous->IsShown());
-        if (previous) EXPECT_TRUE(wxPendingDelete.Member(previous));
+        if (previous) { EXPECT_FALSE(previous->IsShown()); }
+        if (previous) { EXPECT_TRUE(wxPendingDelete.Member(previous)); }
         EXPECT_TRUE(dialog->IsShown());
         EXPECT_EQ(dialog->GetTitle(), r.title);
         EXPECT_EQ(dialog->GetPosition(), frame->GetPosition() + wxPoint(20, 20));
@@ -462,7 +462,7 @@ TEST_F(MainWindow, StructurePanelsOnAMoleculeAndACrystal)
         menus.Adjust_Menus();
         for (const Row& r : rows) {
             SCOPED_TRACE(std::string(file) + " " + std::to_string(r.id));
-            if (r.id != 6230) EXPECT_TRUE(Enabled(r.id));
+            if (r.id != 6230) { EXPECT_TRUE(Enabled(r.id)); }
             rec.ui.Clear();
             Fire(r.id);
             korvixExport* dialog = frame->exportDialog;
@@ -481,8 +481,9 @@ TEST_F(MainWindow, StructurePanelsOnAMoleculeAndACrystal)
                 Send(dialog, ID_EXPORT_APPLY);
             }
             if (crystal || !r.needsCell) {
-                if (crystal || r.id != 6251)
+                if (crystal || r.id != 6251) {
                     EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start)) << dialog->previewText->GetValue();
+                }
                 EXPECT_TRUE(dialog->saveButton->IsEnabled());
                 EXPECT_TRUE(rec.ui.Messages().empty());
             } else {

@@ -73,7 +73,7 @@ void ExpectWidgetsShowState(PropDial& d)
             EXPECT_EQ(t->GetValue(), c.text);
         } else {
             EXPECT_EQ(b.widget->GetLabel(), c.text);
-            if (auto* box = dynamic_cast<wxCheckBox*>(b.widget)) EXPECT_EQ(box->GetValue(), c.checked);
+            if (auto* box = dynamic_cast<wxCheckBox*>(b.widget)) { EXPECT_EQ(box->GetValue(), c.checked); }
         }
     }
     for (const auto& [state, w] : d.lists) {

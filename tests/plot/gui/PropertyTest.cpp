@@ -329,7 +329,7 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (Ryd)");
     EXPECT_EQ(d->yMinText->GetValue(), "-0.4410");  // -6 / 13.605693108071435
     EXPECT_EQ(d->yMaxText->GetValue(), "0.2940");
-    if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "0.1470");
+    if (d->fermiText) { EXPECT_EQ(d->fermiText->GetValue(), "0.1470"); }
     // The curves at once, without a Redraw: energies in Ryd, states per Ryd.
     const auto ryd = PropertyPoints(Export(window, host.rec.ui, 3, dir.file("ryd.xy")));
     ASSERT_EQ(ryd.size(), ev.size());
@@ -343,7 +343,7 @@ TEST(Property, UnitChoiceConvertsCurvesRangeAndFermiEnergyAndBack)
     EXPECT_EQ(d->yLabelText->GetValue(), "Energy (eV)");
     EXPECT_EQ(d->yMinText->GetValue(), "-6.0000");
     EXPECT_EQ(d->yMaxText->GetValue(), "4.0000");
-    if (d->fermiText) EXPECT_EQ(d->fermiText->GetValue(), "2.0000");
+    if (d->fermiText) { EXPECT_EQ(d->fermiText->GetValue(), "2.0000"); }
     EXPECT_EQ(PropertyPoints(Export(window, host.rec.ui, 3, dir.file("back.xy"))), ev);
     EXPECT_TRUE(host.rec.ui.Messages().empty());
 }

@@ -333,7 +333,7 @@ TEST_F(ViewDraw, AnaglyphPassesWriteOnlyTheirChannels)
         const kxColorMask first = StereoMask(r.mode, 1), second = StereoMask(r.mode, 2);
         const bool written[3] = {first.red || second.red, first.green || second.green, first.blue || second.blue};
         for (int ch = 0; ch < 3; ++ch)
-            if (written[ch]) EXPECT_GT(channels[ch], 150) << "mode " << r.mode << " channel " << ch;
+            if (written[ch]) { EXPECT_GT(channels[ch], 150) << "mode " << r.mode << " channel " << ch; }
     }
     frame->stereo = 0;
 }

@@ -349,7 +349,7 @@ TEST_F(ViewPick, PickAmongAHundredThousandAtoms)
     const double hitFront = front(hit, r * 1.05);
     EXPECT_GT(hitFront, -1e9);
     for (kvo_atom* a : *m->atoms) {
-        if (a != hit) EXPECT_LT(front(a, 0.8 * r), hitFront + 0.1) << "atom " << a->GetNum();
+        if (a != hit) { EXPECT_LT(front(a, 0.8 * r), hitFront + 0.1) << "atom " << a->GetNum(); }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "model/BandPath.h"
 
+#include "base/kxConstants.h"
 #include "model/AddHelp.h"
 #include "model/PropData.h"
 #include "model/block_file.h"
@@ -100,7 +101,7 @@ bool kxReciprocalOf(const std::array<std::array<double, 3>, 3>& a, kxReciprocalC
     const std::array<double, 3> bc = cross(a[1], a[2]), ca = cross(a[2], a[0]), ab = cross(a[0], a[1]);
     const double volume = a[0][0] * bc[0] + a[0][1] * bc[1] + a[0][2] * bc[2];
     if (!(std::fabs(volume) > 1e-12) || !std::isfinite(volume)) return false;
-    const double f = 2 * M_PI / volume;
+    const double f = kxTwoPi / volume;
     for (int i = 0; i < 3; ++i) {
         (*out)[0][size_t(i)] = f * bc[size_t(i)];
         (*out)[1][size_t(i)] = f * ca[size_t(i)];

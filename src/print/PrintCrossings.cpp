@@ -489,7 +489,7 @@ bool korvixPrint::Covered(const veca* const* c, int n, const kvo_atom* self) con
     for (uint32_t i : g.cells[size_t(x) * size_t(g.ny) + size_t(y)]) {
         const Ball& b = balls_[i];
         if (b.atom == self) continue;
-        if (mine && sameOutline(b)) return true;
+        if (hideCovered && mine && sameOutline(b)) return true;
         if (lo[0] < b.x - b.r || hi[0] > b.x + b.r || lo[1] < b.y - b.r || hi[1] > b.y + b.r) continue;
         if (Against_Ball(c, n, b) == INSIDE) return true;
     }

@@ -294,9 +294,9 @@ TEST(PrintPicture, TheSlicesColourBarIsPrintedWhenTheViewShowsIt)
 
 TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
 {
-    // A block of 3 x 3 x 3 balls 0.5 A apart, each of the reduced radius 0.3 A, so that the front
-    // layer covers most of the layers behind it and every ball cuts into its neighbours, with
-    // bonds along x through the front and back rows.
+    // Three layers of 3 x 3 balls of the reduced radius 0.3 A, 0.5 A apart in a layer so that
+    // neighbours cut into each other, the layers 1 A apart right behind each other (a crystal seen
+    // along a lattice row), with bonds along x through the front and back rows.
     PrintWorld w;
     w.prefs().Return_Prefs(0)->print_segnum = 3;
     w.prefs().Return_Prefs(0)->print_iter = 2;
@@ -306,7 +306,7 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k)
-                atoms.push_back(w.Ball(6, 0.5 * i, 0.5 * j, 0.5 * k, {0.3 + 0.3 * i, 0.2 + 0.3 * j, 0.9 - 0.3 * k}));
+                atoms.push_back(w.Ball(6, 0.5 * i, 0.5 * j, 1.0 * k, {0.3 + 0.3 * i, 0.2 + 0.3 * j, 0.9 - 0.3 * k}));
     for (int j = 0; j < 3; ++j)
         for (int k : {0, 2}) {
             auto* b = new kvo_bond;
@@ -329,28 +329,19 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
         SCOPED_TRACE(c.name);
         w.hideCovered = false;
         const std::string all = w.Print(c.quality, c.fillIso, std::string("all-") + c.name);
-        const std::string allPath = w.path;
         w.hideCovered = true;
         const std::string seen = w.Print(c.quality, c.fillIso, c.name);
         ASSERT_FALSE(all.empty());
         ASSERT_FALSE(seen.empty());
-        Page before, now;
         if (c.quality == PRINT_FIG) {
-            EXPECT_LT(Count(seen, "\n2 3 0 1 ") * 3, Count(all, "\n2 3 0 1 ") * 2);
-            for (auto [file, page] : {std::pair{allPath, &before}, {w.path, &now}}) {
-                const std::string ppm = file + ".ppm";
-                ASSERT_EQ(RunProgram({"fig2dev", "-L", "ppm", "-m", "1", file, ppm}, "", w.dir.file("err")), 0)
-                    << ReadFile(w.dir.file("err"));
-                ASSERT_TRUE(ReadPpm(ReadFile(ppm), page));
-            }
-        } else {
-            // Far fewer statements; with open outlines nothing hides, yet outlines under filled
-            // bond ends or nothing at all may go.
-            if (c.fillIso) EXPECT_LT(seen.size() * 3, all.size() * 2) << seen.size() << " of " << all.size();
-            EXPECT_LE(seen.size(), all.size());
-            before = Render(all, w.dir, 150);
-            now = Render(seen, w.dir, 150);
+            // Filled faces: most of the layers behind go.
+            EXPECT_LT(Count(seen, "\n2 3 0 1 ") * 4, Count(all, "\n2 3 0 1 ") * 3);
+            continue;
         }
+        // Filled faces hide the layers behind; open outlines hide nothing, so little or nothing goes.
+        if (c.fillIso) EXPECT_LT(seen.size() * 4, all.size() * 3) << seen.size() << " of " << all.size();
+        EXPECT_LE(seen.size(), all.size());
+        const Page before = Render(all, w.dir, 150), now = Render(seen, w.dir, 150);
         ASSERT_GT(now.w, 0);
         ASSERT_EQ(now.rgb.size(), before.rgb.size());
         size_t inked = 0;

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <ctime>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -252,10 +253,15 @@ void BM_PrintStructure(benchmark::State& state)
         }
         m->displayStyle = int(state.range(2));
         const std::string out = path + "/print.eps";
+        // KX_PRINT_ALL=1 writes the faces that nearer ones cover too, as the print once did, to
+        // compare the pictures; KX_PRINT_KEEP=DIR keeps the EPS and XFig files there.
+        const char* all = std::getenv("KX_PRINT_ALL");
+        const bool hideCovered = !(all && std::string(all) == "1");
         for (auto _ : state) {
             korvixPrint p(&core);
             CrossingClock clock;
             p.progress = &clock;
+            p.hideCovered = hideCovered;
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 2;
             p.Set_Options(o);
@@ -268,6 +274,25 @@ void BM_PrintStructure(benchmark::State& state)
         state.counters["bonds"] = double(step->bonds->GetCount());
         state.counters["bytes"] = double(std::filesystem::file_size(out));
         state.counters["peak"] = PeakBytes();
+        // The same picture as XFig, outside the timed loop.
+        const std::string fig = path + "/print.fig";
+        {
+            korvixPrint p(&core);
+            p.hideCovered = hideCovered;
+            kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
+            o.qualityIndex = 3;
+            p.Set_Options(o);
+            p.Do_Printing(wxString::FromUTF8(fig), m, p.quality);
+        }
+        state.counters["fig_bytes"] = double(std::filesystem::file_size(fig));
+        if (const char* keep = std::getenv("KX_PRINT_KEEP")) {
+            const std::string name = "scene" + std::to_string(scene) + "-iter" + std::to_string(state.range(1)) +
+                                     "-style" + std::to_string(state.range(2));
+            std::filesystem::copy_file(out, std::string(keep) + "/" + name + ".eps",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(fig, std::string(keep) + "/" + name + ".fig",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
     }
     core.atomPrefs.reset();
     kxSetCore(previous);

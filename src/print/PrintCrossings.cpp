@@ -474,11 +474,22 @@ bool korvixPrint::Covered(const veca* const* c, int n, const kvo_atom* self) con
         lo[1] = std::min(lo[1], c[i]->y), hi[1] = std::max(hi[1], c[i]->y);
     }
     if (!std::isfinite(lo[0] + lo[1] + hi[0] + hi[1])) return false;
+    // The piece's own ball: a ball wholly in front of it with the same outline on the page (a
+    // crystal seen along a lattice row puts its atoms right behind each other) is made of the
+    // same patches, which are written after the piece and cover it edge to edge.
+    const auto own = self ? ballOf_.find(self) : ballOf_.end();
+    const Ball* mine = own == ballOf_.end() ? nullptr : &balls_[own->second];
+    auto sameOutline = [mine](const Ball& b) {
+        const double tolerance = 1e-9 * std::max(1.0, mine->r);
+        return std::fabs(b.x - mine->x) <= tolerance && std::fabs(b.y - mine->y) <= tolerance &&
+               std::fabs(b.r - mine->r) <= tolerance && b.z - b.r > mine->z + mine->r;
+    };
     // A ball that covers the piece holds all of it, so the cell of any corner finds it.
     const int x = g.Cell(c[0]->x, g.x0, g.nx), y = g.Cell(c[0]->y, g.y0, g.ny);
     for (uint32_t i : g.cells[size_t(x) * size_t(g.ny) + size_t(y)]) {
         const Ball& b = balls_[i];
         if (b.atom == self) continue;
+        if (hideCovered && mine && sameOutline(b)) return true;
         if (lo[0] < b.x - b.r || hi[0] > b.x + b.r || lo[1] < b.y - b.r || hi[1] > b.y + b.r) continue;
         if (Against_Ball(c, n, b) == INSIDE) return true;
     }

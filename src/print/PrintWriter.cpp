@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,6 +68,75 @@ std::string FigText(const wxString& text)
     }
     return out;
 }
+
+// Which faces of a painter-sorted page can be seen. Going from the nearest face to the farthest,
+// a face is left out when every sample of a coverage mask over its box, widened by its outline
+// and one sample more, is already inside a nearer filled face: whatever it would paint, nearer
+// faces paint over. Samples are the cell centres of a grid of about a quarter of a page point,
+// so faces that share an edge leave no seam between them.
+class CoverMask {
+public:
+    // `cell` is the grid step and `margin` the widening of a face's box, both in page units;
+    // [x0, x1] x [y0, y1] the box of every face.
+    CoverMask(double x0, double y0, double x1, double y1, double cell, double margin)
+        : x0_(x0), y0_(y0), margin_(margin)
+    {
+        constexpr double kMaxSide = 4096;
+        cell_ = std::max({cell, (x1 - x0) / kMaxSide, (y1 - y0) / kMaxSide});
+        if (!(cell_ > 0) || !std::isfinite(cell_)) return;
+        w_ = int(std::ceil((x1 - x0) / cell_)) + 3;
+        h_ = int(std::ceil((y1 - y0) / cell_)) + 3;
+        covered_.assign(size_t(w_) * size_t(h_), 0);
+    }
+    bool Usable() const { return !covered_.empty(); }
+
+    // Whether a face with these corners is wholly under the nearer filled faces marked so far.
+    bool Hidden(const double (*c)[2], int n) const
+    {
+        int i0, i1, j0, j1;
+        if (!Range(c, n, margin_ + cell_, i0, i1, j0, j1)) return false;
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                if (!covered_[size_t(j) * size_t(w_) + size_t(i)]) return false;
+        return true;
+    }
+    // Marks the samples inside a filled face (crossing-number test).
+    void Cover(const double (*c)[2], int n)
+    {
+        int i0, i1, j0, j1;
+        if (!Range(c, n, 0, i0, i1, j0, j1)) return;
+        for (int j = j0; j <= j1; ++j) {
+            const double y = y0_ + (j + 0.5) * cell_;
+            for (int i = i0; i <= i1; ++i) {
+                const double x = x0_ + (i + 0.5) * cell_;
+                bool inside = false;
+                for (int a = 0, b = n - 1; a < n; b = a++)
+                    if ((c[a][1] > y) != (c[b][1] > y) &&
+                        x < c[b][0] + (y - c[b][1]) * (c[a][0] - c[b][0]) / (c[a][1] - c[b][1]))
+                        inside = !inside;
+                if (inside) covered_[size_t(j) * size_t(w_) + size_t(i)] = 1;
+            }
+        }
+    }
+
+private:
+    // The sample columns and rows of a face's box widened by `widen`; false when it is not
+    // finite or reaches past the grid (such a face is neither hidden nor hides).
+    bool Range(const double (*c)[2], int n, double widen, int& i0, int& i1, int& j0, int& j1) const
+    {
+        double lo[2] = {c[0][0], c[0][1]}, hi[2] = {c[0][0], c[0][1]};
+        for (int k = 1; k < n; ++k)
+            for (int d = 0; d < 2; ++d) lo[d] = std::min(lo[d], c[k][d]), hi[d] = std::max(hi[d], c[k][d]);
+        const double fi0 = std::floor((lo[0] - widen - x0_) / cell_ - 0.5), fi1 = std::ceil((hi[0] + widen - x0_) / cell_ - 0.5);
+        const double fj0 = std::floor((lo[1] - widen - y0_) / cell_ - 0.5), fj1 = std::ceil((hi[1] + widen - y0_) / cell_ - 0.5);
+        if (!(fi0 >= 0 && fj0 >= 0 && fi1 < w_ && fj1 < h_)) return false;
+        i0 = int(fi0), i1 = int(fi1), j0 = int(fj0), j1 = int(fj1);
+        return true;
+    }
+    double x0_, y0_, margin_, cell_ = 0;
+    int w_ = 0, h_ = 0;
+    std::vector<unsigned char> covered_;
+};
 
 }  // namespace
 
@@ -499,6 +569,106 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
     const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
     w.faceFallback = positive;
 
+    // The faces no one can see: their depth order is the writing order, so a face that the
+    // faces written after it cover wholly is left out.
+    const size_t positions = order.size();
+    std::vector<char> shown(positions, 1);
+    {
+        auto faceAt = [&](size_t k, double (*c)[2], int& n, int& kind) {
+            static const int kTriangle[3] = {0, 2, 1};
+            const size_t at = size_t(order[k]);
+            const size_t span = Span(at);
+            const _pdata* e = spanEntry_[span];
+            if (e && e->kind == kRunKind) {
+                const Piece& p = runs_[size_t(e->number)].pieces[at - spanStart_[span]];
+                const Owner& o = owners_[p.owner];
+                n = o.corners;
+                kind = o.kind;
+                for (int i = 0; i < n; ++i) {
+                    const int j = n == 3 ? kTriangle[i] : i;
+                    c[i][0] = double(p.x[j]);
+                    c[i][1] = double(p.y[j]);
+                }
+                return n == 3 || n == 4;
+            }
+            if (!e || !e->prim) return false;
+            kind = e->kind;
+            switch (e->kind) {
+            case -PK_ISO:
+            case PK_ISO:
+            case PK_TRIANGLE:
+            case PK_SPECIAL_TRIANGLE:
+            case PK_BOND_TRIANGLE1:
+            case PK_BOND_TRIANGLE2: {
+                const ptriang* t = e->Triangle();
+                const double v[3][2] = {{t->pt0.x, t->pt0.y}, {t->pt2.x, t->pt2.y}, {t->pt1.x, t->pt1.y}};
+                std::copy(&v[0][0], &v[0][0] + 6, &c[0][0]);
+                n = 3;
+                return true;
+            }
+            case PK_PLANE:
+            case PK_BALL_PATCH:
+            case PK_BOND_QUAD1:
+            case PK_BOND_QUAD2: {
+                const pcubeplane* q = e->Plane();
+                const double v[4][2] = {{q->pt0.x, q->pt0.y}, {q->pt1.x, q->pt1.y}, {q->pt2.x, q->pt2.y}, {q->pt3.x, q->pt3.y}};
+                std::copy(&v[0][0], &v[0][0] + 8, &c[0][0]);
+                n = 4;
+                return true;
+            }
+            default:
+                return false;
+            }
+        };
+        // Whether a face is written filled (the others are open outlines, which hide nothing).
+        auto filled = [&](int kind, int n) {
+            if (fig) return true;
+            if (n == 3) return !bwMode || fillIso || kind == PK_BOND_TRIANGLE1 || kind == PK_BOND_TRIANGLE2;
+            return bwMode ? kind != PK_PLANE || fillIso : fillIso;
+        };
+        double c[4][2];
+        int n = 0, kind = 0;
+        double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (size_t k = 0; k < positions; ++k) {
+            if (!faceAt(k, c, n, kind)) continue;
+            for (int i = 0; i < n; ++i)
+                for (int d = 0; d < 2; ++d)
+                    if (std::isfinite(c[i][d])) lo[d] = std::min(lo[d], c[i][d]), hi[d] = std::max(hi[d], c[i][d]);
+        }
+        // A quarter of a page point per sample; the outline of a written face reaches half its
+        // width past the corners (one written unit in EPS, 1/80 inch in XFig: 15 of its 400 per unit).
+        const double cell = 0.25 / (100 * s), margin = fig ? 7.5 / 400 : 0.5 / 100;
+        if (hideCovered && lo[0] <= hi[0] && lo[1] <= hi[1] && s > 0) {
+            CoverMask mask(lo[0], lo[1], hi[0], hi[1], cell, margin);
+            // The mask cannot see that a face lies under a nearer one of the very same corners
+            // (balls and bonds right behind each other, as in a crystal seen along a lattice
+            // row): the nearer face's outline is the face's own. Such faces are known by their
+            // corners at the written precision.
+            std::unordered_set<uint64_t> filledCorners;
+            auto key = [](const double (*c)[2], int n) {
+                uint64_t h = uint64_t(n);
+                for (int i = 0; i < n; ++i)
+                    for (int d = 0; d < 2; ++d) {
+                        h ^= uint64_t(std::llround(c[i][d] * 1e4)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+                        h *= 0xff51afd7ed558ccdULL;
+                    }
+                return h;
+            };
+            for (size_t k = positions; mask.Usable() && k-- > 0;) {
+                if (!faceAt(k, c, n, kind)) continue;
+                bool finite = true;
+                for (int i = 0; i < n; ++i) finite = finite && std::isfinite(c[i][0]) && std::isfinite(c[i][1]);
+                const uint64_t corners = finite ? key(c, n) : 0;
+                if (mask.Hidden(c, n) || (finite && filledCorners.count(corners))) {
+                    shown[k] = 0;
+                } else if (filled(kind, n)) {
+                    mask.Cover(c, n);
+                    if (finite) filledCorners.insert(corners);
+                }
+            }
+        }
+    }
+
     long boxAt = 0;
     if (fig) {
         // The user colours of the filled faces and lines, after the 110 element colours; XFig takes
@@ -523,7 +693,9 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
             w.figColours.emplace(rgb, at);
         };
         // In the order the faces are written, as the colours are numbered.
-        for (const int at : order) {
+        for (size_t k = 0; k < positions; ++k) {
+            if (!shown[k]) continue;
+            const int at = order[k];
             const size_t span = Span(size_t(at));
             const _pdata* e = spanEntry_[span];
             if (e && e->kind == kRunKind) {
@@ -573,9 +745,9 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.Write(prolog);
     }
 
-    const size_t positions = order.size();
     for (size_t k = 0; k < positions; ++k) {
         if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / positions));
+        if (!shown[k]) continue;
         const size_t at = size_t(order[k]);
         const size_t span = Span(at);
         _pdata* e = spanEntry_[span];

@@ -151,6 +151,9 @@ public:
     double crossBoxes[3][4] = {};
     // Whole-ball box tests and the cell grid of atom pairs, which change nothing of the result.
     bool preFilters = true;
+    // Faces that nearer filled faces cover wholly are neither made nor written: they would be
+    // painted over.
+    bool hideCovered = true;
     // A piece whose larger edge on the page is below this many points is not split further: it
     // is smaller than a dot of the printer, and splitting it only makes the file larger.
     double finestPiece = 0.3;

@@ -68,6 +68,7 @@ struct PrintWorld : GeometryWorld {
     }
     Separators separators;
     bool preFilters = true;
+    bool hideCovered = true;
     // Prints the current structure; the file's text, empty when nothing was written.
     std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
     {
@@ -76,6 +77,7 @@ struct PrintWorld : GeometryWorld {
         o.fillIso = fillIso;
         p.Set_Options(o);
         p.preFilters = preFilters;
+        p.hideCovered = hideCovered;
         path = dir.file(name);
         if (!p.Do_Printing(wxString::FromUTF8(path), structure, quality)) return "";
         return ReadFile(path);

@@ -291,3 +291,62 @@ TEST(PrintPicture, TheSlicesColourBarIsPrintedWhenTheViewShowsIt)
     EXPECT_EQ(Count(fig, "\n2 1 0 "), 256u);
     EXPECT_EQ(RunProgram({"fig2dev", "-L", "box", w.path}, w.dir.file("box.txt"), w.dir.file("box.err")), 0);
 }
+
+TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
+{
+    // Three layers of 3 x 3 balls of the reduced radius 0.3 A, 0.5 A apart in a layer so that
+    // neighbours cut into each other, the layers 1 A apart right behind each other (a crystal seen
+    // along a lattice row), with bonds along x through the front and back rows.
+    PrintWorld w;
+    w.prefs().Return_Prefs(0)->print_segnum = 3;
+    w.prefs().Return_Prefs(0)->print_iter = 2;
+    w.prefs().Return_Prefs(0)->p_reducer = true;
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    std::vector<kvo_atom*> atoms;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                atoms.push_back(w.Ball(6, 0.5 * i, 0.5 * j, 1.0 * k, {0.3 + 0.3 * i, 0.2 + 0.3 * j, 0.9 - 0.3 * k}));
+    for (int j = 0; j < 3; ++j)
+        for (int k : {0, 2}) {
+            auto* b = new kvo_bond;
+            b->SetAtomi(atoms[size_t(0 * 9 + j * 3 + k)]);
+            b->SetAtomj(atoms[size_t(2 * 9 + j * 3 + k)]);
+            b->SetType(1);
+            w.bonds().Append(b);
+        }
+    const struct {
+        int quality;
+        bool fillIso;
+        const char* name;
+    } cases[] = {
+        {PRINT_HIGH_EPS, true, "high.eps"},
+        {PRINT_HIGH_EPS, false, "outlined.eps"},
+        {PRINT_BW_EPS, true, "bw.eps"},
+        {PRINT_FIG, true, "block.fig"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.hideCovered = false;
+        const std::string all = w.Print(c.quality, c.fillIso, std::string("all-") + c.name);
+        w.hideCovered = true;
+        const std::string seen = w.Print(c.quality, c.fillIso, c.name);
+        ASSERT_FALSE(all.empty());
+        ASSERT_FALSE(seen.empty());
+        if (c.quality == PRINT_FIG) {
+            // Filled faces: most of the layers behind go.
+            EXPECT_LT(Count(seen, "\n2 3 0 1 ") * 4, Count(all, "\n2 3 0 1 ") * 3);
+            continue;
+        }
+        // Filled faces hide the layers behind; open outlines hide nothing, so little or nothing goes.
+        if (c.fillIso) EXPECT_LT(seen.size() * 4, all.size() * 3) << seen.size() << " of " << all.size();
+        EXPECT_LE(seen.size(), all.size());
+        const Page before = Render(all, w.dir, 150), now = Render(seen, w.dir, 150);
+        ASSERT_GT(now.w, 0);
+        ASSERT_EQ(now.rgb.size(), before.rgb.size());
+        size_t inked = 0;
+        const double share = DifferingShare(now, before, 1e9, &inked);
+        EXPECT_GT(inked, 1000u);
+        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+    }
+}

@@ -738,6 +738,9 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
     plane->Set_Color(rgbcolor{0.1, 0.9, 0.1});
     w.doc.cubePlanes->Append(plane);
 
+    // Every cut face is counted, those that nearer faces cover too (the faces lie on top of each
+    // other on the page), so those are written as well.
+    w.hideCovered = false;
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
         SCOPED_TRACE(quality);
         const std::string out = w.Print(quality);
@@ -915,6 +918,9 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
     }
     ASSERT_GT(triangles, 50u);
 
+    // Every triangle is counted, those the surface's front hides too (a closed surface hides its
+    // back), so the faces that nearer ones cover are written as well.
+    w.hideCovered = false;
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
         SCOPED_TRACE(quality);
         const std::string out = w.Print(quality);

@@ -263,10 +263,10 @@ double PositionOfCode(int code, double x, double y, double z)
     return c.shift + LinearOfCode(code, x, y, z);
 }
 
-double MolHelpSymmetryFold(double v)
+double MolHelpSymmetryFold(double v, double width = 0.002)
 {
-    if (v > 1.002) v -= 1.0;
-    if (v < -0.002) v += 1.0;
+    if (v > 1 + width) v -= 1.0;
+    if (v < -width) v += 1.0;
     return v;
 }
 
@@ -310,21 +310,22 @@ public:
     }
     size_t size() const { return ops_.size(); }
     bool Valid(size_t k) const { return ops_[k].valid; }
-    // The image of a position, folded and snapped as the expansion wants it.
-    void Apply(size_t k, double x, double y, double z, double out[3]) const
+    // The image of a position, folded and snapped as the expansion wants it: a coordinate more
+    // than `width` outside 0..1 is folded into the cell.
+    void Apply(size_t k, double x, double y, double z, double out[3], double width) const
     {
         const Op& op = ops_[k];
         for (int i = 0; i < 3; ++i) {
             double v;
             if (op.byCode) {
-                v = MolHelpSymmetryFold(PositionOfCode(op.code[i], x, y, z));
+                v = MolHelpSymmetryFold(PositionOfCode(op.code[i], x, y, z), width);
             } else {
                 const Affine& a = op.affine;
                 v = a.r[i][0] * x + a.r[i][1] * y + a.r[i][2] * z + a.t[i];
                 // Operators of a file may shift by more than a cell: fold until inside.
                 if (std::isfinite(v)) {
-                    while (v > 1.002) v -= 1.0;
-                    while (v < -0.002) v += 1.0;
+                    while (v > 1 + width) v -= 1.0;
+                    while (v < -width) v += 1.0;
                 }
             }
             out[i] = MolHelpSymmetrySnap(v);
@@ -368,13 +369,25 @@ double Tolerance(const cryst* cell)
 // own run, which ends up before all other atoms; numbers follow the order of creation.
 class kxExpansion {
 public:
-    kxExpansion(atomL* out, double tol, int step) : out_(out), index_(tol), step_(step)
+    kxExpansion(atomL* out, double tol, int step) : out_(out), index_(tol), cellIndex_(tol), step_(step)
     {
         for (kvo_atom* a : *out) Index(a);
         base_ = out->GetCount();
     }
     size_t Count() const { return base_ + firsts_.size() + rest_.size(); }
     bool Taken(double x, double y, double z, int element) const { return index_.AnyNear(x, y, z, element); }
+    // True when an atom stands on the same point modulo a lattice translation: an image just below
+    // a face (z = -0.0016) and one folded into the cell (z = 0.9984) are one atom. The copies on
+    // the faces of the displayed box are made afterwards, with Taken.
+    bool TakenInCell(double x, double y, double z, int element) const
+    {
+        const double f[3] = {MolHelpSymmetryFrac(x), MolHelpSymmetryFrac(y), MolHelpSymmetryFrac(z)};
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                for (int k = -1; k <= 1; ++k)
+                    if (cellIndex_.AnyNear(f[0] + i, f[1] + j, f[2] + k, element)) return true;
+        return false;
+    }
     void AddFirst(kvo_atom* a)
     {
         firsts_.push_back(a);
@@ -401,9 +414,11 @@ private:
         if (!a) return;
         const veca* p = a->GetPosRef(step_);
         index_.Add(p->x, p->y, p->z, a->GetType());
+        cellIndex_.Add(MolHelpSymmetryFrac(p->x), MolHelpSymmetryFrac(p->y), MolHelpSymmetryFrac(p->z), a->GetType());
     }
     atomL* out_;
     kxNearIndex index_;
+    kxNearIndex cellIndex_;  // the same places folded into 0..1
     int step_;
     size_t base_ = 0;
     std::vector<kvo_atom*> firsts_;
@@ -417,7 +432,7 @@ bool TranslatedCopy(kxExpansion& ex, kvo_atom* atom, double x, double y, double 
                     const double* t, int step, bool sameElement)
 {
     double r[3] = {MolHelpSymmetryFrac(sx * t[0] + x), MolHelpSymmetryFrac(sy * t[1] + y), MolHelpSymmetryFrac(sz * t[2] + z)};
-    if (ex.Taken(r[0], r[1], r[2], sameElement ? atom->GetType() : -1)) return false;
+    if (ex.TakenInCell(r[0], r[1], r[2], sameElement ? atom->GetType() : -1)) return false;
     auto* c = new kvo_atom;
     c->Copy_Atom(atom, step, step);
     c->SetPos(r[0], r[1], r[2], step);
@@ -827,6 +842,9 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
 
     kxExpansion ex(out, tol, step);
     OperatorSet ops(cell);
+    // An image outside the box to be filled is folded into the cell at once: left where it was
+    // made (z = -0.0016 with a margin of 0.001) it would stand beside its own copy in the box.
+    const double foldWidth = fillBox ? std::min(0.002, std::max(margin, 0.0001)) : 0.002;
     size_t images = 0;
     auto makeImage = [&](kvo_atom* v, const double p[3], bool first, int parent,
                          const std::vector<kvo_bond>* arrows) {
@@ -871,7 +889,7 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
         for (size_t k = 0; k < ops.size(); ++k) {
             if (!ops.Valid(k)) continue;
             double p[3];
-            ops.Apply(k, vx, vy, vz, p);
+            ops.Apply(k, vx, vy, vz, p, foldWidth);
             std::vector<kvo_bond> arrows;
             bool haveArrows = false;
             if (v->GetEFGSize() > 0) {
@@ -889,12 +907,12 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
                 arrows = {turned[1], turned[2], turned[3], turned[0]};
                 haveArrows = true;
             }
-            if (images > 0 && !keepDuplicates && ex.Taken(p[0], p[1], p[2], filter)) continue;
+            if (images > 0 && !keepDuplicates && ex.TakenInCell(p[0], p[1], p[2], filter)) continue;
             makeImage(v, p, made == 0, firstNumber, haveArrows ? &arrows : nullptr);
             ++made;
             if (cell->GetInvert()) {
                 double q[3] = {1 - p[0], 1 - p[1], 1 - p[2]};
-                if (keepDuplicates || !ex.Taken(q[0], q[1], q[2], filter)) {
+                if (keepDuplicates || !ex.TakenInCell(q[0], q[1], q[2], filter)) {
                     makeImage(v, q, false, firstNumber, nullptr);
                     ++made;
                 }

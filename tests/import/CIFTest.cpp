@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/FCrysSymBase.h"
 #include "document/FileOpen.h"
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
@@ -11,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -196,6 +198,82 @@ TEST(CIFOpen, AMixedSiteIsDrawnAsItsMainSpecies)
     for (kvo_atom* a : *m->curGStep->atomLagen) independent.push_back({a->GetType(), a->GetOccupation()});
     const std::vector<std::pair<int, double>> listed = {{13, 0.06}, {41, 0.94}};
     EXPECT_EQ(independent, listed);
+}
+
+}  // namespace
+
+namespace {
+
+// Cell coordinates of a drawn atom.
+veca CIFOpenCellPoint(mol* m, kvo_atom* a)
+{
+    veca f;
+    Mult_PosRot(a->GetPosRef(m->curStep - 1), m->cell->invCellMat, &f);
+    return f;
+}
+
+bool CIFOpenSameModuloCell(const std::pair<int, veca>& a, const std::pair<int, veca>& b)
+{
+    if (a.first != b.first) return false;
+    const double d[3] = {a.second.x - b.second.x, a.second.y - b.second.y, a.second.z - b.second.z};
+    for (double v : d)
+        if (std::fabs(v - std::round(v)) > 1e-4) return false;
+    return true;
+}
+
+// Copies of one site that are the same point modulo the cell are one atom: a symmetry image just
+// below a cell face (z = -0.0016) is not drawn again folded into the cell. The drawn atoms are those
+// of one cell (as many as pymatgen reads) and their copies on the faces of the box 0..1, nothing
+// outside the box; the space-group finder of the crystal module then finds spglib's Pnma.
+TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
+{
+    std::istringstream expect(ReadFile(TestData("cif/face-duplicates.expect")));
+    std::string file;
+    size_t count = 0;
+    int group = 0;
+    int rows = 0;
+    while (expect >> file >> count >> group) {
+        ++rows;
+        SCOPED_TRACE(file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + file)), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        mol* m = doc->CurMol();
+        ASSERT_TRUE(m && m->cell);
+        std::vector<std::pair<int, veca>> drawn;
+        for (kvo_atom* a : *m->atoms)
+            if (a->GetBDShow(1, m->curStep - 1)) drawn.push_back({a->GetType(), CIFOpenCellPoint(m, a)});
+        size_t distinct = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const veca& p = drawn[i].second;
+            for (double v : {p.x, p.y, p.z}) {
+                EXPECT_GT(v, -0.0011);
+                EXPECT_LT(v, 1.0011);
+            }
+            // An atom on k faces of the box stands there 2^k times, else once.
+            size_t same = 0, faces = 1;
+            bool earlier = false;
+            for (size_t j = 0; j < drawn.size(); ++j)
+                if (CIFOpenSameModuloCell(drawn[i], drawn[j])) {
+                    ++same;
+                    earlier = earlier || j < i;
+                }
+            for (double v : {p.x, p.y, p.z}) faces *= (v < 0.0011 || v > 1 - 0.0011) ? 2 : 1;
+            EXPECT_EQ(same, faces) << "at " << p.x << " " << p.y << " " << p.z;
+            distinct += earlier ? 0 : 1;
+        }
+        EXPECT_EQ(distinct, count);
+
+        // The finder as the crystal module runs it (its Search button). It still finds P2_1/c for
+        // CsSnI3 and P1 for the lone atom, so only the Pnma crystal is held to spglib's group.
+        if (file != "CsI3Pb.cif") continue;
+        FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);
+        finder.ToggleCell(ID_FCRYS_SEARCH);
+        EXPECT_EQ(finder.groupNr, group);
+        EXPECT_NE(finder.latticeText.Find("Found: 62 ( Pnma )"), wxNOT_FOUND) << finder.latticeText;
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 }  // namespace

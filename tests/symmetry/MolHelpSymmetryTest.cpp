@@ -214,10 +214,12 @@ TEST(Expansion, InversionCentre)
     EXPECT_EQ(h.Atom(1)->GetParentNum(), 1);
     EXPECT_EQ(h.Expand({{6, {0.5, 0.5, 0.5}}}).size(), 1u);
     EXPECT_EQ(h.Expand({{6, {0.5, 0.5, 0.5}}}, true, true).size(), 2u);
-    // Without the box, and without periodic wrap in the duplicate test: 0 and 1 both stand.
+    // The inversion image of 0 is 1, the same atom one cell on: without the box it is not made
+    // again; the copies on the faces belong to the box, which makes all eight corners.
     std::vector<Site> ends = h.Expand({{6, {0, 0, 0}}}, true, false, false);
-    ASSERT_EQ(ends.size(), 2u);
-    EXPECT_TRUE(MolHelpSymmetryHas(ends, 1, 1, 1));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(MolHelpSymmetryHas(ends, 0, 0, 0));
+    EXPECT_EQ(h.Expand({{6, {0, 0, 0}}}).size(), 8u);
 }
 
 TEST(Expansion, FaceCentringWithoutTheBox)

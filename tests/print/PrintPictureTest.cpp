@@ -339,7 +339,9 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
             continue;
         }
         // Filled faces hide the layers behind; open outlines hide nothing, so little or nothing goes.
-        if (c.fillIso) EXPECT_LT(seen.size() * 4, all.size() * 3) << seen.size() << " of " << all.size();
+        if (c.fillIso) {
+            EXPECT_LT(seen.size() * 4, all.size() * 3) << seen.size() << " of " << all.size();
+        }
         EXPECT_LE(seen.size(), all.size());
         const Page before = Render(all, w.dir, 150), now = Render(seen, w.dir, 150);
         ASSERT_GT(now.w, 0);

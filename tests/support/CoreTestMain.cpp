@@ -5,9 +5,29 @@
 #include <wx/init.h>
 
 #include <clocale>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Each test starts in the folder the suite started in: the recorded file choosers enter the
+// folder of the file chosen, which is often a temporary folder of the test and gone after it.
+class StartFolderPerTest : public ::testing::EmptyTestEventListener {
+public:
+    StartFolderPerTest() : folder_(std::filesystem::current_path()) {}
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(folder_, ignored);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,5 +46,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wxWidgets base library could not be initialised\n");
         return 1;
     }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StartFolderPerTest);
     return RUN_ALL_TESTS();
 }

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,7 +110,7 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
     std::signal(SIGXFSZ, oldSignal);
 
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
-    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(path) + "\": File too large.");
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(path) + "\": " + wxString::FromUTF8(std::strerror(EFBIG)) + ".");
     EXPECT_EQ(ReadFile(path), "the old text\n");
     EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
 
@@ -186,7 +188,7 @@ TEST(SavedFiles, LinksStayLinks)
     SaveThroughDialog(w, doc, loop);
     ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
     EXPECT_EQ(w.rec.ui.Messages()[0],
-              "Could not write \"" + wxString::FromUTF8(loop) + "\": Too many levels of symbolic links.");
+              "Could not write \"" + wxString::FromUTF8(loop) + "\": " + wxString::FromUTF8(std::strerror(ELOOP)) + ".");
     EXPECT_TRUE(fs::is_symlink(loop));
     EXPECT_EQ(SavedFilesNames(w.dir.path()), names);
 }

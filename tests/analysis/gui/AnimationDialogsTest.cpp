@@ -221,7 +221,7 @@ TEST_F(Animation, VibrationDialogBuildsModesPlaysAndWritesAPictureSeries)
     dialog->GetEventHandler()->ProcessEvent(unit);
     wxString mev = dialog->modeChoice->GetString(1);
     mev.Replace(",", ".");
-    EXPECT_EQ(mev, "123.984197");  // 1000 cm-1
+    EXPECT_EQ(mev, "123.984198");  // 1000 cm-1 times 0.12398419843 meV
 
     Press(dialog, ID_VIB_CLOSE);
     EXPECT_FALSE(dialog->IsShown());

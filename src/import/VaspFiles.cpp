@@ -1391,6 +1391,14 @@ inline int TextNumbers(std::string_view text, double* out, int n)
     return k;
 }
 
+// Positions and cell rows are coordinates: a number no coordinate can be ("inf", 1e308) is noted
+// as it is read, so that the file is refused, even in a structure the reader does not show.
+inline void NoteUnusableCoordinates(const double* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!kxUsableNumber(v[i])) kxNoteUnusableNumber();
+}
+
 }  // namespace
 
 namespace {
@@ -1602,9 +1610,14 @@ void VasprunScan::TextV(const Frame& f, size_t d, std::string_view text)
         if (target_ && p1->name == "positions" && Is(2, "structure")) {
             Vec3 v{};
             TextNumbers(text, v.data(), 3);
+            NoteUnusableCoordinates(v.data(), 3);
             target_->fractional.push_back(v);
         } else if (target_ && p1->name == "basis" && Is(2, "crystal")) {
-            if (basisRow_ < 3) TextNumbers(text, target_->cell[size_t(basisRow_++)].data(), 3);
+            if (basisRow_ < 3) {
+                double* row = target_->cell[size_t(basisRow_++)].data();
+                TextNumbers(text, row, 3);
+                NoteUnusableCoordinates(row, 3);
+            }
         } else if (inCalc_ && d == 4 && p1->name == "forces") {
             Vec3 v{};
             TextNumbers(text, v.data(), 3);

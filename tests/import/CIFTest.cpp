@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstring>
-
 #include "document/FCrysSymBase.h"
 #include "document/FileOpen.h"
 #include "document/kxList.h"
@@ -12,6 +9,7 @@
 #include "model/GeometryFixture.h"
 #include "model/block_file.h"
 #include "model/kvogstep.h"
+#include "support/LocaleSupport.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -271,9 +269,8 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
         // The finder as the crystal module runs it (its Search button). It still finds P2_1/c for
         // CsSnI3 and P1 for the lone atom, so only the Pnma crystal is held to spglib's group.
         if (file != "CsI3Pb.cif") continue;
-        // Under a decimal-comma locale the finder does not reach Pnma for this crystal yet (it
-        // does for the crystals of its own tests): the group is held to spglib's in the C locale.
-        if (std::strcmp(std::setlocale(LC_NUMERIC, nullptr), "C") != 0) continue;
+        // The finder reads its "Accuracy:" text as the program does after start-up.
+        const ProbedSeparator probed;
         FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);
         finder.ToggleCell(ID_FCRYS_SEARCH);
         EXPECT_EQ(finder.groupNr, group);

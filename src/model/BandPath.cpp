@@ -1,11 +1,11 @@
 #include "model/BandPath.h"
 
 #include "base/kxConstants.h"
-#include "model/AddHelp.h"
 #include "model/PropData.h"
 #include "model/block_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -52,7 +52,14 @@ bool BandPathCoordinate(std::string_view word)
     return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-double BandPathNumber(std::string_view word) { return matof(wxString::FromUTF8(word.data(), word.size())); }
+// A coordinate word read with a decimal point whatever the locale; 0 when it holds no number.
+double BandPathNumber(std::string_view word)
+{
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    double value = 0.0;
+    const auto r = std::from_chars(word.data(), word.data() + word.size(), value);
+    return r.ec == std::errc() ? value : 0.0;
+}
 
 }  // namespace
 

@@ -143,12 +143,13 @@ TEST(PropertyBands, LineModeFileTakesItsSegmentNamesFromKpoints)
     std::vector<wxString> expected;
     for (const std::string& n : names) expected.push_back(wxString::FromUTF8(n + " "));
     EXPECT_EQ(Names(b.setNames), expected);
-    EXPECT_EQ(b.nSets, 2);
+    ASSERT_EQ(b.nSets, 2);
     EXPECT_EQ(Names(m.kLabels), (std::vector<wxString>{"\\Gamma", "M", "M", "K"}));
     for (int band = 0; band < b.nSub; ++band) ASSERT_EQ(Concatenated(b, band, 0), want["B 0 " + std::to_string(band)]);
     // Both segments start at 0 and grow with the distance between the k-points.
     const _datapoints* first = b.data.Item(0)->Get_Set(0, 0);
     const _datapoints* second = b.data.Item(1)->Get_Set(0, 0);
+    ASSERT_TRUE(first && second && !first->x.empty() && !second->x.empty());
     EXPECT_EQ(first->x.front(), 0.0);
     EXPECT_NEAR(first->x.back(), 0.5, 1e-6);
     EXPECT_EQ(second->x.front(), 0.0);
@@ -165,6 +166,7 @@ TEST(PropertyBands, LineModeFileTakesItsSegmentNamesFromKpoints)
     kxPropertyModel inCrystal(&w.core, &doc);
     ASSERT_TRUE(inCrystal.Add_Property(Bands("EIGENVAL.band"), wxArrayString(), FMT_VASP_EIGENVAL));
     const _ldospd& c = *inCrystal.pages[0]->propData;
+    ASSERT_EQ(c.nSets, 2);
     const double unit = 2 * M_PI / 5;
     EXPECT_NEAR(c.data.Item(0)->Get_Set(0, 0)->x.back(), 0.5 * unit, 1e-6);
     EXPECT_NEAR(c.data.Item(1)->Get_Set(0, 0)->x.back(), std::hypot(0.5 - 1.0 / 3, 1.0 / 3) * unit, 1e-6);
@@ -308,9 +310,10 @@ TEST(PropertyProcar, ProjectionsEqualPymatgenColumnByColumn)
                     // The file's total column is the sum of its orbital columns, each rounded.
                     if (c.columns == 9) { EXPECT_NEAR(band.Proj(0, ion), columnSum, 9 * 0.0005); }
                     const auto whole = want.find("F " + std::to_string(k) + " " + std::to_string(b) + " " + std::to_string(ion));
-                    if (whole != want.end())
+                    if (whole != want.end()) {
                         for (size_t col = 0; col < c.columns; ++col)
                             EXPECT_NEAR(band.Proj(int(col + 1), ion), whole->second[col], 5e-7);
+                    }
                 }
             }
         }

@@ -264,7 +264,7 @@ TEST(PropExtract, BandSegmentsRunOnWithLabelsAtTheirEnds)
             EXPECT_DOUBLE_EQ(k.yValues[30], 10 + b);
         }
         EXPECT_EQ(page->ui.xMinText.text, "0");
-        EXPECT_EQ(page->ui.xMaxText.text, c.xMax);
+        EXPECT_EQ(Dotted(page->ui.xMaxText.text), c.xMax);  // shown with the locale's separator
         std::vector<std::pair<wxString, long double>> labels;
         for (const auto& l : page->plot->xLabels) labels.emplace_back(l->text, l->x);
         const std::vector<std::pair<wxString, long double>> want = {{"G", 0}, {"X", firstEnd}, {"M", c.end}};

@@ -21,6 +21,11 @@ namespace {
 bool CRITICIsNumber(std::string_view word)
 {
     if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+    // "inf" and "nan" stand where numbers stand: read as numbers, they refuse the file instead of
+    // shifting the columns so that the line reads as a label.
+    std::string lower(word);
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower == "inf" || lower == "infinity" || lower == "nan") return true;
     if (!word.empty() && word[0] == '.') word.remove_prefix(1);
     return !word.empty() && word[0] >= '0' && word[0] <= '9';
 }

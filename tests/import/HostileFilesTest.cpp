@@ -70,6 +70,7 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
     const std::string cartesian = ReadFile(TestData("vasp/POSCAR-selective-cartesian"));
     const std::string vasprun = ReadFile(TestData("vasp/vasprun-vasp6-single.xml"));
     const std::string cube = ReadFile(TestData("cube/co-ase.cube"));
+    const std::string criticSite = "   1   0.3333330000   0.6666670000   0.2132950000";
     const std::string cartesianSite = "  2.4249999999999998  2.1749999999999998";
     const std::string vasprunSite = "<v>       0.50000000       0.50000000       0.25000000 </v>";
     const std::string cubeOrigin = "    2    0.000000    0.000000    0.000000\n";
@@ -118,6 +119,9 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         {"CRYSTAL deck inf", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 inf 0.5 0.5")},
         {"CRYSTAL deck Infinity", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 0.5 Infinity 0.5")},
         {"CRYSTAL deck 1e308", "INPUT", Replaced(deck, "17 0.5 0.5 0.5", "17 0.5 0.5 1e308")},
+        {"CRITIC2 position inf", "critic2.out", Replaced(Replaced(critic, criticSite, "   1   inf   0.6666670000   0.2132950000"), criticSite, "   1   inf   0.6666670000   0.2132950000")},
+        {"CRITIC2 position -inf last", "critic2.out", Replaced(Replaced(critic, criticSite, "   1   0.3333330000   0.6666670000   -inf"), criticSite, "   1   0.3333330000   0.6666670000   -inf")},
+        {"CRITIC2 position 1e308", "critic2.out", Replaced(Replaced(critic, criticSite, "   1   0.3333330000   0.6666670000   1e308"), criticSite, "   1   0.3333330000   0.6666670000   1e308")},
         {"vasprun position inf", "vasprun.xml", Replaced(vasprun, vasprunSite, "<v> inf 0.5 0.25 </v>")},
         {"vasprun position 1e308", "vasprun.xml", Replaced(vasprun, vasprunSite, "<v> 0.5 1e308 0.25 </v>")},
         // Cubes: the origin and the axes are read when the file opens, and so are the values.

@@ -40,22 +40,6 @@ struct CrystalDoc {
     bool opened;
 };
 
-kxGotAtoms CrystalRoadShown(mol* m)
-{
-    kxGotAtoms g;
-    g.hasCell = true;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) g.cell[i][j] = double(m->cell->cellMat[i][j]);
-    for (kvo_atom* a : *m->atoms) {
-        kxExpectAtom e;
-        e.symbol = kxElementSymbol(a->GetType());
-        veca* p = a->GetPosRef(m->curStep - 1);
-        e.pos[0] = p->x, e.pos[1] = p->y, e.pos[2] = p->z;
-        g.atoms.push_back(e);
-    }
-    return g;
-}
-
 // Distinct atoms of the shown ones after wrapping into the cell.
 size_t DistinctCount(mol* m)
 {
@@ -90,7 +74,7 @@ TEST(CrystalRoad, OperatorsAndSymbolGiveTheSameCrystal)
         EXPECT_EQ(d->m->curGStep->atomLagen->GetCount(), 2u);
         EXPECT_EQ(d->m->cell->GetSpaceGroup(), 154);
         EXPECT_LT(d->m->cell->GetBoxshape(), 0);
-        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d->m), LoadExpect(TestData("cif/quartz.expect"))), "");
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d->m), LoadExpect(TestData("cif/quartz.expect"))), "");
     }
     // The file's operators are the cell's own; the symbol took them from the setting record.
     EXPECT_EQ(ops.m->cell->symOps.size(), 6u);
@@ -118,7 +102,7 @@ TEST(CrystalRoad, SymbolOnlyCrystalsHaveTheAtomsOfAseAndSpglib)
         EXPECT_EQ(d.m->cell->GetSpaceGroup(), group) << file;
         EXPECT_EQ(DistinctCount(d.m), count) << file;
         std::string expect = "cif/" + file.substr(0, file.size() - 4) + ".expect";
-        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d.m), LoadExpect(TestData(expect))), "") << file;
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(expect))), "") << file;
     }
     EXPECT_EQ(rows, 4);
 }
@@ -149,7 +133,7 @@ TEST(CrystalRoad, OtherReadersHandTheirOperatorsOrGroupToTheSameRoad)
             EXPECT_EQ(d.m->curGStep->atomLagen->GetCount(), c.independent) << c.file;
         }
         EXPECT_EQ(d.m->cell->setting == nullptr, c.ownOperators) << c.file;
-        EXPECT_EQ(CompareWithExpect(CrystalRoadShown(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 

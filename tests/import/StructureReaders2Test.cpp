@@ -41,25 +41,6 @@ std::unique_ptr<import_func> StructureReaders2Construct(const char* name, int mo
     return std::unique_ptr<import_func>(registry.Create(name, args));
 }
 
-// The shown atoms of the record's current step, with its cell.
-kxGotAtoms StructureReaders2GotFromRecord(mol* m)
-{
-    kxGotAtoms g;
-    if (m->cell) {
-        g.hasCell = true;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) g.cell[i][j] = double(m->cell->cellMat[i][j]);
-    }
-    for (kvo_atom* a : *m->atoms) {
-        kxExpectAtom e;
-        e.symbol = kxElementSymbol(a->GetType());
-        veca* p = a->GetPosRef(m->curStep - 1);
-        e.pos[0] = p->x, e.pos[1] = p->y, e.pos[2] = p->z;
-        g.atoms.push_back(e);
-    }
-    return g;
-}
-
 TEST(StructureReaders2, ReadTheirFilesToTheAtomsAndCellOfAse)
 {
     struct Case {
@@ -94,7 +75,7 @@ TEST(StructureReaders2, ReadTheirFilesToTheAtomsAndCellOfAse)
             EXPECT_FALSE(d.m->curGStep->atomLagen->IsEmpty()) << c.file;
             EXPECT_LT(d.m->cell->GetBoxshape(), 0) << c.file;
         }
-        EXPECT_EQ(CompareWithExpect(StructureReaders2GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(d.m), LoadExpect(TestData(c.expect))), "") << c.file;
     }
 }
 

@@ -227,6 +227,12 @@ def cpmd_input(path):
     v = [float(x) for x in lines[lines.index("CELL") + 1].split()]
     angles = [np.degrees(np.arccos(c)) for c in v[3:6]]
     cellpar = [v[0] * unit, v[0] * unit * v[1], v[0] * unit * v[2]] + angles
+    symbols, positions = cpmd_atoms(lines, unit)
+    return Atoms(symbols, positions=positions, cell=cellpar, pbc=True)
+
+
+def cpmd_atoms(lines, unit):
+    """The symbols and Cartesian places of CPMD's &ATOMS blocks, scaled by unit."""
     symbols, positions = [], []
     k = 0
     while k < len(lines):
@@ -239,7 +245,7 @@ def cpmd_input(path):
             k += 3 + n
         else:
             k += 1
-    return Atoms(symbols, positions=positions, cell=cellpar, pbc=True)
+    return symbols, positions
 
 
 def siesta_input(path):

@@ -80,18 +80,7 @@ def cpmd_rules(path):
         a = v[0] * unit
         from ase.geometry import cellpar_to_cell
         vectors = cellpar_to_cell([a, a * v[1], a * v[2]] + [np.degrees(np.arccos(c)) for c in v[3:6]])
-    symbols, positions = [], []
-    k = 0
-    while k < len(lines):
-        if lines[k] == "&ATOMS":
-            symbol = lines[k + 1].lstrip("*")
-            n = int(lines[k + 2])
-            for l in lines[k + 3:k + 3 + n]:
-                symbols.append(symbol)
-                positions.append([float(x) * unit for x in l.split()])
-            k += 3 + n
-        else:
-            k += 1
+    symbols, positions = rb.cpmd_atoms(lines, unit)
     return symbols, np.array(positions), vectors
 
 

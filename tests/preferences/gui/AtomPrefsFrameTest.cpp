@@ -72,9 +72,11 @@ void ExpectSameControls(const PrefsControls& a, const PrefsControls& b)
         EXPECT_EQ(a.zoomText[k], b.zoomText[k]);
         EXPECT_EQ(a.orientationSel[k], b.orientationSel[k]);
         EXPECT_EQ(a.keyposSel[k], b.keyposSel[k]);
-        for (int i = 0; i < VIEW_BOX_COUNT; ++i)
-            if (viewBoxFlags[i] != &_viewpref::unnamed31)  // Show Forces is kept nowhere
+        for (int i = 0; i < VIEW_BOX_COUNT; ++i) {
+            if (viewBoxFlags[i] != &_viewpref::unnamed31) {  // Show Forces is kept nowhere
                 EXPECT_EQ(a.viewFlags[k].*viewBoxFlags[i], b.viewFlags[k].*viewBoxFlags[i]) << "box " << i;
+            }
+        }
     }
     EXPECT_EQ(a.spinMomentum, b.spinMomentum);
     EXPECT_EQ(a.highRes, b.highRes);

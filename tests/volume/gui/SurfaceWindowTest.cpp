@@ -330,6 +330,10 @@ protected:
     // atoms' pictures in the bare frame (the lower left one at (1.6, 1.6), the other at (7.6, 7.2)).
     void Pixel(double x, double y, int* px, int* py)
     {
+        // Should the atoms' pictures be missing, the check below fails and the middle of the frame
+        // stands in, so that the caller reads no pixel outside it.
+        *px = SurfaceWindowW / 2;
+        *py = SurfaceWindowH / 2;
         if (atom_[0][2] == 0) {
             for (int row = 0; row < SurfaceWindowH; ++row)
                 for (int col = 0; col < SurfaceWindowW - 20; ++col)  // the key stands at the right edge

@@ -137,7 +137,7 @@ double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double 
         if (std::isfinite(q.x + q.y + q.z + q.r)) points.push_back(q);
     }
     if (points.empty()) return zoom;
-    const bool centred = !(rec.showCoordSys || rec.showAtomKey || doc.colScaleCount > 0);
+    const bool centred = SceneCentred(rec.showAtomKey, doc.colScaleCount);
     const double shift = centred ? rec.pan[0] : rec.pan[0] - 0.125;
     const double wide = aspect > 0 && std::isfinite(aspect) ? std::min(aspect, 1.0) : 1.0;
     constexpr double kRoom = 0.95;

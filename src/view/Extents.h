@@ -16,8 +16,8 @@ void kxCalculateExtents(KorvixMolecule* doc);
 
 // The largest zoom, `zoom` at most, at which every atom of `rec` shown at its current step lies
 // whole inside the view as the drawing places it (turned by the document's first record, centred
-// and scaled by the document's box and view size, shifted aside for the key or axes, and projected
-// with the record's projection), a twentieth of the view's half-size away from its edges. The
-// window's aspect (width over height) decides the room along x; a wide window is taken as square,
-// which never gives a zoom too large.
+// and scaled by the document's box and view size, shifted aside for the key or colour bar, and
+// projected with the record's projection), a twentieth of the view's half-size away from its
+// edges. The window's aspect (width over height) decides the room along x; a wide window is taken
+// as square, which never gives a zoom too large.
 double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double aspect);

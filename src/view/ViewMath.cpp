@@ -57,10 +57,10 @@ double SceneScale(double viewSize, double zoom)
 
 void CentringVector(const double extent[6], const double size[3], double out[3])
 {
-    out[0] = -(extent[0] + size[0] / 2.0) - 0.5;
-    out[1] = -(extent[2] + size[1] / 2.0) - 0.0005;
-    out[2] = -(extent[4] + size[2] / 2.0);
+    for (int i = 0; i < 3; ++i) out[i] = -(extent[2 * i] + size[i] / 2.0);
 }
+
+bool SceneCentred(bool showAtomKey, int colScaleCount) { return !(showAtomKey || colScaleCount > 0); }
 
 double PanShiftX(double panX, double scale, bool sceneCentred)
 {

@@ -42,11 +42,16 @@ kxViewport ViewportFor(int w, int h);
 // Scene scale of a record: 2 / viewSize x zoom, or 1 when the document has no view size yet.
 double SceneScale(double viewSize, double zoom);
 
-// The translation that centres the box of a document (extent: x min, x max, y min, y max, z min,
-// z max; size: the three edge lengths).
+// The translation that brings the centre of the box of a document to the origin, the middle of the
+// view (extent: x min, x max, y min, y max, z min, z max; size: the three edge lengths). The
+// drawing, the pick passes and the zoom fit share it, so that a click meets what was drawn.
 void CentringVector(const double extent[6], const double size[3], double out[3]);
 
-// The left shift of the scene while the axes, the key or the colour bar take the right side.
+// Whether the scene stands in the middle of the view: the atom key and the colour bar need the
+// room at the side the scene moves from; the coordinate axes stand small in a corner and leave it.
+bool SceneCentred(bool showAtomKey, int colScaleCount);
+
+// The left shift of the scene while the key or the colour bar take the right side.
 double PanShiftX(double panX, double scale, bool sceneCentred);
 
 // A bounding box grown by points with radii.

@@ -61,8 +61,8 @@ TEST(ViewMath, SceneScaleAndCentring)
     const double size[3] = {4, 2, 4};
     double c[3];
     CentringVector(extent, size, c);
-    EXPECT_DOUBLE_EQ(c[0], -1.0 - 0.5);
-    EXPECT_DOUBLE_EQ(c[1], -1.0 - 0.0005);
+    EXPECT_DOUBLE_EQ(c[0], -1.0);
+    EXPECT_DOUBLE_EQ(c[1], -1.0);
     EXPECT_DOUBLE_EQ(c[2], -12.0);
     EXPECT_DOUBLE_EQ(PanShiftX(0.5, 2.0, true), 0.25);
     EXPECT_DOUBLE_EQ(PanShiftX(0.5, 2.0, false), 0.1875);

@@ -160,9 +160,7 @@ void KorvixMolecule::DrawSingle(unsigned index, double scale, double tx, double 
     if (!view || !rec) return;
     glPushMatrix();
     glEnable(GL_COLOR_MATERIAL);
-    // The coordinate axes stand small in a corner and leave the structure in the middle of the
-    // view; the atom key and the colour bar need the room at the side the structure moves from.
-    sceneCentred = !(rec->showAtomKey || colScaleCount > 0);
+    sceneCentred = SceneCentred(rec->showAtomKey, colScaleCount);
     if (index == 0) {
         ClearToBackground(view);
         glShadeModel(GL_SMOOTH);

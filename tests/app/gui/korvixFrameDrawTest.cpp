@@ -2,6 +2,7 @@
 // window larger than 800 x 600.
 #include "app/gui/MainWindowFixture.h"
 
+#include "app/CommandLine.h"
 #include "build/ReRangeCore.h"
 #include "build/gui/ReRangeMod.h"
 
@@ -17,6 +18,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -330,4 +332,75 @@ TEST_F(MainWindowDraw, StripCellRedrawsAtOnce)
     const size_t after = inked();  // what Strip Cell itself drew
     EXPECT_LT(after, before * 9 / 10) << before;
     EXPECT_GT(after, 0u);
+}
+
+// The README's first command, `korvix examples/benzene.xyz`, opens the example with the ring in the
+// middle of the view; a middle click on the topmost ball of the picture picks the hydrogen drawn
+// there, and one in the middle of the ring picks nothing.
+TEST_F(MainWindowDraw, BenzeneExampleOpensCentredAndPicksWhereDrawn)
+{
+    constexpr int W = 800, H = 600;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    // The file pass of the start-up, fed the words of the command line.
+    const wxString path = wxString::FromUTF8(SourceDir() + "/examples/benzene.xyz");
+    ASSERT_EQ(kxRunFilePass(frame, kxParseCommandLine({path}).actions), 0);
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->CurMol()->atoms->GetCount(), 12u);
+    view->MakeCurrent();
+    frame->DrawFrame();
+    const std::vector<unsigned char> pixels = ReadFrame(W, H);
+    const unsigned char* back = &pixels[3 * size_t(H / 2) * W];  // middle of the left edge
+    // The coordinate axes stand small in the upper right corner; everything else inked is the ring.
+    auto inked = [&](int x, int y) {
+        if (x > 0.8 * W && y > 0.7 * H) return false;
+        const unsigned char* p = &pixels[3 * (size_t(y) * W + x)];
+        return std::abs(p[0] - back[0]) + std::abs(p[1] - back[1]) + std::abs(p[2] - back[2]) > 30;
+    };
+    int x0 = W, x1 = -1, y0 = H, y1 = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (inked(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    ASSERT_GT(x1, x0);
+    ASSERT_GT(y1, y0);
+    // The ring is symmetric about its centre, so its inked box is centred on the view: the middle of
+    // the box's pixel columns (rows) is the middle of the view to within the pixel that either edge
+    // of a ball's outline may fall on.
+    EXPECT_NEAR((x0 + x1) / 2.0, W / 2.0, 1.5) << x0 << ".." << x1;
+    EXPECT_NEAR((y0 + y1) / 2.0, H / 2.0, 1.5) << y0 << ".." << y1;
+    if (HasFailure()) {
+        wxImage image(W, H);
+        std::copy(pixels.begin(), pixels.end(), image.GetData());
+        image.Mirror(false).SaveFile("benzene-first-picture.png", wxBITMAP_TYPE_PNG);
+    }
+
+    // The topmost ball is the hydrogen on the y axis, the seventh atom of the file: a click a few
+    // pixels inside its upper edge, in the middle of its inked columns.
+    int top0 = W, top1 = -1;
+    for (int x = 0; x < W; ++x)
+        if (inked(x, y1)) {
+            top0 = std::min(top0, x);
+            top1 = std::max(top1, x);
+        }
+    ASSERT_GE(top1, top0);
+    auto click = [&](int x, int y) {
+        view->lastPick = nullptr;
+        wxMouseEvent e(wxEVT_MIDDLE_DOWN);
+        e.m_x = x;
+        e.m_y = y;
+        e.m_middleDown = true;
+        e.SetEventObject(view);
+        view->MouseThing(e);
+        return view->lastPick;
+    };
+    kvo_atom* picked = click((top0 + top1) / 2, H - 1 - (y1 - 4));
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked, doc->CurMol()->atoms->Item(6));
+    EXPECT_EQ(click(W / 2, H / 2), nullptr);
 }

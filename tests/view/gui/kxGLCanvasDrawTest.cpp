@@ -291,7 +291,9 @@ TEST_F(ViewDraw, CrystalAtomsAndCellFrame)
     int px, py;
     Project(m, 2, 2, &px, &py);
     EXPECT_TRUE(Blue(At(px, py)));
-    Project(m, 0, 0, &px, &py);
+    // The green atom at the origin, beside its centre: the cell's edge along z runs from the atom's
+    // centre towards the eye and covers the centre's pixel.
+    Project(m, 0.25, 0.25, &px, &py);
     EXPECT_TRUE(Green(At(px, py)));
     // The middle of the right edge of the cell (x = a, y = a / 2), far from every atom.
     auto magenta = [](Rgb c) { return c.r > 80 && c.b > 80 && c.g < 60; };

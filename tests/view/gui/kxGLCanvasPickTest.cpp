@@ -1,7 +1,7 @@
 // Mouse navigation, picking and popup menus of a view in a real window with real GL: a drag turns
 // the record by the trackball, the wheel changes nothing, a Ctrl-drag pans only the view, an
 // atom's own pixel picks that atom (of overlapping atoms the nearer), empty space picks nothing,
-// a pick among 10^5 atoms stays within its buffer, and a right click shows the menu of the Part
+// a pick among 10^5 atoms stays within its buffer, and a right click shows the view's menu
 // for a view with and without a document.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -337,19 +338,27 @@ TEST_F(ViewPick, PickAmongAHundredThousandAtoms)
     double depth = 0.0;
     kvo_atom* hit = view->pickScene(&doc, px, py, &depth);
     ASSERT_NE(hit, nullptr);
-    // The hit lies under the pointer, and no atom that clearly covers the pointer lies in front of it.
-    double mx, my;
+    // The pick looks through a square of one pixel around the pointer, here about 0.4 A wide: an
+    // atom counts as under the pointer when its ball reaches into that square, and the nearest of
+    // them is the hit. Its front over the square is the largest z of its ball there.
+    double mx, my, ex, ey;
     Model(m, px, py, &mx, &my);
+    Model(m, px + 1, py + 1, &ex, &ey);
+    const double hx = std::fabs(ex - mx) / 2, hy = std::fabs(ey - my) / 2;
     const double r = 0.5;
     auto front = [&](kvo_atom* a, double reach) {
         const veca* q = a->GetPosRef(0);
-        const double d2 = (q->x - mx) * (q->x - mx) + (q->y - my) * (q->y - my);
-        return d2 < reach * reach ? q->z + std::sqrt(r * r - d2) : -1e9;
+        const double dx = std::max(0.0, std::fabs(q->x - mx) - hx), dy = std::max(0.0, std::fabs(q->y - my) - hy);
+        const double d2 = dx * dx + dy * dy;
+        return d2 < reach * reach ? q->z + std::sqrt(reach * reach - d2) : -1e9;
     };
-    const double hitFront = front(hit, r * 1.05);
+    // The drawn ball lies within its sphere; it holds the sphere of 0.8 times its radius, so every
+    // atom whose smaller sphere reaches the square is certainly among the hits, and none of them
+    // may stand before the hit.
+    const double hitFront = front(hit, 1.001 * r);
     EXPECT_GT(hitFront, -1e9);
     for (kvo_atom* a : *m->atoms) {
-        if (a != hit) { EXPECT_LT(front(a, 0.8 * r), hitFront + 0.1) << "atom " << a->GetNum(); }
+        if (a != hit) { EXPECT_LE(front(a, 0.8 * r), hitFront) << "atom " << a->GetNum(); }
     }
 }
 

@@ -223,6 +223,10 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
 
     // The colour bar: what goes when the document stops drawing it runs from the table's first
     // entry (blue) at the bottom to its last (red) at the top.
+    // The bar stands among the scene's depths at the right edge, where the centred slice would hide
+    // its upper end: the structure is moved left out of its way.
+    doc->CurMol()->pan[0] = -0.3;
+    const std::vector<unsigned char> withBar = Draw();
     doc->showSliceScale = false;
     const std::vector<unsigned char> noBar = Draw();
     doc->showSliceScale = true;
@@ -231,10 +235,10 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     for (int y = 0; y < SurfaceWindowH; ++y)
         for (int x = 0; x < SurfaceWindowW; ++x) {
             const size_t i = 3 * (size_t(y) * SurfaceWindowW + x);
-            if (on[i] == noBar[i] && on[i + 1] == noBar[i + 1] && on[i + 2] == noBar[i + 2]) continue;
+            if (withBar[i] == noBar[i] && withBar[i + 1] == noBar[i + 1] && withBar[i + 2] == noBar[i + 2]) continue;
             ++bar;
             EXPECT_GT(x, SurfaceWindowW / 2);  // right of the centre
-            const int r = on[i], g = on[i + 1], b = on[i + 2];
+            const int r = withBar[i], g = withBar[i + 1], b = withBar[i + 2];
             if (b > r + 80 && b > g + 80) highestBlue = std::max(highestBlue, y);
             if (r > b + 80 && r > g + 20) lowestRed = std::min(lowestRed, y);
         }
@@ -251,6 +255,7 @@ TEST_F(SurfaceWindow, SliceShowsItsTableColoursAndTheColourBar)
     if (HasFailure()) {
         Save(off, "SurfaceWindow_slice_off.png");
         Save(on, "SurfaceWindow_slice_on.png");
+        Save(withBar, "SurfaceWindow_slice_bar.png");
         Save(noBar, "SurfaceWindow_slice_nobar.png");
     }
     wxCommandEvent close(wxEVT_MENU, ID_FILE_CLOSE);

@@ -133,6 +133,7 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         {"cube axis of length 0", "x.cube", Replaced(cube, cubeAxis, "    7    0.000000    0.000000    0.000000\n")},
         {"cube value nan", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\nnan\n")},
         {"cube value -inf", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\n-inf\n")},
+        {"cube value 1e308", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\n1e308\n")},
         // VASP grids are read as the file opens, each value as it is parsed; a spin file has the
         // total first and the magnetisation after the augmentation occupancies.
         {"CHGCAR total nan", "CHGCAR", Replaced(chgcar, " 0.21036752576E+02", " nan")},

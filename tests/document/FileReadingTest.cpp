@@ -189,19 +189,31 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
 // The person stops a long read: nothing opens and nothing more is said; the progress bar goes.
 TEST(FileReading, AStoppedReadOpensNothing)
 {
-    filereading::OpenWindow w;
-    WriteFile(w.dir.file("big.xyz"), filereading::Trajectory(40000));
-    kxScopedRecorder rec;
-    rec.ui.cancelAtProgress = 3;
-    EXPECT_FALSE(w.Open("big.xyz"));
-    EXPECT_EQ(w.Count(), 0);
-    EXPECT_EQ(rec.ui.progressCalls, 3);
-    EXPECT_TRUE(rec.ui.entries.empty()) << rec.ui.entries[0].text;
-    EXPECT_GE(rec.ui.progressEnds, 1);
+    // A charge density is stopped while its grid is read, after the two checks for zeros (about
+    // fifteen reports each).
+    struct Case {
+        const char* name;
+        std::string text;
+        int stopAt;  // the progress report at which the person stops
+    };
+    const Case files[] = {{"big.xyz", filereading::Trajectory(40000), 3},
+                          {"CHGCAR", filereading::ChargeDensity(90), 60}};
+    for (const auto& [name, text, stopAt] : files) {
+        SCOPED_TRACE(name);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file(name), text);
+        kxScopedRecorder rec;
+        rec.ui.cancelAtProgress = stopAt;
+        EXPECT_FALSE(w.Open(name));
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_EQ(rec.ui.progressCalls, stopAt);
+        EXPECT_TRUE(rec.ui.entries.empty()) << rec.ui.entries[0].text;
+        EXPECT_GE(rec.ui.progressEnds, 1);
 
-    // The next read is not stopped by the last one.
-    rec.ui.cancelAtProgress = 0;
-    EXPECT_TRUE(w.Open("big.xyz"));
-    EXPECT_EQ(w.Count(), 1);
-    EXPECT_GT(rec.ui.progressCalls, 3);
+        // The next read is not stopped by the last one.
+        rec.ui.cancelAtProgress = 0;
+        EXPECT_TRUE(w.Open(name));
+        EXPECT_EQ(w.Count(), 1);
+        EXPECT_GT(rec.ui.progressCalls, stopAt);
+    }
 }

@@ -9,6 +9,7 @@
 #include "model/kvoatom.h"
 #include "model/kvogstep.h"
 #include "model/mol.h"
+#include "model/veca.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,11 +87,11 @@ bool kxRecordNumbersUsable(mol* m)
 bool kxGridPageUsable(const kxGridPage& page)
 {
     for (double v : page.gridOrigin)
-        if (!std::isfinite(v)) return false;
+        if (!kxUsableNumber(v)) return false;
     for (const auto& set : page.dataSets)
         if (set)
             for (double v : set->values)
-                if (!std::isfinite(v)) return false;
+                if (!kxUsableNumber(v)) return false;
     return true;
 }
 

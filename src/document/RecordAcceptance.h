@@ -14,7 +14,8 @@ extern const char* const kxNoMemoryMessage;
 // every cell of a periodic record (crystal or box) encloses a volume that is finite and not zero.
 bool kxRecordNumbersUsable(mol* m);
 
-// True when every value of every data set of a grid page, and the grid's origin, is finite.
+// True when every value of every data set of a grid page, and the grid's origin, is a usable
+// number (kxUsableNumber).
 struct kxGridPage;
 bool kxGridPageUsable(const kxGridPage& page);
 // Forgets what a read put into a page: its sets, values and counts.

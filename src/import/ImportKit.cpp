@@ -462,7 +462,7 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
                 for (int s = 0; s < sets; ++s) {
                     if (!(more = cur.Word(&word))) break;
                     const double v = CubeNumber(word);
-                    if (!std::isfinite(v)) {
+                    if (!kxUsableNumber(v)) {
                         kxNoteUnusableNumber();
                         *error = "a grid value that is not a finite number";
                         return false;

@@ -269,11 +269,12 @@ bool vasp::Read_POSCAR()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    return Source(buf, err) && ReadPoscarText(buf.View());
+    return Source(buf, err) && ReadPoscarText(buf);
 }
 
-bool vasp::ReadPoscarText(std::string_view text)
+bool vasp::ReadPoscarText(const vaspfile::TextBuffer& buf)
 {
+    const std::string_view text = buf.View();
     std::string err;
     vaspfile::Poscar p;
     // A POSCAR whose scale or cell makes no cell is still opened, so that it is refused for its
@@ -290,16 +291,22 @@ bool vasp::ReadPoscarText(std::string_view text)
     target->info << "Layout: " << layouts[std::clamp(p.layout, 0, 6)] << (p.selective ? ", selective dynamics" : "")
                  << "\n";
     if (!p.comment.empty()) target->remark = wxString::FromUTF8(p.comment);
-    // A volumetric file: its grid is read when its page is shown.
+    // A volumetric file: its grid is read now, each value checked as it is parsed, so that a
+    // value that is no number refuses the file as it opens; its page takes the sets read here
+    // when it is first shown, without reading the file again. A grid that is only cut short still
+    // opens; that is told when the page is shown.
     int kind = fromLines ? 0 : VolumetricKind(path);
     if (kind > 0) {
         vaspfile::Poscar again;
         if (vaspfile::ParseVolumetricStructure(text, again, err)) {
+            wxFileName file(path);
+            std::unique_ptr<Grid> grid = ReadGrid(buf, file.GetFullPath(), kind);
+            if (grid->unusable) return false;
             dataFiles.push_back({kind, path, kVolumetricDataMode});
-            target->info << "Volumetric data: " << wxFileName(path).GetFullName() << "\n";
+            target->info << "Volumetric data: " << file.GetFullName() << "\n";
             if (doc && doc->CurMol() == target) {
-                wxFileName file(path);
                 doc->Init_Module(kind, &file, kVolumetricDataMode);
+                openedGrid = std::move(grid);
             }
         }
     }
@@ -317,34 +324,64 @@ int vasp::Read_IsoData(mol* record, vaspGridPage* page)
         return page->ShowSet(size_t(page->curSet));
 
     wxString file = page->dataFile.empty() ? path : page->dataFile;
-    vaspfile::TextBuffer buf;
-    std::string err;
-    vaspfile::Volumetric v;
-    // The grid is read from the file in pieces: only the values stay in memory.
-    if (!buf.Open(ToStd(file), err) || !vaspfile::ParseVolumetric(buf, v, err)) {
-        kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(err));
+    std::unique_ptr<Grid> grid;
+    if (openedGrid && openedGrid->file == file)
+        grid = std::move(openedGrid);
+    else
+        grid = ReadGrid(file, page->dataKind);
+    if (!grid->error.empty()) {
+        kxGetUi().Message("Could not read the volumetric data of " + file + ":\n" + wxString::FromUTF8(grid->error));
         return -1;
     }
-    if (v.truncated)
+    if (grid->truncated)
         kxGetUi().Message("The file " + file + " ends inside its data; only the complete data sets are shown.");
-    page->header = v.header;
-    std::vector<std::shared_ptr<vaspGridSet>> sets;
+    page->header = std::move(grid->header);
+    (void)record;
+    return page->TakeSets(std::move(grid->sets));
+}
+
+std::unique_ptr<vasp::Grid> vasp::ReadGrid(const wxString& file, int kind)
+{
+    vaspfile::TextBuffer buf;
+    std::string err;
+    if (!buf.Open(ToStd(file), err)) {
+        auto grid = std::make_unique<Grid>();
+        grid->file = file;
+        grid->error = err;
+        return grid;
+    }
+    return ReadGrid(buf, file, kind);
+}
+
+std::unique_ptr<vasp::Grid> vasp::ReadGrid(const vaspfile::TextBuffer& buf, const wxString& file, int kind)
+{
+    auto grid = std::make_unique<Grid>();
+    grid->file = file;
+    vaspfile::Volumetric v;
+    // The grid is read from the file in pieces: only the values stay in memory.
+    if (!vaspfile::ParseVolumetric(buf, v, grid->error)) {
+        grid->unusable = v.unusable;
+        if (grid->error.empty()) grid->error = "no grid could be read";
+        return grid;
+    }
+    grid->error.clear();
+    grid->truncated = v.truncated;
+    grid->header = std::move(v.header);
     for (vaspfile::GridSet& g : v.sets) {
         auto s = std::make_shared<vaspGridSet>();
         s->nx = g.nx;
         s->ny = g.ny;
         s->nz = g.nz;
-        s->kind = page->dataKind == SURF_CHG ? 3 : 0;
+        s->kind = kind == SURF_CHG ? 3 : 0;
         s->count = int64_t(g.Count());
         s->maxValue = g.maxValue;
         s->minValue = g.minValue;
         s->values = std::move(g.values);
         s->name = wxString::FromUTF8(g.name);
         s->trailer = std::move(g.trailer);
-        sets.push_back(std::move(s));
+        grid->sets.push_back(std::move(s));
     }
-    (void)record;
-    return page->TakeSets(std::move(sets));
+    return grid;
 }
 
 // ================================================================== OUTCAR
@@ -357,7 +394,7 @@ bool vasp::Read_OUTCAR()
     vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
-    if (!vaspfile::ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf.View());
+    if (!vaspfile::ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf);
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
     MakeAtoms(o.AtomSymbols());

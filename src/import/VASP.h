@@ -1,6 +1,7 @@
 // vasp: the importer of VASP files. By its mode it reads
 //   VASP_MODE_POSCAR  POSCAR, CONTCAR and the structure of CHGCAR, CHG, PARCHG, ELFCAR, LOCPOT
-//                     (whose grid is registered as volumetric data and read later, Read_IsoData);
+//                     (whose grid is read with it and registered as volumetric data, which its
+//                     page takes when it is first shown, Read_IsoData);
 //   VASP_MODE_OUTCAR  every ionic step of an OUTCAR (positions, forces, energies, cell, moments);
 //   VASP_MODE_VASPRUN every ionic step of a vasprun.xml, and its eigenvalues and densities of states;
 //   VASP_MODE_INCAR   the images in the folders 00, 01, ... beside an INCAR, as geometry steps.
@@ -51,10 +52,11 @@ public:
     ~vasp() override;
 
     // Reads a page's grid (its data file, or the record's file when the page names none): every
-    // data set, the chosen one shown (grid size, values, range), iso value 0.5. A page that has
-    // its sets takes another set without reading again, except a CHG page, which always reads.
-    // Returns the kind of the set the page shows, or -1 (after a message) when the file cannot be
-    // read.
+    // data set, the chosen one shown (grid size, values, range), iso value 0.5. The first read of
+    // the page of the file this importer opened takes the sets read then, without reading the
+    // file again. A page that has its sets takes another set without reading again, except a CHG
+    // page, which always reads. Returns the kind of the set the page shows, or -1 (after a
+    // message) when the file cannot be read.
     int Read_IsoData(mol* record, vaspGridPage* page) override;
     // MAGMOM and RWIGS of the INCAR beside the record's file: every atom gets its second magnetic
     // moment and a moment arrow at the current step, the elements their modified radii.
@@ -79,7 +81,7 @@ private:
     // The folder of the record's file; empty for lines, which have none.
     std::string Folder() const;
     bool Read_POSCAR();
-    bool ReadPoscarText(std::string_view text);
+    bool ReadPoscarText(const vaspfile::TextBuffer& buf);
     bool Read_OUTCAR();
     bool Read_VASPRUN();
     bool Read_INCAR();
@@ -98,12 +100,27 @@ private:
     // property window; none when the file holds neither.
     void ShowPropertyPages(std::shared_ptr<_ldospd> bands);
 
+    // The outcome of reading the grid of a volumetric file: its sets as a page takes them, or why
+    // there are none.
+    struct Grid {
+        wxString file;
+        std::vector<std::shared_ptr<vaspGridSet>> sets;
+        std::string header;
+        bool truncated = false;  // the last set was incomplete and has been dropped
+        bool unusable = false;   // a value is no usable number
+        std::string error;       // not empty when no set could be read
+    };
+    static std::unique_ptr<Grid> ReadGrid(const vaspfile::TextBuffer& buf, const wxString& file, int kind);
+    static std::unique_ptr<Grid> ReadGrid(const wxString& file, int kind);
+
     kxCore* frame;
     KorvixMolecule* doc;
     int mode;
     wxString path;
     bool fromLines = false;
     std::vector<DataFile> dataFiles;
+    // The grid read as the file was opened, until the page of the file first reads it.
+    std::unique_ptr<Grid> openedGrid;
     std::vector<int> speciesTypes;
     vaspfile::Eigenvalues eigenvalues;
     vaspfile::Dos dos;

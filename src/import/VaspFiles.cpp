@@ -778,13 +778,14 @@ public:
         return true;
     }
 
-    // A value was read that is no number ("nan", "inf"): the grid is refused, not cut short.
+    // A value was read that is no usable number ("nan", "inf", 1e308): the grid is refused, not
+    // cut short.
     bool Unusable() const { return unusable_; }
 
 private:
     bool Take(double x, std::vector<double>& values, double& mn, double& mx)
     {
-        if (!std::isfinite(x)) {
+        if (!kxUsableNumber(x)) {
             kxNoteUnusableNumber();
             unusable_ = true;
             return false;
@@ -827,6 +828,12 @@ bool ReadVolumetric(std::string_view text, GridPieces& pieces, Volumetric& out, 
         return false;
     }
     out.header = std::string(text.substr(0, lineStart));
+    // The values are a pass of their own over the file, most of its bytes: its progress is shown
+    // from the start, and the person can stop it.
+    if (!kxReadGoesOn(0, text.size())) {
+        error = "reading was stopped";
+        return false;
+    }
     std::string_view gridLine = line;
     const char* end = text.data() + text.size();
     int nextStep = 0;
@@ -850,6 +857,7 @@ bool ReadVolumetric(std::string_view text, GridPieces& pieces, Volumetric& out, 
         double mn = INFINITY, mx = -INFINITY;
         if (!pieces.ReadValues(offset, count, set.values, mn, mx)) {
             if (pieces.Unusable()) {
+                out.unusable = true;
                 error = "A grid value is not a finite number.";
                 return false;
             }

@@ -118,11 +118,14 @@ struct Volumetric {
     std::string header;                  // the text before the first grid line, verbatim
     std::vector<GridSet> sets;           // the first set and the spin/magnetisation sets after it
     bool truncated = false;              // the last set was incomplete and has been dropped
+    bool unusable = false;               // a grid value is no usable number: nothing was read
 };
 
-// Reads the structure and every complete grid set. False with a message when not even the
-// structure and one complete set could be read. `passed`, when given, hears now and then how far
-// the grid values have been read: the text before that offset is not looked at again.
+// Reads the structure and every complete grid set, checking each value as it is parsed. False
+// with a message when not even the structure and one complete set could be read, or when a value
+// is no usable number (`unusable`; it is counted by kxNoteUnusableNumber). `passed`, when given,
+// hears now and then how far the grid values have been read: the text before that offset is not
+// looked at again.
 bool ParseVolumetric(std::string_view text, Volumetric& out, std::string& error,
                      const std::function<void(size_t)>& passed = {});
 // The same for a file: its grid values are read from the file a piece of `pieceSize` bytes at a

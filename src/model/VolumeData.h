@@ -2,8 +2,10 @@
 // (charge densities, potentials, localisation functions, orbitals on a grid), one page per file,
 // and, once a page has been read, its grid.
 //
-// Importers only register their files (KorvixMolecule::Init_Module); a grid is read later, when
-// its page is read (KorvixMolecule::Read_SurfData), by the importer object that read the record.
+// Importers register their files (KorvixMolecule::Init_Module); a page gets its grid when it is
+// read (KorvixMolecule::Read_SurfData), from the importer object that read the record. Most read
+// the file then; the VASP reader reads the grid of the file it opens as it opens it, so that
+// values that are no numbers refuse the file, and hands those sets to the page's first read.
 // The data window (one tab per page) is a thin shell over these records: a page holds every
 // setting of its controls, the isosurface pieces and the slice record, and the view draws from
 // the page alone.

@@ -48,21 +48,37 @@ std::string Trajectory(int frames)
     return text;
 }
 
+// A charge density of n³ values, five to a line as VASP writes them (about 18 bytes a value).
+std::string ChargeDensity(int n)
+{
+    std::string text = "generated\n 1.0\n 10.0 0.0 0.0\n 0.0 10.0 0.0\n 0.0 0.0 10.0\n Si\n 2\nDirect\n"
+                       " 0.0 0.0 0.0\n 0.25 0.25 0.25\n\n";
+    text += std::to_string(n) + " " + std::to_string(n) + " " + std::to_string(n) + "\n";
+    const long count = long(n) * n * n;
+    text.reserve(text.size() + size_t(count) * 19);
+    char value[32];
+    for (long i = 0; i < count; ++i) {
+        std::snprintf(value, sizeof value, " %17.11E", 1.0 + double(i % 997) / 100.0);
+        text += value;
+        if (i % 5 == 4) text += '\n';
+    }
+    return text + "\n";
+}
+
 bool Says(const std::vector<wxString>& messages, const char* part)
 {
     return std::any_of(messages.begin(), messages.end(), [&](const wxString& m) { return m.Contains(part); });
 }
 
-// Cuts the file short from another thread once the reading that follows the first pass over the
-// file (the check for zeros) is under way: the pages the reader has not reached yet are then no
-// longer the file's.
+// Cuts the file short from another thread once pass `pass` over the file is under way (the first
+// is the check for zeros): the pages the reader has not reached yet are then no longer the file's.
 class CuttingUi : public kxRecorderUi {
 public:
-    explicit CuttingUi(std::string path) : path_(std::move(path)) {}
+    CuttingUi(std::string path, int pass) : path_(std::move(path)), pass_(pass) {}
     bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override
     {
         if (done == 0) ++starts_;
-        if (!cut && starts_ >= 2 && done > 0) {
+        if (!cut && starts_ >= pass_ && done > 0) {
             std::thread([this] { cut = ::truncate(path_.c_str(), 100) == 0; }).join();
         }
         return kxRecorderUi::ReadProgress(what, done, total);
@@ -71,6 +87,7 @@ public:
 
 private:
     std::string path_;
+    int pass_;
     int starts_ = 0;
 };
 
@@ -79,29 +96,42 @@ private:
 
 TEST(FileReading, AFileCutShortWhileReadIsRefusedAndTheOpenDocumentStays)
 {
-    filereading::OpenWindow w;
-    WriteFile(w.dir.file("small.xyz"), filereading::Trajectory(1));
-    kxScopedRecorder quiet;
-    ASSERT_TRUE(w.Open("small.xyz"));
-    ASSERT_EQ(w.Count(), 1);
-    KorvixMolecule* first = w.Doc(0);
+    // Both about 13 MB: large enough to report their progress. A charge density is cut while its
+    // grid is read, as the file opens: after the check for zeros of the document's line reader
+    // and of the density reader's own buffer.
+    struct Case {
+        const char* name;
+        std::string text;
+        int pass;
+    };
+    const Case files[] = {{"big.xyz", filereading::Trajectory(40000), 2},
+                          {"CHGCAR", filereading::ChargeDensity(90), 3}};
+    for (const auto& [name, text, pass] : files) {
+        SCOPED_TRACE(name);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("small.xyz"), filereading::Trajectory(1));
+        kxScopedRecorder quiet;
+        ASSERT_TRUE(w.Open("small.xyz"));
+        ASSERT_EQ(w.Count(), 1);
+        KorvixMolecule* first = w.Doc(0);
 
-    const std::string big = w.dir.file("big.xyz");
-    WriteFile(big, filereading::Trajectory(40000));  // about 13 MB: large enough to report its progress
-    filereading::CuttingUi ui(big);
-    kxUi* previous = kxSetUi(&ui);
-    const unsigned changesBefore = kxFileChangeCount();
-    const bool opened = w.Open("big.xyz");
-    kxSetUi(previous);
+        const std::string big = w.dir.file(name);
+        WriteFile(big, text);
+        filereading::CuttingUi ui(big, pass);
+        kxUi* previous = kxSetUi(&ui);
+        const unsigned changesBefore = kxFileChangeCount();
+        const bool opened = w.Open(name);
+        kxSetUi(previous);
 
-    ASSERT_TRUE(ui.cut);
-    EXPECT_FALSE(opened);
-    EXPECT_GT(kxFileChangeCount(), changesBefore);
-    EXPECT_TRUE(filereading::Says(ui.Messages(), "the file changed while it was read")) << ui.entries.size();
-    EXPECT_TRUE(ui.Texts(kxRecorderUi::LAST_LINES).empty());
-    ASSERT_EQ(w.Count(), 1);
-    EXPECT_EQ(w.Doc(0), first);
-    EXPECT_EQ(w.core.canvas ? w.core.canvas->actMol : first, first);
+        ASSERT_TRUE(ui.cut);
+        EXPECT_FALSE(opened);
+        EXPECT_GT(kxFileChangeCount(), changesBefore);
+        EXPECT_TRUE(filereading::Says(ui.Messages(), "the file changed while it was read")) << ui.entries.size();
+        EXPECT_TRUE(ui.Texts(kxRecorderUi::LAST_LINES).empty());
+        ASSERT_EQ(w.Count(), 1);
+        EXPECT_EQ(w.Doc(0), first);
+        EXPECT_EQ(w.core.canvas ? w.core.canvas->actMol : first, first);
+    }
 }
 
 // Two gigabytes of zeros (a sparse file) under the names that choose the big readers, and a
@@ -159,19 +189,31 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
 // The person stops a long read: nothing opens and nothing more is said; the progress bar goes.
 TEST(FileReading, AStoppedReadOpensNothing)
 {
-    filereading::OpenWindow w;
-    WriteFile(w.dir.file("big.xyz"), filereading::Trajectory(40000));
-    kxScopedRecorder rec;
-    rec.ui.cancelAtProgress = 3;
-    EXPECT_FALSE(w.Open("big.xyz"));
-    EXPECT_EQ(w.Count(), 0);
-    EXPECT_EQ(rec.ui.progressCalls, 3);
-    EXPECT_TRUE(rec.ui.entries.empty()) << rec.ui.entries[0].text;
-    EXPECT_GE(rec.ui.progressEnds, 1);
+    // A charge density is stopped while its grid is read, after the two checks for zeros (about
+    // fifteen reports each).
+    struct Case {
+        const char* name;
+        std::string text;
+        int stopAt;  // the progress report at which the person stops
+    };
+    const Case files[] = {{"big.xyz", filereading::Trajectory(40000), 3},
+                          {"CHGCAR", filereading::ChargeDensity(90), 60}};
+    for (const auto& [name, text, stopAt] : files) {
+        SCOPED_TRACE(name);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file(name), text);
+        kxScopedRecorder rec;
+        rec.ui.cancelAtProgress = stopAt;
+        EXPECT_FALSE(w.Open(name));
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_EQ(rec.ui.progressCalls, stopAt);
+        EXPECT_TRUE(rec.ui.entries.empty()) << rec.ui.entries[0].text;
+        EXPECT_GE(rec.ui.progressEnds, 1);
 
-    // The next read is not stopped by the last one.
-    rec.ui.cancelAtProgress = 0;
-    EXPECT_TRUE(w.Open("big.xyz"));
-    EXPECT_EQ(w.Count(), 1);
-    EXPECT_GT(rec.ui.progressCalls, 3);
+        // The next read is not stopped by the last one.
+        rec.ui.cancelAtProgress = 0;
+        EXPECT_TRUE(w.Open(name));
+        EXPECT_EQ(w.Count(), 1);
+        EXPECT_GT(rec.ui.progressCalls, stopAt);
+    }
 }

@@ -70,6 +70,8 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
     const std::string cartesian = ReadFile(TestData("vasp/POSCAR-selective-cartesian"));
     const std::string vasprun = ReadFile(TestData("vasp/vasprun-vasp6-single.xml"));
     const std::string cube = ReadFile(TestData("cube/co-ase.cube"));
+    const std::string chgcar = ReadFile(TestData("vasp/CHGCAR-spin"));
+    const std::string locpot = ReadFile(TestData("vasp/LOCPOT"));
     const std::string criticSite = "   1   0.3333330000   0.6666670000   0.2132950000";
     const std::string cartesianSite = "  2.4249999999999998  2.1749999999999998";
     const std::string vasprunSite = "<v>       0.50000000       0.50000000       0.25000000 </v>";
@@ -131,6 +133,17 @@ TEST(HostileFiles, NonFiniteNumbersAndFlatCellsOpenNothing)
         {"cube axis of length 0", "x.cube", Replaced(cube, cubeAxis, "    7    0.000000    0.000000    0.000000\n")},
         {"cube value nan", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\nnan\n")},
         {"cube value -inf", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\n-inf\n")},
+        {"cube value 1e308", "x.cube", Replaced(cube, "\n1.000000e-02\n", "\n1e308\n")},
+        // VASP grids are read as the file opens, each value as it is parsed; a spin file has the
+        // total first and the magnetisation after the augmentation occupancies.
+        {"CHGCAR total nan", "CHGCAR", Replaced(chgcar, " 0.21036752576E+02", " nan")},
+        {"CHGCAR total inf", "CHGCAR", Replaced(chgcar, " 0.19122629747E+02", " inf")},
+        {"CHGCAR total -Infinity", "CHGCAR", Replaced(chgcar, " 0.19122629747E+02", " -Infinity")},
+        {"CHGCAR total 1e308", "CHGCAR", Replaced(chgcar, " 0.21036752576E+02", " 1e308")},
+        {"CHGCAR magnetisation nan", "CHGCAR", Replaced(chgcar, " 0.56716014538E+00", " nan")},
+        {"CHGCAR magnetisation -inf", "CHGCAR", Replaced(chgcar, " 0.99171302441E+00", " -inf")},
+        {"PARCHG magnetisation Infinity", "PARCHG.0042", Replaced(chgcar, " 0.99171302441E+00", " Infinity")},
+        {"LOCPOT value beyond a double", "LOCPOT", Replaced(locpot, " -.61399401149E+01", " -0.1E+400")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +173,9 @@ TEST(HostileFiles, TheUntouchedFilesOfTheNonFiniteCasesOpen)
         {"lmto/CTRL", "CTRL"},
         {"critic2/MoS2_critic2_stdout.txt", "critic2.out"},
         {"crystal/nacl.d12", "INPUT"},
-        {"gulp/mgo-shells.gin", "mgo.gin"}};
+        {"gulp/mgo-shells.gin", "mgo.gin"},
+        {"vasp/CHGCAR-spin", "CHGCAR"},
+        {"vasp/LOCPOT", "LOCPOT"}};
     for (const auto& [file, name] : files) {
         SCOPED_TRACE(file);
         GeometryWorld w;

@@ -3,6 +3,9 @@
 #include "import/VASP.h"
 
 #include "import/BuiltinImporters.h"
+#include "document/FileOpen.h"
+#include "document/kxList.h"
+#include "model/GeometryFixture.h"
 #include "model/PropData.h"
 #include "plot/PropertyModel.h"
 
@@ -417,6 +420,103 @@ TEST(VaspImportDetails, ChgOfAnMdRunHasOneSetPerIonicStep)
     page.curSet = 1;
     EXPECT_EQ(v->Read_IsoData(d.m, &page), 3);
     EXPECT_NEAR(page.dataMax, want.grids[1].max, 1e-6 * std::fabs(want.grids[1].max));
+}
+
+}  // namespace
+
+namespace {
+
+// `text` with the first `from` replaced by `to`.
+std::string WithReplaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A volumetric file opened through File > Open has its grid read as it opens: its page shows the
+// values ASE reads from the file even when the file is gone by the time the page is shown, and a
+// grid cut short is told then, as it always was.
+TEST(VaspVolumetricOpen, ThePageShowsTheGridReadWhenTheFileOpened)
+{
+    const std::string spin = ReadFile(TestData("vasp/CHGCAR-spin"));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string text;
+        const char* expected;  // the .expected file of the values
+        size_t sets;
+        int result;
+        const char* message;   // the end of the one message the page gives; none when null
+    };
+    const Case cases[] = {
+        {"spin density", "CHGCAR", spin, "CHGCAR-spin", 2, 0, nullptr},
+        // The occupancies between the sets are kept as text, not read as grid values.
+        {"nan among the augmentation occupancies", "CHGCAR",
+         WithReplaced(spin, " 5.0000000E-01 2.5000000E-01", " nan 2.5000000E-01"), "CHGCAR-spin", 2, 0, nullptr},
+        {"magnetisation cut short", "CHGCAR", ReadFile(TestData("vasp/CHGCAR-truncated-second-set")), "CHGCAR-spin",
+         1, 0, "ends inside its data; only the complete data sets are shown."},
+        {"localisation function", "ELFCAR", ReadFile(TestData("vasp/ELFCAR-spin")), "ELFCAR-spin", 2, 0, nullptr},
+        {"density per ionic step", "CHG", ReadFile(TestData("vasp/CHG-md-two-steps")), "CHG-md-two-steps", 2, 3,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        const std::string path = w.dir.file(c.name);
+        WriteFile(path, c.text);
+        w.rec.ui.Clear();
+
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        ASSERT_EQ(w.core.docList->CountItems(), 2);
+        EXPECT_TRUE(w.rec.ui.entries.empty());
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        mol* m = doc->CurMol();
+        ASSERT_TRUE(m->surfData);
+        kxGridPage* page = m->surfData->Page(0);
+        ASSERT_NE(page, nullptr);
+
+        // Another program overwrites the file: what was read when it opened is what is shown.
+        WriteFile(path, "overwritten\n");
+        doc->Module_Dial(false);
+
+        EXPECT_EQ(page->readResult, c.result);
+        ASSERT_EQ(page->dataSets.size(), c.sets);
+        EXPECT_EQ(page->setChoice.size(), c.sets);
+        if (c.message) {
+            ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+            EXPECT_TRUE(w.rec.ui.entries[0].text.EndsWith(c.message)) << w.rec.ui.entries[0].text;
+        } else {
+            EXPECT_TRUE(w.rec.ui.entries.empty()) << w.rec.ui.entries[0].text;
+        }
+        const Expected want = Expected::Load(TestData(std::string("vasp/") + c.expected + ".expected"));
+        ASSERT_GE(want.grids.size(), c.sets);
+        for (size_t s = 0; s < c.sets; ++s) {
+            SCOPED_TRACE(s);
+            const Expected::Grid& g = want.grids[s];
+            const kxGridSet& set = *page->dataSets[s];
+            EXPECT_EQ(set.kind, c.result);
+            ASSERT_EQ(set.nx, g.n[0]);
+            ASSERT_EQ(set.ny, g.n[1]);
+            ASSERT_EQ(set.nz, g.n[2]);
+            ASSERT_EQ(set.values.size(), size_t(g.n[0]) * size_t(g.n[1]) * size_t(g.n[2]));
+            const double scale = std::max(std::fabs(g.min), std::fabs(g.max));
+            EXPECT_NEAR(set.minValue, g.min, 1e-9 * scale);
+            EXPECT_NEAR(set.maxValue, g.max, 1e-9 * scale);
+            double sum = 0;
+            for (double v : set.values) sum += v;
+            EXPECT_NEAR(sum, g.sum, 1e-9 * scale * double(set.values.size()));
+            for (const Expected::Sample& p : g.samples)
+                EXPECT_NEAR(set.values[size_t(p.i + g.n[0] * (p.j + g.n[1] * p.k))], p.value, 1e-9 * scale);
+        }
+        // The page shows the first set.
+        EXPECT_EQ(page->data, page->dataSets[0]->values.data());
+        EXPECT_EQ(page->nPoints, page->dataSets[0]->count);
+        EXPECT_EQ(page->dataMax, page->dataSets[0]->maxValue);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The plain VASP readers against what ASE reads from the same files (tests/data/vasp/*.expected,
 // written by tests/data/vasp/make_fixtures.py).
 #include "import/VaspFiles.h"
+#include "model/veca.h"
 
 #include "support/TestSupport.h"
 #include "import/VaspExpected.h"
@@ -288,7 +289,7 @@ TEST(VaspVolumetric, GridValuesAreWhatTheNumberReaderGives)
         "0.9142453601377893E+00", "-.9452150925636195E+02",  // more than 2^53: not exact as a double
         "0.1234567E+01", "0.123456789E+01", "0.12345E+01", ".5E+01", "-0.5E-01", "0.5e+01", "0.5E1",
         "0.5E+1", "+0.5E+01", "0.5D+01", "0.12345678901E+100", "1.5E+00", "12.5", "0.5", "-7",
-        "0.4940656458E-323", "0.17976931348E+309", "0.12345678901E+01\r"};
+        "0.4940656458E-323", "0.12345678901E+01\r"};
     std::mt19937_64 rng(11);
     std::normal_distribution<double> value(0.0, 3.0);
     std::uniform_int_distribution<int> power(-30, 30);
@@ -349,6 +350,39 @@ TEST(VaspVolumetric, AFileReadInPiecesGivesWhatItsTextGives)
             EXPECT_EQ(ParseVolumetric(buf, got, gotErr, piece), wantOk) << what;
             EXPECT_EQ(gotErr, wantErr) << what;
             ExpectSameVolumetric(got, want, what);
+        }
+    }
+}
+
+// A grid value that is no usable number refuses the whole grid, wherever the pieces of the file
+// end: it is not taken for the end of the data, and it is counted as it is met.
+TEST(VaspVolumetric, ValuesThatAreNoNumbersRefuseTheGrid)
+{
+    // Two sets of four values with the occupancies between them.
+    const auto spin = [](const std::string& first, const std::string& second) {
+        return "t\n1.0\n2 0 0\n0 2 0\n0 0 2\nH\n1\nDirect\n0 0 0\n\n  2  2  1\n 0.5E+00 " + first +
+               " 0.25E+00 0.125E+00\naugmentation occupancies   1   1\n  0.1\n  2  2  1\n 1.0 " + second +
+               " 3.0 4.0\n";
+    };
+    const std::pair<const char*, bool> words[] = {
+        {"nan", false},      {"-nan", false},       {"inf", false},       {"-Infinity", false},
+        {"1e308", false},    {"-0.1E+102", false},  {"0.17976931348E+309", false},  // beyond a double
+        {"0.1E+101", true},  {"-0.1E+101", true},   {"0.4940656458E-323", true}};
+    TempDir dir;
+    for (const auto& [word, usable] : words) {
+        for (const std::string& text : {spin(word, "2.0"), spin("0.5E+00", word)}) {
+            SCOPED_TRACE(word);
+            WriteFile(dir.file("grid"), text);
+            TextBuffer buf;
+            std::string err;
+            ASSERT_TRUE(buf.Open(dir.file("grid"), err)) << err;
+            for (size_t piece : {size_t(3), kGridPiece}) {
+                const unsigned long before = kxUnusableNumbersNoted();
+                Volumetric v;
+                EXPECT_EQ(ParseVolumetric(buf, v, err, piece), usable) << err;
+                EXPECT_EQ(v.unusable, !usable);
+                EXPECT_EQ(kxUnusableNumbersNoted() != before, !usable);
+            }
         }
     }
 }

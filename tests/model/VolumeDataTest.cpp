@@ -170,8 +170,8 @@ TEST(VolumeData, RegisteredFilesBecomePagesReadOnlyOnRequest)
     EXPECT_EQ(reader->reads.size(), 4u);
 }
 
-// A document opened from a VASP file knows its volumetric data at once; the grid is read only when
-// the pages are read.
+// A document opened from a VASP file knows its volumetric data at once; a page holds its grid only
+// once the pages are read.
 struct OpenCase {
     const char* fixture;
     const char* name;  // the file name the document is opened under

@@ -254,6 +254,10 @@ def make_volumetric():
     first_grid = text.index('%5d%5d%5d\n' % shape) + 16
     with open(path('CHGCAR-truncated-first-set'), 'w') as fd:
         fd.write(text[:first_grid + 300])
+    # The first magnetisation value printed as Fortran prints a NaN: the file is refused.
+    second_grid = text.index('%5d%5d%5d\n' % shape, text.index('augmentation occupancies   6')) + 16
+    with open(path('CHGCAR-spin-nan-in-magnetisation'), 'w') as fd:
+        fd.write(text[:second_grid] + ' %17s' % 'NaN' + text[second_grid + 18:])
 
     for name in ('CHGCAR-spin', 'ELFCAR-spin', 'LOCPOT', 'CHG-md-two-steps'):
         cd = VaspChargeDensity(path(name))

@@ -224,4 +224,11 @@ public:
     bool Determine_Trigonal(int limit, fcsym* cand);
     bool Determine_Hex(int limit, fcsym* cand);
     bool Determine_Cub(int limit, fcsym* cand);
+
+private:
+    // Points of a crystal taken modulo the lattice of a cell (FCrysSymSearch.cpp).
+    class CellPoints;
+    // The reference atoms modulo the lattice, made once by the brute-force search for every
+    // setting it tries; none outside it.
+    std::shared_ptr<const CellPoints> refPoints;
 };

@@ -38,12 +38,14 @@ void FCrysSymSearchCopyAtoms(const atomL& from, atomL* to)
         if (a) to->Append(new kvo_atom(a, 0, 0));
 }
 
+}  // namespace
+
 // Cartesian points taken modulo the lattice of a cell: each is folded into the cell and kept once
 // (points within `tol` on every coordinate of one element are one point), and is found again from
 // any of its lattice images.
-class FCrysSymCellPoints {
+class FCrysSymCore::CellPoints {
 public:
-    FCrysSymCellPoints(const ::cryst* cell, double tol) : cell_(cell), index_(tol) {}
+    CellPoints(const ::cryst* cell, double tol) : cell_(cell), index_(tol) {}
     // Adds a point unless it is one already.
     void Add(const veca& p, int element)
     {
@@ -103,8 +105,6 @@ private:
     std::vector<long> ids_;  // the point each entry of the index stands for
     size_t count_ = 0;
 };
-
-}  // namespace
 
 // ---------------------------------------------------------------- state
 
@@ -508,11 +508,16 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
     // Both sides are compared as the content of one cell, each point once modulo the lattice: an
     // atom a hair inside a face and its copy a hair outside the opposite face are one atom,
     // whichever of them a list holds and whether or not the copies on the faces were made.
-    FCrysSymCellPoints ref(cell, tol);
-    for (kvo_atom* r : refCand->atoms) ref.Add(*r->GetPosRef(0), r->GetType());
-    std::vector<char> used(ref.Count(), 0);
+    std::unique_ptr<CellPoints> own;
+    const CellPoints* ref = refPoints.get();
+    if (!ref) {
+        own = std::make_unique<CellPoints>(cell, tol);
+        for (kvo_atom* r : refCand->atoms) own->Add(*r->GetPosRef(0), r->GetType());
+        ref = own.get();
+    }
+    std::vector<char> used(ref->Count(), 0);
     auto match = [&](kvo_atom* e, bool take) {
-        const long k = ref.Find(*e->GetPosRef(0), e->GetType(), [&](long j) { return !take || !used[size_t(j)]; });
+        const long k = ref->Find(*e->GetPosRef(0), e->GetType(), [&](long j) { return !take || !used[size_t(j)]; });
         if (k >= 0 && take) used[size_t(k)] = 1;
         return k >= 0;
     };
@@ -529,7 +534,7 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
     atomL expanded(true);
     helper->Create_AtomPos(&expanded, cellAtomsIn, cell, tol, 0, true, false, false, true);
     expanded.DeleteContents(true);
-    if (expanded.GetCount() != ref.Count()) return false;
+    if (expanded.GetCount() != ref->Count()) return false;
     for (kvo_atom* e : expanded)
         if (e->GetType() != 0 && !match(e, true)) return false;
     return true;
@@ -619,6 +624,11 @@ void FCrysSymCore::Brute_ForceFind()
         return orders;
     };
 
+    // The reference atoms do not change either: every setting is compared with one index of them.
+    auto points = std::make_shared<CellPoints>(cell0, t);
+    for (kvo_atom* r : baseCand->atoms) points->Add(*r->GetPosRef(0), r->GetType());
+    refPoints = points;
+
     int found = 0, foundOrigin = 0, foundAxis = 0;
     for (const auto& range : ranges) {
         for (int m = range.second; m >= range.first && !found; --m) {
@@ -645,6 +655,7 @@ void FCrysSymCore::Brute_ForceFind()
         }
         if (found) break;
     }
+    refPoints.reset();
 
     if (!found) {
         delete n;

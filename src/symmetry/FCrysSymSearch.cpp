@@ -610,11 +610,13 @@ void FCrysSymCore::Brute_ForceFind()
     std::unique_ptr<atomL> trial = cellAtomsOf();
 
     // Besides its own axes, an orthorhombic group is tried in the five other axis orders that the
-    // setting lookup derives, and a tetragonal group with its four-fold axis along a or b where the
-    // two lengths across that axis are equal: a crystal need not come with its unique axis along c.
+    // setting lookup derives, a tetragonal group with its four-fold axis along a or b where the two
+    // lengths across that axis are equal, and a monoclinic group with the two axes across its
+    // unique axis exchanged (I1c1 beside I1a1): a crystal need not come in the group's own axes.
     const bool bcEqual = eq(b, c), acEqual = eq(a, c);
     auto axisOrders = [&](int m) {
         std::vector<const char*> orders{""};
+        if (m >= 3 && m <= 15) orders.insert(orders.end(), {"oba", "bao"});
         if (!right) return orders;
         if (m >= 16 && m <= 74) orders.insert(orders.end(), {"cab", "bca", "bao", "oba", "aob"});
         if (m >= 75 && m <= 142) {
@@ -623,11 +625,12 @@ void FCrysSymCore::Brute_ForceFind()
         }
         return orders;
     };
-
-    // The reference atoms do not change either: every setting is compared with one index of them.
-    auto points = std::make_shared<CellPoints>(cell0, t);
-    for (kvo_atom* r : baseCand->atoms) points->Add(*r->GetPosRef(0), r->GetType());
-    refPoints = points;
+    // The exchange across the unique axis: a and c for unique axis b (axis setting 0), a and b for
+    // unique axis c (setting 1).
+    auto keepsUniqueAxis = [](int m, const wxString& order, int axisSetting) {
+        if (m < 3 || m > 15 || order.empty()) return true;
+        return order == (axisSetting == 1 ? "bao" : "oba");
+    };
 
     int found = 0, foundOrigin = 0, foundAxis = 0;
     for (const auto& range : ranges) {
@@ -638,6 +641,7 @@ void FCrysSymCore::Brute_ForceFind()
             for (const char* order : axisOrders(m)) {
                 searchCell->settingCode = order;
                 for (int ax = 0; ax < std::max(axes, 1) && !found; ++ax) {
+                    if (!keepsUniqueAxis(m, searchCell->settingCode, ax)) continue;
                     searchCell->SetNaxis(ax);
                     for (int o = 0; o < origins && !found; ++o) {
                         searchCell->SetOrigin(o + 1);

@@ -270,9 +270,10 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
 }
 
 // Real crystals opened as files and searched as the crystal module searches them (its Search
-// button) find the group spglib finds: P1 lists of conventional cells, the four-fold axis of
+// button) find the group spglib finds in P1 lists of the atoms of a cell: the four-fold axis of
 // P4/mbm along a, Pnma in the axes of Pmcn, a C2/c crystal with hydrogen atoms a hair inside and
-// outside the faces normal to c, hexagonal cells and a Cc crystal.
+// outside the faces normal to c, hexagonal cells, and a Cc crystal in its conventional cell and in
+// the I1c1 cell it was published in.
 TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
 {
     std::istringstream expect(ReadFile(TestData("cif/finder-groups.expect")));
@@ -307,7 +308,7 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
         ASSERT_TRUE(made && made->curGStep && made->curGStep->atomLagen);
         EXPECT_EQ(made->curGStep->atomLagen->GetCount(), count);
     }
-    EXPECT_EQ(rows, 7);
+    EXPECT_EQ(rows, 8);
 }
 
 }  // namespace

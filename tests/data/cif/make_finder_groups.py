@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Writes the conventional cells hexagonal-W.cif and AlB2.cif (P6/mmm) and AlP3O9-Cc.cif (a real Cc
 # crystal, the AlP3O9 of space_group_structs/ICSD_170.cif of Debian's pymatgen-test-files, given
-# there in the I-centred cell I1c1), CsI3Pb-bca.cif (the Pnma crystal of CsI3Pb.cif with its axes
-# a, b, c renamed c, a, b: Pnma in the axes of Pmcn), each as a P1 list of the atoms of one cell, and
+# there in the I-centred cell I1c1), AlP3O9-I1c1.cif (the same crystal in that cell, as pymatgen
+# reads it), CsI3Pb-bca.cif (the Pnma crystal of CsI3Pb.cif with its axes a, b, c renamed c, a, b:
+# Pnma in the axes of Pmcn), each as a P1 list of the atoms of one cell, and
 # finder-groups.expect: for these and for the copied real files CsI3Pb.cif, CsSnI3.cif and
 # C26H16BeN2O2S2.cif, the file, the number of atoms in one cell as pymatgen reads it, and the space
 # group (number and symbol) that spglib finds, the same from 1e-3 to 1e-5.
@@ -37,12 +38,13 @@ def group(s):
     return int(number.rstrip(")")), symbol
 
 
+icsd170 = CifParser(TESTFILES + "space_group_structs/ICSD_170.cif").get_structures(primitive=False)[0]
 written = {
     "hexagonal-W.cif": Structure(Lattice.hexagonal(2.77, 2.79), ["W"], [[0, 0, 0]]),
     "AlB2.cif": Structure(Lattice.hexagonal(3.009, 3.262), ["Al", "B", "B"],
                           [[0, 0, 0], [1 / 3, 2 / 3, 0.5], [2 / 3, 1 / 3, 0.5]]),
-    "AlP3O9-Cc.cif": conventional(
-        CifParser(TESTFILES + "space_group_structs/ICSD_170.cif").get_structures(primitive=False)[0]),
+    "AlP3O9-Cc.cif": conventional(icsd170),
+    "AlP3O9-I1c1.cif": icsd170,
 }
 pnma = CifParser("CsI3Pb.cif").get_structures(primitive=False)[0]
 a, b, c = pnma.lattice.abc

@@ -692,12 +692,12 @@ void FCrysSymCore::Brute_ForceFind()
     }
     report += "Found: " + named + "\n";
     report += wxString::Format("Origin: %d\n", foundOrigin + 1);
-    if (!axisOrder.empty()) report += "Axis Order: " + axisOrder + "\n";
     searchCell->SetNaxis(0);
     if (symdb[found].axisCount > 0) {
         report += "Axis Choice: " + axisName + "\n";
         if (foundAxis == 1 || foundAxis == 2) searchCell->SetNaxis(foundAxis);
     }
+    if (!axisOrder.empty()) report += "Axis Order: " + axisOrder + "\n";
     suggestText = "Suggested Spacegroup: Found! " + named + ", " + choice;
     report += "Lattice datta:\n";
     report += wxString::Format("a/b/c:\n%.3Lf %.3Lf %.3Lf\nangles:\n%.2Lf %.2Lf %.2Lf\n", searchCell->GetXLatt(),

@@ -265,6 +265,17 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
             distinct += earlier ? 0 : 1;
         }
         EXPECT_EQ(distinct, count);
+
+        // The finder as the crystal module runs it (its Search button). The element search that
+        // follows it reads elements along fixed axes at fixed places, and agrees with spglib for
+        // the Pnma crystal alone: it takes CsSnI3, whose four-fold axis lies along a, for P2_1/c.
+        if (file != "CsI3Pb.cif") continue;
+        // The finder reads its "Accuracy:" text as the program does after start-up.
+        const ProbedSeparator probed;
+        FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);
+        finder.ToggleCell(ID_FCRYS_SEARCH);
+        EXPECT_EQ(finder.groupNr, group);
+        EXPECT_NE(finder.latticeText.Find("Found: 62 ( Pnma )"), wxNOT_FOUND) << finder.latticeText;
     }
     EXPECT_EQ(rows, 3);
 }
@@ -294,10 +305,9 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
         const ProbedSeparator probed;
         FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);
         finder.ToggleCell(ID_FCRYS_SEARCH);
-        const wxString found = wxString::Format("Found: %d ( %s )\n", group, symbol);
-        EXPECT_NE(finder.latticeText.Find(found), wxNOT_FOUND) << finder.latticeText;
-        EXPECT_TRUE(finder.suggestText.StartsWith("Suggested Spacegroup: Found! " + found.Mid(7, found.length() - 8)))
-            << finder.suggestText;
+        const wxString named = wxString::Format("%d ( %s )", group, symbol);
+        EXPECT_NE(finder.latticeText.Find("Found: " + named + "\n"), wxNOT_FOUND) << finder.latticeText;
+        EXPECT_TRUE(finder.suggestText.StartsWith("Suggested Spacegroup: Found! " + named)) << finder.suggestText;
         ASSERT_TRUE(finder.convertEnabled);
         // Convert expands the asymmetric unit found with the operators of the setting found: the
         // whole cell comes back, as many atoms as pymatgen reads.

@@ -1,8 +1,7 @@
 #!/usr/bin/python3
-# Writes the conventional cells hexagonal-W.cif and AlB2.cif (P6/mmm) and AlP3O9-Cc.cif (a real Cc
-# crystal, the AlP3O9 of space_group_structs/ICSD_170.cif of Debian's pymatgen-test-files, given
-# there in the I-centred cell I1c1), AlP3O9-I1c1.cif (the same crystal in that cell, as pymatgen
-# reads it), CsI3Pb-bca.cif (the Pnma crystal of CsI3Pb.cif with its axes a, b, c renamed c, a, b:
+# Writes the conventional cells hexagonal-W.cif and AlB2.cif (P6/mmm), Cc-I1c1.cif (a made-up Cc
+# crystal of 28 atoms, none closer than 1.6 A to another, built in the I-centred cell I1c1 in which
+# such crystals are often published), Cc.cif (spglib's conventional C1c1 cell of it), CsI3Pb-bca.cif (the Pnma crystal of CsI3Pb.cif with its axes a, b, c renamed c, a, b:
 # Pnma in the axes of Pmcn), each as a P1 list of the atoms of one cell, and
 # finder-groups.expect: for these and for the copied real files CsI3Pb.cif, CsSnI3.cif and
 # C26H16BeN2O2S2.cif, the file, the number of atoms in one cell as pymatgen reads it, and the space
@@ -17,7 +16,6 @@ from pymatgen.io.cif import CifParser, CifWriter
 
 warnings.simplefilter("ignore")
 
-TESTFILES = "/usr/share/doc/pymatgen-test-files/examples/test_files/"
 
 
 def spglib_cell(s):
@@ -38,13 +36,34 @@ def group(s):
     return int(number.rstrip(")")), symbol
 
 
-icsd170 = CifParser(TESTFILES + "space_group_structs/ICSD_170.cif").get_structures(primitive=False)[0]
+
+
+def made_up_cc():
+    # Four images of each of seven random points under I1c1: x, y, z; x, -y, z + 1/2; and both
+    # moved by the centring (1/2, 1/2, 1/2). A point is drawn again while an image comes too close.
+    rng = np.random.default_rng(7)
+    lattice = Lattice.monoclinic(10.4, 9.2, 9.2, 81.6)
+    species, coords = [], []
+    for element in ["Al", "P", "P", "O", "O", "O", "O"]:
+        while True:
+            x = rng.random(3)
+            images = [(np.array(p) + t) % 1.0 for p in ([x[0], x[1], x[2]], [x[0], -x[1], x[2] + 0.5])
+                      for t in (np.zeros(3), np.full(3, 0.5))]
+            trial = Structure(lattice, species + [element] * 4, coords + images)
+            if (trial.distance_matrix + 99 * np.eye(len(trial))).min() > 1.6:
+                break
+        species += [element] * 4
+        coords += images
+    return Structure(lattice, species, coords)
+
+
+cc = made_up_cc()
 written = {
     "hexagonal-W.cif": Structure(Lattice.hexagonal(2.77, 2.79), ["W"], [[0, 0, 0]]),
     "AlB2.cif": Structure(Lattice.hexagonal(3.009, 3.262), ["Al", "B", "B"],
                           [[0, 0, 0], [1 / 3, 2 / 3, 0.5], [2 / 3, 1 / 3, 0.5]]),
-    "AlP3O9-Cc.cif": conventional(icsd170),
-    "AlP3O9-I1c1.cif": icsd170,
+    "Cc.cif": conventional(cc),
+    "Cc-I1c1.cif": cc,
 }
 pnma = CifParser("CsI3Pb.cif").get_structures(primitive=False)[0]
 a, b, c = pnma.lattice.abc

@@ -101,12 +101,14 @@ public:
     // is chosen and its elements listed.
     bool Find_SymElement();
     // Tries the groups of the cell's lattice families from the highest number down, every axis
-    // setting and origin choice of each, and stops at the first setting under which the atoms of
-    // the cell are invariant; on success reduces them to the asymmetric unit, fills the found
+    // setting and origin choice of each, in the group's own axes and then in the other axis orders
+    // (cryst::settingCode) that fit the cell, and stops at the first setting under which the atoms
+    // of the cell are invariant; on success reduces them to the asymmetric unit, fills the found
     // values and searches the elements of a new candidate.
     void Brute_ForceFind();
     // True when the fractional atoms `cellAtomsIn`, expanded with the operators of `group` in the
-    // cell's origin choice and axis setting, are the atoms of candidate 0, one to one, within tol.
+    // cell's origin choice, axis setting and axis order, are the atoms of candidate 0, one to one
+    // within tol, both taken as the content of one cell (each atom once modulo the lattice).
     bool Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, double tol);
     // Rows of the element list from a candidate's texts: twelve at most, then "And more...".
     void Fill_ElemRows(const fcsym* cand);
@@ -224,4 +226,11 @@ public:
     bool Determine_Trigonal(int limit, fcsym* cand);
     bool Determine_Hex(int limit, fcsym* cand);
     bool Determine_Cub(int limit, fcsym* cand);
+
+private:
+    // Points of a crystal taken modulo the lattice of a cell (FCrysSymSearch.cpp).
+    class CellPoints;
+    // The reference atoms modulo the lattice, made once by the brute-force search for every
+    // setting it tries; none outside it.
+    std::shared_ptr<const CellPoints> refPoints;
 };

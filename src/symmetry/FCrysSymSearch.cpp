@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,72 @@ void FCrysSymSearchCopyAtoms(const atomL& from, atomL* to)
 }
 
 }  // namespace
+
+// Cartesian points taken modulo the lattice of a cell: each is folded into the cell and kept once
+// (points within `tol` on every coordinate of one element are one point), and is found again from
+// any of its lattice images.
+class FCrysSymCore::CellPoints {
+public:
+    CellPoints(const ::cryst* cell, double tol) : cell_(cell), index_(tol) {}
+    // Adds a point unless it is one already.
+    void Add(const veca& p, int element)
+    {
+        double f[3];
+        Fold(p, f);
+        if (Find(f, element, [](long) { return true; }) >= 0) return;
+        const long id = long(count_++);
+        // Beside the folded point, its images across the faces it lies near, so that a point a
+        // hair on the other side of such a face finds it.
+        int lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = f[k] > 1 - kFaceWidth ? -1 : 0;
+            hi[k] = f[k] < kFaceWidth ? 1 : 0;
+        }
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k) {
+                    const veca c = Cartesian(f[0] + i, f[1] + j, f[2] + k);
+                    index_.Add(c.x, c.y, c.z, element);
+                    ids_.push_back(id);
+                }
+    }
+    size_t Count() const { return count_; }
+    // The point near p (or one of its lattice images) that `accept` takes, or -1.
+    long Find(const veca& p, int element, const std::function<bool(long)>& accept) const
+    {
+        double f[3];
+        Fold(p, f);
+        return Find(f, element, accept);
+    }
+
+private:
+    // Wide enough for any tolerance the finder is given against the lattice lengths of a crystal.
+    static constexpr double kFaceWidth = 0.05;
+    void Fold(const veca& p, double f[3]) const
+    {
+        veca q;
+        Mult_PosRot(&p, cell_->invCellMat, &q);
+        f[0] = q.x - std::floor(q.x);
+        f[1] = q.y - std::floor(q.y);
+        f[2] = q.z - std::floor(q.z);
+    }
+    veca Cartesian(double x, double y, double z) const
+    {
+        veca c;
+        Mult_PosRot(x, y, z, cell_->cellMat, &c);
+        return c;
+    }
+    long Find(const double f[3], int element, const std::function<bool(long)>& accept) const
+    {
+        const veca c = Cartesian(f[0], f[1], f[2]);
+        const long k = index_.FirstNear(c.x, c.y, c.z, element, -1, [&](long j) { return accept(ids_[size_t(j)]); });
+        return k >= 0 ? ids_[size_t(k)] : -1;
+    }
+    const ::cryst* cell_;
+    kxNearIndex index_;
+    std::vector<long> ids_;  // the point each entry of the index stands for
+    size_t count_ = 0;
+};
 
 // ---------------------------------------------------------------- state
 
@@ -436,21 +504,20 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
     if (!settings || !Get_CrystPref(*settings, group, origin >= 2 ? origin - 1 : 0, axis == 1 ? 1 : 0, 0))
         return false;
     if (!helper->Get_NSymOpsStr(cell, group, nullptr, nullptr, origin, axis, false)) return false;
-    const atomL& ref = refCand->atoms;
 
-    // Reference atoms by place; each may stand for one expanded atom only.
-    kxNearIndex index(tol);
-    for (kvo_atom* r : ref) {
-        const veca* p = r->GetPosRef(0);
-        index.Add(p->x, p->y, p->z, -1);
+    // Both sides are compared as the content of one cell, each point once modulo the lattice: an
+    // atom a hair inside a face and its copy a hair outside the opposite face are one atom,
+    // whichever of them a list holds and whether or not the copies on the faces were made.
+    std::unique_ptr<CellPoints> own;
+    const CellPoints* ref = refPoints.get();
+    if (!ref) {
+        own = std::make_unique<CellPoints>(cell, tol);
+        for (kvo_atom* r : refCand->atoms) own->Add(*r->GetPosRef(0), r->GetType());
+        ref = own.get();
     }
-    std::vector<char> used(ref.GetCount(), 0);
+    std::vector<char> used(ref->Count(), 0);
     auto match = [&](kvo_atom* e, bool take) {
-        const veca* p = e->GetPosRef(0);
-        const int type = e->GetType();
-        long k = index.FirstNear(p->x, p->y, p->z, -1, -1, [&](long j) {
-            return (!take || !used[size_t(j)]) && ref.Item(size_t(j))->GetType() == type;
-        });
+        const long k = ref->Find(*e->GetPosRef(0), e->GetType(), [&](long j) { return !take || !used[size_t(j)]; });
         if (k >= 0 && take) used[size_t(k)] = 1;
         return k >= 0;
     };
@@ -459,15 +526,15 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
     if (!cellAtomsIn->IsEmpty()) {
         atomL one(false), images(true);
         one.Append(cellAtomsIn->Item(0));
-        helper->Create_AtomPos(&images, &one, cell, tol, 0, true, false, true, true);
+        helper->Create_AtomPos(&images, &one, cell, tol, 0, true, false, false, true);
         images.DeleteContents(true);
         for (kvo_atom* e : images)
             if (e->GetType() != 0 && !match(e, false)) return false;
     }
     atomL expanded(true);
-    helper->Create_AtomPos(&expanded, cellAtomsIn, cell, tol, 0, true, false, true, true);
+    helper->Create_AtomPos(&expanded, cellAtomsIn, cell, tol, 0, true, false, false, true);
     expanded.DeleteContents(true);
-    if (expanded.GetCount() != ref.GetCount()) return false;
+    if (expanded.GetCount() != ref->Count()) return false;
     for (kvo_atom* e : expanded)
         if (e->GetType() != 0 && !match(e, true)) return false;
     return true;
@@ -542,28 +609,57 @@ void FCrysSymCore::Brute_ForceFind()
     };
     std::unique_ptr<atomL> trial = cellAtomsOf();
 
+    // Besides its own axes, an orthorhombic group is tried in the five other axis orders that the
+    // setting lookup derives, a tetragonal group with its four-fold axis along a or b where the two
+    // lengths across that axis are equal, and a monoclinic group with the two axes across its
+    // unique axis exchanged (I1c1 beside I1a1): a crystal need not come in the group's own axes.
+    const bool bcEqual = eq(b, c), acEqual = eq(a, c);
+    auto axisOrders = [&](int m) {
+        std::vector<const char*> orders{""};
+        if (m >= 3 && m <= 15) orders.insert(orders.end(), {"oba", "bao"});
+        if (!right) return orders;
+        if (m >= 16 && m <= 74) orders.insert(orders.end(), {"cab", "bca", "bao", "oba", "aob"});
+        if (m >= 75 && m <= 142) {
+            if (bcEqual) orders.insert(orders.end(), {"cab", "oba"});
+            if (acEqual) orders.insert(orders.end(), {"bca", "aob"});
+        }
+        return orders;
+    };
+    // The exchange across the unique axis: a and c for unique axis b (axis setting 0), a and b for
+    // unique axis c (setting 1).
+    auto keepsUniqueAxis = [](int m, const wxString& order, int axisSetting) {
+        if (m < 3 || m > 15 || order.empty()) return true;
+        return order == (axisSetting == 1 ? "bao" : "oba");
+    };
+
     int found = 0, foundOrigin = 0, foundAxis = 0;
     for (const auto& range : ranges) {
         for (int m = range.second; m >= range.first && !found; --m) {
             searchCell = std::make_unique<::cryst>(cell0);
             searchCell->SetSpaceGroup(m);
             const int axes = symdb[m].axisCount, origins = symdb[m].originCount;
-            for (int ax = 0; ax < std::max(axes, 1) && !found; ++ax) {
-                searchCell->SetNaxis(ax);
-                for (int o = 0; o < origins && !found; ++o) {
-                    searchCell->SetOrigin(o + 1);
-                    searchCell->SetSpaceGroup(o * 1000 + ax * 10000 + m);
-                    searchCell->symOps.Clear();
-                    if (Test_Zelle(m, searchCell.get(), trial.get(), t)) {
-                        found = m;
-                        foundOrigin = o;
-                        foundAxis = ax;
+            for (const char* order : axisOrders(m)) {
+                searchCell->settingCode = order;
+                for (int ax = 0; ax < std::max(axes, 1) && !found; ++ax) {
+                    if (!keepsUniqueAxis(m, searchCell->settingCode, ax)) continue;
+                    searchCell->SetNaxis(ax);
+                    for (int o = 0; o < origins && !found; ++o) {
+                        searchCell->SetOrigin(o + 1);
+                        searchCell->SetSpaceGroup(o * 1000 + ax * 10000 + m);
+                        searchCell->symOps.Clear();
+                        if (Test_Zelle(m, searchCell.get(), trial.get(), t)) {
+                            found = m;
+                            foundOrigin = o;
+                            foundAxis = ax;
+                        }
                     }
                 }
+                if (found) break;
             }
         }
         if (found) break;
     }
+    refPoints.reset();
 
     if (!found) {
         delete n;
@@ -582,6 +678,18 @@ void FCrysSymCore::Brute_ForceFind()
     const wxString axisName = foundAxis == 1 ? "c" : foundAxis == 2 ? "a" : "b";
     wxString choice = wxString::Format("Origin: %d", foundOrigin + 1);
     if (symdb[found].axisCount > 0) choice += ", Axis Choice: " + axisName;
+    // Axes in another order than the group's own: the order, and the symbol of the setting where
+    // the tables have one.
+    wxString axisOrder;
+    if (!searchCell->settingCode.empty()) {
+        axisOrder = searchCell->settingCode;
+        for (const _spacegroup& row : spacedb)
+            if (row.number == found && searchCell->settingCode == row.settingCode) {
+                axisOrder += wxString(" ( ") + row.symbol + " )";
+                break;
+            }
+        choice += ", Axis Order: " + axisOrder;
+    }
     report += "Found: " + named + "\n";
     report += wxString::Format("Origin: %d\n", foundOrigin + 1);
     searchCell->SetNaxis(0);
@@ -589,6 +697,7 @@ void FCrysSymCore::Brute_ForceFind()
         report += "Axis Choice: " + axisName + "\n";
         if (foundAxis == 1 || foundAxis == 2) searchCell->SetNaxis(foundAxis);
     }
+    if (!axisOrder.empty()) report += "Axis Order: " + axisOrder + "\n";
     suggestText = "Suggested Spacegroup: Found! " + named + ", " + choice;
     report += "Lattice datta:\n";
     report += wxString::Format("a/b/c:\n%.3Lf %.3Lf %.3Lf\nangles:\n%.2Lf %.2Lf %.2Lf\n", searchCell->GetXLatt(),

@@ -266,8 +266,9 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
         }
         EXPECT_EQ(distinct, count);
 
-        // The finder as the crystal module runs it (its Search button). It still finds P2_1/c for
-        // CsSnI3 and P1 for the lone atom, so only the Pnma crystal is held to spglib's group.
+        // The finder as the crystal module runs it (its Search button). The element search that
+        // follows it reads elements along fixed axes at fixed places, and agrees with spglib for
+        // the Pnma crystal alone: it takes CsSnI3, whose four-fold axis lies along a, for P2_1/c.
         if (file != "CsI3Pb.cif") continue;
         // The finder reads its "Accuracy:" text as the program does after start-up.
         const ProbedSeparator probed;
@@ -277,6 +278,47 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
         EXPECT_NE(finder.latticeText.Find("Found: 62 ( Pnma )"), wxNOT_FOUND) << finder.latticeText;
     }
     EXPECT_EQ(rows, 3);
+}
+
+// Real crystals opened as files and searched as the crystal module searches them (its Search
+// button) find the group spglib finds in P1 lists of the atoms of a cell: the four-fold axis of
+// P4/mbm along a, Pnma in the axes of Pmcn, a C2/c crystal with hydrogen atoms a hair inside and
+// outside the faces normal to c, hexagonal cells, and a Cc crystal in its conventional cell and in
+// the I1c1 cell it was published in.
+TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
+{
+    std::istringstream expect(ReadFile(TestData("cif/finder-groups.expect")));
+    std::string file, symbol;
+    size_t count = 0;
+    int group = 0;
+    int rows = 0;
+    while (expect >> file >> count >> group >> symbol) {
+        ++rows;
+        SCOPED_TRACE(file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + file)), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        mol* m = doc->CurMol();
+        ASSERT_TRUE(m && m->cell);
+        // The finder reads its "Accuracy:" text as the program does after start-up.
+        const ProbedSeparator probed;
+        FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);
+        finder.ToggleCell(ID_FCRYS_SEARCH);
+        const wxString named = wxString::Format("%d ( %s )", group, symbol);
+        EXPECT_NE(finder.latticeText.Find("Found: " + named + "\n"), wxNOT_FOUND) << finder.latticeText;
+        EXPECT_TRUE(finder.suggestText.StartsWith("Suggested Spacegroup: Found! " + named)) << finder.suggestText;
+        ASSERT_TRUE(finder.convertEnabled);
+        // Convert expands the asymmetric unit found with the operators of the setting found: the
+        // whole cell comes back, as many atoms as pymatgen reads.
+        const int before = w.core.docList->CountItems();
+        finder.ToggleCell(ID_FCRYS_CONVERT);
+        ASSERT_EQ(w.core.docList->CountItems(), before + 1);
+        mol* made = w.core.docList->ItemAt(before)->CurMol();
+        ASSERT_TRUE(made && made->curGStep && made->curGStep->atomLagen);
+        EXPECT_EQ(made->curGStep->atomLagen->GetCount(), count);
+    }
+    EXPECT_EQ(rows, 8);
 }
 
 }  // namespace

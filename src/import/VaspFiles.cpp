@@ -7,7 +7,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,7 +162,10 @@ inline bool ScanNumber(const char*& p, const char* end, double& value, bool bare
             // Find where the number ends.
             while (q < end && !IsBlank(*q)) ++q;
             std::string t(s, q);
-            double v = std::strtod(t.c_str(), nullptr);
+            // The C library's conversion in the C locale: under a decimal comma the user's locale
+            // would stop it at the point.
+            static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+            double v = cLocale ? strtod_l(t.c_str(), nullptr, cLocale) : std::strtod(t.c_str(), nullptr);
             value = std::isfinite(v) ? v : (neg ? -1e308 : 1e308);
             p = q;
             return true;

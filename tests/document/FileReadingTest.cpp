@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +59,12 @@ std::string ChargeDensity(int n)
     text.reserve(text.size() + size_t(count) * 19);
     char value[32];
     for (long i = 0; i < count; ++i) {
-        std::snprintf(value, sizeof value, " %17.11E", 1.0 + double(i % 997) / 100.0);
-        text += value;
+        // With a point in every locale, as VASP writes it.
+        const auto r = std::to_chars(value, value + sizeof value, 1.0 + double(i % 997) / 100.0,
+                                     std::chars_format::scientific, 11);
+        *std::find(value, r.ptr, 'e') = 'E';
+        text += ' ';
+        text.append(value, r.ptr);
         if (i % 5 == 4) text += '\n';
     }
     return text + "\n";

@@ -222,6 +222,16 @@ bool CIFOpenSameModuloCell(const std::pair<int, veca>& a, const std::pair<int, v
     return true;
 }
 
+// Opens tests/data/cif/<file> as File > Open does: its document, or nullptr when it did not open as a
+// crystal.
+KorvixMolecule* CIFOpenCrystal(GeometryWorld& w, const std::string& file)
+{
+    kxRegisterBuiltinImporters(w.core.importers);
+    if (!kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + file)), 0)) return nullptr;
+    KorvixMolecule* doc = w.core.Get_Actmol();
+    return doc && doc->CurMol() && doc->CurMol()->cell ? doc : nullptr;
+}
+
 // Copies of one site that are the same point modulo the cell are one atom: a symmetry image just
 // below a cell face (z = -0.0016) is not drawn again folded into the cell. The drawn atoms are those
 // of one cell (as many as pymatgen reads) and their copies on the faces of the box 0..1, nothing
@@ -237,11 +247,9 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
         ++rows;
         SCOPED_TRACE(file);
         GeometryWorld w;
-        kxRegisterBuiltinImporters(w.core.importers);
-        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + file)), 0));
-        KorvixMolecule* doc = w.core.Get_Actmol();
+        KorvixMolecule* doc = CIFOpenCrystal(w, file);
+        ASSERT_TRUE(doc);
         mol* m = doc->CurMol();
-        ASSERT_TRUE(m && m->cell);
         std::vector<std::pair<int, veca>> drawn;
         for (kvo_atom* a : *m->atoms)
             if (a->GetBDShow(1, m->curStep - 1)) drawn.push_back({a->GetType(), CIFOpenCellPoint(m, a)});
@@ -296,11 +304,9 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
         ++rows;
         SCOPED_TRACE(file);
         GeometryWorld w;
-        kxRegisterBuiltinImporters(w.core.importers);
-        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + file)), 0));
-        KorvixMolecule* doc = w.core.Get_Actmol();
+        KorvixMolecule* doc = CIFOpenCrystal(w, file);
+        ASSERT_TRUE(doc);
         mol* m = doc->CurMol();
-        ASSERT_TRUE(m && m->cell);
         // The finder reads its "Accuracy:" text as the program does after start-up.
         const ProbedSeparator probed;
         FCrysSymBase finder(&w.core, doc, m, wxString::FromUTF8(file), true);

@@ -107,6 +107,17 @@ std::string FigText(const wxString& text)
     return out;
 }
 
+// An XFig text object in black Helvetica, its baseline starting at `point` (an XFig point), of
+// `size` written units: four XFig units a written unit, 1200 to the inch.
+std::string FigLabel(const std::string& text, const std::string& point, double size)
+{
+    const double units = 4 * size;
+    const int points = std::max(1, int(std::lround(units * 72 / 1200)));
+    return kxFormatC("4 0 0 0 0 16 %d 0.000 4 %d %d ", points, int(std::lround(0.7 * units)),
+                     int(std::lround(0.6 * units * double(text.size())))) +
+           point + " " + FigText(wxString::FromUTF8(text)) + "\\001\n";
+}
+
 // Which faces of a painter-sorted page can be seen. Going from the nearest face to the farthest,
 // a face is left out when every sample of a coverage mask over its box, widened by its outline
 // and one sample more, is already inside a nearer filled face: whatever it would paint, nearer
@@ -899,13 +910,17 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
     // seen end-on puts its letter at the origin, where another may already be.
     const double font = 24 * size, letterW = 0.7 * font, letterH = 0.75 * font;
     std::vector<std::pair<double, double>> placed;
-    std::string letters;
+    std::string letters, figText;
     for (int k = 0; k < 3; ++k) {
         if (k > 0) text += move;
         const veca axis(k == 0 ? 100 : 0, k == 1 ? 100 : 0, k == 2 ? 100 : 0);
         veca v;
         Matrix_Ops::Mat_VecMult(axis, back, &v);
         text += kxFormatC("%.2f %.2f rlineto\n", v.x, v.y);
+        // XFig: the axis as a line of its own (an axis seen end-on draws nothing).
+        if (w.fig && (std::fabs(v.x) >= 0.25 || std::fabs(v.y) >= 0.25))
+            figText += "2 1 0 1 0 7 0 0 -1 0.000 0 0 -1 0 0 2\n" + w.FigPoint(x0 / 100, y0 / 100) + " " +
+                       w.FigPoint((x0 + v.x) / 100, (y0 + v.y) / 100) + "\n";
         w.Extend(x0 + v.x, y0 + v.y);
         // The letter's lower left corner: past the end, away from the origin.
         const double len = std::hypot(v.x, v.y);
@@ -922,10 +937,11 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
         }
         placed.emplace_back(lx, ly);
         letters += kxFormatC("%.2f %.2f MT ", lx, ly) + "(" + kNames[k] + ") show\n";
+        if (w.fig) figText += FigLabel(kNames[k], w.FigPoint(lx / 100, ly / 100), font);
         w.Extend(lx, ly);
         w.Extend(lx + letterW, ly + letterH);
     }
-    w.out.Write(text + "ST\n" + letters + "% End of axis\n");
+    w.out.Write(w.fig ? figText : text + "ST\n" + letters + "% End of axis\n");
 }
 
 void korvixPrint::Write_Legends(Writer& w, mol* structure)
@@ -983,6 +999,9 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
             // Outlined in black, so that a white element shows on white paper.
             w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 20 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", 0, t + 32, 0,
                                   X(x0), Y(y0), rr, rr, X(x0), Y(y0), X(x0), Y(y0 + 10 * r)));
+            // The element's name beside its ball, as the EPS key writes it.
+            if (kxFormatC("%.0f", f) != "0")
+                w.out.Write(FigLabel(std::string(structure->atomSymbol[t].utf8_str()), kxFormatC("%d %d", X(lx), Y(ly)), 24 * f));
         } else {
             std::string line = bwMode ? "0. 0. 0. " : kxFormatC("%.3f %.3f %.3f ", c.r, c.g, c.b);
             line += kxFormatC("%.3f %.3f %.3f", x0, y0, 100 * r);
@@ -1302,7 +1321,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
 
     w.WriteGroups();
     if (!fig) file.Write("ST\n");
-    if (structure && structure->showCoordSys && !fig) Write_Axes(w, structure);
+    if (structure && structure->showCoordSys) Write_Axes(w, structure);
     if (structure && structure->surfData && !fig) Write_Legends(w, structure);
     if (structure && structure->showAtomKey) Write_Key(w, structure);
     if (fig) {

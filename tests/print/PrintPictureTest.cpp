@@ -192,6 +192,7 @@ TEST(PrintPicture, FigFacesAreFilledWithTheirColour)
 {
     PrintWorld w;
     w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->showCoordSys = false;  // the ball alone in the picture
     w.Ball(8, 0, 0, 0, {0.1, 0.3, 0.9});
     const std::string fig = w.Print(PRINT_FIG, true, "ball.fig");
     ASSERT_FALSE(fig.empty());
@@ -286,9 +287,10 @@ TEST(PrintPicture, TheSlicesColourBarIsPrintedWhenTheViewShowsIt)
     EXPECT_NEAR(p[0], 127, 30);
     EXPECT_NEAR(p[2], 127, 30);
     EXPECT_LT(p[1], 40);
-    // XFig: the strokes as lines in their own colours.
+    // XFig: the strokes as lines in their own colours, and the lines of the x and y axes (the z
+    // axis points at the viewer).
     const std::string fig = w.Print(PRINT_FIG, true, "bar.fig");
-    EXPECT_EQ(Count(fig, "\n2 1 0 "), 256u);
+    EXPECT_EQ(Count(fig, "\n2 1 0 "), 256u + 2u);
     EXPECT_EQ(RunProgram({"fig2dev", "-L", "box", w.path}, w.dir.file("box.txt"), w.dir.file("box.err")), 0);
 }
 

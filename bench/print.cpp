@@ -2,7 +2,9 @@
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
 // a cube at the density of a thousand in 30 A; smaller counts keep that density. The counters
 // crossings_s and crossings_cpu_s are the part the crossing tests take, peak the largest resident
-// memory of the process so far. Only the patches that no nearer or crossing ball covers are made.
+// memory of the process so far. Only the patches that no nearer or crossing ball covers are made,
+// each ball cut as finely as its size on the page needs. The structure cases also write the
+// picture as XFig: fig_bytes and fig_s are its size and time.
 //
 //   build/bench/bench_print [--benchmark_filter=...]   (atoms or scene, split limit, style)
 #include "document/Korvix_molecule.h"

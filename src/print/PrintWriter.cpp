@@ -19,7 +19,6 @@
 #include <array>
 #include <set>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>

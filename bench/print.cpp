@@ -2,7 +2,9 @@
 // patches, split where close balls cross, sorted by depth and written as High EPS. The atoms fill
 // a cube at the density of a thousand in 30 A; smaller counts keep that density. The counters
 // crossings_s and crossings_cpu_s are the part the crossing tests take, peak the largest resident
-// memory of the process so far. Only the patches that no nearer or crossing ball covers are made.
+// memory of the process so far. Only the patches that no nearer or crossing ball covers are made,
+// each ball cut as finely as its size on the page needs. The structure cases also write the
+// picture as XFig: fig_bytes and fig_s are its size and time.
 //
 //   build/bench/bench_print [--benchmark_filter=...]   (atoms or scene, split limit, style)
 #include "document/Korvix_molecule.h"
@@ -245,11 +247,13 @@ void BM_PrintStructure(benchmark::State& state)
             doc->extentSize[k] = hi[k] - lo[k];
         }
         doc->viewSize = 1.1 * std::max({doc->extentSize[0], doc->extentSize[1], doc->extentSize[2]});
-        // The element radii a document gets when it is read, and the display style the third
-        // argument names.
+        // The element radii and colours a document gets when it is read, and the display style
+        // the third argument names.
         for (int t = 0; t < kNumElements; ++t) {
             m->atomRadius[t] = core.atomPrefs->prefsData->Get_AtomRadius(t, 0);
             m->modAtomRadius[t] = core.atomPrefs->prefsData->Get_ModAtomRadius(t, 0);
+            const rgbcolor c = core.atomPrefs->prefsData->Get_AtomColor(t, 0);
+            m->atomColor[t][0] = c.r, m->atomColor[t][1] = c.g, m->atomColor[t][2] = c.b;
         }
         m->displayStyle = int(state.range(2));
         const std::string out = path + "/print.eps";
@@ -257,11 +261,15 @@ void BM_PrintStructure(benchmark::State& state)
         // compare the pictures; KX_PRINT_KEEP=DIR keeps the EPS and XFig files there.
         const char* all = std::getenv("KX_PRINT_ALL");
         const bool hideCovered = !(all && std::string(all) == "1");
+        // KX_PRINT_OUTLINE=POINTS sets how far a ball's or tube's outline may fall inside its
+        // circle on the page (0: every ball cut by the segment factor alone, as the print once did).
+        const char* outline = std::getenv("KX_PRINT_OUTLINE");
         for (auto _ : state) {
             korvixPrint p(&core);
             CrossingClock clock;
             p.progress = &clock;
             p.hideCovered = hideCovered;
+            if (outline) p.outlinePoints = std::atof(outline);
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 2;
             p.Set_Options(o);
@@ -274,15 +282,18 @@ void BM_PrintStructure(benchmark::State& state)
         state.counters["bonds"] = double(step->bonds->GetCount());
         state.counters["bytes"] = double(std::filesystem::file_size(out));
         state.counters["peak"] = PeakBytes();
-        // The same picture as XFig, outside the timed loop.
+        // The same picture as XFig, outside the timed loop; fig_s is the time it takes.
         const std::string fig = path + "/print.fig";
         {
+            const auto start = std::chrono::steady_clock::now();
             korvixPrint p(&core);
             p.hideCovered = hideCovered;
+            if (outline) p.outlinePoints = std::atof(outline);
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 3;
             p.Set_Options(o);
             p.Do_Printing(wxString::FromUTF8(fig), m, p.quality);
+            state.counters["fig_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.counters["fig_bytes"] = double(std::filesystem::file_size(fig));
         if (const char* keep = std::getenv("KX_PRINT_KEEP")) {

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 
 // What every primitive is, so that an entry can own any of them.
@@ -77,6 +78,12 @@ struct pcubeplane : kxPrintPrim {
     double shade = 0.0;
     int splitLevel = 0;
     std::shared_ptr<const rgbcolor> color;
+    // Where a ball patch or tube piece was cut: the patch or piece it was cut as (kNoCut for any
+    // other face), and its first corner on the grid of its split level, segNum^splitLevel steps
+    // across the patch.
+    static constexpr uint32_t kNoCut = UINT32_MAX;
+    uint32_t cut = kNoCut;
+    uint16_t cutA = 0, cutB = 0;
 };
 
 // Smallest or largest x, y and z of a piece's corners: plain numbers, without the flipped copy a

@@ -198,7 +198,7 @@ void korvixPrint::Calc_New_Atom(pcir* circle, int number, pdataL* list)
 
 void korvixPrint::Make_BallPatches(pcir* circle, int number, pdataL* list)
 {
-    const int n = std::max(1, segNum);
+    const int n = SegmentsOnPage(circle->radius, 12);
     const int rings = 12 * n, sectors = 8 * n;
     const double dt = M_PI / rings, dp = M_PI / sectors;
     const double R = circle->radius;
@@ -215,6 +215,7 @@ void korvixPrint::Make_BallPatches(pcir* circle, int number, pdataL* list)
             face->pt1 = at(t2, p);
             face->pt2 = at(t2, p2);
             face->pt3 = at(t, p2);
+            face->cut = uint32_t(i * sectors + j);
             const long double ax = face->pt0.x - face->pt1.x, ay = face->pt0.y - face->pt1.y,
                               az = face->pt0.z - face->pt1.z;
             const long double bx = face->pt0.x - face->pt2.x, by = face->pt0.y - face->pt2.y,

@@ -185,7 +185,9 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
     };
 
     const int n = std::max(0, segNum);
-    const int m = 3 * n;
+    // Around the rim as fine as the tube's width on the page needs; along it by the segment
+    // factor, so that its pieces sort among the balls and faces beside it.
+    const int m = n > 0 ? 3 * SegmentsOnPage(r, 3) : 0;
     auto disc = [&](const veca& centre, double start, int kind, const rgbcolor& colour) {
         for (int k = 0; k < 2 * m; ++k) {
             const double a = start + k * M_PI / m, b = a + M_PI / m;
@@ -199,6 +201,19 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
         }
     };
     disc(A, -M_PI, PK_BOND_TRIANGLE1, c1);
+    if (n > 0 && m > 0) {
+        // The side's cut, for the writer to draw its pieces from.
+        const veca r0 = rim(0), r1 = rim(M_PI), r2 = rim(M_PI / 2);
+        TubeCut cut;
+        cut.A[0] = A.x, cut.A[1] = A.y;
+        cut.s[0] = d.x / n, cut.s[1] = d.y / n;
+        cut.T[0] = (r0.x + r1.x) / 2, cut.T[1] = (r0.y + r1.y) / 2;
+        cut.U[0] = (r0.x - r1.x) / 2, cut.U[1] = (r0.y - r1.y) / 2;
+        cut.V[0] = r2.x - cut.T[0], cut.V[1] = r2.y - cut.T[1];
+        cut.m = m;
+        cut.n = n;
+        tubeCuts_[bondNum] = cut;
+    }
     if (n > 0) {
         const veca s = PrintBondsTimes(d, 1.0 / n);
         for (int k = 0; k < 2 * m; ++k) {
@@ -211,6 +226,7 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
                 q->pt1 = PrintBondsPlus(near, rb);
                 q->pt2 = PrintBondsPlus(far, rb);
                 q->pt3 = PrintBondsPlus(far, ra);
+                q->cut = uint32_t(k) << 8 | uint32_t(g);
                 q->normal = PrintBondsNormal(q->pt0, q->pt1, q->pt2);
                 // Only the side facing the viewer is drawn; a zero normal faces nowhere.
                 if (!(PrintBondsAngle(kPrintBondsView, q->normal) > 90.01) || (q->normal.x == 0 && q->normal.y == 0 && q->normal.z == 0)) {

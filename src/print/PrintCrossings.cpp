@@ -260,6 +260,9 @@ bool korvixPrint::Zerhacke_Cube(_pdata* entry, pdataL* list)
             piece->normal = f->normal;
             piece->shade = f->shade;
             piece->splitLevel = f->splitLevel + 1;
+            piece->cut = f->cut;
+            piece->cutA = uint16_t(std::min(65535, f->cutA * n + i));
+            piece->cutB = uint16_t(std::min(65535, f->cutB * n + j));
             Fill_UnSort(piece, entry->number, colour, entry->kind, list, -2);
         }
     }
@@ -523,6 +526,19 @@ void korvixPrint::Drop_CoveredLabels()
 double korvixPrint::PageScale() const
 {
     return std::min(double(pageWidth) / (maxX - minX + 100), double(pageHeight) / (pageMaxY - pageMinY)) / 30;
+}
+
+int korvixPrint::SegmentsOnPage(double radius, int perHalfTurn) const
+{
+    const int most = std::max(1, segNum);
+    const double onPage = radius * 100 * PageScale();
+    if (!(outlinePoints > 0) || !(onPage > 0) || !std::isfinite(onPage) || perHalfTurn <= 0) return most;
+    // A piece of angle a leaves the chord r (1 - cos(a / 2)) inside the circle, and its edge is
+    // about r a long.
+    double angle = outlinePoints >= onPage ? M_PI : 2 * std::acos(1 - outlinePoints / onPage);
+    if (patchPoints > 0) angle = std::min(angle, patchPoints / onPage);
+    const double n = std::ceil(M_PI / (perHalfTurn * angle));
+    return std::isfinite(n) ? int(std::clamp(n, 1.0, double(most))) : most;
 }
 
 namespace {

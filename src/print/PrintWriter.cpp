@@ -16,6 +16,9 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +41,40 @@ constexpr double kBoxLimit = 99999999999.0;
 
 // The smallest circle radius, in XFig units, that XFig readers accept.
 constexpr int kFigLeastRadius = 5;
+
+// Face corners are written in tenths of a written unit, within these bounds.
+constexpr double kTenthsLimit = 1e15;
+
+// A number of tenths as PostScript reads it, as short as it goes: 12.5, -.3, 4, 0.
+void AppendTenths(std::string& out, long long tenths)
+{
+    if (tenths < 0) {
+        out += '-';
+        tenths = -tenths;
+    }
+    const long long whole = tenths / 10;
+    const int tenth = int(tenths % 10);
+    if (whole != 0 || tenth == 0) out += std::to_string(whole);
+    if (tenth != 0) {
+        out += '.';
+        out += char('0' + tenth);
+    }
+}
+
+// A number with at most `decimals` decimals, without the zeros that say nothing (.68 for 0.68,
+// 1 for 1.00).
+std::string ShortNumber(double v, int decimals)
+{
+    std::string s = kxFormatC("%.*f", decimals, v);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    if (s == "-0") s = "0";
+    return s;
+}
 
 std::string BoxLine(double x0, double y0, double x1, double y1)
 {
@@ -67,6 +104,17 @@ std::string FigText(const wxString& text)
         out += c;
     }
     return out;
+}
+
+// An XFig text object in black Helvetica, its baseline starting at `point` (an XFig point), of
+// `size` written units: four XFig units a written unit, 1200 to the inch.
+std::string FigLabel(const std::string& text, const std::string& point, double size)
+{
+    const double units = 4 * size;
+    const int points = std::max(1, int(std::lround(units * 72 / 1200)));
+    return kxFormatC("4 0 0 0 0 16 %d 0.000 4 %d %d ", points, int(std::lround(0.7 * units)),
+                     int(std::lround(0.6 * units * double(text.size())))) +
+           point + " " + FigText(wxString::FromUTF8(text)) + "\\001\n";
 }
 
 // Which faces of a painter-sorted page can be seen. Going from the nearest face to the farthest,
@@ -200,10 +248,22 @@ private:
     bool failed_ = false;
 };
 
+// Where a ball patch or tube piece was cut (pcubeplane::cut) and its first corner on the grid
+// of its split level.
+struct Cut {
+    uint32_t cut = pcubeplane::kNoCut;
+    uint32_t a = 0, b = 0;
+    int level = 0;
+};
+
 }  // namespace printwriter
 
 // The state of one writing: the quality, the page scale and the bounds of what was written.
 struct korvixPrint::Writer {
+    Writer(printwriter::PrintFile& file, int quality_, bool fig_, bool bw_, bool fillIso_, double scale)
+        : out(file), quality(quality_), fig(fig_), bw(bw_), fillIso(fillIso_), s(scale)
+    {
+    }
     printwriter::PrintFile& out;
     int quality;
     bool fig;
@@ -211,7 +271,7 @@ struct korvixPrint::Writer {
     bool fillIso;
     double s;
     double lo[2] = {10000, 10000}, hi[2] = {-10000, -10000};
-    rgbcolor text;
+    rgbcolor text{};
     // XFig: the user colour of each shaded face colour (red, green, blue bytes), defined in the
     // header, and the fallback colour of a face without its own.
     std::unordered_map<uint32_t, int> figColours;
@@ -271,27 +331,334 @@ struct korvixPrint::Writer {
         }
     }
 
-    // A face by its kind and number, its corners on the page in the order they are written, its
-    // light angle and colour; the ink's box is that of the corners.
-    void Face(int kind, int number, const double (*c)[2], int n, double angle, const rgbcolor* colour)
+    // The filled faces of one object (a ball's patches, a tube's side, one end disc of a tube,
+    // or the pieces of faces of one paint) never overlap each other on the page, so they may be
+    // written in any order among themselves. They wait in a group until a face of another object
+    // comes that may overlap them: the group is written first, so everything stays over and
+    // under what it was. Groups that wait never overlap what was written after their first face,
+    // so the order in which they are written among themselves changes nothing on the page either.
+    // In a group, faces of one paint that share an edge become one outline, and a ball's patches
+    // as they were cut (not split further) are written as one statement that cuts them again.
+    struct Outline {
+        std::string paint;                         // EPS: shade and colour name, or grey; FIG: user colour
+        std::vector<std::array<long long, 2>> t;   // corners in tenths of a written unit
+        std::vector<std::array<double, 2>> c;      // the same corners in print units
+        double lo[2] = {0, 0}, hi[2] = {0, 0};     // box of its corners, print units
+    };
+    struct BallCut {
+        double x = 0, y = 0, r = 0;  // centre and radius, print units
+        int n = 0;                   // segment factor of its patches
+    };
+    struct Group {
+        std::string object;
+        bool grey = false;  // EPS: grey procedures
+        std::vector<Outline> outlines;
+        const BallCut* ball = nullptr;
+        std::string ballColour;
+        std::vector<unsigned char> ballShades;  // per patch: shade in hundredths, 255 not here
+        std::vector<uint32_t> ballOrder;        // the patches in the order they came
+        std::string ballPieces;                 // patches and pieces: number, corner, side, shade (hex)
+        size_t ballSplit = 0;                   // pieces of patches among them
+        const korvixPrint::TubeCut* tube = nullptr;
+        int tubeNumber = 0;
+        std::string tubePieces;                 // pieces of the side: rim piece, length piece, corner, side, shade
+        std::vector<std::array<double, 4>> boxes;  // box of each face, print units
+        bool open = false;
+    };
+    static constexpr size_t kMostCorners = 64;
+    std::vector<Group> groups;
+    std::vector<size_t> openGroups;  // in the order they were opened
+    std::unordered_map<std::string, size_t> groupOf;  // open group of each object
+    // A grid over the page of the groups that wait, by their boxes.
+    bool merging = false;
+    double gx0 = 0, gy0 = 0, gcell = 1, gap = 0;
+    int gw = 0, gh = 0;
+    // Each cell: the groups with a face whose box reaches into it, and that face's box.
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> grid;
+    std::vector<uint32_t> seen;  // the face that last looked at each group
+    uint32_t faceStamp = 0;
+    // The balls by atom number, as their patches were cut (numbers that repeat are left out).
+    std::unordered_map<int, BallCut> balls;
+    // A split cuts a piece into segNum x segNum; the corners of every piece of a patch lie on a
+    // grid of this many steps across it (0: pieces are written as outlines).
+    int pieceSteps = 0;
+    int segments = 3;  // the split factor
+    // The tubes by bond number, as their sides were cut.
+    const std::unordered_map<int, korvixPrint::TubeCut>* tubes = nullptr;
+
+    // Faces within [lo, hi] (print units) are grouped; `gapUnits` is how near two boxes may come
+    // and still count as apart (a device pixel may take ink from both).
+    void StartMerging(const double lo[2], const double hi[2], double gapUnits)
     {
+        if (!(lo[0] <= hi[0] && lo[1] <= hi[1]) || !std::isfinite(hi[0] - lo[0]) || !std::isfinite(hi[1] - lo[1])) return;
+        constexpr int kSide = 256;
+        gap = gapUnits;
+        gx0 = lo[0] - gap;
+        gy0 = lo[1] - gap;
+        gcell = std::max({(hi[0] - lo[0] + 2 * gap) / kSide, (hi[1] - lo[1] + 2 * gap) / kSide, 1e-9});
+        gw = gh = kSide + 1;
+        grid.assign(size_t(gw) * size_t(gh), {});
+        merging = true;
+    }
+    int CellX(double x) const { return std::clamp(int(std::floor((x - gx0) / gcell)), 0, gw - 1); }
+    int CellY(double y) const { return std::clamp(int(std::floor((y - gy0) / gcell)), 0, gh - 1); }
+    // Enters the last face of a group in the grid.
+    void Enter(size_t id)
+    {
+        const Group& g = groups[id];
+        const auto& b = g.boxes.back();
+        const int x0 = CellX(b[0] - gap), x1 = CellX(b[2] + gap), y0 = CellY(b[1] - gap), y1 = CellY(b[3] + gap);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid[size_t(y) * size_t(gw) + size_t(x)].emplace_back(uint32_t(id), uint32_t(g.boxes.size() - 1));
+    }
+    // Writes, before a face with this box, every waiting group of another object (not `mine`)
+    // with a face the box may overlap.
+    void WriteMeeting(const double lo[2], const double hi[2], size_t mine)
+    {
+        ++faceStamp;
+        const int x0 = CellX(lo[0] - gap), x1 = CellX(hi[0] + gap), y0 = CellY(lo[1] - gap), y1 = CellY(hi[1] + gap);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                auto& cell = grid[size_t(y) * size_t(gw) + size_t(x)];
+                size_t kept = 0;
+                for (size_t e = 0; e < cell.size(); ++e) {
+                    const auto [id, member] = cell[e];
+                    Group& g = groups[id];
+                    if (!g.open) continue;  // written: its entries go
+                    cell[kept++] = cell[e];
+                    if (id == mine || seen[id] == faceStamp) continue;
+                    const auto& b = g.boxes[member];
+                    const double blo[2] = {b[0], b[1]}, bhi[2] = {b[2], b[3]};
+                    if (!Meet(blo, bhi, lo, hi, gap)) continue;
+                    seen[id] = faceStamp;
+                    WriteGroup(g);
+                }
+                cell.resize(kept);
+            }
+    }
+    static bool Meet(const double alo[2], const double ahi[2], const double blo[2], const double bhi[2], double gap)
+    {
+        return alo[0] <= bhi[0] + gap && blo[0] <= ahi[0] + gap && alo[1] <= bhi[1] + gap && blo[1] <= ahi[1] + gap;
+    }
+
+    // One filled outline: its first corner, the steps to the others from the last to the second,
+    // and, past four corners, the number of steps.
+    void WriteOutline(const Outline& o, bool grey)
+    {
+        const size_t n = o.t.size();
         if (fig) {
-            FigFace(c, n, FigRgb(colour, angle));
+            double corners[kMostCorners + 4][2];
+            for (size_t i = 0; i < n && i < kMostCorners + 4; ++i) corners[i][0] = o.c[i][0], corners[i][1] = o.c[i][1];
+            FigFace(corners, int(std::min(n, kMostCorners + 4)), uint32_t(std::stoul(o.paint)));
             return;
         }
         std::string line;
-        double lo[2] = {c[0][0], c[0][1]}, hi[2] = {c[0][0], c[0][1]};
-        for (int i = 0; i < n; ++i) {
-            line += kxFormatC("%.2f %.2f ", 100 * c[i][0], 100 * c[i][1]);
-            for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], c[i][k]), hi[k] = std::max(hi[k], c[i][k]);
+        line.reserve(48 + 8 * n);
+        AppendTenths(line, o.t[0][0]);
+        line += ' ';
+        AppendTenths(line, o.t[0][1]);
+        for (size_t i = n - 1; i >= 1; --i) {
+            line += ' ';
+            AppendTenths(line, o.t[i][0] - o.t[i - 1][0]);
+            line += ' ';
+            AppendTenths(line, o.t[i][1] - o.t[i - 1][1]);
         }
-        Extend(100 * hi[0], 100 * hi[1]);
-        Extend(100 * lo[0], 100 * lo[1]);
+        if (n > 4) line += ' ' + std::to_string(n - 1);
+        line += ' ' + o.paint;
+        line += n == 3 ? (grey ? " PR1BF\n" : " PR1F\n") : n == 4 ? (grey ? " PR2BF\n" : " PR2F\n") : (grey ? " PRNBF\n" : " PRNF\n");
+        out.Write(line);
+    }
+
+    // The names of the balls' and tubes' cuts defined so far.
+    std::set<std::string> named;
+    // The name of a ball's cut (centre, radius, segment factor), defined where it is first used.
+    std::string BallName(const Group& g)
+    {
+        const std::string name = "SB" + g.object.substr(1);
+        if (named.insert(name).second)
+            out.Write("/" + name + " {" + ShortNumber(100 * g.ball->x, 2) + ' ' + ShortNumber(100 * g.ball->y, 2) + ' ' +
+                      ShortNumber(100 * g.ball->r, 3) + ' ' + std::to_string(g.ball->n) + "} def\n");
+        return name;
+    }
+    // Writes a group and lets it go.
+    void WriteGroup(Group& g)
+    {
+        if (!g.open) return;
+        g.open = false;
+        groupOf.erase(g.object);
+        if (g.ball && !g.ballOrder.empty() && g.ballSplit == 0) {
+            // Centre, radius, segment factor, the patches and the colour: either the shade of
+            // every patch (ff: not drawn here), or, for fewer than a third of them, each patch's
+            // number (two bytes) and shade in the order they came.
+            static const char* const kHex = "0123456789abcdef";
+            std::string line = BallName(g) + " <";
+            auto hex = [&](unsigned v) {
+                line += kHex[(v >> 4) & 15];
+                line += kHex[v & 15];
+            };
+            const bool listed = 3 * g.ballOrder.size() < g.ballShades.size();
+            if (listed) {
+                for (uint32_t k : g.ballOrder) {
+                    hex(k >> 8);
+                    hex(k & 255);
+                    hex(g.ballShades[k]);
+                }
+            } else {
+                for (unsigned char v : g.ballShades) hex(v);
+            }
+            line += "> " + g.ballColour + (listed ? " PBALLI\n" : " PBALL\n");
+            out.Write(line);
+        }
+        if (g.tube && !g.tubePieces.empty()) {
+            // The tube's cut is named where it is first used.
+            const korvixPrint::TubeCut& t = *g.tube;
+            const std::string name = kxFormatC("TB%d", g.tubeNumber);
+            if (named.insert(name).second) {
+                std::string def = "/" + name + " {";
+                for (double v : {t.A[0], t.A[1], t.s[0], t.s[1], t.T[0], t.T[1], t.U[0], t.U[1], t.V[0], t.V[1]})
+                    def += ShortNumber(100 * v, 3) + ' ';
+                out.Write(def + std::to_string(t.m) + ' ' + std::to_string(t.n) + ' ' + std::to_string(pieceSteps) + "} def\n");
+            }
+            out.Write(name + " <" + g.tubePieces + kxFormatC("> B%dc1 B%dc2 PTUBE\n", g.tubeNumber, g.tubeNumber));
+        }
+        // With pieces of patches, each patch and piece in the order they came: pieces and patches
+        // share edges, and the order decides what the pixels on an edge show.
+        if (g.ball && g.ballSplit > 0)
+            out.Write(BallName(g) + ' ' + std::to_string(pieceSteps) + " <" + g.ballPieces + "> " + g.ballColour + " PBALLP\n");
+        for (const Outline& o : g.outlines) WriteOutline(o, g.grey);
+        g.outlines = {};
+        g.ballShades = {};
+        g.ballOrder = {};
+        g.ballPieces = {};
+        g.ballSplit = 0;
+        g.tubePieces = {};
+        g.boxes = {};
+    }
+    // Writes every group that waits: before a statement that is not a face, and at the end.
+    void WriteGroups()
+    {
+        for (size_t id : openGroups) WriteGroup(groups[id]);
+        openGroups.clear();
+        if (merging && !groups.empty())
+            for (auto& cell : grid) cell.clear();
+        groups.clear();
+        seen.clear();
+        groupOf.clear();
+    }
+
+    // Writes the waiting groups a label may overlap: its letters reach about a font size up and
+    // three tenths of it down, and no further right than a font size a letter.
+    void BeforeLabel(const _pdata& e)
+    {
+        const plab* l = e.Label();
+        if (!merging || fig || !l || !(l->size > 0) || !std::isfinite(l->pos.x) || !std::isfinite(l->pos.y)) {
+            WriteGroups();
+            return;
+        }
+        const double f = 24 * l->size / 100;
+        const double lo[2] = {l->pos.x - 0.1 * f, l->pos.y - 0.3 * f};
+        const double hi[2] = {l->pos.x + f * double(std::max<size_t>(1, l->text.length())), l->pos.y + 1.1 * f};
+        WriteMeeting(lo, hi, SIZE_MAX);
+    }
+
+    // Adds face q (k corners) to outline o when they share an edge; the shared edge goes.
+    static bool Merge(Outline& o, const long long (*q)[2], const double (*qc)[2], int k)
+    {
+        const size_t m = o.t.size();
+        if (m + size_t(k) > kMostCorners) return false;
+        auto same = [](const std::array<long long, 2>& a, const long long* b) { return a[0] == b[0] && a[1] == b[1]; };
+        for (size_t i = 0; i < m; ++i) {
+            const auto& a = o.t[i];
+            const auto& b = o.t[(i + 1) % m];
+            for (int j = 0; j < k; ++j) {
+                const long long* u = q[j];
+                const long long* v = q[(j + 1) % k];
+                int step = 0, from = 0;
+                if (same(a, v) && same(b, u)) step = 1, from = j + 2;        // opposite turn: q's way round
+                else if (same(a, u) && same(b, v)) step = -1, from = j - 1;  // q turns the other way
+                if (step == 0) continue;
+                std::vector<std::array<long long, 2>> t(o.t.begin(), o.t.begin() + long(i) + 1);
+                std::vector<std::array<double, 2>> c(o.c.begin(), o.c.begin() + long(i) + 1);
+                for (int x = 0; x < k - 2; ++x) {
+                    const int at = ((from + step * x) % k + k) % k;
+                    t.push_back({q[at][0], q[at][1]});
+                    c.push_back({qc[at][0], qc[at][1]});
+                }
+                t.insert(t.end(), o.t.begin() + long(i) + 1, o.t.end());
+                c.insert(c.end(), o.c.begin() + long(i) + 1, o.c.end());
+                Simplify(t, c);
+                if (t.size() < 3) return false;
+                o.t = std::move(t);
+                o.c = std::move(c);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Leaves out corners that add nothing to the outline: repeated ones, and those on a straight
+    // line between their neighbours (exactly, in tenths).
+    static void Simplify(std::vector<std::array<long long, 2>>& t, std::vector<std::array<double, 2>>& c)
+    {
+        for (bool changed = true; changed && t.size() > 3;) {
+            changed = false;
+            for (size_t i = 0; i < t.size() && t.size() > 3; ++i) {
+                const auto& a = t[(i + t.size() - 1) % t.size()];
+                const auto& b = t[i];
+                const auto& d = t[(i + 1) % t.size()];
+                const long double cross =
+                    (long double)(b[0] - a[0]) * (long double)(d[1] - b[1]) - (long double)(b[1] - a[1]) * (long double)(d[0] - b[0]);
+                if (cross == 0) {
+                    t.erase(t.begin() + long(i));
+                    c.erase(c.begin() + long(i));
+                    changed = true;
+                    --i;
+                }
+            }
+        }
+    }
+    // A face by its kind and number, its corners on the page in the order they are written, its
+    // light angle and colour; the ink's box is that of the corners.
+    // The first corner and side of a piece of its level on the grid of pieceSteps steps; false
+    // when the grid does not hold it.
+    bool OnGrid(const printwriter::Cut& cut, unsigned* a0, unsigned* b0, unsigned* side) const
+    {
+        long per = 1;
+        for (int k = 0; k < cut.level && per <= pieceSteps; ++k) per *= std::max(1, segments);
+        if (pieceSteps <= 0 || per > pieceSteps || pieceSteps % per != 0) return false;
+        *side = unsigned(pieceSteps / per);
+        *a0 = cut.a * *side;
+        *b0 = cut.b * *side;
+        return *a0 + *side <= unsigned(pieceSteps) && *b0 + *side <= unsigned(pieceSteps);
+    }
+    void Face(int kind, int number, const double (*c)[2], int n, double angle, const rgbcolor* colour, const printwriter::Cut& cut = printwriter::Cut())
+    {
+        // A face is written as its first corner and the steps to the others, in tenths of a
+        // written unit (far below a printer's dot at any page scale), for the short procedures of
+        // the prolog. The steps are taken between the rounded corners, so that faces sharing an
+        // edge share it on the page too.
+        long long T[4][2];
+        double lo[2] = {c[0][0], c[0][1]}, hi[2] = {c[0][0], c[0][1]};
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 2; ++k) {
+                if (!std::isfinite(c[i][k])) return;  // no place on the page
+                T[i][k] = std::llround(std::clamp(1000 * c[i][k], -kTenthsLimit, kTenthsLimit));
+                lo[k] = std::min(lo[k], c[i][k]), hi[k] = std::max(hi[k], c[i][k]);
+            }
+        if (!fig) {
+            Extend(100 * hi[0], 100 * hi[1]);
+            Extend(100 * lo[0], 100 * lo[1]);
+        }
         const double v = Shade(angle);
-        if (n == 3) {
+        std::string paint;
+        bool filled = true, grey = false;
+        if (fig) {
+            paint = std::to_string(FigRgb(colour, angle));
+        } else if (n == 3) {
             if (bw) {
-                const bool filled = kind == PK_BOND_TRIANGLE1 || kind == PK_BOND_TRIANGLE2 || fillIso;
-                line += kxFormatC(filled ? "%.3f PT1BF\n" : "%.3f PT1B\n", v);
+                filled = kind == PK_BOND_TRIANGLE1 || kind == PK_BOND_TRIANGLE2 || fillIso;
+                grey = true;
+                paint = ShortNumber(v, 3);
             } else {
                 const char* name = "C%dc";
                 switch (kind) {
@@ -302,20 +669,134 @@ struct korvixPrint::Writer {
                 case -PK_ISO: name = "F%dc2"; break;
                 default: break;
                 }
-                line += kxFormatC("%.2f ", v) + kxFormatC(name, number) + " PA1F\n";
+                paint = ShortNumber(v, 2) + " " + kxFormatC(name, number);
             }
         } else if (bw) {
-            if (kind == PK_PLANE)
-                line += kxFormatC(fillIso ? "%.3f  PT2BF\n" : "%.3f PT2B\n", v);
-            else
-                line += kxFormatC("%.3f PT2BF\n", v);
+            filled = kind != PK_PLANE || fillIso;
+            grey = true;
+            paint = ShortNumber(v, 3);
         } else {
             const char* name = kind == PK_PLANE          ? "C%dc"
                                : kind == PK_BALL_PATCH   ? "A%dc"
                                : kind == PK_BOND_QUAD1   ? "B%dc1"
                                                          : "B%dc2";
-            line += kxFormatC("%.2f ", v) + kxFormatC(name, number) + (fillIso ? " PA2F\n" : " PA2\n");
+            filled = fillIso;
+            paint = ShortNumber(v, 2) + " " + kxFormatC(name, number);
         }
+
+        if (merging && filled) {
+            // The object whose faces never overlap each other.
+            const std::string object = kind == PK_BALL_PATCH                               ? "A" + std::to_string(number)
+                                       : kind == PK_BOND_QUAD1 || kind == PK_BOND_QUAD2 ? "Q" + std::to_string(number)
+                                       : kind == PK_BOND_TRIANGLE1 || kind == PK_BOND_TRIANGLE2
+                                           ? "D" + std::to_string(number) + "/" + std::to_string(kind)
+                                           : "P" + paint;
+            ++faceStamp;
+            const auto own = groupOf.find(object);
+            const size_t mine = own == groupOf.end() ? SIZE_MAX : own->second;
+            // Groups of other objects that the face may overlap are written before it.
+            WriteMeeting(lo, hi, mine);
+            size_t id = mine;
+            if (id == SIZE_MAX) {
+                id = groups.size();
+                groups.emplace_back();
+                seen.push_back(faceStamp);
+                Group& g = groups.back();
+                g.object = object;
+                g.grey = grey;
+                g.open = true;
+                if (kind == PK_BALL_PATCH) {
+                    const auto b = balls.find(number);
+                    if (b != balls.end()) {
+                        g.ball = &b->second;
+                        g.ballColour = grey ? "1 1 1" : kxFormatC("A%dc", number);
+                    }
+                }
+                openGroups.push_back(id);
+                groupOf[object] = id;
+            }
+            Group& g = groups[id];
+            g.boxes.push_back({lo[0], lo[1], hi[0], hi[1]});
+            Enter(id);
+            static const char* const kHex = "0123456789abcdef";
+            auto hex = [](std::string& to, unsigned v) {
+                to += kHex[(v >> 4) & 15];
+                to += kHex[v & 15];
+            };
+            const unsigned shade = unsigned(std::clamp(std::lround(v * 100), 0L, 254L));
+            unsigned a0 = 0, b0 = 0, side = 0;
+            if (!fig && n == 4 && cut.cut != pcubeplane::kNoCut && (kind == PK_BOND_QUAD1 || kind == PK_BOND_QUAD2) && tubes) {
+                // A piece of a tube's side, drawn from the tube's cut.
+                const auto t = tubes->find(number);
+                const unsigned k = cut.cut >> 8, along = cut.cut & 255;
+                if (t != tubes->end() && k < unsigned(2 * t->second.m) && k <= 255 && along < unsigned(t->second.n) &&
+                    OnGrid(cut, &a0, &b0, &side)) {
+                    g.tube = &t->second;
+                    g.tubeNumber = number;
+                    for (unsigned byte : {k, along, a0, b0, side, shade}) hex(g.tubePieces, byte);
+                    return;
+                }
+            }
+            if (g.ball && !fig && n == 4 && cut.cut != pcubeplane::kNoCut && cut.cut < unsigned(96 * g.ball->n * g.ball->n)) {
+                // A ball's patch, or a piece of one, drawn from the ball's cut.
+                const bool onGrid = OnGrid(cut, &a0, &b0, &side) && cut.cut <= 65535;
+                if (cut.level == 0) {
+                    if (g.ballShades.empty()) g.ballShades.assign(size_t(96 * g.ball->n * g.ball->n), 255);
+                    if (g.ballShades[cut.cut] == 255) g.ballOrder.push_back(cut.cut);
+                    g.ballShades[cut.cut] = (unsigned char)shade;
+                } else if (onGrid) {
+                    ++g.ballSplit;
+                }
+                if (onGrid)
+                    for (unsigned byte : {cut.cut >> 8, cut.cut & 255, a0, b0, side, shade}) hex(g.ballPieces, byte);
+                if (cut.level == 0 || onGrid) return;
+            }
+            // The outlines are written in the order they were begun. A face joins one of its own
+            // paint only where no later outline of another paint may overlap it: it would be
+            // drawn under that one, where it came after it.
+            size_t from = 0;
+            for (size_t x = g.outlines.size(); x-- > 0;)
+                if (g.outlines[x].paint != paint && Meet(g.outlines[x].lo, g.outlines[x].hi, lo, hi, gap)) {
+                    from = x + 1;
+                    break;
+                }
+            for (size_t x = from; x < g.outlines.size(); ++x) {
+                Outline& o = g.outlines[x];
+                if (o.paint == paint && Merge(o, T, c, n)) {
+                    for (int k = 0; k < 2; ++k) o.lo[k] = std::min(o.lo[k], lo[k]), o.hi[k] = std::max(o.hi[k], hi[k]);
+                    return;
+                }
+            }
+            Outline o;
+            o.paint = paint;
+            o.lo[0] = lo[0], o.lo[1] = lo[1], o.hi[0] = hi[0], o.hi[1] = hi[1];
+            for (int i = 0; i < n; ++i) {
+                o.t.push_back({T[i][0], T[i][1]});
+                o.c.push_back({c[i][0], c[i][1]});
+            }
+            g.outlines.push_back(std::move(o));
+            return;
+        }
+        // An outline that is not filled is written now, after whatever it may overlap.
+        if (merging) WriteMeeting(lo, hi, SIZE_MAX);
+        if (fig) {
+            FigFace(c, n, uint32_t(std::stoul(paint)));
+            return;
+        }
+        std::string line;
+        line.reserve(64);
+        AppendTenths(line, T[0][0]);
+        line += ' ';
+        AppendTenths(line, T[0][1]);
+        for (int i = n - 1; i >= 1; --i) {
+            line += ' ';
+            AppendTenths(line, T[i][0] - T[i - 1][0]);
+            line += ' ';
+            AppendTenths(line, T[i][1] - T[i - 1][1]);
+        }
+        line += ' ' + paint;
+        line += n == 3 ? (grey ? (filled ? " PR1BF\n" : " PR1B\n") : " PR1F\n")
+                       : (grey ? (filled ? " PR2BF\n" : " PR2B\n") : (filled ? " PR2F\n" : " PR2\n"));
         out.Write(line);
     }
 
@@ -331,7 +812,7 @@ struct korvixPrint::Writer {
     {
         const pcubeplane* q = e.Plane();
         const double c[4][2] = {{q->pt0.x, q->pt0.y}, {q->pt1.x, q->pt1.y}, {q->pt2.x, q->pt2.y}, {q->pt3.x, q->pt3.y}};
-        Face(e.kind, e.number, c, 4, q->shade, q->color.get());
+        Face(e.kind, e.number, c, 4, q->shade, q->color.get(), printwriter::Cut{q->cut, q->cutA, q->cutB, q->splitLevel});
         e.prim.reset();
     }
 
@@ -345,7 +826,9 @@ struct korvixPrint::Writer {
             c[i][0] = double(p.x[k]);
             c[i][1] = double(p.y[k]);
         }
-        Face(o.kind, o.number, c, o.corners, double(p.shade), o.colour.get());
+        printwriter::Cut cut;
+        if (o.corners == 4) cut = printwriter::Cut{p.cut, p.cutA, p.cutB, p.level};
+        Face(o.kind, o.number, c, o.corners, double(p.shade), o.colour.get(), cut);
     }
 
     // A straight line in its colour and width (the strokes of a colour bar).
@@ -426,13 +909,17 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
     // seen end-on puts its letter at the origin, where another may already be.
     const double font = 24 * size, letterW = 0.7 * font, letterH = 0.75 * font;
     std::vector<std::pair<double, double>> placed;
-    std::string letters;
+    std::string letters, figText;
     for (int k = 0; k < 3; ++k) {
         if (k > 0) text += move;
         const veca axis(k == 0 ? 100 : 0, k == 1 ? 100 : 0, k == 2 ? 100 : 0);
         veca v;
         Matrix_Ops::Mat_VecMult(axis, back, &v);
         text += kxFormatC("%.2f %.2f rlineto\n", v.x, v.y);
+        // XFig: the axis as a line of its own (an axis seen end-on draws nothing).
+        if (w.fig && (std::fabs(v.x) >= 0.25 || std::fabs(v.y) >= 0.25))
+            figText += "2 1 0 1 0 7 0 0 -1 0.000 0 0 -1 0 0 2\n" + w.FigPoint(x0 / 100, y0 / 100) + " " +
+                       w.FigPoint((x0 + v.x) / 100, (y0 + v.y) / 100) + "\n";
         w.Extend(x0 + v.x, y0 + v.y);
         // The letter's lower left corner: past the end, away from the origin.
         const double len = std::hypot(v.x, v.y);
@@ -449,10 +936,11 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
         }
         placed.emplace_back(lx, ly);
         letters += kxFormatC("%.2f %.2f MT ", lx, ly) + "(" + kNames[k] + ") show\n";
+        if (w.fig) figText += FigLabel(kNames[k], w.FigPoint(lx / 100, ly / 100), font);
         w.Extend(lx, ly);
         w.Extend(lx + letterW, ly + letterH);
     }
-    w.out.Write(text + "ST\n" + letters + "% End of axis\n");
+    w.out.Write(w.fig ? figText : text + "ST\n" + letters + "% End of axis\n");
 }
 
 void korvixPrint::Write_Legends(Writer& w, mol* structure)
@@ -510,6 +998,9 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
             // Outlined in black, so that a white element shows on white paper.
             w.out.Write(kxFormatC("1 3 0 1 %d %d %d 0 20 0.000 0 0.000 %d %d %d %d %d %d %d %d\n", 0, t + 32, 0,
                                   X(x0), Y(y0), rr, rr, X(x0), Y(y0), X(x0), Y(y0 + 10 * r)));
+            // The element's name beside its ball, as the EPS key writes it.
+            if (kxFormatC("%.0f", f) != "0")
+                w.out.Write(FigLabel(std::string(structure->atomSymbol[t].utf8_str()), kxFormatC("%d %d", X(lx), Y(ly)), 24 * f));
         } else {
             std::string line = bwMode ? "0. 0. 0. " : kxFormatC("%.3f %.3f %.3f ", c.r, c.g, c.b);
             line += kxFormatC("%.3f %.3f %.3f", x0, y0, 100 * r);
@@ -562,8 +1053,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
     const PrefsData* table = frame && frame->atomPrefs ? frame->atomPrefs->prefsData.get() : nullptr;
     const std::string title(path.utf8_str());
 
-    korvixPrint::Writer w{file, quality, fig, bwMode, fillIso, s, {10000, 10000}, {-10000, -10000}, rgbcolor{}, {},
-                          rgbcolor{1, 0, 0}};
+    korvixPrint::Writer w(file, quality, fig, bwMode, fillIso, s);
     w.text = table ? table->Get_TextColor(unsigned(prefsIndex)) : rgbcolor{};
     const rgbcolor positive = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
     const rgbcolor negative = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
@@ -573,6 +1063,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
     // faces written after it cover wholly is left out.
     const size_t positions = order.size();
     std::vector<char> shown(positions, 1);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
     {
         auto faceAt = [&](size_t k, double (*c)[2], int& n, int& kind) {
             static const int kTriangle[3] = {0, 2, 1};
@@ -628,7 +1119,6 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         };
         double c[4][2];
         int n = 0, kind = 0;
-        double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
         for (size_t k = 0; k < positions; ++k) {
             if (!faceAt(k, c, n, kind)) continue;
             for (int i = 0; i < n; ++i)
@@ -745,6 +1235,25 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.Write(prolog);
     }
 
+    // The faces of one object wait together where nothing of another comes between them; boxes
+    // count as apart only three quarters of a point apart, when no pixel of a picture of 100
+    // dots an inch or finer takes ink from both.
+    if (mergeFaces && s > 0 && std::isfinite(s)) {
+        w.StartMerging(lo, hi, 0.75 / (100 * s));
+        std::set<int> repeated;
+        for (const Ball& b : balls_) {
+            const int number = b.atom ? b.atom->GetNum() : 0;
+            if (!w.balls.emplace(number, Writer::BallCut{b.x, b.y, b.r, SegmentsOnPage(b.r, 12)}).second) repeated.insert(number);
+        }
+        for (int number : repeated) w.balls.erase(number);
+        // The finest grid a split piece's corners lie on: segNum steps for each split level.
+        double steps = 1;
+        const int levels = std::max(0, prefs ? prefs->print_iter : 4);
+        for (int k = 0; k < levels && steps <= 255; ++k) steps *= std::max(1, segNum);
+        w.pieceSteps = segNum >= 2 && steps <= 255 ? int(steps) : 0;
+        w.segments = segNum;
+        w.tubes = &tubeCuts_;
+    }
     for (size_t k = 0; k < positions; ++k) {
         if (progress && k % 1000 == 0) progress->SetValue(kxPrintProgress::WRITING, long(k * 1000 / positions));
         if (!shown[k]) continue;
@@ -757,6 +1266,21 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
             continue;
         }
         if (!e || !e->prim) continue;
+        switch (e->kind) {
+        case PK_LABEL:
+            w.BeforeLabel(*e);
+            break;
+        case PK_LINE:
+        case 44:
+        case PK_ORBITAL1:
+        case PK_ORBITAL2:
+        case PK_ORBITAL3:
+        case PK_ORBITAL4:
+            w.WriteGroups();  // what is not a face is not merged: it comes after what came before
+            break;
+        default:
+            break;
+        }
         switch (e->kind) {
         case PK_LABEL:
             w.Label(*e);
@@ -794,8 +1318,9 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         }
     }
 
+    w.WriteGroups();
     if (!fig) file.Write("ST\n");
-    if (structure && structure->showCoordSys && !fig) Write_Axes(w, structure);
+    if (structure && structure->showCoordSys) Write_Axes(w, structure);
     if (structure && structure->surfData && !fig) Write_Legends(w, structure);
     if (structure && structure->showAtomKey) Write_Key(w, structure);
     if (fig) {

@@ -200,6 +200,14 @@ void korvixPrint::Settle_List(const void* object, pdataL& list)
         }
         p.shade = float(shade);
         p.owner = owner;
+        p.cut = pcubeplane::kNoCut;
+        if (e->shape == 1) {
+            const pcubeplane* f = e->Plane();
+            p.cut = f->splitLevel <= 255 ? f->cut : pcubeplane::kNoCut;
+            p.cutA = f->cutA;
+            p.cutB = f->cutB;
+            p.level = uint8_t(std::min(255, std::max(0, f->splitLevel)));
+        }
         run.pieces.push_back(p);
         run.depths.push_back(e->depth);
     }
@@ -405,6 +413,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     entries_.clear();
     freeEntries_.clear();
     Forget_Runs();
+    tubeCuts_.clear();
     pageList.Clear();
     triangList.Clear();
     planeList.Clear();
@@ -468,6 +477,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     order.clear();
     depths.clear();
     Forget_Runs();
+    tubeCuts_.clear();
     freeEntries_.clear();
     entries_.clear();
     return written;

@@ -157,6 +157,21 @@ public:
     // A piece whose larger edge on the page is below this many points is not split further: it
     // is smaller than a dot of the printer, and splitting it only makes the file larger.
     double finestPiece = 0.3;
+    // How far, in points on the page, the outline of a ball or tube may fall inside the true
+    // circle: a ball a few points wide is cut into fewer patches than one filling the page
+    // (never more than the segment factor asks for), since finer patches add bytes but nothing
+    // a printer shows. 0 cuts every ball and tube by the segment factor alone.
+    double outlinePoints = 0.05;
+    // The longest a patch's or piece's edge may be on the page, in points, so that the shading
+    // steps from patch to patch stay as fine as the eye sees them.
+    double patchPoints = 1.2;
+    // Filled faces of one paint that share an edge are written as one outline where no other
+    // face comes between them.
+    bool mergeFaces = true;
+    // The segment factor of a ball (perHalfTurn 12: its rings) or a tube (3: its rim pieces on
+    // one side) of this radius in print units: the least, at least 1 and at most segNum, whose
+    // pieces of a half turn keep the outline within outlinePoints.
+    int SegmentsOnPage(double radius, int perHalfTurn) const;
 
     // How a flat piece lies against a solid the print draws (a ball or a tube): apart from it,
     // meeting its outline (the solid's surface, or the outline it covers from the viewer), or
@@ -288,6 +303,11 @@ private:
         float x[4], y[4];
         float shade;
         uint32_t owner;
+        // Where a ball patch or tube piece was cut (pcubeplane::cut), its first corner on the
+        // grid of its split level, and that level.
+        uint32_t cut;
+        uint16_t cutA, cutB;
+        uint8_t level;
     };
     struct Owner {
         int kind, number, corners;
@@ -328,6 +348,15 @@ private:
         int number = 0;
     };
     void Make_TubePieces(const TubeShape& tube, pdataL* list);
+public:
+    // A tube's side as it was cut, on the page (print units): the corner of piece (k, g) at rim
+    // angle a is A + g s + T + cos(a) U + sin(a) V, a = -pi + k pi / m, for g < n along it.
+    struct TubeCut {
+        double A[2], s[2], T[2], U[2], V[2];
+        int m = 0, n = 0;
+    };
+private:
+    std::unordered_map<int, TubeCut> tubeCuts_;  // by bond number
     // The pieces of bonds and cell lines wait likewise for their crossing tests.
     bool deferTubes_ = false;
     std::unordered_map<const kvo_bond*, TubeShape> pendingTubes_;

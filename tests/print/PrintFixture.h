@@ -69,6 +69,9 @@ struct PrintWorld : GeometryWorld {
     Separators separators;
     bool preFilters = true;
     bool hideCovered = true;
+    bool mergeFaces = true;
+    double outlinePoints = 0.05;
+    double patchPoints = 1.2;
     // Prints the current structure; the file's text, empty when nothing was written.
     std::string Print(int quality, bool fillIso = true, const std::string& name = "out.eps")
     {
@@ -78,6 +81,9 @@ struct PrintWorld : GeometryWorld {
         p.Set_Options(o);
         p.preFilters = preFilters;
         p.hideCovered = hideCovered;
+        p.mergeFaces = mergeFaces;
+        p.outlinePoints = outlinePoints;
+        p.patchPoints = patchPoints;
         path = dir.file(name);
         if (!p.Do_Printing(wxString::FromUTF8(path), structure, quality)) return "";
         return ReadFile(path);

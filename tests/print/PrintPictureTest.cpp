@@ -192,6 +192,7 @@ TEST(PrintPicture, FigFacesAreFilledWithTheirColour)
 {
     PrintWorld w;
     w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->showCoordSys = false;  // the ball alone in the picture
     w.Ball(8, 0, 0, 0, {0.1, 0.3, 0.9});
     const std::string fig = w.Print(PRINT_FIG, true, "ball.fig");
     ASSERT_FALSE(fig.empty());
@@ -286,9 +287,10 @@ TEST(PrintPicture, TheSlicesColourBarIsPrintedWhenTheViewShowsIt)
     EXPECT_NEAR(p[0], 127, 30);
     EXPECT_NEAR(p[2], 127, 30);
     EXPECT_LT(p[1], 40);
-    // XFig: the strokes as lines in their own colours.
+    // XFig: the strokes as lines in their own colours, and the lines of the x and y axes (the z
+    // axis points at the viewer).
     const std::string fig = w.Print(PRINT_FIG, true, "bar.fig");
-    EXPECT_EQ(Count(fig, "\n2 1 0 "), 256u);
+    EXPECT_EQ(Count(fig, "\n2 1 0 "), 256u + 2u);
     EXPECT_EQ(RunProgram({"fig2dev", "-L", "box", w.path}, w.dir.file("box.txt"), w.dir.file("box.err")), 0);
 }
 
@@ -351,4 +353,78 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
         EXPECT_GT(inked, 1000u);
         EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
     }
+}
+
+TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
+{
+    // Silicon in the diamond structure, 2 x 2 x 2 cells of 5.431 A seen along a cell edge, in
+    // ball and stick with its bonds, at the default segment factor and split limit: each ball's
+    // patches, the pieces splitting cut from them and each tube's pieces are written in a few
+    // statements that cut them again, instead of a statement a face.
+    PrintWorld w;
+    w.prefs().Return_Prefs(0)->print_segnum = 3;
+    w.prefs().Return_Prefs(0)->print_iter = 4;
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.structure->displayStyle = 2;
+    for (int t = 0; t < kNumElements; ++t) w.structure->atomRadius[t] = w.prefs().Get_AtomRadius(t, 0);
+    const double a = 5.431;
+    const double basis[8][3] = {{0, 0, 0},          {0, 0.5, 0.5},       {0.5, 0, 0.5},       {0.5, 0.5, 0},
+                                {0.25, 0.25, 0.25}, {0.25, 0.75, 0.75}, {0.75, 0.25, 0.75}, {0.75, 0.75, 0.25}};
+    std::vector<kvo_atom*> atoms;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+                for (const auto& b : basis)
+                    atoms.push_back(w.Ball(14, (i + b[0]) * a, (j + b[1]) * a, (k + b[2]) * a, {0.3, 0.4, 0.9}));
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = i + 1; j < atoms.size(); ++j) {
+            const veca *p = atoms[i]->GetPosRef(0), *q = atoms[j]->GetPosRef(0);
+            if (std::hypot(p->x - q->x, p->y - q->y, p->z - q->z) > 2.4) continue;
+            auto* b = new kvo_bond;
+            b->SetAtomi(atoms[i]);
+            b->SetAtomj(atoms[j]);
+            b->SetType(1);
+            w.bonds().Append(b);
+        }
+    w.mergeFaces = false;
+    const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
+    w.mergeFaces = true;
+    const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
+    ASSERT_FALSE(single.empty());
+    ASSERT_FALSE(cut.empty());
+    EXPECT_GT(Count(cut, " PBALL\n") + Count(cut, " PBALLI\n") + Count(cut, " PBALLP\n"), 0u);
+    EXPECT_GT(Count(cut, " PTUBE\n"), 0u);
+    EXPECT_LT(cut.size() * 3, single.size()) << cut.size() << " bytes against " << single.size();
+    for (int dpi : {100, 300}) {
+        SCOPED_TRACE(dpi);
+        const Page before = Render(single, w.dir, dpi), now = Render(cut, w.dir, dpi);
+        ASSERT_GT(now.w, 0);
+        ASSERT_EQ(now.rgb.size(), before.rgb.size());
+        size_t inked = 0;
+        const double share = DifferingShare(now, before, 1e6, &inked);
+        EXPECT_GT(inked, 1000u);
+        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+        if (share > 0.005) WriteFile("silicon-cut.eps", cut);
+    }
+}
+
+TEST(PrintPicture, SmallBallsAreCutIntoFewerPatches)
+{
+    // One ball alone is some 20 points wide on the page; with a second ball 200 A away the page
+    // scale makes it a few points wide. Without a bound the segment factor alone decides: 96 n^2
+    // patches, 864 at n = 3.
+    PrintWorld w;
+    w.prefs().Return_Prefs(0)->print_segnum = 3;
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.mergeFaces = false;
+    w.hideCovered = false;
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    const size_t large = Count(w.Print(PRINT_HIGH_EPS), " A1c PR2F\n");
+    w.Ball(8, 200, 0, 0, {0.2, 0.4, 1.0});
+    const size_t small = Count(w.Print(PRINT_HIGH_EPS), " A1c PR2F\n");
+    EXPECT_LE(large, 864u);
+    EXPECT_GT(large, 2 * small);
+    EXPECT_GE(small, 96u);  // at least 12 rings of 8 patches
+    w.outlinePoints = 0;
+    EXPECT_EQ(Count(w.Print(PRINT_HIGH_EPS), " A1c PR2F\n"), 864u);
 }

@@ -153,11 +153,15 @@ TEST(VectorPrint, FrameOfEachQuality)
                                            "0.000 lineto 0.000 0.000  lineto closepath"),
               std::string::npos);
 
-    // At segment factor 1 a ball is 12 rings of 8 patches facing the viewer.
+    // At segment factor 1 a ball is 12 rings of 8 patches facing the viewer: written one by one,
+    // or all in one statement of the ball's cut.
+    w.mergeFaces = false;
     const std::string eps = w.Print(PRINT_BW_EPS);
-    size_t patches = 0;
-    for (size_t at = eps.find("PT2BF\n"); at != std::string::npos; at = eps.find("PT2BF\n", at + 1)) ++patches;
-    EXPECT_EQ(patches, 96u);
+    EXPECT_EQ(Count(eps, " PR2BF\n"), 96u);
+    w.mergeFaces = true;
+    const std::string merged = w.Print(PRINT_BW_EPS);
+    EXPECT_EQ(Count(merged, " PR2BF\n"), 0u);
+    EXPECT_EQ(Count(merged, " PBALL\n") + Count(merged, " PBALLI\n"), 1u);
 }
 
 TEST(VectorPrint, XFigFileReadsInFig2devAndStandsUpright)
@@ -212,17 +216,25 @@ TEST(VectorPrint, NumbersKeepTheirPointUnderACommaLocale)
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) { GTEST_SKIP() << "no de_DE locale"; }
+    // Each patch in a statement of its own, and the ball's patches in one statement of its cut.
+    w.mergeFaces = false;
     const std::string eps = w.Print(PRINT_HIGH_EPS);
+    w.mergeFaces = true;
+    const std::string merged = w.Print(PRINT_HIGH_EPS);
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_FALSE(eps.empty()) << (w.rec.ui.Messages().empty() ? "" : w.rec.ui.Messages()[0].ToStdString());
+    ASSERT_FALSE(merged.empty());
     const std::string drawing = eps.substr(eps.find("%% here starts the drawing..."));
-    std::istringstream lines(drawing);
-    std::string line;
     int numeric = 0;
-    while (std::getline(lines, line)) {
-        if (line.find("(1,5)") == 0) continue;  // the label's own comma stays
-        EXPECT_EQ(line.find(','), std::string::npos) << line;
-        numeric += line.find('.') != std::string::npos;
+    const std::string texts[2] = {drawing, merged.substr(merged.find("%% here starts the drawing..."))};
+    for (int k = 0; k < 2; ++k) {
+        std::istringstream lines(texts[k]);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("(1,5)") == 0) continue;  // the label's own comma stays
+            EXPECT_EQ(line.find(','), std::string::npos) << line;
+            numeric += k == 0 && line.find('.') != std::string::npos;
+        }
     }
     EXPECT_GT(numeric, 90);
     EXPECT_NE(drawing.find("(1,5) "), std::string::npos);
@@ -634,6 +646,9 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
 
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
         SCOPED_TRACE(quality);
+        w.mergeFaces = false;
+        const std::string unmerged = w.Print(quality);
+        w.mergeFaces = true;
         const std::string out = w.Print(quality);
         ASSERT_FALSE(out.empty());
         if (quality == PRINT_FIG) {
@@ -648,7 +663,9 @@ TEST(VectorPrint, BondsLabelsAndMarkersReachEveryFormat)
         if (quality != PRINT_BW_EPS) {
             // The tube between the two balls (its end discs lie inside them): at segment factor 1
             // three of its six sides face the viewer.
-            EXPECT_GE(Count(out, "B1c1 PA2F\n") + Count(out, "B1c2 PA2F\n"), 3u);
+            EXPECT_GE(Count(unmerged, "B1c1 PR2F\n") + Count(unmerged, "B1c2 PR2F\n"), 3u);
+            // Merged, the sides of one shade come as one outline each.
+            EXPECT_TRUE(out.find(" B1c1 PR") != std::string::npos || out.find(" B1c2 PR") != std::string::npos);
         }
         const std::string file = w.dir.file("scene.eps");
         WriteFile(file, out);
@@ -739,8 +756,9 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
     w.doc.cubePlanes->Append(plane);
 
     // Every cut face is counted, those that nearer faces cover too (the faces lie on top of each
-    // other on the page), so those are written as well.
+    // other on the page), so those are written as well, each in a statement of its own.
     w.hideCovered = false;
+    w.mergeFaces = false;
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
         SCOPED_TRACE(quality);
         const std::string out = w.Print(quality);
@@ -754,9 +772,9 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
             continue;
         }
         if (quality != PRINT_BW_EPS) {
-            EXPECT_EQ(Count(out, " C2c PA1F\n") + Count(out, " C3c PA1F\n"), 200u);
-            EXPECT_EQ(Count(out, " I4c PA1F\n"), 100u);
-            EXPECT_EQ(Count(out, " C5c PA2F\n"), 100u);
+            EXPECT_EQ(Count(out, " C2c PR1F\n") + Count(out, " C3c PR1F\n"), 200u);
+            EXPECT_EQ(Count(out, " I4c PR1F\n"), 100u);
+            EXPECT_EQ(Count(out, " C5c PR2F\n"), 100u);
         }
         // Every colour name that a statement calls is defined in the prolog.
         std::istringstream lines(out.substr(out.find("%% here starts the drawing...")));
@@ -919,8 +937,9 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
     ASSERT_GT(triangles, 50u);
 
     // Every triangle is counted, those the surface's front hides too (a closed surface hides its
-    // back), so the faces that nearer ones cover are written as well.
+    // back), so the faces that nearer ones cover are written as well, each in a statement of its own.
     w.hideCovered = false;
+    w.mergeFaces = false;
     for (int quality : {PRINT_BW_EPS, PRINT_LOW_EPS, PRINT_HIGH_EPS, PRINT_FIG}) {
         SCOPED_TRACE(quality);
         const std::string out = w.Print(quality);
@@ -933,7 +952,7 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
             continue;
         }
         if (quality != PRINT_BW_EPS) {
-            EXPECT_EQ(Count(out, " F1c1 PA1F\n"), triangles);
+            EXPECT_EQ(Count(out, " F1c1 PR1F\n"), triangles);
         }
         EXPECT_NE(out.find("/F1c2 {"), std::string::npos);
         EXPECT_EQ(Count(out, "% The colour legend for slices\n"), 2u);
@@ -950,7 +969,7 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
         ExpectInkInsideBoundingBox(out, found);
     }
     // A second print brings the same records, not the first print's again.
-    EXPECT_EQ(Count(w.Print(PRINT_LOW_EPS), " F1c1 PA1F\n"), triangles);
+    EXPECT_EQ(Count(w.Print(PRINT_LOW_EPS), " F1c1 PR1F\n"), triangles);
 }
 
 namespace {

@@ -122,6 +122,60 @@ def common():
     for name, font, end in fonts:
         out += d(name, "(%s) findfont 1 index 24 mul scalefont setfont %s" % (font, end))
     out += d("PARC", "MT arc") + d("LH", "FH MT show ST") + d("LHB", "FHB pop MT show ST") + d("LS", "FS MT show ST")
+
+    # The faces, balls and tubes of the drawing in short statements.
+    out += "%% PR faces: x y, the steps to the corners, shade and colour...\n"
+    tri = "5 index 5 index MT rlineto rlineto pop pop "
+    quad = "7 index 7 index MT rlineto rlineto rlineto pop pop "
+    out += d("PR1F", "SCN " + tri + "closepath fill 0. 0. 0. SC") + d("PR1", "SCN " + tri + "ST 0. 0. 0. SC")
+    out += d("PR2F", "SCN " + quad + "closepath fill 0. 0. 0. SC") + d("PR2", "SCN " + quad + "ST 0. 0. 0. SC")
+    out += d("PR1BF", "SG " + tri + "closepath fill 0. 0. 0. SC") + d("PR1B", "SG " + tri + "ST 0. 0. 0. SC")
+    out += d("PR2BF", "SG " + quad + "closepath fill 0. 0. 0. SC") + d("PR2B", "SG " + quad + "ST 0. 0. 0. SC")
+    anyn = "dup 2 mul 2 add index 1 index 2 mul 2 add index MT {rlineto} repeat pop pop closepath fill"
+    out += d("PRNF", "SCN " + anyn + " 0. 0. 0. SC") + d("PRNBF", "SG " + anyn + " 0. 0. 0. SC")
+    out += "/PBD 64 dict def\n"
+    out += d("PBQ", "exch dup sin 3 -1 roll cos mul rr mul cx add exch cos rr mul cy add")
+    out += d("PBP", "PBQ 10 mul round 10 div exch 10 mul round 10 div exch")
+    out += d("PBL", "/pb exch def /pa exch def x0 x1 x0 sub pa mul add x3 x0 sub pb mul add x2 x3 sub x1 sub x0 add "
+                      "pa mul pb mul add 10 mul round 10 div y0 y1 y0 sub pa mul add y3 y0 sub pb mul add y2 y3 sub y1 "
+                      "sub y0 add pa mul pb mul add 10 mul round 10 div")
+    out += d("PBALL",
+               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /nn exch def /rr exch def /cy exch "
+               "def /cx exch def /nr nn 12 mul def /ns nn 8 mul def /dt 180 nr div def /dp 180 ns div def 0 1 nr 1 "
+               "sub {dup 2 mod 0 eq {2 idiv} {2 idiv nr 1 sub exch sub} ifelse /i exch def 0 1 ns 1 sub {dup 2 mod 0 "
+               "eq {2 idiv} {2 idiv ns 1 sub exch sub} ifelse /j exch def codes i ns mul j add get dup 255 ne {100 div "
+               "dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i dt mul j dp mul PBP MT i 1 add dt mul j dp "
+               "mul PBP LT i 1 add dt mul j 1 add dp mul PBP LT i dt mul j 1 add dp mul PBP LT closepath fill} {pop} "
+               "ifelse} for} for 0. 0. 0. SC end")
+    out += d("PBALLI",
+               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /nn exch def /rr exch def /cy exch "
+               "def /cx exch def /ns nn 8 mul def /dt 180 nn 12 mul div def /dp 180 ns div def 0 3 codes length 1 sub "
+               "{/k exch def codes k get 256 mul codes k 1 add get add dup ns idiv /i exch def ns mod /j exch def codes "
+               "k 2 add get 100 div dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i dt mul j dp mul PBP MT i "
+               "1 add dt mul j dp mul PBP LT i 1 add dt mul j 1 add dp mul PBP LT i dt mul j 1 add dp mul PBP LT "
+               "closepath fill} for 0. 0. 0. SC end")
+    out += d("PBALLP",
+               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /dd exch def /nn exch def /rr exch "
+               "def /cy exch def /cx exch def /ns nn 8 mul def /dt 180 nn 12 mul div def /dp 180 ns div def 0 6 "
+               "codes length 1 sub {/k exch def codes k get 256 mul codes k 1 add get add dup ns idiv /i exch def ns "
+               "mod /j exch def /a0 codes k 2 add get dd div def /b0 codes k 3 add get dd div def /d codes k 4 add "
+               "get dd div def codes k 5 add get 100 div dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i "
+               "dt mul j dp mul PBQ /y0 exch def /x0 exch def i 1 add dt mul j dp mul PBQ /y1 exch def /x1 exch def "
+               "i 1 add dt mul j 1 add dp mul PBQ /y2 exch def /x2 exch def i dt mul j 1 add dp mul PBQ /y3 exch def "
+               "/x3 exch def a0 b0 PBL MT a0 d add b0 PBL LT a0 d add b0 d add PBL LT a0 b0 d add PBL LT closepath "
+               "fill} for 0. 0. 0. SC end")
+    out += d("PTQ", "/an exch def /gg exch def ax gg sx mul add tx add an cos ux mul add an sin vx mul add ay gg sy "
+                      "mul add ty add an cos uy mul add an sin vy mul add")
+    out += d("PTUBE",
+               "PBD begin /b2 exch def /g2 exch def /r2 exch def /b1 exch def /g1 exch def /r1 exch def /codes exch "
+               "def /dd exch def /nn exch def /mm exch def /vy exch def /vx exch def /uy exch def /ux exch def /ty "
+               "exch def /tx exch def /sy exch def /sx exch def /ay exch def /ax exch def 0 6 codes length 1 sub {/k "
+               "exch def /ri codes k get def /gi codes k 1 add get def /a0 codes k 2 add get dd div def /b0 codes k 3 "
+               "add get dd div def /d codes k 4 add get dd div def codes k 5 add get 100 div gi nn 2 idiv lt {r1 g1 "
+               "b1} {r2 g2 b2} ifelse SCN /aa ri 180 mul mm div 180 sub def /ab aa 180 mm div add def gi aa PTQ /y0 "
+               "exch def /x0 exch def gi ab PTQ /y1 exch def /x1 exch def gi 1 add ab PTQ /y2 exch def /x2 exch def "
+               "gi 1 add aa PTQ /y3 exch def /x3 exch def a0 b0 PBL MT a0 d add b0 PBL LT a0 d add b0 d add PBL LT a0 "
+               "b0 d add PBL LT closepath fill} for 0. 0. 0. SC end")
     return out
 
 

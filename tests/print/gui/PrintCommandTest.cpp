@@ -3,9 +3,14 @@
 
 #include "app/EventId.h"
 #include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "model/mol.h"
+#include "print/PrintFixture.h"
 #include "print/korvixPrint.h"
 
 #include <wx/filefn.h>
+
+#include <sstream>
 
 TEST_F(MainWindow, FilePrintWritesTheChosenFile)
 {
@@ -64,4 +69,58 @@ TEST_F(MainWindow, FilePrintWritesTheChosenFile)
         Fire(ID_FILE_PRINT);
         EXPECT_EQ(offered, view);
     }
+}
+
+TEST_F(MainWindow, FilePrintAsFigNamesTheKeysElementsAndDrawsTheAxes)
+{
+    TempDir dir;
+    struct KeepFolder {
+        wxString folder = wxGetCwd();
+        ~KeepFolder() { wxSetWorkingDirectory(folder); }
+    } keep;
+    WriteFile(dir.file("water.xyz"), "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
+    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("water.xyz"), 0));
+    KorvixMolecule* doc = frame->canvas->actMol;
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->showAtomKey = true;
+    doc->CurMol()->showCoordSys = true;
+    frame->runPrintOptions = [](kxPrintOptions& o) {
+        o.qualityIndex = 3;  // FIG
+        return true;
+    };
+    const std::string fig = dir.file("water.fig");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(fig));
+    Fire(ID_FILE_PRINT);
+    const std::string text = ReadFile(fig);
+    ASSERT_EQ(text.rfind("#FIG 3.2\n", 0), 0u);
+    // The key names its elements beside their balls, and the axis cross has its lines and letters,
+    // as the EPS key and axes do.
+    for (const char* name : {" O\\001\n", " H\\001\n", " x\\001\n", " y\\001\n", " z\\001\n"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_GE(Count(text, "\n2 1 0 1 0 7 0 0 -1 0.000 0 0 -1 0 0 2\n"), 2u);
+
+    // fig2dev reads the file; the key's names are ink in its picture: the key drawn without its
+    // names inks fewer pixels.
+    auto inked = [&](const std::string& figText, const std::string& name) {
+        const std::string path = dir.file(name + ".fig"), ppm = dir.file(name + ".ppm");
+        WriteFile(path, figText);
+        EXPECT_EQ(RunProgram({"fig2dev", "-L", "ppm", "-m", "1", path, ppm}, "", dir.file(name + ".err")), 0)
+            << ReadFile(dir.file(name + ".err"));
+        Page page;
+        EXPECT_TRUE(ReadPpm(ReadFile(ppm), &page));
+        size_t ink = 0;
+        for (size_t i = 0; i + 2 < page.rgb.size(); i += 3)
+            ink += static_cast<unsigned char>(page.rgb[i]) + static_cast<unsigned char>(page.rgb[i + 1]) +
+                       static_cast<unsigned char>(page.rgb[i + 2]) <
+                   3 * 200;
+        return ink;
+    };
+    std::string unnamed;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!(line.rfind("4 0 0 0 0 16 ", 0) == 0 && (line.find(" O\\001") != std::string::npos ||
+                                                      line.find(" H\\001") != std::string::npos)))
+            unnamed += line + "\n";
+    ASSERT_NE(unnamed.size(), text.size());
+    EXPECT_GT(inked(text, "named"), inked(unnamed, "unnamed") + 20);
 }

@@ -12,16 +12,28 @@
 
 #include <sstream>
 
+namespace printcommand {
+
+// The file chooser enters the chosen folder; the suite goes on where it was.
+struct KeepFolder {
+    wxString folder = wxGetCwd();
+    ~KeepFolder() { wxSetWorkingDirectory(folder); }
+};
+
+// A water molecule opened as File > Open opens it.
+bool OpenWater(korvixFrame* frame, TempDir& dir)
+{
+    WriteFile(dir.file("water.xyz"), "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
+    return kxCharFileOpen(frame, dir.file("water.xyz"), 0);
+}
+
+}  // namespace printcommand
+
 TEST_F(MainWindow, FilePrintWritesTheChosenFile)
 {
     TempDir dir;
-    // The file chooser enters the chosen folder; the suite goes on where it was.
-    struct KeepFolder {
-        wxString folder = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(folder); }
-    } keep;
-    WriteFile(dir.file("water.xyz"), "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
-    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("water.xyz"), 0));
+    const printcommand::KeepFolder keep;
+    ASSERT_TRUE(printcommand::OpenWater(frame, dir));
     menus.Adjust_Menus();
     EXPECT_TRUE(Enabled(ID_FILE_PRINT));
 
@@ -74,12 +86,8 @@ TEST_F(MainWindow, FilePrintWritesTheChosenFile)
 TEST_F(MainWindow, FilePrintAsFigNamesTheKeysElementsAndDrawsTheAxes)
 {
     TempDir dir;
-    struct KeepFolder {
-        wxString folder = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(folder); }
-    } keep;
-    WriteFile(dir.file("water.xyz"), "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
-    ASSERT_TRUE(kxCharFileOpen(frame, dir.file("water.xyz"), 0));
+    const printcommand::KeepFolder keep;
+    ASSERT_TRUE(printcommand::OpenWater(frame, dir));
     KorvixMolecule* doc = frame->canvas->actMol;
     ASSERT_NE(doc, nullptr);
     doc->CurMol()->showAtomKey = true;

@@ -373,6 +373,31 @@ double SuperposedDeviation(std::vector<QCModuleCoreVec> moved, std::vector<QCMod
     return worst;
 }
 
+// A molecule of tests/data/build/zmat-NAME.xyz opened through file detection, and the Gaussian job
+// the QC module writes for it with its default settings; no document when the file did not open.
+struct ZMatJob {
+    std::unique_ptr<KorvixMolecule> doc;
+    std::string file;
+    std::string job;
+};
+
+ZMatJob ZMatJobOf(QcWorld& w, const char* name)
+{
+    ZMatJob out;
+    w.core.helper = std::make_unique<molhelp>(&w.core);
+    out.file = TestData(std::string("build/zmat-") + name + ".xyz");
+    bool valid = false;
+    out.doc = QcOpen(w, out.file, &valid);
+    if (!valid || !out.doc) {
+        out.doc.reset();
+        return out;
+    }
+    mol* m = out.doc->CurMol();
+    kxQCPrepareZMatrix(&w.core, m);
+    out.job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0).text.ToStdString();
+    return out;
+}
+
 }  // namespace
 
 // The Z-matrix of a Gaussian job made from Cartesian atoms builds the molecule back: where the
@@ -385,16 +410,12 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
     for (const char* name : {"SF6", "allene", "propyne", "acetylene", "CO2", "benzene", "chain"}) {
         SCOPED_TRACE(name);
         QcWorld w;
-        w.core.helper = std::make_unique<molhelp>(&w.core);
-        const std::string file = TestData(std::string("build/zmat-") + name + ".xyz");
-        bool valid = false;
-        auto doc = QcOpen(w, file, &valid);
-        ASSERT_TRUE(valid);
-        mol* m = doc->CurMol();
-        kxQCPrepareZMatrix(&w.core, m);
+        const ZMatJob opened = ZMatJobOf(w, name);
+        ASSERT_TRUE(opened.doc);
+        mol* m = opened.doc->CurMol();
         ASSERT_TRUE(kxHasZMatLines(m));
-        const std::string job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0)
-                                    .text.ToStdString();
+        const std::string& file = opened.file;
+        const std::string& job = opened.job;
         EXPECT_EQ(job.find("nan"), std::string::npos) << job;
 
         const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(file));
@@ -443,15 +464,10 @@ TEST(QCModuleZMatrix, OpenBabelBuildsTheJobBack)
     for (const char* name : {"SF6", "allene", "propyne"}) {
         SCOPED_TRACE(name);
         QcWorld w;
-        w.core.helper = std::make_unique<molhelp>(&w.core);
-        const std::string file = TestData(std::string("build/zmat-") + name + ".xyz");
-        bool valid = false;
-        auto doc = QcOpen(w, file, &valid);
-        ASSERT_TRUE(valid);
-        mol* m = doc->CurMol();
-        kxQCPrepareZMatrix(&w.core, m);
-        const std::string job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0)
-                                    .text.ToStdString();
+        const ZMatJob opened = ZMatJobOf(w, name);
+        ASSERT_TRUE(opened.doc);
+        const std::string& file = opened.file;
+        const std::string& job = opened.job;
         EXPECT_EQ(job, ReadFile(TestData(std::string("build/zmat-") + name + ".gjf")));
         const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(file));
         const std::vector<QCModuleCoreVec> built =

@@ -28,16 +28,22 @@ from openbabel import pybel
 NAMES = ['SF6', 'allene', 'propyne']
 
 
-def job_labels(text):
-    """The atom labels of the Z-matrix lines, in line order."""
-    lines = text.split('\n')
+def first_zmatrix_line(lines):
+    """The index of the job's first Z-matrix line: after the route and title sections and the line
+    of charge and multiplicity."""
     blanks = 0
     k = 0
     while blanks < 2:
         if lines[k] == '':
             blanks += 1
         k += 1
-    k += 1  # charge and multiplicity
+    return k + 1
+
+
+def job_labels(text):
+    """The atom labels of the Z-matrix lines, in line order."""
+    lines = text.split('\n')
+    k = first_zmatrix_line(lines)
     labels = []
     while lines[k].strip() and not lines[k].startswith('Variables:'):
         labels.append(lines[k].split()[0])
@@ -48,13 +54,7 @@ def job_labels(text):
 def numbered_job(text):
     """The job with the Z-matrix references as line numbers, as Open Babel reads them."""
     lines = text.split('\n')
-    blanks = 0
-    k = 0
-    while blanks < 2:
-        if lines[k] == '':
-            blanks += 1
-        k += 1
-    k += 1  # charge and multiplicity
+    k = first_zmatrix_line(lines)
     out = lines[:k]
     number = {}
     while lines[k].strip() and not lines[k].startswith('Variables:'):

@@ -7,13 +7,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <clocale>
 #include <cstring>
-#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include <locale.h>  // newlocale, strtod_l: numbers read in the C locale whatever the user's
 
 namespace vaspfile {
 

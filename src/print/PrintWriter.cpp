@@ -186,6 +186,14 @@ private:
     std::vector<unsigned char> covered_;
 };
 
+// Appends the low byte of v as two hexadecimal digits, as a PostScript hex string holds it.
+void AppendHexByte(std::string& to, unsigned v)
+{
+    static const char* const kHex = "0123456789abcdef";
+    to += kHex[(v >> 4) & 15];
+    to += kHex[v & 15];
+}
+
 }  // namespace
 
 // Named, not anonymous: korvixPrint::Writer holds one, and a member's type should not have a
@@ -491,12 +499,8 @@ struct korvixPrint::Writer {
             // Centre, radius, segment factor, the patches and the colour: either the shade of
             // every patch (ff: not drawn here), or, for fewer than a third of them, each patch's
             // number (two bytes) and shade in the order they came.
-            static const char* const kHex = "0123456789abcdef";
             std::string line = BallName(g) + " <";
-            auto hex = [&](unsigned v) {
-                line += kHex[(v >> 4) & 15];
-                line += kHex[v & 15];
-            };
+            auto hex = [&](unsigned v) { AppendHexByte(line, v); };
             const bool listed = 3 * g.ballOrder.size() < g.ballShades.size();
             if (listed) {
                 for (uint32_t k : g.ballOrder) {
@@ -718,11 +722,7 @@ struct korvixPrint::Writer {
             Group& g = groups[id];
             g.boxes.push_back({lo[0], lo[1], hi[0], hi[1]});
             Enter(id);
-            static const char* const kHex = "0123456789abcdef";
-            auto hex = [](std::string& to, unsigned v) {
-                to += kHex[(v >> 4) & 15];
-                to += kHex[v & 15];
-            };
+            const auto hex = AppendHexByte;
             const unsigned shade = unsigned(std::clamp(std::lround(v * 100), 0L, 254L));
             unsigned a0 = 0, b0 = 0, side = 0;
             if (!fig && n == 4 && cut.cut != pcubeplane::kNoCut && (kind == PK_BOND_QUAD1 || kind == PK_BOND_QUAD2) && tubes) {

@@ -317,8 +317,9 @@ TEST(CommandReachability, ReadmeTableFollowsTheMenus)
         }
         if (line.rfind("| feature", 0) == 0) continue;
         ++rows;
+        // The second column; the third names files to try it on.
         const std::string where = line.substr(line.find('|', 1) + 1);
-        std::istringstream places(where.substr(0, where.rfind('|')));
+        std::istringstream places(where.substr(0, where.find('|')));
         std::string place;
         while (std::getline(places, place, ';')) {
             // A place, and the menu path a window's control names in parentheses.

@@ -13,11 +13,14 @@ PACKAGES=(
   ghostscript fig2dev
 )
 
+# Root is needed only when something is missing; with everything present a normal user may run it.
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null 2>&1; then SUDO=sudo; else
-    echo "install-deps.sh: run as root (or install sudo)" >&2; exit 1; fi
-fi
+need_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then SUDO=sudo; else
+      echo "install-deps.sh: $1 is missing; run as root (or install sudo)" >&2; exit 1; fi
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -26,6 +29,7 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  need_root "${missing[*]}"
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
@@ -33,6 +37,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  need_root "the de_DE.UTF-8 locale"
   echo "Generating the de_DE.UTF-8 locale"
   $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null

@@ -53,7 +53,11 @@ public:
     }
     void BeginBusy() override { screen_.BeginBusy(); }
     void EndBusy() override { screen_.EndBusy(); }
-    [[noreturn]] void Fatal(const wxString& t, int code) override { screen_.Fatal(t, code); }
+    [[noreturn]] void Fatal(const wxString& t, int code) override
+    {
+        screen_.Fatal(t, code);
+        std::abort();  // the screen's Fatal does not come back
+    }
 
 private:
     kxUi& screen_;

@@ -132,8 +132,8 @@ void BM_PrintAtoms(benchmark::State& state)
     std::filesystem::remove_all(path);
 }
 
-// Real structures at the default settings (segment factor 3), seen unturned, with their bonds, in
-// the display style "style" (2 ball and stick, the default, balls of half the element radius;
+// Real structures at the default settings (segment factor 3), seen unturned, with their bonds,
+// orthographic or ("persp" 1) in the view's perspective, in the display style "style" (2 ball and stick, the default, balls of half the element radius;
 // 4 spacefill, balls of the element radius, which cross their neighbours): scene 0 is silicon in
 // the diamond structure, 5 x 5 x 5 cubic cells of 5.431 A (1000 atoms, the bonds of 2.35 A inside
 // the block); scene 1 ten parallel zig-zag chains of C33H68 4.5 A apart (1010 atoms, C-C 1.54 A,
@@ -141,7 +141,8 @@ void BM_PrintAtoms(benchmark::State& state)
 // atoms); scene 4 is strontium titanate, 1 x 1 x 3 cells (15 atoms). A patch is made only where no
 // other ball covers it, and split only where another ball's or tube's outline crosses it, so the
 // split limit "iter" changes the count of pieces little. Run one case per process
-// (--benchmark_filter) to read "peak" as its own.
+// (--benchmark_filter) to read "peak" as its own. wall_s and cpu_s are the whole print; the same
+// print from the main window, with its progress window, is bench/gui/PrintWindow.cpp.
 void BM_PrintStructure(benchmark::State& state)
 {
     char dir[] = "/tmp/kxprintXXXXXX";
@@ -272,8 +273,13 @@ void BM_PrintStructure(benchmark::State& state)
             if (outline) p.outlinePoints = std::atof(outline);
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 2;
+            o.perspective = state.range(3) != 0;
             p.Set_Options(o);
+            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpu = std::clock();
             benchmark::DoNotOptimize(p.Do_Printing(wxString::FromUTF8(out), m, p.quality));
+            state.counters["wall_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.counters["cpu_s"] = double(std::clock() - cpu) / CLOCKS_PER_SEC;
             state.counters["entries"] = double(p.count);
             state.counters["crossings_s"] = clock.seconds;
             state.counters["crossings_cpu_s"] = clock.cpuSeconds;
@@ -291,6 +297,7 @@ void BM_PrintStructure(benchmark::State& state)
             if (outline) p.outlinePoints = std::atof(outline);
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 3;
+            o.perspective = state.range(3) != 0;
             p.Set_Options(o);
             p.Do_Printing(wxString::FromUTF8(fig), m, p.quality);
             state.counters["fig_s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -298,7 +305,7 @@ void BM_PrintStructure(benchmark::State& state)
         state.counters["fig_bytes"] = double(std::filesystem::file_size(fig));
         if (const char* keep = std::getenv("KX_PRINT_KEEP")) {
             const std::string name = "scene" + std::to_string(scene) + "-iter" + std::to_string(state.range(1)) +
-                                     "-style" + std::to_string(state.range(2));
+                                     "-style" + std::to_string(state.range(2)) + "-persp" + std::to_string(state.range(3));
             std::filesystem::copy_file(out, std::string(keep) + "/" + name + ".eps",
                                        std::filesystem::copy_options::overwrite_existing);
             std::filesystem::copy_file(fig, std::string(keep) + "/" + name + ".fig",
@@ -321,8 +328,10 @@ BENCHMARK(BM_PrintAtoms)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_PrintStructure)
-    ->ArgNames({"scene", "iter", "style"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 4}, {2, 4}})
+    ->ArgNames({"scene", "iter", "style", "persp"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 4}, {2, 4}, {0}})
+    ->Args({0, 4, 2, 1})
+    ->Args({1, 4, 2, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

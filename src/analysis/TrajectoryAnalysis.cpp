@@ -840,7 +840,8 @@ struct RdfCurve {
 // sort A among nB of sort B would give in the shell: g tends to 1 at large r. With every periodic
 // image counted, the B atoms around an A atom have the density nB / V also when the sorts are the
 // same (the A atom's own images are among them). The mean number of neighbours within r is the
-// integral of g over the shell volume times that density.
+// integral of g over the shell volume times that density; the value of a bin is the count up to
+// its upper edge.
 RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow& w, int N, double V, int nA, int nB, int nS)
 {
     RdfCurve c;
@@ -851,7 +852,8 @@ RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow&
         const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;
         const double g =
             0.5 * H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kxFourPi * nA * nB * nS));
-        S += (width / 2 + rhi) * ((width / 2 + rlo) * g) * width;
+        // The shell's own volume over 4 pi: the count within rhi comes out whole, whatever the width.
+        S += g * (rhi * rhi * rhi - rlo * rlo * rlo) / 3.0;
         c.x.push_back(rlo);
         c.g.push_back(g);
         c.n.push_back(nB * kxFourPi / V * S);

@@ -245,7 +245,7 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
         const long double a = cell.GetXLatt() * nx;
         // The cosine of a right angle is 0, not a rounding error with a sign.
         auto cosine = [](long double degrees) {
-            const double c = double(std::cos(degrees * std::acos(-1.0L) / 180));
+            const double c = double(std::cos(degrees * kxDegToRad));
             return std::fabs(c) < 1e-12 ? 0.0 : c;
         };
         text << kxFormatC("CELL\n%Lf %Lf %Lf %f %f %f\n", a / s, cell.GetYLatt() * ny / a, cell.GetZLatt() * nz / a,

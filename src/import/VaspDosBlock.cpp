@@ -126,30 +126,43 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     const size_t stride = size_t(ev.nbands) * size_t(ev.nspin);
     // A file cut short has fewer energies than its counts say.
     if (nk == 0 || ev.energies.size() < size_t(ev.nspin) * size_t(ev.nkpoints) * size_t(ev.nbands)) return nullptr;
-    std::vector<kxBandPoint> points(nk);
-    std::vector<double> energies(nk * stride);
+    // A band run of a hybrid functional adds its path with weight 0 to the weighted grid of the
+    // self-consistent cycle: the path alone is the band structure.
+    std::vector<size_t> taken;
+    if (run.kpointWeights.size() >= nk)
+        for (size_t k = 0; k < nk; ++k)
+            if (run.kpointWeights[k] == 0) taken.push_back(k);
+    if (taken.empty())
+        for (size_t k = 0; k < nk; ++k) taken.push_back(k);
+    std::vector<kxBandPoint> points(taken.size());
+    std::vector<double> energies(taken.size() * stride);
     size_t repeated = 0;
-    for (size_t k = 0; k < nk; ++k) {
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const size_t k = taken[i];
         const vaspfile::Vec3& q = run.kpoints[k];
-        points[k] = kxBandPoint{q[0], q[1], q[2], true};
-        if (k > 0 && points[k].x == points[k - 1].x && points[k].y == points[k - 1].y && points[k].z == points[k - 1].z)
+        points[i] = kxBandPoint{q[0], q[1], q[2], true};
+        if (i > 0 && points[i].x == points[i - 1].x && points[i].y == points[i - 1].y && points[i].z == points[i - 1].z)
             ++repeated;
         for (int b = 0; b < ev.nbands; ++b)
-            for (int s = 0; s < ev.nspin; ++s) energies[k * stride + size_t(b) * size_t(ev.nspin) + size_t(s)] = ev.At(s, int(k), b);
+            for (int s = 0; s < ev.nspin; ++s) energies[i * stride + size_t(b) * size_t(ev.nspin) + size_t(s)] = ev.At(s, int(k), b);
     }
     auto block = std::make_shared<_ldospd>();
-    const std::vector<kxKpointLabel> labels = kpoints.empty() ? std::vector<kxKpointLabel>() : kxReadKpointLabels(kpoints);
-    const kxLabelOf labelOf = [&labels](double x, double y, double z, double t) {
-        return labels.empty() ? kxBuiltinSpecialPoint(x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
-    };
     const vaspfile::Mat3& cell = run.steps.empty() ? run.initial.cell : run.steps.back().cell;
     kxReciprocalCell reciprocal;
     const bool metric = kxReciprocalOf(cell, &reciprocal);
-    kxBandSegments(points, energies, ev.nbands, ev.nspin, nk, repeated + 1, labelOf, block.get(), true,
+    // The labels of the KPOINTS beside the run; without them, those of the crystal's own lattice
+    // (none for a lattice without a table: a letter of another lattice would mislead).
+    const std::vector<kxKpointLabel> labels = kpoints.empty() ? std::vector<kxKpointLabel>() : kxReadKpointLabels(kpoints);
+    kxLatticeTable lattice;
+    if (labels.empty()) kxLatticeOf(cell, &lattice);
+    const kxLabelOf labelOf = [&labels, &lattice](double x, double y, double z, double t) {
+        return labels.empty() ? kxLatticeSpecialPoint(lattice, x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
+    };
+    kxBandSegments(points, energies, ev.nbands, ev.nspin, points.size(), repeated + 1, labelOf, block.get(), true,
                    metric ? &reciprocal : nullptr);
     if (run.dos.present) block->fermi = run.dos.efermi;
     block->xMin = 0;
-    block->xMax = double(ev.nkpoints);
+    block->xMax = double(points.size());
     // Ten eV either side of E_F, as the page's range entries give it relative to E_F.
     block->yMin = block->yMinShown = block->fermi - 10;
     block->yMax = block->yMaxShown = block->fermi + 10;

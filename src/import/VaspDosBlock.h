@@ -18,7 +18,9 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
 // The eigenvalues of a vasprun.xml as the block of a VASP band page (kind 56, band class): the
 // k-points split into segments where a special point lies inside the path, a row per band and a
 // column per spin channel. Null when the file holds no eigenvalues.
-// `kpoints` is the KPOINTS file beside the run: its labels name the special points when it has
-// any, the built-in table otherwise. The path runs through reciprocal space of the run's last
-// cell; the block carries the run's Fermi energy.
+// When the run holds k-points of weight 0 (the path of a hybrid-functional band run after its
+// weighted grid), those alone make the block. `kpoints` is the KPOINTS file beside the run: its
+// labels name the special points when it has any, else the table of the cell's own lattice does.
+// The path runs through reciprocal space of the run's last cell; the block carries the run's
+// Fermi energy.
 std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints = wxString());

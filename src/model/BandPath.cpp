@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -74,12 +75,19 @@ std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path)
     file.getline();
     while (file.getline()) {
         const std::string_view line(buf.data());
-        if (line.size() <= 5 || line.find('!') == std::string_view::npos) continue;
-        const std::vector<std::string_view> words = BandPathWords(line);
-        // "0.5 0.0 0.0 ! X": a label stands apart from the mark; the label is kept whole.
-        if (words.size() < 5 || !BandPathCoordinate(words[0])) continue;
+        std::vector<std::string_view> words = BandPathWords(line);
+        if (words.size() < 4 || !BandPathCoordinate(words[0])) continue;
+        // After the three coordinates: the weight of an explicit list ("0 0 0 1 \Gamma"), or
+        // the mark of a line-mode file ("0.5 0 0 ! X"), or both; a mark may touch the label.
+        size_t at = 3;
+        if (words[at].find('!') == std::string_view::npos && BandPathCoordinate(words[at])) ++at;
+        if (at < words.size() && words[at].front() == '!') {
+            words[at].remove_prefix(1);
+            if (words[at].empty()) ++at;
+        }
+        if (at >= words.size() || words[at].empty()) continue;
         table.push_back({BandPathNumber(words[0]), BandPathNumber(words[1]), BandPathNumber(words[2]),
-                         wxString::FromUTF8(words[4].data(), words[4].size())});
+                         wxString::FromUTF8(words[at].data(), words[at].size())});
     }
     file.close();
     return table;
@@ -122,6 +130,175 @@ wxString kxBuiltinSpecialPoint(double x, double y, double z, double t)
     const double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);
     for (const SpecialPoint& p : kTable)
         if (std::fabs(X - p.x) < t && std::fabs(Y - p.y) < t && std::fabs(Z - p.z) < t) return p.label;
+    return wxString();
+}
+
+namespace {
+
+using BandVec = std::array<double, 3>;
+
+BandVec BandPathCross(const BandVec& u, const BandVec& v)
+{
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+double BandPathDot(const BandVec& u, const BandVec& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+double BandPathDet(const BandVec& a, const BandVec& b, const BandVec& c) { return BandPathDot(a, BandPathCross(b, c)); }
+
+// The special points of each lattice in the coordinates the matching uses: for the cubic
+// lattices the absolute components along the cube edges in units of 2 pi / a, sorted; for the
+// hexagonal lattice the in-plane length in units of 2 pi / a, the in-plane angle from the first
+// reciprocal axis folded into 0..30 degrees, and |k_z| in units of 2 pi / c.
+struct LatticePoint {
+    double u, v, w;
+    const char* label;
+};
+
+const LatticePoint kSimpleCubic[] = {{0, 0, 0, "G"}, {0, 0, 0.5, "X"}, {0, 0.5, 0.5, "M"}, {0.5, 0.5, 0.5, "R"}};
+const LatticePoint kFaceCentred[] = {{0, 0, 0, "G"},       {0, 0, 1, "X"},        {0.5, 0.5, 0.5, "L"},
+                                     {0, 0.5, 1, "W"},     {0, 0.75, 0.75, "K"},  {0.25, 0.25, 1, "U"}};
+const LatticePoint kBodyCentred[] = {{0, 0, 0, "G"}, {0, 0, 1, "H"}, {0, 0.5, 0.5, "N"}, {0.5, 0.5, 0.5, "P"}};
+const double kRootThird = 0.57735026918962576;
+const LatticePoint kHexagonal[] = {{0, 0, 0, "G"},          {0, 0, 0.5, "A"},          {kRootThird, 0, 0, "M"},
+                                   {kRootThird, 0, 0.5, "L"}, {2.0 / 3.0, 30, 0, "K"}, {2.0 / 3.0, 30, 0.5, "H"}};
+
+// Whether v is a lattice vector of the cell with rows a (its fractions whole).
+bool BandPathOnLattice(const std::array<std::array<double, 3>, 3>& a, const BandVec& v)
+{
+    const double det = BandPathDet(a[0], a[1], a[2]);
+    const double f[3] = {BandPathDet(v, a[1], a[2]) / det, BandPathDet(a[0], v, a[2]) / det,
+                         BandPathDet(a[0], a[1], v) / det};
+    for (double x : f)
+        if (std::fabs(x - std::round(x)) > 1e-4) return false;
+    return true;
+}
+
+}  // namespace
+
+bool kxLatticeOf(const std::array<std::array<double, 3>, 3>& a, kxLatticeTable* out)
+{
+    *out = kxLatticeTable();
+    const double volume = std::fabs(BandPathDet(a[0], a[1], a[2]));
+    if (!(volume > 1e-9) || !std::isfinite(volume) || !kxReciprocalOf(a, &out->reciprocal)) return false;
+    // The lattice vectors of small combinations of the cell's, shortest first: the edges of a
+    // conventional cell are among them for any cell that is not badly skewed.
+    std::vector<BandVec> vectors;
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j)
+            for (int k = -2; k <= 2; ++k) {
+                if (i == 0 && j == 0 && k == 0) continue;
+                BandVec v;
+                for (size_t c = 0; c < 3; ++c) v[c] = i * a[0][c] + j * a[1][c] + k * a[2][c];
+                vectors.push_back(v);
+            }
+    std::stable_sort(vectors.begin(), vectors.end(),
+                     [](const BandVec& p, const BandVec& q) { return BandPathDot(p, p) < BandPathDot(q, q); });
+    auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-4 * std::max(std::fabs(x), std::fabs(y)); };
+    auto length = [](const BandVec& v) { return std::sqrt(BandPathDot(v, v)); };
+    auto half = [](const BandVec& p, const BandVec& q, const BandVec& r) {
+        return BandVec{(p[0] + q[0] + r[0]) / 2, (p[1] + q[1] + r[1]) / 2, (p[2] + q[2] + r[2]) / 2};
+    };
+    const BandVec zero{0, 0, 0};
+    // Cubic: three equal, mutually perpendicular lattice vectors whose cube holds one, two (its
+    // centre) or four (its face centres) lattice points.
+    for (size_t i = 0; i < vectors.size() && out->kind == kxLatticeTable::NONE; ++i) {
+        const BandVec& p = vectors[i];
+        const double L = length(p);
+        for (size_t j = i + 1; j < vectors.size() && out->kind == kxLatticeTable::NONE; ++j) {
+            const BandVec& q = vectors[j];
+            if (!same(length(q), L) || std::fabs(BandPathDot(p, q)) > 1e-4 * L * L) continue;
+            for (size_t k = j + 1; k < vectors.size(); ++k) {
+                const BandVec& r = vectors[k];
+                if (!same(length(r), L) || std::fabs(BandPathDot(p, r)) > 1e-4 * L * L ||
+                    std::fabs(BandPathDot(q, r)) > 1e-4 * L * L)
+                    continue;
+                const double ratio = L * L * L / volume;
+                kxLatticeTable::Kind kind = kxLatticeTable::NONE;
+                if (std::fabs(ratio - 1) < 1e-3) kind = kxLatticeTable::SIMPLE_CUBIC;
+                else if (std::fabs(ratio - 2) < 2e-3 && BandPathOnLattice(a, half(p, q, r)))
+                    kind = kxLatticeTable::BODY_CENTRED_CUBIC;
+                else if (std::fabs(ratio - 4) < 4e-3 && BandPathOnLattice(a, half(p, q, zero)) &&
+                         BandPathOnLattice(a, half(q, r, zero)) && BandPathOnLattice(a, half(p, r, zero)))
+                    kind = kxLatticeTable::FACE_CENTRED_CUBIC;
+                if (kind == kxLatticeTable::NONE) continue;
+                out->kind = kind;
+                out->a = out->c = L;
+                for (size_t c = 0; c < 3; ++c) {
+                    out->axes[0][c] = p[c] / L;
+                    out->axes[1][c] = q[c] / L;
+                    out->axes[2][c] = r[c] / L;
+                }
+                break;
+            }
+        }
+    }
+    if (out->kind != kxLatticeTable::NONE) return true;
+    // Hexagonal: two equal lattice vectors at 120 degrees and a third perpendicular to both that
+    // span one lattice point.
+    for (size_t i = 0; i < vectors.size() && out->kind == kxLatticeTable::NONE; ++i) {
+        const BandVec& p = vectors[i];
+        const double L = length(p);
+        for (size_t j = i + 1; j < vectors.size() && out->kind == kxLatticeTable::NONE; ++j) {
+            const BandVec& q = vectors[j];
+            if (!same(length(q), L) || std::fabs(BandPathDot(p, q) + 0.5 * L * L) > 1e-4 * L * L) continue;
+            for (const BandVec& r : vectors) {
+                const double C = length(r);
+                if (std::fabs(BandPathDot(p, r)) > 1e-4 * L * C || std::fabs(BandPathDot(q, r)) > 1e-4 * L * C) continue;
+                if (std::fabs(std::fabs(BandPathDet(p, q, r)) / volume - 1) > 1e-3) continue;
+                out->kind = kxLatticeTable::HEXAGONAL;
+                out->a = L;
+                out->c = C;
+                // The first reciprocal axis lies in the plane, perpendicular to q.
+                BandVec u = BandPathCross(q, r);
+                const double n = length(u);
+                for (size_t c = 0; c < 3; ++c) {
+                    out->axes[0][c] = u[c] / n;
+                    out->axes[2][c] = r[c] / C;
+                }
+                out->axes[1] = BandPathCross(out->axes[2], out->axes[0]);
+                break;
+            }
+        }
+    }
+    return out->kind != kxLatticeTable::NONE;
+}
+
+wxString kxLatticeSpecialPoint(const kxLatticeTable& lattice, double x, double y, double z, double t)
+{
+    if (lattice.kind == kxLatticeTable::NONE) return wxString();
+    const kxReciprocalCell& b = lattice.reciprocal;
+    BandVec k;
+    for (size_t c = 0; c < 3; ++c) k[c] = x * b[0][c] + y * b[1][c] + z * b[2][c];
+    BandVec along;
+    for (size_t i = 0; i < 3; ++i) along[i] = BandPathDot(k, lattice.axes[i]);
+    const LatticePoint* table = nullptr;
+    size_t n = 0;
+    BandVec where;
+    switch (lattice.kind) {
+    case kxLatticeTable::SIMPLE_CUBIC: table = kSimpleCubic, n = std::size(kSimpleCubic); break;
+    case kxLatticeTable::BODY_CENTRED_CUBIC: table = kBodyCentred, n = std::size(kBodyCentred); break;
+    case kxLatticeTable::FACE_CENTRED_CUBIC: table = kFaceCentred, n = std::size(kFaceCentred); break;
+    case kxLatticeTable::HEXAGONAL: table = kHexagonal, n = std::size(kHexagonal); break;
+    default: return wxString();
+    }
+    if (lattice.kind == kxLatticeTable::HEXAGONAL) {
+        // The twelve in-plane operations of the hexagonal point group fold the angle into 0..30.
+        double angle = std::atan2(along[1], along[0]) * kxRadToDeg;
+        angle = std::fmod(angle + 360.0, 60.0);
+        if (angle > 30) angle = 60 - angle;
+        where = {std::hypot(along[0], along[1]) * lattice.a / kxTwoPi, angle, std::fabs(along[2]) * lattice.c / kxTwoPi};
+    } else {
+        for (size_t i = 0; i < 3; ++i) where[i] = std::fabs(along[i]) * lattice.a / kxTwoPi;
+        std::sort(where.begin(), where.end());
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const LatticePoint& p = table[i];
+        const bool hex = lattice.kind == kxLatticeTable::HEXAGONAL;
+        // An angle counts by the arc it makes at the point's distance from the axis.
+        const double dv = hex ? std::fabs(where[1] - p.v) * kxDegToRad * p.u : std::fabs(where[1] - p.v);
+        if (std::fabs(where[0] - p.u) < t && dv < t && std::fabs(where[2] - p.w) < t) return p.label;
+    }
     return wxString();
 }
 
@@ -181,6 +358,10 @@ void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<do
                 }
             if (ended) {
                 ++at;
+                // A corner written once (an explicit list) is also the start of the next
+                // segment, so that the step after it keeps its length; a corner written twice
+                // (line mode) or followed by another corner (a jump such as K|U) is not.
+                if (at < points.size() && label(points[at].x, points[at].y, points[at].z, 0.0001).empty()) --at;
                 break;
             }
         }

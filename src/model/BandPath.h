@@ -1,6 +1,6 @@
 // A band structure along a k-path split into segments, as the band pages show it: a segment
 // runs from its first k-point to the first later point that carries a label, and its path
-// coordinate starts at 0.
+// coordinate starts at 0; the pages put the segments end to end.
 #pragma once
 
 #include "model/kvorecords.h"
@@ -27,8 +27,9 @@ struct kxKpointLabel {
     wxString label;
 };
 
-// The labelled points of the KPOINTS file at `path`: every line after the first two that holds
-// "!", starts with a coordinate word and has a fifth word (three numbers, the mark, the label).
+// The labelled points of the KPOINTS file at `path`: every line after the first two that starts
+// with a coordinate word and names a point after its three coordinates, the weight of an explicit
+// list and the mark "!" (each optional): "0.5 0 0 ! X", "0 0 0 0 \Gamma", "0 0 0 1 !G".
 // Empty when the file cannot be read or names none.
 std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path);
 
@@ -49,14 +50,36 @@ bool kxReciprocalOf(const std::array<std::array<double, 3>, 3>& lattice, kxRecip
 // The letter of the built-in table of special points for (|x|, |y|, |z|), or empty.
 wxString kxBuiltinSpecialPoint(double x, double y, double z, double tolerance);
 
+// The Bravais lattice of a cell as far as the special points of its Brillouin zone are named:
+// the simple, body- and face-centred cubic lattices and the hexagonal one, with the axes the
+// points are matched along (cube edges; for the hexagonal lattice the first reciprocal axis, the
+// one perpendicular to it in the plane, and c).
+struct kxLatticeTable {
+    enum Kind { NONE, SIMPLE_CUBIC, BODY_CENTRED_CUBIC, FACE_CENTRED_CUBIC, HEXAGONAL } kind = NONE;
+    double a = 0, c = 0;
+    std::array<std::array<double, 3>, 3> axes{};
+    kxReciprocalCell reciprocal{};
+};
+
+// Finds the lattice of the cell whose rows are a, b and c (Angstrom), in whatever setting the
+// cell is given; false (kind NONE) for any other lattice.
+bool kxLatticeOf(const std::array<std::array<double, 3>, 3>& lattice, kxLatticeTable* out);
+
+// The label of the point with fractions (x, y, z) of the cell's reciprocal axes in the table of
+// the cell's own lattice (any point of the star of a special point), within the tolerance in
+// units of 2 pi / a; empty for any other point and for a lattice without a table.
+wxString kxLatticeSpecialPoint(const kxLatticeTable& lattice, double x, double y, double z, double tolerance);
+
 // Fills `block` with the segments of the path: energies[k * stride + band * nSpin + spin] is
 // the energy of that band and spin channel at k-point k (NaN where the file had none). A segment
 // takes at most `perSegment` points. `prepared` data sets are made first (at least as many as
 // segments are filled); every segment is named by its start label and a blank ("1 " without
 // one), then its end label and a blank when a later point of it had one, else the label of its
-// last point alone ("2 " without one; always "2 " with `lastLabel` false). Sets nSets, nSub,
-// nSpin, setNames and data. The x values run along the path from 0 in each segment: the steps
-// between the points as written, or their lengths in reciprocal space when `reciprocal` is given.
+// last point alone ("2 " without one; always "2 " with `lastLabel` false). A labelled point that
+// is not followed by another labelled one (its repetition or the other end of a jump) starts the
+// next segment as well. Sets nSets, nSub, nSpin, setNames and data. The x values run along the
+// path from 0 in each segment: the steps between the points as written, or their lengths in
+// reciprocal space when `reciprocal` is given.
 void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<double>& energies, int nBands,
                     int nSpin, size_t perSegment, size_t prepared, const kxLabelOf& label, _ldospd* block,
                     bool lastLabel = true, const kxReciprocalCell* reciprocal = nullptr);

@@ -1,5 +1,6 @@
 #include "model/kvobond.h"
 
+#include "base/kxConstants.h"
 #include "base/kxSlabPool.h"
 #include "model/kvoatom.h"
 
@@ -10,7 +11,7 @@ kxBondGeometry BondGeometry(double dx, double dy, double dz, double squaredLengt
 {
     if (squaredLength < 0) squaredLength = dx * dx + dy * dy + dz * dz;
     kxBondGeometry g{dx, dy, dz, std::sqrt(squaredLength), 0.0, 0.0};
-    const double deg = 180.0 / M_PI;
+    const double deg = kxRadToDeg;
     if (g.length > 0.0) g.alpha = std::acos(std::clamp(dz / g.length, -1.0, 1.0)) * deg;
     const double xy = std::sqrt(dx * dx + dy * dy);
     if (xy > 0.0) {

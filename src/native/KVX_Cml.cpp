@@ -1,5 +1,6 @@
 #include "native/KVX_Cml.h"
 
+#include "base/kxConstants.h"
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -638,9 +639,9 @@ void KVXCml::Read_XML(mol* rec, KorvixMolecule* doc, int versionClass)
                     arrow.SetDZ(dz);
                     double length = std::sqrt(dx * dx + dy * dy + dz * dz);
                     arrow.SetScale(length);
-                    arrow.SetAlpha(length > 0 ? std::acos(dz / length) * 180.0 / M_PI : 0.0);
+                    arrow.SetAlpha(length > 0 ? std::acos(dz / length) * kxRadToDeg : 0.0);
                     double xy = std::sqrt(dx * dx + dy * dy);
-                    double beta = xy > 0 ? std::acos(dx / xy) * 180.0 / M_PI : 0.0;
+                    double beta = xy > 0 ? std::acos(dx / xy) * kxRadToDeg : 0.0;
                     arrow.SetBeta(dy < 0 ? -beta : beta);
                     arrow.SetType(BOND_MAGMOM_ARROW);
                     // An atom without arrows in earlier steps gets this one appended, not put first.

@@ -145,14 +145,21 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     // when the page belongs to one, else along the coordinates as written.
     kxReciprocalCell reciprocal;
     bool metric = false;
+    kxLatticeTable table;
     if (const mol* m = doc_ ? doc_->CurMol() : nullptr; m && m->cell) {
         std::array<std::array<double, 3>, 3> lattice;
         for (size_t i = 0; i < 3; ++i)
             for (size_t j = 0; j < 3; ++j) lattice[i][j] = double(m->cell->boxVec[i][j]);
         metric = kxReciprocalOf(lattice, &reciprocal);
+        kxLatticeOf(lattice, &table);
     }
+    // Without KPOINTS labels a crystal's points are named by the table of its own lattice (or not
+    // at all); only a page without a crystal falls back on the built-in table.
+    const bool ownLattice = metric && kLabels.empty();
     kxBandSegments(points, energies, nBands, nSpin, size_t(std::max(K, 0)), std::min(repeated + 1, points.size()),
-                   [this](double x, double y, double z, double t) { return Find_SpecialPoint(x, y, z, t); },
+                   [this, ownLattice, &table](double x, double y, double z, double t) {
+                       return ownLattice ? kxLatticeSpecialPoint(table, x, y, z, t) : Find_SpecialPoint(x, y, z, t);
+                   },
                    block, true, metric ? &reciprocal : nullptr);
     block->xMin = 0;
     block->xMax = K;

@@ -450,10 +450,13 @@ void kxPropertyModel::BuildDos(Extraction& e, bool fileEnergies)
     const dataset* set0 = PropExtractSet(block, 0);
     const bool integrals = set0 && set0->hasIntegral;
     const _datapoints* energies = PropExtractRecord(block, 0, 0, 0);
+    // The energies the file gives with its values; a block without them spreads its points over
+    // its range.
+    const bool own = fileEnergies || (energies && energies->y.size() >= e.N);
     const long double dE = e.N ? ((long double)block->yMax - block->yMin) / (long double)e.N : 0;
     for (size_t i = 0; i < e.N; ++i) {
         long double y = 0;
-        if (fileEnergies) y = energies && i < energies->y.size() ? energies->y[i] * e.f : 0;
+        if (own) y = energies && i < energies->y.size() ? energies->y[i] * e.f : 0;
         else y = ((long double)i * dE + block->yMin) * e.f;
         e.curve->SetXYValue(e.S[i], y, -1, kNoLabel);
         if (integrals) {

@@ -1,11 +1,14 @@
 // Atom circles with their ball patches, and the free text labels.
 #include "print/korvixPrint.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "export/ExportAtoms.h"
 #include "export/ExportText.h"
+#include "model/Matrix_Ops.h"
 #include "model/MolHelpContext.h"
+#include "model/Quaternion.h"
 #include "model/kvoatom.h"
 #include "model/kvogstep.h"
 #include "model/kvorecords.h"
@@ -28,7 +31,7 @@ double PrintAtomsAngle(const veca& a, const veca& b)
     const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
     const double c = (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb);
-    return std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI;
+    return std::acos(std::max(-1.0, std::min(1.0, c))) * kxRadToDeg;
 }
 
 // The radius divisor of a display style (the atom's own, or the default for 0).
@@ -53,8 +56,34 @@ bool PrintAtomsFinite(const veca& p) { return std::isfinite(p.x) && std::isfinit
 
 double korvixPrint::Factor(double z) const
 {
-    if (orthographic || !(zmax_ > 0)) return 1.0;
-    return (0.1 * z + zmax_) / zmax_;
+    if (orthographic || !(sceneScale_ > 0)) return 1.0;
+    // As the view's camera sees it: a point nearer than the scene's centre by dz (in Angstrom)
+    // stands s dz view units closer; a point at the camera or behind it is kept at a fifth of its
+    // distance, since the view does not show it either.
+    const double depth = kxCameraDistance - sceneScale_ * (z - centre_[2]);
+    return kxCameraDistance / std::max(depth, 0.2 * kxCameraDistance);
+}
+
+void korvixPrint::Place_View(const mol* structure)
+{
+    const KorvixMolecule* doc = document_;
+    if (!doc || !structure) return;
+    // The centre of the document's box, turned as the atoms are; the view turns the scene about
+    // it and shifts it aside for the key or the colour bar.
+    float view[4][4];
+    kx_build_rotmatrix(view, structure->rotQuat);
+    float back[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    Matrix_Ops::invers_GLmatrix(back, view);
+    const veca box(doc->extent[0] + doc->extentSize[0] / 2, doc->extent[2] + doc->extentSize[1] / 2,
+                   doc->extent[4] + doc->extentSize[2] / 2);
+    veca c;
+    Matrix_Ops::Mat_VecMult(box, back, &c);
+    sceneScale_ = SceneScale(doc->viewSize, structure->zoom);
+    if (!std::isfinite(sceneScale_) || !(sceneScale_ > 0)) sceneScale_ = 0;
+    const double s = sceneScale_ > 0 ? sceneScale_ : 1.0;
+    centre_[0] = c.x - PanShiftX(structure->pan[0], s, SceneCentred(structure->showAtomKey, doc->colScaleCount));
+    centre_[1] = c.y - structure->pan[1] / s;
+    centre_[2] = c.z;
 }
 
 void korvixPrint::Widen(double x0, double x1, double y0, double y1)
@@ -78,9 +107,7 @@ void korvixPrint::Make_AtomsCirc(mol* structure)
     KorvixMolecule* doc = document_;
     if (!frame || !doc || !structure) return;
     kxSort_Atoms(frame, doc, true, true, true, false, false);
-    centre_[0] = doc->extent[0] + doc->extentSize[0] / 2;
-    centre_[1] = doc->extent[2] + doc->extentSize[1] / 2;
-    zmax_ = doc->extent[5];
+    Place_View(structure);
     for (const _sortdef& s : frame->sortList) {
         if (!s.pos) continue;
         const double f = Factor(s.pos->z);
@@ -200,7 +227,7 @@ void korvixPrint::Make_BallPatches(pcir* circle, int number, pdataL* list)
 {
     const int n = SegmentsOnPage(circle->radius, 12);
     const int rings = 12 * n, sectors = 8 * n;
-    const double dt = M_PI / rings, dp = M_PI / sectors;
+    const double dt = kxPi / rings, dp = kxPi / sectors;
     const double R = circle->radius;
     const veca& C = circle->centre;
     auto at = [&](double t, double p) {

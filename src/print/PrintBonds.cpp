@@ -2,6 +2,7 @@
 // patches), and the labels of markers and atoms.
 #include "print/korvixPrint.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "export/ExportText.h"
@@ -28,7 +29,7 @@ double PrintBondsAngle(const veca& a, const veca& b)
     const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     const double lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
     const double c = (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb);
-    return std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI;
+    return std::acos(std::max(-1.0, std::min(1.0, c))) * kxRadToDeg;
 }
 
 // The unit normal (c0 - c1) x (c0 - c2) of a piece; zero when the corners do not span a plane.
@@ -118,9 +119,9 @@ void korvixPrint::Calc_DirectBondNew(kvo_bond* bond)
     if (d.z != 0) theta = (d.z < 0 ? -1 : 1) * std::atan(rho / len);
     double phi;
     if (d.x != 0)
-        phi = 2 * M_PI - std::atan(d.y / d.x) + (d.x < 0 ? M_PI : 0);
+        phi = 2 * kxPi - std::atan(d.y / d.x) + (d.x < 0 ? kxPi : 0);
     else
-        phi = d.y < 0 ? M_PI / 2 : 3 * M_PI / 2;
+        phi = d.y < 0 ? kxPi / 2 : 3 * kxPi / 2;
     TubeShape t;
     t.A = A;
     t.B = B;
@@ -190,7 +191,7 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
     const int m = n > 0 ? 3 * SegmentsOnPage(r, 3) : 0;
     auto disc = [&](const veca& centre, double start, int kind, const rgbcolor& colour) {
         for (int k = 0; k < 2 * m; ++k) {
-            const double a = start + k * M_PI / m, b = a + M_PI / m;
+            const double a = start + k * kxPi / m, b = a + kxPi / m;
             auto* t = new ptriang;
             t->pt0 = centre;
             t->pt1 = PrintBondsPlus(centre, rim(a));
@@ -200,10 +201,10 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
             Fill_UnSort(t, bondNum, &colour, kind, list, -2);
         }
     };
-    disc(A, -M_PI, PK_BOND_TRIANGLE1, c1);
+    disc(A, -kxPi, PK_BOND_TRIANGLE1, c1);
     if (n > 0 && m > 0) {
         // The side's cut, for the writer to draw its pieces from.
-        const veca r0 = rim(0), r1 = rim(M_PI), r2 = rim(M_PI / 2);
+        const veca r0 = rim(0), r1 = rim(kxPi), r2 = rim(kxPi / 2);
         TubeCut cut;
         cut.A[0] = A.x, cut.A[1] = A.y;
         cut.s[0] = d.x / n, cut.s[1] = d.y / n;
@@ -217,7 +218,7 @@ void korvixPrint::Make_TubePieces(const TubeShape& t, pdataL* list)
     if (n > 0) {
         const veca s = PrintBondsTimes(d, 1.0 / n);
         for (int k = 0; k < 2 * m; ++k) {
-            const double a = -M_PI + k * M_PI / m, b = a + M_PI / m;
+            const double a = -kxPi + k * kxPi / m, b = a + kxPi / m;
             const veca ra = rim(a), rb = rim(b);
             for (int g = 0; g < n; ++g) {
                 const veca near = PrintBondsPlus(A, PrintBondsTimes(s, g)), far = PrintBondsPlus(A, PrintBondsTimes(s, g + 1));

@@ -3,6 +3,7 @@
 // and faces correctly; then every piece goes into the page list.
 #include "print/korvixPrint.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/SpatialGrid.h"
@@ -535,9 +536,9 @@ int korvixPrint::SegmentsOnPage(double radius, int perHalfTurn) const
     if (!(outlinePoints > 0) || !(onPage > 0) || !std::isfinite(onPage) || perHalfTurn <= 0) return most;
     // A piece of angle a leaves the chord r (1 - cos(a / 2)) inside the circle, and its edge is
     // about r a long.
-    double angle = outlinePoints >= onPage ? M_PI : 2 * std::acos(1 - outlinePoints / onPage);
+    double angle = outlinePoints >= onPage ? kxPi : 2 * std::acos(1 - outlinePoints / onPage);
     if (patchPoints > 0) angle = std::min(angle, patchPoints / onPage);
-    const double n = std::ceil(M_PI / (perHalfTurn * angle));
+    const double n = std::ceil(kxPi / (perHalfTurn * angle));
     return std::isfinite(n) ? int(std::clamp(n, 1.0, double(most))) : most;
 }
 

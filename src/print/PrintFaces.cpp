@@ -3,6 +3,7 @@
 // interleave with the atoms and tubes in front of and behind them.
 #include "print/korvixPrint.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "export/ExportText.h"
@@ -34,7 +35,7 @@ veca PrintFacesLerp(const veca& a, const veca& b, double t)
 
 }  // namespace
 
-// The view rotation of the printed structure and the centre of the document's box.
+// The view rotation of the printed structure and the centre of its view.
 struct korvixPrint::FaceView {
     float back[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     double cx = 0, cy = 0;
@@ -48,8 +49,8 @@ struct korvixPrint::FaceView {
             Matrix_Ops::invers_GLmatrix(back, view);
         }
         if (doc) {
-            cx = doc->extent[0] + doc->extentSize[0] / 2;
-            cy = doc->extent[2] + doc->extentSize[1] / 2;
+            cx = p.centre_[0];
+            cy = p.centre_[1];
         }
     }
     veca Turn(const veca& p) const
@@ -74,7 +75,7 @@ struct korvixPrint::FaceView {
         double a = std::acos(std::clamp((normal->x * kFaceLight.x + normal->y * kFaceLight.y + normal->z * kFaceLight.z) /
                                             (ln * ll),
                                         -1.0, 1.0)) *
-                   180.0 / M_PI;
+                   kxRadToDeg;
         if (!std::isfinite(a)) a = 90;  // a face without a normal is lit from the side
         *shade = a > 90 ? 180 - a : a;
     }
@@ -202,7 +203,7 @@ void korvixPrint::Make_IsoSurface(mol* structure, kxGridPage* page)
     const rgbcolor pos = table ? table->Get_PosSurfaceColor(unsigned(prefsIndex)) : rgbcolor{1, 0, 0};
     const rgbcolor neg = table ? table->Get_NegSurfaceColor(unsigned(prefsIndex)) : rgbcolor{0, 1, 0};
     const FaceView view(*this, structure, document_);
-    const double cz = document_ ? document_->extent[4] + document_->extentSize[2] / 2 : 0;
+    const double cz = centre_[2];
     int number = 0;
     for (const auto& piece : page->surfaces) {
         ++number;
@@ -239,7 +240,7 @@ void korvixPrint::Make_IsoSurface(mol* structure, kxGridPage* page)
             f->normal = len > 0 ? veca(double(nx / len), double(ny / len), double(nz / len)) : veca(0, 0, 0);
             const double ll = std::sqrt(0.25 + 0.25 + 0.64);
             const double c = len > 0 ? (-0.5 * f->normal.x - 0.5 * f->normal.y - 0.8 * f->normal.z) / ll : 0;
-            f->shade = std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI;  // a degenerate piece: from the side
+            f->shade = std::acos(std::clamp(c, -1.0, 1.0)) * kxRadToDeg;  // a degenerate piece: from the side
             const bool negative = s.m_mode == 1 && t < s.m_triangleSide.size() && s.m_triangleSide[t] != 0;
             Fill_UnSort(f, number, nullptr, negative ? -PK_ISO : PK_ISO, &list, -2);
         }
@@ -258,7 +259,7 @@ void korvixPrint::Make_SliceContours(mol* structure, kxGridPage* page)
     const CIsoSurface& host = *page->surfaces.front();
     const cryst& cell = *structure->cell;
     const FaceView view(*this, structure, document_);
-    const double cz = document_ ? document_->extent[4] + document_->extentSize[2] / 2 : 0;
+    const double cz = centre_[2];
     // The sampled values as a grid over the plane square: column j (along u) at p = -3 + 6j/(N-1),
     // row i (along v) at q likewise.
     std::vector<double*> columns(size_t(N), nullptr);

@@ -19,6 +19,7 @@
 #include <array>
 #include <set>
 #include <climits>
+#include <limits>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -299,11 +300,21 @@ struct korvixPrint::Writer {
     {
         const auto found = figColours.find(rgb);
         const int colour = found == figColours.end() ? 0 : found->second;
-        std::string line = kxFormatC("2 3 0 1 %d %d 50 0 20 0.000 0 0 -1 0 0 %d\n", colour, colour, n + 1);
-        for (int i = 0; i <= n; ++i) {
-            const double* c = corners[i % n];
-            line += FigPoint(c[0], c[1]) + (i % 2 == 1 || i == n ? "\n" : " ");
+        // The corners as written, a corner that falls on the one before it once: a polygon needs
+        // three corners apart (and its first again at the end), a thinner piece is its line.
+        std::vector<std::pair<int, int>> at;
+        for (int i = 0; i < n; ++i) {
+            const std::pair<int, int> p = FigCorner(corners[i][0], corners[i][1]);
+            if (at.empty() || p != at.back()) at.push_back(p);
         }
+        while (at.size() > 1 && at.back() == at.front()) at.pop_back();
+        if (at.size() < 2) return;
+        const bool polygon = at.size() >= 3;
+        if (polygon) at.push_back(at.front());
+        std::string line = kxFormatC("2 %d 0 1 %d %d 50 0 %d 0.000 0 0 -1 0 0 %d\n", polygon ? 3 : 1, colour, colour,
+                                     polygon ? 20 : -1, int(at.size()));
+        for (size_t i = 0; i < at.size(); ++i)
+            line += kxFormatC("%d %d", at[i].first, at[i].second) + (i % 2 == 1 || i + 1 == at.size() ? "\n" : " ");
         out.Write(line);
     }
 
@@ -311,7 +322,12 @@ struct korvixPrint::Writer {
     // axis points down the page.
     std::string FigPoint(double x, double y) const
     {
-        return kxFormatC("%d %d", int(std::trunc(400 * x)) + 1000, 2000 - int(std::trunc(400 * y)));
+        const std::pair<int, int> p = FigCorner(x, y);
+        return kxFormatC("%d %d", p.first, p.second);
+    }
+    static std::pair<int, int> FigCorner(double x, double y)
+    {
+        return {int(std::trunc(400 * x)) + 1000, 2000 - int(std::trunc(400 * y))};
     }
     void Extend(double X, double Y)
     {
@@ -939,6 +955,7 @@ void korvixPrint::Write_Axes(Writer& w, mol* structure)
         if (w.fig) figText += FigLabel(kNames[k], w.FigPoint(lx / 100, ly / 100), font);
         w.Extend(lx, ly);
         w.Extend(lx + letterW, ly + letterH);
+        axisRight_ = std::max({axisRight_, x0 + v.x, lx + letterW});
     }
     w.out.Write(w.fig ? figText : text + "ST\n" + letters + "% End of axis\n");
 }
@@ -976,6 +993,12 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
     double x0 = 240 * maxX + 660, y0 = 200 * minY + 200;
     const int style = frame ? frame->dispStyle : 2;
     const double d = style == -1 ? 20 : style == 1 ? 15 : style == 2 || style == 3 ? 2 : 1;
+    // The key stands clear of the axis cross and its letters: its widest ball begins a gap
+    // beyond them.
+    double widest = 0;
+    for (size_t i = 0; i < doc->azTypes.size(); ++i)
+        if (const int t = doc->azTypes[i]; t >= 0 && t < kNumElements) widest = std::max(widest, structure->atomRadius[t] / d);
+    if (std::isfinite(axisRight_)) x0 = std::max(x0, 2 * (axisRight_ + 20) + 100 * widest);
     w.Extend(x0 / 2 + 244 / d, y0 / 2 - 122 / d);
     w.Extend(x0 / 2, y0 / 2);
     for (size_t i = 0; i < doc->azTypes.size(); ++i) {
@@ -1003,7 +1026,8 @@ void korvixPrint::Write_Key(Writer& w, mol* structure)
                 w.out.Write(FigLabel(std::string(structure->atomSymbol[t].utf8_str()), kxFormatC("%d %d", X(lx), Y(ly)), 24 * f));
         } else {
             std::string line = bwMode ? "0. 0. 0. " : kxFormatC("%.3f %.3f %.3f ", c.r, c.g, c.b);
-            line += kxFormatC("%.3f %.3f %.3f", x0, y0, 100 * r);
+            // A path of its own: the current point that a label's "show" leaves is no start of it.
+            line = "newpath " + line + kxFormatC("%.3f %.3f %.3f", x0, y0, 100 * r);
             if (quality == PRINT_BW_EPS)
                 line += shadedBalls ? kxFormatC(" CIRC%d\n", int(std::min<size_t>(i, 20))) : " CIRC0\n";
             else
@@ -1320,6 +1344,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
 
     w.WriteGroups();
     if (!fig) file.Write("ST\n");
+    axisRight_ = -std::numeric_limits<double>::infinity();
     if (structure && structure->showCoordSys) Write_Axes(w, structure);
     if (structure && structure->surfData && !fig) Write_Legends(w, structure);
     if (structure && structure->showAtomKey) Write_Key(w, structure);

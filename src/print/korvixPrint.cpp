@@ -431,6 +431,7 @@ bool korvixPrint::Do_Printing(const wxString& path, mol* structure, int quality)
     extentSet = false;
     std::fill(std::begin(sliceCell), std::end(sliceCell), 0.0);
     count = 0;
+    Place_View(structure);
 
     // Each ball is 96 segNum² patches; a print far beyond ten million of them runs for minutes on
     // the only thread and fills memory, so it is made only when the person agrees.

@@ -249,8 +249,11 @@ public:
 
 private:
     KorvixMolecule* Document() const;
-    // The perspective factor of a view z.
+    // The perspective factor of a view z: how much larger the view's camera shows a piece there
+    // than at the depth of the scene's centre.
     double Factor(double z) const;
+    // Takes the centre and the scale of the view of the structure for Factor.
+    void Place_View(const mol* structure);
     void Widen(double x0, double x1, double y0, double y1);
     void Progress(long value);
     // Empties the print lists that the atoms and bonds of the document keep.
@@ -279,6 +282,8 @@ private:
     std::deque<rgbcolor> barColours_;  // the colours of the bars' strokes and the contour lines
     // The coordinate axes and the key of element types beside the picture.
     void Write_Axes(Writer& w, mol* structure);
+    // The right edge of the axis cross and its letters as written (minus infinity without axes).
+    double axisRight_ = 0;
     void Write_Key(Writer& w, mol* structure);
     void Write_Legends(Writer& w, mol* structure);
     void FaceTriangles(trianglesL* list, int kind);
@@ -363,8 +368,11 @@ private:
     void Make_PendingPieces(kvo_bond* bond);
     std::shared_ptr<const rgbcolor> lastColour_;
     KorvixMolecule* document_ = nullptr;            // the document printed
-    double centre_[2] = {0, 0};                     // centre of the document's bounding box
-    double zmax_ = 0;
+    // The centre the view's perspective spreads the picture from (the document's box turned,
+    // shifted as the view shifts it) with its depth, and the view's scale (view units per
+    // Angstrom; 0 before Place_View).
+    double centre_[3] = {0, 0, 0};
+    double sceneScale_ = 0;
     mol* printed_ = nullptr;                               // the structure printed
     std::unordered_map<const kvo_atom*, int> sortPos_;     // first sort position of each atom
     std::unordered_map<const kvo_atom*, std::vector<kvo_bond*>> bondsFrom_[3];

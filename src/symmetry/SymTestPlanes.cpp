@@ -3,6 +3,7 @@
 // is brought back into the cell; its partner is taken where it stands, so an image on a face, edge
 // or corner is found only when the list holds an atom at that very place (an atom at 0 and its
 // duplicate at 1).
+#include "base/kxConstants.h"
 #include "model/Matrix_Ops.h"
 #include "symmetry/FCrysSymCore.h"
 #include "symmetry/SymTestMath.h"
@@ -36,12 +37,12 @@ bool DiagonalFrame(int code, const veca& f, veca* out)
     const double cx = f.x - 0.5, cy = f.y - 0.5, cz = f.z - 0.5;
     double t, p, q, r;
     switch (code) {
-    case 8: t = M_PI / 4; p = cx; q = cy; r = cz; break;
-    case 16: t = 3 * M_PI / 4; p = cx; q = cy; r = cz; break;
-    case 32: t = M_PI / 4; p = cz; q = cy; r = cx; break;
-    case 64: t = 3 * M_PI / 4; p = cz; q = cy; r = cx; break;
-    case 128: t = M_PI / 4; p = cz; q = cx; r = cy; break;
-    case 256: t = 3 * M_PI / 4; p = cz; q = cx; r = cy; break;
+    case 8: t = kxPi / 4; p = cx; q = cy; r = cz; break;
+    case 16: t = 3 * kxPi / 4; p = cx; q = cy; r = cz; break;
+    case 32: t = kxPi / 4; p = cz; q = cy; r = cx; break;
+    case 64: t = 3 * kxPi / 4; p = cz; q = cy; r = cx; break;
+    case 128: t = kxPi / 4; p = cz; q = cx; r = cy; break;
+    case 256: t = 3 * kxPi / 4; p = cz; q = cx; r = cy; break;
     default: return false;
     }
     out->x = p * std::cos(t) + q * std::sin(t);

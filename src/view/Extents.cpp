@@ -1,5 +1,6 @@
 #include "view/Extents.h"
 
+#include "base/kxConstants.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "preferences/AtomPrefs.h"
@@ -147,9 +148,9 @@ double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double 
             const double x = s * p.x + shift, y = s * p.y + rec.pan[1], r = s * p.r;
             if (rec.perspective) {
                 // The camera 5 units before the scene's centre, near plane 1.
-                const double depth = 5.0 - s * p.z;
+                const double depth = kxCameraDistance - s * p.z;
                 if (depth - r < 1.0) return false;
-                const double f = 1.0 / std::tan(rec.viewAngle * M_PI / 360.0);
+                const double f = 1.0 / std::tan(rec.viewAngle * kxDegToRad / 2);
                 // A ball seen from close by looks wider than its radius at its depth.
                 const double spread = r / std::sqrt(std::max(1e-12, depth * depth - r * r));
                 if (f / wide * (std::fabs(x) / depth + spread) > kRoom || f * (std::fabs(y) / depth + spread) > kRoom)

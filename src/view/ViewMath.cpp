@@ -1,5 +1,6 @@
 #include "view/ViewMath.h"
 
+#include "base/kxConstants.h"
 #include "model/kvoatom.h"
 #include "model/mol.h"
 
@@ -331,8 +332,8 @@ kxAxisTurn AxisTurn(const double molRot[3])
     for (int i = 0; i < 3; ++i)
         if (molRot[i] != 0.0) {
             turn.axis = i;
-            turn.c = std::cos(molRot[i] * M_PI / 180.0);
-            turn.s = std::sin(molRot[i] * M_PI / 180.0);
+            turn.c = std::cos(molRot[i] * kxDegToRad);
+            turn.s = std::sin(molRot[i] * kxDegToRad);
             break;
         }
     return turn;

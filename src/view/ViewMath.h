@@ -17,6 +17,8 @@ class mol;
 // orthographic far plane lies at 4 times depthOfView.
 extern const double displayScale;
 extern const double depthOfView;
+// The perspective camera stands this far (in view units) before the centre of the scene.
+inline constexpr double kxCameraDistance = 5.0;
 
 // The projection of a view: perspective (fovy, aspect, near, far) or orthographic (the six planes).
 struct kxProjection {

@@ -700,7 +700,8 @@ TEST(RadialDistribution, SaveWritesTwelveColumnsPerBinAndCancelWritesNothing)
     EXPECT_EQ(r.saveTitle, "Save RDF");
     // Bin 3 (1.5 .. 2.0 A) holds the pair: H = 2, g = (2 / 2) * 3 * 2 / ((8 - 3.375) * 0.002 * 4 pi).
     const double g3 = 1.0 * 3 * 2 / ((8 - 3.375) * (2 / 1000.0) * 12.566370614359172 * 1 * 1 * 1);
-    const double n3 = 1 * 12.566370614359172 / 1000 * ((0.25 + 2.0) * ((0.25 + 1.5) * g3) * 0.5);
+    // n = nB 4 pi / V times g over the shell, (2^3 - 1.5^3) / 3: the one Si within 2 A.
+    const double n3 = 1 * 12.566370614359172 / 1000 * (g3 * (8 - 3.375) / 3);
     const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.5, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
                                        0.002, 1000.0, 1);
     EXPECT_EQ(r.fileText, std::string("0.000000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "
@@ -1101,4 +1102,51 @@ TEST(MeanSquareDisplacement, FoldsLongMovesAndKeepsItsRangeAndFile)
     }
     src.sorts.push_back(14);
     EXPECT_EQ(kxMakeAllMSD(form, src).message, "The structure holds no atoms of a chosen sort!\n");
+}
+
+// The running coordination number at the upper edge of a bin is the mean count of neighbours
+// within that distance, for any bin width: in fcc copper (a = 3.615 A, the conventional cell of
+// four atoms) 12 within 3.0 A and 12 + 6 + 24 = 42 within 5.0 A (shells at a/sqrt 2, a,
+// a sqrt(3/2) and a sqrt 2 = 5.11 A), as a count over the images below says too.
+TEST(RadialDistribution, RunningCoordinationIsTheNeighbourCountAtEachBinEdge)
+{
+    ProbedSeparator separator;  // the fields are read as the dialogs read typed text
+    const double a = 3.615;
+    const double basis[4][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+    auto within = [&](double r) {
+        int count = 0;
+        for (int i = -3; i <= 3; ++i)
+            for (int j = -3; j <= 3; ++j)
+                for (int k = -3; k <= 3; ++k)
+                    for (const auto& b : basis) {
+                        const double d = a * std::sqrt((i + b[0]) * (i + b[0]) + (j + b[1]) * (j + b[1]) +
+                                                       (k + b[2]) * (k + b[2]));
+                        if (d > 0 && d < r) ++count;
+                    }
+        return count;
+    };
+    ASSERT_EQ(within(3.0), 12);
+    ASSERT_EQ(within(5.0), 42);
+    const int Cu = 29;
+    for (const char* bins : {"60", "120", "24"}) {
+        SCOPED_TRACE(bins);
+        GeometryWorld w;
+        MakeCube(w, a);
+        for (const auto& b : basis) w.AddAtom(Cu, a * b[0], a * b[1], a * b[2]);
+        kxRdfForm form;
+        form.maxDist = "6";
+        form.bins = bins;
+        form.stop = "1";
+        form.rowA = 0;
+        form.rowB = 0;
+        const kxAnalysisResult r = kxMakeRDF(form, SourceOf(w));
+        ASSERT_FALSE(r.Refused()) << r.message;
+        const std::vector<double>& n = r.page.block->data.Item(0)->Get_Set(0, 0)->integral;
+        const double width = 6.0 / std::atoi(bins);
+        for (double edge : {3.0, 5.0}) {
+            const size_t bin = size_t(std::lround(edge / width)) - 1;
+            ASSERT_LT(bin, n.size());
+            EXPECT_NEAR(n[bin], within(edge), 1e-9) << edge;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -68,8 +69,10 @@ TEST(VaspDosBlock, NoOrBrokenDosGivesNoBlock)
 
 TEST(VaspDosBlock, VasprunEigenvaluesGiveTheSameLayout)
 {
-    // The eigenvalues of a vasprun.xml as a VASP band block: the layout of the file reader.
+    // The eigenvalues of a vasprun.xml as a VASP band block: the layout of the file reader. The
+    // cell is simple cubic (4 A): G and X(0.5, 0, 0) are its special points, (0.25, 0, 0) none.
     vaspfile::Vasprun run;
+    run.initial.cell = {{{4, 0, 0}, {0, 4, 0}, {0, 0, 4}}};
     run.kpoints = {{0, 0, 0}, {0.25, 0, 0}, {0.5, 0, 0}, {0.5, 0.1, 0}};
     run.eigenvalues.nspin = 2;
     run.eigenvalues.nkpoints = 4;
@@ -77,11 +80,28 @@ TEST(VaspDosBlock, VasprunEigenvaluesGiveTheSameLayout)
     run.eigenvalues.energies = {1, 2, 3, 4, -1, -2, -3, -4};
     auto block = kxVasprunBandBlock(run);
     ASSERT_NE(block, nullptr);
-    // (0.25, 0, 0) is K of the built-in table and ends the first segment.
-    EXPECT_EQ(std::vector<wxString>(block->setNames.begin(), block->setNames.end()), (std::vector<wxString>{"G K ", "X 2 "}));
-    EXPECT_EQ(block->data.Item(0)->Get_Set(0, 1)->y, (std::vector<double>{-1, -2}));
+    // X, written once, ends the first segment and starts the second.
+    EXPECT_EQ(std::vector<wxString>(block->setNames.begin(), block->setNames.end()), (std::vector<wxString>{"G X ", "X 2 "}));
+    EXPECT_EQ(block->data.Item(0)->Get_Set(0, 1)->y, (std::vector<double>{-1, -2, -3}));
     EXPECT_EQ(block->data.Item(1)->Get_Set(0, 0)->y, (std::vector<double>{3, 4}));
+    EXPECT_NEAR(block->data.Item(1)->Get_Set(0, 0)->x.back(), 0.1 * 2 * M_PI / 4, 1e-12);
     EXPECT_EQ(block->xMax, 4);
+
+    // With weights, the points of weight 0 alone are the band structure (a hybrid-functional run).
+    run.kpointWeights = {0.5, 0.5, 0, 0};
+    block = kxVasprunBandBlock(run);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<wxString>(block->setNames.begin(), block->setNames.end()), (std::vector<wxString>{"X 2 "}));
+    EXPECT_EQ(block->data.Item(0)->Get_Set(0, 0)->y, (std::vector<double>{3, 4}));
+    EXPECT_EQ(block->xMax, 2);
+
+    // A cell of a lattice without a table of special points names none.
+    run.kpointWeights.clear();
+    run.initial.cell = {{{4, 0, 0}, {0, 4, 0}, {0, 0, 6}}};
+    block = kxVasprunBandBlock(run);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::vector<wxString>(block->setNames.begin(), block->setNames.end()), (std::vector<wxString>{"1 2 "}));
+
     run.eigenvalues.energies.pop_back();
     EXPECT_EQ(kxVasprunBandBlock(run), nullptr);
 }
@@ -143,8 +163,9 @@ TEST(VaspDosBlock, LineModeRunTakesTheKpointsLabelsAndReciprocalLengths)
     }
     EXPECT_NEAR(at, want.length, 1e-4);
 
-    // Without the KPOINTS file the built-in table names what it can.
+    // Without the KPOINTS file the fcc table names the same corners.
     auto unlabelled = kxVasprunBandBlock(run);
     ASSERT_NE(unlabelled, nullptr);
-    EXPECT_EQ(unlabelled->setNames[0].BeforeFirst(' '), "G");
+    EXPECT_EQ(unlabelled->setNames[0], "G X ");
+    EXPECT_EQ(unlabelled->setNames[9], "U X ");
 }

@@ -49,13 +49,20 @@ std::map<std::string, std::vector<double>> PropBandsReadExpect(const std::string
     return out;
 }
 
-// Band b of spin s over every segment of the page, in order.
-std::vector<double> Concatenated(const _ldospd& block, int b, int s)
+// Band b of spin s over every segment of the page, in order. With `file` (the file's energies of
+// that band), a segment's first point that only repeats the end of the one before where the file
+// goes on to another point is the reader's copy of a corner (so that the curve runs on), and is
+// left out; a point the file repeats itself (a line-mode path) stays.
+std::vector<double> Concatenated(const _ldospd& block, int b, int s, const std::vector<double>* file = nullptr)
 {
     std::vector<double> all;
     for (size_t c = 0; c < block.data.size(); ++c) {
         const _datapoints* r = block.data.Item(c)->Get_Set(b, s);
-        all.insert(all.end(), r->y.begin(), r->y.end());
+        size_t from = 0;
+        if (file && !all.empty() && !r->y.empty() && r->y.front() == all.back() &&
+            (all.size() >= file->size() || (*file)[all.size()] != r->y.front()))
+            from = 1;
+        all.insert(all.end(), r->y.begin() + long(from), r->y.end());
     }
     return all;
 }
@@ -123,7 +130,7 @@ TEST(PropertyBands, EigenvalFilesEqualPymatgenBandByBand)
         for (int s = 0; s < c.spins; ++s)
             for (int band = 0; band < c.bands; ++band) {
                 const std::vector<double>& e = want["B " + std::to_string(s) + " " + std::to_string(band)];
-                ASSERT_EQ(Concatenated(b, band, s), e) << "band " << band << " spin " << s;
+                ASSERT_EQ(Concatenated(b, band, s, &e), e) << "band " << band << " spin " << s;
             }
         // Every segment's path coordinate starts at 0.
         for (size_t c2 = 0; c2 < size_t(b.nSets); ++c2) EXPECT_EQ(b.data.Item(c2)->Get_Set(0, 0)->x.front(), 0.0);
@@ -182,16 +189,26 @@ TEST(PropertyBands, HandMadeEigenvalCases)
         std::string kpoints;  // written beside the file when not empty
         std::vector<wxString> names;
         std::vector<size_t> points;  // per data set, of band 0
+        double length = -1;          // of the whole path when not negative (coordinates as written)
     };
     const Case cases[] = {
         {"G X M path with KPOINTS", Eigenval(1, 2, {{0, 0, 0}, {0.25, 0, 0}, {0.5, 0, 0}, {0.5, 0, 0}, {0.5, 0.5, 0}}), gxm,
          {"G X ", "X M "}, {3, 2}},
-        // Without KPOINTS the built-in table: (0.5, 0.5, 0) is L, (0, 0, -0.5) is Z by its absolute values.
+        // Without KPOINTS the built-in table: (0.5, 0.5, 0) is L, (0, 0, -0.5) is Z by its absolute
+        // values. L is written once: it also starts the next segment, whose first step keeps its length.
         {"built-in table", Eigenval(1, 1, {{0, 0, 0}, {0.1, 0.1, 0}, {0.5, 0.5, 0}, {0.3, 0.1, 0}, {0, 0, -0.5}}), "",
-         {"G L ", "1 Z "}, {3, 2}},
+         {"G L ", "L Z "}, {3, 3}, std::hypot(0.5, 0.5) + std::hypot(0.2, 0.4) + std::hypot(0.3, 0.1, 0.5)},
         {"one unlabelled k-point", Eigenval(1, 1, {{0.1, 0.2, 0.3}}), "", {"1 2 "}, {1}},
         {"(0.25, 0, 0) inside ends a segment with K", Eigenval(1, 1, {{0.1, 0, 0}, {0.25, 0, 0}, {0.3, 0, 0}}), "",
-         {"1 K ", "1 2 "}, {2, 1}},
+         {"1 K ", "K 2 "}, {2, 2}, 0.2},
+        // An explicit list names its corners after the weights, with or without the mark. X is
+        // followed by another corner: a jump to M, no step between them; R is written once and
+        // starts the last segment as well.
+        {"explicit list with labels after the weights",
+         Eigenval(1, 1, {{0, 0, 0}, {0.25, 0, 0}, {0.5, 0, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 0.5}, {0.4, 0.4, 0.4}}),
+         "explicit\n6\nReciprocal\n 0 0 0 1 \\Gamma\n 0.25 0 0 1\n 0.5 0 0 1 ! X\n 0.5 0.5 0 1 !M\n"
+         " 0.5 0.5 0.5 1 R\n 0.4 0.4 0.4 1\n",
+         {"\\Gamma X ", "M R ", "R 2 "}, {3, 2, 2}, 0.5 + 0.5 + std::sqrt(3 * 0.01)},
         // A point written with a minus in KPOINTS never matches (only the file's point is made absolute).
         {"negative KPOINTS point", Eigenval(1, 1, {{0.1, 0, 0}, {0.5, 0, 0}, {0.6, 0, 0}}),
          "k\n2\nLine\nrec\n -0.5 0.0 0.0 ! X\n 0.7 0.0 0.0 ! Q\n", {"1 2 "}, {3}},
@@ -212,7 +229,15 @@ TEST(PropertyBands, HandMadeEigenvalCases)
         EXPECT_EQ(Names(b.setNames), c.names);
         EXPECT_EQ(b.nSets, int(c.names.size()));
         ASSERT_EQ(b.data.size(), c.points.size());
-        for (size_t i = 0; i < c.points.size(); ++i) EXPECT_EQ(b.data.Item(i)->Get_Set(0, 0)->y.size(), c.points[i]);
+        double length = 0;
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            const _datapoints* r = b.data.Item(i)->Get_Set(0, 0);
+            EXPECT_EQ(r->y.size(), c.points[i]);
+            if (!r->x.empty()) length += r->x.back();
+        }
+        if (c.length >= 0) {
+            EXPECT_NEAR(length, c.length, 1e-9);
+        }
         EXPECT_TRUE(w.rec.ui.Messages().empty());
     }
 }
@@ -267,6 +292,63 @@ TEST(PropertyBands, SpecialPointsOfTheBuiltInTable)
     };
     PropertyWorld w;
     for (const Case& c : cases) EXPECT_EQ(w.Model().Find_SpecialPoint(c.x, c.y, c.z, c.t), c.label) << c.x << " " << c.t;
+}
+
+// The special points of a crystal's own lattice, found in whatever setting its cell is given:
+// the standard primitive cells (a point of the fcc zone such as (0.5, 0, 0) is L there, not the
+// X of the built-in table), a conventional cubic cell, a hexagonal cell with its axes at 120 or
+// at 60 degrees (K is (1/3, 1/3, 0) in one and (2/3, 1/3, 0) in the other), and a tetragonal cell,
+// whose points no table names.
+TEST(PropertyBands, SpecialPointsOfTheCrystalsOwnLattice)
+{
+    using Cell = std::array<std::array<double, 3>, 3>;
+    const double a = 5.43, h = std::sqrt(3.0) / 2;
+    struct Case {
+        const char* what;
+        Cell cell;
+        kxLatticeTable::Kind kind;
+        std::vector<std::pair<std::array<double, 3>, const char*>> points;
+    };
+    const Case cases[] = {
+        {"fcc primitive",
+         {{{0, a / 2, a / 2}, {a / 2, 0, a / 2}, {a / 2, a / 2, 0}}},
+         kxLatticeTable::FACE_CENTRED_CUBIC,
+         {{{0, 0, 0}, "G"}, {{0.5, 0, 0.5}, "X"}, {{0.5, 0, 0}, "L"}, {{0.5, 0.5, 0.5}, "L"}, {{0.5, 0.25, 0.75}, "W"},
+          {{0.375, 0.375, 0.75}, "K"}, {{0.625, 0.25, 0.625}, "U"}, {{-0.375, -0.375, -0.75}, "K"}, {{0.25, 0, 0}, ""}}},
+        {"fcc, another primitive cell",
+         {{{a / 2, a / 2, 0}, {0, a / 2, a / 2}, {a / 2, 0, a / 2}}},
+         kxLatticeTable::FACE_CENTRED_CUBIC,
+         {{{0.5, 0.5, 0}, "X"}, {{0.5, 0.5, 0.5}, "L"}, {{0.3, 0.1, 0}, ""}}},
+        {"bcc primitive",
+         {{{-a / 2, a / 2, a / 2}, {a / 2, -a / 2, a / 2}, {a / 2, a / 2, -a / 2}}},
+         kxLatticeTable::BODY_CENTRED_CUBIC,
+         {{{0.5, -0.5, 0.5}, "H"}, {{0, 0, 0.5}, "N"}, {{0.25, 0.25, 0.25}, "P"}}},
+        {"simple cubic",
+         {{{a, 0, 0}, {0, a, 0}, {0, 0, a}}},
+         kxLatticeTable::SIMPLE_CUBIC,
+         {{{0, 0.5, 0}, "X"}, {{0.5, 0.5, 0}, "M"}, {{0.5, 0.5, 0.5}, "R"}, {{0.25, 0, 0}, ""}}},
+        {"hexagonal, 120 degrees",
+         {{{3, 0, 0}, {-1.5, 3 * h, 0}, {0, 0, 5}}},
+         kxLatticeTable::HEXAGONAL,
+         {{{0.5, 0, 0}, "M"}, {{0, 0.5, 0}, "M"}, {{1.0 / 3, 1.0 / 3, 0}, "K"}, {{0, 0, 0.5}, "A"},
+          {{1.0 / 3, 1.0 / 3, 0.5}, "H"}, {{0.5, 0, -0.5}, "L"}, {{0.25, 0, 0}, ""}}},
+        {"hexagonal, 60 degrees",
+         {{{3, 0, 0}, {1.5, 3 * h, 0}, {0, 0, 5}}},
+         kxLatticeTable::HEXAGONAL,
+         {{{0.5, 0, 0}, "M"}, {{2.0 / 3, 1.0 / 3, 0}, "K"}, {{1.0 / 3, 1.0 / 3, 0}, ""}}},
+        {"tetragonal", {{{4, 0, 0}, {0, 4, 0}, {0, 0, 6}}}, kxLatticeTable::NONE, {{{0.5, 0, 0}, ""}, {{0, 0, 0}, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxLatticeTable lattice;
+        EXPECT_EQ(kxLatticeOf(c.cell, &lattice), c.kind != kxLatticeTable::NONE);
+        EXPECT_EQ(lattice.kind, c.kind);
+        for (const auto& [f, label] : c.points)
+            EXPECT_EQ(kxLatticeSpecialPoint(lattice, f[0], f[1], f[2], 1e-5), label) << f[0] << " " << f[1] << " " << f[2];
+    }
+    // A flat cell is no lattice.
+    kxLatticeTable flat;
+    EXPECT_FALSE(kxLatticeOf({{{1, 0, 0}, {2, 0, 0}, {0, 0, 1}}}, &flat));
 }
 
 // ---------------------------------------------------------------- PROCAR

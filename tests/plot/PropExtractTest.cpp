@@ -135,10 +135,10 @@ TEST(PropExtract, DosEnergiesUnitsAndPerAtomValues)
         ASSERT_EQ(curves.size(), 1u);
         const std::vector<double>& y = curves[0]->yValues;
         ASSERT_EQ(y.size(), 2000u);
-        // A step of 20 / 2000: the last point lies a step below the top of the range.
+        // The block's own energies, -10 to 10 in 1999 steps, not a grid spread over its range.
         EXPECT_DOUBLE_EQ(y[0], -10);
-        EXPECT_NEAR(y[1], -9.99, 1e-12);
-        EXPECT_NEAR(y[1999], 9.99, 1e-12);
+        EXPECT_NEAR(y[1], -10 + 20.0 / 1999, 1e-12);
+        EXPECT_NEAR(y[1999], 10, 1e-12);
         // Nothing was selected: both classes are summed.
         EXPECT_DOUBLE_EQ(curves[0]->xValues[5], 2);
         EXPECT_EQ(page->ui.slots[0].classList.selected, (std::vector<int>{0, 1}));
@@ -150,7 +150,7 @@ TEST(PropExtract, DosEnergiesUnitsAndPerAtomValues)
     page->ui.unitChoice.selection = 1;  // Ryd
     const plotdataL& ryd = w.Draw(page, {0});
     EXPECT_NEAR(ryd[0]->yValues[0], -10 / kxRydberg, 1e-12);
-    EXPECT_NEAR(ryd[0]->yValues[1999], 9.99 / kxRydberg, 1e-12);
+    EXPECT_NEAR(ryd[0]->yValues[1999], 10 / kxRydberg, 1e-12);
     EXPECT_NEAR(ryd[0]->xValues[5], 2 * kxRydberg, 1e-9);
 }
 
@@ -473,10 +473,10 @@ TEST(PropExtract, ThresholdsValueLabelsAndSelections)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threshold);
         DrawWorld w;
-        // DOS values equal to the energies of the grid (0, 0.1, ... 9.9): the value found at the
-        // threshold is the threshold.
-        auto b = DosBlock(1, 100, 0, 0, 10);
-        for (size_t i = 0; i < 100; ++i) b->data.Item(0)->Get_Set(0, 0)->x[i] = 0.1 * double(i);
+        // DOS values equal to the block's own energies (0, 0.1, ... 9.9, drawn as they stand): the
+        // value found at the threshold is the threshold.
+        auto b = DosBlock(1, 100, 0, 0, 9.9);
+        for (size_t i = 0; i < 100; ++i) b->data.Item(0)->Get_Set(0, 0)->x[i] = b->data.Item(0)->Get_Set(0, 0)->y[i];
         b->fermi = 5.2;
         kxPropPage* page = w.model->Add_Property("p", b, FMT_VASP_DOSCAR, PLOTCLASS_DOS);
         page->ui.thresholdText.text = c.threshold;

@@ -120,12 +120,14 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
                                                            "-3.00000E-01 4.00000E-01\n") +
              "-%-0BAND    2    3 0.00000E+00 1.00000E-01-2.50000E-01\n",
          false, {}, {}, {kPropOtherReadersCorrupt}},
-        // PWscf: (0.5, 0, 0) inside a segment ends it with X (built-in table); the next one
-        // starts with the following line and, ended by no label, gets "2 ".
+        // PWscf: (0.5, 0, 0) inside a segment ends it with X (built-in table); written once, X
+        // starts the next one too, so that its first step keeps its length; ended by no label,
+        // that one gets "2 ".
         {"pwscf", FMT_PWSCF_BAND,
          "title\n6\n0.0 0.0 0.0 -1.0 1.0\n0.2 0.0 0.0 -0.9 1.1\n0.5 0.0 0.0 -0.8 1.2\n0.5 0.1 0.0 -0.7 1.3\n"
          "0.5 0.2 0.0 -0.6 1.4\n0.5 0.3 0.0 -0.5 1.5\n",
-         true, {"G X ", "1 2 "}, {{0, 0, 0, {-1, -0.9, -0.8}, {0, 0.2, 0.5}}, {1, 1, 0, {1.3, 1.4, 1.5}, {0, 0.1, 0.2}}},
+         true, {"G X ", "X 2 "},
+         {{0, 0, 0, {-1, -0.9, -0.8}, {0, 0.2, 0.5}}, {1, 1, 0, {1.2, 1.3, 1.4, 1.5}, {0, 0.1, 0.2, 0.3}}},
          {}},
         {"pwscf without points", FMT_PWSCF_BAND, "title\n0\n", true, {"BAND 1"}, {}, {}},
         {"pwscf huge count", FMT_PWSCF_BAND, "t\n99999999999\n0 0 0 1\n", true, {"G 2 "}, {{0, 0, 0, {1}, {0}}}, {}},

@@ -764,11 +764,15 @@ TEST(VectorPrint, FacesAreCutAndEveryColourNameIsDefined)
         const std::string out = w.Print(quality);
         ASSERT_FALSE(out.empty());
         if (quality == PRINT_FIG) {
-            // Closed, filled polygons: a corner more than the face has.
-            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n"), 300u);
-            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 5\n"), 100u + 96u);
+            // Closed, filled polygons, a corner more than the face has; a face two of whose
+            // corners meet at the drawing's resolution has a corner less (a piece thinner than
+            // that is its line), so fig2dev finds no polygon too short to warn about.
+            const size_t threes = Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n"), fours = Count(out, " 50 0 20 0.000 0 0 -1 0 0 5\n");
+            EXPECT_GE(threes, 300u);
+            EXPECT_EQ(threes + fours + Count(out, " 50 0 -1 0.000 0 0 -1 0 0 "), 300u + 100u + 96u);
             EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("faces.png")}, "", w.dir.file("f.err")),
                       0);
+            EXPECT_EQ(ReadFile(w.dir.file("f.err")).find("polygon"), std::string::npos) << ReadFile(w.dir.file("f.err"));
             continue;
         }
         if (quality != PRINT_BW_EPS) {
@@ -945,10 +949,13 @@ TEST(VectorPrint, IsosurfaceTrianglesAndSliceLegends)
         const std::string out = w.Print(quality);
         ASSERT_FALSE(out.empty());
         if (quality == PRINT_FIG) {
-            EXPECT_EQ(Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n"), triangles);
+            // Each triangle a closed polygon, or its line where two corners meet on the drawing;
+            // the four-cornered pieces of the slice may lose a corner so.
+            EXPECT_GE(Count(out, " 50 0 20 0.000 0 0 -1 0 0 4\n") + Count(out, " 50 0 -1 0.000 0 0 -1 0 0 "), triangles);
             EXPECT_EQ(out.find("legend"), std::string::npos);
             EXPECT_EQ(RunProgram({"fig2dev", "-L", "png", w.path, w.dir.file("iso.png")}, "", w.dir.file("iso.err")), 0)
                 << ReadFile(w.dir.file("iso.err"));
+            EXPECT_EQ(ReadFile(w.dir.file("iso.err")).find("polygon"), std::string::npos);
             continue;
         }
         if (quality != PRINT_BW_EPS) {

@@ -102,13 +102,19 @@ wxSize RoomFrom(const wxWindow* w)
                   std::max(area.GetBottom() + 1 - std::max(at.y, area.y), 200));
 }
 
-// A frame no larger than its display.
+// A frame no larger than its display, and moved onto it where it would stand over an edge.
 void KeepOnScreen(wxFrame* f)
 {
     const wxSize room = ScreenRoom(f), size = f->GetSize(), least = f->GetMinSize();
     if (least.x > room.x || least.y > room.y)
         f->SetMinSize(wxSize(std::min(least.x, room.x), std::min(least.y, room.y)));
     if (size.x > room.x || size.y > room.y) f->SetSize(std::min(size.x, room.x), std::min(size.y, room.y));
+    const int index = wxDisplay::GetFromWindow(f);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxRect now = f->GetRect();
+    const int x = std::max(area.x, std::min(now.x, area.GetRight() + 1 - now.width));
+    const int y = std::max(area.y, std::min(now.y, area.GetBottom() + 1 - now.height));
+    if (x != now.x || y != now.y) f->Move(x, y);
 }
 
 }  // namespace
@@ -203,6 +209,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
         if (frame) {
             const wxSize size = controlFrame->GetSize();
             controlFrame->Move(frame->Get_OptPosition(size.x, size.y));
+            KeepOnScreen(controlFrame);
         }
     }
     ShowStatus();

@@ -8,6 +8,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <chrono>
+
 bool kxRunPrintOptions(wxWindow* parent, kxPrintOptions& options)
 {
     wxDialog dlg(parent, wxID_ANY, "Print Options");
@@ -65,6 +68,7 @@ public:
     }
     wxDialog dialog;
     wxGauge* gauges[4] = {};
+    std::chrono::steady_clock::time_point shown;  // the last repaint of a gauge
 };
 
 kxPrintProgressWindow::kxPrintProgressWindow(wxWindow* parent) : impl_(new Impl(parent)) {}
@@ -83,6 +87,12 @@ void kxPrintProgressWindow::SetRange(Gauge gauge, long range)
 void kxPrintProgressWindow::SetValue(Gauge gauge, long value)
 {
     wxGauge* g = impl_->gauges[gauge];
-    g->SetValue(int(std::min<long>(std::max(0L, value), g->GetRange())));
+    const int v = int(std::min<long>(std::max(0L, value), g->GetRange()));
+    // A print reports each of its pieces; repainting the gauge for each would cost more than the
+    // print. A few repaints a second show the progress, and the full gauge always shows.
+    const auto now = std::chrono::steady_clock::now();
+    if (v < g->GetRange() && now - impl_->shown < std::chrono::milliseconds(200)) return;
+    impl_->shown = now;
+    g->SetValue(v);
     g->Update();
 }

@@ -260,7 +260,7 @@ void kxGLCanvas::Init_GL()
     glEnable(GL_LIGHTING);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -5.0f);
+    glTranslatef(0.0f, 0.0f, -float(kxCameraDistance));
 }
 
 namespace {

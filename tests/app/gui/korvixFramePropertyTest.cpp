@@ -10,6 +10,7 @@
 #include "plot/gui/Property.h"
 
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
@@ -153,113 +154,170 @@ TEST_F(MainWindow, VasprunGivesDensityAndBandPagesOfTheDocumentsWindow)
     }
 }
 
-// A line-mode band run of Si (Gamma-X-W-K-Gamma-L-U-W-L-K|U-X) with its KPOINTS beside it, opened
-// through File > Open: the band page is drawn against E_F as the DOS pages are, so the valence-band
-// top and the conduction-band bottom of the x-y export lie where pymatgen puts them, and the ticks
-// stand at pymatgen's path distances with its labels (tests/data/vasp/si-bands/make_expected.py).
-TEST_F(MainWindow, VasprunBandPageIsDrawnAgainstTheFermiEnergyAtPymatgensDistances)
+// Real band runs opened through File > Open, against pymatgen's band structure along the path
+// (tests/data/vasp/make_band_runs_expected.py and si-bands/make_expected.py): a line-mode run of
+// Si with its KPOINTS; a hybrid-functional run of SiO2, 48 weighted points then a zero-weight
+// Gamma-M-K path whose KPOINTS names the corners after the weights, and its spin-polarised twin;
+// and an explicit Si path without a KPOINTS, whose corners only the fcc table names (K|U a jump).
+// The band page shows the path alone, drawn against E_F as the DOS pages are: the valence-band
+// top and the conduction-band bottom of the x-y export lie where pymatgen puts them, the ticks
+// stand at its path distances with its labels, and the DOS page exports the file's own energies
+// less E_F.
+TEST_F(MainWindow, VasprunBandPagesAreDrawnAgainstTheFermiEnergyAtPymatgensDistances)
 {
-    double vbm = 0, cbm = 0, length = 0, dosLow = 0;
-    std::vector<std::pair<double, std::string>> ticks;
-    std::istringstream want(ReadFile(TestData("vasp/si-bands/bands.expected")));
-    for (std::string line; std::getline(want, line);) {
-        std::istringstream l(line);
-        std::string key;
-        l >> key;
-        if (key == "vbm") l >> vbm;
-        else if (key == "doslow") l >> dosLow;
-        else if (key == "cbm") l >> cbm;
-        else if (key == "length") l >> length;
-        else if (key == "tick") ticks.emplace_back(), l >> ticks.back().first >> ticks.back().second;
-    }
-    ASSERT_EQ(ticks.size(), 11u);
+    for (const char* run : {"si-bands", "sio2-bands", "sio2-bands-spin", "si-bands-nokpoints"}) {
+        SCOPED_TRACE(run);
+        const std::string folder = std::string("vasp/") + run + "/";
+        double efermi = 0, vbm = 0, cbm = 0, length = 0;
+        std::vector<std::pair<double, std::string>> ticks;
+        std::vector<double> dosEnergies;
+        std::istringstream want(ReadFile(TestData(folder + "bands.expected")));
+        want.imbue(std::locale::classic());
+        for (std::string line; std::getline(want, line);) {
+            std::istringstream l(line);
+            l.imbue(std::locale::classic());
+            std::string key;
+            l >> key;
+            if (key == "efermi") l >> efermi;
+            else if (key == "vbm") l >> vbm;
+            else if (key == "cbm") l >> cbm;
+            else if (key == "length") l >> length;
+            else if (key == "tick") ticks.emplace_back(), l >> ticks.back().first >> ticks.back().second;
+            else if (key == "dos") dosEnergies.emplace_back(), l >> dosEnergies.back();
+        }
+        ASSERT_GE(ticks.size(), 3u);
+        ASSERT_FALSE(dosEnergies.empty());
 
-    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/si-bands/vasprun.xml"), 0));
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(folder + "vasprun.xml"), 0));
+        auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
+        ASSERT_NE(window, nullptr);
+        ASSERT_GE(window->notebook->GetPageCount(), 2u);
+        PropDial& dos = *window->dials[0];
+        PropDial& bands = *window->dials.back();
+        const int bandPage = int(window->dials.size());
+        ASSERT_EQ(bands.titleText->GetValue(), "BANDS");
+        // The file's Fermi energy stands in the entry, and the E_F boxes are there as on the DOS page.
+        EXPECT_EQ(bands.fermiText->GetValue(), wxString::Format("%.4f", efermi));
+        ASSERT_TRUE(bands.relFermiCheck && bands.relFermiCheck->IsEnabled());
+        EXPECT_EQ(bands.relFermiCheck->GetValue(), dos.relFermiCheck->GetValue());
+        PropertyTick(bands.relFermiCheck, true);
+        // Every segment of the path: nothing chosen stands for all.
+        bands.classLists[0]->DeselectAll();
+        wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
+        show.SetEventObject(bands.curveShowButtons[0]);
+        bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
+
+        auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::pair<double, std::string>> drawn;
+        for (const auto& l : panel->xLabels) {
+            long double x = 0, y = 0;
+            l->GetLDLabelPos(&x, &y);
+            drawn.emplace_back(double(x), l->text.utf8_string());
+        }
+        ASSERT_EQ(drawn.size(), ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
+            EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
+        }
+        EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
+
+        // The total DOS drawn too, relative to E_F as its page starts.
+        ASSERT_TRUE(dos.relFermiCheck);
+        PropertyTick(dos.relFermiCheck, true);
+        ShowFirstCurve(dos);
+
+        // What the x-y export writes is what is drawn: energies less E_F, on both pages.
+        TempDir dir;
+        rec.ui.fileAnswers.push_back(dir.file("run.xy"));
+        window->exportChoice->SetSelection(3);
+        wxCommandEvent choose(wxEVT_CHOICE, window->exportChoice->GetId());
+        choose.SetInt(3);
+        choose.SetEventObject(window->exportChoice);
+        window->exportChoice->GetEventHandler()->ProcessEvent(choose);
+        const std::string text = ReadFile(dir.file("run.xy"));
+        auto energies = [&text](int page) {
+            std::vector<double> out;
+            const size_t from = text.find("# Start of Property " + std::to_string(page));
+            const size_t to = text.find("# End of Property " + std::to_string(page));
+            if (from == std::string::npos || to == std::string::npos) return out;
+            std::istringstream in(text.substr(from, to - from));
+            for (std::string line; std::getline(in, line);) {
+                std::istringstream words(line);
+                words.imbue(std::locale::classic());
+                double x = 0, y = 0;
+                if (!line.empty() && line[0] != '#' && words >> x >> y) out.push_back(y);
+            }
+            return out;
+        };
+        const std::vector<double> band = energies(bandPage);
+        ASSERT_GT(band.size(), 50u);
+        double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+        for (double y : band) {
+            if (y < 0) top = std::max(top, y);
+            else bottom = std::min(bottom, y);
+        }
+        EXPECT_NEAR(top, vbm, 0.01);
+        EXPECT_NEAR(bottom, cbm, 0.01);
+        // Each curve of the DOS page runs over the file's own energies.
+        const std::vector<double> total = energies(1);
+        ASSERT_FALSE(total.empty());
+        ASSERT_EQ(total.size() % dosEnergies.size(), 0u);
+        for (size_t i = 0; i < total.size(); ++i)
+            ASSERT_NEAR(total[i], dosEnergies[i % dosEnergies.size()], 1e-3) << i;  // written to 3 decimals
+        // The E_F line of the band page stands at 0, where the drawn energies have their zero.
+        ASSERT_TRUE(bands.showFermiCheck && bands.showFermiCheck->IsEnabled());
+        PropertyTick(bands.showFermiCheck, true);
+        bool fermiLine = false;
+        for (const auto& l : panel->fullXLines) {
+            long double x = 1, y = 1;
+            l->GetLDLabelPos(&x, &y);
+            fermiLine = fermiLine || (l->text == "E_F" && y == 0);
+        }
+        EXPECT_TRUE(fermiLine);
+        // The DOS grid of the Si run (301 points over 31 eV) is judged as a DOSCAR's would be.
+        if (std::string(run) == "si-bands") {
+            EXPECT_TRUE(window->statusText->GetLabel().StartsWith("Warning: I think there are"))
+                << window->statusText->GetLabel();
+        }
+        SavePictureOnFailure(PlotPicture(*panel), wxString("vasprun-") + run);
+        kxOps(frame).CloseDocument(frame->Get_Actmol());
+        wxYield();
+    }
+}
+
+// The property window of a run with three pages (SiO2: DOS, projected DOS, bands) stands on the
+// screen whole, and each page is reached: its tab through the notebook, its plot in the plot
+// area, scrolled to where the frame is narrower than the plots side by side.
+TEST_F(MainWindow, PropertyWindowOfThreePagesStaysOnTheScreen)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/sio2-bands/vasprun.xml"), 0));
     auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->notebook->GetPageCount(), 3u);
-    PropDial& dos = *window->dials[0];
-    PropDial& bands = *window->dials[2];
-    ASSERT_EQ(bands.titleText->GetValue(), "BANDS");
-    // The file's Fermi energy stands in the entry, and the E_F boxes are there as on the DOS page.
-    EXPECT_EQ(bands.fermiText->GetValue(), "5.8561");
-    ASSERT_TRUE(bands.relFermiCheck && bands.relFermiCheck->IsEnabled());
-    EXPECT_EQ(bands.relFermiCheck->GetValue(), dos.relFermiCheck->GetValue());
-    PropertyTick(bands.relFermiCheck, true);
-    // Every segment of the path: nothing chosen stands for all.
-    bands.classLists[0]->DeselectAll();
-    wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
-    show.SetEventObject(bands.curveShowButtons[0]);
-    bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
-
-    auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
-    ASSERT_NE(panel, nullptr);
-    std::vector<std::pair<double, std::string>> drawn;
-    for (const auto& l : panel->xLabels) {
-        long double x = 0, y = 0;
-        l->GetLDLabelPos(&x, &y);
-        drawn.emplace_back(double(x), l->text.utf8_string());
-    }
-    ASSERT_EQ(drawn.size(), ticks.size());
-    for (size_t i = 0; i < ticks.size(); ++i) {
-        EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
-        EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
-    }
-    EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
-
-    // The total DOS drawn too, relative to E_F as its page starts.
-    ASSERT_TRUE(dos.relFermiCheck);
-    PropertyTick(dos.relFermiCheck, true);
-    ShowFirstCurve(dos);
-
-    // What the x-y export writes is what is drawn: energies less E_F, on both pages.
-    TempDir dir;
-    rec.ui.fileAnswers.push_back(dir.file("si.xy"));
-    window->exportChoice->SetSelection(3);
-    wxCommandEvent choose(wxEVT_CHOICE, window->exportChoice->GetId());
-    choose.SetInt(3);
-    choose.SetEventObject(window->exportChoice);
-    window->exportChoice->GetEventHandler()->ProcessEvent(choose);
-    const std::string text = ReadFile(dir.file("si.xy"));
-    auto energies = [&text](int page) {
-        std::vector<double> out;
-        const size_t from = text.find("# Start of Property " + std::to_string(page));
-        const size_t to = text.find("# End of Property " + std::to_string(page));
-        if (from == std::string::npos || to == std::string::npos) return out;
-        std::istringstream in(text.substr(from, to - from));
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            words.imbue(std::locale::classic());
-            double x = 0, y = 0;
-            if (!line.empty() && line[0] != '#' && words >> x >> y) out.push_back(y);
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        window->notebook->SetSelection(k);
+        wxYield();
+        for (wxFrame* f : {window->controlFrame, window->plotFrame}) {
+            const int index = wxDisplay::GetFromWindow(f);
+            const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+            EXPECT_TRUE(screen.Contains(f->GetRect())) << f->GetTitle() << " " << f->GetRect().x << " "
+                                                       << f->GetRect().width << " of " << screen.width;
         }
-        return out;
-    };
-    const std::vector<double> band = energies(3);
-    ASSERT_GT(band.size(), 160u);
-    double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
-    for (double y : band) {
-        if (y < 0) top = std::max(top, y);
-        else bottom = std::min(bottom, y);
+        // The notebook shows all of the page chosen.
+        const wxRect page = window->dials[k]->GetScreenRect();
+        EXPECT_TRUE(window->controlFrame->GetScreenRect().Contains(page));
+        // Every plot lies inside the area the scroll bars reach.
+        const wxSize reach = window->plotArea->GetVirtualSize();
+        for (auto& p : window->PropModel()->pages) {
+            auto* panel = dynamic_cast<plotwin*>(p->plot);
+            if (!panel || !panel->IsShown()) continue;
+            const wxPoint at = window->plotArea->CalcUnscrolledPosition(panel->GetPosition());
+            EXPECT_LE(at.x + panel->GetSize().x, reach.x);
+            EXPECT_LE(at.y + panel->GetSize().y, reach.y);
+        }
     }
-    EXPECT_NEAR(top, vbm, 0.01);
-    EXPECT_NEAR(bottom, cbm, 0.01);
-    const std::vector<double> total = energies(1);
-    ASSERT_FALSE(total.empty());
-    EXPECT_NEAR(total.front(), dosLow, 0.002);
-    // The E_F line of the band page stands at 0, where the drawn energies have their zero.
-    ASSERT_TRUE(bands.showFermiCheck && bands.showFermiCheck->IsEnabled());
-    PropertyTick(bands.showFermiCheck, true);
-    bool fermiLine = false;
-    for (const auto& l : panel->fullXLines) {
-        long double x = 1, y = 1;
-        l->GetLDLabelPos(&x, &y);
-        fermiLine = fermiLine || (l->text == "E_F" && y == 0);
-    }
-    EXPECT_TRUE(fermiLine);
-    // The DOS grid of the run (301 points over 31 eV) is judged as a DOSCAR's would be.
-    EXPECT_TRUE(window->statusText->GetLabel().StartsWith("Warning: I think there are")) << window->statusText->GetLabel();
-    SavePictureOnFailure(PlotPicture(*panel), "vasprun-si-bands");
 }
 
 // Broken files through the user's ways in, File > Open (detection by name) and the Load Props

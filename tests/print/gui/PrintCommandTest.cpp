@@ -10,6 +10,8 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
+#include <locale>
 #include <sstream>
 
 namespace printcommand {
@@ -131,4 +133,64 @@ TEST_F(MainWindow, FilePrintAsFigNamesTheKeysElementsAndDrawsTheAxes)
             unnamed += line + "\n";
     ASSERT_NE(unnamed.size(), text.size());
     EXPECT_GT(inked(text, "named"), inked(unnamed, "unnamed") + 20);
+}
+
+// A High EPS with the axis cross and the key: each ball of the key is a path of its own (the
+// current point that the letter "z" leaves does not draw a line to it), and the key stands
+// right of the cross and its letters, in the view's perspective as without it.
+TEST_F(MainWindow, FilePrintPutsTheKeyApartFromTheAxisCross)
+{
+    TempDir dir;
+    const printcommand::KeepFolder keep;
+    ASSERT_TRUE(printcommand::OpenWater(frame, dir));
+    KorvixMolecule* doc = frame->canvas->actMol;
+    ASSERT_NE(doc, nullptr);
+    doc->CurMol()->showAtomKey = true;
+    doc->CurMol()->showCoordSys = true;
+    for (bool perspective : {false, true}) {
+        SCOPED_TRACE(perspective);
+        frame->Change_Persp(perspective);
+        frame->runPrintOptions = [](kxPrintOptions& o) {
+            o.qualityIndex = 2;  // High EPS
+            return true;
+        };
+        const std::string eps = dir.file(perspective ? "persp.eps" : "flat.eps");
+        rec.ui.fileAnswers.push_back(wxString::FromUTF8(eps));
+        Fire(ID_FILE_PRINT);
+        const std::string text = ReadFile(eps);
+        const size_t axis = text.find("% The axis\n"), key = text.find("% The Atomkey\n");
+        ASSERT_NE(axis, std::string::npos);
+        ASSERT_NE(key, std::string::npos);
+        // The right edge of the cross: the ends of its lines and its letters.
+        double right = -1e300, font = 0, x0 = 0;
+        std::istringstream cross(text.substr(axis, key - axis));
+        cross.imbue(std::locale::classic());
+        for (std::string line; std::getline(cross, line);) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            double a = 0, b = 0, c = 0, d = 0;
+            std::string w;
+            if (line.find(" FH") != std::string::npos && words >> a >> b >> c >> d) font = 24 * d;
+            else if (line.find(" rlineto") != std::string::npos && words >> a >> b) right = std::max(right, x0 + a);
+            else if (line.find(") show") != std::string::npos && words >> a >> b) right = std::max(right, a + 0.7 * font);
+            else if (line.find(" MT") != std::string::npos && words >> a >> b) x0 = a;
+        }
+        ASSERT_GT(font, 0);
+        // The balls of the key, in its half-size units.
+        std::istringstream balls(text.substr(key));
+        balls.imbue(std::locale::classic());
+        int count = 0;
+        for (std::string line; std::getline(balls, line);) {
+            const size_t at = line.find(" Gcirc");
+            if (at == std::string::npos) continue;
+            ++count;
+            EXPECT_EQ(line.rfind("newpath ", 0), 0u) << line;
+            std::istringstream words(line.substr(std::string("newpath ").size()));
+            words.imbue(std::locale::classic());
+            double r, g, b, x, y, radius;
+            ASSERT_TRUE(words >> r >> g >> b >> x >> y >> radius) << line;
+            EXPECT_GT((x - radius) / 2, right) << line;
+        }
+        EXPECT_EQ(count, 2);  // O and H
+    }
 }

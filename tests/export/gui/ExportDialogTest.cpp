@@ -302,6 +302,35 @@ TEST_F(MainWindow, VaspPartnersOfTheSameMakeUpGiveTheirOrder)
     EXPECT_EQ(lines[8], "0.0500000000000000  0.0000000000000000  0.0000000000000000");
 }
 
+// A crystal format asked of a molecule through its menu entry: the message that the format needs
+// a crystal, no text, and Save to File stays off, so no empty file can be saved.
+TEST_F(MainWindow, CrystalFormatsRefuseAMolecule)
+{
+    const struct {
+        int id;
+        const char* message;
+    } rows[] = {
+        {6249, "The WIEN2k format needs a crystal or a periodic box: nothing is written."},
+        {6234, "The LMTO-ASA format needs a crystal: nothing is written."},
+        {6239, "The SCHAKAL format needs a crystal: nothing is written."},
+    };
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    menus.Adjust_Menus();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.message);
+        rec.ui.Clear();
+        Fire(r.id);
+        korvixExport* dialog = frame->exportDialog;
+        ASSERT_NE(dialog, nullptr);
+        Send(dialog, ID_EXPORT_APPLY);
+        const std::vector<wxString> messages = rec.ui.Messages();
+        ASSERT_FALSE(messages.empty()) << "menu entry enabled: " << Enabled(r.id);
+        for (const wxString& m : messages) EXPECT_EQ(m, r.message);
+        EXPECT_EQ(dialog->previewText->GetValue(), "");
+        EXPECT_FALSE(dialog->saveButton->IsEnabled());
+    }
+}
+
 TEST_F(MainWindow, CalculationPanelsOnAMoleculeAndACrystal)
 {
     struct Row {

@@ -341,6 +341,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ);
+    target->fileType = FMT_NONE;
+    target->dataKind = 0;
+    kxCellKind cell = kxCellKind::None;
+    const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ, &cell);
     kvo_atom::ReleaseSpareStorage();
+    if (!read) return;
+    target->fileType = FMT_XMOL;
+    // Frames in a periodic box (extended XYZ with its Lattice) are a box, as a DL_POLY history is:
+    // its writers state the cell.
+    target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

@@ -133,7 +133,7 @@ TEST_F(InputModules, GaussianJobOfAMoleculeWithoutZMatrixAndItsSave)
     g->basisChoice->SetSelection(6);
     Send(g, wxEVT_CHOICE, ID_GAUSS_CHOICE);
     EXPECT_FALSE(g->hydrPolBox->IsEnabled());
-    EXPECT_NE(g->jobText->GetValue().Find("# RHF/LANL2DZ SCF \n\ntyped\n"), wxNOT_FOUND);
+    EXPECT_NE(g->jobText->GetValue().Find("# RHF/LANL2DZ SCF(Z-Matrix) \n\ntyped\n"), wxNOT_FOUND);
     EXPECT_FALSE(g->cubeBox->IsEnabled());
 
     // Save writes the rebuilt job, not an edit of the preview, and hides the dialog.

@@ -45,7 +45,7 @@ const kxNameRule kNameRules[] = {
     {9, [](const wxString& n) { return DetectionHas(n, ".CIF"); }, kxNameAction::Import,
      {"9", "CIF\n", "cif", 0, FMT_CIF, DetectionR::Or, DATA_CRYSTAL}},
     {10, [](const wxString& n) { return DetectionHas(n, ".XYZ") || DetectionHas(n, ".XMOL"); }, kxNameAction::Import,
-     {"10", "XMol-XYZ\n", "xmol", 0, 0, DetectionR::Importer, 0}},
+     {"10", "XMol-XYZ\n", "xmol", 0, FMT_XMOL, DetectionR::Or, DATA_MOLECULE}},
     {11, [](const wxString& n) { return DetectionHas(n, ".GPR"); }, kxNameAction::Import,
      {"11", "Ghemical\n", "ghem", 0, FMT_GHEMICAL, DetectionR::Or, DATA_MOLECULE}},
     {12, [](const wxString& n) { return DetectionHas(n, "GEOM.OUT.GEN"); }, kxNameAction::Import,

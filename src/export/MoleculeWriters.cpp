@@ -77,7 +77,7 @@ std::vector<kxExportCore::Visit> kxExportCore::WrittenEntries() const
 bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6]) const
 {
     out.clear();
-    if (!frame || !mol || !mol->cell || (mol->dataKind != DATA_CRYSTAL && mol->dataKind != DATA_BOX)) return false;
+    if (!frame || !mol || !mol->cell || !(mol->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
     cryst cell;
     if (!kxBuiltCell(*mol->cell, helper, cell)) return false;
     const int step = mol->curStep - 1;

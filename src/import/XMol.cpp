@@ -341,14 +341,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    target->fileType = FMT_NONE;
-    target->dataKind = 0;
     kxCellKind cell = kxCellKind::None;
     const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ, &cell);
     kvo_atom::ReleaseSpareStorage();
-    if (!read) return;
-    target->fileType = FMT_XMOL;
-    // Frames in a periodic box (extended XYZ with its Lattice) are a box, as a DL_POLY history is:
-    // its writers state the cell.
-    target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
+    // Frames in a periodic box (extended XYZ with its Lattice) are molecules in a box, as a Pelto
+    // run is: the molecule formats state the cell.
+    if (read && cell != kxCellKind::None) target->dataKind |= DATA_BOX;
 }

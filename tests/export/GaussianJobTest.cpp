@@ -284,3 +284,35 @@ TEST(GaussianJob, CrystalJobHoldsTheAtomsOfItsCellOnce)
         }
     }
 }
+
+// A Z-matrix typed as a builder holds it for a linear molecule (HCCH: the angles 180 degrees, the
+// last dihedral about three atoms in a line) is written with a dummy atom on each inner atom: every
+// angle strictly between 0 and 180 degrees, the rebuilt atoms where the lines put them.
+TEST(GaussianJob, TypedLinearZMatrixGetsDummyAtoms)
+{
+    ExportWorld w;
+    mol* r = w.NewDocument("acetylene")->CurMol();
+    kvo_atom* h1 = ExportWorld::AddAtom(r, 1, 0, 0, -1.66);
+    kvo_atom* c2 = ExportWorld::AddAtom(r, 6, 0, 0, -0.60);
+    kvo_atom* c3 = ExportWorld::AddAtom(r, 6, 0, 0, 0.60);
+    kvo_atom* h4 = ExportWorld::AddAtom(r, 1, 0, 0, 1.66);
+    zmatL* lines = NewZMatrix(r);
+    AddLine(lines, h1, nullptr, 0, nullptr, 0, nullptr, 0);
+    AddLine(lines, c2, h1, 1.06, nullptr, 0, nullptr, 0);
+    AddLine(lines, c3, c2, 1.20, h1, 180.0, nullptr, 0);
+    AddLine(lines, h4, c3, 1.06, c2, 180.0, h1, 0.0);
+    const std::string job = Job(ZMatrixSettings(), r, w);
+    EXPECT_NE(job.find("\nX5 C2 RCA3  H1 WCA3\nC3 C2 RDA4  X5 WDA4 H1 DDA4\n"
+                       "X6 C3 REA5  C2 WEA5 X5 DEA5\nH4 C3 RFA6  X6 WFA6 C2 DFA6\nVariables:\n"),
+              std::string::npos)
+        << job;
+    std::istringstream in(job.substr(job.find("Variables:")));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != 'W') continue;
+        const double angle = std::stod(line.substr(line.find('=') + 1));
+        EXPECT_GT(angle, 0.0) << line;
+        EXPECT_LT(angle, 180.0) << line;
+    }
+    EXPECT_NE(job.find("RDA4= 1.200000\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("DFA6= 180.000000\n"), std::string::npos) << job;
+}

@@ -86,7 +86,7 @@ TEST_F(MainWindow, EachMoleculeFormatOpensWithItsTextReady)
         const char* start;  // how the text begins
     };
     const Row rows[] = {
-        {ID_EXPORT_XYZ, "XYZ Export", "H "},
+        {ID_EXPORT_XYZ, "XYZ Export", "9\nFile ethanol-two-frames.xyz (Korvix)\nH "},
         {ID_EXPORT_XMOL, "XMOL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
         {ID_EXPORT_GHEMICAL, "GHEMICAL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
         {ID_EXPORT_PDB, "PDB Export", "HEADER  ethanol-two-frames.xyz \n"},
@@ -163,18 +163,22 @@ TEST_F(MainWindow, XyzOrientationBoxCountsAtApply)
     dialog->Export_Evt(ticked);
     EXPECT_EQ(dialog->previewText->GetValue(), plain);
     Send(dialog, ID_EXPORT_APPLY);
-    // The view turns (x, y) into (-y, x); z and the atom number stay.
-    auto numbers = [](const wxString& line) {
-        std::istringstream in(line.ToStdString());
+    // The view turns (x, y) into (-y, x); z and the atom count stay. The first atom line is the
+    // third, after the count and the title.
+    auto numbers = [](const wxString& text) {
+        std::istringstream in(text.ToStdString());
         in.imbue(std::locale::classic());
-        std::string symbol;
+        std::string symbol, title;
+        int count = 0;
         double x = 0, y = 0, z = 0;
-        int n = 0;
-        in >> symbol >> x >> y >> z >> n;
-        return std::vector<double>{x, y, z, double(n)};
+        in >> count;
+        std::getline(in, title);
+        std::getline(in, title);
+        in >> symbol >> x >> y >> z;
+        return std::vector<double>{x, y, z, double(count)};
     };
-    const std::vector<double> before = numbers(plain.BeforeFirst('\n'));
-    const std::vector<double> after = numbers(dialog->previewText->GetValue().BeforeFirst('\n'));
+    const std::vector<double> before = numbers(plain);
+    const std::vector<double> after = numbers(dialog->previewText->GetValue());
     EXPECT_NEAR(after[0], -before[1], 1e-3);
     EXPECT_NEAR(after[1], before[0], 1e-3);
     EXPECT_NEAR(after[2], before[2], 1e-3);

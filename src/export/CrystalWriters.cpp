@@ -189,7 +189,8 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
-    if (!m || (m->dataKind != DATA_CRYSTAL && m->dataKind != DATA_BOX))
+    // A molecule in a periodic box (an extended XYZ trajectory) is written as a box.
+    if (!m || !(m->dataKind & (DATA_CRYSTAL | DATA_BOX)))
         return CrystalWritersRefused("WIEN2k", "a crystal or a periodic box");
     if (!m->cell || !m->curGStep) {
         outText = "No crystallographic data found!";

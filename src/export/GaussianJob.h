@@ -1,7 +1,8 @@
 // The text of a Gaussian job: Link 0 lines, the route line, title, charge and multiplicity, and
-// the geometry of one structure record, as a Z-matrix with named variables when the record has
-// one, else as Cartesian coordinates of the atoms shown at its current step. The Gaussian dialog
-// is a view of these settings; the job is built here without any window.
+// the geometry of one structure record, as a Z-matrix with named variables when the Z-Matrix box
+// is ticked and the record has one (with dummy atoms where Gaussian needs them), else as
+// Cartesian coordinates of the atoms shown at its current step. The Gaussian dialog is a view of
+// these settings; the job is built here without any window.
 #pragma once
 
 #include "model/veca.h"

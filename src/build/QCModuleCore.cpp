@@ -53,11 +53,7 @@ private:
     std::vector<std::vector<int>> neighbours_;
 };
 
-// Reference angles closer than this to 0 or 180 degrees leave the torsion undefined (or so badly
-// conditioned that Gaussian refuses the Z-matrix).
-constexpr double kClearAngle = 5.0;
-
-bool ClearAngle(double degrees) { return degrees > kClearAngle && degrees < 180.0 - kClearAngle; }
+bool ClearAngle(double degrees) { return kxClearAngle(degrees); }
 
 // The reference atoms of a line from the fourth on: the distance reference b, the angle reference
 // c and the torsion reference d. The choice made along the bonds (or of the first three lines) is
@@ -146,6 +142,14 @@ private:
 double FiniteTorsion(double t) { return std::isfinite(t) ? t : 0.0; }
 
 }  // namespace
+
+bool kxClearAngle(double degrees)
+{
+    // Reference angles closer than this to 0 or 180 degrees leave the torsion undefined (or so
+    // badly conditioned that Gaussian refuses the Z-matrix).
+    constexpr double kClearAngle = 5.0;
+    return degrees > kClearAngle && degrees < 180.0 - kClearAngle;
+}
 
 bool kxHasZMatLines(const mol* r)
 {

@@ -43,5 +43,9 @@ void kxQCPrepareZMatrix(kxCore* core, mol* record);
 // n stays atom n for the Z-matrix builder. Null when the record has no Z-matrix lines.
 const zmatL* kxBuildableZMat(mol* record, std::unique_ptr<zmatL>& holder);
 
+// Whether an angle (degrees) lies clearly between 0 and 180 degrees, so that a torsion about it
+// is defined and well conditioned (not a number: false).
+bool kxClearAngle(double degrees);
+
 // Whether the record's current Z-matrix has lines.
 bool kxHasZMatLines(const mol* record);

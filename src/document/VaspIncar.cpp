@@ -126,8 +126,10 @@ const char* PrecWord(int level) { return level == 1 ? "Medium" : level == 2 ? "H
 
 int kxVaspKeyword(const std::string& word)
 {
+    // VASP reads its keywords in any case ("algo = Fast" is ALGO).
+    const std::string upper = VaspIncarUpper(word);
     for (int k = 0; k < VASP_COM_COUNT; ++k)
-        if (word == vasp_com[k]) return k;
+        if (upper == vasp_com[k]) return k;
     return -1;
 }
 

@@ -23,7 +23,7 @@ class kxCore;
 // The INCAR keywords the record recognises; a keyword's number is its place here.
 constexpr int VASP_COM_COUNT = 70;
 extern const char* const vasp_com[VASP_COM_COUNT];
-// The number of a keyword in vasp_com (case-sensitive), or -1.
+// The number of a keyword in vasp_com (in any case, as VASP reads them), or -1.
 int kxVaspKeyword(const std::string& word);
 
 class vasp_incar {

@@ -38,13 +38,21 @@ std::string AtomSymbolOf(const PrefsData* prefs, int set, int type)
 // A crystal the crystal writers write: its cell and independent atoms.
 bool WritableCrystal(const mol* m) { return m && m->dataKind == DATA_CRYSTAL && m->cell && m->curGStep; }
 
+// A structure of a kind the format cannot hold is refused with a word to the person: an empty
+// text would be saved as an empty file.
+kxWritten CrystalWritersRefused(const char* format, const char* needs)
+{
+    kxGetUi().Message(wxString::Format("The %s format needs %s: nothing is written.", format, needs));
+    return kxWritten::Nothing;
+}
+
 }  // namespace
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
-    if (!WritableCrystal(m)) return kxWritten::Text;
+    if (!WritableCrystal(m)) return CrystalWritersRefused("SCHAKAL", "a crystal");
     Prepare_Export();
     const cryst* cell = m->cell.get();
     const int step = m->curStep - 1;
@@ -68,7 +76,7 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
-    if (!WritableCrystal(m)) return kxWritten::Text;
+    if (!WritableCrystal(m)) return CrystalWritersRefused("LMTO-ASA", "a crystal");
     Prepare_Export();
     const cryst* cell = m->cell.get();
     const int step = m->curStep - 1;
@@ -181,7 +189,9 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
-    if (!m || (m->dataKind != DATA_CRYSTAL && m->dataKind != DATA_BOX)) return kxWritten::Text;
+    // A molecule in a periodic box (an extended XYZ trajectory) is written as a box.
+    if (!m || !(m->dataKind & (DATA_CRYSTAL | DATA_BOX)))
+        return CrystalWritersRefused("WIEN2k", "a crystal or a periodic box");
     if (!m->cell || !m->curGStep) {
         outText = "No crystallographic data found!";
         return kxWritten::Note;

@@ -326,12 +326,13 @@ wxString kxExportCore::DefaultFileName(int code) const
 {
     const kxExportWriterRow* row = kxFindExportWriter(code);
     if (!row) return wxString();
-    // The structure's name is mostly the file it came from ("zro2.cif"): its extension goes, so
-    // the proposal carries only the export's ("zro2.cif", not "zro2.cif.cif"). A part after a
-    // point that starts with a digit ("NaCl-1.5") is part of the name.
+    // The structure's name is mostly the file it came from ("zro2.cif", "al2o3.struct"): its last
+    // extension goes, however long, so the proposal carries only the export's ("zro2.cif", not
+    // "zro2.cif.cif"). A part after a point that starts with a digit ("NaCl-1.5") is part of the
+    // name.
     wxString base = DocumentName();
     const int dot = base.Find('.', true);
-    if (dot > 0 && size_t(dot) + 1 < base.length() && base.length() - size_t(dot) - 1 <= 5) {
+    if (dot > 0 && dot > base.Find('/', true) + 1 && size_t(dot) + 1 < base.length()) {
         const wxUniChar first = base[size_t(dot) + 1];
         if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) base.Truncate(size_t(dot));
     }

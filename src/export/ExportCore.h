@@ -319,6 +319,12 @@ public:
     // outText when the preview shows only its beginning.
     wxString TextToSave(const wxString& previewValue) const;
 
+    // The atoms of a crystal's or a periodic box's cell once, as the molecule formats write them
+    // (the copies on the faces that the view draws are not atoms of the cell): each atom with its
+    // Cartesian place. Prepares the export list first. False, leaving `out` empty, for a structure
+    // without a usable cell.
+    bool CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out);
+
     // The file name Save to File proposes for an export code.
     wxString DefaultFileName(int code) const;
     // To standard output, or to a file asked for with "Save Exportfile" (default name by code).

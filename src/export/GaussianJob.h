@@ -1,14 +1,21 @@
 // The text of a Gaussian job: Link 0 lines, the route line, title, charge and multiplicity, and
-// the geometry of one structure record, as a Z-matrix with named variables when the record has
-// one, else as Cartesian coordinates of the atoms shown at its current step. The Gaussian dialog
-// is a view of these settings; the job is built here without any window.
+// the geometry of one structure record, as a Z-matrix with named variables when the Z-Matrix box
+// is ticked and the record has one (with dummy atoms where Gaussian needs them), else as
+// Cartesian coordinates of the atoms shown at its current step. The Gaussian dialog is a view of
+// these settings; the job is built here without any window.
 #pragma once
+
+#include "model/veca.h"
 
 #include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
+class KorvixMolecule;
 class PrefsData;
+class kvo_atom;
+class kxCore;
 class mol;
 
 // The entries of the dialog's choices and radio boxes, in order; the settings hold indices into
@@ -44,8 +51,16 @@ struct kxGaussJob {
 // The job for the record (null: no geometry), element symbols from preference set `prefSet`.
 // Numbers carry a decimal point whatever the locale; the text ends with the empty line that
 // closes the molecule section.
+// Cartesian coordinates are written of `cartesian` when given (the atoms of a crystal's cell),
+// else of the record's atoms shown at its current step.
 kxGaussJob kxComposeGaussJob(const kxGaussSettings& settings, mol* record, const PrefsData* prefs,
-                             unsigned prefSet);
+                             unsigned prefSet,
+                             const std::vector<std::pair<const kvo_atom*, veca>>* cartesian = nullptr);
+
+// The job of the document's current structure as the Gaussian dialog makes it: element symbols of
+// the document's preference set, and for a crystal or a periodic box the atoms of its cell once,
+// in Cartesian coordinates (a Z-matrix of the drawn block would hold the copies on its faces).
+kxGaussJob kxComposeDocumentGaussJob(const kxGaussSettings& settings, kxCore* core, KorvixMolecule* document);
 
 // The variable suffix of Z-matrix line j (from 0): two letters counting from "AA" and the line
 // number, so line 1 is "BA2" and line 26 "AB27". The GAMESS-US input names its variables alike.

@@ -77,7 +77,7 @@ std::vector<kxExportCore::Visit> kxExportCore::WrittenEntries() const
 bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6]) const
 {
     out.clear();
-    if (!frame || !mol || !mol->cell || (mol->dataKind != DATA_CRYSTAL && mol->dataKind != DATA_BOX)) return false;
+    if (!frame || !mol || !mol->cell || !(mol->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
     cryst cell;
     if (!kxBuiltCell(*mol->cell, helper, cell)) return false;
     const int step = mol->curStep - 1;
@@ -126,24 +126,43 @@ bool kxExportCore::MoleculeFormatEntries(std::vector<Visit>& out, double constan
     return false;
 }
 
+bool kxExportCore::CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out)
+{
+    out.clear();
+    if (!molecule || !frame) return false;
+    Prepare_Export();
+    std::vector<Visit> atoms;
+    double constants[6];
+    if (!CellEntries(atoms, constants)) return false;
+    for (const Visit& v : atoms) out.push_back({v.atom, veca(v.x, v.y, v.z)});
+    return true;
+}
+
 kxWritten kxExportCore::Make_XYZFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     Prepare_Export();
     SymbolCache sym(prefs, prefSet);
+    std::vector<Visit> atoms;
+    double constants[6];
+    // A crystal's atoms are those of its cell, each once; a molecule's the shown ones.
+    const bool crystal = MoleculeFormatEntries(atoms, constants);
     // The matrices and the shift are those of the document being exported.
     const bool viewOriented = kxExportOptions::Checked(options.pbcBox[1]);
     float inverse[4][4];
     Inverse(viewOriented ? molecule->rotMatrix : molecule->ownCoordMat, inverse);
     double shift[3] = {0, 0, 0};
-    if (!viewOriented)
+    if (!viewOriented && !crystal)
         for (int k = 0; k < 3; ++k) shift[k] = double(molecule->shift[k]);
+    // The frame every XYZ reader takes: the atom count, a title line, and the element and its
+    // place on each atom line (a fifth column would be read as something else, or refused).
     kxTextOut text;
-    for (const Visit& v : WrittenEntries()) {
+    text << kxFormatC("%d\n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
+    for (const Visit& v : atoms) {
         double p[3];
         for (int r = 0; r < 3; ++r)
             p[r] = double(inverse[r][0]) * v.x + double(inverse[r][1]) * v.y + double(inverse[r][2]) * v.z + shift[r];
-        text << sym(v.atom->GetType()) << kxFormatC(" %7.3f %7.3f %7.3f %d\n", p[0], p[1], p[2], v.atom->GetNum());
+        text << sym(v.atom->GetType()) << kxFormatC(" %7.3f %7.3f %7.3f\n", p[0], p[1], p[2]);
     }
     text.TakeInto(outText);
     return kxWritten::Text;

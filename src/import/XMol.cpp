@@ -341,6 +341,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
-    kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ);
+    kxCellKind cell = kxCellKind::None;
+    const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ, &cell);
     kvo_atom::ReleaseSpareStorage();
+    // Frames in a periodic box (extended XYZ with its Lattice) are molecules in a box, as a Pelto
+    // run is: the molecule formats state the cell.
+    if (read && cell != kxCellKind::None) target->dataKind |= DATA_BOX;
 }

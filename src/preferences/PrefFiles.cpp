@@ -95,7 +95,8 @@ bool PrivateFileWriter::Open(const wxString& path)
     fd_ = ::mkstemp(pattern.data());  // mode 0600
     if (fd_ < 0) {
         Fail(errno);
-        folderMissing_ = error_ == ENOENT || error_ == ENOTDIR;
+        // A folder part that is a file (ENOTDIR) has its own reason, which the system words.
+        folderMissing_ = error_ == ENOENT;
         return false;
     }
     temp_ = pattern;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <locale>
 #include <map>
 #include <set>
@@ -291,6 +293,8 @@ std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<
             }
         }
         at[row[0]] = p;
+        // A dummy atom X places others but is no atom of the molecule.
+        if (!row.empty() && row[0][0] == 'X') continue;
         out.push_back(p);
         if (labelsOut) labelsOut->push_back(row[0]);
     }
@@ -374,14 +378,15 @@ double SuperposedDeviation(std::vector<QCModuleCoreVec> moved, std::vector<QCMod
 }
 
 // A molecule of tests/data/build/zmat-NAME.xyz opened through file detection, and the Gaussian job
-// the QC module writes for it with its default settings; no document when the file did not open.
+// the dialog's core writes for it as the dialog opens, with run type Opt and the Z-Matrix box
+// ticked or not; no document when the file did not open.
 struct ZMatJob {
     std::unique_ptr<KorvixMolecule> doc;
     std::string file;
     std::string job;
 };
 
-ZMatJob ZMatJobOf(QcWorld& w, const char* name)
+ZMatJob ZMatJobOf(QcWorld& w, const char* name, bool zMatrix = true)
 {
     ZMatJob out;
     w.core.helper = std::make_unique<molhelp>(&w.core);
@@ -394,7 +399,10 @@ ZMatJob ZMatJobOf(QcWorld& w, const char* name)
     }
     mol* m = out.doc->CurMol();
     kxQCPrepareZMatrix(&w.core, m);
-    out.job = kxComposeGaussJob(kxGaussSettings(), m, w.core.atomPrefs->prefsData.get(), 0).text.ToStdString();
+    kxGaussSettings settings;
+    settings.runType = 1;  // Opt
+    settings.zMatrix = zMatrix;
+    out.job = kxComposeDocumentGaussJob(settings, &w.core, out.doc.get()).text.ToStdString();
     return out;
 }
 
@@ -455,25 +463,44 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
     }
 }
 
-// The Gaussian jobs of SF6, allene and propyne, each opened with its first three atoms on one
-// line, are the ones committed in tests/data/build, which Open Babel builds back into the molecule
-// (make_zmatrix_obabel.py wrote zmat-NAME.obabel.xyz, its atoms in the file's order, and checked
-// the fit there too).
+// The Gaussian jobs of molecules with three or more atoms in a row on one line (CO2, acetylene,
+// butadiyne, cyanogen, HCN, a 20-atom chain with a bent tail) and of SF6, allene and propyne,
+// whose first three atoms lie on one line, with the Z-Matrix box ticked and unticked, are the
+// ones committed in tests/data/build: make_zmatrix_obabel.py checked each by the rules of
+// Gaussian's manual (every angle strictly between 0 and 180 degrees, every dihedral about three
+// atoms off one line, dummy atoms X only to place others) and wrote zmat-NAME[.cart].built.xyz,
+// the molecule Open Babel (Z-matrix) or ASE (Cartesian) builds from it, its atoms in the file's
+// order. Built back, it is the molecule within 1e-4 A. (KORVIX_WRITE_GOLDEN=<folder> writes the
+// jobs there instead of comparing them.)
 TEST(QCModuleZMatrix, OpenBabelBuildsTheJobBack)
 {
-    for (const char* name : {"SF6", "allene", "propyne"}) {
-        SCOPED_TRACE(name);
-        QcWorld w;
-        const ZMatJob opened = ZMatJobOf(w, name);
-        ASSERT_TRUE(opened.doc);
-        const std::string& file = opened.file;
-        const std::string& job = opened.job;
-        EXPECT_EQ(job, ReadFile(TestData(std::string("build/zmat-") + name + ".gjf")));
-        const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(file));
-        const std::vector<QCModuleCoreVec> built =
-            XyzPositions(ReadFile(TestData(std::string("build/zmat-") + name + ".obabel.xyz")));
-        ASSERT_EQ(built.size(), original.size());
-        EXPECT_LT(SuperposedDeviation(built, original), 1e-4);
+    for (const char* name :
+         {"SF6", "allene", "propyne", "CO2", "acetylene", "butadiyne", "cyanogen", "HCN", "bent20"}) {
+        for (const bool zMatrix : {true, false}) {
+            const std::string stem = std::string("build/zmat-") + name + (zMatrix ? "" : ".cart");
+            SCOPED_TRACE(stem);
+            QcWorld w;
+            const ZMatJob opened = ZMatJobOf(w, name, zMatrix);
+            ASSERT_TRUE(opened.doc);
+            const std::string& job = opened.job;
+            // KORVIX_WRITE_GOLDEN=<folder> writes the jobs there for the generator script.
+            if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
+                std::ofstream(std::string(golden) + "/" + stem.substr(6) + ".gjf", std::ios::binary) << job;
+                continue;
+            }
+            EXPECT_EQ(job, ReadFile(TestData(stem + ".gjf")));
+            EXPECT_EQ(job.find("Variables:") != std::string::npos, zMatrix) << job;
+            const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(opened.file));
+            const std::vector<QCModuleCoreVec> built = XyzPositions(ReadFile(TestData(stem + ".built.xyz")));
+            ASSERT_EQ(built.size(), original.size());
+            EXPECT_LT(SuperposedDeviation(built, original), 1e-4);
+            if (!zMatrix) continue;
+            // The same built by this test's own reading of the Z-matrix.
+            std::vector<std::string> labels;
+            const std::vector<QCModuleCoreVec> rebuilt = RebuildZMatrix(job, &labels);
+            ASSERT_EQ(rebuilt.size(), original.size()) << job;
+            EXPECT_LT(SuperposedDeviation(rebuilt, InLineOrder(original, labels)), 1e-4) << job;
+        }
     }
 }
 

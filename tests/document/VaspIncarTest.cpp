@@ -71,7 +71,8 @@ TEST(IncarRecord, ReadsTheSettingsItHolds)
              EXPECT_EQ(r.prec, 2);
          }},
         {"ENCUT=300\n", [](const vasp_incar& r) { EXPECT_DOUBLE_EQ(r.encut, 300); }},
-        {"encut = 300\n", [](const vasp_incar& r) { EXPECT_DOUBLE_EQ(r.encut, 500); }},
+        // VASP reads keywords in any case.
+        {"encut = 300\nAlgo = Fast\n", [](const vasp_incar& r) { EXPECT_DOUBLE_EQ(r.encut, 300); }},
         {"ENCUT\nEDIFF\n", [](const vasp_incar& r) {
              EXPECT_DOUBLE_EQ(r.encut, 0);
              EXPECT_DOUBLE_EQ(r.ediff, 1e-5);
@@ -177,7 +178,7 @@ TEST(IncarRecord, RwigsAndNumbersAreWrittenWithAPoint)
 // The real INCARs: the saved text is the one whose keys pymatgen found unchanged.
 TEST(IncarRecord, RealFilesComeBackWithEveryKey)
 {
-    for (const char* name : {"INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps"}) {
+    for (const char* name : {"INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps", "INCAR.2-lowercase"}) {
         SCOPED_TRACE(name);
         vasp_incar r(nullptr, nullptr, wxString::FromUTF8(TestData(std::string("incar/") + name)));
         r.Init_File();

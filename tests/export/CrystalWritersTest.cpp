@@ -79,8 +79,9 @@ TEST(CrystalWriters, SchakalWritesNothingForAMolecule)
     ExportWorld::AddAtom(doc->CurMol(), 8, 0, 0, 0);
     kxExportCore ex(&w.core, doc);
     ex.outText = "kept";
-    EXPECT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Text);
+    EXPECT_EQ(ex.Make_SCHAKALFile(false), kxWritten::Nothing);
     EXPECT_EQ(CrystalWritersText(ex), "kept");
+    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"The SCHAKAL format needs a crystal: nothing is written."});
 }
 
 TEST(CrystalWriters, LmtoTexts)
@@ -130,7 +131,7 @@ TEST(CrystalWriters, LmtoLeavesOutHiddenAtomsAndMolecules)
     KorvixMolecule* molecule = w.NewDocument("water");
     ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);
     kxExportCore none(&w.core, molecule);
-    EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Text);
+    EXPECT_EQ(none.Make_LMTOFile(false), kxWritten::Nothing);
     EXPECT_EQ(CrystalWritersText(none), "");
 }
 

@@ -1,8 +1,9 @@
-// Texts of the writers that carry a crystal to a molecule format (XMol, PDB, CML), to DL_POLY,
-// CPMD, Pelto, WIEN2k and LMTO, as the export dialog makes them with the options its panel starts
-// with: the committed texts in tests/data/export/roundtrip/, what ASE, pymatgen and Open Babel read
-// from them (make_roundtrip.py there), and the program opening its own CML, WIEN2k and LMTO texts
-// again. KORVIX_WRITE_GOLDEN=<folder> writes the texts there instead.
+// Texts of the writers that carry a crystal or a periodic box to a molecule format (simple XYZ,
+// XMol, PDB, CML), to DL_POLY, CPMD, Pelto, WIEN2k and LMTO, as the export dialog makes them with
+// the options its panel starts with: the committed texts in tests/data/export/roundtrip/, what ASE,
+// pymatgen and Open Babel read from them (make_roundtrip.py there), and the program opening its
+// own simple XYZ, CML, WIEN2k and LMTO texts again. KORVIX_WRITE_GOLDEN=<folder> writes the texts
+// there instead.
 #include <gtest/gtest.h>
 
 #include "ExportStructures.h"
@@ -25,12 +26,14 @@ struct RoundtripOutput {
     std::vector<const char*> readers;
     double tolerance;     // Angstrom: the precision of the written places
     const char* reopenAs;  // the name the program opens its own text under; null: a format it does not read
+    bool cellless = false;  // the format holds no cell
 };
 
 struct RoundtripInput {
     const char* name;
     const char* folder;  // below tests/data/export/
-    bool crystal;
+    bool crystal;        // a crystal or a periodic box
+    const char* file = nullptr;  // the file opened; null: NAME-asym.cif for a crystal, NAME.xyz else
 };
 
 const RoundtripInput kRoundtripCrystals[] = {
@@ -62,7 +65,8 @@ void RunRoundtrip(const RoundtripInput& in, const std::vector<RoundtripOutput>& 
         SCOPED_TRACE(file);
         ExportWorld w;
         const std::string inputs = TestData(std::string("export/") + in.folder + "/");
-        KorvixMolecule* doc = w.Open(inputs + in.name + (in.crystal ? "-asym.cif" : ".xyz"));
+        KorvixMolecule* doc =
+            w.Open(inputs + (in.file ? std::string(in.file) : in.name + std::string(in.crystal ? "-asym.cif" : ".xyz")));
         ASSERT_NE(doc, nullptr);
         const Structure program = ProgramStructure(w, doc);
         const std::string text = RoundtripText(w, doc, out.code);
@@ -76,6 +80,10 @@ void RunRoundtrip(const RoundtripInput& in, const std::vector<RoundtripOutput>& 
             SCOPED_TRACE(reader);
             const Structure read = ReadStructure(folder + file + "." + reader + ".expect");
             ASSERT_FALSE(read.places.empty());
+            // Each format that holds a cell gave the reader one.
+            if (in.crystal) {
+                EXPECT_EQ(read.periodic, !out.cellless);
+            }
             // A molecule format holds no cell: its atoms are taken in the program's lattice.
             Structure held = read;
             if (in.crystal && !held.periodic) {
@@ -96,7 +104,14 @@ void RunRoundtrip(const RoundtripInput& in, const std::vector<RoundtripOutput>& 
         ASSERT_NE(again, nullptr);
         ASSERT_NE(again, doc);
         EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
-        const Structure reopened = ProgramStructure(w, again);
+        Structure reopened = ProgramStructure(w, again);
+        if (in.crystal && !reopened.periodic) {
+            // A format without a cell (simple XYZ): the cell's atoms, taken in the program's lattice.
+            EXPECT_EQ(reopened.places.size(), program.places.size()) << "face copies written as atoms";
+            reopened.periodic = true;
+            for (int k = 0; k < 3; ++k) reopened.vectors[k] = program.vectors[k];
+            EXPECT_TRUE(out.cellless) << "the cell was lost";
+        }
         ASSERT_EQ(reopened.periodic, program.periodic);
         const std::vector<std::string> faults =
             in.crystal ? CrystalFaults(program, reopened, out.tolerance) : MoleculeFaults(program, reopened, out.tolerance);
@@ -109,12 +124,13 @@ void RunRoundtrip(const RoundtripInput& in, const std::vector<RoundtripOutput>& 
 TEST(ExportRoundtrip, CrystalsReadBackByOtherProgramsAndByKorvix)
 {
     const std::vector<RoundtripOutput> outputs = {
-        {FMT_XMOL, "xmol", {"ase", "obabel"}, 2e-3, nullptr},
+        {FMT_SIMPLE_XYZ, "simple.xyz", {"ase", "obabel"}, 2e-3, ".xyz", true},
+        {FMT_XMOL, "xmol", {"ase", "obabel"}, 2e-3, nullptr, true},
         {FMT_PDB, "pdb", {"ase", "obabel"}, 2e-3, nullptr},
         {FMT_CML, "cml", {"obabel"}, 2e-3, ".cml"},
         {FMT_DLPOLY, "CONFIG", {"ase"}, 2e-3, nullptr},
         {FMT_CPMD, "cpmd", {"cpmd-rules"}, 2e-3, nullptr},
-        {FMT_PELTO, "sys", {"pelto-rules"}, 2e-3, nullptr},
+        {FMT_PELTO, "sys", {"pelto-rules"}, 2e-3, nullptr, true},
         {FMT_WIEN2K, "struct", {"ase"}, 1e-4, ".struct"},
         {FMT_LMTO, "ctrl", {"ase-spacegroup"}, 2e-3, "INIT"},
     };
@@ -124,16 +140,31 @@ TEST(ExportRoundtrip, CrystalsReadBackByOtherProgramsAndByKorvix)
 TEST(ExportRoundtrip, MoleculesReadBackByOtherProgramsAndByKorvix)
 {
     const std::vector<RoundtripOutput> outputs = {
-        {FMT_XMOL, "xmol", {"ase", "obabel"}, 2e-3, nullptr},
+        {FMT_SIMPLE_XYZ, "simple.xyz", {"ase", "obabel"}, 2e-3, ".xyz"},
+        {FMT_XMOL, "xmol", {"ase", "obabel"}, 2e-3, nullptr, true},
         {FMT_PDB, "pdb", {"ase", "obabel"}, 2e-3, nullptr},
         {FMT_CML, "cml", {"obabel"}, 2e-3, ".cml"},
         {FMT_CPMD, "cpmd", {"cpmd-rules"}, 2e-3, nullptr},
-        {FMT_PELTO, "sys", {"pelto-rules"}, 2e-3, nullptr},
+        {FMT_PELTO, "sys", {"pelto-rules"}, 2e-3, nullptr, true},
     };
     for (const RoundtripInput& in : kRoundtripMolecules) RunRoundtrip(in, outputs);
 }
 
 // DL_POLY's boundary key names the shape of the cell it wraps atoms in.
+// A periodic box, 64 atoms of rock salt in a cubic 11.28 A box over three steps of an extended XYZ
+// trajectory: PDB states its cell in CRYST1 and CML in its crystal block, as for a crystal, and
+// ASE and Open Babel read the box back; the simple XYZ holds each atom once.
+TEST(ExportRoundtrip, PeriodicBoxKeepsItsCell)
+{
+    const std::vector<RoundtripOutput> outputs = {
+        {FMT_PDB, "pdb", {"ase", "obabel"}, 2e-3, nullptr},
+        {FMT_CML, "cml", {"obabel"}, 2e-3, ".cml"},
+        {FMT_SIMPLE_XYZ, "simple.xyz", {"ase", "obabel"}, 2e-3, ".xyz", true},
+    };
+    RoundtripInput box{"nacl-box", "roundtrip", true, "nacl-box.xyz"};
+    RunRoundtrip(box, outputs);
+}
+
 TEST(ExportRoundtrip, DlPolyBoundaryKeyFollowsTheCell)
 {
     struct Case {

@@ -77,17 +77,18 @@ inline ExportReadbackVec Cartesian(const ExportReadbackVec m[3], const ExportRea
     return p;
 }
 
-// The atoms of the cell of the document's current record (the shown block folded into one
-// cell, each place once), or its atoms as they stand for a molecule.
+// The atoms of the cell of the document's current record at its current step (the shown block
+// folded into one cell, each place once), or its atoms as they stand for a molecule.
 inline Structure ProgramStructure(ExportWorld& w, KorvixMolecule* doc)
 {
     Structure s;
     const mol* r = doc->CurMol();
+    const int step = r->curStep > 0 ? r->curStep - 1 : 0;
     PrefsData& prefs = *w.core.atomPrefs->prefsData;
     auto symbol = [&](int type) { return prefs.Get_AtomSymbol(type, unsigned(doc->prefsIndex)).ToStdString(); };
     if (!r->cell) {
         for (kvo_atom* a : *r->atoms) {
-            const veca* p = a->GetPosRef(0);
+            const veca* p = a->GetPosRef(step);
             s.symbols.push_back(symbol(a->GetType()));
             s.places.push_back({p->x, p->y, p->z});
         }
@@ -100,7 +101,7 @@ inline Structure ProgramStructure(ExportWorld& w, KorvixMolecule* doc)
     for (kvo_atom* a : *r->atoms) {
         if (a->GetType() < 1) continue;
         veca g;
-        Mult_PosRot(a->GetPosRef(0), r->cell->invCellMat, &g);
+        Mult_PosRot(a->GetPosRef(step), r->cell->invCellMat, &g);
         ExportReadbackVec f = {g.x - std::floor(g.x + 1e-6), g.y - std::floor(g.y + 1e-6), g.z - std::floor(g.z + 1e-6)};
         bool seen = false;
         for (const ExportReadbackVec& h : folded)

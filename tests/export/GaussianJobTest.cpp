@@ -1,6 +1,8 @@
 // The Gaussian job composed from the dialog's settings and a structure: the route line, the Link 0
 // lines, the title, the Cartesian and the Z-matrix geometry, and the numbers under a decimal-comma
 // locale.
+#include "build/QCModuleCore.h"
+#include "export/ExportStructures.h"
 #include "export/ExportWorld.h"
 #include "export/GaussianJob.h"
 #include "import/ExpectFile.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -50,6 +53,16 @@ _zmat* AddLine(zmatL* lines, const kvo_atom* atom, kvo_atom* r1, double dist, kv
     z->refAtom3 = r3, z->dihed = dihed;
     lines->Append(z);
     return z;
+}
+
+// The dialog's start settings with run type Opt and the Z-Matrix box ticked: the job writes the
+// record's Z-matrix.
+kxGaussSettings ZMatrixSettings()
+{
+    kxGaussSettings s;
+    s.runType = 1;
+    s.zMatrix = true;
+    return s;
 }
 
 }  // namespace
@@ -172,10 +185,14 @@ TEST(GaussianJob, ZMatrixWithVariablesAndStatics)
     AddLine(lines, o, nullptr, 0, nullptr, 0, nullptr, 0);
     AddLine(lines, h2, o, 0.96, nullptr, 0, nullptr, 0);
     AddLine(lines, h3, o, 0.96, h2, 104.5, nullptr, 0)->vary[2] = true;
-    EXPECT_EQ(Job(kxGaussSettings(), r, w),
-              "%chk=a.chk\n%mem=2MW\n# RHF/STO-3G SCF \n\nNothing important\n\n0 1\n"
+    EXPECT_EQ(Job(ZMatrixSettings(), r, w),
+              "%chk=a.chk\n%mem=2MW\n# RHF/STO-3G Opt(Z-Matrix) \n\nNothing important\n\n0 1\n"
               "O1\nH2 O1 RBA2 \nH3 O1 RCA3  H2 WCA3\n"
               "Variables:\nRBA2= 0.960000\nRCA3= 0.960000\nStatic:\nWCA3= 104.500000\n\n");
+    // With the box unticked the same record is written in Cartesian coordinates.
+    EXPECT_EQ(Job(kxGaussSettings(), r, w),
+              "%chk=a.chk\n%mem=2MW\n# RHF/STO-3G SCF \n\nNothing important\n\n0 1\n"
+              "O1 0.000000 0.000000 0.000000\nH2 0.960000 0.000000 0.000000\nH3 -0.240000 0.930000 0.000000\n\n");
 }
 
 // 27 carbon atoms along a zig-zag, each line after the third referring to the three atoms before it.
@@ -192,7 +209,7 @@ TEST(GaussianJob, TwentySeventhLineCarriesSuffixAB27)
         kvo_atom* c = k >= 3 ? atoms[size_t(k - 3)] : nullptr;
         AddLine(lines, atoms[size_t(k)], a, 1.5, b, 114.0, c, 180.0)->vary[1] = true;
     }
-    const std::string job = Job(kxGaussSettings(), r, w);
+    const std::string job = Job(ZMatrixSettings(), r, w);
     EXPECT_EQ(LineStarting(job, "C27 "), "C27 C26 RAB27  C25 WAB27 C24 DAB27");
     EXPECT_EQ(LineStarting(job, "C26 "), "C26 C25 RZA26  C24 WZA26 C23 DZA26");
     EXPECT_EQ(LineStarting(job, "RAB27="), "RAB27= 1.500000");
@@ -214,7 +231,7 @@ TEST(GaussianJob, NumbersCarryAPointUnderADecimalCommaLocale)
     zmatL* lines = NewZMatrix(r);
     AddLine(lines, o, nullptr, 0, nullptr, 0, nullptr, 0);
     AddLine(lines, h, o, 0.96, nullptr, 0, nullptr, 0);
-    const std::string zmatrix = Job(kxGaussSettings(), r, w);
+    const std::string zmatrix = Job(ZMatrixSettings(), r, w);
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!comma) { GTEST_SKIP() << "no de_DE.UTF-8 locale"; }
     EXPECT_NE(cartesian.find("\nO1 0.500000 0.250000 -0.125000\nH2 1.460000 0.250000 -0.125000\n\n"),
@@ -222,4 +239,80 @@ TEST(GaussianJob, NumbersCarryAPointUnderADecimalCommaLocale)
         << cartesian;
     EXPECT_EQ(cartesian.find("H3"), std::string::npos);
     EXPECT_NE(zmatrix.find("RBA2= 0.960000\n"), std::string::npos) << zmatrix;
+}
+
+// A crystal's job holds the atoms of its cell, each once, not the copies on the faces of the drawn
+// box (NaCl 8 atoms, not 27; corundum 30, not 46; the counts of ASE's cells), in Cartesian
+// coordinates whether the Z-Matrix box is ticked or not: opened through file detection, given its Z-matrix as the dialog gives it,
+// and written by the dialog's core. The places are those ASE built for the crystal
+// (tests/data/export/readback/make_readback.py wrote NAME.ref).
+TEST(GaussianJob, CrystalJobHoldsTheAtomsOfItsCellOnce)
+{
+    using namespace kxExportStructures;
+    const struct {
+        const char* name;
+        size_t atoms;
+    } cases[] = {{"nacl", 8}, {"corundum", 30}, {"zno", 4}, {"zro2", 12}, {"quartz", 12}};
+    for (const auto& c : cases) {
+        for (const bool zMatrix : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (zMatrix ? " with the Z-Matrix box" : ""));
+            ExportWorld w;
+            KorvixMolecule* doc = w.Open(TestData(std::string("export/readback/") + c.name + "-asym.cif"));
+            ASSERT_NE(doc, nullptr);
+            kxQCPrepareZMatrix(&w.core, doc->CurMol());
+            kxGaussSettings s = zMatrix ? ZMatrixSettings() : kxGaussSettings();
+            const std::string job = kxComposeDocumentGaussJob(s, &w.core, doc).text.utf8_string();
+            EXPECT_EQ(job.find("Variables:"), std::string::npos) << job;
+            std::istringstream in(job.substr(job.find("\n0 1\n") + 5));
+            Structure written;
+            written.periodic = true;
+            const Structure program = ProgramStructure(w, doc);
+            for (int k = 0; k < 3; ++k) written.vectors[k] = program.vectors[k];
+            for (std::string line; std::getline(in, line) && !line.empty();) {
+                std::istringstream words(line);
+                words.imbue(std::locale::classic());
+                std::string label;
+                ExportReadbackVec p{};
+                words >> label >> p[0] >> p[1] >> p[2];
+                written.symbols.push_back(label.substr(0, label.find_first_of("0123456789")));
+                written.places.push_back(p);
+            }
+            EXPECT_EQ(written.places.size(), c.atoms) << job;
+            const Structure reference = ReadStructure(TestData(std::string("export/readback/") + c.name + ".ref"));
+            const std::vector<std::string> faults = CrystalFaults(reference, written, 1e-4);
+            EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << (faults.empty() ? "" : faults[0]);
+        }
+    }
+}
+
+// A Z-matrix typed as a builder holds it for a linear molecule (HCCH: the angles 180 degrees, the
+// last dihedral about three atoms in a line) is written with a dummy atom on each inner atom: every
+// angle strictly between 0 and 180 degrees, the rebuilt atoms where the lines put them.
+TEST(GaussianJob, TypedLinearZMatrixGetsDummyAtoms)
+{
+    ExportWorld w;
+    mol* r = w.NewDocument("acetylene")->CurMol();
+    kvo_atom* h1 = ExportWorld::AddAtom(r, 1, 0, 0, -1.66);
+    kvo_atom* c2 = ExportWorld::AddAtom(r, 6, 0, 0, -0.60);
+    kvo_atom* c3 = ExportWorld::AddAtom(r, 6, 0, 0, 0.60);
+    kvo_atom* h4 = ExportWorld::AddAtom(r, 1, 0, 0, 1.66);
+    zmatL* lines = NewZMatrix(r);
+    AddLine(lines, h1, nullptr, 0, nullptr, 0, nullptr, 0);
+    AddLine(lines, c2, h1, 1.06, nullptr, 0, nullptr, 0);
+    AddLine(lines, c3, c2, 1.20, h1, 180.0, nullptr, 0);
+    AddLine(lines, h4, c3, 1.06, c2, 180.0, h1, 0.0);
+    const std::string job = Job(ZMatrixSettings(), r, w);
+    EXPECT_NE(job.find("\nX5 C2 RCA3  H1 WCA3\nC3 C2 RDA4  X5 WDA4 H1 DDA4\n"
+                       "X6 C3 REA5  C2 WEA5 X5 DEA5\nH4 C3 RFA6  X6 WFA6 C2 DFA6\nVariables:\n"),
+              std::string::npos)
+        << job;
+    std::istringstream in(job.substr(job.find("Variables:")));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != 'W') continue;
+        const double angle = std::stod(line.substr(line.find('=') + 1));
+        EXPECT_GT(angle, 0.0) << line;
+        EXPECT_LT(angle, 180.0) << line;
+    }
+    EXPECT_NE(job.find("RDA4= 1.200000\n"), std::string::npos) << job;
+    EXPECT_NE(job.find("DFA6= 180.000000\n"), std::string::npos) << job;
 }

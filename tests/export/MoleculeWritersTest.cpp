@@ -57,7 +57,7 @@ TEST(MoleculeWriters, TextsThatAseAndOpenBabelReadBack)
         {"molecule-argon.cml", &kxExportCore::Make_CMLFile, {"obabel"}},
         {"molecule-argon.xmol", &kxExportCore::Make_XMOLFile, {"ase"}},
         {"molecule-argon.ghem", &kxExportCore::Make_GHEMICALFile, {"ase"}},
-        {"molecule-argon.simple.xyz", &kxExportCore::Make_XYZFile, {}},
+        {"molecule-argon.simple.xyz", &kxExportCore::Make_XYZFile, {"ase", "obabel"}},
     };
     const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
     for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST(MoleculeWriters, EmptyListTexts)
         const char* text;
     };
     const Case cases[] = {
-        {&kxExportCore::Make_XYZFile, ""},
+        {&kxExportCore::Make_XYZFile, "0\nFile nothing (Korvix)\n"},
         {&kxExportCore::Make_XMOLFile, " 0 \nFile nothing (Korvix)\n"},
         {&kxExportCore::Make_GHEMICALFile, " 0 \nFile nothing (Korvix)\n"},
         {&kxExportCore::Make_PDBFile,
@@ -131,7 +131,8 @@ TEST(MoleculeWriters, NumbersOfTheAtomLines)
     EXPECT_EQ(pdb[4], "ATOM      2 H2   UNK     1       1.000   2.000   3.000  0.00  0.00 ");
     EXPECT_EQ(pdb[5], "MASTER        0    0    0    0    0    0    0    0    2    0    0    0");
     ex.Make_XYZFile(false);
-    EXPECT_EQ(MoleculeWritersText(ex), "O  -1.000  -2.000  -3.000 3\nH   1.000   2.000   3.000 1\n");
+    // The count, a title and the element with its place: what every XYZ reader takes.
+    EXPECT_EQ(MoleculeWritersText(ex), "2\nFile m (Korvix)\nO  -1.000  -2.000  -3.000\nH   1.000   2.000   3.000\n");
 }
 
 TEST(MoleculeWriters, PdbColumnsHoldLongNamesAndWideNumbers)
@@ -172,17 +173,17 @@ TEST(MoleculeWriters, SimpleXyzOrientationAndShiftOfTheExportedDocument)
     ASSERT_EQ(w.core.Get_Actmol(), other);
 
     ex.Make_XYZFile(false);
-    EXPECT_EQ(MoleculeWritersText(ex), "C   1.500   2.000   3.000 1\n");  // identity user system, shift added
+    EXPECT_EQ(MoleculeWritersText(ex), "1\nFile turned (Korvix)\nC   1.500   2.000   3.000\n");  // identity user system, shift added
     ex.options.pbcBox[1] = true;                            // "Use Displayorientation"
     ex.Make_XYZFile(false);
     // The stored matrix read row by row and inverted turns (x, y) into (-y, x); no shift.
-    EXPECT_EQ(MoleculeWritersText(ex), "C  -2.000   1.000   3.000 1\n");
+    EXPECT_EQ(MoleculeWritersText(ex), "1\nFile turned (Korvix)\nC  -2.000   1.000   3.000\n");
 
     // A user system that cannot be inverted leaves the coordinates as they are (plus the shift).
     ex.options.pbcBox[1] = false;
     std::fill(doc->ownCoordMat, doc->ownCoordMat + 16, 0.0f);
     ex.Make_XYZFile(false);
-    EXPECT_EQ(MoleculeWritersText(ex), "C   1.500   2.000   3.000 1\n");
+    EXPECT_EQ(MoleculeWritersText(ex), "1\nFile turned (Korvix)\nC   1.500   2.000   3.000\n");
 }
 
 TEST(MoleculeWriters, RecordsLastFirstAndPointsInAnyLocale)

@@ -123,6 +123,16 @@ TEST(SavedFiles, AWriteThatFailsPartWayKeepsTheOldFile)
                                           wxString::FromUTF8(w.dir.file("gone")) + "\" does not exist.");
     EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
 
+    // A folder part that is a file: the system's reason, and the file stays as it was.
+    w.rec.ui.Clear();
+    const std::string notFolder = w.dir.file("many.xmol/y.cif");
+    SaveThroughDialog(w, doc, notFolder);
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(w.rec.ui.Messages()[0], "Could not write \"" + wxString::FromUTF8(notFolder) + "\": " +
+                                          wxString::FromUTF8(std::strerror(ENOTDIR)) + ".");
+    EXPECT_EQ(ReadFile(path), "the old text\n");
+    EXPECT_EQ(SavedFilesNames(w.dir.path()), before);
+
     // A folder the user may not write into (root may write anywhere).
     if (::geteuid() != 0) {
         w.rec.ui.Clear();
@@ -193,8 +203,9 @@ TEST(SavedFiles, LinksStayLinks)
     EXPECT_EQ(SavedFilesNames(w.dir.path()), names);
 }
 
-// The proposed name carries one extension: the structure's own goes ("zro2.cif" offers
-// "zro2.cif" for CIF and "zro2.xyz" for XYZ); a point inside the name stays.
+// The proposed name carries one extension: the structure's own last one goes, however long
+// ("zro2.cif" offers "zro2.cif" for CIF and "zro2.xyz" for XYZ, "al2o3.struct" "al2o3.xmol");
+// a point inside the name stays.
 TEST(SavedFiles, ProposedNameHasOneExtension)
 {
     const struct {
@@ -207,6 +218,11 @@ TEST(SavedFiles, ProposedNameHasOneExtension)
         {"water", FMT_XMOL, "water.xmol"},
         {"NaCl-1.5", FMT_PDB, "NaCl-1.5.pdb"},
         {"zro2.cif", FMT_VASP, "POSCAR"},
+        {"corundum_al2o3.struct", FMT_WIEN2K, "corundum_al2o3.struct"},
+        {"corundum_al2o3.struct", FMT_XMOL, "corundum_al2o3.xmol"},
+        {"NaCl.extxyz", FMT_PDB, "NaCl.pdb"},
+        {"POSCAR", FMT_XMOL, "POSCAR.xmol"},
+        {"POSCAR", FMT_CIF, "POSCAR.cif"},
     };
     for (const auto& c : cases) {
         ExportWorld w;
@@ -216,20 +232,64 @@ TEST(SavedFiles, ProposedNameHasOneExtension)
     }
 }
 
-// Through the door: a CIF opened from its file and saved from the CIF export is offered under its
-// own name.
-TEST(SavedFiles, OpenedCifIsOfferedUnderItsOwnName)
+// Through the door: a file opened under its own name and saved from an export is offered under
+// that name with the export's extension in place of its last one (a CIF keeps its own).
+TEST(SavedFiles, OpenedFilesAreOfferedUnderTheirOwnNames)
 {
-    ExportWorld w;
-    KorvixMolecule* doc = w.Open(TestData("export/diamond-origin2.cif"));
-    ASSERT_NE(doc, nullptr);
-    kxExportCore ex(&w.core, doc);
-    ex.exportCode = FMT_CIF;
-    ASSERT_EQ(ex.Make_File(FMT_CIF, false), kxWritten::Text);
-    const std::string path = w.dir.file("saved.cif");
-    w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
-    ex.Export_Action(6933, ex.outText);
-    ASSERT_FALSE(w.rec.ui.entries.empty());
-    EXPECT_EQ(w.rec.ui.entries.back().name, "diamond-origin2.cif");
-    EXPECT_NE(ReadFile(path).find("_cell_length_a"), std::string::npos);
+    const struct {
+        const char* source;  // below tests/data/export
+        const char* opened;  // the name it is opened under
+        int code;
+        const char* offered;
+    } cases[] = {
+        {"diamond-origin2.cif", "diamond-origin2.cif", FMT_CIF, "diamond-origin2.cif"},
+        {"readback/corundum.struct", "corundum_al2o3.struct", FMT_WIEN2K, "corundum_al2o3.struct"},
+        {"readback/corundum.struct", "corundum_al2o3.struct", FMT_XMOL, "corundum_al2o3.xmol"},
+        {"readback/corundum.POSCAR", "POSCAR", FMT_XMOL, "POSCAR.xmol"},
+        {"readback/corundum.POSCAR", "POSCAR", FMT_CIF, "POSCAR.cif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opened) + " " + c.offered);
+        ExportWorld w;
+        const std::string opened = w.dir.file(c.opened);
+        WriteFile(opened, ReadFile(TestData(std::string("export/") + c.source)));
+        KorvixMolecule* doc = w.Open(opened);
+        ASSERT_NE(doc, nullptr);
+        kxExportCore ex(&w.core, doc);
+        ex.exportCode = c.code;
+        ASSERT_EQ(ex.Make_File(c.code, false), kxWritten::Text);
+        const std::string path = w.dir.file("saved");
+        w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+        ex.Export_Action(6933, ex.outText);
+        ASSERT_FALSE(w.rec.ui.entries.empty());
+        EXPECT_EQ(w.rec.ui.entries.back().name, c.offered);
+        EXPECT_EQ(wxString::FromUTF8(ReadFile(path)), ex.outText);
+    }
+}
+
+// The crystal formats refuse a molecule with a word and leave no text (the dialog then keeps Save
+// to File off, see MainWindow.CrystalFormatsRefuseAMolecule): the molecule opened through
+// detection and its export made as the dialog makes it.
+TEST(SavedFiles, CrystalFormatOfAMoleculeIsRefused)
+{
+    const struct {
+        int code;
+        const char* message;
+    } cases[] = {
+        {FMT_WIEN2K, "The WIEN2k format needs a crystal or a periodic box: nothing is written."},
+        {FMT_LMTO, "The LMTO-ASA format needs a crystal: nothing is written."},
+        {FMT_SCHAKAL, "The SCHAKAL format needs a crystal: nothing is written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(TestData("export/water.xyz"));
+        ASSERT_NE(doc, nullptr);
+        w.rec.ui.Clear();
+        kxExportCore ex(&w.core, doc);
+        ex.exportCode = c.code;
+        EXPECT_EQ(ex.Export_Action(6931, wxString()), kxWritten::Nothing);  // Apply
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{c.message});
+        EXPECT_TRUE(ex.outText.empty());
+    }
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -251,7 +252,7 @@ TEST(VaspJob, SubmitRunsTheCommandInTheJobFolder)
 // values as the originals.
 TEST(VaspJob, SavedIncarKeepsExactlyItsKeys)
 {
-    for (const char* name : {"INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps"}) {
+    for (const char* name : {"INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps", "INCAR.2-lowercase"}) {
         SCOPED_TRACE(name);
         ExportWorld w;
         TempDir here;
@@ -281,6 +282,10 @@ TEST(VaspJob, ChangedAlgorithmReplacesAlgo)
         {"ALGO = Normal\n", "38", "48"},
         {"IALGO = 48\nALGO = Fast\n", "48", "38"},
         {"ENCUT = 400\n", "38", "8"},
+        // VASP reads keywords in any case.
+        {"algo = Fast\nencut = 400\n", nullptr, "48"},
+        {"Algo = Normal\n", "38", "48"},
+        {"ialgo = 48\nalgo = fast\n", "48", "38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.incar);
@@ -308,7 +313,9 @@ TEST(VaspJob, ChangedAlgorithmReplacesAlgo)
         ASSERT_TRUE(job.SaveIncar(wxString::FromUTF8(here.file("INCAR.saved"))));
         const std::string saved = ReadFile(here.file("INCAR.saved"));
         EXPECT_NE(saved.find(std::string("IALGO = ") + c.pick + "\n"), std::string::npos) << saved;
-        EXPECT_EQ(("\n" + saved).find("\nALGO"), std::string::npos) << saved;
-        EXPECT_EQ(saved.find("IALGO", saved.find("IALGO") + 1), std::string::npos) << saved;
+        std::string upper = saved;
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(("\n" + upper).find("\nALGO"), std::string::npos) << saved;
+        EXPECT_EQ(upper.find("IALGO", upper.find("IALGO") + 1), std::string::npos) << saved;
     }
 }

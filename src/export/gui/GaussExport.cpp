@@ -179,8 +179,7 @@ void gaussExport::Show_Settings(const kxGaussSettings& s)
 void gaussExport::Init_G98(wxCommandEvent& event)
 {
     if (initialising) return;
-    const unsigned set = unsigned(molecule && molecule->prefsIndex > 0 ? molecule->prefsIndex : 0);
-    const kxGaussJob job = kxComposeGaussJob(Settings(), molecule ? molecule->CurMol() : nullptr, prefs, set);
+    const kxGaussJob job = kxComposeDocumentGaussJob(Settings(), frame, molecule);
     Show_Settings(job.controls);
     jobText->ChangeValue(job.text);
     if (event.GetId() != ID_GAUSS_SAVE) return;

@@ -15,9 +15,18 @@ zmat-CO2.xyz       ASE's carbon dioxide: every atom on one line.
 zmat-benzene.xyz   ASE's benzene (C6H6).
 zmat-chain.xyz     penta-1,3-diyne H-C#C-C#C-CH3: the linear chain first, from the hydrogen at its
                    end to the methyl carbon, then the three methyl hydrogens (the side group).
+zmat-butadiyne.xyz H-C#C-C#C-H along z, in chain order: six atoms on one line.
+zmat-cyanogen.xyz  ASE's cyanogen (NCCN): four atoms on one line.
+zmat-HCN.xyz       ASE's hydrogen cyanide: three atoms on one line.
+zmat-bent20.xyz    CH3-C#C-C#C-CH2-CH2-CH2-NH2
+                   (20 atoms), as Open Babel builds it from SMILES (its --gen3d geometry, so the
+                   triple-bond line is straight only to the force field's precision): six atoms
+                   on one line first, then a bent tail.
 
 Run in this folder: /usr/bin/python3 make_zmatrix_molecules.py
 """
+import os
+
 import numpy as np
 from ase import Atoms
 from ase.build import molecule
@@ -44,6 +53,22 @@ def chain():
     return Atoms('HC5H3', positions=positions)
 
 
+def butadiyne():
+    z = [0.0]
+    for d in (1.060, 1.208, 1.376, 1.208, 1.060):  # H-C, C#C, C-C, C#C, C-H
+        z.append(z[-1] + d)
+    return Atoms('HC4H', positions=[(0, 0, v) for v in z])
+
+
+def bent20():
+    from openbabel import pybel
+    made = pybel.readstring('smi', 'CC#CC#CCCCN')
+    made.addh()
+    made.make3D()
+    symbols = [pybel.ob.GetSymbol(a.atomicnum) for a in made.atoms]
+    return Atoms(symbols, positions=[a.coords for a in made.atoms])
+
+
 def main():
     made = {
         'SF6': sf6(),
@@ -53,7 +78,13 @@ def main():
         'CO2': molecule('CO2'),
         'benzene': molecule('C6H6'),
         'chain': chain(),
+        'butadiyne': butadiyne(),
+        'cyanogen': molecule('NCCN'),
+        'HCN': molecule('HCN'),
     }
+    # Open Babel's 3D build starts from random numbers: the committed bent molecule is kept.
+    if not os.path.exists('zmat-bent20.xyz'):
+        made['bent20'] = bent20()
     for name, atoms in made.items():
         write('zmat-%s.xyz' % name, atoms, format='xyz')
 

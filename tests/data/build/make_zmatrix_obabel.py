@@ -1,75 +1,196 @@
 #!/usr/bin/python3
-"""Open Babel builds back the Gaussian jobs Korvix writes for molecules whose first atoms lie on one line.
+"""Gaussian's rules and Open Babel (or ASE) read back the Gaussian jobs Korvix writes for molecules
+with atoms in a row on one line.
 
-zmat-NAME.gjf is the job Korvix composes from zmat-NAME.xyz (see make_zmatrix_molecules.py) with
-the Gaussian dialog's start settings and a Z-matrix measured from the atoms; the test
-QCModuleZMatrix.OpenBabelBuildsTheJobBack checks that the program still writes exactly that text.
-Open Babel (Debian's python3-openbabel, format "gzmat") reads each job and builds its Cartesian
-positions; they are written to zmat-NAME.obabel.xyz in the order of the atoms of zmat-NAME.xyz
-(the job's labels, "F4", carry each atom's number), which the test superposes onto the molecule.
-Open Babel's reader takes references as line numbers only, where Gaussian also takes the labels
-of earlier lines: each label is replaced by the number of the line it names, each line's own
-label by its element, and the "Static:" values (Gaussian's constants) join the variables; the
-numbers are those of the job.
+zmat-NAME.gjf is the job Korvix composes from zmat-NAME.xyz (see make_zmatrix_molecules.py) with the
+Gaussian dialog's start settings, run type Opt and the Z-Matrix box ticked; zmat-NAME.cart.gjf the
+same with the box unticked (Cartesian coordinates). The test QCModuleZMatrix.OpenBabelBuildsTheJobBack
+checks that the program still writes exactly these texts; to write them anew:
 
-A Z-matrix Open Babel cannot build (a torsion about three atoms on one line) gives positions that
-are not numbers or that do not fit; this script then stops with the fault. It also checks the fit
-itself: after the best rotation and shift every atom must lie within 1e-4 A of its place.
+    KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests \\
+        --gtest_filter=QCModuleZMatrix.OpenBabelBuildsTheJobBack      (in this folder)
 
-Run in this folder: /usr/bin/python3 make_zmatrix_obabel.py
+This script then checks every job by the rules of Gaussian's manual for the molecule specification:
+a charge and multiplicity line of two integers; Cartesian lines "label x y z"; Z-matrix lines
+"label ref r [ref angle [ref dihedral]]" whose labels are an element symbol or X (a dummy atom)
+with an optional number, each once, whose references name distinct earlier lines (by label or line
+number), whose values are numbers or variables defined once in the sections after the lines; every
+bond length above 0, every angle strictly between 0 and 180 degrees, and every dihedral turning
+about three reference atoms that are not on one line (their angle between 0.5 and 179.5 degrees,
+so that Gaussian can place the atom). The lines are built as Gaussian builds them, and the molecule
+(the dummy atoms left out) must be that of zmat-NAME.xyz within 1e-4 A after superposition.
+
+Open Babel (Debian's python3-openbabel, format "gzmat") then builds each Z-matrix job, and ASE's
+"gaussian-in" reader reads each Cartesian job (Open Babel reads no Cartesian Gaussian input); the
+positions are written to zmat-NAME.built.xyz or zmat-NAME.cart.built.xyz in the atom order of
+zmat-NAME.xyz (the job's labels, "F4", carry each atom's number), and must fit within 1e-4 A too.
+Open Babel's reader takes references as line numbers only, where Gaussian also takes the labels of
+earlier lines: each label is replaced by the number of the line it names, each line's own label by
+its element (X stays X, which Open Babel drops after building), and the values of both sections
+join its variables.
+
+Run in this folder: /usr/bin/python3 make_zmatrix_obabel.py   (prints every fault, exits 1 on one)
 """
 import re
 import sys
 
 import numpy as np
+from ase.data import chemical_symbols
 from ase.io import read
-from openbabel import pybel
 
-NAMES = ['SF6', 'allene', 'propyne']
-
-
-def first_zmatrix_line(lines):
-    """The index of the job's first Z-matrix line: after the route and title sections and the line
-    of charge and multiplicity."""
-    blanks = 0
-    k = 0
-    while blanks < 2:
-        if lines[k] == '':
-            blanks += 1
-        k += 1
-    return k + 1
+NAMES = ['SF6', 'allene', 'propyne', 'CO2', 'acetylene', 'butadiyne', 'cyanogen', 'HCN', 'bent20']
+SYMBOLS = set(chemical_symbols[1:]) | {'X'}
+LABEL = re.compile(r'^([A-Z][a-z]?)(\d*)$')
 
 
-def job_labels(text):
-    """The atom labels of the Z-matrix lines, in line order."""
+def molecule_section(text):
+    """(index of its first line, words of each line of the molecule specification, lines of the
+    sections after it), after the Link 0 lines, the route section, the title section and the charge
+    and multiplicity line."""
     lines = text.split('\n')
-    k = first_zmatrix_line(lines)
-    labels = []
-    while lines[k].strip() and not lines[k].startswith('Variables:'):
-        labels.append(lines[k].split()[0])
+    k = 0
+    while lines[k].startswith('%'):
         k += 1
-    return labels
+    if not lines[k].startswith('#'):
+        raise ValueError('no route line: %r' % lines[k])
+    while lines[k] != '':
+        k += 1
+    k += 1
+    while lines[k] != '':
+        k += 1
+    k += 1
+    words = lines[k].split()
+    if len(words) != 2 or not all(re.match(r'^-?\d+$', w) for w in words):
+        raise ValueError('charge and multiplicity line %r' % lines[k])
+    k += 1
+    start = k
+    spec = []
+    while k < len(lines) and lines[k].strip() and lines[k].strip() != 'Variables:':
+        spec.append(lines[k].split())
+        k += 1
+    rest = lines[k:]
+    if not text.endswith('\n\n'):
+        raise ValueError('the input does not end with a blank line')
+    return start, spec, rest
+
+
+def values_of(rest):
+    """The variables and constants after the Z-matrix: name -> value, each defined once."""
+    values = {}
+    for line in rest:
+        line = line.strip()
+        if not line or line.endswith(':'):
+            continue
+        name, _, value = line.partition('=')
+        name = name.strip()
+        if name in values:
+            raise ValueError('variable %s defined twice' % name)
+        values[name] = float(value)
+    return values
+
+
+def angle(a, b, c):
+    u, v = a - b, c - b
+    return np.degrees(np.arccos(np.clip(u @ v / np.linalg.norm(u) / np.linalg.norm(v), -1, 1)))
+
+
+def place(b, c, d, r, theta, phi):
+    """The atom at distance r from b, angle theta to c, dihedral phi about b-c from d."""
+    bc = (c - b) / np.linalg.norm(c - b)
+    if d is None:
+        n = np.cross(bc, [0, 1, 0] if abs(bc[1]) < 0.9 else [1, 0, 0])
+    else:
+        n = np.cross(d - c, bc)
+    n /= np.linalg.norm(n)
+    m = np.cross(bc, n)
+    t, p = np.radians(theta), np.radians(phi)
+    return b + r * (np.cos(t) * bc + np.sin(t) * np.cos(p) * m + np.sin(t) * np.sin(p) * n)
+
+
+def gaussian_reads(text):
+    """(labels of the atoms, their positions) as Gaussian builds them; ValueError names a broken rule."""
+    _, spec, rest = molecule_section(text)
+    if not spec:
+        raise ValueError('no atoms')
+    if all(len(row) == 4 for row in spec):  # Cartesian coordinates
+        for row in spec:
+            m = LABEL.match(row[0])
+            if not m or m.group(1) not in SYMBOLS or m.group(1) == 'X':
+                raise ValueError('label %s' % row[0])
+        return [row[0] for row in spec], np.array([[float(x) for x in row[1:4]] for row in spec])
+    values = values_of(rest)
+    used = set()
+
+    def value(word):
+        sign = -1.0 if word.startswith('-') else 1.0
+        name = word.lstrip('+-')
+        if re.match(r'^[0-9.]', name):
+            return float(word)
+        if name not in values:
+            raise ValueError('variable %s not defined' % name)
+        used.add(name)
+        return sign * values[name]
+
+    index, labels, at = {}, [], []
+    for i, row in enumerate(spec):
+        m = LABEL.match(row[0])
+        if not m or m.group(1) not in SYMBOLS:
+            raise ValueError('label %s' % row[0])
+        if row[0] in index:
+            raise ValueError('label %s twice' % row[0])
+        want = 1 + 2 * min(i, 3)
+        if len(row) not in (want, want + 1) or (len(row) == want + 1 and (i < 3 or row[-1] != '0')):
+            raise ValueError('line %d (%s) has %d fields' % (i + 1, row[0], len(row)))
+        refs = []
+        for w in row[1:want:2]:
+            j = int(w) - 1 if w.isdigit() else index.get(w, -1)
+            if not 0 <= j < i:
+                raise ValueError('line %d (%s) refers to %s, no earlier line' % (i + 1, row[0], w))
+            refs.append(j)
+        if len(set(refs)) != len(refs):
+            raise ValueError('line %d (%s) names a reference twice' % (i + 1, row[0]))
+        v = [value(w) for w in row[2:want:2]]
+        if i == 0:
+            p = np.zeros(3)
+        elif i == 1:
+            p = at[refs[0]] + [0, 0, v[0]]
+        else:
+            if not 0 < v[1] < 180:
+                raise ValueError('line %d (%s): angle %.6f not strictly between 0 and 180' % (i + 1, row[0], v[1]))
+            d = None
+            if i >= 3:
+                bend = angle(at[refs[0]], at[refs[1]], at[refs[2]])
+                if not 0.5 < bend < 179.5:
+                    raise ValueError('line %d (%s): dihedral about %s %s %s, which lie on one line (%.4f)'
+                                     % (i + 1, row[0], row[1], row[3], row[5], bend))
+                d = at[refs[2]]
+            p = place(at[refs[0]], at[refs[1]], d, v[0], v[1], v[2] if i >= 3 else 0.0)
+        if i >= 1 and not v[0] > 0:
+            raise ValueError('line %d (%s): bond length %g' % (i + 1, row[0], v[0]))
+        index[row[0]] = i
+        at.append(p)
+        labels.append(row[0])
+    unused = set(values) - used
+    if unused:
+        raise ValueError('variables never used: %s' % ' '.join(sorted(unused)))
+    keep = [k for k, label in enumerate(labels) if not label.startswith('X')]
+    return [labels[k] for k in keep], np.array([at[k] for k in keep])
 
 
 def numbered_job(text):
-    """The job with the Z-matrix references as line numbers, as Open Babel reads them."""
-    lines = text.split('\n')
-    k = first_zmatrix_line(lines)
-    out = lines[:k]
+    """The Z-matrix job with the references as line numbers, as Open Babel reads them."""
+    start, spec, rest = molecule_section(text)
+    head = text.split('\n')[:start]
     number = {}
-    while lines[k].strip() and not lines[k].startswith('Variables:'):
-        words = lines[k].split()
+    out = []
+    for words in spec:
         number[words[0]] = len(number) + 1
-        row = [re.match(r'[A-Za-z]+', words[0]).group()]
+        row = [LABEL.match(words[0]).group(1)]
         for i, w in enumerate(words[1:]):
-            row.append(str(number[w]) if i % 2 == 0 else w)
+            row.append(str(number[w]) if i % 2 == 0 and not w.isdigit() else w)
         out.append(' '.join(row))
-        k += 1
-    out.append('Variables:')
-    for line in lines[k:]:
-        if '=' in line:
-            out.append(line)
-    return '\n'.join(out) + '\n\n'
+    variables = ['Variables:'] + [l for l in rest if '=' in l]
+    return '\n'.join(head + out + variables) + '\n\n'
 
 
 def deviation(moved, fixed):
@@ -82,30 +203,52 @@ def deviation(moved, fixed):
     return np.max(np.linalg.norm(a @ r - b, axis=1))
 
 
+def in_file_order(labels, positions, count):
+    """Positions in the order of the atoms of the .xyz file, by the number each label carries."""
+    out = np.full((count, 3), np.nan)
+    for label, p in zip(labels, positions):
+        out[int(LABEL.match(label).group(2)) - 1] = p
+    return out
+
+
 def main():
+    from openbabel import pybel
     faults = []
     for name in NAMES:
-        text = open('zmat-%s.gjf' % name).read()
-        built = pybel.readstring('gzmat', numbered_job(text))
-        line_positions = np.array([atom.coords for atom in built.atoms], dtype=float)
         original = read('zmat-%s.xyz' % name)
-        labels = job_labels(text)
-        if len(labels) != len(original) or len(line_positions) != len(original):
-            faults.append('%s: %d lines, %d atoms built, %d atoms' % (name, len(labels), len(line_positions),
-                                                                      len(original)))
-            continue
-        positions = np.zeros((len(original), 3))
-        for label, p in zip(labels, line_positions):
-            positions[int(re.search(r'\d+$', label).group()) - 1] = p
-        worst = deviation(positions, original.positions) if np.all(np.isfinite(positions)) else float('nan')
-        print('%s: largest distance after superposition %.2e A' % (name, worst))
-        if not worst < 1e-4:
-            faults.append('%s: built back %.3g A away' % (name, worst))
-        with open('zmat-%s.obabel.xyz' % name, 'w') as out:
-            out.write('%d\n' % len(original))
-            out.write('positions Open Babel built from zmat-%s.gjf, in the atom order of zmat-%s.xyz\n' % (name, name))
-            for symbol, p in zip(original.get_chemical_symbols(), positions):
-                out.write('%-2s %20.12f %20.12f %20.12f\n' % (symbol, p[0], p[1], p[2]))
+        for stem in ('zmat-%s' % name, 'zmat-%s.cart' % name):
+            text = open(stem + '.gjf').read()
+            try:
+                labels, gaussian = gaussian_reads(text)
+            except ValueError as e:
+                faults.append('%s.gjf breaks a rule of Gaussian: %s' % (stem, e))
+                continue
+            if len(labels) != len(original):
+                faults.append('%s.gjf: %d atoms for %d' % (stem, len(labels), len(original)))
+                continue
+            worst = deviation(in_file_order(labels, gaussian, len(original)), original.positions)
+            if not worst < 1e-4:
+                faults.append('%s.gjf: Gaussian builds it %.3g A away' % (stem, worst))
+            if stem.endswith('.cart'):
+                built = read(stem + '.gjf', format='gaussian-in').positions
+                by = 'ASE'
+            else:
+                built = np.array([a.coords for a in pybel.readstring('gzmat', numbered_job(text)).atoms], dtype=float)
+                by = 'Open Babel'
+            if len(built) != len(original):
+                faults.append('%s.gjf: %s built %d atoms for %d' % (stem, by, len(built), len(original)))
+                continue
+            positions = in_file_order(labels, built, len(original))
+            worst = deviation(positions, original.positions) if np.all(np.isfinite(positions)) else float('nan')
+            print('%s: %d lines, %d dummy atoms; built by %s within %.2e A' %
+                  (stem, len(molecule_section(text)[1]), text.count('\nX'), by, worst))
+            if not worst < 1e-4:
+                faults.append('%s: %s built it back %.3g A away' % (stem, by, worst))
+            with open(stem + '.built.xyz', 'w') as out:
+                out.write('%d\n' % len(original))
+                out.write('positions %s built from %s.gjf, in the atom order of zmat-%s.xyz\n' % (by, stem, name))
+                for symbol, p in zip(original.get_chemical_symbols(), positions):
+                    out.write('%-2s %20.12f %20.12f %20.12f\n' % (symbol, p[0], p[1], p[2]))
     if faults:
         print('\n'.join(faults))
         sys.exit(1)

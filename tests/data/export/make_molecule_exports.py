@@ -92,4 +92,12 @@ for name in ("molecule-argon.xmol", "molecule-argon.ghem"):
     keep(name, "ase", atoms.get_chemical_symbols(), atoms.get_positions())
     symbols, positions = with_obabel(name, "xyz")
     check(name, "obabel", symbols, positions, with_symbols=False)
+# Simple XYZ: the frame every XYZ reader takes, read by both as it stands.
+name = "molecule-argon.simple.xyz"
+atoms = read(name, format="xyz")
+check(name, "ase", atoms.get_chemical_symbols(), atoms.get_positions())
+keep(name, "ase", atoms.get_chemical_symbols(), atoms.get_positions())
+symbols, positions = with_obabel(name, "xyz")
+check(name, "obabel", symbols, positions)
+keep(name, "obabel", symbols, positions)
 print("all exports read back as written")

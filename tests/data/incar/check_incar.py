@@ -4,7 +4,8 @@
 INCAR: each real INCAR here (see README) and its form after the program read and saved it
 (NAME.saved, as the tests IncarRecord.RealFilesComeBackWithEveryKey and
 VaspJob.SavedIncarKeepsExactlyItsKeys expect it) must hold exactly the keys of the original, each
-with the same value: a key the original left to VASP's default must not be added.
+with the same value: a key the original left to VASP's default must not be added. Keys are
+compared in upper case, as VASP reads them in any case.
 
 KPOINTS: the texts the VASP job writes (kpoints-*.expected) must read as the automatic meshes
 named in the table below.
@@ -18,7 +19,7 @@ from pymatgen.io.vasp.inputs import Incar, Kpoints, Kpoints_supported_modes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-INCARS = ["INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps"]
+INCARS = ["INCAR", "INCAR.2", "INCAR.lobster", "INCAR.lammps", "INCAR.2-lowercase"]
 
 # file -> (style, mesh, shift)
 KPOINTS = {
@@ -27,10 +28,15 @@ KPOINTS = {
     "kpoints-monkhorst-448.expected": (Kpoints_supported_modes.Monkhorst, (4, 4, 8), (0, 0, 0)),
 }
 
+def keys_upper(path):
+    """The INCAR's settings by keyword in upper case, as VASP reads keywords in any case."""
+    return {key.upper(): value for key, value in Incar.from_file(path).items()}
+
+
 faults = []
 for name in INCARS:
-    original = Incar.from_file(os.path.join(HERE, name))
-    saved = Incar.from_file(os.path.join(HERE, name + ".saved"))
+    original = keys_upper(os.path.join(HERE, name))
+    saved = keys_upper(os.path.join(HERE, name + ".saved"))
     for key, value in original.items():
         if key not in saved:
             faults.append(f"{name}: {key} lost")

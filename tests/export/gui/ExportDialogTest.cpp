@@ -86,7 +86,7 @@ TEST_F(MainWindow, EachMoleculeFormatOpensWithItsTextReady)
         const char* start;  // how the text begins
     };
     const Row rows[] = {
-        {ID_EXPORT_XYZ, "XYZ Export", "H "},
+        {ID_EXPORT_XYZ, "XYZ Export", "9\nFile ethanol-two-frames.xyz (Korvix)\nH "},
         {ID_EXPORT_XMOL, "XMOL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
         {ID_EXPORT_GHEMICAL, "GHEMICAL Export", " 9 \nFile ethanol-two-frames.xyz (Korvix)\n"},
         {ID_EXPORT_PDB, "PDB Export", "HEADER  ethanol-two-frames.xyz \n"},
@@ -163,18 +163,22 @@ TEST_F(MainWindow, XyzOrientationBoxCountsAtApply)
     dialog->Export_Evt(ticked);
     EXPECT_EQ(dialog->previewText->GetValue(), plain);
     Send(dialog, ID_EXPORT_APPLY);
-    // The view turns (x, y) into (-y, x); z and the atom number stay.
-    auto numbers = [](const wxString& line) {
-        std::istringstream in(line.ToStdString());
+    // The view turns (x, y) into (-y, x); z and the atom count stay. The first atom line is the
+    // third, after the count and the title.
+    auto numbers = [](const wxString& text) {
+        std::istringstream in(text.ToStdString());
         in.imbue(std::locale::classic());
-        std::string symbol;
+        std::string symbol, title;
+        int count = 0;
         double x = 0, y = 0, z = 0;
-        int n = 0;
-        in >> symbol >> x >> y >> z >> n;
-        return std::vector<double>{x, y, z, double(n)};
+        in >> count;
+        std::getline(in, title);
+        std::getline(in, title);
+        in >> symbol >> x >> y >> z;
+        return std::vector<double>{x, y, z, double(count)};
     };
-    const std::vector<double> before = numbers(plain.BeforeFirst('\n'));
-    const std::vector<double> after = numbers(dialog->previewText->GetValue().BeforeFirst('\n'));
+    const std::vector<double> before = numbers(plain);
+    const std::vector<double> after = numbers(dialog->previewText->GetValue());
     EXPECT_NEAR(after[0], -before[1], 1e-3);
     EXPECT_NEAR(after[1], before[0], 1e-3);
     EXPECT_NEAR(after[2], before[2], 1e-3);
@@ -300,6 +304,35 @@ TEST_F(MainWindow, VaspPartnersOfTheSameMakeUpGiveTheirOrder)
     ASSERT_GT(lines.size(), 8u);
     EXPECT_EQ(lines[5], " Na Cl Na Cl Na Cl Na Cl");
     EXPECT_EQ(lines[8], "0.0500000000000000  0.0000000000000000  0.0000000000000000");
+}
+
+// A crystal format asked of a molecule through its menu entry: the message that the format needs
+// a crystal, no text, and Save to File stays off, so no empty file can be saved.
+TEST_F(MainWindow, CrystalFormatsRefuseAMolecule)
+{
+    const struct {
+        int id;
+        const char* message;
+    } rows[] = {
+        {6249, "The WIEN2k format needs a crystal or a periodic box: nothing is written."},
+        {6234, "The LMTO-ASA format needs a crystal: nothing is written."},
+        {6239, "The SCHAKAL format needs a crystal: nothing is written."},
+    };
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    menus.Adjust_Menus();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.message);
+        rec.ui.Clear();
+        Fire(r.id);
+        korvixExport* dialog = frame->exportDialog;
+        ASSERT_NE(dialog, nullptr);
+        Send(dialog, ID_EXPORT_APPLY);
+        const std::vector<wxString> messages = rec.ui.Messages();
+        ASSERT_FALSE(messages.empty()) << "menu entry enabled: " << Enabled(r.id);
+        for (const wxString& m : messages) EXPECT_EQ(m, r.message);
+        EXPECT_EQ(dialog->previewText->GetValue(), "");
+        EXPECT_FALSE(dialog->saveButton->IsEnabled());
+    }
 }
 
 TEST_F(MainWindow, CalculationPanelsOnAMoleculeAndACrystal)

@@ -113,19 +113,27 @@ TEST_F(InputModules, GaussianJobOfAMoleculeWithoutZMatrixAndItsSave)
     ASSERT_FALSE(doc->CurMol()->hasZMatrix);
     gaussExport* g = Open<gaussExport>(ID_MODULE_GAUSSIAN);
     ASSERT_NE(g, nullptr);
-    // The dialog gave the molecule a Z-matrix, and the job writes it.
+    // The dialog gave the molecule a Z-matrix; with the Z-Matrix box unticked the job holds the
+    // atoms in Cartesian coordinates, and ticking it writes the Z-matrix.
     EXPECT_TRUE(doc->CurMol()->hasZMatrix);
+    const wxString cartesian = g->jobText->GetValue();
+    EXPECT_TRUE(cartesian.StartsWith("%chk=a.chk\n%mem=2MW\n# RHF/STO-3G SCF \n\nNothing important\n\n0 1\nC1 "))
+        << cartesian;
+    EXPECT_EQ(cartesian.Find("Variables:"), wxNOT_FOUND) << cartesian;
+    g->zMatrixBox->SetValue(true);
+    Send(g, wxEVT_CHECKBOX, ID_GAUSS_CHECK);
     const wxString job = g->jobText->GetValue();
-    EXPECT_TRUE(job.StartsWith("%chk=a.chk\n%mem=2MW\n# RHF/STO-3G SCF \n\nNothing important\n\n0 1\nC1\nC2 C1 RBA2 \n"))
+    EXPECT_TRUE(job.StartsWith("%chk=a.chk\n%mem=2MW\n# RHF/STO-3G SCF(Z-Matrix) \n\nNothing important\n\n0 1\nC1\n"
+                               "C2 C1 RBA2 \n"))
         << job;
-    EXPECT_NE(job.Find("Variables:\nRBA2= 1.500000\nStatic:\n"), wxNOT_FOUND) << job;
+    EXPECT_NE(job.Find("Variables:\nRBA2= 1.500000\n"), wxNOT_FOUND) << job;
 
     // A choice event rebuilds; text typed without Enter waits for the next event.
     g->titleText->ChangeValue("typed");
     g->basisChoice->SetSelection(6);
     Send(g, wxEVT_CHOICE, ID_GAUSS_CHOICE);
     EXPECT_FALSE(g->hydrPolBox->IsEnabled());
-    EXPECT_NE(g->jobText->GetValue().Find("# RHF/LANL2DZ SCF \n\ntyped\n"), wxNOT_FOUND);
+    EXPECT_NE(g->jobText->GetValue().Find("# RHF/LANL2DZ SCF(Z-Matrix) \n\ntyped\n"), wxNOT_FOUND);
     EXPECT_FALSE(g->cubeBox->IsEnabled());
 
     // Save writes the rebuilt job, not an edit of the preview, and hides the dialog.

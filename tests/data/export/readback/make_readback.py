@@ -317,9 +317,9 @@ def read_raw(reader, path, ext):
     if reader == "ase":
         fmt = {"POSCAR": "vasp", "cif": "cif", "struct": "struct", "elk.in": "elk", "espresso.in": "espresso-in",
                "abinit.in": "abinit-in", "CONFIG": "dlp4", "xmol": "xyz", "ghem": "xyz",
-               "pdb": "proteindatabank"}[ext]
+               "pdb": "proteindatabank", "simple.xyz": "xyz"}[ext]
         atoms = read(path, format=fmt)
-        return from_atoms(atoms, atoms.cell.rank == 3 and ext not in ("xmol", "ghem", "pdb"))
+        return from_atoms(atoms, atoms.cell.rank == 3 and ext not in ("xmol", "ghem", "pdb", "simple.xyz"))
     if reader == "pymatgen":
         from pymatgen.core import Structure
         s = Structure.from_file(path) if ext == "cif" else None
@@ -332,11 +332,15 @@ def read_raw(reader, path, ext):
         return ([site.specie.symbol for site in s], s.cart_coords, s.lattice.matrix)
     if reader == "obabel":
         from openbabel import pybel
-        fmt = {"xmol": "xyz", "ghem": "xyz", "pdb": "pdb", "cml": "cml"}[ext]
+        fmt = {"xmol": "xyz", "ghem": "xyz", "pdb": "pdb", "cml": "cml", "simple.xyz": "xyz"}[ext]
         mol = next(pybel.readfile(fmt, path))
         from openbabel import openbabel as ob
         table = ob.GetSymbol
-        return ([table(a.atomicnum) for a in mol.atoms], np.array([a.coords for a in mol.atoms]), None)
+        try:  # the cell Open Babel found (PDB's CRYST1, CML's crystal), if any
+            vectors = np.array([[v.GetX(), v.GetY(), v.GetZ()] for v in mol.unitcell.GetCellVectors()])
+        except AttributeError:
+            vectors = None
+        return ([table(a.atomicnum) for a in mol.atoms], np.array([a.coords for a in mol.atoms]), vectors)
     if reader == "ase-spacegroup":
         return from_atoms(crystal_input(path) if ext == "d12" else symmetric_input(path, ext))
     if reader == "cpmd-rules":

@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Read-back of the texts the C++ test ExportRoundtrip.* checks: crystals written to molecule
-formats (XMol, PDB with its CRYST1 record, CML), DL_POLY CONFIG, CPMD, Pelto, WIEN2k and LMTO, and
-molecules written to XMol, PDB, CML, CPMD and Pelto.
+formats (simple XYZ, XMol, PDB with its CRYST1 record, CML), DL_POLY CONFIG, CPMD, Pelto, WIEN2k and
+LMTO, molecules written to simple XYZ, XMol, PDB, CML, CPMD and Pelto, and a periodic box (an MD
+trajectory in extended XYZ with its Lattice) written to PDB, CML and simple XYZ.
 
 The crystals and two of the molecules are the inputs of ../readback (make_readback.py there makes
 them and their references NAME.ref); water and ammonia are made here. Run with Debian's Python:
 
     /usr/bin/python3 make_roundtrip.py inputs
         writes water.xyz, ammonia.xyz and their references (ASE's molecules, places rounded to
-        the thousandth as the XYZ files hold them).
+        the thousandth as the XYZ files hold them), and nacl-box.xyz: three frames of the 64 atoms
+        of rock salt in its cubic 11.28 A box (ASE's 2x2x2 block of the conventional cell, the
+        atoms moved by up to 0.05 A in each frame, a seeded draw), extended XYZ with the Lattice,
+        and nacl-box.ref, its last frame (the one the program shows when it opens the file).
 
     KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests --gtest_filter='ExportRoundtrip.*'
         (in this folder) writes the program's texts NAME.EXT, each made through the export core
@@ -37,9 +41,11 @@ import make_readback as rb  # noqa: E402
 
 CRYSTALS = ["nacl", "zro2", "corundum", "quartz", "zno"]
 MOLECULES = {"ethanol": READBACK, "benzene": READBACK, "water": HERE, "ammonia": HERE}
+BOXES = ["nacl-box"]
 NEW_MOLECULES = {"water": "H2O", "ammonia": "NH3"}
 
 CRYSTAL_OUTPUTS = {
+    "simple.xyz": (["ase", "obabel"], 2e-3),
     "xmol": (["ase", "obabel"], 2e-3),
     "pdb": (["ase", "obabel"], 2e-3),
     "cml": (["obabel"], 2e-3),
@@ -50,12 +56,34 @@ CRYSTAL_OUTPUTS = {
     "ctrl": (["ase-spacegroup"], 2e-3),
 }
 MOLECULE_OUTPUTS = {
+    "simple.xyz": (["ase", "obabel"], 2e-3),
     "xmol": (["ase", "obabel"], 2e-3),
     "pdb": (["ase", "obabel"], 2e-3),
     "cml": (["obabel"], 2e-3),
     "cpmd": (["cpmd-rules"], 2e-3),
     "sys": (["pelto-rules"], 2e-3),
 }
+
+BOX_OUTPUTS = {
+    "pdb": (["ase", "obabel"], 2e-3),
+    "cml": (["obabel"], 2e-3),
+    "simple.xyz": (["ase", "obabel"], 2e-3),
+}
+
+
+def make_box():
+    from ase.build import bulk
+    from ase.io import write
+    block = bulk("NaCl", "rocksalt", a=5.64, cubic=True).repeat((2, 2, 2))
+    rng = np.random.default_rng(101)
+    frames = []
+    for _ in range(3):
+        frame = block.copy()
+        frame.positions = np.round(frame.positions + rng.uniform(-0.05, 0.05, frame.positions.shape), 6)
+        frame.wrap()
+        frames.append(frame)
+    write(os.path.join(HERE, "nacl-box.xyz"), frames, format="extxyz")
+    rb.write_structure(os.path.join(HERE, "nacl-box.ref"), *rb.from_atoms(frames[-1], True))
 
 
 def make_inputs():
@@ -67,6 +95,7 @@ def make_inputs():
             for s, p in zip(atoms.get_chemical_symbols(), atoms.positions):
                 f.write("%s %.3f %.3f %.3f\n" % (s, p[0], p[1], p[2]))
         rb.write_structure(os.path.join(HERE, name + ".ref"), *rb.from_atoms(atoms, False))
+    make_box()
 
 
 def cpmd_rules(path):
@@ -120,9 +149,11 @@ def dlpoly_key(cellpar):
 def check():
     from ase.geometry import cell_to_cellpar
     faults = []
-    for names, outputs, periodic in ((CRYSTALS, CRYSTAL_OUTPUTS, True), (list(MOLECULES), MOLECULE_OUTPUTS, False)):
+    for names, outputs, periodic in ((CRYSTALS, CRYSTAL_OUTPUTS, True), (list(MOLECULES), MOLECULE_OUTPUTS, False),
+                                     (BOXES, BOX_OUTPUTS, True)):
         for name in names:
-            ref = rb.read_structure(os.path.join(READBACK if periodic else MOLECULES[name], name + ".ref"))
+            folder = HERE if name in BOXES else (READBACK if periodic else MOLECULES[name])
+            ref = rb.read_structure(os.path.join(folder, name + ".ref"))
             for ext, (readers, tol) in outputs.items():
                 path = os.path.join(HERE, "%s.%s" % (name, ext))
                 if not os.path.exists(path):

@@ -291,8 +291,10 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
 // Real crystals opened as files and searched as the crystal module searches them (its Search
 // button) find the group spglib finds in P1 lists of the atoms of a cell: the four-fold axis of
 // P4/mbm along a, Pnma in the axes of Pmcn, a C2/c crystal with hydrogen atoms a hair inside and
-// outside the faces normal to c, hexagonal cells, and a Cc crystal in its conventional cell and in
-// the I1c1 cell it was published in.
+// outside the faces normal to c, hexagonal cells, a Cc crystal in its conventional cell and in
+// the I1c1 cell it was published in, and conventional cells of C2/m, C2/c, Cmcm, Fm-3m, P6_3/mmc,
+// R-3c and I4_1/amd, whose subgroups (P2_1/c inside C2/m) match as well: the largest group is
+// reported.
 TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
 {
     std::istringstream expect(ReadFile(TestData("cif/finder-groups.expect")));
@@ -324,7 +326,7 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
         ASSERT_TRUE(made && made->curGStep && made->curGStep->atomLagen);
         EXPECT_EQ(made->curGStep->atomLagen->GetCount(), count);
     }
-    EXPECT_EQ(rows, 8);
+    EXPECT_EQ(rows, 15);
 }
 
 }  // namespace

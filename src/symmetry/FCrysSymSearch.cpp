@@ -543,6 +543,24 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
 void FCrysSymCore::Brute_ForceFind()
 {
     if (!helper || !structure || !structure->cell || cellL.empty() || !cellL[0] || !baseCand) return;
+    // A site shared by several elements, or one partly empty, is no atom an operator can map onto
+    // another: every group would fail. The finder says so instead of searching.
+    bool partial = false;
+    auto look = [&](const atomL* list) {
+        if (list)
+            for (kvo_atom* a : *list)
+                if (a && a->GetOccupation() < 1 - 1e-6) partial = true;
+    };
+    look(structure->curGStep ? structure->curGStep->atomLagen.get() : nullptr);
+    look(structure->atoms.get());
+    if (partial) {
+        const wxString why = "The crystal has sites with an occupancy below 1 (shared by several elements or partly "
+                             "empty): the search compares whole atoms and cannot search it.";
+        latticeText = why;
+        suggestText = "Suggested Spacegroup: none, the sites are not fully occupied.";
+        if (!quiet) kxGetUi().Message(why, "Message");
+        return;
+    }
     ::cryst* cell0 = cellL[0].get();
     const int limit = lowerChecked && searchCell ? searchCell->GetSpaceGroup() : 231;
 

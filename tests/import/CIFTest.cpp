@@ -330,3 +330,33 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
 }
 
 }  // namespace
+
+namespace {
+
+// The Search button on a crystal whose sites are not whole atoms (two elements sharing one, or one
+// partly empty) says why it cannot search, in one message and in the finder's lattice text.
+TEST(CIFOpen, TheFinderSaysWhyItCannotSearchPartlyOccupiedSites)
+{
+    TempDir dir;
+    std::string vacancy = ReadFile(TestData("cif/cif-mixed-site.cif"));
+    vacancy.replace(vacancy.find("Al1 Al 0.0 0.0 0.0 0.06\n"), 24, "");
+    vacancy.replace(vacancy.find("0.94"), 4, "0.50");
+    WriteFile(dir.file("vacancy.cif"), vacancy);
+    for (const std::string& path : {TestData("cif/cif-mixed-site.cif"), dir.file("vacancy.cif")}) {
+        SCOPED_TRACE(path);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        w.rec.ui.Clear();
+        FCrysSymBase finder(&w.core, doc, doc->CurMol(), "mixed", false);
+        finder.ToggleCell(ID_FCRYS_SEARCH);
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_NE(w.rec.ui.Messages()[0].find("occupancy below 1"), std::string::npos) << w.rec.ui.Messages()[0];
+        EXPECT_NE(finder.latticeText.Find("cannot search"), wxNOT_FOUND);
+        EXPECT_FALSE(finder.convertEnabled);
+    }
+}
+
+}  // namespace

@@ -77,8 +77,6 @@ veca WorkingFractions(const WorkingCell& w, const cryst& own, const veca* p)
     return veca(f.x * w.toWork[0], f.y * w.toWork[1], f.z * w.toWork[2]);
 }
 
-bool NearOne(double v) { return std::fabs(v - 1) < kCrystalInputWritersFace; }
-
 const bool kAllAxes[3] = {true, true, true};
 
 // Where the face test looks for an entry of the sorted list: its export position (counted from the
@@ -266,13 +264,17 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
         veca f;
     };
     std::vector<Placed> placed;
+    std::vector<veca> places;
+    std::vector<int> types;
     for (kvo_atom* atom : *mol->atoms) {
         if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-        const veca f = WorkingFractions(w, *mol->cell, atom->GetPosRef(step));
-        // Atoms on the upper faces are images of those on the lower ones.
-        if (NearOne(f.x) || NearOne(f.y) || NearOne(f.z)) continue;
-        placed.push_back({atom->GetType(), f});
+        places.push_back(WorkingFractions(w, *mol->cell, atom->GetPosRef(step)));
+        types.push_back(atom->GetType());
     }
+    // Each site once: the copies on the faces are images of atoms of the cell.
+    const std::vector<char> once = kxCellSitesOnce(places, types, kAllAxes, kCrystalInputWritersFace);
+    for (size_t i = 0; i < places.size(); ++i)
+        if (once[i]) placed.push_back({types[i], places[i]});
     wxString folder = prefs ? prefs->Get_Path(PATH_QESPRESSO_PP, unsigned(prefSet)) : wxString();
     if (folder.empty()) folder = ".";
     const long double a = w.cell.cellMat[0][0];
@@ -471,14 +473,22 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t m = frame->sortIndex.size();
     std::vector<char> keep(m, 0);
+    std::vector<size_t> shown;
+    std::vector<veca> places;
+    std::vector<int> types;
     for (size_t j = 0; j < m; ++j) {
         kvo_atom* atom = list[size_t(frame->sortIndex[j])].atom;
         if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
         const veca* d = atom->GetDPosRef();
-        const veca f(d->x / w[0], d->y / w[1], d->z / w[2]);
-        // Without a cell there are no faces to clear.
-        keep[j] = !(hasCell && O::OnFarFace(f, clear, t));
+        shown.push_back(j);
+        places.emplace_back(d->x / w[0], d->y / w[1], d->z / w[2]);
+        types.push_back(atom->GetType());
     }
+    // Along the cleared axes each site once, the copies on the faces left out; without a cell
+    // there are no faces.
+    const bool none[3] = {false, false, false};
+    const std::vector<char> once = kxCellSitesOnce(places, types, hasCell ? clear : none, t);
+    for (size_t i = 0; i < shown.size(); ++i) keep[shown[i]] = once[i];
 
     kxTextOut body;
     const std::vector<int>& species = molecule->azTypes;

@@ -7,8 +7,10 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "model/Quaternion.h"
+#include "model/SpatialGrid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -303,4 +305,60 @@ bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out)
     out = cryst(cell);
     if (out.GetBoxshape() > 0) return helper && helper->Generate_RotMat(&out);
     return true;
+}
+
+std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
+                                  const bool periodic[3], double t)
+{
+    const size_t n = places.size();
+    std::vector<char> keep(n, 1);
+    if (!(periodic[0] || periodic[1] || periodic[2]) || !(t > 0)) return keep;
+    auto folded = [&](size_t i, double f[3]) {
+        const double p[3] = {places[i].x, places[i].y, places[i].z};
+        for (int k = 0; k < 3; ++k) {
+            f[k] = p[k];
+            if (periodic[k] && std::isfinite(p[k])) f[k] -= std::floor(p[k]);
+        }
+    };
+    auto inside = [&](size_t i) {
+        const double p[3] = {places[i].x, places[i].y, places[i].z};
+        for (int k = 0; k < 3; ++k)
+            if (periodic[k] && !(p[k] > -1e-9 && p[k] < 1 - 1e-9)) return false;
+        return true;
+    };
+    // One entry per point: the atom chosen for it. A point near a face is looked for one cell on
+    // as well, across every face it is near.
+    kxNearIndex points(t);
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < n; ++i) {
+        double f[3];
+        folded(i, f);
+        int across[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            if (periodic[k]) across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+        long found = -1;
+        for (int mask = 0; mask < 8 && found < 0; ++mask) {
+            double g[3] = {f[0], f[1], f[2]};
+            bool shifted = true;
+            for (int k = 0; k < 3; ++k)
+                if (mask & (1 << k)) {
+                    if (across[k] == 0) shifted = false;
+                    g[k] += across[k];
+                }
+            if (shifted) found = points.FirstNear(g[0], g[1], g[2], types[i]);
+        }
+        if (found < 0) {
+            points.Add(f[0], f[1], f[2], types[i]);
+            chosen.push_back(i);
+            continue;
+        }
+        size_t& first = chosen[size_t(found)];
+        if (!inside(first) && inside(i)) {
+            keep[first] = 0;
+            first = i;
+        } else {
+            keep[i] = 0;
+        }
+    }
+    return keep;
 }

@@ -65,3 +65,12 @@ bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);
 // whole cells or by a centring translation of the setting count as one, so a centred cell lists
 // only the places its centring does not make.
 std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
+
+// Which of the atoms at `places` (cell coordinates of the block written, counted from its corner),
+// of elements `types`, are the atoms of the cell: along each `periodic` axis the copies of one
+// point (coordinates differing by a whole cell, within `t`) are one atom, written once, the first
+// copy that lies in [0, 1) along those axes preferred; the copies the view draws on the faces
+// are left out, a site a hair inside a face is never taken for such a copy. Along the other axes
+// every atom is kept.
+std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
+                                  const bool periodic[3], double t);

@@ -115,17 +115,28 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         bool keep = true;
         for (double v : c)
             if (v > 1 + tolerance || v < -tolerance) keep = false;
+        // An atom near faces whose copy near the opposite faces was kept is that atom: whichever of
+        // them comes first is written (a site at z = 0.9995 and its copy at z = -0.0005 drawn on
+        // the lower face are one atom, at an edge or a corner too).
+        int across[3] = {0, 0, 0};
         for (int a = 0; a < 3 && keep && anyPbc; ++a) {
             if (!pbc[a]) continue;
-            if (std::fabs(c[a]) < tolerance || std::fabs(c[a] - 1) < tolerance) {
-                double v[3] = {c[0], c[1], c[2]};
-                v[a] -= 1;
-                const long found = kept.FirstNear(v[0], v[1], v[2]);
-                if (found >= 0) {
-                    if (keptTypes[size_t(found)] != t) ReportClash();
-                    keep = false;
+            if (std::fabs(c[a]) < tolerance) across[a] = 1;
+            else if (std::fabs(c[a] - 1) < tolerance) across[a] = -1;
+            else if (c[a] < -tolerance || c[a] > 1 + tolerance) keep = false;
+        }
+        for (int mask = 1; mask < 8 && keep; ++mask) {
+            double v[3] = {c[0], c[1], c[2]};
+            bool shifted = true;
+            for (int a = 0; a < 3; ++a)
+                if (mask & (1 << a)) {
+                    if (across[a] == 0) shifted = false;
+                    v[a] += across[a];
                 }
-            } else if (c[a] < -tolerance || c[a] > 1 + tolerance) {
+            if (!shifted) continue;
+            const long found = kept.FirstNear(v[0], v[1], v[2]);
+            if (found >= 0) {
+                if (keptTypes[size_t(found)] != t) ReportClash();
                 keep = false;
             }
         }

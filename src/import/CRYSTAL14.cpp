@@ -1,5 +1,7 @@
 #include "import/CRYSTAL14.h"
+#include "import/PCRYSTAL.h"
 
+#include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -80,6 +82,19 @@ void crystal::AddAtom(int type, double x, double y, double z)
     record->curGStep->atomLagen->Append(a);
 }
 
+bool crystal::TakeSymbol(const std::string& symbol, int origin)
+{
+    wxString code, message;
+    const int group = kxGroupOfSetting(wxString::FromUTF8(symbol), &code, &message);
+    if (group < 1) {
+        kxGetUi().Message(message);
+        return false;
+    }
+    group_ = group;
+    record->cell->settingCode = code;
+    return TakeGroup(group_, origin);
+}
+
 bool crystal::ReadInput()
 {
     cryst* cell = record->cell.get();
@@ -93,18 +108,16 @@ bool crystal::ReadInput()
     kxTokens t(lineBuf.View());
     const int symbolFlag = t.Int(1), rhombohedral = t.Int(2), originFlag = t.Int(3);
     lineBuf.Next();
-    if (symbolFlag != 0) {
-        int origin, axis, choice, namedAxis;
-        char code[8];
-        group_ = GetSpcGrpNr(wxString::FromUTF8(lineBuf.Text()), &origin, &axis, code, &choice, &namedAxis);
-    } else {
-        group_ = kxInteger(lineBuf.View());
-    }
     // The third flag chooses the first (0) or the second (1) origin of the group. Larger values
     // announce a shift of the origin on a line of its own, which is not read here: the lines
     // after it would be read one place off, so such a deck is not taken.
     if (originFlag != 0 && originFlag != 1) return false;
-    if (!TakeGroup(group_, originFlag + 1)) return false;
+    if (symbolFlag != 0) {
+        if (!TakeSymbol(lineBuf.Text(), originFlag + 1)) return false;
+    } else {
+        group_ = kxInteger(lineBuf.View());
+        if (!TakeGroup(group_, originFlag + 1)) return false;
+    }
 
     lineBuf.Next();
     t.Split(lineBuf.View());
@@ -148,6 +161,12 @@ bool crystal::ReadInput()
         }
         AddAtom(t.Int(1), x, y, z);
     }
+    // Keywords of the geometry block that cut a slab or a cluster from the crystal are not
+    // applied: the bulk is shown, and the person is told once.
+    std::string cuts;
+    while (lineBuf.Next() && kxCrystalCutKeyword(lineBuf.Text(), &cuts)) {
+    }
+    if (!cuts.empty()) kxGetUi().Message(kxCrystalCutNote(cuts));
     return true;
 }
 
@@ -170,11 +189,7 @@ bool crystal::ReadOutput()
         switch (act) {
         case None: break;
         case Group: {
-            int origin, axis, choice, namedAxis;
-            char code[8];
-            group_ = GetSpcGrpNr(wxString::FromUTF8(CRYSTAL14AfterColon(lineBuf.View())), &origin, &axis, code, &choice,
-                                 &namedAxis);
-            if (!TakeGroup(group_, m->cell->GetOrigin())) return false;
+            if (!TakeSymbol(CRYSTAL14AfterColon(lineBuf.View()), m->cell->GetOrigin())) return false;
             break;
         }
         case Conventional:

@@ -17,6 +17,10 @@ public:
 private:
     // False when the group has no setting record: the person has been told and nothing is built.
     bool TakeGroup(int group, int origin);
+    // The group a Hermann-Mauguin symbol names, in the setting it names (an orthorhombic group in
+    // any of its axis orders); false, with one message naming the symbol, for a symbol that names
+    // no group or a setting that cannot be built.
+    bool TakeSymbol(const std::string& symbol, int origin);
     bool ReadInput();
     bool ReadOutput();
     void ReadEnergy();

@@ -1,4 +1,6 @@
 #include "import/PCRYSTAL.h"
+#include "base/kxUi.h"
+#include "symmetry/Symetry.h"
 
 #include "document/ImportMode.h"
 #include "model/mol.h"
@@ -145,7 +147,23 @@ bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error
     return true;
 }
 
-bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error)
+bool kxCrystalCutKeyword(const std::string& line, std::string* found)
+{
+    const std::string word = kxUpper(kxTrim(line));
+    if (word.rfind("END", 0) == 0) return false;
+    for (const char* cut : {"SLAB", "SLABCUT", "CLUSTER"})
+        if (word == cut && (" " + *found + ",").find(" " + std::string(cut) + ",") == std::string::npos)
+            *found += (found->empty() ? "" : ", ") + std::string(cut);
+    return true;
+}
+
+wxString kxCrystalCutNote(const std::string& found)
+{
+    return "The " + wxString::FromUTF8(found) + " keyword of the geometry is not applied: the bulk crystal is shown.";
+}
+
+bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error,
+                         wxString* note)
 {
     std::string title;
     std::vector<std::string> w;
@@ -190,10 +208,15 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
     }
     long group = 0;
     if (flags[0] != 0) {
-        *error = "Space groups given by their symbol (IFLAG 1) are not read; give the number.";
-        return false;
-    }
-    if (!NextWords(src, &w) || !kxParseInt(w[0], &group) || group < 1 || group > 230) {
+        // The group by its symbol (IFLAG 1), in the setting the symbol names.
+        std::string symbol;
+        if (!src.Next(symbol)) {
+            *error = "The input ends before its space group symbol.";
+            return false;
+        }
+        group = kxGroupOfSetting(wxString::FromUTF8(symbol), &out.settingCode, error);
+        if (group < 1) return false;
+    } else if (!NextWords(src, &w) || !kxParseInt(w[0], &group) || group < 1 || group > 230) {
         *error = wxString::Format("Line %zu: a space group number 1 to 230 was expected.", src.LinesRead());
         return false;
     }
@@ -208,6 +231,12 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
     out.cellKind = kxCellKind::Constants;
     out.fractional = true;
     out.group = int(group);
+    if (note) {
+        std::string cuts;
+        while (src.Next(title) && kxCrystalCutKeyword(title, &cuts)) {
+        }
+        if (!cuts.empty()) *note = kxCrystalCutNote(cuts);
+    }
     out.origin = flags[2] == 0 ? 1 : 2;
     out.axis = (flags[1] == 1 && IsRhombohedral(int(group))) ? 1 : 0;
     out.frames.push_back(std::move(frame));
@@ -294,6 +323,10 @@ pcrystal::pcrystal(mol* target, KorvixMolecule* doc, int mode) : import_func(tar
         return;
     }
     wxString dir = target->fileName ? target->fileName->GetPath() : wxString();
-    kxImportStructure(target, doc, nullptr, true, "CRYSTAL input",
-                      [&](kxLineSource& src, kxStructure& s, wxString* e) { return kxParseCrystalInput(src, dir, s, e); });
+    wxString note;
+    const bool read = kxImportStructure(target, doc, nullptr, true, "CRYSTAL input", [&](kxLineSource& src, kxStructure& s, wxString* e) {
+        note.clear();
+        return kxParseCrystalInput(src, dir, s, e, &note);
+    });
+    if (read && !note.empty()) kxGetUi().Message(note);
 }

@@ -20,10 +20,20 @@
 class KorvixMolecule;
 
 // `directory` is where a fort.34 named by EXTERNAL is looked for.
-bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error);
+// `note` (when given) receives the message about keywords not applied (kxCrystalCutNote), or
+// stays empty.
+bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error,
+                         wxString* note = nullptr);
 bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error);
 // The geometry file fort.34.
 bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error);
+
+// The keywords of a deck's geometry block that cut a slab or a cluster from the crystal (SLAB,
+// SLABCUT, CLUSTER) are not applied; the bulk is shown. kxCrystalCutKeyword adds the keyword of a
+// line after the atoms to `found` (each once) and answers false at the END of the block;
+// kxCrystalCutNote is the one message that tells it.
+bool kxCrystalCutKeyword(const std::string& line, std::string* found);
+wxString kxCrystalCutNote(const std::string& found);
 
 class pcrystal : public import_func {
 public:

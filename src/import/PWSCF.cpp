@@ -139,7 +139,9 @@ void PWSCF::ReadCell(mol* m)
         for (int k = 0; k < 3; ++k) rows[i][k] = t.Real(size_t(k) + 2) * factor_;
     }
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) cell->boxVec[i][k] = rows[i][k];
+        for (int k = 0; k < 3; ++k) cell->boxVec[i][k] = rows_[i][k] = rows[i][k];
+    haveRows_ = true;
+    cartesianJustRead_ = false;
     double k[6];
     kxConstantsFromCell(rows, k);
     cell->SetLattice(k[0], k[1], k[2], k[3], k[4], k[5]);
@@ -154,8 +156,19 @@ void PWSCF::ReadCell(mol* m)
 
 void PWSCF::ReadPositions(mol* m)
 {
-    // Positions in units of the lattice parameter become Angstrom.
+    // Positions in units of the lattice parameter ("alat units", "a_0 units" in older versions)
+    // become Angstrom; those in crystal coordinates ("cryst. coord.") are fractions of the cell.
     const bool latticeUnits = lineBuf.Has("alat") || lineBuf.Has("a_0");
+    const bool crystal = lineBuf.Has("cryst. coord");
+    if (crystal && (cartesianJustRead_ || !haveRows_)) {
+        // The geometry just read once more ("Crystallographic axes" after "Cartesian axes"), or
+        // fractions of no cell: not another step.
+        cartesianJustRead_ = false;
+        while (lineBuf.Next() && lineBuf.Length() >= 2) {
+        }
+        return;
+    }
+    cartesianJustRead_ = !crystal;
     // Every position block is a geometry step of the same atoms; a step read with a cell takes
     // the first position block after it, any further block a step of its own in that cell.
     const int k = ++blocks_;
@@ -179,8 +192,12 @@ void PWSCF::ReadPositions(mol* m)
         const size_t afterLabel = line.find(label) + label.size();
         kxTokens values(PWSCFAfter(line.substr(afterLabel), '='));
         double p[3] = {values.Real(2), values.Real(3), values.Real(4)};
-        if (latticeUnits)
+        if (crystal) {
+            const double f[3] = {p[0], p[1], p[2]};
+            for (int c = 0; c < 3; ++c) p[c] = f[0] * rows_[0][c] + f[1] * rows_[1][c] + f[2] * rows_[2][c];
+        } else if (latticeUnits) {
             for (double& v : p) v *= factor_;
+        }
         kvo_atom* atom = nullptr;
         if (first) {
             atom = new kvo_atom(Element(label));

@@ -37,6 +37,12 @@ private:
     kxLineBuffer lineBuf;
     double factor_ = 1.0;  // the lattice parameter, Angstrom
     int blocks_ = 0;       // position blocks read
+    // The lattice rows of the last cell read (Angstrom), for positions given in crystal
+    // coordinates, and whether the last position block was a Cartesian one not yet followed by
+    // a cell: older versions list the same geometry again in crystal coordinates after it.
+    double rows_[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    bool haveRows_ = false;
+    bool cartesianJustRead_ = false;
     int kPoints_ = 0;
     double fermi_ = 1.0;
     _gstep* step_ = nullptr;

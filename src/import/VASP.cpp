@@ -1,6 +1,7 @@
 #include "import/VASP.h"
 
 #include "base/kxConstants.h"
+#include "import/ImportRecord.h"
 #include "import/VaspDosBlock.h"
 #include "plot/PropertyModel.h"
 
@@ -279,7 +280,11 @@ bool vasp::ReadPoscarText(const vaspfile::TextBuffer& buf)
     vaspfile::Poscar p;
     // A POSCAR whose scale or cell makes no cell is still opened, so that it is refused for its
     // numbers with the message every reader gives for them.
-    if (!vaspfile::ParsePoscar(text, p, err) && !p.numbersUnusable) return false;
+    if (!vaspfile::ParsePoscar(text, p, err) && !p.numbersUnusable) {
+        // A POSCAR whose species is no element is one, refused: its atoms are never left out.
+        if (p.unknownSpecies) kxReportReadError("VASP POSCAR", wxString::FromUTF8(err));
+        return false;
+    }
     // Lines have no folder that could hold a POTCAR.
     if ((fromLines && p.species.empty()) || (!fromLines && !vaspfile::ResolveSpecies(p, Folder()))) {
         target->info << "Species unknown: no element names in the file or a POTCAR beside it\n";
@@ -394,7 +399,13 @@ bool vasp::Read_OUTCAR()
     vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
-    if (!vaspfile::ParseOutcar(buf.View(), o, err)) return fromLines && ReadPoscarText(buf);
+    if (!vaspfile::ParseOutcar(buf.View(), o, err)) {
+        if (o.unknownElement) {
+            kxReportReadError("VASP OUTCAR", wxString::FromUTF8(err));
+            return false;
+        }
+        return fromLines && ReadPoscarText(buf);
+    }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
     MakeAtoms(o.AtomSymbols());
@@ -470,7 +481,10 @@ bool vasp::Read_VASPRUN()
     std::string err;
     if (!Source(buf, err)) return false;
     vaspfile::Vasprun r;
-    if (!vaspfile::ParseVasprun(buf.View(), r, err)) return false;
+    if (!vaspfile::ParseVasprun(buf.View(), r, err)) {
+        if (r.unknownElement) kxReportReadError("VASP vasprun.xml", wxString::FromUTF8(err));
+        return false;
+    }
     MakeAtoms(r.atomSymbols);
     std::vector<vaspfile::Mat3> cells;
     std::vector<vaspfile::VasprunStep> initialOnly;

@@ -508,6 +508,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
     }
     // Species line (VASP 5 and later) or the counts (VASP 4).
     if (!need("the numbers of atoms")) return false;
+    size_t speciesLine = 0;
     {
         auto w = Words(line);
         long v;
@@ -517,6 +518,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         }
         if (!ParseIntWord(w[0], v)) {
             out.layout = 5;
+            speciesLine = size_t(lc.LineNumber());
             for (auto x : w) {
                 if (x[0] == '!' || x[0] == '#') break;
                 out.speciesText.emplace_back(x);
@@ -552,9 +554,14 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
             return false;
         }
         out.speciesText.resize(out.counts.size());
+        // A species that names no element refuses the file: its atoms cannot be left out.
         for (auto& s : out.speciesText) {
             out.species.push_back(CleanSpecies(s));
-            if (out.species.back().empty()) out.species.back() = "X";
+            if (out.species.back().empty()) {
+                error = "Line " + std::to_string(speciesLine) + ": the species \"" + s + "\" is no element symbol.";
+                out.unknownSpecies = true;
+                return false;
+            }
         }
     } else {
         auto syms = SpeciesFromComment(out.comment);
@@ -990,6 +997,9 @@ private:
     LineCursor lc_;
     Outcar& out_;
     std::vector<std::string> potcarLines_, titelLines_;
+    // The first TITEL whose pseudopotential names no element, and its line.
+    std::string unknownTitel_;
+    size_t unknownTitelLine_ = 0;
     bool headerDone_ = false;
     bool haveCell_ = false;
     Mat3 cell_{};
@@ -1049,7 +1059,13 @@ void OutcarScan::ReadHeaderLine(std::string_view t)
         }
     } else if (StartsWith(t, "TITEL")) {
         auto w = Words(t);
-        if (w.size() >= 4) titelLines_.push_back(CleanSpecies(w[3]));
+        if (w.size() >= 4) {
+            titelLines_.push_back(CleanSpecies(w[3]));
+            if (titelLines_.back().empty() && unknownTitel_.empty()) {
+                unknownTitel_ = std::string(w[3]);
+                unknownTitelLine_ = size_t(lc_.LineNumber());
+            }
+        }
     } else if (StartsWith(t, "IBRION")) {
         size_t eq = t.find('=');
         if (eq == std::string_view::npos) return;
@@ -1211,15 +1227,28 @@ void OutcarScan::ReadTemperature(std::string_view t)
 bool OutcarScan::Finish(std::string& error)
 {
     // Species: the TITEL lines, else the first half of the POTCAR lines (each is printed twice).
+    // A TITEL that names no element leaves the POTCAR lines to name them.
+    auto complete = [&](const std::vector<std::string>& names) {
+        if (names.size() != out_.ionsPerType.size()) return false;
+        for (const auto& s : names)
+            if (s.empty()) return false;
+        return true;
+    };
     std::vector<std::string> sp = titelLines_;
-    if (sp.size() != out_.ionsPerType.size()) {
-        sp = potcarLines_;
-        if (sp.size() == 2 * out_.ionsPerType.size()) sp.resize(out_.ionsPerType.size());
+    if (!complete(sp)) {
+        std::vector<std::string> listed = potcarLines_;
+        if (listed.size() == 2 * out_.ionsPerType.size()) listed.resize(out_.ionsPerType.size());
+        if (complete(listed) || sp.size() != out_.ionsPerType.size()) sp = listed;
     }
-    bool ok = sp.size() == out_.ionsPerType.size();
-    for (auto& s : sp)
-        if (s.empty()) ok = false;
+    bool ok = complete(sp);
     if (ok) out_.species = sp;
+    // A pseudopotential that names no element would leave its atoms without one.
+    if (!ok && titelLines_.size() == out_.ionsPerType.size() && !unknownTitel_.empty()) {
+        error = "Line " + std::to_string(unknownTitelLine_) + ": the pseudopotential \"" + unknownTitel_ +
+                "\" names no element.";
+        out_.unknownElement = true;
+        return false;
+    }
 
     out_.nions = nions_ > 0 ? nions_ : out_.AtomCount();
     if (out_.ionsPerType.empty() || out_.AtomCount() <= 0) {
@@ -1421,7 +1450,7 @@ namespace {
 // with a complete structure becomes a step.
 class VasprunScan {
 public:
-    VasprunScan(std::string_view text, Vasprun& out) : textSize_(text.size()), out_(out) { st_.reserve(32); }
+    VasprunScan(std::string_view text, Vasprun& out) : text_(text), textSize_(text.size()), out_(out) { st_.reserve(32); }
 
     // An opening tag; false with a message when the nesting is too deep to be a real file.
     bool Start(const XmlToken& t, std::string& error);
@@ -1447,9 +1476,23 @@ private:
     void TextR(size_t d, std::string_view text);
     void TextC(size_t d, std::string_view text);
 
+    // The elements of the atom table as written, each with the place of its text, its type
+    // (1-based, 0 when not given) and the element and pseudopotential title of each type.
+    struct Named {
+        std::string symbol;
+        size_t offset = 0;
+        int type = 0;
+    };
+    bool ResolveElements(std::string& error);
+    size_t LineOf(size_t offset) const;
+
+    std::string_view text_;
     size_t textSize_;
     Vasprun& out_;
     std::vector<Frame> st_;
+    std::vector<Named> atomNames_;
+    std::vector<Named> typeNames_;
+    std::vector<std::string> typeTitles_;
 
     // State of the calculation being read.
     bool inCalc_ = false;
@@ -1702,20 +1745,62 @@ void VasprunScan::TextC(size_t d, std::string_view text)
         return;
     std::string_view an = st_[d - 4].name;
     std::string val(Trim(text));
+    const size_t offset = text.data() >= text_.data() && text.data() <= text_.data() + text_.size()
+                              ? size_t(text.data() - text_.data())
+                              : 0;
     if (an == "atoms" && cIndex_ == 0) {
-        std::string s = CleanSpecies(val);
-        out_.atomSymbols.push_back(s.empty() ? std::string("X") : s);
+        atomNames_.push_back({val, offset, 0});
+    } else if (an == "atoms" && cIndex_ == 1 && !atomNames_.empty()) {
+        long n = 0;
+        if (ParseIntWord(Trim(text), n) && n >= 1 && n <= 100000) atomNames_.back().type = int(n);
     } else if (an == "atomtypes") {
         if (cIndex_ == 0) {
             long n = 0;
             ParseIntWord(Trim(text), n);
             out_.ionsPerType.push_back(int(n));
         } else if (cIndex_ == 1) {
-            std::string s = CleanSpecies(val);
-            out_.typeSymbols.push_back(s.empty() ? std::string("X") : s);
+            typeNames_.push_back({val, offset, 0});
+            typeTitles_.resize(typeNames_.size());
+        } else if (cIndex_ == 4 && !typeNames_.empty()) {
+            typeTitles_.back() = val;
         }
     }
     ++cIndex_;
+}
+
+size_t VasprunScan::LineOf(size_t offset) const
+{
+    return 1 + size_t(std::count(text_.begin(), text_.begin() + std::min(offset, text_.size()), '\n'));
+}
+
+// The element of every atom: its own symbol, or where that is none (VASP writes "r" for Zr, "X"
+// for Xe) the element its type's pseudopotential title names ("PAW_PBE Zr_sv 04Jan2005"). An
+// atom left without one refuses the file: dropping it would open another crystal.
+bool VasprunScan::ResolveElements(std::string& error)
+{
+    std::vector<std::string> types;
+    for (size_t t = 0; t < typeNames_.size(); ++t) {
+        std::string s = CleanSpecies(typeNames_[t].symbol);
+        if (s.empty() && !typeTitles_[t].empty()) {
+            const std::vector<std::string_view> w = Words(typeTitles_[t]);
+            if (!w.empty()) s = CleanSpecies(w.size() >= 2 ? w[1] : w[0]);
+        }
+        types.push_back(s);
+    }
+    for (const Named& a : atomNames_) {
+        std::string s = CleanSpecies(a.symbol);
+        if (s.empty() && a.type >= 1 && size_t(a.type) <= types.size()) s = types[size_t(a.type) - 1];
+        if (s.empty()) {
+            error = "Line " + std::to_string(LineOf(a.offset)) + ": the element \"" + a.symbol +
+                    "\" is no element symbol, and no pseudopotential of the file names its element.";
+            out_.unknownElement = true;
+            return false;
+        }
+        out_.atomSymbols.push_back(s);
+    }
+    for (size_t t = 0; t < typeNames_.size(); ++t)
+        out_.typeSymbols.push_back(types[t].empty() ? std::string("X") : types[t]);
+    return true;
 }
 
 bool VasprunScan::Finish(std::string& error)
@@ -1725,6 +1810,7 @@ bool VasprunScan::Finish(std::string& error)
         out_.hasInitial = true;
         out_.initial = std::move(initial_);
     }
+    if (!ResolveElements(error)) return false;
     if (out_.atomSymbols.empty()) {
         error = out_.truncated ? "The file ends before the atom information." : "The file holds no atom information.";
         return false;

@@ -83,6 +83,8 @@ struct Poscar {
     size_t endOffset = 0;                // byte offset just after the last position line
     // The file was read whole, but its scale or cell gives no usable cell (ParsePoscar is false).
     bool numbersUnusable = false;
+    // A species names no element (ParsePoscar is false): the file is a POSCAR, refused for it.
+    bool unknownSpecies = false;
 
     int AtomCount() const;
     // Element symbol of each atom ("X" when the species are unknown).
@@ -166,6 +168,8 @@ struct Outcar {
     double potim = 0;                    // time step (fs)
     std::vector<OutcarStep> steps;       // complete ionic steps
     bool truncated = false;              // the file ends inside a step
+    // A pseudopotential names no element (ParseOutcar is false).
+    bool unknownElement = false;
 
     int AtomCount() const;
     std::vector<std::string> AtomSymbols() const;
@@ -220,6 +224,8 @@ struct Vasprun {
     Eigenvalues eigenvalues;             // of the last calculation that has them
     Dos dos;                             // of the last calculation that has one
     bool truncated = false;
+    // An atom whose element neither its symbol nor a pseudopotential names (ParseVasprun is false).
+    bool unknownElement = false;
     std::map<std::string, std::string> incar;   // the INCAR tags echoed in the file
 
     int AtomCount() const { return int(atomSymbols.size()); }

@@ -30,9 +30,48 @@ bool NumberAfter(const std::string& line, const char* key, double* v)
     return ends && kxParseReal(line.substr(p, e - p), v);
 }
 
+// A real number of a Fortran Fw.d field in columns `first`..`first + width - 1` (1-based), read as
+// WIEN2k reads it: blanks inside the field are passed over, a blank field (or one past the end of
+// the line) is zero, and digits without a point have d of them behind an implied one. False for
+// any other character in the field.
+bool FortranReal(const std::string& line, size_t first, size_t width, int decimals, double* v)
+{
+    std::string text;
+    for (size_t c = first - 1; c < first - 1 + width && c < line.size(); ++c)
+        if (line[c] != ' ' && line[c] != '\r' && line[c] != '\n') text += line[c];
+    if (text.empty()) {
+        *v = 0;
+        return true;
+    }
+    if (!kxParseReal(text, v)) return false;
+    const size_t mantissaEnd = text.find_first_of("eEdD");
+    if (text.substr(0, mantissaEnd).find('.') == std::string::npos) *v *= std::pow(10.0, -decimals);
+    return true;
+}
+
+// A place: after its keys "X=", "Y=", "Z=" where the line has them (a file WIEN2k wrote has them
+// in its columns), else in WIEN2k's columns (4X,I4,4X,F10.8,3X,F10.8,3X,F10.8), which older files
+// fill without any text.
 bool ReadPosition(const std::string& line, double pos[3])
 {
-    return NumberAfter(line, "X=", &pos[0]) && NumberAfter(line, "Y=", &pos[1]) && NumberAfter(line, "Z=", &pos[2]);
+    if (NumberAfter(line, "X=", &pos[0]) && NumberAfter(line, "Y=", &pos[1]) && NumberAfter(line, "Z=", &pos[2]))
+        return true;
+    return line.size() > 13 && FortranReal(line, 13, 10, 8, &pos[0]) && FortranReal(line, 26, 10, 8, &pos[1]) &&
+           FortranReal(line, 39, 10, 8, &pos[2]);
+}
+
+// The multiplicity: after "MULT=", else in columns 16-17 (15X,I2).
+bool ReadMultiplicity(const std::string& line, double* mult)
+{
+    if (NumberAfter(line, "MULT=", mult)) return true;
+    std::string field;
+    for (size_t c = 15; c < 17 && c < line.size(); ++c)
+        if (line[c] != ' ') field += line[c];
+    long n = 0;
+    if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos || !kxParseInt(field, &n))
+        return false;
+    *mult = double(n);
+    return true;
 }
 
 // Line 2 as WIEN2k writes it (A4, 23X, I3): the lattice in columns 1-4, the count of inequivalent
@@ -106,18 +145,25 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         *error = "The file is truncated before the cell constants.";
         return false;
     }
-    // Six fields of ten columns; fall back to blank-separated numbers.
-    bool fixed = line.size() >= 60;
-    for (int i = 0; i < 6 && fixed; ++i) fixed = kxParseReal(line.substr(size_t(i) * 10, 10), &out.constants[i]);
+    // Six fields of ten columns (6F10.5) as WIEN2k reads them: blank fields, as the angles of a
+    // line with a, b and c only, are zero. Failing that, blank-separated numbers, three to six.
+    bool fixed = !kxSplit(line).empty();
+    for (int i = 0; i < 6 && fixed; ++i) fixed = FortranReal(line, size_t(i) * 10 + 1, 10, 5, &out.constants[i]);
     if (!fixed) {
         auto w = kxSplit(line);
-        bool okc = w.size() >= 6;
-        for (int i = 0; i < 6 && okc; ++i) okc = kxParseReal(w[i], &out.constants[i]);
+        bool okc = w.size() >= 3 && w.size() <= 6;
+        for (size_t i = 0; i < 6 && okc; ++i) {
+            out.constants[i] = 0;
+            if (i < w.size()) okc = kxParseReal(w[i], &out.constants[i]);
+        }
         if (!okc) {
-            *error = "Line 4 does not hold six cell constants.";
+            *error = "Line 4 does not hold the cell constants a, b, c and the angles.";
             return false;
         }
     }
+    // WIEN2k takes an angle of zero as a right angle.
+    for (int i = 3; i < 6; ++i)
+        if (out.constants[i] == 0) out.constants[i] = 90;
     for (int i = 0; i < 3; ++i) {
         out.constants[i] *= kxBohr;
         if (out.constants[i] <= 0) {
@@ -137,8 +183,8 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
             return false;
         }
         double mult = 0;
-        if (!src.Next(line) || !NumberAfter(line, "MULT=", &mult) || mult < 1 || mult > 192 || mult != std::floor(mult)) {
-            *error = wxString::Format("Line %zu: \"MULT=\" with a count of 1 to 192 was expected.", src.LinesRead());
+        if (!src.Next(line) || !ReadMultiplicity(line, &mult) || mult < 1 || mult > 192 || mult != std::floor(mult)) {
+            *error = wxString::Format("Line %zu: the multiplicity (\"MULT=\", columns 16-17) of 1 to 192 was expected.", src.LinesRead());
             return false;
         }
         for (int m = 1; m < int(mult); ++m) {
@@ -156,7 +202,9 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         std::string name = kxTrim(line.substr(0, std::min<size_t>(10, line.size())));
         double z = -1;
         int type = -1;
-        if (NumberAfter(line, "Z:", &z) && z >= 0 && z < 110) type = int(std::lround(z));
+        // The nuclear charge after "Z:", else in columns 56-65 (A10,5X,I5,5X,F10.9,5X,F10.5,5X,F10.5).
+        if (!NumberAfter(line, "Z:", &z) && !(FortranReal(line, 56, 10, 5, &z) && z > 0)) z = -1;
+        if (z >= 0 && z < 110) type = int(std::lround(z));
         if (type < 0) type = kxElementOfLabel(name);
         if (type < 0) {
             *error = wxString::Format("Line %zu: atom \"%s\" has no element.", src.LinesRead(), wxString::FromUTF8(name));

@@ -543,6 +543,24 @@ bool FCrysSymCore::Test_Zelle(int group, ::cryst* cell, atomL* cellAtomsIn, doub
 void FCrysSymCore::Brute_ForceFind()
 {
     if (!helper || !structure || !structure->cell || cellL.empty() || !cellL[0] || !baseCand) return;
+    // A site shared by several elements, or one partly empty, is no atom an operator can map onto
+    // another: every group would fail. The finder says so instead of searching.
+    bool partial = false;
+    auto look = [&](const atomL* list) {
+        if (list)
+            for (kvo_atom* a : *list)
+                if (a && a->GetOccupation() < 1 - 1e-6) partial = true;
+    };
+    look(structure->curGStep ? structure->curGStep->atomLagen.get() : nullptr);
+    look(structure->atoms.get());
+    if (partial) {
+        const wxString why = "The crystal has sites with an occupancy below 1 (shared by several elements or partly "
+                             "empty): the search compares whole atoms and cannot search it.";
+        latticeText = why;
+        suggestText = "Suggested Spacegroup: none, the sites are not fully occupied.";
+        if (!quiet) kxGetUi().Message(why, "Message");
+        return;
+    }
     ::cryst* cell0 = cellL[0].get();
     const int limit = lowerChecked && searchCell ? searchCell->GetSpaceGroup() : 231;
 
@@ -632,32 +650,70 @@ void FCrysSymCore::Brute_ForceFind()
         return order == (axisSetting == 1 ? "bao" : "oba");
     };
 
-    int found = 0, foundOrigin = 0, foundAxis = 0;
+    // Among the groups that map the crystal onto itself, the one with the most operations in its
+    // conventional cell is the crystal's group: the others are its subgroups (P2_1/c lies inside
+    // C2/m). A group is therefore tried, once, only while it could still beat the one found.
+    const crystprefL* settingList = helper->Get_SettingList();
+    // The order counts in the setting that matched: a rhombohedral group on rhombohedral axes
+    // has a third of the operations it has in its hexagonal cell.
+    auto orderOf = [&](int m, int axis) {
+        const crystpref* r = settingList ? Get_CrystPref(*settingList, m, 0, axis, 0) : nullptr;
+        if (!r) return 0;
+        const int centrings = 1 + std::max(0, r->symMultCount - 8);
+        return int(r->symOps.GetCount()) * (r->inversion ? 2 : 1) * centrings;
+    };
+    std::vector<char> tried(SYMDB_ROWS, 0);
+    int found = 0, foundOrigin = 0, foundAxis = 0, foundOrder = 0;
+    wxString foundOrderCode;
     for (const auto& range : ranges) {
-        for (int m = range.second; m >= range.first && !found; --m) {
+        for (int m = range.second; m >= range.first; --m) {
+            if (m < 1 || m >= SYMDB_ROWS || tried[size_t(m)]) continue;
+            tried[size_t(m)] = 1;
+            const int groupOrder = std::max(orderOf(m, 0), orderOf(m, 1));
+            if (found && groupOrder <= foundOrder) continue;
             searchCell = std::make_unique<::cryst>(cell0);
             searchCell->SetSpaceGroup(m);
             const int axes = symdb[m].axisCount, origins = symdb[m].originCount;
+            bool matched = false;
+            int matchedOrigin = 0, matchedAxis = 0;
+            wxString matchedCode;
             for (const char* order : axisOrders(m)) {
                 searchCell->settingCode = order;
-                for (int ax = 0; ax < std::max(axes, 1) && !found; ++ax) {
+                for (int ax = 0; ax < std::max(axes, 1) && !matched; ++ax) {
                     if (!keepsUniqueAxis(m, searchCell->settingCode, ax)) continue;
                     searchCell->SetNaxis(ax);
-                    for (int o = 0; o < origins && !found; ++o) {
+                    for (int o = 0; o < origins && !matched; ++o) {
                         searchCell->SetOrigin(o + 1);
                         searchCell->SetSpaceGroup(o * 1000 + ax * 10000 + m);
                         searchCell->symOps.Clear();
                         if (Test_Zelle(m, searchCell.get(), trial.get(), t)) {
-                            found = m;
-                            foundOrigin = o;
-                            foundAxis = ax;
+                            matched = true;
+                            matchedOrigin = o;
+                            matchedAxis = ax;
+                            matchedCode = searchCell->settingCode;
                         }
                     }
                 }
-                if (found) break;
+                if (matched) break;
+            }
+            if (matched && (!found || orderOf(m, matchedAxis) > foundOrder)) {
+                found = m;
+                foundOrder = orderOf(m, matchedAxis);
+                foundOrigin = matchedOrigin;
+                foundAxis = matchedAxis;
+                foundOrderCode = matchedCode;
             }
         }
-        if (found) break;
+    }
+    // The setting found, as the trial that matched left it.
+    if (found) {
+        searchCell = std::make_unique<::cryst>(cell0);
+        searchCell->settingCode = foundOrderCode;
+        searchCell->SetNaxis(foundAxis);
+        searchCell->SetOrigin(foundOrigin + 1);
+        searchCell->SetSpaceGroup(foundOrigin * 1000 + foundAxis * 10000 + found);
+        searchCell->symOps.Clear();
+        if (searchCell->GetBoxshape() > 0) helper->Generate_RotMat(searchCell.get());
     }
     refPoints.reset();
 

@@ -284,6 +284,14 @@ double MolHelpSymmetryFrac(double v)
     return r;
 }
 
+// A cell coordinate in [0, 1), snapped; one that is not finite stays as it is.
+double MolHelpSymmetryInCell(double v)
+{
+    if (!std::isfinite(v)) return v;
+    v = MolHelpSymmetrySnap(v - std::floor(v));
+    return v >= 1.0 ? 0.0 : v;
+}
+
 // How the expansion evaluates operator k of a cell: by the codes of its setting record when the
 // cell's operators are the record's, else from the cell's own operator strings.
 class OperatorSet {
@@ -310,25 +318,21 @@ public:
     }
     size_t size() const { return ops_.size(); }
     bool Valid(size_t k) const { return ops_[k].valid; }
-    // The image of a position, folded and snapped as the expansion wants it: a coordinate more
-    // than `width` outside 0..1 is folded into the cell.
-    void Apply(size_t k, double x, double y, double z, double out[3], double width) const
+    // The image of a position in the cell: each coordinate taken modulo 1 into [0, 1), one within
+    // 0.0001 of a face on that face's near side (0), so that every image of a site is one point
+    // whatever operator, inversion or lattice made it. The copies on the far faces are the box's.
+    void Apply(size_t k, double x, double y, double z, double out[3]) const
     {
         const Op& op = ops_[k];
         for (int i = 0; i < 3; ++i) {
             double v;
             if (op.byCode) {
-                v = MolHelpSymmetryFold(PositionOfCode(op.code[i], x, y, z), width);
+                v = PositionOfCode(op.code[i], x, y, z);
             } else {
                 const Affine& a = op.affine;
                 v = a.r[i][0] * x + a.r[i][1] * y + a.r[i][2] * z + a.t[i];
-                // Operators of a file may shift by more than a cell: fold until inside.
-                if (std::isfinite(v)) {
-                    while (v > 1 + width) v -= 1.0;
-                    while (v < -width) v += 1.0;
-                }
             }
-            out[i] = MolHelpSymmetrySnap(v);
+            out[i] = MolHelpSymmetryInCell(v);
         }
     }
     // The linear part on a direction.
@@ -842,9 +846,6 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
 
     kxExpansion ex(out, tol, step);
     OperatorSet ops(cell);
-    // An image outside the box to be filled is folded into the cell at once: left where it was
-    // made (z = -0.0016 with a margin of 0.001) it would stand beside its own copy in the box.
-    const double foldWidth = fillBox ? std::min(0.002, std::max(margin, 0.0001)) : 0.002;
     size_t images = 0;
     auto makeImage = [&](kvo_atom* v, const double p[3], bool first, int parent,
                          const std::vector<kvo_bond>* arrows) {
@@ -889,7 +890,7 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
         for (size_t k = 0; k < ops.size(); ++k) {
             if (!ops.Valid(k)) continue;
             double p[3];
-            ops.Apply(k, vx, vy, vz, p, foldWidth);
+            ops.Apply(k, vx, vy, vz, p);
             std::vector<kvo_bond> arrows;
             bool haveArrows = false;
             if (v->GetEFGSize() > 0) {
@@ -911,7 +912,8 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
             makeImage(v, p, made == 0, firstNumber, haveArrows ? &arrows : nullptr);
             ++made;
             if (cell->GetInvert()) {
-                double q[3] = {1 - p[0], 1 - p[1], 1 - p[2]};
+                double q[3] = {MolHelpSymmetryInCell(1 - p[0]), MolHelpSymmetryInCell(1 - p[1]),
+                               MolHelpSymmetryInCell(1 - p[2])};
                 if (keepDuplicates || !ex.TakenInCell(q[0], q[1], q[2], filter)) {
                     makeImage(v, q, false, firstNumber, nullptr);
                     ++made;

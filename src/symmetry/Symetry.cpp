@@ -76,6 +76,27 @@ int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedCho
     return 0;
 }
 
+int kxGroupOfSetting(const wxString& symbol, wxString* settingCode, wxString* message)
+{
+    int origin = 1, axis = 0, choice = -1, namedAxis = -1;
+    char code[8] = {};
+    const wxString text = symbol.Strip(wxString::both);
+    const int group = GetSpcGrpNr(text, &origin, &axis, code, &choice, &namedAxis);
+    settingCode->clear();
+    if (group < 1 || group > 230) {
+        *message = "The space group symbol \"" + text + "\" names no space group.";
+        return 0;
+    }
+    const bool orthorhombic = group >= 16 && group <= 74;
+    if (!orthorhombic && (code[0] != '\0' || namedAxis > 0 || choice > 1)) {
+        *message = "The space group symbol \"" + text +
+                   "\" names a setting that is not built; give the group in its standard setting.";
+        return 0;
+    }
+    *settingCode = wxString::FromUTF8(code);
+    return group;
+}
+
 wxString Make_SymGrp(const wxString& text)
 {
     wxString result;

@@ -37,6 +37,13 @@ extern const _spacegroup spacedb[SPACEDB_ROWS];
 // the cell choice and unique axis (0 b, 1 c) that the symbol names, -1 where it names none.
 int GetSpcGrpNr(wxString text, int* origin, int* axis, char* code, int* namedChoice, int* namedAxis);
 
+// The group a Hermann-Mauguin symbol names for a reader that builds orthorhombic groups in any of
+// their six axis orders and every other group in its standard setting only: the group number (1 to
+// 230) and, for an orthorhombic setting, its axis-order code. 0 with a message naming the symbol
+// when it names no group, or a setting the reader cannot build (a monoclinic symbol naming the c
+// axis or another cell choice).
+int kxGroupOfSetting(const wxString& symbol, wxString* settingCode, wxString* message);
+
 // Normalises the spelling of a symbol: blanks dropped, the first character upper case, the others
 // lower case, at most eight characters.
 wxString Make_SymGrp(const wxString& text);

@@ -103,7 +103,7 @@ TEST(ExportReadback, CrystalTextsReadAsTheCrystalByOtherPrograms)
         {FMT_CRYSTALMAKER, "crm", {"ase-spacegroup"}, 2e-3},
         {FMT_FPLO, "fplo", {"ase-spacegroup"}, 2e-3},
     };
-    RunCases({"nacl", "zro2", "corundum", "quartz", "zno"}, outputs, true);
+    RunCases({"nacl", "zro2", "corundum", "quartz", "zno", "p1bar-face", "p3-face"}, outputs, true);
 }
 
 TEST(ExportReadback, MoleculeTextsReadAsTheMoleculeByOtherPrograms)

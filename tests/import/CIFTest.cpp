@@ -291,8 +291,10 @@ TEST(CIFOpen, AnImageJustBelowACellFaceIsOneAtom)
 // Real crystals opened as files and searched as the crystal module searches them (its Search
 // button) find the group spglib finds in P1 lists of the atoms of a cell: the four-fold axis of
 // P4/mbm along a, Pnma in the axes of Pmcn, a C2/c crystal with hydrogen atoms a hair inside and
-// outside the faces normal to c, hexagonal cells, and a Cc crystal in its conventional cell and in
-// the I1c1 cell it was published in.
+// outside the faces normal to c, hexagonal cells, a Cc crystal in its conventional cell and in
+// the I1c1 cell it was published in, and conventional cells of C2/m, C2/c, Cmcm, Fm-3m, P6_3/mmc,
+// R-3c and I4_1/amd, whose subgroups (P2_1/c inside C2/m) match as well: the largest group is
+// reported.
 TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
 {
     std::istringstream expect(ReadFile(TestData("cif/finder-groups.expect")));
@@ -324,7 +326,37 @@ TEST(CIFOpen, TheSpaceGroupFinderFindsSpglibsGroup)
         ASSERT_TRUE(made && made->curGStep && made->curGStep->atomLagen);
         EXPECT_EQ(made->curGStep->atomLagen->GetCount(), count);
     }
-    EXPECT_EQ(rows, 8);
+    EXPECT_EQ(rows, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// The Search button on a crystal whose sites are not whole atoms (two elements sharing one, or one
+// partly empty) says why it cannot search, in one message and in the finder's lattice text.
+TEST(CIFOpen, TheFinderSaysWhyItCannotSearchPartlyOccupiedSites)
+{
+    TempDir dir;
+    std::string vacancy = ReadFile(TestData("cif/cif-mixed-site.cif"));
+    vacancy.replace(vacancy.find("Al1 Al 0.0 0.0 0.0 0.06\n"), 24, "");
+    vacancy.replace(vacancy.find("0.94"), 4, "0.50");
+    WriteFile(dir.file("vacancy.cif"), vacancy);
+    for (const std::string& path : {TestData("cif/cif-mixed-site.cif"), dir.file("vacancy.cif")}) {
+        SCOPED_TRACE(path);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        w.rec.ui.Clear();
+        FCrysSymBase finder(&w.core, doc, doc->CurMol(), "mixed", false);
+        finder.ToggleCell(ID_FCRYS_SEARCH);
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_NE(w.rec.ui.Messages()[0].find("occupancy below 1"), std::string::npos) << w.rec.ui.Messages()[0];
+        EXPECT_NE(finder.latticeText.Find("cannot search"), wxNOT_FOUND);
+        EXPECT_FALSE(finder.convertEnabled);
+    }
 }
 
 }  // namespace

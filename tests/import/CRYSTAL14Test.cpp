@@ -2,14 +2,20 @@
 // salt and corundum; the expected cells and atoms are worked out by hand in the cases.
 #include "import/QcFixture.h"
 
+#include "document/FileOpen.h"
 #include "document/ImportMode.h"
+#include "document/Korvix_molecule.h"
+#include "import/BuiltinImporters.h"
 #include "import/CRYSTAL14.h"
+#include "import/ExpectFile.h"
+#include "model/GeometryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,4 +180,46 @@ TEST(CrystalFile, ListingEnergiesChargesAndSpins)
     EXPECT_NEAR(independent->Item(1)->GetCharge1(0), 17 - 17.9055, 1e-12);
     EXPECT_TRUE(m->hasMagMom2);
     EXPECT_DOUBLE_EQ(independent->Item(1)->GetMagMom2(0), 0.5);
+}
+
+// Decks that name their group by a symbol in another setting (tests/data/crystal/
+// make_setting_decks.py): aragonite in Pmcn ("P M C N") opens in that setting as pymatgen expands
+// it, whichever reader takes the deck; a setting that is not built is refused naming its symbol,
+// and a SLAB cut, which is not applied, is told in one message while the bulk is shown.
+TEST(CrystalOpen, SymbolsOfAnotherSettingAndCutsOfTheBulk)
+{
+    struct Case {
+        const char* file;
+        const char* message;  // the one message, or "" for none
+        bool opens;
+    };
+    const Case cases[] = {
+        {"crystal/aragonite-pmcn.d12", "", true},
+        {"crystal/aragonite/INPUT", "", true},
+        {"crystal/aragonite-slab.d12", "The SLAB keyword of the geometry is not applied: the bulk crystal is shown.", true},
+        {"crystal/monoclinic-c-axis.d12", "\"P 1 1 21/B\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(c.file)), 0);
+        const std::vector<wxString> messages = w.rec.ui.Messages();
+        if (*c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].Find(c.message), wxNOT_FOUND) << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages[0];
+        }
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        if (!c.opens) {
+            EXPECT_TRUE(!opened || doc == &w.doc || !doc->CurMol()->cell || doc->CurMol()->atoms->IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        ASSERT_NE(doc, &w.doc);
+        ASSERT_TRUE(doc->CurMol()->cell);
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData("crystal/aragonite-pmcn.expect")), 1e-4),
+                  "");
+    }
 }

@@ -4,7 +4,13 @@
 #include "base/kxConstants.h"
 
 #include "document/DocTestSupport.h"
+#include "document/FileOpen.h"
+#include "document/Korvix_molecule.h"
+#include "import/BuiltinImporters.h"
+#include "import/ExpectFile.h"
 #include "import/PWSCF.h"
+#include "model/FileType.h"
+#include "model/GeometryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +179,25 @@ TEST(PwscfOutput, BandsGoToTheDocumentRead)
                   "PWSCF", 0);
     EXPECT_FALSE(failed.Valid());
     EXPECT_TRUE(ops2.calls.empty());
+}
+
+// Older versions list the start positions twice, in units of the lattice parameter and then in
+// crystal coordinates (tests/data/import/pwscf/make_older_positions.py): one geometry, whichever
+// spelling the headers have; a crystal block alone is taken as fractions of the cell.
+TEST(PwscfOpen, PositionsInBothUnitsAreOneGeometry)
+{
+    for (const char* name : {"older-both-blocks.out", "later-both-blocks.out", "crystal-block-only.out"}) {
+        SCOPED_TRACE(name);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(std::string("import/pwscf/") + name)), 0));
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        mol* m = doc->CurMol();
+        EXPECT_EQ(m->fileType, FMT_PWSCF);
+        EXPECT_EQ(m->curStep, 1);
+        EXPECT_EQ(m->steps->GetCount(), 1u);
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(m), LoadExpect(TestData("import/pwscf/slab-positions.expect")), 1e-5),
+                  "");
+    }
 }

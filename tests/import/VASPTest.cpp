@@ -15,15 +15,18 @@
 #include "document/kxCore.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
+#include "import/ExpectFile.h"
 #include "import/VaspExpected.h"
 #include "model/kvo_cryst.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -520,3 +523,63 @@ TEST(VaspVolumetricOpen, ThePageShowsTheGridReadWhenTheFileOpened)
 }
 
 }  // namespace
+
+// Element names that are no element symbol never lose atoms (tests/data/vasp/
+// make_unknown_elements.py): a vasprun.xml naming zirconium "r" or "X" takes the element from the
+// pseudopotential title, as pymatgen does, and opens all five atoms; one whose title names none
+// either, an OUTCAR whose pseudopotential names none, and a POSCAR species "Zz" are refused in one
+// message naming the name and its line.
+TEST(VaspOpen, UnknownElementNamesNeverDropAtoms)
+{
+    // The OUTCAR names iron in its TITEL line (line 21) and its POTCAR lines: with the TITEL
+    // alone renamed the POTCAR lines still name it; with all of them renamed nothing does.
+    TempDir dir;
+    const std::string outcar = ReadFile(TestData("vasp/OUTCAR-vasp5-relax-spin"));
+    std::string allText = outcar;
+    for (size_t at = allText.find("PAW_PBE Fe"); at != std::string::npos; at = allText.find("PAW_PBE Fe", at))
+        allText.replace(at, 10, "PAW_PBE Qq");
+    WriteFile(dir.file("OUTCAR"), allText);
+    std::filesystem::create_directories(dir.file("titel"));
+    std::string titelText = outcar;
+    const size_t titel = titelText.find("TITEL  = PAW_PBE Fe");
+    ASSERT_NE(titel, std::string::npos);
+    titelText.replace(titel, 19, "TITEL  = PAW_PBE Qq");
+    WriteFile(dir.file("titel/OUTCAR"), titelText);
+    struct Case {
+        std::string path;
+        const char* expect;   // pymatgen's reading, or nullptr for a refused file
+        std::string message;  // part of the one message of a refused file
+    };
+    const Case cases[] = {
+        {TestData("vasp/vasprun-element-r.xml"), "vasp/vasprun-element-r.expect", ""},
+        {TestData("vasp/vasprun-element-x.xml"), "vasp/vasprun-element-r.expect", ""},
+        {TestData("vasp/vasprun-element-unnamed.xml"), nullptr, "Line 544: the element \"r\" is no element symbol"},
+        {TestData("vasp/POSCAR-unknown-species"), nullptr, "Line 6: the species \"Zz\" is no element symbol."},
+        {dir.file("OUTCAR"), nullptr, "Line 21: the pseudopotential \"Qq\" names no element."},
+        {dir.file("titel/OUTCAR"), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(c.path), 0);
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        if (!c.expect) {
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_NE(w.rec.ui.Messages()[0].find(c.message), std::string::npos) << w.rec.ui.Messages()[0];
+            EXPECT_TRUE(!opened || doc == &w.doc);
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        ASSERT_NE(doc, &w.doc);
+        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        if (*c.expect) {
+            EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData(c.expect)), 1e-5), "");
+        } else {
+            // Two iron and two oxygen atoms, as the unchanged file opens.
+            std::map<int, int> counts;
+            for (kvo_atom* a : *doc->CurMol()->atoms) ++counts[a->GetType()];
+            EXPECT_EQ(counts, (std::map<int, int>{{8, 2}, {26, 2}}));
+        }
+    }
+}

@@ -43,7 +43,8 @@ TEST(Wien2kParse, FilesAgreeWithAse)
 // opened as the user opens them, each holds what ASE reads (centred cells made conventional).
 TEST(Wien2kOpen, FilesInWien2ksColumnsOpenAsAseReadsThem)
 {
-    for (const char* name : {"nacl-f", "w-b", "mg-h-newformat", "touching-p", "monoclinic-p", "cxy", "cyz", "cxz", "bi2te3-r"}) {
+    for (const char* name : {"nacl-f", "w-b", "mg-h-newformat", "touching-p", "monoclinic-p", "cxy", "cyz", "cxz", "bi2te3-r",
+                             "old-columns-f", "abc-only-h", "abc-only-p"}) {
         SCOPED_TRACE(name);
         GeometryWorld w;
         kxRegisterBuiltinImporters(w.core.importers);
@@ -137,7 +138,7 @@ TEST(Wien2kParse, BrokenFilesFailClearly)
         {Struct("Q   ", cube, pos.c_str()), "unknown"},
         {Struct("P   ", cube, pos.c_str()).substr(0, Struct("P   ", cube, pos.c_str()).find("Fe1")), "truncated"},
         {Struct("P   ", cube, "ATOM  -1: X=0.0000000a Y=0.00000000 Z=0.00000000\n          MULT= 1          ISPLIT= 2\n"), "position"},
-        {Struct("P   ", "  6.822000  six  6.822000 90.000000 90.000000 90.000000", pos.c_str()), "six cell constants"},
+        {Struct("P   ", "  6.822000  six  6.822000 90.000000 90.000000 90.000000", pos.c_str()), "the cell constants"},
         {"title\nP   LATTICE,NONEQUIV.ATOMS:999999999\nMODE\n", "truncated"},
         {Struct("P   ", cube, "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n          MULT= 99999      ISPLIT= 2\n"), "MULT="},
     };

@@ -44,7 +44,6 @@ const Divergence kDivergences[] = {
     {"corundum", ELEMENTS, "the R-3c rule wants a 3_1 axis at code 64, which is not found"},
     {"cmcm", ELEMENTS, "C centring is tested only in cells that are monoclinic alone"},
     {"c2m", ELEMENTS, "no atom at the origin, so no C centring"},
-    {"c2m", BRUTE_FORCE, "P2_1/a, a subgroup with a higher number, is tried before C2/m"},
     {"p2_1c-c", ELEMENTS, "the monoclinic rules read the elements along b"},
     {"nacl-shifted", BOTH, "every setting has a fixed origin"},
     {"cu-primitive", BOTH, "a rhombohedral metric passes no family test: only groups 2 and 1 are tried"},

@@ -69,11 +69,23 @@ pnma = CifParser("CsI3Pb.cif").get_structures(primitive=False)[0]
 a, b, c = pnma.lattice.abc
 written["CsI3Pb-bca.cif"] = Structure(Lattice.orthorhombic(b, c, a), pnma.species,
                                       [[y, z, x] for x, y, z in pnma.frac_coords])
+# Real crystals of pymatgen-test-files given there in a primitive cell (or, for V2O3, on
+# rhombohedral axes), written in spglib's conventional cell of the standard setting: C2/m (Co8.cif),
+# C2/c (AgO_kpath_test.cif), Cmcm (Fe3O4.cif), R-3c on hexagonal axes (V2O3.cif).
+TEST_FILES = "/usr/share/doc/pymatgen-test-files/examples/test_files/"
+for name, source in (("Co8-C2m.cif", "Co8.cif"), ("AgO-C2c.cif", "AgO_kpath_test.cif"),
+                     ("Fe3O4-Cmcm.cif", "Fe3O4.cif"), ("V2O3-R-3c.cif", "V2O3.cif")):
+    written[name] = conventional(CifParser(TEST_FILES + source).get_structures(primitive=False)[0])
+# Anatase, TiO2 (I4_1/amd): a = 3.785, c = 9.514, Ti at 0 0 0 and O at 0 0 0.2081 (origin choice 1).
+written["anatase.cif"] = conventional(Structure.from_spacegroup(
+    "I4_1/amd", Lattice.tetragonal(3.785, 9.514), ["Ti", "O"], [[0, 0, 0], [0, 0, 0.2081]]))
 for name, s in written.items():
     CifWriter(conventional(s) if name in ("hexagonal-W.cif", "AlB2.cif") else s).write_file(name)
 
+# Graphite.cif (P6_3/mmc) and Li2O.cif (Fm-3m) are copied unchanged from pymatgen-test-files: real
+# conventional cells with their symmetry operators.
 with open("finder-groups.expect", "w") as out:
-    for name in ("CsI3Pb.cif", "CsSnI3.cif", "C26H16BeN2O2S2.cif", *written):
+    for name in ("CsI3Pb.cif", "CsSnI3.cif", "C26H16BeN2O2S2.cif", "Graphite.cif", "Li2O.cif", *written):
         s = CifParser(name).get_structures(primitive=False)[0]
         number, symbol = group(s)
         out.write(f"{name} {len(s)} {number} {symbol}\n")

@@ -54,18 +54,40 @@ CASES = {
     # Hexagonal constants, places in the rhombohedral cell.
     "bi2te3-r": ("R   LATTICE,NONEQUIV.ATOMS:  2 166_R-3m", "%10.6f", [8.2905, 8.2905, 57.6620, 90, 90, 120],
                  [("Bi", 83, [(0.4, 0.4, 0.4), (0.6, 0.6, 0.6)]), ("Te1", 52, [(0, 0, 0)])]),
+    # Older files: places, multiplicity and name lines in the same columns without any text.
+    "old-columns-f": ("F   LATTICE,NONEQUIV. ATOMS  2", "%10.6f", [10.26, 10.26, 10.26, 90, 90, 90],
+                      [("Si", 14, [(0.125, 0.125, 0.125), (0.875, 0.875, 0.875)]), ("Ge", 32, [(0.5, 0.5, 0.5)])],
+                      "old"),
+    # A cell line with a, b and c only (WIEN2k reads the blank angle fields as zero, a right
+    # angle), written as the numbers of an old hexagonal file stand, not in ten columns each.
+    "abc-only-h": ("H   LATTICE,NONEQUIV. ATOMS  1", "abc", [9.41, 9.41, 11.199, 90, 90, 120],
+                   [("Si", 14, [(0.4735339, 0, 0), (0, 0.4735339, 2 / 3), (0.5264661, 0.5264661, 1 / 3)])], "old"),
+    "abc-only-p": ("P   LATTICE,NONEQUIV.ATOMS:  1", "abc", [7.5, 8.25, 9.125, 90, 90, 90],
+                   [("O", 8, [(0.1, 0.2, 0.3)])]),
 }
 
 
-def struct_text(title, header, cellformat, cell, atoms):
-    lines = [title, header, "MODE OF CALC=RELA unit=bohr", "".join(cellformat % v for v in cell)]
+def struct_text(title, header, cellformat, cell, atoms, style="today"):
+    if cellformat == "abc":
+        cellline = "  %9.7f %9.7f %9.6f" % tuple(cell[:3])
+    else:
+        cellline = "".join(cellformat % v for v in cell)
+    lines = [title, header, "MODE OF CALC=RELA unit=bohr", cellline]
     for k, (name, z, places) in enumerate(atoms):
         for e, p in enumerate(places):
-            lead = "ATOM" if e == 0 else "    "
-            lines.append("%s%4d: X=%10.8f Y=%10.8f Z=%10.8f" % (lead, -(k + 1), p[0], p[1], p[2]))
-            if e == 0:
-                lines.append("          MULT=%2d          ISPLIT=%2d" % (len(places), 8))
-        lines.append("%-10s NPT=%5d  R0=%10.8f RMT=%10.5f   Z:%10.5f" % (name, 781, 0.0001, 2.0, z))
+            if style == "old":
+                lines.append("%8d    %10.7f   %10.7f   %10.7f" % (-(k + 1), p[0], p[1], p[2]))
+                if e == 0:
+                    lines.append("%17d%19d" % (len(places), 8))
+            else:
+                lead = "ATOM" if e == 0 else "    "
+                lines.append("%s%4d: X=%10.8f Y=%10.8f Z=%10.8f" % (lead, -(k + 1), p[0], p[1], p[2]))
+                if e == 0:
+                    lines.append("          MULT=%2d          ISPLIT=%2d" % (len(places), 8))
+        if style == "old":
+            lines.append("%-10s     %5d     %10s     %10.5f     %10.5f" % (name, 781, ("%.9f" % 0.0005)[1:], 2.0, z))
+        else:
+            lines.append("%-10s NPT=%5d  R0=%10.8f RMT=%10.5f   Z:%10.5f" % (name, 781, 0.0001, 2.0, z))
         lines.append("LOCAL ROT MATRIX:   %10.7f%10.7f%10.7f" % (1, 0, 0))
         lines.append("                    %10.7f%10.7f%10.7f" % (0, 1, 0))
         lines.append("                    %10.7f%10.7f%10.7f" % (0, 0, 1))
@@ -74,11 +96,19 @@ def struct_text(title, header, cellformat, cell, atoms):
     return "\n".join(lines) + "\n"
 
 
-for name, (header, cellformat, cell, atoms) in CASES.items():
+for name, (header, cellformat, cell, atoms, *style) in CASES.items():
     path = os.path.join(here, name + ".struct")
     with open(path, "w") as f:
-        f.write(struct_text("%s as WIEN2k writes it" % name, header, cellformat, cell, atoms))
-    got = read(path, format="struct")
+        f.write(struct_text("%s as WIEN2k writes it" % name, header, cellformat, cell, atoms, *style))
+    if cellformat == "abc":
+        # ASE reads six cell fields: it is given the same file with the right angles written out.
+        full = path + ".full"
+        with open(full, "w") as f:
+            f.write(struct_text(name, header, "%10.6f", cell, atoms, *style))
+        got = read(full, format="struct")
+        os.remove(full)
+    else:
+        got = read(path, format="struct")
     letter = ASE_LETTER[header[:4].split()[0]]
     if letter not in ("P", "R"):
         # Back to the conventional cell of the file: every point of ASE's primitive lattice that

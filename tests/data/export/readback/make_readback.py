@@ -59,6 +59,10 @@ CRYSTALS = {
     # Wurtzite ZnO.
     "zno": (["Zn", "O"], [(1 / 3, 2 / 3, 0), (1 / 3, 2 / 3, 0.3819)], 186, "P 63 m c",
             [3.2498, 3.2498, 5.2066, 90, 90, 120]),
+    # Images an operator puts a hair beside a cell face: the inversion image of H at z = 0.001
+    # (at z = -0.001), and the threefold image of H at y = 0.001 (at x = -0.001).
+    "p1bar-face": (["H", "O"], [(0.3, 0.2, 0.001), (0.1, 0.6, 0.3)], 2, "P -1", [5, 6, 7, 90, 100, 90]),
+    "p3-face": (["H", "N"], [(0.3, 0.001, 0.2), (1 / 3, 2 / 3, 0.4)], 143, "P 3", [6, 6, 5, 90, 90, 120]),
 }
 MOLECULES = {"ethanol": "CH3CH2OH", "benzene": "C6H6"}
 
@@ -80,7 +84,7 @@ CRYSTAL_OUTPUTS = {
     "fplo": (["ase-spacegroup"], 2e-3),
 }
 # The Hermann-Mauguin symbols the program writes for the groups of CRYSTALS.
-GROUPS = {"Fm-3m": 225, "P2_1/c": 14, "R-3c": 167, "P3_121": 152, "P6_3mc": 186}
+GROUPS = {"Fm-3m": 225, "P2_1/c": 14, "R-3c": 167, "P3_121": 152, "P6_3mc": 186, "P-1": 2, "P3": 143}
 MOLECULE_OUTPUTS = {
     "xmol": (["ase", "obabel"], 2e-3),
     "ghem": (["ase", "obabel"], 2e-3),

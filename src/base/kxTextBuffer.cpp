@@ -201,6 +201,27 @@ std::string kxFileKindName(unsigned mode)
     }
 }
 
+std::string kxBinaryContentReason(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string();
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        unsigned byte = 0;
+        const int64_t control = FirstControlByte(fd, uint64_t(st.st_size), &byte);
+        if (control >= 0) {
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "the file holds binary content (byte 0x%02X at offset %" PRId64 "): it is no text file", byte,
+                          control);
+            why = what;
+        }
+    }
+    ::close(fd);
+    return why;
+}
+
 std::string kxNotRegularReason(const std::string& path)
 {
     struct stat st;
@@ -252,17 +273,6 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        unsigned byte = 0;
-        const int64_t control = FirstControlByte(fd, uint64_t(st.st_size), &byte);
-        if (control >= 0) {
-            ::close(fd);
-            char what[160];
-            std::snprintf(what, sizeof what, "the file holds binary content (byte 0x%02X at offset %" PRId64
-                          "): it is no text file", byte, control);
-            error = what;
-            contentRefused_ = true;
-            return false;
-        }
         const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size));
         if (zeros == -2) {
             ::close(fd);

@@ -19,9 +19,8 @@ public:
     kxTextBuffer(const kxTextBuffer&) = delete;
     kxTextBuffer& operator=(const kxTextBuffer&) = delete;
 
-    // False (with a message in `error`) when the file cannot be opened or read, when its first
-    // block holds control bytes (binary content: no text file has them), or when it holds a
-    // block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has one,
+    // False (with a message in `error`) when the file cannot be opened or read, or when it holds
+    // a block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has one,
     // and reading gigabytes of them would only cost time and memory). A folder is refused; with
     // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
     // it always ends. Opening never waits for the writer of a named pipe.
@@ -63,6 +62,11 @@ private:
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.
 std::string kxFileKindName(unsigned mode);
+// Why a regular file is no text file, when its first block (4 kB) holds control bytes other than
+// tab, line feed, form feed and carriage return (a DOS end-of-file mark may end the file; a file
+// that begins with a UTF-16 or UTF-32 byte-order mark is not judged): "the file holds binary
+// content (byte 0x.. at offset n): it is no text file". Empty otherwise. Only that block is read.
+std::string kxBinaryContentReason(const std::string& path);
 // Why the file at `path` is not opened for reading, when it is there but no regular file (after
 // links): "it is a named pipe (FIFO), not a regular file". Empty for a regular file and for a
 // path that names nothing (the opening says why). Looking never blocks.

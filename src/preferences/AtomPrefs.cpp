@@ -25,18 +25,16 @@ std::vector<wxString> AtomPrefsFields(const wxString& line)
 }
 
 // The numbers of an element line (symbol first) are what a picture can be made of: each a
-// finite number where there is one, the radius and the bond length within a few ångström, the
-// colour fractions within 0..1. Fields beyond the line's end are not judged here.
+// finite number where there is one, the radius and the bond length no larger than a picture of
+// atoms can hold (a radius of 1e300 would fill every view). Fields beyond the line's end are not
+// judged here.
 bool ElementNumbersUsable(const std::vector<wxString>& f)
 {
     const size_t numbers = std::min<size_t>(f.size(), f.size() > 11 ? 11 : 10);
     for (size_t k = 1; k < numbers; ++k) {
         const double v = matof(f[k]);
         if (!std::isfinite(v)) return false;
-        if (k == 1 && (v <= 0 || v > 10)) return false;              // radius
-        if (k >= 3 && k <= 5 && (v < 0 || v > 1)) return false;      // red, green, blue
-        if ((k == 6 || k == 7) && (v < 0 || v > 1000)) return false; // mass, bond length
-        if (k == 7 && v > 10) return false;
+        if ((k == 1 || k == 7) && std::fabs(v) > 100) return false;  // radius, bond length
     }
     return true;
 }

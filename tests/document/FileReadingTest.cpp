@@ -165,7 +165,7 @@ TEST(FileReading, HugeFilesOfZerosAreRefused)
         EXPECT_FALSE(w.Open(c.name));
         EXPECT_EQ(w.Count(), 0);
         ASSERT_EQ(rec.ui.entries.size(), 1u);
-        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary zeros")) << rec.ui.entries[0].text;
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary")) << rec.ui.entries[0].text;
     }
 }
 

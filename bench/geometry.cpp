@@ -80,6 +80,22 @@ void BM_Calc_Bonds(benchmark::State& state)
 }
 BENCHMARK(BM_Calc_Bonds)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The search that runs unasked as a structure opens (force 0), around its atom bound: it should
+// cost about 10 ms at the bound, what the pairwise search of 50 atoms cost when that was the bound.
+void BM_AutoBondSearch(benchmark::State& state)
+{
+    World& w = TheWorld();
+    molhelp helper(&w.core);
+    auto m = RandomLiquid(int(state.range(0)));
+    for (auto _ : state) {
+        helper.Clear_Bonds(m->curGStep->bonds.get(), true);
+        helper.Calc_Bonds(m.get(), 0, 0, 1.01, nullptr, true, false, -1, false);
+        benchmark::DoNotOptimize(m->curGStep->bonds->GetCount());
+    }
+    state.counters["bonds"] = double(m->curGStep->bonds->GetCount());
+}
+BENCHMARK(BM_AutoBondSearch)->Arg(50)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // Expansion of `independent` random atoms in a group, in a cell holding ~10 A^3 per atom made.
 void Expand(benchmark::State& state, int group, int multiplicity)
 {

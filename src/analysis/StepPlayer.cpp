@@ -75,8 +75,11 @@ void kxStepPlayer::Set_StepGeometry(unsigned step)
     if (S && module && !(S->state & 1) && hooks.duplexMDBox) hooks.duplexMDBox(1, true, n);
     const int prefs = doc ? doc->prefsIndex : 0;
     if (!record->noBonds && helper && S) {
-        if (dynamicBonds)
+        // "Generate Bonds" asks for the search in every step shown, whatever the size.
+        if (dynamicBonds || generateBonds)
             helper->Calc_Bonds(record, generateBonds ? 1 : 0, prefs, 1.01, S->bonds.get(), true, false, -1, false);
+        else if (S->bonds && S->bonds->IsEmpty())  // a step shown for the first time: searched as it opened
+            helper->Calc_Bonds(record, 0, prefs, 1.01, S->bonds.get(), true, false, -1, false);
         else
             helper->ReCalc_Bonds(record, n, prefs, 1.01);
     }

@@ -44,7 +44,7 @@ public:
     bool dynamicBonds = false;   // "All Bonds Dynamic", as last taken
     bool bounceBack = false;     // "Bounce Back"
     bool stopAtEnd = false;      // "Stop at End"
-    bool generateBonds = false;  // "Generate Bonds"
+    bool generateBonds = false;  // "Generate Bonds": each step shown is searched, whatever its size
     int interval = 100;          // timer period, milliseconds
 
     // The picture series: saving, the step shown when it began, the file extension.

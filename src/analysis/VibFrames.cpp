@@ -161,3 +161,13 @@ int kxTimerPeriod(int framesPerSecond)
 {
     return framesPerSecond < 1 ? 1000 : 1000 / framesPerSecond;
 }
+
+wxString kxVibArrowsAdvice(const mol* record)
+{
+    if (!record || !record->showVibArrows) return wxString();
+    if (!record->hasVibrations || !record->vibAtoms)
+        return "This structure has no vibration modes: there are no vibration arrows to show.";
+    for (const kvo_atom* a : *record->vibAtoms)
+        if (a && a->GetVArrowSize() > 0) return wxString();
+    return "The vibration arrows show the mode chosen in Vibration > Open Control: choose a mode there.";
+}

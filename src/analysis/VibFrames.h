@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/arrstr.h>
+#include <wx/string.h>
 
 class mol;
 class molhelp;
@@ -32,6 +33,11 @@ public:
     static kxVibBuild build(mol* record, molhelp* helper, int mode, int frames, double amplitude, double maxAmplitude,
                             int setIndex, int prefsIndex);
 };
+
+// Vibration > Arrows was switched: the arrows show the mode that the vibration control built;
+// before any was built there is nothing to show, and the answer says what to do. Empty when
+// arrows are switched off or are there to show.
+wxString kxVibArrowsAdvice(const mol* record);
 
 // The factor that turns a set's stored frequencies into the unit of a selection of the unit choice:
 // 1 cm-1, 2 meV, 3 THz; any other selection (and no set) 1.

@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "model/mol.h"
 
 kxStructureFacts kxFactsOf(const mol& r)
@@ -84,7 +85,7 @@ kxMenuInput kxGatherMenuInput(const kxCore& core)
     in.atomAction = core.atomAction;
     in.dispStyle = core.dispStyle;
     in.handleMode = core.handleMode;
-    in.propertyWindow = core.curProperty != nullptr;
+    in.propertyWindow = core.curProperty && core.curProperty->PageCount() > 0;
     for (const auto& gom : core.gomTemplates) in.templates.push_back({gom->needCrystal, gom->needMolecule, gom->needBox});
     if (const KorvixMolecule* doc = ActiveDocument(core)) {
         if (const mol* r = doc->CurMol()) {
@@ -104,7 +105,7 @@ kxModuleFacts kxGatherModuleFacts(const kxCore& core)
     const KorvixMolecule* doc = core.Get_Actmol();
     f.hasDocument = doc != nullptr;
     f.documentPosition = core.canvas ? core.canvas->actMolIndex : -1;
-    f.propertyWindow = core.curProperty != nullptr;
+    f.propertyWindow = core.curProperty && core.curProperty->PageCount() > 0;
     if (doc) {
         if (const mol* r = doc->CurMol()) f.structure = kxFactsOf(*r);
         if (doc->refMol) {

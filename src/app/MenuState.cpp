@@ -124,9 +124,11 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     s.Check(ID_SHOW_SYMBOLS, f.showSymbols);
     s.Check(ID_SHOW_NUMBERS, f.showNumbers);
 
-    auto named = [&s](int id, bool has, const wxString& name, const char* plain, bool shown) {
+    // The label names what the file called the value; the entry keeps its shortcut.
+    auto named = [&s](int id, bool has, const wxString& name, const char* plain, bool shown,
+                      const char* shortcut = "") {
         s.Enable(id, has);
-        s.Label(id, has ? name : wxString(plain));
+        s.Label(id, (has ? name : wxString(plain)) + shortcut);
         s.Check(id, shown);
     };
     named(ID_SHOW_CHARGE1, f.hasCharge1, f.charge1Name, "Charge1", f.showCharge1);
@@ -145,8 +147,8 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     // The check mark says whether the cell frame is shown.
     s.Enable(ID_SHOW_CELL, f.hasCell);
     s.Check(ID_SHOW_CELL, f.showCell);
-    named(ID_SHOW_ENERGY1, f.hasEnergy1, f.energy1Name, "Energy1", f.showEnergy1);
-    named(ID_SHOW_ENERGY2, f.hasEnergy2, f.energy2Name, "Energy2", f.showEnergy2);
+    named(ID_SHOW_ENERGY1, f.hasEnergy1, f.energy1Name, "Energy1", f.showEnergy1, "\tCtrl-9");
+    named(ID_SHOW_ENERGY2, f.hasEnergy2, f.energy2Name, "Energy2", f.showEnergy2, "\tCtrl-0");
 
     const struct {
         int id;

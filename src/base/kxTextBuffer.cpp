@@ -163,7 +163,71 @@ int64_t FirstZeroBlock(int fd, uint64_t size)
     return -1;
 }
 
+// Text of any kind holds no control byte but tab, line feed, form feed and carriage return; a
+// DOS end-of-file mark may close a file. Only the first block is looked at: a binary file shows
+// itself there, and a text file with a stray byte further on is left to its reader. A file that
+// begins with a byte-order mark of UTF-16 or UTF-32 holds NUL bytes as text and is not judged.
+// The offset of the first such byte (the byte in `byte`), or -1.
+int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
+{
+    unsigned char head[kZeroBlock];
+    const size_t n = ReadAt(fd, reinterpret_cast<char*>(head), size_t(std::min<uint64_t>(kZeroBlock, size)), 0);
+    if ((n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) ||
+        (n >= 4 && head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF))
+        return -1;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = head[i];
+        if (c >= 0x20 && c != 0x7F) continue;
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\f') continue;
+        if (c == 0x1A && uint64_t(i) + 1 == size) continue;
+        *byte = c;
+        return int64_t(i);
+    }
+    return -1;
+}
+
 }  // namespace
+
+std::string kxFileKindName(unsigned mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG: return std::string();
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a named pipe (FIFO)";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    default: return "no regular file";
+    }
+}
+
+std::string kxBinaryContentReason(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string();
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        unsigned byte = 0;
+        const int64_t control = FirstControlByte(fd, uint64_t(st.st_size), &byte);
+        if (control >= 0) {
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "the file holds binary content (byte 0x%02X at offset %" PRId64 "): it is no text file", byte,
+                          control);
+            why = what;
+        }
+    }
+    ::close(fd);
+    return why;
+}
+
+std::string kxNotRegularReason(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
+    return "it is " + kxFileKindName(st.st_mode) + ", not a regular file";
+}
 
 unsigned kxFileChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
@@ -189,17 +253,25 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
 {
     Release();
     contentRefused_ = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a named pipe waits for a writer, perhaps for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "Could not open " + path;
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
+    if (fstat(fd, &st) != 0) {
         ::close(fd);
         error = "Could not read " + path;
         return false;
     }
+    if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        error = "it is " + kxFileKindName(st.st_mode) + ", not a regular file";
+        contentRefused_ = true;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
         const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size));
         if (zeros == -2) {

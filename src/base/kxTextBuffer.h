@@ -20,11 +20,13 @@ public:
     kxTextBuffer& operator=(const kxTextBuffer&) = delete;
 
     // False (with a message in `error`) when the file cannot be opened or read, or when it holds
-    // a block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has
-    // one, and reading gigabytes of them would only cost time and memory). With `regularOnly`,
-    // anything but a regular file (a device, a pipe) is refused, so that reading it always ends.
+    // a block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has one,
+    // and reading gigabytes of them would only cost time and memory). A folder is refused; with
+    // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
+    // it always ends. Opening never waits for the writer of a named pipe.
     bool Open(const std::string& path, std::string& error, bool regularOnly = false);
-    // After a failed Open: true when the file could be read but was refused for what it holds.
+    // After a failed Open: true when the file could be opened but was refused for what it holds
+    // or what kind of file it is; `error` then says why.
     bool ContentRefused() const { return contentRefused_; }
     void Assign(std::string text);
     void Clear() { Release(); }
@@ -56,6 +58,19 @@ private:
     bool contentRefused_ = false;
     std::string copy_;
 };
+
+// What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
+// for a regular file.
+std::string kxFileKindName(unsigned mode);
+// Why a regular file is no text file, when its first block (4 kB) holds control bytes other than
+// tab, line feed, form feed and carriage return (a DOS end-of-file mark may end the file; a file
+// that begins with a UTF-16 or UTF-32 byte-order mark is not judged): "the file holds binary
+// content (byte 0x.. at offset n): it is no text file". Empty otherwise. Only that block is read.
+std::string kxBinaryContentReason(const std::string& path);
+// Why the file at `path` is not opened for reading, when it is there but no regular file (after
+// links): "it is a named pipe (FIFO), not a regular file". Empty for a regular file and for a
+// path that names nothing (the opening says why). Looking never blocks.
+std::string kxNotRegularReason(const std::string& path);
 
 // How many reads of a mapped file found it cut short so far, in this process. A caller that
 // compares the count before and after a reader ran knows whether any file the reader mapped

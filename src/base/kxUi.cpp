@@ -12,11 +12,27 @@ kxUi* g_ui = nullptr;
 
 void PrintToStderr(const wxString& caption, const wxString& text)
 {
-    wxString out = caption.empty() ? text : caption + ": " + text;
+    wxString out = kxShownText(caption.empty() ? text : caption + ": " + text);
     std::fprintf(stderr, "%s\n", static_cast<const char*>(out.utf8_str()));
     std::fflush(stderr);
 }
 }  // namespace
+
+wxString kxShownText(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        const unsigned long v = c.GetValue();
+        const bool control = (v < 0x20 && v != '\n' && v != '\t') || (v >= 0x7F && v <= 0x9F);
+        if (control)
+            out += wxString::Format("\\x%02lX", v);
+        else
+            out += c;
+    }
+    return out;
+}
 
 kxUi& kxGetUi() { return g_ui ? *g_ui : g_batchUi; }
 
@@ -77,12 +93,12 @@ bool kxRecorderUi::ReadProgress(const wxString&, uint64_t, uint64_t)
 
 void kxRecorderUi::Message(const wxString& text, const wxString& caption)
 {
-    entries.push_back({MESSAGE, caption, text, {}});
+    entries.push_back({MESSAGE, caption, kxShownText(text), {}});
 }
 
 bool kxRecorderUi::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
 {
-    entries.push_back({QUESTION, caption, text, {}});
+    entries.push_back({QUESTION, caption, kxShownText(text), {}});
     if (yesNoAnswers.empty()) return defaultYes;
     bool answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
@@ -91,7 +107,9 @@ bool kxRecorderUi::AskYesNo(const wxString& text, const wxString& caption, bool 
 
 void kxRecorderUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
-    entries.push_back({LAST_LINES, title, text, lines});
+    wxArrayString shown;
+    for (const wxString& l : lines) shown.push_back(kxShownText(l));
+    entries.push_back({LAST_LINES, kxShownText(title), kxShownText(text), shown});
 }
 
 wxString kxRecorderUi::NextFileAnswer(bool enterFolder)
@@ -153,7 +171,7 @@ bool kxRecorderUi::ChooseColour(const wxString& title, kxRgb& colour, const std:
 
 void kxRecorderUi::Fatal(const wxString& text, int exitCode)
 {
-    entries.push_back({FATAL, "Message", text, {}});
+    entries.push_back({FATAL, "Message", kxShownText(text), {}});
     throw kxFatalError(std::string(text.utf8_str()), exitCode);
 }
 

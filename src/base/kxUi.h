@@ -65,6 +65,11 @@ public:
     [[noreturn]] virtual void Fatal(const wxString& text, int exitCode = -1) = 0;
 };
 
+// A text as it may be shown: control characters (a file's ESC sequences, carriage returns,
+// bells, ...) would work on a terminal or be lost in a dialog, so each becomes "\x1B"; line feeds
+// and tabs stay. Every implementation below shows its texts through this.
+wxString kxShownText(const wxString& text);
+
 // The implementation in use. Never null: before anything is installed the batch implementation answers.
 kxUi& kxGetUi();
 // Installs `ui` (not owned; null restores the batch implementation). Returns the previous one.

@@ -46,7 +46,12 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
         a->ellipsData->extra = veca(0, 0, 0);
         a->ellipsData->index = -1;
     }
-    auto takesPart = [&](const kvo_atom* a) { return !relative || EllipsoidsPicked(a, picks); };
+    // "Relative to the selected atom" with no atom picked would draw nothing at all: then every
+    // atom takes part, as without the box, and no report is shown.
+    bool anyPick = false;
+    for (int i = 0; picks && i < 4; ++i) anyPick = anyPick || picks[i];
+    const bool onlyPicked = relative && anyPick;
+    auto takesPart = [&](const kvo_atom* a) { return !onlyPicked || EllipsoidsPicked(a, picks); };
 
     const double T = temperature;
     const double N = double(record->freqSets.GetCount());
@@ -104,7 +109,7 @@ wxString kxCalc_VibSteps(mol* record, int temperature, bool relative, bool point
         report += wxString::Format("50%%-Matrix:  %7.4f  %7.4f  %7.4f\n", 0.5 * U[1].x, 0.5 * U[1].y, 0.5 * U[1].z);
         report += wxString::Format("50%%-Matrix:  %7.4f  %7.4f  %7.4f\n\n", 0.5 * U[2].x, 0.5 * U[2].y, 0.5 * U[2].z);
     }
-    if (!report.empty() && relative) kxGetUi().Message(report);
+    if (!report.empty() && onlyPicked) kxGetUi().Message(report);
     return report;
 }
 

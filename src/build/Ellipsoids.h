@@ -14,7 +14,8 @@ class mol;
 // every vibration set whose frequency is at least 1e-6, the atom's displacement scaled by f and the
 // matrix e e^T c f. The vectors e are the mode's second vector list where the reader filled it
 // (V_Sim), its displacements otherwise (Gaussian, GAMESS, ADF, CPMD, the VASP readers). With
-// `relative` only the picked atoms (`picks`, four slots, null for none) take part. Nothing else of
+// `relative` only the picked atoms (`picks`, four slots, null for none) take part, and their
+// report is shown; with nothing picked every atom takes part. Nothing else of
 // the record changes but mol::pointsOnly, which takes `pointsOnly`; the modes' animation frames are
 // left as the vibration dialog built them. An atom whose vibration and parent numbers both miss
 // the mode's vectors takes the first vector, and the person is told "ERROR HERE!" once for the

@@ -286,6 +286,16 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
             }
         }
     }
+    // A structure file is text: binary content is refused at once, not read through. (Some
+    // property files, such as LMTO's densities of states, are binary.)
+    if (!inFile->InMemory() && (attachCode == 0 || companion)) {
+        const std::string binary = kxBinaryContentReason(std::string(toOpen.fn_str()));
+        if (!binary.empty()) {
+            EndBusy();
+            kxGetUi().Message("Could not open File!\n" + toOpen + ": " + wxString::FromUTF8(binary.c_str()));
+            return;
+        }
+    }
     if (!inFile->ropen(toOpen)) {
         EndBusy();
         const wxString why = inFile->OpenError();

@@ -7,6 +7,7 @@
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 
 #include <wx/filefn.h>
@@ -92,6 +93,16 @@ wxString ChooseAndEnterFolder(const wxString& title, const wxString& pattern)
     return name.GetFullPath();
 }
 
+// A named pipe, a device or a folder is no file to read structures from (a pipe would make the
+// reading wait for a writer): told, and nothing is opened.
+bool RefusedKind(const wxString& path)
+{
+    const std::string why = kxNotRegularReason(std::string(path.fn_str()));
+    if (why.empty()) return false;
+    kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(why.c_str()));
+    return true;
+}
+
 }  // namespace
 
 void kxFileOpen(kxCore* core, kxOpenKind kind)
@@ -116,6 +127,7 @@ void kxDetFileOpen(kxCore* core)
 
 bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
 {
+    if (RefusedKind(path)) return false;
     bool opened = false;
     kxFrameOps& ops = kxOps(core);
     QuietActive(core);
@@ -208,6 +220,7 @@ void kxCharFileOpen(kxCore* core, const wxArrayString& lines, int forcedCode, co
 
 bool kxCharPropsOpen(kxCore* core, const wxString& path, bool addToActive, int readMode)
 {
+    if (RefusedKind(path)) return false;
     const int code = kxPropertyCodeOfFile(path);
     kxFrameOps& ops = kxOps(core);
     kxViewDoc* view = core->canvas;

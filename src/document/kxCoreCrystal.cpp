@@ -75,9 +75,11 @@ void kxCore::Do_Input_Defaults(KorvixMolecule* doc, int showMode, int force, int
                 a->SetNum(n++);
             }
         }
-        if (m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty() && helper)
-            helper->Calc_Bonds(m, force, doc->prefsIndex, 1.01, nullptr, true, false, -1, false);
     }
+    // The step on show gets its bonds, also the one a trajectory opens with: the search of one
+    // step is bounded (MolHelpBonds.cpp), the other steps get theirs as they are shown.
+    if (m->curGStep && m->curGStep->bonds && m->curGStep->bonds->IsEmpty() && helper)
+        helper->Calc_Bonds(m, force, doc->prefsIndex, 1.01, nullptr, true, false, -1, false);
     if (helper) helper->Calc_GitBonds(m);
 }
 

@@ -49,8 +49,10 @@ void UseOperators(molhelp& helper, cryst* cell)
 
 int kxVSimMultiplier(double q)
 {
+    // A wave vector so short that its supercell would count more cells than an int holds is the
+    // zone centre in all but rounding: it asks for no supercell.
     const double inverse = 1.0 / std::fabs(q);
-    if (!std::isfinite(inverse)) return 0;
+    if (!std::isfinite(inverse) || 9.0 * inverse > 1e6) return 0;
     for (int x = 1; x <= 9; ++x)
         if (std::fabs(std::fmod(x * inverse, 1.0)) < 0.01) return int(x * inverse);
     return 0;

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The bond search that runs without being asked (force 0, or another value than 1) looks at a
+// structure of at most this many atoms, for every step of a trajectory at most this many atom
+// positions in all: that search costs about 10 ms (bench/geometry), as little as the pairwise
+// search of 50 atoms, its old bound, did. Opening a large file thus stays quick; a person who
+// asks for bonds (force 1) gets them whatever the size.
+constexpr size_t kAutoBondAtoms = 10000;
+
 bool IsMarker(int type)
 {
     return type == BOND_MARK_DISTANCE || type == BOND_MARK_ANGLE || type == BOND_MARK_DIHEDRAL;
@@ -133,6 +140,7 @@ void molhelp::Calc_BondWinkel(kvo_bond* bond, int step, bool flipped)
 void molhelp::Calc_AllBonds(mol* m, int force, int set)
 {
     if (!m || !m->steps) return;
+    if (force != 1 && m->atoms && m->atoms->GetCount() * m->steps->GetCount() > kAutoBondAtoms) return;
     int remembered = m->curStep;
     m->curStep = 1;
     for (_gstep* step : *m->steps) {
@@ -230,7 +238,7 @@ void molhelp::Calc_Bonds(mol* m, int force, int set, double factor, bondL* bonds
                          int type, bool images)
 {
     if (!m || !m->atoms) return;
-    if (m->atoms->GetCount() > 50 && force == 0) return;
+    if (m->atoms->GetCount() > kAutoBondAtoms && force == 0) return;
     cryst* cell = images && m->cell ? m->cell.get() : nullptr;
     if (!bonds && !m->curGStep) return;
     if (m->dataKind == DATA_CRYSTAL || m->dataKind == DATA_BOX) type = BOND_SINGLE;
@@ -248,7 +256,7 @@ void molhelp::Calc_Bonds(mol* m, int force, int set, double factor, bondL* bonds
     ReEvaluate(this, list, step, vibMode, type, false, dynamic, factor, radius, nullptr);
 
     if (m->fileBonds) return;
-    if (!(m->atoms->GetCount() <= 99 || force == 1)) return;
+    if (!(m->atoms->GetCount() <= kAutoBondAtoms || force == 1)) return;
     // While atoms are hidden the radius sum counts as 0: no pair can be closer than that.
     if (Get_DispStyle() < 0) return;
 

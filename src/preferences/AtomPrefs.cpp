@@ -7,6 +7,7 @@
 #include "preferences/CrystRelations.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +22,21 @@ std::vector<wxString> AtomPrefsFields(const wxString& line)
     wxString word;
     while (cut.Next(" ", &word)) fields.push_back(word);
     return fields;
+}
+
+// The numbers of an element line (symbol first) are what a picture can be made of: each a
+// finite number where there is one, the radius and the bond length no larger than a picture of
+// atoms can hold (a radius of 1e300 would fill every view). Fields beyond the line's end are not
+// judged here.
+bool ElementNumbersUsable(const std::vector<wxString>& f)
+{
+    const size_t numbers = std::min<size_t>(f.size(), f.size() > 11 ? 11 : 10);
+    for (size_t k = 1; k < numbers; ++k) {
+        const double v = matof(f[k]);
+        if (!std::isfinite(v)) return false;
+        if ((k == 1 || k == 7) && std::fabs(v) > 100) return false;  // radius, bond length
+    }
+    return true;
 }
 
 wxString VersionLine() { return wxString::Format("#VERSION %d.%d.%d\n", 1, 1, 0); }
@@ -57,7 +73,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
             for (int i = 0; i < ELEMENT_COUNT; ++i) out.Write(BuiltinElementLine(i) + "\n");
             ok = out.Commit();
         }
-        if (!ok) kxGetUi().Message("Can not save default prefs. Please make me do it!.");
+        if (!ok) TellQuietSaveFailed("Can not save default prefs. Please make me do it!.");
     }
     if (flags & 4) {
         PrivateFileWriter out;
@@ -69,8 +85,15 @@ void AtomPrefs::Write_Start_Atom(int flags)
             }
             ok = out.Commit();
         }
-        if (!ok) kxGetUi().Message("Can not save default prefs rel. Please make me do it!.");
+        if (!ok) TellQuietSaveFailed("Can not save default prefs rel. Please make me do it!.");
     }
+}
+
+void AtomPrefs::TellQuietSaveFailed(const wxString& text)
+{
+    if (quietSaveFailTold_) return;
+    quietSaveFailTold_ = true;
+    kxGetUi().Message(text);
 }
 
 // The element file: comment lines begin with "#" (a "#VERSION" line among them is read first),
@@ -80,26 +103,30 @@ void AtomPrefs::Read_AtomFile()
 {
     if (!frame) return;
     const wxString path = frame->Prefs_Dir() + ATOM_FILE;
-    if (!PathExists(path)) Write_Start_Atom(1);
+    const bool existed = PathExists(path);
+    if (!existed) Write_Start_Atom(1);
 
+    // Without a readable file (a read-only home where it could not be written, a folder in its
+    // place) every element would stand without symbol, radius and colour: the built-in table
+    // serves instead. A file that could not be written was told already.
     PrefLineReader in(200);
-    if (!in.Open(path)) {
-        kxGetUi().Message("Can not open atoms prefs!\nPlease make it happen!\nAnd you better quit Korvix NOW!");
-        return;
-    }
+    bool usable = in.Open(path);
+    if (!usable && existed)
+        kxGetUi().Message("The element table " + path + " cannot be read: the built-in element table is used instead.");
+    const bool told = !usable;
 
     bool upgrade = false;
     std::vector<wxString> elementLines;
     wxString line;
-    while (int(elementLines.size()) < ELEMENT_COUNT && in.GetLine(&line)) {
+    while (usable && int(elementLines.size()) < ELEMENT_COUNT && in.GetLine(&line)) {
         if (line.Contains("#VERSION")) {
             WordCutter cut(line);
             wxString word;
             cut.Next(" ", &word);
             cut.Next(".", &word);
             const long long major = matoi(word);
-            if (major <= 0)
-                kxGetUi().Fatal("Version Missmatch in the Preference-Files!\nPlease get the actual version of them.");
+            // A version line that names no version is a damaged file like any other.
+            if (major <= 0) usable = false;
             if (major == 1) {
                 cut.Next(".", &word);
                 const long long minor = matoi(word);
@@ -114,19 +141,22 @@ void AtomPrefs::Read_AtomFile()
         if (line.StartsWith("#") || line.length() < 6) continue;
         elementLines.push_back(line);
     }
-    // Every element has its line, which begins with a symbol of letters: a file cut short,
-    // emptied or overwritten would leave elements without symbols in the view and in every file
-    // written. Such a file is told once and not used.
-    bool usable = int(elementLines.size()) == ELEMENT_COUNT;
+    // Every element has its line, which begins with a symbol of letters and holds numbers that
+    // can be drawn: a file cut short, emptied or overwritten would leave elements without symbols
+    // in the view and in every file written, a radius of nan or 1e300 an empty picture. Such a
+    // file is told once and not used.
+    usable = usable && int(elementLines.size()) == ELEMENT_COUNT;
     for (int i = 0; usable && i < ELEMENT_COUNT; ++i) {
         const std::vector<wxString> f = AtomPrefsFields(elementLines[size_t(i)]);
         usable = !f.empty() && !f[0].empty() && f[0].length() <= 3;
         for (size_t c = 0; usable && c < f[0].length(); ++c)
             usable = (f[0][c] >= 'A' && f[0][c] <= 'Z') || (f[0][c] >= 'a' && f[0][c] <= 'z');
+        usable = usable && ElementNumbersUsable(f);
     }
     if (!usable) {
-        kxGetUi().Message("The element table " + path +
-                          " is empty or damaged: the built-in element table is used instead.");
+        if (!told)
+            kxGetUi().Message("The element table " + path +
+                              " is empty or damaged: the built-in element table is used instead.");
         elementLines.clear();
         for (int i = 0; i < ELEMENT_COUNT; ++i) elementLines.push_back(BuiltinElementLine(i));
         upgrade = false;

@@ -183,7 +183,9 @@ public:
     bool Write_AtomFile(const std::vector<wxString>& elementLines);
 
     // Reads the element file into set `setNumber`, writing the built-in one when it is missing and
-    // upgrading a 1.0 file. A file whose major version is not above 0 ends the program (kxUi::Fatal).
+    // upgrading a 1.0 file. A file that cannot be read, or is damaged (an element line missing or
+    // without a symbol, a number that is not finite or out of its range, a version line whose
+    // major number is not above 0), is told once and the built-in element table is used.
     void Read_AtomFile();
 
     // The space-group setting records. They are built when first asked for, not at start-up: a
@@ -209,6 +211,12 @@ private:
     mutable crystprefL crystPrefL;
     mutable std::once_flag crystPrefBuilt;
     void Rewrite_AtomFile();
+    // A preference file written at start-up or quit without being asked for could not be saved:
+    // told once in a run (a read-only home would otherwise say so at every such write).
+    void TellQuietSaveFailed(const wxString& text);
+    bool quietSaveFailTold_ = false;
+    // A damaged defaults_pref is told at its first reading only.
+    bool damagedDefaultsTold_ = false;
     bool Write_Defaults(preference* set, const PrefsControls* controls);
     void Apply_Controls(preference* set, PrefsControls& controls);
     void Browse(int id, PrefsControls& controls);

@@ -14,6 +14,7 @@
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -249,6 +250,90 @@ void SetReaderDefaults(preference* set)
     set->pathL.clear();
 }
 
+// The plot defaults of one property kind before the file is read.
+void SetPlotDefaults(_proppref* p)
+{
+    p->inUse = 1;
+    p->unitEV = 1;
+    p->xMin = -10;
+    p->xMax = 100;
+    p->yMin = -10;
+    p->yMax = 10;
+    p->sizeX = 350;
+    p->sizeY = 560;
+    p->onEV = p->relFermi = p->showFermi = p->showXLabel = p->showYLabel = 1;
+    p->showXTics = p->showXZero = p->showYZero = 1;
+    p->choice = 0;
+    p->extraOn = 1;
+}
+
+// Values of a read set that no picture or window can use (a zoom of nan, a display style of -1,
+// a colour beyond 0..1, a unit that is no entry of its choice) are put back to what the reader
+// gives before the file; the names of those keys, in file order, are returned.
+std::vector<wxString> RepairSet(preference* set)
+{
+    preference builtIn;
+    SetReaderDefaults(&builtIn);
+    for (int kind = PROPPREF_COHP; kind <= PROPPREF_BANDS; ++kind) SetPlotDefaults(PlotRecord(kind, &builtIn));
+    std::vector<wxString> bad;
+    auto intIn = [&](const char* key, int preference::*field, int lo, int hi) {
+        if (set->*field < lo || set->*field > hi) {
+            set->*field = builtIn.*field;
+            bad.push_back(key);
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        _viewpref& v = set->*DefaultsFileKindViews[k];
+        const _viewpref& d = builtIn.*DefaultsFileKindViews[k];
+        if (!std::isfinite(v.zoom)) {
+            v.zoom = d.zoom;
+            bad.push_back(wxString(kindNames[k]) + "_zoom");
+        }
+        if (v.orientation < 0 || v.orientation > 2) {
+            v.orientation = d.orientation;
+            bad.push_back(wxString(kindNames[k]) + "_orientation");
+        }
+        if (v.keypos < 1 || v.keypos > 4) {
+            v.keypos = d.keypos;
+            bad.push_back(wxString(kindNames[k]) + "_keypos");
+        }
+    }
+    intIn("mouse_button", &preference::mouse_button, 1, 3);
+    intIn("display_style", &preference::display_style, 1, 4);
+    intIn("def_freq", &preference::def_freq, 0, 2);
+    intIn("def_len", &preference::def_len, 0, 4);
+    intIn("def_energy", &preference::def_energy, 0, 5);
+    intIn("e_accur", &preference::e_accur, 0, 11);
+    intIn("c_accur", &preference::c_accur, 0, 11);
+    intIn("t_accur", &preference::t_accur, 0, 11);
+    intIn("def_accur", &preference::def_accur, 0, 11);
+    intIn("print_quality", &preference::print_quality, 0, 2);
+    intIn("tics_dens", &preference::tics_dens, 1, 5);
+    for (const ShowColour& c : showColours) {
+        const rgbcolor& v = set->*(c.field);
+        bool ok = true;
+        for (double x : {v.r, v.g, v.b}) ok = ok && std::isfinite(x) && x >= 0 && x <= 1;
+        if (!ok) {
+            set->*(c.field) = builtIn.*(c.field);
+            bad.push_back(c.name);
+        }
+    }
+    if (!std::isfinite(set->bond_scale) || set->bond_scale <= 0 || set->bond_scale > 10) {
+        set->bond_scale = builtIn.bond_scale;
+        bad.push_back("bond_scale");
+    }
+    static const char* const plotWords[] = {"COHP", "DOS", "SIMPLEXY", "BANDS"};
+    for (int kind = PROPPREF_COHP; kind <= PROPPREF_BANDS; ++kind) {
+        _proppref* p = PlotRecord(kind, set);
+        const _proppref* d = PlotRecord(kind, &builtIn);
+        if (!std::isfinite(p->xMin) || !std::isfinite(p->xMax) || !std::isfinite(p->yMin) || !std::isfinite(p->yMax)) {
+            p->xMin = d->xMin, p->xMax = d->xMax, p->yMin = d->yMin, p->yMax = d->yMax;
+            bad.push_back(plotWords[kind - PROPPREF_COHP]);
+        }
+    }
+    return bad;
+}
+
 wxString ColourText(const rgbcolor& c) { return wxString::Format("%.4f %.4f %.4f", c.r, c.g, c.b); }
 
 wxString PlotLine(const char* word, const _proppref& p)
@@ -370,6 +455,14 @@ void AtomPrefs::Read_AppPrefs(preference* set)
                         // nothing to take.
                     }
                 }
+                const std::vector<wxString> bad = RepairSet(set);
+                if (!bad.empty() && !damagedDefaultsTold_) {
+                    damagedDefaultsTold_ = true;
+                    wxString keys;
+                    for (const wxString& key : bad) keys += (keys.empty() ? "" : ", ") + key;
+                    kxGetUi().Message("The preference file " + path + " is damaged (" + keys +
+                                      "): the built-in values are used for these.");
+                }
             }
         }
         frame->Prefs_SetDispStyle(set->display_style);
@@ -437,18 +530,7 @@ void AtomPrefs::Do_EnergyPref(int kind, preference* set, bool fromFile)
     _proppref* p = PlotRecord(kind, set);
     if (!p) return;
     if (!fromFile) {
-        p->inUse = 1;
-        p->unitEV = 1;
-        p->xMin = -10;
-        p->xMax = 100;
-        p->yMin = -10;
-        p->yMax = 10;
-        p->sizeX = 350;
-        p->sizeY = 560;
-        p->onEV = p->relFermi = p->showFermi = p->showXLabel = p->showYLabel = 1;
-        p->showXTics = p->showXZero = p->showYZero = 1;
-        p->choice = 0;
-        p->extraOn = 1;
+        SetPlotDefaults(p);
         return;
     }
 
@@ -509,7 +591,10 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
     const bool quiet = shown == nullptr;
     PrivateFileWriter out;
     if (!out.Open(frame->Prefs_Dir() + DEFAULTS_FILE)) {
-        kxGetUi().Message("Can not save default prefs. Please let me do it!");
+        if (quiet)
+            TellQuietSaveFailed("Can not save default prefs. Please let me do it!");
+        else
+            kxGetUi().Message("Can not save default prefs. Please let me do it!");
         return false;
     }
     const int fontSizeBefore = set->print_fontsize;
@@ -617,7 +702,10 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
     write(PlotLine("BANDS", set->bands_plot));
 
     if (!out.Commit()) {
-        kxGetUi().Message("Can not save default prefs. Please let me do it!");
+        if (quiet)
+            TellQuietSaveFailed("Can not save default prefs. Please let me do it!");
+        else
+            kxGetUi().Message("Can not save default prefs. Please let me do it!");
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -150,29 +151,42 @@ bool kxMake_Polys(kxCore& core, PolyhedronCore& p, const kxPolyhedraForm& form, 
     else if (set)
         p.color = set->surfacecolor;
 
+    bool found = true;
     switch (form.form) {
     case POLYFORM_ALL:
-        if (centred) {
-            if (!p.Make_RegularOctaederC(draw)) p.Make_TetraederC(draw);
-        } else if (!p.Make_RegularOctaeder(draw)) {
-            p.Make_Tetraeder(draw);
-        }
+        if (centred)
+            found = p.Make_RegularOctaederC(draw) || p.Make_TetraederC(draw);
+        else
+            found = p.Make_RegularOctaeder(draw) || p.Make_Tetraeder(draw);
         break;
-    case POLYFORM_REGULAR_OCTAHEDRON: centred ? p.Make_RegularOctaederC(draw) : p.Make_RegularOctaeder(draw); break;
-    case POLYFORM_TETRAHEDRON: centred ? p.Make_TetraederC(draw) : p.Make_Tetraeder(draw); break;
-    case POLYFORM_CUBIC: p.Make_Cube(draw); break;
+    case POLYFORM_REGULAR_OCTAHEDRON:
+        found = centred ? p.Make_RegularOctaederC(draw) : p.Make_RegularOctaeder(draw);
+        break;
+    case POLYFORM_TETRAHEDRON: found = centred ? p.Make_TetraederC(draw) : p.Make_Tetraeder(draw); break;
+    case POLYFORM_CUBIC: found = p.Make_Cube(draw); break;
     case POLYFORM_DISTORTED_OCTAHEDRON:
-        centred ? p.Make_DistortedOctaederC(draw) : p.Make_DistortedOctaeder(draw);
+        found = centred ? p.Make_DistortedOctaederC(draw) : p.Make_DistortedOctaeder(draw);
         break;
-    case POLYFORM_PRISMATIC: p.Make_Prisma(draw); break;
+    case POLYFORM_PRISMATIC: found = p.Make_Prisma(draw); break;
     case POLYFORM_TRIGONAL_PYRAMID:
         // Each gathered centre is tried; without centres the corners' mean stands in.
         FillPyramidTables(p, centred);
-        p.Make_TrigPyramid(centred ? 0 : -1, 0, draw);
+        found = p.Make_TrigPyramid(centred ? 0 : -1, 0, draw);
         break;
     default: break;
     }
     kxOps(&core).DrawFrame();
+    // A Draw that finds no polyhedron of the form would leave the picture as it was without a
+    // word: the person is told, and what to change.
+    if (draw && !found) {
+        static const char* const names[] = {"octahedron or tetrahedron", "regular octahedron", "tetrahedron", "cube",
+                                            "distorted octahedron", "prism", "trigonal pyramid"};
+        const char* name = form.form >= 0 && form.form < int(std::size(names)) ? names[form.form] : "polyhedron";
+        kxGetUi().Message(wxString::Format(
+            "No %s was found around the chosen atoms (corner distances %s to %s A, tolerance %s A): nothing is "
+            "drawn.\nChoose another form, other atoms or wider distances.",
+            name, form.minText, form.maxText, form.toleranceText));
+    }
     return true;
 }
 

@@ -143,9 +143,10 @@ TEST(MenuState, LabelsFollowTheStructure)
     auto m = Apply(in);
     EXPECT_EQ(Label(m, ID_SHOW_DIPOLE), "Dipole: 1.23 D");
     EXPECT_TRUE(Disabled(m, ID_SHOW_DIPOLE));
-    EXPECT_EQ(Label(m, ID_SHOW_ENERGY1), "Energy1");
+    // The energy entries keep their shortcuts whatever they are called.
+    EXPECT_EQ(Label(m, ID_SHOW_ENERGY1), "Energy1\tCtrl-9");
     EXPECT_TRUE(Disabled(m, ID_SHOW_ENERGY1));
-    EXPECT_EQ(Label(m, ID_SHOW_ENERGY2), "E(SCF)");
+    EXPECT_EQ(Label(m, ID_SHOW_ENERGY2), "E(SCF)\tCtrl-0");
     EXPECT_TRUE(Enabled(m, ID_SHOW_ENERGY2));
     in.facts.dipoleAbs = -0.1;
     m = Apply(in);

@@ -174,8 +174,8 @@ TEST(Ellipsoids, ModesBelowTheThresholdAreSkipped)
     }
 }
 
-// Only the picked atoms take part while the relative box is ticked, and their report is shown.
-// One hydrogen (mass 1), one mode with w = 1 and e = (2, -1, 0) at 10 K by hand:
+// Only the picked atoms take part while the relative box is ticked, and their report is shown;
+// with nothing picked every atom takes part, without a report shown. One hydrogen (mass 1), one mode with w = 1 and e = (2, -1, 0) at 10 K by hand:
 // x = 10 hbar / (2 k 10) = 0.381912, c = coth x = 2.744490, f = hbar / (2 amu) = 0.317539,
 // U = e e^T c f with c f = 0.871482.
 TEST(Ellipsoids, PickedAtomsAndTheirReport)
@@ -185,10 +185,10 @@ TEST(Ellipsoids, PickedAtomsAndTheirReport)
     ref.modes = {{1.0 / 15.633, {2, -1, 0, 2, -1, 0}}};
     {
         EllipsoidsVibWorld w(ref);
-        EXPECT_TRUE(w.Run(10, true).empty());
+        EXPECT_FALSE(w.Run(10, true).empty());
         for (size_t a = 0; a < 2; ++a) {
-            EXPECT_TRUE(w.Atom(a)->vibDispL.IsEmpty());
-            EXPECT_EQ(w.Atom(a)->ellipsData->axis[0].x, 0.0);
+            EXPECT_EQ(w.Atom(a)->vibDispL.GetCount(), 1u);
+            EXPECT_NEAR(w.Atom(a)->ellipsData->axis[0].x, 3.4859, 1e-4);
         }
         EXPECT_TRUE(w.rec.ui.Messages().empty());
     }

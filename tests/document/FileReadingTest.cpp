@@ -11,12 +11,18 @@
 #include "document/kxCore.h"
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
+#include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,7 +165,7 @@ TEST(FileReading, HugeFilesOfZerosAreRefused)
         EXPECT_FALSE(w.Open(c.name));
         EXPECT_EQ(w.Count(), 0);
         ASSERT_EQ(rec.ui.entries.size(), 1u);
-        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary zeros")) << rec.ui.entries[0].text;
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary")) << rec.ui.entries[0].text;
     }
 }
 
@@ -221,4 +227,126 @@ TEST(FileReading, AStoppedReadOpensNothing)
         EXPECT_EQ(w.Count(), 1);
         EXPECT_GT(rec.ui.progressCalls, stopAt);
     }
+}
+
+// Binary content shows in the file's first block and is refused there: a 64 MB file of random
+// bytes under the names that choose the big readers, and zeros broken by a line feed every 4 kB
+// (so no whole block of zeros), give one message naming it and are never walked (a walk over
+// the file reports its progress about once a megabyte). A DOS end-of-file mark, or a stray
+// control byte beyond the first block, is left to the readers.
+TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
+{
+    std::string random(size_t(64) << 20, '\0');
+    std::mt19937_64 gen(7);
+    for (size_t i = 0; i + 8 <= random.size(); i += 8) {
+        const uint64_t v = gen();
+        std::memcpy(&random[i], &v, 8);
+    }
+    std::string zeroLines(size_t(8) << 20, '\0');
+    for (size_t i = 4095; i < zeroLines.size(); i += 4096) zeroLines[i] = '\n';
+    const std::string xyz = filereading::Trajectory(20);
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        std::string text;  // when bytes is null
+        bool refused;
+    } cases[] = {
+        {"x.cif", &random, "", true},
+        {"vasprun.xml", &random, "", true},
+        {"zero-lines.xyz", &zeroLines, "", true},
+        {"escape.xyz", nullptr, "2\n\x1b[2Jtitle\nH 0 0 0\nH 0 0 0.74\n", true},
+        {"dos-end.xyz", nullptr, xyz + "\x1a", false},
+        {"late-bell.xyz", nullptr, xyz.substr(0, 5000) + "\x07" + xyz.substr(5000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file(c.name), c.bytes ? *c.bytes : c.text);
+        kxScopedRecorder rec;
+        const bool opened = w.Open(c.name);
+        if (!c.refused) {
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(w.Count(), 1);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_EQ(rec.ui.progressCalls, 0) << "the file was walked";
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary content")) << rec.ui.entries[0].text;
+    }
+}
+
+// A named pipe, a folder or a device is no file to read: File > Open refuses it at once with its
+// kind named (opening a pipe would wait for a writer for ever), also under a property file's name.
+TEST(FileReading, OnlyRegularFilesOpen)
+{
+    filereading::OpenWindow w;
+    ASSERT_EQ(::mkfifo(w.dir.file("x.xyz").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(w.dir.file("DOSCAR").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(w.dir.file("folder.cif").c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {{w.dir.file("x.xyz"), "a named pipe (FIFO)"},
+                 {w.dir.file("DOSCAR"), "a named pipe (FIFO)"},
+                 {w.dir.file("folder.cif"), "a folder"},
+                 {"/dev/null", "a character device"}};
+    const wxString cwd = wxGetCwd();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        kxScopedRecorder rec;
+        rec.ui.fileAnswers = {wxString::FromUTF8(c.path)};
+        kxFileOpen(&w.core, kxOpenKind::Structure);
+        wxSetWorkingDirectory(cwd);
+        EXPECT_EQ(w.Count(), 0);
+        const std::vector<wxString> messages = rec.ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Could not open File!\n" + wxString::FromUTF8(c.path) + ": it is " + c.kind +
+                                   ", not a regular file");
+    }
+}
+
+// Control bytes of a file reach no message raw: where an XYZ file's atom count belongs, after
+// blank lines that fill the first block (so that the file is read), stands an escape sequence;
+// the message that quotes the line shows it escaped, in the window as on standard error in batch.
+TEST(FileReading, ControlBytesOfAFileAreShownEscaped)
+{
+    const std::string text = std::string(5000, '\n') + "\x1b[31mred\x07gone\nframe\nNa 0 0 0\n";
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "window");
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("t.xyz"), text);
+        kxScopedRecorder rec;
+        std::string err;
+        if (batch) {
+            kxUi* previous = kxSetUi(nullptr);
+            StderrCapture capture(w.dir.file("stderr"));
+            w.Open("t.xyz");
+            err = capture.Stop();
+            kxSetUi(previous);
+        } else {
+            w.Open("t.xyz");
+            for (const kxRecorderUi::Entry& e : rec.ui.entries) err += std::string(e.text.utf8_str()) + "\n";
+        }
+        EXPECT_NE(err.find("\"\\x1B[31mred\\x07gone\""), std::string::npos) << err;
+        for (char c : err) EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    }
+}
+
+// What a message may show of a text: line feeds and tabs, but no control character of either
+// set (a lone C1 byte such as U+009B starts an escape sequence on many terminals).
+TEST(FileReading, ShownTextEscapesControlCharacters)
+{
+    const struct {
+        wxString in;
+        wxString out;
+    } cases[] = {
+        {"plain text\n\tand a tab", "plain text\n\tand a tab"},
+        {wxString::FromUTF8("\x1b]0;title\x07"), "\\x1B]0;title\\x07"},
+        {wxString::FromUTF8("a\rb\x7f"), "a\\x0Db\\x7F"},
+        {wxString(wxUniChar(0x9B)) + "2J", "\\x9B2J"},
+        {wxString::FromUTF8("\xc3\xa5ngstr\xc3\xb6m"), wxString::FromUTF8("\xc3\xa5ngstr\xc3\xb6m")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kxShownText(c.in), c.out) << c.in;
 }

@@ -4,8 +4,17 @@
 #include "preferences/PrefsFixture.h"
 #include "document/PrefsStart.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -96,4 +105,149 @@ TEST(PrefsStart, AFolderThatCannotBeMadeEndsTheProgram)
     EXPECT_EQ(rec.ui.Texts(kxRecorderUi::FATAL),
               std::vector<wxString>{"Could not generate Pref's folder.\nThats bad, so I'm quitting!"});
     EXPECT_EQ(core.atomPrefs, nullptr);
+}
+
+namespace {
+
+// The built-in element file with one line changed (the line that begins with `start`).
+std::string ElementFileWith(const std::string& start, const std::string& line)
+{
+    std::string out;
+    for (const std::string& l : Lines(ReadFile(TestData("prefs/korvix_atoms_pref-builtin"))))
+        out += (l.rfind(start, 0) == 0 ? line : l) + "\n";
+    return out;
+}
+
+}  // namespace
+
+// Damaged preference files, met at start-up (Start_Prefs, then Start_Defaults as the program
+// runs them): each is told once and the built-in values serve, so that every element keeps its
+// symbol, radius and colour and the picture is not empty. Nothing ends the program.
+TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
+{
+    const std::string builtin = ReadFile(TestData("prefs/korvix_atoms_pref-builtin"));
+    const struct Case {
+        const char* what;
+        std::string elements;  // empty: a folder in the element file's place
+        std::string defaults;  // empty: no defaults_pref
+        const char* told;
+    } cases[] = {
+        {"a folder in the element file's place", "", "", "cannot be read: the built-in element table is used"},
+        {"a garbled version line", ElementFileWith("#VERSION", "#VERSION garbled"), "", "is empty or damaged"},
+        {"a version line without a version", ElementFileWith("#VERSION", "#VERSION"), "", "is empty or damaged"},
+        {"a radius of nan", ElementFileWith("H ", "H nan 180.00 0.90 0.90 1.00 1.0080 0.74 1.0 2.2 hydrogen"), "",
+         "is empty or damaged"},
+        {"a radius of 1e300", ElementFileWith("Fe ", "Fe 1e300 180.00 1.00 0.10 0.10 55.8500 2.85 2.0 1.83 iron"),
+         "", "is empty or damaged"},
+        {"a zoom of nan", builtin, "molecule_zoom=nan\ndisplay_style=3\n", "damaged (molecule_zoom)"},
+        {"a display style of -1", builtin, "display_style=-1\nshow=def_len=-1\nbond_scale=nan\n",
+         "damaged (display_style, def_len, bond_scale)"},
+        {"a colour of nan", builtin, "show=backcolor=nan 0 0\n", "damaged (backcolor)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxScopedRecorder rec;
+        ScopedDecimalProbe probe;
+        TempDir home;
+        ScopedHome scoped(home.path());
+        const std::string prefs = home.file(".korvix/prefs/");
+        ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(prefs.c_str(), 0700), 0);
+        if (c.elements.empty())
+            ASSERT_EQ(::mkdir((prefs + "korvix_atoms_pref").c_str(), 0700), 0);
+        else
+            WriteFile(prefs + "korvix_atoms_pref", c.elements);
+        if (!c.defaults.empty()) WriteFile(prefs + "defaults_pref", c.defaults);
+
+        kxCore core;
+        ASSERT_NO_THROW(Start_Prefs(&core));
+        ASSERT_NO_THROW(Start_Defaults(&core));
+        const std::vector<wxString> messages = rec.ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Contains(c.told)) << messages[0];
+
+        const PrefsData& d = *core.atomPrefs->prefsData;
+        EXPECT_EQ(d.Get_AtomSymbol(1, 0), "H");
+        EXPECT_EQ(d.Get_AtomSymbol(26, 0), "Fe");
+        EXPECT_DOUBLE_EQ(d.Get_AtomRadius(1, 0), 0.5801);
+        EXPECT_DOUBLE_EQ(d.Get_AtomRadius(26, 0), 1.16);
+        const preference& set = *d.Return_Prefs(0);
+        EXPECT_DOUBLE_EQ(set.molecule_view.zoom, 1.0);
+        EXPECT_EQ(set.display_style, c.defaults.find("display_style=3") != std::string::npos ? 3 : 2);
+        EXPECT_EQ(core.dispStyle, set.display_style);
+        EXPECT_EQ(set.def_len, 0);
+        EXPECT_DOUBLE_EQ(set.bond_scale, 1.05);
+        EXPECT_DOUBLE_EQ(set.backcolor.r, 0.4);
+    }
+}
+
+namespace {
+
+// Runs `body` in a child process whose view of `folder` is read-only, also for root (who writes
+// through permission bits): a mount namespace of its own with the folder bound read-only onto
+// itself. The child's exit status, or -1 when such a namespace cannot be made here.
+int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            // Not privileged: a user namespace brings a mount namespace of its own.
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(100);
+            auto put = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY);
+                const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0) ::close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+                ::_exit(100);
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(100);
+        const int probe = ::open((folder + "/probe").c_str(), O_WRONLY | O_CREAT, 0600);
+        if (probe >= 0) ::_exit(100);  // not read-only after all
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A read-only home whose preference folder lacks the element table (and defaults_pref): the files
+// cannot be written, which is said once in the run, start-up and quit included; the built-in
+// element table serves.
+TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
+{
+    TempDir home;
+    ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
+    const int status = InReadOnlyFolder(home.path(), [&] {
+        kxScopedRecorder rec;
+        ScopedDecimalProbe probe;
+        ScopedHome scoped(home.path());
+        kxCore core;
+        Start_Prefs(&core);
+        Start_Defaults(&core);
+        Quit_Prefs(&core);
+        const std::vector<wxString> m = rec.ui.Messages();
+        const PrefsData& d = *core.atomPrefs->prefsData;
+        int fault = 0;
+        if (m.size() != 1 || !m[0].StartsWith("Can not save default prefs")) fault |= 1;
+        if (d.Get_AtomSymbol(26, 0) != "Fe" || d.Get_AtomRadius(1, 0) != 0.5801) fault |= 2;
+        if (Exists(home.file(".korvix/prefs/korvix_atoms_pref"))) fault |= 4;
+        return fault;
+    });
+    if (status < 0) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(status, 0) << "1: not one message, 2: no built-in elements, 4: a file was written";
 }

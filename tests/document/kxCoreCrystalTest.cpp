@@ -74,7 +74,9 @@ TEST(InputDefaults, NativeFilesKeepTheirAtomsButGetBondsAndLines)
     EXPECT_EQ(w.structure->gitterBonds->GetCount(), 1u);
 }
 
-TEST(InputDefaults, TrajectoryGetsEveryStepAndNoBondSearch)
+// A trajectory gets its defaults in every step and bonds in the step it opens with (its current
+// step); the other steps are searched as they are shown.
+TEST(InputDefaults, TrajectoryGetsEveryStepAndTheShownStepsBonds)
 {
     StartedWorld w;
     w.NewStep();
@@ -88,18 +90,29 @@ TEST(InputDefaults, TrajectoryGetsEveryStepAndNoBondSearch)
         EXPECT_EQ(o->GetDShow(s) & DSHOW_DEFAULTS, DSHOW_DEFAULTS) << s;
         EXPECT_EQ(o->GetCharge1(s), w.prefs().Get_AtomCharge(8, 0)) << s;
     }
-    EXPECT_TRUE(w.bonds().IsEmpty());
+    EXPECT_EQ(w.bonds().GetCount(), 1u);
+    EXPECT_TRUE(w.structure->steps->Item(0)->bonds->IsEmpty());
 }
 
+// The search that runs unasked covers structures of up to 10000 atoms; above that only forced.
 TEST(InputDefaults, LargeStructuresAreBondedOnlyWhenForced)
 {
+    // 22 x 22 x 21 = 10164 carbon atoms 1.4 A apart: a bond to each neighbour along the axes.
+    const int nx = 22, ny = 22, nz = 21;
+    const size_t neighbours = size_t((nx - 1) * ny * nz + nx * (ny - 1) * nz + nx * ny * (nz - 1));
     for (int force : {0, 1}) {
         StartedWorld w;
-        // A chain of 120 carbon atoms 1.4 A apart.
-        for (int i = 0; i < 120; ++i) w.AddAtom(6, 1.4 * i, 0, 0);
+        w.prefs().Set_AtomRadius(6, 0, 0.8);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) w.AddAtom(6, 1.4 * i, 1.4 * j, 1.4 * k);
         w.core.Do_Input_Defaults(&w.doc, 0, force, 0);
-        EXPECT_EQ(w.bonds().GetCount(), force ? 119u : 0u);
+        EXPECT_EQ(w.bonds().GetCount(), force ? neighbours : 0u);
     }
+    StartedWorld w;
+    for (int i = 0; i < 120; ++i) w.AddAtom(6, 1.4 * i, 0, 0);
+    w.core.Do_Input_Defaults(&w.doc, 0, 0, 0);
+    EXPECT_EQ(w.bonds().GetCount(), 119u);
 }
 
 TEST(CellEdgeLines, OneLinePerPairOfFramePoints)

@@ -206,7 +206,8 @@ TEST(HostileFiles, AReaderOutOfMemoryIsToldAndOpensNothing)
     EXPECT_EQ(w.core.docList->CountItems(), 1);
 }
 
-// A binary file offered as a GULP output is not understood; the last lines shown with the report
+// A file whose binary bytes come after a first block of text (a binary file is refused at its
+// first block) offered as a GULP output is not understood; the last lines shown with the report
 // hold printable text only.
 TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
 {
@@ -214,6 +215,7 @@ TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
     kxRegisterBuiltinImporters(w.core.importers);
     w.rec.ui.Clear();
     std::string bytes;
+    for (int i = 0; i < 500; ++i) bytes += "text line\n";
     for (int i = 0; i < 600; ++i) bytes.push_back(char((i * 37 + 11) % 256));
     bytes += "\ntail\x01\x1b[31m\x7f\xc2\x85 end\n";
     const std::string path = w.dir.file("binary.gout");

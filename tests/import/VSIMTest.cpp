@@ -175,6 +175,7 @@ TEST(VSimFile, HandWrittenLayouts)
 TEST(VSimFile, CellMultiplierOfAWaveVector)
 {
     const std::pair<double, int> cases[] = {{0.0, 0}, {0.5, 2}, {-0.5, 2}, {0.25, 4}, {0.4, 5},
-                                            {1.0 / 3.0, 3}, {1.0, 1}, {0.123, 0}};
+                                            {1.0 / 3.0, 3}, {1.0, 1}, {0.123, 0},
+                                            {1e-14, 0}, {-1e-14, 0}, {1e-300, 0}};
     for (const auto& c : cases) EXPECT_EQ(kxVSimMultiplier(c.first), c.second) << c.first;
 }

@@ -81,28 +81,42 @@ TEST(Bonds, AutomaticSearchOfEveryStep)
     EXPECT_NEAR(b->GetScale(), 0.96, 1e-12);
 }
 
+// The search that runs unasked covers structures of up to 10000 atoms (a 62-atom molecule gets
+// its bonds); above that it needs force 1, an explicit request.
 TEST(Bonds, LargeStructuresNeedForce)
 {
+    {
+        GeometryWorld w;
+        w.prefs().Set_AtomRadius(6, 0, 0.8);
+        for (int i = 0; i < 62; ++i) w.AddAtom(6, 1.5 * i, 0, 0);
+        w.helper.Calc_Bonds(w.structure, 0, 0, 1.01, nullptr, true, false, BOND_SINGLE, false);
+        EXPECT_EQ(w.bonds().GetCount(), 61u);
+    }
+    // 22 x 22 x 21 = 10164 atoms 1.5 A apart: a bond to each neighbour along the axes.
+    const int nx = 22, ny = 22, nz = 21;
+    const size_t neighbours = size_t((nx - 1) * ny * nz + nx * (ny - 1) * nz + nx * ny * (nz - 1));
     GeometryWorld w;
     w.prefs().Set_AtomRadius(6, 0, 0.8);
-    for (int i = 0; i < 100; ++i) w.AddAtom(6, 1.5 * i, 0, 0);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k) w.AddAtom(6, 1.5 * i, 1.5 * j, 1.5 * k);
     auto* kept = new kvo_bond;
     kept->SetAtomi(w.structure->atoms->Item(0));
-    kept->SetAtomj(w.structure->atoms->Item(50));
+    kept->SetAtomj(w.structure->atoms->Item(size_t(nx * ny * nz - 1)));
     kept->SetDynamic(true);
     kept->SetType(BOND_DOUBLE);
     w.bonds().Append(kept);
-    // Above 50 atoms without force nothing changes, not even the far dynamic bond.
+    // Above the bound without force nothing changes, not even the far dynamic bond.
     w.helper.Calc_Bonds(w.structure, 0, 0, 1.01, nullptr, true, false, BOND_SINGLE, false);
     ASSERT_EQ(w.bonds().GetCount(), 1u);
     // Force 2: the bond list is re-evaluated (the dynamic bond goes), but no pair is searched.
     kept->SetDynamic(false);
     w.helper.Calc_Bonds(w.structure, 2, 0, 1.01, nullptr, true, false, BOND_SINGLE, false);
     ASSERT_EQ(w.bonds().GetCount(), 1u);
-    EXPECT_TRUE(w.bonds().Item(0)->GetShow() == false);  // 75 A: hidden, kept
-    // Force 1 searches: 99 neighbour bonds besides the kept one.
+    EXPECT_TRUE(w.bonds().Item(0)->GetShow() == false);  // 54 A: hidden, kept
+    // Force 1 searches: a bond between every two neighbours besides the kept one.
     w.helper.Calc_Bonds(w.structure, 1, 0, 1.01, nullptr, false, false, BOND_SINGLE, false);
-    EXPECT_EQ(w.bonds().GetCount(), 100u);
+    EXPECT_EQ(w.bonds().GetCount(), neighbours + 1);
 }
 
 TEST(Bonds, BondOrderFromTheDistance)

@@ -118,11 +118,14 @@ TEST(ElementFile, AnOldVersionIsReadAndRewrittenWithCharges)
     EXPECT_EQ(d.Get_AtomSymbol(0, 0), "X");
 }
 
-TEST(ElementFile, VersionLinesDecideBetweenReadingRewritingAndEnding)
+// A version line decides whether the file is read as it is or rewritten; one that names no
+// version (a major number not above 0, garbled, missing) marks a damaged file, which is told once
+// and left as it is while the built-in table serves.
+TEST(ElementFile, VersionLinesDecideBetweenReadingRewritingAndTheBuiltInTable)
 {
     const struct {
         const char* version;
-        bool fatal, rewritten;
+        bool damaged, rewritten;
     } cases[] = {
         {"#VERSION 1.0.0", false, true}, {"#VERSION 1.2.0", false, false}, {"#VERSION 2.0.0", false, false},
         {"#VERSION 1.1.-1", false, true}, {"# no version", false, false}, {"#VERSION 0.9.0", true, false},
@@ -134,19 +137,12 @@ TEST(ElementFile, VersionLinesDecideBetweenReadingRewritingAndEnding)
         PrefsFolder folder;
         const std::string text = BuiltinWithVersion(c.version);
         WriteFile(folder.file("korvix_atoms_pref"), text);
-        if (c.fatal) {
-            try {
-                folder.Make(2);
-                ADD_FAILURE() << "no fatal failure";
-            } catch (const kxFatalError& e) {
-                EXPECT_EQ(e.exitCode, -1);
-            }
-            ASSERT_EQ(rec.ui.Texts(kxRecorderUi::FATAL).size(), 1u);
-            EXPECT_EQ(rec.ui.Texts(kxRecorderUi::FATAL)[0],
-                      "Version Missmatch in the Preference-Files!\nPlease get the actual version of them.");
-            continue;
-        }
         folder.Make(2);
+        EXPECT_TRUE(rec.ui.Texts(kxRecorderUi::FATAL).empty());
+        EXPECT_EQ(rec.ui.Messages().size(), c.damaged ? 1u : 0u);
+        if (c.damaged) {
+            EXPECT_TRUE(rec.ui.Messages()[0].Contains("is empty or damaged")) << rec.ui.Messages()[0];
+        }
         EXPECT_EQ(ReadFile(folder.file("korvix_atoms_pref")) != text, c.rewritten);
         EXPECT_EQ(folder.core.atomPrefs->prefsData->Get_AtomSymbol(26, 0), "Fe");
     }
@@ -208,8 +204,9 @@ TEST(ElementFile, UnreadableOrBrokenFilesAreReportedNotFatal)
         std::filesystem::create_directory(folder.file("korvix_atoms_pref"));  // exists, cannot be read
         PrefsData& d = *folder.Make(2).prefsData;
         ASSERT_EQ(rec.ui.Messages().size(), 1u);
-        EXPECT_EQ(rec.ui.Messages()[0], "Can not open atoms prefs!\nPlease make it happen!\nAnd you better quit Korvix NOW!");
-        EXPECT_EQ(d.Get_AtomSymbol(26, 0), "");
+        EXPECT_EQ(rec.ui.Messages()[0], "The element table " + wxString(folder.file("korvix_atoms_pref")) +
+                                            " cannot be read: the built-in element table is used instead.");
+        EXPECT_EQ(d.Get_AtomSymbol(26, 0), "Fe");
     }
     {
         kxScopedRecorder rec;
@@ -233,6 +230,12 @@ TEST(ElementFile, UnreadableOrBrokenFilesAreReportedNotFatal)
         {"symbols overwritten", std::string(20000, '\x01')},
         {"a line of digits", builtin.substr(0, builtin.find("\nC ")) + "\n12 0.77 109.47  0.40 0.40 0.40  12.0110 1.54 4.0 2.55 carbon" +
                                  builtin.substr(builtin.find("\nN ", builtin.find("\nC ")))},
+        {"a radius of nan", builtin.substr(0, builtin.find("\nC ")) + "\nC nan 109.47  0.40 0.40 0.40  12.0110 1.54 4.0 2.55 carbon" +
+                                builtin.substr(builtin.find("\nN ", builtin.find("\nC ")))},
+        {"a radius of 1e300", builtin.substr(0, builtin.find("\nC ")) + "\nC 1e300 109.47  0.40 0.40 0.40  12.0110 1.54 4.0 2.55 carbon" +
+                                  builtin.substr(builtin.find("\nN ", builtin.find("\nC ")))},
+        {"a colour of inf", builtin.substr(0, builtin.find("\nC ")) + "\nC 0.77 109.47  inf 0.40 0.40  12.0110 1.54 4.0 2.55 carbon" +
+                                builtin.substr(builtin.find("\nN ", builtin.find("\nC ")))},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.what);
@@ -256,12 +259,10 @@ TEST(ElementFile, UnreadableOrBrokenFilesAreReportedNotFatal)
         kxCore core;
         core.prefsDir = "/nonexistent-korvix-folder/prefs/";
         AtomPrefs prefs(&core, 255, -1);
-        const std::vector<wxString> expected = {
-            "Can not save default prefs. Please make me do it!.",
-            "Can not save default prefs rel. Please make me do it!.",
-            "Can not save default prefs. Please make me do it!.",
-            "Can not open atoms prefs!\nPlease make it happen!\nAnd you better quit Korvix NOW!",
-        };
-        EXPECT_EQ(rec.ui.Messages(), expected);
+        // Said once in the run, however many files could not be written; the built-in table serves.
+        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please make me do it!."});
+        EXPECT_EQ(prefs.prefsData->Get_AtomSymbol(26, 0), "Fe");
+        EXPECT_FALSE(prefs.Close_AtPrefDial(ID_PREFS_SAVE_QUIET));
+        EXPECT_EQ(rec.ui.Messages().size(), 1u);
     }
 }

@@ -70,6 +70,11 @@ MStepDialog::MStepDialog(kxViewHost* frame, KorvixMolecule* doc, const wxString&
     showBondsBox = box(left, ID_MSTEP_SHOW_BONDS, "Show Bonds", !(record && record->noBonds));
     stopAtEndBox = box(left, wxID_ANY, "Stop at End", false);
     generateBondsBox = box(left, wxID_ANY, "Generate Bonds", false);
+    // Ticked, the step on show gets its bonds at once, not only the next one.
+    generateBondsBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        if (record && generateBondsBox->GetValue()) Set_StepGeometry(unsigned(record->curStep));
+        event.Skip();
+    });
     const wxString pictures[] = {"---", "as BMP", "as JPEG", "as PNG", "as PPM", "as PCX"};
     pictureChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 6, pictures);
     pictureChoice->SetSelection(0);

@@ -3,6 +3,7 @@
 #include "app/gui/kxApp.h"
 #include "app/gui/kxFrameOpsGui.h"
 #include "app/gui/kxScriptHostGui.h"
+#include "analysis/VibFrames.h"
 #include "analysis/gui/diffract.h"
 #include "analysis/gui/MDSimDialog.h"
 #include "analysis/gui/MStepDialog.h"
@@ -28,6 +29,7 @@
 #include "document/gui/SymmetryModule.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
+#include "base/kxTextBuffer.h"
 #include "document/FileOpen.h"
 #include "import/BuiltinImporters.h"
 #include "native/SaveMol.h"
@@ -501,8 +503,14 @@ void korvixFrame::FileOpen(wxCommandEvent& event)
 
 bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
 {
-    // A missing or unreadable file gets the system's reason; the readers' own reports (through
-    // kxUi, on standard error in batch) say why a readable file gave no document.
+    // A missing or unreadable file gets the system's reason, a named pipe or a device its kind
+    // (opening a pipe would wait for a writer); the readers' own reports (through kxUi, on
+    // standard error in batch) say why a readable file gave no document.
+    const std::string kind = kxNotRegularReason(std::string(action.path.fn_str()));
+    if (!kind.empty()) {
+        *reason = wxString::FromUTF8(kind.c_str());
+        return false;
+    }
     FILE* f = std::fopen(action.path.fn_str(), "rb");
     if (!f) {
         *reason = std::strerror(errno);
@@ -903,7 +911,12 @@ void korvixFrame::OpenScaleDialog(const kxModuleRow& row, KorvixMolecule* doc)
 
 void korvixFrame::ToggleVibrationArrows(const kxModuleRow&, KorvixMolecule* doc)
 {
-    if (mol* r = KorvixFrameCurrent(doc)) r->showVibArrows = !r->showVibArrows;
+    mol* r = KorvixFrameCurrent(doc);
+    if (!r) return;
+    r->showVibArrows = !r->showVibArrows;
+    const wxString advice = kxVibArrowsAdvice(r);
+    if (!advice.empty()) kxGetUi().Message(advice);
+    DrawFrame();
 }
 
 void korvixFrame::OpenStepPlayer(const kxModuleRow& row, KorvixMolecule* doc)
@@ -947,7 +960,13 @@ void korvixFrame::OpenOrbitalDialog(const kxModuleRow& row, KorvixMolecule* doc)
     dialog->Show();
 }
 
-void korvixFrame::OpenMergeMolecules(const kxModuleRow&, KorvixMolecule*) { kxMergeIntoFirst(*this); }
+void korvixFrame::OpenMergeMolecules(const kxModuleRow&, KorvixMolecule*)
+{
+    // The first document is the one that changed: the view shows it, with the structure added.
+    if (!kxMergeIntoFirst(*this)) return;
+    Set_Actmol(0);
+    DrawFrame();
+}
 
 void korvixFrame::OpenNewZMatrix(const kxModuleRow& row, KorvixMolecule*)
 {

@@ -54,22 +54,22 @@ wxWindow* kxWidgetUi::ProgressWindow() const { return progress_.get(); }
 
 void kxWidgetUi::Message(const wxString& text, const wxString& caption)
 {
-    wxMessageBox(text, caption, wxOK | wxCENTRE, parent_);
+    wxMessageBox(kxShownText(text), caption, wxOK | wxCENTRE, parent_);
 }
 
 bool kxWidgetUi::AskYesNo(const wxString& text, const wxString& caption, bool defaultYes)
 {
     long style = wxYES_NO | wxCENTRE | (defaultYes ? 0 : wxNO_DEFAULT);
-    return wxMessageBox(text, caption, style, parent_) == wxYES;
+    return wxMessageBox(kxShownText(text), caption, style, parent_) == wxYES;
 }
 
 void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
-    wxDialog dlg(parent_, wxID_ANY, title, wxPoint(10, 10), wxSize(800, 430));
-    new wxStaticText(&dlg, wxID_ANY, text, wxPoint(5, 5));
+    wxDialog dlg(parent_, wxID_ANY, kxShownText(title), wxPoint(10, 10), wxSize(800, 430));
+    new wxStaticText(&dlg, wxID_ANY, kxShownText(text), wxPoint(5, 5));
     auto* box = new wxTextCtrl(&dlg, wxID_ANY, wxString(), wxPoint(10, 50), wxSize(790, 310),
                                wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
-    for (const wxString& l : lines) box->AppendText(l + "\n");
+    for (const wxString& l : lines) box->AppendText(kxShownText(l) + "\n");
     auto* close = new wxButton(&dlg, wxID_OK, "Close", wxPoint(100, 365), wxSize(130, 30));
     close->SetDefault();
     dlg.ShowModal();
@@ -168,6 +168,6 @@ void kxWidgetUi::EndBusy()
 
 void kxWidgetUi::Fatal(const wxString& text, int exitCode)
 {
-    wxMessageBox(text, "Message", wxOK | wxCENTRE, parent_);
+    wxMessageBox(kxShownText(text), "Message", wxOK | wxCENTRE, parent_);
     std::exit(exitCode);
 }

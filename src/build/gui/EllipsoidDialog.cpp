@@ -40,7 +40,8 @@ EllipsoidDialog::EllipsoidDialog(kxViewHost* frame, KorvixMolecule* molecule, mo
     relativeBox = new wxCheckBox(this, ID_ELLIPSOID_OPTION, "Vib relative to selected Atom");
     relativeBox->SetValue(true);
     pointsBox = new wxCheckBox(this, ID_ELLIPSOID_OPTION, "Show Points only");
-    pointsBox->SetValue(record && record->pointsOnly);
+    // Small balls show as the dialog opens; points are an option.
+    pointsBox->SetValue(false);
     row4->Add(relativeBox, 0, wxALL, 2);
     row4->Add(pointsBox, 0, wxALL, 2);
     box->Add(row4);

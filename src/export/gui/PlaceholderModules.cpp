@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 lmtoExport::lmtoExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title)
@@ -50,11 +51,22 @@ void lmtoExport::Init_LMTO(wxCommandEvent& event)
 }
 
 ehtExport::ehtExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title)
-    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxPoint(10, 20), wxSize(800, 630),
+    : wxDialog(frame ? frame->HostWindow() : nullptr, wxID_ANY, title, wxPoint(10, 20), wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE),
       frame(frame),
       molecule(molecule)
 {
+    // The window writes nothing; it says so, and it can be left by its button or by Escape (the
+    // Cancel identifier), also where no window manager draws a title bar to close it by.
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, wxID_ANY, "No extended-H\u00fcckel input is written from this window."), 0,
+             wxALL, 10);
+    closeButton = new wxButton(this, wxID_CANCEL, "Close");
+    closeButton->SetDefault();
+    top->Add(closeButton, 0, wxALIGN_RIGHT | wxALL, 10);
+    SetEscapeId(wxID_CANCEL);
+    SetSizerAndFit(top);
+    if (frame) Move(frame->Get_OptPosition(GetSize().x, GetSize().y));
     Bind(wxEVT_TEXT, &ehtExport::Panel_Action, this);
     Bind(wxEVT_BUTTON, &ehtExport::Panel_Action, this);
     Bind(wxEVT_CHOICE, &ehtExport::Panel_Action, this);
@@ -62,4 +74,7 @@ ehtExport::ehtExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxStri
     Bind(wxEVT_RADIOBOX, &ehtExport::Panel_Action, this);
 }
 
-void ehtExport::Panel_Action(wxCommandEvent&) {}
+void ehtExport::Panel_Action(wxCommandEvent& event)
+{
+    if (event.GetId() == wxID_CANCEL) Hide();
+}

@@ -1,5 +1,5 @@
 // The LMTO and extended-Hueckel module dialogs. Neither writes an input: the LMTO dialog offers a
-// scratch text area with Save and Close, the extended-Hueckel one is an empty window.
+// scratch text area with Save and Close, the extended-Hueckel one says so and has a Close button.
 #pragma once
 
 #include <wx/dialog.h>
@@ -8,6 +8,7 @@ class KorvixMolecule;
 class PrefsData;
 class kxWindowHost;
 class molhelp;
+class wxButton;
 class wxTextCtrl;
 
 enum { ID_LMTO_SAVE = 6689 };
@@ -31,12 +32,13 @@ public:
 
 class ehtExport : public wxDialog {
 public:
-    // Built hidden, 800 x 630, without controls.
+    // Built hidden, beside the main window: a line that says no input is written, and Close.
     ehtExport(kxWindowHost* frame, KorvixMolecule* molecule, const wxString& title);
 
-    // Every control event; nothing is done.
+    // Every control event; Close (and Escape) hides the window.
     void Panel_Action(wxCommandEvent& event);
 
+    wxButton* closeButton = nullptr;
     kxWindowHost* frame;
     KorvixMolecule* molecule;
 };

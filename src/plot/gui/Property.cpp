@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "document/kxFrameOps.h"
 #include "model/AddHelp.h"
 #include "model/mol.h"
 #include "plot/gui/PropDial.h"
@@ -459,6 +460,8 @@ void Property::HideWindow()
     if (!controlFrame || !plotFrame) return;
     controlFrame->Hide();
     plotFrame->Hide();
+    // With its last page closed the window has nothing to show again: Modules > PROPERTY goes off.
+    if (frame_) kxOps(frame_).Adjust_Menus();
 }
 
 void Property::SetPropLabel(int which, const wxString& text)

@@ -229,6 +229,35 @@ TEST_F(Animation, VibrationDialogBuildsModesPlaysAndWritesAPictureSeries)
     EXPECT_EQ(r->curGStep, r->steps->Item(0));
 }
 
+// Vibration > Arrows before any mode was built says where the arrows come from; once the
+// control has built a mode the arrows are there and nothing is said. Without modes it says so.
+TEST_F(Animation, VibrationArrowsSayWhatToDoBeforeAModeIsBuilt)
+{
+    ASSERT_NE(ShowViews(120, 90), nullptr);
+    AddRun(1);
+    Fire(ID_VIB_ARROWS);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].Contains("no vibration modes")) << rec.ui.Messages()[0];
+
+    KorvixMolecule* doc = AddRun(1, 2);
+    mol* r = doc->CurMol();
+    rec.ui.Clear();
+    Fire(ID_VIB_ARROWS);
+    EXPECT_TRUE(r->showVibArrows);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].Contains("Vibration > Open Control")) << rec.ui.Messages()[0];
+    Fire(ID_VIB_ARROWS);  // off: nothing to say
+    EXPECT_FALSE(r->showVibArrows);
+    EXPECT_EQ(rec.ui.Messages().size(), 1u);
+
+    Fire(ID_VIB_CONTROL);
+    ASSERT_NE(frame->VibDialogOf(doc), nullptr);
+    EXPECT_GT(r->atoms->Item(0)->GetVArrowSize(), 0);
+    Fire(ID_VIB_ARROWS);
+    EXPECT_TRUE(r->showVibArrows);
+    EXPECT_EQ(rec.ui.Messages().size(), 1u);
+}
+
 TEST_F(Animation, OrbitalDialogShowsWaterOrbitalsAsLobes)
 {
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("gaussian/H2O_gau.out"), 0));

@@ -178,7 +178,7 @@ TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
         ::unlink(path.c_str());
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.status, -1) << "ended by a signal";
-        EXPECT_NE(r.err.find("binary zeros"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("binary"), std::string::npos) << r.err;
         EXPECT_LT(r.cpuSeconds, base.cpuSeconds + 5.0);
         EXPECT_LT(r.maxRssKb, base.maxRssKb + 200 * 1024);
     }

@@ -5,8 +5,15 @@
 #   EXPECT   "zero" or "nonzero" exit status
 #   STDERR   (optional) a text that standard error must contain
 #   PREFS    (optional) "private": the preference folders must exist, readable by the owner only
+#   FIFO     (optional) a named pipe of this name is made in WORKDIR before the run (nothing writes it)
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}/home")
+if(DEFINED FIFO)
+  execute_process(COMMAND mkfifo "${WORKDIR}/${FIFO}" RESULT_VARIABLE made)
+  if(NOT made STREQUAL "0")
+    message(FATAL_ERROR "could not make the named pipe ${FIFO}")
+  endif()
+endif()
 string(REPLACE "|" ";" words "${ARGS}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env "HOME=${WORKDIR}/home" "${KORVIX}" ${words}

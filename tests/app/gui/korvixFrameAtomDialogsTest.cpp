@@ -4,6 +4,7 @@
 #include "app/gui/MainWindowFixture.h"
 
 #include "build/PolyhedronCore.h"
+#include "document/FileOpen.h"
 #include "view/AtomSelect.h"
 #include "view/ShowAll.h"
 #include "view/ToolTarget.h"
@@ -251,4 +252,36 @@ TEST_F(DialogWindow, PickedPolyhedronFaceRemovedAndRedrawn)
     EXPECT_EQ(doc->pickTri[0], nullptr);
     EXPECT_EQ(r->pickTriangle, nullptr);
     frame->DrawFrame();
+}
+
+// Li2O (antifluorite) has Li in O tetrahedra and no octahedron: Draw with the form the dialog
+// opens with says so instead of leaving the picture as it was; Tetrahedron then draws faces.
+TEST_F(DialogWindow, PolyhedraDrawThatFindsNothingSaysWhy)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("polyhedra/POSCAR.Li2O"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    Fire(ID_POLYHEDRA);
+    Polyhedron* p = Find<Polyhedron>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->formChoice->GetStringSelection(), "Regular Octahedron");
+    auto select = [](wxListCtrl* list, const wxString& text) {
+        const long row = list->FindItem(-1, text);
+        ASSERT_GE(row, 0) << text;
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    };
+    select(p->centreList, "Li");
+    select(p->cornerList, "O");
+    rec.ui.Clear();
+    Press(p, ID_POLYHEDRON_DRAW);
+    EXPECT_EQ(doc->triangles->GetCount(), 0u);
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("No regular octahedron was found around the chosen atoms"))
+        << rec.ui.Messages()[0];
+
+    p->formChoice->SetStringSelection("Tetrahedron");
+    rec.ui.Clear();
+    Press(p, ID_POLYHEDRON_DRAW);
+    EXPECT_GT(doc->triangles->GetCount(), 0u);
+    EXPECT_TRUE(rec.ui.Messages().empty());
 }

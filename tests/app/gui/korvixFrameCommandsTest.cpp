@@ -10,11 +10,14 @@
 #include "model/mol.h"
 #include "view/gui/kxGLCanvas.h"
 
+#include <wx/accel.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 // The tests and their fixtures share a named namespace of the file's own: a test derives from
@@ -272,6 +275,28 @@ TEST_F(MenuCommands, QuitWritesMissingDefaultsAndStopsTheTimer)
     EXPECT_TRUE(wxFileExists(defaults));
     wxYield();
     frame = nullptr;
+}
+
+// Ctrl+9 and Ctrl+0 stay on Energy1 and Energy2 when a menu update names the energies after the
+// file's words (an energy label without them would drop the shortcut).
+TEST_F(MenuCommands, EnergyShortcutsSurviveMenuUpdates)
+{
+    KorvixMolecule* doc = AddEthane();
+    doc->CurMol()->hasEnergy1 = true;
+    menus.Adjust_Menus();
+    menus.Adjust_Menus();
+    const struct {
+        int id;
+        int key;
+    } rows[] = {{ID_SHOW_ENERGY1, '9'}, {ID_SHOW_ENERGY2, '0'}};
+    for (const auto& row : rows) {
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(row.id);
+        ASSERT_NE(item, nullptr);
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_NE(accel, nullptr) << item->GetItemLabel();
+        EXPECT_EQ(accel->GetKeyCode(), row.key);
+        EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+    }
 }
 
 }  // namespace korvixframecommands_test

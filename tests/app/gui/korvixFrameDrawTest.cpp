@@ -404,3 +404,64 @@ TEST_F(MainWindowDraw, BenzeneExampleOpensCentredAndPicksWhereDrawn)
     EXPECT_EQ(picked, doc->CurMol()->atoms->Item(6));
     EXPECT_EQ(click(W / 2, H / 2), nullptr);
 }
+
+namespace {
+
+// Pixels that differ between two frames of the same size.
+size_t DrawTestDiffering(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30;
+    return n;
+}
+
+}  // namespace
+
+// A molecule of more than 50 atoms (62, the first frames of a pymatgen test trajectory) shows its
+// bonds as it opens: the picture with bonds differs from the one without them, along the sticks.
+TEST_F(MainWindowDraw, BondsOfA62AtomMoleculeShowAsItOpens)
+{
+    constexpr int W = 500, H = 400;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("bonds/multiple_frame_xyz-2frames.xyz"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_EQ(r->atoms->GetCount(), 62u);
+    ASSERT_NE(r->curGStep, nullptr);
+    EXPECT_GT(r->curGStep->bonds->GetCount(), 50u);
+    view->MakeCurrent();
+    frame->DrawFrame();
+    const std::vector<unsigned char> withBonds = ReadFrame(W, H);
+    r->noBonds = true;
+    frame->DrawFrame();
+    const std::vector<unsigned char> without = ReadFrame(W, H);
+    r->noBonds = false;
+    EXPECT_GT(DrawTestDiffering(withBonds, without), 200u);
+}
+
+// Molecule > Merge Molecules adds the active document's structure to the first document: the
+// view then shows the first document with both structures, not the old picture.
+TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
+{
+    constexpr int W = 400, H = 300;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("gaussian/H2O_gau_vib.out"), 0));
+    KorvixMolecule* first = frame->Get_Actmol();
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(SourceDir() + "/examples/benzene.xyz"), 0));
+    KorvixMolecule* second = frame->Get_Actmol();
+    ASSERT_NE(first, second);
+    view->MakeCurrent();
+    frame->DrawFrame();
+    const std::vector<unsigned char> before = ReadFrame(W, H);
+
+    Fire(ID_MERGE_MOLECULES);
+    EXPECT_EQ(frame->Get_Actmol(), first);
+    EXPECT_EQ(first->mols.GetCount(), 2u);
+    view->MakeCurrent();
+    const std::vector<unsigned char> after = ReadFrame(W, H);  // what the merge itself drew
+    EXPECT_GT(DrawTestDiffering(before, after), 100u);
+}

@@ -1,5 +1,5 @@
 // The main window with property files: the Load Props entries open a property window, Modules >
-// PROPERTY shows it again, and each document's window goes with its document.
+// PROPERTY shows it again while it has pages, and each document's window goes with its document.
 #include "app/gui/MainWindowFixture.h"
 
 #include "document/FileOpen.h"
@@ -72,6 +72,15 @@ TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShow
     Fire(ID_MODULE_PROPERTY);
     EXPECT_TRUE(window->controlFrame->IsShown());
     EXPECT_TRUE(window->plotFrame->IsShown());
+
+    // Every page closed with "Close Prop": the window goes and PROPERTY has nothing to show again.
+    while (window->PageCount() > 0) {
+        wxCommandEvent close(wxEVT_BUTTON, ID_PROP_CLOSE);
+        window->controlFrame->GetEventHandler()->ProcessEvent(close);
+    }
+    EXPECT_FALSE(window->controlFrame->IsShown());
+    menus.Adjust_Menus();
+    EXPECT_FALSE(Enabled(ID_MODULE_PROPERTY));
 }
 
 TEST_F(MainWindow, EachDocumentsPropertyWindowGoesWithItInEitherOrder)

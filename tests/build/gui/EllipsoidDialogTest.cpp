@@ -1,7 +1,8 @@
 // Vibration > Ellipsoid on the phonons of copper read from a V_Sim file: the dialog is made once,
-// computes for the picked atoms only while its first box is ticked, keeps slider and spin equal,
-// empties the points on Close and goes with its document. On water from a Gaussian run the clouds
-// are drawn around the atoms, where they show beside the drawn spheres.
+// computes for every atom while nothing is picked and for the picked atoms only while its first
+// box is ticked, keeps slider and spin equal, empties the points on Close and goes with its
+// document. On water from a Gaussian run the clouds are drawn around the atoms, where they show
+// beside the drawn spheres, from the dialog as it opens.
 #include "app/gui/MainWindowFixture.h"
 
 #include "build/gui/EllipsoidDialog.h"
@@ -53,17 +54,20 @@ TEST_F(MainWindow, EllipsoidDialogComputesForThePickedOrAllAtoms)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetTitle(), "Thermal Elipsoid: " + *r->name);
     EXPECT_TRUE(dialog->relativeBox->GetValue());
-    EXPECT_EQ(EllipsoidDialogPoints(r), 0u);  // nothing picked
-    EXPECT_TRUE(rec.ui.Messages().empty());
-
-    // Every atom once the box is cleared; the picked one alone, with its report, once ticked.
-    dialog->relativeBox->SetValue(false);
-    wxCommandEvent box(wxEVT_CHECKBOX, ID_ELLIPSOID_OPTION);
-    dialog->VibAction(box);
+    EXPECT_FALSE(dialog->pointsBox->GetValue());
+    EXPECT_FALSE(r->pointsOnly);
     size_t modes = 0;
     for (_freq_set* s : r->freqSets)
         for (_freqinfo* m : s->modes) modes += m->freq >= 1e-6 && !m->disp2.IsEmpty();
     ASSERT_GT(modes, 0u);
+    // Nothing picked: every atom, without a report.
+    EXPECT_EQ(EllipsoidDialogPoints(r), modes * r->vibAtoms->GetCount());
+    EXPECT_TRUE(rec.ui.Messages().empty());
+
+    // Every atom with the box cleared; the picked one alone, with its report, once ticked.
+    dialog->relativeBox->SetValue(false);
+    wxCommandEvent box(wxEVT_CHECKBOX, ID_ELLIPSOID_OPTION);
+    dialog->VibAction(box);
     EXPECT_EQ(EllipsoidDialogPoints(r), modes * r->vibAtoms->GetCount());
     frame->DrawFrame();
     doc->pickAtom[0] = r->vibAtoms->Item(0);
@@ -154,7 +158,6 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     EllipsoidDialog* dialog = doc->ellipsoidDialog;
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->noModesText, nullptr);  // the modes give something to draw
-    dialog->relativeBox->SetValue(false);
 
     const int step = r->curStep - 1;
     struct Spot {
@@ -194,11 +197,18 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
     // more (and a few pixels for the size of its points).
     auto reach = [](const Spot& s) { return 2.3 * s.disc + 8.0; };
 
-    for (bool pointsOnly : {true, false}) {
-        SCOPED_TRACE(pointsOnly ? "points" : "balls");
-        dialog->pointsBox->SetValue(pointsOnly);
-        wxCommandEvent box(wxEVT_CHECKBOX, ID_ELLIPSOID_OPTION);
-        dialog->VibAction(box);
+    // First as the dialog opens, nothing picked and no box touched: Recalc draws every atom's
+    // cloud as balls. Then as points, through the box.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool pointsOnly = pass == 1;
+        SCOPED_TRACE(pointsOnly ? "points" : "as the dialog opens");
+        if (pointsOnly) {
+            dialog->pointsBox->SetValue(true);
+            wxCommandEvent box(wxEVT_CHECKBOX, ID_ELLIPSOID_OPTION);
+            dialog->VibAction(box);
+        } else {
+            Press(dialog, ID_ELLIPSOID_RECALC);
+        }
         ASSERT_EQ(r->pointsOnly, pointsOnly);
         ASSERT_FALSE(r->atoms->Item(0)->vibDispL.IsEmpty());
         const EllipsoidDialogFrame clouds = Draw();
@@ -228,7 +238,7 @@ TEST_F(EllipsoidDraw, CloudsDrawAtTheAtomsInTheirColours)
             EXPECT_GE(seen, 4) << "no cloud of the atom's colour around " << s.at.x << "," << s.at.y;
             ok = ok && seen >= 4;
         }
-        if (!ok) Save(clouds, pointsOnly ? "EllipsoidDraw_Points.png" : "EllipsoidDraw_Balls.png");
+        if (!ok) Save(clouds, pointsOnly ? "EllipsoidDraw_Points.png" : "EllipsoidDraw_Start.png");
     }
 }
 

@@ -16,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -101,7 +102,6 @@ TEST_F(InputModules, EachOpensFromItsCommandOnlyWithADocument)
         EXPECT_NE(c.shown(), nullptr);
         wxYield();
     }
-    EXPECT_EQ(Shown<ehtExport>()->GetSize(), wxSize(800, 630));
     // The dialogs go with their document.
     Fire(ID_FILE_CLOSE);
     for (const Case& c : cases) EXPECT_EQ(c.shown(), nullptr) << c.title;
@@ -185,6 +185,37 @@ TEST_F(InputModules, GamessInputFollowsItsControlsAndSavesEdits)
     Send(g, wxEVT_BUTTON, ID_GAMESS_SAVE);
     EXPECT_EQ(ReadFile(dir_.file("ethane.inp")), "my own deck\n");
     EXPECT_FALSE(g->IsShown());
+}
+
+// The extended-Hueckel window as it opens: it says that it writes nothing, stands clear of the
+// main window's menu bar, and goes by its Close button or by Escape (a screen without a window
+// manager has no title bar to close it by).
+TEST_F(InputModules, EhtWindowSaysWhatItIsAndCanBeLeft)
+{
+    AddEthane();
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        ehtExport* e = Open<ehtExport>(ID_MODULE_EHT);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->IsShown());
+        ASSERT_NE(e->closeButton, nullptr);
+        EXPECT_EQ(e->closeButton->GetLabel(), "Close");
+        EXPECT_TRUE(e->closeButton->IsShownOnScreen());
+        const wxRect menuBar = frame->GetMenuBar()->GetScreenRect();
+        EXPECT_FALSE(e->GetScreenRect().Intersects(menuBar))
+            << e->GetScreenRect().x << "," << e->GetScreenRect().y << " over the menu bar";
+        EXPECT_LT(e->GetSize().y, 300);
+        if (escape) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(e);
+            e->GetEventHandler()->ProcessEvent(key);
+        } else {
+            Send(e, wxEVT_BUTTON, wxID_CANCEL);
+        }
+        EXPECT_FALSE(e->IsShown());
+    }
+    EXPECT_TRUE(rec.ui.Messages().empty());
 }
 
 TEST_F(InputModules, LmtoSaveWritesNothingAndAsksForNoFile)

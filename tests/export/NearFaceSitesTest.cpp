@@ -1,11 +1,12 @@
 // Crystals whose operators put symmetry images a hair beside a cell face (tests/data/cif/
 // make_near_face_sites.py: P -1, P 3, R -3, and the real C2/c crystal C26H16BeN2O2S2.cif): opened as
-// File > Open opens them, their POSCAR and XMol exports hold each site once, as many atoms (and
+// File > Open opens them, their POSCAR, XMol and Gaussian exports hold each site once, as many atoms (and
 // hydrogen atoms) as pymatgen reads from the CIF, no two on one point modulo the lattice.
 #include <gtest/gtest.h>
 
 #include "ExportWorld.h"
 #include "export/ExportCore.h"
+#include "export/GaussianJob.h"
 
 #include <array>
 #include <cmath>
@@ -43,7 +44,7 @@ bool SamePoint(const double a[3], const double b[3])
     return true;
 }
 
-TEST(NearFaceSites, PoscarAndXmolHoldEachSiteOnce)
+TEST(NearFaceSites, PoscarXmolAndGaussianHoldEachSiteOnce)
 {
     std::istringstream expect(ReadFile(TestData("cif/near-face-sites.expect")));
     std::string file;
@@ -108,6 +109,20 @@ TEST(NearFaceSites, PoscarAndXmolHoldEachSiteOnce)
         EXPECT_EQ(listed, count);
         EXPECT_EQ(lines, count);
         EXPECT_EQ(xh, hydrogens);
+
+        // Gaussian: the atom lines between the charge line and the blank line after them.
+        const std::string job = kxComposeDocumentGaussJob(kxGaussSettings(), &w.core, doc).text.utf8_string();
+        const size_t charge = job.find("\n0 1\n");
+        ASSERT_NE(charge, std::string::npos) << job;
+        std::istringstream g(job.substr(charge + 5));
+        size_t atoms = 0, gh = 0;
+        for (std::string symbol; std::getline(g, line) && !line.empty();) {
+            std::istringstream(line) >> symbol;
+            ++atoms;
+            gh += symbol.substr(0, symbol.find_first_of("0123456789")) == "H";
+        }
+        EXPECT_EQ(atoms, count);
+        EXPECT_EQ(gh, hydrogens);
     }
     EXPECT_EQ(rows, 4);
 }

@@ -29,6 +29,16 @@ bool OpenWater(korvixFrame* frame, TempDir& dir)
     return kxCharFileOpen(frame, dir.file("water.xyz"), 0);
 }
 
+// The water molecule with its element key and axis cross shown; null when it did not open.
+KorvixMolecule* OpenWaterWithKeyAndAxes(korvixFrame* frame, TempDir& dir)
+{
+    if (!OpenWater(frame, dir) || !frame->canvas->actMol) return nullptr;
+    KorvixMolecule* doc = frame->canvas->actMol;
+    doc->CurMol()->showAtomKey = true;
+    doc->CurMol()->showCoordSys = true;
+    return doc;
+}
+
 }  // namespace printcommand
 
 TEST_F(MainWindow, FilePrintWritesTheChosenFile)
@@ -89,11 +99,8 @@ TEST_F(MainWindow, FilePrintAsFigNamesTheKeysElementsAndDrawsTheAxes)
 {
     TempDir dir;
     const printcommand::KeepFolder keep;
-    ASSERT_TRUE(printcommand::OpenWater(frame, dir));
-    KorvixMolecule* doc = frame->canvas->actMol;
+    KorvixMolecule* doc = printcommand::OpenWaterWithKeyAndAxes(frame, dir);
     ASSERT_NE(doc, nullptr);
-    doc->CurMol()->showAtomKey = true;
-    doc->CurMol()->showCoordSys = true;
     frame->runPrintOptions = [](kxPrintOptions& o) {
         o.qualityIndex = 3;  // FIG
         return true;
@@ -142,11 +149,8 @@ TEST_F(MainWindow, FilePrintPutsTheKeyApartFromTheAxisCross)
 {
     TempDir dir;
     const printcommand::KeepFolder keep;
-    ASSERT_TRUE(printcommand::OpenWater(frame, dir));
-    KorvixMolecule* doc = frame->canvas->actMol;
+    KorvixMolecule* doc = printcommand::OpenWaterWithKeyAndAxes(frame, dir);
     ASSERT_NE(doc, nullptr);
-    doc->CurMol()->showAtomKey = true;
-    doc->CurMol()->showCoordSys = true;
     for (bool perspective : {false, true}) {
         SCOPED_TRACE(perspective);
         frame->Change_Persp(perspective);

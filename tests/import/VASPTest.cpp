@@ -554,7 +554,7 @@ TEST(VaspOpen, UnknownElementNamesNeverDropAtoms)
         {TestData("vasp/vasprun-element-r.xml"), "vasp/vasprun-element-r.expect", ""},
         {TestData("vasp/vasprun-element-x.xml"), "vasp/vasprun-element-r.expect", ""},
         {TestData("vasp/vasprun-element-unnamed.xml"), nullptr, "Line 544: the element \"r\" is no element symbol"},
-        {TestData("vasp/POSCAR-unknown-species"), nullptr, "Line 6: the species \"Zz\" is no element symbol."},
+        {TestData("vasp/POSCAR-unknown-element"), nullptr, "Line 6: the species \"Zz\" is no element symbol."},
         {dir.file("OUTCAR"), nullptr, "Line 21: the pseudopotential \"Qq\" names no element."},
         {dir.file("titel/OUTCAR"), "", ""},
     };

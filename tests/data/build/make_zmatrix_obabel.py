@@ -10,7 +10,7 @@ checks that the program still writes exactly these texts; to write them anew:
     KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests \\
         --gtest_filter=QCModuleZMatrix.OpenBabelBuildsTheJobBack      (in this folder)
 
-This script then checks every job by the rules of Gaussian's manual for the molecule specification:
+This script then checks every job by the rules of Gaussian's manual for the molecule section:
 a charge and multiplicity line of two integers; Cartesian lines "label x y z"; Z-matrix lines
 "label ref r [ref angle [ref dihedral]]" whose labels are an element symbol or X (a dummy atom)
 with an optional number, each once, whose references name distinct earlier lines (by label or line
@@ -44,7 +44,7 @@ LABEL = re.compile(r'^([A-Z][a-z]?)(\d*)$')
 
 
 def molecule_section(text):
-    """(index of its first line, words of each line of the molecule specification, lines of the
+    """(index of its first line, words of each line of the molecule section, lines of the
     sections after it), after the Link 0 lines, the route section, the title section and the charge
     and multiplicity line."""
     lines = text.split('\n')

@@ -7,7 +7,7 @@ names zirconium "r"; the pseudopotential title "PAW_PBE Zr_sv" names it. vasprun
 holds pymatgen's reading of the cut file (its last structure, species from the pseudopotentials).
 vasprun-element-x.xml names the same atom "X" (as VASP writes a symbol it cannot fit); in
 vasprun-element-unnamed.xml no pseudopotential title names it either, which refuses the file.
-POSCAR-unknown-species names the species "Zz O", no element; it is refused too.
+POSCAR-unknown-element names the species "Zz O", no element; it is refused too.
 
 Run from this directory with Debian's python: /usr/bin/python3 make_unknown_elements.py
 """
@@ -48,6 +48,6 @@ assert unnamed != text
 with open(os.path.join(here, "vasprun-element-unnamed.xml"), "w") as f:
     f.write(unnamed)
 
-with open(os.path.join(here, "POSCAR-unknown-species"), "w") as f:
+with open(os.path.join(here, "POSCAR-unknown-element"), "w") as f:
     f.write("made-up species\n1.0\n4.0 0.0 0.0\n0.0 4.0 0.0\n0.0 0.0 4.0\nZz O\n2 1\nDirect\n"
             "0.0 0.0 0.0\n0.5 0.5 0.0\n0.5 0.0 0.5\n")

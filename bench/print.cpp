@@ -264,6 +264,7 @@ void BM_PrintStructure(benchmark::State& state)
         const bool hideCovered = !(all && std::string(all) == "1");
         // KX_PRINT_OUTLINE=POINTS sets how far a ball's or tube's outline may fall inside its
         // circle on the page (0: every ball cut by the segment factor alone, as the print once did).
+        // KX_PRINT_FINEST=POINTS sets the edge below which a piece is not split further.
         const char* outline = std::getenv("KX_PRINT_OUTLINE");
         for (auto _ : state) {
             korvixPrint p(&core);
@@ -271,6 +272,7 @@ void BM_PrintStructure(benchmark::State& state)
             p.progress = &clock;
             p.hideCovered = hideCovered;
             if (outline) p.outlinePoints = std::atof(outline);
+            if (const char* finest = std::getenv("KX_PRINT_FINEST")) p.finestPiece = std::atof(finest);
             kxPrintOptions o = kxPrintOptions::FromPrefs(p.prefs);
             o.qualityIndex = 2;
             o.perspective = state.range(3) != 0;

@@ -144,8 +144,8 @@ std::string Common()
     // Outlines of more corners: the number of steps stands before the shade.
     const std::string any = "dup 2 mul 2 add index 1 index 2 mul 2 add index MT {rlineto} repeat pop pop closepath fill";
     out += Def("PRNF", "SCN " + any + " 0. 0. 0. SC") + Def("PRNBF", "SG " + any + " 0. 0. 0. SC");
-    // A ball's patches as the print cuts them: centre, radius, segment factor n, a string of
-    // 12n rings by 8n sectors of shades in hundredths (255: not drawn here), and the colour.
+    // A ball's patches as the print cuts them: a string of 12n rings by 8n sectors of shades in
+    // hundredths (255: not drawn here), then the centre, radius, segment factor n and colour.
     out += "/PBD 64 dict def\n";
     // A corner of a patch (angles t p to x y), and the same to a tenth of a unit as the other
     // faces are written.
@@ -158,49 +158,49 @@ std::string Common()
     // The rings and sectors are taken from both ends towards the middle, so that of two patches
     // sharing an edge the nearer is drawn last, as the depth order draws them.
     out += Def("PBALL",
-               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /nn exch def /rr exch def /cy exch "
-               "def /cx exch def /nr nn 12 mul def /ns nn 8 mul def /dt 180 nr div def /dp 180 ns div def 0 1 nr 1 "
+               "PBD begin /bb exch def /bg exch def /br exch def /nn exch def /rr exch def /cy exch def /cx exch "
+               "def /codes exch def /nr nn 12 mul def /ns nn 8 mul def /dt 180 nr div def /dp 180 ns div def 0 1 nr 1 "
                "sub {dup 2 mod 0 eq {2 idiv} {2 idiv nr 1 sub exch sub} ifelse /i exch def 0 1 ns 1 sub {dup 2 mod 0 "
                "eq {2 idiv} {2 idiv ns 1 sub exch sub} ifelse /j exch def codes i ns mul j add get dup 255 ne {100 div "
                "dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i dt mul j dp mul PBP MT i 1 add dt mul j dp "
                "mul PBP LT i 1 add dt mul j 1 add dp mul PBP LT i dt mul j 1 add dp mul PBP LT closepath fill} {pop} "
                "ifelse} for} for 0. 0. 0. SC end");
-    // The same with some of the patches: for each, its number (two bytes) and shade.
+    // A square a0 b0 of side d of the patch whose corners x0 y0 ... x3 y3 are set, filled.
+    out += Def("PBS", "/d exch def /b0 exch def /a0 exch def a0 b0 PBL MT a0 d add b0 PBL LT a0 d add b0 d add PBL LT "
+                      "a0 b0 d add PBL LT closepath fill");
+    // The parts of the square a0 b0 of side d that was split into sf x sf: two bits for each in
+    // split order from the string's place pos on (0 none, 1 drawn whole, 2 split further, its own
+    // parts following depth first). The square stays on the operand stack while its parts are
+    // drawn.
+    out += Def("PBN", "sf div pos /pos pos sf sf mul 3 add 4 idiv add def 0 1 sf sf mul 1 sub {codes 2 index 2 index 4 "
+                      "idiv add get 1 index 4 mod 2 mul 6 sub bitshift 3 and dup 0 ne {5 index 2 index sf idiv 5 index "
+                      "mul add 5 index 3 index sf mod 6 index mul add 5 index 3 index 1 eq {PBS} {PBN} ifelse} if pop "
+                      "pop} for pop pop pop pop");
+    // Some of the patches: for each, its number (two bytes) and shade; a shade of 128 or more
+    // (128 added) is followed by the parts of the patch that are drawn.
     out += Def("PBALLI",
-               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /nn exch def /rr exch def /cy exch "
-               "def /cx exch def /ns nn 8 mul def /dt 180 nn 12 mul div def /dp 180 ns div def 0 3 codes length 1 sub "
-               "{/k exch def codes k get 256 mul codes k 1 add get add dup ns idiv /i exch def ns mod /j exch def codes "
-               "k 2 add get 100 div dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i dt mul j dp mul PBP MT i "
-               "1 add dt mul j dp mul PBP LT i 1 add dt mul j 1 add dp mul PBP LT i dt mul j 1 add dp mul PBP LT "
-               "closepath fill} for 0. 0. 0. SC end");
-    // Pieces of patches: after the segment factor, the steps of the grid across a patch, then
-    // for each piece the patch's number (two bytes), its first corner (two steps), side and shade.
-    out += Def("PBALLP",
-               "PBD begin /bb exch def /bg exch def /br exch def /codes exch def /dd exch def /nn exch def /rr exch "
-               "def /cy exch def /cx exch def /ns nn 8 mul def /dt 180 nn 12 mul div def /dp 180 ns div def 0 6 "
-               "codes length 1 sub {/k exch def codes k get 256 mul codes k 1 add get add dup ns idiv /i exch def ns "
-               "mod /j exch def /a0 codes k 2 add get dd div def /b0 codes k 3 add get dd div def /d codes k 4 add "
-               "get dd div def codes k 5 add get 100 div dup br mul 1 index bg mul 2 index bb mul setrgbcolor pop i "
-               "dt mul j dp mul PBQ /y0 exch def /x0 exch def i 1 add dt mul j dp mul PBQ /y1 exch def /x1 exch def "
-               "i 1 add dt mul j 1 add dp mul PBQ /y2 exch def /x2 exch def i dt mul j 1 add dp mul PBQ /y3 exch def "
-               "/x3 exch def a0 b0 PBL MT a0 d add b0 PBL LT a0 d add b0 d add PBL LT a0 b0 d add PBL LT closepath "
-               "fill} for 0. 0. 0. SC end");
-    // A tube's side, from its cut: A s T U V (a corner of length piece g at rim angle a is
-    // A + g s + T + cos(a) U + sin(a) V), m rim pieces a half turn, n length pieces, the steps
-    // across a piece, then for each piece its rim and length piece, square and shade, and the
+               "PBD begin /bb exch def /bg exch def /br exch def /nn exch def /rr exch def /cy exch def /cx exch "
+               "def /codes exch def /ns nn 8 mul def /dt 180 nn 12 mul div def /dp 180 ns div def /pos 0 def {pos codes "
+               "length ge {exit} if codes pos get 256 mul codes pos 1 add get add dup ns idiv /i exch def ns mod /j "
+               "exch def codes pos 2 add get /pos pos 3 add def dup 127 and 100 div dup br mul 1 index bg mul 2 index "
+               "bb mul setrgbcolor pop i dt mul j dp mul PBQ /y0 exch def /x0 exch def i 1 add dt mul j dp mul PBQ /y1 "
+               "exch def /x1 exch def i 1 add dt mul j 1 add dp mul PBQ /y2 exch def /x2 exch def i dt mul j 1 add dp "
+               "mul PBQ /y3 exch def /x3 exch def 128 ge {0 0 1 PBN} {0 0 1 PBS} ifelse} loop 0. 0. 0. SC end");
+    // A tube's side: its pieces (for each its rim and length piece and shade, given as a ball's
+    // patches are), then its cut: A s T U V (a corner of length piece g at rim angle a is
+    // A + g s + T + cos(a) U + sin(a) V), m rim pieces a half turn, n length pieces, and the
     // colours of the two halves.
     out += Def("PTQ", "/an exch def /gg exch def ax gg sx mul add tx add an cos ux mul add an sin vx mul add ay gg sy "
                       "mul add ty add an cos uy mul add an sin vy mul add");
     out += Def("PTUBE",
-               "PBD begin /b2 exch def /g2 exch def /r2 exch def /b1 exch def /g1 exch def /r1 exch def /codes exch "
-               "def /dd exch def /nn exch def /mm exch def /vy exch def /vx exch def /uy exch def /ux exch def /ty "
-               "exch def /tx exch def /sy exch def /sx exch def /ay exch def /ax exch def 0 6 codes length 1 sub {/k "
-               "exch def /ri codes k get def /gi codes k 1 add get def /a0 codes k 2 add get dd div def /b0 codes k 3 "
-               "add get dd div def /d codes k 4 add get dd div def codes k 5 add get 100 div gi nn 2 idiv lt {r1 g1 "
-               "b1} {r2 g2 b2} ifelse SCN /aa ri 180 mul mm div 180 sub def /ab aa 180 mm div add def gi aa PTQ /y0 "
-               "exch def /x0 exch def gi ab PTQ /y1 exch def /x1 exch def gi 1 add ab PTQ /y2 exch def /x2 exch def "
-               "gi 1 add aa PTQ /y3 exch def /x3 exch def a0 b0 PBL MT a0 d add b0 PBL LT a0 d add b0 d add PBL LT a0 "
-               "b0 d add PBL LT closepath fill} for 0. 0. 0. SC end");
+               "PBD begin /b2 exch def /g2 exch def /r2 exch def /b1 exch def /g1 exch def /r1 exch def "
+               "/nn exch def /mm exch def /vy exch def /vx exch def /uy exch def /ux exch def /ty exch def /tx "
+               "exch def /sy exch def /sx exch def /ay exch def /ax exch def /codes exch def /pos 0 def {pos codes length ge {exit} if "
+               "/ri codes pos get def /gi codes pos 1 add get def codes pos 2 add get /pos pos 3 add def dup 127 and "
+               "100 div gi nn 2 idiv lt {r1 g1 b1} {r2 g2 b2} ifelse SCN /aa ri 180 mul mm div 180 sub def /ab aa 180 "
+               "mm div add def gi aa PTQ /y0 exch def /x0 exch def gi ab PTQ /y1 exch def /x1 exch def gi 1 add ab "
+               "PTQ /y2 exch def /x2 exch def gi 1 add aa PTQ /y3 exch def /x3 exch def 128 ge {0 0 1 PBN} {0 0 1 "
+               "PBS} ifelse} loop 0. 0. 0. SC end");
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <tuple>
 #include <climits>
 #include <limits>
 #include <cstdint>
@@ -187,12 +188,35 @@ private:
     std::vector<unsigned char> covered_;
 };
 
-// Appends the low byte of v as two hexadecimal digits, as a PostScript hex string holds it.
-void AppendHexByte(std::string& to, unsigned v)
+// `bytes` as a PostScript ASCII85 string: five characters for every four bytes, "z" for four
+// zero bytes, fewer for the last ones; the lines of a long string are kept short.
+std::string Ascii85(const std::string& bytes)
 {
-    static const char* const kHex = "0123456789abcdef";
-    to += kHex[(v >> 4) & 15];
-    to += kHex[v & 15];
+    std::string out = "<~";
+    out.reserve(bytes.size() * 5 / 4 + 8 + bytes.size() / 300);
+    size_t column = 2;
+    for (size_t at = 0; at < bytes.size(); at += 4) {
+        const size_t n = std::min<size_t>(4, bytes.size() - at);
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k) word = word << 8 | (k < n ? static_cast<unsigned char>(bytes[at + k]) : 0u);
+        if (n == 4 && word == 0) {
+            out += 'z';
+            ++column;
+        } else {
+            char digits[5];
+            for (int k = 4; k >= 0; --k) {
+                digits[k] = char('!' + word % 85);
+                word /= 85;
+            }
+            out.append(digits, n + 1);
+            column += n + 1;
+        }
+        if (column >= 250 && at + 4 < bytes.size()) {
+            out += '\n';
+            column = 0;
+        }
+    }
+    return out + "~>";
 }
 
 }  // namespace
@@ -373,6 +397,14 @@ struct korvixPrint::Writer {
         double x = 0, y = 0, r = 0;  // centre and radius, print units
         int n = 0;                   // segment factor of its patches
     };
+    // A ball patch or tube piece as it was cut: the patch it belongs to (a ball's patch number, or
+    // a tube's rim piece and length piece), its shade in hundredths, and its split level with its
+    // first corner on that level's grid.
+    struct Bit {
+        uint16_t key;
+        uint8_t shade, level;
+        uint32_t a, b;
+    };
     struct Group {
         std::string object;
         bool grey = false;  // EPS: grey procedures
@@ -381,11 +413,11 @@ struct korvixPrint::Writer {
         std::string ballColour;
         std::vector<unsigned char> ballShades;  // per patch: shade in hundredths, 255 not here
         std::vector<uint32_t> ballOrder;        // the patches in the order they came
-        std::string ballPieces;                 // patches and pieces: number, corner, side, shade (hex)
+        std::vector<Bit> ballBits;              // patches and pieces of patches, in the order they came
         size_t ballSplit = 0;                   // pieces of patches among them
         const korvixPrint::TubeCut* tube = nullptr;
         int tubeNumber = 0;
-        std::string tubePieces;                 // pieces of the side: rim piece, length piece, corner, side, shade
+        std::vector<Bit> tubeBits;              // pieces of the side (key: rim piece, length piece)
         std::vector<std::array<double, 4>> boxes;  // box of each face, print units
         bool open = false;
     };
@@ -496,14 +528,75 @@ struct korvixPrint::Writer {
 
     // The names of the balls' and tubes' cuts defined so far.
     std::set<std::string> named;
-    // The name of a ball's cut (centre, radius, segment factor), defined where it is first used.
+    // The name of a ball's cut (centre, radius, segment factor) and colour, defined where it is
+    // first used.
     std::string BallName(const Group& g)
     {
         const std::string name = "SB" + g.object.substr(1);
         if (named.insert(name).second)
             out.Write("/" + name + " {" + ShortNumber(100 * g.ball->x, 2) + ' ' + ShortNumber(100 * g.ball->y, 2) + ' ' +
-                      ShortNumber(100 * g.ball->r, 3) + ' ' + std::to_string(g.ball->n) + "} def\n");
+                      ShortNumber(100 * g.ball->r, 3) + ' ' + std::to_string(g.ball->n) + ' ' + g.ballColour + "} def\n");
         return name;
+    }
+    // The patches of a statement, each once, in the order they first came: its key (two bytes)
+    // and shade, whose high bit tells that pieces of it follow instead of the whole patch. The
+    // pieces are the leaves of a tree of splits: for each split square, two bits for each of its
+    // segments x segments parts in split order (0 none, 1 drawn whole, 2 split further), packed
+    // from the high bits, and then the same for each part split further, depth first.
+    bool splitFactorWritten = false;
+    std::string Tree(const std::vector<Bit>& bits)
+    {
+        std::vector<uint16_t> keys;
+        std::unordered_map<uint16_t, std::vector<const Bit*>> of;
+        for (const Bit& b : bits) {
+            auto& list = of[b.key];
+            if (list.empty()) keys.push_back(b.key);
+            list.push_back(&b);
+        }
+        const uint32_t n = uint32_t(std::max(1, segments));
+        std::string bytes;
+        bytes.reserve(3 * keys.size() + bits.size());
+        std::set<std::tuple<int, uint32_t, uint32_t>> leaves, inner;
+        std::string codes;
+        for (uint16_t key : keys) {
+            const auto& list = of[key];
+            const unsigned shade = std::min(127u, unsigned(list.front()->shade));
+            const bool whole = std::any_of(list.begin(), list.end(), [](const Bit* b) { return b->level == 0; });
+            bytes += char(key >> 8);
+            bytes += char(key & 255);
+            bytes += char(whole ? shade : shade | 128);
+            if (whole) continue;
+            if (!splitFactorWritten) {
+                out.Write("PBD /sf " + std::to_string(n) + " put\n");
+                splitFactorWritten = true;
+            }
+            leaves.clear();
+            inner.clear();
+            for (const Bit* b : list) {
+                leaves.emplace(b->level, b->a, b->b);
+                uint32_t a = b->a, c = b->b;
+                for (int level = b->level - 1; level >= 0; --level) {
+                    a /= n, c /= n;
+                    if (!inner.emplace(level, a, c).second) break;  // its ancestors are in too
+                }
+            }
+            // Depth first from the whole patch; each square's codes come before its parts'.
+            auto emit = [&](auto&& self, int level, uint32_t a, uint32_t c) -> void {
+                const uint32_t parts = n * n;
+                codes.assign((parts + 3) / 4, '\0');
+                std::vector<uint32_t> split;
+                for (uint32_t k = 0; k < parts; ++k) {
+                    const auto part = std::make_tuple(level + 1, a * n + k / n, c * n + k % n);
+                    const unsigned code = leaves.count(part) ? 1u : inner.count(part) ? 2u : 0u;
+                    codes[k / 4] = char(codes[k / 4] | char(code << (6 - 2 * (k % 4))));
+                    if (code == 2) split.push_back(k);
+                }
+                bytes += codes;
+                for (uint32_t k : split) self(self, level + 1, a * n + k / n, c * n + k % n);
+            };
+            emit(emit, 0, 0, 0);
+        }
+        return Ascii85(bytes);
     }
     // Writes a group and lets it go.
     void WriteGroup(Group& g)
@@ -512,25 +605,24 @@ struct korvixPrint::Writer {
         g.open = false;
         groupOf.erase(g.object);
         if (g.ball && !g.ballOrder.empty() && g.ballSplit == 0) {
-            // Centre, radius, segment factor, the patches and the colour: either the shade of
-            // every patch (ff: not drawn here), or, for fewer than a third of them, each patch's
-            // number (two bytes) and shade in the order they came.
-            std::string line = BallName(g) + " <";
-            auto hex = [&](unsigned v) { AppendHexByte(line, v); };
+            // The patches, then the ball's centre, radius, segment factor and colour: either the
+            // shade of every patch (255: not drawn here), or, for fewer than a third of them, each
+            // patch's number (two bytes) and shade in the order they came.
+            const std::string name = BallName(g);
+            std::string bytes;
             const bool listed = 3 * g.ballOrder.size() < g.ballShades.size();
             if (listed) {
                 for (uint32_t k : g.ballOrder) {
-                    hex(k >> 8);
-                    hex(k & 255);
-                    hex(g.ballShades[k]);
+                    bytes += char(k >> 8);
+                    bytes += char(k & 255);
+                    bytes += char(std::min<unsigned>(127, g.ballShades[k]));
                 }
             } else {
-                for (unsigned char v : g.ballShades) hex(v);
+                bytes.assign(g.ballShades.begin(), g.ballShades.end());
             }
-            line += "> " + g.ballColour + (listed ? " PBALLI\n" : " PBALL\n");
-            out.Write(line);
+            out.Write(Ascii85(bytes) + ' ' + name + (listed ? " PBALLI\n" : " PBALL\n"));
         }
-        if (g.tube && !g.tubePieces.empty()) {
+        if (g.tube && !g.tubeBits.empty()) {
             // The tube's cut is named where it is first used.
             const korvixPrint::TubeCut& t = *g.tube;
             const std::string name = kxFormatC("TB%d", g.tubeNumber);
@@ -538,21 +630,26 @@ struct korvixPrint::Writer {
                 std::string def = "/" + name + " {";
                 for (double v : {t.A[0], t.A[1], t.s[0], t.s[1], t.T[0], t.T[1], t.U[0], t.U[1], t.V[0], t.V[1]})
                     def += ShortNumber(100 * v, 3) + ' ';
-                out.Write(def + std::to_string(t.m) + ' ' + std::to_string(t.n) + ' ' + std::to_string(pieceSteps) + "} def\n");
+                out.Write(def + std::to_string(t.m) + ' ' + std::to_string(t.n) +
+                          kxFormatC(" B%dc1 B%dc2 PTUBE} def\n", g.tubeNumber, g.tubeNumber));
             }
-            out.Write(name + " <" + g.tubePieces + kxFormatC("> B%dc1 B%dc2 PTUBE\n", g.tubeNumber, g.tubeNumber));
+            // A tube is cut again by the procedure of its name.
+            const std::string pieces = Tree(g.tubeBits);
+            out.Write(pieces + ' ' + name + '\n');
         }
-        // With pieces of patches, each patch and piece in the order they came: pieces and patches
-        // share edges, and the order decides what the pixels on an edge show.
-        if (g.ball && g.ballSplit > 0)
-            out.Write(BallName(g) + ' ' + std::to_string(pieceSteps) + " <" + g.ballPieces + "> " + g.ballColour + " PBALLP\n");
+        // With pieces of patches, each patch with its pieces in the order the patches came:
+        // patches share edges, and the order decides what the pixels on an edge show.
+        if (g.ball && g.ballSplit > 0) {
+            const std::string name = BallName(g), pieces = Tree(g.ballBits);
+            out.Write(pieces + ' ' + name + " PBALLI\n");
+        }
         for (const Outline& o : g.outlines) WriteOutline(o, g.grey);
         g.outlines = {};
         g.ballShades = {};
         g.ballOrder = {};
-        g.ballPieces = {};
+        g.ballBits = {};
         g.ballSplit = 0;
-        g.tubePieces = {};
+        g.tubeBits = {};
         g.boxes = {};
     }
     // Writes every group that waits: before a statement that is not a face, and at the end.
@@ -738,7 +835,6 @@ struct korvixPrint::Writer {
             Group& g = groups[id];
             g.boxes.push_back({lo[0], lo[1], hi[0], hi[1]});
             Enter(id);
-            const auto hex = AppendHexByte;
             const unsigned shade = unsigned(std::clamp(std::lround(v * 100), 0L, 254L));
             unsigned a0 = 0, b0 = 0, side = 0;
             if (!fig && n == 4 && cut.cut != pcubeplane::kNoCut && (kind == PK_BOND_QUAD1 || kind == PK_BOND_QUAD2) && tubes) {
@@ -749,7 +845,7 @@ struct korvixPrint::Writer {
                     OnGrid(cut, &a0, &b0, &side)) {
                     g.tube = &t->second;
                     g.tubeNumber = number;
-                    for (unsigned byte : {k, along, a0, b0, side, shade}) hex(g.tubePieces, byte);
+                    g.tubeBits.push_back({uint16_t(k << 8 | along), uint8_t(shade), uint8_t(cut.level), cut.a, cut.b});
                     return;
                 }
             }
@@ -764,7 +860,7 @@ struct korvixPrint::Writer {
                     ++g.ballSplit;
                 }
                 if (onGrid)
-                    for (unsigned byte : {cut.cut >> 8, cut.cut & 255, a0, b0, side, shade}) hex(g.ballPieces, byte);
+                    g.ballBits.push_back({uint16_t(cut.cut), uint8_t(shade), uint8_t(cut.level), cut.a, cut.b});
                 if (cut.level == 0 || onGrid) return;
             }
             // The outlines are written in the order they were begun. A face joins one of its own

@@ -1,6 +1,7 @@
 // The vector print as a person reads it on paper: the same picture from fewer pieces, the key and
 // labels readable on white paper, filled XFig faces, ball sizes and bonds as the view shows them,
 // and the slice colour bar.
+#include "base/kxConstants.h"
 #include "model/VolumeData.h"
 #include "model/kvogstep.h"
 #include "print/PrintFixture.h"
@@ -9,6 +10,7 @@
 
 #include <wx/filename.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -357,12 +359,12 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
 
 TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
 {
-    // Silicon in the diamond structure, 2 x 2 x 2 cells of 5.431 A seen along a cell edge, in
-    // ball and stick with its bonds, at the default segment factor and split limit: each ball's
-    // patches, the pieces splitting cut from them and each tube's pieces are written in a few
-    // statements that cut them again, instead of a statement a face.
+    // Silicon in the diamond structure, 2 x 2 x 2 cells of 5.431 A, in ball and stick with its
+    // bonds, at the default split limit: each ball's patches, the pieces splitting cut from them
+    // and each tube's pieces are written in a few statements that cut them again, instead of a
+    // statement a face. Seen along a cell edge the atoms stand right behind each other; in
+    // perspective, or turned, the balls behind show in part and most pieces are split ones.
     PrintWorld w;
-    w.prefs().Return_Prefs(0)->print_segnum = 3;
     w.prefs().Return_Prefs(0)->print_iter = 4;
     w.structure->showSymbols = w.structure->showNumbers = false;
     w.structure->displayStyle = 2;
@@ -386,25 +388,46 @@ TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
             b->SetType(1);
             w.bonds().Append(b);
         }
-    w.mergeFaces = false;
-    const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
-    w.mergeFaces = true;
-    const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
-    ASSERT_FALSE(single.empty());
-    ASSERT_FALSE(cut.empty());
-    EXPECT_GT(Count(cut, " PBALL\n") + Count(cut, " PBALLI\n") + Count(cut, " PBALLP\n"), 0u);
-    EXPECT_GT(Count(cut, " PTUBE\n"), 0u);
-    EXPECT_LT(cut.size() * 3, single.size()) << cut.size() << " bytes against " << single.size();
-    for (int dpi : {100, 300}) {
-        SCOPED_TRACE(dpi);
-        const Page before = Render(single, w.dir, dpi), now = Render(cut, w.dir, dpi);
-        ASSERT_GT(now.w, 0);
-        ASSERT_EQ(now.rgb.size(), before.rgb.size());
-        size_t inked = 0;
-        const double share = DifferingShare(now, before, 1e6, &inked);
-        EXPECT_GT(inked, 1000u);
-        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
-        if (share > 0.005) WriteFile("silicon-cut.eps", cut);
+    const struct {
+        const char* name;
+        bool perspective;
+        int segments;
+        bool turned;
+    } cases[] = {
+        {"along a cell edge", false, 3, false},
+        {"in perspective", true, 3, false},
+        {"turned, in perspective, halves", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.prefs().Return_Prefs(0)->p_perspective = c.perspective;
+        w.prefs().Return_Prefs(0)->print_segnum = c.segments;
+        // 25 degrees about (1, 2, 0) / sqrt(5), or none.
+        const double half = c.turned ? 12.5 * kxDegToRad : 0;
+        const double axis[3] = {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0};
+        for (int k = 0; k < 3; ++k) w.structure->rotQuat[k] = float(axis[k] * std::sin(half));
+        w.structure->rotQuat[3] = float(std::cos(half));
+        w.mergeFaces = false;
+        const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
+        w.mergeFaces = true;
+        const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
+        ASSERT_FALSE(single.empty());
+        ASSERT_FALSE(cut.empty());
+        EXPECT_GT(Count(cut, " PBALL\n") + Count(cut, " PBALLI\n"), 0u);
+        EXPECT_GT(Count(cut, " PTUBE} def\n"), 0u);
+        EXPECT_GT(Count(cut, "~> TB"), 0u);
+        EXPECT_LT(cut.size() * 3, single.size()) << cut.size() << " bytes against " << single.size();
+        for (int dpi : {100, 300}) {
+            SCOPED_TRACE(dpi);
+            const Page before = Render(single, w.dir, dpi), now = Render(cut, w.dir, dpi);
+            ASSERT_GT(now.w, 0);
+            ASSERT_EQ(now.rgb.size(), before.rgb.size());
+            size_t inked = 0;
+            const double share = DifferingShare(now, before, 1e6, &inked);
+            EXPECT_GT(inked, 1000u);
+            EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+            if (share > 0.005) WriteFile("silicon-cut.eps", cut);
+        }
     }
 }
 

@@ -226,8 +226,14 @@ TEST(VectorPrint, NumbersKeepTheirPointUnderACommaLocale)
     ASSERT_FALSE(merged.empty());
     const std::string drawing = eps.substr(eps.find("%% here starts the drawing..."));
     int numeric = 0;
-    const std::string texts[2] = {drawing, merged.substr(merged.find("%% here starts the drawing..."))};
+    std::string texts[2] = {drawing, merged.substr(merged.find("%% here starts the drawing..."))};
     for (int k = 0; k < 2; ++k) {
+        // The patches of a statement are ASCII85 data, where a comma is a digit like any other.
+        for (size_t from = texts[k].find("<~"); from != std::string::npos; from = texts[k].find("<~", from)) {
+            const size_t to = texts[k].find("~>", from);
+            ASSERT_NE(to, std::string::npos);
+            texts[k].erase(from, to + 2 - from);
+        }
         std::istringstream lines(texts[k]);
         std::string line;
         while (std::getline(lines, line)) {

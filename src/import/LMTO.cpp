@@ -82,6 +82,12 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
     while (ok && (pending || lineBuf.Next())) {
         pending = false;
         const std::string_view line = lineBuf.View();
+        // An ASW control file is named CTRL too, and says so in its version line: its lattice
+        // lines are laid out otherwise, so it is left to the ASW reader without a word.
+        if (mode != LMTO_MODE_SPCGRP && line.rfind("VERS", 0) == 0 && line.find("ASW-") != std::string_view::npos) {
+            m->cell.reset();
+            return;
+        }
         if (mode == LMTO_MODE_SPCGRP) {
             std::string upper(line);
             for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));

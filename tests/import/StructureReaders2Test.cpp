@@ -6,7 +6,10 @@
 #include <string>
 
 #include "model/FileType.h"
+#include "document/FileOpen.h"
 #include "document/ImportMode.h"
+#include "document/kxList.h"
+#include "model/GeometryFixture.h"
 #include "document/ImporterRegistry.h"
 #include "import/BuiltinImporters.h"
 #include "document/Korvix_molecule.h"
@@ -226,6 +229,37 @@ TEST(StructureReaders2, BrokenFilesGiveAClearMessageAndNoAtoms)
         EXPECT_FALSE(importer->IsValid()) << c.importer << ": " << c.text;
         ASSERT_EQ(rec.ui.Messages().size(), 1u) << c.importer << ": " << c.text;
         EXPECT_TRUE(rec.ui.Messages()[0].StartsWith(c.prefix)) << rec.ui.Messages()[0];
+    }
+}
+
+TEST(StructureReaders2, ControlFilesOfBothProgramsOpenWithoutAWord)
+{
+    // Both programs name their control file CTRL: the name tries the LMTO reader first, and an
+    // ASW file must reach its own reader without a message about a cell the LMTO reader could
+    // not build.
+    const struct {
+        const char* file;
+        int code;
+        size_t atoms;
+    } cases[] = {
+        {"asw/CTRL.si", FMT_ASW, 2},
+        {"lmto/CTRL", FMT_LMTO, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        TempDir dir;
+        // A name without an extension, as a run leaves it.
+        WriteFile(dir.file("CTRL"), ReadFile(TestData(c.file)));
+        w.rec.ui.Clear();
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(dir.file("CTRL")), 0));
+        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        ASSERT_EQ(w.core.docList->CountItems(), 2);
+        const mol* m = w.core.docList->ItemAt(1)->CurMol();
+        EXPECT_EQ(m->fileType, c.code);
+        EXPECT_EQ(m->curGStep->atomLagen->GetCount(), c.atoms);
+        ASSERT_TRUE(m->cell);
     }
 }
 

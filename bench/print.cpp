@@ -333,6 +333,7 @@ BENCHMARK(BM_PrintStructure)
     ->ArgNames({"scene", "iter", "style", "persp"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 4}, {2, 4}, {0}})
     ->Args({0, 4, 2, 1})
+    ->Args({0, 4, 4, 1})
     ->Args({1, 4, 2, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

@@ -451,7 +451,9 @@ struct korvixPrint::Writer {
         gap = gapUnits;
         gx0 = lo[0] - gap;
         gy0 = lo[1] - gap;
-        gcell = std::max({(hi[0] - lo[0] + 2 * gap) / kSide, (hi[1] - lo[1] + 2 * gap) / kSide, 1e-9});
+        // A face enters the cells its box reaches, widened by the gap on each side: cells smaller
+        // than the gap would give a small face of a small drawing hundreds of them.
+        gcell = std::max({(hi[0] - lo[0] + 2 * gap) / kSide, (hi[1] - lo[1] + 2 * gap) / kSide, 2 * gap, 1e-9});
         gw = gh = kSide + 1;
         grid.assign(size_t(gw) * size_t(gh), {});
         merging = true;
@@ -542,9 +544,12 @@ struct korvixPrint::Writer {
     // and shade, whose high bit tells that pieces of it follow instead of the whole patch. The
     // pieces are the leaves of a tree of splits: for each split square, two bits for each of its
     // segments x segments parts in split order (0 none, 1 drawn whole, 2 split further), packed
-    // from the high bits, and then the same for each part split further, depth first.
+    // from the high bits, and then the same for each part split further, depth first. The
+    // patches come in strings of at most kMostStringBytes, one statement each.
     bool splitFactorWritten = false;
-    std::string Tree(const std::vector<Bit>& bits)
+    // A PostScript string holds at most 65535 bytes.
+    static constexpr size_t kMostStringBytes = 32768;
+    std::vector<std::string> Tree(const std::vector<Bit>& bits)
     {
         std::vector<uint16_t> keys;
         std::unordered_map<uint16_t, std::vector<const Bit*>> of;
@@ -554,11 +559,22 @@ struct korvixPrint::Writer {
             list.push_back(&b);
         }
         const uint32_t n = uint32_t(std::max(1, segments));
+        std::vector<std::string> strings;
         std::string bytes;
-        bytes.reserve(3 * keys.size() + bits.size());
+        bytes.reserve(std::min(kMostStringBytes, 3 * keys.size() + bits.size()));
         std::set<std::tuple<int, uint32_t, uint32_t>> leaves, inner;
         std::string codes;
+        // A record that makes the string too long begins the next one.
+        size_t begun = 0;
+        auto close = [&] {
+            if (bytes.size() > kMostStringBytes && begun > 0) {
+                strings.push_back(bytes.substr(0, begun));
+                bytes.erase(0, begun);
+            }
+        };
         for (uint16_t key : keys) {
+            close();
+            begun = bytes.size();
             const auto& list = of[key];
             const unsigned shade = std::min(127u, unsigned(list.front()->shade));
             const bool whole = std::any_of(list.begin(), list.end(), [](const Bit* b) { return b->level == 0; });
@@ -596,7 +612,9 @@ struct korvixPrint::Writer {
             };
             emit(emit, 0, 0, 0);
         }
-        return Ascii85(bytes);
+        close();
+        if (!bytes.empty()) strings.push_back(std::move(bytes));
+        return strings;
     }
     // Writes a group and lets it go.
     void WriteGroup(Group& g)
@@ -609,18 +627,14 @@ struct korvixPrint::Writer {
             // shade of every patch (255: not drawn here), or, for fewer than a third of them, each
             // patch's number (two bytes) and shade in the order they came.
             const std::string name = BallName(g);
-            std::string bytes;
-            const bool listed = 3 * g.ballOrder.size() < g.ballShades.size();
+            const bool listed = 3 * g.ballOrder.size() < g.ballShades.size() || g.ballShades.size() > kMostStringBytes;
             if (listed) {
-                for (uint32_t k : g.ballOrder) {
-                    bytes += char(k >> 8);
-                    bytes += char(k & 255);
-                    bytes += char(std::min<unsigned>(127, g.ballShades[k]));
-                }
+                std::vector<Bit> bits;
+                for (uint32_t k : g.ballOrder) bits.push_back({uint16_t(k), g.ballShades[k], 0, 0, 0});
+                for (const std::string& bytes : Tree(bits)) out.Write(Ascii85(bytes) + ' ' + name + " PBALLI\n");
             } else {
-                bytes.assign(g.ballShades.begin(), g.ballShades.end());
+                out.Write(Ascii85(std::string(g.ballShades.begin(), g.ballShades.end())) + ' ' + name + " PBALL\n");
             }
-            out.Write(Ascii85(bytes) + ' ' + name + (listed ? " PBALLI\n" : " PBALL\n"));
         }
         if (g.tube && !g.tubeBits.empty()) {
             // The tube's cut is named where it is first used.
@@ -634,14 +648,13 @@ struct korvixPrint::Writer {
                           kxFormatC(" B%dc1 B%dc2 PTUBE} def\n", g.tubeNumber, g.tubeNumber));
             }
             // A tube is cut again by the procedure of its name.
-            const std::string pieces = Tree(g.tubeBits);
-            out.Write(pieces + ' ' + name + '\n');
+            for (const std::string& bytes : Tree(g.tubeBits)) out.Write(Ascii85(bytes) + ' ' + name + '\n');
         }
         // With pieces of patches, each patch with its pieces in the order the patches came:
         // patches share edges, and the order decides what the pixels on an edge show.
         if (g.ball && g.ballSplit > 0) {
-            const std::string name = BallName(g), pieces = Tree(g.ballBits);
-            out.Write(pieces + ' ' + name + " PBALLI\n");
+            const std::string name = BallName(g);
+            for (const std::string& bytes : Tree(g.ballBits)) out.Write(Ascii85(bytes) + ' ' + name + " PBALLI\n");
         }
         for (const Outline& o : g.outlines) WriteOutline(o, g.grey);
         g.outlines = {};
@@ -849,9 +862,11 @@ struct korvixPrint::Writer {
                     return;
                 }
             }
-            if (g.ball && !fig && n == 4 && cut.cut != pcubeplane::kNoCut && cut.cut < unsigned(96 * g.ball->n * g.ball->n)) {
+            // A ball's patches are numbered in two bytes: a ball of more is written face by face.
+            if (g.ball && !fig && n == 4 && cut.cut != pcubeplane::kNoCut && cut.cut < unsigned(96 * g.ball->n * g.ball->n) &&
+                96 * g.ball->n * g.ball->n <= 65536) {
                 // A ball's patch, or a piece of one, drawn from the ball's cut.
-                const bool onGrid = OnGrid(cut, &a0, &b0, &side) && cut.cut <= 65535;
+                const bool onGrid = OnGrid(cut, &a0, &b0, &side);
                 if (cut.level == 0) {
                     if (g.ballShades.empty()) g.ballShades.assign(size_t(96 * g.ball->n * g.ball->n), 255);
                     if (g.ballShades[cut.cut] == 255) g.ballOrder.push_back(cut.cut);

@@ -431,6 +431,42 @@ TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
     }
 }
 
+TEST(PrintPicture, BallsOfManyPatchesFitThePrintersStrings)
+{
+    // A ball cut by a large segment factor has more patches than one PostScript string holds
+    // (65535 bytes): its statements share them out, and a ball of more patches than two bytes
+    // number is written face by face; the picture is the same as with a statement a face.
+    PrintWorld w;
+    w.structure->showSymbols = w.structure->showNumbers = false;
+    w.outlinePoints = 0;  // every ball cut by the segment factor alone
+    w.Ball(8, 0, 0, 0, {0.2, 0.4, 1.0});
+    for (int segments : {20, 27}) {
+        SCOPED_TRACE(segments);
+        w.prefs().Return_Prefs(0)->print_segnum = segments;
+        w.mergeFaces = false;
+        const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
+        w.mergeFaces = true;
+        const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
+        ASSERT_FALSE(single.empty());
+        ASSERT_FALSE(cut.empty());
+        EXPECT_EQ(Count(cut, " PBALLI\n") > 1, segments == 20);
+        for (size_t from = cut.find("<~"); from != std::string::npos; from = cut.find("<~", from + 2)) {
+            const size_t to = cut.find("~>", from);
+            ASSERT_NE(to, std::string::npos);
+            size_t digits = 0;
+            for (size_t k = from + 2; k < to; ++k) digits += cut[k] == 'z' ? 5 : cut[k] > ' ' ? 1 : 0;
+            EXPECT_LE(digits / 5 * 4, 65535u);
+        }
+        const Page before = Render(single, w.dir, 100), now = Render(cut, w.dir, 100);
+        ASSERT_GT(now.w, 0);
+        ASSERT_EQ(now.rgb.size(), before.rgb.size());
+        size_t inked = 0;
+        const double share = DifferingShare(now, before, 1e6, &inked);
+        EXPECT_GT(inked, 1000u);
+        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+    }
+}
+
 TEST(PrintPicture, SmallBallsAreCutIntoFewerPatches)
 {
     // One ball alone is some 20 points wide on the page; with a second ball 200 A away the page

@@ -66,6 +66,21 @@ double DifferingShare(const Page& a, const Page& b, double right, size_t* inked 
     return ink ? double(differ) / double(ink) : 0.0;
 }
 
+// Renders two prints of one picture at `dpi` and expects them to look alike: at most half a
+// percent of the inked pixels differ. `keep` names a copy of `now` written when they do not.
+void ExpectSamePicture(const std::string& before, const std::string& now, const TempDir& dir, int dpi,
+                       const char* keep = nullptr)
+{
+    const Page a = Render(before, dir, dpi), b = Render(now, dir, dpi);
+    ASSERT_GT(b.w, 0);
+    ASSERT_EQ(b.rgb.size(), a.rgb.size());
+    size_t inked = 0;
+    const double share = DifferingShare(b, a, 1e6, &inked);
+    EXPECT_GT(inked, 1000u);
+    EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+    if (share > 0.005 && keep) WriteFile(keep, now);
+}
+
 }  // namespace
 
 TEST(PrintPicture, SplittingOnlyWhereOutlinesCrossKeepsThePicture)
@@ -347,13 +362,7 @@ TEST(PrintPicture, FacesCoveredByNearerOnesAreLeftOutAndThePictureStays)
             EXPECT_LT(seen.size() * 4, all.size() * 3) << seen.size() << " of " << all.size();
         }
         EXPECT_LE(seen.size(), all.size());
-        const Page before = Render(all, w.dir, 150), now = Render(seen, w.dir, 150);
-        ASSERT_GT(now.w, 0);
-        ASSERT_EQ(now.rgb.size(), before.rgb.size());
-        size_t inked = 0;
-        const double share = DifferingShare(now, before, 1e9, &inked);
-        EXPECT_GT(inked, 1000u);
-        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+        ExpectSamePicture(all, seen, w.dir, 150);
     }
 }
 
@@ -419,14 +428,7 @@ TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
         EXPECT_LT(cut.size() * 3, single.size()) << cut.size() << " bytes against " << single.size();
         for (int dpi : {100, 300}) {
             SCOPED_TRACE(dpi);
-            const Page before = Render(single, w.dir, dpi), now = Render(cut, w.dir, dpi);
-            ASSERT_GT(now.w, 0);
-            ASSERT_EQ(now.rgb.size(), before.rgb.size());
-            size_t inked = 0;
-            const double share = DifferingShare(now, before, 1e6, &inked);
-            EXPECT_GT(inked, 1000u);
-            EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
-            if (share > 0.005) WriteFile("silicon-cut.eps", cut);
+            ExpectSamePicture(single, cut, w.dir, dpi, "silicon-cut.eps");
         }
     }
 }
@@ -457,13 +459,7 @@ TEST(PrintPicture, BallsOfManyPatchesFitThePrintersStrings)
             for (size_t k = from + 2; k < to; ++k) digits += cut[k] == 'z' ? 5 : cut[k] > ' ' ? 1 : 0;
             EXPECT_LE(digits / 5 * 4, 65535u);
         }
-        const Page before = Render(single, w.dir, 100), now = Render(cut, w.dir, 100);
-        ASSERT_GT(now.w, 0);
-        ASSERT_EQ(now.rgb.size(), before.rgb.size());
-        size_t inked = 0;
-        const double share = DifferingShare(now, before, 1e6, &inked);
-        EXPECT_GT(inked, 1000u);
-        EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
+        ExpectSamePicture(single, cut, w.dir, 100);
     }
 }
 

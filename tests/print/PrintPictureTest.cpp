@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,6 +80,16 @@ void ExpectSamePicture(const std::string& before, const std::string& now, const 
     EXPECT_GT(inked, 1000u);
     EXPECT_LE(share, 0.005) << share * 100 << " % of " << inked << " inked pixels differ";
     if (share > 0.005 && keep) WriteFile(keep, now);
+}
+
+// The High EPS of the world with a statement a face, and with the faces of each ball and tube
+// in statements of its cut.
+std::pair<std::string, std::string> SingleAndCut(PrintWorld& w)
+{
+    w.mergeFaces = false;
+    std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
+    w.mergeFaces = true;
+    return {std::move(single), w.Print(PRINT_HIGH_EPS, true, "cut.eps")};
 }
 
 }  // namespace
@@ -416,10 +427,7 @@ TEST(PrintPicture, BallsAndTubesInStatementsOfTheirCutDrawTheSamePicture)
         const double axis[3] = {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0};
         for (int k = 0; k < 3; ++k) w.structure->rotQuat[k] = float(axis[k] * std::sin(half));
         w.structure->rotQuat[3] = float(std::cos(half));
-        w.mergeFaces = false;
-        const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
-        w.mergeFaces = true;
-        const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
+        const auto [single, cut] = SingleAndCut(w);
         ASSERT_FALSE(single.empty());
         ASSERT_FALSE(cut.empty());
         EXPECT_GT(Count(cut, " PBALL\n") + Count(cut, " PBALLI\n"), 0u);
@@ -445,10 +453,7 @@ TEST(PrintPicture, BallsOfManyPatchesFitThePrintersStrings)
     for (int segments : {20, 27}) {
         SCOPED_TRACE(segments);
         w.prefs().Return_Prefs(0)->print_segnum = segments;
-        w.mergeFaces = false;
-        const std::string single = w.Print(PRINT_HIGH_EPS, true, "single.eps");
-        w.mergeFaces = true;
-        const std::string cut = w.Print(PRINT_HIGH_EPS, true, "cut.eps");
+        const auto [single, cut] = SingleAndCut(w);
         ASSERT_FALSE(single.empty());
         ASSERT_FALSE(cut.empty());
         EXPECT_EQ(Count(cut, " PBALLI\n") > 1, segments == 20);

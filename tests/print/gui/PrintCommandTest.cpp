@@ -11,6 +11,7 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -197,4 +198,38 @@ TEST_F(MainWindow, FilePrintPutsTheKeyApartFromTheAxisCross)
         }
         EXPECT_EQ(count, 2);  // O and H
     }
+}
+
+TEST_F(MainWindow, FilePrintOfACrystalInPerspectiveIsReadByGhostscript)
+{
+    // A real crystal as File > Open shows it (corundum, its cell and bonds), in perspective and
+    // turned: the balls and tubes that show only in part are written in statements of their
+    // cut, and the printer draws the picture from them without an error.
+    TempDir dir;
+    const printcommand::KeepFolder keep;
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("cif/corundum-symbol.cif"), 0));
+    KorvixMolecule* doc = frame->canvas->actMol;
+    ASSERT_NE(doc, nullptr);
+    const float turn[4] = {0.1f, 0.2f, 0.05f, 0.97f};
+    const float length = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2] + turn[3] * turn[3]);
+    for (int k = 0; k < 4; ++k) doc->CurMol()->rotQuat[k] = turn[k] / length;
+    frame->Change_Persp(true);
+    frame->runPrintOptions = [](kxPrintOptions& o) {
+        o.qualityIndex = 2;  // High EPS
+        return o.perspective;
+    };
+    const std::string eps = dir.file("corundum.eps");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(eps));
+    Fire(ID_FILE_PRINT);
+    const std::string text = ReadFile(eps);
+    ASSERT_FALSE(text.empty());
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    EXPECT_NE(text.find(" PBALLI\n"), std::string::npos);
+    EXPECT_NE(text.find("~> TB"), std::string::npos);
+    const Page page = Render(text, dir, 72);
+    ASSERT_GT(page.w, 0) << "ghostscript could not draw the print";
+    size_t inked = 0;
+    for (size_t i = 0; i + 2 < page.rgb.size(); i += 3)
+        inked += page.rgb[i] != '\xff' || page.rgb[i + 1] != '\xff' || page.rgb[i + 2] != '\xff';
+    EXPECT_GT(inked, 10000u);
 }

@@ -336,17 +336,7 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
         int across[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             if (periodic[k]) across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-        long found = -1;
-        for (int mask = 0; mask < 8 && found < 0; ++mask) {
-            double g[3] = {f[0], f[1], f[2]};
-            bool shifted = true;
-            for (int k = 0; k < 3; ++k)
-                if (mask & (1 << k)) {
-                    if (across[k] == 0) shifted = false;
-                    g[k] += across[k];
-                }
-            if (shifted) found = points.FirstNear(g[0], g[1], g[2], types[i]);
-        }
+        const long found = points.FirstNearAcross(f, across, types[i]);
         if (found < 0) {
             points.Add(f[0], f[1], f[2], types[i]);
             chosen.push_back(i);

@@ -125,16 +125,8 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
             else if (std::fabs(c[a] - 1) < tolerance) across[a] = -1;
             else if (c[a] < -tolerance || c[a] > 1 + tolerance) keep = false;
         }
-        for (int mask = 1; mask < 8 && keep; ++mask) {
-            double v[3] = {c[0], c[1], c[2]};
-            bool shifted = true;
-            for (int a = 0; a < 3; ++a)
-                if (mask & (1 << a)) {
-                    if (across[a] == 0) shifted = false;
-                    v[a] += across[a];
-                }
-            if (!shifted) continue;
-            const long found = kept.FirstNear(v[0], v[1], v[2]);
+        if (keep) {
+            const long found = kept.FirstNearAcross(c, across, -1, true);
             if (found >= 0) {
                 if (keptTypes[size_t(found)] != t) ReportClash();
                 keep = false;

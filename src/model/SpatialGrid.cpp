@@ -456,6 +456,23 @@ long kxNearIndex::FirstNear(double x, double y, double z, int element) const
     return FirstNear(x, y, z, element, -1, [](long) { return true; });
 }
 
+long kxNearIndex::FirstNearAcross(const double p[3], const int across[3], int element, bool copiesOnly) const
+{
+    for (int mask = copiesOnly ? 1 : 0; mask < 8; ++mask) {
+        double v[3] = {p[0], p[1], p[2]};
+        bool shifted = true;
+        for (int k = 0; k < 3; ++k)
+            if (mask & (1 << k)) {
+                if (across[k] == 0) shifted = false;
+                v[k] += across[k];
+            }
+        if (!shifted) continue;
+        const long found = FirstNear(v[0], v[1], v[2], element);
+        if (found >= 0) return found;
+    }
+    return -1;
+}
+
 long kxNearIndex::FirstNear(double x, double y, double z, int element, long after,
                             const std::function<bool(long)>& accept) const
 {

@@ -85,6 +85,10 @@ public:
     // order, so the answer is the one a walk over the points in that order would give.
     long FirstNear(double x, double y, double z, int element, long after,
                    const std::function<bool(long)>& accept) const;
+    // The first stored point near one of the copies of p one cell on across the faces p is near
+    // (across[k]: +1 or -1 across axis k, 0 near neither face of it), found in the order of the
+    // bits of a mask over the axes; p itself counts too unless `copiesOnly`. -1 when none is.
+    long FirstNearAcross(const double p[3], const int across[3], int element = -1, bool copiesOnly = false) const;
     size_t size() const { return points_.size(); }
     void Clear();
 

@@ -11,6 +11,7 @@
 #include "export/ExportText.h"
 #include "model/AddHelp.h"
 #include "model/Matrix_Ops.h"
+#include "model/MolHelp.h"
 #include "model/SpatialGrid.h"
 #include "model/mol.h"
 #include "symmetry/Symetry.h"
@@ -436,4 +437,61 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     }
     text.TakeInto(outText);
     return kxWritten::Text;
+}
+
+namespace {
+
+// Every place the operators of the cell's setting make of `f`, with each of its centring
+// translations, folded into [0, 1).
+std::vector<std::array<double, 3>> FullOrbit(const cryst& cell, const double f[3])
+{
+    std::vector<Operator> ops = BaseOperators(cell);
+    if (ops.empty()) ops.push_back(Operator{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}});
+    std::vector<std::array<double, 3>> out;
+    for (const auto& c : Centrings(cell))
+        for (const Operator& op : ops) {
+            double g[3];
+            for (int k = 0; k < 3; ++k)
+                g[k] = Folded(op.c[k][0] * f[0] + op.c[k][1] * f[1] + op.c[k][2] * f[2] +
+                              double(op.t[k] + c[size_t(k)]) / kParts);
+            bool seen = false;
+            for (const auto& h : out) seen = seen || SamePlace(g, h.data());
+            if (!seen) out.push_back({g[0], g[1], g[2]});
+        }
+    return out;
+}
+
+}  // namespace
+
+bool kxSettingStated(const cryst& cell, molhelp* helper, int origin)
+{
+    const int group = std::abs(cell.GetSpaceGroup());
+    if (group < 1 || group > 230 || !helper || !helper->Get_SettingList()) return false;
+    if (group >= SYMDB_ROWS || symdb[group].originCount != 2) origin = 1;
+    // The setting the format names: the group's standard axes (rhombohedral groups keep the axes
+    // their constants show), at the origin given.
+    cryst named(cell);
+    named.settingCode.clear();
+    named.ownSetting.reset();
+    named.setting = nullptr;
+    const int axis = group >= 143 && group <= 194 ? cell.GetNaxis() : 0;
+    if (!helper->Get_NSymOpsStr(&named, group, nullptr, nullptr, origin, axis, false)) return false;
+    // One setting is another when they make the same places of a point in no special position.
+    const double generic[3] = {0.1234, 0.2718, 0.3141};
+    const std::vector<std::array<double, 3>> own = FullOrbit(cell, generic), stated = FullOrbit(named, generic);
+    if (own.size() != stated.size()) return false;
+    for (const auto& p : own) {
+        bool found = false;
+        for (const auto& q : stated) found = found || SamePlace(p.data(), q.data());
+        if (!found) return false;
+    }
+    return true;
+}
+
+wxString kxSettingName(const cryst& cell)
+{
+    const wxString symbol = cell.groupSymbol.Strip(wxString::both);
+    if (!symbol.empty()) return symbol;
+    const int group = std::abs(cell.GetSpaceGroup());
+    return wxString::Format("of group %d", group);
 }

@@ -108,6 +108,40 @@ bool StartBlock(kxExportCore& ex, WorkingCell& w)
 
 }  // namespace
 
+std::vector<char> kxExportCore::ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t,
+                                               double width[3])
+{
+    for (int k = 0; k < 3; ++k) width[k] = 1;
+    if (cell) {
+        width[0] = double(cell->GetOMX() - cell->GetUMX());
+        width[1] = double(cell->GetOMY() - cell->GetUMY());
+        width[2] = double(cell->GetOMZ() - cell->GetUMZ());
+        for (int k = 0; k < 3; ++k)
+            if (!(width[k] > 0)) width[k] = 1;
+    }
+    const size_t m = frame ? frame->sortIndex.size() : 0;
+    std::vector<char> keep(m, 0);
+    if (!frame) return keep;
+    const std::vector<_sortdef>& list = frame->sortList;
+    std::vector<size_t> shown;
+    std::vector<veca> places;
+    std::vector<int> types;
+    for (size_t j = 0; j < m; ++j) {
+        kvo_atom* atom = list[size_t(frame->sortIndex[j])].atom;
+        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+        const veca* d = atom->GetDPosRef();
+        shown.push_back(j);
+        places.emplace_back(d->x / width[0], d->y / width[1], d->z / width[2]);
+        types.push_back(atom->GetType());
+    }
+    // Along the cleared axes each site once, the copies on the faces left out; without a cell
+    // there are no faces.
+    const bool none[3] = {false, false, false};
+    const std::vector<char> once = kxCellSitesOnce(places, types, cell ? clear : none, t);
+    for (size_t i = 0; i < shown.size(); ++i) keep[shown[i]] = once[i];
+    return keep;
+}
+
 std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca(size_t)>& place, double t,
                                               const bool axes[3], std::vector<int>& counts)
 {
@@ -460,35 +494,14 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     cryst own;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, own);
     double w[3] = {1, 1, 1};
+    const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, t, w);
     long double vectors[3][3] = {};
     if (hasCell) {
-        w[0] = double(own.GetOMX() - own.GetUMX());
-        w[1] = double(own.GetOMY() - own.GetUMY());
-        w[2] = double(own.GetOMZ() - own.GetUMZ());
-        for (double& v : w)
-            if (!(v > 0)) v = 1;
         const long double length[3] = {own.GetXLatt() * w[0], own.GetYLatt() * w[1], own.GetZLatt() * w[2]};
         BlockVectors(own, length, vectors);
     }
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t m = frame->sortIndex.size();
-    std::vector<char> keep(m, 0);
-    std::vector<size_t> shown;
-    std::vector<veca> places;
-    std::vector<int> types;
-    for (size_t j = 0; j < m; ++j) {
-        kvo_atom* atom = list[size_t(frame->sortIndex[j])].atom;
-        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-        const veca* d = atom->GetDPosRef();
-        shown.push_back(j);
-        places.emplace_back(d->x / w[0], d->y / w[1], d->z / w[2]);
-        types.push_back(atom->GetType());
-    }
-    // Along the cleared axes each site once, the copies on the faces left out; without a cell
-    // there are no faces.
-    const bool none[3] = {false, false, false};
-    const std::vector<char> once = kxCellSitesOnce(places, types, hasCell ? clear : none, t);
-    for (size_t i = 0; i < shown.size(); ++i) keep[shown[i]] = once[i];
 
     kxTextOut body;
     const std::vector<int>& species = molecule->azTypes;
@@ -623,13 +636,50 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
     kxTextOut text;
     text << "Achtung: Title of Simulation\n   1.0000\n";
     for (const auto& v : vectors) text << kxFormatC("   %.10Lf %.10Lf %.10Lf\n", v[0], v[1], v[2]);
-    // No placement options: every shown atom of an element, in Cartesian coordinates.
+    // No placement options: every shown atom of an element, in Cartesian coordinates, each site of
+    // the displayed block once (the copies the view draws on its faces are the same atoms).
     wxArrayInt types, counts, flags;
     PositionsOf(types, counts, flags, false, 0.001, step, vibFrame, mol->cell.get(), vibration, false, false,
                 false, false);
+    const ::mol* first = molecule->mols.Item(0);
+    {
+        const double width[3] = {double(own.GetOMX() - own.GetUMX()), double(own.GetOMY() - own.GetUMY()),
+                                 double(own.GetOMZ() - own.GetUMZ())};
+        const double lower[3] = {double(own.GetUMX()), double(own.GetUMY()), double(own.GetUMZ())};
+        std::vector<veca> places;
+        std::vector<int> kinds;
+        std::vector<size_t> shown;
+        size_t k = 0;
+        for (kvo_atom* atom : *first->atoms) {
+            const size_t index = k++;
+            if (index >= flags.size() || !flags[index]) continue;
+            veca p, f;
+            if (vibration)
+                atom->GetVPos(&p.x, &p.y, &p.z, vibFrame);
+            else
+                atom->GetPos(&p.x, &p.y, &p.z, step);
+            Mult_PosRot(&p, own.invCellMat, &f);
+            const double c[3] = {f.x, f.y, f.z};
+            double b[3];
+            for (int a = 0; a < 3; ++a) b[a] = (c[a] - lower[a]) / (width[a] > 0 ? width[a] : 1.0);
+            places.emplace_back(b[0], b[1], b[2]);
+            kinds.push_back(atom->GetType());
+            shown.push_back(index);
+        }
+        const std::vector<char> once = kxCellSitesOnce(places, kinds, kAllAxes, kCrystalInputWritersFace);
+        for (size_t j = 0; j < shown.size(); ++j) flags[shown[j]] = once[j];
+        // The counts are those of the runs of one element among the atoms written.
+        counts.clear();
+        int previous = 0;
+        for (size_t j = 0; j < shown.size(); ++j) {
+            if (!once[j]) continue;
+            if (counts.empty() || kinds[j] != previous) counts.Add(0);
+            ++counts[counts.size() - 1];
+            previous = kinds[j];
+        }
+    }
     for (int n : counts) text << kxFormatC(" %d", n);
     text << "\nCartesian\n";
-    const ::mol* first = molecule->mols.Item(0);
     size_t i = 0;
     for (kvo_atom* atom : *first->atoms) {
         if (!flags[i++]) continue;

@@ -48,26 +48,46 @@ kxWritten CrystalWritersRefused(const char* format, const char* needs)
 
 }  // namespace
 
+bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
+{
+    out = kxNamedCrystal();
+    if (!molecule || !frame || !mol || !mol->cell) return false;
+    Prepare_Export();
+    const cryst* cell = mol->cell.get();
+    const int step = mol->curStep - 1;
+    const bool independent = mol->dataKind == DATA_CRYSTAL && mol->curGStep && mol->curGStep->atomLagen &&
+                             !mol->curGStep->atomLagen->IsEmpty();
+    if (independent && kxSettingStated(*cell, helper, origin)) {
+        out.group = CrystalWritersGroupRow(cell);
+        const long double k[6] = {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt(),
+                                  cell->GetAlpha(), cell->GetBeta(), cell->GetGamma()};
+        for (int i = 0; i < 6; ++i) out.constants[i] = double(k[i]);
+        for (kvo_atom* atom : *mol->curGStep->atomLagen)
+            if (CrystalWritersWritten(atom, step)) out.atoms.push_back({atom, *kxPositionAt(atom, step)});
+        return true;
+    }
+    out.p1 = true;
+    out.group = 1;
+    return CellSitesP1(out.atoms, out.constants);
+}
+
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
 {
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
     if (!WritableCrystal(m)) return CrystalWritersRefused("SCHAKAL", "a crystal");
-    Prepare_Export();
-    const cryst* cell = m->cell.get();
-    const int step = m->curStep - 1;
-    const int group = CrystalWritersGroupRow(cell);
+    // The symbol names the group's standard setting at its first origin; another setting goes out
+    // as the cell's atoms in P1.
+    kxNamedCrystal c;
+    if (!CrystalToName(1, c)) return CrystalWritersRefused("SCHAKAL", "a crystal with a usable cell");
+    const double* k = c.constants;
     kxTextOut text;
     text << "TITL  " << (m->name ? m->name->utf8_string() : std::string()) << kxFormatC(" (Korvix %d.%d.%d%s)\n", 2, 1, 0, "");
-    text << kxFormatC("CELL %.4Lf %.4Lf %.4Lf %.2Lf %.2Lf %.2Lf\n", cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt(),
-                      cell->GetAlpha(), cell->GetBeta(), cell->GetGamma());
-    for (kvo_atom* atom : *m->curGStep->atomLagen) {
-        if (!CrystalWritersWritten(atom, step)) continue;
-        const veca p = *kxPositionAt(atom, step);
+    text << kxFormatC("CELL %.4f %.4f %.4f %.2f %.2f %.2f\n", k[0], k[1], k[2], k[3], k[4], k[5]);
+    for (const auto& [atom, p] : c.atoms)
         text << "ATOM " << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC(" %7.3f %7.3f %7.3f \n", p.x, p.y, p.z);
-    }
-    text << "SP  " << symdb[group].symbol << "\n";
+    text << "SP  " << symdb[c.group].symbol << "\n";
     text.TakeInto(outText);
     return kxWritten::Text;
 }
@@ -77,21 +97,24 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
     if (!WritableCrystal(m)) return CrystalWritersRefused("LMTO-ASA", "a crystal");
-    Prepare_Export();
-    const cryst* cell = m->cell.get();
-    const int step = m->curStep - 1;
-    const _spacegroup& row = symdb[CrystalWritersGroupRow(cell)];
-    std::string line = std::string("SPCGRP=") + row.symbol + kxFormatC(" IORIGIN=%d ATUNITS=F ", cell->GetOrigin());
+    // The control file names the origin of a group with two; another setting goes out as the
+    // cell's atoms in P1.
+    const int origin = m->cell->GetOrigin() == 2 ? 2 : 1;
+    kxNamedCrystal c;
+    if (!CrystalToName(origin, c)) return CrystalWritersRefused("LMTO-ASA", "a crystal with a usable cell");
+    const _spacegroup& row = symdb[c.group];
+    const double* k = c.constants;
+    std::string line = std::string("SPCGRP=") + row.symbol + kxFormatC(" IORIGIN=%d ATUNITS=F ", c.p1 ? 1 : origin);
     if (row.freeLengths == 0)
-        line += kxFormatC("A=%.4Lf", cell->GetXLatt());
+        line += kxFormatC("A=%.4f", k[0]);
     else if (row.freeLengths == 1)
-        line += kxFormatC("A=%.4Lf C=%.4Lf", cell->GetXLatt(), cell->GetZLatt());
+        line += kxFormatC("A=%.4f C=%.4f", k[0], k[2]);
     else
-        line += kxFormatC("A=%.4Lf B=%.4Lf C=%.4Lf ", cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt());
+        line += kxFormatC("A=%.4f B=%.4f C=%.4f ", k[0], k[1], k[2]);
     if (row.freeAngles == 1)
-        line += kxFormatC("BETA=%.2Lf\n", cell->GetBeta());
+        line += kxFormatC("BETA=%.2f\n", k[4]);
     else if (row.freeAngles == 3)
-        line += kxFormatC("ALPHA=%.4Lf BETA=%.4Lf GAMMA=%.4Lf\n", cell->GetAlpha(), cell->GetBeta(), cell->GetGamma());
+        line += kxFormatC("ALPHA=%.4f BETA=%.4f GAMMA=%.4f\n", k[3], k[4], k[5]);
     else
         line += "\n";
     // One break, at the last blank at or before column 66 (the first character is never one).
@@ -104,9 +127,7 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     kxTextOut text;
     text << line;
     int number = 0;
-    for (kvo_atom* atom : *m->curGStep->atomLagen) {
-        if (!CrystalWritersWritten(atom, step)) continue;
-        const veca p = *kxPositionAt(atom, step);
+    for (const auto& [atom, p] : c.atoms) {
         text << "ATOM=" << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC("%d   Z=%d  X=%8.4f %8.4f %8.4f (%.2f)\n", ++number, atom->GetType(), p.x, p.y, p.z,
                           atom->GetOccupation());
@@ -200,9 +221,13 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     const int step = m->curStep - 1;
     std::vector<std::pair<const kvo_atom*, std::vector<veca>>> atoms;
     std::string header;
-    atomL copies;  // the box form's cell-coordinate copies, its own: the document keeps its lists
-    copies.DeleteContents(true);
-    if (m->dataKind == DATA_CRYSTAL) {
+    double constants[6] = {double(cell->GetXLatt()), double(cell->GetYLatt()), double(cell->GetZLatt()),
+                           double(cell->GetAlpha()), double(cell->GetBeta()),  double(cell->GetGamma())};
+    // The struct file lists every place of an atom and names the lattice's centring; its positions
+    // are written at the second origin of a group with two. A setting of another centring or of
+    // operators of its own goes out as the cell's atoms in P1, as a periodic box does.
+    const bool independent = m->dataKind == DATA_CRYSTAL && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    if (independent && kxSettingStated(*cell, helper, cell->GetOrigin() == 2 ? 2 : 1)) {
         const int g = CrystalWritersGroupRow(cell);
         // A group with two origins is written in the second; the document stays in the one it has.
         double shift[3] = {0, 0, 0};
@@ -233,18 +258,20 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
             if (*c != '_') symbol += *c;
         header = WienLattice(letter) + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d%d_", int(atoms.size()), g) + symbol;
     } else {
-        Prepare_Export();
-        helper->Make_RevUnitCell(m, m->atoms.get(), &copies, m->cell.get(), 0.01, 0, 0, true, false, false, false, false);
-        // The copies come from shown atoms; they are made hidden themselves.
-        for (kvo_atom* atom : copies)
-            if (atom && atom->GetType() >= 1) atoms.push_back({atom, {*atom->GetPosRef(0)}});
+        // The atoms of the cell of the step shown, each once.
+        std::vector<std::pair<const kvo_atom*, veca>> sites;
+        if (!CellSitesP1(sites, constants)) {
+            outText = "No crystallographic data found!";
+            return kxWritten::Note;
+        }
+        for (const auto& [atom, p] : sites) atoms.push_back({atom, {p}});
         header = "P   " + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d1_P1", int(atoms.size()));
     }
     kxTextOut text;
     text << "Korvix Struct File\n" << header << "\nMODE OF CALC=RELA unit=ang\n"
-         << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", double(cell->GetXLatt()) * kxAngstromToBohr,
-                      double(cell->GetYLatt()) * kxAngstromToBohr, double(cell->GetZLatt()) * kxAngstromToBohr,
-                      double(cell->GetAlpha()), double(cell->GetBeta()), double(cell->GetGamma()));
+         << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", constants[0] * kxAngstromToBohr,
+                      constants[1] * kxAngstromToBohr, constants[2] * kxAngstromToBohr, constants[3], constants[4],
+                      constants[5]);
     WienAtoms(atoms, text);
     text.TakeInto(outText);
     return kxWritten::Text;
@@ -257,22 +284,23 @@ kxWritten kxExportCore::Make_CRYSMONFile(bool)
         kxGetUi().Message("No crystallographic data found!");
         return kxWritten::Nothing;
     }
-    const int step = mol->curStep - 1;
-    Prepare_Export();
-    const cryst* cell = mol->cell.get();
+    // The symbol names the group's standard setting at its first origin; another setting and a
+    // periodic box go out as the cell's atoms in P1 (at the step shown).
+    kxNamedCrystal c;
+    if (!CrystalToName(1, c)) {
+        kxGetUi().Message("No crystallographic data found!");
+        return kxWritten::Nothing;
+    }
+    const double* k = c.constants;
     kxTextOut text;
     text << "TITL  Generated by Korvix\n"
-         << kxFormatC("CELL  %10.4Lf %10.4Lf %10.4Lf %10.4Lf %10.4Lf %10.4Lf\n", cell->GetXLatt(), cell->GetYLatt(),
-                      cell->GetZLatt(), cell->GetAlpha(), cell->GetBeta(), cell->GetGamma())
-         << "SPGR  " << symdb[CrystalWritersGroupRow(cell)].symbol << "\n"
+         << kxFormatC("CELL  %10.4f %10.4f %10.4f %10.4f %10.4f %10.4f\n", k[0], k[1], k[2], k[3], k[4], k[5])
+         << "SPGR  " << symdb[c.group].symbol << "\n"
          << "XYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\nATOM\n";
-    if (mol->curGStep && mol->curGStep->atomLagen)
-        for (kvo_atom* atom : *mol->curGStep->atomLagen) {
-            if (!CrystalWritersWritten(atom, step)) continue;
-            const std::string symbol = AtomSymbolOf(prefs, prefSet, atom->GetType());
-            const veca p = *kxPositionAt(atom, step);
-            text << symbol << "   " << symbol << kxFormatC("     %8.4f %8.4f %8.4f\n", p.x, p.y, p.z);
-        }
+    for (const auto& [atom, p] : c.atoms) {
+        const std::string symbol = AtomSymbolOf(prefs, prefSet, atom->GetType());
+        text << symbol << "   " << symbol << kxFormatC("     %8.4f %8.4f %8.4f\n", p.x, p.y, p.z);
+    }
     text.TakeInto(outText);
     return kxWritten::Text;
 }

@@ -5,6 +5,8 @@
 
 #include "model/kvoatom.h"
 
+#include <wx/string.h>
+
 #include <vector>
 
 class KorvixMolecule;
@@ -65,6 +67,16 @@ bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);
 // whole cells or by a centring translation of the setting count as one, so a centred cell lists
 // only the places its centring does not make.
 std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
+
+// Whether a format that names the cell's space group by its number or standard symbol (at origin
+// choice `origin`, 1 unless the format can name the second) names the cell's own setting: the
+// operators of that standard setting make the same places as the cell's. A cell whose setting is
+// another (P 1 21/n 1, C -1, I 1 c 1, an origin given only by operators) is not named so; without
+// the setting records nothing is.
+bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
+
+// The name of the cell's setting for a message: the symbol its file gave, else its group number.
+wxString kxSettingName(const cryst& cell);
 
 // Which of the atoms at `places` (cell coordinates of the block written, counted from its corner),
 // of elements `types`, are the atoms of the cell: along each `periodic` axis the copies of one

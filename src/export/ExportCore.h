@@ -142,6 +142,15 @@ struct kxExportPanelRow {
 
 class kxExportCore;
 
+// The crystal a writer that names a space group writes: the group and its independent atoms (cell
+// coordinates) where the format names the cell's setting, else the cell's atoms once in P1.
+struct kxNamedCrystal {
+    bool p1 = false;
+    int group = 1;
+    double constants[6] = {};
+    std::vector<std::pair<const kvo_atom*, veca>> atoms;
+};
+
 // One export code: its writer and the file name Save to File proposes ("*" stands for the
 // document name).
 struct kxExportWriterRow {
@@ -295,8 +304,9 @@ public:
     SyncResult Synchronize();
 
     // Like Make_Positions, but over the sorted atom list (the flags in sortIndex order): decides on
-    // the export positions scaled to the displayed block, with their signs, and leaves out
-    // positions within 0.0001 of 1 when a periodic flag is set. The kept positions (new cell
+    // the export positions scaled to the displayed block, with their signs, and leaves out an atom
+    // near faces whose copy near the opposite faces is kept, the copy off the far faces preferred
+    // (an atom within 0.0001 of a far face stays when no copy is written). The kept positions (new cell
     // coordinates) and elements go to keptPositions and keptTypes; runCounts is the document's
     // census less the atoms left out. The document itself is not changed.
     void Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, double tolerance, int step, int vibFrame,
@@ -324,6 +334,15 @@ public:
     // Cartesian place. Prepares the export list first. False, leaving `out` empty, for a structure
     // without a usable cell.
     bool CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out);
+    // The same atoms in the cell coordinates of the cell written (the displayed block as one cell,
+    // of the step shown), with that cell's constants: what a writer that names a space group writes
+    // in P1 of a periodic box or of a setting it cannot name.
+    bool CellSitesP1(std::vector<std::pair<const kvo_atom*, veca>>& out, double constants[6]);
+    // What a writer that names a space group writes of the current structure: for a crystal whose
+    // setting it names (at origin `origin`, see kxSettingStated) the group and the independent
+    // atoms shown; for another setting, a crystal without independent atoms or a periodic box, the
+    // cell's atoms in P1. False without a usable cell.
+    bool CrystalToName(int origin, kxNamedCrystal& out);
 
     // The file name Save to File proposes for an export code.
     wxString DefaultFileName(int code) const;
@@ -370,6 +389,11 @@ public:
     bool Run_GOMAction(int index, int actionId);
 
 private:
+    // The entries of the sorted atom list (one per entry, 1 written) that a writer with Clear boxes
+    // writes: its shown atoms of an element, each site of the displayed block once along the
+    // cleared axes `clear` (the copies the view draws on the faces left out, within t); with no
+    // cell (`cell` null) every shown atom. `width` receives the block's widths in cells.
+    std::vector<char> ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t, double width[3]);
     // The entries of the sorted atom list (one per entry, 1 written) that a writer of the block as
     // one cell writes: shown atoms of an element, less those that lie within t of 1 along an axis
     // of `axes` (at `place`, the working-cell coordinates of the entry) and beyond [-t, 1 + t] or
@@ -400,7 +424,7 @@ private:
     // along x, counted from the cell's corner); the copies on the cell's faces that the view
     // shows are not atoms of the cell. `cell` receives the block's constants. Empty, with false,
     // for a structure without a usable cell.
-    bool CellEntries(std::vector<Visit>& out, double cell[6]) const;
+    bool CellEntries(std::vector<Visit>& out, double cell[6], std::vector<veca>* fractions = nullptr) const;
     // The atoms a molecule format writes: those of the cell for a crystal (true), else the
     // written entries.
     bool MoleculeFormatEntries(std::vector<Visit>& out, double cell[6]) const;

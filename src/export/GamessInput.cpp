@@ -2,7 +2,12 @@
 
 #include "build/QCModuleCore.h"
 #include "export/ExportText.h"
+#include "document/Korvix_molecule.h"
+#include "document/kxCore.h"
+#include "export/ExportCore.h"
 #include "export/GaussianJob.h"
+#include "export/ZMatrixLines.h"
+#include "preferences/AtomPrefs.h"
 #include "import/Gamess_us.h"
 #include "model/AddHelp.h"
 #include "model/FileType.h"
@@ -57,36 +62,42 @@ std::string BasisKeywords(int basis)
     }
 }
 
-// The Z-matrix lines by their line numbers, then two blocks of values, each begun by an empty
-// line: those whose flag is clear, then those whose flag is set.
-void GamessInputZMatrix(kxTextOut& out, const zmatL& lines, const PrefsData* prefs, unsigned set)
+// The Z-matrix lines by their line numbers (kxPlaceZMatrix: dummy atoms X where three atoms lie
+// in a row), then two blocks of values, each begun by an empty line: those whose flag is clear,
+// then those whose flag is set. Lines that cannot be placed so are written as the record has them.
+void GamessInputZMatrix(kxTextOut& out, mol* record, const PrefsData* prefs, unsigned set)
 {
+    std::unique_ptr<zmatL> reordered;
+    const zmatL* given = kxBuildableZMat(record, reordered);
+    if (!given) return;
+    std::vector<kxZMatrixLine> lines;
+    if (!kxPlaceZMatrix(*given, record, lines)) {
+        for (const _zmat* z : *given) {
+            kxZMatrixLine line;
+            line.type = z->type;
+            line.number = z->num;
+            const kvo_atom* refs[3] = {z->refAtom1, z->refAtom2, z->refAtom3};
+            const double values[3] = {z->dist, z->angle, z->dihed};
+            for (int k = 0; k < 3; ++k) {
+                // The record's lines refer to atoms by number: line n is atom n there.
+                line.ref[k] = refs[k] ? refs[k]->GetNum() - 1 : -1;
+                line.value[k] = values[k];
+            }
+            line.fixed[0] = z->vary[0], line.fixed[1] = z->vary[2], line.fixed[2] = z->vary[1];
+            lines.push_back(line);
+        }
+    }
     kxTextOut clear, fixed;
     clear << "\n";
     fixed << "\n";
-    int j = 0;
-    for (const _zmat* z : lines) {
-        const std::string tag = kxZMatVariableTag(j++).utf8_string();
-        auto ref = [](const kvo_atom* a) { return std::to_string(a ? a->GetNum() : 0); };
-        auto value = [&](char kind, double v, bool flag) {
-            (flag ? fixed : clear) << std::string(1, kind) << tag << kxFormatC("= %.4f\n", v);
-        };
-        out << GamessInputSymbol(prefs, z->type, set);
-        if (z->num == 1) {
-            out << "\n";
-            continue;
-        }
-        out << " " << ref(z->refAtom1) << " R" << tag << " ";
-        value('R', z->dist, z->vary[0]);
-        if (z->num == 2) {
-            out << "\n";
-            continue;
-        }
-        out << " " << ref(z->refAtom2) << " W" << tag;
-        value('W', z->angle, z->vary[2]);
-        if (z->num != 3) {
-            out << " " << ref(z->refAtom3) << " D" << tag;
-            value('D', z->dihed, z->vary[1]);
+    static const char kinds[3] = {'R', 'W', 'D'};
+    for (size_t j = 0; j < lines.size(); ++j) {
+        const kxZMatrixLine& line = lines[j];
+        const std::string tag = kxZMatVariableTag(int(j)).utf8_string();
+        out << (line.Dummy() ? std::string("X") : GamessInputSymbol(prefs, line.type, set));
+        for (int k = 0; k < std::min(int(j), 3); ++k) {
+            out << " " << std::to_string(line.ref[k] + 1) << " " << std::string(1, kinds[k]) << tag;
+            (line.fixed[k] ? fixed : clear) << std::string(1, kinds[k]) << tag << kxFormatC("= %.6f\n", line.value[k]);
         }
         out << "\n";
     }
@@ -95,7 +106,8 @@ void GamessInputZMatrix(kxTextOut& out, const zmatL& lines, const PrefsData* pre
 
 }  // namespace
 
-kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const PrefsData* prefs, unsigned set)
+kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const PrefsData* prefs, unsigned set,
+                                   const std::vector<std::pair<const kvo_atom*, veca>>* cartesian)
 {
     kxGamessInput in;
     kxGamessSettings& c = in.controls;
@@ -144,8 +156,12 @@ kxGamessInput kxComposeGamessInput(const kxGamessSettings& s, mol* record, const
     if (!group.empty()) out << " (point group " << group << ")";
     out << "\nC1\n";
 
-    if (s.zMatrix && kxHasZMatLines(record)) {
-        GamessInputZMatrix(out, *record->zmatList.Item(size_t(record->nZMat)), prefs, set);
+    if (s.zMatrix && !cartesian && kxHasZMatLines(record)) {
+        GamessInputZMatrix(out, record, prefs, set);
+    } else if (cartesian) {
+        for (const auto& [atom, p] : *cartesian)
+            out << GamessInputSymbol(prefs, atom->GetType(), set)
+                << kxFormatC(" %d %f %f %f\n", atom->GetType(), p.x, p.y, p.z);
     } else if (record && record->atoms) {
         const int step = record->curStep > 0 ? record->curStep - 1 : 0;
         for (kvo_atom* a : *record->atoms) {
@@ -200,4 +216,17 @@ kxGamessSettings kxGamessStartSettings(mol* record, molhelp* helper)
         if (!group.empty()) s.symmetry = group;
     }
     return s;
+}
+
+kxGamessInput kxComposeDocumentGamessInput(const kxGamessSettings& s, kxCore* core, KorvixMolecule* document)
+{
+    mol* record = document ? document->CurMol() : nullptr;
+    const PrefsData* prefs = core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
+    const unsigned set = unsigned(document && document->prefsIndex > 0 ? document->prefsIndex : 0);
+    if (core && record && record->cell && (record->dataKind & (DATA_CRYSTAL | DATA_BOX))) {
+        kxExportCore exporter(core, document);
+        std::vector<std::pair<const kvo_atom*, veca>> atoms;
+        if (exporter.CellAtomsOnce(atoms)) return kxComposeGamessInput(s, record, prefs, set, &atoms);
+    }
+    return kxComposeGamessInput(s, record, prefs, set);
 }

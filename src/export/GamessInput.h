@@ -4,11 +4,17 @@
 // view of these settings; the text is built here without any window.
 #pragma once
 
+#include "model/veca.h"
+
 #include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
 class GamessUS;
+class KorvixMolecule;
+class kvo_atom;
+class kxCore;
 class PrefsData;
 class mol;
 class molhelp;
@@ -42,8 +48,17 @@ struct kxGamessInput {
 // The input for the record (null: no atoms), element symbols from preference set `prefSet`.
 // The $DATA group is always written in C1 with every atom listed; the point group of the
 // settings goes into the title line. Numbers carry a decimal point whatever the locale.
+// With the Z-Matrix box ticked the Z-matrix is written as the Gaussian job writes it (kxPlaceZMatrix:
+// clear angles, dummy atoms X, each molecule's references within it). Cartesian coordinates are
+// written of `cartesian` when given (the atoms of a crystal's cell).
 kxGamessInput kxComposeGamessInput(const kxGamessSettings& settings, mol* record, const PrefsData* prefs,
-                                   unsigned prefSet);
+                                   unsigned prefSet,
+                                   const std::vector<std::pair<const kvo_atom*, veca>>* cartesian = nullptr);
+
+// The input of the document's current structure as the GAMESS-US dialog makes it: element symbols
+// of the document's preference set, and for a crystal or a periodic box the atoms of its cell once,
+// in Cartesian coordinates, as the Gaussian job writes them.
+kxGamessInput kxComposeDocumentGamessInput(const kxGamessSettings& settings, kxCore* core, KorvixMolecule* document);
 
 // The settings of a GAMESS-US input deck as read, over `settings` (method, run type, basis,
 // functions, DFT, Z-matrix, title, point group, multiplicity, charge). A Z-matrix request counts

@@ -6,6 +6,7 @@
 #include "export/ExportAtoms.h"
 #include "import/ImportKit.h"
 #include "import/ReadStructure.h"
+#include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -222,6 +223,17 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     out << kJob[jobType] << "\n\n";
 
     const cryst* cell = m->cell.get();
+    const bool independent = cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    if (independent && cell->GetSpaceGroup() != 1 && kxGetCore()) {
+        // The input names the group by its number: a crystal of another setting would be read as
+        // another crystal. (The settings are known through the main window.)
+        molhelp helper(kxGetCore());
+        if (!kxSettingStated(*cell, &helper, 1)) {
+            kxGetUi().Message("The GULP input names a space group by its number only and cannot state the setting " +
+                              kxSettingName(*cell) + ": nothing is written.");
+            return false;
+        }
+    }
     if (cell) {
         out << "cell\n"
             << kxFixed(double(cell->GetXLatt()), 6) << " " << kxFixed(double(cell->GetYLatt()), 6) << " "

@@ -74,13 +74,19 @@ std::vector<kxExportCore::Visit> kxExportCore::WrittenEntries() const
     return out;
 }
 
-bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6]) const
+bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std::vector<veca>* fractions) const
 {
     out.clear();
+    if (fractions) fractions->clear();
     if (!frame || !mol || !mol->cell || !(mol->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
-    cryst cell;
-    if (!kxBuiltCell(*mol->cell, helper, cell)) return false;
     const int step = mol->curStep - 1;
+    // The cell of the step shown: a box trajectory may change its cell from step to step.
+    const cryst* shown = kxStepCell(mol, step);
+    cryst cell;
+    if (!shown || !kxBuiltCell(*shown, helper, cell)) return false;
+    // The displayed block is the record's.
+    cell.SetUOM(mol->cell->GetUMX(), mol->cell->GetUMY(), mol->cell->GetUMZ(), mol->cell->GetOMX(),
+                mol->cell->GetOMY(), mol->cell->GetOMZ());
     double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
     double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
                        double(cell.GetOMZ() - cell.GetUMZ())};
@@ -115,7 +121,20 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6]) con
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) p[j] += f[k] * rows[k][j];
         out.push_back({atom, p[0], p[1], p[2], visited});
+        if (fractions) fractions->emplace_back(f[0], f[1], f[2]);
     }
+    return true;
+}
+
+bool kxExportCore::CellSitesP1(std::vector<std::pair<const kvo_atom*, veca>>& out, double constants[6])
+{
+    out.clear();
+    if (!molecule || !frame) return false;
+    Prepare_Export();
+    std::vector<Visit> atoms;
+    std::vector<veca> fractions;
+    if (!CellEntries(atoms, constants, &fractions)) return false;
+    for (size_t k = 0; k < atoms.size(); ++k) out.push_back({atoms[k].atom, fractions[k]});
     return true;
 }
 

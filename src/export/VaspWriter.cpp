@@ -94,9 +94,35 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
             if (molecule->azTypes[k] == t) --runCounts[k];
     };
     kxNearIndex kept(2 * tolerance);
+    std::vector<int> indexTypes;  // the element of each point of `kept`
     const std::vector<_sortdef>& list = frame->sortList;
-    for (size_t m = 0; m < frame->sortIndex.size(); ++m) {
-        atomFlags.Add(1);
+    const size_t count = frame->sortIndex.size();
+    for (size_t m = 0; m < count; ++m) atomFlags.Add(1);
+    // An atom on a far face (within 1e-4 of it along a periodic axis) is looked at after every
+    // other one: it is left out only when its copy near the opposite face is written, and kept
+    // when nothing stands there (a real atom at z = 0.99999 of a relaxed cell).
+    auto onFarFace = [&](const double c[3]) {
+        for (int a = 0; a < 3; ++a)
+            if (pbc[a] && std::fabs(c[a] - 1) < 0.0001) return true;
+        return false;
+    };
+    std::vector<size_t> order, farFace;
+    order.reserve(count);
+    for (size_t m = 0; m < count; ++m) {
+        const int e = frame->sortIndex[m];
+        const kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
+        if (cellCoords && anyPbc && atom) {
+            const veca* d = const_cast<kvo_atom*>(atom)->GetDPosRef();
+            const double c[3] = {d->x * s[0], d->y * s[1], d->z * s[2]};
+            if (onFarFace(c)) {
+                farFace.push_back(m);
+                continue;
+            }
+        }
+        order.push_back(m);
+    }
+    order.insert(order.end(), farFace.begin(), farFace.end());
+    for (const size_t m : order) {
         const int e = frame->sortIndex[m];
         const kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
         const int t = atom ? atom->GetType() : 0;
@@ -128,20 +154,24 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         if (keep) {
             const long found = kept.FirstNearAcross(c, across, -1, true);
             if (found >= 0) {
-                if (keptTypes[size_t(found)] != t) ReportClash();
+                if (indexTypes[size_t(found)] != t) ReportClash();
                 keep = false;
             }
         }
-        if (keep && anyPbc)
-            for (double v : c)
-                if (std::fabs(v - 1) < 0.0001) keep = false;
         if (!keep) {
             drop(m, t);
             continue;
         }
-        keptPositions.emplace_back(c[0], c[1], c[2]);
-        keptTypes.Add(t);
+        indexTypes.push_back(t);
         kept.Add(c[0], c[1], c[2], t);
+    }
+    // The kept atoms in the order of the list.
+    for (size_t m = 0; m < count; ++m) {
+        if (atomFlags[m] != 1 || !cellCoords) continue;
+        kvo_atom* atom = list[size_t(frame->sortIndex[m])].atom;
+        const veca* d = atom->GetDPosRef();
+        keptPositions.emplace_back(d->x * s[0], d->y * s[1], d->z * s[2]);
+        keptTypes.Add(atom->GetType());
     }
 }
 
@@ -343,10 +373,6 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
                 draw(r);
                 if (direct) {
                     cellOf(atom, c);
-                    // On the far face: the image of an atom at the near one, not written and
-                    // not counted.
-                    if (std::fabs(c[0] - 1) < 0.0001 || std::fabs(c[1] - 1) < 0.0001 || std::fabs(c[2] - 1) < 0.0001)
-                        continue;
                     line(c, r, none);
                 } else {
                     const veca* p = list[size_t(e)].pos;

@@ -452,14 +452,15 @@ TEST(CrystalInputWriters, NwchemRunsInListOrder)
         w.Cube(4, {{8, veca(0, 0, 0)}, {8, veca(0.5, 0, 0)}, {14, veca(0.25, 0.25, 0.25)}, {8, veca(1, 0, 0)}}, "oso");
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_NWCHEMFile(false), kxWritten::Text);
-    // No digits chosen: six decimals; every shown atom, the one at x = 1 too.
+    // No digits chosen: six decimals; every atom of the cell once: the one at x = 1 is the copy
+    // of the one at the origin.
     EXPECT_EQ(CrystalInputWritersText(ex), "Achtung: Title of Simulation\n   1.0000\n"
                         "   4.0000000000 0.0000000000 0.0000000000\n"
                         "   0.0000000000 4.0000000000 0.0000000000\n"
                         "   0.0000000000 0.0000000000 4.0000000000\n"
-                        " 2 1 1\nCartesian\n"
+                        " 2 1\nCartesian\n"
                         "0.000000 0.000000 0.000000\n2.000000 0.000000 0.000000\n"
-                        "1.000000 1.000000 1.000000\n4.000000 0.000000 0.000000\n");
+                        "1.000000 1.000000 1.000000\n");
     // The panel's default "16"; two cells along a double the first vector.
     ex.options.digitsChoice = 10;
     doc->CurMol()->cell->SetUOM(0, 0, 0, 2, 1, 1);

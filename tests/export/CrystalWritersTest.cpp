@@ -4,6 +4,7 @@
 
 #include "ExportWorld.h"
 #include "export/ExportCore.h"
+#include "symmetry/Symetry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -217,6 +218,7 @@ TEST(CrystalWriters, Wien2kWritesTheSecondOriginOfACopy)
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
     m->cell->SetOrigin(1);
+    ASSERT_TRUE(w.core.helper->Get_NSymOpsStr(m->cell.get(), 227, nullptr, nullptr, 1, 0, false));
     m->curGStep->atomLagen->Item(0)->SetPos(0, 0, 0, 0);
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_WIEN2KFile(false), kxWritten::Text);
@@ -266,7 +268,8 @@ TEST(CrystalWriters, Wien2kBoxesAndReminders)
     ASSERT_EQ(ex2.Make_WIEN2KFile(false), kxWritten::Text);
     const std::string first = CrystalWritersText(ex2);
     EXPECT_NE(first.find("P   LATTICE,NONEQUIV. ATOMS  21_P1\n"), std::string::npos) << first;
-    EXPECT_NE(first.find("ATOM=  2: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("ATOM=  1: X=0.60000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("ATOM=  2: X=0.10000000 Y=0.10000000 Z=0.10000000\n"), std::string::npos) << first;
     // 10 A in Bohr: 10 / 0.5291772111941798.
     EXPECT_NE(first.find(" 18.897261 18.897261 18.897261 90.000000 90.000000 90.000000\n"), std::string::npos) << first;
     ex2.Make_WIEN2KFile(false);
@@ -293,14 +296,16 @@ TEST(CrystalWriters, CrystalMakerText)
     ex.Make_CRYSMONFile(false);
     EXPECT_EQ(CrystalWritersText(ex).find("Cl   Cl"), std::string::npos);
 
-    // A cell without a group and without independent atoms: "T" and an empty ATOM block.
+    // A cell without a group and without independent atoms: the atoms of its cell in P1.
     KorvixMolecule* plain = w.Cube(4, {{8, veca(0, 0, 0)}}, "plain");
     plain->CurMol()->cell->SetSpaceGroup(0);
     kxExportCore bare(&w.core, plain);
     bare.Make_CRYSMONFile(false);
-    EXPECT_NE(CrystalWritersText(bare).find("SPGR  T\nXYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\nATOM\n"),
-              std::string::npos);
-    EXPECT_EQ(CrystalWritersText(bare).substr(CrystalWritersText(bare).size() - 5), "ATOM\n");
+    EXPECT_NE(CrystalWritersText(bare).find(std::string("SPGR  ") + symdb[1].symbol +
+                                            "\nXYZR    0.0000  1.0000  0.0000  1.0000  0.0000  1.0000\nATOM\n"
+                                            "O   O       0.0000   0.0000   0.0000\n"),
+              std::string::npos)
+        << CrystalWritersText(bare);
 
     // A molecule: the message, and the text stays.
     KorvixMolecule* water = w.NewDocument("water");

@@ -222,7 +222,7 @@ TEST(GamessInput, GroupsTitleAndAtoms)
     lines->Item(2)->vary[0] = true;
     s.title = "Wa";
     text = GamessInputText(s, r, w);
-    EXPECT_TRUE(GamessInputHas(text, "\nWa\nC1\nO\nH 1 RBA2 \nH 1 RCA3  2 WCA3\n\nRBA2= 0.9600\nWCA3= 104.5000\n\nRCA3= 0.9600\n $end\n"))
+    EXPECT_TRUE(GamessInputHas(text, "\nWa\nC1\nO\nH 1 RBA2\nH 1 RCA3 2 WCA3\n\nRBA2= 0.960000\nWCA3= 104.500000\n\nRCA3= 0.960000\n $end\n"))
         << text;
 }
 

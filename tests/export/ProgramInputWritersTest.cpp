@@ -198,14 +198,15 @@ TEST(ProgramInputWriters, CpmdOfACube)
                         "\n&ATOMS\n*Si\n 2\n2.5000 2.5000 2.5000\n0.0000 0.0000 0.0000\n"
                         "\n&ATOMS\n*O\n 1\n1.2500 1.2500 0.0000\n");
 
-    // In Bohr (5 / 0.5291772111941798 = 9.4486306); "Clear z=0" on cell coordinates drops the atoms at z = 0 from lines and counts.
+    // In Bohr (5 / 0.5291772111941798 = 9.4486306); "Clear z=0" writes each site once along z: the
+    // atoms at z = 0 are atoms of the cell (no copy of them stands on the upper face) and stay.
     o.angstromBox = false;
     o.crystCoordBox = true;
     o.pbcBox = {false, false, true};
     ex.Make_CPMDFile(false);
     EXPECT_EQ(ProgramInputWritersText(ex), "CELL\n9.448631 1.000000 1.000000 0.000000 0.000000 0.000000\n"
-                        "\n&ATOMS\n*Si\n 1\n4.7243 4.7243 4.7243\n"
-                        "\n&ATOMS\n*O\n 0\n");
+                        "\n&ATOMS\n*Si\n 2\n4.7243 4.7243 4.7243\n0.0000 0.0000 0.0000\n"
+                        "\n&ATOMS\n*O\n 1\n2.3622 2.3622 0.0000\n");
 
     // A molecule: no CELL line.
     KorvixMolecule* water = w.NewDocument("w");

@@ -210,10 +210,11 @@ TEST(VaspWriter, CountsFollowTheLinesAndTheDocumentStays)
     ex.options.pbcBox = {false, false, false};
     ex.Make_VASPFile(false);
     const std::vector<std::string> l = Lines(VaspWriterText(ex));
-    // The far-face atom has no line, so it is not counted; the hidden Si leaves no species.
+    // The far-face atom has no copy on the near face: it is an atom of the cell, written and
+    // counted; the hidden Si leaves no species.
     EXPECT_EQ(l[5], " O");
-    EXPECT_EQ(l[6], " 1");
-    ASSERT_EQ(l.size(), 9u);
+    EXPECT_EQ(l[6], " 2");
+    ASSERT_EQ(l.size(), 10u);
     // The census of the document is left as it was and no atom was hidden.
     EXPECT_EQ(doc->azNum, (std::vector<int>{2}));
     EXPECT_TRUE(r->atoms->Item(2)->GetBDShow(DSHOW_ATOM, 0));

@@ -180,8 +180,7 @@ void gamssExport::Init(wxCommandEvent& event)
         if (kxSaveAskedText(inputText->GetValue()) != kxSaved::Failed) Hide();
         return;
     }
-    const unsigned set = unsigned(molecule && molecule->prefsIndex > 0 ? molecule->prefsIndex : 0);
-    const kxGamessInput input = kxComposeGamessInput(Settings(), molecule ? molecule->CurMol() : nullptr, prefs, set);
+    const kxGamessInput input = kxComposeDocumentGamessInput(Settings(), frame, molecule);
     Show_Settings(input.controls);
     inputText->ChangeValue(input.text);
 }

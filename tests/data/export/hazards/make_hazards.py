@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Crystals, a box trajectory and a molecule that carry each hazard a structure writer meets, and
+what pymatgen and ASE read from them.
+
+Run with Debian's Python (python3-pymatgen, python3-ase, python3-spglib) in this folder:
+
+    /usr/bin/python3 make_hazards.py
+
+It writes
+  - AgO-C-1.cif: the AgO crystal of AgO_kpath_test.cif described in a C-centred cell of twice its
+    volume (a' = a - b, b' = a + b, c' = c) with the four operators of C -1, listing one atom of
+    each pair the inversion makes (the C -1 setting: a writer that names group 2 alone halves it);
+  - NAME.ref for every structure the C++ test ExportHazards.* opens: the atoms of the cell once as
+    pymatgen reads the file (ASE for the box trajectory, at its third step, and the molecule), in
+    Cartesian Angstrom, the cell's a along x and b in the xy plane as the program builds a cell from
+    its constants (a POSCAR keeps the file's own vectors).
+
+Layout of .ref files (the read-back tests' layout):
+    vectors ax ay az bx by bz cx cy cz      | cell none
+    atoms N
+    Symbol x y z
+"""
+import os
+import warnings
+
+import numpy as np
+from ase.geometry import cellpar_to_cell
+from ase.io import read
+from pymatgen.core import Structure
+
+warnings.filterwarnings("ignore")
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.dirname(os.path.dirname(HERE))
+
+
+def write_ref(path, vectors, symbols, places):
+    with open(path, "w") as out:
+        if vectors is None:
+            out.write("cell none\n")
+        else:
+            out.write("vectors " + " ".join("%.10f" % v for v in np.asarray(vectors).reshape(9)) + "\n")
+        out.write("atoms %d\n" % len(symbols))
+        for s, p in zip(symbols, places):
+            out.write("%s %.10f %.10f %.10f\n" % (s, p[0], p[1], p[2]))
+
+
+def crystal_ref(name, path, keep_vectors=False):
+    s = Structure.from_file(path)
+    if keep_vectors:
+        vectors = s.lattice.matrix
+    else:
+        vectors = cellpar_to_cell(list(s.lattice.abc) + list(s.lattice.angles))
+    symbols = [site.species.elements[0].symbol for site in s]
+    fractions = np.array([site.frac_coords % 1.0 for site in s])
+    write_ref(os.path.join(HERE, name + ".ref"), vectors, symbols, fractions @ vectors)
+
+
+def make_c_minus_1():
+    s = Structure.from_file(os.path.join(HERE, "AgO_kpath_test.cif"))
+    a, b, c = s.lattice.matrix
+    new = np.array([a - b, a + b, c])
+    inv = np.linalg.inv(new)
+    # The four atoms of the primitive cell in the centred cell; (1/2, 1/2, 0) makes the other four.
+    sites = [(site.species.elements[0].symbol, (site.coords @ inv) % 1.0) for site in s]
+    ops = [(1, (0, 0, 0)), (-1, (0, 0, 0)), (1, (0.5, 0.5, 0)), (-1, (0.5, 0.5, 0))]
+
+    def same(p, q):
+        d = (p - q + 0.5) % 1.0 - 0.5
+        return np.all(np.abs(d) < 1e-4)
+
+    kept = []
+    for sym, f in sites:
+        images = [(r * f + np.array(t)) % 1.0 for r, t in ops]
+        if any(k[0] == sym and any(same(k[1], g) for g in images) for k in kept):
+            continue
+        kept.append((sym, f))
+    from pymatgen.core import Lattice
+    lat = Lattice(new)
+    lines = [
+        "# AgO of AgO_kpath_test.cif in a C-centred cell (make_hazards.py)",
+        "data_AgO_C-1",
+        "_symmetry_space_group_name_H-M   'C -1'",
+        "_cell_length_a   %.8f" % lat.a,
+        "_cell_length_b   %.8f" % lat.b,
+        "_cell_length_c   %.8f" % lat.c,
+        "_cell_angle_alpha   %.8f" % lat.alpha,
+        "_cell_angle_beta   %.8f" % lat.beta,
+        "_cell_angle_gamma   %.8f" % lat.gamma,
+        "loop_",
+        " _symmetry_equiv_pos_as_xyz",
+        "  'x, y, z'",
+        "  '-x, -y, -z'",
+        "  'x+1/2, y+1/2, z'",
+        "  '-x+1/2, -y+1/2, -z'",
+        "loop_",
+        " _atom_site_label",
+        " _atom_site_type_symbol",
+        " _atom_site_fract_x",
+        " _atom_site_fract_y",
+        " _atom_site_fract_z",
+    ]
+    for k, (sym, f) in enumerate(kept):
+        lines.append("  %s%d %s %.8f %.8f %.8f" % (sym, k + 1, sym, f[0], f[1], f[2]))
+    with open(os.path.join(HERE, "AgO-C-1.cif"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def main():
+    make_c_minus_1()
+    crystal_ref("hydromagnesite", os.path.join(HERE, "hydromagnesite-CONTCAR"), keep_vectors=True)
+    for name in ("AgO_kpath_test", "AgO-C-1", "nosymm", "Cu7Te5", "ICSD_170"):
+        crystal_ref(name, os.path.join(HERE, name + ".cif"))
+    crystal_ref("C26H16BeN2O2S2", os.path.join(DATA, "cif", "C26H16BeN2O2S2.cif"))
+    # The box trajectory at its third step, as ASE reads that frame.
+    box = read(os.path.join(DATA, "export", "roundtrip", "nacl-box.xyz"), index=2)
+    cell = box.cell.array
+    frac = box.get_scaled_positions(wrap=True)
+    write_ref(os.path.join(HERE, "nacl-box-step3.ref"), cell, box.get_chemical_symbols(), frac @ cell)
+    mol = read(os.path.join(DATA, "export", "readback", "ethanol.xyz"))
+    write_ref(os.path.join(HERE, "ethanol.ref"), None, mol.get_chemical_symbols(), mol.positions)
+
+
+if __name__ == "__main__":
+    main()

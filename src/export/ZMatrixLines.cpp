@@ -52,7 +52,9 @@ public:
         const int own[3] = {lineOfAtom(z->refAtom1), lineOfAtom(z->refAtom2), lineOfAtom(z->refAtom3)};
         int ref[3] = {own[0], own[1], own[2]};
         int need = std::min(int(lines_.size()), 3);
-        if (!Fits(place, ref, need)) {
+        // A molecule's first atoms, which need lines of other molecules, are placed anew (from the
+        // first lines written) rather than from whatever atoms the record's lines name.
+        if (OwnLines() < need || !Fits(place, ref, need)) {
             // New references start from the atom's nearest neighbour b (its bond partner). When the
             // atom continues the line from b's own nearest neighbour c, it is placed as Gaussian's
             // manual places atoms along a line: at 90 degrees to a dummy atom on b and turned
@@ -125,13 +127,16 @@ private:
         return true;
     }
 
-    // Every earlier line, the molecule's own before the others, each group by its distance from
-    // p, `first` (when a line) at the front.
+    // Every earlier line, the molecule's own first by their distance from p, then the others
+    // from the first line on, `first` (when a line) at the front. Another molecule is placed
+    // from the first lines written, not from the one placed just before it: an error of a
+    // molecule's few short bonds, swung over the distance to the next one, would grow from
+    // molecule to molecule.
     std::vector<int> ByDistance(const veca& p, int first) const
     {
         std::vector<std::tuple<bool, double, int>> d;
         for (int k = 0; k < int(lines_.size()); ++k)
-            if (k != first) d.emplace_back(!Own(k), veca_distance(&p, &At(k)), k);
+            if (k != first) d.emplace_back(!Own(k), Own(k) ? veca_distance(&p, &At(k)) : double(k), k);
         std::sort(d.begin(), d.end());
         std::vector<int> out;
         if (first >= 0 && first < int(lines_.size())) out.push_back(first);

@@ -1,6 +1,7 @@
 // The Z-matrix the quantum-chemistry module makes from a structure: along the bonds, without bonds,
 // with hidden atoms, and the limit on measuring large structures.
 #include "build/QCModuleCore.h"
+#include "export/GamessInput.h"
 #include "export/GaussianJob.h"
 #include "build/ZMatBuilderWorld.h"
 #include "import/QcFixture.h"
@@ -464,9 +465,9 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
 }
 
 // The Gaussian jobs of molecules with three or more atoms in a row on one line (CO2, acetylene,
-// butadiyne, cyanogen, HCN, a 20-atom chain with a bent tail) and of SF6, allene and propyne,
-// whose first three atoms lie on one line, with the Z-Matrix box ticked and unticked, are the
-// ones committed in tests/data/build: make_zmatrix_obabel.py checked each by the rules of
+// butadiyne, cyanogen, HCN, a 20-atom chain with a bent tail, a cluster of 40 such molecules) and of
+// SF6, allene and propyne, whose first three atoms lie on one line, with the Z-Matrix box ticked and
+// unticked, are the ones committed in tests/data/build: make_zmatrix_obabel.py checked each by the rules of
 // Gaussian's manual (every angle strictly between 0 and 180 degrees, every dihedral about three
 // atoms off one line, dummy atoms X only to place others) and wrote zmat-NAME[.cart].built.xyz,
 // the molecule Open Babel (Z-matrix) or ASE (Cartesian) builds from it, its atoms in the file's
@@ -475,7 +476,7 @@ TEST(QCModuleZMatrix, GaussianJobRebuildsEveryMolecule)
 TEST(QCModuleZMatrix, OpenBabelBuildsTheJobBack)
 {
     for (const char* name :
-         {"SF6", "allene", "propyne", "CO2", "acetylene", "butadiyne", "cyanogen", "HCN", "bent20"}) {
+         {"SF6", "allene", "propyne", "CO2", "acetylene", "butadiyne", "cyanogen", "HCN", "bent20", "cluster140"}) {
         for (const bool zMatrix : {true, false}) {
             const std::string stem = std::string("build/zmat-") + name + (zMatrix ? "" : ".cart");
             SCOPED_TRACE(stem);
@@ -501,6 +502,94 @@ TEST(QCModuleZMatrix, OpenBabelBuildsTheJobBack)
             ASSERT_EQ(rebuilt.size(), original.size()) << job;
             EXPECT_LT(SuperposedDeviation(rebuilt, InLineOrder(original, labels)), 1e-4) << job;
         }
+    }
+}
+
+// Twenty CO2 and twenty acetylene molecules in one document (tests/data/build/zmat-cluster140.xyz):
+// each molecule's references stay within it once it has lines, and the angles that tie one molecule
+// to the others stay far from straight, so the 140 atoms build back as they stand.
+TEST(QCModuleZMatrix, SeparateMoleculesBuildBack)
+{
+    QcWorld w;
+    const ZMatJob opened = ZMatJobOf(w, "cluster140");
+    ASSERT_TRUE(opened.doc);
+    const std::string& job = opened.job;
+    ASSERT_NE(job.find("Variables:"), std::string::npos);
+    const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(opened.file));
+    std::vector<std::string> labels;
+    const std::vector<QCModuleCoreVec> rebuilt = RebuildZMatrix(job, &labels);
+    ASSERT_EQ(rebuilt.size(), original.size()) << job;
+    EXPECT_LT(SuperposedDeviation(rebuilt, InLineOrder(original, labels)), 1e-3);
+}
+
+namespace {
+
+// The $DATA group of a GAMESS-US input with COORD=ZMT as the Gaussian job's molecule section: each
+// line labelled by its element and its line number (a dummy atom keeps its X), references by those
+// labels, the values after the lines under "Variables:".
+std::string GamessAsGaussianJob(const std::string& input)
+{
+    std::istringstream in(input);
+    std::string line;
+    while (std::getline(in, line) && line != "C1") {
+    }
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line) && !line.empty()) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string word; words >> word;) row.push_back(word);
+        rows.push_back(row);
+    }
+    std::string out = "# job\n\ntitle\n\n0 1\n";
+    auto label = [&](size_t j) { return rows[j][0] + std::to_string(j + 1); };
+    for (size_t j = 0; j < rows.size(); ++j) {
+        out += label(j);
+        for (size_t k = 1; k + 1 < rows[j].size(); k += 2)
+            out += " " + label(size_t(std::stoi(rows[j][k]) - 1)) + " " + rows[j][k + 1];
+        out += "\n";
+    }
+    out += "Variables:\n";
+    while (std::getline(in, line) && line != " $end")
+        if (line.find('=') != std::string::npos) out += line + "\n";
+    return out + "\n";
+}
+
+}  // namespace
+
+// The GAMESS-US input with the Z-Matrix box ticked writes the Z-matrix the Gaussian job writes:
+// the molecules with three atoms in a row (CO2, acetylene, propyne, the 20-atom chain) and those
+// whose first atoms lie on one line (SF6, allene) get clear angles and dummy atoms, and build back.
+// The inputs are the ones committed in tests/data/build (KORVIX_WRITE_GOLDEN=<folder> writes them
+// there), which make_zmatrix_obabel.py checks by the rules of GAMESS-US's Z-matrix input and builds
+// back independently.
+TEST(QCModuleZMatrix, GamessInputBuildsBack)
+{
+    for (const char* name : {"CO2", "acetylene", "SF6", "allene", "propyne", "bent20"}) {
+        SCOPED_TRACE(name);
+        QcWorld w;
+        const ZMatJob opened = ZMatJobOf(w, name);
+        ASSERT_TRUE(opened.doc);
+        mol* m = opened.doc->CurMol();
+        kxGamessSettings settings;
+        settings.zMatrix = true;
+        const std::string input =
+            kxComposeDocumentGamessInput(settings, &w.core, opened.doc.get()).text.ToStdString();
+        const std::string stem = std::string("build/zmat-") + name + ".inp";
+        if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
+            std::ofstream(std::string(golden) + "/" + stem.substr(6), std::ios::binary) << input;
+            continue;
+        }
+        EXPECT_EQ(input, ReadFile(TestData(stem)));
+        EXPECT_EQ(input.find("nan"), std::string::npos) << input;
+        const std::vector<QCModuleCoreVec> original = XyzPositions(ReadFile(opened.file));
+        const std::vector<QCModuleCoreVec> rebuilt = RebuildZMatrix(GamessAsGaussianJob(input), nullptr);
+        ASSERT_EQ(rebuilt.size(), original.size()) << input;
+        // The lines follow the order of the Z-matrix written, whose line n places atom z->num.
+        std::unique_ptr<zmatL> holder;
+        const zmatL& lines = *kxBuildableZMat(m, holder);
+        std::vector<QCModuleCoreVec> ordered;
+        for (const _zmat* z : lines) ordered.push_back(original[size_t(z->num - 1)]);
+        EXPECT_LT(SuperposedDeviation(rebuilt, ordered), 1e-4) << input;
     }
 }
 

@@ -18,6 +18,9 @@ zmat-chain.xyz     penta-1,3-diyne H-C#C-C#C-CH3: the linear chain first, from t
 zmat-butadiyne.xyz H-C#C-C#C-H along z, in chain order: six atoms on one line.
 zmat-cyanogen.xyz  ASE's cyanogen (NCCN): four atoms on one line.
 zmat-HCN.xyz       ASE's hydrogen cyanide: three atoms on one line.
+zmat-cluster140.xyz 20 CO2 and 20 acetylene molecules (ASE's) in one document, CO2 and acetylene
+                   in turn, each turned and placed at random (seeded) in a 14 A cube no nearer
+                   than 2.8 A to another: 140 atoms of separate straight molecules.
 zmat-bent20.xyz    CH3-C#C-C#C-CH2-CH2-CH2-NH2
                    (20 atoms), as Open Babel builds it from SMILES (its --gen3d geometry, so the
                    triple-bond line is straight only to the force field's precision): six atoms
@@ -69,8 +72,23 @@ def bent20():
     return Atoms(symbols, positions=[a.coords for a in made.atoms])
 
 
+def cluster140():
+    rng = np.random.default_rng(2)
+    out = Atoms()
+    while len(out) < 140:
+        m = molecule('CO2' if len(out) % 7 == 0 else 'C2H2')
+        m.rotate(rng.uniform(0, 360), rng.normal(size=3))
+        m.translate(rng.uniform(0, 14, size=3) - m.get_center_of_mass())
+        # No atom nearer than 2.8 A to another molecule's.
+        if len(out) and np.min(np.linalg.norm(out.positions[:, None] - m.positions[None], axis=2)) < 2.8:
+            continue
+        out += m
+    return out
+
+
 def main():
     made = {
+        'cluster140': cluster140(),
         'SF6': sf6(),
         'allene': molecule('C3H4_D2d'),
         'propyne': molecule('C3H4_C3v'),

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Gaussian's rules and Open Babel (or ASE) read back the Gaussian jobs Korvix writes for molecules
-with atoms in a row on one line.
+with atoms in a row on one line, and GAMESS-US's rules its Z-matrix inputs of the same molecules.
 
 zmat-NAME.gjf is the job Korvix composes from zmat-NAME.xyz (see make_zmatrix_molecules.py) with the
 Gaussian dialog's start settings, run type Opt and the Z-Matrix box ticked; zmat-NAME.cart.gjf the
@@ -29,6 +29,11 @@ earlier lines: each label is replaced by the number of the line it names, each l
 its element (X stays X, which Open Babel drops after building), and the values of both sections
 join its variables.
 
+zmat-NAME.inp is the GAMESS-US input Korvix composes with the Z-Matrix box ticked
+(QCModuleZMatrix.GamessInputBuildsBack writes them anew with KORVIX_WRITE_GOLDEN as above): each
+is checked by the rules of GAMESS-US's COORD=ZMT input and built, and every distance between two
+atoms of each pair of elements must be that of zmat-NAME.xyz within 1e-4 A.
+
 Run in this folder: /usr/bin/python3 make_zmatrix_obabel.py   (prints every fault, exits 1 on one)
 """
 import re
@@ -38,7 +43,8 @@ import numpy as np
 from ase.data import chemical_symbols
 from ase.io import read
 
-NAMES = ['SF6', 'allene', 'propyne', 'CO2', 'acetylene', 'butadiyne', 'cyanogen', 'HCN', 'bent20']
+NAMES = ['SF6', 'allene', 'propyne', 'CO2', 'acetylene', 'butadiyne', 'cyanogen', 'HCN', 'bent20', 'cluster140']
+GAMESS_NAMES = ['CO2', 'acetylene', 'SF6', 'allene', 'propyne', 'bent20']
 SYMBOLS = set(chemical_symbols[1:]) | {'X'}
 LABEL = re.compile(r'^([A-Z][a-z]?)(\d*)$')
 
@@ -211,9 +217,109 @@ def in_file_order(labels, positions, count):
     return out
 
 
+def gamess_reads(text):
+    """(symbols of the atoms, their positions) as GAMESS-US builds its $DATA group with COORD=ZMT:
+    after the title and the point group C1, lines "symbol [i r [j angle [k dihedral]]]" whose
+    symbols are elements or X (a dummy atom), whose references i, j, k are distinct numbers of
+    earlier lines and whose values are numbers or variables; after an empty line the variables
+    "NAME= value", each defined once and each used, up to $end. Every angle strictly between 0 and
+    180 degrees, every dihedral about three atoms off one line. ValueError names a broken rule."""
+    if ' COORD=ZMT ' not in text:
+        raise ValueError('no COORD=ZMT')
+    lines = text.split('\n')
+    k = lines.index(' $DATA') + 2
+    if lines[k] != 'C1':
+        raise ValueError('point group line %r' % lines[k])
+    k += 1
+    spec = []
+    while lines[k].strip():
+        spec.append(lines[k].split())
+        k += 1
+    values = {}
+    while lines[k].strip().lower() != '$end':
+        line = lines[k].strip()
+        k += 1
+        if not line:
+            continue
+        name, _, value = line.partition('=')
+        if name.strip() in values:
+            raise ValueError('variable %s defined twice' % name)
+        values[name.strip()] = float(value)
+    used = set()
+
+    def value(word):
+        if re.match(r'^-?[0-9.]', word):
+            return float(word)
+        if word not in values:
+            raise ValueError('variable %s not defined' % word)
+        used.add(word)
+        return values[word]
+
+    symbols, at = [], []
+    for i, row in enumerate(spec):
+        if row[0] not in SYMBOLS:
+            raise ValueError('symbol %s' % row[0])
+        want = 1 + 2 * min(i, 3)
+        if len(row) != want:
+            raise ValueError('line %d (%s) has %d fields' % (i + 1, row[0], len(row)))
+        refs = [int(w) - 1 for w in row[1:want:2]]
+        if any(not 0 <= j < i for j in refs) or len(set(refs)) != len(refs):
+            raise ValueError('line %d refers to %s' % (i + 1, row[1:want:2]))
+        v = [value(w) for w in row[2:want:2]]
+        if i == 0:
+            p = np.zeros(3)
+        elif i == 1:
+            p = at[refs[0]] + [0, 0, v[0]]
+        else:
+            if not 0 < v[1] < 180:
+                raise ValueError('line %d: angle %.6f not strictly between 0 and 180' % (i + 1, v[1]))
+            d = None
+            if i >= 3:
+                bend = angle(at[refs[0]], at[refs[1]], at[refs[2]])
+                if not 0.5 < bend < 179.5:
+                    raise ValueError('line %d: dihedral about atoms on one line (%.4f)' % (i + 1, bend))
+                d = at[refs[2]]
+            p = place(at[refs[0]], at[refs[1]], d, v[0], v[1], v[2] if i >= 3 else 0.0)
+        if i >= 1 and not v[0] > 0:
+            raise ValueError('line %d: bond length %g' % (i + 1, v[0]))
+        at.append(p)
+        symbols.append(row[0])
+    if set(values) - used:
+        raise ValueError('variables never used: %s' % ' '.join(sorted(set(values) - used)))
+    keep = [k for k, s in enumerate(symbols) if s != 'X']
+    return [symbols[k] for k in keep], np.array([at[k] for k in keep])
+
+
+def distance_faults(symbols, positions, original):
+    """The largest difference between the sorted distances of each pair of elements: the molecule
+    built and the file's are one up to turning and shifting when it is small."""
+    def table(sy, p):
+        out = {}
+        for i in range(len(sy)):
+            for j in range(i):
+                out.setdefault(tuple(sorted((sy[i], sy[j]))), []).append(np.linalg.norm(p[i] - p[j]))
+        return {k: np.sort(v) for k, v in out.items()}
+    a, b = table(symbols, positions), table(original.get_chemical_symbols(), original.positions)
+    if a.keys() != b.keys() or any(len(a[k]) != len(b[k]) for k in a):
+        return float('inf')
+    return max(np.max(np.abs(a[k] - b[k])) for k in a)
+
+
 def main():
     from openbabel import pybel
     faults = []
+    for name in GAMESS_NAMES:
+        original = read('zmat-%s.xyz' % name)
+        text = open('zmat-%s.inp' % name).read()
+        try:
+            symbols, built = gamess_reads(text)
+        except ValueError as e:
+            faults.append('zmat-%s.inp breaks a rule of GAMESS-US: %s' % (name, e))
+            continue
+        worst = distance_faults(symbols, built, original)
+        print('zmat-%s.inp: %d atoms, %d dummy atoms; built within %.2e A' % (name, len(symbols), text.count('\nX '), worst))
+        if not worst < 1e-4:
+            faults.append('zmat-%s.inp: GAMESS-US builds it %.3g A away' % (name, worst))
     for name in NAMES:
         original = read('zmat-%s.xyz' % name)
         for stem in ('zmat-%s' % name, 'zmat-%s.cart' % name):

@@ -1,4 +1,4 @@
-// Every writer the export dialog offers, and the Gaussian and GAMESS-US jobs, against every hazard
+// Every writer the export dialog offers, and the Gaussian, GAMESS-US and GULP inputs, against every hazard
 // a structure brings to a writer (tests/data/export/hazards/make_hazards.py): a relaxed P1 CONTCAR
 // with real atoms within 1e-4 of a far face and nothing on the near one, crystals with sites within
 // the tolerance of a lower face, settings a group number does not name (P 1 21/n 1, C -1, I 1 c 1,
@@ -15,6 +15,8 @@
 #include "export/ExportCore.h"
 #include "export/GamessInput.h"
 #include "export/GaussianJob.h"
+#include "export/GulpInput.h"
+#include "document/GulpJob.h"
 #include "model/kvogstep.h"
 
 #include <cmath>
@@ -51,6 +53,7 @@ struct HazardWriter {
 
 constexpr int kGaussianJob = -1;
 constexpr int kGamessJob = -2;
+constexpr int kGulpInput = -3;
 
 const HazardWriter kWriters[] = {
     {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4},         {FMT_WIEN2K, "w.struct", 2e-4},
@@ -61,7 +64,7 @@ const HazardWriter kWriters[] = {
     {FMT_GHEMICAL, nullptr, 0},       {FMT_ABINIT, nullptr, 0},         {FMT_QESPRESSO, nullptr, 0},
     {FMT_CONQUEST, nullptr, 0},       {FMT_FPLO, nullptr, 0},           {FMT_VIEWKEL, nullptr, 0},
     {FMT_ADF, nullptr, 0},            {FMT_CRYSTALMAKER, nullptr, 0},   {FMT_NWCHEM, nullptr, 0},
-    {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},
+    {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3},
 };
 
 // The text a writer makes with its panel's start values; empty with the message when it refuses.
@@ -78,6 +81,12 @@ Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
         out.text = kxComposeDocumentGaussJob(kxGaussSettings(), &w.core, doc).text.utf8_string();
     } else if (code == kGamessJob) {
         out.text = kxComposeDocumentGamessInput(kxGamessSettings(), &w.core, doc).text.utf8_string();
+    } else if (code == kGulpInput) {
+        // The GULP dialog's job for the document, as it opens.
+        GulpJob job;
+        kxGulpRefill(job, doc, doc->CurMol());
+        wxString text;
+        if (Make_InputFile(job, doc, doc->CurMol(), &text)) out.text = text.utf8_string();
     } else {
         kxExportCore ex(&w.core, doc);
         ex.options = kxExportStartOptions(code, doc->CurMol());

@@ -394,9 +394,15 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
             if (entry.atom->GetType() != element) continue;
             double r[3];
             O::RandomOffsets(R, t, r);
+            // The places in the frame of the vectors written (a along x), whatever the frame of
+            // the structure's own vectors.
+            veca p(entry.pos);
+            if (mol->cell) {
+                const veca f = WorkingFractions(w, *mol->cell, entry.pos);
+                Mult_PosRot(&f, w.cell.cellMat, &p);
+            }
             text << name << kxFormatC("%10d\n", ++n);
-            text << kxFormatC("%16.8f%20.8f%20.8f\n", entry.pos->x + r[0] + fixed[0], entry.pos->y + r[1] + fixed[1],
-                              entry.pos->z + r[2] + fixed[2]);
+            text << kxFormatC("%16.8f%20.8f%20.8f\n", p.x + r[0] + fixed[0], p.y + r[1] + fixed[1], p.z + r[2] + fixed[2]);
             if (!(T > 0)) continue;
             double v[3];
             for (double& c : v) {

@@ -352,3 +352,11 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
     }
     return keep;
 }
+
+veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place)
+{
+    veca f, out;
+    Mult_PosRot(&place, own.invCellMat, &f);
+    Mult_PosRot(&f, standard.cellMat, &out);
+    return out;
+}

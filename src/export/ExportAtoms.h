@@ -62,6 +62,11 @@ inline const veca* kxPositionAt(kvo_atom* atom, int step) { return atom->GetPosR
 // cannot be. The document's own cell is left as it is.
 bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);
 
+// A Cartesian place of a structure with cell `own` in the frame of `standard`, a cell of the same
+// shape built from its constants (a along x, b in the xy plane): where a file that states the cell
+// by its constants, or by vectors in that frame, must put the atom.
+veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place);
+
 // The places the operators of the cell's setting make of a place in its cell coordinates, each
 // once and folded into [0, 1), the place itself first. Places that differ by
 // whole cells or by a centring translation of the setting count as one, so a centred cell lists

@@ -96,11 +96,13 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std
                        range[0] > 0 && range[1] > 0 && range[2] > 0;
     if (!block)
         for (int k = 0; k < 3; ++k) lower[k] = 0, range[k] = 1;
-    // Lattice rows of the block.
+    // Lattice rows of the block, in the frame its constants make (a along x, b in the xy plane),
+    // the frame of every file that states the cell by its constants.
     double rows[3][3];
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]) * range[k];
     kxConstantsFromCell(rows, constants);
+    kxCellFromConstants(constants, rows);
     kxNearIndex seen(1e-4);
     const std::vector<_sortdef>& list = frame->sortList;
     int visited = 0;

@@ -129,6 +129,16 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     const double* fixed = placed.fixed;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
+    // CPMD builds its cell from the constants of the CELL line (a along x, b in the xy plane): the
+    // places go in that frame, whatever the frame of the structure's own vectors.
+    cryst standard;
+    bool reframe = false;
+    if (hasCell) {
+        standard.SetLattice(cell.GetXLatt(), cell.GetYLatt(), cell.GetZLatt(), cell.GetAlpha(), cell.GetBeta(),
+                            cell.GetGamma());
+        standard.SetBoxshape(BOXSHAPE_CONSTANTS);
+        reframe = helper && helper->Generate_RotMat(&standard);
+    }
     const std::vector<_sortdef>& list = frame->sortList;
     std::vector<const _sortdef*> shown;
     std::vector<veca> fractions;
@@ -222,6 +232,16 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double s = O::Checked(options.angstromBox) ? 1.0 : kxBohr;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
+    // CPMD builds its cell from the constants of the CELL line (a along x, b in the xy plane): the
+    // places go in that frame, whatever the frame of the structure's own vectors.
+    cryst standard;
+    bool reframe = false;
+    if (hasCell) {
+        standard.SetLattice(cell.GetXLatt(), cell.GetYLatt(), cell.GetZLatt(), cell.GetAlpha(), cell.GetBeta(),
+                            cell.GetGamma());
+        standard.SetBoxshape(BOXSHAPE_CONSTANTS);
+        reframe = helper && helper->Generate_RotMat(&standard);
+    }
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t m = frame->sortIndex.size();
     // The Clear boxes write each site of the block once along their axes: a site a hair inside a
@@ -253,8 +273,9 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
             if (entry.atom->GetType() != element) continue;
             double r[3];
             O::RandomOffsets(R, tol, r);
-            lines << kxFormatC("%.4f %.4f %.4f\n", (entry.pos->x + r[0] + fixed[0]) / s,
-                               (entry.pos->y + r[1] + fixed[1]) / s, (entry.pos->z + r[2] + fixed[2]) / s);
+            const veca p = reframe ? kxPlaceInFrame(cell, standard, *entry.pos) : veca(entry.pos);
+            lines << kxFormatC("%.4f %.4f %.4f\n", (p.x + r[0] + fixed[0]) / s, (p.y + r[1] + fixed[1]) / s,
+                               (p.z + r[2] + fixed[2]) / s);
             ++count;
         }
         // The count is that of the lines below it.

@@ -19,7 +19,10 @@
 #include "document/GulpJob.h"
 #include "model/kvogstep.h"
 
+#include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,8 +50,9 @@ const HazardInput kHazards[] = {
 
 struct HazardWriter {
     int code;             // an export code, or one of the jobs below
-    const char* reopen;   // the name the program opens the text under; null: a format it does not read
-    double tolerance;     // Angstrom: the precision the places are written with
+    const char* reopen;   // the name the program opens the text under; "@format": read here by the
+                          // format's rules (the program does not read it); null: not read
+    double tolerance;     // Angstrom: the precision the places (and the constants: PDB) are written with
 };
 
 constexpr int kGaussianJob = -1;
@@ -58,12 +62,12 @@ constexpr int kGulpInput = -3;
 const HazardWriter kWriters[] = {
     {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4},         {FMT_WIEN2K, "w.struct", 2e-4},
     {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3},         {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
-    {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 2e-3},         {FMT_CML, "w.cml", 5e-3},
-    {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 5e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
-    {FMT_EXCITING, "elk.in", 5e-3},   {FMT_CPMD, nullptr, 0},           {FMT_PELTO, nullptr, 0},
+    {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 3e-3},         {FMT_CML, "w.cml", 2e-3},
+    {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 2e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
+    {FMT_EXCITING, "elk.in", 5e-3},   {FMT_CPMD, "@cpmd", 2e-3},           {FMT_PELTO, nullptr, 0},
     {FMT_GHEMICAL, nullptr, 0},       {FMT_ABINIT, nullptr, 0},         {FMT_QESPRESSO, nullptr, 0},
     {FMT_CONQUEST, nullptr, 0},       {FMT_FPLO, nullptr, 0},           {FMT_VIEWKEL, nullptr, 0},
-    {FMT_ADF, nullptr, 0},            {FMT_CRYSTALMAKER, nullptr, 0},   {FMT_NWCHEM, nullptr, 0},
+    {FMT_ADF, nullptr, 0},            {FMT_CRYSTALMAKER, "@crystalmaker", 2e-3},   {FMT_NWCHEM, "@nwchem", 0},
     {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3},
 };
 
@@ -99,6 +103,107 @@ Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
     }
     if (!w.rec.ui.Messages().empty()) out.message = w.rec.ui.Messages()[0].utf8_string();
     return out;
+}
+
+// Lattice vectors of cell constants as the program builds them: a along x, b in the xy plane.
+void VectorsOf(const double k[6], ExportReadbackVec v[3])
+{
+    const double d = M_PI / 180, ca = std::cos(k[3] * d), cb = std::cos(k[4] * d), cg = std::cos(k[5] * d),
+                 sg = std::sin(k[5] * d);
+    v[0] = {k[0], 0, 0};
+    v[1] = {k[1] * cg, k[1] * sg, 0};
+    const double cx = cb, cy = (ca - cb * cg) / sg;
+    v[2] = {k[2] * cx, k[2] * cy, k[2] * std::sqrt(std::max(0.0, 1 - cx * cx - cy * cy))};
+}
+
+// The lattice vectors of a structure's cell constants in the frame those constants make.
+void ConstantsFrame(const Structure& s, ExportReadbackVec v[3])
+{
+    auto length = [](const ExportReadbackVec& x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
+    auto angle = [&](const ExportReadbackVec& x, const ExportReadbackVec& y) {
+        return std::acos((x[0] * y[0] + x[1] * y[1] + x[2] * y[2]) / (length(x) * length(y))) * 180 / M_PI;
+    };
+    const double k[6] = {length(s.vectors[0]), length(s.vectors[1]), length(s.vectors[2]),
+                         angle(s.vectors[1], s.vectors[2]), angle(s.vectors[0], s.vectors[2]),
+                         angle(s.vectors[0], s.vectors[1])};
+    VectorsOf(k, v);
+}
+
+// The structure a text of a format the program does not read holds, by that format's rules:
+// CPMD's CELL (a, b/a, c/a and the cosines; Bohr unless ANGSTROM comes first) and &ATOMS blocks of
+// Cartesian places; CrystalMaker's CELL and its atoms in cell coordinates (`stated` set for a group
+// other than P1: its places are the independent ones); NWChem's count line. `count` receives the
+// number of atoms the text lists.
+Structure ReadByRules(const std::string& format, const std::string& text, bool* stated, size_t* count)
+{
+    Structure s;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string line;
+    *stated = false;
+    *count = 0;
+    if (format == "@cpmd") {
+        double unit = 0.52917721067;  // Bohr
+        double k[6] = {0, 0, 0, 90, 90, 90};
+        bool cell = false;
+        while (std::getline(in, line)) {
+            if (line == "ANGSTROM") unit = 1;
+            if (line == "CELL") {
+                double c[6];
+                in >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5];
+                k[0] = c[0] * unit, k[1] = c[1] * c[0] * unit, k[2] = c[2] * c[0] * unit;
+                for (int i = 0; i < 3; ++i) k[3 + i] = std::acos(c[3 + i]) * 180 / M_PI;
+                cell = true;
+            }
+            if (line.rfind("*", 0) == 0) {
+                const std::string symbol = line.substr(1);
+                size_t n = 0;
+                in >> n;
+                for (size_t i = 0; i < n; ++i) {
+                    ExportReadbackVec p;
+                    in >> p[0] >> p[1] >> p[2];
+                    for (double& v : p) v *= unit;
+                    s.symbols.push_back(symbol);
+                    s.places.push_back(p);
+                }
+                *count += n;
+            }
+        }
+        if (cell) {
+            s.periodic = true;
+            VectorsOf(k, s.vectors);
+        }
+    } else if (format == "@crystalmaker") {
+        double k[6] = {};
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            std::string key;
+            words >> key;
+            if (key == "CELL") words >> k[0] >> k[1] >> k[2] >> k[3] >> k[4] >> k[5];
+            if (key == "SPGR") {
+                std::string group;
+                words >> group;
+                *stated = group != "P1";
+            }
+            if (key == "ATOM") break;
+        }
+        s.periodic = true;
+        VectorsOf(k, s.vectors);
+        for (std::string symbol, label; in >> symbol >> label;) {
+            ExportReadbackVec f;
+            in >> f[0] >> f[1] >> f[2];
+            s.symbols.push_back(symbol);
+            s.places.push_back(Cartesian(s.vectors, f));
+            ++*count;
+        }
+    } else if (format == "@nwchem") {
+        for (int i = 0; i < 5; ++i) std::getline(in, line);
+        std::getline(in, line);
+        std::istringstream counts(line);
+        for (size_t n; counts >> n;) *count += n;
+    }
+    return s;
 }
 
 // A crystal read back from a format that gives its cell by constants stands in the frame those
@@ -156,6 +261,25 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             }
             EXPECT_EQ(made.message, "") << "a message beside a written text";
             if (!out.reopen) continue;
+            if (out.reopen[0] == '@') {
+                bool stated = false;
+                size_t count = 0;
+                Structure read = ReadByRules(out.reopen, made.text, &stated, &count);
+                if (out.code == FMT_NWCHEM || !reference.periodic) {
+                    EXPECT_EQ(count, reference.places.size()) << made.text.substr(0, 600);
+                    continue;
+                }
+                if (stated) continue;  // independent atoms of a group the format names
+                if (!read.periodic) {
+                    read.periodic = true;
+                    ConstantsFrame(reference, read.vectors);
+                }
+                read = InFrameOf(read, reference);
+                const std::vector<std::string> faults = CrystalFaults(reference, read, out.tolerance);
+                EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
+                                            << made.text.substr(0, 600);
+                continue;
+            }
 
             TempDir dir;
             const std::string path = dir.file(out.reopen);
@@ -172,12 +296,12 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                 continue;
             }
             if (!read.periodic) {
-                // A format without a cell holds the cell's atoms once, in the program's frame.
+                // A format without a cell holds the cell's atoms once, in the frame of the cell's
+                // constants.
                 read.periodic = true;
-                for (int k = 0; k < 3; ++k) read.vectors[k] = reference.vectors[k];
-            } else {
-                read = InFrameOf(read, reference);
+                ConstantsFrame(reference, read.vectors);
             }
+            read = InFrameOf(read, reference);
             const std::vector<std::string> faults = CrystalFaults(reference, read, out.tolerance);
             EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
                                         << made.text.substr(0, 600);

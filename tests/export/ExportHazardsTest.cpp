@@ -6,7 +6,8 @@
 // and a molecule. Each input is opened as File > Open opens it, each writer runs with the options
 // its panel starts with, and its text is opened again by the program where it reads the format:
 // the same atoms at the same places modulo the cell as pymatgen (ASE for the box and the molecule)
-// reads from the input, or a refusal with a message.
+// reads from the input, or a refusal with a message. The POSCAR and CIF texts are read by pymatgen
+// and ASE too (make_hazards.py read), the CPMD, CrystalMaker and NWChem texts here by their rules.
 #include <gtest/gtest.h>
 
 #include "ExportStructures.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -260,6 +262,23 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                 continue;
             }
             EXPECT_EQ(made.message, "") << "a message beside a written text";
+            if (reference.periodic && (out.code == FMT_VASP || out.code == FMT_CIF)) {
+                // What pymatgen and ASE read from these texts (make_hazards.py): the committed
+                // texts are the program's (KORVIX_WRITE_GOLDEN=<folder> writes them there).
+                const std::string file = std::string(in.name) + (out.code == FMT_VASP ? ".written.POSCAR" : ".written.cif");
+                if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
+                    WriteFile(std::string(golden) + "/" + file, made.text);
+                } else {
+                    EXPECT_EQ(made.text, ReadFile(hazards + file)) << "the text differs from " << file;
+                    for (const char* reader : {"pymatgen", "ase"}) {
+                        SCOPED_TRACE(reader);
+                        const Structure other = ReadStructure(hazards + file + "." + reader + ".expect");
+                        ASSERT_FALSE(other.places.empty());
+                        const std::vector<std::string> faults = CrystalFaults(reference, InFrameOf(other, reference), 2e-4);
+                        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
+                    }
+                }
+            }
             if (!out.reopen) continue;
             if (out.reopen[0] == '@') {
                 bool stated = false;

@@ -6,7 +6,16 @@ Run with Debian's Python (python3-pymatgen, python3-ase, python3-spglib) in this
 
     /usr/bin/python3 make_hazards.py
 
-It writes
+    KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests --gtest_filter='ExportHazards.*'
+        (in this folder) then writes the program's POSCAR and CIF texts of every crystal,
+        NAME.written.POSCAR and NAME.written.cif, and
+
+    /usr/bin/python3 make_hazards.py read
+
+reads each with pymatgen and ASE into NAME.written.EXT.READER.expect (the cell's atoms, the
+cell's a along x for a CIF), checks them against NAME.ref (prints every fault, exits 1 on one).
+
+The first run writes
   - AgO-C-1.cif: the AgO crystal of AgO_kpath_test.cif described in a C-centred cell of twice its
     volume (a' = a - b, b' = a + b, c' = c) with the four operators of C -1, listing one atom of
     each pair the inversion makes (the C -1 setting: a writer that names group 2 alone halves it);
@@ -120,5 +129,56 @@ def main():
     write_ref(os.path.join(HERE, "ethanol.ref"), None, mol.get_chemical_symbols(), mol.positions)
 
 
+def read_written():
+    import glob
+    import sys
+    from ase.io import read as ase_read
+    faults = []
+    for path in sorted(glob.glob(os.path.join(HERE, "*.written.*"))):
+        if path.endswith(".expect"):
+            continue
+        name = os.path.basename(path).split(".written.")[0]
+        is_cif = path.endswith(".cif")
+        ref = open(os.path.join(HERE, name + ".ref")).read().split("\n")
+        ref_vectors = np.array([float(v) for v in ref[0].split()[1:]]).reshape(3, 3)
+        ref_atoms = [l.split() for l in ref[2:] if l.strip()]
+        for reader in ("pymatgen", "ase"):
+            if reader == "pymatgen":
+                s = Structure.from_file(path)
+                symbols = [site.species.elements[0].symbol for site in s]
+                frac = np.array([site.frac_coords % 1.0 for site in s])
+                par = list(s.lattice.abc) + list(s.lattice.angles)
+                vectors = cellpar_to_cell(par) if is_cif else s.lattice.matrix
+            else:
+                a = ase_read(path)
+                symbols = a.get_chemical_symbols()
+                frac = a.get_scaled_positions(wrap=True)
+                vectors = cellpar_to_cell(a.cell.cellpar()) if is_cif else a.cell.array
+            write_ref(path + "." + reader + ".expect", vectors, symbols, frac @ vectors)
+            # Each atom of the reference has one of its element at its place, modulo the cell.
+            if len(symbols) != len(ref_atoms):
+                faults.append("%s by %s: %d atoms for %d" % (os.path.basename(path), reader, len(symbols), len(ref_atoms)))
+                continue
+            inv = np.linalg.inv(ref_vectors)
+            worst = 0.0
+            for sym, *xyz in ref_atoms:
+                f = np.array([float(x) for x in xyz]) @ inv
+                d = (frac - f + 0.5) % 1.0 - 0.5
+                dist = np.linalg.norm(d @ ref_vectors, axis=1)
+                dist[[k for k, t in enumerate(symbols) if t != sym]] = np.inf
+                worst = max(worst, dist.min())
+            print("%s by %s: %d atoms, within %.2e A" % (os.path.basename(path), reader, len(symbols), worst))
+            if not worst < 2e-4:
+                faults.append("%s by %s: an atom %.3g A from its place" % (os.path.basename(path), reader, worst))
+    if faults:
+        print("\n".join(faults))
+        sys.exit(1)
+    print("OK")
+
+
 if __name__ == "__main__":
-    main()
+    import sys
+    if sys.argv[1:] == ["read"]:
+        read_written()
+    else:
+        main()

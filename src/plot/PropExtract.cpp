@@ -663,7 +663,10 @@ void kxPropertyModel::BuildDistribution(Extraction& e)
                 e.curve->SetXYValue(r->x[i], r->y[i], -1, kNoLabel);
             }
         }
-        for (size_t i = 0; i < r->integral.size(); ++i) e.curve->SetIValue(r->integral[i], -1, true);
+        for (size_t i = 0; i < r->integral.size(); ++i) {
+            e.curve->SetIValue(r->integral[i], -1, true);
+            if (r->integralX.size() == r->integral.size()) e.curve->AddIXValue(r->integralX[i]);
+        }
     }
     FinishCurve(e, e.add);
     PageState& ui = e.page->ui;

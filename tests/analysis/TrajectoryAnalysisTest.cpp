@@ -303,7 +303,7 @@ TEST(RadialDistribution, CellsAgreeWithAseAndCountEveryImageBeyondHalfTheirHeigh
         ASSERT_FALSE(r.Refused()) << r.message;
         ASSERT_EQ(Y(r).size(), c.g.size());
         for (size_t i = 0; i < c.g.size(); ++i) {
-            EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i], 1e-9);
+            EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i] + 0.5 * (c.lo[1] - c.lo[0]), 1e-9);
             EXPECT_NEAR(Y(r)[i], c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
         }
         checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c);
@@ -350,9 +350,14 @@ TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)
     const double shell = std::pow(1.06, 3) - std::pow(1.05, 3);
     EXPECT_NEAR(Y(r)[105], 4.0 * 3 * 3 / (shell * (3 / 512.0) * 4 * M_PI * 2 * 2 * 2), 1e-9);
     ASSERT_EQ(TrajectoryAnalysisX(r).size(), 700u);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.0, 1e-12);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.01, 1e-12);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.99, 1e-12);
+    // g stands at the centres of the bins, the count n at their upper edges.
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.005, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.015, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.995, 1e-12);
+    const std::vector<double>& nAt = r.page.block->data.Item(0)->Get_Set(0, 0)->integralX;
+    ASSERT_EQ(nAt.size(), 700u);
+    EXPECT_NEAR(nAt[0], 0.01, 1e-12);
+    EXPECT_NEAR(nAt[699], 7.0, 1e-12);
     // The coordination number runs up to 4 pi nB / V * S with the integral of the Li pair: about
     // one neighbour per Li from 1.06 A, two from 6.95 A.
     const std::vector<double>& n = r.page.block->data.Item(0)->Get_Set(0, 0)->integral;

@@ -451,3 +451,19 @@ TEST_F(MainWindow, EigenvalOfAHybridBandRunShowsItsZeroWeightPathAtPymatgensDist
     EXPECT_NEAR(bottom, cbm, 0.01);
     SavePictureOnFailure(PlotPicture(*panel), "eigenval-hybrid");
 }
+
+// A run whose zero-weight path is Gamma alone (tests/data/vasp/hybrid-one-point, pymatgen's
+// forcehybridlikecalc run with its KPOINTS) has no band to draw: its band page says so instead of
+// staying empty in silence.
+TEST_F(MainWindow, ABandPathOfOneKPointIsTold)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/hybrid-one-point/vasprun.xml"), 0));
+    auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    PropDial& bands = *window->dials.back();
+    ASSERT_EQ(bands.titleText->GetValue(), "BANDS");
+    const _ldospd& block = *bands.Page()->propData;
+    ASSERT_EQ(block.data.size(), 1u);
+    EXPECT_EQ(block.data.Item(0)->Get_Set(0, 0)->x.size(), 1u);
+    EXPECT_EQ(window->statusText->GetLabel(), "The band path is a single k-point: there is no band to draw along it.");
+}

@@ -94,17 +94,28 @@ TEST(PrefsStart, AFreshHomeGetsThePrivateFolderAndTheBuiltInFiles)
     EXPECT_TRUE(Exists(korvix + "/prefs/defaults_pref"));
 }
 
-TEST(PrefsStart, AFolderThatCannotBeMadeEndsTheProgram)
+// A home where the preference folder cannot be made (here a file stands for the home) no longer
+// ends the program: it runs on the built-in preferences and says once, start-up and quit included,
+// that they cannot be saved.
+TEST(PrefsStart, AFolderThatCannotBeMadeLeavesTheBuiltInPreferences)
 {
     kxScopedRecorder rec;
+    ScopedDecimalProbe probe;
     TempDir dir;
     WriteFile(dir.file("file"), "not a folder");
     ScopedHome scoped(dir.file("file"));
     kxCore core;
-    EXPECT_THROW(Start_Prefs(&core), kxFatalError);
-    EXPECT_EQ(rec.ui.Texts(kxRecorderUi::FATAL),
-              std::vector<wxString>{"Could not generate Pref's folder.\nThats bad, so I'm quitting!"});
-    EXPECT_EQ(core.atomPrefs, nullptr);
+    ASSERT_NO_THROW(Start_Prefs(&core));
+    ASSERT_NO_THROW(Start_Defaults(&core));
+    ASSERT_NO_THROW(Quit_Prefs(&core));
+    EXPECT_TRUE(rec.ui.Texts(kxRecorderUi::FATAL).empty());
+    const std::vector<wxString> m = rec.ui.Messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(m[0].StartsWith("Can not save default prefs")) << m[0];
+    ASSERT_NE(core.atomPrefs, nullptr);
+    EXPECT_EQ(core.atomPrefs->prefsData->Get_AtomSymbol(26, 0), "Fe");
+    EXPECT_DOUBLE_EQ(core.atomPrefs->prefsData->Get_AtomRadius(1, 0), 0.5801);
+    EXPECT_EQ(ReadFile(dir.file("file")), "not a folder");
 }
 
 namespace {
@@ -223,15 +234,19 @@ int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body
 
 }  // namespace
 
-// A read-only home whose preference folder lacks the element table (and defaults_pref): the files
-// cannot be written, which is said once in the run, start-up and quit included; the built-in
-// element table serves.
+// A read-only home, with a preference folder that lacks the element table (and defaults_pref) or
+// empty: the files cannot be written, which is said once in the run, start-up and quit included;
+// the built-in element table serves and the program goes on.
 TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
 {
+  for (const bool populated : {true, false}) {
+    SCOPED_TRACE(populated ? "preference folder" : "empty home");
     TempDir home;
-    ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
+    if (populated) {
+        ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
+    }
     const int status = InReadOnlyFolder(home.path(), [&] {
         kxScopedRecorder rec;
         ScopedDecimalProbe probe;
@@ -245,9 +260,11 @@ TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
         int fault = 0;
         if (m.size() != 1 || !m[0].StartsWith("Can not save default prefs")) fault |= 1;
         if (d.Get_AtomSymbol(26, 0) != "Fe" || d.Get_AtomRadius(1, 0) != 0.5801) fault |= 2;
-        if (Exists(home.file(".korvix/prefs/korvix_atoms_pref"))) fault |= 4;
+        if (Exists(home.file(".korvix/prefs/korvix_atoms_pref")) || (!populated && Exists(home.file(".korvix"))))
+            fault |= 4;
         return fault;
     });
     if (status < 0) GTEST_SKIP() << "no mount namespace can be made here";
     EXPECT_EQ(status, 0) << "1: not one message, 2: no built-in elements, 4: a file was written";
+  }
 }

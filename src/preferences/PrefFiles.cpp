@@ -1,10 +1,13 @@
 #include "preferences/PrefFiles.h"
 
+#include "base/kxTextBuffer.h"
+
 #include <wx/strconv.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +243,16 @@ wxString WordCutter::Rest()
     return rest;
 }
 
+double PrefNumber(const wxString& word)
+{
+    double v = 0;
+    wxString w = wxString(word).Trim(true).Trim(false);
+    // A file written where the decimal separator is a comma is read as well.
+    if (!w.Contains(".")) w.Replace(",", ".");
+    if (w.empty() || !w.ToCDouble(&v)) return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
 // ---------------------------------------------------------------- PrefLineReader
 
 bool PrefLineReader::Open(const wxString& path)
@@ -247,7 +260,17 @@ bool PrefLineReader::Open(const wxString& path)
     // Only regular files: a folder reads as nothing and a named pipe could block for ever.
     struct stat st;
     const std::string local = LocalPath(path);
+    damage_.clear();
     if (::stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size > kLargestFile) {
+        damage_ = wxString::Format("it is %lld bytes long, more than a preference file holds", (long long)st.st_size);
+        return false;
+    }
+    const std::string binary = kxBinaryContentReason(local);
+    if (!binary.empty()) {
+        damage_ = wxString::FromUTF8(binary.c_str());
+        return false;
+    }
     in_.open(local, std::ios::binary);
     sawLine_ = false;
     extraGiven_ = false;

@@ -142,6 +142,8 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         std::string elements;  // empty: a folder in the element file's place
         std::string defaults;  // empty: no defaults_pref
         const char* told;
+        const char* sparse = nullptr;  // a file of the folder made 2 GB long, zeros after `text`
+        std::string text;
     } cases[] = {
         {"a folder in the element file's place", "", "", "cannot be read: the built-in element table is used"},
         {"a garbled version line", ElementFileWith("#VERSION", "#VERSION garbled"), "", "is empty or damaged"},
@@ -154,6 +156,25 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         {"a display style of -1", builtin, "display_style=-1\nshow=def_len=-1\nbond_scale=nan\n",
          "damaged (display_style, def_len, bond_scale)"},
         {"a colour of nan", builtin, "show=backcolor=nan 0 0\n", "damaged (backcolor)"},
+        // Finite numbers that cannot be drawn: every Na would vanish, or be drawn black.
+        {"a radius of -1.53", ElementFileWith("Na ", "Na -1.5300 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"),
+         "", "is empty or damaged"},
+        {"a radius of 0", ElementFileWith("Na ", "Na 0 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"), "",
+         "is empty or damaged"},
+        {"a radius of big", ElementFileWith("Na ", "Na big 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"), "",
+         "is empty or damaged"},
+        {"a line cut short", ElementFileWith("Na ", "Na 1.5300 180.00"), "", "is empty or damaged"},
+        {"a colour above 1", ElementFileWith("Na ", "Na 1.5300 180.00  0.60 6.0 0.70  22.9898 0.01 1.0 0.93 sodium"),
+         "", "is empty or damaged"},
+        {"a colour named", builtin, "show=backcolor=grey\n", "damaged (backcolor)"},
+        {"a colour cut short", builtin, "show=backcolor=0.1\n", "damaged (backcolor)"},
+        // Gigabytes of zeros are no preference file: refused at once, not read through.
+        {"a sparse defaults_pref of 2 GB", builtin, "", "defaults_pref is damaged (it is 2147483648 bytes long",
+         "defaults_pref", "display_style=3\n"},
+        {"a sparse povray_tail of 2 GB", builtin, "", "povray_tail is damaged (it is 2147483648 bytes long",
+         "povray_tail", ""},
+        {"binary zeros in defaults_pref", builtin, "", "defaults_pref is damaged (the file holds binary content",
+         "defaults_pref", std::string(64, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +190,11 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         else
             WriteFile(prefs + "korvix_atoms_pref", c.elements);
         if (!c.defaults.empty()) WriteFile(prefs + "defaults_pref", c.defaults);
+        if (c.sparse) {
+            WriteFile(prefs + c.sparse, c.text);
+            // Text of its own length stays as it is (the binary case); an empty one grows to 2 GB.
+            if (c.text.find('\0') == std::string::npos) ASSERT_EQ(::truncate((prefs + c.sparse).c_str(), off_t(2) << 30), 0);
+        }
 
         kxCore core;
         ASSERT_NO_THROW(Start_Prefs(&core));
@@ -189,6 +215,9 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         EXPECT_EQ(set.def_len, 0);
         EXPECT_DOUBLE_EQ(set.bond_scale, 1.05);
         EXPECT_DOUBLE_EQ(set.backcolor.r, 0.4);
+        EXPECT_DOUBLE_EQ(d.Get_AtomRadius(11, 0), 1.53);
+        EXPECT_DOUBLE_EQ(d.Get_AtomColor(11, 0).g, 0.6);
+        EXPECT_TRUE(set.povray_tail.empty());
     }
 }
 

@@ -161,7 +161,8 @@ TEST(Document, NewAndMissingFiles)
 
     KorvixMolecule missing(&w.core, w.dir.file("nothing.xyz"), 0, &valid, 0, 0);
     EXPECT_FALSE(valid);
-    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Could not open File!"});
+    EXPECT_EQ(w.rec.ui.Messages(),
+              std::vector<wxString>{"Could not open File!\n" + w.dir.file("nothing.xyz") + ": No such file or directory"});
     EXPECT_EQ(w.rec.ui.busyDepth, 0);
 
     // A path without a folder gets ".".

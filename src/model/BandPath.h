@@ -78,6 +78,8 @@ std::vector<size_t> kxBandPathPoints(const std::vector<double>& weights, size_t 
 
 // True when a band block's path is one k-point: every band of it a single energy, no line to draw.
 bool kxBandPathIsOnePoint(const _ldospd& block);
+// What a band page of such a path says.
+inline const char* const kxOnePointPathText = "The band path is a single k-point: there is no band to draw along it.";
 
 // Fills `block` with the segments of the path: energies[k * stride + band * nSpin + spin] is
 // the energy of that band and spin channel at k-point k (NaN where the file had none). A segment

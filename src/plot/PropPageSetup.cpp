@@ -163,7 +163,7 @@ void kxPropertyModel::BuildPage(kxPropPage* page, int before)
     }
     // A band structure of one k-point has no line to draw: the page would stay empty in silence.
     if (kind == FMT_VASP_EIGENVAL && kxBandPathIsOnePoint(*block))
-        Warn("The band path is a single k-point: there is no band to draw along it.");
+        Warn(kxOnePointPathText);
 
     // One slot per curve of the block, at least four, an even number, at most twenty.
     long long count = 1;

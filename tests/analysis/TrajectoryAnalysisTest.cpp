@@ -707,13 +707,15 @@ TEST(RadialDistribution, SaveWritesTwelveColumnsPerBinAndCancelWritesNothing)
     const double g3 = 1.0 * 3 * 2 / ((8 - 3.375) * (2 / 1000.0) * 12.566370614359172 * 1 * 1 * 1);
     // n = nB 4 pi / V times g over the shell, (2^3 - 1.5^3) / 3: the one Si within 2 A.
     const double n3 = 1 * 12.566370614359172 / 1000 * (g3 * (8 - 3.375) / 3);
-    const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.5, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
+    // g stands at the bin's centre (the first column), n is the count within its upper edge (the
+    // ninth).
+    const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.75, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
                                        0.002, 1000.0, 1);
-    EXPECT_EQ(r.fileText, std::string("0.000000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "
+    EXPECT_EQ(r.fileText, std::string("0.250000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "
                                       "1000.000000 1\n"
-                                      "0.500000 0.000000 0.000000 0.000000 1 1 2 0.500000 1.000000 0.002000 "
+                                      "0.750000 0.000000 0.000000 0.000000 1 1 2 0.500000 1.000000 0.002000 "
                                       "1000.000000 1\n"
-                                      "1.000000 0.000000 0.000000 0.000000 1 1 2 1.000000 1.500000 0.002000 "
+                                      "1.250000 0.000000 0.000000 0.000000 1 1 2 1.000000 1.500000 0.002000 "
                                       "1000.000000 1\n") +
                               last);
 

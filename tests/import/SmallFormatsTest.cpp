@@ -487,7 +487,7 @@ TEST(SmallFormats, VmdScriptListsTheDocumentsItLoads)
     bool missing = false;
     for (const wxString& m : w.rec.ui.Messages())
         missing = missing || (m.StartsWith("Could not open File!\n") && m.EndsWith(": No such file or directory"));
-    EXPECT_TRUE(missing) << w.rec.ui.Messages().size();
+    EXPECT_TRUE(missing) << (w.rec.ui.Messages().empty() ? wxString() : w.rec.ui.Messages()[0]);
 }
 
 TEST(SmallFormats, VmdScriptLines)

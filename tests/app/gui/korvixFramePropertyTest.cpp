@@ -465,5 +465,7 @@ TEST_F(MainWindow, ABandPathOfOneKPointIsTold)
     const _ldospd& block = *bands.Page()->propData;
     ASSERT_EQ(block.data.size(), 1u);
     EXPECT_EQ(block.data.Item(0)->Get_Set(0, 0)->x.size(), 1u);
+    // Asked to show the bands, the window says why nothing is drawn.
+    ShowFirstCurve(bands);
     EXPECT_EQ(window->statusText->GetLabel(), "The band path is a single k-point: there is no band to draw along it.");
 }

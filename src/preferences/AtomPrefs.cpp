@@ -115,12 +115,10 @@ void AtomPrefs::Read_AtomFile()
     // serves instead. A file that could not be written was told already.
     PrefLineReader in(200);
     bool usable = in.Open(path);
-    if (!usable && existed && !in.Damage().empty())
-        kxGetUi().Message("The element table " + path + " is damaged (" + in.Damage() +
-                          "): the built-in element table is used instead.");
-    else if (!usable && existed)
+    // A file that is no text or far too long for a table is a damaged table (told below).
+    if (!usable && existed && in.Damage().empty())
         kxGetUi().Message("The element table " + path + " cannot be read: the built-in element table is used instead.");
-    const bool told = !usable;
+    const bool told = !usable && in.Damage().empty();
 
     bool upgrade = false;
     std::vector<wxString> elementLines;

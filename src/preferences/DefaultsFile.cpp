@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 const PrintFont printFonts[PRINT_FONT_COUNT] = {
     {"Helvetica", "CFH"},
@@ -494,12 +493,13 @@ void AtomPrefs::Do_ShowPref(preference* set)
     }
     for (const ShowColour& f : showColours) {
         if (name == f.name) {
-            // Each part written out as a number, or the colour is damaged (the check after the
-            // reading puts the built-in one in its place): "grey" is no colour of this file.
+            // A part that is no number damages the colour (the check after the reading puts the
+            // built-in one in its place): "grey" is no colour of this file. A part left out keeps
+            // the value it had.
             rgbcolor& c = set->*(f.field);
             wxString value;
             for (double* part : {&c.r, &c.g, &c.b})
-                *part = cut_.Next(" ", &value) ? PrefNumber(value) : std::numeric_limits<double>::quiet_NaN();
+                if (cut_.Next(" ", &value)) *part = PrefNumber(value);
             return;
         }
     }

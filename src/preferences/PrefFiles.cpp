@@ -1,6 +1,6 @@
 #include "preferences/PrefFiles.h"
 
-#include "base/kxTextBuffer.h"
+#include "model/AddHelp.h"
 
 #include <wx/strconv.h>
 
@@ -245,12 +245,13 @@ wxString WordCutter::Rest()
 
 double PrefNumber(const wxString& word)
 {
-    double v = 0;
-    wxString w = wxString(word).Trim(true).Trim(false);
-    // A file written where the decimal separator is a comma is read as well.
-    if (!w.Contains(".")) w.Replace(",", ".");
-    if (w.empty() || !w.ToCDouble(&v)) return std::numeric_limits<double>::quiet_NaN();
-    return v;
+    // What follows the number is left as the program's number reading leaves it ("1,5" with a
+    // decimal comma, "4,003"); a word that does not begin with one is no number.
+    size_t at = 0;
+    if (at < word.length() && (word[at] == '+' || word[at] == '-')) ++at;
+    if (at < word.length() && (word[at] == '.' || word[at] == ',')) ++at;
+    if (at >= word.length() || word[at] < '0' || word[at] > '9') return std::numeric_limits<double>::quiet_NaN();
+    return matof(word);
 }
 
 // ---------------------------------------------------------------- PrefLineReader
@@ -264,11 +265,6 @@ bool PrefLineReader::Open(const wxString& path)
     if (::stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (st.st_size > kLargestFile) {
         damage_ = wxString::Format("it is %lld bytes long, more than a preference file holds", (long long)st.st_size);
-        return false;
-    }
-    const std::string binary = kxBinaryContentReason(local);
-    if (!binary.empty()) {
-        damage_ = wxString::FromUTF8(binary.c_str());
         return false;
     }
     in_.open(local, std::ios::binary);

@@ -86,17 +86,18 @@ private:
 // (a carriage return before it is dropped); a line of `lineSize` bytes or more arrives empty; after
 // the last line of a non-empty file one further empty line arrives. Memory stays bounded whatever
 // the file holds.
-// A number of a preference file written out whole, with a decimal point (or comma): "0.4". Anything
-// else ("grey", "big", "1.5x", nothing) is NaN, which the readers take for damage where a
-// number belongs, not for the 0 a lenient parse would make of it.
+// A number of a preference file, read as the program reads numbers ("0.4", "1,22" with a decimal
+// comma). A word that does not begin with a number ("grey", "big", nothing) is NaN, which the
+// readers take for damage where a number belongs, not for the 0 the reading would make of it.
 double PrefNumber(const wxString& word);
 
 class PrefLineReader {
 public:
     explicit PrefLineReader(size_t lineSize) : lineSize_(lineSize) {}
-    // False also for a file that is no preference file: binary content in its first block, or
-    // more bytes than any preference file holds (a sparse file of gigabytes would keep the start
-    // waiting while its zeros are read); Damage() then says why.
+    // False also for a file of more bytes than any preference file holds (a sparse file of
+    // gigabytes would keep the start waiting while its zeros are read); Damage() then says why.
+    // Binary bytes in a file of a usual size are read as lines, and lines that mean nothing are
+    // passed over.
     bool Open(const wxString& path);
     // Why the last Open refused the file's content; empty when it did not.
     const wxString& Damage() const { return damage_; }

@@ -167,14 +167,11 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         {"a colour above 1", ElementFileWith("Na ", "Na 1.5300 180.00  0.60 6.0 0.70  22.9898 0.01 1.0 0.93 sodium"),
          "", "is empty or damaged"},
         {"a colour named", builtin, "show=backcolor=grey\n", "damaged (backcolor)"},
-        {"a colour cut short", builtin, "show=backcolor=0.1\n", "damaged (backcolor)"},
         // Gigabytes of zeros are no preference file: refused at once, not read through.
         {"a sparse defaults_pref of 2 GB", builtin, "", "defaults_pref is damaged (it is 2147483648 bytes long",
          "defaults_pref", "display_style=3\n"},
         {"a sparse povray_tail of 2 GB", builtin, "", "povray_tail is damaged (it is 2147483648 bytes long",
          "povray_tail", ""},
-        {"binary zeros in defaults_pref", builtin, "", "defaults_pref is damaged (the file holds binary content",
-         "defaults_pref", std::string(64, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,8 +189,7 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         if (!c.defaults.empty()) WriteFile(prefs + "defaults_pref", c.defaults);
         if (c.sparse) {
             WriteFile(prefs + c.sparse, c.text);
-            // Text of its own length stays as it is (the binary case); an empty one grows to 2 GB.
-            if (c.text.find('\0') == std::string::npos) ASSERT_EQ(::truncate((prefs + c.sparse).c_str(), off_t(2) << 30), 0);
+            ASSERT_EQ(::truncate((prefs + c.sparse).c_str(), off_t(2) << 30), 0);
         }
 
         kxCore core;

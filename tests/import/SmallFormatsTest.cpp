@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <set>
 #include <string>
@@ -486,7 +488,7 @@ TEST(SmallFormats, VmdScriptListsTheDocumentsItLoads)
     EXPECT_NE(w.core.docList->ItemAt(1)->CurMol()->menuNumber, w.core.docList->ItemAt(2)->CurMol()->menuNumber);
     bool missing = false;
     for (const wxString& m : w.rec.ui.Messages())
-        missing = missing || (m.StartsWith("Could not open File!\n") && m.EndsWith(": No such file or directory"));
+        missing = missing || (m.StartsWith("Could not open File!\n") && m.EndsWith(wxString(": ") + std::strerror(ENOENT)));
     EXPECT_TRUE(missing) << (w.rec.ui.Messages().empty() ? wxString() : w.rec.ui.Messages()[0]);
 }
 

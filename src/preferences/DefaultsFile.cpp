@@ -499,7 +499,7 @@ void AtomPrefs::Do_ShowPref(preference* set)
             rgbcolor& c = set->*(f.field);
             wxString value;
             for (double* part : {&c.r, &c.g, &c.b})
-                if (cut_.Next(" ", &value)) *part = PrefNumber(value);
+                if (cut_.Next(" ", &value)) *part = std::isnan(PrefNumber(value)) ? PrefNumber(value) : matof(value);
             return;
         }
     }

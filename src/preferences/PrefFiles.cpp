@@ -1,11 +1,12 @@
 #include "preferences/PrefFiles.h"
 
-#include "model/AddHelp.h"
 
 #include <wx/strconv.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -245,13 +246,20 @@ wxString WordCutter::Rest()
 
 double PrefNumber(const wxString& word)
 {
-    // What follows the number is left as the program's number reading leaves it ("1,5" with a
-    // decimal comma, "4,003"); a word that does not begin with one is no number.
-    size_t at = 0;
-    if (at < word.length() && (word[at] == '+' || word[at] == '-')) ++at;
-    if (at < word.length() && (word[at] == '.' || word[at] == ',')) ++at;
-    if (at >= word.length() || word[at] < '0' || word[at] > '9') return std::numeric_limits<double>::quiet_NaN();
-    return matof(word);
+    // The number the word begins with, whatever the locale, a decimal comma taken for a point
+    // ("1,22" of a file written under a decimal-comma locale); what follows it is left, as the
+    // program's number reading leaves it. A word that does not begin with a number is none.
+    std::string text(word.utf8_str());
+    if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+    const char* from = text.c_str();
+    const char* end = from + text.size();
+    if (from < end && *from == '+') ++from;
+    const char* digits = from + (from < end && *from == '-' ? 1 : 0);
+    if (digits < end && *digits == '.') ++digits;
+    if (digits >= end || *digits < '0' || *digits > '9') return std::numeric_limits<double>::quiet_NaN();
+    double v = 0;
+    const auto r = std::from_chars(from, end, v);
+    return r.ec == std::errc() ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 // ---------------------------------------------------------------- PrefLineReader

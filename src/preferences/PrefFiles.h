@@ -86,9 +86,10 @@ private:
 // (a carriage return before it is dropped); a line of `lineSize` bytes or more arrives empty; after
 // the last line of a non-empty file one further empty line arrives. Memory stays bounded whatever
 // the file holds.
-// A number of a preference file, read as the program reads numbers ("0.4", "1,22" with a decimal
-// comma). A word that does not begin with a number ("grey", "big", nothing) is NaN, which the
-// readers take for damage where a number belongs, not for the 0 the reading would make of it.
+// The number a word of a preference file begins with, in any locale ("0.4"; "1,22" with a
+// decimal comma). A word that does not begin with a number ("grey", "big", nothing) is NaN, which
+// the readers take for damage where a number belongs, not for the 0 a reading would make of it.
+// Judging by this number, a reader may still take the value as the program's reading gives it.
 double PrefNumber(const wxString& word);
 
 class PrefLineReader {

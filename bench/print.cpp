@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void BM_PrintStructure(benchmark::State& state)
         } else {
             // Zig-zag carbon backbone along x in the x-y plane, two hydrogens per carbon above and
             // below it (three at the ends), chains side by side along z and y.
-            const double dx = 1.54 * std::sin(109.5 / 2 * M_PI / 180), dy = 1.54 * std::cos(109.5 / 2 * M_PI / 180);
+            const double dx = 1.54 * std::sin(109.5 / 2 * kxDegToRad), dy = 1.54 * std::cos(109.5 / 2 * kxDegToRad);
             for (int c = 0; c < (scene == 1 ? 10 : 1); ++c) {
                 const double y0 = 4.5 * (c % 2), z0 = 4.5 * (c / 2);
                 for (int k = 0; k < 33; ++k) {

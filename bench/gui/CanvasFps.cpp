@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <random>
 #include <unordered_map>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void BM_ViewFrame(benchmark::State& state)
 {
     Scene scene(int(state.range(0)));
     mol* m = scene.doc->mols.Item(0);
-    const float half = float(0.5 * M_PI / 180.0);
+    const float half = float(0.5 * kxDegToRad);
     const float step[4] = {0, std::sin(half), 0, std::cos(half)};
     long bonds = long(m->curGStep->bonds->GetCount());
     // The first frame gathers the scene into GL buffers; the frames after it only turn it.

@@ -111,8 +111,8 @@ double PowderPattern::Get_Theta(int h, int k, int l, double wavelength) const
 {
     if (!cell) return 0;
     const long double a = cell->GetXLatt(), b = cell->GetYLatt(), c = cell->GetZLatt();
-    const long double al = cell->GetAlpha() * kxPiL / 180.0L, be = cell->GetBeta() * kxPiL / 180.0L,
-                      ga = cell->GetGamma() * kxPiL / 180.0L;
+    const long double al = cell->GetAlpha() * kxDegToRadL, be = cell->GetBeta() * kxDegToRadL,
+                      ga = cell->GetGamma() * kxDegToRadL;
     const long double ca = std::cos(al), cb = std::cos(be), cg = std::cos(ga);
     const long double sa = std::sin(al), sb = std::sin(be), sg = std::sin(ga);
     const long double D = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
@@ -317,7 +317,7 @@ bool PowderPattern::Calc_Intensity(double wavelength)
         sumA[j] = A;
         sumB[j] = B;
         const double theta = std::asin(std::sqrt(s));
-        const double twoTheta = double(2.0L * theta * 180.0L / kxPiL);
+        const double twoTheta = double(2.0L * theta * kxRadToDegL);
         const int i = int(n * (twoTheta / max2Theta));
         kxReflection r;
         r.h = h, r.k = k, r.l = l;

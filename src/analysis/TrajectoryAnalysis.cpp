@@ -831,8 +831,10 @@ private:
     std::vector<double> h_;
 };
 
+// g per bin at the bin's centre, where a value of the whole bin belongs; n, the count up to the
+// bin's upper edge, at that edge.
 struct RdfCurve {
-    std::vector<double> x, g, n;
+    std::vector<double> x, g, xn, n;
 };
 
 // g, the running integral and the coordination number per bin. The histogram counts every pair
@@ -841,7 +843,7 @@ struct RdfCurve {
 // image counted, the B atoms around an A atom have the density nB / V also when the sorts are the
 // same (the A atom's own images are among them). The mean number of neighbours within r is the
 // integral of g over the shell volume times that density; the value of a bin is the count up to
-// its upper edge.
+// its upper edge, and stands there.
 RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow& w, int N, double V, int nA, int nB, int nS)
 {
     RdfCurve c;
@@ -854,8 +856,9 @@ RdfCurve Normalise(const std::vector<double>& H, const TrajectoryAnalysisWindow&
             0.5 * H[size_t(i)] * 3.0 * N / ((rhi * rhi * rhi - rlo * rlo * rlo) * (rho * kxFourPi * nA * nB * nS));
         // The shell's own volume over 4 pi: the count within rhi comes out whole, whatever the width.
         S += g * (rhi * rhi * rhi - rlo * rlo * rlo) / 3.0;
-        c.x.push_back(rlo);
+        c.x.push_back(rlo + 0.5 * width);
         c.g.push_back(g);
+        c.xn.push_back(rhi);
         c.n.push_back(nB * kxFourPi / V * S);
     }
     return c;
@@ -868,6 +871,7 @@ void FillRdfSet(_ldospd& block, int set, const RdfCurve& c)
         s->x.push_back(c.x[i]);
         s->y.push_back(c.g[i]);
         s->integral.push_back(c.n[i]);
+        s->integralX.push_back(c.xn[i]);
         block.yMin = std::min(block.yMin, c.g[i]);
         block.yMax = std::max(block.yMax, c.g[i]);
     }
@@ -1123,6 +1127,8 @@ kxAnalysisResult kxMakeRDF(const kxRdfForm& form, const kxTrajSource& src)
     if (form.save) {
         r.toFile = true;
         r.saveTitle = "Save RDF";
+        // A line per bin: g at the bin's centre, the count n up to the bin's upper edge rhi (both
+        // edges are columns of their own), then the histogram and the normalisation.
         const double width = (w.max - w.min) / w.nbins;
         for (int i = 0; i < w.nbins; ++i) {
             const double rlo = w.min + i * width, rhi = w.min + (i + 1) * width;

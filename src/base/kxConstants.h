@@ -10,6 +10,8 @@ inline constexpr double kxTwoPi = 2.0 * kxPi;
 inline constexpr double kxFourPi = 4.0 * kxPi;
 inline constexpr double kxDegToRad = kxPi / 180.0;
 inline constexpr double kxRadToDeg = 180.0 / kxPi;
+inline constexpr long double kxDegToRadL = kxPiL / 180.0L;
+inline constexpr long double kxRadToDegL = 180.0L / kxPiL;
 
 // Lengths: the Bohr radius in Angstrom and its reciprocal.
 inline constexpr double kxBohr = 0.5291772111941798;

@@ -21,6 +21,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -298,10 +301,12 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     }
     if (!inFile->ropen(toOpen)) {
         EndBusy();
-        const wxString why = inFile->OpenError();
+        // The file is named, with the system's reason when there is one: a file named by another
+        // (a VMD script's, looked for from the working folder) may not be the one the person chose.
+        wxString why = inFile->OpenError();
+        if (why.empty() && ::access(toOpen.fn_str(), R_OK) != 0) why = wxString::FromUTF8(std::strerror(errno));
         if (!kxReadWasStopped())
-            kxGetUi().Message(why.empty() ? wxString("Could not open File!")
-                                          : "Could not open File!\n" + toOpen + ": " + why);
+            kxGetUi().Message("Could not open File!\n" + toOpen + (why.empty() ? wxString() : ": " + why));
         return;
     }
     {

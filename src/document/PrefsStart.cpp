@@ -17,8 +17,9 @@ void Start_Prefs(kxCore* core)
 
     int flags = 2;
     if (!PathExists(folder)) {
-        if (homeDir.empty() || !MakePrivateFolder(folder))
-            kxGetUi().Fatal("Could not generate Pref's folder.\nThats bad, so I'm quitting!");
+        // A home that cannot be written (read-only, full) is no reason to stop: the program runs
+        // on its built-in preferences, and the failed writing of their files is told once.
+        if (!homeDir.empty()) MakePrivateFolder(folder);
         flags = 255;
     }
     // Also when the folder existed: without "prefs" no preference file could be kept at all.

@@ -26,7 +26,7 @@ const std::string kCoordinates1 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Bla
 const std::string kCoordinates2 = " *" + Blanks(22) + "ATOMIC COORDINATES" + Blanks(22) + "*";
 const char* const kBlockEnd = "***************************";
 
-double CPMDDegrees(double cosine) { return std::acos(do_acos(cosine)) * 180.0 / kxPi; }
+double CPMDDegrees(double cosine) { return std::acos(do_acos(cosine)) * kxRadToDeg; }
 
 // The text of a line from its n-th blank-separated token on (empty when it has fewer).
 std::string_view FromToken(std::string_view line, int n)

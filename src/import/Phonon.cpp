@@ -135,7 +135,7 @@ void phonon::ReadCell(kxLineBuffer& lines)
         if (!(lp > 0) || !(lq > 0)) return 90.0;
         double c = (v[p][0] * v[q][0] + v[p][1] * v[q][1] + v[p][2] * v[q][2]) / (lp * lq);
         c = std::max(-1.0, std::min(1.0, c));
-        return std::acos(c) * 180 / kxPi;
+        return std::acos(c) * kxRadToDeg;
     };
     cell->SetXLatt(len(0));
     cell->SetYLatt(len(1));

@@ -27,10 +27,10 @@ const char* const kSymbols[110] = {
 
 void kxCellFromConstants(const double k[6], double out[3][3])
 {
-    const double ca = std::cos(k[3] * kxPi / 180.0);
-    const double cb = std::cos(k[4] * kxPi / 180.0);
-    const double cg = std::cos(k[5] * kxPi / 180.0);
-    const double sg = std::sin(k[5] * kxPi / 180.0);
+    const double ca = std::cos(k[3] * kxDegToRad);
+    const double cb = std::cos(k[4] * kxDegToRad);
+    const double cg = std::cos(k[5] * kxDegToRad);
+    const double sg = std::sin(k[5] * kxDegToRad);
     double v = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
     if (v < 0) v = 0;
     out[0][0] = k[0]; out[0][1] = 0; out[0][2] = 0;
@@ -49,7 +49,7 @@ void kxConstantsFromCell(const double m[3][3], double out[6])
         double c = (m[i][0] * m[j][0] + m[i][1] * m[j][1] + m[i][2] * m[j][2]) / (len[i] * len[j]);
         if (c > 1) c = 1;
         if (c < -1) c = -1;
-        return std::acos(c) * 180.0 / kxPi;
+        return std::acos(c) * kxRadToDeg;
     };
     out[0] = len[0]; out[1] = len[1]; out[2] = len[2];
     out[3] = angle(1, 2); out[4] = angle(0, 2); out[5] = angle(0, 1);

@@ -128,12 +128,7 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     if (nk == 0 || ev.energies.size() < size_t(ev.nspin) * size_t(ev.nkpoints) * size_t(ev.nbands)) return nullptr;
     // A band run of a hybrid functional adds its path with weight 0 to the weighted grid of the
     // self-consistent cycle: the path alone is the band structure.
-    std::vector<size_t> taken;
-    if (run.kpointWeights.size() >= nk)
-        for (size_t k = 0; k < nk; ++k)
-            if (run.kpointWeights[k] == 0) taken.push_back(k);
-    if (taken.empty())
-        for (size_t k = 0; k < nk; ++k) taken.push_back(k);
+    const std::vector<size_t> taken = kxBandPathPoints(run.kpointWeights, nk);
     std::vector<kxBandPoint> points(taken.size());
     std::vector<double> energies(taken.size() * stride);
     size_t repeated = 0;

@@ -302,6 +302,26 @@ wxString kxLatticeSpecialPoint(const kxLatticeTable& lattice, double x, double y
     return wxString();
 }
 
+std::vector<size_t> kxBandPathPoints(const std::vector<double>& weights, size_t count)
+{
+    std::vector<size_t> taken;
+    if (weights.size() >= count)
+        for (size_t k = 0; k < count; ++k)
+            if (weights[k] == 0) taken.push_back(k);
+    if (taken.empty())
+        for (size_t k = 0; k < count; ++k) taken.push_back(k);
+    return taken;
+}
+
+bool kxBandPathIsOnePoint(const _ldospd& block)
+{
+    size_t points = 0;
+    for (size_t i = 0; i < block.data.size(); ++i)
+        if (const dataset* set = block.data.Item(i))
+            if (const _datapoints* r = set->Get_Set(0, 0)) points += r->x.size();
+    return points == 1;
+}
+
 void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<double>& energies, int nBands,
                     int nSpin, size_t perSegment, size_t prepared, const kxLabelOf& label, _ldospd* block,
                     bool lastLabel, const kxReciprocalCell* reciprocal)

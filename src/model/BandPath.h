@@ -70,6 +70,17 @@ bool kxLatticeOf(const std::array<std::array<double, 3>, 3>& lattice, kxLatticeT
 // units of 2 pi / a; empty for any other point and for a lattice without a table.
 wxString kxLatticeSpecialPoint(const kxLatticeTable& lattice, double x, double y, double z, double tolerance);
 
+// The k-points, by position, that make a band structure out of a run's `count` points: when some
+// have weight 0 (the path a hybrid-functional band run adds after the weighted grid of its
+// self-consistent cycle) those alone, else every point. Weights missing at the end (a list
+// shorter than `count`) leave the choice to every point.
+std::vector<size_t> kxBandPathPoints(const std::vector<double>& weights, size_t count);
+
+// True when a band block's path is one k-point: every band of it a single energy, no line to draw.
+bool kxBandPathIsOnePoint(const _ldospd& block);
+// What a band page of such a path says.
+inline const char* const kxOnePointPathText = "The band path is a single k-point: there is no band to draw along it.";
+
 // Fills `block` with the segments of the path: energies[k * stride + band * nSpin + spin] is
 // the energy of that band and spin channel at k-point k (NaN where the file had none). A segment
 // takes at most `perSegment` points. `prepared` data sets are made first (at least as many as

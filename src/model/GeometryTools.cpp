@@ -44,7 +44,7 @@ void ResetLines(Marker* marker)
 // Radians to degrees, multiplied and divided in extended precision.
 double GeometryToolsDegrees(double radians)
 {
-    return double((long double)radians * 180.0L / (long double)kxPi);
+    return double((long double)radians * kxRadToDegL);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ double kxAngleDegrees(const veca& a, const veca& b, const veca& c)
     double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (!(lu > 0) || !(lv > 0)) return 0.0;
     double q = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv);
-    return std::acos(do_acos(q)) * 180.0 / kxPi;
+    return std::acos(do_acos(q)) * kxRadToDeg;
 }
 
 double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const veca& p4)
@@ -89,7 +89,7 @@ double kxDihedralDegrees(const veca& p1, const veca& p2, const veca& p3, const v
     if (!(l2 > 0) || s1 <= 1e-24 * scale || s2 <= 1e-24 * scale) return 0.0;
     double y = l2 * dot(b1, n2);
     double x = dot(n1, n2);
-    return std::atan2(y, x) * 180.0 / kxPi;
+    return std::atan2(y, x) * kxRadToDeg;
 }
 
 namespace {

@@ -152,7 +152,7 @@ void CIsoSurface::GeneratePlane_Vec(const double* field, double isoFraction, uns
 
 void CIsoSurface::ViewSetSlice(double azimuth, double polar, double offset, const kxSliceContext& context)
 {
-    const double a = SliceAngle(azimuth) * kxPi / 180.0, b = SliceAngle(polar) * kxPi / 180.0;
+    const double a = SliceAngle(azimuth) * kxDegToRad, b = SliceAngle(polar) * kxDegToRad;
     const double u[3] = {std::cos(a), std::sin(b) * std::sin(a), -std::cos(b) * std::sin(a)};
     const double v[3] = {0.0, std::cos(b), std::sin(b)};
     const double n[3] = {std::sin(a), -std::sin(b) * std::cos(a), std::cos(b) * std::cos(a)};

@@ -12,7 +12,7 @@ constexpr double kSqrt3 = 1.7320508075688772;
 
 double Rad(long double degrees)
 {
-    return double(double(degrees) * kxPi / 180.0);
+    return double(double(degrees) * kxDegToRad);
 }
 
 bool AngleUsable(long double degrees)

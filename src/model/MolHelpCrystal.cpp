@@ -246,7 +246,7 @@ void molhelp::Make_RevUnitCell(mol* m, atomL* source, atomL* target, cryst* cell
 double molhelp::CalcVol(const cryst* cell)
 {
     if (!cell) return 0.0;
-    const double d = kxPi / 180.0;
+    const double d = kxDegToRad;
     double ca = std::cos(double(cell->GetAlpha()) * d), cb = std::cos(double(cell->GetBeta()) * d),
            cg = std::cos(double(cell->GetGamma()) * d);
     return double(cell->GetXLatt()) * double(cell->GetYLatt()) * double(cell->GetZLatt()) *
@@ -255,7 +255,7 @@ double molhelp::CalcVol(const cryst* cell)
 
 void molhelp::r2hconv(double aR, double alphaR, double* aH, double* cH, double* volume)
 {
-    double c = std::cos(alphaR * kxPi / 180.0);
+    double c = std::cos(alphaR * kxDegToRad);
     double a = aR * std::sqrt(2 * (1 - c));
     double h = aR * std::sqrt(3 * (1 + 2 * c));
     if (aH) *aH = a;
@@ -267,7 +267,7 @@ void molhelp::h2rconv(double aH, double cH, double* aR, double* alphaR, double* 
 {
     if (volume) *volume = 0.5 * aH * aH * cH * std::sqrt(3.0) / 3.0;
     if (aR) *aR = std::sqrt(aH * aH / 3.0 + cH * cH / 9.0);
-    if (alphaR) *alphaR = std::acos(do_acos((2 * cH * cH - 3 * aH * aH) / (2 * cH * cH + 6 * aH * aH))) * 180.0 / kxPi;
+    if (alphaR) *alphaR = std::acos(do_acos((2 * cH * cH - 3 * aH * aH) / (2 * cH * cH + 6 * aH * aH))) * kxRadToDeg;
 }
 
 bool molhelp::PosIsNear(const veca* p, const veca* q, double limit, bool fold, double* largest)

@@ -16,6 +16,10 @@ struct _datapoints {
     std::vector<double> y;
     std::vector<double> b;
     std::vector<double> integral;
+    // Where the integral's values stand on the first axis, when not at x: a histogram's running
+    // count belongs to each bin's upper edge while the histogram itself belongs to the bin's centre.
+    // Empty: at x.
+    std::vector<double> integralX;
     wxArrayString names;
 };
 

@@ -15,10 +15,10 @@ kvo_bond* kvo_face<N>::Calc_NormalVector()
     double b = std::sqrt(dx * dx + dy * dy);
     double scale = std::sqrt(dx * dx + dy * dy + dz * dz);
     // A zero normal has no direction: its arrow points along +z.
-    double alpha = scale > 0.0 ? std::acos(do_acos(dz / scale)) * 180.0 / kxPi : 0.0;
+    double alpha = scale > 0.0 ? std::acos(do_acos(dz / scale)) * kxRadToDeg : 0.0;
     double beta = 0.0;
     if (b != 0.0) {
-        beta = std::acos(do_acos(dx / b)) * 180.0 / kxPi;
+        beta = std::acos(do_acos(dx / b)) * kxRadToDeg;
         if (dy < 0.0) beta = -beta;
     }
     normVec->SetDX(dx);

@@ -41,6 +41,7 @@ dataset::dataset(const dataset* source) : setNo(source->setNo), rows(source->row
                 cell->x = from->x;
                 cell->y = from->y;
                 cell->integral = from->integral;
+                cell->integralX = from->integralX;
             }
             points.Append(cell);
         }

@@ -1,5 +1,6 @@
 #include "plot/PlotData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -61,6 +62,7 @@ void plotdata::Init()
     xValues.clear();
     yValues.clear();
     iValues.clear();
+    ixValues.clear();
     plotStyle = 1;
 }
 
@@ -190,7 +192,15 @@ long double plotdata::GetMaxIValue()
 void plotdata::GetBoundingRect()
 {
     if (!iBoundsValid && integrated && NumberBounds(iValues, &minI, &maxI)) iBoundsValid = true;
-    if (!xBoundsValid && NumberBounds(xValues, &minX, &maxX)) xBoundsValid = true;
+    if (!xBoundsValid && NumberBounds(xValues, &minX, &maxX)) {
+        xBoundsValid = true;
+        // Integral values at their own abscissae widen the extent to hold them.
+        long double lo = 0, hi = 0;
+        if (ixValues.size() == iValues.size() && NumberBounds(ixValues, &lo, &hi)) {
+            minX = std::min(minX, lo);
+            maxX = std::max(maxX, hi);
+        }
+    }
     if (!yBoundsValid && NumberBounds(yValues, &minY, &maxY)) yBoundsValid = true;
 }
 
@@ -220,6 +230,7 @@ void plotdata::Integrate(bool overX, bool recompute)
         return;
     }
     if (recompute) {
+        ixValues.clear();
         iValues.clear();
         iValues.reserve(n);
         iValues.push_back(0.0);

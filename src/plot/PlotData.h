@@ -79,6 +79,14 @@ public:
     // lengths and two points, else the curve counts as not integrated. With recompute false the
     // integral values stored by SetIValue are kept.
     void Integrate(bool overX, bool recompute);
+    // Stored integral values that stand at their own abscissae (a running count at the upper
+    // edges of a histogram's bins, drawn over a curve at the bins' centres): appended as the
+    // values are; drawn where there is one for every stored value.
+    void AddIXValue(double x)
+    {
+        ixValues.push_back(x);
+        xBoundsValid = false;
+    }
     // Curve value and integral at an abscissa t (or at an ordinate, byOrdinate): the last exact
     // match, or the first rising crossing, interpolated; the first point when the curve starts
     // beyond t. Falling crossings are not found.
@@ -121,6 +129,9 @@ public:
     std::vector<double> xValues;
     std::vector<double> yValues;
     std::vector<double> iValues;
+    // The abscissae of the integral's values when they are not those of the curve (see
+    // SetIXValues); empty otherwise.
+    std::vector<double> ixValues;
     std::vector<double> labelXValues;
     std::vector<double> labelYValues;
     std::vector<double> ypValues;

@@ -387,8 +387,10 @@ void plotdata::Draw_IData(kxDrawTarget& dc, long double xMin, long double xMax, 
     const long double sy = (flipped ? width : height) / (yMax - yMin);
     const int W = ClampInt(100LL * width), H = ClampInt(100LL * height);
     const auto value = [](const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; };
+    // Integral values of their own abscissae stand there; the others at the curve's.
+    const std::vector<double>& at = ixValues.size() == iValues.size() && !iValues.empty() ? ixValues : xValues;
     const auto map = [&](std::size_t j) {
-        const double first = integralOverX ? xValues[j] : value(iValues, j);
+        const double first = integralOverX ? value(at, j) : value(iValues, j);
         const double second = integralOverX ? value(iValues, j) : value(yValues, j);
         int a = MapValue(first, xOffset, sx, xMin);
         int b = MapValue(second, yOffset, sy, yMin);

@@ -119,18 +119,15 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
 
     // The k-points with their energies; a repeated point of a line-mode path starts a segment.
     std::vector<kxBandPoint> points;
+    std::vector<double> weights;
     std::vector<double> energies;
-    size_t repeated = 0;
     const size_t stride = size_t(nBands) * size_t(nSpin);
     while (GetLine()) {
         if (Line().size() <= 2) continue;
         kxSplitBlanks(Line(), words);
         kxBandPoint p{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2), words.size() >= 3};
-        if (!points.empty() && p.whole) {
-            const kxBandPoint& q = points.back();
-            if (p.x == q.x && p.y == q.y && p.z == q.z) ++repeated;
-        }
         points.push_back(p);
+        weights.push_back(words.size() >= 4 ? kxPropAtof(words[3]) : kNone);
         energies.resize(energies.size() + stride, kNone);
         double* e = energies.data() + energies.size() - stride;
         for (int b = 0; b < nBands; ++b) {
@@ -141,6 +138,27 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         }
     }
     reader->close();
+    // A hybrid-functional band run lists the weighted grid of its self-consistent cycle before
+    // the path, which has weight 0: the path alone is the band structure, as in its vasprun.xml.
+    const std::vector<size_t> taken = kxBandPathPoints(weights, points.size());
+    if (taken.size() < points.size()) {
+        std::vector<kxBandPoint> pathPoints;
+        std::vector<double> pathEnergies;
+        for (size_t k : taken) {
+            pathPoints.push_back(points[k]);
+            pathEnergies.insert(pathEnergies.end(), energies.begin() + std::ptrdiff_t(k * stride),
+                                energies.begin() + std::ptrdiff_t((k + 1) * stride));
+        }
+        points.swap(pathPoints);
+        energies.swap(pathEnergies);
+        K = int(points.size());
+    }
+    // A repeated point of a line-mode path starts a segment.
+    size_t repeated = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const kxBandPoint &p = points[i], &q = points[i - 1];
+        if (p.whole && p.x == q.x && p.y == q.y && p.z == q.z) ++repeated;
+    }
     // An EIGENVAL holds no cell: the path runs through reciprocal space of the document's crystal
     // when the page belongs to one, else along the coordinates as written.
     kxReciprocalCell reciprocal;

@@ -538,6 +538,8 @@ int kxPropertyModel::Find_MajorityAtom(const kxPropPage* page, int kpoint, int b
 void kxPropertyModel::BuildBands(Extraction& e)
 {
     const _ldospd* block = e.block;
+    // Asked to draw a path of one k-point, the person is told why nothing appears.
+    if (e.page->propKind == FMT_VASP_EIGENVAL && kxBandPathIsOnePoint(*block)) Warn(kxOnePointPathText);
     // Points where the document's first picked atom (or the atom it was made from) carries a
     // large share of the band are marked with its number.
     int mark = 0;
@@ -663,7 +665,10 @@ void kxPropertyModel::BuildDistribution(Extraction& e)
                 e.curve->SetXYValue(r->x[i], r->y[i], -1, kNoLabel);
             }
         }
-        for (size_t i = 0; i < r->integral.size(); ++i) e.curve->SetIValue(r->integral[i], -1, true);
+        for (size_t i = 0; i < r->integral.size(); ++i) {
+            e.curve->SetIValue(r->integral[i], -1, true);
+            if (r->integralX.size() == r->integral.size()) e.curve->AddIXValue(r->integralX[i]);
+        }
     }
     FinishCurve(e, e.add);
     PageState& ui = e.page->ui;

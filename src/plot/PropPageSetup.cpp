@@ -6,6 +6,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/AddHelp.h"
+#include "model/BandPath.h"
 #include "model/FreqUnits.h"
 #include "model/mol.h"
 #include "plot/kxPlotModel.h"
@@ -160,6 +161,9 @@ void kxPropertyModel::BuildPage(kxPropPage* page, int before)
         page->building = 0;
         return;
     }
+    // A band structure of one k-point has no line to draw: the page would stay empty in silence.
+    if (kind == FMT_VASP_EIGENVAL && kxBandPathIsOnePoint(*block))
+        Warn(kxOnePointPathText);
 
     // One slot per curve of the block, at least four, an even number, at most twenty.
     long long count = 1;

@@ -24,17 +24,21 @@ std::vector<wxString> AtomPrefsFields(const wxString& line)
     return fields;
 }
 
-// The numbers of an element line (symbol first) are what a picture can be made of: each a
-// finite number where there is one, the radius and the bond length no larger than a picture of
-// atoms can hold (a radius of 1e300 would fill every view). Fields beyond the line's end are not
-// judged here.
+// The numbers of an element line (symbol first) are what a picture can be made of: each written
+// out as a finite number ("big" is none), the line long enough to hold the colour, mass and bond
+// length (a line cut short would draw the element black), the radius above 0 (at 0 or below the
+// element's atoms vanish) and the bond length not below 0, both no larger than a picture of atoms
+// can hold (a radius of 1e300 would fill every view), the colour's parts between 0 and 1.
 bool ElementNumbersUsable(const std::vector<wxString>& f)
 {
+    if (f.size() < 8) return false;
     const size_t numbers = std::min<size_t>(f.size(), f.size() > 11 ? 11 : 10);
     for (size_t k = 1; k < numbers; ++k) {
-        const double v = matof(f[k]);
+        const double v = PrefNumber(f[k]);
         if (!std::isfinite(v)) return false;
-        if ((k == 1 || k == 7) && std::fabs(v) > 100) return false;  // radius, bond length
+        if (k == 1 && !(v > 0 && v <= 100)) return false;               // radius
+        if (k == 7 && !(v >= 0 && v <= 100)) return false;              // bond length
+        if (k >= 3 && k <= 5 && !(v >= 0 && v <= 1)) return false;      // red, green, blue
     }
     return true;
 }
@@ -111,9 +115,10 @@ void AtomPrefs::Read_AtomFile()
     // serves instead. A file that could not be written was told already.
     PrefLineReader in(200);
     bool usable = in.Open(path);
-    if (!usable && existed)
+    // A file that is no text or far too long for a table is a damaged table (told below).
+    if (!usable && existed && in.Damage().empty())
         kxGetUi().Message("The element table " + path + " cannot be read: the built-in element table is used instead.");
-    const bool told = !usable;
+    const bool told = !usable && in.Damage().empty();
 
     bool upgrade = false;
     std::vector<wxString> elementLines;

@@ -367,7 +367,11 @@ void AtomPrefs::Read_AppPrefs(preference* set)
             PrefLineReader in(200);
             if (!in.Open(path)) {
                 // The set keeps its defaults and start-up goes on.
-                kxGetUi().Message(path + " could not be opened. Exiting!\n");
+                if (!in.Damage().empty())
+                    kxGetUi().Message("The preference file " + path + " is damaged (" + in.Damage() +
+                                      "): the built-in values are used.");
+                else
+                    kxGetUi().Message(path + " could not be opened. Exiting!\n");
             } else {
                 wxString line;
                 while (in.GetLine(&line)) {
@@ -489,11 +493,13 @@ void AtomPrefs::Do_ShowPref(preference* set)
     }
     for (const ShowColour& f : showColours) {
         if (name == f.name) {
+            // A part that is no number damages the colour (the check after the reading puts the
+            // built-in one in its place): "grey" is no colour of this file. A part left out keeps
+            // the value it had.
             rgbcolor& c = set->*(f.field);
             wxString value;
-            if (cut_.Next(" ", &value)) c.r = matof(value);
-            if (cut_.Next(" ", &value)) c.g = matof(value);
-            if (cut_.Next(" ", &value)) c.b = matof(value);
+            for (double* part : {&c.r, &c.g, &c.b})
+                if (cut_.Next(" ", &value)) *part = std::isnan(PrefNumber(value)) ? PrefNumber(value) : matof(value);
             return;
         }
     }
@@ -560,7 +566,11 @@ void AtomPrefs::Read_AppFile(int selector, const wxString& path, preference* set
     if (!lines) return;
     lines->clear();
     PrefLineReader in(200);
-    if (!in.Open(path)) return;
+    if (!in.Open(path)) {
+        if (!in.Damage().empty())
+            kxGetUi().Message("The preference file " + path + " is damaged (" + in.Damage() + "): it is not used.");
+        return;
+    }
     wxString line;
     while (in.GetLine(&line)) lines->push_back(line);
 }

@@ -1,10 +1,14 @@
 #include "preferences/PrefFiles.h"
 
+
 #include <wx/strconv.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +244,24 @@ wxString WordCutter::Rest()
     return rest;
 }
 
+double PrefNumber(const wxString& word)
+{
+    // The number the word begins with, whatever the locale, a decimal comma taken for a point
+    // ("1,22" of a file written under a decimal-comma locale); what follows it is left, as the
+    // program's number reading leaves it. A word that does not begin with a number is none.
+    std::string text(word.utf8_str());
+    if (text.find('.') == std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
+    const char* from = text.c_str();
+    const char* end = from + text.size();
+    if (from < end && *from == '+') ++from;
+    const char* digits = from + (from < end && *from == '-' ? 1 : 0);
+    if (digits < end && *digits == '.') ++digits;
+    if (digits >= end || *digits < '0' || *digits > '9') return std::numeric_limits<double>::quiet_NaN();
+    double v = 0;
+    const auto r = std::from_chars(from, end, v);
+    return r.ec == std::errc() ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
 // ---------------------------------------------------------------- PrefLineReader
 
 bool PrefLineReader::Open(const wxString& path)
@@ -247,7 +269,12 @@ bool PrefLineReader::Open(const wxString& path)
     // Only regular files: a folder reads as nothing and a named pipe could block for ever.
     struct stat st;
     const std::string local = LocalPath(path);
+    damage_.clear();
     if (::stat(local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size > kLargestFile) {
+        damage_ = wxString::Format("it is %lld bytes long, more than a preference file holds", (long long)st.st_size);
+        return false;
+    }
     in_.open(local, std::ios::binary);
     sawLine_ = false;
     extraGiven_ = false;

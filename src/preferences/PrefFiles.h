@@ -86,15 +86,31 @@ private:
 // (a carriage return before it is dropped); a line of `lineSize` bytes or more arrives empty; after
 // the last line of a non-empty file one further empty line arrives. Memory stays bounded whatever
 // the file holds.
+// The number a word of a preference file begins with, in any locale ("0.4"; "1,22" with a
+// decimal comma). A word that does not begin with a number ("grey", "big", nothing) is NaN, which
+// the readers take for damage where a number belongs, not for the 0 a reading would make of it.
+// Judging by this number, a reader may still take the value as the program's reading gives it.
+double PrefNumber(const wxString& word);
+
 class PrefLineReader {
 public:
     explicit PrefLineReader(size_t lineSize) : lineSize_(lineSize) {}
+    // False also for a file of more bytes than any preference file holds (a sparse file of
+    // gigabytes would keep the start waiting while its zeros are read); Damage() then says why.
+    // Binary bytes in a file of a usual size are read as lines, and lines that mean nothing are
+    // passed over.
     bool Open(const wxString& path);
+    // Why the last Open refused the file's content; empty when it did not.
+    const wxString& Damage() const { return damage_; }
+    // The largest preference file read: a few kilobytes are usual, a POV-Ray tail written by hand
+    // may be longer.
+    static constexpr long long kLargestFile = 16LL << 20;
     // False at the end.
     bool GetLine(wxString* line);
 
 private:
     size_t lineSize_;
+    wxString damage_;
     std::ifstream in_;
     bool sawLine_ = false;
     bool extraGiven_ = false;

@@ -1354,8 +1354,11 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         head += "# here starts the picture...\n";
         file.Write(head);
     } else {
-        file.Write("%!PS-Adobe-2.0 EPSF-1.2\n%%Title: " + title + "\n");
-        file.Write(std::string("%%Creator: Korvix ") + kPrintWriterVersion + "\n%%DocumentFonts: (atend)\n");
+        // The balls' and tubes' patches are ASCII85 strings, which a PostScript interpreter reads
+        // from Level 2 on: the header says so, in the comment conventions that know the level.
+        file.Write("%!PS-Adobe-3.0 EPSF-3.0\n%%Title: " + title + "\n");
+        file.Write(std::string("%%Creator: Korvix ") + kPrintWriterVersion +
+                   "\n%%LanguageLevel: 2\n%%DocumentFonts: (atend)\n");
         boxAt = file.Written();
         file.Write(BoxLine(0, 0, 0, 0));
         std::string prolog = "%%Orientation: Portrait\n%%Pages: (atend)\n%%EndComments\n";

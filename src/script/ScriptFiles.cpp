@@ -3,8 +3,16 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/block_file.h"
+#include "base/kxTextBuffer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -46,6 +54,19 @@ bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit, bool c
     if (!checkOnly) script = read;
     if (hasQuit) *hasQuit = quit;
     return true;
+}
+
+wxString kxScriptUnreadableReason(const wxString& path)
+{
+    const std::string name(path.fn_str());
+    struct stat st {};
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return wxString::FromUTF8(std::strerror(name.empty() ? ENOENT : errno));
+    const std::string kind = kxNotRegularReason(name);
+    if (!kind.empty()) return wxString::FromUTF8(kind.c_str());
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return wxString::FromUTF8(std::strerror(errno));
+    ::close(fd);
+    return wxString();
 }
 
 bool kxReadTemplate(const wxString& path, _GomAr& gom)

@@ -21,6 +21,12 @@ constexpr unsigned kxScriptLineBuffer = 200;
 // tells whether a line holds the letters "quit" anywhere.
 bool kxReadScript(const wxString& path, _ScriptAr& script, bool* hasQuit, bool checkOnly = false);
 
+// Why a script named on the command line cannot be read, for a person: the system's reason ("No
+// such file or directory", "Permission denied") or the kind of what the name holds ("it is a
+// named pipe (FIFO), not a regular file": a pipe or a device would keep the reading waiting or
+// never end). Empty when the file can be read.
+wxString kxScriptUnreadableReason(const wxString& path);
+
 // Reads an output template with its needs (from the letters c, m and s inside the parentheses of a
 // needs line; all three when no line names one). False when the file cannot be opened or holds no
 // line at all.

@@ -289,7 +289,7 @@ double Display::Degrees(const SymElementDisplayAngle& a) const
     switch (a.kind) {
     case SymElementDisplayAngle::ATAN: {
         const double ratio = double(Latt(a.p) / Latt(a.q));
-        return double(std::atan(ratio) * 180.0L / kxPiL);
+        return double(std::atan(ratio) * kxRadToDegL);
     }
     case SymElementDisplayAngle::HALF_GAMMA:
         return double(cell_.GetGamma() / 2 + a.deg);

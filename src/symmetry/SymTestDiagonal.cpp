@@ -37,7 +37,7 @@ bool FindFaceAxis(int code, bool screw, double* phi, double* h)
     if (screw && code >= 1024) return false;  // the 2_1 test has no axis at height 1/2
     for (const FaceAxis& a : kSymTestDiagonalFaceAxes)
         if (a.code == code) {
-            *phi = a.phi * kxPi / 180;
+            *phi = a.phi * kxDegToRad;
             *h = a.h;
             return true;
         }

@@ -314,7 +314,7 @@ bool schoenflies::Check_Axes(const double* c, const double* h, int n)
         const kxPoint3& f = elemFirst[i];
         const kxPoint3& s = elemSecond[i];
         const double e[3] = {f[0] - s[0], f[1] - s[1], f[2] - s[2]};
-        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * 180 / kxPi;
+        const double angle = Winkel(dir[0], dir[1], dir[2], e[0], e[1], e[2]) * kxRadToDeg;
         if (!(angle < 0.001 || std::fabs(angle - 180) < 0.001)) continue;
         std::vector<double> t;
         for (int k = 0; k < 3; ++k)

@@ -430,7 +430,7 @@ double AtomToolsLength(const long double v[4]) { return std::sqrt(double(v[0] * 
 double AngleOf(const long double u[4], const long double v[4])
 {
     const double c = double(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (AtomToolsLength(u) * AtomToolsLength(v));
-    return std::acos(do_acos(c)) * 180.0 / kxPi;
+    return std::acos(do_acos(c)) * kxRadToDeg;
 }
 
 // The cell of the three picked vectors, or false when they span none. `leftHanded` tells whether

@@ -303,7 +303,7 @@ TEST(RadialDistribution, CellsAgreeWithAseAndCountEveryImageBeyondHalfTheirHeigh
         ASSERT_FALSE(r.Refused()) << r.message;
         ASSERT_EQ(Y(r).size(), c.g.size());
         for (size_t i = 0; i < c.g.size(); ++i) {
-            EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i], 1e-9);
+            EXPECT_NEAR(TrajectoryAnalysisX(r)[i], c.lo[i] + 0.5 * (c.lo[1] - c.lo[0]), 1e-9);
             EXPECT_NEAR(Y(r)[i], c.g[i], 1e-9 * (1 + c.g[i])) << "bin " << i;
         }
         checkCoordination(r.page.block->data.Item(0)->Get_Set(0, 0)->integral, c);
@@ -350,9 +350,14 @@ TEST(RadialDistribution, CountsPairsAcrossTheBoundaryAndNormalisesByHand)
     const double shell = std::pow(1.06, 3) - std::pow(1.05, 3);
     EXPECT_NEAR(Y(r)[105], 4.0 * 3 * 3 / (shell * (3 / 512.0) * 4 * M_PI * 2 * 2 * 2), 1e-9);
     ASSERT_EQ(TrajectoryAnalysisX(r).size(), 700u);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.0, 1e-12);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.01, 1e-12);
-    EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.99, 1e-12);
+    // g stands at the centres of the bins, the count n at their upper edges.
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[0], 0.005, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[1], 0.015, 1e-12);
+    EXPECT_NEAR(TrajectoryAnalysisX(r)[699], 6.995, 1e-12);
+    const std::vector<double>& nAt = r.page.block->data.Item(0)->Get_Set(0, 0)->integralX;
+    ASSERT_EQ(nAt.size(), 700u);
+    EXPECT_NEAR(nAt[0], 0.01, 1e-12);
+    EXPECT_NEAR(nAt[699], 7.0, 1e-12);
     // The coordination number runs up to 4 pi nB / V * S with the integral of the Li pair: about
     // one neighbour per Li from 1.06 A, two from 6.95 A.
     const std::vector<double>& n = r.page.block->data.Item(0)->Get_Set(0, 0)->integral;
@@ -702,13 +707,15 @@ TEST(RadialDistribution, SaveWritesTwelveColumnsPerBinAndCancelWritesNothing)
     const double g3 = 1.0 * 3 * 2 / ((8 - 3.375) * (2 / 1000.0) * 12.566370614359172 * 1 * 1 * 1);
     // n = nB 4 pi / V times g over the shell, (2^3 - 1.5^3) / 3: the one Si within 2 A.
     const double n3 = 1 * 12.566370614359172 / 1000 * (g3 * (8 - 3.375) / 3);
-    const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.5, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
+    // g stands at the bin's centre (the first column), n is the count within its upper edge (the
+    // ninth).
+    const std::string last = kxFormatC("%f %f %f %f %d %d %d %f %f %f %f %d\n", 1.75, g3, n3, 2.0, 1, 1, 2, 1.5, 2.0,
                                        0.002, 1000.0, 1);
-    EXPECT_EQ(r.fileText, std::string("0.000000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "
+    EXPECT_EQ(r.fileText, std::string("0.250000 0.000000 0.000000 0.000000 1 1 2 0.000000 0.500000 0.002000 "
                                       "1000.000000 1\n"
-                                      "0.500000 0.000000 0.000000 0.000000 1 1 2 0.500000 1.000000 0.002000 "
+                                      "0.750000 0.000000 0.000000 0.000000 1 1 2 0.500000 1.000000 0.002000 "
                                       "1000.000000 1\n"
-                                      "1.000000 0.000000 0.000000 0.000000 1 1 2 1.000000 1.500000 0.002000 "
+                                      "1.250000 0.000000 0.000000 0.000000 1 1 2 1.000000 1.500000 0.002000 "
                                       "1000.000000 1\n") +
                               last);
 

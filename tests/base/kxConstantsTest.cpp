@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -60,19 +61,27 @@ TEST(kxConstants, EqualAseCodata2018)
 }
 
 // The table is the program's only home of these numbers: no source file carries its own copy of
-// pi, the Bohr radius or the energy units, in the old CODATA values or the new.
+// pi, the Bohr radius or the energy units, in the old CODATA values or the new, and no file of
+// the program, its tools, benchmarks or tests writes a degree factor out as pi over 180 or 180
+// over pi (of the table's pi or of M_PI) instead of naming kxDegToRad or kxRadToDeg.
 TEST(kxConstants, NoOtherCopyInTheSources)
 {
     const char* const copies[] = {"3.14159", "6.28318", "12.56637", "0.0174532", "57.2957",
                                   "0.529177", "1.88972", "13.6056", "27.2113",  "96.485"};
-    const std::filesystem::path src = std::filesystem::path(SourceDir()) / "src";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "kxConstants.h") continue;
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".cpp" && ext != ".h") continue;
-        const std::string text = ReadFile(entry.path().string());
-        for (const char* c : copies)
-            EXPECT_EQ(text.find(c), std::string::npos) << entry.path() << " holds " << c;
+    const std::regex factor(R"((kxPiL?|M_PI|3\.14159\d*)\)?\s*/\s*180\b|\b180(\.0*)?L?\s*/\s*\(?(long double\)\s*)?(kxPiL?|M_PI|3\.14159))");
+    const std::filesystem::path root = SourceDir();
+    for (const char* folder : {"src", "tools", "bench", "fuzz", "tests"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file() || entry.path().filename() == "kxConstants.h") continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string text = ReadFile(entry.path().string());
+            std::smatch m;
+            EXPECT_FALSE(std::regex_search(text, m, factor)) << entry.path() << " writes out " << m.str();
+            if (std::string(folder) != "src") continue;
+            for (const char* c : copies)
+                EXPECT_EQ(text.find(c), std::string::npos) << entry.path() << " holds " << c;
+        }
     }
 }
 

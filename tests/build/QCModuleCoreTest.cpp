@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <utility>
+#include "base/kxConstants.h"
 
 // In a namespace of its own, so that the names taken in here stay out of the files compiled
 // after this one in a unity build.
@@ -261,7 +262,7 @@ std::vector<QCModuleCoreVec> RebuildZMatrix(const std::string& job, std::vector<
     }
     std::map<std::string, QCModuleCoreVec> at;
     std::vector<QCModuleCoreVec> out;
-    const double rad = M_PI / 180.0;
+    const double rad = kxDegToRad;
     for (const auto& row : rows) {
         QCModuleCoreVec p;
         if (row.size() >= 3) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "base/kxConstants.h"
 
 namespace zmattest {
 
@@ -54,7 +55,7 @@ inline double Angle(const veca& a, const veca& b, const veca& c)
 {
     const double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z}, v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
     const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-    return std::acos(dot / (Length(a, b) * Length(c, b))) * 180.0 / M_PI;
+    return std::acos(dot / (Length(a, b) * Length(c, b))) * kxRadToDeg;
 }
 // The torsion a-b-c-d in degrees, 0 to 360 (atan2 of the projections on the plane normal to b-c).
 inline double Torsion(const veca& a, const veca& b, const veca& c, const veca& d)
@@ -70,7 +71,7 @@ inline double Torsion(const veca& a, const veca& b, const veca& c, const veca& d
     const auto n1 = cross(b1, b2), n2 = cross(b2, b3);
     const double len = std::sqrt(dot(b2, b2));
     const std::vector<double> u{b2[0] / len, b2[1] / len, b2[2] / len};
-    const double t = std::atan2(dot(cross(n1, n2), u), dot(n1, n2)) * 180.0 / M_PI;
+    const double t = std::atan2(dot(cross(n1, n2), u), dot(n1, n2)) * kxRadToDeg;
     return t < 0 ? t + 360.0 : t;
 }
 // Difference of two angles on the circle.

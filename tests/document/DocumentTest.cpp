@@ -15,6 +15,8 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -161,7 +163,8 @@ TEST(Document, NewAndMissingFiles)
 
     KorvixMolecule missing(&w.core, w.dir.file("nothing.xyz"), 0, &valid, 0, 0);
     EXPECT_FALSE(valid);
-    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Could not open File!"});
+    EXPECT_EQ(w.rec.ui.Messages(),
+              std::vector<wxString>{"Could not open File!\n" + w.dir.file("nothing.xyz") + ": " + std::strerror(ENOENT)});
     EXPECT_EQ(w.rec.ui.busyDepth, 0);
 
     // A path without a folder gets ".".

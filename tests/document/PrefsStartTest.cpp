@@ -94,17 +94,28 @@ TEST(PrefsStart, AFreshHomeGetsThePrivateFolderAndTheBuiltInFiles)
     EXPECT_TRUE(Exists(korvix + "/prefs/defaults_pref"));
 }
 
-TEST(PrefsStart, AFolderThatCannotBeMadeEndsTheProgram)
+// A home where the preference folder cannot be made (here a file stands for the home) no longer
+// ends the program: it runs on the built-in preferences and says once, start-up and quit included,
+// that they cannot be saved.
+TEST(PrefsStart, AFolderThatCannotBeMadeLeavesTheBuiltInPreferences)
 {
     kxScopedRecorder rec;
+    ScopedDecimalProbe probe;
     TempDir dir;
     WriteFile(dir.file("file"), "not a folder");
     ScopedHome scoped(dir.file("file"));
     kxCore core;
-    EXPECT_THROW(Start_Prefs(&core), kxFatalError);
-    EXPECT_EQ(rec.ui.Texts(kxRecorderUi::FATAL),
-              std::vector<wxString>{"Could not generate Pref's folder.\nThats bad, so I'm quitting!"});
-    EXPECT_EQ(core.atomPrefs, nullptr);
+    ASSERT_NO_THROW(Start_Prefs(&core));
+    ASSERT_NO_THROW(Start_Defaults(&core));
+    ASSERT_NO_THROW(Quit_Prefs(&core));
+    EXPECT_TRUE(rec.ui.Texts(kxRecorderUi::FATAL).empty());
+    const std::vector<wxString> m = rec.ui.Messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(m[0].StartsWith("Can not save default prefs")) << m[0];
+    ASSERT_NE(core.atomPrefs, nullptr);
+    EXPECT_EQ(core.atomPrefs->prefsData->Get_AtomSymbol(26, 0), "Fe");
+    EXPECT_DOUBLE_EQ(core.atomPrefs->prefsData->Get_AtomRadius(1, 0), 0.5801);
+    EXPECT_EQ(ReadFile(dir.file("file")), "not a folder");
 }
 
 namespace {
@@ -131,6 +142,8 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         std::string elements;  // empty: a folder in the element file's place
         std::string defaults;  // empty: no defaults_pref
         const char* told;
+        const char* sparse = nullptr;  // a file of the folder made 2 GB long, zeros after `text`
+        std::string text;
     } cases[] = {
         {"a folder in the element file's place", "", "", "cannot be read: the built-in element table is used"},
         {"a garbled version line", ElementFileWith("#VERSION", "#VERSION garbled"), "", "is empty or damaged"},
@@ -143,6 +156,22 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         {"a display style of -1", builtin, "display_style=-1\nshow=def_len=-1\nbond_scale=nan\n",
          "damaged (display_style, def_len, bond_scale)"},
         {"a colour of nan", builtin, "show=backcolor=nan 0 0\n", "damaged (backcolor)"},
+        // Finite numbers that cannot be drawn: every Na would vanish, or be drawn black.
+        {"a radius of -1.53", ElementFileWith("Na ", "Na -1.5300 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"),
+         "", "is empty or damaged"},
+        {"a radius of 0", ElementFileWith("Na ", "Na 0 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"), "",
+         "is empty or damaged"},
+        {"a radius of big", ElementFileWith("Na ", "Na big 180.00  0.60 0.60 0.70  22.9898 0.01 1.0 0.93 sodium"), "",
+         "is empty or damaged"},
+        {"a line cut short", ElementFileWith("Na ", "Na 1.5300 180.00"), "", "is empty or damaged"},
+        {"a colour above 1", ElementFileWith("Na ", "Na 1.5300 180.00  0.60 6.0 0.70  22.9898 0.01 1.0 0.93 sodium"),
+         "", "is empty or damaged"},
+        {"a colour named", builtin, "show=backcolor=grey\n", "damaged (backcolor)"},
+        // Gigabytes of zeros are no preference file: refused at once, not read through.
+        {"a sparse defaults_pref of 2 GB", builtin, "", "defaults_pref is damaged (it is 2147483648 bytes long",
+         "defaults_pref", "display_style=3\n"},
+        {"a sparse povray_tail of 2 GB", builtin, "", "povray_tail is damaged (it is 2147483648 bytes long",
+         "povray_tail", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +187,10 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         else
             WriteFile(prefs + "korvix_atoms_pref", c.elements);
         if (!c.defaults.empty()) WriteFile(prefs + "defaults_pref", c.defaults);
+        if (c.sparse) {
+            WriteFile(prefs + c.sparse, c.text);
+            ASSERT_EQ(::truncate((prefs + c.sparse).c_str(), off_t(2) << 30), 0);
+        }
 
         kxCore core;
         ASSERT_NO_THROW(Start_Prefs(&core));
@@ -178,6 +211,9 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
         EXPECT_EQ(set.def_len, 0);
         EXPECT_DOUBLE_EQ(set.bond_scale, 1.05);
         EXPECT_DOUBLE_EQ(set.backcolor.r, 0.4);
+        EXPECT_DOUBLE_EQ(d.Get_AtomRadius(11, 0), 1.53);
+        EXPECT_DOUBLE_EQ(d.Get_AtomColor(11, 0).g, 0.6);
+        EXPECT_TRUE(set.povray_tail.empty());
     }
 }
 
@@ -223,15 +259,19 @@ int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body
 
 }  // namespace
 
-// A read-only home whose preference folder lacks the element table (and defaults_pref): the files
-// cannot be written, which is said once in the run, start-up and quit included; the built-in
-// element table serves.
+// A read-only home, with a preference folder that lacks the element table (and defaults_pref) or
+// empty: the files cannot be written, which is said once in the run, start-up and quit included;
+// the built-in element table serves and the program goes on.
 TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
 {
+  for (const bool populated : {true, false}) {
+    SCOPED_TRACE(populated ? "preference folder" : "empty home");
     TempDir home;
-    ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
+    if (populated) {
+        ASSERT_EQ(::mkdir(home.file(".korvix").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
+    }
     const int status = InReadOnlyFolder(home.path(), [&] {
         kxScopedRecorder rec;
         ScopedDecimalProbe probe;
@@ -245,9 +285,11 @@ TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
         int fault = 0;
         if (m.size() != 1 || !m[0].StartsWith("Can not save default prefs")) fault |= 1;
         if (d.Get_AtomSymbol(26, 0) != "Fe" || d.Get_AtomRadius(1, 0) != 0.5801) fault |= 2;
-        if (Exists(home.file(".korvix/prefs/korvix_atoms_pref"))) fault |= 4;
+        if (Exists(home.file(".korvix/prefs/korvix_atoms_pref")) || (!populated && Exists(home.file(".korvix"))))
+            fault |= 4;
         return fault;
     });
     if (status < 0) GTEST_SKIP() << "no mount namespace can be made here";
     EXPECT_EQ(status, 0) << "1: not one message, 2: no built-in elements, 4: a file was written";
+  }
 }

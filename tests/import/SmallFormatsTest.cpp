@@ -18,7 +18,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <set>
 #include <string>
@@ -482,11 +484,12 @@ TEST(SmallFormats, VmdScriptListsTheDocumentsItLoads)
     EXPECT_EQ(w.core.docList->ItemAt(2)->CurMol()->atoms->GetCount(), 9u);
     EXPECT_EQ(w.core.Get_Actmol(), w.core.docList->ItemAt(2));
     EXPECT_EQ(w.core.canvas->actMolIndex, 2);
-    // Each has its own menu number; the missing file was reported.
+    // Each has its own menu number; the missing file was reported by its name.
     EXPECT_NE(w.core.docList->ItemAt(1)->CurMol()->menuNumber, w.core.docList->ItemAt(2)->CurMol()->menuNumber);
     bool missing = false;
-    for (const wxString& m : w.rec.ui.Messages()) missing = missing || m == "Could not open File!";
-    EXPECT_TRUE(missing);
+    for (const wxString& m : w.rec.ui.Messages())
+        missing = missing || (m.StartsWith("Could not open File!\n") && m.EndsWith(wxString(": ") + std::strerror(ENOENT)));
+    EXPECT_TRUE(missing) << (w.rec.ui.Messages().empty() ? wxString() : w.rec.ui.Messages()[0]);
 }
 
 TEST(SmallFormats, VmdScriptLines)

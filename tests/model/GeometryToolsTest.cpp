@@ -10,6 +10,7 @@
 #include <cmath>
 #include <locale>
 #include <sstream>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(GeometryTools, DihedralEdgeRows)
     // a-b-c fixed, d turned about the b-c axis (z) by +t or -t from the cis position.
     const veca a = GeometryToolsV(1, 0, 0), b = GeometryToolsV(0, 0, 0), c = GeometryToolsV(0, 0, 1);
     auto dihed = [&](double deg) {
-        const double t = deg * 3.141592653589793 / 180.0;
+        const double t = deg * kxDegToRad;
         const veca d = GeometryToolsV(std::cos(t), std::sin(t), 1);
         return Calc_Dihed(&a, &b, &c, &d);
     };

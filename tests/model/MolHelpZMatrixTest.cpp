@@ -3,6 +3,7 @@
 #include "model/GeometryFixture.h"
 #include "model/GeometryTools.h"
 #include "preferences/PrefsFixture.h"
+#include "base/kxConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr double kMolHelpZMatrixPi = 3.141592653589793;
-double Rad(double deg) { return deg * kMolHelpZMatrixPi / 180.0; }
+double Rad(double deg) { return deg * kxDegToRad; }
 
 void ExpectAt(const veca& got, double x, double y, double z, double tol = 1e-9)
 {

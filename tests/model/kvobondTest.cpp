@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include "base/kxConstants.h"
 
 TEST(KvoBond, Defaults)
 {
@@ -109,7 +110,7 @@ TEST(KvoBond, GeometryOfADirection)
         {1, -1, r2, -1, 2, 45, -45},
         {0, 0, 0, -1, 0, 0, 0},
         // A neighbour search hands over the squared length it has computed already.
-        {0, 3, 4, 25, 5, std::acos(0.8) * 180 / M_PI, 90},
+        {0, 3, 4, 25, 5, std::acos(0.8) * kxRadToDeg, 90},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.dx << " " << r.dy << " " << r.dz);

@@ -109,7 +109,9 @@ TEST(PropertyBands, EigenvalFilesEqualPymatgenBandByBand)
         const char* file;
         int spins, bands, kpoints;
     };
-    for (const Case& c : {Case{"EIGENVAL", 1, 12, 315}, Case{"EIGENVAL.ispin2", 2, 840, 1}}) {
+    // pymatgen's EIGENVAL lists 122 weighted points of the self-consistent grid before a path of
+    // 193 points of weight 0: the path alone is drawn.
+    for (const Case& c : {Case{"EIGENVAL", 1, 12, 193}, Case{"EIGENVAL.ispin2", 2, 840, 1}}) {
         SCOPED_TRACE(c.file);
         PropertyWorld w;
         auto want = PropBandsReadExpect(Bands(std::string(c.file) + ".expect"));

@@ -158,7 +158,7 @@ TEST(ElementFile, LineFormAndOrderComeFromTheFile)
     text += "abc\n";                                                             // too short: skipped
     text += "He 1,22 180 1 1 1 4,003 0.01 0.5 0.0 2.6 helium gas\n";          // decimal commas; name's first word
     text += std::string(250, 'W') + "\n";                                       // too long: skipped
-    text += "Li 1.2\n";                                                          // missing numbers read as 0
+    text += "Li 1.2 180 0.80 0.50 0.30 0 1.23\n";                               // no charge, EN or name
     // The other elements as the built-in file has them: a table needs a line for each.
     const std::vector<std::string> builtin = Lines(ReadFile(TestData("prefs/korvix_atoms_pref-builtin")));
     for (size_t i = 3 + 4; i < builtin.size(); ++i) text += builtin[i] + "\n";

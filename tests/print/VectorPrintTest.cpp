@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ double Shading(double dx, double dy, double r)
     const double n[3] = {-dx / r, -dy / r, -dz / r};
     const double l[3] = {-0.5, -0.5, -0.8};
     const double ll = std::sqrt(0.25 + 0.25 + 0.64);
-    const double angle = std::acos((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / ll) * 180 / M_PI;
+    const double angle = std::acos((n[0] * l[0] + n[1] * l[1] + n[2] * l[2]) / ll) * kxRadToDeg;
     return std::max(0.0, 1 - angle / 160);
 }
 
@@ -139,7 +140,14 @@ TEST(VectorPrint, FrameOfEachQuality)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quality);
         const std::string eps = w.Print(c.quality);
-        ASSERT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-1.2\n%%Title: " + w.path + "\n%%Creator: Korvix 2.1.0\n", 0), 0u);
+        // The ball's patches are an ASCII85 string, which PostScript reads from Level 2 on: the
+        // header declares that level.
+        EXPECT_NE(eps.find(" PBALL"), std::string::npos);
+        EXPECT_NE(eps.find("<~"), std::string::npos);
+        ASSERT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%Title: " + w.path +
+                                "\n%%Creator: Korvix 2.1.0\n%%LanguageLevel: 2\n",
+                            0),
+                  0u);
         EXPECT_NE(eps.find(c.has), std::string::npos);
         for (const char* no : c.lacks) EXPECT_EQ(eps.find(no), std::string::npos) << no;
         EXPECT_NE(eps.find(common), std::string::npos);

@@ -17,12 +17,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "base/kxConstants.h"
 
 namespace {
 
 constexpr double kA = 4, kSymElementDisplayB = 5, kC = 6;
-const double kAtanBC = std::atan(5.0 / 6.0) * 180 / M_PI;  // 39.8055710922652
-const double kAtanAC = std::atan(4.0 / 6.0) * 180 / M_PI;  // 33.690067525979785
+const double kAtanBC = std::atan(5.0 / 6.0) * kxRadToDeg;  // 39.8055710922652
+const double kAtanAC = std::atan(4.0 / 6.0) * kxRadToDeg;  // 33.690067525979785
 
 struct SymElementDisplayWorld : GeometryWorld {
     explicit SymElementDisplayWorld(double a = kA, double b = kSymElementDisplayB, double c = kC, double gamma = 90)
@@ -295,7 +296,7 @@ TEST(SymElementDisplay, ObliqueCellFollowsTheCellVectors)
 {
     SymElementDisplayWorld w(3, 3, 5, 120);
     mol& m = w.m();
-    const double bx = 3 * std::cos(120 * M_PI / 180), by = 3 * std::sin(120 * M_PI / 180);
+    const double bx = 3 * std::cos(120 * kxDegToRad), by = 3 * std::sin(120 * kxDegToRad);
     ASSERT_TRUE(FCrysSymCore::Show_Element(w.structure, "inv", 128));
     const veca* p = m.spezialAtoms->Item(0)->GetRPosRef();
     EXPECT_NEAR(p->x, 0.25 * 3 + 0.5 * bx, 1e-9);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <vector>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ kxSpriteScreen Orthographic()
 kxSpriteScreen Perspective()
 {
     kxSpriteScreen s = Orthographic();
-    const double f = 1.0 / std::tan(15.0 * M_PI / 180.0), n = 1.0, far = 100.0;
+    const double f = 1.0 / std::tan(15.0 * kxDegToRad), n = 1.0, far = 100.0;
     for (double& v : s.projection) v = 0;
     s.projection[0] = s.projection[5] = f;
     s.projection[10] = (far + n) / (n - far);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "base/kxConstants.h"
 
 TEST(Trackball, HeightOnBallAndSheet)
 {
@@ -41,7 +42,7 @@ TEST(Trackball, KnownDrags)
         float q[4];
         kx_trackball(q, r.p1x, r.p1y, r.p2x, r.p2y);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], r.q[i], 2e-5) << "component " << i << " of drag to " << r.p2x;
-        EXPECT_NEAR(2.0 * std::acos(std::min(1.0f, q[3])) * 180.0 / M_PI, r.degrees, 0.01);
+        EXPECT_NEAR(2.0 * std::acos(std::min(1.0f, q[3])) * kxRadToDeg, r.degrees, 0.01);
         // A drag gives a unit quaternion.
         EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-6);
     }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include "base/kxConstants.h"
 
 // In a namespace of its own, so that the names taken in here stay out of the files compiled
 // after this one in a unity build.
@@ -47,7 +48,7 @@ TEST(UserCoords, MergeTurnsPositionsBackByTheViewRotation)
     auto turned = [](double ux, double uy, double uz, double degrees) {
         const double n = std::sqrt(ux * ux + uy * uy + uz * uz);
         ux /= n, uy /= n, uz /= n;
-        const double t = -degrees * M_PI / 180.0, c = std::cos(t), s = std::sin(t);
+        const double t = -degrees * kxDegToRad, c = std::cos(t), s = std::sin(t);
         return [=](const veca& p) {
             const double d = ux * p.x + uy * p.y + uz * p.z;
             const double cx = uy * p.z - uz * p.y, cy = uz * p.x - ux * p.z, cz = ux * p.y - uy * p.x;

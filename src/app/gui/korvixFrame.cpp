@@ -501,21 +501,20 @@ void korvixFrame::FileOpen(wxCommandEvent& event)
     }
 }
 
-bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason)
+bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason, bool tell)
 {
     // A missing or unreadable file gets the system's reason, a named pipe or a device its kind
     // (opening a pipe would wait for a writer); the readers' own reports (through kxUi, on
     // standard error in batch) say why a readable file gave no document.
+    auto refuse = [&](const wxString& why) {
+        *reason = why;
+        if (tell) kxGetUi().Message("Could not open File!\n" + action.path + ": " + why);
+        return false;
+    };
     const std::string kind = kxNotRegularReason(std::string(action.path.fn_str()));
-    if (!kind.empty()) {
-        *reason = wxString::FromUTF8(kind.c_str());
-        return false;
-    }
+    if (!kind.empty()) return refuse(wxString::FromUTF8(kind.c_str()));
     FILE* f = std::fopen(action.path.fn_str(), "rb");
-    if (!f) {
-        *reason = std::strerror(errno);
-        return false;
-    }
+    if (!f) return refuse(wxString::FromUTF8(std::strerror(errno)));
     std::fclose(f);
     const bool opened = action.kind == kxStartAction::OPEN_PROPERTY
                             ? kxCharPropsOpen(this, action.path, true, action.readerVariant)
@@ -533,6 +532,30 @@ void korvixFrame::ReplayScript()
 {
     kxScriptHostGui host(this);
     kxReplayScript(this, host);
+}
+
+void korvixFrame::ReplayScriptOnEach(const std::vector<KorvixMolecule*>& docs)
+{
+    holdScriptQuit = true;
+    scriptQuitHeld = false;
+    for (KorvixMolecule* doc : docs) {
+        // A document a run before closed gets no run of its own.
+        int position = -1;
+        for (int i = 0; docList && i < docList->CountItems(); ++i)
+            if (docList->ItemAt(i) == doc) position = i;
+        if (position < 0) continue;
+        if (Get_Actmol() != doc) {
+            Set_Actmol(position);
+            DrawFrame();
+        }
+        ReplayScript();
+    }
+    holdScriptQuit = false;
+    if (scriptQuitHeld) {
+        scriptQuitHeld = false;
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        OnExit(quit);
+    }
 }
 
 bool korvixFrame::GOMOpen(const wxString& path)

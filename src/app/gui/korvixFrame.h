@@ -184,13 +184,20 @@ public:
 
     // Opens a structure or property file named on the command line; false with the reason when
     // no document came of it.
-    bool OpenStartFile(const kxStartAction& action, wxString* reason);
+    // With `tell`, a file that is missing or no regular file is also told as File > Open tells it.
+    bool OpenStartFile(const kxStartAction& action, wxString* reason, bool tell = false);
 
     // Loads a script file (not replayed); true when one of its lines is "quit". Nothing is loaded
     // when the file cannot be read.
     bool ScriptOpen(const wxString& path, bool, const wxString& name);
     // Runs the lines of the loaded scripts on the active document.
     void ReplayScript();
+    // Runs the loaded scripts on each of the documents in turn, each made the active one; a "quit"
+    // of a script ends the program after the last document's run.
+    void ReplayScriptOnEach(const std::vector<KorvixMolecule*>& docs);
+    // While set, a script's "quit" is noted in `scriptQuitHeld` instead of ending the program.
+    bool holdScriptQuit = false;
+    bool scriptQuitHeld = false;
     // The export dialog of the last export request (a child window); null before the first.
     korvixExport* exportDialog = nullptr;
     // Loads an output template and adds its Generic Output entry; false when it cannot be read.

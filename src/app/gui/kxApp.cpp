@@ -12,6 +12,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "document/PrefsStart.h"
+#include "document/kxList.h"
 #include "script/ScriptFiles.h"
 #include "view/gui/kxGLCanvas.h"
 
@@ -274,10 +275,29 @@ void BatchAssert(const wxString& file, int line, const wxString& func, const wxS
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(msg.utf8_str()));
 }
 
+// The run's own lines name files as they were typed; a name's control bytes are shown as the
+// messages show them, not sent to the terminal.
 void BatchError(const wxString& text)
 {
-    std::fprintf(stderr, "korvix: %s\n", static_cast<const char*>(text.utf8_str()));
+    std::fprintf(stderr, "korvix: %s\n", static_cast<const char*>(kxShownText(text).utf8_str()));
     std::fflush(stderr);
+}
+
+// A script named after "-s" that cannot be read would leave a run without its script: a run that
+// was to end by itself would open a window and wait for ever. Such a run ends before it starts.
+bool ScriptsReadable(int argc, char** argv)
+{
+    std::vector<wxString> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i], *wxConvFileName);
+    bool readable = true;
+    for (const kxStartAction& a : kxParseCommandLine(words).actions) {
+        if (a.kind != kxStartAction::LOAD_SCRIPT) continue;
+        const wxString why = kxScriptUnreadableReason(a.path);
+        if (why.empty()) continue;
+        BatchError("cannot read script \"" + a.path + "\": " + why);
+        readable = false;
+    }
+    return readable;
 }
 
 }  // namespace
@@ -289,6 +309,7 @@ int kxPrepareStart(int& argc, char** argv)
     static wxMBConvUTF8 fileNameBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     wxConvFileName = &fileNameBytes;
     g_startWords.assign(argv, argv + argc);
+    if (!ScriptsReadable(argc, argv)) return 1;
 
     // The display is tried here, before the widget library, which would say that it cannot start
     // in a message box, and a message box needs the display that could not be opened. The probe's
@@ -392,8 +413,13 @@ bool kxApp::OnInit()
         }
     }
 
-    // File pass, then the scripts.
-    if (kxRunFilePass(frame, cl.actions) != 0) exitStatus = 1;
+    // File pass, then the scripts. A person at the window is told of a file that could not be
+    // opened as File > Open tells it.
+    const int listedBefore = frame->docList ? frame->docList->CountItems() : 0;
+    if (kxRunFilePass(frame, cl.actions, !batch) != 0) exitStatus = 1;
+    std::vector<KorvixMolecule*> opened;
+    for (int i = listedBefore; frame->docList && i < frame->docList->CountItems(); ++i)
+        opened.push_back(frame->docList->ItemAt(i));
     kxStartStamp("files opened");
 
     Adjust_Menus();
@@ -402,20 +428,22 @@ bool kxApp::OnInit()
 
     if (!frame->scripts.empty()) {
         // The scripts run once the window is up; with no document to run on, a batch run ends here.
-        CallAfter([this] {
+        // Each document the command line opened gets its run, as each document opened after File >
+        // Load Script does in the window.
+        CallAfter([this, opened] {
             if (!frame) return;
             if (batch && !frame->Get_Actmol()) {
                 wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
                 frame->OnExit(quit);
                 return;
             }
-            frame->ReplayScript();
+            frame->ReplayScriptOnEach(opened);
         });
     }
     return true;
 }
 
-int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions)
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions, bool window)
 {
     int status = 0;
     auto fail = [&status](const wxString& text) {
@@ -432,16 +460,17 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions)
         case kxStartAction::OPEN_STRUCTURE:
         case kxStartAction::OPEN_PROPERTY: {
             wxString reason;
-            if (!frame->OpenStartFile(a, &reason)) fail("cannot open \"" + a.path + "\": " + reason);
+            if (!frame->OpenStartFile(a, &reason, window)) fail("cannot open \"" + a.path + "\": " + reason);
             break;
         }
         }
     }
     // Scripts are loaded after the documents so that they run once, when the window is up.
     for (const wxString& path : scriptPaths) {
+        const wxString why = kxScriptUnreadableReason(path);
         _ScriptAr probe;
-        if (!kxReadScript(path, probe, nullptr)) {
-            fail("cannot read script \"" + path + "\"");
+        if (!why.empty() || !kxReadScript(path, probe, nullptr)) {
+            fail("cannot read script \"" + path + "\"" + (why.empty() ? wxString() : ": " + why));
             continue;
         }
         frame->ScriptOpen(path, false, wxString());

@@ -131,8 +131,9 @@ private:
 
 // The file pass of the command line: opens the documents and property files, loads the output
 // templates and then the scripts, in the order of their words. Returns 0, or 1 when a named file
-// could not be opened or read (the reason is on standard error).
-int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions);
+// could not be opened or read (the reason is on standard error). In a run with a `window` a file
+// that is missing or no regular file is also told in the message File > Open shows.
+int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions, bool window = false);
 
 // What comes before the widget library starts: file names are taken as the bytes they are,
 // whatever the locale, and the display is tried. Returns 0 when start-up can go on; otherwise the

@@ -59,6 +59,10 @@ void kxScriptHostGui::RunTemplate(int number, int eventId)
 
 void kxScriptHostGui::Quit()
 {
+    if (frame_->holdScriptQuit) {
+        frame_->scriptQuitHeld = true;
+        return;
+    }
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     frame_->OnExit(quit);
 }

@@ -99,7 +99,7 @@ uint64_t Hash(const std::vector<float>& data, uint64_t seed) { return Hash(data.
 void OrientMatrix(double dx, double dy, double dz, double alpha, double beta, double R[9])
 {
     auto rot = [](double deg, int axis, double M[9]) {
-        const double a = deg * kxPi / 180.0, c = std::cos(a), s = std::sin(a);
+        const double a = deg * kxDegToRad, c = std::cos(a), s = std::sin(a);
         for (int i = 0; i < 9; ++i) M[i] = (i % 4 == 0) ? 1.0 : 0.0;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         M[3 * u + u] = c;

@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <sstream>
+
 namespace {
 
 void Select(wxListCtrl* list, int row) { list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
@@ -268,4 +270,113 @@ TEST_F(MainWindow, RdfCalcItAllShowsItsCurvesOnThePage)
     EXPECT_TRUE(panel->curves.empty());
     EXPECT_GT(CountInk(shown), CountInk(PlotPicture(*panel)) + 500) << "the curves are drawn";
     SavePictureOnFailure(shown, "rdf-calc-it-all");
+}
+
+// Modules > MD-Module > RDF on hcp magnesium with 70 bins of 0.1 A: g belongs to the whole bin and
+// is drawn at its centre, the count n of neighbours within r at the bin's upper edge, where ASE's
+// neighbour list counts it (tests/data/traj/make_rdf_mg_bins.py): 6 neighbours within 3.2 A, 12
+// within 3.3 A, g 11.18 at 3.15 A. The page's x-y export and the "Save" file say the same.
+TEST_F(MainWindow, RdfOfMagnesiumStandsAtBinCentresAndCountsAtUpperEdges)
+{
+    struct Row {
+        double centre, g, upper, n;
+    };
+    std::vector<Row> ref;
+    {
+        std::istringstream in(ReadFile(TestData("traj/rdf-mg-bins.ref")));
+        in.imbue(std::locale::classic());
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            Row r{};
+            words >> r.centre >> r.g >> r.upper >> r.n;
+            ref.push_back(r);
+        }
+    }
+    ASSERT_EQ(ref.size(), 70u);
+
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("traj/HISTORY-mg-one"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_TRUE(doc);
+    Fire(ID_MODULE_DIALOG);
+    auto* module = dynamic_cast<MDSimModule*>(doc->mdModule.get());
+    ASSERT_TRUE(module);
+    MDSimDialog* window = kxMDWindowOf(module);
+    ASSERT_TRUE(window);
+    Press(window, ID_MDSIM_RDF);
+    auto* rdf = Kept<RDF_Module>(module->rdfModule);
+    ASSERT_TRUE(rdf);
+    Select(rdf->listA, 0);
+    Select(rdf->listB, 0);
+    rdf->binsText->SetValue("70");
+    Press(rdf, ID_ANA_CALC);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    ASSERT_TRUE(module->propWindow && module->propWindow->PropModel());
+    kxPropertyModel& model = *module->propWindow->PropModel();
+    ASSERT_EQ(model.pages.size(), 1u);
+    auto* panel = dynamic_cast<plotwin*>(model.pages[0]->plot);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->curves.size(), 1u);
+    const plotdata& curve = *panel->curves[0];
+    ASSERT_EQ(curve.xValues.size(), ref.size());
+    ASSERT_EQ(curve.iValues.size(), ref.size());
+    ASSERT_EQ(curve.ixValues.size(), ref.size());
+    for (size_t i = 0; i < ref.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(curve.xValues[i], ref[i].centre, 1e-9);
+        EXPECT_NEAR(curve.yValues[i], ref[i].g, 1e-6 * (1 + ref[i].g));
+        EXPECT_NEAR(curve.ixValues[i], ref[i].upper, 1e-9);
+        EXPECT_NEAR(curve.iValues[i], ref[i].n, 1e-6);
+    }
+
+    // The page's x-y export: g at the bin centres (the device keeps three decimals).
+    const std::string xy = home_.file("rdf.xy");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(xy));
+    auto* property = dynamic_cast<Property*>(module->propWindow.get());
+    ASSERT_TRUE(property);
+    property->exportChoice->SetSelection(3);
+    wxCommandEvent choose(wxEVT_CHOICE, property->exportChoice->GetId());
+    choose.SetInt(3);
+    choose.SetEventObject(property->exportChoice);
+    property->exportChoice->GetEventHandler()->ProcessEvent(choose);
+    std::vector<std::pair<double, double>> points;
+    {
+        std::istringstream in(ReadFile(xy));
+        in.imbue(std::locale::classic());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            double x, y;
+            if (words >> x >> y) points.emplace_back(x, y);
+        }
+    }
+    ASSERT_EQ(points.size(), ref.size());
+    for (size_t i = 0; i < ref.size(); ++i) {
+        EXPECT_NEAR(points[i].first, ref[i].centre, 1.5e-3) << i;
+        EXPECT_NEAR(points[i].second, ref[i].g, 1.5e-3) << i;
+    }
+
+    // "Save": a line per bin with g at the centre and the count within the upper edge, which is
+    // the line's ninth column.
+    rdf->saveCheck->SetValue(true);
+    const std::string saved = home_.file("rdf.txt");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(saved));
+    Press(rdf, ID_ANA_CALC);
+    std::istringstream in(ReadFile(saved));
+    in.imbue(std::locale::classic());
+    size_t i = 0;
+    for (std::string line; std::getline(in, line); ++i) {
+        ASSERT_LT(i, ref.size());
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        double x, g, n, h, lo, hi;
+        int nA, nB, N;
+        ASSERT_TRUE(words >> x >> g >> n >> h >> nA >> nB >> N >> lo >> hi) << line;
+        EXPECT_NEAR(x, ref[i].centre, 1e-6) << line;
+        EXPECT_NEAR(g, ref[i].g, 1e-6 * (1 + ref[i].g)) << line;
+        EXPECT_NEAR(hi, ref[i].upper, 1e-6) << line;
+        EXPECT_NEAR(n, ref[i].n, 1e-6) << line;
+    }
+    EXPECT_EQ(i, ref.size());
 }

@@ -183,3 +183,66 @@ TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
         EXPECT_LT(r.maxRssKb, base.maxRssKb + 200 * 1024);
     }
 }
+
+// A script named with "-s" runs on every file of the command line, as a script loaded with File >
+// Load Script runs on every file opened after it: three files print three blocks, in the order
+// of their words, and the script's "quit" ends the run after the last.
+TEST(BatchStart, TheScriptRunsOnEveryFileNamed)
+{
+    TempDir dir;
+    const char* const elements[] = {"Na", "K", "Li"};
+    std::vector<std::string> words{"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script")};
+    for (const char* e : elements) {
+        ASSERT_EQ(::mkdir(dir.file(e).c_str(), 0700), 0);
+        const std::string path = dir.file(std::string(e) + "/POSCAR");
+        WriteFile(path, std::string(e) + " cube\n1.0\n3 0 0\n0 3 0\n0 0 3\n" + e + "\n1\nDirect\n0 0 0\n");
+        words.push_back(path);
+    }
+    const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> atoms;
+    for (const std::string& line : batchstart::Lines(r.out))
+        if (line.rfind("atom ", 0) == 0) atoms.push_back(line.substr(5, line.find(' ', 5) - 5));
+    EXPECT_EQ(atoms, std::vector<std::string>({"Na", "K", "Li"})) << r.out;
+}
+
+// A script that cannot be read ends a run with "-s" at once, with the file and what it is on
+// one line and status 1, instead of a window that waits for ever; the files named are not opened.
+TEST(BatchStart, AScriptThatCannotBeReadEndsTheRunNamingTheFileAndItsKind)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("scripts").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.script").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* why;
+    } rows[] = {
+        {dir.file("prnt.script"), "No such file or directory"},
+        {dir.file("scripts"), "it is a folder, not a regular file"},
+        {dir.file("pipe.script"), "it is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "it is a character device, not a regular file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const batchstart::Outcome r =
+            batchstart::RunKorvix(batchstart::Home(dir), {"-s", row.path, TestData("cif/nacl-symbol.cif")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "korvix: cannot read script \"" + row.path + "\": " + row.why + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The run's own lines show a file name's control bytes as the messages do: an escape sequence in
+// a name reaches the terminal as "\x1B", not as a colour change.
+TEST(BatchStart, ControlBytesOfAFileNameAreShownEscaped)
+{
+    TempDir dir;
+    const std::string name = dir.file("red\x1B[31m.xyz");
+    const batchstart::Outcome r = batchstart::RunKorvix(
+        batchstart::Home(dir), {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"), name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("korvix: cannot open \"" + dir.file("red\\x1B[31m.xyz") + "\": No such file or directory"),
+              std::string::npos)
+        << r.err;
+}

@@ -11,6 +11,8 @@
 
 #include <wx/filefn.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -289,6 +291,38 @@ TEST_F(WithDocuments, UnreadableStartFilesFailAndKeepTheOpenDocuments)
     EXPECT_EQ(frame->docList->CountItems(), 1);
     EXPECT_EQ(frame->Get_Actmol(), open);
     EXPECT_TRUE(CheckedInMenu(open));
+}
+
+// A window run told of a start file that is missing or no regular file only on standard error,
+// and showed "No molecule loaded." as if nothing had been named: the person at the window gets
+// the message File > Open shows, naming the file and its kind, and the run goes on with the next
+// word.
+TEST_F(WithDocuments, StartFilesThatAreNoFilesAreToldAtTheWindowAsFileOpenTellsThem)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    WriteFile(dir.file("good.xyz"), "1\none atom\nNa 0 0 0\n");
+    const struct {
+        std::string path;
+        const char* why;
+    } rows[] = {
+        {dir.file("folder"), "it is a folder, not a regular file"},
+        {dir.file("pipe"), "it is a named pipe (FIFO), not a regular file"},
+        {"/dev/null", "it is a character device, not a regular file"},
+        {dir.file("missing.xyz"), "No such file or directory"},
+    };
+    std::vector<wxString> words;
+    for (const auto& r : rows) words.push_back(r.path);
+    words.push_back(dir.file("good.xyz"));
+    EXPECT_EQ(kxRunFilePass(frame, kxParseCommandLine(words).actions, true), 1);
+    const std::vector<wxString> told = rec.ui.Messages();
+    ASSERT_EQ(told.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(told[i], "Could not open File!\n" + rows[i].path + ": " + rows[i].why);
+    // The word after them still opened.
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(R(frame->Get_Actmol())->atoms->GetCount(), 1u);
 }
 
 }  // namespace korvixframedocuments_test

@@ -372,3 +372,100 @@ TEST_F(MainWindow, BrokenPropertyFilesOpenNothing)
     EXPECT_EQ(curve->y, std::vector<double>{-1.0});
     EXPECT_EQ(curve->x, std::vector<double>{0.5});
 }
+
+// The EIGENVAL of the hybrid-functional SiO2 band run, with its POSCAR and KPOINTS beside it
+// (tests/data/vasp/make_eigenval_run.py), opened through File > Open: the 48 weighted points of the
+// self-consistent grid come before the zero-weight Gamma-M-K path. The page shows the path alone,
+// as the run's vasprun.xml does: pymatgen's ticks at its distances, the path's length, and the
+// valence-band top and conduction-band bottom of its band structure in the x-y export.
+TEST_F(MainWindow, EigenvalOfAHybridBandRunShowsItsZeroWeightPathAtPymatgensDistances)
+{
+    double vbm = 0, cbm = 0, length = 0;
+    std::vector<std::pair<double, std::string>> ticks;
+    std::istringstream want(ReadFile(TestData("vasp/sio2-bands-eigenval/bands.expected")));
+    want.imbue(std::locale::classic());
+    for (std::string line; std::getline(want, line);) {
+        std::istringstream l(line);
+        l.imbue(std::locale::classic());
+        std::string key;
+        l >> key;
+        if (key == "vbm") l >> vbm;
+        else if (key == "cbm") l >> cbm;
+        else if (key == "length") l >> length;
+        else if (key == "tick") ticks.emplace_back(), l >> ticks.back().first >> ticks.back().second;
+    }
+    ASSERT_EQ(ticks.size(), 3u);
+
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/sio2-bands-eigenval/EIGENVAL"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->CurMol()->atoms->GetCount(), 9u);  // the POSCAR beside it
+    auto* window = dynamic_cast<Property*>(doc->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->dials.size(), 1u);
+    PropDial& bands = *window->dials[0];
+    if (bands.relFermiCheck && bands.relFermiCheck->IsEnabled()) PropertyTick(bands.relFermiCheck, false);
+    bands.classLists[0]->DeselectAll();
+    wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
+    show.SetEventObject(bands.curveShowButtons[0]);
+    bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
+
+    auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::pair<double, std::string>> drawn;
+    for (const auto& l : panel->xLabels) {
+        long double x = 0, y = 0;
+        l->GetLDLabelPos(&x, &y);
+        drawn.emplace_back(double(x), l->text.utf8_string());
+    }
+    ASSERT_EQ(drawn.size(), ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
+        EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
+    }
+    EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
+
+    TempDir dir;
+    rec.ui.fileAnswers.push_back(dir.file("eigenval.xy"));
+    window->exportChoice->SetSelection(3);
+    wxCommandEvent choose(wxEVT_CHOICE, window->exportChoice->GetId());
+    choose.SetInt(3);
+    choose.SetEventObject(window->exportChoice);
+    window->exportChoice->GetEventHandler()->ProcessEvent(choose);
+    std::istringstream in(ReadFile(dir.file("eigenval.xy")));
+    double top = -std::numeric_limits<double>::infinity(), bottom = std::numeric_limits<double>::infinity();
+    size_t points = 0;
+    const double gap = 0.5 * (vbm + cbm);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        double x = 0, y = 0;
+        if (line.empty() || line[0] == '#' || !(words >> x >> y)) continue;
+        ++points;
+        EXPECT_LE(x, length + 1e-3);
+        if (y < gap) top = std::max(top, y);
+        else bottom = std::min(bottom, y);
+    }
+    EXPECT_GT(points, 50u);
+    EXPECT_NEAR(top, vbm, 0.01);
+    EXPECT_NEAR(bottom, cbm, 0.01);
+    SavePictureOnFailure(PlotPicture(*panel), "eigenval-hybrid");
+}
+
+// A run whose zero-weight path is Gamma alone (tests/data/vasp/hybrid-one-point, pymatgen's
+// forcehybridlikecalc run with its KPOINTS) has no band to draw: its band page says so instead of
+// staying empty in silence.
+TEST_F(MainWindow, ABandPathOfOneKPointIsTold)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/hybrid-one-point/vasprun.xml"), 0));
+    auto* window = dynamic_cast<Property*>(frame->Get_Actmol()->propWindow.get());
+    ASSERT_NE(window, nullptr);
+    PropDial& bands = *window->dials.back();
+    ASSERT_EQ(bands.titleText->GetValue(), "BANDS");
+    const _ldospd& block = *bands.Page()->propData;
+    ASSERT_EQ(block.data.size(), 1u);
+    EXPECT_EQ(block.data.Item(0)->Get_Set(0, 0)->x.size(), 1u);
+    // Asked to show the bands, the window says why nothing is drawn.
+    ShowFirstCurve(bands);
+    EXPECT_EQ(window->statusText->GetLabel(), "The band path is a single k-point: there is no band to draw along it.");
+}

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include "base/kxConstants.h"
 
 // The tests and their fixtures share a named namespace of the file's own: a test derives from
 // its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
@@ -79,7 +80,7 @@ TEST_F(ZMatBuilderWindow, BuildsWaterAndMethaneByTyping)
     mol* m = frame->Get_Actmol()->CurMol();
     ASSERT_EQ(m->atoms->GetCount(), 3u);
     EXPECT_NEAR(Distance(m, 0, 2), 0.96, 1e-9);
-    EXPECT_NEAR(Distance(m, 1, 2), 2 * 0.96 * std::sin(104.5 / 2 * M_PI / 180), 1e-9);
+    EXPECT_NEAR(Distance(m, 1, 2), 2 * 0.96 * std::sin(104.5 / 2 * kxDegToRad), 1e-9);
     ASSERT_EQ(p->lineList->GetItemCount(), 3);
     EXPECT_EQ(p->lineList->GetItemText(2, ZC_C), "H2");
     EXPECT_TRUE(p->fields[ZF_TYPE]->GetValue().empty());

@@ -177,7 +177,10 @@ def common():
 
 
 def frame(balls):
-    out = "%!PS-Adobe-2.0 EPSF-1.2\n%%Title: TITLE\n%%Creator: Korvix 2.1.0\n%%DocumentFonts: (atend)\n"
+    # The patches of balls and tubes are ASCII85 strings: PostScript Level 2, declared as the
+    # document structuring conventions 3.0 declare it.
+    out = ("%!PS-Adobe-3.0 EPSF-3.0\n%%Title: TITLE\n%%Creator: Korvix 2.1.0\n%%LanguageLevel: 2\n"
+           "%%DocumentFonts: (atend)\n")
     out += "BOX\n"  # the bounding box depends on the ink; checked by rendering
     out += "%%Orientation: Portrait\n%%Pages: (atend)\n%%EndComments\n"
     out += balls + common()

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "base/kxConstants.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int SymElementDrawW = 640, SymElementDrawH = 480;
 // written out: a along x, b in the x-y plane.
 std::string MonoclinicPoscar()
 {
-    const double g = 103.4 * M_PI / 180;
+    const double g = 103.4 * kxDegToRad;
     return wxString::Format("P21/c\n1.0\n7.37 0 0\n%.10f %.10f 0\n0 0 6.13\nSi O\n4 4\nDirect\n"
                             "0.3211 0.1373 0.0617\n0.1789 0.8627 0.5617\n0.6789 0.8627 0.9383\n"
                             "0.8211 0.1373 0.4383\n0.0871 0.4129 0.2283\n0.4129 0.5871 0.7283\n"

@@ -79,7 +79,8 @@ TEST_F(MainWindow, FilePrintWritesTheChosenFile)
     rec.ui.fileAnswers.push_back(wxString::FromUTF8(eps));
     Fire(ID_FILE_PRINT);
     const std::string text = ReadFile(eps);
-    EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-1.2\n", 0), 0u);
+    EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
+    EXPECT_NE(text.find("\n%%LanguageLevel: 2\n"), std::string::npos);
     EXPECT_NE(text.find("/CIRC0 "), std::string::npos);
     EXPECT_TRUE(rec.ui.Messages().empty());
 

@@ -25,6 +25,7 @@
 #include <random>
 #include <set>
 #include <vector>
+#include "base/kxConstants.h"
 
 // The tests and their fixtures share a named namespace of the file's own: a test derives from
 // its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
@@ -374,7 +375,7 @@ TEST_F(ViewDraw, TimerSpinsAfterADragAndStops)
     Project(m, -3, 0, &px, &py);
     ASSERT_TRUE(Green(At(px, py)));
     // What a quick drag leaves: a last rotation step of 10 degrees about y and the wish to spin.
-    const float half = float(5.0 * M_PI / 180.0);
+    const float half = float(5.0 * kxDegToRad);
     m->lastQuat[0] = 0;
     m->lastQuat[1] = std::sin(half);
     m->lastQuat[2] = 0;

@@ -8,7 +8,10 @@ Run with /usr/bin/python3 (python3-pymatgen, pymatgen-test-files) from this fold
 committed, the tests need no Python.
 
 Expect files, one record per line:
-  B spin band v1 v2 ...       energies of a band, in k-point order over the whole file
+  B spin band v1 v2 ...       energies of a band, in k-point order over the band path: the points
+                              of weight 0 when the file has any (pymatgen's EIGENVAL.gz lists the
+                              weighted grid of the self-consistent cycle first, as a hybrid band
+                              run does), else every point
   N name                      a segment name (line-mode file), in order
   P column digest-sum digest-weighted   PROCAR column (s py pz px dxy dyz dz2 dxz dx2 by position,
                               0 = first after the ion number) over k-point, band, ion of the first
@@ -38,9 +41,11 @@ for name, out in (("EIGENVAL.gz", "EIGENVAL"), ("EIGENVAL.ispin2.gz", "EIGENVAL.
     with gzip.open(SRC + name, "rb") as f, open(out, "wb") as g:
         shutil.copyfileobj(f, g)
     e = Eigenval(out)
+    weights = np.array(e.kpoints_weights)
+    path = weights == 0 if (weights == 0).any() else np.ones(len(weights), bool)
     lines = []
     for s, spin in enumerate([Spin.up, Spin.down][: e.ispin]):
-        values = e.eigenvalues[spin]
+        values = e.eigenvalues[spin][path]
         for b in range(e.nbands):
             lines.append(f"B {s} {b} " + fmt(values[:, b, 0]))
     with open(out + ".expect", "w") as f:

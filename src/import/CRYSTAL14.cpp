@@ -58,6 +58,7 @@ bool crystal::TakeGroup(int group, int origin)
     cryst* cell = record->cell.get();
     cell->SetSpaceGroup(group);
     cell->SetOrigin(origin);
+    centring_.clear();
     freeLengths_ = freeAngles_ = -1;
     // A group and origin without a setting record (an origin choice 2 of a group that has one
     // origin) has been told about; no crystal is built from it.
@@ -92,7 +93,21 @@ bool crystal::TakeSymbol(const std::string& symbol, int origin)
     }
     group_ = group;
     record->cell->settingCode = code;
-    return TakeGroup(group_, origin);
+    if (!TakeGroup(group_, origin)) return false;
+    centring_ = kxTriclinicCentring(symbol, group_);
+    return true;
+}
+
+void crystal::AddCentredCopies()
+{
+    atomL* atoms = record->curGStep->atomLagen.get();
+    const size_t given = atoms->GetCount();
+    for (const auto& t : centring_)
+        for (size_t i = 0; i < given; ++i) {
+            kvo_atom* a = atoms->Item(i);
+            const veca* p = a->GetPosRef(0);
+            AddAtom(a->GetType(), p->x + t[0], p->y + t[1], p->z + t[2]);
+        }
 }
 
 bool crystal::ReadInput()
@@ -138,7 +153,11 @@ bool crystal::ReadInput()
         if (freeLengths_ == 1) k_[1] = k_[0], k_[2] = t.Real(next++);
         if (freeLengths_ >= 2) k_[1] = t.Real(next++), k_[2] = t.Real(next++);
         if (freeAngles_ == 1) {
-            k_[5] = t.Real(next++);
+            // The monoclinic angle is the one about the setting's unique axis: beta for b (every
+            // group given by its number), gamma for c.
+            const int row = std::abs(group_) < SYMDB_ROWS ? std::abs(group_) : 0;
+            const int axis = cell->GetNaxis() == 1 ? 1 : 0;
+            k_[std::string(symdb[row].axisName[axis]) == "c" ? 5 : 4] = t.Real(next++);
         } else if (freeAngles_ != 0) {
             for (int i = 3; i < 6; ++i) k_[i] = t.Real(next++);
         }
@@ -320,6 +339,7 @@ void crystal::Complete()
         return;
     }
     helper.Generate_RotMat(cell);
+    AddCentredCopies();
     if (m->atoms->IsEmpty())
         helper.Create_AtomPos(m->atoms.get(), m->curGStep->atomLagen.get(), cell, 0.001, m->curStep - 1, false, false,
                               false, false);

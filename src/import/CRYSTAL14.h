@@ -7,6 +7,9 @@
 #include "model/MolHelp.h"
 #include "model/import_func.h"
 
+#include <array>
+#include <vector>
+
 class KorvixMolecule;
 
 class crystal : public import_func {
@@ -28,6 +31,8 @@ private:
     template <class Apply>
     void WalkAtoms(Apply apply);
     void AddAtom(int type, double x, double y, double z);
+    // Copies of the independent atoms under the translations of `centring_`.
+    void AddCentredCopies();
     void Complete();
 
     KorvixMolecule* doc;
@@ -37,4 +42,7 @@ private:
     double k_[6] = {0, 0, 0, 90, 90, 90};  // a, b, c, alpha, beta, gamma
     int group_ = 0;
     int freeLengths_ = -1, freeAngles_ = -1;
+    // The centring a triclinic group is named with ("C -1"): its translations are added to the
+    // independent atoms before the group's own operators expand them.
+    std::vector<std::array<double, 3>> centring_;
 };

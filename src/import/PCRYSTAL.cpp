@@ -162,6 +162,20 @@ wxString kxCrystalCutNote(const std::string& found)
     return "The " + wxString::FromUTF8(found) + " keyword of the geometry is not applied: the bulk crystal is shown.";
 }
 
+std::vector<std::array<double, 3>> kxTriclinicCentring(const std::string& symbol, int group)
+{
+    const std::string word = kxUpper(kxTrim(symbol));
+    if (group < 1 || group > 2 || word.empty()) return {};
+    switch (word[0]) {
+    case 'A': return {{0, 0.5, 0.5}};
+    case 'B': return {{0.5, 0, 0.5}};
+    case 'C': return {{0.5, 0.5, 0}};
+    case 'I': return {{0.5, 0.5, 0.5}};
+    case 'F': return {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+    default: return {};
+    }
+}
+
 bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructure& out, wxString* error,
                          wxString* note)
 {
@@ -207,9 +221,9 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
         return false;
     }
     long group = 0;
+    std::string symbol;
     if (flags[0] != 0) {
         // The group by its symbol (IFLAG 1), in the setting the symbol names.
-        std::string symbol;
         if (!src.Next(symbol)) {
             *error = "The input ends before its space group symbol.";
             return false;
@@ -228,6 +242,14 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
     if (!ReadCount(src, &count, error)) return false;
     kxFrame frame;
     if (!PCRYSTALReadAtoms(src, count, &frame, error)) return false;
+    // The group's operators know no centring: its translations make copies of the atoms given.
+    const size_t given = frame.sites.size();
+    for (const auto& t : kxTriclinicCentring(symbol, int(group)))
+        for (size_t i = 0; i < given; ++i) {
+            kxSite copy = frame.sites[i];
+            for (int k = 0; k < 3; ++k) copy.pos[k] += t[size_t(k)];
+            frame.sites.push_back(copy);
+        }
     out.cellKind = kxCellKind::Constants;
     out.fractional = true;
     out.group = int(group);

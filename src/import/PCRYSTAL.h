@@ -15,6 +15,10 @@
 #pragma once
 
 #include "model/import_func.h"
+
+#include <array>
+#include <string>
+#include <vector>
 #include "import/ReadStructure.h"
 
 class KorvixMolecule;
@@ -34,6 +38,9 @@ bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error
 // kxCrystalCutNote is the one message that tells it.
 bool kxCrystalCutKeyword(const std::string& line, std::string* found);
 wxString kxCrystalCutNote(const std::string& found);
+// The translations, besides none, of the centring a triclinic group is named with: "C -1" is P-1
+// in a cell centred on its ab face, (1/2, 1/2, 0). Empty for a primitive symbol or another group.
+std::vector<std::array<double, 3>> kxTriclinicCentring(const std::string& symbol, int group);
 
 class pcrystal : public import_func {
 public:

@@ -223,3 +223,28 @@ TEST(CrystalOpen, SymbolsOfAnotherSettingAndCutsOfTheBulk)
                   "");
     }
 }
+
+// A monoclinic deck given by its group number has b unique, and its one free angle is beta; a
+// triclinic group named with a centring letter ("C -1") keeps the centred cell, every atom of it.
+// Both as pymatgen expands the same cell and atoms (tests/data/crystal/make_monoclinic_decks.py).
+TEST(CrystalOpen, MonoclinicAngleAndCentredTriclinicCell)
+{
+    // Each deck twice: by its title and by its name, which two different readers take.
+    const char* const cases[][2] = {
+        {"crystal/natrite-c2m.d12", "crystal/natrite.expect"},
+        {"crystal/natrite-c2m/INPUT", "crystal/natrite.expect"},
+        {"crystal/pyrophyllite-c-1.d12", "crystal/pyrophyllite-c-1.expect"},
+        {"crystal/pyrophyllite-c-1/INPUT", "crystal/pyrophyllite-c-1.expect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData(c[0])), 0));
+        EXPECT_TRUE(w.rec.ui.Messages().empty());
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        ASSERT_TRUE(doc->CurMol()->cell);
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData(c[1])), 1e-4), "");
+    }
+}

@@ -186,6 +186,26 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
     return -1;
 }
 
+// The packer whose magic bytes begin the file, or null.
+const char* CompressedBy(int fd)
+{
+    static const struct {
+        const char* magic;
+        size_t size;
+        const char* name;
+    } kPackers[] = {{"\x1f\x8b", 2, "gzip"},     {"BZh", 3, "bzip2"},         {"\xfd" "7zXZ\0", 6, "xz"},
+                    {"\x28\xb5\x2f\xfd", 4, "zstd"}, {"PK\x03\x04", 4, "zip"}, {"\x1f\x9d", 2, "compress"}};
+    char head[8] = {};
+    const size_t n = ReadAt(fd, head, sizeof head, 0);
+    for (const auto& p : kPackers)
+        if (n >= p.size && std::memcmp(head, p.magic, p.size) == 0) {
+            // "BZh" is also the start of a word: the block size digit that follows tells bzip2.
+            if (p.size == 3 && (n < 4 || head[3] < '1' || head[3] > '9')) continue;
+            return p.name;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string kxFileKindName(unsigned mode)
@@ -209,8 +229,11 @@ std::string kxBinaryContentReason(const std::string& path)
     std::string why;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         unsigned byte = 0;
-        const int64_t control = FirstControlByte(fd, uint64_t(st.st_size), &byte);
-        if (control >= 0) {
+        const char* packer = CompressedBy(fd);
+        const int64_t control = packer ? -1 : FirstControlByte(fd, uint64_t(st.st_size), &byte);
+        if (packer) {
+            why = std::string("the file is compressed (") + packer + "): unpack it and open the unpacked file";
+        } else if (control >= 0) {
             char what[160];
             std::snprintf(what, sizeof what,
                           "the file holds binary content (byte 0x%02X at offset %" PRId64 "): it is no text file", byte,

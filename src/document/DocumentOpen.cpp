@@ -286,13 +286,17 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
             }
         }
     }
-    // A structure file is text: binary content is refused at once, not read through. (Some
-    // property files, such as LMTO's densities of states, are binary.)
-    if (!inFile->InMemory() && (attachCode == 0 || companion)) {
-        const std::string binary = kxBinaryContentReason(std::string(toOpen.fn_str()));
+    // Structure and property files are text: binary content is refused at once, not read through.
+    // Only LMTO's densities of states are binary files.
+    const bool binaryProperty = attachCode == FMT_LMTO_DOS || attachCode == FMT_LMTO64_DOS;
+    std::vector<wxString> judged;
+    if (companion) judged.push_back(toOpen);
+    if (!binaryProperty) judged.push_back(requested);
+    for (const wxString& path : inFile->InMemory() ? std::vector<wxString>() : judged) {
+        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()));
         if (!binary.empty()) {
             EndBusy();
-            kxGetUi().Message("Could not open File!\n" + toOpen + ": " + wxString::FromUTF8(binary.c_str()));
+            kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(binary.c_str()));
             return;
         }
     }

@@ -109,6 +109,13 @@ public:
             held.Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
             refused_ = true;
         }
+        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
+            // Binary bytes past the first block: the reader stopped there, and nothing opens.
+            held.Drop();
+            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                         wxString::FromUTF8(doc_.inFile->BinaryContent().c_str()));
+            refused_ = true;
+        }
         bool valid = !refused_ && importer && importer->IsValid();
         // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
         // whether or not the reader went on, and no other reader is offered it.
@@ -157,6 +164,11 @@ public:
         if (!refused_ && doc_.inFile && doc_.inFile->Changed()) {
             // What no reader recognised was not the file: say so instead of showing its lines.
             kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
+            refused_ = true;
+        }
+        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
+            kxGetUi().Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                              wxString::FromUTF8(doc_.inFile->BinaryContent().c_str()));
             refused_ = true;
         }
         if (!refused_ && !told_) {

@@ -495,6 +495,24 @@ TEST(GaussianInput, FormsGaussianReads)
         EXPECT_NEAR(h->y, 0.757, 1e-12);
         EXPECT_NEAR(veca_distance(o, h), std::hypot(0.757, 0.584), 1e-12);
     }
+    // A cube whose atom has atomic number 150 is refused the same way; with 8 it opens.
+    for (const char* z : {"150", "8"}) {
+        SCOPED_TRACE(z);
+        QcWorld w;
+        bool valid = false;
+        const std::string cube = std::string("cube\nvalues\n 1 0.0 0.0 0.0\n 2 0.5 0.0 0.0\n 2 0.0 0.5 0.0\n 2 0.0 0.0 0.5\n ") + z +
+                                 " 0.0 0.0 0.0 0.0\n 1 2 3 4 5 6 7 8\n";
+        auto doc = QcOpen(w, w.Put("x.cube", cube), &valid);
+        if (std::string(z) == "8") {
+            ASSERT_TRUE(valid);
+            ASSERT_EQ(doc->CurMol()->atoms->GetCount(), 1u);
+            EXPECT_EQ(doc->CurMol()->atoms->Item(0)->GetType(), 8);
+            continue;
+        }
+        EXPECT_FALSE(valid && !doc->CurMol()->atoms->IsEmpty());
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_NE(w.rec.ui.Messages()[0].Find("Line 7: \"150\" is no element."), wxNOT_FOUND) << w.rec.ui.Messages()[0];
+    }
     // The two-line route's Z-matrix is the molecule Open Babel places, in its own orientation.
     QcWorld w;
     bool valid = false;

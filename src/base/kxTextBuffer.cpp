@@ -166,15 +166,36 @@ int64_t FirstZeroBlock(int fd, uint64_t size)
 // Text of any kind holds no control byte but tab, line feed, form feed and carriage return; a
 // DOS end-of-file mark may close a file. Only the first block is looked at: a binary file shows
 // itself there, and a text file with a stray byte further on is left to its reader. A file that
-// begins with a byte-order mark of UTF-16 or UTF-32 holds NUL bytes as text and is not judged.
+// begins with a byte-order mark of UTF-16 holds NUL bytes as text and is judged by its characters;
+// one of UTF-32 is not judged.
 // The offset of the first such byte (the byte in `byte`), or -1.
 int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
 {
     unsigned char head[kZeroBlock];
     const size_t n = ReadAt(fd, reinterpret_cast<char*>(head), size_t(std::min<uint64_t>(kZeroBlock, size)), 0);
-    if ((n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) ||
-        (n >= 4 && head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF))
+    if (n >= 4 && head[0] == 0 && head[1] == 0 && head[2] == 0xFE && head[3] == 0xFF) return -1;
+    if (n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+        // UTF-16 text holds no control character but the four of text, and its surrogates come
+        // in pairs: random bytes break either rule within a few hundred characters.
+        const bool little = head[0] == 0xFF;
+        for (size_t i = 2; i + 1 < n; i += 2) {
+            const unsigned u = little ? head[i] | unsigned(head[i + 1]) << 8 : unsigned(head[i]) << 8 | head[i + 1];
+            const bool control = u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f';
+            bool lone = u >= 0xDC00 && u <= 0xDFFF;
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                if (i + 3 >= n) break;  // the pair may go on past the block
+                const unsigned next =
+                    little ? head[i + 2] | unsigned(head[i + 3]) << 8 : unsigned(head[i + 2]) << 8 | head[i + 3];
+                lone = next < 0xDC00 || next > 0xDFFF;
+                if (!lone) i += 2;
+            }
+            if (control || lone) {
+                *byte = little ? head[i] : head[i + 1];
+                return int64_t(i);
+            }
+        }
         return -1;
+    }
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = head[i];
         if (c >= 0x20 && c != 0x7F) continue;
@@ -184,6 +205,26 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
         return int64_t(i);
     }
     return -1;
+}
+
+// The packer whose magic bytes begin the file, or null.
+const char* CompressedBy(int fd)
+{
+    static const struct {
+        const char* magic;
+        size_t size;
+        const char* name;
+    } kPackers[] = {{"\x1f\x8b", 2, "gzip"},     {"BZh", 3, "bzip2"},         {"\xfd" "7zXZ\0", 6, "xz"},
+                    {"\x28\xb5\x2f\xfd", 4, "zstd"}, {"PK\x03\x04", 4, "zip"}, {"\x1f\x9d", 2, "compress"}};
+    char head[8] = {};
+    const size_t n = ReadAt(fd, head, sizeof head, 0);
+    for (const auto& p : kPackers)
+        if (n >= p.size && std::memcmp(head, p.magic, p.size) == 0) {
+            // "BZh" is also the start of a word: the block size digit that follows tells bzip2.
+            if (p.size == 3 && (n < 4 || head[3] < '1' || head[3] > '9')) continue;
+            return p.name;
+        }
+    return nullptr;
 }
 
 }  // namespace
@@ -201,6 +242,14 @@ std::string kxFileKindName(unsigned mode)
     }
 }
 
+std::string kxBinaryContentText(unsigned byte, uint64_t offset)
+{
+    char what[160];
+    std::snprintf(what, sizeof what, "the file holds binary content (byte 0x%02X at offset %" PRIu64 "): it is no text file",
+                  byte, offset);
+    return what;
+}
+
 std::string kxBinaryContentReason(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -209,13 +258,12 @@ std::string kxBinaryContentReason(const std::string& path)
     std::string why;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         unsigned byte = 0;
-        const int64_t control = FirstControlByte(fd, uint64_t(st.st_size), &byte);
-        if (control >= 0) {
-            char what[160];
-            std::snprintf(what, sizeof what,
-                          "the file holds binary content (byte 0x%02X at offset %" PRId64 "): it is no text file", byte,
-                          control);
-            why = what;
+        const char* packer = CompressedBy(fd);
+        const int64_t control = packer ? -1 : FirstControlByte(fd, uint64_t(st.st_size), &byte);
+        if (packer) {
+            why = std::string("the file is compressed (") + packer + "): unpack it and open the unpacked file";
+        } else if (control >= 0) {
+            why = kxBinaryContentText(byte, uint64_t(control));
         }
     }
     ::close(fd);

@@ -64,9 +64,14 @@ private:
 std::string kxFileKindName(unsigned mode);
 // Why a regular file is no text file, when its first block (4 kB) holds control bytes other than
 // tab, line feed, form feed and carriage return (a DOS end-of-file mark may end the file; a file
-// that begins with a UTF-16 or UTF-32 byte-order mark is not judged): "the file holds binary
-// content (byte 0x.. at offset n): it is no text file". Empty otherwise. Only that block is read.
+// that begins with a UTF-16 byte-order mark is judged by its characters, which must be of text
+// and hold no lone surrogate; one with a UTF-32 mark is not judged): "the file holds binary
+// content (byte 0x.. at offset n): it is no text file"; or, for a file packed by gzip, bzip2, xz,
+// zstd, zip or compress, "the file is compressed (gzip): unpack it and open the unpacked file".
+// Empty otherwise. Only that block is read.
 std::string kxBinaryContentReason(const std::string& path);
+// The words of that refusal for the byte `byte` met at `offset`.
+std::string kxBinaryContentText(unsigned byte, uint64_t offset);
 // Why the file at `path` is not opened for reading, when it is there but no regular file (after
 // links): "it is a named pipe (FIFO), not a regular file". Empty for a regular file and for a
 // path that names nothing (the opening says why). Looking never blocks.

@@ -112,6 +112,13 @@ public:
             held.Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
             refused_ = true;
         }
+        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
+            // Binary bytes past the first block: the reader stopped there, and nothing opens.
+            held.Drop();
+            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                         wxString::FromUTF8(doc_.inFile->BinaryContent().c_str()));
+            refused_ = true;
+        }
         bool valid = !refused_ && importer && importer->IsValid();
         // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
         // whether or not the reader went on, and no other reader is offered it.
@@ -160,6 +167,11 @@ public:
         if (!refused_ && doc_.inFile && doc_.inFile->Changed()) {
             // What no reader recognised was not the file: say so instead of showing its lines.
             kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
+            refused_ = true;
+        }
+        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
+            kxGetUi().Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                              wxString::FromUTF8(doc_.inFile->BinaryContent().c_str()));
             refused_ = true;
         }
         if (!refused_ && !told_) {
@@ -289,13 +301,17 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
             }
         }
     }
-    // A structure file is text: binary content is refused at once, not read through. (Some
-    // property files, such as LMTO's densities of states, are binary.)
-    if (!inFile->InMemory() && (attachCode == 0 || companion)) {
-        const std::string binary = kxBinaryContentReason(std::string(toOpen.fn_str()));
+    // Structure and property files are text: binary content is refused at once, not read through.
+    // Only LMTO's densities of states are binary files.
+    const bool binaryProperty = attachCode == FMT_LMTO_DOS || attachCode == FMT_LMTO64_DOS;
+    std::vector<wxString> judged;
+    if (companion) judged.push_back(toOpen);
+    if (!binaryProperty) judged.push_back(requested);
+    for (const wxString& path : inFile->InMemory() ? std::vector<wxString>() : judged) {
+        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()));
         if (!binary.empty()) {
             EndBusy();
-            kxGetUi().Message("Could not open File!\n" + toOpen + ": " + wxString::FromUTF8(binary.c_str()));
+            kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(binary.c_str()));
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "import/Gaussian.h"
+#include "import/ReadStructure.h"
 
 #include "base/kxUi.h"
 #include "model/FileType.h"
@@ -26,6 +27,17 @@ block_file* GaussianReaderOf(KorvixMolecule* doc) { return doc ? doc->inFile.get
 int ElementOfNumber(int z) { return z >= 0 && z <= 109 ? z : -1; }
 
 wxString GaussianText(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+// A line of an input as Gaussian reads it: commas and tabs separate fields as blanks do.
+std::string GaussianFields(std::string_view line)
+{
+    std::string fields(line);
+    for (char& c : fields)
+        if (c == ',' || c == '\t') c = ' ';
+    return fields;
+}
+
+bool GaussianBlank(std::string_view line) { return kxTokens(GaussianFields(line)).Count() == 0; }
 
 }  // namespace
 
@@ -586,6 +598,28 @@ void gaussian::Read_GaussOrbits()
 
 // ---------------------------------------------------------------- input files
 
+int gaussian::InputElement(std::string_view word)
+{
+    if (inputRefused_) return -1;
+    std::string symbol(word);
+    // "C(Iso=13)", "Cl(Fragment=2)" and the MM types of "C-CA-0.25" name C and Cl.
+    const size_t cut = symbol.find_first_of("(-");
+    if (cut == 1 || cut == 2) symbol.resize(cut);
+    long number = -1;
+    int type = -1;
+    if (kxParseInt(symbol, &number))
+        type = ElementOfNumber(int(std::max(-1L, std::min(number, 1000L))));
+    else if (symbol == "Bq" || symbol == "BQ" || symbol == "bq")
+        type = 0;  // a ghost atom: a place without an element
+    else
+        type = Element(symbol);
+    if (type < 0) {
+        inputRefused_ = true;
+        kxGetUi().Message(kxNoElementMessage(size_t(lineBuf.File()->GetCurrentLine() + 1), word));
+    }
+    return type;
+}
+
 void gaussian::ReadInput()
 {
     mol* m = record;
@@ -594,30 +628,53 @@ void gaussian::ReadInput()
     // Link-0 lines (%chk=, %mem=) come before the route line.
     while (lineBuf.Text()[0] != '#' && !lineBuf.Exhausted()) lineBuf.Next();
     if (lineBuf.Text()[0] == '#') {
-        std::string route = lineBuf.Text();
+        // The route section runs to a blank line, over as many lines as it takes.
+        std::string route;
+        do {
+            route += lineBuf.Text();
+            route += ' ';
+        } while (lineBuf.Next() && !lineBuf.Exhausted() && !GaussianBlank(lineBuf.View()));
         for (char& c : route) c = char(std::toupper(static_cast<unsigned char>(c)));
         const bool zmatrix = route.find("ZMAT") != std::string::npos || route.find("Z-MAT") != std::string::npos;
-        lineBuf.Skip(4);  // blank, title, blank, charge and multiplicity
+        // The title section, also of several lines, runs to the next blank line; the charge and
+        // multiplicity line follows it.
+        while (lineBuf.Next() && !lineBuf.Exhausted() && !GaussianBlank(lineBuf.View())) {
+        }
+        lineBuf.Next();
         lineBuf.Next();
         // Without the route's word the molecule section tells: a first atom line that holds the
         // label alone starts a Z-matrix.
-        if (zmatrix || kxTokens(lineBuf.View()).Count() == 1) {
+        if (zmatrix || kxTokens(GaussianFields(lineBuf.View())).Count() == 1) {
             ReadZMatFromCurrent();
         } else {
             _gstep* step = NewStep();
             int index = 0;
             kxTokens t;
             while (lineBuf.Length() > 1 && !lineBuf.Exhausted()) {
-                t.Split(lineBuf.View());
-                // "C(Iso=13)" and "Cl(Fragment=2)" name C and Cl.
-                std::string symbol = t.Text(1);
-                const size_t paren = symbol.find('(');
-                if (paren == 1 || paren == 2) symbol.resize(paren);
-                NewAtom(Element(symbol), veca(t.Real(2), t.Real(3), t.Real(4)), index++, 0);
+                t.Split(GaussianFields(lineBuf.View()));
+                // "C 0 x y z" and "C -1 x y z": a freeze code before the coordinates.
+                const size_t first = t.Count() >= 5 && kxZMatIsNumber(t.Word(2)) &&
+                                             t.Word(2).find_first_of(".eEdD") == std::string_view::npos
+                                         ? 3
+                                         : 2;
+                // A translation vector ("Tv") is no atom; the cell it gives is not read.
+                if (t.Word(1) == "Tv" || t.Word(1) == "TV") {
+                    lineBuf.Next();
+                    continue;
+                }
+                const int type = InputElement(t.Word(1));
+                if (type < 0) break;
+                NewAtom(type, veca(t.Real(first), t.Real(first + 1), t.Real(first + 2)), index++, 0);
                 lineBuf.Next();
             }
             m->curGStep = step;
         }
+    }
+    // An unknown element leaves nothing: its atom cannot be shown, written or left out.
+    if (inputRefused_) {
+        m->atoms->DeleteContents(true);
+        m->atoms->Clear();
+        m->hasZMatrix = false;
     }
     m->dataKind |= DATA_MOLECULE;
 }
@@ -631,7 +688,7 @@ void gaussian::Read_GausZMat(PrefsData*)
 void gaussian::ReadZMatFromCurrent()
 {
     mol* m = record;
-    kxTokens t(lineBuf.View());
+    kxTokens t(GaussianFields(lineBuf.View()));
     if (t.Count() == 0) return;
     const int step = std::max(0, m->curStep - 1);
     m->curGStep = NewStep();
@@ -639,9 +696,13 @@ void gaussian::ReadZMatFromCurrent()
         // Cartesian lines after all: symbol, x, y, z up to the end of the file.
         int index = 0;
         while (!lineBuf.Exhausted()) {
-            if (t.Count() > 0) NewAtom(Element(t.Word(1)), veca(t.Real(2), t.Real(3), t.Real(4)), index++, step);
+            if (t.Count() > 0 && t.Word(1) != "Tv" && t.Word(1) != "TV") {
+                const int type = InputElement(t.Word(1));
+                if (type < 0) return;
+                NewAtom(type, veca(t.Real(2), t.Real(3), t.Real(4)), index++, step);
+            }
             lineBuf.Next();
-            t.Split(lineBuf.View());
+            t.Split(GaussianFields(lineBuf.View()));
         }
         return;
     }
@@ -649,13 +710,15 @@ void gaussian::ReadZMatFromCurrent()
     // The first line holds the first label alone ("O"); the lines after it end at a line of one
     // character or less, or at "Variables:".
     for (int n = 1; n == 1 || (!lineBuf.Has("Variables:") && lineBuf.Length() > 1); ++n) {
-        t.Split(lineBuf.View());
+        t.Split(GaussianFields(lineBuf.View()));
         // A line short of the tokens its place needs ends the Z-matrix.
         const size_t need = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 5 : 7;
         if (t.Count() < need) break;
+        const int type = InputElement(t.Word(1));
+        if (type < 0) break;
         auto* z = new _zmat;
         z->num = n;
-        z->type = Element(t.Word(1));
+        z->type = type;
         z->nameText = new wxString(GaussianText(t.Word(1)));
         for (int k = 0; k < std::min(n - 1, 3); ++k) {
             z->refTexts[k] = new wxString(GaussianText(t.Word(size_t(2 * k + 2))));
@@ -663,6 +726,11 @@ void gaussian::ReadZMatFromCurrent()
         }
         lines->Append(z);
         lineBuf.Next();
+    }
+    if (inputRefused_) {
+        kxZMatDropTexts(lines);
+        delete lines;
+        return;
     }
     // Variables, "R=0.96" or "R 0.96", to the end of the file.
     while (lineBuf.Next() && !lineBuf.Exhausted()) {
@@ -698,6 +766,13 @@ void gaussian::Read_OnlyCube()
     }
     cube.sets.clear();
     cube.sets.shrink_to_fit();
+    // An atomic number that names no element refuses the cube: its atom could be neither shown
+    // nor left out. The atoms stand from the seventh line on.
+    for (size_t i = 0; i < cube.atoms.size(); ++i)
+        if (ElementOfNumber(cube.atoms[i].z) < 0) {
+            kxGetUi().Message(kxNoElementMessage(7 + i, std::to_string(cube.atoms[i].z)));
+            return;
+        }
     m->cell = kxCellOfCube(helper, cube);
     m->curGStep = NewStep();
     for (size_t i = 0; i < cube.atoms.size(); ++i) {

@@ -114,6 +114,11 @@ private:
     void Finish(int steps, int atomCount);
     void ReadInput();
     int Element(std::string_view symbol) const;
+    // The element of an atom of an input's molecule section: a symbol ("C", "C1", "C(Iso=13)",
+    // "C-CA-0.25", the ghost "Bq") or an atomic number. An unknown one refuses the input: the
+    // person is told its name and line once, and -1 is returned.
+    int InputElement(std::string_view word);
+    bool inputRefused_ = false;
     _gstep* NewStep();
     kvo_atom* NewAtom(int type, const veca& position, int number, int step);
 

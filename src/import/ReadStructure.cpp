@@ -1,4 +1,5 @@
 #include "import/ReadStructure.h"
+#include "model/ElementData.h"
 
 #include "base/kxConstants.h"
 #include "model/block_file.h"
@@ -291,7 +292,7 @@ int kxElementBySymbol(const std::string& s)
     if (s.empty() || s.size() > 2) return -1;
     for (int i = 0; i < 110; ++i)
         if (s == kSymbols[i]) return i;
-    return -1;
+    return kxHydrogenIsotope(s.data(), s.size());
 }
 
 int kxElementOfLabel(const std::string& label)
@@ -305,6 +306,11 @@ int kxElementOfLabel(const std::string& label)
         if (z >= 0) return z;
     }
     return kxElementBySymbol(one);
+}
+
+wxString kxNoElementMessage(size_t line, std::string_view name)
+{
+    return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));
 }
 
 const char* kxElementSymbol(int type)

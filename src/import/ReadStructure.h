@@ -147,6 +147,9 @@ int kxElementBySymbol(const std::string& symbol);
 int kxElementOfLabel(const std::string& label);
 // The symbol of an element number ("X" for 0, "" outside 0..109).
 const char* kxElementSymbol(int type);
+// The one message that refuses a file for an atom whose name or number names no element:
+// Line 7: "Zz" is no element.
+wxString kxNoElementMessage(size_t line, std::string_view name);
 
 // Reads lines of any length from a block_file: the buffer grows when a line does not fit.
 class kxLineSource {

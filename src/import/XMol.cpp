@@ -5,6 +5,7 @@
 #include "import/ImportRun.h"
 
 #include "base/kxHugePages.h"
+#include "base/kxUi.h"
 #include "model/kvoatom.h"
 
 #include <algorithm>
@@ -186,6 +187,18 @@ private:
 
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 {
+    return kxParseXYZ(src, out, error, nullptr);
+}
+
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+{
+    // A later frame that stops the reading is told, with the frames kept before it.
+    auto stopped = [&](const wxString& why) {
+        if (note)
+            *note = wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are "
+                                     "shown.",
+                                     out.frames.size() + 1, why, out.frames.size());
+    };
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text
     std::vector<std::string_view> words;
@@ -205,20 +218,24 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         auto head = kxSplit(line);
         long n = 0;
         if (head.empty() || !kxParseInt(head[0], &n) || n < 1) {
-            if (out.frames.empty()) {
-                *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
-                                          wxString::FromUTF8(kxTrim(line).substr(0, 60)));
-                return false;
-            }
+            *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
+                                      wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+            if (out.frames.empty()) return false;
+            stopped(*error);
+            error->clear();
             break;
         }
-        if (count >= 0 && n != count) break;  // a frame of another size ends the steps
+        if (count >= 0 && n != count) {
+            // A frame of another size ends the steps.
+            stopped(wxString::Format("line %zu: %ld atoms, not the %ld of the frames before it", src.LinesRead(), n, count));
+            break;
+        }
         const size_t headerLine = src.LinesRead();
         if (size_t(n) >= src.TotalLines()) {
-            if (out.frames.empty()) {
-                *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
-                return false;
-            }
+            *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
+            if (out.frames.empty()) return false;
+            stopped(*error);
+            error->clear();
             break;
         }
         if (out.frames.empty())
@@ -227,23 +244,25 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         XMolColumns cols;
         std::string comment;
         if (!src.Next(comment)) {
-            if (out.frames.empty()) {
-                *error = "The file is truncated after its atom count.";
-                return false;
-            }
+            *error = "The file is truncated after its atom count.";
+            if (out.frames.empty()) return false;
+            stopped(*error);
+            error->clear();
             break;
         }
         auto pairs = CommentPairs(comment);
         if (pairs.count("properties") && !ParseProperties(pairs["properties"], &cols)) {
             *error = wxString::Format("Line %zu: the Properties of this extended XYZ file name no species and positions.", src.LinesRead());
             if (out.frames.empty()) return false;
+            stopped(*error);
+            error->clear();
             break;
         }
         if (pairs.count("lattice") && !ParseCell(pairs["lattice"], &frame)) {
-            if (out.frames.empty()) {
-                *error = wxString::Format("Line %zu: the Lattice of this extended XYZ file is not nine numbers.", src.LinesRead());
-                return false;
-            }
+            *error = wxString::Format("Line %zu: the Lattice of this extended XYZ file is not nine numbers.", src.LinesRead());
+            if (out.frames.empty()) return false;
+            stopped(*error);
+            error->clear();
             break;
         }
         if (out.frames.empty()) out.title = wxString::FromUTF8(kxTrim(comment));
@@ -286,7 +305,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
                     else
                         type = kxElementOfLabel(species);
                     if (type < 0) {
-                        *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(species.substr(0, 20)));
+                        *error = kxNoElementMessage(src.LinesRead(), species);
                         bad = true;
                         break;
                     }
@@ -319,6 +338,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
         }
         if (bad) {
             if (out.frames.empty()) return false;
+            stopped(*error);
             error->clear();
             break;
         }
@@ -342,8 +362,15 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
     kxCellKind cell = kxCellKind::None;
-    const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file", kxParseXYZ, &cell);
+    wxString note;
+    const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file",
+                                        [&](kxLineSource& src, kxStructure& s, wxString* e) {
+                                            note.clear();
+                                            return kxParseXYZ(src, s, e, &note);
+                                        },
+                                        &cell);
     kvo_atom::ReleaseSpareStorage();
+    if (read && !note.empty()) kxGetUi().Message(note);
     // Frames in a periodic box (extended XYZ with its Lattice) are molecules in a box, as a Pelto
     // run is: the molecule formats state the cell.
     if (read && cell != kxCellKind::None) target->dataKind |= DATA_BOX;

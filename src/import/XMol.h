@@ -11,7 +11,10 @@ class kxCore;
 
 // Reads frames from the source's current line to the end. Frames after the first must have the
 // first frame's atom count; reading stops before a frame that does not. False, with a message,
-// when not even one whole frame could be read.
+// when not even one whole frame could be read. A later frame that cannot be read (damaged,
+// of another size, cut short) ends the steps; the frames before it are kept, and `note` (when
+// given) tells which frame and line stopped the reading.
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* note);
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error);
 
 // The XMol XYZ importer: rewinds the document's reader and reads every frame (mode 0).

@@ -20,3 +20,10 @@ const kxElementTable* kxSetElementTable(const kxElementTable* table);
 double kxElementMass(int type);
 double kxElementCharge(int type);
 double kxElementEN(int type);
+
+// Deuterium and tritium stand as "D" and "T" where an element symbol is written: both are
+// hydrogen (1) to every reader that takes symbols, which keeps the file's label. -1 otherwise.
+inline int kxHydrogenIsotope(const char* symbol, unsigned long length)
+{
+    return length == 1 && (symbol[0] == 'D' || symbol[0] == 'T') ? 1 : -1;
+}

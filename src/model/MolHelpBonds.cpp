@@ -7,6 +7,7 @@
 #include "model/GeometryTools.h"
 #include "model/SpatialGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -21,6 +22,58 @@ namespace {
 // search of 50 atoms, its old bound, did. Opening a large file thus stays quick; a person who
 // asks for bonds (force 1) gets them whatever the size.
 constexpr size_t kAutoBondAtoms = 10000;
+// No atom gets more bonds than this from the search: real coordination stays well below it, and
+// atoms that crowd or coincide (positions outside a cell expanded by the group's operators)
+// would otherwise get a bond to every other one, millions of bonds from a few thousand atoms.
+constexpr size_t kMostBondsPerAtom = 24;
+
+// The close pairs of the search, in its order, while no atom has more of them than
+// kMostBondsPerAtom; past that, the pairs in which each atom is among the kMostBondsPerAtom
+// nearest of the other, so that no atom gets more.
+std::vector<kxPairHit> BoundedClosePairs(const std::vector<kxPairPoint>& points, double factor, const kxPairCell* cell)
+{
+    std::vector<kxPairHit> hits;
+    std::vector<uint32_t> counts(points.size(), 0);
+    bool crowded = false;
+    // The nearest hits of each atom, a max-heap on the squared distance.
+    std::vector<std::vector<kxPairHit>> nearest(points.size());
+    auto farther = [](const kxPairHit& a, const kxPairHit& b) { return a.s < b.s; };
+    auto offer = [&](size_t atom, const kxPairHit& h) {
+        std::vector<kxPairHit>& heap = nearest[atom];
+        if (heap.size() < kMostBondsPerAtom) {
+            heap.push_back(h);
+            std::push_heap(heap.begin(), heap.end(), farther);
+        } else if (h.s < heap.front().s) {
+            std::pop_heap(heap.begin(), heap.end(), farther);
+            heap.back() = h;
+            std::push_heap(heap.begin(), heap.end(), farther);
+        }
+    };
+    kxForClosePairs(points, factor, cell, [&](const kxPairHit& h) {
+        if (crowded) return;
+        if (++counts[size_t(h.i)] > kMostBondsPerAtom || ++counts[size_t(h.j)] > kMostBondsPerAtom) {
+            crowded = true;
+            std::vector<kxPairHit>().swap(hits);
+            return;
+        }
+        hits.push_back(h);
+    });
+    if (!crowded) return hits;
+    // A crowded structure only: the search again, keeping each atom's nearest.
+    kxForClosePairs(points, factor, cell, [&](const kxPairHit& h) {
+        offer(size_t(h.i), h);
+        offer(size_t(h.j), h);
+    });
+    auto holds = [&](size_t atom, int i, int j) {
+        for (const kxPairHit& h : nearest[atom])
+            if (h.i == i && h.j == j) return true;
+        return false;
+    };
+    for (size_t a = 0; a < nearest.size(); ++a)
+        for (const kxPairHit& h : nearest[a])
+            if (size_t(h.i) == a && holds(size_t(h.j), h.i, h.j)) hits.push_back(h);
+    return hits;
+}
 
 bool IsMarker(int type)
 {
@@ -282,7 +335,7 @@ void molhelp::Calc_Bonds(mol* m, int force, int set, double factor, bondL* bonds
                 pc.inverse[i][j] = double(cell->invCellMat[i][j]);
             }
     }
-    std::vector<kxPairHit> hits = kxFindClosePairs(points, factor, cell ? &pc : nullptr);
+    std::vector<kxPairHit> hits = BoundedClosePairs(points, factor, cell ? &pc : nullptr);
     AtomPairSet existing = PairsOf(list);
     for (const kxPairHit& hit : hits) {
         kvo_atom* ai = atoms[size_t(hit.i)];

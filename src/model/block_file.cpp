@@ -332,6 +332,7 @@ block_file::~block_file() = default;
 bool block_file::Load(const wxString& fileName)
 {
     openError.clear();
+    binaryContent.clear();
     wxCharBuffer name = fileName.fn_str();
     if (!name.data() || !*name.data()) return false;
     auto bytes = std::make_unique<kxTextBuffer>();
@@ -523,10 +524,20 @@ bool block_file::getline()
         lineBuffer[0] = '\0';
         return false;
     }
-    if (Settle()) {
+    const bool more = Settle();
+    if (more) {
         Piece& pc = pieces[reading.back()];
         size_t after;
         const LineRef l = LineAt(pc, &after);
+        if (const char* nul = static_cast<const char*>(std::memchr(l.data, 0, l.size))) {
+            // Binary content: the text ends here, and the reason stays for the caller.
+            binaryContent = kxBinaryContentText(0, uint64_t(nul - pc.text.data()));
+            pc.pos = pc.text.size();
+            past = true;
+            Moved(LineRef{}, 0);
+            lineBuffer[0] = '\0';
+            return false;
+        }
         pc.pos = after;
         Moved(l, pc.depth);
     } else {

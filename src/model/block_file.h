@@ -52,6 +52,10 @@ public:
     wxString OpenError() const { return openError; }
     // True when the file was cut short while it was read (what was read is not the file).
     bool Changed() const;
+    // File mode: why the text ended early, when a line held a NUL byte, which no text holds (the
+    // words of kxBinaryContentText); the line reader ends the text before that line, so that no
+    // reader walks the binary rest of a file whose first block was text. Empty otherwise.
+    std::string BinaryContent() const { return binaryContent; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -146,6 +150,7 @@ private:
     const bool inMemory;
     wxString path;
     wxString openError;
+    std::string binaryContent;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

@@ -1,6 +1,7 @@
 #include "preferences/PrefsData.h"
 
 #include "preferences/PrefsHost.h"
+#include "model/ElementData.h"
 
 namespace {
 
@@ -371,5 +372,6 @@ int PrefsData::ident_atom(wxString label, unsigned int n) const
     const preference* set = Return_Prefs(n);
     for (int i = ELEMENT_COUNT - 1; i >= 0; --i)
         if (set->atomSymbol[i] == symbol) return i;
-    return -1;
+    const std::string ascii = symbol.ToStdString();
+    return kxHydrogenIsotope(ascii.data(), ascii.size());
 }

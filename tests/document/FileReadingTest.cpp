@@ -230,10 +230,12 @@ TEST(FileReading, AStoppedReadOpensNothing)
 }
 
 // Binary content shows in the file's first block and is refused there: a 64 MB file of random
-// bytes under the names that choose the big readers, and zeros broken by a line feed every 4 kB
+// bytes under the names that choose the big readers and opened as property files (only LMTO's
+// densities of states are binary), and zeros broken by a line feed every 4 kB
 // (so no whole block of zeros), give one message naming it and are never walked (a walk over
-// the file reports its progress about once a megabyte). A DOS end-of-file mark, or a stray
-// control byte beyond the first block, is left to the readers.
+// the file reports its progress about once a megabyte). Binary bytes after text stop the reading
+// at the first line that holds a NUL byte and are refused the same way. A DOS end-of-file mark,
+// or a stray control byte beyond the first block, is left to the readers.
 TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
 {
     std::string random(size_t(64) << 20, '\0');
@@ -245,14 +247,25 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
     std::string zeroLines(size_t(8) << 20, '\0');
     for (size_t i = 4095; i < zeroLines.size(); i += 4096) zeroLines[i] = '\n';
     const std::string xyz = filereading::Trajectory(20);
+    // Text first, binary bytes after the first block: the reading stops at the first line that
+    // holds a NUL byte.
+    const std::string lateCif = ReadFile(TestData("cif/Li2O.cif")) + random.substr(0, size_t(8) << 20);
+    const std::string utf16 = "\xff\xfe" + random.substr(0, size_t(8) << 20);
     struct Case {
         const char* name;
         const std::string* bytes;
         std::string text;  // when bytes is null
         bool refused;
+        bool property = false;  // opened as a property file (-p)
     } cases[] = {
+        {"late.cif", &lateCif, "", true},
+        {"utf-16.cif", &utf16, "", true},
         {"x.cif", &random, "", true},
         {"vasprun.xml", &random, "", true},
+        {"EIGENVAL", &random, "", true, true},
+        {"x_DOS", &random, "", true, true},
+        {"BNDS", &random, "", true, true},
+        {"FATBAND.lobster", &random, "", true, true},
         {"zero-lines.xyz", &zeroLines, "", true},
         {"escape.xyz", nullptr, "2\n\x1b[2Jtitle\nH 0 0 0\nH 0 0 0.74\n", true},
         {"dos-end.xyz", nullptr, xyz + "\x1a", false},
@@ -263,7 +276,8 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         filereading::OpenWindow w;
         WriteFile(w.dir.file(c.name), c.bytes ? *c.bytes : c.text);
         kxScopedRecorder rec;
-        const bool opened = w.Open(c.name);
+        const bool opened = c.property ? kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file(c.name)), false, 0)
+                                       : w.Open(c.name);
         if (!c.refused) {
             EXPECT_TRUE(opened);
             EXPECT_EQ(w.Count(), 1);
@@ -271,9 +285,94 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         }
         EXPECT_FALSE(opened);
         EXPECT_EQ(w.Count(), 0);
-        EXPECT_EQ(rec.ui.progressCalls, 0) << "the file was walked";
+        // (Text before binary bytes is read up to them; the check for blocks of zeros walks it.)
+        if (c.bytes != &lateCif) EXPECT_EQ(rec.ui.progressCalls, 0) << "the file was walked";
         ASSERT_EQ(rec.ui.entries.size(), 1u);
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary content")) << rec.ui.entries[0].text;
+    }
+}
+
+// A packed file says it is packed and that it is to be unpacked first, whatever its name: the
+// first bytes of a gzip, bzip2, xz and zip file, also opened as a property file. A text whose
+// first word only looks like bzip2's magic opens.
+TEST(FileReading, CompressedFilesAreToldToBeUnpacked)
+{
+    const std::string tail = "\x08\x00\x8c\x3d\x5e\x65\x02\x03\xed\x9d\x4b\x8e\x1c\x00\xfe\x01";
+    const struct {
+        const char* name;
+        std::string head;
+        const char* packer;  // "" for a file that opens
+    } cases[] = {
+        {"water.xyz.gz", std::string("\x1f\x8b", 2), "gzip"},
+        {"x.cif", std::string("\x1f\x8b", 2), "gzip"},
+        {"POSCAR.bz2", "BZh9\x31\x41\x59\x26\x53\x59", "bzip2"},
+        {"vasprun.xml.xz", std::string("\xfd" "7zXZ\0\0", 7), "xz"},
+        {"structures.zip", "PK\x03\x04\x14\x00", "zip"},
+        {"bzh.xyz", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file(c.name), *c.packer ? c.head + tail : "2\nBZh9 title\nH 0 0 0\nH 0 0 0.74\n");
+        kxScopedRecorder rec;
+        const bool opened = w.Open(c.name);
+        if (!*c.packer) {
+            EXPECT_TRUE(opened);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w.Count(), 0);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains(wxString("the file is compressed (") + c.packer +
+                                                    "): unpack it and open the unpacked file"))
+            << rec.ui.entries[0].text;
+    }
+    // The property door (-p) says the same.
+    filereading::OpenWindow w;
+    WriteFile(w.dir.file("EIGENVAL"), std::string("\x1f\x8b", 2) + tail);
+    kxScopedRecorder rec;
+    EXPECT_FALSE(kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file("EIGENVAL")), false, 0));
+    ASSERT_EQ(rec.ui.entries.size(), 1u);
+    EXPECT_TRUE(rec.ui.entries[0].text.Contains("the file is compressed (gzip)")) << rec.ui.entries[0].text;
+}
+
+// One damaged line of an XYZ trajectory stops the reading there, never in silence: the frames
+// before it open as steps and one message names the frame and the line. The same for a frame of
+// another size and a frame cut short.
+TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
+{
+    const std::string xyz = filereading::Trajectory(20);
+    // Frame 11 starts after ten frames of ten lines; its fourth atom is on line 106.
+    auto lineStart = [&](size_t line) {
+        size_t at = 0;
+        for (size_t i = 1; i < line; ++i) at = xyz.find('\n', at) + 1;
+        return at;
+    };
+    std::string spoilt = xyz;
+    const size_t at = lineStart(106);
+    spoilt.replace(spoilt.find(' ', at), 13, "  0.0.0000000");
+    std::string resized = xyz;
+    resized.replace(lineStart(101), 1, "7");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"spoilt coordinate", spoilt, "Frame 11 of the trajectory cannot be read (Line 106: \"0.0.0000000\" is not a number.)"},
+        {"frame of another size", resized, "Frame 11 of the trajectory cannot be read (line 101: 7 atoms, not the 8"},
+        {"frame cut short", xyz.substr(0, lineStart(106)), "Frame 11 of the trajectory cannot be read (The file is truncated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("run.xyz"), c.text);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("run.xyz"));
+        ASSERT_EQ(w.Count(), 1);
+        EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), 10u);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains(c.message)) << rec.ui.entries[0].text;
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 10 frames before it are shown")) << rec.ui.entries[0].text;
     }
 }
 

@@ -536,3 +536,54 @@ TEST(GulpArchive, EnergiesSetTheColourScale)
     EXPECT_DOUBLE_EQ(r.doc.colScaleMax, -10.5);
     EXPECT_TRUE(r.m->info.Contains("3 Steps found\n"));
 }
+
+// An input of about 4 kB whose 60 sites lie outside a 4.2 A cell of group 225 expands to
+// thousands of atoms crowded into it: it opens through detection, and the bond search gives no
+// atom more bonds than real coordination has room for (a bond to every other atom would be
+// millions of bonds); rock salt keeps its bonds.
+TEST(GulpInput, CrowdedSitesGetABoundedNumberOfBonds)
+{
+    std::string crowded = "opti conp\ncell\n4.2 4.2 4.2 90 90 90\nfrac\n";
+    for (int k = 0; k < 60; ++k) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s core %.5f %.5f %.5f\n", k % 2 ? "O" : "Mg", 1.0 + 0.0131 * k,
+                      -0.9 + 0.0071 * k, 2.0 + 0.0053 * k);
+        crowded += line;
+    }
+    crowded += "space\n225\n";
+    const struct {
+        const char* what;
+        std::string text;
+        size_t mostBonds;
+    } cases[] = {
+        {"crowded", crowded, 24},
+        {"rock salt", "cell\n4.212 4.212 4.212 90 90 90\nfrac\nMg core 0 0 0\nO core 0.5 0.5 0.5\nspace\n225\n", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        TempDir dir;
+        WriteFile(dir.file("x.gin"), c.text);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(dir.file("x.gin")), 0));
+        mol* m = w.core.Get_Actmol()->CurMol();
+        ASSERT_TRUE(m->curGStep);
+        // The bonds of the step and those of the crystal shown.
+        std::map<const kvo_atom*, size_t> bonds;
+        for (_gstep* step : *m->steps)
+            for (kvo_bond* b : *step->bonds) {
+                ++bonds[b->GetAtomi()];
+                ++bonds[b->GetAtomj()];
+            }
+        if (m->gitterBonds)
+            for (kvo_bond* b : *m->gitterBonds) {
+                ++bonds[b->GetAtomi()];
+                ++bonds[b->GetAtomj()];
+            }
+        size_t most = 0;
+        for (const auto& [atom, n] : bonds) most = std::max(most, n);
+        EXPECT_GE(most, 1u);
+        EXPECT_LE(most, c.mostBonds);
+        if (std::string(c.what) == "crowded") EXPECT_GT(m->atoms->GetCount(), 1000u);
+    }
+}

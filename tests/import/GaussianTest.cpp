@@ -437,6 +437,101 @@ TEST(GaussianInput, OpenBabelInputsOpenThroughDetection)
     }
 }
 
+// Inputs in the forms Gaussian reads, opened through detection: a route over two lines before a
+// Z-matrix (l-cysteine.inp, as Open Babel places it), atoms given by atomic number, fields
+// separated by commas, a title over two lines, freeze codes before the coordinates and ghost atoms.
+// An atom whose name or number names no element refuses the input in one message naming it and
+// its line: it would be an atom that nothing shows or writes.
+TEST(GaussianInput, FormsGaussianReads)
+{
+    const std::string water = "O 0.0 0.0 0.117\nH 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> types;  // empty: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"route over two lines, Z-matrix", ReadFile(TestData("gaussian/l-cysteine.inp")),
+         {6, 8, 8, 1, 6, 1, 6, 7, 1, 16, 1, 1, 1, 1}, ""},
+        {"atomic numbers", "# HF/6-31G\n\nwater\n\n0 1\n8 0.0 0.0 0.117\n1 0.0 0.757 -0.467\n1 0.0 -0.757 -0.467\n\n",
+         {8, 1, 1}, ""},
+        {"commas", "# HF/6-31G\n\nwater\n\n0,1\nO,0.000,0.000,0.117\nH,0.0,0.757,-0.467\nH,0.0,-0.757,-0.467\n\n",
+         {8, 1, 1}, ""},
+        {"title over two lines, route over two", "%mem=1GB\n# HF/6-31G\n# opt\n\nwater\nsecond title line\n\n0 1\n" + water,
+         {8, 1, 1}, ""},
+        {"freeze codes and a ghost", "# HF/6-31G\n\nwater\n\n0 1\nO 0 0.0 0.0 0.117\nH -1 0.0 0.757 -0.467\n"
+                                     "H 0 0.0 -0.757 -0.467\nBq 0 0.0 0.0 1.5\n\n",
+         {8, 1, 1, 0}, ""},
+        {"a translation vector, which is no atom", "# PBC\n\nchain\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\nTv 0.0 0.0 2.0\n\n",
+         {1, 1}, ""},
+        {"unknown symbol", "# HF/6-31G\n\nwater\n\n0 1\nO 0.0 0.0 0.117\nZz 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n\n",
+         {}, "Line 7: \"Zz\" is no element."},
+        {"atomic number 150", "# HF/6-31G\n\nwater\n\n0 1\n8 0.0 0.0 0.117\n150 0.0 0.757 -0.467\n\n", {},
+         "Line 7: \"150\" is no element."},
+        {"unknown label in a Z-matrix", "# HF/6-31G ZMAT\n\nwater\n\n0 1\nO\nQq 1 0.96\nH 1 0.96 2 104.5\n\n", {},
+         "Line 7: \"Qq\" is no element."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QcWorld w;
+        bool valid = false;
+        auto doc = QcOpen(w, w.Put("water.com", c.text), &valid);
+        if (c.types.empty()) {
+            EXPECT_FALSE(valid && !doc->CurMol()->atoms->IsEmpty());
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_NE(w.rec.ui.Messages()[0].Find(c.message), wxNOT_FOUND) << w.rec.ui.Messages()[0];
+            continue;
+        }
+        ASSERT_TRUE(valid);
+        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        mol* m = doc->CurMol();
+        std::vector<int> types;
+        for (kvo_atom* a : *m->atoms) types.push_back(a->GetType());
+        EXPECT_EQ(types, c.types);
+        if (c.types.size() != 3) continue;
+        const veca* o = m->atoms->Item(0)->GetPosRef(m->curStep - 1);
+        const veca* h = m->atoms->Item(1)->GetPosRef(m->curStep - 1);
+        EXPECT_NEAR(h->y, 0.757, 1e-12);
+        EXPECT_NEAR(veca_distance(o, h), std::hypot(0.757, 0.584), 1e-12);
+    }
+    // A cube whose atom has atomic number 150 is refused the same way; with 8 it opens.
+    for (const char* z : {"150", "8"}) {
+        SCOPED_TRACE(z);
+        QcWorld w;
+        bool valid = false;
+        const std::string cube = std::string("cube\nvalues\n 1 0.0 0.0 0.0\n 2 0.5 0.0 0.0\n 2 0.0 0.5 0.0\n 2 0.0 0.0 0.5\n ") + z +
+                                 " 0.0 0.0 0.0 0.0\n 1 2 3 4 5 6 7 8\n";
+        auto doc = QcOpen(w, w.Put("x.cube", cube), &valid);
+        if (std::string(z) == "8") {
+            ASSERT_TRUE(valid);
+            ASSERT_EQ(doc->CurMol()->atoms->GetCount(), 1u);
+            EXPECT_EQ(doc->CurMol()->atoms->Item(0)->GetType(), 8);
+            continue;
+        }
+        EXPECT_FALSE(valid && !doc->CurMol()->atoms->IsEmpty());
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_NE(w.rec.ui.Messages()[0].Find("Line 7: \"150\" is no element."), wxNOT_FOUND) << w.rec.ui.Messages()[0];
+    }
+    // The two-line route's Z-matrix is the molecule Open Babel places, in its own orientation.
+    QcWorld w;
+    bool valid = false;
+    auto doc = QcOpen(w, TestData("gaussian/l-cysteine.inp"), &valid);
+    ASSERT_TRUE(valid);
+    const kxExpect want = LoadExpect(TestData("gaussian/l-cysteine.expect"));
+    mol* m = doc->CurMol();
+    ASSERT_EQ(m->atoms->GetCount(), want.atoms.size());
+    EXPECT_TRUE(m->hasZMatrix);
+    for (size_t i = 0; i < want.atoms.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            const double* a = want.atoms[i].pos;
+            const double* b = want.atoms[j].pos;
+            EXPECT_NEAR(veca_distance(m->atoms->Item(i)->GetPosRef(m->curStep - 1), m->atoms->Item(j)->GetPosRef(m->curStep - 1)),
+                        std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 2e-4)
+                << i << "-" << j;
+        }
+}
+
 // Comment lines alone, or comment lines before a line that is no route, make no Gaussian input.
 TEST(GaussianInput, CommentLinesAloneOpenNothing)
 {

@@ -207,8 +207,8 @@ TEST(HostileFiles, AReaderOutOfMemoryIsToldAndOpensNothing)
 }
 
 // A file whose binary bytes come after a first block of text (a binary file is refused at its
-// first block) offered as a GULP output is not understood; the last lines shown with the report
-// hold printable text only.
+// first block) offered as a GULP output is refused where the line reader meets a NUL byte; the
+// one message names the binary content and holds printable text only.
 TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
 {
     GeometryWorld w;
@@ -223,14 +223,13 @@ TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
 
     EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
 
-    const kxRecorderUi::Entry* report = nullptr;
-    for (const kxRecorderUi::Entry& e : w.rec.ui.entries)
-        if (e.kind == kxRecorderUi::LAST_LINES) report = &e;
-    ASSERT_NE(report, nullptr);
-    ASSERT_FALSE(report->lines.IsEmpty());
-    for (const wxString& line : report->lines)
+    ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+    EXPECT_TRUE(w.rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x00 at offset "))
+        << w.rec.ui.entries[0].text;
+    for (const wxString& line : {w.rec.ui.entries[0].text})
         for (wxUniChar ch : line) {
             const wxUint32 v = ch.GetValue();
-            EXPECT_TRUE(v >= 0x20 && v != 0x7F && !(v >= 0x80 && v < 0xA0) && v != 0xFFFD) << "U+" << std::hex << v;
+            EXPECT_TRUE(v == '\n' || (v >= 0x20 && v != 0x7F && !(v >= 0x80 && v < 0xA0) && v != 0xFFFD))
+                << "U+" << std::hex << v;
         }
 }

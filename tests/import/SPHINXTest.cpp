@@ -93,7 +93,8 @@ TEST(SphinxInput, HostileFiles)
         // Each value doubles the one before: the values stop growing at a bound.
         {"doubling values", doubling, 81},
         {"includes itself", "include <self.sx>;\nx = 1;\n", 0},
-        {"binary", std::string("\x01\x02{\n\xff=\0\0;\n}", 10), 1},
+        // The line with NUL bytes ends the text: the structure is read as far as "{".
+        {"binary", std::string("\x01\x02{\n\xff=\0\0;\n}", 10), 0},
         {"truncated", "structure { cell = [[1,0", 1},
     };
     for (const Case& c : cases) {

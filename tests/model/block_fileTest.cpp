@@ -206,8 +206,10 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
         ASSERT_LT(std::strlen(small.bytes.data()), 16u);
         ASSERT_LT(++reads, bytes.size() + 2);
     }
+    // The text ends before the first line that holds a NUL byte, which no text holds.
     EXPECT_TRUE(bin.eof());
-    EXPECT_EQ(reads, bin.GetLineCount() + 1);
+    EXPECT_LE(reads, bin.GetLineCount());
+    EXPECT_NE(bin.BinaryContent().find("the file holds binary content (byte 0x00 at offset "), std::string::npos);
 }
 
 TEST(block_file, NonAsciiTextInTheLocalesEncoding)

@@ -15,12 +15,30 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '(')) s.erase(s.begin());
+    while (!s.empty() && (s.back() == ' ' || s.back() == ')')) s.pop_back();
+    return s;
+}
+
+std::vector<std::string> Split(const std::string& s, char by)
+{
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, by)) out.push_back(part);
+    return out;
+}
 
 void Settle()
 {
@@ -170,6 +188,74 @@ protected:
         modalTimer.Start(50);
     }
 
+    // The identifier of the entry at a menu path as the menus read ("Display > Trajectory > Open
+    // Control"), or wxID_NONE.
+    int FindPath(const std::string& path)
+    {
+        std::vector<std::string> parts = Split(path, '>');
+        for (std::string& p : parts) p = Trim(p);
+        wxMenu* menu = nullptr;
+        for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m)
+            if (menus.menuBar->GetMenuLabelText(m).ToStdString() == parts[0]) menu = menus.menuBar->GetMenu(m);
+        for (size_t k = 1; menu && k < parts.size(); ++k) {
+            wxMenu* next = nullptr;
+            int id = wxID_NONE;
+            for (wxMenuItem* item : menu->GetMenuItems())
+                if (Trim(item->GetItemLabelText().ToStdString()) == parts[k]) {
+                    if (item->IsSubMenu()) next = item->GetSubMenu();
+                    else id = item->GetId();
+                }
+            if (k + 1 == parts.size()) return id;
+            // An entry in a greyed submenu cannot be reached.
+            for (wxMenuItem* item : menu->GetMenuItems())
+                if (item->IsSubMenu() && item->GetSubMenu() == next && !item->IsEnabled()) return wxID_NONE;
+            menu = next;
+        }
+        return wxID_NONE;
+    }
+    // The check marks and labels of the whole menu bar.
+    std::map<int, std::string> MenuLook()
+    {
+        std::map<int, std::string> look;
+        std::vector<wxMenu*> open;
+        for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m) open.push_back(menus.menuBar->GetMenu(m));
+        while (!open.empty()) {
+            wxMenu* menu = open.back();
+            open.pop_back();
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->IsSubMenu()) open.push_back(item->GetSubMenu());
+                else if (!item->IsSeparator())
+                    look[item->GetId()] = item->GetItemLabel().ToStdString() + (item->IsCheckable() && item->IsChecked() ? "+" : "-") +
+                                          (item->IsEnabled() ? "e" : "d");
+            }
+        }
+        return look;
+    }
+    // Chooses the entry: true when a window shows, the person is asked or told something, the
+    // documents change or the menus read differently.
+    bool Acts(int id)
+    {
+        // What the files opened is closed first, as a person closes it to try the entry.
+        for (wxTopLevelWindow* w : Shown()) w->Hide();
+        Settle();
+        const std::set<wxTopLevelWindow*> before = Shown();
+        const size_t said = rec.ui.entries.size();
+        const int docs = frame->docList ? frame->docList->CountItems() : 0;
+        const size_t records = frame->Get_Actmol() ? frame->Get_Actmol()->mols.GetCount() : 0;
+        const std::map<int, std::string> look = MenuLook();
+        modalSeen.clear();
+        Fire(id);
+        Settle();
+        menus.Adjust_Menus();
+        // A window shown, or one the entry hides again; a check entry whose mark shows its state.
+        bool window = !modalSeen.empty() || Shown() != before;
+        wxMenuItem* item = menus.menuBar->FindItem(id);
+        if (item && item->IsCheckable() && item->IsChecked()) window = true;
+        const int docsNow = frame->docList ? frame->docList->CountItems() : 0;
+        const size_t recordsNow = frame->Get_Actmol() ? frame->Get_Actmol()->mols.GetCount() : 0;
+        return window || rec.ui.entries.size() != said || docs != docsNow || records != recordsNow || look != MenuLook();
+    }
+
     wxTimer modalTimer;
     std::vector<std::string> modalSeen;
     std::map<std::string, int> placed;
@@ -221,4 +307,120 @@ TEST_F(ToolWindows, PropertyWindowsOfABandFileLeaveTheMenuBarFree)
         EXPECT_TRUE(Screen().Contains(r)) << w->GetTitle() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                           << r.height;
     }
+}
+
+namespace {
+
+// The files of one "try it on" item, in the order they are opened: "A with B" opens both; "A over
+// B" opens B, the structure that the row's entry loads A over; words without a path open nothing.
+std::vector<std::string> FilesOf(std::string item)
+{
+    std::vector<std::string> files;
+    for (size_t at = item.find('`'); at != std::string::npos; at = item.find('`', at)) {
+        const size_t end = item.find('`', at + 1);
+        if (end == std::string::npos) break;
+        files.push_back(item.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    if (item.find(" over ") != std::string::npos && files.size() == 2) files.erase(files.begin());
+    return files;
+}
+
+using ReadmeRows = ToolWindows;
+
+}  // namespace
+
+// Each row of the README's table of where features live, opened with its own files: every menu
+// path it names is found on the menu bar enabled, and choosing it does something a user sees (a
+// window shows, a message or a chooser asks, a check mark or label changes, documents change).
+TEST_F(ReadmeRows, EachRowsEntriesWorkWithTheRowsFiles)
+{
+    WatchModals();
+    std::ifstream readme(SourceDir() + "/README.md");
+    std::string line;
+    bool inTable = false;
+    int rows = 0, checked = 0;
+    while (std::getline(readme, line)) {
+        if (line.rfind("### Where each feature lives", 0) == 0) inTable = true;
+        if (!inTable) continue;
+        if (line.rfind("| ", 0) != 0) {
+            if (rows > 0) break;
+            continue;
+        }
+        if (line.rfind("| feature", 0) == 0) continue;
+        ++rows;
+        const std::vector<std::string> cols = Split(line, '|');
+        if (cols.size() < 4) continue;
+        SCOPED_TRACE(cols[1]);
+        std::vector<std::string> paths;
+        for (const std::string& place : Split(cols[2], ';'))
+            for (const std::string& piece : Split(place, '(')) {
+                const std::string p = Trim(piece);
+                const std::string head = Trim(p.substr(0, p.find('>')));
+                if (p.find('>') == std::string::npos) continue;
+                bool bar = false;
+                for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m)
+                    bar = bar || menus.menuBar->GetMenuLabelText(m).ToStdString() == head;
+                if (bar) paths.push_back(p);
+            }
+        std::vector<std::vector<std::string>> items;
+        for (const std::string& item : Split(cols[3], ';')) items.push_back(FilesOf(item));
+        if (items.empty()) items.emplace_back();
+        for (size_t k = 0; k < paths.size(); ++k) {
+            SCOPED_TRACE(paths[k]);
+            // The item beside the path when the row pairs them; every item for a row of one
+            // path; else any item of the row.
+            std::vector<size_t> tries;
+            const bool every = paths.size() == 1 && items.size() > 1;
+            if (items.size() == paths.size()) tries.push_back(k);
+            else
+                for (size_t i = 0; i < items.size(); ++i) tries.push_back(i);
+            bool enabled = false, acted = false;
+            for (size_t i : tries) {
+                SCOPED_TRACE(cols[3]);
+                // A row that names no file, only what to use ("a POSCAR with an INCAR beside it, in
+                // a folder of your own"), is not tried here.
+                if (items[i].empty() && cols[3].find("no file needed") == std::string::npos) continue;
+                std::vector<std::string> templates;
+                for (const std::string& f : items[i]) {
+                    const std::string at = SourceDir() + "/" + f;
+                    // Templates and scripts are what their entries load, through the chooser.
+                    if (wxString(f).EndsWith(".gom") || wxString(f).EndsWith(".script")) templates.push_back(at);
+                    else
+                        EXPECT_TRUE(kxCharFileOpen(frame, at, 0)) << f;
+                }
+                Settle();
+                const int id = FindPath(paths[k]);
+                for (const std::string& t : templates) {
+                    rec.ui.fileAnswers.push_back(t);
+                    if (id != ID_FILE_LOAD_GOM && id != ID_FILE_LOAD_SCRIPT) Fire(ID_FILE_LOAD_GOM);
+                }
+                menus.Adjust_Menus();
+                const bool on = id != wxID_NONE && FindPath(paths[k]) == id && menus.menuBar->FindItem(id)->IsEnabled();
+                if (on) {
+                    enabled = true;
+                    acted = Acts(id);
+                }
+                CloseAll();
+                rec.ui.Clear();
+                rec.ui.fileAnswers.clear();
+                if (every) {
+                    EXPECT_TRUE(on) << "not enabled with " << (items[i].empty() ? "no file" : items[i].front());
+                    EXPECT_TRUE(!on || acted) << "with " << (items[i].empty() ? "no file" : items[i].front())
+                                              << " chosen, it does nothing a user sees";
+                    enabled = acted = true;
+                } else if (enabled) {
+                    break;
+                }
+            }
+            if (tries.size() == 1 && items[tries[0]].empty() && cols[3].find("no file needed") == std::string::npos)
+                continue;
+            ++checked;
+            EXPECT_TRUE(enabled) << "not enabled with the row's files";
+            EXPECT_TRUE(!enabled || acted) << "chosen, it does nothing a user sees";
+        }
+    }
+    modalTimer.Stop();
+    EXPECT_GT(rows, 30);
+    EXPECT_GT(checked, 40);
 }

@@ -1452,7 +1452,9 @@ wxPoint korvixFrame::Get_OptPosition(int width, int height)
 
 void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool resize)
 {
-    if (!window || window == this) return;
+    // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
+    // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
+    if (!window || window == this || !IsShown() || hideWindow) return;
     kxRect main, area;
     int menuBottom = 0;
     ScreenRects(&main, &menuBottom, &area);

@@ -127,9 +127,10 @@ void AtomPrefsFrame::PrefDial()
     // of the window's own is easily missed.
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook_, 1, wxEXPAND);
-    column->Add(new wxButton(this, ID_PREFS_CLOSE, "Close"), 0, wxALIGN_RIGHT | wxALL, 4);
+    auto* close = new wxButton(this, ID_PREFS_CLOSE, "Close");
+    column->Add(close, 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizer(column);
-    SetSize(470, 15 * DISPLAY_ROWS + 310 + column->GetItem(size_t(1))->GetSize().y + 8);
+    SetSize(470, 15 * DISPLAY_ROWS + 310 + close->GetBestSize().y + 8);
     notebook_->SetSelection(0);
     notebook_->Show();
 }

@@ -129,7 +129,8 @@ void WithDocument(Settings& s, const kxMenuInput& in)
                       const char* shortcut = "") {
         s.Enable(id, has);
         s.Label(id, (has ? name : wxString(plain)) + shortcut);
-        s.Check(id, shown);
+        // A greyed entry carries no check mark: there is nothing it could show.
+        s.Check(id, has && shown);
     };
     named(ID_SHOW_CHARGE1, f.hasCharge1, f.charge1Name, "Charge1", f.showCharge1);
     named(ID_SHOW_CHARGE2, f.hasCharge2, f.charge2Name, "Charge2", f.showCharge2);

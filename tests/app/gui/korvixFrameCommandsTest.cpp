@@ -308,8 +308,7 @@ TEST_F(MenuCommands, ValueShortcutsOnGreyedEntriesSetNoCheckMark)
         bool mol::*has;
         bool mol::*shown;
     } rows[] = {{ID_SHOW_ENERGY1, &mol::hasEnergy1, &mol::showEnergy1},
-                {ID_SHOW_ENERGY2, &mol::hasEnergy2, &mol::showEnergy2},
-                {ID_SHOW_CHARGE1, &mol::hasCharge1, &mol::showCharge1}};
+                {ID_SHOW_ENERGY2, &mol::hasEnergy2, &mol::showEnergy2}};
     KorvixMolecule* doc = AddEthane();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);

@@ -1,27 +1,43 @@
 #include "app/AppStart.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 
 void kxUseCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
-kxPoint kxDialogPosition(int x, int y, int W, const int area[4], int w, int h)
+kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int w, int h)
 {
-    const int ax = area[0], ay = area[1], aw = area[2], ah = area[3];
-    // Room on the right against room on the left, compared unsigned: a window reaching past the
-    // area's width (negative room) sends dialogs right, a window at a negative x sends them left.
-    const unsigned right = static_cast<unsigned>(aw - (x + W));
-    int X;
-    if (right > static_cast<unsigned>(x))
-        X = (x + W + w < aw) ? x + W : aw - w;
-    else
-        X = (x - w < ax) ? ax : x - w;
-    int Y = (ah - y < h) ? ah - h : y;
-    if (X > ax + aw - w) X = ax + aw - w;
-    if (X < ax) X = ax;
-    if (Y > ay + ah - h) Y = ay + ah - h;
-    if (Y < 0) Y = 0;
-    return {X, Y};
+    const int areaRight = area.x + area.w, areaBottom = area.y + area.h;
+    w = std::max(1, std::min(w, area.w));
+    h = std::max(1, std::min(h, area.h));
+    const int rightRoom = areaRight - (main.x + main.w), leftRoom = main.x - area.x;
+    auto clampY = [&](int y) { return std::max(area.y, std::min(y, areaBottom - h)); };
+    if (w <= rightRoom || w <= leftRoom) {
+        // Beside the main window: nothing of it is covered, whatever the height.
+        const bool right = w <= rightRoom && (rightRoom > leftRoom || w > leftRoom);
+        return {right ? main.x + main.w : main.x - w, clampY(main.y), w, h};
+    }
+    // Over the main window, pushed to the screen's edge on the side with more room, and below the
+    // menu bar (or above the main window when it fits there only); cut to the room below the menu
+    // bar when it fits nowhere whole.
+    const int x = rightRoom > leftRoom ? areaRight - w : area.x;
+    const int below = std::max(menuBottom, area.y);
+    const int roomBelow = areaBottom - below, roomAbove = main.y - area.y;
+    if (h <= roomBelow) return {x, below, w, h};
+    if (h <= roomAbove) return {x, main.y - h, w, h};
+    if (roomBelow >= roomAbove) return {x, below, w, std::max(1, roomBelow)};
+    return {x, area.y, w, std::max(1, roomAbove)};
+}
+
+bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area)
+{
+    const bool onArea = win.x >= area.x && win.y >= area.y && win.x + win.w <= area.x + area.w &&
+                        win.y + win.h <= area.y + area.h;
+    // The menu bar: the main window's width, from its top to the bar's last row.
+    const bool overBar = win.x < main.x + main.w && main.x < win.x + win.w && win.y < menuBottom &&
+                         main.y < win.y + win.h;
+    return onArea && !overBar;
 }
 
 wxString kxMainTitle() { return wxString::Format("Korvix Version %d.%d.%d", 2, 1, 0); }

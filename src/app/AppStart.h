@@ -1,5 +1,5 @@
-// Start-up decisions of korvix that need no window: the numeric locale, where dialogs go beside the
-// main window, and the window titles.
+// Start-up decisions of korvix that need no window: the numeric locale, where the windows that
+// menus and files open go, and the window titles.
 #pragma once
 
 #include <wx/string.h>
@@ -11,14 +11,24 @@
 // messages keep the person's locale.
 void kxUseCNumericLocale();
 
-// Where a dialog of outer size w x h goes beside a main window at (x, y) of outer width W, inside
-// the display work area (ax, ay, aw, ah). It touches the main window on the side with more room.
-struct kxPoint {
+// A rectangle of screen pixels: its left top corner and its size.
+struct kxRect {
     int x = 0;
     int y = 0;
-    bool operator==(const kxPoint& o) const { return x == o.x && y == o.y; }
+    int w = 0;
+    int h = 0;
+    bool operator==(const kxRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
-kxPoint kxDialogPosition(int x, int y, int W, const int area[4], int w, int h);
+
+// Where a window of outer size w x h goes that a menu or a file of a main window at `main` (whose
+// menu bar ends at screen row `menuBottom`) opens, inside the display work area `area`: beside the
+// main window on the side with more room (ties go left) where it fits, its top at the main
+// window's top; else over the main window but below its menu bar, at the side with more room, or
+// above the main window when only there it fits. The size comes back no larger than the room, so
+// that the whole window, its buttons too, lies on the screen and the menu bar stays free to click.
+kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int w, int h);
+// True when a window at `win` leaves the main window's menu bar free and lies inside the area.
+bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area);
 
 // Title of the main window with no document, and with the named document in the main view.
 wxString kxMainTitle();

@@ -50,6 +50,11 @@ bool kxChangeDisplay(kxCore& core, int id)
     mol* r = doc ? doc->CurMol() : nullptr;
     if (!r) return false;
 
+    // The shortcuts of the value entries (Ctrl-9, Ctrl-0) reach them greyed too: a structure
+    // without the value has nothing to show.
+    if ((id == ID_SHOW_ENERGY1 && !r->hasEnergy1) || (id == ID_SHOW_ENERGY2 && !r->hasEnergy2) ||
+        (id == ID_SHOW_CHARGE1 && !r->hasCharge1) || (id == ID_SHOW_CHARGE2 && !r->hasCharge2))
+        return false;
     for (const Switch& sw : kDisplayCommandsSwitches)
         if (sw.id == id) {
             r->*sw.flag = !(r->*sw.flag);

@@ -98,7 +98,7 @@ void NoDocument(Settings& s)
     s.Label(ID_MODULE_DIALOG, "Module");
     s.Enable({ID_MODULE_LMTO, ID_MODULE_GAUSSIAN, ID_MODULE_GAMESS_US, ID_MODULE_VASP, ID_MODULE_GULP}, false);
     s.Enable({ID_MODULE_PHONON, ID_MODULE_PELTO, ID_MODULE_ESFF, ID_MODULE_EHT, ID_MODULE_RERANGE, ID_EXPORT_PELTO,
-              ID_DIFFRACTION_XRAY},
+              ID_DIFFRACTION_XRAY, ID_MODULE_GOM},
              false);
     s.Enable({ID_EXPORT_PDB, ID_EXPORT_ADF, ID_EXPORT_ABINIT, ID_EXPORT_QESPRESSO, ID_EXPORT_MULT,
               ID_EXPORT_GAMESS_UK, ID_EXPORT_CPMD, ID_EXPORT_CML, ID_EXPORT_CIF, ID_EXPORT_CRYSTALMAKER,
@@ -129,7 +129,8 @@ void WithDocument(Settings& s, const kxMenuInput& in)
                       const char* shortcut = "") {
         s.Enable(id, has);
         s.Label(id, (has ? name : wxString(plain)) + shortcut);
-        s.Check(id, shown);
+        // A greyed entry carries no check mark: there is nothing it could show.
+        s.Check(id, has && shown);
     };
     named(ID_SHOW_CHARGE1, f.hasCharge1, f.charge1Name, "Charge1", f.showCharge1);
     named(ID_SHOW_CHARGE2, f.hasCharge2, f.charge2Name, "Charge2", f.showCharge2);
@@ -224,7 +225,7 @@ void WithDocument(Settings& s, const kxMenuInput& in)
              true);
     s.Enable({ID_MODULE_DIALOG, ID_MODULE_LMTO}, false);
     // The set-ups and windows that work on any structure, and those that need a crystal's cell.
-    s.Enable({ID_MODULE_PELTO, ID_MODULE_ESFF, ID_MODULE_EHT, ID_EXPORT_PELTO}, true);
+    s.Enable({ID_MODULE_PELTO, ID_MODULE_ESFF, ID_MODULE_EHT, ID_EXPORT_PELTO, ID_MODULE_GOM}, true);
     s.Enable({ID_MODULE_PHONON, ID_MODULE_RERANGE, ID_DIFFRACTION_XRAY}, f.hasCell);
     s.Label(ID_STYLE_MOD_BALL_STICK, "Mod. Ball-Stick\tCtrl-3");
     s.Enable({ID_EXPORT_ADF, ID_EXPORT_MULT, ID_EXPORT_ABINIT, ID_EXPORT_QESPRESSO, ID_EXPORT_CPMD, ID_EXPORT_CML,

@@ -354,6 +354,7 @@ KorvixMolecule::KorvixMolecule(KorvixMolecule* source, bool onlyShown, bool full
             c->nAtoms = g->nAtoms;
             c->temperature = g->temperature;
             c->energy1 = g->energy1;
+            c->noEnergy1 = g->noEnergy1;
             c->energy2 = g->energy2;
             if (g->cell) c->cell = std::make_shared<cryst>(*g->cell);
             if (s->cellPerStep && g->cell && g->cell == s->cell) t->cell = c->cell;

@@ -38,3 +38,22 @@ bool kxMergeIntoFirst(kxCore& core)
     KorvixMolecule* active = core.canvas ? core.canvas->actMol : nullptr;
     return core.docList && kxShareFirstRecord(core.docList->ItemAt(0), active);
 }
+
+wxString kxDocumentInfo(const KorvixMolecule& doc)
+{
+    const std::size_t n = doc.mols.GetCount();
+    if (n == 0) return wxString();
+    const mol* current = doc.CurMol();
+    if (n == 1 && current) return current->info;
+    wxString text;
+    std::size_t atoms = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const mol* r = doc.mols.Item(i);
+        if (!r) continue;
+        text += (r->name ? *r->name : wxString("structure")) + ":\n" + r->info;
+        if (!r->info.empty() && !r->info.EndsWith("\n")) text += "\n";
+        atoms += r->atoms ? r->atoms->GetCount() : 0;
+    }
+    text += wxString::Format("%d Atoms shown in all\n", int(atoms));
+    return text;
+}

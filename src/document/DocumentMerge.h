@@ -31,3 +31,8 @@ bool kxFileMerge(kxCore& core, int position);
 // Merge Molecules: the first document takes the first record of the active one; the active
 // document is not marked. False when nothing was merged (the first document is the active one).
 bool kxMergeIntoFirst(kxCore& core);
+
+// The text of Molecule > Show Molecule Info for a document: its record's information; a document
+// that shows merged records too gives each record's information under its name and the number of
+// atoms shown in all, so that the text follows what the view shows.
+wxString kxDocumentInfo(const KorvixMolecule& doc);

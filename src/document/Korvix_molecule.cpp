@@ -22,6 +22,9 @@ KorvixMolecule::~KorvixMolecule()
     mdModule.reset();
     // The window shown for the active document goes only with the document that made it.
     if (frame && propWindow && frame->curProperty == propWindow.get()) frame->curProperty = nullptr;
+    // So does a window an analysis made (a powder pattern) that Modules > PROPERTY shows.
+    for (const auto& w : analysisWindows)
+        if (frame && w && frame->curProperty == w.get()) frame->curProperty = nullptr;
 }
 
 mol* KorvixMolecule::Init_Molec(mol* record)

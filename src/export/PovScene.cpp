@@ -754,9 +754,13 @@ bool kxExportCore::Do_Cinema4DOut()
 {
     if (!molecule) return false;
     Prepare_Export();
-    const wxString path = "kern.c4d";
+    const wxString path = wxFileName("kern.c4d").GetAbsolutePath();
     wxString failure;
-    if (kxWriteCinema4D(wxFileName(path).GetAbsolutePath(), &failure)) return true;
+    if (kxWriteCinema4D(path, &failure)) {
+        // The file goes into the working folder under a fixed name: the person is told where.
+        kxGetUi().Message("The Cinema4D file was written to \"" + path + "\".");
+        return true;
+    }
     kxGetUi().Message(failure);
     return false;
 }

@@ -95,6 +95,9 @@ _gstep* gaussian::NewStep()
 {
     auto* s = new _gstep;
     helper.Init_GStep(s, nullptr);
+    // Until its "SCF Done" line the step has no energy; a geometry printed after the last one
+    // keeps none.
+    s->noEnergy1 = true;
     record->steps->Append(s);
     return s;
 }
@@ -248,6 +251,7 @@ void gaussian::ReadOutput(int mode)
         case Scf:
             if (!step) break;
             step->energy1 = kxTokens(lineBuf.View()).Real(5);
+            step->noEnergy1 = false;
             m->hasEnergy1 = true;
             m->energy1Name = "SCF Energy";
             break;

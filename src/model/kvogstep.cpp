@@ -65,6 +65,7 @@ void _gstep::Reset()
     cell.reset();
     temperature = -10.0;
     energy1 = 0.0;
+    noEnergy1 = false;
     energy2 = 0.0;
     nAtoms = 0;
     state = -1;

@@ -55,6 +55,9 @@ struct _gstep {
     double temperature;  // -10: none
     double energy1;
     double energy2;
+    // The step has no first energy of its own (energy1 then holds 0): a geometry a program prints
+    // again after its last energy, such as the optimised structure at the end of a Gaussian run.
+    bool noEnergy1 = false;
 
 private:
     void Release();

@@ -206,20 +206,25 @@ void kxDo_HandleAtom(kxCore& core)
         doc.Reg_Undo(UNDO_BOND, a, p[1], nullptr, nullptr, BOND_SINGLE);
         complete(HANDLE_BOND);
         break;
+    // A measure handled is shown: its marker and value are drawn even when the Display menu's
+    // switch for such markers was off, which would leave the handled measure nowhere to be seen.
     case HANDLE_DISTANCE + HANDLE_PICK_STEP:
         kxSwitchDistance(t.rec, a, p[1], BOND_MARK_DISTANCE, LINK_TOGGLE);
+        t.rec->showDistances = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], nullptr, nullptr, BOND_MARK_DISTANCE);
         complete(HANDLE_DISTANCE);
         break;
     case HANDLE_ANGLE + 2 * HANDLE_PICK_STEP:
         kxSwitchAngle(t.rec, a, p[1], p[2], BOND_MARK_ANGLE, LINK_TOGGLE);
+        t.rec->showAngles = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], p[2], nullptr, BOND_MARK_ANGLE);
         complete(HANDLE_ANGLE);
         break;
     case HANDLE_DIHEDRAL + 3 * HANDLE_PICK_STEP:
         kxSwitchDihedral(t.rec, a, p[1], p[2], p[3], BOND_MARK_DIHEDRAL, LINK_TOGGLE);
+        t.rec->showDiheds = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], p[2], p[3], BOND_MARK_DIHEDRAL);
         complete(HANDLE_DIHEDRAL);

@@ -234,6 +234,12 @@ wxString CText(double value, int decimals)
 
 }  // namespace
 
+wxString EnergyText(const wxString& name, double energy, bool none, int decimals)
+{
+    if (none) return name + ": none at this step";
+    return name + " = " + FixedText(energy, decimals);
+}
+
 wxString FixedText(double value, int decimals)
 {
     if (decimals < 0 || decimals > 11) decimals = 3;

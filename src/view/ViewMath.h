@@ -130,6 +130,10 @@ wxString MarkerText(int type, double length, double angle, double dihedral, bool
 // Fixed-point text with n decimals (0..11, else 3), always with a decimal point.
 wxString FixedText(double value, int decimals);
 
+// The text the view writes for the first energy of a step: "NAME = VALUE", or, for a step without
+// an energy of its own, "NAME: none at this step" (a value of 0 would read as a real energy).
+wxString EnergyText(const wxString& name, double energy, bool none, int decimals);
+
 // The label of an atom: symbol part and number part by the label switches.
 struct kxLabelInput {
     bool hydrogen = false;

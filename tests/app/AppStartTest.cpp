@@ -43,25 +43,48 @@ TEST(AppStart, NumericLocaleReadsDecimalPoint)
     EXPECT_EQ(matof("2.5"), 2.5);
 }
 
-TEST(AppStart, DialogPlacementBesideTheMainWindow)
+// Where a window a menu opens goes, for a main window 800 x 600 whose menu bar is 30 rows high:
+// beside it where it fits, else below its menu bar, always whole on the work area.
+TEST(AppStart, WindowPlacementLeavesTheMenuBarFreeAndStaysOnTheScreen)
 {
-    const int area[4] = {0, 0, 1920, 1080};
     const struct {
+        kxRect area;
         int x, y, w, h;
-        kxPoint expected;
+        kxRect expected;
     } cases[] = {
-        {100, 100, 300, 400, {900, 100}},
-        {1000, 50, 300, 400, {700, 50}},
-        {560, 100, 300, 400, {260, 100}},  // equal room goes left
-        {1700, 50, 300, 400, {1620, 50}},  // past the area: right, clamped
-        {-50, 50, 300, 400, {0, 50}},      // negative x: left, clamped
-        {100, 900, 300, 400, {900, 680}},
-        {100, 100, 300, 1200, {900, 0}},
+        {{0, 0, 1920, 1080}, 100, 100, 300, 400, {900, 100, 300, 400}},    // right has more room
+        {{0, 0, 1920, 1080}, 1000, 50, 300, 400, {700, 50, 300, 400}},     // left has more room
+        {{0, 0, 1920, 1080}, 560, 100, 300, 400, {260, 100, 300, 400}},    // equal room goes left
+        {{0, 0, 1920, 1080}, 1700, 50, 300, 400, {1400, 50, 300, 400}},    // main window past the edge
+        {{0, 0, 1920, 1080}, -50, 50, 300, 400, {750, 50, 300, 400}},      // main window before the edge
+        {{0, 0, 1920, 1080}, 100, 900, 300, 400, {900, 680, 300, 400}},    // lifted onto the screen
+        {{0, 0, 1920, 1080}, 100, 100, 300, 1200, {900, 0, 300, 1080}},    // cut to the screen's height
+        // 1280 x 1024 with the main window in the corner: 480 columns beside it.
+        {{0, 0, 1280, 1024}, 0, 0, 632, 500, {648, 30, 632, 500}},         // the QC module: below the bar
+        {{0, 0, 1280, 1024}, 0, 0, 1270, 775, {10, 30, 1270, 775}},        // a property window
+        {{0, 0, 1280, 1024}, 0, 0, 400, 900, {800, 0, 400, 900}},          // fits beside
+        // 1024 x 768: too wide and too high for the room below the menu bar, so cut to it.
+        {{0, 0, 1024, 768}, 0, 0, 1270, 775, {0, 30, 1024, 738}},
+        {{0, 0, 1024, 768}, 0, 0, 632, 760, {392, 30, 632, 738}},
+        // The main window low on the screen: the window goes above it where only there it fits.
+        {{0, 0, 1024, 768}, 0, 500, 632, 400, {392, 100, 632, 400}},
+        // A work area that does not start at the screen's corner (a panel on top).
+        {{0, 24, 1024, 744}, 0, 24, 632, 300, {392, 54, 632, 300}},
     };
     for (const auto& c : cases) {
-        const kxPoint p = kxDialogPosition(c.x, c.y, 800, area, c.w, c.h);
-        EXPECT_TRUE(p == c.expected) << c.x << "," << c.y << " -> " << p.x << "," << p.y;
+        const kxRect main{c.x, c.y, 800, 600};
+        const kxRect p = kxPlaceWindow(main, c.y + 30, c.area, c.w, c.h);
+        EXPECT_TRUE(p == c.expected) << c.x << "," << c.y << " " << c.w << "x" << c.h << " -> " << p.x << "," << p.y
+                                     << " " << p.w << "x" << p.h;
+        EXPECT_TRUE(kxWindowPlacedWell(p, main, c.y + 30, c.area)) << c.x << "," << c.y;
     }
+    // The rule's own check: over the bar, off the screen, and clear of both.
+    const kxRect main{0, 0, 800, 600}, area{0, 0, 1280, 1024};
+    EXPECT_FALSE(kxWindowPlacedWell({0, 0, 300, 200}, main, 30, area));
+    EXPECT_FALSE(kxWindowPlacedWell({799, 29, 300, 200}, main, 30, area));
+    EXPECT_FALSE(kxWindowPlacedWell({800, 0, 632, 200}, main, 30, area));
+    EXPECT_TRUE(kxWindowPlacedWell({800, 0, 480, 200}, main, 30, area));
+    EXPECT_TRUE(kxWindowPlacedWell({0, 30, 1280, 994}, main, 30, area));
 }
 
 TEST(AppStart, Titles)

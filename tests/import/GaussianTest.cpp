@@ -13,6 +13,8 @@
 #include "model/GeometryTools.h"
 #include "model/VolumeData.h"
 
+#include "view/ViewMath.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
@@ -90,10 +92,12 @@ TEST(GaussianOutput, FilesReadAsPymatgenReadsThem)
         ASSERT_EQ(m->steps->GetCount(), ref.steps);
         EXPECT_EQ(CompareWithExpect(r.Atoms(int(ref.steps) - 1), ref.last, 1e-6), "");
         // Each geometry takes the SCF energy computed for it; a geometry printed once more after
-        // an optimisation has none.
+        // an optimisation has none, and says so (its energy is not a zero to be shown).
         std::vector<double> energies;
-        for (const _gstep* s : *m->steps)
-            if (s->energy1 != 0) energies.push_back(s->energy1);
+        for (const _gstep* s : *m->steps) {
+            if (!s->noEnergy1) energies.push_back(s->energy1);
+            else EXPECT_EQ(s->energy1, 0.0);
+        }
         ASSERT_LE(energies.size(), ref.energies.size());
         EXPECT_GE(energies.size() + 1, ref.steps);
         for (size_t i = 0; i < energies.size(); ++i) EXPECT_NEAR(energies[i], ref.energies[i], 1e-9) << i;
@@ -128,6 +132,28 @@ TEST(GaussianOutput, FilesReadAsPymatgenReadsThem)
         EXPECT_NE(m->dataKind & DATA_MOLECULE, 0);
         EXPECT_TRUE(m->info.StartsWith(wxString::Format("%d Atoms found\n", int(ref.last.atoms.size())))) << m->info;
     }
+}
+
+// The optimised geometry an optimisation prints once more after its last SCF has no energy of its
+// own: the view says so instead of showing an energy of zero.
+TEST(GaussianOutput, StepWithoutItsOwnEnergySaysSo)
+{
+    GeometryWorld w;
+    kxRegisterBuiltinImporters(w.core.importers);
+    ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("gaussian/H2O_gau.out")), 0));
+    mol* m = w.core.Get_Actmol()->CurMol();
+    const GaussianReference ref = LoadReference(TestData("gaussian/H2O_gau.out.ref"));
+    ASSERT_EQ(m->steps->GetCount(), 4u);
+    ASSERT_EQ(ref.energies.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const _gstep* s = m->steps->Item(k);
+        EXPECT_FALSE(s->noEnergy1) << k;
+        EXPECT_EQ(EnergyText(m->energy1Name, s->energy1, s->noEnergy1, 6),
+                  wxString::Format("SCF Energy = %.6f", ref.energies[k]));
+    }
+    const _gstep* last = m->steps->Item(3);
+    EXPECT_TRUE(last->noEnergy1);
+    EXPECT_EQ(EnergyText(m->energy1Name, last->energy1, last->noEnergy1, 6), "SCF Energy: none at this step");
 }
 
 // A log of two jobs (--Link1--), CH2O and then CO2 optimised with its frequencies, opens the

@@ -119,6 +119,28 @@ TEST(AtomTools, HandleModeMachine)
     }
 }
 
+// A distance, angle or dihedral handled is shown even where the Display menu's switch for its
+// markers was off: the marker the clicks made is drawn, with its value.
+TEST(AtomTools, HandledMeasuresAreShown)
+{
+    const struct {
+        int menu;
+        const char* clicks;
+        bool mol::*shown;
+    } rows[] = {{M_DISTANCE, "AB", &mol::showDistances}, {M_ANGLE, "ABC", &mol::showAngles},
+                {M_DIHEDRAL, "ABCD", &mol::showDiheds}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.clicks);
+        ToolWorld w;
+        kvo_atom* atoms[4];
+        for (int k = 0; k < 4; ++k) atoms[k] = w.AddAtom(6, 1.4 * k, 0.3 * k * k, 0.2 * k);
+        ASSERT_FALSE(w.structure->*r.shown);
+        w.Choose(r.menu);
+        for (const char* c = r.clicks; *c; ++c) w.Click(atoms[*c - 'A']);
+        EXPECT_TRUE(w.structure->*r.shown);
+    }
+}
+
 TEST(AtomTools, PlaneOverTheFourNewestPicks)
 {
     // Chosen with two picks held, the first pick after the choice holds three atoms; the fourth

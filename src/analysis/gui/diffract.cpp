@@ -3,6 +3,7 @@
 #include "analysis/TrajectoryAnalysis.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "document/kxFrameOps.h"
 #include "model/FileType.h"
 #include "model/mol.h"
 #include "plot/PropertyModel.h"
@@ -105,6 +106,9 @@ void diffract::ShowDiffProp()
         page = window->Model().Page(0);
         propWindow = window.get();
         doc->analysisWindows.push_back(std::move(window));
+        // Modules > PROPERTY shows the pattern's window again once it was closed, as it shows a
+        // property file's; the document lets go of it when it closes.
+        if (frame && !frame->curProperty) frame->curProperty = propWindow;
     } else {
         page = propWindow->Add_Property("Diffraction", pattern.MakeBlock(), FMT_XRAY_DIFFRACTION, FMT_ENERGY_CURVE);
     }
@@ -125,4 +129,5 @@ void diffract::ShowDiffProp()
     // The redraw sizes every plot to the entries and shows the page's texts.
     model->Prop_Thing(-1);
     propWindow->Show();
+    if (frame) kxOps(frame).Adjust_Menus();
 }

@@ -34,6 +34,7 @@
 #include "import/BuiltinImporters.h"
 #include "native/SaveMol.h"
 #include "app/AppStart.h"
+#include "app/gui/kxToolWindows.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
 #include "build/gui/BrioZone.h"
@@ -178,6 +179,7 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     viewWidth = size.GetWidth() > 0 ? size.GetWidth() : 800;
     viewHeight = size.GetHeight() > 0 ? size.GetHeight() : 600;
 
+    toolWindows_ = std::make_unique<kxToolWindows>(this);
     runColourDialog = [this](wxColourData& data) { return RunModalColourDialog(this, data); };
     runMergeDialog = [this](const wxArrayString& choices) { return RunModalMergeDialog(this, choices); };
     runAtomKeyDialog = [this](std::vector<kxAtomKeyRow>& rows) { return kxRunAtomKeyDialog(this, rows); };
@@ -311,6 +313,7 @@ void korvixFrame::ToggleMeasureWindow(KorvixMolecule* doc)
 
 korvixFrame::~korvixFrame()
 {
+    toolWindows_.reset();
     UnsubscribeDocClosing(docClosingSubscription_);
     ops = nullptr;
     // The window tree (views, the second window, dialogs) goes first, while the data its windows
@@ -414,7 +417,9 @@ void korvixFrame::FileMerge(wxCommandEvent&)
     for (const kxMergeChoice& c : offered) choices.Add(c.name);
     const int chosen = runMergeDialog ? runMergeDialog(choices) : 0;
     if (chosen <= 0 || chosen > int(offered.size())) return;
-    if (kxFileMerge(*this, offered[size_t(chosen - 1)].position) && app) app->Adjust_Menus();
+    if (!kxFileMerge(*this, offered[size_t(chosen - 1)].position)) return;
+    RefreshInfoWindow(active);
+    if (app) app->Adjust_Menus();
 }
 
 KorvixMolecule* korvixFrame::Copy_Molecule(KorvixMolecule* source, KorvixMolecule*, const wxString& name,
@@ -988,6 +993,7 @@ void korvixFrame::OpenMergeMolecules(const kxModuleRow&, KorvixMolecule*)
     // The first document is the one that changed: the view shows it, with the structure added.
     if (!kxMergeIntoFirst(*this)) return;
     Set_Actmol(0);
+    RefreshInfoWindow(Get_Actmol());
     DrawFrame();
 }
 
@@ -1397,42 +1403,94 @@ void korvixFrame::ToggleInfoWindow()
     if (!r) return;
     auto it = infoWindows_.find(doc);
     if (it == infoWindows_.end()) {
+        const wxString info = kxDocumentInfo(*doc);
         auto* dialog = new wxDialog(this, wxID_ANY, NameOf(r) + " Info", wxDefaultPosition, wxDefaultSize,
                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* outer = new wxBoxSizer(wxVERTICAL);
-        auto* text = new wxTextCtrl(dialog, wxID_ANY, r->info, wxDefaultPosition, wxDefaultSize,
+        auto* text = new wxTextCtrl(dialog, wxID_ANY, info, wxDefaultPosition, wxDefaultSize,
                                     wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
         // As large as the text needs, up to most of the screen; longer text scrolls.
         wxClientDC measure(text);
         measure.SetFont(text->GetFont());
         int textW = 0, textH = 0;
-        measure.GetMultiLineTextExtent(r->info.empty() ? wxString("M") : r->info, &textW, &textH);
+        measure.GetMultiLineTextExtent(info.empty() ? wxString("M") : info, &textW, &textH);
         const wxRect screen = wxDisplay(0u).GetClientArea();
         const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, text);
         const wxSize want(std::clamp(textW + scrollBar + 30, 200, screen.width * 3 / 4),
                           std::clamp(textH + scrollBar + 20, 100, screen.height * 3 / 4));
         text->SetMinSize(want);
         outer->Add(text, 1, wxALL | wxEXPAND, 5);
+        // Close hides the window as the menu entry does, and the entry reads "Show" again.
+        outer->Add(new wxButton(dialog, wxID_CANCEL, "Close"), 0, wxALIGN_RIGHT | wxALL, 5);
+        dialog->Bind(wxEVT_BUTTON, [this, dialog](wxCommandEvent& event) {
+            if (event.GetId() != wxID_CANCEL) return event.Skip();
+            dialog->Hide();
+            if (app) app->ChangeModLabel("Show Molecule Info", ID_MOLECULE_INFO);
+        });
         dialog->SetSizerAndFit(outer);
-        dialog->Show();
-        if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
         const wxSize size = dialog->GetSize();
         dialog->Move(Get_OptPosition(size.GetWidth(), size.GetHeight()));
         infoWindows_[doc] = dialog;
+        dialog->Show();
+        if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
     } else if (it->second->IsShown()) {
         if (app) app->ChangeModLabel("Show Molecule Info", ID_MOLECULE_INFO);
         it->second->Hide();
     } else {
+        RefreshInfoWindow(doc);
         it->second->Show();
         if (app) app->ChangeModLabel("Hide Molecule Info", ID_MOLECULE_INFO);
     }
 }
 
+void korvixFrame::RefreshInfoWindow(KorvixMolecule* doc)
+{
+    auto it = infoWindows_.find(doc);
+    if (it == infoWindows_.end() || !doc) return;
+    for (wxWindow* child : it->second->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) text->ChangeValue(kxDocumentInfo(*doc));
+}
+
+void korvixFrame::ScreenRects(kxRect* main, int* menuBottom, kxRect* area)
+{
+    const wxRect r = GetRect();
+    *main = {r.x, r.y, r.width, r.height};
+    // The client area starts below the menu bar (a hidden window has not placed it yet: then the
+    // bar is as high as the toolkit makes it).
+    *menuBottom = IsShown() ? ClientToScreen(wxPoint(0, 0)).y
+                            : r.y + (GetMenuBar() ? GetMenuBar()->GetBestSize().y : 0);
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect a = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    *area = {a.x, a.y, a.width, a.height};
+}
+
 wxPoint korvixFrame::Get_OptPosition(int width, int height)
 {
-    const wxPoint pos = GetPosition();
-    const int area[4] = {app ? app->displayArea[0] : 0, app ? app->displayArea[1] : 0,
-                         app ? app->displayArea[2] : 1024, app ? app->displayArea[3] : 768};
-    const kxPoint p = kxDialogPosition(pos.x, pos.y, GetSize().GetWidth(), area, width, height);
+    kxRect main, area;
+    int menuBottom = 0;
+    ScreenRects(&main, &menuBottom, &area);
+    const kxRect p = kxPlaceWindow(main, menuBottom, area, width, height);
     return wxPoint(p.x, p.y);
+}
+
+void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool resize)
+{
+    // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
+    // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
+    if (!window || window == this || !IsShown() || hideWindow) return;
+    kxRect main, area;
+    int menuBottom = 0;
+    ScreenRects(&main, &menuBottom, &area);
+    const wxRect now = window->GetRect();
+    if (kxWindowPlacedWell({now.x, now.y, now.width, now.height}, main, menuBottom, area)) return;
+    const kxRect p = kxPlaceWindow(main, menuBottom, area, now.width, now.height);
+    if (resize && (p.w != now.width || p.h != now.height)) {
+        // A window larger than the room keeps its buttons in reach: its least size gives way too.
+        const wxSize least = window->GetMinSize();
+        if (least.x > p.w || least.y > p.h)
+            window->SetMinSize(wxSize(std::min(least.x, p.w), std::min(least.y, p.h)));
+        window->SetSize(p.x, p.y, p.w, p.h);
+    } else {
+        window->Move(p.x, p.y);
+    }
 }

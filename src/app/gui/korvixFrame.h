@@ -7,6 +7,7 @@
 
 #include <wx/colordlg.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 #include <wx/gdicmn.h>
 
 #include <functional>
@@ -42,6 +43,8 @@ class Property;
 class korvixExport;
 class kxAppMenus;
 class kxFrameOpsGui;
+class kxToolWindows;
+struct kxRect;
 class kxGLCanvas;
 class wxGLContext;
 class MStepDialog;
@@ -231,8 +234,14 @@ public:
     void CreateViews(bool glAttributes);
     // Title of the main or the second window from the current view's active document.
     void Set_Title();
-    // Where a dialog of the given outer size goes: beside the main window.
+    // Where a dialog of the given outer size goes: beside the main window, else below its menu
+    // bar, on the screen (kxPlaceWindow).
     wxPoint Get_OptPosition(int width, int height) override;
+    // Moves (and where it must, shrinks) a window that stands over the menu bar or off the screen
+    // to where Get_OptPosition puts it; a window placed well stays where it is. Without `resize`
+    // the window is only moved.
+    void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
+    void PlaceToolWindow(wxTopLevelWindow* window, bool resize);
     wxWindow* HostWindow() override { return this; }
 
     // Opening files under the main window's names (FileOpen.h).
@@ -272,6 +281,8 @@ private:
 
     // The molecule info window of each document, made on first use; child windows of the main window.
     std::map<KorvixMolecule*, wxDialog*> infoWindows_;
+    // Puts the document's information, as it now is, into its info window when it has one.
+    void RefreshInfoWindow(KorvixMolecule* doc);
     // The output-template editor of each document that opened one; child windows of the main window.
     std::map<KorvixMolecule*, gomExport*> gomDialogs_;
     // The bond dialogs of each document, made on first use, hidden between uses and let go of when
@@ -333,4 +344,8 @@ private:
     void PropsShowMeAll(bool show);
     // What the document layer asks of this window (kxCore::ops).
     std::unique_ptr<kxFrameOpsGui> frameOps_;
+    // Places the windows that show and closes them by Escape while this window lives.
+    std::unique_ptr<kxToolWindows> toolWindows_;
+    // The main window's rectangle, where its menu bar ends and the work area of its screen.
+    void ScreenRects(kxRect* main, int* menuBottom, kxRect* area);
 };

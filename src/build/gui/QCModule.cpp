@@ -47,7 +47,12 @@ QCModule::QCModule(kxWindowHost* frame, KorvixMolecule* doc, const wxString& tit
     if (frame) {
         const wxPoint at = frame->Get_OptPosition(GetSize().GetWidth(), GetSize().GetHeight());
         SetPosition(at);
-        if (doc && doc->newMol) doc->newMol->SetPosition(wxPoint(at.x, at.y + kBuilderBelow));
+        if (doc && doc->newMol) {
+            doc->newMol->SetPosition(wxPoint(at.x, at.y + kBuilderBelow));
+            // Where the builder would reach off the screen or over the menu bar, the main
+            // window's rule places it.
+            frame->PlaceToolWindow(doc->newMol);
+        }
         // The module lets go of a closing document and goes with it.
         closing_ = frame->SubscribeDocClosing([this](KorvixMolecule* closing) {
             if (closing != document) return;

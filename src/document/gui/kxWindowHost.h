@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 // The style of the program's tool dialogs and windows: a caption without close box or resize border,
@@ -18,6 +19,9 @@ class kxWindowHost : public kxCore {
 public:
     // The main window, as the parent of dialogs.
     virtual wxWindow* HostWindow() = 0;
-    // Where a dialog of the given outer size goes: beside the main window.
+    // Where a dialog of the given outer size goes: beside the main window, else below its menu bar.
     virtual wxPoint Get_OptPosition(int width, int height) = 0;
+    // Moves (and shrinks where it must) a window that grew over the main window's menu bar or off
+    // the screen to where Get_OptPosition puts it. The main window does; a bare host leaves it.
+    virtual void PlaceToolWindow(wxTopLevelWindow*) {}
 };

@@ -36,7 +36,15 @@ phononExport::phononExport(kxWindowHost* frame, KorvixMolecule* molecule, const 
             this->molecule = nullptr;
             Destroy();
         });
-    if (setup.locked) return;  // no INCAR: an empty dialog
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
+    if (setup.locked) {
+        // No INCAR (the message said so): nothing to set up, only the way out.
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALL, 10);
+        SetSizerAndFit(top);
+        if (frame) Move(frame->Get_OptPosition(GetSize().x, GetSize().y));
+        return;
+    }
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* found = new wxBoxSizer(wxHORIZONTAL);
@@ -61,7 +69,6 @@ phononExport::phononExport(kxWindowHost* frame, KorvixMolecule* molecule, const 
         Move(frame->Get_OptPosition(size.x, size.y));
     }
     Bind(wxEVT_BUTTON, &phononExport::Init_Phon, this, ID_VASPJOB_SAVE_INCAR);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Hide(); }, wxID_CANCEL);
 }
 
 phononExport::~phononExport()

@@ -86,13 +86,6 @@ bool SaveJpeg(const wxBitmap& bitmap, const wxString& path)
     return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_JPEG);
 }
 
-// The room a frame has on the display it stands on (the first display when it stands on none).
-wxSize ScreenRoom(const wxWindow* w)
-{
-    const int index = wxDisplay::GetFromWindow(w);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea().GetSize();
-}
-
 // The room a frame has from where it stands to the right and lower edges of its display.
 wxSize RoomFrom(const wxWindow* w)
 {
@@ -101,21 +94,6 @@ wxSize RoomFrom(const wxWindow* w)
     const wxPoint at = w->GetPosition();
     return wxSize(std::max(area.GetRight() + 1 - std::max(at.x, area.x), 200),
                   std::max(area.GetBottom() + 1 - std::max(at.y, area.y), 200));
-}
-
-// A frame no larger than its display, and moved onto it where it would stand over an edge.
-void KeepOnScreen(wxFrame* f)
-{
-    const wxSize room = ScreenRoom(f), size = f->GetSize(), least = f->GetMinSize();
-    if (least.x > room.x || least.y > room.y)
-        f->SetMinSize(wxSize(std::min(least.x, room.x), std::min(least.y, room.y)));
-    if (size.x > room.x || size.y > room.y) f->SetSize(std::min(size.x, room.x), std::min(size.y, room.y));
-    const int index = wxDisplay::GetFromWindow(f);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-    const wxRect now = f->GetRect();
-    const int x = std::max(area.x, std::min(now.x, area.GetRight() + 1 - now.width));
-    const int y = std::max(area.y, std::min(now.y, area.GetBottom() + 1 - now.height));
-    if (x != now.x || y != now.y) f->Move(x, y);
 }
 
 }  // namespace
@@ -191,7 +169,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
         controlFrame->SetAutoLayout(true);
         column->Fit(controlFrame);
         column->SetSizeHints(controlFrame);
-        KeepOnScreen(controlFrame);
+        if (frame) frame->PlaceToolWindow(controlFrame);
         notebook->SetSelection(0);
         model_->selectedPage = 0;
 
@@ -210,7 +188,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
         if (frame) {
             const wxSize size = controlFrame->GetSize();
             controlFrame->Move(frame->Get_OptPosition(size.x, size.y));
-            KeepOnScreen(controlFrame);
+            frame->PlaceToolWindow(controlFrame);
         }
     }
     ShowStatus();
@@ -330,7 +308,7 @@ void Property::PageAdded(kxPropPage* page)
     if (DialOf(page)) return;
     AddDials(dials.size());
     controlFrame->Layout();
-    KeepOnScreen(controlFrame);
+    if (frame_) frame_->PlaceToolWindow(controlFrame);
 }
 
 void Property::RemovePage(int index)

@@ -18,6 +18,7 @@
 
 wxBEGIN_EVENT_TABLE(AtomPrefsFrame, wxFrame)
     EVT_MENU(ID_PREFS_CLOSE, AtomPrefsFrame::Close_AtPrefDial)
+    EVT_BUTTON(ID_PREFS_CLOSE, AtomPrefsFrame::Close_AtPrefDial)
     EVT_MENU(ID_PREFS_SAVE, AtomPrefsFrame::Close_AtPrefDial)
     EVT_MENU(ID_PREFS_APPLY, AtomPrefsFrame::Close_AtPrefDial)
     EVT_BUTTON(ID_PREFS_BROWSE_PPM, AtomPrefsFrame::Close_AtPrefDial)
@@ -121,8 +122,15 @@ void AtomPrefsFrame::PrefDial()
 
     notebook_ = new wxNotebook(this, wxID_ANY);
     BuildDisplayPage();
-    SetSize(470, 15 * DISPLAY_ROWS + 310);
     BuildOtherPages();
+    // The menu's Close as a button too: where no window manager draws a title bar, a menu entry
+    // of the window's own is easily missed.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(notebook_, 1, wxEXPAND);
+    auto* close = new wxButton(this, ID_PREFS_CLOSE, "Close");
+    column->Add(close, 0, wxALIGN_RIGHT | wxALL, 4);
+    SetSizer(column);
+    SetSize(470, 15 * DISPLAY_ROWS + 310 + close->GetBestSize().y + 8);
     notebook_->SetSelection(0);
     notebook_->Show();
 }

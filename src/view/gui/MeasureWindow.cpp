@@ -3,6 +3,7 @@
 #include "document/gui/kxWindowHost.h"
 #include "view/MeasureText.h"
 
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -65,9 +66,14 @@ MeassureWin::MeassureWin(kxWindowHost* host, const wxString& title)
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(notebook, 0);
+    // Close hides the window as Ctrl-I and the menu entry do (also where no title bar is drawn).
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, "      ", wxDefaultPosition, wxSize(130, 30)));
-    top->Add(row);
+    row->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALL, 4);
+    top->Add(row, 0, wxALIGN_RIGHT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (event.GetId() == wxID_CANCEL) HideSelf();
+        else event.Skip();
+    });
     SetSizer(top);
     top->Fit(this);
     top->SetSizeHints(this);

@@ -173,7 +173,7 @@ void kxGLCanvas::renderEnergy(int kind, mol* m)
     if (gs) {
         if (kind == 1 && m->hasEnergy1) {
             glRasterPos2d(-0.8, 0.2);
-            kxBitmapText(m->energy1Name + " = " + FixedText(gs->energy1, Decimals('e')));
+            kxBitmapText(EnergyText(m->energy1Name, gs->energy1, gs->noEnergy1, Decimals('e')));
         } else if (kind == 2 && m->hasEnergy2) {
             glRasterPos2d(-0.8, -0.6);
             kxBitmapText(m->energy2Name + " = " + FixedText(gs->energy2, Decimals('e')));

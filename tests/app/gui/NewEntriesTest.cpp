@@ -61,6 +61,14 @@ TEST_F(NewEntries, DiffractionShowsThePatternOfACif)
     ASSERT_NE(dialog->propWindow, nullptr);
     ASSERT_EQ(dialog->propWindow->PropModel()->pages.size(), 1u);
     EXPECT_EQ(dialog->propWindow->PropModel()->pages[0]->propKind, FMT_XRAY_DIFFRACTION);
+    // The pattern's window is the one Modules > PROPERTY shows again once it is closed.
+    EXPECT_TRUE(Enabled(ID_MODULE_PROPERTY));
+    auto* window = dynamic_cast<Property*>(dialog->propWindow);
+    ASSERT_NE(window, nullptr);
+    window->HideWindow();
+    ASSERT_FALSE(window->controlFrame->IsShown());
+    Choose(ID_MODULE_PROPERTY);
+    EXPECT_TRUE(window->controlFrame->IsShown());
     const std::string logged = err.Stop();
     EXPECT_EQ(logged.find("CRITICAL"), std::string::npos) << logged;
 

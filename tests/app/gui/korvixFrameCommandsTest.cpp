@@ -299,4 +299,32 @@ TEST_F(MenuCommands, EnergyShortcutsSurviveMenuUpdates)
     }
 }
 
+// The shortcuts reach greyed value entries too: there they change nothing and set no check mark;
+// on a structure with the value they switch it and the mark follows.
+TEST_F(MenuCommands, ValueShortcutsOnGreyedEntriesSetNoCheckMark)
+{
+    const struct {
+        int id;
+        bool mol::*has;
+        bool mol::*shown;
+    } rows[] = {{ID_SHOW_ENERGY1, &mol::hasEnergy1, &mol::showEnergy1},
+                {ID_SHOW_ENERGY2, &mol::hasEnergy2, &mol::showEnergy2}};
+    KorvixMolecule* doc = AddEthane();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        mol* r = doc->CurMol();
+        for (bool has : {false, true}) {
+            r->*row.has = has;
+            r->*row.shown = false;
+            menus.Adjust_Menus();
+            Fire(row.id);
+            menus.Adjust_Menus();
+            wxMenuItem* item = frame->GetMenuBar()->FindItem(row.id);
+            EXPECT_EQ(item->IsEnabled(), has);
+            EXPECT_EQ(item->IsChecked(), has);
+            EXPECT_EQ(r->*row.shown, has);
+        }
+    }
+}
+
 }  // namespace korvixframecommands_test

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
 
 #include <locale>
@@ -113,7 +114,9 @@ TEST_F(MainWindow, EachMoleculeFormatOpensWithItsTextReady)
         if (previous) { EXPECT_TRUE(wxPendingDelete.Member(previous)); }
         EXPECT_TRUE(dialog->IsShown());
         EXPECT_EQ(dialog->GetTitle(), r.title);
-        EXPECT_EQ(dialog->GetPosition(), frame->GetPosition() + wxPoint(20, 20));
+        // Clear of the main window's menu bar, whole on the screen.
+        EXPECT_FALSE(dialog->GetRect().Intersects(frame->GetMenuBar()->GetScreenRect()));
+        EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(dialog->GetRect()));
         EXPECT_TRUE(dialog->previewText->GetValue().StartsWith(r.start));
         EXPECT_EQ(dialog->previewText->GetValue(), dialog->outText);
         EXPECT_TRUE(dialog->saveButton->IsEnabled());

@@ -119,8 +119,12 @@ TEST_F(MainWindow, Cinema4DWritesItsHeaderIntoTheWorkingFolder)
     Fire(ID_EXPORT_CINEMA4D);
     EXPECT_FALSE(wxFileExists("kern.c4d"));
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("xyz/ethanol-two-frames.xyz"), 0));
+    rec.ui.Clear();
     Fire(ID_EXPORT_CINEMA4D);
     wxSetWorkingDirectory(cwd);
+    // Where it went is said.
+    ASSERT_EQ(rec.ui.Messages().size(), 1u);
+    EXPECT_EQ(rec.ui.Messages()[0], "The Cinema4D file was written to \"" + wxString(dir.file("kern.c4d")) + "\".");
     ASSERT_NE(frame->exportDialog, nullptr);
     EXPECT_FALSE(frame->exportDialog->IsShown());
     EXPECT_EQ(ReadFile(dir.file("kern.c4d")),

@@ -166,7 +166,11 @@ TEST_F(OptionsWindow, OpensFromTheEditMenuBuiltOnce)
     AtomPrefsFrame* w = Open();
     ASSERT_NE(w->molZoomChoice, nullptr);
     EXPECT_TRUE(w->IsShown());
-    EXPECT_EQ(w->GetSize(), wxSize(470, 670));
+    // The pages' room and, below it, the row of the Close button.
+    const wxButton* close = dynamic_cast<wxButton*>(w->FindWindow(ID_PREFS_CLOSE));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetLabel(), "Close");
+    EXPECT_EQ(w->GetSize(), wxSize(470, 670 + close->GetSize().y + 8));
     ASSERT_NE(w->GetMenuBar(), nullptr);
     EXPECT_EQ(w->GetMenuBar()->GetMenuLabelText(0), "Options");
 

@@ -1,0 +1,34 @@
+// The windows that menus and files open, kept usable where no window manager frames them: each is
+// placed, as it shows, so that the main window's menu bar stays free and the whole window lies on
+// the screen, and Escape in it presses its Close button.
+#pragma once
+
+#include <wx/eventfilter.h>
+
+class wxButton;
+class wxTopLevelWindow;
+class korvixFrame;
+
+// The button that closes a window: the one under the Close or Cancel identifier, else the one that
+// reads "Close", "Cancel" or "Finish", the window's own before its pages'; null when it has none.
+wxButton* kxCloseButtonOf(wxWindow* window);
+// Closes a window as its Close button does (the button pressed); a window without one is closed
+// as its frame's close box would close it. A modal dialog ends with its escape answer.
+void kxCloseToolWindow(wxTopLevelWindow* window);
+
+// Watches every event of the program while the main window lives (a filter of the widget
+// library): a top-level window other than the main window that shows is placed by the main
+// window's rule when it stands over the menu bar or off the screen; Escape in such a window
+// closes it.
+class kxToolWindows : public wxEventFilter {
+public:
+    explicit kxToolWindows(korvixFrame* frame);
+    ~kxToolWindows() override;
+    kxToolWindows(const kxToolWindows&) = delete;
+    kxToolWindows& operator=(const kxToolWindows&) = delete;
+
+    int FilterEvent(wxEvent& event) override;
+
+private:
+    korvixFrame* frame_;
+};

@@ -1,0 +1,426 @@
+// Every window the menus or a file open, from its start state, on a screen without a window
+// manager: it leaves the main window's menu bar free, lies whole on the screen with its Close
+// button, and goes by Escape and by that button. The test runs on whatever screen it is given;
+// ctest runs it on 1280 x 1024 and on 1024 x 768 too.
+#include "app/gui/MainWindowFixture.h"
+
+#include "app/CommandLine.h"
+#include "app/gui/kxToolWindows.h"
+#include "document/kxFrameOps.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '(')) s.erase(s.begin());
+    while (!s.empty() && (s.back() == ' ' || s.back() == ')')) s.pop_back();
+    return s;
+}
+
+std::vector<std::string> Split(const std::string& s, char by)
+{
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, by)) out.push_back(part);
+    return out;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+// Escape as the keyboard delivers it: to the window's focused control, first as a hook event.
+void PressEscape(wxWindow* window)
+{
+    wxWindow* at = wxWindow::FindFocus();
+    if (!at || wxGetTopLevelParent(at) != window) at = window;
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(at);
+    at->GetEventHandler()->ProcessEvent(key);
+}
+
+class ToolWindows : public MainWindow {
+protected:
+    // The dialogs as start-up makes them for this screen: reduced on a low one.
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        frame->smallScreen = kxDialogLevel(0, Screen().height);
+    }
+    wxRect MenuBarRect() const { return frame->GetMenuBar()->GetScreenRect(); }
+    wxRect Screen() const
+    {
+        const int index = wxDisplay::GetFromWindow(frame);
+        return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    }
+    // The window's place against the menu bar and the screen, and its Close button on the screen.
+    void CheckPlace(wxTopLevelWindow* w, const std::string& what)
+    {
+        SCOPED_TRACE(what + " / " + w->GetTitle().ToStdString());
+        const wxRect r = w->GetRect(), bar = MenuBarRect(), screen = Screen();
+        EXPECT_FALSE(r.Intersects(bar)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                        << ", the menu bar " << bar.x << "," << bar.y << " " << bar.width << "x"
+                                        << bar.height;
+        EXPECT_TRUE(screen.Contains(r)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                        << " on " << screen.width << "x" << screen.height;
+        ++placed[w->GetTitle().ToStdString()];
+        if (w == frame->secondFrame) return;  // a view, left by its menu entry
+        wxButton* close = kxCloseButtonOf(w);
+        ASSERT_NE(close, nullptr) << "no Close button";
+        EXPECT_TRUE(close->IsShownOnScreen());
+        EXPECT_TRUE(screen.Contains(close->GetScreenRect()))
+            << "Close at " << close->GetScreenRect().x << "," << close->GetScreenRect().y;
+    }
+    std::set<wxTopLevelWindow*> Shown() const
+    {
+        std::set<wxTopLevelWindow*> out;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* t = dynamic_cast<wxTopLevelWindow*>(w); t && t != frame && t->IsShown()) out.insert(t);
+        return out;
+    }
+    // Fires every enabled entry of the menu bar but the File menu and the documents' entries; each
+    // window that shows is checked, left by Escape, opened again by its entry and left by Close.
+    void Sweep(const std::string& document)
+    {
+        menus.Adjust_Menus();
+        std::vector<std::pair<int, std::string>> entries;
+        for (size_t m = 1; m < menus.menuBar->GetMenuCount(); ++m)
+            Collect(menus.menuBar->GetMenu(m), menus.menuBar->GetMenuLabelText(m).ToStdString(), entries);
+        for (const auto& [id, path] : entries) {
+            menus.Adjust_Menus();
+            wxMenuItem* item = menus.menuBar->FindItem(id);
+            if (!item || !item->IsEnabled()) continue;
+            const std::set<wxTopLevelWindow*> before = Shown();
+            modalSeen.clear();
+            Fire(id);
+            Settle();
+            for (const std::string& m : modalSeen) ++placed[m];
+            for (wxTopLevelWindow* w : Shown()) {
+                if (before.count(w)) continue;
+                const std::string what = document + ": " + path;
+                CheckPlace(w, what);
+                if (w == frame->secondFrame) {
+                    w->Hide();
+                    continue;
+                }
+                wxWeakRef<wxTopLevelWindow> ref(w);
+                PressEscape(w);
+                Settle();
+                EXPECT_TRUE(!ref || !ref->IsShown()) << what << ": Escape left \"" << w->GetTitle() << "\" open";
+                if (ref && ref->IsShown()) ref->Hide();
+                // The same window again, through its entry, and its Close button.
+                if (!ref) continue;
+                menus.Adjust_Menus();
+                if (!menus.menuBar->FindItem(id)->IsEnabled()) continue;
+                Fire(id);
+                Settle();
+                if (!ref || !ref->IsShown()) continue;
+                wxButton* close = kxCloseButtonOf(ref);
+                if (!close) continue;
+                Press(close, close->GetId());
+                Settle();
+                EXPECT_TRUE(!ref || !ref->IsShown()) << what << ": Close left \"" << w->GetTitle() << "\" open";
+                if (ref && ref->IsShown()) ref->Hide();
+            }
+        }
+    }
+    void Collect(wxMenu* menu, const std::string& path, std::vector<std::pair<int, std::string>>& out)
+    {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            const std::string here = path + " > " + item->GetItemLabelText().ToStdString();
+            if (item->IsSubMenu()) {
+                Collect(item->GetSubMenu(), here, out);
+                continue;
+            }
+            const int id = item->GetId();
+            if (id >= ID_MOLECULE_FIRST && id <= ID_MOLECULE_LAST) continue;
+            out.emplace_back(id, here);
+        }
+    }
+    void CloseAll()
+    {
+        while (frame->Get_Actmol()) kxOps(frame).CloseDocument(frame->Get_Actmol());
+        for (wxTopLevelWindow* w : Shown())
+            if (!dynamic_cast<wxDialog*>(w) || !static_cast<wxDialog*>(w)->IsModal()) w->Hide();
+        Settle();
+    }
+
+    // A modal window waits in a loop of its own: a timer finds it there, checks it and presses
+    // Escape; a window that Escape does not end is ended, and the test fails.
+    void WatchModals()
+    {
+        modalTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows) {
+                auto* d = dynamic_cast<wxDialog*>(w);
+                if (!d || !d->IsModal() || !d->IsShown()) continue;
+                const std::string title = d->GetTitle().ToStdString();
+                modalSeen.push_back(title);
+                CheckPlace(d, "modal");
+                PressEscape(d);
+                if (d->IsModal()) {
+                    ADD_FAILURE() << "Escape left the modal \"" << title << "\" open";
+                    d->EndModal(wxID_CANCEL);
+                }
+                return;
+            }
+        });
+        modalTimer.Start(50);
+    }
+
+    // The identifier of the entry at a menu path as the menus read ("Display > Trajectory > Open
+    // Control"), or wxID_NONE.
+    int FindPath(const std::string& path)
+    {
+        std::vector<std::string> parts = Split(path, '>');
+        for (std::string& p : parts) p = Trim(p);
+        wxMenu* menu = nullptr;
+        for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m)
+            if (menus.menuBar->GetMenuLabelText(m).ToStdString() == parts[0]) menu = menus.menuBar->GetMenu(m);
+        for (size_t k = 1; menu && k < parts.size(); ++k) {
+            wxMenu* next = nullptr;
+            int id = wxID_NONE;
+            for (wxMenuItem* item : menu->GetMenuItems())
+                if (Trim(item->GetItemLabelText().ToStdString()) == parts[k]) {
+                    if (item->IsSubMenu()) next = item->GetSubMenu();
+                    else id = item->GetId();
+                }
+            if (k + 1 == parts.size()) return id;
+            // An entry in a greyed submenu cannot be reached.
+            for (wxMenuItem* item : menu->GetMenuItems())
+                if (item->IsSubMenu() && item->GetSubMenu() == next && !item->IsEnabled()) return wxID_NONE;
+            menu = next;
+        }
+        return wxID_NONE;
+    }
+    // The check marks and labels of the whole menu bar.
+    std::map<int, std::string> MenuLook()
+    {
+        std::map<int, std::string> look;
+        std::vector<wxMenu*> open;
+        for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m) open.push_back(menus.menuBar->GetMenu(m));
+        while (!open.empty()) {
+            wxMenu* menu = open.back();
+            open.pop_back();
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->IsSubMenu()) open.push_back(item->GetSubMenu());
+                else if (!item->IsSeparator())
+                    look[item->GetId()] = item->GetItemLabel().ToStdString() + (item->IsCheckable() && item->IsChecked() ? "+" : "-") +
+                                          (item->IsEnabled() ? "e" : "d");
+            }
+        }
+        return look;
+    }
+    // Chooses the entry: true when a window shows, the person is asked or told something, the
+    // documents change or the menus read differently.
+    bool Acts(int id)
+    {
+        // What the files opened is closed first, as a person closes it to try the entry.
+        for (wxTopLevelWindow* w : Shown()) w->Hide();
+        Settle();
+        const std::set<wxTopLevelWindow*> before = Shown();
+        const size_t said = rec.ui.entries.size();
+        const int docs = frame->docList ? frame->docList->CountItems() : 0;
+        const size_t records = frame->Get_Actmol() ? frame->Get_Actmol()->mols.GetCount() : 0;
+        const std::map<int, std::string> look = MenuLook();
+        modalSeen.clear();
+        Fire(id);
+        Settle();
+        menus.Adjust_Menus();
+        // A window shown, or one the entry hides again; a check entry whose mark shows its state.
+        bool window = !modalSeen.empty() || Shown() != before;
+        wxMenuItem* item = menus.menuBar->FindItem(id);
+        if (item && item->IsCheckable() && item->IsChecked()) window = true;
+        const int docsNow = frame->docList ? frame->docList->CountItems() : 0;
+        const size_t recordsNow = frame->Get_Actmol() ? frame->Get_Actmol()->mols.GetCount() : 0;
+        return window || rec.ui.entries.size() != said || docs != docsNow || records != recordsNow || look != MenuLook();
+    }
+
+    wxTimer modalTimer;
+    std::vector<std::string> modalSeen;
+    std::map<std::string, int> placed;
+};
+
+}  // namespace
+
+// Windows of every kind of document: each menu entry that is enabled, fired from the start state.
+TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAndClose)
+{
+    WatchModals();
+    Sweep("no document");
+    const char* files[] = {
+        "../../examples/benzene.xyz", "cif/AlB2.cif", "gaussian/H2O_gau_vib.out", "xyz/ethanol-two-frames.xyz",
+        "vasp/CHGCAR-spin",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(file), 0));
+        Settle();
+        Sweep(file);
+        CloseAll();
+    }
+    // Benzene and ethanol: the entries of two documents.
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("import/mdl/ethanol.mol"), 0));
+    Sweep("two molecules");
+    CloseAll();
+    modalTimer.Stop();
+    // The windows named in the reports about this, among others.
+    for (const char* title : {"Preferences", "Atom Preferences", "Pelto"}) {
+        bool seen = false;
+        for (const auto& p : placed) seen = seen || p.first.find(title) != std::string::npos;
+        EXPECT_TRUE(seen) << title;
+    }
+    EXPECT_GT(placed.size(), 30u);
+}
+
+// The windows a file opens: a band structure's property window and its control window.
+TEST_F(ToolWindows, PropertyWindowsOfABandFileLeaveTheMenuBarFree)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/si-bands/vasprun.xml"), 0));
+    Settle();
+    const std::set<wxTopLevelWindow*> shown = Shown();
+    EXPECT_GE(shown.size(), 2u);
+    for (wxTopLevelWindow* w : shown) {
+        const wxRect r = w->GetRect(), bar = MenuBarRect();
+        EXPECT_FALSE(r.Intersects(bar)) << w->GetTitle() << " at " << r.x << "," << r.y;
+        EXPECT_TRUE(Screen().Contains(r)) << w->GetTitle() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                          << r.height;
+    }
+}
+
+namespace {
+
+// The files of one "try it on" item, in the order they are opened: "A with B" opens both; "A over
+// B" opens B, the structure that the row's entry loads A over; words without a path open nothing.
+std::vector<std::string> FilesOf(std::string item)
+{
+    std::vector<std::string> files;
+    for (size_t at = item.find('`'); at != std::string::npos; at = item.find('`', at)) {
+        const size_t end = item.find('`', at + 1);
+        if (end == std::string::npos) break;
+        files.push_back(item.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    if (item.find(" over ") != std::string::npos && files.size() == 2) files.erase(files.begin());
+    return files;
+}
+
+using ReadmeRows = ToolWindows;
+
+}  // namespace
+
+// Each row of the README's table of where features live, opened with its own files: every menu
+// path it names is found on the menu bar enabled, and choosing it does something a user sees (a
+// window shows, a message or a chooser asks, a check mark or label changes, documents change).
+TEST_F(ReadmeRows, EachRowsEntriesWorkWithTheRowsFiles)
+{
+    WatchModals();
+    std::ifstream readme(SourceDir() + "/README.md");
+    std::string line;
+    bool inTable = false;
+    int rows = 0, checked = 0;
+    while (std::getline(readme, line)) {
+        if (line.rfind("### Where each feature lives", 0) == 0) inTable = true;
+        if (!inTable) continue;
+        if (line.rfind("| ", 0) != 0) {
+            if (rows > 0) break;
+            continue;
+        }
+        if (line.rfind("| feature", 0) == 0) continue;
+        ++rows;
+        const std::vector<std::string> cols = Split(line, '|');
+        if (cols.size() < 4) continue;
+        SCOPED_TRACE(cols[1]);
+        std::vector<std::string> paths;
+        for (const std::string& place : Split(cols[2], ';'))
+            for (const std::string& piece : Split(place, '(')) {
+                const std::string p = Trim(piece);
+                const std::string head = Trim(p.substr(0, p.find('>')));
+                if (p.find('>') == std::string::npos) continue;
+                bool bar = false;
+                for (size_t m = 0; m < menus.menuBar->GetMenuCount(); ++m)
+                    bar = bar || menus.menuBar->GetMenuLabelText(m).ToStdString() == head;
+                if (bar) paths.push_back(p);
+            }
+        std::vector<std::vector<std::string>> items;
+        for (const std::string& item : Split(cols[3], ';')) items.push_back(FilesOf(item));
+        if (items.empty()) items.emplace_back();
+        for (size_t k = 0; k < paths.size(); ++k) {
+            SCOPED_TRACE(paths[k]);
+            // The item beside the path when the row pairs them; every item for a row of one
+            // path; else any item of the row.
+            std::vector<size_t> tries;
+            const bool every = paths.size() == 1 && items.size() > 1;
+            if (items.size() == paths.size()) tries.push_back(k);
+            else
+                for (size_t i = 0; i < items.size(); ++i) tries.push_back(i);
+            bool enabled = false, acted = false;
+            for (size_t i : tries) {
+                SCOPED_TRACE(cols[3]);
+                // A row that names no file, only what to use ("a POSCAR with an INCAR beside it, in
+                // a folder of your own"), is not tried here.
+                if (items[i].empty() && cols[3].find("no file needed") == std::string::npos) continue;
+                std::vector<std::string> templates;
+                for (const std::string& f : items[i]) {
+                    const std::string at = SourceDir() + "/" + f;
+                    // Templates and scripts are what their entries load, through the chooser.
+                    if (wxString(f).EndsWith(".gom") || wxString(f).EndsWith(".script")) templates.push_back(at);
+                    else
+                        EXPECT_TRUE(kxCharFileOpen(frame, at, 0)) << f;
+                }
+                Settle();
+                const int id = FindPath(paths[k]);
+                for (const std::string& t : templates) {
+                    rec.ui.fileAnswers.push_back(t);
+                    if (id != ID_FILE_LOAD_GOM && id != ID_FILE_LOAD_SCRIPT) Fire(ID_FILE_LOAD_GOM);
+                }
+                menus.Adjust_Menus();
+                const bool on = id != wxID_NONE && FindPath(paths[k]) == id && menus.menuBar->FindItem(id)->IsEnabled();
+                if (on) {
+                    enabled = true;
+                    acted = Acts(id);
+                }
+                CloseAll();
+                rec.ui.Clear();
+                rec.ui.fileAnswers.clear();
+                if (every) {
+                    EXPECT_TRUE(on) << "not enabled with " << (items[i].empty() ? "no file" : items[i].front());
+                    EXPECT_TRUE(!on || acted) << "with " << (items[i].empty() ? "no file" : items[i].front())
+                                              << " chosen, it does nothing a user sees";
+                    enabled = acted = true;
+                } else if (enabled) {
+                    break;
+                }
+            }
+            if (tries.size() == 1 && items[tries[0]].empty() && cols[3].find("no file needed") == std::string::npos)
+                continue;
+            ++checked;
+            EXPECT_TRUE(enabled) << "not enabled with the row's files";
+            EXPECT_TRUE(!enabled || acted) << "chosen, it does nothing a user sees";
+        }
+    }
+    modalTimer.Stop();
+    EXPECT_GT(rows, 30);
+    EXPECT_GT(checked, 40);
+}

@@ -148,8 +148,10 @@ TEST(GaussianOutput, StepWithoutItsOwnEnergySaysSo)
     for (size_t k = 0; k < 3; ++k) {
         const _gstep* s = m->steps->Item(k);
         EXPECT_FALSE(s->noEnergy1) << k;
-        EXPECT_EQ(EnergyText(m->energy1Name, s->energy1, s->noEnergy1, 6),
-                  wxString::Format("SCF Energy = %.6f", ref.energies[k]));
+        // With a decimal point in every locale.
+        wxString expected = wxString::Format("SCF Energy = %.6f", ref.energies[k]);
+        expected.Replace(",", ".");
+        EXPECT_EQ(EnergyText(m->energy1Name, s->energy1, s->noEnergy1, 6), expected);
     }
     const _gstep* last = m->steps->Item(3);
     EXPECT_TRUE(last->noEnergy1);

@@ -13,6 +13,7 @@
 #include "ExportStructures.h"
 #include "ExportWorld.h"
 #include "base/Random.h"
+#include "base/kxConstants.h"
 #include "export/ExportCore.h"
 #include "export/GamessInput.h"
 #include "export/GaussianJob.h"
@@ -110,7 +111,7 @@ Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
 // Lattice vectors of cell constants as the program builds them: a along x, b in the xy plane.
 void VectorsOf(const double k[6], ExportReadbackVec v[3])
 {
-    const double d = M_PI / 180, ca = std::cos(k[3] * d), cb = std::cos(k[4] * d), cg = std::cos(k[5] * d),
+    const double d = kxDegToRad, ca = std::cos(k[3] * d), cb = std::cos(k[4] * d), cg = std::cos(k[5] * d),
                  sg = std::sin(k[5] * d);
     v[0] = {k[0], 0, 0};
     v[1] = {k[1] * cg, k[1] * sg, 0};
@@ -123,7 +124,7 @@ void ConstantsFrame(const Structure& s, ExportReadbackVec v[3])
 {
     auto length = [](const ExportReadbackVec& x) { return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]); };
     auto angle = [&](const ExportReadbackVec& x, const ExportReadbackVec& y) {
-        return std::acos((x[0] * y[0] + x[1] * y[1] + x[2] * y[2]) / (length(x) * length(y))) * 180 / M_PI;
+        return std::acos((x[0] * y[0] + x[1] * y[1] + x[2] * y[2]) / (length(x) * length(y))) * kxRadToDeg;
     };
     const double k[6] = {length(s.vectors[0]), length(s.vectors[1]), length(s.vectors[2]),
                          angle(s.vectors[1], s.vectors[2]), angle(s.vectors[0], s.vectors[2]),
@@ -154,7 +155,7 @@ Structure ReadByRules(const std::string& format, const std::string& text, bool* 
                 double c[6];
                 in >> c[0] >> c[1] >> c[2] >> c[3] >> c[4] >> c[5];
                 k[0] = c[0] * unit, k[1] = c[1] * c[0] * unit, k[2] = c[2] * c[0] * unit;
-                for (int i = 0; i < 3; ++i) k[3 + i] = std::acos(c[3 + i]) * 180 / M_PI;
+                for (int i = 0; i < 3; ++i) k[3 + i] = std::acos(c[3 + i]) * kxRadToDeg;
                 cell = true;
             }
             if (line.rfind("*", 0) == 0) {

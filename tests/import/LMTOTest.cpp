@@ -172,7 +172,8 @@ TEST(LmtoFiles, BrokenFiles)
          true},
         {"a site of no class", "CLASS     ATOM=A Z=14\nSITE      ATOM=Q POS=0 0 0\n", LMTO_MODE_CTRL, false},
         {"keyword file with words for numbers", "SPCGRP=221 A=x\nATOM=Cs Z=zz POS= a b c\n", LMTO_MODE_SPCGRP, true},
-        {"binary bytes", std::string(kBinary, sizeof kBinary - 1), LMTO_MODE_SPCGRP, true},
+        // The text ends before the line that holds a NUL byte: no atom is left to read.
+        {"binary bytes", std::string(kBinary, sizeof kBinary - 1), LMTO_MODE_SPCGRP, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -182,7 +182,9 @@ TEST(SmallFormats, HinMoleculeLines)
         {"no mol line", water, 0},
         {"cut inside the molecule", "mol 1\natom 1 - O OW - -0.8 0.0 0.0", 1},
         {"non-numeric", "mol 1\natom 1 - O OW - -0.8 x y z 2\nendmol 1\n", 1},
-        {"binary", SmallFormatsBytes("mol\0\xff\x01\natom \x02\x03\n\0\0"), 1},
+        // The line reader ends the text before the first line that holds a NUL byte: the door
+        // refuses such a file, and the reader alone sees no molecule.
+        {"binary", SmallFormatsBytes("mol\0\xff\x01\natom \x02\x03\n\0\0"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +280,7 @@ TEST(SmallFormats, GhemicalSections)
         {"huge counts", "!Atoms 2000000000\n0 8\n!Bonds 2000000000\n0 0 S\n", 3, {}, 0, false},
         {"cut in the coordinates", atoms + "!Coord\n0 0.15", 3, {}, 0, false},
         {"non-numeric", "!Atoms x\n0 8\n", 0, {}, 0, false},
-        {"binary", SmallFormatsBytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 2, {}, 0, false},
+        {"binary", SmallFormatsBytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 0, {}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,7 +449,7 @@ TEST(SmallFormats, SchakalLines)
         {"no group", "TITL x\nCELL 4 4 4 90 90 90\nATOM Na1 0 0 0\n", "Schakal file: no \"SP \" line", 0},
         {"unknown group", "TITL x\nCELL 4 4 4 90 90 90\nSP Q99\nATOM Na1 0 0 0\n", "Schakal file: no space group is named \"Q99\"", 0},
         {"no atoms", "TITL x\nCELL 4 4 4 90 90 90\nSP P1\n", nullptr, -1},
-        {"binary", SmallFormatsBytes("TITL\0\xff\nATOM\x01\x02\n"), "Schakal file: no \"SP \" line", 0},
+        {"binary", SmallFormatsBytes("TITL\0\xff\nATOM\x01\x02\n"), nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

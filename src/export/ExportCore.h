@@ -452,3 +452,8 @@ kxSaved kxSaveAskedText(const wxString& text);
 // The same on the active document of the current view, with no dialog; false, doing nothing,
 // when there is no active document.
 bool kxRunTemplateAction(kxCore& core, int index, int actionId);
+
+// The atoms of the cell of a crystal or a periodic box, each once, with their Cartesian places, as
+// the job inputs of a quantum-chemistry program hold them; false, leaving `out` empty, for a
+// molecule or a structure without a usable cell.
+bool kxDocumentCellAtomsOnce(kxCore* core, KorvixMolecule* document, std::vector<std::pair<const kvo_atom*, veca>>& out);

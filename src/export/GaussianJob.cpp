@@ -221,10 +221,7 @@ kxGaussJob kxComposeDocumentGaussJob(const kxGaussSettings& s, kxCore* core, Kor
     mol* record = document ? document->CurMol() : nullptr;
     const PrefsData* prefs = core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
     const unsigned set = unsigned(document && document->prefsIndex > 0 ? document->prefsIndex : 0);
-    if (core && record && record->cell && (record->dataKind & (DATA_CRYSTAL | DATA_BOX))) {
-        kxExportCore exporter(core, document);
-        std::vector<std::pair<const kvo_atom*, veca>> atoms;
-        if (exporter.CellAtomsOnce(atoms)) return kxComposeGaussJob(s, record, prefs, set, &atoms);
-    }
+    std::vector<std::pair<const kvo_atom*, veca>> atoms;
+    if (kxDocumentCellAtomsOnce(core, document, atoms)) return kxComposeGaussJob(s, record, prefs, set, &atoms);
     return kxComposeGaussJob(s, record, prefs, set);
 }

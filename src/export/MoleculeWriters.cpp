@@ -147,6 +147,15 @@ bool kxExportCore::MoleculeFormatEntries(std::vector<Visit>& out, double constan
     return false;
 }
 
+bool kxDocumentCellAtomsOnce(kxCore* core, KorvixMolecule* document, std::vector<std::pair<const kvo_atom*, veca>>& out)
+{
+    out.clear();
+    mol* record = document ? document->CurMol() : nullptr;
+    if (!core || !record || !record->cell || !(record->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
+    kxExportCore exporter(core, document);
+    return exporter.CellAtomsOnce(out);
+}
+
 bool kxExportCore::CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out)
 {
     out.clear();

@@ -115,6 +115,21 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
     return kxWritten::Text;
 }
 
+namespace {
+
+// A program that builds its cell from the six constants (a along x, b in the xy plane) reads the
+// places in that frame, whatever the frame of the structure's own vectors: `standard` becomes that
+// cell, and the answer tells whether the places must be turned into it.
+bool ConstantsFrame(const cryst& cell, molhelp* helper, cryst& standard)
+{
+    standard.SetLattice(cell.GetXLatt(), cell.GetYLatt(), cell.GetZLatt(), cell.GetAlpha(), cell.GetBeta(),
+                        cell.GetGamma());
+    standard.SetBoxshape(BOXSHAPE_CONSTANTS);
+    return helper && helper->Generate_RotMat(&standard);
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------ Pelto
 
 kxWritten kxExportCore::Make_SOLSIMFile(bool)
@@ -129,16 +144,8 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     const double* fixed = placed.fixed;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
-    // CPMD builds its cell from the constants of the CELL line (a along x, b in the xy plane): the
-    // places go in that frame, whatever the frame of the structure's own vectors.
     cryst standard;
-    bool reframe = false;
-    if (hasCell) {
-        standard.SetLattice(cell.GetXLatt(), cell.GetYLatt(), cell.GetZLatt(), cell.GetAlpha(), cell.GetBeta(),
-                            cell.GetGamma());
-        standard.SetBoxshape(BOXSHAPE_CONSTANTS);
-        reframe = helper && helper->Generate_RotMat(&standard);
-    }
+    const bool reframe = hasCell && ConstantsFrame(cell, helper, standard);
     const std::vector<_sortdef>& list = frame->sortList;
     std::vector<const _sortdef*> shown;
     std::vector<veca> fractions;
@@ -232,16 +239,8 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double s = O::Checked(options.angstromBox) ? 1.0 : kxBohr;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
-    // CPMD builds its cell from the constants of the CELL line (a along x, b in the xy plane): the
-    // places go in that frame, whatever the frame of the structure's own vectors.
     cryst standard;
-    bool reframe = false;
-    if (hasCell) {
-        standard.SetLattice(cell.GetXLatt(), cell.GetYLatt(), cell.GetZLatt(), cell.GetAlpha(), cell.GetBeta(),
-                            cell.GetGamma());
-        standard.SetBoxshape(BOXSHAPE_CONSTANTS);
-        reframe = helper && helper->Generate_RotMat(&standard);
-    }
+    const bool reframe = hasCell && ConstantsFrame(cell, helper, standard);
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t m = frame->sortIndex.size();
     // The Clear boxes write each site of the block once along their axes: a site a hair inside a

@@ -42,6 +42,32 @@ void PropertyTick(wxCheckBox* box, bool on)
     box->GetEventHandler()->ProcessEvent(e);
 }
 
+// Shows every segment of a band page (nothing chosen stands for all) and checks the ticks drawn
+// under the plot and the length of the path.
+void ShowEverySegmentAndCheckTicks(PropDial& bands, const std::vector<std::pair<double, std::string>>& ticks,
+                                   double length)
+{
+    bands.classLists[0]->DeselectAll();
+    wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
+    show.SetEventObject(bands.curveShowButtons[0]);
+    bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
+
+    auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::pair<double, std::string>> drawn;
+    for (const auto& l : panel->xLabels) {
+        long double x = 0, y = 0;
+        l->GetLDLabelPos(&x, &y);
+        drawn.emplace_back(double(x), l->text.utf8_string());
+    }
+    ASSERT_EQ(drawn.size(), ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
+        EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
+    }
+    EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
+}
+
 }  // namespace
 
 TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShows)
@@ -211,25 +237,9 @@ TEST_F(MainWindow, VasprunBandPagesAreDrawnAgainstTheFermiEnergyAtPymatgensDista
         EXPECT_EQ(bands.relFermiCheck->GetValue(), dos.relFermiCheck->GetValue());
         PropertyTick(bands.relFermiCheck, true);
         // Every segment of the path: nothing chosen stands for all.
-        bands.classLists[0]->DeselectAll();
-        wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
-        show.SetEventObject(bands.curveShowButtons[0]);
-        bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
-
+        ShowEverySegmentAndCheckTicks(bands, ticks, length);
+        if (HasFatalFailure()) return;
         auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
-        ASSERT_NE(panel, nullptr);
-        std::vector<std::pair<double, std::string>> drawn;
-        for (const auto& l : panel->xLabels) {
-            long double x = 0, y = 0;
-            l->GetLDLabelPos(&x, &y);
-            drawn.emplace_back(double(x), l->text.utf8_string());
-        }
-        ASSERT_EQ(drawn.size(), ticks.size());
-        for (size_t i = 0; i < ticks.size(); ++i) {
-            EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
-            EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
-        }
-        EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
 
         // The total DOS drawn too, relative to E_F as its page starts.
         ASSERT_TRUE(dos.relFermiCheck);
@@ -405,25 +415,9 @@ TEST_F(MainWindow, EigenvalOfAHybridBandRunShowsItsZeroWeightPathAtPymatgensDist
     ASSERT_EQ(window->dials.size(), 1u);
     PropDial& bands = *window->dials[0];
     if (bands.relFermiCheck && bands.relFermiCheck->IsEnabled()) PropertyTick(bands.relFermiCheck, false);
-    bands.classLists[0]->DeselectAll();
-    wxCommandEvent show(wxEVT_BUTTON, ID_PROP_CURVE_FIRST);
-    show.SetEventObject(bands.curveShowButtons[0]);
-    bands.curveShowButtons[0]->GetEventHandler()->ProcessEvent(show);
-
+    ShowEverySegmentAndCheckTicks(bands, ticks, length);
+    if (HasFatalFailure()) return;
     auto* panel = dynamic_cast<plotwin*>(bands.Page()->plot);
-    ASSERT_NE(panel, nullptr);
-    std::vector<std::pair<double, std::string>> drawn;
-    for (const auto& l : panel->xLabels) {
-        long double x = 0, y = 0;
-        l->GetLDLabelPos(&x, &y);
-        drawn.emplace_back(double(x), l->text.utf8_string());
-    }
-    ASSERT_EQ(drawn.size(), ticks.size());
-    for (size_t i = 0; i < ticks.size(); ++i) {
-        EXPECT_NEAR(drawn[i].first, ticks[i].first, 1e-3) << i;
-        EXPECT_EQ(drawn[i].second, ticks[i].second) << i;
-    }
-    EXPECT_NEAR(matof(bands.xMaxText->GetValue()), length, 1e-3);
 
     TempDir dir;
     rec.ui.fileAnswers.push_back(dir.file("eigenval.xy"));

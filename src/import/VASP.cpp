@@ -14,6 +14,7 @@
 #include "document/kxFrameOps.h"
 #include "base/kxUi.h"
 #include "model/mol.h"
+#include "model/ElementData.h"
 #include "model/MolHelp.h"
 #include "model/kvo_cryst.h"
 #include "model/kvogstep.h"
@@ -127,6 +128,7 @@ int vasp::TypeOf(const std::string& symbol) const
     for (int i = 1; i < kNumElements; ++i)
         if (!target->atomSymbol[i].empty() && ToStd(target->atomSymbol[i]) == symbol) return i;
     int n = vaspfile::ElementNumber(symbol);
+    if (n <= 0) n = kxHydrogenIsotope(symbol.data(), symbol.size());
     return n > 0 && n < kNumElements ? n : 0;
 }
 
@@ -148,6 +150,8 @@ void vasp::MakeAtoms(const std::vector<std::string>& symbols)
         last = s;
         auto* a = new kvo_atom(type);
         a->SetNum(num++);
+        // Deuterium and tritium are hydrogen named by their species.
+        if (kxHydrogenIsotope(s.data(), s.size()) > 0) a->SetCLabel(wxString::FromUTF8(s));
         target->atoms->Append(a);
     }
 }

@@ -1,4 +1,5 @@
 #include "import/VaspFiles.h"
+#include "model/ElementData.h"
 #include "model/veca.h"
 
 #include "base/kxReadProgress.h"
@@ -348,7 +349,8 @@ std::string CleanSpecies(std::string_view name)
     s[0] = char(std::toupper(static_cast<unsigned char>(s[0])));
     for (size_t i = 1; i < s.size(); ++i) s[i] = char(std::tolower(static_cast<unsigned char>(s[i])));
     // "H1.25" leaves "H"; a symbol followed by other letters (e.g. "Fepv") is not a symbol.
-    if (ElementNumber(s) > 0) return s;
+    // Deuterium and tritium stay "D" and "T": hydrogen that keeps its name.
+    if (ElementNumber(s) > 0 || kxHydrogenIsotope(s.data(), s.size()) > 0) return s;
     return std::string();
 }
 

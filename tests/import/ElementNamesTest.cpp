@@ -43,6 +43,10 @@ TEST(ElementNames, DeuteriumAndTritiumAreHydrogen)
          "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
          "O1 O 0.5 0.5 0.5117\nD1 D 0.5 0.5757 0.4533\nT1 T 0.5 0.4243 0.4533\n",
          true, {"D1", "T1"}},
+        {"POSCAR",
+         "heavy water\n1.0\n10 0 0\n0 10 0\n0 0 10\nO D T\n1 1 1\nCartesian\n5 5 5.117\n5 5.757 4.533\n"
+         "5 4.243 4.533\n",
+         true, {"D", "T"}},
         {"water.com", "# HF/6-31G\n\nheavy water\n\n0 1\nO 0.0 0.0 0.117\nD 0.0 0.757 -0.467\nT 0.0 -0.757 -0.467\n\n",
          false},
     };

@@ -5,6 +5,8 @@
 #include "document/ImportMode.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
+#include "import/ReadStructure.h"
+#include "base/kxUi.h"
 
 #include <cctype>
 
@@ -158,6 +160,11 @@ bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error)
 
 bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
 {
+    return kxParseDLPolyHistory(src, out, error, nullptr);
+}
+
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+{
     long levcfg, imcon, natoms;
     if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
     std::string line;
@@ -202,6 +209,13 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
         if (error->empty()) *error = "The file holds no frames.";
         return false;
     }
+    // A later frame that stopped the reading is told, with the frames kept before it.
+    if (note && !error->empty()) {
+        wxString why = *error;
+        if (why.EndsWith(".")) why.RemoveLast();
+        if (!why.empty()) why[0] = wxTolower(why[0]);
+        *note = kxDamagedFrameNote(out.frames.size(), why);
+    }
     error->clear();
     SetCell(out, out.frames.front());
     return true;
@@ -212,9 +226,16 @@ dl_poly::dl_poly(mol* target, KorvixMolecule* doc, int mode) : import_func(targe
     target->fileType = FMT_NONE;
     target->dataKind = 0;
     kxCellKind cell = kxCellKind::None;
-    if (!kxImportStructure(target, doc, nullptr, false, "DL_POLY file",
-                           mode == DLPOLY_MODE_HISTORY ? kxParseDLPolyHistory : kxParseDLPolyConfig, &cell))
-        return;
+    wxString note;
+    const auto history = [&](kxLineSource& src, kxStructure& s, wxString* e) {
+        note.clear();
+        return kxParseDLPolyHistory(src, s, e, &note);
+    };
+    const bool read = mode == DLPOLY_MODE_HISTORY
+                          ? kxImportStructure(target, doc, nullptr, false, "DL_POLY file", history, &cell)
+                          : kxImportStructure(target, doc, nullptr, false, "DL_POLY file", kxParseDLPolyConfig, &cell);
+    if (!read) return;
+    if (!note.empty()) kxGetUi().Message(note);
     target->fileType = FMT_DLPOLY;
     target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

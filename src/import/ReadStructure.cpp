@@ -308,6 +308,12 @@ int kxElementOfLabel(const std::string& label)
     return kxElementBySymbol(one);
 }
 
+wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
+{
+    return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
+                            framesRead + 1, why, framesRead);
+}
+
 wxString kxNoElementMessage(size_t line, std::string_view name)
 {
     return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));

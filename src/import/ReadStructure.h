@@ -150,6 +150,9 @@ const char* kxElementSymbol(int type);
 // The one message that refuses a file for an atom whose name or number names no element:
 // Line 7: "Zz" is no element.
 wxString kxNoElementMessage(size_t line, std::string_view name);
+// What a trajectory reader says when a later frame cannot be read: the frames before it are kept
+// and shown, and `why` names the line that stopped it.
+wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);
 
 // Reads lines of any length from a block_file: the buffer grows when a line does not fit.
 class kxLineSource {

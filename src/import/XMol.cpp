@@ -194,10 +194,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
 {
     // A later frame that stops the reading is told, with the frames kept before it.
     auto stopped = [&](const wxString& why) {
-        if (note)
-            *note = wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are "
-                                     "shown.",
-                                     out.frames.size() + 1, why, out.frames.size());
+        if (note) *note = kxDamagedFrameNote(out.frames.size(), why);
     };
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text

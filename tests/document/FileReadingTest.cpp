@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -374,6 +375,24 @@ TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
         EXPECT_TRUE(rec.ui.entries[0].text.Contains(c.message)) << rec.ui.entries[0].text;
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 10 frames before it are shown")) << rec.ui.entries[0].text;
     }
+}
+
+// The same of a DL_POLY HISTORY: a damaged coordinate in the third frame keeps the two before it
+// and says so once.
+TEST(FileReading, ADamagedHistoryFrameIsToldAndTheFramesBeforeItKept)
+{
+    std::istringstream in(ReadFile(TestData("dlpoly/HISTORY-water")));
+    std::string text, line;
+    for (size_t n = 1; std::getline(in, line); ++n) text += (n == 33 ? std::string("        x y z") : line) + "\n";
+    filereading::OpenWindow w;
+    WriteFile(w.dir.file("HISTORY"), text);
+    kxScopedRecorder rec;
+    ASSERT_TRUE(w.Open("HISTORY"));
+    ASSERT_EQ(w.Count(), 1);
+    EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), 2u);
+    ASSERT_EQ(rec.ui.entries.size(), 1u);
+    EXPECT_TRUE(rec.ui.entries[0].text.Contains("Frame 3 of the trajectory cannot be read (line 33")) << rec.ui.entries[0].text;
+    EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 2 frames before it are shown")) << rec.ui.entries[0].text;
 }
 
 // A named pipe, a folder or a device is no file to read: File > Open refuses it at once with its

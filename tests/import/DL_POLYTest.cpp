@@ -76,10 +76,11 @@ TEST(DLPolyParse, BrokenFilesFailClearly)
         {"title\n0 0 1\nnot a timestep\n", "timestep", true},
         {"title\n0 0 1\ntimestep 1 800000000 0 0 0.001\nC 1 12 0\n0 0 0\n", "atom count", true},
     };
+    bool (*const kHistory)(kxLineSource&, kxStructure&, wxString*) = kxParseDLPolyHistory;
     for (const Case& c : cases) {
         kxStructure s;
         std::string err;
-        EXPECT_FALSE(ParseText(c.text, c.history ? kxParseDLPolyHistory : kxParseDLPolyConfig, s, &err)) << c.text;
+        EXPECT_FALSE(ParseText(c.text, c.history ? kHistory : kxParseDLPolyConfig, s, &err)) << c.text;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
     }
 }

@@ -144,8 +144,6 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     const double* fixed = placed.fixed;
     cryst cell;
     const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
-    cryst standard;
-    const bool reframe = hasCell && ConstantsFrame(cell, helper, standard);
     const std::vector<_sortdef>& list = frame->sortList;
     std::vector<const _sortdef*> shown;
     std::vector<veca> fractions;

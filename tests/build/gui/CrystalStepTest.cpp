@@ -207,14 +207,24 @@ TEST_F(MainWindow, CrystalModuleAndFinderShowTheStepTheTrajectoryControlShows)
             Press(dialog, ID_CRYSTAL_CLOSE);
         }
 
-        // A step changed while the module is shown is the step the module shows.
+        // A step changed while the module is shown is the step the module shows; a finder opened
+        // before keeps the step it was opened on, as its start values show it.
         Press(player, ID_MSTEP_FIRST);
         Fire(ID_MODULE_DIALOG);
         ASSERT_TRUE(dialog->IsShown());
+        Press(dialog, ID_CRYSTAL_FIND_SPACEGROUP);
+        FCrysSym* finder = dialog->symFinder;
+        ASSERT_NE(finder, nullptr);
         Press(player, ID_MSTEP_LAST);
         EXPECT_TRUE(SameAtoms(TableAtoms(dialog->firstPage->atomList), want.back().atoms, 1.5e-4));
         const std::vector<double> boxes = LatticeBoxes(dialog->firstPage);
         for (int k = 0; k < 6; ++k) EXPECT_NEAR(boxes[size_t(k)], want.back().cell[k], 1.5e-4) << "lattice box " << k;
+        Press(finder, ID_FCRYS_SEARCH);
+        const double* first = want.front().cell;
+        EXPECT_NE(finder->latticeBox->GetValue().Find(wxString::Format("%.3f %.3f %.3f", first[0], first[1], first[2])),
+                  wxNOT_FOUND)
+            << finder->latticeBox->GetValue();
+        Press(finder, ID_FCRYS_CLOSE);
         Press(dialog, ID_CRYSTAL_CLOSE);
     }
 }

@@ -1,8 +1,8 @@
 // kxCellEditor: a form that edits the cell of one structure record of a document (a page of the
 // crystal dialog). The undo of a cell change and the display range read from a side-car file
 // refill the form from the cell and let it rebuild the structure, and a step shown of a
-// trajectory refills it; the document layer reaches the
-// forms only through this interface. A form registers itself with its document while it lives.
+// trajectory refills it; the document layer reaches the forms only through this interface. A form
+// registers itself with its document while it lives.
 #pragma once
 
 class mol;

@@ -172,9 +172,12 @@ TEST_F(MainWindow, CrystalModuleAndFinderShowTheStepTheTrajectoryControlShows)
         Crystal* dialog = nullptr;
         for (int shown : {1, (n + 1) / 2, n}) {
             SCOPED_TRACE("step " + std::to_string(shown));
-            Press(player, ID_MSTEP_FIRST);
-            for (int k = 1; k < shown; ++k) Press(player, ID_MSTEP_NEXT);
-            if (shown == n) Press(player, ID_MSTEP_LAST);
+            if (shown == n) {
+                Press(player, ID_MSTEP_LAST);
+            } else {
+                Press(player, ID_MSTEP_FIRST);
+                for (int k = 1; k < shown; ++k) Press(player, ID_MSTEP_NEXT);
+            }
             ASSERT_EQ(record->curStep, shown);
             const StepCell& step = want[size_t(shown - 1)];
 

@@ -1,6 +1,7 @@
 #include "analysis/StepPlayer.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/kxCellEditor.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/MolHelp.h"
@@ -14,6 +15,12 @@ namespace {
 
 // Extensions of the picture choice's entries 1..5.
 const char* const kPictureExt[] = {"bmp", "jpg", "png", "pnm", "pcx"};
+
+// A crystal module on screen follows the step shown.
+void StepPlayerTellCellEditor(KorvixMolecule* doc, mol* record)
+{
+    if (kxCellEditor* editor = doc ? doc->Find_CellEditor(record) : nullptr) editor->StepShown();
+}
 
 _gstep* StepPlayerStepRecord(mol* record, int number)
 {
@@ -98,6 +105,7 @@ void kxStepPlayer::Set_StepGeometry(unsigned step)
         }
     }
     if (record->surface && hooks.rereadStepVolumeData) hooks.rereadStepVolumeData();
+    StepPlayerTellCellEditor(doc, record);
     ops.DrawFrame();
     if (onShown) onShown(record->curStep);
     if (module && hooks.updateMDSim) hooks.updateMDSim();
@@ -182,5 +190,6 @@ void kxSingleStep(kxCore* core, KorvixMolecule* doc, bool last)
     if (!record->noBonds && helper && record->curGStep && record->curGStep->bonds &&
         record->curGStep->bonds->IsEmpty())
         helper->Calc_Bonds(record, 1, doc->prefsIndex, 1.01, nullptr, true, false, -1, false);
+    StepPlayerTellCellEditor(doc, record);
     kxOps(core).DrawFrame();
 }

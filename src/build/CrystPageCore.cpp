@@ -2,6 +2,7 @@
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
+#include "document/RecordAcceptance.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/AddHelp.h"
@@ -129,6 +130,11 @@ void CrystPageCore::Editor::Preset()
     if (page_->syncOut) page_->syncOut();
 }
 
+void CrystPageCore::Editor::StepShown()
+{
+    if (page_->onScreen && page_->onScreen()) Preset();
+}
+
 void CrystPageCore::Editor::Make_Me()
 {
     if (page_->syncIn) page_->syncIn();
@@ -165,7 +171,9 @@ void CrystPageCore::SetEnabled(std::initializer_list<int> controls, bool on)
 
 void CrystPageCore::Preset()
 {
-    cryst* cell = Cell();
+    // The step shown: its cell and its independent atoms, as the finder reads them too.
+    const kxShownCrystal shown = kxShownStepCrystal(record, frame);
+    cryst* cell = shown.cell;
     if (!cell) return;
     busy = 1;
     spaceGroup = std::abs(cell->GetSpaceGroup());
@@ -196,9 +204,9 @@ void CrystPageCore::Preset()
     text[CRYST_Z_MAX] = Four(cell->GetOMZ());
     // The positions of the step the build reads.
     rows.clear();
-    const int s = Step();
-    if (record->curGStep && record->curGStep->atomLagen)
-        for (kvo_atom* a : *record->curGStep->atomLagen) {
+    const int s = shown.step;
+    if (shown.atoms)
+        for (kvo_atom* a : *shown.atoms) {
             if (!a || !a->HasPos(s)) continue;
             const veca* p = a->GetPosRef(s);
             rows.push_back(Row{Symbol(a->GetType()), wxString::Format("%.4f", p->x), wxString::Format("%.4f", p->y),
@@ -740,9 +748,10 @@ void CrystPageCore::RemoveAtomList()
 void CrystPageCore::Update_Atomlist()
 {
     rows.clear();
-    if (!record || !record->curGStep || !record->curGStep->atomLagen) return;
-    const int s = Step();
-    for (kvo_atom* a : *record->curGStep->atomLagen) {
+    const kxShownCrystal shown = kxShownStepCrystal(record, frame);
+    if (!shown.atoms) return;
+    const int s = shown.step;
+    for (kvo_atom* a : *shown.atoms) {
         if (!a) continue;
         veca p = a->HasPos(s) ? *a->GetPosRef(s) : veca();
         rows.push_back(Row{Symbol(a->GetType()), wxString::Format("%.4f", p.x), wxString::Format("%.4f", p.y),

@@ -130,6 +130,9 @@ public:
     // Called around a refill or rebuild that comes from outside the page (an undo, a side-car
     // range): the widgets are copied in before and shown after. Empty: nothing.
     std::function<void()> syncIn, syncOut;
+    // True while the page is on screen; a step shown of the record's trajectory refills such a
+    // page (Preset). Empty: never.
+    std::function<bool()> onScreen;
 
     // Enables, fills and focuses the controls by the entry mask; writes the lattice fields into the
     // cell.
@@ -170,6 +173,7 @@ private:
         mol* EditedRecord() const override { return page_->record; }
         void Preset() override;
         void Make_Me() override;
+        void StepShown() override;
 
     private:
         CrystPageCore* page_;

@@ -4,6 +4,7 @@
 #include "document/DocumentCopy.h"
 #include "document/DocumentMenuIds.h"
 #include "document/Korvix_molecule.h"
+#include "document/RecordAcceptance.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "model/FileType.h"
@@ -34,6 +35,9 @@ FCrysSymBase::FCrysSymBase(kxCore* frame, KorvixMolecule* doc, mol* m, const wxS
     this->quiet = quiet;
     chosen = 0;
     groupNr = 0;
+    // The finder starts from the step shown, its cell and its independent atoms, as the crystal
+    // module shows them.
+    kxShownStepCrystal(m, frame);
     if (helper) Load_Structure(m);
     if (frame) closing_ = frame->SubscribeDocClosing([this](KorvixMolecule* d) { Document_Closing(d); });
     Fill_Startvalues();

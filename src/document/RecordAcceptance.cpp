@@ -113,7 +113,8 @@ void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
     if (!g->atomLagen->IsEmpty()) return;
     molhelp local(frame);
     molhelp& helper = frame && frame->helper ? *frame->helper : local;
-    cryst* cell = m->cell.get();
+    // A run whose cell changes from step to step: the step's positions in the step's own cell.
+    cryst* cell = m->cellPerStep && g->cell ? g->cell.get() : m->cell.get();
     if (cell->GetBoxshape() > 0) helper.Generate_RotMat(cell);
     atomL made;
     made.DeleteContents(true);
@@ -138,6 +139,23 @@ void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
     cell->SetSpaceGroup(1);
     cell->symOps.Clear();
     cell->symOps.Add("x y z");
+}
+
+kxShownCrystal kxShownStepCrystal(mol* m, kxCore* frame)
+{
+    kxShownCrystal shown;
+    if (!m) return shown;
+    _gstep* g = m->curGStep;
+    if (m->cellPerStep && g && g->cell) m->cell = g->cell;
+    const bool empty = g && (!g->atomLagen || g->atomLagen->IsEmpty());
+    // Only a P1 cell takes the atoms of its cell as its independent atoms: those of a higher
+    // group would be expanded once more by its operators.
+    if (empty && m->cell && (m->cellPerStep || std::abs(m->cell->GetSpaceGroup()) <= 1))
+        kxCellAtomsAsIndependent(m, frame);
+    shown.cell = m->cell.get();
+    shown.atoms = g ? g->atomLagen.get() : nullptr;
+    shown.step = m->curStep > 1 ? m->curStep - 1 : 0;
+    return shown;
 }
 
 kxHeldMessages::kxHeldMessages() : previous_(&kxGetUi()), restore_(kxSetUi(this)) {}

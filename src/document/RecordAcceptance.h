@@ -2,6 +2,9 @@
 // reader made it: its numbers must be usable, and a crystal gets its list of independent atoms.
 #pragma once
 
+#include "model/kvoatom.h"
+
+class cryst;
 class kxCore;
 class mol;
 
@@ -25,6 +28,19 @@ void kxForgetGrid(kxGridPage& page);
 // atom of the cell (of the current step) is its own independent atom, in cell coordinates. A
 // record that has independent atoms, or is no crystal, is left alone.
 void kxCellAtomsAsIndependent(mol* m, kxCore* frame);
+
+// The crystal of the step shown, as the crystal module and the space-group finder read it: the
+// step's own cell (made the record's cell, as showing the step does, for a run whose cell changes
+// from step to step) and the independent atoms of the current geometry step, whose positions are
+// stored at index `step` (the shown step - 1). A step of a P1 crystal that has no independent
+// atoms yet (a trajectory step other than the one shown when the file opened) gets the atoms of
+// its cell, made from its own positions; a step of a crystal of a higher group is left alone.
+struct kxShownCrystal {
+    cryst* cell = nullptr;
+    atomL* atoms = nullptr;  // null when the record has no current geometry step
+    int step = 0;
+};
+kxShownCrystal kxShownStepCrystal(mol* m, kxCore* frame);
 
 #include "base/kxUi.h"
 

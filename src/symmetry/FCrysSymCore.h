@@ -46,6 +46,7 @@ public:
     std::unique_ptr<atomL> cellAtoms;  // reduced cell of the last element search (owned atoms)
     double accuracy = 0.001;           // tolerance of the axis tests and the cell comparisons
     int step = 0;                      // position index the tests read
+    int shownStep = 0;                 // the structure's step (0-based) the finder was opened on
 
     // ---- the finder's state. A finder made for a structure (Load_Structure) holds copies of its
     // atoms and cell and never changes the structure. The dialog built on top shows these texts
@@ -79,7 +80,8 @@ public:
     int rowsListing = 0;
 
     // Makes candidate 0 and the reference candidate from the shown atoms of the structure at
-    // `step` and its current step's independent atoms, and a copy of its cell as cell 0.
+    // `step` and its current step's independent atoms, and a copy of its cell as cell 0. The
+    // copies hold the positions of the structure's shown step as their position 0.
     void Load_Structure(mol* m);
     // Candidate i; -1 the last one; null outside the list.
     fcsym* Get_FCSym(int i) const;
@@ -88,9 +90,11 @@ public:
     void Set_Candidate(fcsym* cand);
     // Element symbol shown in the found values; the document layer answers from its element table.
     virtual wxString Atom_Symbol(int type) const;
-    // Refills candidate 0 from every atom of the structure (shown or not) and the current step's
-    // independent atoms, and forgets the last group and the found values.
+    // Refills candidate 0 from every atom of the structure (shown or not) and the independent
+    // atoms of the step the finder was opened on, and forgets the last group and the found values.
     void Reset_Atoms();
+    // The independent atoms of the structure's step the finder was opened on; null without.
+    atomL* OpenedIndependent() const;
 
     // ---- the searches
     // The element search of one candidate: family flags, every element test, the reduced cell,

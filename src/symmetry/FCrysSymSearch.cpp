@@ -38,6 +38,23 @@ void FCrysSymSearchCopyAtoms(const atomL& from, atomL* to)
         if (a) to->Append(new kvo_atom(a, 0, 0));
 }
 
+// Fresh copies of the atoms of a structure list with the position of the structure's shown step
+// `shown` as their position 0, where the finder reads every atom (an independent atom keeps the
+// position of its geometry step at that step's index).
+void FCrysSymSearchCopyShown(molhelp* helper, const atomL& from, atomL* to, int shown)
+{
+    for (kvo_atom* a : from) {
+        if (!a) continue;
+        auto* c = new kvo_atom();
+        helper->Copy_Atom_AllPos(a, c, true);
+        if (shown > 0 && a->HasPos(shown)) {
+            const veca p = *a->GetPosRef(shown);
+            c->SetPos(p.x, p.y, p.z, 0);
+        }
+        to->Append(c);
+    }
+}
+
 }  // namespace
 
 // Cartesian points taken modulo the lattice of a cell: each is folded into the cell and kept once
@@ -131,23 +148,18 @@ void FCrysSymCore::Load_Structure(mol* m)
     structure = m;
     if (!m) return;
     step = m->curStep - 1;
+    shownStep = std::max(0, step);
     auto fill = [&](fcsym* cand) {
         Init_FC(cand);
         cand->label = "normal";
-        if (m->atoms)
-            for (kvo_atom* a : *m->atoms) {
-                if (!a || !a->GetBDShow(1, step)) continue;
-                auto* c = new kvo_atom();
-                helper->Copy_Atom_AllPos(a, c, true);
-                cand->atoms.Append(c);
-            }
+        if (m->atoms) {
+            atomL shownAtoms(false);
+            for (kvo_atom* a : *m->atoms)
+                if (a && a->GetBDShow(1, step)) shownAtoms.Append(a);
+            FCrysSymSearchCopyShown(helper, shownAtoms, &cand->atoms, shownStep);
+        }
         if (m->curGStep && m->curGStep->atomLagen)
-            for (kvo_atom* a : *m->curGStep->atomLagen) {
-                if (!a) continue;
-                auto* c = new kvo_atom();
-                helper->Copy_Atom_AllPos(a, c, true);
-                cand->indepAtoms.Append(c);
-            }
+            FCrysSymSearchCopyShown(helper, *m->curGStep->atomLagen, &cand->indepAtoms, shownStep);
     };
     auto* first = new fcsym();
     fill(first);
@@ -170,18 +182,18 @@ void FCrysSymCore::Reset_Atoms()
     helper->Clear_AtomL(&first->indepAtoms, true);
     first->atoms.DeleteContents(true);
     first->indepAtoms.DeleteContents(true);
-    if (structure->atoms)
-        for (kvo_atom* a : *structure->atoms) {
-            auto* c = new kvo_atom();
-            helper->Copy_Atom_AllPos(a, c, true);
-            first->atoms.Append(c);
-        }
-    if (structure->curGStep && structure->curGStep->atomLagen)
-        for (kvo_atom* a : *structure->curGStep->atomLagen) {
-            auto* c = new kvo_atom();
-            helper->Copy_Atom_AllPos(a, c, true);
-            first->indepAtoms.Append(c);
-        }
+    if (structure->atoms) FCrysSymSearchCopyShown(helper, *structure->atoms, &first->atoms, shownStep);
+    if (atomL* lagen = OpenedIndependent())
+        FCrysSymSearchCopyShown(helper, *lagen, &first->indepAtoms, shownStep);
+}
+
+atomL* FCrysSymCore::OpenedIndependent() const
+{
+    if (!structure) return nullptr;
+    _gstep* g = structure->steps && size_t(shownStep) < structure->steps->GetCount()
+                    ? structure->steps->Item(size_t(shownStep))
+                    : structure->curGStep;
+    return g ? g->atomLagen.get() : nullptr;
 }
 
 void FCrysSymCore::Fill_ElemRows(const fcsym* cand)
@@ -551,7 +563,7 @@ void FCrysSymCore::Brute_ForceFind()
             for (kvo_atom* a : *list)
                 if (a && a->GetOccupation() < 1 - 1e-6) partial = true;
     };
-    look(structure->curGStep ? structure->curGStep->atomLagen.get() : nullptr);
+    look(OpenedIndependent());
     look(structure->atoms.get());
     if (partial) {
         const wxString why = "The crystal has sites with an occupancy below 1 (shared by several elements or partly "
@@ -573,12 +585,11 @@ void FCrysSymCore::Brute_ForceFind()
         helper->Copy_Atom_AllPos(a, c, true);
         n->atoms.Append(c);
     }
-    if (structure->curGStep && structure->curGStep->atomLagen && !structure->curGStep->atomLagen->IsEmpty()) {
-        for (kvo_atom* a : *structure->curGStep->atomLagen) {
-            auto* c = new kvo_atom();
-            helper->Copy_Atom_AllPos(a, c, true);
-            n->indepAtoms.Append(c);
-        }
+    // The independent atoms of the step the finder was opened on (its start values), not those of
+    // whichever step is shown by now.
+    atomL* lagen = OpenedIndependent();
+    if (lagen && !lagen->IsEmpty()) {
+        FCrysSymSearchCopyShown(helper, *lagen, &n->indepAtoms, shownStep);
     } else {
         helper->Make_RevUnitCell(structure, &n->atoms, &n->indepAtoms, cell0, accuracy, 0, 0, true, true, true, false,
                                  false);
@@ -587,7 +598,7 @@ void FCrysSymCore::Brute_ForceFind()
 
     // The content of the cell, Cartesian, from the structure's own operators (on a copy, so that
     // the structure's cell stays as it is).
-    ::cryst own(structure->cell.get());
+    ::cryst own(cell0);
     if (own.GetBoxshape() > 0) helper->Generate_RotMat(&own);
     if (cell0->GetBoxshape() > 0) helper->Generate_RotMat(cell0);
     atomL content(false);

@@ -132,6 +132,7 @@ CrystDial::CrystDial(Crystal* crystal, kxWindowHost* frame, KorvixMolecule* doc,
     core->busy = 0;
     core->syncIn = [this] { SyncIn(); };
     core->syncOut = [this] { SyncOut(); };
+    core->onScreen = [this] { return IsShownOnScreen(); };
     SyncOut();
 }
 
@@ -139,6 +140,7 @@ CrystDial::~CrystDial()
 {
     core->syncIn = nullptr;
     core->syncOut = nullptr;
+    core->onScreen = nullptr;
 }
 
 wxWindow* CrystDial::Control(int which) const

@@ -154,7 +154,7 @@ TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
         {"elk/gaas-elk.in", "elk.in", "'As.in'", "'Zz.in'", "Zz"},
         {"abinit/gaas-relax.abo", "g.abo", "znucl       31.00000   33.00000", "znucl       31.00000  150.00000", "150"},
         {"icsd/diamond-origin2.icsd", "d.icsd", "\nSi    1  +0  8 a", "\nZz    1  +0  8 a", "Zz"},
-        {"asw/CTRL.si", "CTRL", "CLASS   ATOM=SI Z=14", "CLASS   ATOM=ZZ Z=150", "ZZ"},
+        {"asw/CTRL.si", "CTRL", "CLASS   ATOM=SI Z=14", "CLASS   ATOM=SI Z=150", "150"},
         {"lmto/CTRL", "CTRL", "ATOM=Fe Z=26", "ATOM=Fe Z=150", "150"},
         {"import/schakal/diamond.sch", "d.sch", "ATOM Si1", "ATOM Zz1", "Zz1"},
         {"import/ploc/water.ploc", "w.ploc", "\n1 0.96", "\n150 0.96", "150"},

@@ -81,6 +81,8 @@ void carparmd::ReadAtomLines(int stepCount, bool shortEnds)
         if (shortEnds && lineBuf.Length() < 4) break;
         if (first || k < have) {
             const kxTokens t(lineBuf.View());
+            // A line that the end of the file cuts short ends the block: no atom is made of it.
+            if (t.Count() < 5) break;
             if (!Known(Element(t.Word(2)), t.Word(2))) return;
             kvo_atom* a = AtomAt(k, first);
             a->SetType(Element(t.Word(2)));

@@ -142,6 +142,14 @@ public:
                 refused_ = true;
                 valid = false;
             }
+            const wxString noElement = valid ? kxAtomWithoutElementMessage(rec) : wxString();
+            if (!noElement.empty()) {
+                // An atom of no element would open, but no view draws it and no writer writes it.
+                held.Drop();
+                held.Message(noElement);
+                refused_ = true;
+                valid = false;
+            }
         }
         if (!valid) {
             // A reader that took the file as its own and told why it could not read it has said

@@ -84,6 +84,38 @@ bool kxRecordNumbersUsable(mol* m)
     return true;
 }
 
+namespace {
+
+wxString AtomWithoutElement(atomL* list)
+{
+    if (!list) return {};
+    size_t place = 0;
+    for (kvo_atom* a : *list) {
+        if (!a) continue;
+        ++place;
+        if (a->GetType() >= 0 && a->GetType() < kNumElements) continue;
+        const wxString* label = a->GetCLabel() ? a->GetCLabel() : a->GetLabel();
+        if (label && !label->empty())
+            return wxString::Format("The file cannot be opened: atom %zu (\"%s\") is no element.", place,
+                                    label->Left(20));
+        return wxString::Format("The file cannot be opened: atom %zu has no element.", place);
+    }
+    return {};
+}
+
+}  // namespace
+
+wxString kxAtomWithoutElementMessage(mol* m)
+{
+    if (!m) return {};
+    // The independent atoms of a crystal first: they stand in the order of the file.
+    wxString told;
+    if (m->steps)
+        for (_gstep* g : *m->steps)
+            if (told.empty() && g) told = AtomWithoutElement(g->atomLagen.get());
+    return told.empty() ? AtomWithoutElement(m->atoms.get()) : told;
+}
+
 bool kxGridPageUsable(const kxGridPage& page)
 {
     for (double v : page.gridOrigin)

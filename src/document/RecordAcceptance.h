@@ -7,6 +7,7 @@
 class cryst;
 class kxCore;
 class mol;
+class wxString;
 
 // The one message shown when a record is refused for its numbers.
 extern const char* const kxUnusableNumbersMessage;
@@ -16,6 +17,12 @@ extern const char* const kxNoMemoryMessage;
 // True when every position of every step, every cell length and angle is a finite number and
 // every cell of a periodic record (crystal or box) encloses a volume that is finite and not zero.
 bool kxRecordNumbersUsable(mol* m);
+
+// Empty when every atom of the record, in every step, is of an element of the table (0 to 109);
+// else the message that refuses the record, naming the first atom that is not, by its place in
+// the file and its label when it has one. A reader that knows the line says it itself: this is
+// the last guard, so that no atom that the view and every writer would leave out opens.
+wxString kxAtomWithoutElementMessage(mol* m);
 
 // True when every value of every data set of a grid page, and the grid's origin, is a usable
 // number (kxUsableNumber).

@@ -143,6 +143,7 @@ void adf::ReadGeometry(Block kind, int* blocks)
         if (t.Count() < need) break;
         const std::string_view word = t.Word(labelToken);
         const int type = Element(kind == Block::Cartesian ? kxAdfLabelB(word) : kxAdfLabelA(word));
+        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) break;
         const double x = t.Real(firstCoord), y = t.Real(firstCoord + 1), z = t.Real(firstCoord + 2);
         kvo_atom* atom = nullptr;
         if (first) {

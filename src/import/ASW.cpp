@@ -73,7 +73,14 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     for (const ASWToken& t : ASWTokens(categories["CLASS"])) {
         if (t.name == "ATOM" && !t.values.empty()) name = t.values[0];
         double z = 0;
-        if (t.name == "Z" && !name.empty() && Reals(t, 1, &z)) classZ[name] = kxElementOfNumber(z);
+        if (t.name == "Z" && !name.empty() && Reals(t, 1, &z)) {
+            classZ[name] = kxElementOfNumber(z);
+            if (classZ[name] < 0) {
+                *error = wxString::Format("CLASS: Z=%s of %s names no element.", wxString::FromUTF8(t.values[0]),
+                                          wxString::FromUTF8(name));
+                return false;
+            }
+        }
     }
     out.cellKind = kxCellKind::Vectors;
     for (int i = 0; i < 9; ++i) out.vectors[i / 3][i % 3] = plat[i] * alat * kxBohr;

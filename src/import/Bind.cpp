@@ -12,14 +12,18 @@ bool IsHeader(const std::string& line)
     return l.find("positions of atoms") != std::string::npos || l == "geometry";
 }
 
-// "number symbol x y z"; false for anything else.
-bool BindParseAtom(const std::vector<std::string>& w, kxSite* site)
+// "number symbol x y z"; false for anything else, and with *error set for such a line whose
+// symbol names no element.
+bool BindParseAtom(const std::vector<std::string>& w, kxSite* site, size_t line, wxString* error)
 {
     long n = 0;
     if (w.size() < 5 || !kxParseInt(w[0], &n) || !kxAllReals(w, 2)) return false;
     site->label = wxString::FromUTF8(w[1]);
     site->type = w[1] == "&" ? 0 : kxElementOfLabel(w[1]);
-    if (site->type < 0) return false;
+    if (site->type < 0) {
+        *error = kxNoElementMessage(line, w[1]);
+        return false;
+    }
     for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 2], &site->pos[k]);
     return true;
 }
@@ -45,7 +49,10 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
                 continue;
             }
             kxSite site;
-            if (!BindParseAtom(w, &site)) break;
+            if (!BindParseAtom(w, &site, src.LinesRead(), error)) {
+                if (!error->empty()) return false;
+                break;
+            }
             frame.sites.push_back(site);
             if (count > 0 && long(frame.sites.size()) == count) break;
         }
@@ -66,7 +73,7 @@ bynd::bynd(mol* target, KorvixMolecule* doc, int) : import_func(target)
     if (!target) return;
     target->fileType = FMT_NONE;
     target->dataKind = 0;
-    if (kxImportStructure(target, doc, nullptr, false, "bind output", kxParseBind)) {
+    if (kxImportStructure(target, doc, nullptr, true, "bind output", kxParseBind)) {
         target->fileType = FMT_BIND;
         target->dataKind = DATA_MOLECULE;
     }

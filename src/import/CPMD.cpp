@@ -81,6 +81,9 @@ void carparmd::ReadAtomLines(int stepCount, bool shortEnds)
         if (shortEnds && lineBuf.Length() < 4) break;
         if (first || k < have) {
             const kxTokens t(lineBuf.View());
+            // A line that the end of the file cuts short ends the block: no atom is made of it.
+            if (t.Count() < 5) break;
+            if (!Known(Element(t.Word(2)), t.Word(2))) return;
             kvo_atom* a = AtomAt(k, first);
             a->SetType(Element(t.Word(2)));
             Place(a, t.Real(3) * kxBohr, t.Real(4) * kxBohr, t.Real(5) * kxBohr, stepCount - 1);
@@ -361,6 +364,7 @@ void carparmd::Read_Input(mol* m, KorvixMolecule* document)
                     if (!name.empty() && name.front() == '*') name.remove_prefix(1);
                     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
                     const int type = Element(name);
+                    if (!Known(type, name)) return;
                     lineBuf.Next();
                     if (kxTokens(lineBuf.View()).Int(1) == 0) lineBuf.Next();
                     const int count = kxTokens(lineBuf.View()).Int(1);

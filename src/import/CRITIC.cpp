@@ -112,6 +112,7 @@ void critic2::ReadAtoms()
             if (!numbered || !CRITICIsNumber(t.Word(k))) label = t.Text(k);
         if (label.size() > 1 && label[1] == '_') label[1] = ' ';
         if (label.size() > 2 && label[2] == '_') label[2] = ' ';
+        if (!Known(Element(label), label)) return;
         auto* a = new kvo_atom(Element(label));
         a->SetPos(t.Real(first), t.Real(first + 1), t.Real(first + 2), 0);
         a->SetCharge2(0.0, 0);

@@ -178,7 +178,8 @@ bool crystal::ReadInput()
             y = (xr + yr - 2 * zr) / 3;
             z = (xr + yr + zr) / 3;
         }
-        AddAtom(t.Int(1), x, y, z);
+        if (!kxKnownElement(*this, kxCrystalElement(t.Int(1)), lineBuf.LineNumber(), t.Word(1))) return false;
+        AddAtom(kxCrystalElement(t.Int(1)), x, y, z);
     }
     // Keywords of the geometry block that cut a slab or a cluster from the crystal are not
     // applied: the bulk is shown, and the person is told once.
@@ -239,7 +240,9 @@ bool crystal::ReadOutput()
             const size_t coords = act == Irreducible ? 3 : 5;
             for (uint64_t i = 0; i < std::min(count, room) && lineBuf.Next(); ++i) {
                 t.Split(lineBuf.View());
-                AddAtom(t.Int(first), t.Real(coords), t.Real(coords + 1), t.Real(coords + 2));
+                if (!kxKnownElement(*this, kxCrystalElement(t.Int(first)), lineBuf.LineNumber(), t.Word(first)))
+                    return false;
+                AddAtom(kxCrystalElement(t.Int(first)), t.Real(coords), t.Real(coords + 1), t.Real(coords + 2));
             }
             break;
         }

@@ -78,8 +78,7 @@ bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFram
         kxSite s;
         s.type = ElementOfName(w[0]);
         if (s.type < 0) {
-            *error = wxString::Format("Line %zu: the atom name \"%s\" names no element.", src.LinesRead(),
-                                      wxString::FromUTF8(w[0].substr(0, 20)));
+            *error = kxNoElementMessage(src.LinesRead(), w[0]);
             return false;
         }
         s.label = wxString::FromUTF8(w[0]);

@@ -50,7 +50,10 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
             kxSite site;
             site.type = kxElementOfLabel(w[1]);
             site.label = wxString::FromUTF8(w[1]);
-            if (site.type < 0) break;
+            if (site.type < 0) {
+                *error = kxNoElementMessage(src.LinesRead(), w[1]);
+                return false;
+            }
             for (int k = 0; k < 3; ++k) {
                 kxParseReal(w[w.size() - 3 + size_t(k)], &site.pos[k]);
                 site.pos[k] *= kxBohr;

@@ -1,5 +1,6 @@
 #include "import/GULP.h"
 
+#include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "export/GulpInput.h"
@@ -27,6 +28,27 @@ int TableElement(const std::string& word)
     if (word.size() >= 3 && !(std::isdigit(static_cast<unsigned char>(word[2])) || word[2] == '+' || word[2] == '-'))
         return -1;
     return kxElementOfLabel(word);
+}
+
+// An atom line whose label names no element ("Zz core 0.5 0.5 0.5"): a word of the form of a label
+// (one or two letters, and a digit or sign after them), a core or shell word, and three numbers. A
+// keyword, which also ends a block of atoms, is never of that form.
+bool GULPUnknownAtom(const std::vector<std::string_view>& w)
+{
+    if (w.size() < 5 || w[0].empty() || !std::isalpha(static_cast<unsigned char>(w[0][0]))) return false;
+    const std::string_view label = w[0];
+    if (label.size() >= 2 && !std::isalpha(static_cast<unsigned char>(label[1])) && !std::isdigit(static_cast<unsigned char>(label[1])) &&
+        label[1] != '+' && label[1] != '-')
+        return false;
+    if (label.size() >= 3 && !(std::isdigit(static_cast<unsigned char>(label[2])) || label[2] == '+' || label[2] == '-'))
+        return false;
+    const std::string kind = kxLower(std::string(w[1]));
+    if (kind.rfind("cor", 0) != 0 && kind.rfind("she", 0) != 0 && kind.rfind("bco", 0) != 0 && kind.rfind("bsh", 0) != 0)
+        return false;
+    double v;
+    for (size_t i = 2; i < 5; ++i)
+        if (!kxParseReal(w[i].data(), w[i].size(), &v)) return false;
+    return true;
 }
 
 kxGulpElementOf OrTable(const kxGulpElementOf& element) { return element ? element : kxGulpElementOf(TableElement); }
@@ -343,6 +365,10 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
                 // A comment in a fractional block is passed over; in a Cartesian one it ends it.
                 if (!cart && !line.empty() && line[0] == '#') continue;
                 const int type = elementOfLine(line);
+                if (type < 1 && GULPUnknownAtom(w)) {
+                    kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w[0]));
+                    return false;
+                }
                 if (type < 1) {
                     pending = true;
                     break;
@@ -462,6 +488,12 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
             kxSplitViews(line, w);
             kxSite site;
             if (!w.empty()) site.type = element(std::string(w[0]));
+            // The name is free; the element stands again before the charge.
+            if (site.type < 0 && w.size() >= 9) site.type = element(std::string(w[7]));
+            if (site.type < 0) {
+                kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w.empty() ? std::string_view() : w[0]));
+                return false;
+            }
             for (size_t i = 0; i < 3; ++i) site.pos[i] = i + 1 < w.size() ? kxNumber(w[i + 1]) : 0.0;
             frame.sites.push_back(site);
         } while (src.Next(line));

@@ -1,6 +1,7 @@
 #include "import/GamessCommon.h"
 
 #include "document/Korvix_molecule.h"
+#include "import/ReadStructure.h"
 #include "document/kxCore.h"
 #include "model/FreqUnits.h"
 #include "model/mol.h"
@@ -60,6 +61,7 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
     while (lineBuf.Length() >= 5 && !lineBuf.Has("----------")) {
         t.Split(lineBuf.View());
         const int type = Element(t.Word(size_t(symbolToken)));
+        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(size_t(symbolToken)))) return count;
         kvo_atom* a = nullptr;
         if (stepCount == 1) {
             a = new kvo_atom(type);

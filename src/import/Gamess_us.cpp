@@ -1,4 +1,5 @@
 #include "import/Gamess_us.h"
+#include "import/ReadStructure.h"
 
 #include "document/ImportMode.h"
 #include "model/mol.h"
@@ -339,7 +340,8 @@ void GamessUS::ReadInput(mol* m)
         while (!GamessUsHolds(GamessUsUpper(lineBuf.Text()), "END") && !lineBuf.Exhausted() && t.Count() >= 1) {
             // The second column is the nuclear charge ("6.0" is carbon).
             const int z = t.Int(2);
-            auto* a = new kvo_atom(z >= 0 && z <= 109 ? z : -1);
+            if (!kxKnownElement(*this, z, lineBuf.LineNumber(), t.Word(2))) return;
+            auto* a = new kvo_atom(z);
             a->SetPos(t.Real(3), t.Real(4), t.Real(5), 0);
             a->SetOccupation(1.0);
             a->SetCharge1(0, 0);
@@ -374,6 +376,11 @@ void GamessUS::Read_GamZMat(mol* m, int step)
         m->curGStep = NewStep(m);
         auto* first = new _zmat;
         first->type = Element(t.Word(1));
+        if (!kxKnownElement(*this, first->type, lineBuf.LineNumber(), t.Word(1))) {
+            delete first;
+            delete lines;
+            return;
+        }
         first->num = 1;
         lines->Append(first);
         lineBuf.Next();
@@ -385,6 +392,10 @@ void GamessUS::Read_GamZMat(mol* m, int step)
             auto* z = new _zmat;
             z->num = n;
             z->type = Element(t.Word(1));
+            if (!kxKnownElement(*this, z->type, lineBuf.LineNumber(), t.Word(1))) {
+                delete z;
+                break;
+            }
             z->nameText = new wxString(t.Text(1));
             const int values = std::min(n - 1, 3);
             for (int k = 0; k < values; ++k) {

@@ -619,7 +619,7 @@ int gaussian::InputElement(std::string_view word)
         type = Element(symbol);
     if (type < 0) {
         inputRefused_ = true;
-        kxGetUi().Message(kxNoElementMessage(size_t(lineBuf.File()->GetCurrentLine() + 1), word));
+        kxGetUi().Message(kxNoElementMessage(lineBuf.LineNumber(), word));
     }
     return type;
 }

@@ -44,6 +44,7 @@ ghem::ghem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, documen
             const long n = t.Int(2);
             for (long k = 0; k < n && lineBuf.NextOfFile(); ++k) {
                 t.Split(lineBuf.View());
+                if (!Known(AtomicNumber(t.Int(2)), t.Word(2))) return;
                 kvo_atom* a = PlainAtom(AtomicNumber(t.Int(2)), 0, 0, 0);
                 a->SetCharge1(t.Real(3), 0);
                 a->SetNum(int(atoms.size()) + 1);

@@ -25,7 +25,9 @@ hyperchem::hyperchem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(
     while (found && lineBuf.Next() && !lineBuf.Has("endmol")) {
         if (!lineBuf.Has("atom ")) continue;
         t.Split(lineBuf.View());
-        kvo_atom* a = PlainAtom(Element(t.Word(4)), t.Real(8), t.Real(9), t.Real(10));
+        const int type = Element(t.Word(4));
+        if (!Known(type, t.Word(4))) return;
+        kvo_atom* a = PlainAtom(type, t.Real(8), t.Real(9), t.Real(10));
         a->SetNum(int(m->atoms->GetCount()) + 1);
         m->atoms->Append(a);
     }

@@ -90,6 +90,8 @@ bool kxLineBuffer::Skip(int n)
 
 size_t kxLineBuffer::Length() const { return std::strlen(text_); }
 
+size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->GetCurrentLine() + 1) : 0; }
+
 bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_, word) != nullptr; }
 
 bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }

@@ -64,6 +64,8 @@ public:
     const char* Text() const { return text_; }
     std::string_view View() const { return text_; }
     size_t Length() const;
+    // The number of the line read last, counted from 1.
+    size_t LineNumber() const;
     bool Has(const char* word) const;
     // True once the file has no line left to give.
     bool Ended() const;

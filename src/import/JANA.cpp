@@ -45,8 +45,7 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
         } else if (key == "atom" && w.size() >= 2) {
             int t = kxElementOfLabel(w[1]);
             if (t < 0) {
-                *error = wxString::Format("Line %zu: atom type \"%s\" is no element.", src.LinesRead(),
-                                          wxString::FromUTF8(w[1].substr(0, 20)));
+                *error = kxNoElementMessage(src.LinesRead(), w[1]);
                 return false;
             }
             types->push_back(t);

@@ -228,8 +228,10 @@ void lmto::ReadClasses(std::vector<Class>* classes)
     auto take = [&]() {
         Class c;
         c.name = std::string(AfterEquals(lineBuf.View(), 1));
-        const int z = kxInteger(AfterEquals(lineBuf.View(), 2, 'R'));
+        const std::string_view zText = AfterEquals(lineBuf.View(), 2, 'R');
+        const int z = kxInteger(zText);
         c.type = z >= 0 && z <= 109 ? z : -1;
+        kxKnownElement(*this, c.type, lineBuf.LineNumber(), zText);
         classes->push_back(c);
     };
     take();

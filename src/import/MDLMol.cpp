@@ -34,7 +34,9 @@ MDLMol::MDLMol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     kxTokens t;
     for (int k = 0; k < atoms && lineBuf.NextOfFile(); ++k) {
         t.Split(lineBuf.View());
-        kvo_atom* a = PlainAtom(Element(t.Word(4)), t.Real(1), t.Real(2), t.Real(3));
+        const int type = Element(t.Word(4));
+        if (!Known(type, t.Word(4))) return;
+        kvo_atom* a = PlainAtom(type, t.Real(1), t.Real(2), t.Real(3));
         a->SetNum(k + 1);
         m->atoms->Append(a);
         byNumber.push_back(a);

@@ -13,15 +13,19 @@ bool IsGeometryHeader(const std::string& line)
            line.find("geometry") != std::string::npos && line.find('=') != std::string::npos;
 }
 
-// "1 O [ x y z ]" or "O [ x y z ]"; false for anything else.
-bool MPQCParseAtom(const std::string& line, kxSite* site)
+// "1 O [ x y z ]" or "O [ x y z ]"; false for anything else, and with *error set for such a line
+// whose symbol names no element.
+bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxString* error)
 {
     auto w = kxSplit(line, "[]");
     if (w.size() == 5) w.erase(w.begin());
     if (w.size() != 4 || line.find('[') == std::string::npos) return false;
     site->type = kxElementOfLabel(w[0]);
     site->label = wxString::FromUTF8(w[0]);
-    if (site->type < 0) return false;
+    if (site->type < 0) {
+        *error = kxNoElementMessage(lineNumber, w[0]);
+        return false;
+    }
     for (int k = 0; k < 3; ++k)
         if (!kxParseReal(w[size_t(k) + 1], &site->pos[k])) return false;
     return true;
@@ -49,7 +53,8 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
                 break;
             }
             kxSite site;
-            if (!MPQCParseAtom(line, &site)) {
+            if (!MPQCParseAtom(line, &site, src.LinesRead(), error)) {
+                if (!error->empty()) return false;
                 *error = wxString::Format("Line %zu: an atom \"symbol [ x y z ]\" was expected, not \"%s\".", src.LinesRead(),
                                           wxString::FromUTF8(kxTrim(line).substr(0, 60)));
                 break;

@@ -36,7 +36,7 @@ bool kxParseMolstruct(kxLineSource& src, kxStructure& out, wxString* error)
         site.type = kxElementOfLabel(w[0]);
         site.label = wxString::FromUTF8(w[0]);
         if (site.type < 0) {
-            *error = wxString::Format("Line %zu: \"%s\" is no element.", src.LinesRead(), wxString::FromUTF8(w[0].substr(0, 20)));
+            *error = kxNoElementMessage(src.LinesRead(), w[0]);
             return false;
         }
         for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 1], &site.pos[k]);

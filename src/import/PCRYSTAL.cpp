@@ -79,7 +79,7 @@ bool PCRYSTALReadAtoms(kxLineSource& src, long count, kxFrame* frame, wxString* 
             *error = wxString::Format("Line %zu: an atom \"Z x y z\" was expected.", src.LinesRead());
             return false;
         }
-        site.type = int(z % 100);
+        site.type = kxCrystalElement(z);
         for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 1], &site.pos[k]);
         frame->sites.push_back(site);
     }

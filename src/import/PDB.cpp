@@ -86,7 +86,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
             if (s.type < 0) s.type = kxElementOfLabel(n);
         }
         if (s.type < 0) {
-            *error = wxString::Format("Line %zu: the atom \"%s\" names no element.", src.LinesRead(), wxString::FromUTF8(name));
+            *error = kxNoElementMessage(src.LinesRead(), element.empty() ? name : element);
             return false;
         }
         s.label = wxString::FromUTF8(name);

@@ -124,6 +124,7 @@ bool solsim::Block(int* steps)
         }
         ++step->nAtoms;
         kvo_atom* a = nullptr;
+        if (!Known(Element(t.Word(2)), t.Word(2))) return false;
         if (first) {
             a = new kvo_atom(Element(t.Word(2)));
             a->SetNum(doc ? int(doc->nextAtomNum++) : int(k));

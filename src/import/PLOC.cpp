@@ -38,6 +38,7 @@ kxOstrelLayout::kxOstrelLayout(mol* m, KorvixMolecule* document, int mode) : kxQ
 
     for (int left = atomCount_; left > 0 && lineBuf.NextOfFile(); --left) {
         t.Split(lineBuf.View());
+        if (!Known(AtomicNumber(t.Int(1)), t.Word(1))) return;
         kvo_atom* a = new kvo_atom(AtomicNumber(t.Int(1)));
         a->SetPos(t.Real(2), t.Real(3), t.Real(4), 0);
         a->SetOccupation(1.0);

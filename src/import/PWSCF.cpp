@@ -199,6 +199,7 @@ void PWSCF::ReadPositions(mol* m)
             for (double& v : p) v *= factor_;
         }
         kvo_atom* atom = nullptr;
+        if (!kxKnownElement(*this, Element(label), lineBuf.LineNumber(), label)) return;
         if (first) {
             atom = new kvo_atom(Element(label));
             atom->SetNum(site);

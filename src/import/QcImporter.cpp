@@ -2,6 +2,7 @@
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "import/ReadStructure.h"
 #include "model/block_file.h"
 #include "model/kvobond.h"
 #include "model/mol.h"
@@ -55,6 +56,11 @@ kvo_atom* kxQcImporter::PlainAtom(int type, double x, double y, double z)
 }
 
 int kxQcImporter::AtomicNumber(long z) { return z >= 0 && z <= 109 ? int(z) : -1; }
+
+bool kxQcImporter::Known(int type, std::string_view name)
+{
+    return kxKnownElement(*this, type, lineBuf.LineNumber(), name);
+}
 
 void kxQcImporter::FileBond(kvo_atom* i, kvo_atom* j, int type)
 {

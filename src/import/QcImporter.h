@@ -29,6 +29,9 @@ protected:
     static kvo_atom* PlainAtom(int type, double x, double y, double z);
     // An element given by its atomic number; -1 for a number the element table does not have.
     static int AtomicNumber(long z);
+    // True when `type`, read as `name` on the line read last, is an element of the table. Else
+    // the file is refused: the first such name is told with its line, and the reader may stop.
+    bool Known(int type, std::string_view name);
     // A bond of the file between two atoms, not recomputed: its direction and length from their
     // positions of step 0, appended to the current step.
     void FileBond(kvo_atom* i, kvo_atom* j, int type);

@@ -2,7 +2,10 @@
 #include "model/ElementData.h"
 
 #include "base/kxConstants.h"
+#include "base/kxUi.h"
 #include "model/block_file.h"
+#include "model/import_func.h"
+#include "model/mol.h"
 #include "model/veca.h"
 
 #include <algorithm>
@@ -317,6 +320,14 @@ wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
 wxString kxNoElementMessage(size_t line, std::string_view name)
 {
     return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));
+}
+
+bool kxKnownElement(import_func& reader, int type, size_t line, std::string_view name)
+{
+    if (type >= 0 && type < kNumElements) return true;
+    if (!reader.refused) kxGetUi().Message(kxNoElementMessage(line, name));
+    reader.refused = true;
+    return false;
 }
 
 const char* kxElementSymbol(int type)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class block_file;
+class import_func;
 
 // One atom site as a file gives it.
 struct kxSite {
@@ -145,11 +146,17 @@ int kxElementBySymbol(const std::string& symbol);
 // "Fe1", "H1A", "Cl-", "O2-"); two letters are taken when they name an element, else the first
 // one. -1 when the label does not begin with an element symbol.
 int kxElementOfLabel(const std::string& label);
+// The element of a CRYSTAL conventional atomic number: Z + 100 k (a k above 0 picks a
+// pseudopotential), so its last two digits; -1 for a negative number.
+inline int kxCrystalElement(long number) { return number < 0 ? -1 : int(number % 100); }
 // The symbol of an element number ("X" for 0, "" outside 0..109).
 const char* kxElementSymbol(int type);
 // The one message that refuses a file for an atom whose name or number names no element:
 // Line 7: "Zz" is no element.
 wxString kxNoElementMessage(size_t line, std::string_view name);
+// True when `type` is an element of the table (0 to 109). Else `reader` refuses its file, and the
+// first name of a file that names no element is told with its line.
+bool kxKnownElement(import_func& reader, int type, size_t line, std::string_view name);
 // What a trajectory reader says when a later frame cannot be read: the frames before it are kept
 // and shown, and `why` names the line that stopped it.
 wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);

@@ -52,6 +52,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
 {
     std::map<std::string, std::vector<std::string>> values;           // label -> words after it
     std::map<std::string, std::vector<std::vector<std::string>>> blocks;  // block -> rows
+    std::map<std::string, std::vector<size_t>> blockLines;                // block -> line of each row
     std::string line;
     std::string block;
     while (src.Next(line)) {
@@ -60,7 +61,10 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const std::string first = SIESTAKey(w[0]);
         if (!block.empty()) {
             if (first == "%endblock") block.clear();
-            else blocks[block].push_back(w);
+            else {
+                blocks[block].push_back(w);
+                blockLines[block].push_back(src.LinesRead());
+            }
             continue;
         }
         if (first == "%block") {
@@ -87,7 +91,9 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     }
     // Species: index -> element.
     std::map<long, int> species;
-    for (const auto& row : blocks["chemicalspecieslabel"]) {
+    const auto& speciesRows = blocks["chemicalspecieslabel"];
+    for (size_t r = 0; r < speciesRows.size(); ++r) {
+        const auto& row = speciesRows[r];
         long index = 0, z = 0;
         if (row.size() < 2 || !kxParseInt(row[0], &index) || !kxParseInt(row[1], &z)) {
             *error = "A line of the block ChemicalSpeciesLabel is not \"index Z label\".";
@@ -96,6 +102,10 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         long az = z < 0 ? -z : z;  // ghost atoms carry a negative number
         int type = az < 110 ? int(az) : -1;
         if (type < 0 && row.size() >= 3) type = kxElementOfLabel(row[2]);
+        if (type < 0) {
+            *error = kxNoElementMessage(blockLines["chemicalspecieslabel"][r], row[1]);
+            return false;
+        }
         species[index] = type;
     }
     // Lattice constant.
@@ -187,7 +197,7 @@ siesta::siesta(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_fu
     target->fileType = FMT_NONE;
     target->dataKind = 0;
     kxCellKind cell = kxCellKind::None;
-    if (!kxImportStructure(target, doc, frame, false, "SIESTA input", kxParseSiesta, &cell)) return;
+    if (!kxImportStructure(target, doc, frame, true, "SIESTA input", kxParseSiesta, &cell)) return;
     target->fileType = FMT_SIESTA;
     target->dataKind = cell != kxCellKind::None ? DATA_CRYSTAL : DATA_MOLECULE;
 }

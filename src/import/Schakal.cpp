@@ -32,6 +32,7 @@ schakal::schakal(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, d
         if (lineBuf.Has("CELL")) {
             for (size_t i = 0; i < 6; ++i) k[i] = t.Has(i + 2) ? t.Real(i + 2) : 0.0;
         } else if (lineBuf.Has("ATOM")) {
+            if (!Known(Element(t.Word(2)), t.Word(2))) return;
             kvo_atom* a = PlainAtom(Element(t.Word(2)), t.Real(3), t.Real(4), t.Real(5));
             a->SetNum(number++);
             // A sixth word such as "o0.5" gives the occupation after its first character.

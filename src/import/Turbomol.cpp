@@ -82,6 +82,7 @@ void turbomol::CoordinateBlock(int block)
             a->SetCharge2(0, block);
             a->SetMagMom1(0, block);
             a->SetMagMom2(0, block);
+            if (!Known(Element(t.Word(4)), t.Word(4))) return;
             a->SetType(Element(t.Word(4)));
         }
         if (!lineBuf.NextOfFile()) break;

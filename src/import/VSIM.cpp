@@ -119,6 +119,7 @@ void v_sim::Read_ANIME_ASCII(mol* m)
         }
         if (lineBuf.Has("#") || lineBuf.Length() < 4) continue;
         t.Split(lineBuf.View());
+        if (!kxKnownElement(*this, Element(t.Word(4)), lineBuf.LineNumber(), t.Word(4))) return;
         auto* atom = new kvo_atom(Element(t.Word(4)));
         atom->SetNum(counter);
         atom->SetParentNum(counter);

@@ -207,7 +207,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         if (z >= 0 && z < 110) type = int(std::lround(z));
         if (type < 0) type = kxElementOfLabel(name);
         if (type < 0) {
-            *error = wxString::Format("Line %zu: atom \"%s\" has no element.", src.LinesRead(), wxString::FromUTF8(name));
+            *error = kxNoElementMessage(src.LinesRead(), name);
             return false;
         }
         for (kxSite& s : here) {

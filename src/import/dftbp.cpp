@@ -20,7 +20,10 @@ dftbpp::dftbpp(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     lineBuf.Next();
     t.Split(lineBuf.View());
     std::vector<int> species;
-    for (size_t i = 1; i <= t.Count(); ++i) species.push_back(Element(t.Word(i)));
+    for (size_t i = 1; i <= t.Count(); ++i) {
+        species.push_back(Element(t.Word(i)));
+        if (!Known(species.back(), t.Word(i))) return;
+    }
 
     std::vector<kvo_atom*> atoms;
     if (count <= 0 || lineBuf.Ended()) return;

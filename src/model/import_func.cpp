@@ -4,7 +4,7 @@
 
 bool import_func::IsValid() const
 {
-    if (!target) return false;
+    if (!target || refused) return false;
     if (target->atoms && !target->atoms->IsEmpty()) return true;
     return target->curGStep && target->curGStep->atomLagen && !target->curGStep->atomLagen->IsEmpty();
 }

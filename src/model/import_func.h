@@ -15,7 +15,8 @@ public:
     import_func(const import_func&) = delete;
     import_func& operator=(const import_func&) = delete;
 
-    // True when the record holds atoms, or a current step with independent positions.
+    // True when the record holds atoms, or a current step with independent positions, and the
+    // reader did not refuse its file.
     bool IsValid() const;
 
     // Reads the grid of a registered volumetric data page of `record` (a record this reader read,
@@ -24,4 +25,7 @@ public:
     virtual int Read_IsoData(mol* record, kxGridPage* page) { return -1; }
 
     mol* target;  // the record the reader fills; not owned
+    // Set by a reader that told why it refuses its file (an atom that names no element): whatever
+    // it stored, nothing opens.
+    bool refused = false;
 };

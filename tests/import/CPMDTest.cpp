@@ -274,7 +274,9 @@ TEST(CpmdOutput, BrokenOutputs)
     };
     const std::string longer = GradientBlock(3, 1);
     const Case cases[] = {
-        {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), true, 2, 1},
+        // The second atom's line is cut after its number: the atom before it stays, no atom of
+        // no element is made of it.
+        {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), true, 1, 1},
         {"a later block longer than the first", CPMDOutput(2, 2) + longer, true, 2, 3},
         {"a second coordinate block is passed over", CPMDOutput(2, 2) + CoordinateBlock(3), true, 2, 2},
         {"numbers that are no numbers", "PROGRAM CPMD \n" + Blanks(3) + "ATOM" + Blanks(10) + "COORDINATES" + Blanks(16) +

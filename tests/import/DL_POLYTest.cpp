@@ -70,7 +70,7 @@ TEST(DLPolyParse, BrokenFilesFailClearly)
         {"title\n0 0 900000000\nC 1\n0 0 0\n", "truncated", false},
         {"title\nzero zero\n", "levcfg imcon", false},
         {"title\n0 3\n1 0 0\n0 1 0\n", "truncated", false},
-        {"title\n0 0 1\nQq 1\n0 0 0\n", "names no element", false},
+        {"title\n0 0 1\nQq 1\n0 0 0\n", "Line 3: \"Qq\" is no element.", false},
         {"title\n0 0 1\n", "truncated", false},
         {"title\n0 0\n", "no atoms", false},
         {"title\n0 0 1\nnot a timestep\n", "timestep", true},

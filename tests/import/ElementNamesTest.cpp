@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,141 @@ TEST(ElementNames, DeuteriumAndTritiumAreHydrogen)
         EXPECT_EQ(oxygen, 1);
         EXPECT_EQ(hydrogen, 2);
         if (c.labels) EXPECT_EQ(labels, c.labelsOf);
+    }
+}
+
+namespace {
+
+// The atoms of the opened structure, each step's independent atoms included: their number and
+// whether every one is of an element of the table.
+struct ElementNamesAtoms {
+    size_t count = 0;
+    std::vector<int> outside;  // element numbers that are no element
+};
+
+ElementNamesAtoms ElementNamesCount(KorvixMolecule* doc)
+{
+    ElementNamesAtoms got;
+    mol* m = doc->CurMol();
+    for (kvo_atom* a : *m->atoms) {
+        ++got.count;
+        if (a->GetType() < 0 || a->GetType() >= kNumElements) got.outside.push_back(a->GetType());
+    }
+    if (m->steps)
+        for (_gstep* g : *m->steps)
+            if (g && g->atomLagen)
+                for (kvo_atom* a : *g->atomLagen)
+                    if (a->GetType() < 0 || a->GetType() >= kNumElements) got.outside.push_back(a->GetType());
+    return got;
+}
+
+bool ElementNamesContains(const wxString& text, const std::string& part)
+{
+    return text.Lower().Contains(wxString::FromUTF8(part).Lower());
+}
+
+}  // namespace
+
+// One atom of a real file of every reader named by something that is no element (a symbol, or a
+// number where the format takes numbers): the file is refused with a message that names what it
+// read (and its line, where the reader says one), or the element is taken from elsewhere in the
+// file and the whole structure opens. Never an atom left out, never one kept without an element,
+// which no view draws and no writer writes.
+TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
+{
+    const struct {
+        const char* fixture;  // under tests/data, or the text itself when `inline` is set
+        const char* name;     // the name it is opened under
+        std::string from, to;  // the first `from` becomes `to`
+        std::string told;      // what a refusal names
+        bool isText = false;
+    } cases[] = {
+        {"xyz/ethanol-two-frames.xyz", "e.xyz", "\nO      -1.19", "\nZz     -1.19", "Zz"},
+        // The label names the element the type column does not.
+        {"cif/rutile-ase.cif", "r.cif", "  O   O1 ", "  Zz  O1 ", "Zz"},
+        {"cif/rutile-ase.cif", "r.cif", "  O   O1 ", "  Zz  Zz1 ", "Zz"},
+        {"pdb/cufe-monoclinic.pdb", "c.pdb", "   Fe MOL     1       1.645   0.000   1.933  1.00  0.00          FE",
+         "   Zz MOL     1       1.645   0.000   1.933  1.00  0.00          ZZ", "Zz"},
+        {"wien2k/fesi-p.struct", "f.struct", "\nSi         NPT=", "\nZz         NPT=", "Zz"},
+        {"wien2k/fesi-p.struct", "f.struct", "Si         NPT=  781  R0=0.00010000 RMT=    2.0000   Z:  14.00000",
+         "Zz         NPT=  781  R0=0.00010000 RMT=    2.0000   Z: 150.00000", "Zz"},
+        {"dlpoly/CONFIG-nacl", "CONFIG", "\nCl               2", "\nZz               2", "Zz"},
+        {"dlpoly/HISTORY-water", "HISTORY", "\nOW               1", "\nZz               1", "Zz"},
+        {"gaussian/input-ase.com", "w.com", "\nO                 0.0", "\nZz                0.0", "Zz"},
+        {"gaussian/input-ase.com", "w.com", "\nO                 0.0", "\n150               0.0", "150"},
+        {"zmatrix/ethanol.gzmat", "e.com", "\nO  2  r3", "\nZz  2  r3", "Zz"},
+        {"gaussian/H2O_gau.out", "w.out", "      2          1           0 ", "      2        150           0 ", "150"},
+        {"cube/co-ase.cube", "c.cube", "\n    8    0.000000    3.779452", "\n  150    0.000000    3.779452", "150"},
+        {"cube/co-ase.cube", "c.cube", "\n    8    0.000000    3.779452", "\n   -3    0.000000    3.779452", "-3"},
+        // The nuclear charge beside the label names the element.
+        {"gamess/water-ase.inp", "w.inp", "\nO     8  0.0", "\nZz    8  0.0", "Zz"},
+        {"gamess/water-ase.inp", "w.inp", "\nO     8  0.0", "\nZz  150  0.0", "150"},
+        {"gamess/us-water-opt.log", "w.log", " O           8.0  ", " Zz        150.0  ", "Zz"},
+        {"gulp/mgo-shells.gin", "m.gin", "O core 0.5 0.5 0.5", "Zz core 0.5 0.5 0.5", "Zz"},
+        {"gulp/example21.gout", "e.gout", "      2 Mg    c ", "      2 Zz    c ", "Zz"},
+        {"gulp/quartz-traj.arc", "q.arc", "\nO7        1.41984640", "\nZz7       1.41984640", "Zz"},
+        {"crystal/nacl.d12", "INPUT", "17 0.5 0.5 0.5", "-3 0.5 0.5 0.5", "-3"},
+        {"crystal/nacl-crystal06.out", "n.out", "T  17 CL ", "T  -3 ZZ ", "-3"},
+        {"import/cpmd/water.inp", "w.inp", "*O_MT_BLYP.psp", "*Zz_MT_BLYP.psp", "Zz"},
+        {"import/dftb/water-c.gen", "geom.out.gen", "\nO    H", "\nZz   H", "Zz"},
+        {"import/hin/hcn.hin", "h.hin", "atom 2 - N   **", "atom 2 - Zz  **", "Zz"},
+        {"import/ghemical/hcn.gpr", "h.gpr", "\n1 7\n", "\n1 150\n", "150"},
+        {"import/mdl/hcn.mol", "h.mol", "0.6645 N   0", "0.6645 Zz  0", "Zz"},
+        {"molstruct/water.mst", "w.mst", "\nO      0.000000", "\nZz     0.000000", "Zz"},
+        {"cml/ethanol-atoms.cml", "e.cml", "elementType=\"O\"", "elementType=\"Zz\"", "Zz"},
+        {"elk/gaas-elk.in", "elk.in", "'As.in'", "'Zz.in'", "Zz"},
+        {"abinit/gaas-relax.abo", "g.abo", "znucl       31.00000   33.00000", "znucl       31.00000  150.00000", "150"},
+        {"icsd/diamond-origin2.icsd", "d.icsd", "\nSi    1  +0  8 a", "\nZz    1  +0  8 a", "Zz"},
+        {"asw/CTRL.si", "CTRL", "CLASS   ATOM=SI Z=14", "CLASS   ATOM=SI Z=150", "150"},
+        {"lmto/CTRL", "CTRL", "ATOM=Fe Z=26", "ATOM=Fe Z=150", "150"},
+        {"import/schakal/diamond.sch", "d.sch", "ATOM Si1", "ATOM Zz1", "Zz1"},
+        {"import/ploc/water.ploc", "w.ploc", "\n1 0.96", "\n150 0.96", "150"},
+        {"import/ploc/layer.mult", "l.mult", "\n6 0.333", "\n150 0.333", "150"},
+        {"import/pwscf/Si.pwscf.out", "s.out", "  2           Si  tau(", "  2           Zz  tau(", "Zz"},
+        {"mpqc/water-opt.out", "w.out", "2     H [", "2     Zz [", "Zz"},
+        {"bind/water.out", "w.out", "   2  H      0.000000", "   2  Zz     0.000000", "Zz"},
+        {"fplo/si.out", "s.out", "   2    Si     002", "   2    Zz     002", "Zz"},
+        {"import/turbomole/water.out", "w.out", "    h      1.000", "    zz     1.000", "zz"},
+        {"import/pelto/argon.out", "a.out", "  2  Ar 4.000", "  2  Zz 4.000", "Zz"},
+        {"import/vsim/cu-gamma.ascii", "c.ascii", "1.800000000    0.000000000 Cu", "1.800000000    0.000000000 Zz", "Zz"},
+        {"critic2/MoS2_critic2_stdout.txt", "c.out", "      S       16 ", "      Zz     150 ", "Zz"},
+        {"import/adf/sp.out", "a.out", "    2  H               0.4729", "    2  Zz              0.4729", "Zz"},
+        {"vasp/POSCAR-vasp5-direct", "POSCAR", "\n Ti  O  \n", "\n Ti  Zz  \n", "Zz"},
+        {"SystemName methane\n%block ChemicalSpeciesLabel\n 1 6 C\n 2 1 H\n%endblock ChemicalSpeciesLabel\n"
+         "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n 0 0 1.09 2\n%endblock AtomicCoordinatesAndAtomicSpecies\n",
+         "s.fdf", " 2 1 H\n", " 2 150 Zz\n", "150", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture).substr(0, 40) + " " + c.to);
+        const std::string text = c.isText ? std::string(c.fixture) : ReadFile(TestData(c.fixture));
+        ElementNamesWorld whole;
+        if (!whole.Open(c.name, text)) {
+            ADD_FAILURE() << "the untouched file does not open";
+            continue;
+        }
+        const size_t atoms = ElementNamesCount(whole.core.Get_Actmol()).count;
+        EXPECT_GT(atoms, 0u);
+
+        const size_t at = text.find(c.from);
+        EXPECT_NE(at, std::string::npos) << c.from;
+        if (at == std::string::npos) continue;
+        std::string changed = text;
+        changed.replace(at, c.from.size(), c.to);
+        const size_t toldAt = changed.find(c.told, at);
+        ASSERT_NE(toldAt, std::string::npos);
+        const size_t line = size_t(std::count(changed.begin(), changed.begin() + long(toldAt), '\n')) + 1;
+
+        ElementNamesWorld w;
+        if (!w.Open(c.name, changed)) {
+            const wxString told = w.rec.ui.Messages().empty() ? wxString() : w.rec.ui.Messages()[0];
+            EXPECT_TRUE(ElementNamesContains(told, c.told)) << told;
+            // A reader that names the line names the line of the atom.
+            if (told.Contains("Line ")) EXPECT_TRUE(told.Contains(wxString::Format("Line %zu:", line))) << told;
+            EXPECT_EQ(w.core.Get_Actmol(), &w.doc);
+            continue;
+        }
+        const ElementNamesAtoms got = ElementNamesCount(w.core.Get_Actmol());
+        EXPECT_EQ(got.count, atoms);
+        EXPECT_TRUE(got.outside.empty()) << got.outside[0];
     }
 }

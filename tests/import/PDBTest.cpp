@@ -54,7 +54,7 @@ TEST(PDBParse, BrokenFilesFailClearly)
         {"ATOM      1  C   MOL     1       1.000   2.0x0   3.000\n", "not a number"},
         {"ATOM      1  C   MOL     1       1.000\n", "not a number"},
         {"CRYST1    abc\nATOM      1  C   MOL     1       1.000   2.000   3.000\n", "CRYST1"},
-        {"ATOM      1 QQ   MOL     1       1.000   2.000   3.000\n", "names no element"},
+        {"ATOM      1 QQ   MOL     1       1.000   2.000   3.000\n", "Line 1: \"QQ\" is no element."},
     };
     for (const Case& c : cases) {
         kxStructure s;

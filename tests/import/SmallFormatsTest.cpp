@@ -276,8 +276,9 @@ TEST(SmallFormats, GhemicalSections)
         // A bond naming an atom the list lacks is dropped.
         {"bond to a missing atom", atoms + "!Bonds 2\n0 3 S\n0 1 D\n" + coord, 3, {4}, 0, false},
         {"coordinates before the atoms", coord + atoms, 3, {}, 0, false},
-        // The atom list takes the lines that follow, whatever they hold, until the file ends.
-        {"huge counts", "!Atoms 2000000000\n0 8\n!Bonds 2000000000\n0 0 S\n", 3, {}, 0, false},
+        // The atom list takes the lines that follow until the file ends: one that names no element
+        // refuses the file (-1).
+        {"huge counts", "!Atoms 2000000000\n0 8\n!Bonds 2000000000\n0 0 S\n", -1, {}, 0, false},
         {"cut in the coordinates", atoms + "!Coord\n0 0.15", 3, {}, 0, false},
         {"non-numeric", "!Atoms x\n0 8\n", 0, {}, 0, false},
         {"binary", SmallFormatsBytes("!Atoms 2\n\0\xff\n\x01\x02\n"), 0, {}, 0, false},
@@ -286,6 +287,10 @@ TEST(SmallFormats, GhemicalSections)
         SCOPED_TRACE(c.name);
         QcWorld w;
         QcRead r(w, w.Put("m.gpr", c.text), "ghem", 0);
+        if (c.atoms < 0) {
+            EXPECT_FALSE(r.Valid());
+            continue;
+        }
         ASSERT_EQ(int(r.m->atoms->GetCount()), c.atoms);
         EXPECT_EQ(r.Valid(), c.atoms > 0);
         if (c.atoms == 0) continue;
@@ -753,14 +758,15 @@ TEST(SmallFormats, TurbomoleEdges)
         {"table cut short", TurboBlock(-0.12) + TurboModes({"1", "2", "3"}).substr(0, 200), 3, 6},
         {"no coordinates", "SCF-energy -1\n", 0, 0},
         {"non-numeric", "atomic coordinates\n  x y z o\n\n", 1, 0},
-        // A line longer than three characters is an atom line, whatever it holds.
-        {"binary", SmallFormatsBytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), 1, 0},
+        // A line longer than three characters is an atom line: one whose element is no element
+        // refuses the file.
+        {"binary", SmallFormatsBytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QcWorld w;
         ReadAfterFirstLine r(w, w.Put("job.last", "TURBOMOLE\n" + c.text), "turbomol");
-        EXPECT_EQ(int(r.m->atoms->GetCount()), c.atoms);
+        if (c.atoms >= 0) EXPECT_EQ(int(r.m->atoms->GetCount()), c.atoms);
         EXPECT_EQ(r.Valid(), c.atoms > 0);
         const int modes = r.m->freqSets.GetCount() ? int(r.m->freqSets.Item(0)->modes.GetCount()) : 0;
         EXPECT_LE(modes, 9);
@@ -788,7 +794,7 @@ TEST(SmallFormats, PlocAndMultLayouts)
         {"bulk", std::string(head) + "3 1 0\n3 4 5\n80 90 100\n8 0.5 0.5 0.5\n", -1, {3, 4, 5, 80, 90, 100}},
         {"cut atom list", std::string(head) + "0 3 0\n8 0 0 0\n", 1, {0, 0, 0, 0, 0, 0}},
         {"huge count", std::string(head) + "0 2000000000 0\n8 0 0 0\n", 1, {0, 0, 0, 0, 0, 0}},
-        {"atomic number out of the table", std::string(head) + "0 1 0\n300 0 0 0\n", 1, {0, 0, 0, 0, 0, 0}},
+        {"atomic number out of the table", std::string(head) + "0 1 0\n300 0 0 0\n", 0, {0, 0, 0, 0, 0, 0}},
         {"no atoms", std::string(head) + "0 0 0\n", 0, {0, 0, 0, 0, 0, 0}},
         {"binary", SmallFormatsBytes("\x01\0\n\xff\n\n\x02"), 0, {0, 0, 0, 0, 0, 0}},
     };

@@ -124,11 +124,18 @@ void WithDocument(Settings& s, const kxMenuInput& in)
     s.Check(ID_SHOW_SYMBOLS, f.showSymbols);
     s.Check(ID_SHOW_NUMBERS, f.showNumbers);
 
-    // The label names what the file called the value; the entry keeps its shortcut.
+    // The label names what the file called the value; the entry keeps its shortcut. A name that
+    // reads as nothing (none given, blanks, a tab that would start the shortcut) leaves the plain
+    // label: the widgets refuse an entry without text.
     auto named = [&s](int id, bool has, const wxString& name, const char* plain, bool shown,
                       const char* shortcut = "") {
+        wxString text = name;
+        text.Replace("\t", " ");
+        text.Replace("\n", " ");
+        text.Replace("\r", " ");
+        text.Trim(true).Trim(false);
         s.Enable(id, has);
-        s.Label(id, (has ? name : wxString(plain)) + shortcut);
+        s.Label(id, (has && !text.empty() ? text : wxString(plain)) + shortcut);
         // A greyed entry carries no check mark: there is nothing it could show.
         s.Check(id, has && shown);
     };

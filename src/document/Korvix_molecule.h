@@ -79,6 +79,10 @@ public:
     bool bwScale = false;
     bool maxRange = false;
     kvo_atom* pickAtom[4] = {nullptr, nullptr, nullptr, nullptr};      // not owned
+    // The atoms of the distance, angle or dihedral last switched by a Handle mode, in pick order
+    // (the newest first): the Measure window shows that measure while no atom is picked, since the
+    // switch empties the picks. Not owned; used only while they are atoms of the current record.
+    kvo_atom* handledMeasure[4] = {nullptr, nullptr, nullptr, nullptr};
     kvo_triangles* pickTri[2] = {nullptr, nullptr};                     // not owned
     kvo_cubeplanes* pickPlane[2] = {nullptr, nullptr};                  // not owned
     double pickColor[12];

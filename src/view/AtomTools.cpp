@@ -152,6 +152,13 @@ void kxDo_HandleAtom(kxCore& core)
         kxClearSelection(&doc);
         mode = base;
     };
+    // A measure switched stays in the Measure window after its picks are gone.
+    auto measured = [&](int base, int atoms) {
+        kvo_atom* picked[4] = {p[0], p[1], p[2], p[3]};
+        complete(base);
+        for (int k = 0; k < 4; ++k) doc.handledMeasure[k] = k < atoms ? picked[k] : nullptr;
+        Ops(t).UpdatePickInfo();
+    };
 
     switch (mode) {
     case HANDLE_ATOM:
@@ -213,21 +220,21 @@ void kxDo_HandleAtom(kxCore& core)
         t.rec->showDistances = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], nullptr, nullptr, BOND_MARK_DISTANCE);
-        complete(HANDLE_DISTANCE);
+        measured(HANDLE_DISTANCE, 2);
         break;
     case HANDLE_ANGLE + 2 * HANDLE_PICK_STEP:
         kxSwitchAngle(t.rec, a, p[1], p[2], BOND_MARK_ANGLE, LINK_TOGGLE);
         t.rec->showAngles = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], p[2], nullptr, BOND_MARK_ANGLE);
-        complete(HANDLE_ANGLE);
+        measured(HANDLE_ANGLE, 3);
         break;
     case HANDLE_DIHEDRAL + 3 * HANDLE_PICK_STEP:
         kxSwitchDihedral(t.rec, a, p[1], p[2], p[3], BOND_MARK_DIHEDRAL, LINK_TOGGLE);
         t.rec->showDiheds = true;
         Ops(t).DrawFrame();
         doc.Reg_Undo(UNDO_BOND, a, p[1], p[2], p[3], BOND_MARK_DIHEDRAL);
-        complete(HANDLE_DIHEDRAL);
+        measured(HANDLE_DIHEDRAL, 4);
         break;
     case HANDLE_TRIANGLE + 2 * HANDLE_PICK_STEP:
         kxHandle_Triangle(t);

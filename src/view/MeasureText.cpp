@@ -9,6 +9,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,11 +35,22 @@ kxMeasureLines kxMeasureText(kxCore& core, KorvixMolecule* doc)
     if (crystal && core.helper) core.helper->Generate_RotMat(m->cell.get());
     const PrefsData* prefs = core.atomPrefs ? core.atomPrefs->prefsData.get() : nullptr;
 
+    kvo_atom* shown[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (doc && m) {
+        const bool picked = doc->pickAtom[0] || doc->pickAtom[1] || doc->pickAtom[2] || doc->pickAtom[3];
+        for (int k = 0; k < 4; ++k) shown[k] = picked ? doc->pickAtom[k] : doc->handledMeasure[k];
+        // The measure switched last may outlive its atoms (a step rebuilt, atoms deleted): only
+        // atoms still in the record are read.
+        if (!picked && m->atoms)
+            for (kvo_atom*& a : shown)
+                if (a && std::find(m->atoms->begin(), m->atoms->end(), a) == m->atoms->end()) a = nullptr;
+    }
+
     veca p[4];
     bool set[4] = {false, false, false, false};
     for (int k = 0; k < 4; ++k) {
         const wxString letter(kLetters[k]);
-        kvo_atom* a = doc && m ? doc->pickAtom[k] : nullptr;
+        kvo_atom* a = shown[k];
         const veca* pos = nullptr;
         if (a) pos = doc->vibShown ? a->GetVPosRef(m->vibFrame) : a->GetRPosRef();
         if (!pos) {

@@ -119,6 +119,7 @@ void kxClearSelection(KorvixMolecule* doc)
 {
     if (!doc) return;
     for (auto*& atom : doc->pickAtom) atom = nullptr;
+    for (auto*& atom : doc->handledMeasure) atom = nullptr;
     mol* r = doc->CurMol();
     if (!r) return;
     r->pickTriangle = nullptr;

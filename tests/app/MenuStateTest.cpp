@@ -153,6 +153,37 @@ TEST(MenuState, LabelsFollowTheStructure)
     EXPECT_EQ(Label(m, ID_SHOW_DIPOLE), "Dipole");
 }
 
+// The value entries are named by the file; a name that reads as nothing gives the plain label,
+// never an entry without text (the widgets stop the program on one).
+TEST(MenuState, ValueEntriesNamedByTheFileAlwaysHaveText)
+{
+    const struct {
+        int id;
+        bool kxStructureFacts::*has;
+        wxString kxStructureFacts::*name;
+        const char* plain;
+        const char* shortcut;
+    } entries[] = {{ID_SHOW_CHARGE1, &kxStructureFacts::hasCharge1, &kxStructureFacts::charge1Name, "Charge1", ""},
+                   {ID_SHOW_CHARGE2, &kxStructureFacts::hasCharge2, &kxStructureFacts::charge2Name, "Charge2", ""},
+                   {ID_SHOW_ENERGY1, &kxStructureFacts::hasEnergy1, &kxStructureFacts::energy1Name, "Energy1", "\tCtrl-9"},
+                   {ID_SHOW_ENERGY2, &kxStructureFacts::hasEnergy2, &kxStructureFacts::energy2Name, "Energy2", "\tCtrl-0"}};
+    const struct {
+        const char* name;
+        const char* shown;  // null: the plain label
+    } names[] = {{"", nullptr}, {"   ", nullptr}, {"\t", nullptr}, {"\r\n", nullptr},
+                 {"Mulliken Charge", "Mulliken Charge"}, {" NPA\tCharge ", "NPA Charge"}};
+    for (const auto& e : entries)
+        for (const auto& n : names) {
+            SCOPED_TRACE(wxString::Format("%s named \"%s\"", e.plain, n.name));
+            kxMenuInput in = MenuStateWithDocument(1);
+            in.facts.*e.has = true;
+            in.facts.*e.name = n.name;
+            const auto m = Apply(in);
+            EXPECT_EQ(Label(m, e.id), wxString(n.shown ? n.shown : e.plain) + e.shortcut);
+            EXPECT_TRUE(Enabled(m, e.id));
+        }
+}
+
 TEST(MenuState, CellCheckMarkShowsWhetherTheCellIsShown)
 {
     kxMenuInput in = MenuStateWithDocument(2);

@@ -1202,6 +1202,34 @@ void korvixFrame::OpenPropertyWindow(const kxModuleRow&, KorvixMolecule*) { Prop
 void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
 {
     if (!secondFrame) return;
+    // The view fills the window over a Close button, which (like Escape and the close box) hides
+    // the window as "Close Second Window" does: a screen without a window manager draws no title
+    // bar to close it by.
+    if (!secondFrame->GetSizer()) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        for (wxWindow* child : secondFrame->GetChildren())
+            if (!child->IsTopLevel()) column->Add(child, 1, wxEXPAND);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxButton(secondFrame, wxID_CLOSE, "Close"), 0, wxALL, 4);
+        column->Add(row, 0, wxALIGN_RIGHT);
+        secondFrame->SetSizer(column);
+        secondFrame->Layout();
+        auto hide = [this] {
+            wxCommandEvent close(wxEVT_MENU, ID_SECOND_WINDOW_CLOSE);
+            close.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(close);
+        };
+        secondFrame->Bind(wxEVT_BUTTON, [hide](wxCommandEvent&) { hide(); }, wxID_CLOSE);
+        secondFrame->Bind(wxEVT_CLOSE_WINDOW, [hide](wxCloseEvent& event) {
+            // Closed with the main window, it goes; closed on its own, it only hides.
+            if (!event.CanVeto()) {
+                event.Skip();
+                return;
+            }
+            event.Veto();
+            hide();
+        });
+    }
     secondCanvas->actMolIndex = mainCanvas->actMolIndex;
     Set_Title();
     secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);

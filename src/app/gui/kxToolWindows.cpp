@@ -75,9 +75,7 @@ int kxToolWindows::FilterEvent(wxEvent& event)
         const auto& key = static_cast<wxKeyEvent&>(event);
         auto* at = dynamic_cast<wxWindow*>(event.GetEventObject());
         auto* window = at ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(at)) : nullptr;
-        // The second window is a view of its own, left by its menu entry; keys there steer the view.
-        if (key.GetKeyCode() == WXK_ESCAPE && key.GetModifiers() == wxMOD_NONE && window && window != frame_ &&
-            window != frame_->secondFrame) {
+        if (key.GetKeyCode() == WXK_ESCAPE && key.GetModifiers() == wxMOD_NONE && window && window != frame_) {
             kxCloseToolWindow(window);
             return Event_Processed;
         }

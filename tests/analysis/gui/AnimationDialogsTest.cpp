@@ -19,7 +19,9 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <set>
 
 // The tests and their fixtures share a named namespace of the file's own: a test derives from
@@ -296,6 +298,116 @@ TEST_F(Animation, OrbitalDialogShowsWaterOrbitalsAsLobes)
     Press(dialog, ID_ORBITAL_CLOSE);
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_EQ(frame->ShownOrbital(doc, &simple), 12);
+}
+
+namespace {
+
+// A trajectory of 12,000 hydrogen atoms, more than bonds are searched for as a file opens: 6,000
+// H2 molecules 0.74 A long on a grid 3 A apart, in three steps that move every atom 0.01 A along
+// z. The same frames as multi-frame XYZ and as a DL_POLY HISTORY in a box that holds the grid.
+constexpr int kBigNx = 20, kBigNy = 20, kBigNz = 15, kBigSteps = 3;
+constexpr int kBigAtoms = 2 * kBigNx * kBigNy * kBigNz;
+
+template <class Atom>
+void ForEachBigAtom(int step, Atom atom)
+{
+    int number = 0;
+    for (int i = 0; i < kBigNx; ++i)
+        for (int j = 0; j < kBigNy; ++j)
+            for (int k = 0; k < kBigNz; ++k)
+                for (int end = 0; end < 2; ++end)
+                    atom(++number, 3.0 * i + 0.74 * end + 1.0, 3.0 * j + 1.0, 3.0 * k + 1.0 + 0.01 * step);
+}
+
+std::string BigXyz()
+{
+    std::string text;
+    char line[128];
+    for (int s = 0; s < kBigSteps; ++s) {
+        text += std::to_string(kBigAtoms) + "\nstep " + std::to_string(s + 1) + "\n";
+        ForEachBigAtom(s, [&](int, double x, double y, double z) {
+            std::snprintf(line, sizeof line, "H %.4f %.4f %.4f\n", x, y, z);
+            text += line;
+        });
+    }
+    return text;
+}
+
+std::string BigHistory()
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "hydrogen grid\n%10d%10d%10d\n", 0, 1, kBigAtoms);
+    std::string text = line;
+    const double edge[3] = {3.0 * kBigNx, 3.0 * kBigNy, 3.0 * kBigNz};
+    for (int s = 0; s < kBigSteps; ++s) {
+        std::snprintf(line, sizeof line, "timestep %9d %9d %9d %9d %11.6f\n", s, kBigAtoms, 0, 1, 0.001);
+        text += line;
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(line, sizeof line, "%20.10f%20.10f%20.10f\n", k == 0 ? edge[0] : 0.0, k == 1 ? edge[1] : 0.0,
+                          k == 2 ? edge[2] : 0.0);
+            text += line;
+        }
+        ForEachBigAtom(s, [&](int n, double x, double y, double z) {
+            std::snprintf(line, sizeof line, "H %15d %11.6f %11.6f\n%20.10f%20.10f%20.10f\n", n, 1.008, 0.0, x, y, z);
+            text += line;
+        });
+    }
+    return text;
+}
+
+}  // namespace
+
+// "Generate Bonds" ticked in the step player gives the step on show its bonds and draws them at
+// once, for every kind of trajectory: no step needs to change first.
+TEST_F(Animation, GenerateBondsShowsTheBondsOfTheStepOnShow)
+{
+    constexpr int W = 800, H = 600;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    TempDir dir;
+    const struct {
+        const char* file;
+        std::string (*text)();
+    } rows[] = {{"grid.xyz", &BigXyz}, {"HISTORY", &BigHistory}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        WriteFile(dir.file(row.file), row.text());
+        ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(dir.file(row.file)), 0));
+        KorvixMolecule* doc = frame->Get_Actmol();
+        ASSERT_NE(doc, nullptr);
+        mol* r = doc->CurMol();
+        ASSERT_EQ(r->atoms->GetCount(), size_t(kBigAtoms));
+        ASSERT_EQ(r->steps->GetCount(), size_t(kBigSteps));
+        menus.Adjust_Menus();
+        Fire(ID_TRAJ_CONTROL);
+        MStepDialog* player = frame->StepDialog(doc);
+        ASSERT_NE(player, nullptr);
+        const int step = r->curStep;
+        ASSERT_NE(r->curGStep, nullptr);
+        EXPECT_EQ(r->curGStep->bonds->GetCount(), 0u);  // too many atoms to search as it opened
+        view->MakeCurrent();
+        frame->DrawFrame();
+        const std::vector<unsigned char> before = ReadFrame(W, H);
+
+        player->generateBondsBox->SetValue(true);
+        wxCommandEvent tick(wxEVT_CHECKBOX, player->generateBondsBox->GetId());
+        tick.SetInt(1);
+        tick.SetEventObject(player->generateBondsBox);
+        player->generateBondsBox->GetEventHandler()->ProcessEvent(tick);
+
+        EXPECT_EQ(r->curStep, step);
+        EXPECT_EQ(r->curGStep->bonds->GetCount(), size_t(kBigAtoms / 2));
+        view->MakeCurrent();
+        const std::vector<unsigned char> after = ReadFrame(W, H);  // what the tick itself drew
+        size_t differing = 0;
+        for (size_t i = 0; i + 2 < after.size(); i += 3)
+            differing += std::abs(after[i] - before[i]) + std::abs(after[i + 1] - before[i + 1]) +
+                             std::abs(after[i + 2] - before[i + 2]) >
+                         30;
+        EXPECT_GT(differing, 100u);
+        Fire(ID_FILE_CLOSE);
+        wxYield();
+    }
 }
 
 }  // namespace animationdialogs_test

@@ -84,7 +84,6 @@ protected:
         EXPECT_TRUE(screen.Contains(r)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                                         << " on " << screen.width << "x" << screen.height;
         ++placed[w->GetTitle().ToStdString()];
-        if (w == frame->secondFrame) return;  // a view, left by its menu entry
         wxButton* close = kxCloseButtonOf(w);
         ASSERT_NE(close, nullptr) << "no Close button";
         EXPECT_TRUE(close->IsShownOnScreen());
@@ -119,10 +118,6 @@ protected:
                 if (before.count(w)) continue;
                 const std::string what = document + ": " + path;
                 CheckPlace(w, what);
-                if (w == frame->secondFrame) {
-                    w->Hide();
-                    continue;
-                }
                 wxWeakRef<wxTopLevelWindow> ref(w);
                 PressEscape(w);
                 Settle();
@@ -286,7 +281,7 @@ TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAn
     CloseAll();
     modalTimer.Stop();
     // The windows named in the reports about this, among others.
-    for (const char* title : {"Preferences", "Atom Preferences", "Pelto"}) {
+    for (const char* title : {"Preferences", "Atom Preferences", "Pelto", "Korvix Second Window"}) {
         bool seen = false;
         for (const auto& p : placed) seen = seen || p.first.find(title) != std::string::npos;
         EXPECT_TRUE(seen) << title;

@@ -308,7 +308,9 @@ TEST_F(MenuCommands, ValueShortcutsOnGreyedEntriesSetNoCheckMark)
         bool mol::*has;
         bool mol::*shown;
     } rows[] = {{ID_SHOW_ENERGY1, &mol::hasEnergy1, &mol::showEnergy1},
-                {ID_SHOW_ENERGY2, &mol::hasEnergy2, &mol::showEnergy2}};
+                {ID_SHOW_ENERGY2, &mol::hasEnergy2, &mol::showEnergy2},
+                {ID_SHOW_CHARGE1, &mol::hasCharge1, &mol::showCharge1},
+                {ID_SHOW_CHARGE2, &mol::hasCharge2, &mol::showCharge2}};
     KorvixMolecule* doc = AddEthane();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -325,6 +327,48 @@ TEST_F(MenuCommands, ValueShortcutsOnGreyedEntriesSetNoCheckMark)
             EXPECT_EQ(r->*row.shown, has);
         }
     }
+}
+
+// A file that declares both charges, names neither and gives values for some atoms only: the
+// entries read "Charge1" and "Charge2", their shortcuts tick them, and the view draws the values
+// (0 where the file gave none).
+TEST_F(MainWindowDraw, ChargesDeclaredWithoutNamesOrValuesShowAndDraw)
+{
+    constexpr int W = 200, H = 150;
+    kxGLCanvas* view = ShowViews(W, H);
+    ASSERT_NE(view, nullptr);
+    TempDir dir;
+    const std::string path = dir.file("partial-charges.kvx");
+    WriteFile(path, "KORVIXINTERNAL Version 2.1.0\nNumber of Atoms: 3\nType of Data   : 1\nCharge1 Name :\n"
+                    "Charge2 Name : \t\n-------\nC 0.0 0.0 0.0 0 53 1 -0.40 0.10\nC 1.5 0.0 0.0 0 53 2\n"
+                    "H 2.0 1.0 0.0 0 53 3 0.20\n");
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    mol* r = doc->CurMol();
+    ASSERT_EQ(r->atoms->GetCount(), 3u);
+    ASSERT_TRUE(r->hasCharge1 && r->hasCharge2);
+    const struct {
+        int id;
+        const char* label;
+        bool mol::*shown;
+    } rows[] = {{ID_SHOW_CHARGE1, "Charge1", &mol::showCharge1}, {ID_SHOW_CHARGE2, "Charge2", &mol::showCharge2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        menus.Adjust_Menus();
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(row.id);
+        EXPECT_EQ(item->GetItemLabelText(), row.label);
+        EXPECT_TRUE(item->IsEnabled());
+        Fire(row.id);
+        menus.Adjust_Menus();
+        EXPECT_TRUE(r->*row.shown);
+        EXPECT_TRUE(item->IsChecked());
+        view->MakeCurrent();
+        frame->DrawFrame();
+    }
+    EXPECT_NEAR(r->atoms->Item(0)->GetCharge1(0), -0.40, 1e-12);
+    EXPECT_NEAR(r->atoms->Item(0)->GetCharge2(0), 0.10, 1e-12);
+    EXPECT_EQ(r->atoms->Item(1)->GetCharge1(0), 0.0);
 }
 
 }  // namespace korvixframecommands_test

@@ -18,6 +18,15 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
+// A failed check inside the widget library would open a modal box that nobody closes under
+// xvfb-run: the test would look hung. It fails the running test instead, saying where.
+void FailOnWidgetAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg)
+{
+    ADD_FAILURE() << "widget library check failed at " << file.ToStdString() << ":" << line << " in "
+                  << func.ToStdString() << ": " << cond.ToStdString() << " " << msg.ToStdString();
+}
+
 class GuiTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
@@ -62,6 +71,7 @@ int main(int argc, char** argv)
     ::setenv("HOME", home.path().c_str(), 1);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     wxApp::SetInstance(new GuiTestApp);
+    wxSetAssertHandler(FailOnWidgetAssert);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "could not start the widget library (is DISPLAY set? use xvfb-run)\n");
         return 1;

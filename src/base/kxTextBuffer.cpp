@@ -339,7 +339,7 @@ void kxTextBuffer::Release()
     size_ = 0;
 }
 
-bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly)
+bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed)
 {
     Release();
     contentRefused_ = false;
@@ -372,7 +372,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         kxBinaryScan scan;
         unsigned byte = 0;
         uint64_t binaryAt = 0;
-        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide ? nullptr : &scan, &byte, &binaryAt);
+        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide || binaryAllowed ? nullptr : &scan, &byte, &binaryAt);
         if (zeros == -3) {
             ::close(fd);
             error = kxBinaryContentText(byte, binaryAt);

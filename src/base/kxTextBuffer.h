@@ -24,7 +24,9 @@ public:
     // and reading gigabytes of them would only cost time and memory). A folder is refused; with
     // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
     // it always ends. Opening never waits for the writer of a named pipe.
-    bool Open(const std::string& path, std::string& error, bool regularOnly = false);
+    // With `binaryAllowed`, binary bytes behind the first block are not looked for (a file of a
+    // binary format, opened only to be handed on); blocks of zeros still are.
+    bool Open(const std::string& path, std::string& error, bool regularOnly = false, bool binaryAllowed = false);
     // After a failed Open: true when the file could be opened but was refused for what it holds
     // or what kind of file it is; `error` then says why.
     bool ContentRefused() const { return contentRefused_; }

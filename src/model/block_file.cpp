@@ -350,7 +350,7 @@ bool block_file::Load(const wxString& fileName)
     std::string error;
     bool raw = true;
     try {
-        if (!bytes->Open(name.data(), error, true)) {
+        if (!bytes->Open(name.data(), error, true, binaryAllowed)) {
             // A refusal of the file's content is worth telling; "cannot open" is said anyway.
             if (bytes->ContentRefused()) openError = wxString::FromUTF8(error);
             return false;

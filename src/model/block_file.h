@@ -45,6 +45,9 @@ public:
     // File mode: reads the regular file at `path` and positions before its first line; false (and
     // nothing changed) when it cannot be read. Memory mode: true, nothing else.
     bool ropen(const wxString& path);
+    // Files of a binary format are opened from now on (to be handed to their reader): binary
+    // bytes behind their first block are not refused.
+    void AllowBinary() { binaryAllowed = true; }
     // As ropen, but keeps neither the path nor the position before the first line.
     bool wopen(const wxString& path);
     // Why the last ropen or wopen failed, when the file itself was refused (it holds binary
@@ -152,6 +155,7 @@ private:
     wxString path;
     wxString openError;
     std::string binaryContent;
+    bool binaryAllowed = false;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

@@ -160,7 +160,7 @@ std::map<std::string, std::vector<kxDetectRow>> DetectionRows()
 
 // One attempt of the detection with a row, on a document whose reader holds the file `path`
 // (in memory mode: its lines), then what opening does with a structure it keeps.
-void ReadAs(const kxDetectRow& row, const std::string& path, const std::string& content, bool memory)
+void ReadAs(const kxDetectRow& row, const std::string& path, const wxArrayString& lines, bool memory)
 {
     kxFuzzWorld& w = kxFuzzWorld::Get();
     std::unique_ptr<KorvixMolecule> doc(new KorvixMolecule(&w.core));
@@ -170,7 +170,7 @@ void ReadAs(const kxDetectRow& row, const std::string& path, const std::string& 
     rec->name = std::make_unique<wxString>(rec->fileName->GetFullName());
     rec->info = row.label ? row.label : "";
     if (memory) {
-        doc->inFile = std::make_unique<block_file>(kxFuzzLines(content));
+        doc->inFile = std::make_unique<block_file>(&lines);
     } else {
         doc->inFile = std::make_unique<block_file>();
         if (!doc->inFile->ropen(wxString::FromUTF8(path))) return;
@@ -204,9 +204,11 @@ void RunImporter(const std::vector<kxDetectRow>& rows, const std::string& input)
     kxFuzzWorld& w = kxFuzzWorld::Get();
     const std::vector<kxFuzzFile> files = kxSplitNamedInput(input);
     const std::string path = w.WriteFiles(files);
+    // The lines of memory mode are made once: making them costs more than most readings.
+    const wxArrayString lines = kxFuzzLines(files.front().content);
     for (const kxDetectRow& row : rows)
         for (bool memory : {false, true}) {
-            ReadAs(row, path, files.front().content, memory);
+            ReadAs(row, path, lines, memory);
             w.Reset();
         }
 }

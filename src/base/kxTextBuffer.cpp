@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -138,9 +139,11 @@ size_t ReadAt(int fd, char* dst, size_t n, off_t offset)
 
 // Where the first block of zeros of a regular file of `size` bytes starts (a hole of a sparse
 // file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2 when the person
-// stopped the reading. A hole is found without
-// reading; otherwise the file is read once, through the descriptor, a piece at a time.
-int64_t FirstZeroBlock(int fd, uint64_t size)
+// stopped the reading. A hole is found without reading; otherwise the file is read once, through
+// the descriptor, a piece at a time. With `binary`, the same pass looks for binary bytes behind
+// text: -3 when it found them (the byte and its offset in `byte` and `binaryAt`), so that a file
+// whose first block is text is refused at once wherever its binary bytes stand.
+int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt)
 {
     std::vector<char> piece(size_t(std::min<uint64_t>(uint64_t(1) << 20, std::max<uint64_t>(size, kZeroBlock))));
     const off_t hole = lseek(fd, 0, SEEK_HOLE);
@@ -157,6 +160,7 @@ int64_t FirstZeroBlock(int fd, uint64_t size)
             const char* p = piece.data() + b;
             if (p[0] == 0 && p[kZeroBlock - 1] == 0 && AllZero(p, kZeroBlock)) return int64_t(at + b);
         }
+        if (binary && binary->Feed(piece.data(), n, at, size, byte, binaryAt)) return -3;
         if (n < piece.size()) break;
         at += n;
     }
@@ -165,7 +169,7 @@ int64_t FirstZeroBlock(int fd, uint64_t size)
 
 // Text of any kind holds no control byte but tab, line feed, form feed and carriage return; a
 // DOS end-of-file mark may close a file. Only the first block is looked at: a binary file shows
-// itself there, and a text file with a stray byte further on is left to its reader. A file that
+// itself there (binary bytes behind text are found when the file is opened for reading). A file that
 // begins with a byte-order mark of UTF-16 holds NUL bytes as text and is judged by its characters;
 // one of UTF-32 is not judged.
 // The offset of the first such byte (the byte in `byte`), or -1.
@@ -180,7 +184,7 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
         const bool little = head[0] == 0xFF;
         for (size_t i = 2; i + 1 < n; i += 2) {
             const unsigned u = little ? head[i] | unsigned(head[i + 1]) << 8 : unsigned(head[i]) << 8 | head[i + 1];
-            const bool control = u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f';
+            const bool control = u < 0x80 && kxIsControlByte((unsigned char)u);
             bool lone = u >= 0xDC00 && u <= 0xDFFF;
             if (u >= 0xD800 && u <= 0xDBFF) {
                 if (i + 3 >= n) break;  // the pair may go on past the block
@@ -198,8 +202,7 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
     }
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = head[i];
-        if (c >= 0x20 && c != 0x7F) continue;
-        if (c == '\t' || c == '\n' || c == '\r' || c == '\f') continue;
+        if (!kxIsControlByte(c)) continue;
         if (c == 0x1A && uint64_t(i) + 1 == size) continue;
         *byte = c;
         return int64_t(i);
@@ -228,6 +231,45 @@ const char* CompressedBy(int fd)
 }
 
 }  // namespace
+
+bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    // One control byte: true when it ends the text.
+    auto meet = [&](size_t i) {
+        const unsigned char c = u[i];
+        if (c == '\n' || c == '\r') {
+            stray_ = false;
+            return false;
+        }
+        if (!kxIsControlByte(c) || (c == 0x1A && offset + i + 1 == textSize)) return false;
+        if (c == 0 || stray_) {
+            *byte = c == 0 ? 0u : strayByte_;
+            *at = c == 0 ? offset + i : strayAt_;
+            return true;
+        }
+        stray_ = true;
+        strayByte_ = c;
+        strayAt_ = offset + i;
+        return false;
+    };
+    // Sixteen bytes at a time: most hold no byte below 0x20 and no DEL.
+    const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v), _mm_cmpeq_epi8(v, del))));
+        while (mask) {
+            const unsigned k = unsigned(__builtin_ctz(mask));
+            mask &= mask - 1;
+            if (meet(i + k)) return true;
+        }
+    }
+    for (; i < n; ++i)
+        if ((u[i] < 0x20 || u[i] == 0x7F) && meet(i)) return true;
+    return false;
+}
 
 std::string kxFileKindName(unsigned mode)
 {
@@ -297,7 +339,7 @@ void kxTextBuffer::Release()
     size_ = 0;
 }
 
-bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly)
+bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed)
 {
     Release();
     contentRefused_ = false;
@@ -321,7 +363,22 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size));
+        // Files with a byte-order mark of UTF-16 or UTF-32 hold NUL bytes as text; the line reader
+        // judges their characters once they are decoded.
+        unsigned char mark[4] = {};
+        const size_t marked = ReadAt(fd, reinterpret_cast<char*>(mark), sizeof mark, 0);
+        const bool wide = marked >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF) ||
+                                          (marked == 4 && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF));
+        kxBinaryScan scan;
+        unsigned byte = 0;
+        uint64_t binaryAt = 0;
+        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide || binaryAllowed ? nullptr : &scan, &byte, &binaryAt);
+        if (zeros == -3) {
+            ::close(fd);
+            error = kxBinaryContentText(byte, binaryAt);
+            contentRefused_ = true;
+            return false;
+        }
         if (zeros == -2) {
             ::close(fd);
             error = "reading was stopped";

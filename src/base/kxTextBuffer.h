@@ -24,7 +24,9 @@ public:
     // and reading gigabytes of them would only cost time and memory). A folder is refused; with
     // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
     // it always ends. Opening never waits for the writer of a named pipe.
-    bool Open(const std::string& path, std::string& error, bool regularOnly = false);
+    // With `binaryAllowed`, binary bytes behind the first block are not looked for (a file of a
+    // binary format, opened only to be handed on); blocks of zeros still are.
+    bool Open(const std::string& path, std::string& error, bool regularOnly = false, bool binaryAllowed = false);
     // After a failed Open: true when the file could be opened but was refused for what it holds
     // or what kind of file it is; `error` then says why.
     bool ContentRefused() const { return contentRefused_; }
@@ -62,6 +64,30 @@ private:
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.
 std::string kxFileKindName(unsigned mode);
+// True for a byte that no text holds: a control character other than tab, line feed, form feed
+// and carriage return (NUL among them), or DEL.
+inline bool kxIsControlByte(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F;
+}
+
+// Finds where a text stops being text, fed a piece at a time: at a NUL byte, or at the first of
+// two or more control bytes (kxIsControlByte) within one line. One stray control byte in a line
+// is left to the reader of the line, as any other wrong character is; binary bytes hold a NUL
+// or a control byte every few dozen bytes. A DOS end-of-file mark as the last byte of the text
+// is no control byte. Line feeds and carriage returns end lines.
+class kxBinaryScan {
+public:
+    // Looks at the `n` bytes at `p`, which stand at `offset` in a text of `textSize` bytes.
+    // True when the text stopped being text: the byte and its offset are then in `byte` and `at`.
+    bool Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at);
+
+private:
+    bool stray_ = false;  // the current line holds one control byte
+    unsigned strayByte_ = 0;
+    uint64_t strayAt_ = 0;
+};
+
 // Why a regular file is no text file, when its first block (4 kB) holds control bytes other than
 // tab, line feed, form feed and carriage return (a DOS end-of-file mark may end the file; a file
 // that begins with a UTF-16 byte-order mark is judged by its characters, which must be of text

@@ -315,6 +315,7 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     std::vector<wxString> judged;
     if (companion) judged.push_back(toOpen);
     if (!binaryProperty) judged.push_back(requested);
+    if (binaryProperty && !companion) inFile->AllowBinary();
     for (const wxString& path : inFile->InMemory() ? std::vector<wxString>() : judged) {
         const std::string binary = kxBinaryContentReason(std::string(path.fn_str()));
         if (!binary.empty()) {
@@ -352,6 +353,7 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
         rec = CurMol();
         rec->fileName.reset(new wxFileName(requested));
         if (companion) inFile.reset(new block_file);
+        if (binaryProperty) inFile->AllowBinary();
         if (wxFileExists(requested)) {
             inFile->close();
             if (inFile->ropen(requested)) {

@@ -452,13 +452,22 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     std::vector<std::string_view> w;
     int group = 1, origin = 1, axis = 0;
     wxString symbol;
+    wxString why;  // of the frame that ended the reading
     while (src.Next(line)) {
         // The title line: the frame's energy is its last word.
         const size_t blank = line.find_last_of(' ');
         const double energy = kxNumber(blank == std::string::npos ? std::string_view(line)
                                                                   : std::string_view(line).substr(blank + 1));
         kxFrame frame;
-        if (!src.Next(line) || !src.Next(line)) break;
+        // Blank lines at the end of the file start no frame.
+        bool started = !kxTrim(line).empty();
+        bool whole = src.Next(line);
+        started = started || (whole && !kxTrim(line).empty());
+        whole = whole && src.Next(line);
+        if (!whole) {
+            if (started) why = "the file ends inside it";
+            break;
+        }
         if (out.periodic) {
             kxSplitViews(line, w);
             double k[6] = {0, 0, 0, 90, 90, 90};
@@ -477,7 +486,10 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
                 symbol.Replace(")", "");
                 group = GetSpcGrpNr(symbol, &origin, &axis, code, &choice, &named);
             }
-            if (!src.Next(line)) break;
+            if (!src.Next(line)) {
+                why = "the file ends inside it";
+                break;
+            }
         }
         bool closed = false;
         do {
@@ -494,18 +506,30 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
                 kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w.empty() ? std::string_view() : w[0]));
                 return false;
             }
-            for (size_t i = 0; i < 3; ++i) site.pos[i] = i + 1 < w.size() ? kxNumber(w[i + 1]) : 0.0;
+            for (size_t i = 0; i < 3 && why.empty(); ++i) {
+                const std::string_view word = i + 1 < w.size() ? w[i + 1] : std::string_view();
+                if (!kxParseReal(word.data(), word.size(), &site.pos[i]))
+                    why = wxString::Format("line %zu: \"%s\" is not a number", src.LinesRead(),
+                                           wxString::FromUTF8(std::string(word.substr(0, 30))));
+            }
+            if (!why.empty()) break;
             frame.sites.push_back(site);
         } while (src.Next(line));
         // A frame that the end of the file cuts before its "end" line is left out.
-        if (!closed || frame.sites.empty()) break;
+        if (why.empty() && !closed) why = "the file ends inside it";
+        if (!why.empty() || frame.sites.empty()) break;
         // The atoms of a trajectory are matched by their order: a frame of another size ends it.
-        if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) break;
+        if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) {
+            why = wxString::Format("line %zu: %zu atoms, not the %zu of the first frame", src.LinesRead(),
+                                   frame.sites.size(), s.frames.front().sites.size());
+            break;
+        }
         s.frames.push_back(std::move(frame));
         out.energies.push_back(energy);
         src.Next(line);  // the line after "end"
     }
     if (s.frames.empty()) return false;
+    if (!why.empty()) out.damage = kxDamagedFrameNote(s.frames.size(), why);
     s.fractional = false;
     if (!out.periodic) {
         s.cellKind = kxCellKind::None;
@@ -699,6 +723,7 @@ bool GULP::Read_BioArchive()
     if (doc) doc->Set_ColorScaleRange(lo, hi);
     Finish(crystal && arc.structure.frames.size() == 1);
     if (arc.structure.frames.size() > 1) m->info += wxString::Format("%d Steps found\n", int(arc.structure.frames.size()));
+    if (!arc.damage.empty()) kxGetUi().Message(arc.damage);
     return true;
 }
 

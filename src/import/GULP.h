@@ -58,9 +58,13 @@ struct kxBioArchive {
     kxStructure structure;
     std::vector<double> energies;  // one per frame
     bool periodic = false;
+    // A later frame that could not be read ended the reading: what to tell (kxDamagedFrameNote).
+    wxString damage;
 };
 
-// Reads a Biosym archive from its first line. False when not one whole frame was read.
+// Reads a Biosym archive from its first line. False when not one whole frame was read; a later
+// frame that is cut short, holds a coordinate that is no number or another count of atoms ends
+// the reading, the frames before it kept and the damage said in `damage`.
 bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElementOf& element = {});
 
 // The output reading that both importer names share.

@@ -313,6 +313,8 @@ int kxElementOfLabel(const std::string& label)
 
 wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
 {
+    if (framesRead == 1)
+        return wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
     return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
                             framesRead + 1, why, framesRead);
 }

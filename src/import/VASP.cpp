@@ -2,6 +2,7 @@
 
 #include "base/kxConstants.h"
 #include "import/ImportRecord.h"
+#include "import/ReadStructure.h"
 #include "import/VaspDosBlock.h"
 #include "plot/PropertyModel.h"
 
@@ -474,6 +475,9 @@ bool vasp::Read_OUTCAR()
     if (!o.version.empty()) target->info << wxString::FromUTF8(o.version) << "\n";
     if (o.truncated) target->info << "The file ends inside an ionic step; the complete steps are shown.\n";
     Finish(o.ibrion == 0 ? DATA_BOX : DATA_CRYSTAL);
+    // A later step that stopped the reading is told, with the steps kept before it.
+    if (o.truncated && !o.steps.empty() && !o.damage.empty())
+        kxGetUi().Message(kxDamagedFrameNote(o.steps.size(), wxString::FromUTF8(o.damage)));
     return true;
 }
 

@@ -956,7 +956,15 @@ bool ReadRows(LineCursor& lc, int n, int minCount, F take)
     double v[8];
     for (int i = 0; i < n; ++i) {
         if (!lc.Next(line)) return false;
-        int k = LineNumbers(line, v, 8);
+        // Numbers stand apart or, in full columns, run into the minus sign of the next; anything
+        // else after one ("0.0.0", "1.5x") is no number of the table.
+        const char* p = line.data();
+        const char* e = p + line.size();
+        int k = 0;
+        while (k < 8 && ScanDouble(p, e, v[k])) {
+            ++k;
+            if (p < e && *p != ' ' && *p != '\t' && *p != '-') return false;
+        }
         if (k < minCount) return false;
         take(i, v, k);
     }
@@ -1098,6 +1106,7 @@ bool OutcarScan::ReadStep()
     if (n <= 0) return true;
     if (!EnoughTextFor(n, 12)) {
         out_.truncated = true;
+        out_.damage = "the file ends inside it";
         return false;
     }
     OutcarStep step;
@@ -1112,6 +1121,8 @@ bool OutcarScan::ReadStep()
                     });
     if (!ok) {
         out_.truncated = true;
+        out_.damage = lc_.AtEnd() ? std::string("the file ends inside it")
+                                  : "line " + std::to_string(lc_.LineNumber()) + ": an atom row needs six numbers";
         return false;
     }
     step.magX.swap(pendX_);
@@ -1133,6 +1144,7 @@ void OutcarScan::ReadCell()
     });
     if (!ok) {
         if (lc_.AtEnd()) out_.truncated = headerDone_;
+        if (out_.truncated) out_.damage = "the file ends inside it";
         return;
     }
     cell_ = c;

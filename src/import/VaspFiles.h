@@ -167,7 +167,8 @@ struct Outcar {
     int ibrion = -100;                   // -100 when not found
     double potim = 0;                    // time step (fs)
     std::vector<OutcarStep> steps;       // complete ionic steps
-    bool truncated = false;              // the file ends inside a step
+    bool truncated = false;              // the reading ended inside a step
+    std::string damage;                  // why: "the file ends inside it", or the line and fault
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
 

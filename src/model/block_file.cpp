@@ -309,6 +309,17 @@ uint64_t CountLines(std::string_view t)
     return n;
 }
 
+
+// Whether a word of eight bytes may hold a control byte (less than 0x20, or DEL); no false
+// answer when it does.
+inline bool MayHoldControl(uint64_t w)
+{
+    const uint64_t high = 0x8080808080808080ull;
+    const uint64_t ones = 0x0101010101010101ull;
+    const uint64_t del = w ^ 0x7F7F7F7F7F7F7F7Full;
+    return (((w - 0x2020202020202020ull) & ~w) | ((del - ones) & ~del)) & high;
+}
+
 }  // namespace
 
 block_file::block_file() : inMemory(false) {}
@@ -339,7 +350,7 @@ bool block_file::Load(const wxString& fileName)
     std::string error;
     bool raw = true;
     try {
-        if (!bytes->Open(name.data(), error, true)) {
+        if (!bytes->Open(name.data(), error, true, binaryAllowed)) {
             // A refusal of the file's content is worth telling; "cannot open" is said anyway.
             if (bytes->ContentRefused()) openError = wxString::FromUTF8(error);
             return false;
@@ -529,9 +540,13 @@ bool block_file::getline()
         Piece& pc = pieces[reading.back()];
         size_t after;
         const LineRef l = LineAt(pc, &after);
-        if (const char* nul = static_cast<const char*>(std::memchr(l.data, 0, l.size))) {
-            // Binary content: the text ends here, and the reason stays for the caller.
-            binaryContent = kxBinaryContentText(0, uint64_t(nul - pc.text.data()));
+        kxBinaryScan scan;
+        unsigned byte = 0;
+        uint64_t at = 0;
+        if (scan.Feed(l.data, l.size, uint64_t(l.data - pc.text.data()), pc.text.size(), &byte, &at)) {
+            // Binary content (in decoded text; the bytes of a file are judged when it is opened):
+            // the text ends here, and the reason stays for the caller.
+            binaryContent = kxBinaryContentText(byte, at);
             pc.pos = pc.text.size();
             past = true;
             Moved(LineRef{}, 0);
@@ -563,15 +578,18 @@ bool block_file::NextAsciiView(std::string_view& out)
     const LineRef l = LineAt(pc, &after);
     const char* p = l.data;
     const size_t n = l.size;
-    // Bytes 1..127 only, eight at a time where possible.
+    // Bytes of text below 128 only (no control byte), eight at a time where possible.
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        if ((w & 0x8080808080808080ull) || ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull)) return false;
+        if (w & 0x8080808080808080ull) return false;
+        if (MayHoldControl(w))
+            for (size_t k = i; k < i + 8; ++k)
+                if (kxIsControlByte(static_cast<unsigned char>(p[k]))) return false;
     }
     for (; i < n; ++i)
-        if (p[i] == 0 || (p[i] & 0x80)) return false;
+        if ((p[i] & 0x80) || kxIsControlByte(static_cast<unsigned char>(p[i]))) return false;
     pc.pos = after;
     Moved(l, pc.depth);
     out = cur;

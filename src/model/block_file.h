@@ -45,6 +45,9 @@ public:
     // File mode: reads the regular file at `path` and positions before its first line; false (and
     // nothing changed) when it cannot be read. Memory mode: true, nothing else.
     bool ropen(const wxString& path);
+    // Files of a binary format are opened from now on (to be handed to their reader): binary
+    // bytes behind their first block are not refused.
+    void AllowBinary() { binaryAllowed = true; }
     // As ropen, but keeps neither the path nor the position before the first line.
     bool wopen(const wxString& path);
     // Why the last ropen or wopen failed, when the file itself was refused (it holds binary
@@ -52,9 +55,10 @@ public:
     wxString OpenError() const { return openError; }
     // True when the file was cut short while it was read (what was read is not the file).
     bool Changed() const;
-    // File mode: why the text ended early, when a line held a NUL byte, which no text holds (the
-    // words of kxBinaryContentText); the line reader ends the text before that line, so that no
-    // reader walks the binary rest of a file whose first block was text. Empty otherwise.
+    // File mode: why the text ended early, when a line held binary bytes: a NUL byte, or more than
+    // one control byte, which no text holds (the words of kxBinaryContentText). The line reader
+    // ends the text before that line, so that no reader walks the binary rest of a file whose
+    // first block was text. Empty otherwise.
     std::string BinaryContent() const { return binaryContent; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
@@ -68,9 +72,9 @@ public:
     // The line read last into the buffer again; false only without a buffer.
     bool re_getline();
     // File mode: moves to the next line as getline does and gives it as a view into the file's
-    // text (valid while the file stays open), when the line is plain
-    // ASCII without NUL bytes, which getline would deliver unchanged. Otherwise nothing moves and
-    // the answer is false: the caller takes the line through getline.
+    // text (valid while the file stays open), when the line is plain ASCII without NUL or other
+    // control bytes, which getline would deliver unchanged. Otherwise nothing moves and the answer
+    // is false: the caller takes the line through getline.
     bool NextAsciiView(std::string_view& out);
     bool eof() const;
     // File mode, one file without include files, after a line was read and before the end: the
@@ -151,6 +155,7 @@ private:
     wxString path;
     wxString openError;
     std::string binaryContent;
+    bool binaryAllowed = false;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

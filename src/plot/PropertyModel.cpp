@@ -4,6 +4,7 @@
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
+#include "document/RecordAcceptance.h"
 #include "document/kxCore.h"
 #include "model/block_file.h"
 #include "preferences/AtomPrefs.h"
@@ -230,13 +231,18 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
             return true;
         }
         if (!reader->ropen(fileName)) {
-            kxGetUi().Message("Can not open file for reading!\n" + fileName);
+            // A file refused for what it holds says why.
+            const wxString why = reader->OpenError();
+            kxGetUi().Message("Can not open file for reading!\n" + fileName + (why.empty() ? wxString() : ": " + why));
             return false;
         }
         UseLineBuffer(kLineSize);
         return true;
     };
 
+    // What the reader says waits: a file whose text ended at binary bytes is refused with that
+    // reason alone, not with whatever the reader made of its cut text.
+    kxHeldMessages held;
     bool ok = false;
     switch (kind) {
     case FMT_LMTO_DOS:
@@ -352,6 +358,14 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         ok = false;
         break;
     }
+
+    if (reader && !reader->BinaryContent().empty()) {
+        held.Drop();
+        held.Message("Could not open File!\n" + fileName + ": " + wxString::FromUTF8(reader->BinaryContent().c_str()));
+        page->propData.reset();
+        ok = false;
+    }
+    held.Release();
 
     if (ok) {
         if (const _proppref* pref = PrefGroup(kind)) {

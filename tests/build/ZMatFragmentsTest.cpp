@@ -90,12 +90,18 @@ TEST(ZMatFragments, ResolvesReferencesByLabel)
 TEST(ZMatFragments, BrokenFilesGiveNoCrash)
 {
     BuilderWorld w;
-    for (const char* name : {"binary.frag", "truncated.frag"}) {
+    {
+        // Binary bytes are refused as the file is opened.
         block_file in;
-        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture(name)));
+        EXPECT_FALSE(in.ropen(ZMatFragmentsFixture("binary.frag")));
+        EXPECT_TRUE(in.OpenError().Contains("the file holds binary content")) << in.OpenError();
+    }
+    {
+        block_file in;
+        ASSERT_TRUE(in.ropen(ZMatFragmentsFixture("truncated.frag")));
         fragmL frags;
         const int n = kxReadFragments(in, w.prefs(), 0, &frags);
-        EXPECT_EQ(size_t(n), frags.GetCount()) << name;
+        EXPECT_EQ(size_t(n), frags.GetCount());
     }
     // A missing file and one without the header leave the page without fragments, silently.
     EXPECT_FALSE(w.builder->ReadFragments(ZMatFragmentsFixture("no-such.frag")));

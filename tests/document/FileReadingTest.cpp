@@ -9,8 +9,10 @@
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "document/kxFrameOps.h"
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
+#include "plot/PropertyModel.h"
 #include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 
@@ -30,10 +32,30 @@
 
 namespace filereading {
 
+// Property windows made of the property model, so that a property file opened here is read by
+// its reader as in the program.
+struct PropertyOps : kxFrameOps {
+    kxCore* core = nullptr;
+    kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
+                                      int readMode) override
+    {
+        auto* model = new kxPropertyModel(core, doc);
+        model->readMode = readMode;
+        model->Add_Property(path, lines, kind);
+        return model;
+    }
+};
+
 struct OpenWindow {
     kxCore core;
     TempDir dir;
-    OpenWindow() { kxRegisterBuiltinImporters(core.importers); }
+    PropertyOps ops;
+    OpenWindow()
+    {
+        kxRegisterBuiltinImporters(core.importers);
+        ops.core = &core;
+        core.ops = &ops;
+    }
     int Count() const { return core.docList ? core.docList->CountItems() : 0; }
     KorvixMolecule* Doc(int i) const { return core.docList->ItemAt(i); }
     bool Open(const std::string& name) { return kxCharFileOpen(&core, wxString::FromUTF8(dir.file(name)), 0); }
@@ -170,8 +192,9 @@ TEST(FileReading, HugeFilesOfZerosAreRefused)
     }
 }
 
-// A page of NUL bytes inside an otherwise readable file is refused as well; a few stray NUL bytes
-// are left to the readers, which have their own word for them.
+// A page of NUL bytes inside an otherwise readable file is refused as well, and so are a few stray
+// NUL bytes (no text holds one) or two control bytes in one line, named with their offset. One
+// stray control byte in a line is left to the reader of that line.
 TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
 {
     TempDir dir;
@@ -179,21 +202,28 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
     struct Case {
         const char* what;
         std::string bytes;
-        bool refused;
+        const char* words;  // of the refusal; null when the file opens
     } cases[] = {
-        {"a page of zeros at a page boundary", text.substr(0, 8192) + std::string(4096, '\0') + text, true},
-        {"two pages of zeros anywhere", text.substr(0, 5000) + std::string(8192, '\0') + text, true},
-        {"a few stray NUL bytes", text.substr(0, 5000) + std::string(40, '\0') + text, false},
+        {"a page of zeros at a page boundary", text.substr(0, 8192) + std::string(4096, '\0') + text,
+         "the file holds binary zeros from byte 8192 on"},
+        {"two pages of zeros anywhere", text.substr(0, 5000) + std::string(8192, '\0') + text,
+         "the file holds binary zeros from byte 8192 on"},
+        {"a few stray NUL bytes", text.substr(0, 5000) + std::string(40, '\0') + text,
+         "the file holds binary content (byte 0x00 at offset 5000)"},
+        {"two control bytes in a line", text.substr(0, 5000) + "\x1b[1m\x1b[0m" + text.substr(5000),
+         "the file holds binary content (byte 0x1B at offset 5000)"},
+        {"a stray control byte", text.substr(0, 5000) + "\x07" + text.substr(5000), nullptr},
+        {"a DOS end-of-file mark", text + "\x1a", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(dir.file("f"), c.bytes);
         kxTextBuffer buf;
         std::string error;
-        EXPECT_EQ(buf.Open(dir.file("f"), error, true), !c.refused) << error;
-        EXPECT_EQ(buf.ContentRefused(), c.refused);
-        if (c.refused) {
-            EXPECT_NE(error.find("binary zeros"), std::string::npos) << error;
+        EXPECT_EQ(buf.Open(dir.file("f"), error, true), !c.words) << error;
+        EXPECT_EQ(buf.ContentRefused(), c.words != nullptr);
+        if (c.words) {
+            EXPECT_NE(error.find(c.words), std::string::npos) << error;
         }
     }
 }
@@ -234,9 +264,9 @@ TEST(FileReading, AStoppedReadOpensNothing)
 // bytes under the names that choose the big readers and opened as property files (only LMTO's
 // densities of states are binary), and zeros broken by a line feed every 4 kB
 // (so no whole block of zeros), give one message naming it and are never walked (a walk over
-// the file reports its progress about once a megabyte). Binary bytes after text stop the reading
-// at the first line that holds a NUL byte and are refused the same way. A DOS end-of-file mark,
-// or a stray control byte beyond the first block, is left to the readers.
+// the file reports its progress about once a megabyte). Binary bytes after text are refused the
+// same way. A DOS end-of-file mark, or a stray control byte beyond the first block, is left to
+// the readers.
 TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
 {
     std::string random(size_t(64) << 20, '\0');
@@ -248,8 +278,7 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
     std::string zeroLines(size_t(8) << 20, '\0');
     for (size_t i = 4095; i < zeroLines.size(); i += 4096) zeroLines[i] = '\n';
     const std::string xyz = filereading::Trajectory(20);
-    // Text first, binary bytes after the first block: the reading stops at the first line that
-    // holds a NUL byte.
+    // Text first, binary bytes after the first block.
     const std::string lateCif = ReadFile(TestData("cif/Li2O.cif")) + random.substr(0, size_t(8) << 20);
     const std::string utf16 = "\xff\xfe" + random.substr(0, size_t(8) << 20);
     struct Case {
@@ -290,6 +319,107 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         if (c.bytes != &lateCif) EXPECT_EQ(rec.ui.progressCalls, 0) << "the file was walked";
         ASSERT_EQ(rec.ui.entries.size(), 1u);
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary content")) << rec.ui.entries[0].text;
+    }
+}
+
+// Binary bytes behind a real file's text, wherever they stand, are refused by every reader with
+// one message, whether they hold NUL bytes or only other control bytes, and so is a file that
+// starts as UTF-16 and goes on as random bytes. Each row is a real file that opens as it is.
+TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
+{
+    std::string random(size_t(2) << 20, '\0');
+    std::mt19937_64 gen(11);
+    for (size_t i = 0; i + 8 <= random.size(); i += 8) {
+        const uint64_t v = gen();
+        std::memcpy(&random[i], &v, 8);
+    }
+    std::string noNul = random;
+    std::replace(noNul.begin(), noNul.end(), '\0', '\x01');
+    struct Row {
+        const char* name;     // opened under this name
+        const char* fixture;  // under tests/data
+        bool property;        // opened as a property file (-p)
+    };
+    const Row rows[] = {
+        {"POSCAR", "vasp/POSCAR-vasp5-direct", false},
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", false},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", false},
+        {"CHGCAR", "vasp/CHGCAR-spin", false},
+        {"x.cif", "cif/Li2O.cif", false},
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", false},
+        {"x.pdb", "pdb/benzene-two-models.pdb", false},
+        {"x.struct", "wien2k/abc-only-p.struct", false},
+        {"CONFIG", "dlpoly/CONFIG-nacl", false},
+        {"HISTORY", "dlpoly/HISTORY-water", false},
+        {"x.cml", "cml/ethanol-atoms.cml", false},
+        {"gaas-elk.in", "elk/gaas-elk.in", false},
+        {"gaas-relax.abo", "abinit/gaas-relax.abo", false},
+        {"CTRL.si", "asw/CTRL.si", false},
+        {"CTRL", "lmto/CTRL-wurtzite", false},
+        {"bind.out", "bind/water.out", false},
+        {"fplo.out", "fplo/si.out", false},
+        {"diamond-origin2.icsd", "icsd/diamond-origin2.icsd", false},
+        {"water.mst", "molstruct/water.mst", false},
+        {"mpqc.out", "mpqc/water-opt.out", false},
+        {"nacl.d12", "crystal/nacl.d12", false},
+        {"crystal.out", "crystal/nacl-crystal06.out", false},
+        {"lines-molecule.kvx", "native/lines-molecule.kvx", false},
+        {"tree-trajectory.xml", "native/tree-trajectory.xml", false},
+        {"us-water-opt.log", "gamess/us-water-opt.log", false},
+        {"uk-water-opt.out", "gamess/uk-water-opt.out", false},
+        {"H2O_gau.out", "gaussian/H2O_gau.out", false},
+        {"co-ase.cube", "cube/co-ase.cube", false},
+        {"example21.gout", "gulp/example21.gout", false},
+        {"adf.out", "import/adf/sp.out", false},
+        {"Si.pwscf.out", "import/pwscf/Si.pwscf.out", false},
+        {"water.inp", "import/cpmd/water.inp", false},
+        {"ethanol.gpr", "import/ghemical/ethanol.gpr", false},
+        {"ethanol.hin", "import/hin/ethanol.hin", false},
+        {"acetic-acid.mol", "import/mdl/acetic-acid.mol", false},
+        {"acetic-acid-hcn.sdf", "import/mdl/acetic-acid-hcn.sdf", false},
+        {"argon.out", "import/pelto/argon.out", false},
+        {"water.ploc", "import/ploc/water.ploc", false},
+        {"turbomole.out", "import/turbomole/water.out", false},
+        {"cu-gamma.ascii", "import/vsim/cu-gamma.ascii", false},
+        {"EIGENVAL", "plot/bands/EIGENVAL", true},
+        {"FATBAND_si1_3p.lobster", "plot/bands/FATBAND_si1_3p.lobster", true},
+        {"DOSCAR", "plot/property/DOSCAR.spd.spin", true},
+        {"DOSCAR.lobster", "plot/property/DOSCAR.lobster.spin", true},
+        {"COHPCAR.lobster", "plot/property/COHPCAR.lobster", true},
+        {"COOPCAR.lobster", "plot/property/COOPCAR.lobster", true},
+        {"COPL", "plot/property/COPL", true},
+    };
+    const struct {
+        const char* what;
+        bool text;  // the file's own text first
+        std::string bytes;
+    } hazards[] = {
+        {"as it is", true, ""},
+        {"random bytes after", true, random},
+        {"control bytes without NUL after", true, noNul},
+        {"a UTF-16 mark then random bytes", false, "\xff\xfe" + random},
+    };
+    for (const Row& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        for (const auto& h : hazards) {
+            SCOPED_TRACE(std::string(row.name) + ", " + h.what);
+            filereading::OpenWindow w;
+            WriteFile(w.dir.file(row.name), (h.text ? text : std::string()) + h.bytes);
+            kxScopedRecorder rec;
+            const bool opened = row.property
+                                    ? kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file(row.name)), false, 0)
+                                    : w.Open(row.name);
+            if (h.bytes.empty()) {
+                EXPECT_TRUE(opened) << (rec.ui.entries.empty() ? wxString() : rec.ui.entries[0].text);
+                EXPECT_EQ(w.Count(), 1);
+                continue;
+            }
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            ASSERT_EQ(rec.ui.entries.size(), 1u);
+            EXPECT_TRUE(rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x"))
+                << rec.ui.entries[0].text;
+        }
     }
 }
 
@@ -395,6 +525,64 @@ TEST(FileReading, ADamagedHistoryFrameIsToldAndTheFramesBeforeItKept)
     EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 2 frames before it are shown")) << rec.ui.entries[0].text;
 }
 
+// Every reader of trajectories keeps the frames before a later frame it cannot read and says so
+// once, naming the frame: a coordinate of that frame that is no number, and the file cut inside
+// that frame. Each row names the line that starts a frame and how many lines further its first
+// coordinate row stands.
+TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
+{
+    const struct {
+        const char* name;
+        const char* fixture;
+        const char* frameStart;  // a frame's first line begins with it
+        int frame;               // the frame spoilt, counting from 1 (the occurrence of frameStart)
+        int occurrence;
+        int rowsAfter;  // lines from the frame's first line to its first coordinate row
+    } rows[] = {
+        {"run.xyz", "xyz/ethanol-two-frames.xyz", "9", 2, 2, 2},
+        {"HISTORY", "dlpoly/HISTORY-water", "timestep", 2, 2, 5},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 2, 2},
+        {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
+    };
+    for (const auto& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        // The first coordinate row of the frame: where it starts and ends.
+        size_t at = 0;
+        for (int seen = 0; seen < row.occurrence; at = text.find('\n', at) + 1)
+            if (text.compare(at, std::strlen(row.frameStart), row.frameStart) == 0 && ++seen == row.occurrence) break;
+        for (int k = 0; k < row.rowsAfter; ++k) at = text.find('\n', at) + 1;
+        const size_t end = text.find('\n', at);
+        // Its first word with a decimal point becomes no number.
+        std::string spoilt = text;
+        const size_t point = spoilt.find('.', at);
+        ASSERT_LT(point, end) << row.name;
+        const size_t word = spoilt.find_last_of(" \t>", point) + 1;
+        spoilt.replace(word, spoilt.find_first_of(" \t<", point) - word, "0.0.0");
+        const struct {
+            const char* what;
+            std::string text;
+        } hazards[] = {
+            {"a coordinate that is no number", spoilt},
+            {"cut inside the frame", text.substr(0, at + (end - at) / 2)},
+        };
+        for (const auto& h : hazards) {
+            SCOPED_TRACE(std::string(row.name) + ", " + h.what);
+            filereading::OpenWindow w;
+            WriteFile(w.dir.file(row.name), h.text);
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(row.name));
+            ASSERT_EQ(w.Count(), 1);
+            EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), size_t(row.frame - 1));
+            ASSERT_EQ(rec.ui.entries.size(), 1u);
+            const wxString& said = rec.ui.entries[0].text;
+            EXPECT_TRUE(said.Contains(wxString::Format("Frame %d of the trajectory cannot be read (", row.frame))) << said;
+            EXPECT_TRUE(said.Contains(row.frame == 2 ? wxString("the frame before it is shown")
+                                                     : wxString::Format("the %d frames before it are shown", row.frame - 1)))
+                << said;
+        }
+    }
+}
+
 // A named pipe, a folder or a device is no file to read: File > Open refuses it at once with its
 // kind named (opening a pipe would wait for a writer for ever), also under a property file's name.
 TEST(FileReading, OnlyRegularFilesOpen)
@@ -430,7 +618,7 @@ TEST(FileReading, OnlyRegularFilesOpen)
 // the message that quotes the line shows it escaped, in the window as on standard error in batch.
 TEST(FileReading, ControlBytesOfAFileAreShownEscaped)
 {
-    const std::string text = std::string(5000, '\n') + "\x1b[31mred\x07gone\nframe\nNa 0 0 0\n";
+    const std::string text = std::string(5000, '\n') + "\x1b[31mred gone\nframe\nNa 0 0 0\n";
     for (bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "window");
         filereading::OpenWindow w;
@@ -447,7 +635,7 @@ TEST(FileReading, ControlBytesOfAFileAreShownEscaped)
             w.Open("t.xyz");
             for (const kxRecorderUi::Entry& e : rec.ui.entries) err += std::string(e.text.utf8_str()) + "\n";
         }
-        EXPECT_NE(err.find("\"\\x1B[31mred\\x07gone\""), std::string::npos) << err;
+        EXPECT_NE(err.find("\"\\x1B[31mred gone\""), std::string::npos) << err;
         for (char c : err) EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << int(c);
     }
 }

@@ -177,10 +177,9 @@ TEST(PeltoReader, FixtureAndBrokenFiles)
         {"counts beyond the end", " -->RDFDATA 100000\n   pair> Fe O 8 4\n MAXCHARGE 99999\n x\n q 1\n"},
         {"truncated interaction", " INTERACTION 26 26 pair of 2\n"},
         {"values that are no numbers", " GLOBAL = x\n Number of Steps in run: many\n Metallic Shielding:\n"},
-        {"binary", [] {
-             static const char bytes[] = "\0\x01\xff INTERACTION\n\x7f\x80 MAXCHARGE 3\n";
-             return std::string(bytes, sizeof bytes - 1);
-         }()},
+        // One stray control byte a line reaches the reader (binary bytes are refused as the file
+        // is opened).
+        {"stray bytes", "\x01\xff INTERACTION\n\x7f\x80 MAXCHARGE 3\n"},
         {"long line", std::string(5000, 'x') + " GLOBAL = 3\n"},
     };
     for (const auto& b : broken) {

@@ -147,7 +147,7 @@ TEST(GridFiles, BrokenGridFilesFailWithTheirReasonAndKeepThePage)
         {"BEGIN_DATAGRID_3D_a\n 1 2 2\n 0 0 0\n 1 0 0\n 0 1 0\n 0 0 1\n 1 2 3 4\nEND_DATAGRID_3D\n", "at least 2"},
         {"BEGIN_DATAGRID_3D_a\n 2 2 2\n 0 0 0\nEND_DATAGRID_3D\n", "header"},
         {"CRYSTAL\nPRIMVEC\n 1 0 0\n 0 1 0\n 0 0 1\n", "no 3-D data grid"},
-        {std::string(kBinary, sizeof kBinary - 1), "no 3-D data grid"},
+        {std::string(kBinary, sizeof kBinary - 1), "the file holds binary content (byte 0x"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -207,8 +207,8 @@ TEST(HostileFiles, AReaderOutOfMemoryIsToldAndOpensNothing)
 }
 
 // A file whose binary bytes come after a first block of text (a binary file is refused at its
-// first block) offered as a GULP output is refused where the line reader meets a NUL byte; the
-// one message names the binary content and holds printable text only.
+// first block) offered as a GULP output is refused as it is opened; the one message names the
+// binary content and holds printable text only.
 TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
 {
     GeometryWorld w;
@@ -224,7 +224,7 @@ TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
     EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
 
     ASSERT_EQ(w.rec.ui.entries.size(), 1u);
-    EXPECT_TRUE(w.rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x00 at offset "))
+    EXPECT_TRUE(w.rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x0B at offset 5000)"))
         << w.rec.ui.entries[0].text;
     for (const wxString& line : {w.rec.ui.entries[0].text})
         for (wxUniChar ch : line) {

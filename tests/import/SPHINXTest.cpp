@@ -86,6 +86,7 @@ TEST(SphinxInput, HostileFiles)
         const char* name;
         std::string text;
         size_t names;
+        bool refused = false;  // by the line reader, when the file is opened
     };
     std::string doubling = "aa = 1234567890;\n";
     for (int i = 0; i < 40; ++i) doubling += "a" + std::to_string(i + 1) + " = aa aa;\n" + "aa = a" + std::to_string(i + 1) + ";\n";
@@ -93,8 +94,8 @@ TEST(SphinxInput, HostileFiles)
         // Each value doubles the one before: the values stop growing at a bound.
         {"doubling values", doubling, 81},
         {"includes itself", "include <self.sx>;\nx = 1;\n", 0},
-        // The line with NUL bytes ends the text: the structure is read as far as "{".
-        {"binary", std::string("\x01\x02{\n\xff=\0\0;\n}", 10), 0},
+        // Binary bytes: the file is refused as it is opened, before the reader sees it.
+        {"binary", std::string("\x01\x02{\n\xff=\0\0;\n}", 10), 0, true},
         {"truncated", "structure { cell = [[1,0", 1},
     };
     for (const Case& c : cases) {
@@ -102,7 +103,8 @@ TEST(SphinxInput, HostileFiles)
         QcWorld w;
         const std::string path = w.Put("self.sx", c.text);
         SphinxRead r(w, path);
-        ASSERT_TRUE(r.opened);
+        ASSERT_EQ(r.opened, !c.refused);
+        if (c.refused) continue;
         sphinx& reader = *r.reader;
         reader.Read_Input();
         if (c.names) { EXPECT_EQ(reader.Names().GetCount(), c.names); }

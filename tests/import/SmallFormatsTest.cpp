@@ -758,9 +758,10 @@ TEST(SmallFormats, TurbomoleEdges)
         {"table cut short", TurboBlock(-0.12) + TurboModes({"1", "2", "3"}).substr(0, 200), 3, 6},
         {"no coordinates", "SCF-energy -1\n", 0, 0},
         {"non-numeric", "atomic coordinates\n  x y z o\n\n", 1, 0},
-        // A line longer than three characters is an atom line: one whose element is no element
-        // refuses the file.
-        {"binary", SmallFormatsBytes("atomic coordinates\n\x01\x02\x03\x04\x05\n\0\x06\n"), -1, 0},
+        // A line longer than three characters is an atom line, whatever it holds (one stray
+        // control byte reaches the reader; binary bytes are refused as the file is opened): one
+        // whose element is no element refuses the file.
+        {"stray bytes", SmallFormatsBytes("atomic coordinates\n\x01\xfe\xfd\xfc\xfb\n\x06\n"), -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

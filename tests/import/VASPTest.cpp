@@ -54,6 +54,7 @@ struct ImportCase {
     int mode;
     int dataKind;
     bool forces;
+    const char* said = nullptr;  // the one message, for a file that is read only in part
 };
 
 class VaspImport : public ::testing::TestWithParam<ImportCase> {};
@@ -128,7 +129,12 @@ TEST_P(VaspImport, RecordHoldsWhatAseReads)
     ASSERT_TRUE(v->IsValid());
     EXPECT_EQ(d.m->fileType, FMT_VASP);
     EXPECT_EQ(d.m->dataKind, c.dataKind);
-    EXPECT_TRUE(rec.ui.Messages().empty());
+    if (c.said) {
+        ASSERT_EQ(rec.ui.Messages().size(), 1u);
+        EXPECT_EQ(rec.ui.Messages()[0], c.said);
+    } else {
+        EXPECT_TRUE(rec.ui.Messages().empty());
+    }
     ExpectRecordAsRead(d.m, ExpectedOf(c.file), c.forces);
 }
 
@@ -141,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ImportCase{"OUTCAR-vasp5-relax-spin", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
                       ImportCase{"OUTCAR-vasp6-md", VASP_MODE_OUTCAR, DATA_BOX, true},
                       ImportCase{"OUTCAR-vasp64-noncollinear", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
-                      ImportCase{"OUTCAR-truncated-step", VASP_MODE_OUTCAR, DATA_CRYSTAL, true},
+                      ImportCase{"OUTCAR-truncated-step", VASP_MODE_OUTCAR, DATA_CRYSTAL, true,
+                                 "Frame 2 of the trajectory cannot be read (the file ends inside it); the frame before "
+                                 "it is shown."},
                       ImportCase{"vasprun-vasp5-relax.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
                       ImportCase{"vasprun-vasp6-single.xml", VASP_MODE_VASPRUN, DATA_CRYSTAL, true},
                       ImportCase{"neb/INCAR", VASP_MODE_INCAR, DATA_CRYSTAL, false}));

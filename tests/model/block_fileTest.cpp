@@ -192,12 +192,17 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].length(), 4096u);  // the report keeps a readable piece
 
-    // Random bytes: NULs, lone CRs, broken UTF-8.
+    // Random bytes: NULs, lone CRs, broken UTF-8. Raw they are refused as the file is opened;
+    // behind a UTF-16 mark they are read, as characters, until a line holds binary ones.
     std::mt19937 gen(4);
     std::string bytes(1u << 20, '\0');
     for (char& b : bytes) b = static_cast<char>(gen());
     WriteFile(dir.file("binary"), bytes);
     block_file bin;
+    EXPECT_FALSE(bin.ropen(dir.file("binary")));
+    EXPECT_NE(bin.OpenError().find("the file holds binary content (byte 0x"), wxString::npos);
+    bytes.replace(0, 2, "\xff\xfe");
+    WriteFile(dir.file("binary"), bytes);
     ASSERT_TRUE(bin.ropen(dir.file("binary")));
     Buffer small(16);
     small.Attach(bin);
@@ -206,10 +211,10 @@ TEST(block_file, HugeLinesAndBinaryFilesEndWithoutOverrun)
         ASSERT_LT(std::strlen(small.bytes.data()), 16u);
         ASSERT_LT(++reads, bytes.size() + 2);
     }
-    // The text ends before the first line that holds a NUL byte, which no text holds.
+    // The text ends before the first line that holds binary bytes, which no text holds.
     EXPECT_TRUE(bin.eof());
     EXPECT_LE(reads, bin.GetLineCount());
-    EXPECT_NE(bin.BinaryContent().find("the file holds binary content (byte 0x00 at offset "), std::string::npos);
+    EXPECT_NE(bin.BinaryContent().find("the file holds binary content (byte 0x"), std::string::npos);
 }
 
 TEST(block_file, NonAsciiTextInTheLocalesEncoding)
@@ -340,7 +345,8 @@ TEST(block_file, AsciiLineViewsMatchGetline)
         {"long lines", std::string(300, 'x') + "\n" + std::string(17, 'y') + "\n"},
         {"CR LF and lone CR", "a\r\nb\rc\n"},
         {"bytes beyond ASCII between plain lines", "one\n\xC3\xA9t\xC3\xA9\ntwo\n"},
-        {"a NUL byte", std::string("ab\0cd\nef\n", 9)},
+        {"a stray control byte", "ab\x07cd\nef\n"},
+        {"a NUL character of UTF-16 text", std::string("\xff\xfe" "a\0\n\0b\0\0\0c\0\n\0d\0\n\0", 18)},
         {"no final line end", "x\ny"},
         {"blank lines", "\n\n \n"},
     };

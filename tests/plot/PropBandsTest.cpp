@@ -277,7 +277,13 @@ TEST(PropertyBands, BrokenEigenvalFiles)
         PropertyWorld w;
         kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text);
         EXPECT_EQ(page != nullptr, c.loaded);
-        if (!c.loaded) { EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt}); }
+        // Binary bytes are refused as the file is opened, before the reader sees them.
+        if (!c.loaded && std::string(c.what) == "binary") {
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_TRUE(w.rec.ui.Messages()[0].Contains(": the file holds binary content")) << w.rec.ui.Messages()[0];
+        } else if (!c.loaded) {
+            EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt});
+        }
     }
 }
 

@@ -101,7 +101,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {}}, {1, 0, 0, {0.1, 0.2}, {0, 1}}}, {}},
         {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
          {{0, 0, 0, {-1}, {0}}}, {}},
-        {"lmto binary", FMT_LMTO_BAND, "\x01\x02\xff\n\xfe\xfd", true, {" "}, {}, {}},
+        {"lmto stray bytes", FMT_LMTO_BAND, "\x01\xff\n\xfe\xfd", true, {" "}, {}, {}},
         {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // A count of 0 bounds nothing: the bands are still listed for every curve slot.
         {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},

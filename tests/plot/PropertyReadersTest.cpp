@@ -449,7 +449,12 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
         EXPECT_FALSE(w.Model().Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
         EXPECT_EQ(w.Model().PageCount(), 0);
         const auto messages = w.rec.ui.Messages();
-        if (c.message)
+        // Binary bytes are refused as the file is opened, before the reader sees them.
+        if (c.text == binary) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].StartsWith("Can not open file for reading!\n" + path + ": the file holds binary content"))
+                << messages[0];
+        } else if (c.message)
             EXPECT_EQ(messages, std::vector<wxString>{kPropertyReadersCorrupt});
         else
             EXPECT_TRUE(messages.empty());
@@ -608,7 +613,15 @@ TEST(PropertyCohp, BrokenFilesGiveNoPage)
         WriteFile(path, text);
         EXPECT_FALSE(w.Model().Add_Property(path, wxArrayString(), FMT_LOBSTER_COHPCAR));
         EXPECT_EQ(w.Model().PageCount(), 0);
-        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
+        // Binary bytes are refused as the file is opened, before the reader sees them.
+        const std::vector<wxString> said = w.rec.ui.Messages();
+        if (text == binary) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_TRUE(said[0].StartsWith("Can not open file for reading!\n" + path + ": the file holds binary content"))
+                << said[0];
+        } else {
+            EXPECT_EQ(said, std::vector<wxString>{kPropertyReadersCorrupt});
+        }
     }
 }
 
@@ -850,7 +863,7 @@ TEST(PropertyOtherDos, DftbAndFploFiles)
         {"dftb", FMT_DFTB_DOS, "Energy DOS\n-1.0 0.5\n0.0 2.0\n1.0 1.0\n", {-1, 0, 1}, {0.5, 2, 1}, -1, 1, 0.5, 2},
         {"dftb extra columns and blank lines", FMT_DFTB_DOS, "  3.5 0.3 9 9\n\n -2.5\t0.1\n -2.5 0.1\n",
          {3.5, -2.5}, {0.3, 0.1}, -2.5, 3.5, 0.1, 0.3},
-        {"dftb without numbers", FMT_DFTB_DOS, "abc def\n1.0\n\x01\x02 \xff\xfe\n", {}, {}, 0, 0, 0, 0},
+        {"dftb without numbers", FMT_DFTB_DOS, "abc def\n1.0\n\x01 \xff\xfe\n", {}, {}, 0, 0, 0, 0},
         // FPLO: the lines after the header that are longer than 10 characters; no energy per point.
         {"fplo", FMT_FPLO_DOS, "# fplo dos\n  -1.0000  0.2500\n   0.0000  1.5000\n   1.0000  0.7500\n", {},
          {0.25, 1.5, 0.75}, -1, 1, 0.25, 1.5},

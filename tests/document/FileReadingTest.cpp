@@ -13,6 +13,7 @@
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
 #include "plot/PropertyModel.h"
+#include "preferences/AtomPrefs.h"
 #include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 
@@ -52,6 +53,9 @@ struct OpenWindow {
     PropertyOps ops;
     OpenWindow()
     {
+        // The element table, which readers that name atoms by symbol consult, as the program has it.
+        core.prefsDir = wxString(dir.path()) + "/";
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
         kxRegisterBuiltinImporters(core.importers);
         ops.core = &core;
         core.ops = &ops;

@@ -65,6 +65,18 @@ struct OpenWindow {
     bool Open(const std::string& name) { return kxCharFileOpen(&core, wxString::FromUTF8(dir.file(name)), 0); }
 };
 
+// `size` random bytes, the same for the same seed.
+std::string RandomBytes(size_t size, uint64_t seed)
+{
+    std::string bytes(size, '\0');
+    std::mt19937_64 gen(seed);
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+        const uint64_t v = gen();
+        std::memcpy(&bytes[i], &v, 8);
+    }
+    return bytes;
+}
+
 // An XYZ trajectory of `frames` frames of eight atoms (about 330 bytes a frame).
 std::string Trajectory(int frames)
 {
@@ -273,12 +285,7 @@ TEST(FileReading, AStoppedReadOpensNothing)
 // the readers.
 TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
 {
-    std::string random(size_t(64) << 20, '\0');
-    std::mt19937_64 gen(7);
-    for (size_t i = 0; i + 8 <= random.size(); i += 8) {
-        const uint64_t v = gen();
-        std::memcpy(&random[i], &v, 8);
-    }
+    const std::string random = filereading::RandomBytes(size_t(64) << 20, 7);
     std::string zeroLines(size_t(8) << 20, '\0');
     for (size_t i = 4095; i < zeroLines.size(); i += 4096) zeroLines[i] = '\n';
     const std::string xyz = filereading::Trajectory(20);
@@ -331,12 +338,7 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
 // starts as UTF-16 and goes on as random bytes. Each row is a real file that opens as it is.
 TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
 {
-    std::string random(size_t(2) << 20, '\0');
-    std::mt19937_64 gen(11);
-    for (size_t i = 0; i + 8 <= random.size(); i += 8) {
-        const uint64_t v = gen();
-        std::memcpy(&random[i], &v, 8);
-    }
+    const std::string random = filereading::RandomBytes(size_t(2) << 20, 11);
     std::string noNul = random;
     std::replace(noNul.begin(), noNul.end(), '\0', '\x01');
     struct Row {

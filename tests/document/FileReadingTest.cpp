@@ -543,6 +543,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"HISTORY", "dlpoly/HISTORY-water", "timestep", 2, 2, 5},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 2, 2},
         {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

@@ -544,6 +544,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 2, 2},
         {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
         {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
+        {"methane.log", "gaussian/methane.log", "                          Input orientation:", 2, 2, 5},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

@@ -13,6 +13,7 @@
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
 #include "plot/PropertyModel.h"
+#include "preferences/AtomPrefs.h"
 #include "support/StderrCapture.h"
 #include "support/TestSupport.h"
 
@@ -52,6 +53,10 @@ struct OpenWindow {
     PropertyOps ops;
     OpenWindow()
     {
+        // The element table of the preferences, as a started program has it: readers that name
+        // atoms by it find no element without.
+        core.prefsDir = wxString(dir.path()) + "/";
+        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
         kxRegisterBuiltinImporters(core.importers);
         ops.core = &core;
         core.ops = &ops;
@@ -545,6 +550,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
         {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
         {"methane.log", "gaussian/methane.log", "                          Input orientation:", 2, 2, 5},
+        {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 2, 2, 3},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

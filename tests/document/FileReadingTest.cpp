@@ -551,6 +551,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
         {"methane.log", "gaussian/methane.log", "                          Input orientation:", 2, 2, 5},
         {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 2, 2, 3},
+        {"water-opt.out", "mpqc/water-opt.out", "          {  n atoms", 2, 2, 1},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

@@ -53,25 +53,58 @@ _gstep* GamessReader::NewStep(mol* m)
     return s;
 }
 
-int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor)
+int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, wxString* damage)
 {
     const int step = stepCount - 1;
-    int count = 0;
+    const bool strict = damage && stepCount > 1;
+    struct Row {
+        int type;
+        double p[3];
+    };
+    // The rows are read whole first, so that a damaged later block moves no atom.
+    std::vector<Row> rows;
+    bool refused = false;
     kxTokens t;
     while (lineBuf.Length() >= 5 && !lineBuf.Has("----------")) {
         t.Split(lineBuf.View());
         const int type = Element(t.Word(size_t(symbolToken)));
-        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(size_t(symbolToken)))) return count;
+        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(size_t(symbolToken)))) {
+            refused = true;
+            break;
+        }
+        Row r{type, {t.Real(3), t.Real(4), t.Real(5)}};
+        // Every number of the row after the symbol (the nuclear charge, x, y, z) must be one.
+        for (size_t k = size_t(symbolToken) + 1; k <= 5 && strict; ++k) {
+            double v = 0;
+            if (!t.Has(k) && lineBuf.Ended()) {
+                *damage = "the file ends inside it";
+            } else if (!kxParseReal(std::string(t.Word(k)), &v)) {
+                *damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
+                                           wxString::FromUTF8(std::string(t.Word(k).substr(0, 30))));
+            }
+            if (!damage->empty()) return -1;
+        }
+        rows.push_back(r);
+        lineBuf.Next();
+    }
+    if (strict && !refused && rows.size() < m->atoms->GetCount()) {
+        *damage = lineBuf.Exhausted() ? wxString("the file ends inside it")
+                                      : wxString::Format("line %zu: %zu atoms, not the %zu of the first frame",
+                                                         lineBuf.LineNumber(), rows.size(), m->atoms->GetCount());
+        return -1;
+    }
+    int count = 0;
+    for (const Row& r : rows) {
         kvo_atom* a = nullptr;
         if (stepCount == 1) {
-            a = new kvo_atom(type);
+            a = new kvo_atom(r.type);
             m->atoms->Append(a);
         } else {
             a = m->atoms->Item(size_t(count));
         }
         if (a) {
-            a->SetType(type);
-            a->SetPos(t.Real(3) * factor, t.Real(4) * factor, t.Real(5) * factor, step);
+            a->SetType(r.type);
+            a->SetPos(r.p[0] * factor, r.p[1] * factor, r.p[2] * factor, step);
             a->SetOccupation(1.0);
             a->SetCharge1(0, step);
             a->SetCharge2(0, step);
@@ -80,7 +113,6 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
             a->SetNum(count);
             ++count;
         }
-        lineBuf.Next();
     }
     return count;
 }

@@ -53,8 +53,10 @@ protected:
     // five characters or holding ten dashes: the element symbol in token `symbolToken`, x, y and z
     // in tokens 3 to 5 times `factor`, stored at step index stepCount - 1. The first block makes
     // the atoms; later blocks move them, lines beyond them being passed over. Returns the atoms of
-    // the block.
-    int ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor);
+    // the block. With `damage`, a later block (stepCount > 1) with a coordinate that is no number,
+    // fewer atoms than the first or cut by the end of the file moves no atom: `damage` says why
+    // with its line, and the result is -1.
+    int ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, wxString* damage = nullptr);
     // The dipole block: x, y and z (get_gamdp) from the fourth line on.
     void ReadDipole(mol* m);
     // Mulliken charges from gross populations (charge_gamess), one line per atom after two lines,

@@ -1,5 +1,6 @@
 #include "import/Gamess_us.h"
 #include "import/ReadStructure.h"
+#include "base/kxUi.h"
 
 #include "document/ImportMode.h"
 #include "model/mol.h"
@@ -69,6 +70,7 @@ void GamessUS::ReadOutput(mol* m)
     bool bohr = false;
     _gstep* step = nullptr;
     std::string line;  // the energy line, kept while later lines are looked at
+    wxString damage;   // why a later geometry stopped the reading
     while (lineBuf.Next()) {
         Kind kind = None;
         if (lineBuf.Has("ATOM      ATOMIC                      COORDINATES (BOHR)")) kind = Bohr;
@@ -111,8 +113,15 @@ void GamessUS::ReadOutput(mol* m)
                 ++stepCount;
             }
             lineBuf.Skip(3);
+            {
+                const int read = ReadAtomBlock(m, stepCount, 1, 1.0, &damage);
+                if (read < 0) {
+                    --stepCount;
+                    break;
+                }
+                atomCount = read;
+            }
             step = NewStep(m);
-            atomCount = ReadAtomBlock(m, stepCount, 1, 1.0);
             m->curGStep = step;
             break;
         case Populations: {
@@ -194,9 +203,10 @@ void GamessUS::ReadOutput(mol* m)
         case None:
             break;
         }
-        if (lineBuf.Ended()) break;
+        if (!damage.empty() || lineBuf.Ended()) break;
     }
     Summary(m, atomCount, stepCount);
+    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
 }
 
 // ---------------------------------------------------------------- input deck

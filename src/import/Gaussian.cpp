@@ -129,7 +129,8 @@ void gaussian::ReadOutput(int mode)
     _gstep* step = nullptr;
     const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
     kxTokens t;
-    while (lineBuf.Next()) {
+    wxString damage;  // why a later orientation block stopped the reading
+    while (damage.empty() && lineBuf.Next()) {
         Action act = None;
         Orientation wanted = Orientation::Open;
         if (!m->cell && lineBuf.Has("PBEPBE")) {
@@ -182,15 +183,38 @@ void gaussian::ReadOutput(int mode)
             // The first kind of orientation met is the one the steps follow.
             if (kind != Orientation::Open && kind != wanted) break;
             kind = wanted;
-            ++steps;
             lineBuf.Skip(5);
-            step = NewStep();
-            int index = 0;
             const size_t x = typeColumn ? 4 : 3;
+            // The rows of the block are read whole first: a later block with a row that is no
+            // coordinates, or that the end of the file cuts, ends the reading with the steps before.
+            struct Row {
+                int z;
+                double p[3];
+            };
+            std::vector<Row> rows;
             while (!lineBuf.Has("--------------") && !lineBuf.Exhausted()) {
                 t.Split(lineBuf.View());
-                const int z = t.Int(2);
-                const double p[3] = {t.Real(x), t.Real(x + 1), t.Real(x + 2)};
+                Row r{t.Int(2), {t.Real(x), t.Real(x + 1), t.Real(x + 2)}};
+                for (size_t k = 0; k < 3 && steps > 0 && damage.empty(); ++k)
+                    if (!t.Has(x + k) && lineBuf.Ended())
+                        damage = "the file ends inside it";
+                    else if (!t.Has(x + k))
+                        damage = wxString::Format("line %zu: the atom row holds no three coordinates", lineBuf.LineNumber());
+                    else if (!kxParseReal(std::string(t.Word(x + k)), &r.p[k]))
+                        damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
+                                                  wxString::FromUTF8(std::string(t.Word(x + k).substr(0, 30))));
+                if (!damage.empty()) break;
+                rows.push_back(r);
+                lineBuf.Next();
+            }
+            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = "the file ends inside it";
+            if (!damage.empty()) break;
+            ++steps;
+            step = NewStep();
+            int index = 0;
+            for (const Row& r : rows) {
+                const int z = r.z;
+                const double* p = r.p;
                 if (z == -2) {
                     if (m->cell && cellRows_ < 3) {
                         for (int k = 0; k < 3; ++k) cellVec_[cellRows_][k] = p[k];
@@ -217,7 +241,6 @@ void gaussian::ReadOutput(int mode)
                         ++index;
                     }
                 }
-                lineBuf.Next();
             }
             atomCount = index;
             m->curGStep = step;
@@ -322,6 +345,7 @@ void gaussian::ReadOutput(int mode)
         }
     }
     Finish(steps, atomCount);
+    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 void gaussian::StartJob()

@@ -1,6 +1,8 @@
 #include "import/MPQC.h"
 
 #include "import/ImportRun.h"
+#include "import/ReadStructure.h"
+#include "base/kxUi.h"
 #include "import/ImportKit.h"
 #include "model/block_file.h"
 #include "document/Korvix_molecule.h"
@@ -33,7 +35,7 @@ bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxS
 
 }  // namespace
 
-bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
+bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
 {
     std::string line;
     double unit = kxBohr;
@@ -54,6 +56,11 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
             }
             kxSite site;
             if (!MPQCParseAtom(line, &site, src.LinesRead(), error)) {
+                // A row of a later geometry that the end of the file cuts.
+                if (!out.frames.empty() && src.AtEnd()) {
+                    error->clear();
+                    break;
+                }
                 if (!error->empty()) return false;
                 *error = wxString::Format("Line %zu: an atom \"symbol [ x y z ]\" was expected, not \"%s\".", src.LinesRead(),
                                           wxString::FromUTF8(kxTrim(line).substr(0, 60)));
@@ -66,6 +73,12 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error)
             if (out.frames.empty()) {
                 if (error->empty()) *error = "A molecule geometry ends before its closing brace.";
                 return false;
+            }
+            if (!closed && note) {
+                wxString why = error->empty() ? wxString("the file ends inside it") : *error;
+                if (why.StartsWith("Line ")) why[0] = 'l';
+                if (why.EndsWith(".")) why.RemoveLast();
+                *note = kxDamagedFrameNote(out.frames.size(), why);
             }
             break;
         }
@@ -96,5 +109,11 @@ mpqc::mpqc(mol* target, KorvixMolecule* doc, int) : import_func(target)
         file->SetLine(sizeof buffer, buffer);
         file->getline();
     }
-    kxImportStructure(target, doc, nullptr, true, "MPQC output", kxParseMPQC);
+    wxString note;
+    const bool read = kxImportStructure(target, doc, nullptr, true, "MPQC output",
+                                        [&](kxLineSource& src, kxStructure& s, wxString* e) {
+                                            note.clear();
+                                            return kxParseMPQC(src, s, e, &note);
+                                        });
+    if (read && !note.empty()) kxGetUi().Message(note);
 }

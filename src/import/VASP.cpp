@@ -490,7 +490,7 @@ bool vasp::Read_VASPRUN()
     if (!Source(buf, err)) return false;
     vaspfile::Vasprun r;
     if (!vaspfile::ParseVasprun(buf.View(), r, err)) {
-        if (r.unknownElement) kxReportReadError("VASP vasprun.xml", wxString::FromUTF8(err));
+        if (r.unknownElement || !r.damage.empty()) kxReportReadError("VASP vasprun.xml", wxString::FromUTF8(err));
         return false;
     }
     MakeAtoms(r.atomSymbols);
@@ -525,6 +525,8 @@ bool vasp::Read_VASPRUN()
     bool md = r.incar.count("IBRION") && r.incar.at("IBRION") == "0";
     Finish(md ? DATA_BOX : DATA_CRYSTAL);
     ShowPropertyPages(bands);
+    // A later step that stopped the reading is told, with the steps kept before it.
+    if (!r.damage.empty()) kxGetUi().Message(kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage)));
     return true;
 }
 

@@ -267,6 +267,11 @@ bool ScanInt(const char*& p, const char* end, long& value)
 
 namespace {
 
+// Whether a number just scanned ends where `p` stands. Numbers of a table stand apart or, in full
+// columns, run into the minus sign of the next; anything else after one ("0.0.0", "1.5x") makes
+// it no number of the table.
+inline bool TableNumberEnds(const char* p, const char* e) { return p >= e || IsBlank(*p) || *p == '-'; }
+
 // Numbers of a line into `out` (at most n); returns how many were read.
 inline int LineNumbers(std::string_view line, double* out, int n)
 {
@@ -956,14 +961,12 @@ bool ReadRows(LineCursor& lc, int n, int minCount, F take)
     double v[8];
     for (int i = 0; i < n; ++i) {
         if (!lc.Next(line)) return false;
-        // Numbers stand apart or, in full columns, run into the minus sign of the next; anything
-        // else after one ("0.0.0", "1.5x") is no number of the table.
         const char* p = line.data();
         const char* e = p + line.size();
         int k = 0;
         while (k < 8 && ScanDouble(p, e, v[k])) {
+            if (!TableNumberEnds(p, e)) return false;
             ++k;
-            if (p < e && *p != ' ' && *p != '\t' && *p != '-') return false;
         }
         if (k < minCount) return false;
         take(i, v, k);
@@ -1429,18 +1432,21 @@ struct Frame {
     std::string_view tag, name, comment;
 };
 
-inline int TextNumbers(std::string_view text, double* out, int n)
+// The numbers of an element's text into `out` (at most n); returns how many places were filled.
+// `clean` becomes false when a word was no number: "*****" (an overflow), "0.0.0" or other
+// garbage, whose value is unknown and read as 0.
+inline int TextNumbers(std::string_view text, double* out, int n, bool* clean = nullptr)
 {
     const char* p = text.data();
     const char* e = p + text.size();
     int k = 0;
     while (k < n) {
-        if (!ScanDouble(p, e, out[k])) {
-            // "*****" (an overflow) or other garbage: the value is unknown.
+        if (!ScanDouble(p, e, out[k]) || !TableNumberEnds(p, e)) {
             while (p < e && IsBlank(*p)) ++p;
             if (p >= e) break;
             while (p < e && !IsBlank(*p)) ++p;
             out[k] = 0;
+            if (clean) *clean = false;
         }
         ++k;
     }
@@ -1472,6 +1478,8 @@ public:
     void Text(const XmlToken& t);
     // The initial structure and the checks of what was read.
     bool Finish(std::string& error);
+    // A structure of a calculation could not be read: the reading ends before it.
+    bool Stopped() const { return !out_.damage.empty(); }
 
 private:
     const Frame* Parent(size_t up) const { return st_.size() > up ? &st_[st_.size() - 1 - up] : nullptr; }
@@ -1499,6 +1507,15 @@ private:
     };
     bool ResolveElements(std::string& error);
     size_t LineOf(size_t offset) const;
+    size_t OffsetOf(std::string_view text) const
+    {
+        return text.data() >= text_.data() && text.data() <= text_.data() + text_.size()
+                   ? size_t(text.data() - text_.data())
+                   : 0;
+    }
+    // A row of a structure that is not three numbers: a later calculation ends the reading there,
+    // the first one (or the initial structure) leaves the file unread.
+    void StopAt(std::string_view text);
 
     std::string_view text_;
     size_t textSize_;
@@ -1679,13 +1696,15 @@ void VasprunScan::TextV(const Frame& f, size_t d, std::string_view text)
     if (p1->tag == "varray") {
         if (target_ && p1->name == "positions" && Is(2, "structure")) {
             Vec3 v{};
-            TextNumbers(text, v.data(), 3);
+            bool clean = true;
+            if (TextNumbers(text, v.data(), 3, &clean) < 3 || !clean) return StopAt(text);
             NoteUnusableCoordinates(v.data(), 3);
             target_->fractional.push_back(v);
         } else if (target_ && p1->name == "basis" && Is(2, "crystal")) {
             if (basisRow_ < 3) {
                 double* row = target_->cell[size_t(basisRow_++)].data();
-                TextNumbers(text, row, 3);
+                bool clean = true;
+                if (TextNumbers(text, row, 3, &clean) < 3 || !clean) return StopAt(text);
                 NoteUnusableCoordinates(row, 3);
             }
         } else if (inCalc_ && d == 4 && p1->name == "forces") {
@@ -1759,9 +1778,7 @@ void VasprunScan::TextC(size_t d, std::string_view text)
         return;
     std::string_view an = st_[d - 4].name;
     std::string val(Trim(text));
-    const size_t offset = text.data() >= text_.data() && text.data() <= text_.data() + text_.size()
-                              ? size_t(text.data() - text_.data())
-                              : 0;
+    const size_t offset = OffsetOf(text);
     if (an == "atoms" && cIndex_ == 0) {
         atomNames_.push_back({val, offset, 0});
     } else if (an == "atoms" && cIndex_ == 1 && !atomNames_.empty()) {
@@ -1780,6 +1797,14 @@ void VasprunScan::TextC(size_t d, std::string_view text)
         }
     }
     ++cIndex_;
+}
+
+void VasprunScan::StopAt(std::string_view text)
+{
+    const std::string_view row = Trim(text);
+    const size_t at = OffsetOf(text) + size_t(std::max<std::ptrdiff_t>(0, row.data() - text.data()));
+    out_.damage = "line " + std::to_string(LineOf(at)) + ": \"" + std::string(row.substr(0, 60)) +
+                  "\" is not three numbers";
 }
 
 size_t VasprunScan::LineOf(size_t offset) const
@@ -1820,6 +1845,13 @@ bool VasprunScan::ResolveElements(std::string& error)
 bool VasprunScan::Finish(std::string& error)
 {
     if (!st_.empty()) out_.truncated = true;
+    if (out_.truncated && inCalc_ && !out_.steps.empty() && out_.damage.empty())
+        out_.damage = "the file ends inside it";
+    // A damaged first structure leaves no structure before it to show: the file is refused.
+    if (Stopped() && out_.steps.empty()) {
+        error = "L" + out_.damage.substr(1) + ".";
+        return false;
+    }
     if (initialComplete_) {
         out_.hasInitial = true;
         out_.initial = std::move(initial_);
@@ -1860,6 +1892,7 @@ bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
             scan.End();
         } else {
             scan.Text(t);
+            if (scan.Stopped()) break;
         }
     }
     return scan.Finish(error);

@@ -225,6 +225,9 @@ struct Vasprun {
     Eigenvalues eigenvalues;             // of the last calculation that has them
     Dos dos;                             // of the last calculation that has one
     bool truncated = false;
+    // Why a structure stopped the reading ("line 184: ..." or "the file ends inside it"); of the
+    // first structure, ParseVasprun is false with it as the error.
+    std::string damage;
     // An atom whose element neither its symbol nor a pseudopotential names (ParseVasprun is false).
     bool unknownElement = false;
     std::map<std::string, std::string> incar;   // the INCAR tags echoed in the file

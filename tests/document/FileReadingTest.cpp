@@ -53,7 +53,8 @@ struct OpenWindow {
     PropertyOps ops;
     OpenWindow()
     {
-        // The element table, which readers that name atoms by symbol consult, as the program has it.
+        // The element table of the preferences, as a started program has it: readers that name
+        // atoms by it find no element without.
         core.prefsDir = wxString(dir.path()) + "/";
         core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
         kxRegisterBuiltinImporters(core.importers);
@@ -549,6 +550,10 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"HISTORY", "dlpoly/HISTORY-water", "timestep", 2, 2, 5},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 2, 2},
         {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
+        {"methane.log", "gaussian/methane.log", "                          Input orientation:", 2, 2, 5},
+        {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 2, 2, 3},
+        {"water-opt.out", "mpqc/water-opt.out", "          {  n atoms", 2, 2, 1},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

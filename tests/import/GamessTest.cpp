@@ -218,7 +218,7 @@ TEST(GamessUSOutput, FilesCutShortOrBroken)
     const Case cases[] = {
         {"inside the Bohr block", GamessCut(log, "COORDINATES (BOHR)", 2), 1, 1, 0},
         {"inside the symmetry list", GamessCut(log, "SYMMETRIES FOR INITIAL GUESS", 2), 1, 3, 0},
-        {"inside an Angstrom block", GamessCut(log, "NSERCH:   2", 4), 3, 3, 0},
+        {"inside an Angstrom block", GamessCut(log, "NSERCH:   2", 4), 2, 3, 0},
         {"inside the SCF table", GamessCut(log, "NSERCH:   1", 10), 2, 3, 0},
         {"inside the populations", GamessCut(log, "NSERCH:   3", 20), 4, 3, 0},
         {"inside the first orbital block", GamessCut(log, "EIGENVECTORS", 7), 5, 3, 0},

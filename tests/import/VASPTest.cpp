@@ -293,11 +293,13 @@ TEST(VaspImportDetails, VasprunDensitiesAndEigenvaluesBecomePagesOfTheDocument)
         double firstTotal;                  // the total DOS of the last channel at its first energy
         int band, spin;
         std::vector<double> bandEnergies;   // that band at the two k-points
+        const char* told = "";              // the one message, when the file is damaged
     } cases[] = {
         {"vasprun-vasp6-single.xml", {FMT_VASP_DOSCAR, FMT_VASP_DOSCAR, FMT_VASP_EIGENVAL}, 3.25, 0.5901, 0, 0,
          {-1.6796, -8.5529}},
         {"vasprun-vasp5-relax.xml", {FMT_VASP_DOSCAR, FMT_VASP_EIGENVAL}, 5.62297616, 0.2217, 3, 1, {2.2678, 6.0575}},
-        {"vasprun-truncated.xml", {}, 0, 0, 0, 0, {}},
+        {"vasprun-truncated.xml", {}, 0, 0, 0, 0, {},
+         "Frame 3 of the trajectory cannot be read (the file ends inside it); the 2 frames before it are shown."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -305,7 +307,8 @@ TEST(VaspImportDetails, VasprunDensitiesAndEigenvaluesBecomePagesOfTheDocument)
         kxScopedRecorder rec;
         auto v = d.Read(VASP_MODE_VASPRUN);
         ASSERT_TRUE(v->IsValid());
-        EXPECT_TRUE(rec.ui.Messages().empty());
+        if (*c.told) EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{c.told});
+        else EXPECT_TRUE(rec.ui.Messages().empty());
         if (c.kinds.empty()) {
             EXPECT_EQ(d.doc.propWindow, nullptr);
             continue;

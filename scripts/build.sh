@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build}"
 shift || true
-jobs="$(nproc 2>/dev/null || echo 2)"
+# KORVIX_JOBS caps the parallel jobs, for machines shared with other builds.
+jobs="${KORVIX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # Paths relative to the checkout, so that several checkouts share one compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # Every program of the test configuration is built; benchmarks are left out: under the sanitizers
 # their figures mean nothing (`cmake --build build` builds them beside the programs).
 KORVIX_BUILD=all bash scripts/build.sh build-test -DKORVIX_SANITIZE=ON -DKORVIX_BENCH=OFF
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${KORVIX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 select=(-LE one)

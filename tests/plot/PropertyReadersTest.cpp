@@ -434,7 +434,7 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
     for (int i = 0; i < 600; ++i) binary += char((i * 37 + 11) % 256);
     const std::string good = TotalOnlyDoscar(21);
     const Case cases[] = {
-        {"empty", "", false},
+        {"empty", "", true},
         {"four lines", " 1\n 2\n 3\n 4\n", true},
         {"truncated total block", good.substr(0, good.size() / 2), true},
         {"non-numeric header", " 1\n x\n x\n CAR\n s\n abc def ghi jkl\n 1 2 3\n", true},
@@ -454,9 +454,10 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_TRUE(messages[0].StartsWith("Can not open file for reading!\n" + path + ": the file holds binary content"))
                 << messages[0];
-        } else if (c.message)
-            EXPECT_EQ(messages, std::vector<wxString>{kPropertyReadersCorrupt});
-        else
+        } else if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].StartsWith(kPropertyReadersCorrupt)) << messages[0];
+        } else
             EXPECT_TRUE(messages.empty());
     }
 }

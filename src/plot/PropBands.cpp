@@ -3,6 +3,7 @@
 #include "plot/PropertyModel.h"
 #include "plot/PropertyText.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "model/BandPath.h"
@@ -217,8 +218,18 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     block->yMax = block->yMaxShown = 10;
 
     page->procarKPoints.clear();
-    if (!path.empty() && wxFileName::FileExists(Companion(path, "PROCAR")))
-        kxReadProcar(Companion(path, "PROCAR"), page->procarKPoints);
+    const wxString procar = path.empty() ? wxString() : Companion(path, "PROCAR");
+    if (!procar.empty() && wxFileName::FileExists(procar)) {
+        // A PROCAR that is not whole gives no projections: the band page says so.
+        wxString why = wxString::FromUTF8(kxBinaryContentReason(std::string(procar.fn_str())).c_str());
+        if (why.empty()) kxReadProcar(procar, page->procarKPoints, &why);
+        if (why.empty() && kxPropFileEndsInsideLine(procar)) why = "it ends inside a line";
+        if (!why.empty()) {
+            page->procarKPoints.clear();
+            kxGetUi().Message("The PROCAR beside the EIGENVAL is not whole (" + why + "):\n" + procar +
+                              "\nThe bands are shown without its projections.");
+        }
+    }
     return true;
 }
 

@@ -302,6 +302,25 @@ void PropertyDoorSoundFatband(const std::vector<const kxPropPage*>& pages)
     EXPECT_EQ(b->xMax, double(rows.size() / 36));
 }
 
+// The EIGENVAL's page with the projections of pymatgen's PROCAR: per projection column (s, py, pz,
+// px, dxy, dyz, dz2, dxz, dx2 by position) the sum over k-points, bands and ions.
+void PropertyDoorSoundProcar(const std::vector<const kxPropPage*>& pages)
+{
+    PropertyDoorSoundEigenval(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& kpoints = pages[0]->procarKPoints;
+    ASSERT_EQ(kpoints.size(), 18u);
+    for (int c = 0; c < 9; ++c) {
+        const std::vector<double> want = PropertyDoorExpect(TestData("plot/procar/PROCAR.expect"), "P " + std::to_string(c));
+        ASSERT_EQ(want.size(), 2u);
+        double sum = 0;
+        for (const auto& k : kpoints)
+            for (const _vband& b : k.bands)
+                for (size_t ion = 0; ion < b.Ions(); ++ion) sum += b.Value(_vband::kTotal + 1 + c, ion);
+        EXPECT_NEAR(sum, want[0], 1e-3) << "column " << c;
+    }
+}
+
 // The Si band run: its band page ends its segments at pymatgen's special points, in 2 pi / A.
 void PropertyDoorVasprunBands(const _ldospd& b)
 {
@@ -342,6 +361,10 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         const char* foreign;    // another door's file
         std::function<void(const std::vector<const kxPropPage*>&)> sound;
         const char* kpoints = nullptr;  // a KPOINTS beside the file
+        // A file read beside the opened one (under tests/data), and its name: the hazards are
+        // its own, the opened file is sound.
+        const char* beside = nullptr;
+        const char* besideName = nullptr;
     };
     const Row rows[] = {
         {"EIGENVAL", "plot/bands/EIGENVAL", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
@@ -360,6 +383,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
          [](const std::vector<const kxPropPage*>& p) { PropertyDoorSoundCohp(p, "COPL", 1); }},
         {"FATBAND", "plot/bands/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
          "plot/property/COHPCAR.lobster", PropertyDoorSoundFatband},
+        {"PROCAR", "plot/procar/PROCAR", "EIGENVAL", 6839, "# of ions:   8\n", "plot/property/DOSCAR.spd.spin",
+         PropertyDoorSoundProcar, nullptr, "plot/bands/EIGENVAL", "PROCAR"},
         {"vasprun.xml", "vasp/si-bands/vasprun.xml", "vasprun.xml", 0, " </kpoints>\n", "plot/bands/EIGENVAL",
          PropertyDoorSoundVasprun, "vasp/si-bands/KPOINTS"},
     };
@@ -408,7 +433,12 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 SCOPED_TRACE(std::string(row.door) + ", " + h.what + (row.menuId ? door ? ", -p" : ", Load Props" : ""));
                 PropertyDoorWindow w;
                 const std::string path = w.dir.file(row.name);
-                WriteFile(path, h.make(text, row));
+                if (row.beside) {
+                    WriteFile(w.dir.file(row.besideName), h.make(text, row));
+                    WriteFile(path, ReadFile(TestData(row.beside)));
+                } else {
+                    WriteFile(path, h.make(text, row));
+                }
                 if (row.kpoints) WriteFile(w.dir.file("KPOINTS"), ReadFile(TestData(row.kpoints)));
                 kxScopedRecorder rec;
                 bool opened = false;
@@ -434,7 +464,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1])
                                            << "; pages: " << pages.size();
                 if (said.empty()) continue;
-                if (h.want == REFUSED || !said[0].Contains(" show")) {
+                // (A damaged file beside a sound one leaves the sound one's page, and says so.)
+                if ((h.want == REFUSED && !row.beside) || !said[0].Contains(" show")) {
                     // Nothing is shown as data.
                     EXPECT_TRUE(pages.empty()) << said[0];
                     if (row.menuId) EXPECT_FALSE(opened);

@@ -321,14 +321,26 @@ void PropertyDoorSoundProcar(const std::vector<const kxPropPage*>& pages)
     }
 }
 
-// The Si band run: its band page ends its segments at pymatgen's special points, in 2 pi / A.
-void PropertyDoorVasprunBands(const _ldospd& b)
+// The special points of the Si band run along its path, as pymatgen places them (2 pi / A).
+std::vector<double> PropertyDoorSiTicks()
 {
     std::vector<double> ticks;
     std::istringstream in(ReadFile(TestData("vasp/si-bands/bands.expected")));
-    in.imbue(std::locale::classic());
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 5, "tick ") == 0) ticks.push_back(std::stod(line.substr(5)));
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 5, "tick ") != 0) continue;
+        std::istringstream number(line.substr(5));
+        number.imbue(std::locale::classic());  // a decimal point in every locale
+        double v = 0;
+        number >> v;
+        ticks.push_back(v);
+    }
+    return ticks;
+}
+
+// The Si band run: its band page ends its segments at pymatgen's special points, in 2 pi / A.
+void PropertyDoorVasprunBands(const _ldospd& b)
+{
+    std::vector<double> ticks = PropertyDoorSiTicks();
     ASSERT_EQ(ticks.size(), 11u);
     ticks.erase(ticks.begin());
     PropertyDoorNear(PropertyDoorSegmentEnds(b), ticks, 1e-4, "segment ends");
@@ -349,7 +361,8 @@ void PropertyDoorSoundVasprun(const std::vector<const kxPropPage*>& pages)
 // gives its page (as pymatgen reads it) and no message; an empty file, its header alone, a file cut
 // at 30, 60 or 90 % of its bytes, another door's file, a CIF, binary bytes after the text each give
 // one message and no page, or, where what came before the damage is whole, that part with a
-// message that says where the file ends; CRLF line ends read as the sound file.
+// message that says where the file ends and what is shown; CRLF line ends read as the sound file.
+// A damaged PROCAR beside a sound EIGENVAL leaves the bands, without projections, and says so.
 TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
 {
     struct Row {
@@ -361,9 +374,10 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         const char* foreign;    // another door's file
         std::function<void(const std::vector<const kxPropPage*>&)> sound;
         const char* kpoints = nullptr;  // a KPOINTS beside the file
-        // A file read beside the opened one (under tests/data), and its name: the hazards are
-        // its own, the opened file is sound.
-        const char* beside = nullptr;
+        // For a file that is read beside the opened one: the opened file (under tests/data,
+        // sound, under `name`) and the name of the file beside it, which `fixture` and the
+        // hazards make.
+        const char* opened = nullptr;
         const char* besideName = nullptr;
     };
     const Row rows[] = {
@@ -433,9 +447,9 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 SCOPED_TRACE(std::string(row.door) + ", " + h.what + (row.menuId ? door ? ", -p" : ", Load Props" : ""));
                 PropertyDoorWindow w;
                 const std::string path = w.dir.file(row.name);
-                if (row.beside) {
+                if (row.opened) {
                     WriteFile(w.dir.file(row.besideName), h.make(text, row));
-                    WriteFile(path, ReadFile(TestData(row.beside)));
+                    WriteFile(path, ReadFile(TestData(row.opened)));
                 } else {
                     WriteFile(path, h.make(text, row));
                 }
@@ -465,7 +479,7 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                                            << "; pages: " << pages.size();
                 if (said.empty()) continue;
                 // (A damaged file beside a sound one leaves the sound one's page, and says so.)
-                if ((h.want == REFUSED && !row.beside) || !said[0].Contains(" show")) {
+                if ((h.want == REFUSED && !row.opened) || !said[0].Contains(" show")) {
                     // Nothing is shown as data.
                     EXPECT_TRUE(pages.empty()) << said[0];
                     if (row.menuId) EXPECT_FALSE(opened);
@@ -525,15 +539,9 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
     poscar << "Si\n" << s.fractional.size() << "\nDirect\n";
     for (const auto& f : s.fractional) poscar << f[0] << " " << f[1] << " " << f[2] << "\n";
 
-    std::vector<double> ticks;
-    {
-        std::istringstream in(ReadFile(TestData(folder + "bands.expected")));
-        in.imbue(std::locale::classic());
-        for (std::string line; std::getline(in, line);)
-            if (line.compare(0, 5, "tick ") == 0) ticks.push_back(std::stod(line.substr(5)));
-        ASSERT_EQ(ticks.size(), 11u);
-        ticks.erase(ticks.begin());
-    }
+    std::vector<double> ticks = PropertyDoorSiTicks();
+    ASSERT_EQ(ticks.size(), 11u);
+    ticks.erase(ticks.begin());
     // Each energy of band 4 of spin 0 at its place along the path.
     auto placed = [](const _ldospd& b) {
         std::vector<std::pair<double, double>> out;

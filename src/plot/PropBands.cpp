@@ -146,30 +146,38 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         return true;
     };
     auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; };
+    // A file cut inside a line is told as cut where its last, broken line stands.
+    const bool cut = kxPropFileEndsInsideLine(path);
+    auto endsInside = [&](int k) {
+        return wxString::Format("the file ends inside k-point %d of the %d its header states.", k + 1, K);
+    };
     for (int k = 0; k < K; ++k) {
         bool got;
         while ((got = next()) && blank(Line())) {}
         if (!got)
             return refuse(wxString::Format("the file ends after %d of the %d k-points its header states.", k, K));
         kxSplitBlanks(Line(), words);
-        if (!kxPropLeadingNumbers(words, 4))
+        if (!kxPropLeadingNumbers(words, 4)) {
+            if (cut && !next()) return refuse(endsInside(k));
             return refuse(wxString::Format("line %zu should be k-point %d: three coordinates and a weight.", lineNo, k + 1));
+        }
         points.push_back(kxBandPoint{kxPropAtof(words[0]), kxPropAtof(words[1]), kxPropAtof(words[2]), true});
         weights.push_back(kxPropAtof(words[3]));
         energies.resize(energies.size() + stride, kNone);
         double* e = energies.data() + energies.size() - stride;
         for (int b = 0; b < nBands; ++b) {
-            if (!next())
-                return refuse(wxString::Format("the file ends inside k-point %d of the %d its header states.", k + 1, K));
+            if (!next()) return refuse(endsInside(k));
             kxSplitBlanks(Line(), words);
-            if (words.empty() || !kxPropIsInteger(words[0]) || !kxPropLeadingNumbers(words, size_t(nSpin) + 1))
+            if (words.empty() || !kxPropIsInteger(words[0]) || !kxPropLeadingNumbers(words, size_t(nSpin) + 1)) {
+                if (cut && !next()) return refuse(endsInside(k));
                 return refuse(wxString::Format("line %zu should be band %d of k-point %d: its number and %d energ%s.",
                                                lineNo, b + 1, k + 1, nSpin, nSpin == 1 ? "y" : "ies"));
+            }
             for (int s = 0; s < nSpin; ++s) e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
         }
     }
     reader->close();
-    if (kxPropFileEndsInsideLine(path)) return refuse("the file ends inside a line: it was cut short.");
+    if (cut) return refuse("the file ends inside a line: it was cut short.");
     // A hybrid-functional band run lists the weighted grid of its self-consistent cycle before
     // the path, which has weight 0: the path alone is the band structure, as in its vasprun.xml.
     const std::vector<size_t> taken = kxBandPathPoints(weights, points.size());
@@ -474,6 +482,7 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         return Corrupt();
     }
     // Each band line: the k-point's number, the energy and a weight per named set.
+    const bool cut = kxPropFileEndsInsideLine(path);
     const size_t columns = 2 + size_t(std::max(block->nSets, 1));
     reader->seekg();
     for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, 1));
@@ -497,9 +506,15 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
             if (reader->eof() || kxHas(Line(), "#"))
                 return refuse(wxString::Format("k-point %zu ends after %d of its %d bands.", kpoints + 1, r, L));
             kxSplitBlanks(Line(), words);
-            if (!kxPropLeadingNumbers(words, columns))
+            if (!kxPropLeadingNumbers(words, columns)) {
+                if (cut) {
+                    next();
+                    if (reader->eof())
+                        return refuse(wxString::Format("the file ends inside k-point %zu.", kpoints + 1));
+                }
                 return refuse(wxString::Format("line %zu should be band %d of k-point %zu: the k-point, the energy and "
                                                "%zu weight%s.", lineNo, r + 1, kpoints + 1, columns - 2, columns > 3 ? "s" : ""));
+            }
             const double x = kxPropAtof(words[0]), y = kxPropAtof(words[1]);
             for (int d = 0; d < block->nSets; ++d) {
                 _datapoints* p = block->data.Item(size_t(d))->Get_Set(r, 0);
@@ -513,7 +528,7 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         ++kpoints;
     }
     if (announced) return refuse(wxString::Format("the file ends at the line of k-point %zu, before its bands.", kpoints + 1));
-    if (kxPropFileEndsInsideLine(path)) return refuse("the file ends inside a line: it was cut short.");
+    if (cut) return refuse("the file ends inside a line: it was cut short.");
     block->xMin = 0;
     block->xMax = double(block->nSets > 0 ? lastCount : kpoints);
     return true;

@@ -270,6 +270,7 @@ TEST(PropertyBands, BrokenEigenvalFiles)
         {"band count beyond the file", "    2    2    1    1\n a\n b\n c\n d\n  8 1 900000000\n\n 0 0 0 1\n", false},
         // The counts of the header are what the file must hold: a cut or a wrong line is told.
         {"truncated in a band list", good.substr(0, good.size() - 12), false},
+        {"cut inside its last number", good.substr(0, good.size() - 3), false},
         {"non-numeric energies", "    2    2    1    1\n a\n b\n c\n d\n  8 1 2\n\n x y z\n 1 abc\n 2 -\n", false},
         {"spin count not 1 or 2", "    2    2    1    0\n a\n b\n c\n d\n  8 1 1\n\n 0 0 0 1\n 1 -5\n", false},
         {"binary", std::string("\x01\x02\xff\xfe\n\0\0\x7f", 8) + std::string(300, '\xfa'), false},

@@ -27,6 +27,16 @@ namespace {
 
 const char* const kPropDosCorrupt = "Corrupt File?\nAborting!";
 
+// What a DOSCAR that stops at `what` keeps: the total DOS and the projected DOS of the first
+// `atoms` atoms.
+wxString DosKeptText(const wxString& path, const wxString& what, int atoms)
+{
+    const wxString shown = atoms > 1   ? wxString::Format("the pages show the total DOS and atoms 1 to %d only.", atoms)
+                           : atoms == 1 ? wxString("the pages show the total DOS and atom 1 only.")
+                                        : wxString("the page shows the total DOS only.");
+    return "The file is not whole:\n" + (path.empty() ? wxString() : path + ": ") + what + "; " + shown;
+}
+
 // The cores this process may run on (fewer than the machine has when it is pinned to some).
 unsigned UsableCores()
 {
@@ -362,12 +372,12 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
             // A projected block cut short or damaged: the atoms before it are whole, the rest of
             // the file is not read, and the page says which atoms it holds.
             const int atom = blocksRead;
-            const wxString where = atEnd() ? wxString("the file ends inside") : wxString("a line is damaged in");
-            kxGetUi().Message(kxPropCorruptText(
-                readPath_, where + wxString::Format(" the projected DOS of atom %d%s: ", atom,
-                                                    dos_->ions >= atom ? wxString::Format(" of %d", dos_->ions) : wxString()) +
-                               (atom > 1 ? wxString::Format("the pages show atoms 1 to %d only.", atom - 1)
-                                         : wxString("the page shows the total DOS only."))));
+            // (A line broken by a cut is the file's last: its end is the file's.)
+            const bool ends = atEnd() || (kxPropFileEndsInsideLine(readPath_) && (!GetLine() || reader->eof()));
+            const wxString where = ends ? wxString("the file ends inside") : wxString("a line is damaged in");
+            kxGetUi().Message(DosKeptText(readPath_, where + wxString::Format(" the projected DOS of atom %d%s", atom,
+                                                     dos_->ions >= atom ? wxString::Format(" of %d", dos_->ions) : wxString()),
+                                          atom - 1));
             dos_->stopped = true;
             open = false;
             break;
@@ -408,10 +418,8 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
                 atoms > 0 ? wxString::Format("after the projected DOS of atom %d", atoms) +
                                 (dos_->ions > atoms ? wxString::Format(" of %d", dos_->ions) : wxString())
                           : wxString("after the total DOS");
-            const wxString shown = atoms > 0 ? wxString::Format("the pages show the total DOS and atoms 1 to %d only.", atoms)
-                                             : wxString("the page shows the total DOS only.");
-            kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends " + wxString(cutLine ? "inside a line " : "") +
-                                                               after + ": " + shown));
+            kxGetUi().Message(
+                DosKeptText(readPath_, "the file ends " + wxString(cutLine ? "inside a line " : "") + after, atoms));
             dos_->stopped = true;
         }
     }

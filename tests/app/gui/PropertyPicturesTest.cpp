@@ -159,3 +159,29 @@ TEST_F(MainWindow, FatBandPicturesInEpsAndFigHoldTheFatSegmentsOfTheScreen)
     SavePictureOnFailure(inEps, "fatband-eps");
     SavePictureOnFailure(inFig, "fatband-fig");
 }
+
+// A run without a person on a band path of one k-point (tests/data/vasp/hybrid-one-point): the
+// saved BANDS panel has no band, and standard error says why, once, as the window's message line
+// does.
+TEST(PropertyBatch, ABandPathOfOneKPointIsToldOnStandardError)
+{
+    TempDir dir;
+    ASSERT_TRUE(wxMkdir(dir.file("home")));
+    const std::string run = dir.file("vasprun.xml");
+    WriteFile(run, ReadFile(TestData("vasp/hybrid-one-point/vasprun.xml")));
+    WriteFile(dir.file("KPOINTS"), ReadFile(TestData("vasp/hybrid-one-point/KPOINTS")));
+    WriteFile(dir.file("bands.script"), "prop save eps " + dir.file("bands.eps") + "\nquit\n");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", dir.file("home").c_str(), 1);
+    const int status =
+        RunProgram({KorvixProgram(), "-s", dir.file("bands.script"), run}, dir.file("out.txt"), dir.file("err.txt"));
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(wxFileExists(dir.file("bands.eps")));
+    const std::string err = ReadFile(dir.file("err.txt"));
+    const std::string said = "The band path is a single k-point: there is no band to draw along it.";
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << err;
+    if (at != std::string::npos) EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "told once: " << err;
+}

@@ -206,7 +206,7 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
     }
     if (ui.showFermiCheck.exists) {
         const kxPropCtrl& box = followSel ? first->ui.showFermiCheck : ui.showFermiCheck;
-        block->drawFlag = box.exists && box.checked ? 1 : 0;
+        block->drawFlag = page->fermiKnown && box.exists && box.checked ? 1 : 0;
     } else {
         block->drawFlag = 0;
     }
@@ -267,6 +267,11 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         e.C = {0};
         e.N = countOf(0);
     } else {
+        // LOBSTER lists the mean of its bonds as "Average" before them: nothing chosen stands for
+        // the bonds, not for the bonds and their mean once more.
+        if (In(kind, {FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR}) && !page->singleSelect)
+            for (size_t i = 0; i < lists.classList.entries.size() && i < block->setNames.size(); ++i)
+                if (block->setNames[i] != "Average") lists.classList.Select(int(i));
         e.C = Selection(lists.classList, page->singleSelect);
         grow(e.C);
     }

@@ -1,7 +1,7 @@
-// Every page the property window can write, written by the script's "prop write" line and opened
-// again as File > Open opens it (detection by name, the reader of the kind): the page comes back
-// as it was written. The originals are real files (their values checked against pymatgen in the
-// readers' tests).
+// Property pages of real files opened as File > Open opens them (detection by name, the reader of
+// the kind) and used through the script's lines and the page's buttons: every page the window
+// can write opens again as the page it was written from, a COHP page shows the bonds, and a band
+// page marks its Fermi energy where it is, or nowhere when the file does not give it.
 #include <gtest/gtest.h>
 
 #include "base/kxUi.h"
@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace propwriteback {
+namespace propopenedpages {
 
 // Property windows made of the property model, as the program makes them without widgets.
 struct Ops : kxFrameOps {
@@ -117,9 +119,39 @@ std::vector<std::string> PageDifferences(const _ldospd& got, const _ldospd& want
     return out;
 }
 
-}  // namespace propwriteback
+// The "x y" lines of an x-y export.
+std::vector<std::pair<double, double>> XyPoints(const std::string& text)
+{
+    std::vector<std::pair<double, double>> out;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        double x = 0, y = 0;
+        if (words >> x >> y) out.emplace_back(x, y);
+    }
+    return out;
+}
 
-using namespace propwriteback;
+// The numbers of the line of a reference file that starts with `key` ("V 1 0": the values of
+// bond 1, spin 0).
+std::vector<double> Reference(const std::string& path, const std::string& key)
+{
+    std::vector<double> out;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + " ", 0) != 0) continue;
+        std::istringstream words(line.substr(key.size()));
+        words.imbue(std::locale::classic());
+        for (double v; words >> v;) out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace propopenedpages
+
+using namespace propopenedpages;
 
 TEST(PropertyWriters, EveryWrittenPageOpensAgainAsThePageItWasWrittenFrom)
 {
@@ -176,5 +208,86 @@ TEST(PropertyWriters, EveryWrittenPageOpensAgainAsThePageItWasWrittenFrom)
         EXPECT_EQ(back->pages[size_t(c.pageBack - 1)]->dataKind, kind);
         EXPECT_EQ(PageDifferences(*back->pages[size_t(c.pageBack - 1)]->propData, *want, c.tolerance),
                   std::vector<std::string>());
+    }
+}
+
+// LOBSTER's COHPCAR lists "Average", the mean of its bonds, before the bonds. "Show" with nothing
+// chosen draws the sum of the bonds (as -COHP, both spins), the average not counted with them:
+// read in the page's x-y export against pymatgen's values of the file.
+TEST(PropertyPages, ACohpPageWithNothingChosenShowsTheSumOfItsBonds)
+{
+    World w;
+    const std::string path = w.dir.file("COHPCAR.lobster");
+    WriteFile(path, ReadFile(TestData("plot/property/COHPCAR.lobster")));
+    kxPropertyModel* window = w.Open(path);
+    ASSERT_NE(window, nullptr);
+    kxPropPage* page = window->pages[0].get();
+    ASSERT_EQ(page->propData->setNames[0], "Average");
+    window->ButtonAction(page, ID_PROP_CURVE_FIRST);
+    window->exportChoice = 3;
+    const wxString xy = window->Print_Props(wxString::FromUTF8(w.dir.file("cohp.xy")));
+    ASSERT_FALSE(xy.empty());
+    const auto points = XyPoints(ReadFile(xy.ToStdString()));
+
+    const std::string reference = TestData("plot/property/COHPCAR.lobster.expect");
+    std::vector<double> sum(Reference(reference, "E").size(), 0.0);
+    ASSERT_EQ(sum.size(), 301u);
+    for (const char* key : {"V 1 0", "V 2 0", "V 1 1", "V 2 1"}) {
+        const std::vector<double> bond = Reference(reference, key);
+        ASSERT_EQ(bond.size(), sum.size()) << key;
+        for (size_t i = 0; i < sum.size(); ++i) sum[i] -= bond[i];
+    }
+    ASSERT_EQ(points.size(), sum.size());
+    size_t off = 0;
+    for (size_t i = 0; i < sum.size(); ++i)
+        if (!(std::fabs(points[i].first - sum[i]) <= 1.5e-3) && off++ < 3)
+            ADD_FAILURE() << "point " << i << ": " << points[i].first << " for " << sum[i];
+    EXPECT_EQ(off, 0u);
+}
+
+// The "E_F" line of a band page stands at the Fermi energy the file gives (a vasprun.xml), and
+// an EIGENVAL, which gives none, has no such line (not one at 0 eV): read in the EPS export and
+// on the plot.
+TEST(PropertyPages, ABandPageMarksEFermiWhereItIsOrNowhere)
+{
+    struct Case {
+        const char* what;
+        const char* folder;
+        std::vector<const char*> files;  // the first is opened
+        bool known;
+    };
+    const Case cases[] = {
+        {"EIGENVAL", "vasp/sio2-bands-eigenval/", {"EIGENVAL", "KPOINTS", "POSCAR"}, false},
+        {"vasprun.xml", "vasp/si-bands/", {"vasprun.xml", "KPOINTS"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        for (const char* f : c.files) WriteFile(w.dir.file(f), ReadFile(TestData(std::string(c.folder) + f)));
+        kxPropertyModel* window = w.Open(w.dir.file(c.files[0]));
+        ASSERT_NE(window, nullptr);
+        kxPropPage* page = window->pages.back().get();
+        ASSERT_EQ(page->dataKind, FMT_VASP_EIGENVAL);
+        // Energies as the file gives them, every segment.
+        page->ui.relFermiCheck.checked = false;
+        window->ButtonAction(page, ID_PROP_CURVE_FIRST);
+        window->exportChoice = 1;
+        const wxString eps = window->Print_Props(wxString::FromUTF8(w.dir.file("bands.eps")));
+        ASSERT_FALSE(eps.empty());
+        EXPECT_EQ(ReadFile(eps.ToStdString()).find("(E_F)") != std::string::npos, c.known);
+        std::vector<double> at;
+        for (const auto& l : page->plot->fullXLines)
+            if (l->text == "E_F") {
+                long double x = 0, y = 0;
+                l->GetLDLabelPos(&x, &y);
+                at.push_back(double(y));
+            }
+        if (c.known) {
+            ASSERT_EQ(at.size(), 1u);
+            EXPECT_NE(page->propData->fermi, 0.0);
+            EXPECT_DOUBLE_EQ(at[0], page->propData->fermi);
+        } else {
+            EXPECT_TRUE(at.empty());
+        }
     }
 }

@@ -178,37 +178,44 @@ TEST(PropertyWriters, EveryWrittenPageOpensAgainAsThePageItWasWrittenFrom)
         {"COHPCAR", {"plot/property/COHPCAR.lobster"}, 1, "COHPCAR.save", 1, 1e-6},
         {"COPL", {"plot/property/COPL"}, 1, "COPL.save", 1, 1e-6},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        World w;
-        const std::string in = w.dir.file("in"), out = w.dir.file("out");
-        ASSERT_TRUE(wxMkdir(in) && wxMkdir(out));
-        for (const std::string& f : c.files) {
-            const std::string name = f.substr(f.rfind('/') + 1);
-            WriteFile(in + "/" + name, ReadFile(TestData(f)));
-        }
-        const std::string first = c.files[0].substr(c.files[0].rfind('/') + 1);
-        kxPropertyModel* original = w.Open(in + "/" + first);
-        ASSERT_NE(original, nullptr);
-        ASSERT_GE(original->PageCount(), c.page);
-        const std::string written = out + "/" + c.written;
-        w.rec.ui.Clear();
-        w.Run("prop write " + std::to_string(c.page) + " " + written);
-        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
-        ASSERT_TRUE(wxFileExists(written));
-        // The page as it was (its window goes when the document takes the new one).
-        const std::shared_ptr<_ldospd> want = original->pages[size_t(c.page - 1)]->propData;
-        const int kind = original->pages[size_t(c.page - 1)]->dataKind;
+    // Written by the script's line, or by the page's "Save SingleProp" and the name chosen.
+    for (const Case& c : cases)
+        for (const bool button : {false, true}) {
+            SCOPED_TRACE(c.what + std::string(button ? ", Save SingleProp" : ", prop write"));
+            World w;
+            const std::string in = w.dir.file("in"), out = w.dir.file("out");
+            ASSERT_TRUE(wxMkdir(in) && wxMkdir(out));
+            for (const std::string& f : c.files) {
+                const std::string name = f.substr(f.rfind('/') + 1);
+                WriteFile(in + "/" + name, ReadFile(TestData(f)));
+            }
+            const std::string first = c.files[0].substr(c.files[0].rfind('/') + 1);
+            kxPropertyModel* original = w.Open(in + "/" + first);
+            ASSERT_NE(original, nullptr);
+            ASSERT_GE(original->PageCount(), c.page);
+            const std::string written = out + "/" + c.written;
+            w.rec.ui.Clear();
+            if (button) {
+                w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(written));
+                original->ButtonAction(original->pages[size_t(c.page - 1)].get(), ID_PROP_SAVE_SINGLE);
+            } else {
+                w.Run("prop write " + std::to_string(c.page) + " " + written);
+            }
+            EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+            ASSERT_TRUE(wxFileExists(written));
+            // The page as it was (its window goes when the document takes the new one).
+            const std::shared_ptr<_ldospd> want = original->pages[size_t(c.page - 1)]->propData;
+            const int kind = original->pages[size_t(c.page - 1)]->dataKind;
 
-        w.core.curProperty = nullptr;
-        kxPropertyModel* back = w.Open(written);
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
-        ASSERT_GE(back->PageCount(), c.pageBack);
-        EXPECT_EQ(back->pages[size_t(c.pageBack - 1)]->dataKind, kind);
-        EXPECT_EQ(PageDifferences(*back->pages[size_t(c.pageBack - 1)]->propData, *want, c.tolerance),
-                  std::vector<std::string>());
-    }
+            w.core.curProperty = nullptr;
+            kxPropertyModel* back = w.Open(written);
+            ASSERT_NE(back, nullptr);
+            EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+            ASSERT_GE(back->PageCount(), c.pageBack);
+            EXPECT_EQ(back->pages[size_t(c.pageBack - 1)]->dataKind, kind);
+            EXPECT_EQ(PageDifferences(*back->pages[size_t(c.pageBack - 1)]->propData, *want, c.tolerance),
+                      std::vector<std::string>());
+        }
 }
 
 // LOBSTER's COHPCAR lists "Average", the mean of its bonds, before the bonds. "Show" with nothing
@@ -260,8 +267,10 @@ TEST(PropertyPages, ABandPageMarksEFermiWhereItIsOrNowhere)
         {"EIGENVAL", "vasp/sio2-bands-eigenval/", {"EIGENVAL", "KPOINTS", "POSCAR"}, false},
         {"vasprun.xml", "vasp/si-bands/", {"vasprun.xml", "KPOINTS"}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Written by the script's line, or by the page's "Save SingleProp" and the name chosen.
+    for (const Case& c : cases)
+        for (const bool button : {false, true}) {
+        SCOPED_TRACE(c.what + std::string(button ? ", Save SingleProp" : ", prop write"));
         World w;
         for (const char* f : c.files) WriteFile(w.dir.file(f), ReadFile(TestData(std::string(c.folder) + f)));
         kxPropertyModel* window = w.Open(w.dir.file(c.files[0]));

@@ -147,6 +147,7 @@ TEST_F(MainWindow, FatBandPicturesInEpsAndFigHoldTheFatSegmentsOfTheScreen)
     rec.ui.fileAnswers.push_back(fig);
     Choose(*window, 2);
     ASSERT_TRUE(wxFileExists(eps) && wxFileExists(fig));
+    wxSetWorkingDirectory(keep.old);  // pictures of a failure go beside the test's log
     // fig2dev draws a metric FIG at 1143 of its units to the inch (450 to the centimetre), 1200/1143
     // times larger than the points of the other pictures: it is drawn back to their size.
     ASSERT_EQ(RunProgram({"fig2dev", "-L", "eps", "-m", "0.9525", fig, figEps}), 0);

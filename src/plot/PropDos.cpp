@@ -335,11 +335,11 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         std::vector<std::string_view> labelWords;
         kxSplitBlanks(labelPart, labelWords);
         const int n = int(block->setNames.GetCount());
-        wxString name;
-        if (labelWords.size() < 2)
-            name = wxString::Format(doe ? "DOE%d" : "DOS%d", n + 1);
-        else
-            name = AtomSymbol(kxPropAtoi(labelWords[1])) + wxString::Format("%d", n + 1);
+        // A set of an element is named after it; one without (every VASP set, and the sets the
+        // program writes for them with Z = -1) by its number as a DOS set.
+        const wxString symbol = labelWords.size() < 2 ? wxString() : AtomSymbol(kxPropAtoi(labelWords[1]));
+        const wxString name =
+            symbol.empty() ? wxString::Format(doe ? "DOE%d" : "DOS%d", n + 1) : symbol + wxString::Format("%d", n + 1);
         wxArrayString orbitalNames;
         for (size_t w = 2; w < labelWords.size(); ++w)
             orbitalNames.Add(wxString::FromUTF8(labelWords[w].data(), labelWords[w].size()));

@@ -58,6 +58,9 @@ struct kxPropPage {
     int activeCurve = 0;
     bool smoothOn = false;
     int relFermi = 0;
+    // Whether the page knows its Fermi energy: a band file that gives none (an EIGENVAL) has no
+    // "E_F" to draw until one is typed into its entry.
+    bool fermiKnown = true;
     int anyIntegral = 0;
     // Display switches, mirrors of the boxes of the same names.
     int16_t showTitle = 0, showXLabel = 0, showYLabel = 0, showXTics = 0, showYTics = 0;

@@ -531,7 +531,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
     EXPECT_EQ(Names(sets.names2), Names(src.names2));
     EXPECT_DOUBLE_EQ(sets.fermi, src.fermi);
     ASSERT_EQ(total.nSpin, 2);
-    const size_t n = src.data.Item(0)->Get_Set(0, 0)->x.size() - 1;  // one point fewer
+    const size_t n = src.data.Item(0)->Get_Set(0, 0)->x.size();  // every point
     for (int s = 0; s < 2; ++s) {
         const _datapoints* t = total.data.Item(0)->Get_Set(0, s);
         ASSERT_EQ(t->x.size(), n);
@@ -540,7 +540,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
             for (const dataset* set : src.data)
                 for (int r = 0; r < src.nSub; ++r) sum += set->Get_Set(r, s)->x[j];
             EXPECT_NEAR(t->x[j], sum, 1e-5) << "spin " << s << " point " << j;
-            EXPECT_NEAR(t->y[j], src.data.Item(0)->Get_Set(0, 0)->y[j] - src.fermi, 1e-5);
+            EXPECT_NEAR(t->y[j], src.data.Item(0)->Get_Set(0, 0)->y[j], 1e-5);  // where the page had them
         }
     }
     for (size_t m2 = 0; m2 < 2; ++m2)

@@ -465,3 +465,61 @@ TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
     const std::vector<unsigned char> after = ReadFrame(W, H);  // what the merge itself drew
     EXPECT_GT(DrawTestDiffering(before, after), 100u);
 }
+
+// Display > Viewing > Open Second Window, then Close Second Window (or Escape in it), then Open
+// again, several times: the second view shows and draws the document each time it is opened.
+TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
+{
+    ASSERT_NE(ShowViews(640, 480), nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    kxGLCanvas* second = static_cast<kxGLCanvas*>(frame->secondCanvas);
+    ASSERT_NE(second, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    };
+    struct Step {
+        const char* how;  // how the window was closed before it is opened again
+        bool escape;
+    } steps[] = {{"first opening", false}, {"after Close Second Window", false}, {"after Escape", true},
+                 {"after Close Second Window again", false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        menus.Adjust_Menus();
+        ASSERT_TRUE(Enabled(ID_SECOND_WINDOW_OPEN));
+        Fire(ID_SECOND_WINDOW_OPEN);
+        for (int i = 0; i < 200 && !second->IsShownOnScreen(); ++i) settle();
+        settle();
+        ASSERT_TRUE(frame->secondFrame->IsShown());
+        ASSERT_EQ(frame->canvas, second);
+        const wxSize size = second->GetClientSize();
+        ASSERT_GT(size.x, 100);
+        ASSERT_GT(size.y, 100);
+        ASSERT_TRUE(second->MakeCurrent());
+        frame->DrawFrame();
+        const int w = std::min(size.x, 400), h = std::min(size.y, 300);
+        const std::vector<unsigned char> pixels = ReadFrame(w, h);
+        // The background is grey (0.4 of full scale); the molecule's atoms are not.
+        size_t drawn = 0;
+        for (size_t k = 0; k + 2 < pixels.size(); k += 3)
+            drawn += std::abs(int(pixels[k]) - 102) > 8 || std::abs(int(pixels[k + 1]) - 102) > 8;
+        EXPECT_GT(drawn, 200u) << "the second view shows no molecule";
+        // Closed again, as the next step says.
+        const bool last = &s == &steps[std::size(steps) - 1];
+        if (last) break;
+        if ((&s + 1)->escape) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(second);
+            second->GetEventHandler()->ProcessEvent(key);
+        } else {
+            menus.Adjust_Menus();
+            ASSERT_TRUE(Enabled(ID_SECOND_WINDOW_CLOSE));
+            Fire(ID_SECOND_WINDOW_CLOSE);
+        }
+        settle();
+        EXPECT_FALSE(frame->secondFrame->IsShown());
+    }
+}

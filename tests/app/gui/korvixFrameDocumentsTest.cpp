@@ -393,9 +393,10 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
     ASSERT_EQ(back->CurMol()->atoms->GetCount(), 12u);
     double x1, y1, z1;
     back->CurMol()->atoms->Item(0)->GetPos(&x1, &y1, &z1, 0);
-    EXPECT_NEAR(x1 - x0, 1.25, 1e-4);
-    EXPECT_NEAR(y1 - y0, 0.0, 1e-4);
-    EXPECT_NEAR(z1 - z0, 0.0, 1e-4);
+    // The native file keeps positions to three decimals.
+    EXPECT_NEAR(x1 - x0, 1.25, 6e-4);
+    EXPECT_NEAR(y1 - y0, 0.0, 6e-4);
+    EXPECT_NEAR(z1 - z0, 0.0, 6e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

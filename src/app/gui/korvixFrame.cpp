@@ -1554,6 +1554,10 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     ScreenRects(&main, &menuBottom, &area);
     const wxRect now = window->GetRect();
     const kxRect at{now.x, now.y, now.width, now.height};
+    // What its contents ask for: the toolkit keeps a window no larger than the screen, so a window
+    // that fits may still hold more than it shows.
+    wxSize need = now.GetSize();
+    if (!kxScrolledPaneOf(window)) need.IncTo(window->GetBestSize());
     // The windows already shown; a window that shows is placed where it covers none of them when
     // the screen has room for that.
     std::vector<kxRect> taken;
@@ -1563,18 +1567,18 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
                 const wxRect r = w->GetRect();
                 taken.push_back({r.x, r.y, r.width, r.height});
             }
-    bool covers = false;
-    for (const kxRect& t : taken) covers = covers || kxRectsOverlap(at, t);
-    if (kxWindowPlacedWell(at, main, menuBottom, area) && !covers) return;
-    kxRect p = kxPlaceWindowAmong(main, menuBottom, area, now.width, now.height, taken);
-    // A window whose place leaves it covering others, or that was placed well, stays where it is
-    // unless the new place is free.
-    if (kxWindowPlacedWell(at, main, menuBottom, area)) {
-        bool free = true;
-        for (const kxRect& t : taken) free = free && !kxRectsOverlap(p, t);
-        if (!free) return;
+    auto coversAny = [&taken](const kxRect& r) {
+        for (const kxRect& t : taken)
+            if (kxRectsOverlap(r, t)) return true;
+        return false;
+    };
+    const kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
+    const bool tooLarge = p.w < need.x || p.h < need.y;
+    if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge) {
+        // Placed well, it stays, unless it covers a shown window and there is a free place.
+        if (!coversAny(at) || coversAny({p.x, p.y, now.width, now.height})) return;
     }
-    if (p.w < now.width || p.h < now.height) {
+    if (tooLarge) {
         // Larger than the room: its contents scroll inside it, so that every control stays in
         // reach, and the window takes the room.
         kxScrollContents(window);

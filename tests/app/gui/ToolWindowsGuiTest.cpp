@@ -412,8 +412,8 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         {"vasp/sio2-bands/vasprun.xml", {}},
         {"vasp/OUTCAR-vasp5-relax-spin", {ID_MODULE_DIALOG, ID_TRAJ_CONTROL}},
     };
-    // Room for them all beside and below the main window.
-    if (Screen().width < 1280 || Screen().height < 1024) GTEST_SKIP() << "a screen too small to hold them apart";
+    // Room for them all beside and below the main window (a band plot alone is 1270 x 775).
+    if (Screen().width < 1600 || Screen().height < 1200) GTEST_SKIP() << "a screen too small to hold them apart";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(kxCharFileOpen(frame, TestData(c.file), 0));

@@ -523,3 +523,35 @@ TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
         EXPECT_FALSE(frame->secondFrame->IsShown());
     }
 }
+
+// The view's "Reread Mol" reads the file again in the document's place: with unsaved changes it
+// asks first; Cancel keeps the changed document (and reads nothing), Discard reads the file anew.
+TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
+{
+    kxGLCanvas* view = ShowViews(400, 300);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    double x0, y0, z0;
+    doc->CurMol()->atoms->Item(0)->GetPos(&x0, &y0, &z0, 0);
+    doc->CurMol()->atoms->Item(0)->SetPos(x0 + 1.25, y0, z0, 0);
+    const struct {
+        kxUi::SaveAnswer answer;
+        double shift;  // of the first atom in the document afterwards
+    } rows[] = {{kxUi::CANCEL, 1.25}, {kxUi::DISCARD, 0.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.answer));
+        rec.ui.Clear();
+        rec.ui.saveAnswers.push_back(row.answer);
+        wxCommandEvent reread(wxEVT_MENU, ID_POPUP_REREAD_MOL);
+        view->Popup_Menu(reread);
+        EXPECT_EQ(rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+        ASSERT_EQ(frame->docList->CountItems(), 1);
+        KorvixMolecule* now = frame->Get_Actmol();
+        ASSERT_NE(now, nullptr);
+        double x, y, z;
+        now->CurMol()->atoms->Item(0)->GetPos(&x, &y, &z, 0);
+        EXPECT_NEAR(x - x0, row.shift, 1e-9);
+    }
+}

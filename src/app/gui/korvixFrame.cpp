@@ -182,6 +182,15 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     viewHeight = size.GetHeight() > 0 ? size.GetHeight() : 600;
 
     toolWindows_ = std::make_unique<kxToolWindows>(this);
+    // The window's close box loses unsaved changes as Quit would: the same question first.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        for (int k = 0; event.CanVeto() && docList && k < docList->CountItems(); ++k)
+            if (!MayLoseChanges(docList->ItemAt(k), "before Korvix quits")) {
+                event.Veto();
+                return;
+            }
+        event.Skip();
+    });
     runColourDialog = [this](wxColourData& data) { return RunModalColourDialog(this, data); };
     runMergeDialog = [this](const wxArrayString& choices) { return RunModalMergeDialog(this, choices); };
     runAtomKeyDialog = [this](std::vector<kxAtomKeyRow>& rows) { return kxRunAtomKeyDialog(this, rows); };

@@ -330,6 +330,9 @@ TEST_F(WithDocuments, StartFilesThatAreNoFilesAreToldAtTheWindowAsFileOpenTellsT
 
 namespace korvixframedocuments_test {
 
+// The main window's close box, as the window manager closes it.
+constexpr int kCloseBox = -1;
+
 struct UnsavedRow {
     const char* name;
     int entry;
@@ -341,7 +344,8 @@ struct UnsavedRow {
 
 class UnsavedChanges : public MainWindow, public ::testing::WithParamInterface<UnsavedRow> {};
 
-// File > Close and File > Quit with a document opened from a file, through their menu entries.
+// File > Close and File > Quit with a document opened from a file, through their menu entries, and
+// the main window's close box.
 // A document changed since it was opened or saved is asked about (Save, Discard, Cancel); Save
 // writes it where the chooser says and then goes on; Cancel keeps it and the program; a document
 // as it was opened, and any document in a run without a person, goes without a question.
@@ -361,8 +365,12 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
     if (row.answer) rec.ui.saveAnswers.push_back(*row.answer);
     if (row.answer == kxUi::SAVE) rec.ui.fileAnswers.push_back(wxString::FromUTF8(saved));
     menus.Adjust_Menus();
-    ASSERT_TRUE(Enabled(row.entry));
-    Fire(row.entry);
+    if (row.entry == kCloseBox) {
+        frame->Close();
+    } else {
+        ASSERT_TRUE(Enabled(row.entry));
+        Fire(row.entry);
+    }
 
     const std::vector<wxString> asked = rec.ui.Texts(kxRecorderUi::QUESTION);
     if (row.answer) {
@@ -373,7 +381,7 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
         EXPECT_TRUE(asked.empty()) << asked.front();
     }
     EXPECT_TRUE(rec.ui.Messages().empty());
-    if (row.entry == wxID_EXIT) {
+    if (row.entry == wxID_EXIT || row.entry == kCloseBox) {
         EXPECT_EQ(wxPendingDelete.Member(frame), row.goes);
         if (row.goes) {
             wxYield();
@@ -410,7 +418,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsavedRow{"QuitCancel", wxID_EXIT, true, false, kxUi::CANCEL, false},
                       UnsavedRow{"QuitDiscard", wxID_EXIT, true, false, kxUi::DISCARD, true},
                       UnsavedRow{"QuitSave", wxID_EXIT, true, false, kxUi::SAVE, true},
-                      UnsavedRow{"QuitInABatchRun", wxID_EXIT, true, true, std::nullopt, true}),
+                      UnsavedRow{"QuitInABatchRun", wxID_EXIT, true, true, std::nullopt, true},
+                      UnsavedRow{"CloseBoxUnchanged", kCloseBox, false, false, std::nullopt, true},
+                      UnsavedRow{"CloseBoxCancel", kCloseBox, true, false, kxUi::CANCEL, false},
+                      UnsavedRow{"CloseBoxDiscard", kCloseBox, true, false, kxUi::DISCARD, true}),
     [](const ::testing::TestParamInfo<UnsavedRow>& info) { return std::string(info.param.name); });
 
 }  // namespace korvixframedocuments_test

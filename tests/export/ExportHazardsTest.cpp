@@ -19,6 +19,8 @@
 #include "export/GaussianJob.h"
 #include "export/GulpInput.h"
 #include "document/GulpJob.h"
+#include "document/LoadedScripts.h"
+#include "script/ScriptFiles.h"
 #include "model/kvogstep.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -716,5 +719,45 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
                                         << made.text.substr(0, 600);
         }
+    }
+}
+
+// The batch's coordinate template (a script's print of a loaded template) over the crystals of
+// the table: every atom of the cell once, at its place modulo the cell, an atom outside the cell
+// wrapped in.
+TEST(ExportHazards, CoordinateTemplateWritesEveryAtomOnce)
+{
+    const std::string hazards = TestData("export/hazards/");
+    for (const HazardInput& in : kHazards) {
+        if (!in.file || in.step > 0) continue;
+        Structure reference = ReadStructure(hazards + in.name + ".ref");
+        if (!reference.periodic) continue;
+        SCOPED_TRACE(in.name);
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(TestData(in.file));
+        ASSERT_NE(doc, nullptr);
+        WriteFile(w.dir.file("t.gom"), "Places\ni(c)\nf(f%.8f)\na(l)_)a(fxyz)\n");
+        auto gom = std::make_unique<_GomAr>();
+        ASSERT_TRUE(kxReadTemplate(w.dir.file("t.gom"), *gom));
+        w.core.gomTemplates.push_back(std::move(gom));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(kxRunTemplateAction(w.core, 0, 6934));  // print
+        const std::string printed = testing::internal::GetCapturedStdout();
+        // The places stand in cell coordinates of the cell the program holds (the reference's).
+        Structure read;
+        read.periodic = true;
+        const Structure program = ProgramStructure(w, doc);
+        for (int k = 0; k < 3; ++k) read.vectors[k] = program.vectors[k];
+        std::istringstream lines(printed);
+        lines.imbue(std::locale::classic());
+        for (std::string symbol; lines >> symbol;) {
+            ExportReadbackVec f;
+            lines >> f[0] >> f[1] >> f[2];
+            for (double c : f) EXPECT_TRUE(c > -1e-3 && c < 1 + 1e-3) << symbol << " at " << f[0] << " " << f[1] << " " << f[2];
+            read.symbols.push_back(symbol);
+            read.places.push_back(Cartesian(read.vectors, f));
+        }
+        const std::vector<std::string> faults = HazardFaults(reference, InFrameOf(read, reference), 1e-6 * 100, true);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n" << printed.substr(0, 400);
     }
 }

@@ -272,6 +272,47 @@ wxArrayString kxExportCore::CifUisoItems() const
     return items;
 }
 
+namespace {
+
+// The occupancy of each site written, or none when every site holds one whole atom. Atoms of
+// several elements on one place (within 1e-4 in cell coordinates, modulo the cell) share it: by
+// the occupations the file gave them, or in equal parts when it gave none.
+std::vector<double> CifOccupancies(const std::vector<std::pair<kvo_atom*, std::array<double, 3>>>& sites)
+{
+    std::vector<double> out(sites.size());
+    bool partial = false;
+    kxNearIndex places(1e-4);
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        out[i] = sites[i].first->GetOccupation();
+        if (!(out[i] > 0 && out[i] <= 1)) out[i] = 1;
+        partial = partial || out[i] < 1;
+        double f[3];
+        for (int k = 0; k < 3; ++k) f[k] = sites[i].second[size_t(k)] - std::floor(sites[i].second[size_t(k)]);
+        int across[3];
+        for (int k = 0; k < 3; ++k) across[k] = f[k] < 1e-4 ? 1 : f[k] > 1 - 1e-4 ? -1 : 0;
+        const long g = places.FirstNearAcross(f, across);
+        if (g < 0) {
+            places.Add(f[0], f[1], f[2], 0);
+            groups.push_back({i});
+        } else {
+            groups[size_t(g)].push_back(i);
+        }
+    }
+    for (const std::vector<size_t>& group : groups) {
+        if (group.size() < 2) continue;
+        partial = true;
+        double sum = 0;
+        for (size_t i : group) sum += out[i];
+        if (sum > 1 + 1e-3)
+            for (size_t i : group) out[i] = 1.0 / double(group.size());
+    }
+    if (!partial) out.clear();
+    return out;
+}
+
+}  // namespace
+
 kxWritten kxExportCore::Make_CIFFile(bool)
 {
     using O = kxExportOptions;
@@ -339,7 +380,8 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                         f[k] -= std::floor(f[k]);
                         if (f[k] > 1 - 1e-6) f[k] = 0;
                     }
-                    if (seen.AnyNear(f[0], f[1], f[2])) continue;
+                    // Atoms of two elements on one place are a mixed site: both are written.
+                    if (seen.FirstNear(f[0], f[1], f[2], atom->GetType()) >= 0) continue;
                     seen.Add(f[0], f[1], f[2], atom->GetType());
                     cellAtoms.push_back({atom, veca(f[0], f[1], f[2])});
                 }
@@ -369,35 +411,39 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             if (named >= 1 && named <= 230) text << kxFormatC("_symmetry_Int_Tables_number %d\n", named);
             text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
             for (const std::string& op : operators) text << "'" << op << "'\n";
-            text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                    "_atom_site_fract_z\n";
-
-            struct Site {
-                kvo_atom* atom;
-                wxString label;
-            };
-            std::vector<Site> sites;
-            auto site = [&](kvo_atom* atom, const double f[3]) {
-                const wxString symbol = Symbol(atom->GetType());
-                const wxString label = symbol + wxString::Format("%d", int(sites.size()) + 1);
-                text << symbol << "   " << label
-                     << kxFormatC("     %16.10f %16.10f %16.10f\n", Make_Zero(f[0]), Make_Zero(f[1]), Make_Zero(f[2]));
-                sites.push_back({atom, label});
-            };
+            // The sites written: the independent atoms of a named group, else the cell's atoms.
+            std::vector<std::pair<kvo_atom*, std::array<double, 3>>> written;
             if (symmetric) {
                 for (kvo_atom* atom : *gstep->atomLagen) {
                     // An atom added at a later step is written where it first stood.
                     const int at = atom && atom->HasPos(s) ? s : 0;
                     if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, at)) continue;
                     const veca* p = kxPositionAt(atom, s);
-                    const double f[3] = {p->x, p->y, p->z};
-                    site(atom, f);
+                    written.push_back({atom, {p->x, p->y, p->z}});
                 }
             } else {
-                for (const auto& [atom, f] : cellAtoms) {
-                    const double g[3] = {f.x, f.y, f.z};
-                    site(atom, g);
-                }
+                for (const auto& [atom, f] : cellAtoms) written.push_back({atom, {f.x, f.y, f.z}});
+            }
+            const std::vector<double> occupancy = CifOccupancies(written);
+            text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\n";
+            if (!occupancy.empty()) text << "_atom_site_occupancy\n";
+
+            struct Site {
+                kvo_atom* atom;
+                wxString label;
+            };
+            std::vector<Site> sites;
+            for (size_t i = 0; i < written.size(); ++i) {
+                kvo_atom* atom = written[i].first;
+                const double* f = written[i].second.data();
+                const wxString symbol = Symbol(atom->GetType());
+                const wxString label = symbol + wxString::Format("%d", int(sites.size()) + 1);
+                text << symbol << "   " << label
+                     << kxFormatC("     %16.10f %16.10f %16.10f", Make_Zero(f[0]), Make_Zero(f[1]), Make_Zero(f[2]));
+                if (!occupancy.empty()) text << kxFormatC(" %.6f", occupancy[i]);
+                text << "\n";
+                sites.push_back({atom, label});
             }
 
             if (uiso != "No U_Iso's" && !(uiso == "Calculated U_Iso's" && mol->nVib <= 0)) {

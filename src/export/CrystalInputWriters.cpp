@@ -151,52 +151,41 @@ std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca
     counts = molecule ? molecule->azNum : std::vector<int>();
     if (!frame) return keep;
     const std::vector<_sortdef>& list = frame->sortList;
-    // Every atom of the list with an element is a possible image, the first in list order
-    // answering: were only the face atoms accepted earlier to count, an atom at (1, 0, 0) would
-    // be written beside its image at the origin.
-    kxNearIndex images(2 * t);
-    std::vector<int> imageTypes;
-    for (int e : frame->sortIndex) {
-        const kvo_atom* a = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
-        if (!a || a->GetType() <= 0) continue;
-        const veca f = place(size_t(e));
-        images.Add(f.x, f.y, f.z, a->GetType());
-        imageTypes.push_back(a->GetType());
-    }
     keep.assign(frame->sortIndex.size(), 0);
-    auto onFace = [&](double v, int a) { return axes[a] && std::fabs(v - 1) < t; };
+    std::vector<size_t> shown;
+    std::vector<veca> places;
+    std::vector<int> types;
     for (size_t m = 0; m < frame->sortIndex.size(); ++m) {
         const int e = frame->sortIndex[m];
         kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
-        const int t0 = atom ? atom->GetType() : 0;
-        bool accepted = atom && t0 > 0 && atom->GetBDShow(DSHOW_ATOM, step);
-        if (accepted) {
-            const veca p = place(size_t(e));
-            const double f[3] = {p.x, p.y, p.z};
-            if (onFace(f[0], 0) || onFace(f[1], 1) || onFace(f[2], 2)) {
-                for (double v : f)
-                    if (v > 1 + t || v < -t) accepted = false;
-                for (int a = 0; a < 3 && accepted; ++a) {
-                    if (!onFace(f[a], a)) continue;
-                    double g[3] = {f[0], f[1], f[2]};
-                    g[a] -= 1;
-                    const long found = images.FirstNear(g[0], g[1], g[2]);
-                    if (found < 0) continue;
-                    if (imageTypes[size_t(found)] != t0) ReportClash();
-                    accepted = false;
-                }
-                if (accepted) {
-                    keptPositions.emplace_back(f[0], f[1], f[2]);
-                    keptTypes.Add(t0);
-                }
-            }
-        }
-        if (!accepted) {
-            for (size_t k = 0; k < counts.size(); ++k)
-                if (molecule->azTypes[k] == t0) --counts[k];
+        const int type = atom ? atom->GetType() : 0;
+        if (atom && type > 0 && atom->GetBDShow(DSHOW_ATOM, step)) {
+            shown.push_back(m);
+            places.push_back(place(size_t(e)));
+            types.push_back(type);
             continue;
         }
-        keep[m] = 1;
+        for (size_t k = 0; k < counts.size(); ++k)
+            if (molecule->azTypes[k] == type) --counts[k];
+    }
+    // Each site once along the periodic axes: a copy is an atom of the same element one cell on,
+    // so an atom bonded across a face to one of another element (an H beside its C on a long
+    // axis) is kept.
+    const std::vector<char> once = kxCellSitesOnce(places, types, axes, t);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!once[i]) {
+            for (size_t k = 0; k < counts.size(); ++k)
+                if (molecule->azTypes[k] == types[i]) --counts[k];
+            continue;
+        }
+        keep[shown[i]] = 1;
+        const veca& f = places[i];
+        bool face = false;
+        for (int a = 0; a < 3; ++a) face = face || (axes[a] && std::fabs((a == 0 ? f.x : a == 1 ? f.y : f.z) - 1) < t);
+        if (face) {
+            keptPositions.push_back(f);
+            keptTypes.Add(types[i]);
+        }
     }
     return keep;
 }
@@ -709,6 +698,7 @@ kxWritten kxExportCore::Make_FPLOFile(bool)
     const int step = mol->curStep - 1;
     WorkingCell w;
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
+    if (MixedSitesRefused("FPLO")) return kxWritten::Nothing;
     const int g = mol->cell->GetSpaceGroup();
     const int row = g < 0 ? -g : g;
     kxTextOut atoms;

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class KorvixMolecule;
@@ -91,3 +92,14 @@ wxString kxSettingName(const cryst& cell);
 // every atom is kept.
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
                                   const bool periodic[3], double t);
+
+// The mixed sites of a record at a 0-based step: places (within 1e-4 in cell coordinates,
+// modulo the cell) that atoms of more than one element share. The independent atoms are looked
+// at where the record has them, else every atom. Named for a message, at most three ("Ge and P
+// at 0.0000 0.5000 0.6907"); empty when there is none or no cell.
+wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol);
+
+// The message of a writer whose format holds one atom on a place, refusing a record with mixed
+// sites (`sites` as kxMixedSites names them).
+wxString kxMixedSitesRefusal(const wxString& format, const wxString& sites);
+

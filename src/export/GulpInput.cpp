@@ -218,6 +218,10 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     out.clear();
     if (!m) return false;
     const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+    if (const wxString mixed = kxMixedSites(m, step, [doc](int z) { return GulpInputSymbol(doc, z); }); !mixed.empty()) {
+        kxGetUi().Message(kxMixedSitesRefusal("GULP input", mixed));
+        return false;
+    }
     static const char* const kJob[] = {"single ", "opti ", "md "};
     const int jobType = job.jobType >= 0 && job.jobType <= 2 ? job.jobType : 0;
     out << kJob[jobType] << "\n\n";

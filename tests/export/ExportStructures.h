@@ -97,18 +97,20 @@ inline Structure ProgramStructure(ExportWorld& w, KorvixMolecule* doc)
     s.periodic = true;
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) s.vectors[k][size_t(j)] = double(r->cell->cellMat[k][j]);
-    std::vector<ExportReadbackVec> folded;
+    // Each place of an element once: two elements on one place (a mixed site) are both kept.
+    std::vector<std::pair<int, ExportReadbackVec>> folded;
     for (kvo_atom* a : *r->atoms) {
         if (a->GetType() < 1) continue;
         veca g;
         Mult_PosRot(a->GetPosRef(step), r->cell->invCellMat, &g);
         ExportReadbackVec f = {g.x - std::floor(g.x + 1e-6), g.y - std::floor(g.y + 1e-6), g.z - std::floor(g.z + 1e-6)};
         bool seen = false;
-        for (const ExportReadbackVec& h : folded)
-            if (std::fabs(h[0] - f[0]) < 1e-5 && std::fabs(h[1] - f[1]) < 1e-5 && std::fabs(h[2] - f[2]) < 1e-5)
+        for (const auto& [type, h] : folded)
+            if (type == a->GetType() && std::fabs(h[0] - f[0]) < 1e-5 && std::fabs(h[1] - f[1]) < 1e-5 &&
+                std::fabs(h[2] - f[2]) < 1e-5)
                 seen = true;
         if (seen) continue;
-        folded.push_back(f);
+        folded.emplace_back(a->GetType(), f);
         s.symbols.push_back(symbol(a->GetType()));
         s.places.push_back(Cartesian(s.vectors, f));
     }

@@ -316,6 +316,23 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     const std::vector<std::string> operators =
         symmetric ? SettingOperators(cell) : std::vector<std::string>{"x,y,z"};
 
+    // The name above the operators is that of the setting they are: the group's standard symbol
+    // for its standard setting (hexagonal axes, first origin), marked ":2" at the second origin and
+    // ":R" on rhombohedral axes; another setting keeps the symbol the structure's file gave it;
+    // without one the operators and the number stand alone.
+    wxString settingName = "P1";
+    if (symmetric) {
+        const bool standard = group < SYMDB_ROWS && kxSettingStated(cell, helper, 1);
+        if (standard && !kxRhombohedralAxes(cell))
+            settingName = symdb[group].symbol;
+        else if (standard)
+            settingName = wxString(symdb[group].symbol) + ":R";
+        else if (group < SYMDB_ROWS && symdb[group].originCount == 2 && kxSettingStated(cell, helper, 2))
+            settingName = wxString(symdb[group].symbol) + ":2";
+        else
+            settingName = cell.groupSymbol.Strip(wxString::both);
+        settingName.Replace("'", "");
+    }
     kxTextOut text;
     const size_t blocks = steps.size() * size_t(passes);
     size_t blockNumber = 0;
@@ -363,8 +380,7 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                  << kxFormatC("_cell_angle_beta  %16.10Lf\n", cell.GetBeta())
                  << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", cell.GetGamma());
             const int named = symmetric ? group : 1;
-            text << "_symmetry_space_group_name_H-M  '" << (symmetric && group < SYMDB_ROWS ? symdb[group].symbol : "P1")
-                 << "'\n";
+            if (!settingName.empty()) text << "_symmetry_space_group_name_H-M  '" << settingName << "'\n";
             // The pseudo groups (BCC, FCC, PCC) have no number.
             if (named >= 1 && named <= 230) text << kxFormatC("_symmetry_Int_Tables_number %d\n", named);
             text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
@@ -486,6 +502,28 @@ bool kxSettingStated(const cryst& cell, molhelp* helper, int origin)
         if (!found) return false;
     }
     return true;
+}
+
+bool kxRhombohedralAxes(const cryst& cell)
+{
+    const int group = std::abs(cell.GetSpaceGroup());
+    if (group < 1 || group >= SYMDB_ROWS || symdb[group].symbol[0] != 'R') return false;
+    return !(std::fabs(double(cell.GetGamma()) - 120) < 1e-3 && std::fabs(double(cell.GetAlpha()) - 90) < 1e-3);
+}
+
+void kxHexagonalConstants(double a, double alpha, double out[6])
+{
+    const double radians = alpha * std::acos(-1.0) / 180;
+    out[0] = out[1] = 2 * a * std::sin(radians / 2);
+    out[2] = a * std::sqrt(3 * (1 + 2 * std::cos(radians)));
+    out[3] = out[4] = 90;
+    out[5] = 120;
+}
+
+veca kxHexagonalPlace(const veca& r)
+{
+    const veca h((2 * r.x - r.y - r.z) / 3, (r.x + r.y - 2 * r.z) / 3, (r.x + r.y + r.z) / 3);
+    return veca(Folded(h.x), Folded(h.y), Folded(h.z));
 }
 
 wxString kxSettingName(const cryst& cell)

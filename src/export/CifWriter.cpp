@@ -340,6 +340,11 @@ kxWritten kxExportCore::Make_CIFFile(bool)
         for (int pass = 0; pass < passes; ++pass) {
             ++blockNumber;
             const std::string name = blocks > 1 ? "data_Korvix_" + std::to_string(blockNumber) : "data_Korvix";
+            // The cell of the step written: a relaxation or a box trajectory changes it from step to
+            // step (the independent atoms of a group belong to the crystal's own cell).
+            const cryst* own = symmetric ? &cell : kxStepCell(mol, s);
+            cryst built;
+            const cryst& sc = own != &cell && kxBuiltCell(*own, helper, built) ? built : cell;
             // Every atom of the cell once: places folded into it, images on its faces dropped.
             std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
             {
@@ -349,7 +354,7 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
                     if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
                     veca g;
-                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
+                    Mult_PosRot(atom->GetPosRef(s), sc.invCellMat, &g);
                     double f[3] = {g.x, g.y, g.z};
                     for (int k = 0; k < 3; ++k) {
                         if (block) f[k] = (f[k] - lower[k]) / range[k];
@@ -373,12 +378,12 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", cellAtoms.empty() ? molecule->azNum[k] : inCell[k]);
             text << "'\n\n";
             const double scale[3] = {block ? range[0] : 1.0, block ? range[1] : 1.0, block ? range[2] : 1.0};
-            text << kxFormatC("_cell_length_a  %16.10Lf\n", cell.GetXLatt() * scale[0])
-                 << kxFormatC("_cell_length_b  %16.10Lf\n", cell.GetYLatt() * scale[1])
-                 << kxFormatC("_cell_length_c  %16.10Lf\n", cell.GetZLatt() * scale[2])
-                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", cell.GetAlpha())
-                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", cell.GetBeta())
-                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", cell.GetGamma());
+            text << kxFormatC("_cell_length_a  %16.10Lf\n", sc.GetXLatt() * scale[0])
+                 << kxFormatC("_cell_length_b  %16.10Lf\n", sc.GetYLatt() * scale[1])
+                 << kxFormatC("_cell_length_c  %16.10Lf\n", sc.GetZLatt() * scale[2])
+                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", sc.GetAlpha())
+                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", sc.GetBeta())
+                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", sc.GetGamma());
             const int named = symmetric ? group : 1;
             if (!settingName.empty()) text << "_symmetry_space_group_name_H-M  '" << settingName << "'\n";
             // The pseudo groups (BCC, FCC, PCC) have no number.

@@ -3,8 +3,8 @@
 // make_settings.py): rhombohedral axes (R -3 c R), monoclinic on unique axis b with an n glide
 // (P 1 21/n 1) and on unique axis c (P 1 1 21/a), a centred triclinic cell (C -1), another cell
 // choice (I 1 c 1), the second origin (P 4/n m m given by its operators), a non-standard
-// orthorhombic setting (P 21 n b), and a box trajectory on the primitive vectors of fcc (none
-// along x) shown at its third frame. Each input is opened as File > Open opens it, each writer runs
+// orthorhombic setting (P 21 n b), a box trajectory on the primitive vectors of fcc (none along x)
+// shown at its third frame, and a VASP relaxation whose cell changes shown at its second step (it opens at its last). Each input is opened as File > Open opens it, each writer runs
 // with the options its panel starts with, and its text is read back by the format's rules: where
 // the program reads the format, by the program; the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO
 // texts also by their layout with ASE expanding the group they name in its standard setting
@@ -47,6 +47,7 @@ const SettingColumn kSettingColumns[] = {
     {"Cu7Te5", "export/hazards/Cu7Te5.cif", 0, "P4/nmm:2", false},
     {"senegalite-P21nb", "export/settings/senegalite-P21nb.cif", 0, "P 21 n b", false},
     {"cu-fcc-box-step3", "export/settings/cu-fcc-box.xyz", 3, "P1", false},
+    {"vasprun-relax-step2", "vasp/vasprun-vasp5-relax.xml", 2, "P1", false},
 };
 
 constexpr int kSettingGulpJob = -1;

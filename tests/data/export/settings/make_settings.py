@@ -14,7 +14,9 @@ writes
     fcc (vectors at 60 degrees), each frame's atoms moved a little and the vectors strained;
   - NAME.ref for every structure of this folder the C++ test ExportSettings.* opens: the atoms of the cell once
     as pymatgen reads the file (ASE for the box, at its third frame), the cell's a along x and b in
-    the xy plane as the program builds a cell from its constants.
+    the xy plane as the program builds a cell from its constants; vasprun-relax-step2.ref the second
+    step of ../../vasp/vasprun-vasp5-relax.xml (a relaxation whose cell changes and whose b and c
+    are not orthogonal to a) as ASE reads it.
 
     KORVIX_WRITE_GOLDEN=$PWD <build>/tests/korvix_core_tests --gtest_filter='ExportSettings.*'
         (in this folder) then writes the program's texts NAME.written.EXT of the formats that name a
@@ -128,6 +130,10 @@ def main():
         symbols = [site.species.elements[0].symbol for site in s]
         fractions = np.array([site.frac_coords % 1.0 for site in s])
         make_hazards.write_ref(os.path.join(HERE, name + ".ref"), vectors, symbols, fractions @ vectors)
+    relaxation = read(os.path.join(os.path.dirname(EXPORT), "vasp", "vasprun-vasp5-relax.xml"), index=1)
+    frac = relaxation.get_scaled_positions(wrap=True)
+    make_hazards.write_ref(os.path.join(HERE, "vasprun-relax-step2.ref"), relaxation.cell.array,
+                           relaxation.get_chemical_symbols(), frac @ relaxation.cell.array)
     box = read(os.path.join(HERE, "cu-fcc-box.xyz"), index=2)
     frac = box.get_scaled_positions(wrap=True)
     make_hazards.write_ref(os.path.join(HERE, "cu-fcc-box-step3.ref"), box.cell.array, box.get_chemical_symbols(),

@@ -496,9 +496,10 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     const double* fixed = placed.fixed;
     const bool direct = O::Checked(options.directCoordBox);
 
-    // The displayed block of cells is the cell written; the clear boxes take off its upper faces.
+    // The displayed block of cells is the cell written (the cell of the step shown: a relaxation
+    // changes it); the clear boxes take off its upper faces.
     cryst own;
-    const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    const bool hasCell = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     double w[3] = {1, 1, 1};
     const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, t, w);
     long double vectors[3][3] = {};
@@ -612,7 +613,7 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
     Prepare_Export();
     cryst own;
     long double vectors[3][3];
-    bool usable = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    bool usable = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     if (usable) {
         long double length[3] = {own.GetXLatt() * (own.GetOMX() - own.GetUMX()),
                                  own.GetYLatt() * (own.GetOMY() - own.GetUMY()),

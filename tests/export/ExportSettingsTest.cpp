@@ -4,12 +4,14 @@
 // (P 1 21/n 1) and on unique axis c (P 1 1 21/a), a centred triclinic cell (C -1), another cell
 // choice (I 1 c 1), the second origin (P 4/n m m given by its operators), a non-standard
 // orthorhombic setting (P 21 n b), a box trajectory on the primitive vectors of fcc (none along x)
-// shown at its third frame, and a VASP relaxation whose cell changes shown at its second step (it opens at its last). Each input is opened as File > Open opens it, each writer runs
-// with the options its panel starts with, and its text is read back by the format's rules: where
-// the program reads the format, by the program; the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO
-// texts also by their layout with ASE expanding the group they name in its standard setting
+// shown at its third frame, and a VASP relaxation whose cell changes shown at its second step (it
+// opens at its last). Each input is opened as File > Open opens it, each writer runs with the
+// options its panel starts with, and its text is read back by the format's rules: where the
+// program reads the format, by the program; the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO texts
+// also by their layout with ASE expanding the group they name in its standard setting
 // (make_settings.py read). Each cell holds the same atoms at the same places modulo the cell as
-// pymatgen (ASE for the box) reads from the input, or is a refusal with a message and no text.
+// pymatgen (ASE for the box and the relaxation) reads from the input, or is a refusal with a
+// message and no text.
 #include <gtest/gtest.h>
 
 #include "ExportStructures.h"
@@ -64,6 +66,8 @@ const SettingWriter kSettingWriters[] = {
     {FMT_SCHAKAL, "w.sch", "sch", 3e-2},   {FMT_CRYSTALMAKER, nullptr, "crm", 5e-3},
     {FMT_FPLO, nullptr, "fplo", 5e-3},     {FMT_WIEN2K, "w.struct", nullptr, 2e-4},
     {FMT_CIF, "w.cif", nullptr, 2e-4},     {kSettingGulpJob, "w.gin", nullptr, 2e-3},
+    // Writers of the cell's atoms that the program reads: the box and the changing cell.
+    {FMT_SIESTA, "w.fdf", nullptr, 5e-3},  {FMT_PDB, "w.pdb", nullptr, 3e-3},
 };
 
 struct SettingText {

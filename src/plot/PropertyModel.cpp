@@ -244,6 +244,7 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
     // reason alone, not with whatever the reader made of its cut text.
     kxHeldMessages held;
     bool ok = false;
+    readPath_ = fileName;
     switch (kind) {
     case FMT_LMTO_DOS:
         page->dataSubKind = PLOTCLASS_DOS;

@@ -370,7 +370,11 @@ private:
         std::string pending;
         bool havePending = false;
         bool prefetched = false;  // the file's pages were touched ahead of the reading
+        int ions = 0;             // the atom count of line 1
+        bool stopped = false;     // a damaged block ended the file's pages
     };
+    // The file being read by Import_Props, for the messages of its readers.
+    wxString readPath_;
     bool ReadDosPage(kxPropPage* page, int kind);
     // The blocks of the DOSCAR page being read whose lines were taken in bulk: their numbers are
     // parsed on worker threads; null outside ReadDosPage.

@@ -357,6 +357,23 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     const std::vector<std::string> operators =
         symmetric ? SettingOperators(cell) : std::vector<std::string>{"x,y,z"};
 
+    // The name above the operators is that of the setting they are: the group's standard symbol
+    // for its standard setting (hexagonal axes, first origin), marked ":2" at the second origin and
+    // ":R" on rhombohedral axes; another setting keeps the symbol the structure's file gave it;
+    // without one the operators and the number stand alone.
+    wxString settingName = "P1";
+    if (symmetric) {
+        const bool standard = group < SYMDB_ROWS && kxSettingStated(cell, helper, 1);
+        if (standard && !kxRhombohedralAxes(cell))
+            settingName = symdb[group].symbol;
+        else if (standard)
+            settingName = wxString(symdb[group].symbol) + ":R";
+        else if (group < SYMDB_ROWS && symdb[group].originCount == 2 && kxSettingStated(cell, helper, 2))
+            settingName = wxString(symdb[group].symbol) + ":2";
+        else
+            settingName = cell.groupSymbol.Strip(wxString::both);
+        settingName.Replace("'", "");
+    }
     kxTextOut text;
     const size_t blocks = steps.size() * size_t(passes);
     size_t blockNumber = 0;
@@ -364,6 +381,11 @@ kxWritten kxExportCore::Make_CIFFile(bool)
         for (int pass = 0; pass < passes; ++pass) {
             ++blockNumber;
             const std::string name = blocks > 1 ? "data_Korvix_" + std::to_string(blockNumber) : "data_Korvix";
+            // The cell of the step written: a relaxation or a box trajectory changes it from step to
+            // step (the independent atoms of a group belong to the crystal's own cell).
+            const cryst* own = symmetric ? &cell : kxStepCell(mol, s);
+            cryst built;
+            const cryst& sc = own != &cell && kxBuiltCell(*own, helper, built) ? built : cell;
             // Every atom of the cell once: places folded into it, images on its faces dropped.
             std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
             {
@@ -373,7 +395,7 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
                     if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
                     veca g;
-                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
+                    Mult_PosRot(atom->GetPosRef(s), sc.invCellMat, &g);
                     double f[3] = {g.x, g.y, g.z};
                     for (int k = 0; k < 3; ++k) {
                         if (block) f[k] = (f[k] - lower[k]) / range[k];
@@ -398,15 +420,14 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", cellAtoms.empty() ? molecule->azNum[k] : inCell[k]);
             text << "'\n\n";
             const double scale[3] = {block ? range[0] : 1.0, block ? range[1] : 1.0, block ? range[2] : 1.0};
-            text << kxFormatC("_cell_length_a  %16.10Lf\n", cell.GetXLatt() * scale[0])
-                 << kxFormatC("_cell_length_b  %16.10Lf\n", cell.GetYLatt() * scale[1])
-                 << kxFormatC("_cell_length_c  %16.10Lf\n", cell.GetZLatt() * scale[2])
-                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", cell.GetAlpha())
-                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", cell.GetBeta())
-                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", cell.GetGamma());
+            text << kxFormatC("_cell_length_a  %16.10Lf\n", sc.GetXLatt() * scale[0])
+                 << kxFormatC("_cell_length_b  %16.10Lf\n", sc.GetYLatt() * scale[1])
+                 << kxFormatC("_cell_length_c  %16.10Lf\n", sc.GetZLatt() * scale[2])
+                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", sc.GetAlpha())
+                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", sc.GetBeta())
+                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", sc.GetGamma());
             const int named = symmetric ? group : 1;
-            text << "_symmetry_space_group_name_H-M  '" << (symmetric && group < SYMDB_ROWS ? symdb[group].symbol : "P1")
-                 << "'\n";
+            if (!settingName.empty()) text << "_symmetry_space_group_name_H-M  '" << settingName << "'\n";
             // The pseudo groups (BCC, FCC, PCC) have no number.
             if (named >= 1 && named <= 230) text << kxFormatC("_symmetry_Int_Tables_number %d\n", named);
             text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
@@ -532,6 +553,28 @@ bool kxSettingStated(const cryst& cell, molhelp* helper, int origin)
         if (!found) return false;
     }
     return true;
+}
+
+bool kxRhombohedralAxes(const cryst& cell)
+{
+    const int group = std::abs(cell.GetSpaceGroup());
+    if (group < 1 || group >= SYMDB_ROWS || symdb[group].symbol[0] != 'R') return false;
+    return !(std::fabs(double(cell.GetGamma()) - 120) < 1e-3 && std::fabs(double(cell.GetAlpha()) - 90) < 1e-3);
+}
+
+void kxHexagonalConstants(double a, double alpha, double out[6])
+{
+    const double radians = alpha * std::acos(-1.0) / 180;
+    out[0] = out[1] = 2 * a * std::sin(radians / 2);
+    out[2] = a * std::sqrt(3 * (1 + 2 * std::cos(radians)));
+    out[3] = out[4] = 90;
+    out[5] = 120;
+}
+
+veca kxHexagonalPlace(const veca& r)
+{
+    const veca h((2 * r.x - r.y - r.z) / 3, (r.x + r.y - 2 * r.z) / 3, (r.x + r.y + r.z) / 3);
+    return veca(Folded(h.x), Folded(h.y), Folded(h.z));
 }
 
 wxString kxSettingName(const cryst& cell)

@@ -485,9 +485,10 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     const double* fixed = placed.fixed;
     const bool direct = O::Checked(options.directCoordBox);
 
-    // The displayed block of cells is the cell written; the clear boxes take off its upper faces.
+    // The displayed block of cells is the cell written (the cell of the step shown: a relaxation
+    // changes it); the clear boxes take off its upper faces.
     cryst own;
-    const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    const bool hasCell = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     double w[3] = {1, 1, 1};
     const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, t, w);
     long double vectors[3][3] = {};
@@ -601,7 +602,7 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
     Prepare_Export();
     cryst own;
     long double vectors[3][3];
-    bool usable = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    bool usable = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     if (usable) {
         long double length[3] = {own.GetXLatt() * (own.GetOMX() - own.GetUMX()),
                                  own.GetYLatt() * (own.GetOMY() - own.GetUMY()),
@@ -695,34 +696,30 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
 kxWritten kxExportCore::Make_FPLOFile(bool)
 {
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
-    const int step = mol->curStep - 1;
-    WorkingCell w;
-    if (!StartBlock(*this, w)) return kxWritten::Nothing;
     if (MixedSitesRefused("FPLO")) return kxWritten::Nothing;
-    const int g = mol->cell->GetSpaceGroup();
-    const int row = g < 0 ? -g : g;
+    // The file names a group by its number and standard symbol: a crystal of the group's standard
+    // setting goes out as its independent atoms; another setting, a crystal without independent
+    // atoms and a periodic box as the atoms of the cell of the step shown, in P1.
+    kxNamedCrystal c;
+    if (!CrystalToName(1, c)) {
+        kxGetUi().Message(kNoBox);
+        return kxWritten::Nothing;
+    }
     kxTextOut atoms;
     int nsort = 0;
-    const _gstep* gstep = mol->curGStep;
-    if (gstep && gstep->atomLagen) {
-        for (kvo_atom* atom : *gstep->atomLagen) {
-            if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            const veca* p = kxPositionAt(atom, step);
-            atoms << (nsort++ ? ",{\"" : "{\"") << Symbol(atom->GetType())
-                  << kxFormatC("\",{%8.4f,%8.4f,%8.4f}}\n", p->x, p->y, p->z);
-        }
-    }
+    for (const auto& [atom, p] : c.atoms)
+        atoms << (nsort++ ? ",{\"" : "{\"") << Symbol(atom->GetType())
+              << kxFormatC("\",{%8.4f,%8.4f,%8.4f}}\n", Make_Zero(p.x), Make_Zero(p.y), Make_Zero(p.z));
+    const double* k = c.constants;
     kxTextOut text;
     text << "# this file is part of the FPLO bandstructure package\n# generated with Korvix\nsection header{\n\n"
             "struct {char[*] mainversion;char[*] subversion;} version\n"
             "={\"5.00\",\"M-CPA\"};char[*] status=\"ready\";\nchar[*] compound=\"Korvix example\";\n};\n\n"
             "section structure_definition{\n\nstruct {int number;char[*] symbol;} spacegroup\n";
-    text << kxFormatC("={%d,\"%s\"};\n\n", g, row < SYMDB_ROWS ? symdb[row].symbol : "");
+    text << kxFormatC("={%d,\"%s\"};\n\n", c.group, c.group < SYMDB_ROWS ? symdb[c.group].symbol : "");
     text << "struct {int type;char[*] description;} lengthunit={2,\"Angstroem\"};\n\nreal lattice_constants[3]={\n"
-         << kxFormatC("%.10Lf,%.10Lf,%.10Lf};\n\n", w.cell.GetXLatt(), w.cell.GetYLatt(), w.cell.GetZLatt())
-         << "real axis_angles[3]={\n"
-         << kxFormatC("%.3Lf,%.3Lf,%.3Lf};\n\n", w.cell.GetAlpha(), w.cell.GetBeta(), w.cell.GetGamma())
-         << "int max_L=12;\n"
+         << kxFormatC("%.10f,%.10f,%.10f};\n\n", k[0], k[1], k[2]) << "real axis_angles[3]={\n"
+         << kxFormatC("%.3f,%.3f,%.3f};\n\n", k[3], k[4], k[5]) << "int max_L=12;\n"
          << kxFormatC("int nsort=%d;\n\n", nsort)
          << "    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
          << atoms << "};\n\n};\n";

@@ -66,8 +66,14 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
         const long double k[6] = {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt(),
                                   cell->GetAlpha(), cell->GetBeta(), cell->GetGamma()};
         for (int i = 0; i < 6; ++i) out.constants[i] = double(k[i]);
+        // Rhombohedral axes are stated as the hexagonal cell the group's symbol stands for.
+        const bool rhombohedral = kxRhombohedralAxes(*cell);
+        if (rhombohedral) kxHexagonalConstants(out.constants[0], out.constants[3], out.constants);
         for (kvo_atom* atom : *mol->curGStep->atomLagen)
-            if (CrystalWritersWritten(atom, step)) out.atoms.push_back({atom, *kxPositionAt(atom, step)});
+            if (CrystalWritersWritten(atom, step)) {
+                const veca& p = *kxPositionAt(atom, step);
+                out.atoms.push_back({atom, rhombohedral ? kxHexagonalPlace(p) : p});
+            }
         return true;
     }
     out.p1 = true;

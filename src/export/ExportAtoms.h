@@ -81,6 +81,16 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 // the setting records nothing is.
 bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
 
+// Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =
+// gamma), the setting a file that states only the group's number or symbol reads on hexagonal axes.
+bool kxRhombohedralAxes(const cryst& cell);
+
+// The hexagonal cell of a rhombohedral one (obverse setting: the rhombohedral vectors are
+// (2/3 1/3 1/3), (-1/3 1/3 1/3) and (-1/3 -2/3 1/3) of the hexagonal ones): its six constants from
+// the rhombohedral a and alpha, and a place's hexagonal cell coordinates from its rhombohedral ones.
+void kxHexagonalConstants(double a, double alpha, double out[6]);
+veca kxHexagonalPlace(const veca& rhombohedral);
+
 // The name of the cell's setting for a message: the symbol its file gave, else its group number.
 wxString kxSettingName(const cryst& cell);
 

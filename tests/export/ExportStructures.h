@@ -185,4 +185,26 @@ inline std::vector<std::string> MoleculeFaults(const Structure& a, const Structu
     return faults;
 }
 
+// A periodic structure in the frame its cell constants make (a along x, b in the xy plane), each
+// atom at its own cell coordinates: two readings of one crystal compare whatever frame each file
+// put its vectors in.
+inline Structure StandardFrame(const Structure& s)
+{
+    if (!s.periodic) return s;
+    auto dot = [](const ExportReadbackVec& x, const ExportReadbackVec& y) {
+        return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+    };
+    const double a = std::sqrt(dot(s.vectors[0], s.vectors[0])), b = std::sqrt(dot(s.vectors[1], s.vectors[1])),
+                 c = std::sqrt(dot(s.vectors[2], s.vectors[2]));
+    const double ca = dot(s.vectors[1], s.vectors[2]) / (b * c), cb = dot(s.vectors[0], s.vectors[2]) / (a * c),
+                 cg = dot(s.vectors[0], s.vectors[1]) / (a * b), sg = std::sqrt(std::max(0.0, 1 - cg * cg));
+    Structure out = s;
+    out.vectors[0] = {a, 0, 0};
+    out.vectors[1] = {b * cg, b * sg, 0};
+    const double cy = (ca - cb * cg) / sg;
+    out.vectors[2] = {c * cb, c * cy, c * std::sqrt(std::max(0.0, 1 - cb * cb - cy * cy))};
+    for (size_t k = 0; k < s.places.size(); ++k) out.places[k] = Cartesian(out.vectors, Fractions(s.vectors, s.places[k]));
+    return out;
+}
+
 }  // namespace kxExportStructures

@@ -171,7 +171,8 @@ bool kxPropertyModel::WriteCohp(kxPropPage* page, wxString name, const wxString&
         out += '\n';
     }
     out += '\n';
-    if (!kxWriteTextFile(name, out)) kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(name, out, &failure)) kxGetUi().WriteFailed(failure);
     return true;
 }
 
@@ -239,6 +240,7 @@ bool kxPropertyModel::Write_VASPDOS(kxPropPage* page, wxString name)
             out += '\n';
         }
     }
-    if (!kxWriteTextFile(name, out)) kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(name, out, &failure)) kxGetUi().WriteFailed(failure);
     return true;
 }

@@ -8,6 +8,7 @@
 // /dev/full and on a small disk.
 #include <gtest/gtest.h>
 
+#include "app/gui/MainWindowFixture.h"
 #include "support/TestSupport.h"
 
 #include "base/kxUi.h"
@@ -28,11 +29,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -604,5 +607,100 @@ TEST(WriteHazards, AStandardOutputThatCannotBeWrittenFailsTheRun)
                        : 1;
         });
         if (status != -1) EXPECT_EQ(status, 0) << "on a disk of 16 kB";
+    }
+}
+
+// The same writes through their menu entries in the window: Export > Pictures > PNG, File > Print
+// and File > Save onto a symbolic link, a hard link and a folder in the file's place, and past a
+// file size limit (which fails the write after its first bytes, as a full disk does).
+class MenuWrites : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        frame->CreateViews(true);
+        frame->SetClientSize(400, 300);
+        for (int i = 0; i < 200 && !frame->View()->IsShownOnScreen(); ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    void TearDown() override
+    {
+        wxGLContext* context = frame ? frame->glContext : nullptr;
+        MainWindow::TearDown();
+        delete context;
+        wxSetWorkingDirectory(cwd_);  // the file choosers enter the chosen file's folder
+    }
+    wxString cwd_ = wxGetCwd();
+};
+
+TEST_F(MenuWrites, PicturesPrintsAndSavesKeepLinksAndSayWhyTheyFail)
+{
+    using namespace writehazards;
+    TempDir in;
+    WriteFile(in.file("nacl.cif"), ReadFile(TestData("cif/nacl-symbol.cif")));
+    rec.ui.fileAnswers.push_back(in.file("nacl.cif"));
+    Fire(ID_FILE_OPEN);
+    ASSERT_NE(frame->Get_Actmol(), nullptr);
+    const size_t atoms = frame->Get_Actmol()->CurMol()->atoms->GetCount();
+    frame->runPrintOptions = [](kxPrintOptions&) { return true; };
+    const struct {
+        int id;
+        const char* file;
+        std::function<std::string(const std::string&)> whole;
+    } doors[] = {
+        {ID_PICTURE_PNG, "salt.png", [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_PNG); }},
+        {ID_FILE_PRINT, "salt.eps", EpsFault},
+        {ID_FILE_SAVE, "salt.kvx", [atoms](const std::string& b) { return ReopenedFault(b, "x.kvx", atoms); }},
+    };
+    const std::string old = "the old file\n";
+    for (const auto& d : doors) {
+        for (Hazard h : {Hazard::SymbolicLink, Hazard::HardLink, Hazard::FolderInPlace, Hazard::FullDisk}) {
+            SCOPED_TRACE(std::string(d.file) + " x " + Name(h));
+            TempDir dir;
+            const std::string target = dir.file(d.file), real = dir.file("real"), other = dir.file("other");
+            std::string faults;
+            rec.ui.Clear();
+            rec.ui.fileAnswers.push_back(target);
+            if (h == Hazard::SymbolicLink || h == Hazard::HardLink) {
+                WriteFile(real, old);
+                ::chmod(real.c_str(), 0640);
+                if (h == Hazard::SymbolicLink) fs::create_symlink(real, target);
+                else fs::create_hard_link(real, target);
+                Fire(d.id);
+                const std::string bad = d.whole(ReadFile(real));
+                if (!bad.empty()) faults += "the file is " + bad + "; ";
+                if (h == Hazard::SymbolicLink && !fs::is_symlink(target)) faults += "the link is a plain file now; ";
+                if (h == Hazard::HardLink && ReadFile(target) != ReadFile(real)) faults += "the hard link is split; ";
+                if (ModeOf(real) != 0640) faults += "the mode is " + std::to_string(ModeOf(real)) + "; ";
+                if (!rec.ui.Messages().empty()) faults += "a message: " + rec.ui.Messages()[0].utf8_string() + "; ";
+            } else {
+                std::string reason;
+                if (h == Hazard::FolderInPlace) {
+                    fs::create_directory(target);
+                    reason = std::strerror(EISDIR);
+                    Fire(d.id);
+                } else {
+                    WriteFile(target, old);
+                    reason = std::strerror(EFBIG);
+                    struct rlimit was;
+                    ::getrlimit(RLIMIT_FSIZE, &was);
+                    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+                    struct rlimit small = was;
+                    small.rlim_cur = 512;
+                    ::setrlimit(RLIMIT_FSIZE, &small);
+                    Fire(d.id);
+                    ::setrlimit(RLIMIT_FSIZE, &was);
+                    std::signal(SIGXFSZ, oldSignal);
+                    if (ReadFile(target) != old) faults += "the old file is not whole; ";
+                }
+                const std::vector<wxString> m = rec.ui.Messages();
+                if (m.size() != 1 || !m[0].Contains(target) || !m[0].Contains(reason))
+                    faults += std::to_string(m.size()) + " messages, not one naming the file and \"" + reason + "\"; ";
+                if (Names(dir.path()) != std::vector<std::string>{d.file}) faults += "other files beside it; ";
+            }
+            EXPECT_EQ(faults, "");
+        }
     }
 }

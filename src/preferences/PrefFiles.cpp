@@ -312,6 +312,25 @@ bool kxWriteTextFile(const wxString& path, const std::string& bytes, wxString* f
     return false;
 }
 
+bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString* failure)
+{
+    const std::string target = FollowLinks(LocalPath(path));
+    struct stat st;
+    const bool named = !target.empty() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (!target.empty() && !named) {
+        HeldSignals held;
+        if (::chmod(made.c_str(), UserMode(target)) == 0 && ::rename(made.c_str(), target.c_str()) == 0) return true;
+    }
+    std::ifstream in(made, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool read = in.good() || in.eof();
+    in.close();
+    const bool written = read && kxWriteTextFile(path, bytes, failure);
+    if (!read && failure) *failure = "Could not read \"" + kxShownName(wxString(made.c_str(), wxConvFile)) + "\".";
+    ::unlink(made.c_str());
+    return written;
+}
+
 bool kxWriteTextFile(const wxString& path, const wxString& text, wxString* failure)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();

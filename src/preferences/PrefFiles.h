@@ -82,6 +82,12 @@ private:
 bool kxWriteTextFile(const wxString& path, const std::string& bytes, wxString* failure = nullptr);
 bool kxWriteTextFile(const wxString& path, const wxString& text, wxString* failure = nullptr);
 
+// A whole file that another program made (`made`, beside the target) takes the place of the file
+// at `path` as the writer above would write it: links followed, the mode of the file replaced,
+// renamed over it, or written into it when it has further names or stands on another disk. `made`
+// is gone afterwards. False, with the message in `failure`, when the file could not be replaced.
+bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString* failure = nullptr);
+
 // Cuts a line into words from left to right; each word ends at the first of the delimiters
 // given for it (runs of delimiters before a word are passed over), and the cut goes on after it.
 class WordCutter {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -155,7 +158,8 @@ TEST(MovieOut, TheMovieKeepsLinksAndTheModeOfTheFileItReplaces)
     const kxMovieOutResult r = run(dir.file("taken.mpg"));
     EXPECT_FALSE(r.encoded);
     EXPECT_TRUE(fs::is_directory(dir.file("taken.mpg")));
-    EXPECT_NE(r.message.find("Could not write \"" + dir.file("taken.mpg") + "\": Is a directory."), std::string::npos)
+    EXPECT_NE(r.message.find("Could not write \"" + dir.file("taken.mpg") + "\": " + std::strerror(EISDIR) + "."),
+              std::string::npos)
         << r.message;
 }
 

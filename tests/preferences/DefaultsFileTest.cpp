@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/kxUi.h"
 #include "preferences/PrefsFixture.h"
 
@@ -175,7 +178,8 @@ TEST(DefaultsFile, UnreadableFileKeepsTheDefaults)
     rec.ui.Clear();
     EXPECT_FALSE(folder.core.atomPrefs->Close_AtPrefDial(ID_PREFS_SAVE_QUIET));
     EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please let me do it!\nCould not write \"" +
-                                                       folder.file("defaults_pref") + "\": Is a directory."});
+                                                       folder.file("defaults_pref") + "\": " + std::strerror(EISDIR) +
+                                                       "."});
 }
 
 TEST(DefaultsFile, SaveWriterTakesTheControls)

@@ -238,7 +238,14 @@ std::string Home()
 
 Said Door::Write(const std::string& folder, const std::string& target) const
 {
-    return Batch() ? Finish(start(folder, target)) : write(folder, target);
+    if (!Batch()) return write(folder, target);
+    // What a run says about what it read (a warning on the property file) is not about the write:
+    // the lines that count name the folder written into.
+    Said said = Finish(start(folder, target));
+    said.messages.erase(std::remove_if(said.messages.begin(), said.messages.end(),
+                                       [&](const std::string& m) { return m.find(folder) == std::string::npos; }),
+                        said.messages.end());
+    return said;
 }
 
 // A script of these lines, kept for the whole test program.

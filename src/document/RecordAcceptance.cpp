@@ -287,6 +287,12 @@ bool kxHeldMessages::ChooseColour(const wxString& title, kxRgb& colour, const st
     return previous_->ChooseColour(title, colour, custom);
 }
 
+void kxHeldMessages::WriteFailed(const wxString& text)
+{
+    Release();
+    previous_->WriteFailed(text);
+}
+
 void kxHeldMessages::Fatal(const wxString& text, int exitCode)
 {
     Release();

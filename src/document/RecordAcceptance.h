@@ -89,6 +89,8 @@ public:
     }
     void EndReadProgress() override { previous_->EndReadProgress(); }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+    // A file that could not be written is no part of a record: it is told at once.
+    void WriteFailed(const wxString& text) override;
 
 private:
     struct Held {

@@ -665,6 +665,8 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 3, 3, 1},
         {"water-opt.out", "mpqc/water-opt.out", "          {  n atoms", 1, 3, 1},
         {"models.pdb", "pdb/benzene-two-models.pdb", "MODEL", 1, 12, 1},
+        {"uk-water-opt.out", "gamess/uk-water-opt.out", "             atom        x", 2, 3, 1},
+        {"argon.out", "import/pelto/argon.out", " *    ATOMIC COORDINATES", 2, 2, 1},
     };
     enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut };
     const char* damageName[] = {"a coordinate that is no number", "an atom row missing", "an atom row too many",

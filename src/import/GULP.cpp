@@ -465,7 +465,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         started = started || (whole && !kxTrim(line).empty());
         whole = whole && src.Next(line);
         if (!whole) {
-            if (started) why = "the file ends inside it";
+            if (started) why = kxFileEndsInsideIt;
             break;
         }
         if (out.periodic) {
@@ -487,7 +487,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
                 group = GetSpcGrpNr(symbol, &origin, &axis, code, &choice, &named);
             }
             if (!src.Next(line)) {
-                why = "the file ends inside it";
+                why = kxFileEndsInsideIt;
                 break;
             }
         }
@@ -516,8 +516,9 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
             frame.sites.push_back(site);
         } while (src.Next(line));
         // A frame that the end of the file cuts before its "end" line is left out.
-        if (why.empty() && !closed) why = "the file ends inside it";
-        if (!why.empty() || frame.sites.empty()) break;
+        if (why.empty() && !closed) why = kxFileEndsInsideIt;
+        if (why.empty() && frame.sites.empty()) why = wxString::Format("line %zu: the frame holds no atoms", src.LinesRead());
+        if (!why.empty()) break;
         // The atoms of a trajectory are matched by their order: a frame of another size ends it.
         if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) {
             why = wxString::Format("line %zu: %zu atoms, not the %zu of the first frame", src.LinesRead(),
@@ -528,7 +529,11 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         out.energies.push_back(energy);
         src.Next(line);  // the line after "end"
     }
-    if (s.frames.empty()) return false;
+    if (s.frames.empty()) {
+        // A damaged first frame leaves nothing to show: what is wrong, with its line.
+        if (why.StartsWith("line ")) out.error = "L" + why.Mid(1) + ".";
+        return false;
+    }
     if (!why.empty()) out.damage = kxDamagedFrameNote(s.frames.size(), why);
     s.fractional = false;
     if (!out.periodic) {
@@ -699,6 +704,7 @@ bool GULP::Read_BioArchive()
     kxLineSource src(file);
     kxBioArchive arc;
     if (!kxParseBioArchive(src, arc, ElementOf())) {
+        if (!arc.error.empty()) kxGetUi().Message(arc.error);
         Refuse();
         return false;
     }

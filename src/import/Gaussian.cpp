@@ -130,6 +130,7 @@ void gaussian::ReadOutput(int mode)
     const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
     kxTokens t;
     wxString damage;  // why a later orientation block stopped the reading
+    size_t firstRows = 0;  // atom rows of the first orientation block of the job
     while (damage.empty() && lineBuf.Next()) {
         Action act = None;
         Orientation wanted = Orientation::Open;
@@ -195,10 +196,10 @@ void gaussian::ReadOutput(int mode)
             while (!lineBuf.Has("--------------") && !lineBuf.Exhausted()) {
                 t.Split(lineBuf.View());
                 Row r{t.Int(2), {t.Real(x), t.Real(x + 1), t.Real(x + 2)}};
-                for (size_t k = 0; k < 3 && steps > 0 && damage.empty(); ++k)
-                    if (!t.Has(x + k) && lineBuf.Ended())
-                        damage = "the file ends inside it";
-                    else if (!t.Has(x + k))
+                for (size_t k = 0; k < 3 && damage.empty(); ++k)
+                    if (!t.Has(x + k) && lineBuf.Ended()) {
+                        if (steps > 0) damage = kxFileEndsInsideIt;
+                    } else if (!t.Has(x + k))
                         damage = wxString::Format("line %zu: the atom row holds no three coordinates", lineBuf.LineNumber());
                     else if (!kxParseReal(std::string(t.Word(x + k)), &r.p[k]))
                         damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
@@ -207,8 +208,15 @@ void gaussian::ReadOutput(int mode)
                 rows.push_back(r);
                 lineBuf.Next();
             }
-            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = "the file ends inside it";
+            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = kxFileEndsInsideIt;
+            // The atoms of the steps follow the rows of the first block by their order: a later
+            // block with a row lost or one too many ends the steps.
+            const size_t atomRows = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.z != -2; }));
+            if (damage.empty() && steps > 0 && atomRows != firstRows)
+                damage = wxString::Format("line %zu: %zu atom rows, not the %zu of the first orientation",
+                                          lineBuf.LineNumber(), atomRows, firstRows);
             if (!damage.empty()) break;
+            if (steps == 0) firstRows = atomRows;
             ++steps;
             step = NewStep();
             int index = 0;
@@ -344,8 +352,14 @@ void gaussian::ReadOutput(int mode)
             break;
         }
     }
+    if (steps == 0 && damage.StartsWith("line ")) {
+        // A damaged first orientation block leaves no geometry to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        refused = true;
+        return;
+    }
     Finish(steps, atomCount);
-    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty() && steps > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 void gaussian::StartJob()

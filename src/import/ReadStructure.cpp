@@ -311,14 +311,6 @@ int kxElementOfLabel(const std::string& label)
     return kxElementBySymbol(one);
 }
 
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
-{
-    if (framesRead == 1)
-        return wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
-    return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
-                            framesRead + 1, why, framesRead);
-}
-
 wxString kxNoElementMessage(size_t line, std::string_view name)
 {
     return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));

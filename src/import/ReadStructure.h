@@ -6,6 +6,8 @@
 // the importer class then hands that description to the structure record.
 #pragma once
 
+#include "document/RecordAcceptance.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -157,9 +159,6 @@ wxString kxNoElementMessage(size_t line, std::string_view name);
 // True when `type` is an element of the table (0 to 109). Else `reader` refuses its file, and the
 // first name of a file that names no element is told with its line.
 bool kxKnownElement(import_func& reader, int type, size_t line, std::string_view name);
-// What a trajectory reader says when a later frame cannot be read: the frames before it are kept
-// and shown, and `why` names the line that stopped it.
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);
 
 // Reads lines of any length from a block_file: the buffer grows when a line does not fit.
 class kxLineSource {

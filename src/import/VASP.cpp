@@ -249,7 +249,8 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
-    if (!fromLines) return buf.Open(ToStd(path), err);
+    // Binary bytes behind its text end the text, as they end the document's line reader.
+    if (!fromLines) return buf.Open(ToStd(path), err, false, false, true);
     block_file* reader = doc->inFile.get();
     reader->seekg();
     // Each line whole, however long: the buffer only moves the reader on.
@@ -410,6 +411,12 @@ bool vasp::Read_OUTCAR()
             return false;
         }
         return fromLines && ReadPoscarText(buf);
+    }
+    if (o.steps.empty() && o.damage.compare(0, 5, "line ") == 0) {
+        // A first ionic step that cannot be read leaves no step before it to show: its line is told
+        // and the file refused, as a step the program printed as no number is no step.
+        kxReportReadError("VASP OUTCAR", "L" + wxString::FromUTF8(o.damage.substr(1)) + ".");
+        return false;
     }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;

@@ -3,6 +3,7 @@
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "import/BuiltinImporters.h"
+#include "import/ReadStructure.h"
 #include "model/GeometryFixture.h"
 #include "support/TestSupport.h"
 
@@ -104,20 +105,20 @@ bool ElementNamesContains(const wxString& text, const std::string& part)
 
 }  // namespace
 
-// One atom of a real file of every reader named by something that is no element (a symbol, or a
-// number where the format takes numbers): the file is refused with a message that names what it
-// read (and its line, where the reader says one), or the element is taken from elsewhere in the
-// file and the whole structure opens. Never an atom left out, never one kept without an element,
-// which no view draws and no writer writes.
-TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
+namespace {
+
+struct NoElementCase {
+    const char* fixture;   // under tests/data, or the text itself when `inline` is set
+    const char* name;      // the name it is opened under
+    std::string from, to;  // the first `from` becomes `to`
+    std::string told;      // what a refusal names
+    bool isText = false;
+};
+
+// One row for every reader: an atom of a real file, and the text that names it.
+const std::vector<NoElementCase>& NoElementCases()
 {
-    const struct {
-        const char* fixture;  // under tests/data, or the text itself when `inline` is set
-        const char* name;     // the name it is opened under
-        std::string from, to;  // the first `from` becomes `to`
-        std::string told;      // what a refusal names
-        bool isText = false;
-    } cases[] = {
+    static const std::vector<NoElementCase> cases = {
         {"xyz/ethanol-two-frames.xyz", "e.xyz", "\nO      -1.19", "\nZz     -1.19", "Zz"},
         // The label names the element the type column does not.
         {"cif/rutile-ase.cif", "r.cif", "  O   O1 ", "  Zz  O1 ", "Zz"},
@@ -173,6 +174,19 @@ TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
          "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n 0 0 1.09 2\n%endblock AtomicCoordinatesAndAtomicSpecies\n",
          "s.fdf", " 2 1 H\n", " 2 150 Zz\n", "150", true},
     };
+    return cases;
+}
+
+}  // namespace
+
+// One atom of a real file of every reader named by something that is no element (a symbol, or a
+// number where the format takes numbers): the file is refused with a message that names what it
+// read (and its line, where the reader says one), or the element is taken from elsewhere in the
+// file and the whole structure opens. Never an atom left out, never one kept without an element,
+// which no view draws and no writer writes.
+TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
+{
+    const std::vector<NoElementCase>& cases = NoElementCases();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fixture).substr(0, 40) + " " + c.to);
         const std::string text = c.isText ? std::string(c.fixture) : ReadFile(TestData(c.fixture));
@@ -205,5 +219,133 @@ TEST(ElementNames, NoElementIsRefusedOrTakenFromTheFile)
         const ElementNamesAtoms got = ElementNamesCount(w.core.Get_Actmol());
         EXPECT_EQ(got.count, atoms);
         EXPECT_TRUE(got.outside.empty()) << got.outside[0];
+    }
+}
+
+namespace {
+
+// `to` of a row with its "Zz" (in the row's case) written as `name`. A name longer than two
+// letters takes the blank after the symbol, so that the columns of fixed-column formats stay.
+std::string ElementNamesRename(const std::string& to, const std::string& name)
+{
+    std::string out = to;
+    for (const std::string zz : {"Zz", "ZZ", "zz"}) {
+        std::string n = name;
+        if (zz == "ZZ") n = kxUpper(name);
+        if (zz == "zz") n = kxLower(name);
+        for (size_t at = out.find(zz); at != std::string::npos; at = out.find(zz, at + n.size())) {
+            size_t width = zz.size();
+            if (n.size() > width && at + width < out.size() && out[at + width] == ' ') ++width;
+            std::string put = n;
+            if (put.size() < width) put.append(width - put.size(), ' ');
+            out.replace(at, width, put);
+        }
+    }
+    return out;
+}
+
+struct ElementNamesOutcome {
+    bool opened = false;
+    ElementNamesAtoms atoms;
+    std::vector<wxString> messages;
+};
+
+ElementNamesOutcome ElementNamesOpen(const NoElementCase& c, const std::string& text)
+{
+    ElementNamesWorld w;
+    ElementNamesOutcome out;
+    out.opened = w.Open(c.name, text);
+    out.messages = w.rec.ui.Messages();
+    if (out.opened) out.atoms = ElementNamesCount(w.core.Get_Actmol());
+    return out;
+}
+
+size_t ElementNamesTelling(const ElementNamesOutcome& o, const std::string& name)
+{
+    return size_t(std::count_if(o.messages.begin(), o.messages.end(),
+                                [&](const wxString& m) { return ElementNamesContains(m, "\"" + name + "\""); }));
+}
+
+}  // namespace
+
+// The names real files give to places that hold no atom, in every reader that reads symbols:
+// a ghost (Bq, a basis without its nucleus) or a vacancy (Va, Vac) is left out and told once
+// by its name; a symbol whose first letter is an element but which names none (Cq) is refused
+// by its name, never read as that first letter; X, the element table's own ghost, is kept, as
+// ASE and pymatgen read it (atomic number 0). A reader that takes the element from elsewhere in
+// the file (a nuclear charge, the other label) opens the whole structure for every name.
+TEST(ElementNames, GhostsVacanciesAndFirstLettersAreNoAtoms)
+{
+    enum class Is { Ghost, Unknown, TableGhost };
+    const struct {
+        const char* name;
+        Is is;
+    } columns[] = {{"Bq", Is::Ghost}, {"Va", Is::Ghost}, {"Vac", Is::Ghost}, {"Cq", Is::Unknown}, {"X", Is::TableGhost}};
+    for (const NoElementCase& c : NoElementCases()) {
+        if (c.told.find("Zz") == std::string::npos && c.told.find("zz") == std::string::npos) continue;
+        const std::string text = c.isText ? std::string(c.fixture) : ReadFile(TestData(c.fixture));
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.fixture;
+        const ElementNamesOutcome whole = ElementNamesOpen(c, text);
+        ASSERT_TRUE(whole.opened) << c.fixture;
+        std::string zz = text;
+        zz.replace(at, c.from.size(), c.to);
+        // The element is taken from elsewhere in the file when the unknown symbol opens whole.
+        const bool elsewhere = ElementNamesOpen(c, zz).opened;
+        for (const auto& col : columns) {
+            SCOPED_TRACE(std::string(c.fixture).substr(0, 40) + " " + col.name);
+            std::string changed = text;
+            changed.replace(at, c.from.size(), ElementNamesRename(c.to, col.name));
+            const ElementNamesOutcome got = ElementNamesOpen(c, changed);
+            if (elsewhere || col.is == Is::TableGhost) {
+                EXPECT_TRUE(got.opened) << (got.messages.empty() ? wxString() : got.messages[0]);
+                EXPECT_EQ(got.atoms.count, whole.atoms.count);
+                EXPECT_TRUE(got.atoms.outside.empty());
+            } else if (col.is == Is::Unknown) {
+                EXPECT_FALSE(got.opened);
+                EXPECT_EQ(ElementNamesTelling(got, col.name), 1u) << (got.messages.empty() ? wxString() : got.messages[0]);
+            } else {
+                EXPECT_TRUE(got.opened) << (got.messages.empty() ? wxString() : got.messages[0]);
+                EXPECT_GT(got.atoms.count, 0u);
+                EXPECT_LT(got.atoms.count, whole.atoms.count);
+                EXPECT_TRUE(got.atoms.outside.empty());
+                EXPECT_EQ(ElementNamesTelling(got, col.name), 1u);
+            }
+        }
+    }
+}
+
+// Places written in the ways of one program: Gaussian's ghost of an element ("H-Bq") is a ghost,
+// left out and told; the dummies Gaussian prints with atomic number -1 in its Z-matrix
+// orientation are left out without a word, as Gaussian leaves them out of its standard
+// orientation.
+TEST(ElementNames, GaussianGhostsAndDummiesAreLeftOut)
+{
+    const struct {
+        NoElementCase c;
+        size_t fewer;        // atoms fewer than the untouched file
+        const char* told;    // the name told, or nothing
+    } cases[] = {
+        {{"gaussian/input-ase.com", "w.com", "\nO                 0.0", "\nH-Bq              0.0", ""}, 1, "H-Bq"},
+        {{"gaussian/H2O_gau.out", "w.out", "      2          1           0 ", "      2         -1           0 ", ""}, 1,
+         ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.c.to);
+        const std::string text = ReadFile(TestData(k.c.fixture));
+        const ElementNamesOutcome whole = ElementNamesOpen(k.c, text);
+        ASSERT_TRUE(whole.opened);
+        const size_t at = text.find(k.c.from);
+        ASSERT_NE(at, std::string::npos);
+        std::string changed = text;
+        changed.replace(at, k.c.from.size(), k.c.to);
+        const ElementNamesOutcome got = ElementNamesOpen(k.c, changed);
+        ASSERT_TRUE(got.opened) << (got.messages.empty() ? wxString() : got.messages[0]);
+        EXPECT_EQ(got.atoms.count + k.fewer, whole.atoms.count);
+        EXPECT_TRUE(got.atoms.outside.empty());
+        if (*k.told)
+            EXPECT_EQ(ElementNamesTelling(got, k.told), 1u);
+        else
+            EXPECT_TRUE(got.messages.empty()) << got.messages[0];
     }
 }

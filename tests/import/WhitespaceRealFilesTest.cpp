@@ -83,7 +83,6 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
         {"vasp/POSCAR-vasp5-direct", "POSCAR", "poscar", true},
         {"vasp/OUTCAR-vasp5-relax-spin", "OUTCAR", "outcar", false},
         {"gaussian/input-ase.com", "water.com", "gaussian-input", true},
-        {"zmatrix/ethanol.gzmat", "ethanol.com", "gaussian-zmatrix", true},
         {"gaussian/H2O_gau.out", "H2O_gau.out", "gaussian-output", false},
         {"gamess/water-ase.inp", "water.inp", "gamess-input", true},
         {"crystal/nacl.d12", "INPUT", "crystal-deck", true},

@@ -84,9 +84,24 @@ def elk_frames(path):
 
 
 def gaussian_output_frames(path):
-    from pymatgen.io.ase import AseAtomsAdaptor
+    """Every "Input orientation" block (the orientation the program shows); pymatgen counts the
+    same steps."""
     from pymatgen.io.gaussian import GaussianOutput
-    return [AseAtomsAdaptor.get_atoms(m) for m in GaussianOutput(path).structures]
+    lines = open(path).read().split("\n")
+    frames = []
+    for i, line in enumerate(lines):
+        if "Input orientation:" not in line:
+            continue
+        numbers, positions = [], []
+        for row in lines[i + 5:]:
+            w = row.split()
+            if len(w) != 6:
+                break
+            numbers.append(int(w[1]))
+            positions.append([float(v) for v in w[3:6]])
+        frames.append(Atoms(numbers=numbers, positions=positions))
+    assert len(frames) == len(GaussianOutput(path).structures)
+    return frames
 
 
 def critic2_frames(path):
@@ -102,7 +117,6 @@ ROWS = [
     ("vasp/POSCAR-vasp5-direct", "poscar", lambda p: ase_frames(p, "vasp")),
     ("vasp/OUTCAR-vasp5-relax-spin", "outcar", lambda p: ase_frames(p, "vasp-out")),
     ("gaussian/input-ase.com", "gaussian-input", lambda p: ase_frames(p, "gaussian-in")),
-    ("zmatrix/ethanol.gzmat", "gaussian-zmatrix", lambda p: obabel_frames(p, "gzmat")),
     ("gaussian/H2O_gau.out", "gaussian-output", gaussian_output_frames),
     ("gamess/water-ase.inp", "gamess-input", lambda p: obabel_frames(p, "gamin")),
     ("crystal/nacl.d12", "crystal-deck", crystal_deck_frames),

@@ -370,10 +370,10 @@ bool kxLeaveOutNoAtoms(kxStructure& s)
         s.kindOf.resize(to);
     }
     if (dropped == 1)
-        kxGetUi().Message(wxString::Format("\"%s\" holds no atom (a ghost, a vacancy or a dummy): the site is left out.", name));
+        kxGetUi().Message(wxString::Format("\"%s\" holds no atom (a ghost, a vacancy, a dummy or a site of occupancy 0): the site is left out.", name));
     else
         kxGetUi().Message(wxString::Format(
-            "\"%s\" and the like hold no atom (ghosts, vacancies or dummies): %zu sites are left out.", name, dropped));
+            "\"%s\" and the like hold no atom (ghosts, vacancies, dummies or sites of occupancy 0): %zu sites are left out.", name, dropped));
     return s.AtomCount() > 0;
 }
 

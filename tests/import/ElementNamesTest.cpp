@@ -339,17 +339,21 @@ TEST(ElementNames, GhostsVacanciesAndFirstLettersAreNoAtoms)
     }
 }
 
-// Places written in the ways of one program: Gaussian's ghost of an element ("H-Bq") is a ghost,
-// left out and told; the dummies Gaussian prints with atomic number -1 in its Z-matrix
+// Places written in the ways of one program: a CIF site of occupancy 0 holds no atom, left out
+// and told; Gaussian's ghost of an element ("H-Bq") is a ghost, left out and told; the dummies Gaussian prints with atomic number -1 in its Z-matrix
 // orientation are left out without a word, as Gaussian leaves them out of its standard
 // orientation.
-TEST(ElementNames, GaussianGhostsAndDummiesAreLeftOut)
+TEST(ElementNames, EmptySitesGhostsAndDummiesOfOneProgramAreLeftOut)
 {
     const struct {
         NoElementCase c;
         size_t fewer;        // atoms fewer than the untouched file
         const char* told;    // the name told, or nothing
     } cases[] = {
+        // A site of occupancy 0 is a vacancy written as its element.
+        {{"cif/rutile-ase.cif", "r.cif", "  O   O1        1.0  0.30000  0.30000  0.00000  1.0000",
+          "  O   O1        1.0  0.30000  0.30000  0.00000  0.0000", ""},
+         2, "O1"},  // the site at z = 0 and its copy on the face z = 1
         {{"gaussian/input-ase.com", "w.com", "\nO                 0.0", "\nH-Bq              0.0", ""}, 1, "H-Bq"},
         {{"gaussian/H2O_gau.out", "w.out", "      2          1           0 ", "      2         -1           0 ", ""}, 1,
          ""},

@@ -81,6 +81,8 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
         {"cif/rutile-ase.cif", "rutile.cif", "cif-rutile", true},
         {"cif/AlB2.cif", "AlB2.cif", "cif-alb2", true},
         {"vasp/POSCAR-vasp5-direct", "POSCAR", "poscar", true},
+        {"vasp/POSCAR.lobster.spin_DOS", "POSCAR.lobster.spin_DOS", "poscar-lobster-dos", true},
+        {"vasp/vasprun-vasp6-single.xml", "vasprun.xml", "vasprun", true},
         {"vasp/OUTCAR-vasp5-relax-spin", "OUTCAR", "outcar", false},
         {"gaussian/input-ase.com", "water.com", "gaussian-input", true},
         {"gaussian/H2O_gau.out", "H2O_gau.out", "gaussian-output", false},
@@ -122,5 +124,36 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
             EXPECT_EQ(CompareWithExpect(GotFromRecord(m), want, 1e-4), "");
             EXPECT_EQ(m->steps ? m->steps->GetCount() : 1u, frames);
         }
+    }
+}
+
+// Structures whose names hold a word of a property file (DOS, BAND, ...) as real runs name them:
+// a name that marks a structure (POSCAR, CONTCAR, .cif, .xml, the other structure names the
+// detection knows) opens the structure, as ASE reads it.
+TEST(WhitespaceRealFiles, StructureNamesHoldingPropertyWordsOpenAsStructures)
+{
+    const struct {
+        const char* fixture;
+        const char* name;
+        const char* expect;
+    } rows[] = {
+        {"vasp/POSCAR.lobster.spin_DOS", "POSCAR.lobster.spin_DOS", "poscar-lobster-dos"},
+        {"vasp/POSCAR-vasp5-direct", "CONTCAR_BAND", "poscar"},
+        {"vasp/POSCAR-vasp5-direct", "POSCAR_PDOS", "poscar"},
+        {"cif/AlB2.cif", "AlB2_for_DOS.cif", "cif-alb2"},
+        {"cif/AlB2.cif", "AlB2_TDOS_COOP.cif", "cif-alb2"},
+        {"vasp/vasprun-vasp6-single.xml", "vasprun_BAND.xml", "vasprun"},
+        {"xyz/ethanol-two-frames.xyz", "BANDS_ethanol.xyz", "xyz-ethanol"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        WhitespaceWorld w;
+        WriteFile(w.dir.file(r.name), ReadFile(TestData(r.fixture)));
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file(r.name)), 0))
+            << (w.rec.ui.Messages().empty() ? wxString() : w.rec.ui.Messages()[0]);
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData(std::string("whitespace/") + r.expect + ".expect")), 1e-4),
+                  "");
     }
 }

@@ -115,6 +115,8 @@ ROWS = [
     ("cif/rutile-ase.cif", "cif-rutile", lambda p: ase_frames(p, "cif")),
     ("cif/AlB2.cif", "cif-alb2", lambda p: ase_frames(p, "cif")),
     ("vasp/POSCAR-vasp5-direct", "poscar", lambda p: ase_frames(p, "vasp")),
+    ("vasp/POSCAR.lobster.spin_DOS", "poscar-lobster-dos", lambda p: ase_frames(p, "vasp")),
+    ("vasp/vasprun-vasp6-single.xml", "vasprun", lambda p: ase_frames(p, "vasp-xml")),
     ("vasp/OUTCAR-vasp5-relax-spin", "outcar", lambda p: ase_frames(p, "vasp-out")),
     ("gaussian/input-ase.com", "gaussian-input", lambda p: ase_frames(p, "gaussian-in")),
     ("gaussian/H2O_gau.out", "gaussian-output", gaussian_output_frames),

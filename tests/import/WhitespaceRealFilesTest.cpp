@@ -1,6 +1,6 @@
 // Real files of every reader, opened through File > Open as they are and with the whitespace real
 // files carry: tabs where the format takes blanks, blanks at the ends of lines, lines of blanks
-// where the format has blank lines, and Windows line ends. Each must open as ASE, pymatgen or Open
+// where the format has blank lines, Windows line ends, and UTF-16 as Windows editors save it. Each must open as ASE, pymatgen or Open
 // Babel read the untouched file (whitespace/make_whitespace_expect.py wrote what they read).
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
@@ -17,8 +17,9 @@
 
 namespace {
 
-enum Hazard { Untouched, Tabs, TrailingBlanks, BlankLines, WindowsLineEnds, HazardCount };
-const char* const kHazardNames[HazardCount] = {"untouched", "tabs", "trailing blanks", "lines of blanks", "CRLF"};
+enum Hazard { Untouched, Tabs, TrailingBlanks, BlankLines, WindowsLineEnds, Utf16, HazardCount };
+const char* const kHazardNames[HazardCount] = {"untouched", "tabs", "trailing blanks", "lines of blanks", "CRLF",
+                                               "UTF-16"};
 
 std::string WithHazard(const std::string& text, Hazard h)
 {
@@ -56,6 +57,14 @@ std::string WithHazard(const std::string& text, Hazard h)
             out += c;
         }
         return out;
+    case Utf16:
+        // As an editor on Windows saves it: a byte-order mark, then two bytes a character.
+        out = "\xFF\xFE";
+        for (char c : text) {
+            out += c;
+            out += '\0';
+        }
+        return out;
     default: return text;
     }
 }
@@ -76,6 +85,7 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
         const char* name;  // opened under this name
         const char* expect;
         bool tabs;
+        bool wide = true;  // UTF-16 too; a grid a program writes is never saved so
     } rows[] = {
         {"xyz/ethanol-two-frames.xyz", "ethanol.xyz", "xyz-ethanol", true},
         {"cif/rutile-ase.cif", "rutile.cif", "cif-rutile", true},
@@ -99,7 +109,7 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
         {"wien2k/fesi-p.struct", "fesi.struct", "wien2k-struct", false},
         {"import/hin/hcn.hin", "hcn.hin", "hin", true},
         {"import/mdl/hcn.mol", "hcn.mol", "mdl", false},
-        {"cube/co-ase.cube", "co.cube", "cube", true},
+        {"cube/co-ase.cube", "co.cube", "cube", true, false},
     };
     for (const auto& r : rows) {
         const std::string text = ReadFile(TestData(r.fixture));
@@ -110,7 +120,7 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
             if (key == "frames") rest >> frames;
         });
         for (int h = Untouched; h < HazardCount; ++h) {
-            if (h == Tabs && !r.tabs) continue;
+            if ((h == Tabs && !r.tabs) || (h == Utf16 && !r.wide)) continue;
             SCOPED_TRACE(std::string(r.fixture) + " with " + kHazardNames[h]);
             WhitespaceWorld w;
             WriteFile(w.dir.file(r.name), WithHazard(text, Hazard(h)));

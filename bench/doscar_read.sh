@@ -6,7 +6,8 @@
 #   bash bench/doscar_read.sh [BENCH_PROGRAM] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench="$(realpath "${1:-build-rel/bench/bench_PropertyDosBench}")"
+bench="$(realpath -m "${1:-build/bench/bench_PropertyDosBench}")"
+[ -x "$bench" ] || { echo "$0: no program $bench; build it first: bash scripts/build.sh && cmake --build build" >&2; exit 1; }
 runs="${2:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

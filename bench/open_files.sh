@@ -6,7 +6,8 @@
 #   bash bench/open_files.sh [KORVIX] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-korvix="$(realpath "${1:-build-rel/korvix}")"
+korvix="$(realpath -m "${1:-build/korvix}")"
+[ -x "$korvix" ] || { echo "$0: no program $korvix; build it first: bash scripts/build.sh" >&2; exit 1; }
 runs="${2:-3}"
 python=/usr/bin/python3
 work="$(mktemp -d)"

@@ -13,7 +13,8 @@
 #   bash bench/startup.sh [KORVIX] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-korvix="$(realpath "${1:-build-rel/korvix}")"
+korvix="$(realpath -m "${1:-build/korvix}")"
+[ -x "$korvix" ] || { echo "$0: no program $korvix; build it first: bash scripts/build.sh" >&2; exit 1; }
 runs="${2:-10}"
 floor="$(dirname "$korvix")/bench/bench_startup_floor"
 # Debian's interpreter, where python3-ase is installed (not whatever python3 comes first on PATH).

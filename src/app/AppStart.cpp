@@ -30,6 +30,52 @@ kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int
     return {x, area.y, w, std::max(1, roomAbove)};
 }
 
+bool kxRectsOverlap(const kxRect& a, const kxRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                          const std::vector<kxRect>& taken)
+{
+    const kxRect first = kxPlaceWindow(main, menuBottom, area, w, h);
+    auto free = [&](const kxRect& r) {
+        if (!kxWindowPlacedWell(r, main, menuBottom, area)) return false;
+        for (const kxRect& t : taken)
+            if (kxRectsOverlap(r, t)) return false;
+        return true;
+    };
+    if (free(first)) return first;
+    w = first.w;
+    h = first.h;
+    // Left edges and tops that put the window against the main window, a shown window or the
+    // area's edges.
+    std::vector<int> xs{first.x, main.x + main.w, main.x - w, area.x, area.x + area.w - w};
+    std::vector<int> ys{first.y, main.y, menuBottom, main.y + main.h, area.y, area.y + area.h - h};
+    for (const kxRect& t : taken) {
+        xs.insert(xs.end(), {t.x + t.w, t.x - w, t.x});
+        ys.insert(ys.end(), {t.y + t.h, t.y - h, t.y});
+    }
+    // The nearest free place that leaves the main window's view uncovered, else the nearest free one.
+    bool found = false, bestUncovers = false;
+    kxRect best = first;
+    long bestDistance = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const kxRect r{x, y, w, h};
+            if (!free(r)) continue;
+            const bool uncovers = !kxRectsOverlap(r, main);
+            const long distance = std::labs(long(x) - first.x) + std::labs(long(y) - first.y);
+            if (!found || (uncovers && !bestUncovers) || (uncovers == bestUncovers && distance < bestDistance)) {
+                found = true;
+                best = r;
+                bestDistance = distance;
+                bestUncovers = uncovers;
+            }
+        }
+    return best;
+}
+
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area)
 {
     const bool onArea = win.x >= area.x && win.y >= area.y && win.x + win.w <= area.x + area.w &&

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 // The C library's number conversions (strtod, printf) follow LC_NUMERIC. The widget toolkit sets
 // the whole locale from the environment when it starts, which under a decimal-comma locale would
 // make every reader that converts with the C library read "1.5" as 1. Start-up therefore sets
@@ -27,6 +29,14 @@ struct kxRect {
 // above the main window when only there it fits. The size comes back no larger than the room, so
 // that the whole window, its buttons too, lies on the screen and the menu bar stays free to click.
 kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int w, int h);
+// The place of a window of outer size w x h that opens while the windows `taken` are shown: the
+// place of kxPlaceWindow when it covers none of them, else the nearest place to it, beside the main
+// window or beside or below a shown window, that lies on the area, leaves the menu bar free and
+// covers none of them; kxPlaceWindow's place when there is no such room.
+kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                          const std::vector<kxRect>& taken);
+// True when the two rectangles share pixels.
+bool kxRectsOverlap(const kxRect& a, const kxRect& b);
 // True when a window at `win` leaves the main window's menu bar free and lies inside the area.
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area);
 

@@ -105,6 +105,15 @@ bool kxRecorderUi::AskYesNo(const wxString& text, const wxString& caption, bool 
     return answer;
 }
 
+kxUi::SaveAnswer kxRecorderUi::AskSaveChanges(const wxString& text, const wxString& caption)
+{
+    entries.push_back({QUESTION, caption, kxShownText(text), {}});
+    if (saveAnswers.empty()) return DISCARD;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
 void kxRecorderUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
     wxArrayString shown;

@@ -29,6 +29,10 @@ public:
     virtual void Message(const wxString& text, const wxString& caption = "Message") = 0;
     // A yes/no question; returns true for yes. Non-interactive implementations answer `defaultYes`.
     virtual bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) = 0;
+    // The question before unsaved changes are lost: Save, Discard or Cancel. Without a person at the
+    // screen nothing is asked and the answer is Discard (a script that quits means to).
+    enum SaveAnswer { SAVE, DISCARD, CANCEL };
+    virtual SaveAnswer AskSaveChanges(const wxString& text, const wxString& caption) { return DISCARD; }
     // The error dialog that shows the last lines read from a file that could not be understood:
     // `text` above the lines, a "Close" button below.
     virtual void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) = 0;
@@ -134,6 +138,7 @@ public:
     wxString ChooseFolder(const wxString& title, const wxString& dir) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
     bool ChooseColour(const wxString& title, kxRgb& colour, const std::vector<kxRgb>& custom = {}) override;
+    SaveAnswer AskSaveChanges(const wxString& text, const wxString& caption) override;
     void BeginBusy() override { ++busyDepth; ++busyCalls; }
     void EndBusy() override { --busyDepth; }
     bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override;
@@ -148,6 +153,7 @@ public:
 
     std::vector<Entry> entries;
     std::deque<bool> yesNoAnswers;      // empty: the question's default
+    std::deque<SaveAnswer> saveAnswers; // empty: Discard
     // Answers to the file and folder choosers. Empty: cancelled. An answer given to a chooser that
     // enters the folder makes the answer's folder the working folder, as the widget chooser does.
     std::deque<wxString> fileAnswers;

@@ -190,6 +190,8 @@ public:
     std::unique_ptr<trianglesL> triangles{new trianglesL};    // user triangles, owned
     std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
     unduL undoList;                                           // undo records, owned
+    // What the document held when it was listed or last saved (DocumentChanges.h).
+    uint64_t savedFingerprint = 0;
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
     // The property windows that analyses of the document made (the powder pattern's); they stay
     // after the dialog that made them and go with the document.

@@ -243,6 +243,12 @@ bool kxHeldMessages::AskYesNo(const wxString& text, const wxString& caption, boo
     return previous_->AskYesNo(text, caption, defaultYes);
 }
 
+kxUi::SaveAnswer kxHeldMessages::AskSaveChanges(const wxString& text, const wxString& caption)
+{
+    Release();
+    return previous_->AskSaveChanges(text, caption);
+}
+
 wxString kxHeldMessages::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
                                         bool enterFolder)
 {

@@ -71,6 +71,7 @@ public:
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
+    SaveAnswer AskSaveChanges(const wxString& text, const wxString& caption) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
     wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
                             bool enterFolder = false) override;

@@ -1,5 +1,6 @@
 #include "document/kxList.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 
 kxList::kxList() = default;
@@ -9,6 +10,8 @@ kxList::~kxList() { Clear(); }
 int kxList::Append(std::unique_ptr<KorvixMolecule> document)
 {
     if (!document) return 0;
+    // What it holds as it is listed (read from its file, built empty, copied) is what is saved.
+    kxMarkDocumentSaved(*document);
     items_.push_back(std::move(document));
     return 1;
 }

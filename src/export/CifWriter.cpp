@@ -272,6 +272,47 @@ wxArrayString kxExportCore::CifUisoItems() const
     return items;
 }
 
+namespace {
+
+// The occupancy of each site written, or none when every site holds one whole atom. Atoms of
+// several elements on one place (within 1e-4 in cell coordinates, modulo the cell) share it: by
+// the occupations the file gave them, or in equal parts when it gave none.
+std::vector<double> CifOccupancies(const std::vector<std::pair<kvo_atom*, std::array<double, 3>>>& sites)
+{
+    std::vector<double> out(sites.size());
+    bool partial = false;
+    kxNearIndex places(1e-4);
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        out[i] = sites[i].first->GetOccupation();
+        if (!(out[i] > 0 && out[i] <= 1)) out[i] = 1;
+        partial = partial || out[i] < 1;
+        double f[3];
+        for (int k = 0; k < 3; ++k) f[k] = sites[i].second[size_t(k)] - std::floor(sites[i].second[size_t(k)]);
+        int across[3];
+        for (int k = 0; k < 3; ++k) across[k] = f[k] < 1e-4 ? 1 : f[k] > 1 - 1e-4 ? -1 : 0;
+        const long g = places.FirstNearAcross(f, across);
+        if (g < 0) {
+            places.Add(f[0], f[1], f[2], 0);
+            groups.push_back({i});
+        } else {
+            groups[size_t(g)].push_back(i);
+        }
+    }
+    for (const std::vector<size_t>& group : groups) {
+        if (group.size() < 2) continue;
+        partial = true;
+        double sum = 0;
+        for (size_t i : group) sum += out[i];
+        if (sum > 1 + 1e-3)
+            for (size_t i : group) out[i] = 1.0 / double(group.size());
+    }
+    if (!partial) out.clear();
+    return out;
+}
+
+}  // namespace
+
 kxWritten kxExportCore::Make_CIFFile(bool)
 {
     using O = kxExportOptions;
@@ -316,6 +357,23 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     const std::vector<std::string> operators =
         symmetric ? SettingOperators(cell) : std::vector<std::string>{"x,y,z"};
 
+    // The name above the operators is that of the setting they are: the group's standard symbol
+    // for its standard setting (hexagonal axes, first origin), marked ":2" at the second origin and
+    // ":R" on rhombohedral axes; another setting keeps the symbol the structure's file gave it;
+    // without one the operators and the number stand alone.
+    wxString settingName = "P1";
+    if (symmetric) {
+        const bool standard = group < SYMDB_ROWS && kxSettingStated(cell, helper, 1);
+        if (standard && !kxRhombohedralAxes(cell))
+            settingName = symdb[group].symbol;
+        else if (standard)
+            settingName = wxString(symdb[group].symbol) + ":R";
+        else if (group < SYMDB_ROWS && symdb[group].originCount == 2 && kxSettingStated(cell, helper, 2))
+            settingName = wxString(symdb[group].symbol) + ":2";
+        else
+            settingName = cell.groupSymbol.Strip(wxString::both);
+        settingName.Replace("'", "");
+    }
     kxTextOut text;
     const size_t blocks = steps.size() * size_t(passes);
     size_t blockNumber = 0;
@@ -323,6 +381,11 @@ kxWritten kxExportCore::Make_CIFFile(bool)
         for (int pass = 0; pass < passes; ++pass) {
             ++blockNumber;
             const std::string name = blocks > 1 ? "data_Korvix_" + std::to_string(blockNumber) : "data_Korvix";
+            // The cell of the step written: a relaxation or a box trajectory changes it from step to
+            // step (the independent atoms of a group belong to the crystal's own cell).
+            const cryst* own = symmetric ? &cell : kxStepCell(mol, s);
+            cryst built;
+            const cryst& sc = own != &cell && kxBuiltCell(*own, helper, built) ? built : cell;
             // Every atom of the cell once: places folded into it, images on its faces dropped.
             std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
             {
@@ -332,14 +395,15 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
                     if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
                     veca g;
-                    Mult_PosRot(atom->GetPosRef(s), cell.invCellMat, &g);
+                    Mult_PosRot(atom->GetPosRef(s), sc.invCellMat, &g);
                     double f[3] = {g.x, g.y, g.z};
                     for (int k = 0; k < 3; ++k) {
                         if (block) f[k] = (f[k] - lower[k]) / range[k];
                         f[k] -= std::floor(f[k]);
                         if (f[k] > 1 - 1e-6) f[k] = 0;
                     }
-                    if (seen.AnyNear(f[0], f[1], f[2])) continue;
+                    // Atoms of two elements on one place are a mixed site: both are written.
+                    if (seen.FirstNear(f[0], f[1], f[2], atom->GetType()) >= 0) continue;
                     seen.Add(f[0], f[1], f[2], atom->GetType());
                     cellAtoms.push_back({atom, veca(f[0], f[1], f[2])});
                 }
@@ -356,48 +420,51 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     text << Symbol(molecule->azTypes[k]) << kxFormatC("%d ", cellAtoms.empty() ? molecule->azNum[k] : inCell[k]);
             text << "'\n\n";
             const double scale[3] = {block ? range[0] : 1.0, block ? range[1] : 1.0, block ? range[2] : 1.0};
-            text << kxFormatC("_cell_length_a  %16.10Lf\n", cell.GetXLatt() * scale[0])
-                 << kxFormatC("_cell_length_b  %16.10Lf\n", cell.GetYLatt() * scale[1])
-                 << kxFormatC("_cell_length_c  %16.10Lf\n", cell.GetZLatt() * scale[2])
-                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", cell.GetAlpha())
-                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", cell.GetBeta())
-                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", cell.GetGamma());
+            text << kxFormatC("_cell_length_a  %16.10Lf\n", sc.GetXLatt() * scale[0])
+                 << kxFormatC("_cell_length_b  %16.10Lf\n", sc.GetYLatt() * scale[1])
+                 << kxFormatC("_cell_length_c  %16.10Lf\n", sc.GetZLatt() * scale[2])
+                 << kxFormatC("_cell_angle_alpha  %16.10Lf\n", sc.GetAlpha())
+                 << kxFormatC("_cell_angle_beta  %16.10Lf\n", sc.GetBeta())
+                 << kxFormatC("_cell_angle_gamma  %16.10Lf\n\n", sc.GetGamma());
             const int named = symmetric ? group : 1;
-            text << "_symmetry_space_group_name_H-M  '" << (symmetric && group < SYMDB_ROWS ? symdb[group].symbol : "P1")
-                 << "'\n";
+            if (!settingName.empty()) text << "_symmetry_space_group_name_H-M  '" << settingName << "'\n";
             // The pseudo groups (BCC, FCC, PCC) have no number.
             if (named >= 1 && named <= 230) text << kxFormatC("_symmetry_Int_Tables_number %d\n", named);
             text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
             for (const std::string& op : operators) text << "'" << op << "'\n";
-            text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                    "_atom_site_fract_z\n";
-
-            struct Site {
-                kvo_atom* atom;
-                wxString label;
-            };
-            std::vector<Site> sites;
-            auto site = [&](kvo_atom* atom, const double f[3]) {
-                const wxString symbol = Symbol(atom->GetType());
-                const wxString label = symbol + wxString::Format("%d", int(sites.size()) + 1);
-                text << symbol << "   " << label
-                     << kxFormatC("     %16.10f %16.10f %16.10f\n", Make_Zero(f[0]), Make_Zero(f[1]), Make_Zero(f[2]));
-                sites.push_back({atom, label});
-            };
+            // The sites written: the independent atoms of a named group, else the cell's atoms.
+            std::vector<std::pair<kvo_atom*, std::array<double, 3>>> written;
             if (symmetric) {
                 for (kvo_atom* atom : *gstep->atomLagen) {
                     // An atom added at a later step is written where it first stood.
                     const int at = atom && atom->HasPos(s) ? s : 0;
                     if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, at)) continue;
                     const veca* p = kxPositionAt(atom, s);
-                    const double f[3] = {p->x, p->y, p->z};
-                    site(atom, f);
+                    written.push_back({atom, {p->x, p->y, p->z}});
                 }
             } else {
-                for (const auto& [atom, f] : cellAtoms) {
-                    const double g[3] = {f.x, f.y, f.z};
-                    site(atom, g);
-                }
+                for (const auto& [atom, f] : cellAtoms) written.push_back({atom, {f.x, f.y, f.z}});
+            }
+            const std::vector<double> occupancy = CifOccupancies(written);
+            text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                    "_atom_site_fract_z\n";
+            if (!occupancy.empty()) text << "_atom_site_occupancy\n";
+
+            struct Site {
+                kvo_atom* atom;
+                wxString label;
+            };
+            std::vector<Site> sites;
+            for (size_t i = 0; i < written.size(); ++i) {
+                kvo_atom* atom = written[i].first;
+                const double* f = written[i].second.data();
+                const wxString symbol = Symbol(atom->GetType());
+                const wxString label = symbol + wxString::Format("%d", int(sites.size()) + 1);
+                text << symbol << "   " << label
+                     << kxFormatC("     %16.10f %16.10f %16.10f", Make_Zero(f[0]), Make_Zero(f[1]), Make_Zero(f[2]));
+                if (!occupancy.empty()) text << kxFormatC(" %.6f", occupancy[i]);
+                text << "\n";
+                sites.push_back({atom, label});
             }
 
             if (uiso != "No U_Iso's" && !(uiso == "Calculated U_Iso's" && mol->nVib <= 0)) {
@@ -486,6 +553,28 @@ bool kxSettingStated(const cryst& cell, molhelp* helper, int origin)
         if (!found) return false;
     }
     return true;
+}
+
+bool kxRhombohedralAxes(const cryst& cell)
+{
+    const int group = std::abs(cell.GetSpaceGroup());
+    if (group < 1 || group >= SYMDB_ROWS || symdb[group].symbol[0] != 'R') return false;
+    return !(std::fabs(double(cell.GetGamma()) - 120) < 1e-3 && std::fabs(double(cell.GetAlpha()) - 90) < 1e-3);
+}
+
+void kxHexagonalConstants(double a, double alpha, double out[6])
+{
+    const double radians = alpha * std::acos(-1.0) / 180;
+    out[0] = out[1] = 2 * a * std::sin(radians / 2);
+    out[2] = a * std::sqrt(3 * (1 + 2 * std::cos(radians)));
+    out[3] = out[4] = 90;
+    out[5] = 120;
+}
+
+veca kxHexagonalPlace(const veca& r)
+{
+    const veca h((2 * r.x - r.y - r.z) / 3, (r.x + r.y - 2 * r.z) / 3, (r.x + r.y + r.z) / 3);
+    return veca(Folded(h.x), Folded(h.y), Folded(h.z));
 }
 
 wxString kxSettingName(const cryst& cell)

@@ -151,52 +151,41 @@ std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca
     counts = molecule ? molecule->azNum : std::vector<int>();
     if (!frame) return keep;
     const std::vector<_sortdef>& list = frame->sortList;
-    // Every atom of the list with an element is a possible image, the first in list order
-    // answering: were only the face atoms accepted earlier to count, an atom at (1, 0, 0) would
-    // be written beside its image at the origin.
-    kxNearIndex images(2 * t);
-    std::vector<int> imageTypes;
-    for (int e : frame->sortIndex) {
-        const kvo_atom* a = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
-        if (!a || a->GetType() <= 0) continue;
-        const veca f = place(size_t(e));
-        images.Add(f.x, f.y, f.z, a->GetType());
-        imageTypes.push_back(a->GetType());
-    }
     keep.assign(frame->sortIndex.size(), 0);
-    auto onFace = [&](double v, int a) { return axes[a] && std::fabs(v - 1) < t; };
+    std::vector<size_t> shown;
+    std::vector<veca> places;
+    std::vector<int> types;
     for (size_t m = 0; m < frame->sortIndex.size(); ++m) {
         const int e = frame->sortIndex[m];
         kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
-        const int t0 = atom ? atom->GetType() : 0;
-        bool accepted = atom && t0 > 0 && atom->GetBDShow(DSHOW_ATOM, step);
-        if (accepted) {
-            const veca p = place(size_t(e));
-            const double f[3] = {p.x, p.y, p.z};
-            if (onFace(f[0], 0) || onFace(f[1], 1) || onFace(f[2], 2)) {
-                for (double v : f)
-                    if (v > 1 + t || v < -t) accepted = false;
-                for (int a = 0; a < 3 && accepted; ++a) {
-                    if (!onFace(f[a], a)) continue;
-                    double g[3] = {f[0], f[1], f[2]};
-                    g[a] -= 1;
-                    const long found = images.FirstNear(g[0], g[1], g[2]);
-                    if (found < 0) continue;
-                    if (imageTypes[size_t(found)] != t0) ReportClash();
-                    accepted = false;
-                }
-                if (accepted) {
-                    keptPositions.emplace_back(f[0], f[1], f[2]);
-                    keptTypes.Add(t0);
-                }
-            }
-        }
-        if (!accepted) {
-            for (size_t k = 0; k < counts.size(); ++k)
-                if (molecule->azTypes[k] == t0) --counts[k];
+        const int type = atom ? atom->GetType() : 0;
+        if (atom && type > 0 && atom->GetBDShow(DSHOW_ATOM, step)) {
+            shown.push_back(m);
+            places.push_back(place(size_t(e)));
+            types.push_back(type);
             continue;
         }
-        keep[m] = 1;
+        for (size_t k = 0; k < counts.size(); ++k)
+            if (molecule->azTypes[k] == type) --counts[k];
+    }
+    // Each site once along the periodic axes: a copy is an atom of the same element one cell on,
+    // so an atom bonded across a face to one of another element (an H beside its C on a long
+    // axis) is kept.
+    const std::vector<char> once = kxCellSitesOnce(places, types, axes, t);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!once[i]) {
+            for (size_t k = 0; k < counts.size(); ++k)
+                if (molecule->azTypes[k] == types[i]) --counts[k];
+            continue;
+        }
+        keep[shown[i]] = 1;
+        const veca& f = places[i];
+        bool face = false;
+        for (int a = 0; a < 3; ++a) face = face || (axes[a] && std::fabs((a == 0 ? f.x : a == 1 ? f.y : f.z) - 1) < t);
+        if (face) {
+            keptPositions.push_back(f);
+            keptTypes.Add(types[i]);
+        }
     }
     return keep;
 }
@@ -496,9 +485,10 @@ kxWritten kxExportCore::Make_SIESTAFile(bool)
     const double* fixed = placed.fixed;
     const bool direct = O::Checked(options.directCoordBox);
 
-    // The displayed block of cells is the cell written; the clear boxes take off its upper faces.
+    // The displayed block of cells is the cell written (the cell of the step shown: a relaxation
+    // changes it); the clear boxes take off its upper faces.
     cryst own;
-    const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    const bool hasCell = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     double w[3] = {1, 1, 1};
     const std::vector<char> keep = ShownSitesOnce(step, hasCell ? &own : nullptr, clear, t, w);
     long double vectors[3][3] = {};
@@ -612,7 +602,7 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
     Prepare_Export();
     cryst own;
     long double vectors[3][3];
-    bool usable = mol->cell && kxBuiltCell(*mol->cell, helper, own);
+    bool usable = mol->cell && kxBuiltCell(*kxStepCell(mol, step), helper, own);
     if (usable) {
         long double length[3] = {own.GetXLatt() * (own.GetOMX() - own.GetUMX()),
                                  own.GetYLatt() * (own.GetOMY() - own.GetUMY()),
@@ -706,33 +696,30 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
 kxWritten kxExportCore::Make_FPLOFile(bool)
 {
     if (!molecule || !frame || !mol) return kxWritten::Nothing;
-    const int step = mol->curStep - 1;
-    WorkingCell w;
-    if (!StartBlock(*this, w)) return kxWritten::Nothing;
-    const int g = mol->cell->GetSpaceGroup();
-    const int row = g < 0 ? -g : g;
+    if (MixedSitesRefused("FPLO")) return kxWritten::Nothing;
+    // The file names a group by its number and standard symbol: a crystal of the group's standard
+    // setting goes out as its independent atoms; another setting, a crystal without independent
+    // atoms and a periodic box as the atoms of the cell of the step shown, in P1.
+    kxNamedCrystal c;
+    if (!CrystalToName(1, c)) {
+        kxGetUi().Message(kNoBox);
+        return kxWritten::Nothing;
+    }
     kxTextOut atoms;
     int nsort = 0;
-    const _gstep* gstep = mol->curGStep;
-    if (gstep && gstep->atomLagen) {
-        for (kvo_atom* atom : *gstep->atomLagen) {
-            if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            const veca* p = kxPositionAt(atom, step);
-            atoms << (nsort++ ? ",{\"" : "{\"") << Symbol(atom->GetType())
-                  << kxFormatC("\",{%8.4f,%8.4f,%8.4f}}\n", p->x, p->y, p->z);
-        }
-    }
+    for (const auto& [atom, p] : c.atoms)
+        atoms << (nsort++ ? ",{\"" : "{\"") << Symbol(atom->GetType())
+              << kxFormatC("\",{%8.4f,%8.4f,%8.4f}}\n", Make_Zero(p.x), Make_Zero(p.y), Make_Zero(p.z));
+    const double* k = c.constants;
     kxTextOut text;
     text << "# this file is part of the FPLO bandstructure package\n# generated with Korvix\nsection header{\n\n"
             "struct {char[*] mainversion;char[*] subversion;} version\n"
             "={\"5.00\",\"M-CPA\"};char[*] status=\"ready\";\nchar[*] compound=\"Korvix example\";\n};\n\n"
             "section structure_definition{\n\nstruct {int number;char[*] symbol;} spacegroup\n";
-    text << kxFormatC("={%d,\"%s\"};\n\n", g, row < SYMDB_ROWS ? symdb[row].symbol : "");
+    text << kxFormatC("={%d,\"%s\"};\n\n", c.group, c.group < SYMDB_ROWS ? symdb[c.group].symbol : "");
     text << "struct {int type;char[*] description;} lengthunit={2,\"Angstroem\"};\n\nreal lattice_constants[3]={\n"
-         << kxFormatC("%.10Lf,%.10Lf,%.10Lf};\n\n", w.cell.GetXLatt(), w.cell.GetYLatt(), w.cell.GetZLatt())
-         << "real axis_angles[3]={\n"
-         << kxFormatC("%.3Lf,%.3Lf,%.3Lf};\n\n", w.cell.GetAlpha(), w.cell.GetBeta(), w.cell.GetGamma())
-         << "int max_L=12;\n"
+         << kxFormatC("%.10f,%.10f,%.10f};\n\n", k[0], k[1], k[2]) << "real axis_angles[3]={\n"
+         << kxFormatC("%.3f,%.3f,%.3f};\n\n", k[3], k[4], k[5]) << "int max_L=12;\n"
          << kxFormatC("int nsort=%d;\n\n", nsort)
          << "    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
          << atoms << "};\n\n};\n";

@@ -13,6 +13,7 @@
 #include "preferences/PrefsData.h"
 #include "symmetry/Symetry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -40,6 +41,9 @@ bool WritableCrystal(const mol* m) { return m && m->dataKind == DATA_CRYSTAL && 
 
 // A structure of a kind the format cannot hold is refused with a word to the person: an empty
 // text would be saved as an empty file.
+// The most inequivalent atoms a WIEN2k struct file can number.
+constexpr size_t kWienMaxAtoms = 999;
+
 kxWritten CrystalWritersRefused(const char* format, const char* needs)
 {
     kxGetUi().Message(wxString::Format("The %s format needs %s: nothing is written.", format, needs));
@@ -62,8 +66,14 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
         const long double k[6] = {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt(),
                                   cell->GetAlpha(), cell->GetBeta(), cell->GetGamma()};
         for (int i = 0; i < 6; ++i) out.constants[i] = double(k[i]);
+        // Rhombohedral axes are stated as the hexagonal cell the group's symbol stands for.
+        const bool rhombohedral = kxRhombohedralAxes(*cell);
+        if (rhombohedral) kxHexagonalConstants(out.constants[0], out.constants[3], out.constants);
         for (kvo_atom* atom : *mol->curGStep->atomLagen)
-            if (CrystalWritersWritten(atom, step)) out.atoms.push_back({atom, *kxPositionAt(atom, step)});
+            if (CrystalWritersWritten(atom, step)) {
+                const veca& p = *kxPositionAt(atom, step);
+                out.atoms.push_back({atom, rhombohedral ? kxHexagonalPlace(p) : p});
+            }
         return true;
     }
     out.p1 = true;
@@ -76,6 +86,7 @@ kxWritten kxExportCore::Make_SCHAKALFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
     if (!WritableCrystal(m)) return CrystalWritersRefused("SCHAKAL", "a crystal");
+    if (MixedSitesRefused("SCHAKAL")) return kxWritten::Nothing;
     // The symbol names the group's standard setting at its first origin; another setting goes out
     // as the cell's atoms in P1.
     kxNamedCrystal c;
@@ -97,6 +108,7 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
     if (!WritableCrystal(m)) return CrystalWritersRefused("LMTO-ASA", "a crystal");
+    if (MixedSitesRefused("LMTO-ASA")) return kxWritten::Nothing;
     // The control file names the origin of a group with two; another setting goes out as the
     // cell's atoms in P1.
     const int origin = m->cell->GetOrigin() == 2 ? 2 : 1;
@@ -145,19 +157,29 @@ kxWritten kxExportCore::Make_VIEWKELFile(bool)
         return kxWritten::Note;
     }
     Prepare_Export();
-    const cryst* cell = m->cell.get();
+    // The atoms of the cell, each once, in the frame of its constants (a along x, b in the xy
+    // plane), and the lattice vectors of that frame, so that an oblique cell keeps its angles.
+    std::vector<Visit> atoms;
+    double k[6];
+    if (!CellEntries(atoms, k)) {
+        outText = "No crystallographic data found!";
+        return kxWritten::Note;
+    }
     kxTextOut text;
     text << kxFormatC("# NUMBER OF ATOMS: \n  \t%d \n# Positions of atoms from crystal coordinates\n",
-                      int(m->atoms->GetCount()));
+                      int(atoms.size()));
     int number = 0;
-    for (const Visit& v : WrittenEntries())
+    for (const Visit& v : atoms)
         text << kxFormatC("%d ", ++number)
              << AtomSymbolOf(prefs, prefSet, v.atom->GetType())
              << kxFormatC(" %7.3f %7.3f %7.3f \n", v.x, v.y, v.z);
-    // The lattice is written as three orthogonal vectors, whatever the angles.
+    const double d = kxDegToRad, ca = std::cos(k[3] * d), cb = std::cos(k[4] * d), cg = std::cos(k[5] * d),
+                 sg = std::sin(k[5] * d);
+    const double cy = (ca - cb * cg) / sg, cz = std::sqrt(std::max(0.0, 1 - cb * cb - cy * cy));
     text << "#Dimensionality: 3\n#Lattice Vectors\n"
-         << kxFormatC("(a) %.3Lf 0.000 0.000\n(b) 0.000 %.3Lf 0.000\n(c) 0.000 0.000 %.3Lf\n", cell->GetXLatt(),
-                      cell->GetYLatt(), cell->GetZLatt());
+         << kxFormatC("(a) %.3f 0.000 0.000\n", k[0])
+         << kxFormatC("(b) %.3f %.3f 0.000\n", Make_Zero(k[1] * cg), k[1] * sg)
+         << kxFormatC("(c) %.3f %.3f %.3f\n", Make_Zero(k[2] * cb), Make_Zero(k[2] * cy), k[2] * cz);
     text.TakeInto(outText);
     return kxWritten::Text;
 }
@@ -213,6 +235,7 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     // A molecule in a periodic box (an extended XYZ trajectory) is written as a box.
     if (!m || !(m->dataKind & (DATA_CRYSTAL | DATA_BOX)))
         return CrystalWritersRefused("WIEN2k", "a crystal or a periodic box");
+    if (MixedSitesRefused("WIEN2k")) return kxWritten::Nothing;
     if (!m->cell || !m->curGStep) {
         outText = "No crystallographic data found!";
         return kxWritten::Note;
@@ -267,6 +290,14 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
         for (const auto& [atom, p] : sites) atoms.push_back({atom, {p}});
         header = "P   " + kxFormatC("LATTICE,NONEQUIV. ATOMS%3d1_P1", int(atoms.size()));
     }
+    // The count of inequivalent atoms has three columns (and so has each ATOM= number): a
+    // larger one runs into the group number beside it, and the file reads back short.
+    if (atoms.size() > kWienMaxAtoms) {
+        kxGetUi().Message(wxString::Format("The WIEN2k struct file holds at most %d inequivalent atoms; this structure "
+                                           "has %d: nothing is written.",
+                                           int(kWienMaxAtoms), int(atoms.size())));
+        return kxWritten::Nothing;
+    }
     kxTextOut text;
     text << "Korvix Struct File\n" << header << "\nMODE OF CALC=RELA unit=ang\n"
          << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", constants[0] * kxAngstromToBohr,
@@ -284,6 +315,7 @@ kxWritten kxExportCore::Make_CRYSMONFile(bool)
         kxGetUi().Message("No crystallographic data found!");
         return kxWritten::Nothing;
     }
+    if (MixedSitesRefused("CrystalMaker")) return kxWritten::Nothing;
     // The symbol names the group's standard setting at its first origin; another setting and a
     // periodic box go out as the cell's atoms in P1 (at the step shown).
     kxNamedCrystal c;

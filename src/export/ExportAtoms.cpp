@@ -3,6 +3,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
+#include "export/ExportText.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
@@ -360,3 +361,74 @@ veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place)
     Mult_PosRot(&f, standard.cellMat, &out);
     return out;
 }
+
+wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol)
+{
+    if (!record || !record->cell || !record->atoms) return wxString();
+    const cryst* cell = kxStepCell(record, step);
+    if (!cell) return wxString();
+    std::vector<veca> places;
+    std::vector<int> types;
+    const _gstep* g = record->steps && step >= 0 && size_t(step) < record->steps->GetCount()
+                          ? record->steps->Item(size_t(step))
+                          : record->curGStep;
+    if (g && g->atomLagen && !g->atomLagen->IsEmpty()) {
+        // The independent atoms stand in cell coordinates.
+        for (kvo_atom* atom : *g->atomLagen) {
+            if (!atom || atom->GetType() < 1) continue;
+            places.push_back(*kxPositionAt(atom, step));
+            types.push_back(atom->GetType());
+        }
+    } else {
+        for (kvo_atom* atom : *record->atoms) {
+            if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+            veca f;
+            Mult_PosRot(kxPositionAt(atom, step), cell->invCellMat, &f);
+            places.push_back(f);
+            types.push_back(atom->GetType());
+        }
+    }
+    constexpr double t = 1e-4;
+    kxNearIndex index(t);
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < places.size(); ++i) {
+        double f[3] = {places[i].x, places[i].y, places[i].z};
+        int across[3];
+        for (int k = 0; k < 3; ++k) {
+            if (std::isfinite(f[k])) f[k] -= std::floor(f[k]);
+            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+        }
+        const long found = index.FirstNearAcross(f, across);
+        if (found < 0) {
+            index.Add(f[0], f[1], f[2], 0);
+            groups.push_back({i});
+        } else {
+            groups[size_t(found)].push_back(i);
+        }
+    }
+    wxString out;
+    int named = 0;
+    for (const std::vector<size_t>& group : groups) {
+        std::vector<int> elements;
+        for (size_t i : group)
+            if (std::find(elements.begin(), elements.end(), types[i]) == elements.end()) elements.push_back(types[i]);
+        if (elements.size() < 2) continue;
+        if (++named > 3) {
+            out += ", ...";
+            break;
+        }
+        wxString names;
+        for (size_t k = 0; k < elements.size(); ++k)
+            names += (k == 0 ? "" : k + 1 == elements.size() ? " and " : ", ") + symbol(elements[k]);
+        const veca& p = places[group.front()];
+        out += (out.empty() ? "" : "; ") + names + wxString(kxFormatC(" at %.4f %.4f %.4f", p.x, p.y, p.z));
+    }
+    return out;
+}
+
+wxString kxMixedSitesRefusal(const wxString& format, const wxString& sites)
+{
+    return "The " + format + " format holds one atom on a place; this crystal has mixed sites (" + sites +
+           "): nothing is written.";
+}
+

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class KorvixMolecule;
@@ -80,6 +81,16 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 // the setting records nothing is.
 bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
 
+// Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =
+// gamma), the setting a file that states only the group's number or symbol reads on hexagonal axes.
+bool kxRhombohedralAxes(const cryst& cell);
+
+// The hexagonal cell of a rhombohedral one (obverse setting: the rhombohedral vectors are
+// (2/3 1/3 1/3), (-1/3 1/3 1/3) and (-1/3 -2/3 1/3) of the hexagonal ones): its six constants from
+// the rhombohedral a and alpha, and a place's hexagonal cell coordinates from its rhombohedral ones.
+void kxHexagonalConstants(double a, double alpha, double out[6]);
+veca kxHexagonalPlace(const veca& rhombohedral);
+
 // The name of the cell's setting for a message: the symbol its file gave, else its group number.
 wxString kxSettingName(const cryst& cell);
 
@@ -91,3 +102,14 @@ wxString kxSettingName(const cryst& cell);
 // every atom is kept.
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
                                   const bool periodic[3], double t);
+
+// The mixed sites of a record at a 0-based step: places (within 1e-4 in cell coordinates,
+// modulo the cell) that atoms of more than one element share. The independent atoms are looked
+// at where the record has them, else every atom. Named for a message, at most three ("Ge and P
+// at 0.0000 0.5000 0.6907"); empty when there is none or no cell.
+wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol);
+
+// The message of a writer whose format holds one atom on a place, refusing a record with mixed
+// sites (`sites` as kxMixedSites names them).
+wxString kxMixedSitesRefusal(const wxString& format, const wxString& sites);
+

@@ -433,6 +433,11 @@ public:
         const long k = index_.FirstNear(x, y, z);
         return k < 0 ? 0 : types_[size_t(k)];
     }
+    // Whether an atom of `element` stands near (x, y, z).
+    bool ElementNear(double x, double y, double z, int element) const
+    {
+        return index_.FirstNear(x, y, z, element) >= 0;
+    }
 
 private:
     kxNearIndex index_;
@@ -440,6 +445,14 @@ private:
 };
 
 }  // namespace
+
+bool kxExportCore::MixedSitesRefused(const wxString& format) const
+{
+    const wxString mixed = kxMixedSites(mol, mol ? mol->curStep - 1 : 0, [this](int z) { return Symbol(z); });
+    if (mixed.empty()) return false;
+    kxGetUi().Message(kxMixedSitesRefusal(format, mixed));
+    return true;
+}
 
 void kxExportCore::ReportClash()
 {
@@ -455,6 +468,7 @@ void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt
     types.clear();
     counts.clear();
     atomFlags.clear();
+    blockWraps.clear();
     ::mol* first = molecule ? molecule->mols.Item(0) : nullptr;
     if (!first || !first->atoms) return;
     const bool pbc[3] = {cell && pbcX, cell && pbcY, cell && pbcZ};
@@ -479,13 +493,29 @@ void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt
         atomFlags.Add(1);
         if (cellCoords) {
             const veca* d = atom->GetDPosRef();
-            double u[3] = {std::fabs(d->x) / (w[0] != 0 ? w[0] : 1.0), std::fabs(d->y) / (w[1] != 0 ? w[1] : 1.0),
-                           std::fabs(d->z) / (w[2] != 0 ? w[2] : 1.0)};
+            double u[3] = {d->x / (w[0] != 0 ? w[0] : 1.0), d->y / (w[1] != 0 ? w[1] : 1.0),
+                           d->z / (w[2] != 0 ? w[2] : 1.0)};
             if (anyPbc) {
-                bool keep = !(u[0] > 1 + tolerance || u[1] > 1 + tolerance || u[2] > 1 + tolerance);
+                // An atom outside the block along a periodic axis (a relaxed atom at 1.0067, one
+                // at -0.305 in its file) is that atom moved by whole blocks: it is written once,
+                // wrapped in, unless an atom of its element stands there already.
+                std::array<int, 3> shift = {0, 0, 0};
+                for (int a = 0; a < 3; ++a)
+                    if (pbc[a] && std::isfinite(u[a]) && (u[a] < -tolerance || u[a] > 1 + tolerance)) {
+                        shift[size_t(a)] = int(std::floor(u[a]));
+                        u[a] -= shift[size_t(a)];
+                    }
+                bool keep = true;
+                for (int a = 0; a < 3; ++a)
+                    if (!pbc[a] && std::fabs(u[a]) > 1 + tolerance) keep = false;
+                if (keep && shift != std::array<int, 3>{0, 0, 0}) {
+                    if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell, 2 * tolerance);
+                    if (places && places->ElementNear(u[0], u[1], u[2], t)) keep = false;
+                    else blockWraps[atom] = shift;
+                }
                 for (int a = 0; a < 3 && keep; ++a) {
                     if (!pbc[a]) continue;
-                    if (u[a] < tolerance || std::fabs(u[a] - 1) < tolerance) {
+                    if (std::fabs(u[a]) < tolerance || std::fabs(u[a] - 1) < tolerance) {
                         double v[3] = {u[0], u[1], u[2]};
                         v[a] -= 1;
                         if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell, 2 * tolerance);
@@ -539,6 +569,7 @@ void kxExportCore::Make_GOMLineOut(const wxString& line)
     const PrefsData* p = prefs;
     const unsigned set = unsigned(prefSet);
     in.symbol = [p, set](int z) { return p ? p->Get_AtomSymbol(z, set) : wxString(); };
+    in.wrap = [this](const kvo_atom* atom) { return BlockWrap(atom); };
     kxGomState state{gomRealFormat, gomLongFormat, gomLengthFactor};
     kxGomLineOut(line, in, state, outText);
     gomRealFormat = state.realFormat;

@@ -313,6 +313,14 @@ public:
                             cryst* newCell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, double shiftX,
                             double shiftY, double shiftZ);
     std::vector<veca> keptPositions;
+    // The whole blocks by which PositionsOf and Make_PositionsSort moved an atom lying outside
+    // the written block along a periodic axis to write it inside; atoms not listed stay.
+    std::unordered_map<const kvo_atom*, std::array<int, 3>> blockWraps;
+    std::array<int, 3> BlockWrap(const kvo_atom* atom) const
+    {
+        const auto it = blockWraps.find(atom);
+        return it == blockWraps.end() ? std::array<int, 3>{0, 0, 0} : it->second;
+    }
     wxArrayInt keptTypes;
     std::vector<int> runCounts;
 
@@ -395,11 +403,11 @@ private:
     // cell (`cell` null) every shown atom. `width` receives the block's widths in cells.
     std::vector<char> ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t, double width[3]);
     // The entries of the sorted atom list (one per entry, 1 written) that a writer of the block as
-    // one cell writes: shown atoms of an element, less those that lie within t of 1 along an axis
-    // of `axes` (at `place`, the working-cell coordinates of the entry) and beyond [-t, 1 + t] or
-    // whose image one cell lower is within 2t of an atom of the list (the first in list order
-    // answering). The accepted face atoms go to keptPositions and keptTypes. `counts` is the
-    // document's census less the atoms left out; the document itself is not changed.
+    // one cell writes: shown atoms of an element, each site once along the axes `axes` (at
+    // `place`, the working-cell coordinates of the entry): an atom of the same element one cell on
+    // within t is its copy (kxCellSitesOnce). The kept atoms within t of a far face go to
+    // keptPositions and keptTypes. `counts` is the document's census less the atoms left out; the
+    // document itself is not changed.
     std::vector<char> SelectOnBlock(int step, const std::function<veca(size_t entry)>& place, double t,
                                     const bool axes[3], std::vector<int>& counts);
     // Make_Positions; `hide` clears the shown bit of the atoms of no element.
@@ -410,6 +418,9 @@ private:
     bool clashReported_ = false;
     // The element symbol of an element number in the document's preference set.
     wxString Symbol(int type) const;
+    // With mixed sites in the record at its step: the refusal of `format` (which holds one atom
+    // on a place) told, and true.
+    bool MixedSitesRefused(const wxString& format) const;
     wxString DocumentName() const;
     // The atoms a molecule writer writes, in the order written (last entry of the sorted list
     // first), each with its position and the number of entries visited up to it.

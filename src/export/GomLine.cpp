@@ -88,13 +88,27 @@ private:
         return Long(x) + " " + Long(y) + " " + Long(z);
     }
 
+    std::array<int, 3> Wrap(const kvo_atom* atom) const
+    {
+        return in_.wrap ? in_.wrap(atom) : std::array<int, 3>{0, 0, 0};
+    }
+
     // Cartesian position component k (3: all three) in the unit of the run.
     bool Cartesian(kvo_atom* atom, double v[3]) const
     {
         const veca* p = atom->GetPosRef(in_.step);
-        v[0] = Make_Zero(p->x * st_.lengthFactor);
-        v[1] = Make_Zero(p->y * st_.lengthFactor);
-        v[2] = Make_Zero(p->z * st_.lengthFactor);
+        double c[3] = {p->x, p->y, p->z};
+        const std::array<int, 3> shift = Wrap(atom);
+        if (const cryst* cell = in_.cell) {
+            const long double blocks[3] = {shift[0] * Count(cell->GetOMX(), cell->GetUMX()),
+                                           shift[1] * Count(cell->GetOMY(), cell->GetUMY()),
+                                           shift[2] * Count(cell->GetOMZ(), cell->GetUMZ())};
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) c[j] -= double(blocks[k] * cell->cellMat[k][j]);
+        }
+        v[0] = Make_Zero(c[0] * st_.lengthFactor);
+        v[1] = Make_Zero(c[1] * st_.lengthFactor);
+        v[2] = Make_Zero(c[2] * st_.lengthFactor);
         return true;
     }
 
@@ -107,9 +121,10 @@ private:
         veca f;
         Mult_PosRot(static_cast<long double>(p->x), static_cast<long double>(p->y), static_cast<long double>(p->z),
                     c->invCellMat, &f);
-        v[0] = Make_Zero(double(f.x / Count(c->GetOMX(), c->GetUMX())));
-        v[1] = Make_Zero(double(f.y / Count(c->GetOMY(), c->GetUMY())));
-        v[2] = Make_Zero(double(f.z / Count(c->GetOMZ(), c->GetUMZ())));
+        const std::array<int, 3> shift = Wrap(atom);
+        v[0] = Make_Zero(double(f.x / Count(c->GetOMX(), c->GetUMX())) - shift[0]);
+        v[1] = Make_Zero(double(f.y / Count(c->GetOMY(), c->GetUMY())) - shift[1]);
+        v[2] = Make_Zero(double(f.z / Count(c->GetOMZ(), c->GetUMZ())) - shift[2]);
         return true;
     }
 

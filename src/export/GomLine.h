@@ -11,6 +11,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+#include <array>
 #include <functional>
 
 #include "model/kvoatom.h"
@@ -33,6 +34,9 @@ struct kxGomInput {
     const wxArrayInt* speciesCounts = nullptr;
     cryst* cell = nullptr;                       // the step's cell; null for a molecule
     std::function<wxString(int)> symbol;         // element symbol of an element number
+    // The whole blocks of cells an included atom outside the block is moved by to be written
+    // inside it; none when unset.
+    std::function<std::array<int, 3>(const kvo_atom*)> wrap;
 };
 
 // Expands one template line and appends the text to `out`; f and u items change `state`. A format

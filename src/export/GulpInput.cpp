@@ -6,6 +6,7 @@
 #include "export/ExportAtoms.h"
 #include "import/ImportKit.h"
 #include "import/ReadStructure.h"
+#include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/AtomPrefs.h"
@@ -218,12 +219,17 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     out.clear();
     if (!m) return false;
     const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+    if (const wxString mixed = kxMixedSites(m, step, [doc](int z) { return GulpInputSymbol(doc, z); }); !mixed.empty()) {
+        kxGetUi().Message(kxMixedSitesRefusal("GULP input", mixed));
+        return false;
+    }
     static const char* const kJob[] = {"single ", "opti ", "md "};
     const int jobType = job.jobType >= 0 && job.jobType <= 2 ? job.jobType : 0;
     out << kJob[jobType] << "\n\n";
 
-    const cryst* cell = m->cell.get();
-    const bool independent = cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    const bool independent = m->cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    // The cell of the step shown: a relaxation changes it from step to step.
+    const cryst* cell = independent ? m->cell.get() : kxStepCell(m, step);
     if (independent && cell->GetSpaceGroup() != 1 && kxGetCore()) {
         // The input names the group by its number: a crystal of another setting would be read as
         // another crystal. (The settings are known through the main window.)
@@ -234,22 +240,40 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
             return false;
         }
     }
+    // A group number on rhombohedral axes is read on the hexagonal ones: the crystal goes out on
+    // those, each independent atom at its hexagonal place.
+    const bool rhombohedral = independent && kxRhombohedralAxes(*cell);
+    // Without independent atoms (a periodic box, a crystal given by all its atoms) every atom goes
+    // out in P1 at its place in the cell: the constants alone do not fix the frame of the Cartesian
+    // places, and the program reads a Cartesian block as a structure without a cell.
+    cryst built;
+    bool cellPlaces = false;
+    if (cell && !independent) {
+        if (cell->GetBoxshape() > 0 && kxGetCore()) {
+            molhelp helper(kxGetCore());
+            cellPlaces = kxBuiltCell(*cell, &helper, built);
+        } else {
+            cellPlaces = kxBuiltCell(*cell, nullptr, built);
+        }
+    }
     if (cell) {
+        double k[6] = {double(cell->GetXLatt()), double(cell->GetYLatt()), double(cell->GetZLatt()),
+                       double(cell->GetAlpha()), double(cell->GetBeta()),  double(cell->GetGamma())};
+        if (rhombohedral) kxHexagonalConstants(k[0], k[3], k);
         out << "cell\n"
-            << kxFixed(double(cell->GetXLatt()), 6) << " " << kxFixed(double(cell->GetYLatt()), 6) << " "
-            << kxFixed(double(cell->GetZLatt()), 6) << " " << kxFixed(double(cell->GetAlpha()), 3) << " "
-            << kxFixed(double(cell->GetBeta()), 3) << " " << kxFixed(double(cell->GetGamma()), 3)
-            << (jobType == GULP_JOB_OPTIMISE ? " 1 1 1 1 1 1 " : "") << "\n";
-        out << wxString::Format("space\n%d\n", cell->GetSpaceGroup());
+            << kxFixed(k[0], 6) << " " << kxFixed(k[1], 6) << " " << kxFixed(k[2], 6) << " " << kxFixed(k[3], 3) << " "
+            << kxFixed(k[4], 3) << " " << kxFixed(k[5], 3) << (jobType == GULP_JOB_OPTIMISE ? " 1 1 1 1 1 1 " : "")
+            << "\n";
+        out << wxString::Format("space\n%d\n", independent ? cell->GetSpaceGroup() : 1);
     }
 
-    const bool fractional = cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
-    const atomL* list = fractional ? m->curGStep->atomLagen.get() : m->atoms.get();
+    const bool fractional = cell && (independent || cellPlaces);
+    const atomL* list = independent ? m->curGStep->atomLagen.get() : m->atoms.get();
     out << (fractional ? "frac\n" : "cartesian\n");
 
     // The name of an atom in the file: its label in a Cartesian block, else its element.
     auto nameOf = [&](const kvo_atom* a) {
-        if (!fractional && a->GetLabel() && !a->GetLabel()->empty()) return *a->GetLabel();
+        if (!independent && a->GetLabel() && !a->GetLabel()->empty()) return *a->GetLabel();
         return GulpInputSymbol(doc, a->GetType());
     };
     // The coordinate lines are the bulk of a large input: they are made in one byte buffer.
@@ -258,10 +282,15 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     char number[64];
     auto append = [&block](const wxString& text) { block += text.utf8_str().data(); };
     auto coordLine = [&](const kvo_atom* a, const wxString& charge, const wxString& occupancy) {
-        const veca* p = GulpInputPosAt(a, step);
+        veca p = *GulpInputPosAt(a, step);
+        if (rhombohedral) p = kxHexagonalPlace(p);
+        if (cellPlaces) {
+            const veca c = p;
+            Mult_PosRot(&c, built.invCellMat, &p);
+        }
         append(nameOf(a));
         block += a->Get_CSType() == CSTYPE_SHELL ? " shel" : " core";
-        for (double v : {p->x, p->y, p->z}) {
+        for (double v : {p.x, p.y, p.z}) {
             std::snprintf(number, sizeof number, " %.6f", v);
             // Fixed notation has no grouping: a comma is the locale's decimal separator.
             for (char* c = number; *c; ++c)
@@ -325,7 +354,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
 
     // Connections, by the numbers of the lines just written.
     const bondL* bonds = m->curGStep ? m->curGStep->bonds.get() : nullptr;
-    if (!fractional && bonds && !bonds->IsEmpty()) {
+    if (!independent && bonds && !bonds->IsEmpty()) {
         for (const kvo_bond* b : *bonds) {
             auto i = lineOf.find(b->GetAtomi()), j = lineOf.find(b->GetAtomj());
             if (i == lineOf.end() || j == lineOf.end()) continue;

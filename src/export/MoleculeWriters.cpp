@@ -225,7 +225,11 @@ kxWritten kxExportCore::Make_GHEMICALFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     Prepare_Export();
     SymbolCache sym(prefs, prefSet);
-    const std::vector<Visit> atoms = WrittenEntries();
+    // A crystal's atoms are those of its cell, each once (the copies the view draws on the faces
+    // are the same atoms); a molecule's the shown ones.
+    std::vector<Visit> atoms;
+    double constants[6];
+    MoleculeFormatEntries(atoms, constants);
     kxTextOut text;
     text << kxFormatC(" %d \n", int(atoms.size())) << "File " << DocumentName() << " (Korvix)\n";
     // The element alone in the first column, as for XMol.
@@ -315,7 +319,13 @@ kxWritten kxExportCore::Make_ADFFile(bool)
     SymbolCache symbol(prefs, prefSet);
     kxTextOut text;
     text << "TITLE    " << DocumentName() << " (Korvix)\n\nATOMS\n";
-    if (mol->atoms)
+    std::vector<Visit> cellAtoms;
+    double constants[6];
+    if (mol->cell && CellEntries(cellAtoms, constants)) {
+        // A crystal's atoms are those of its cell, each once.
+        for (const Visit& v : cellAtoms)
+            text << symbol(v.atom->GetType()) << kxFormatC("  %7.3f %7.3f %7.3f\n", v.x, v.y, v.z);
+    } else if (mol->atoms)
         for (kvo_atom* atom : *mol->atoms) {
             if (!atom || atom->GetType() < 1 || !atom->HasPos(step) || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
             const veca* p = atom->GetPosRef(step);

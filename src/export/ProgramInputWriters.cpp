@@ -53,6 +53,7 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
         kxGetUi().Message(kProgramInputWritersNoCrystal);
         return kxWritten::Nothing;
     }
+    if (MixedSitesRefused("CRYSTAL")) return kxWritten::Nothing;
     const cryst* cell = mol->cell.get();
     // The deck names the group by its number and the origin of a group with two; another setting,
     // and a periodic box, go out as the cell's atoms in P1 (at the step shown).

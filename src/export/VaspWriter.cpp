@@ -67,6 +67,7 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
     keptPositions.clear();
     keptTypes.clear();
     atomFlags.clear();
+    blockWraps.clear();
     runCounts = molecule ? molecule->azNum : std::vector<int>();
     ::mol* first = molecule ? molecule->mols.Item(0) : nullptr;
     if (!frame || !first) return;
@@ -137,10 +138,24 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
             continue;
         }
         const veca* d = const_cast<kvo_atom*>(atom)->GetDPosRef();
-        const double c[3] = {d->x * s[0], d->y * s[1], d->z * s[2]};
+        double c[3] = {d->x * s[0], d->y * s[1], d->z * s[2]};
+        // An atom outside the block along a periodic axis is that atom moved by whole blocks:
+        // it is written wrapped in, once.
+        std::array<int, 3> shift = {0, 0, 0};
+        for (int a = 0; a < 3; ++a)
+            if (pbc[a] && std::isfinite(c[a]) && (c[a] < -tolerance || c[a] > 1 + tolerance)) {
+                shift[size_t(a)] = int(std::floor(c[a]));
+                c[a] -= shift[size_t(a)];
+            }
         bool keep = true;
         for (double v : c)
             if (v > 1 + tolerance || v < -tolerance) keep = false;
+        if (keep && shift != std::array<int, 3>{0, 0, 0}) {
+            if (kept.FirstNear(c[0], c[1], c[2], t) >= 0)
+                keep = false;
+            else
+                blockWraps[atom] = shift;
+        }
         // An atom near faces whose copy near the opposite faces was kept is that atom: whichever of
         // them comes first is written (a site at z = 0.9995 and its copy at z = -0.0005 drawn on
         // the lower face are one atom, at an edge or a corner too).
@@ -170,7 +185,8 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         if (atomFlags[m] != 1 || !cellCoords) continue;
         kvo_atom* atom = list[size_t(frame->sortIndex[m])].atom;
         const veca* d = atom->GetDPosRef();
-        keptPositions.emplace_back(d->x * s[0], d->y * s[1], d->z * s[2]);
+        const std::array<int, 3> shift = BlockWrap(atom);
+        keptPositions.emplace_back(d->x * s[0] - shift[0], d->y * s[1] - shift[1], d->z * s[2] - shift[2]);
         keptTypes.Add(atom->GetType());
     }
 }
@@ -325,11 +341,22 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     };
     auto draw = [&](double r[3]) { O::RandomOffsets(R, t, r); };
     // Cell coordinates, in the written cell, of an atom's drawn place counted from the corner.
+    // An atom the choice wrapped into the block moves by those whole blocks.
+    auto wrapOf = [&](const kvo_atom* atom, double out[3]) {
+        const std::array<int, 3> shift = BlockWrap(atom);
+        for (int j = 0; j < 3; ++j) {
+            out[j] = 0;
+            for (int k = 0; k < 3; ++k) out[j] += shift[size_t(k)] * width[k] * rows[k][j];
+        }
+    };
     auto cellOf = [&](kvo_atom* atom, double f[3]) {
         const veca* p = vibration ? atom->GetVPosRef(vibFrame) : nullptr;
         if (!p) p = atom->GetPosRef(step);
         const veca* d = atom->GetDisPos();
-        const double c[3] = {p->x + d->x - origin[0], p->y + d->y - origin[1], p->z + d->z - origin[2]};
+        double wrap[3];
+        wrapOf(atom, wrap);
+        const double c[3] = {p->x + d->x - origin[0] - wrap[0], p->y + d->y - origin[1] - wrap[1],
+                             p->z + d->z - origin[2] - wrap[2]};
         VaspWriterTimes(c, inverse, f);
     };
     const double none[3] = {0, 0, 0};
@@ -351,6 +378,9 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
             } else {
                 atom->GetPos(&c[0], &c[1], &c[2], step);
                 if (vibration && atom->GetVPosRef(vibFrame)) atom->GetVPos(&c[0], &c[1], &c[2], vibFrame);
+                double wrap[3];
+                wrapOf(atom, wrap);
+                for (int k = 0; k < 3; ++k) c[k] -= wrap[k];
                 line(c, r, origin);
             }
         }
@@ -376,7 +406,9 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
                     line(c, r, none);
                 } else {
                     const veca* p = list[size_t(e)].pos;
-                    const double at[3] = {p->x, p->y, p->z};
+                    double wrap[3];
+                    wrapOf(atom, wrap);
+                    const double at[3] = {p->x - wrap[0], p->y - wrap[1], p->z - wrap[2]};
                     line(at, r, origin);
                 }
                 ++written;

@@ -533,8 +533,29 @@ bool vasp::Read_VASPRUN()
     bool md = r.incar.count("IBRION") && r.incar.at("IBRION") == "0";
     Finish(md ? DATA_BOX : DATA_CRYSTAL);
     ShowPropertyPages(bands);
-    // A later step that stopped the reading is told, with the steps kept before it.
-    if (!r.damage.empty()) kxGetUi().Message(kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage)));
+    // A later step that stopped the reading is told, with the steps kept before it; a file that
+    // ends early says where, and which of its bands and densities of states are shown whole.
+    wxString note;
+    if (!r.damage.empty()) note = kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage));
+    if (r.truncated) {
+        wxArrayString shown;
+        if (bands) shown.Add("the bands");
+        if (!dos.total.values.empty()) shown.Add("the total DOS");
+        if (!dos.partial.empty()) shown.Add("the projected DOS");
+        wxString what;
+        for (size_t i = 0; i < shown.size(); ++i)
+            what += (i == 0 ? "" : i + 1 == shown.size() ? " and " : ", ") + shown[i];
+        const wxString where = r.cutInside.empty() ? wxString("The file ends early")
+                                                   : "The file ends inside " + wxString::FromUTF8(r.cutInside) +
+                                                         " of its last calculation";
+        const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
+                                            : what + (shown.size() > 1 ? " are shown." : " is shown.");
+        if (note.empty())
+            note = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
+        else if (!r.cutInside.empty() || !what.empty())
+            note += "\n" + where + ": " + pages;
+    }
+    if (!note.empty()) kxGetUi().Message(note);
     return true;
 }
 

@@ -153,8 +153,9 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     const kxLabelOf labelOf = [&labels, &lattice](double x, double y, double z, double t) {
         return labels.empty() ? kxLatticeSpecialPoint(lattice, x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
     };
+    // A line-mode KPOINTS gives the lines of the path, whatever labels it lost.
     kxBandSegments(points, energies, ev.nbands, ev.nspin, points.size(), repeated + 1, labelOf, block.get(), true,
-                   metric ? &reciprocal : nullptr);
+                   metric ? &reciprocal : nullptr, kpoints.empty() ? 0 : kxKpointsLineLength(kpoints));
     if (run.dos.present) block->fermi = run.dos.efermi;
     block->xMin = 0;
     block->xMax = double(points.size());

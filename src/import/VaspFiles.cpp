@@ -1541,6 +1541,10 @@ private:
     VasprunStep initial_;
     bool initialComplete_ = false;
     int eigBands_ = 0, eigCurBands_ = 0;
+    // The parts of the calculation being read whose elements have closed.
+    bool eigClosed_ = false, dosTotalClosed_ = false, dosPartialOpen_ = false;
+    // The eigenvalues of the calculation being read, when they are whole.
+    bool TakeEigenvalues();
 };
 
 bool VasprunScan::Start(const XmlToken& t, std::string& error)
@@ -1567,6 +1571,8 @@ bool VasprunScan::Start(const XmlToken& t, std::string& error)
     } else if (tag == "dos" && inCalc_ && d == 3) {
         dosSeen_ = true;
         dos_.present = true;
+    } else if (tag == "partial" && dosSeen_ && d == 4 && st_[2].tag == "dos") {
+        dosPartialOpen_ = true;
     } else if (tag == "set") {
         StartSet(d);
     }
@@ -1583,6 +1589,7 @@ void VasprunScan::StartCalculation()
     eigSeen_ = false;
     dos_ = Dos();
     dosSeen_ = false;
+    eigClosed_ = dosTotalClosed_ = dosPartialOpen_ = false;
     partialFields_.clear();
     eigBands_ = 0;
 }
@@ -1631,19 +1638,30 @@ void VasprunScan::End()
     } else if (tag == "set" && eigSeen_ && d == 7 && st_[2].tag == "eigenvalues") {
         if (eigBands_ == 0) eigBands_ = eigCurBands_;
         else if (eigCurBands_ != eigBands_) eigBands_ = -1;
+    } else if (tag == "eigenvalues" && eigSeen_ && d == 3) {
+        eigClosed_ = true;
+    } else if (tag == "total" && dosSeen_ && d == 4 && st_[2].tag == "dos") {
+        dosTotalClosed_ = true;
     }
+    if (tag == "partial" && dosSeen_ && d == 4 && st_[2].tag == "dos") dosPartialOpen_ = false;
     st_.pop_back();
+}
+
+bool VasprunScan::TakeEigenvalues()
+{
+    if (!(eigSeen_ && eig_.nspin > 0 && eig_.nkpoints > 0 && eigBands_ > 0 &&
+          eig_.energies.size() == size_t(eig_.nspin) * size_t(eig_.nkpoints) * size_t(eigBands_)))
+        return false;
+    eig_.nbands = eigBands_;
+    out_.eigenvalues = std::move(eig_);
+    return true;
 }
 
 void VasprunScan::EndCalculation()
 {
     inCalc_ = false;
     if (curHasStructure_) out_.steps.push_back(std::move(cur_));
-    if (eigSeen_ && eig_.nspin > 0 && eig_.nkpoints > 0 && eigBands_ > 0 &&
-        eig_.energies.size() == size_t(eig_.nspin) * size_t(eig_.nkpoints) * size_t(eigBands_)) {
-        eig_.nbands = eigBands_;
-        out_.eigenvalues = std::move(eig_);
-    }
+    TakeEigenvalues();
     if (dosSeen_) out_.dos = std::move(dos_);
     target_ = nullptr;
 }
@@ -1845,6 +1863,21 @@ bool VasprunScan::ResolveElements(std::string& error)
 bool VasprunScan::Finish(std::string& error)
 {
     if (!st_.empty()) out_.truncated = true;
+    // A file cut inside a calculation keeps the eigenvalues and the densities of states of it
+    // that are whole, and names the part it ends in.
+    if (out_.truncated && inCalc_ && out_.damage.empty()) {
+        if (eigSeen_ && !(eigClosed_ && TakeEigenvalues())) {
+            out_.cutInside = "the eigenvalues";
+        } else if (dosSeen_ && !dosTotalClosed_) {
+            out_.cutInside = "the density of states";
+        } else if (dosSeen_) {
+            if (dosPartialOpen_) {
+                dos_.partial.clear();
+                out_.cutInside = "the projected density of states";
+            }
+            out_.dos = std::move(dos_);
+        }
+    }
     if (out_.truncated && inCalc_ && !out_.steps.empty() && out_.damage.empty())
         out_.damage = "the file ends inside it";
     // A damaged first structure leaves no structure before it to show: the file is refused.

@@ -225,6 +225,9 @@ struct Vasprun {
     Eigenvalues eigenvalues;             // of the last calculation that has them
     Dos dos;                             // of the last calculation that has one
     bool truncated = false;
+    // The part of the last calculation the file ends in ("the eigenvalues", "the density of
+    // states", "the projected density of states"); empty when it ends elsewhere.
+    std::string cutInside;
     // Why a structure stopped the reading ("line 184: ..." or "the file ends inside it"); of the
     // first structure, ParseVasprun is false with it as the error.
     std::string damage;

@@ -93,6 +93,28 @@ std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path)
     return table;
 }
 
+size_t kxKpointsLineLength(const wxString& path)
+{
+    block_file file;
+    if (!file.ropen(path)) return 0;
+    std::vector<char> buf(1001, '\0');
+    file.SetLine(1000, buf.data());
+    size_t count = 0;
+    bool lineMode = false;
+    if (file.getline() && file.getline()) {
+        const std::vector<std::string_view> words = BandPathWords(std::string_view(buf.data()));
+        if (!words.empty() && std::all_of(words[0].begin(), words[0].end(), [](char c) { return c >= '0' && c <= '9'; }))
+            count = size_t(std::min<double>(BandPathNumber(words[0]), 1e9));
+        if (file.getline()) {
+            const std::string_view third(buf.data());
+            const size_t at = third.find_first_not_of(" \t");
+            lineMode = at != std::string_view::npos && (third[at] == 'L' || third[at] == 'l');
+        }
+    }
+    file.close();
+    return lineMode && count >= 2 ? count : 0;
+}
+
 wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double t)
 {
     const double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);
@@ -324,7 +346,7 @@ bool kxBandPathIsOnePoint(const _ldospd& block)
 
 void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<double>& energies, int nBands,
                     int nSpin, size_t perSegment, size_t prepared, const kxLabelOf& label, _ldospd* block,
-                    bool lastLabel, const kxReciprocalCell* reciprocal)
+                    bool lastLabel, const kxReciprocalCell* reciprocal, size_t lineLength)
 {
     // The length of the step from p to q: in reciprocal space, or on the numbers as written.
     auto length = [reciprocal](const kxBandPoint& p, const kxBandPoint& q) {
@@ -344,6 +366,39 @@ void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<do
     for (size_t i = 0; i < std::max<size_t>(prepared, 1); ++i) block->data.Append(new dataset(int(i), nBands, nSpin));
     if (perSegment == 0) perSegment = points.size();
     const size_t stride = size_t(nBands) * size_t(nSpin);
+
+    if (lineLength > 0 && !points.empty() && points.size() % lineLength == 0) {
+        const size_t lines = points.size() / lineLength;
+        for (size_t i = block->data.size(); i < lines; ++i) block->data.Append(new dataset(int(i), nBands, nSpin));
+        for (size_t l = 0; l < lines; ++l) {
+            dataset* set = block->data.Item(l);
+            const kxBandPoint& first = points[l * lineLength];
+            const kxBandPoint& last = points[(l + 1) * lineLength - 1];
+            const wxString start = label(first.x, first.y, first.z, 0.0001);
+            const wxString end = lastLabel ? label(last.x, last.y, last.z, 0.0001) : wxString();
+            block->setNames.Add((start.empty() ? wxString("1") : start) + " " + (end.empty() ? wxString("2") : end) + " ");
+            const kxBandPoint* previous = &first;
+            double position = 0;
+            for (size_t at = l * lineLength; at < (l + 1) * lineLength; ++at) {
+                const kxBandPoint& p = points[at];
+                if (at > l * lineLength && p.whole) {
+                    position += length(*previous, p);
+                    previous = &p;
+                }
+                const double* e = energies.data() + at * stride;
+                for (int b = 0; b < nBands; ++b)
+                    for (int s = 0; s < nSpin; ++s) {
+                        const double v = e[size_t(b) * size_t(nSpin) + size_t(s)];
+                        if (std::isnan(v)) continue;
+                        _datapoints* r = set->Get_Set(b, s);
+                        r->y.push_back(v);
+                        r->x.push_back(position);
+                    }
+            }
+        }
+        block->nSets = int(lines);
+        return;
+    }
 
     size_t at = 0;
     int segments = 0;

@@ -33,6 +33,10 @@ struct kxKpointLabel {
 // Empty when the file cannot be read or names none.
 std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path);
 
+// The number of k-points per line of a line-mode KPOINTS file at `path` (its second line, when its
+// third starts with "L" or "l"); 0 for any other file, or one that cannot be read.
+size_t kxKpointsLineLength(const wxString& path);
+
 // The label of the first point of `table` that (|x|, |y|, |z|) matches within the tolerance per
 // coordinate, or empty.
 wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double tolerance);
@@ -91,6 +95,10 @@ inline const char* const kxOnePointPathText = "The band path is a single k-point
 // next segment as well. Sets nSets, nSub, nSpin, setNames and data. The x values run along the
 // path from 0 in each segment: the steps between the points as written, or their lengths in
 // reciprocal space when `reciprocal` is given.
+// With `lineLength` > 0 (the points of a line-mode KPOINTS, which generates every line of the
+// path with that many points) and a point count it divides, the segments are those lines
+// whatever the labels: each named by the labels of its two ends ("1 " and "2 " where there is
+// none), a repeated corner or a jump between two lines (K|U) being no step of the path.
 void kxBandSegments(const std::vector<kxBandPoint>& points, const std::vector<double>& energies, int nBands,
                     int nSpin, size_t perSegment, size_t prepared, const kxLabelOf& label, _ldospd* block,
-                    bool lastLabel = true, const kxReciprocalCell* reciprocal = nullptr);
+                    bool lastLabel = true, const kxReciprocalCell* reciprocal = nullptr, size_t lineLength = 0);

@@ -192,6 +192,8 @@ public:
     int GetPosSize() const { return int(posH.Count()); }
     int GetaposLCount() const { return int(posH.Count()); }
     bool HasPos(int step) const { return posH.Find(step) != nullptr; }
+    // The stored position of the step, or null; creates nothing.
+    const veca* StoredPos(int step) const { return posH.Find(step); }
     // Makes room for positions and display words of steps 0 .. steps - 1 at once, for a reader
     // that knows how many frames it brings; what the atom holds does not change.
     void ReserveSteps(int steps)

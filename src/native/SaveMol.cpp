@@ -1,5 +1,6 @@
 #include "native/SaveMol.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "base/kxUi.h"
@@ -333,5 +334,6 @@ bool Speicher_Molecule_Intern(kxCore* frame, KorvixMolecule* doc)
         kxGetUi().Message("Can not open file for writing!\n");
         return false;
     }
+    kxMarkDocumentSaved(*doc);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -243,6 +244,13 @@ void kxPlotWriter::Set_MaxDrawValues(int x, int y)
     }
 }
 
+void kxPlotWriter::CircleExtents(int x, int y, int radius)
+{
+    const int r = std::abs(radius);
+    Set_MaxDrawValues(x - r, y - r);
+    Set_MaxDrawValues(x + r, y + r);
+}
+
 // ---------------------------------------------------------------- PostScript
 
 PSPlotDC::PSPlotDC(kxCore* mainWindow, int mode) : kxPlotWriter(mainWindow, mode, true)
@@ -313,6 +321,19 @@ void PSPlotDC::DoDrawRectangle(int x, int y, int width, int height)
                             y + height, x, y + height, x, y));
     Set_MaxDrawValues(x, y);
     Set_MaxDrawValues(x + width, y + height);
+    pathOpen = false;
+}
+
+void PSPlotDC::DoDrawCircle(int x, int y, int radius)
+{
+    // The path drawn so far is stroked first: the circle is a path of its own.
+    wxString s = wxString::Format("stroke\nnewpath %d %d %d 0 360 arc closepath\n", x, y, std::abs(radius));
+    const kxBrush& brush = GetBrush();
+    if (!brush.transparent)
+        s += "gsave " + PlotDevicesNum(brush.colour.r / 255.0) + " " + PlotDevicesNum(brush.colour.g / 255.0) + " " +
+             PlotDevicesNum(brush.colour.b / 255.0) + " setrgbcolor fill grestore\n";
+    Append(s + "stroke\n");
+    CircleExtents(x, y, radius);
     pathOpen = false;
 }
 
@@ -398,18 +419,17 @@ FIGPlotDC::FigPoint FIGPlotDC::ToFig(int x, int y) const
                     kx_trunc_int(std::floor((kPageHeight - py) * kFigPerPoint + 0.5))};
 }
 
-int FIGPlotDC::PenColour()
+int FIGPlotDC::ColourNumber(const kxRGB& colour)
 {
-    if (pen_.colour == kxColours::black) return 0;
-    if (pen_.colour == kxColours::white) return 7;
+    if (colour == kxColours::black) return 0;
+    if (colour == kxColours::white) return 7;
     for (size_t i = 0; i < userColours_.size(); ++i)
-        if (userColours_[i] == pen_.colour) return kFirstUserColour + static_cast<int>(i);
+        if (userColours_[i] == colour) return kFirstUserColour + static_cast<int>(i);
     const int number = kFirstUserColour + static_cast<int>(userColours_.size());
     if (number > kLastUserColour || !frame) return 0;
-    userColours_.push_back(pen_.colour);
+    userColours_.push_back(colour);
     // Colour definitions come before every object: they go in after the opening comment.
-    frame->plotLines.Insert(wxString::Format("0 %d #%02x%02x%02x\n", number, pen_.colour.r, pen_.colour.g,
-                                             pen_.colour.b),
+    frame->plotLines.Insert(wxString::Format("0 %d #%02x%02x%02x\n", number, colour.r, colour.g, colour.b),
                             colourAt_);
     ++colourAt_;
     if (polylineAt_ >= colourAt_ - 1) ++polylineAt_;
@@ -493,6 +513,21 @@ void FIGPlotDC::DoDrawRectangle(int x, int y, int width, int height)
     Append(Polyline(outline));
     Set_MaxDrawValues(x, y);
     Set_MaxDrawValues(x + width, y + height);
+}
+
+void FIGPlotDC::DoDrawCircle(int x, int y, int radius)
+{
+    const FigPoint c = ToFig(x, y);
+    const double points = std::fabs(static_cast<double>(radius) * scaleX);
+    const int r = kx_trunc_int(std::floor(points * kFigPerPoint + 0.5));
+    const kxBrush& brush = GetBrush();
+    const int fill = brush.transparent ? 7 : ColourNumber(brush.colour);
+    const int pen = PenColour();
+    BreakPath(false);
+    // Circles stand with the lines, in the order they are drawn, as on the screen.
+    Append(wxString::Format("1 3 0 %d %d %d %d -1 %d 0.000 1 0.0000 %d %d %d %d %d %d %d %d\n", PenThickness(), pen,
+                            fill, kLineDepth, brush.transparent ? -1 : 20, c.x, c.y, r, r, c.x, c.y, c.x + r, c.y));
+    CircleExtents(x, y, radius);
 }
 
 void FIGPlotDC::DoDrawText(const wxString& text, int x, int y)

@@ -65,6 +65,8 @@ protected:
     }
     void DoDrawCircle(int, int, int) override {}
     bool DoFloodFill(int, int, const kxRGB&, kxFloodStyle) override { return true; }
+    // Records the box of a circle in the extents.
+    void CircleExtents(int x, int y, int radius);
 
 private:
     bool publish_;
@@ -83,6 +85,9 @@ protected:
     void OnDeviceOrigin(int x, int y) override;
     void DoDrawLine(int x1, int y1, int x2, int y2) override;
     void DoDrawRectangle(int x, int y, int width, int height) override;
+    // A circle as the screen draws one: filled with the brush (unless it is transparent), then
+    // outlined with the pen.
+    void DoDrawCircle(int x, int y, int radius) override;
     void DoDrawText(const wxString& text, int x, int y) override;
     void DoDrawRotatedText(const wxString& text, int x, int y, double) override { DoDrawText(text, x, y); }
     bool DoFloodFill(int x, int y, const kxRGB& colour, kxFloodStyle style) override;
@@ -107,6 +112,8 @@ protected:
     void OnDeviceOrigin(int x, int y) override;
     void DoDrawLine(int x1, int y1, int x2, int y2) override;
     void DoDrawRectangle(int x, int y, int width, int height) override;
+    // A circle object: outlined with the pen, filled with the brush unless it is transparent.
+    void DoDrawCircle(int x, int y, int radius) override;
     void DoDrawText(const wxString& text, int x, int y) override;
     void DoDrawRotatedText(const wxString& text, int x, int y, double) override { DoDrawText(text, x, y); }
     bool DoFloodFill(int x, int y, const kxRGB& colour, kxFloodStyle style) override;
@@ -117,9 +124,10 @@ private:
     };
     // A logical point on the FIG page: 1200 units per inch, y downward from the top of an A4 page.
     FigPoint ToFig(int x, int y) const;
-    // The FIG colour number of the current pen: 0 black, 7 white, others defined once as user
-    // colours ahead of every object.
-    int PenColour();
+    // The FIG colour number of a colour: 0 black, 7 white, others defined once as user colours
+    // ahead of every object.
+    int ColourNumber(const kxRGB& colour);
+    int PenColour() { return ColourNumber(pen_.colour); }
     // The line thickness of the current pen in 1/80 inch.
     int PenThickness() const;
     // A polyline object in the current pen.

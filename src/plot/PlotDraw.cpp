@@ -382,13 +382,24 @@ void plotdata::Draw_IData(kxDrawTarget& dc, long double xMin, long double xMax, 
     dc.SetUserScale(0.01, 0.01);
     const kxRGB colour = dataColourSet && useDataColour ? dataColour : kxColours::black;
     dc.SetPen(kxPen::Solid(colour, thickness));
+    const auto value = [](const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; };
+    // Integral values of their own abscissae stand there; the others at the curve's.
+    const std::vector<double>& at = ixValues.size() == iValues.size() && !iValues.empty() ? ixValues : xValues;
+
+    if (xyOutput) {
+        // The values as drawn (moved by the plot's offset) times 1000, for the x-y device: along x
+        // (x, integral), along y (integral, y).
+        const auto k = [](long double v) { return kx_trunc_int(v * 1000); };
+        const auto first = [&](std::size_t j) { return k((integralOverX ? value(at, j) : value(iValues, j)) + xOffset); };
+        const auto second = [&](std::size_t j) { return k((integralOverX ? value(iValues, j) : value(yValues, j)) + yOffset); };
+        for (std::size_t j = 1; j < xValues.size(); ++j) dc.DrawLine(first(j - 1), second(j - 1), first(j), second(j));
+        dc.SetUserScale(1, 1);
+        return;
+    }
 
     const long double sx = (flipped ? height : width) / (xMax - xMin);
     const long double sy = (flipped ? width : height) / (yMax - yMin);
     const int W = ClampInt(100LL * width), H = ClampInt(100LL * height);
-    const auto value = [](const std::vector<double>& v, std::size_t i) { return i < v.size() ? v[i] : 0.0; };
-    // Integral values of their own abscissae stand there; the others at the curve's.
-    const std::vector<double>& at = ixValues.size() == iValues.size() && !iValues.empty() ? ixValues : xValues;
     const auto map = [&](std::size_t j) {
         const double first = integralOverX ? value(at, j) : value(iValues, j);
         const double second = integralOverX ? value(iValues, j) : value(yValues, j);

@@ -147,7 +147,13 @@ void kxPlotModel::Draw(kxDrawTarget& dc, bool screen, int printMode, bool xyOutp
         if (!onX || !onY) continue;
         c->Draw_PLabels(dc, hLo, hHi, vLo, vHi, plotRect.w, plotRect.h, flipped, printMode, xOffset, yOffset,
                         xyOutput);
-        if (xyOutput || !c->Is_Integrated() || !c->Show_Integral()) continue;
+        if (!c->Is_Integrated() || !c->Show_Integral()) continue;
+        // The x-y text holds the integral the page shows, after its curve.
+        if (xyOutput) {
+            c->Draw_IData(dc, x2AxisMin, x2AxisMax, yAxisMin, yAxisMax, plotRect.w, plotRect.h, flipped, printMode,
+                          xOffset, yOffset, true, xDirection, yDirection);
+            continue;
+        }
         if (!CalcX2AxisTics(true) || !CalcY2AxisTics(true)) continue;
         showX2Axes = showY2Axes = true;
         // The integral runs along X2; its values are on Y2 when it runs over x, and the curve's y

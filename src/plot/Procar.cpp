@@ -116,13 +116,19 @@ void ThreeNumbers(std::string_view text, double v[3])
 
 }  // namespace
 
-bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
+bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out, wxString* damage)
 {
     LineStream in(path, kLineLimit);
     if (!in.IsOpen()) return false;
+    wxString ignored;
+    wxString& why = damage ? *damage : ignored;
+    why.clear();
     std::string_view line;
     in.Next(line);
-    if (!in.Next(line)) return true;
+    if (!in.Next(line)) {
+        why = "it holds no k-point, band and ion counts on line 2";
+        return true;
+    }
     // "# of k-points:   18         # of bands:  49         # of ions:   8"
     int counts[3] = {0, 0, 0};
     {
@@ -136,6 +142,7 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
         }
     }
     const int nK = counts[0], nBands = counts[1], nIons = counts[2];
+    if (nK < 1 || nBands < 1 || nIons < 1) why = "its line 2 does not give the k-point, band and ion counts of a PROCAR";
     in.Next(line);
 
     std::vector<std::string_view> words;
@@ -145,8 +152,12 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
             if (ProcarContains(line, word)) return true;
         return false;
     };
-    for (int j = 0; j < nK && !in.AtEnd(); ++j) {
-        if (!seek("k-point")) break;
+    int read = 0;
+    for (int j = 0; j < nK && !in.AtEnd() && why.empty(); ++j, ++read) {
+        if (!seek("k-point")) {
+            why = wxString::Format("it ends after %d of its %d k-points", j, nK);
+            break;
+        }
         _PROCAR_VASP_KPOINT kp;
         // " k-point    1 :    0.08333333 0.08333333 0.08333333     weight = 0.03703704"
         size_t at = 0;
@@ -160,8 +171,11 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
             kp.kVec.y = v[1];
             kp.kVec.z = v[2];
         }
-        for (int b = 0; b < nBands; ++b) {
-            if (!seek("band")) break;
+        for (int b = 0; b < nBands && why.empty(); ++b) {
+            if (!seek("band")) {
+                why = wxString::Format("it ends inside k-point %d", j + 1);
+                break;
+            }
             _vband band;
             // "band   1 # energy  -51.69067761 # occ.  1.00000000"
             size_t p = 0;
@@ -183,8 +197,15 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
             in.Next(line);
             row.clear();
             for (int ion = 0; ion < nIons; ++ion) {
-                if (!in.Next(line)) break;
+                if (!in.Next(line)) {
+                    why = wxString::Format("it ends inside band %d of k-point %d", b + 1, j + 1);
+                    break;
+                }
                 kxSplitBlanks(line, words);
+                bool numbers = words.size() >= 2 && kxPropIsInteger(words[0]);
+                for (size_t c = 1; numbers && c < words.size(); ++c) numbers = kxPropIsNumber(words[c]);
+                if (!numbers && why.empty())
+                    why = wxString::Format("ion line %d of band %d of k-point %d is no row of numbers", ion + 1, b + 1, j + 1);
                 const size_t base = row.size();
                 row.resize(base + _vband::kColumns, 0.0f);
                 if (!words.empty()) row[base + _vband::kIon] = float(kxPropAtoi(words[0]));
@@ -199,5 +220,6 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out)
         kp.bands.shrink_to_fit();
         out.push_back(std::move(kp));
     }
+    if (why.empty() && read < nK) why = wxString::Format("it ends after %d of its %d k-points", read, nK);
     return true;
 }

@@ -40,5 +40,6 @@ struct _PROCAR_VASP_KPOINT {
 
 // Reads the first spin block of the PROCAR at `path` into `out` (appended). The file is read as a
 // stream, line by line, so that its size does not count against memory. False when the file
-// cannot be opened.
-bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out);
+// cannot be opened. With `damage`, what keeps the file from holding the k-points, bands and ions its
+// line 2 states (no counts, an end before them, an ion line that is no row of numbers), else empty.
+bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out, wxString* damage = nullptr);

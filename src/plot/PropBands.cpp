@@ -3,6 +3,7 @@
 #include "plot/PropertyModel.h"
 #include "plot/PropertyText.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "model/BandPath.h"
@@ -104,40 +105,79 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
 
     std::vector<std::string_view> words;
     int nSpin = 1, nBands = 0, K = 0;
+    // The header states the spin channels (line 1) and the k-point and band counts (line 6); the
+    // file must hold what they state, else it is no EIGENVAL or it was cut short.
+    auto refuse = [&](const wxString& why) {
+        kxGetUi().Message(kxPropCorruptText(path, why));
+        return false;
+    };
     for (int i = 1; i <= 7; ++i) {
-        if (!GetLine() || reader->eof() || (i == 1 && Line().empty())) return corrupt();
+        if (!GetLine() || reader->eof() || (i == 1 && Line().empty())) {
+            if (i == 1) return corrupt();
+            return refuse(wxString::Format("the file ends in its header, at line %d.", i));
+        }
         if (i == 1) {
             kxSplitBlanks(Line(), words);
-            nSpin = std::clamp(CountWord(words, 3), 1, 500);
+            if (words.size() < 4 || !kxPropIsInteger(words[0]) || !kxPropIsInteger(words[3]) ||
+                (CountWord(words, 3) != 1 && CountWord(words, 3) != 2))
+                return refuse("line 1 does not give the atom and spin counts of an EIGENVAL file.");
+            nSpin = CountWord(words, 3);
         } else if (i == 6) {
             kxSplitBlanks(Line(), words);
+            if (words.size() < 3 || !kxPropIsInteger(words[0]) || !kxPropIsInteger(words[1]) ||
+                !kxPropIsInteger(words[2]) || CountWord(words, 1) < 1 || CountWord(words, 2) < 1)
+                return refuse("line 6 does not give the electron, k-point and band counts of an EIGENVAL file.");
             K = CountWord(words, 1);
-            nBands = std::max(CountWord(words, 2), 0);
+            nBands = CountWord(words, 2);
         }
     }
     if (!Fits(double(nBands) * nSpin)) return corrupt();
 
-    // The k-points with their energies; a repeated point of a line-mode path starts a segment.
+    // The k-points with their energies: K blocks of a k-point line (three coordinates and a
+    // weight) and a line per band (its number, then an energy per spin channel).
     std::vector<kxBandPoint> points;
     std::vector<double> weights;
     std::vector<double> energies;
     const size_t stride = size_t(nBands) * size_t(nSpin);
-    while (GetLine()) {
-        if (Line().size() <= 2) continue;
+    size_t lineNo = 7;
+    auto next = [&]() {
+        if (!GetLine() || reader->eof()) return false;
+        ++lineNo;
+        return true;
+    };
+    auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; };
+    // A file cut inside a line is told as cut where its last, broken line stands.
+    const bool cut = kxPropFileEndsInsideLine(path);
+    auto endsInside = [&](int k) {
+        return wxString::Format("the file ends inside k-point %d of the %d its header states.", k + 1, K);
+    };
+    for (int k = 0; k < K; ++k) {
+        bool got;
+        while ((got = next()) && blank(Line())) {}
+        if (!got)
+            return refuse(wxString::Format("the file ends after %d of the %d k-points its header states.", k, K));
         kxSplitBlanks(Line(), words);
-        kxBandPoint p{PropBandsWord(words, 0), PropBandsWord(words, 1), PropBandsWord(words, 2), words.size() >= 3};
-        points.push_back(p);
-        weights.push_back(words.size() >= 4 ? kxPropAtof(words[3]) : kNone);
+        if (!kxPropLeadingNumbers(words, 4)) {
+            if (cut && !next()) return refuse(endsInside(k));
+            return refuse(wxString::Format("line %zu should be k-point %d: three coordinates and a weight.", lineNo, k + 1));
+        }
+        points.push_back(kxBandPoint{kxPropAtof(words[0]), kxPropAtof(words[1]), kxPropAtof(words[2]), true});
+        weights.push_back(kxPropAtof(words[3]));
         energies.resize(energies.size() + stride, kNone);
         double* e = energies.data() + energies.size() - stride;
         for (int b = 0; b < nBands; ++b) {
-            if (!GetLine()) break;
+            if (!next()) return refuse(endsInside(k));
             kxSplitBlanks(Line(), words);
-            for (int s = 0; s < nSpin && size_t(s) + 1 < words.size(); ++s)
-                e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
+            if (words.empty() || !kxPropIsInteger(words[0]) || !kxPropLeadingNumbers(words, size_t(nSpin) + 1)) {
+                if (cut && !next()) return refuse(endsInside(k));
+                return refuse(wxString::Format("line %zu should be band %d of k-point %d: its number and %d energ%s.",
+                                               lineNo, b + 1, k + 1, nSpin, nSpin == 1 ? "y" : "ies"));
+            }
+            for (int s = 0; s < nSpin; ++s) e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
         }
     }
     reader->close();
+    if (cut) return refuse("the file ends inside a line: it was cut short.");
     // A hybrid-functional band run lists the weighted grid of its self-consistent cycle before
     // the path, which has weight 0: the path alone is the band structure, as in its vasprun.xml.
     const std::vector<size_t> taken = kxBandPathPoints(weights, points.size());
@@ -178,15 +218,26 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
                    [this, ownLattice, &table](double x, double y, double z, double t) {
                        return ownLattice ? kxLatticeSpecialPoint(table, x, y, z, t) : Find_SpecialPoint(x, y, z, t);
                    },
-                   block, true, metric ? &reciprocal : nullptr);
+                   block, true, metric ? &reciprocal : nullptr,
+                   path.empty() ? 0 : kxKpointsLineLength(Companion(path, "KPOINTS")));
     block->xMin = 0;
     block->xMax = K;
     block->yMin = block->yMinShown = -10;
     block->yMax = block->yMaxShown = 10;
 
     page->procarKPoints.clear();
-    if (!path.empty() && wxFileName::FileExists(Companion(path, "PROCAR")))
-        kxReadProcar(Companion(path, "PROCAR"), page->procarKPoints);
+    const wxString procar = path.empty() ? wxString() : Companion(path, "PROCAR");
+    if (!procar.empty() && wxFileName::FileExists(procar)) {
+        // A PROCAR that is not whole gives no projections: the band page says so.
+        wxString why = wxString::FromUTF8(kxBinaryContentReason(std::string(procar.fn_str())).c_str());
+        if (why.empty()) kxReadProcar(procar, page->procarKPoints, &why);
+        if (why.empty() && kxPropFileEndsInsideLine(procar)) why = "it ends inside a line";
+        if (!why.empty()) {
+            page->procarKPoints.clear();
+            kxGetUi().Message("The PROCAR beside the EIGENVAL is not whole (" + why + "):\n" + procar +
+                              "\nThe bands are shown without its projections.");
+        }
+    }
     return true;
 }
 
@@ -388,8 +439,21 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
 {
     _ldospd* block = NewBlock(page, FMT_LOBSTER_FATBAND);
     if (!reader) return false;
+    auto refuse = [&](const wxString& why) {
+        kxGetUi().Message(kxPropCorruptText(path, why));
+        return false;
+    };
     std::vector<std::string_view> words;
     GetLine();
+    // LOBSTER names the file's kind on its first line ("# FATBAND for si 3p NBANDS 36", or
+    // "LOBSTER FATBAND: names").
+    if (reader->eof() && Line().empty()) return refuse("the file is empty.");
+    if (!kxHas(Line(), "FATBAND")) return refuse("line 1 does not name a LOBSTER fat-band file.");
+    int stated = 0;  // the band count line 1 states, 0 when it states none
+    if (const size_t at = Line().find("NBANDS"); at != std::string_view::npos) {
+        kxSplitBlanks(Line().substr(at + 6), words);
+        if (!words.empty() && kxPropIsInteger(words[0])) stated = kxPropCount(words[0]);
+    }
     block->nSets = 1;
     if (kxHas(Line(), "LOBSTER FATBAND")) {
         kxSplitBlanks(PropBandsAfter(Line(), ':'), words);
@@ -409,39 +473,64 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         ++L;
         GetLine();
     }
+    if (L == 0) return refuse("the file holds no band of a k-point.");
+    if (stated > 0 && L != stated)
+        return refuse(wxString::Format("its first k-point holds %d bands where line 1 states %d.", L, stated));
     block->nSub = L;
     block->nSpin = 1;
     if (!Fits(double(L) * block->nSets)) {
         return Corrupt();
     }
+    // Each band line: the k-point's number, the energy and a weight per named set.
+    const bool cut = kxPropFileEndsInsideLine(path);
+    const size_t columns = 2 + size_t(std::max(block->nSets, 1));
     reader->seekg();
     for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, 1));
     GetLine();
-    while (header() && !reader->eof()) GetLine();
-    size_t lastCount = 0;
+    size_t lineNo = 1;
+    auto next = [&]() {
+        GetLine();
+        ++lineNo;
+    };
+    while (header() && !reader->eof()) next();
+    size_t lastCount = 0, kpoints = 0;
+    bool announced = false;  // a k-point's "#" line was read, its bands not yet
     while (!reader->eof()) {
-        if (Line().size() <= 1) {
-            GetLine();
+        if (Line().size() <= 1 || kxHas(Line(), "#")) {
+            announced = announced || kxHas(Line(), "#");
+            next();
             continue;
         }
-        for (int r = 0; r < L && !reader->eof(); ++r) {
+        announced = false;
+        for (int r = 0; r < L; ++r) {
+            if (reader->eof() || kxHas(Line(), "#"))
+                return refuse(wxString::Format("k-point %zu ends after %d of its %d bands.", kpoints + 1, r, L));
             kxSplitBlanks(Line(), words);
-            if (words.size() >= 2) {
-                const double x = kxPropAtof(words[0]), y = kxPropAtof(words[1]);
-                for (int d = 0; d < block->nSets; ++d) {
-                    _datapoints* p = block->data.Item(size_t(d))->Get_Set(r, 0);
-                    p->x.push_back(x);
-                    p->y.push_back(y);
-                    p->b.push_back(2 + size_t(d) < words.size() ? kxPropAtof(words[2 + size_t(d)]) : 0.0);
-                    lastCount = p->x.size();
+            if (!kxPropLeadingNumbers(words, columns)) {
+                if (cut) {
+                    next();
+                    if (reader->eof())
+                        return refuse(wxString::Format("the file ends inside k-point %zu.", kpoints + 1));
                 }
+                return refuse(wxString::Format("line %zu should be band %d of k-point %zu: the k-point, the energy and "
+                                               "%zu weight%s.", lineNo, r + 1, kpoints + 1, columns - 2, columns > 3 ? "s" : ""));
             }
-            GetLine();
+            const double x = kxPropAtof(words[0]), y = kxPropAtof(words[1]);
+            for (int d = 0; d < block->nSets; ++d) {
+                _datapoints* p = block->data.Item(size_t(d))->Get_Set(r, 0);
+                p->x.push_back(x);
+                p->y.push_back(y);
+                p->b.push_back(kxPropAtof(words[2 + size_t(d)]));
+                lastCount = p->x.size();
+            }
+            next();
         }
-        GetLine();
+        ++kpoints;
     }
+    if (announced) return refuse(wxString::Format("the file ends at the line of k-point %zu, before its bands.", kpoints + 1));
+    if (cut) return refuse("the file ends inside a line: it was cut short.");
     block->xMin = 0;
-    block->xMax = double(lastCount);
+    block->xMax = double(block->nSets > 0 ? lastCount : kpoints);
     return true;
 }
 

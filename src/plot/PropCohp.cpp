@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,51 +191,62 @@ bool kxPropertyModel::Write_VASPDOS(kxPropPage* page, wxString name)
     const double emax = block ? block->yMaxShown : 0.0, emin = block ? block->yMinShown : 0.0;
     const size_t sets = block ? block->data.GetCount() : 0;
 
+    // The energies are written as the page holds them, on the scale of the Fermi energy in the
+    // header, so that the file opens again as the page it was written from. A block of NEDOS lines
+    // is read as NEDOS - 1 points: each block ends with its last point once more. The numbers keep
+    // the digits the page holds.
+    const size_t lines = n > 0 ? n + 1 : 0;
+    auto point = [n](size_t line) { return std::min(line, n - 1); };
+    std::string header;
+    kxAppendC(header, " %.8f %.8f %d %.8f   1.0000", emax, emin, int(lines), ef);
     std::string out;
     kxAppendC(out, " %d %d %d %d\n", nSets, nSets, nSpin, nSpin);
     out += "Num2a Num2b Num2c Num2d Num2e\nNum3a\n CAR\n";
-    out += "DOS and projected DOS file saved by Korvix. Energy is shifted such that the Fermi level lies at 0 eV.\n";
-    kxAppendC(out, " %f %f %i %f   1.0000\n", emax, emin, int(n), ef);
+    out += "DOS and projected DOS file saved by Korvix.\n";
+    out += header + '\n';
 
-    // The total: per spin channel (two at most) the sum over all sets and orbital columns, written
-    // as the reader takes a total line: the densities, then their integrals (not kept: 0).
+    // The total: per spin channel (two at most) the sum over all sets and orbital columns, then
+    // per channel the sum of the integrals the sets hold (a page of the total DOS holds them), as
+    // the reader takes a total line.
     const int channels = std::min(nSpin, 2);
-    std::vector<double> sum(size_t(std::max(channels, 0)));
-    for (size_t j = 0; j < n; ++j) {
+    std::vector<double> sum(size_t(std::max(channels, 0))), integral(sum.size());
+    for (size_t line = 0; line < lines; ++line) {
+        const size_t j = point(line);
         std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(integral.begin(), integral.end(), 0.0);
         for (size_t m = 0; m < sets; ++m) {
             const dataset* set = block->data.Item(m);
             for (int r = 0; r < nSub; ++r)
                 for (int s = 0; s < channels; ++s) {
                     const _datapoints* cell = set->Get_Set(r, s);
-                    if (cell && j < cell->x.size()) sum[size_t(s)] += cell->x[j];
+                    if (!cell) continue;
+                    if (j < cell->x.size()) sum[size_t(s)] += cell->x[j];
+                    if (set->hasIntegral && j < cell->integral.size()) integral[size_t(s)] += cell->integral[j];
                 }
         }
-        kxAppendC(out, "%.5f  ", energies->y[j] - ef);
-        for (int s = 0; s < channels; ++s) kxAppendC(out, s ? "  %.5f" : "%.5f", sum[size_t(s)]);
-        for (int s = 0; s < channels; ++s) out += "  0.0000";
+        kxAppendC(out, "%.8f", energies->y[j]);
+        for (int s = 0; s < channels; ++s) kxAppendC(out, "  %.8E", sum[size_t(s)]);
+        for (int s = 0; s < channels; ++s) kxAppendC(out, "  %.8E", integral[size_t(s)]);
         out += '\n';
     }
 
     for (size_t m = 0; m < sets; ++m) {
         const dataset* set = block->data.Item(m);
-        kxAppendC(out, " %f %f %i %f   1.0000", emax, emin, int(n), ef);
         const wxString setName = m < block->setNames.GetCount() ? block->setNames[m] : wxString();
+        out += header;
         kxAppendC(out, "; Z= %d;", ElementOf(setName));
         for (const wxString& orbital : block->names2) {
             out += ' ';
             out += orbital.utf8_string();
         }
         out += '\n';
-        for (size_t j = 0; j < n; ++j) {
-            kxAppendC(out, "%.5f", energies->y[j] - ef);
+        for (size_t line = 0; line < lines; ++line) {
+            const size_t j = point(line);
+            kxAppendC(out, "%.8f", energies->y[j]);
             for (int r = 0; r < nSub; ++r)
                 for (int s = 0; s < nSpin; ++s) {
                     const _datapoints* cell = set->Get_Set(r, s);
-                    if (cell && j < cell->x.size())
-                        kxAppendC(out, "  %.5f", cell->x[j]);
-                    else
-                        out += "  0.00000";
+                    kxAppendC(out, "  %.8E", cell && j < cell->x.size() ? cell->x[j] : 0.0);
                 }
             out += '\n';
         }

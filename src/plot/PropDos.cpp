@@ -27,6 +27,16 @@ namespace {
 
 const char* const kPropDosCorrupt = "Corrupt File?\nAborting!";
 
+// What a DOSCAR that stops at `what` keeps: the total DOS and the projected DOS of the first
+// `atoms` atoms.
+wxString DosKeptText(const wxString& path, const wxString& what, int atoms)
+{
+    const wxString shown = atoms > 1   ? wxString::Format("the pages show the total DOS and atoms 1 to %d only.", atoms)
+                           : atoms == 1 ? wxString("the pages show the total DOS and atom 1 only.")
+                                        : wxString("the page shows the total DOS only.");
+    return "The file is not whole:\n" + (path.empty() ? wxString() : path + ": ") + what + "; " + shown;
+}
+
 // The cores this process may run on (fewer than the machine has when it is pinned to some).
 unsigned UsableCores()
 {
@@ -243,7 +253,12 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         }
         return GetLine();
     };
-    if (atEnd()) return false;
+    if (resume && dos_ && dos_->stopped) return false;
+    if (atEnd()) {
+        // An empty file is told; the end after the last page ends the pages in silence.
+        if (!resume && blocksRead == 0) kxGetUi().Message(kxPropCorruptText(readPath_, "the file is empty."));
+        return false;
+    }
 
     auto block = std::make_shared<_ldospd>();
     page->propData = block;
@@ -257,6 +272,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
                 kxGetUi().Message(kPropDosCorrupt);
                 return false;
             }
+            if (i == 1) dos_->ions = kxPropCount(Line());
             if (i == 5) {
                 const std::string line5(Line());
                 dos_->shift = line5.find("LOBSTER") != std::string::npos &&
@@ -319,11 +335,11 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         std::vector<std::string_view> labelWords;
         kxSplitBlanks(labelPart, labelWords);
         const int n = int(block->setNames.GetCount());
-        wxString name;
-        if (labelWords.size() < 2)
-            name = wxString::Format(doe ? "DOE%d" : "DOS%d", n + 1);
-        else
-            name = AtomSymbol(kxPropAtoi(labelWords[1])) + wxString::Format("%d", n + 1);
+        // A set of an element is named after it; one without (every VASP set, and the sets the
+        // program writes for them with Z = -1) by its number as a DOS set.
+        const wxString symbol = labelWords.size() < 2 ? wxString() : AtomSymbol(kxPropAtoi(labelWords[1]));
+        const wxString name =
+            symbol.empty() ? wxString::Format(doe ? "DOE%d" : "DOS%d", n + 1) : symbol + wxString::Format("%d", n + 1);
         wxArrayString orbitalNames;
         for (size_t w = 2; w < labelWords.size(); ++w)
             orbitalNames.Add(wxString::FromUTF8(labelWords[w].data(), labelWords[w].size()));
@@ -352,6 +368,20 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         }
         const bool kept = Read_SingleVaspDos(block->nSets + 1, block->nSub, block->nSpin, dos_->nedos,
                                              block.get(), dos_->shift, false);
+        if (!kept && blocksRead > 0) {
+            // A projected block cut short or damaged: the atoms before it are whole, the rest of
+            // the file is not read, and the page says which atoms it holds.
+            const int atom = blocksRead;
+            // (A line broken by a cut is the file's last: its end is the file's.)
+            const bool ends = atEnd() || (kxPropFileEndsInsideLine(readPath_) && (!GetLine() || reader->eof()));
+            const wxString where = ends ? wxString("the file ends inside") : wxString("a line is damaged in");
+            kxGetUi().Message(DosKeptText(readPath_, where + wxString::Format(" the projected DOS of atom %d%s", atom,
+                                                     dos_->ions >= atom ? wxString::Format(" of %d", dos_->ions) : wxString()),
+                                          atom - 1));
+            dos_->stopped = true;
+            open = false;
+            break;
+        }
         if (kept) {
             block->setNames.Add(name);
             if (!orbitalNames.IsEmpty()) block->names2 = orbitalNames;
@@ -378,9 +408,24 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         }
     }
     bulk.Finish(xSeeded_);
+    // Blocks read whole up to the end of the file, but the file was cut (its last line has no
+    // end), or it holds fewer projected blocks than the atoms of its line 1.
+    if (!dos_->stopped && atEnd() && !block->data.IsEmpty()) {
+        const int atoms = blocksRead - 1;
+        const bool cutLine = kxPropFileEndsInsideLine(readPath_);
+        if (cutLine || (atoms > 0 && dos_->ions > atoms)) {
+            const wxString after =
+                atoms > 0 ? wxString::Format("after the projected DOS of atom %d", atoms) +
+                                (dos_->ions > atoms ? wxString::Format(" of %d", dos_->ions) : wxString())
+                          : wxString("after the total DOS");
+            kxGetUi().Message(
+                DosKeptText(readPath_, "the file ends " + wxString(cutLine ? "inside a line " : "") + after, atoms));
+            dos_->stopped = true;
+        }
+    }
     // A page whose every block was cut short or malformed shows nothing: the file is broken.
     if (block->data.IsEmpty()) {
-        kxGetUi().Message(kPropDosCorrupt);
+        if (!dos_->stopped) kxGetUi().Message(kPropDosCorrupt);
         return false;
     }
     return true;

@@ -180,8 +180,16 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
     const bool perAtom = ui.perAtomCheck.checked;
     auto num = [](const kxPropCtrl& c) { return c.exists ? matof(c.text) : 0.0; };
     const double xlo = ui.xMinText.enabled ? num(ui.xMinText) : 0, xhi = ui.xMaxText.enabled ? num(ui.xMaxText) : 0;
-    const double x2lo = ui.x2MinText.enabled ? num(ui.x2MinText) : 0;
-    const double x2hi = ui.x2MaxText.enabled ? num(ui.x2MaxText) : 0;
+    // The integral of a curve that is not energy-resolved runs along the curve's own x (a count of
+    // neighbours along the distance of its g): its x axis is the curve's, one scale for both.
+    const bool integralAlongX =
+        !In(page->dataSubKind, {PLOTCLASS_DOS, PLOTCLASS_COHP, PLOTCLASS_BAND, PLOTCLASS_FATBAND});
+    if (integralAlongX && ui.x2MinText.exists && ui.xMinText.enabled) {
+        ui.x2MinText.text = ui.xMinText.text;
+        ui.x2MaxText.text = ui.xMaxText.text;
+    }
+    const double x2lo = integralAlongX ? xlo : ui.x2MinText.enabled ? num(ui.x2MinText) : 0;
+    const double x2hi = integralAlongX ? xhi : ui.x2MaxText.enabled ? num(ui.x2MaxText) : 0;
     const PageState& yFrom = ui.firstRangeCheck.checked ? first->ui : ui;
     const double ylo = num(yFrom.yMinText), yhi = num(yFrom.yMaxText);
     const double y2lo = num(yFrom.y2MinText), y2hi = num(yFrom.y2MaxText);
@@ -198,7 +206,7 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
     }
     if (ui.showFermiCheck.exists) {
         const kxPropCtrl& box = followSel ? first->ui.showFermiCheck : ui.showFermiCheck;
-        block->drawFlag = box.exists && box.checked ? 1 : 0;
+        block->drawFlag = page->fermiKnown && box.exists && box.checked ? 1 : 0;
     } else {
         block->drawFlag = 0;
     }
@@ -259,6 +267,11 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         e.C = {0};
         e.N = countOf(0);
     } else {
+        // LOBSTER lists the mean of its bonds as "Average" before them: nothing chosen stands for
+        // the bonds, not for the bonds and their mean once more.
+        if (In(kind, {FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR}) && !page->singleSelect)
+            for (size_t i = 0; i < lists.classList.entries.size() && i < block->setNames.size(); ++i)
+                if (block->setNames[i] != "Average") lists.classList.Select(int(i));
         e.C = Selection(lists.classList, page->singleSelect);
         grow(e.C);
     }

@@ -350,6 +350,7 @@ void kxPropertyModel::BuildSettingsTab(kxPropPage* page, int before)
         // Bands whose file gave a Fermi energy (a vasprun.xml) are drawn against it as a DOS is;
         // the others wait for one typed into the entry.
         const bool fermiKnown = page->propData && page->propData->fermi != 0;
+        page->fermiKnown = fermiKnown;
         fermiBoxes(fermiKnown);
         fermiEntry();
         if (fermiKnown) ui.fermiText.text = wxString::Format("%.4f", page->propData->fermi);

@@ -361,6 +361,8 @@ void kxPropertyModel::CheckBoxAction(kxPropPage* page, int id)
                               &ui.showYZeroCheck, &ui.relFermiCheck, &ui.showFermiCheck, &ui.fitXButton,
                               &ui.fitYButton, &ui.redrawButton, &ui.firstRangeCheck})
             c->enabled = enable;
+        // The Fermi boxes wait for a Fermi energy the page does not know.
+        ui.relFermiCheck.enabled = ui.showFermiCheck.enabled = enable && page->fermiKnown;
         ui.smoothChoice.enabled = enable;
         ui.unitChoice.enabled = enable;
         const bool yRange = enable && !ui.firstRangeCheck.checked;
@@ -457,10 +459,12 @@ void kxPropertyModel::CheckBoxAction(kxPropPage* page, int id)
             // The entry shows the Fermi energy in the page's unit; the block keeps the file's.
             if (page->propData && page->unitFactor != 0)
                 page->propData->fermi = double(matof(ui.fermiText.text) / page->unitFactor);
+            page->fermiKnown = true;
         } else {
             ui.showFermiCheck.checked = false;
             ui.relFermiCheck.enabled = false;
             if (page->propData) page->propData->fermi = 0;
+            page->fermiKnown = false;
         }
         break;
     case ID_PROP_REDRAW:

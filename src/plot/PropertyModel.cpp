@@ -58,8 +58,12 @@ void kxPropertyModel::SetLineText(const std::string& text)
 
 void kxPropertyModel::Warn(const wxString& text)
 {
+    const bool said = statusText == text;
     statusColour = rgbcolor{255, 0, 0};
     statusText = text;
+    // A run without a person shows no message line: the warning is told where its messages go,
+    // once while the line holds it.
+    if (!said && core_ && core_->hideWindow) kxGetUi().Message(text);
 }
 
 void kxPropertyModel::PointDensityWarning(double step, const wxString& what, const wxString& thisFile)
@@ -244,6 +248,7 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
     // reason alone, not with whatever the reader made of its cut text.
     kxHeldMessages held;
     bool ok = false;
+    readPath_ = fileName;
     switch (kind) {
     case FMT_LMTO_DOS:
         page->dataSubKind = PLOTCLASS_DOS;

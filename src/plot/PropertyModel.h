@@ -58,6 +58,9 @@ struct kxPropPage {
     int activeCurve = 0;
     bool smoothOn = false;
     int relFermi = 0;
+    // Whether the page knows its Fermi energy: a band file that gives none (an EIGENVAL) has no
+    // "E_F" to draw until one is typed into its entry.
+    bool fermiKnown = true;
     int anyIntegral = 0;
     // Display switches, mirrors of the boxes of the same names.
     int16_t showTitle = 0, showXLabel = 0, showYLabel = 0, showXTics = 0, showYTics = 0;
@@ -370,7 +373,11 @@ private:
         std::string pending;
         bool havePending = false;
         bool prefetched = false;  // the file's pages were touched ahead of the reading
+        int ions = 0;             // the atom count of line 1
+        bool stopped = false;     // a damaged block ended the file's pages
     };
+    // The file being read by Import_Props, for the messages of its readers.
+    wxString readPath_;
     bool ReadDosPage(kxPropPage* page, int kind);
     // The blocks of the DOSCAR page being read whose lines were taken in bulk: their numbers are
     // parsed on worker threads; null outside ReadDosPage.

@@ -43,6 +43,67 @@ int kxPropCount(std::string_view s)
     return int(negative ? -v : v);
 }
 
+bool kxPropIsNumber(std::string_view w)
+{
+    while (!w.empty() && (w.back() == '\r' || w.back() == '\t')) w.remove_suffix(1);
+    while (!w.empty() && w.front() == '\t') w.remove_prefix(1);
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i, ++digits;
+    if (i < w.size() && w[i] == '.') {
+        ++i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == w.size();
+}
+
+bool kxPropIsInteger(std::string_view w)
+{
+    while (!w.empty() && (w.back() == '\r' || w.back() == '\t')) w.remove_suffix(1);
+    while (!w.empty() && w.front() == '\t') w.remove_prefix(1);
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    if (i == w.size()) return false;
+    for (; i < w.size(); ++i)
+        if (w[i] < '0' || w[i] > '9') return false;
+    return true;
+}
+
+bool kxPropLeadingNumbers(const std::vector<std::string_view>& words, size_t count)
+{
+    if (words.size() < count) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (!kxPropIsNumber(words[i])) return false;
+    return true;
+}
+
+bool kxPropFileEndsInsideLine(const wxString& path)
+{
+    if (path.empty()) return false;
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        last = '\n';
+    ::close(fd);
+    return last != '\n';
+}
+
+wxString kxPropCorruptText(const wxString& path, const wxString& why)
+{
+    return "Corrupt File?\nAborting!\n" + (path.empty() ? wxString() : path + ": ") + why;
+}
+
 void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words)
 {
     words.clear();

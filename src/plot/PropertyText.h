@@ -20,6 +20,22 @@ int kxPropAtoi(std::string_view s);
 // there is no number, limited to the int range.
 int kxPropCount(std::string_view s);
 
+// Whether `word` is a number as the files write them (an optional sign, digits with a decimal point,
+// an optional exponent), and nothing else.
+bool kxPropIsNumber(std::string_view word);
+// Whether `word` is a decimal integer (an optional sign and digits), and nothing else.
+bool kxPropIsInteger(std::string_view word);
+// Whether the first `count` words are numbers (false when there are fewer).
+bool kxPropLeadingNumbers(const std::vector<std::string_view>& words, size_t count);
+
+// The message of a property file that is not what its door reads, or is cut short or damaged:
+// "Corrupt File?\nAborting!", the file and what is wrong with it.
+wxString kxPropCorruptText(const wxString& path, const wxString& why);
+
+// Whether the file at `path` ends inside a line: it is not empty and its last byte is no line
+// feed. The programs whose files the property doors read end every line, so such a file was cut.
+bool kxPropFileEndsInsideLine(const wxString& path);
+
 // Whether `line` holds `what`.
 inline bool kxHas(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }
 

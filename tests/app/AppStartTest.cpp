@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/AppStart.h"
 #include "model/AddHelp.h"
 #include "support/TestSupport.h"
@@ -85,6 +87,38 @@ TEST(AppStart, WindowPlacementLeavesTheMenuBarFreeAndStaysOnTheScreen)
     EXPECT_FALSE(kxWindowPlacedWell({800, 0, 632, 200}, main, 30, area));
     EXPECT_TRUE(kxWindowPlacedWell({800, 0, 480, 200}, main, 30, area));
     EXPECT_TRUE(kxWindowPlacedWell({0, 30, 1280, 994}, main, 30, area));
+}
+
+// Windows that open one after another, for a main window 800 x 600 at the corner whose menu bar is
+// 30 rows high: each goes where it covers none of those already shown while the screen has room,
+// nearest to where it would go alone and off the main window's view where it can; with no room
+// left it goes there all the same.
+TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
+{
+    const kxRect main{0, 0, 800, 600};
+    const struct {
+        const char* what;
+        kxRect area;
+        std::vector<kxRect> taken;
+        int w, h;
+        kxRect expected;
+    } cases[] = {
+        {"nothing shown", {0, 0, 1280, 1024}, {}, 300, 400, {800, 0, 300, 400}},
+        {"below the first beside the main window", {0, 0, 1280, 1024}, {{800, 0, 300, 400}}, 300, 400,
+         {800, 400, 300, 400}},
+        {"beside the first when below is full", {0, 0, 1280, 1024}, {{800, 0, 300, 800}}, 150, 400, {1100, 0, 150, 400}},
+        {"a plot's control below the plot", {0, 0, 1920, 1080}, {{800, 0, 1000, 700}}, 500, 300, {800, 700, 500, 300}},
+        {"under the main window when the side is full", {0, 0, 1280, 1024}, {{800, 0, 480, 1024}}, 400, 300,
+         {400, 600, 400, 300}},
+        {"no room anywhere: where it goes alone", {0, 0, 1024, 768}, {{0, 30, 1024, 738}}, 300, 400,
+         {724, 30, 300, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kxRect p = kxPlaceWindowAmong(main, 30, c.area, c.w, c.h, c.taken);
+        EXPECT_TRUE(p == c.expected) << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        EXPECT_TRUE(kxWindowPlacedWell(p, main, 30, c.area));
+    }
 }
 
 TEST(AppStart, Titles)

@@ -515,12 +515,13 @@ TEST(CrystalInputWriters, FploOfAMonoclinicCrystal)
                                "{\"Na\",{  0.1200,  0.2300,  0.3400}}\n"
                                ",{\"Cl\",{  0.6100,  0.0800,  0.7700}}\n};\n\n};\n");
 
-    // 2 x 2 x 1 cells double a' and b'; a hidden independent atom is neither written nor counted.
+    // The group's independent atoms belong to its own cell, however many cells are shown; a hidden
+    // independent atom is neither written nor counted.
     r->cell->SetUOM(0, 0, 0, 2, 2, 1);
     r->curGStep->atomLagen->Item(0)->SetDShow(0, 0, false);
     ex.Make_FPLOFile(false);
     const std::string text = CrystalInputWritersText(ex);
-    EXPECT_NE(text.find("={\n10.2000000000,12.4000000000,7.3000000000};\n"), std::string::npos);
+    EXPECT_NE(text.find("={\n5.1000000000,6.2000000000,7.3000000000};\n"), std::string::npos);
     EXPECT_NE(text.find("int nsort=1;\n\n    struct {char[2] element;real tau[3];} wyckoff_positions[nsort]\n={\n"
                         "{\"Cl\",{  0.6100,  0.0800,  0.7700}}\n};\n"),
               std::string::npos);

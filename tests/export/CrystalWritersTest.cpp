@@ -142,8 +142,8 @@ TEST(CrystalWriters, ViewkelTexts)
     KorvixMolecule* doc = w.OpenSchakal("cscl", "TITL c\nCELL 4 4 4 90 90 90\nSP Pm-3m\nATOM Cs1 0 0 0\nATOM Cl1 0.5 0.5 0.5\n");
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();
-    const int all = int(m->atoms->GetCount());
-    // The chlorine at the centre is hidden: counted in the first line, not written.
+    // The chlorine at the centre is hidden: not written, nor counted in the first line, which
+    // counts the lines that follow.
     kvo_atom* centre = nullptr;
     for (kvo_atom* a : *m->atoms)
         if (a->GetType() == 17) centre = a;
@@ -152,12 +152,13 @@ TEST(CrystalWriters, ViewkelTexts)
     kxExportCore ex(&w.core, doc);
     ASSERT_EQ(ex.Make_VIEWKELFile(false), kxWritten::Text);
     const std::string text = CrystalWritersText(ex);
-    const std::string head = "# NUMBER OF ATOMS: \n  \t" + std::to_string(all) + " \n# Positions of atoms from crystal coordinates\n";
+    const std::string head = "# NUMBER OF ATOMS: \n  \t1 \n# Positions of atoms from crystal coordinates\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string tail = "#Dimensionality: 3\n#Lattice Vectors\n(a) 4.000 0.000 0.000\n(b) 0.000 4.000 0.000\n(c) 0.000 0.000 4.000\n";
     ASSERT_GE(text.size(), head.size() + tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    // One numbered line per shown atom of the cell: the caesium atoms at its corners.
+    // One numbered line per shown atom of the cell: the caesium the view draws at its eight
+    // corners is one atom.
     std::istringstream lines(text.substr(head.size(), text.size() - head.size() - tail.size()));
     int n = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -170,7 +171,7 @@ TEST(CrystalWriters, ViewkelTexts)
         EXPECT_EQ(symbol, "Cs");
         for (double v : {x, y, z}) EXPECT_TRUE(std::fabs(v) < 1e-3 || std::fabs(std::fabs(v) - 4) < 1e-3) << line;
     }
-    EXPECT_EQ(n, all - 1);
+    EXPECT_EQ(n, 1);
 
     KorvixMolecule* molecule = w.NewDocument("water");
     ExportWorld::AddAtom(molecule->CurMol(), 8, 0, 0, 0);

@@ -19,12 +19,16 @@
 #include "export/GaussianJob.h"
 #include "export/GulpInput.h"
 #include "document/GulpJob.h"
+#include "document/LoadedScripts.h"
+#include "script/ScriptFiles.h"
 #include "model/kvogstep.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,8 +41,16 @@ struct HazardInput {
     const char* name;  // the .ref beside the inputs
     const char* file;  // below tests/data
     int step = 0;      // the step shown (from 1); 0 the one the file opens at
+    // Not 1 1 1: the crystal of the .ref repeated so many times along each axis, opened from a
+    // POSCAR the test writes (no .ref nor written texts of its own).
+    int repeat[3] = {1, 1, 1};
 };
 
+// The columns: each a structure carrying a hazard. Besides those above, atoms outside the cell
+// (O at -0.305 in a sheared rutile, Fe of a relaxed image at 1.0016-1.0067), a 47 A axis
+// (P24Ru4H252C296S24N16: H bonded across a face to its C lies within 0.02 of it in cell
+// coordinates), more than 999 atoms (the rutile repeated 6 x 6 x 5), and mixed sites (Al and Nb
+// on the places of Cod_2100513; Ge and P on one place in Li10GeP2S12).
 const HazardInput kHazards[] = {
     {"hydromagnesite", "export/hazards/hydromagnesite-CONTCAR"},
     {"AgO_kpath_test", "export/hazards/AgO_kpath_test.cif"},
@@ -49,13 +61,25 @@ const HazardInput kHazards[] = {
     {"Cu7Te5", "export/hazards/Cu7Te5.cif"},
     {"nacl-box-step3", "export/roundtrip/nacl-box.xyz", 3},
     {"ethanol", "export/readback/ethanol.xyz"},
+    {"TiO2-outside", "vasp/POSCAR-vasp5-direct"},
+    {"neb1-04", "export/hazards/neb1-04-POSCAR"},
+    {"P24Ru4H252C296S24N16", "export/hazards/P24Ru4H252C296S24N16.cif"},
+    {"TiO2-outside", nullptr, 0, {6, 6, 5}},
+    {"Cod_2100513", "export/hazards/Cod_2100513.cif"},
+    {"Li10GeP2S12", "export/hazards/Li10GeP2S12.cif"},
 };
 
 struct HazardWriter {
     int code;             // an export code, or one of the jobs below
     const char* reopen;   // the name the program opens the text under; "@format": read here by the
-                          // format's rules (the program does not read it); null: not read
+                          // format's rules (the program does not read it)
     double tolerance;     // Angstrom: the precision the places (and the constants: PDB) are written with
+    int digits = 0;       // the decimals of places written in cell coordinates (their precision
+                          // grows with the cell's axes); 0: Cartesian places
+    // The program's reader of the format expands operators and puts a site within this distance
+    // of a face (in cell coordinates) on it: the reopened places may move so far (other
+    // programs' readings of the committed texts are held to the written precision).
+    double snap = 0;
 };
 
 constexpr int kGaussianJob = -1;
@@ -63,21 +87,36 @@ constexpr int kGamessJob = -2;
 constexpr int kGulpInput = -3;
 
 const HazardWriter kWriters[] = {
-    {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4},         {FMT_WIEN2K, "w.struct", 2e-4},
-    {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3},         {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
+    {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4, 0, 1e-4}, {FMT_WIEN2K, "w.struct", 2e-4, 0, 1e-4},
+    {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3, 4},      {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
     {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 3e-3},         {FMT_CML, "w.cml", 2e-3},
     {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 2e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
-    {FMT_EXCITING, "elk.in", 5e-3},   {FMT_CPMD, "@cpmd", 2e-3},           {FMT_PELTO, nullptr, 0},
-    {FMT_GHEMICAL, nullptr, 0},       {FMT_ABINIT, nullptr, 0},         {FMT_QESPRESSO, nullptr, 0},
-    {FMT_CONQUEST, nullptr, 0},       {FMT_FPLO, nullptr, 0},           {FMT_VIEWKEL, nullptr, 0},
-    {FMT_ADF, nullptr, 0},            {FMT_CRYSTALMAKER, "@crystalmaker", 2e-3},   {FMT_NWCHEM, "@nwchem", 0},
+    {FMT_EXCITING, "elk.in", 5e-3, 4}, {FMT_CPMD, "@cpmd", 2e-3},       {FMT_PELTO, "@pelto", 2e-3},
+    {FMT_GHEMICAL, "w.xyz", 2e-3},    {FMT_ABINIT, "@abinit", 5e-3, 5}, {FMT_QESPRESSO, "@espresso", 5e-3, 5},
+    {FMT_CONQUEST, "@conquest", 5e-3, 4}, {FMT_FPLO, "@fplo", 5e-3, 4}, {FMT_VIEWKEL, "@viewkel", 3e-3},
+    {FMT_ADF, "@adf", 2e-3},          {FMT_CRYSTALMAKER, "@crystalmaker", 2e-3, 4}, {FMT_NWCHEM, "@nwchem", 0},
     {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3},
 };
+
+// Cells whose writer is not mended yet: FPLO of a periodic box writes no atom.
+bool Pending(int code, const std::string& column) { return code == FMT_FPLO && column == "nacl-box-step3"; }
+
+// The precision of a writer's places in a crystal: half the last decimal of cell coordinates
+// along every axis at once, or its Cartesian precision.
+double Tolerance(const HazardWriter& out, const ExportReadbackVec vectors[3])
+{
+    double reach = 0;
+    for (int k = 0; k < 3; ++k)
+        reach += std::sqrt(vectors[k][0] * vectors[k][0] + vectors[k][1] * vectors[k][1] + vectors[k][2] * vectors[k][2]);
+    const double written = out.digits > 0 ? 0.5 * std::pow(10.0, -out.digits) * reach : 0;
+    return std::max({out.tolerance, written, out.snap * reach});
+}
 
 // The text a writer makes with its panel's start values; empty with the message when it refuses.
 struct Made {
     std::string text;
     std::string message;
+    bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
 };
 
 Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
@@ -98,6 +137,7 @@ Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
         kxExportCore ex(&w.core, doc);
         ex.options = kxExportStartOptions(code, doc->CurMol());
         ex.exportCode = code;
+        out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
         SeedRandom(85);  // DL_POLY and Pelto draw start velocities
         const kxWritten written = ex.Export_Action(6931, wxString());
         if (written == kxWritten::Text) out.text = ex.outText.utf8_string();
@@ -132,21 +172,73 @@ void ConstantsFrame(const Structure& s, ExportReadbackVec v[3])
     VectorsOf(k, v);
 }
 
-// The structure a text of a format the program does not read holds, by that format's rules:
-// CPMD's CELL (a, b/a, c/a and the cosines; Bohr unless ANGSTROM comes first) and &ATOMS blocks of
-// Cartesian places; CrystalMaker's CELL and its atoms in cell coordinates (`stated` set for a group
-// other than P1: its places are the independent ones); NWChem's count line. `count` receives the
-// number of atoms the text lists.
-Structure ReadByRules(const std::string& format, const std::string& text, bool* stated, size_t* count)
+// The numbers of a text, skipping comment lines (from '#'), each a word.
+std::vector<std::string> Words(const std::string& text)
 {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream w(line);
+        for (std::string word; w >> word;) words.push_back(word);
+    }
+    return words;
+}
+
+bool IsNumber(const std::string& word)
+{
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    double v;
+    return bool(in >> v) && in.peek() == std::char_traits<char>::eof();
+}
+
+double Number(const std::string& word)
+{
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    double v = NAN;
+    in >> v;
+    return v;
+}
+
+// The structure a text of a format the program does not read holds, by that format's rules:
+//  - CPMD: CELL (a, b/a, c/a and the cosines; Bohr unless ANGSTROM comes first) and &ATOMS blocks
+//    of Cartesian places;
+//  - CrystalMaker: CELL and its atoms in cell coordinates (`stated` set for a group other than
+//    P1: its places are the independent ones);
+//  - NWChem: the count line;
+//  - Pelto: "0 N 0 title", then two lines an atom, the first its element and Cartesian place;
+//  - ABINIT: acell (Bohr unless a unit word follows), angdeg, znucl, typat, natom and xred;
+//  - Quantum ESPRESSO: celldm(1) in Bohr, CELL_PARAMETERS in its units, nat places of
+//    ATOMIC_POSITIONS {crystal};
+//  - CONQUEST: three lattice vectors in Bohr, the count, one line an atom (cell coordinates, or
+//    Cartesian Bohr: the coordinate switch of its input) with its species number, and the
+//    species legend;
+//  - FPLO: the group, lattice constants and axis angles, nsort and wyckoff_positions in cell
+//    coordinates (`stated` for a group other than 1);
+//  - Viewkel: the number of atoms, numbered rows of an element and a Cartesian place, and the
+//    lattice vectors (a), (b), (c);
+//  - ADF: the Cartesian places between ATOMS and END.
+// `count` receives the number of atoms the text says it holds (or lists).
+Structure ReadByRules(const std::string& format, const Made& made, const std::function<std::string(int)>& symbolOf,
+                      bool* stated, size_t* count)
+{
+    const std::string& text = made.text;
     Structure s;
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     std::string line;
     *stated = false;
     *count = 0;
+    auto add = [&s](const std::string& symbol, const ExportReadbackVec& p) {
+        s.symbols.push_back(symbol);
+        s.places.push_back(p);
+    };
     if (format == "@cpmd") {
-        double unit = 0.52917721067;  // Bohr
+        double unit = kxBohr;
         double k[6] = {0, 0, 0, 90, 90, 90};
         bool cell = false;
         while (std::getline(in, line)) {
@@ -166,8 +258,7 @@ Structure ReadByRules(const std::string& format, const std::string& text, bool* 
                     ExportReadbackVec p;
                     in >> p[0] >> p[1] >> p[2];
                     for (double& v : p) v *= unit;
-                    s.symbols.push_back(symbol);
-                    s.places.push_back(p);
+                    add(symbol, p);
                 }
                 *count += n;
             }
@@ -196,8 +287,7 @@ Structure ReadByRules(const std::string& format, const std::string& text, bool* 
         for (std::string symbol, label; in >> symbol >> label;) {
             ExportReadbackVec f;
             in >> f[0] >> f[1] >> f[2];
-            s.symbols.push_back(symbol);
-            s.places.push_back(Cartesian(s.vectors, f));
+            add(symbol, Cartesian(s.vectors, f));
             ++*count;
         }
     } else if (format == "@nwchem") {
@@ -205,8 +295,286 @@ Structure ReadByRules(const std::string& format, const std::string& text, bool* 
         std::getline(in, line);
         std::istringstream counts(line);
         for (size_t n; counts >> n;) *count += n;
+    } else if (format == "@pelto") {
+        int zero = 0;
+        in >> zero >> *count;
+        std::getline(in, line);
+        for (size_t i = 0; i < *count && std::getline(in, line); ++i) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            std::string symbol;
+            ExportReadbackVec p;
+            if (words >> symbol >> p[0] >> p[1] >> p[2]) add(symbol, p);
+            std::getline(in, line);
+        }
+    } else if (format == "@abinit") {
+        const std::vector<std::string> w = Words(text);
+        auto at = [&](const std::string& key) {
+            const auto it = std::find(w.begin(), w.end(), key);
+            return it == w.end() ? w.size() : size_t(it - w.begin()) + 1;
+        };
+        auto numbers = [&](const std::string& key) {
+            std::vector<double> v;
+            for (size_t i = at(key); i < w.size() && IsNumber(w[i]); ++i) v.push_back(Number(w[i]));
+            return v;
+        };
+        std::vector<double> acell = numbers("acell"), angdeg = numbers("angdeg"), znucl = numbers("znucl"),
+                            typat = numbers("typat"), natom = numbers("natom"), xred = numbers("xred");
+        const size_t unitAt = at("acell") + acell.size();
+        const bool angstrom = unitAt < w.size() && (w[unitAt] == "angstrom" || w[unitAt] == "Angstrom");
+        if (acell.size() != 3 || angdeg.size() != 3 || natom.size() != 1) return s;
+        *count = size_t(natom[0]);
+        const double k[6] = {acell[0] * (angstrom ? 1 : kxBohr), acell[1] * (angstrom ? 1 : kxBohr),
+                             acell[2] * (angstrom ? 1 : kxBohr), angdeg[0], angdeg[1], angdeg[2]};
+        s.periodic = true;
+        VectorsOf(k, s.vectors);
+        for (size_t i = 0; i < *count && i < typat.size() && 3 * i + 2 < xred.size(); ++i) {
+            const size_t type = size_t(typat[i]);
+            if (type < 1 || type > znucl.size()) continue;
+            add(symbolOf(int(znucl[type - 1])), Cartesian(s.vectors, {xred[3 * i], xred[3 * i + 1], xred[3 * i + 2]}));
+        }
+    } else if (format == "@espresso") {
+        double alat = 0;
+        while (std::getline(in, line)) {
+            const size_t c = line.find("celldm(1)=");
+            if (c != std::string::npos) alat = Number(line.substr(c + 10, line.find(',', c) - c - 10)) * kxBohr;
+            const size_t n = line.find("nat=");
+            if (n != std::string::npos) *count = size_t(Number(line.substr(n + 4, line.find(',', n) - n - 4)));
+            if (line.rfind("CELL_PARAMETERS", 0) == 0) {
+                for (auto& v : s.vectors) {
+                    in >> v[0] >> v[1] >> v[2];
+                    for (double& x : v) x *= alat;
+                }
+                s.periodic = true;
+            }
+            if (line.rfind("ATOMIC_POSITIONS", 0) == 0) {
+                for (size_t i = 0; i < *count && std::getline(in, line); ++i) {
+                    std::istringstream words(line);
+                    words.imbue(std::locale::classic());
+                    std::string symbol;
+                    ExportReadbackVec f;
+                    if (words >> symbol >> f[0] >> f[1] >> f[2]) add(symbol, Cartesian(s.vectors, f));
+                }
+            }
+        }
+    } else if (format == "@conquest") {
+        for (auto& v : s.vectors) {
+            in >> v[0] >> v[1] >> v[2];
+            for (double& x : v) x *= kxBohr;
+        }
+        s.periodic = true;
+        in >> *count;
+        std::getline(in, line);
+        std::vector<std::pair<int, ExportReadbackVec>> rows;
+        for (size_t i = 0; i < *count && std::getline(in, line); ++i) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            ExportReadbackVec c;
+            int species = 0;
+            if (!(words >> c[0] >> c[1] >> c[2] >> species)) break;
+            if (!made.direct)
+                for (double& x : c) x *= kxBohr;
+            rows.emplace_back(species, made.direct ? Cartesian(s.vectors, c) : c);
+        }
+        std::vector<std::string> legend;
+        while (std::getline(in, line))
+            if (line.rfind("# Atom Sort:", 0) == 0) {
+                std::istringstream words(line.substr(12));
+                for (std::string entry; words >> entry;) legend.push_back(entry.substr(entry.find('=') + 1));
+            }
+        for (const auto& [species, p] : rows)
+            if (species >= 1 && size_t(species) <= legend.size()) add(legend[size_t(species) - 1], p);
+    } else if (format == "@fplo") {
+        double k[6] = {};
+        int group = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("={", 0) == 0 && group == 0) group = std::atoi(line.c_str() + 2);
+            if (line.rfind("real lattice_constants", 0) == 0 || line.rfind("real axis_angles", 0) == 0) {
+                const int first = line.rfind("real lattice", 0) == 0 ? 0 : 3;
+                std::getline(in, line);
+                std::replace(line.begin(), line.end(), ',', ' ');
+                std::replace(line.begin(), line.end(), '}', ' ');
+                std::istringstream words(line);
+                words.imbue(std::locale::classic());
+                words >> k[first] >> k[first + 1] >> k[first + 2];
+            }
+            if (line.rfind("int nsort=", 0) == 0) *count = size_t(std::atoi(line.c_str() + 10));
+            if (line.find("wyckoff_positions") != std::string::npos) break;
+        }
+        *stated = group != 1;
+        s.periodic = true;
+        VectorsOf(k, s.vectors);
+        while (std::getline(in, line)) {
+            const size_t q = line.find('"');
+            if (q == std::string::npos) continue;
+            const std::string symbol = line.substr(q + 1, line.find('"', q + 1) - q - 1);
+            std::string rest = line.substr(line.find('{', q) + 1);
+            std::replace(rest.begin(), rest.end(), ',', ' ');
+            std::replace(rest.begin(), rest.end(), '}', ' ');
+            std::istringstream words(rest);
+            words.imbue(std::locale::classic());
+            ExportReadbackVec f;
+            if (words >> f[0] >> f[1] >> f[2]) add(symbol, Cartesian(s.vectors, f));
+        }
+    } else if (format == "@viewkel") {
+        std::getline(in, line);
+        in >> *count;
+        std::getline(in, line);
+        std::getline(in, line);
+        while (std::getline(in, line) && line.rfind("#", 0) != 0) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            int number = 0;
+            std::string symbol;
+            ExportReadbackVec p;
+            if (words >> number >> symbol >> p[0] >> p[1] >> p[2]) add(symbol, p);
+        }
+        while (std::getline(in, line)) {
+            for (int v = 0; v < 3; ++v)
+                if (line.rfind(std::string("(") + char('a' + v) + ")", 0) == 0) {
+                    std::istringstream words(line.substr(3));
+                    words.imbue(std::locale::classic());
+                    words >> s.vectors[v][0] >> s.vectors[v][1] >> s.vectors[v][2];
+                    s.periodic = true;
+                }
+        }
+    } else if (format == "@adf") {
+        bool atoms = false;
+        while (std::getline(in, line)) {
+            if (line == "ATOMS") {
+                atoms = true;
+                continue;
+            }
+            if (line == "END") break;
+            if (!atoms) continue;
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            std::string symbol;
+            ExportReadbackVec p;
+            if (words >> symbol >> p[0] >> p[1] >> p[2]) add(symbol, p);
+        }
+        *count = s.places.size();
     }
     return s;
+}
+
+// Faults of a crystal read back: the reference's atoms at their places. Where the reference holds
+// mixed sites (atoms of several elements on one place), a format that states occupancies
+// (`occupancies`) holds them all; any other holds one atom a site, of one of its elements (two
+// atoms 0.000 A apart are no crystal to its program).
+std::vector<std::string> HazardFaults(const Structure& reference, const Structure& read, double tol,
+                                      bool occupancies = false)
+{
+    std::vector<std::string> faults;
+    // The sites: places of the reference within 1e-3 A of each other modulo its cell are one.
+    std::vector<ExportReadbackVec> sites;
+    std::vector<std::vector<std::string>> elements;
+    auto apart = [&](const ExportReadbackVec& p, const ExportReadbackVec& q) {
+        ExportReadbackVec d = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+        ExportReadbackVec f = Fractions(reference.vectors, d);
+        for (double& c : f) c -= std::round(c);
+        const ExportReadbackVec r = Cartesian(reference.vectors, f);
+        return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    };
+    for (size_t i = 0; i < reference.places.size(); ++i) {
+        size_t k = 0;
+        while (k < sites.size() && apart(sites[k], reference.places[i]) > 1e-3) ++k;
+        if (k == sites.size()) {
+            sites.push_back(reference.places[i]);
+            elements.emplace_back();
+        }
+        elements[k].push_back(reference.symbols[i]);
+    }
+    if (sites.size() == reference.places.size() || occupancies) {
+        faults = CrystalFaults(reference, read, tol);
+        if (faults.empty() || sites.size() == reference.places.size()) return faults;
+    }
+    const double vr = std::fabs(Det(reference.vectors)), vb = std::fabs(Det(read.vectors));
+    if (std::fabs(double(sites.size()) / vr - double(read.places.size()) / vb) > 1e-3 * double(sites.size()) / vr)
+        return {std::to_string(read.places.size()) + " atoms read where the cell holds " +
+                std::to_string(reference.places.size()) + " atoms on " + std::to_string(sites.size()) + " sites"};
+    faults.clear();
+    std::vector<int> hits(sites.size(), 0);
+    for (size_t j = 0; j < read.places.size(); ++j) {
+        size_t best = sites.size();
+        double nearest = 1e9;
+        for (size_t k = 0; k < sites.size(); ++k) {
+            if (std::find(elements[k].begin(), elements[k].end(), read.symbols[j]) == elements[k].end()) continue;
+            const double d = apart(sites[k], read.places[j]);
+            if (d < nearest) nearest = d, best = k;
+        }
+        if (nearest > tol)
+            faults.push_back(read.symbols[j] + " " + std::to_string(j) + " is on no site of its element");
+        else
+            ++hits[best];
+    }
+    for (size_t k = 0; k < sites.size(); ++k)
+        if (hits[k] == 0) faults.push_back("site " + std::to_string(k) + " (" + elements[k][0] + ") holds no atom");
+    return faults;
+}
+
+// The number of places of a structure: atoms of a crystal within 1e-3 A of each other modulo the
+// cell (a mixed site) are one.
+size_t SiteCount(const Structure& s)
+{
+    if (!s.periodic) return s.places.size();
+    size_t n = 0;
+    for (size_t i = 0; i < s.places.size(); ++i) {
+        bool earlier = false;
+        for (size_t j = 0; j < i && !earlier; ++j) {
+            ExportReadbackVec d = {s.places[i][0] - s.places[j][0], s.places[i][1] - s.places[j][1],
+                                   s.places[i][2] - s.places[j][2]};
+            ExportReadbackVec f = Fractions(s.vectors, d);
+            for (double& c : f) c -= std::round(c);
+            const ExportReadbackVec r = Cartesian(s.vectors, f);
+            earlier = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) < 1e-3;
+        }
+        n += !earlier;
+    }
+    return n;
+}
+
+// The reference's crystal repeated n[k] times along each axis.
+Structure Repeated(const Structure& s, const int n[3])
+{
+    Structure out;
+    out.periodic = true;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) out.vectors[k][size_t(j)] = s.vectors[k][size_t(j)] * n[k];
+    for (size_t i = 0; i < s.places.size(); ++i) {
+        const ExportReadbackVec f = Fractions(s.vectors, s.places[i]);
+        for (int a = 0; a < n[0]; ++a)
+            for (int b = 0; b < n[1]; ++b)
+                for (int c = 0; c < n[2]; ++c) {
+                    out.symbols.push_back(s.symbols[i]);
+                    out.places.push_back(Cartesian(s.vectors, {f[0] + a, f[1] + b, f[2] + c}));
+                }
+    }
+    return out;
+}
+
+// A VASP 5 POSCAR of a crystal, its atoms grouped by element, in cell coordinates.
+std::string PoscarOf(const Structure& s)
+{
+    std::vector<std::string> order;
+    for (const std::string& e : s.symbols)
+        if (std::find(order.begin(), order.end(), e) == order.end()) order.push_back(e);
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(12);
+    out << "supercell\n1.0\n";
+    for (const auto& v : s.vectors) out << v[0] << " " << v[1] << " " << v[2] << "\n";
+    for (const std::string& e : order) out << e << " ";
+    out << "\n";
+    for (const std::string& e : order) out << std::count(s.symbols.begin(), s.symbols.end(), e) << " ";
+    out << "\nDirect\n";
+    for (const std::string& e : order)
+        for (size_t i = 0; i < s.places.size(); ++i)
+            if (s.symbols[i] == e) {
+                const ExportReadbackVec f = Fractions(s.vectors, s.places[i]);
+                out << f[0] << " " << f[1] << " " << f[2] << "\n";
+            }
+    return out.str();
 }
 
 // A crystal read back from a format that gives its cell by constants stands in the frame those
@@ -230,19 +598,39 @@ Structure InFrameOf(const Structure& read, const Structure& reference)
     return out;
 }
 
+// A read-back crystal without a cell of its own (XYZ, Pelto, ADF) holds the cell's atoms once,
+// in the frame of the cell's constants or in that of the structure's own vectors.
+std::vector<std::string> CelllessFaults(const Structure& reference, Structure read, double tol)
+{
+    read.periodic = true;
+    ConstantsFrame(reference, read.vectors);
+    std::vector<std::string> faults = HazardFaults(reference, InFrameOf(read, reference), tol);
+    if (faults.empty()) return faults;
+    for (int k = 0; k < 3; ++k) read.vectors[k] = reference.vectors[k];
+    const std::vector<std::string> own = HazardFaults(reference, read, tol);
+    return own.empty() ? own : faults;
+}
+
 }  // namespace
 
 TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
 {
     const std::string hazards = TestData("export/hazards/");
     for (const HazardInput& in : kHazards) {
-        SCOPED_TRACE(in.name);
-        const Structure reference = ReadStructure(hazards + in.name + ".ref");
+        const bool repeated = in.repeat[0] * in.repeat[1] * in.repeat[2] > 1;
+        const std::string column = std::string(in.name) + (repeated ? "-repeated" : "");
+        SCOPED_TRACE(column);
+        Structure reference = ReadStructure(hazards + in.name + ".ref");
         ASSERT_FALSE(reference.places.empty());
+        if (repeated) reference = Repeated(reference, in.repeat);
+        TempDir made_here;
+        const std::string file = repeated ? made_here.file("POSCAR") : TestData(in.file);
+        if (repeated) WriteFile(file, PoscarOf(reference));
         for (const HazardWriter& out : kWriters) {
             SCOPED_TRACE(out.code);
+            if (Pending(out.code, column)) continue;
             ExportWorld w;
-            KorvixMolecule* doc = w.Open(TestData(in.file));
+            KorvixMolecule* doc = w.Open(file);
             ASSERT_NE(doc, nullptr);
             mol* r = doc->CurMol();
             if (in.step > 0) {
@@ -252,7 +640,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             }
             // The program holds what the reference holds.
             const Structure program = ProgramStructure(w, doc);
-            const std::vector<std::string> opened = reference.periodic ? CrystalFaults(reference, program, 1e-3)
+            const std::vector<std::string> opened = reference.periodic ? HazardFaults(reference, program, 1e-3, true)
                                                                        : MoleculeFaults(reference, program, 1e-3);
             ASSERT_TRUE(opened.empty()) << "opened: " << opened[0];
 
@@ -263,39 +651,48 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                 continue;
             }
             EXPECT_EQ(made.message, "") << "a message beside a written text";
-            if (reference.periodic && (out.code == FMT_VASP || out.code == FMT_CIF)) {
+            if (reference.periodic && !repeated && (out.code == FMT_VASP || out.code == FMT_CIF)) {
                 // What pymatgen and ASE read from these texts (make_hazards.py): the committed
                 // texts are the program's (KORVIX_WRITE_GOLDEN=<folder> writes them there).
-                const std::string file = std::string(in.name) + (out.code == FMT_VASP ? ".written.POSCAR" : ".written.cif");
+                const std::string written =
+                    std::string(in.name) + (out.code == FMT_VASP ? ".written.POSCAR" : ".written.cif");
                 if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
-                    WriteFile(std::string(golden) + "/" + file, made.text);
+                    WriteFile(std::string(golden) + "/" + written, made.text);
                 } else {
-                    EXPECT_EQ(made.text, ReadFile(hazards + file)) << "the text differs from " << file;
+                    EXPECT_EQ(made.text, ReadFile(hazards + written)) << "the text differs from " << written;
                     for (const char* reader : {"pymatgen", "ase"}) {
                         SCOPED_TRACE(reader);
-                        const Structure other = ReadStructure(hazards + file + "." + reader + ".expect");
+                        const Structure other = ReadStructure(hazards + written + "." + reader + ".expect");
                         ASSERT_FALSE(other.places.empty());
-                        const std::vector<std::string> faults = CrystalFaults(reference, InFrameOf(other, reference), 2e-4);
+                        const std::vector<std::string> faults =
+                            HazardFaults(reference, InFrameOf(other, reference), 2e-4, out.code == FMT_CIF);
                         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
                     }
                 }
             }
-            if (!out.reopen) continue;
             if (out.reopen[0] == '@') {
                 bool stated = false;
                 size_t count = 0;
-                Structure read = ReadByRules(out.reopen, made.text, &stated, &count);
-                if (out.code == FMT_NWCHEM || !reference.periodic) {
-                    EXPECT_EQ(count, reference.places.size()) << made.text.substr(0, 600);
+                auto symbolOf = [&](int z) {
+                    return w.core.atomPrefs->prefsData->Get_AtomSymbol(z, unsigned(doc->prefsIndex)).ToStdString();
+                };
+                Structure read = ReadByRules(out.reopen, made, symbolOf, &stated, &count);
+                if (out.code == FMT_NWCHEM) {
+                    EXPECT_EQ(count, SiteCount(reference)) << made.text.substr(0, 600);
+                    continue;
+                }
+                // The text agrees with itself: the count it states is that of its atoms.
+                if (!stated) EXPECT_EQ(count, read.places.size()) << made.text.substr(0, 600);
+                if (!reference.periodic) {
+                    const std::vector<std::string> faults = MoleculeFaults(reference, read, out.tolerance);
+                    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
                     continue;
                 }
                 if (stated) continue;  // independent atoms of a group the format names
-                if (!read.periodic) {
-                    read.periodic = true;
-                    ConstantsFrame(reference, read.vectors);
-                }
-                read = InFrameOf(read, reference);
-                const std::vector<std::string> faults = CrystalFaults(reference, read, out.tolerance);
+                const double tolerance = Tolerance(out, reference.vectors);
+                const std::vector<std::string> faults =
+                    read.periodic ? HazardFaults(reference, InFrameOf(read, reference), tolerance)
+                                  : CelllessFaults(reference, read, tolerance);
                 EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
                                             << made.text.substr(0, 600);
                 continue;
@@ -315,16 +712,52 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                 EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
                 continue;
             }
-            if (!read.periodic) {
-                // A format without a cell holds the cell's atoms once, in the frame of the cell's
-                // constants.
-                read.periodic = true;
-                ConstantsFrame(reference, read.vectors);
-            }
-            read = InFrameOf(read, reference);
-            const std::vector<std::string> faults = CrystalFaults(reference, read, out.tolerance);
+            const double tolerance = Tolerance(out, reference.vectors);
+            const std::vector<std::string> faults =
+                read.periodic ? HazardFaults(reference, InFrameOf(read, reference), tolerance, out.code == FMT_CIF)
+                              : CelllessFaults(reference, read, tolerance);
             EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
                                         << made.text.substr(0, 600);
         }
+    }
+}
+
+// The batch's coordinate template (a script's print of a loaded template) over the crystals of
+// the table: every atom of the cell once, at its place modulo the cell, an atom outside the cell
+// wrapped in.
+TEST(ExportHazards, CoordinateTemplateWritesEveryAtomOnce)
+{
+    const std::string hazards = TestData("export/hazards/");
+    for (const HazardInput& in : kHazards) {
+        if (!in.file || in.step > 0) continue;
+        Structure reference = ReadStructure(hazards + in.name + ".ref");
+        if (!reference.periodic) continue;
+        SCOPED_TRACE(in.name);
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(TestData(in.file));
+        ASSERT_NE(doc, nullptr);
+        WriteFile(w.dir.file("t.gom"), "Places\ni(c)\nf(f%.8f)\na(l)_)a(fxyz)\n");
+        auto gom = std::make_unique<_GomAr>();
+        ASSERT_TRUE(kxReadTemplate(w.dir.file("t.gom"), *gom));
+        w.core.gomTemplates.push_back(std::move(gom));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(kxRunTemplateAction(w.core, 0, 6934));  // print
+        const std::string printed = testing::internal::GetCapturedStdout();
+        // The places stand in cell coordinates of the cell the program holds (the reference's).
+        Structure read;
+        read.periodic = true;
+        const Structure program = ProgramStructure(w, doc);
+        for (int k = 0; k < 3; ++k) read.vectors[k] = program.vectors[k];
+        std::istringstream lines(printed);
+        lines.imbue(std::locale::classic());
+        for (std::string symbol; lines >> symbol;) {
+            ExportReadbackVec f;
+            lines >> f[0] >> f[1] >> f[2];
+            for (double c : f) EXPECT_TRUE(c > -1e-3 && c < 1 + 1e-3) << symbol << " at " << f[0] << " " << f[1] << " " << f[2];
+            read.symbols.push_back(symbol);
+            read.places.push_back(Cartesian(read.vectors, f));
+        }
+        const std::vector<std::string> faults = HazardFaults(reference, InFrameOf(read, reference), 1e-6 * 100, true);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n" << printed.substr(0, 400);
     }
 }

@@ -97,18 +97,20 @@ inline Structure ProgramStructure(ExportWorld& w, KorvixMolecule* doc)
     s.periodic = true;
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) s.vectors[k][size_t(j)] = double(r->cell->cellMat[k][j]);
-    std::vector<ExportReadbackVec> folded;
+    // Each place of an element once: two elements on one place (a mixed site) are both kept.
+    std::vector<std::pair<int, ExportReadbackVec>> folded;
     for (kvo_atom* a : *r->atoms) {
         if (a->GetType() < 1) continue;
         veca g;
         Mult_PosRot(a->GetPosRef(step), r->cell->invCellMat, &g);
         ExportReadbackVec f = {g.x - std::floor(g.x + 1e-6), g.y - std::floor(g.y + 1e-6), g.z - std::floor(g.z + 1e-6)};
         bool seen = false;
-        for (const ExportReadbackVec& h : folded)
-            if (std::fabs(h[0] - f[0]) < 1e-5 && std::fabs(h[1] - f[1]) < 1e-5 && std::fabs(h[2] - f[2]) < 1e-5)
+        for (const auto& [type, h] : folded)
+            if (type == a->GetType() && std::fabs(h[0] - f[0]) < 1e-5 && std::fabs(h[1] - f[1]) < 1e-5 &&
+                std::fabs(h[2] - f[2]) < 1e-5)
                 seen = true;
         if (seen) continue;
-        folded.push_back(f);
+        folded.emplace_back(a->GetType(), f);
         s.symbols.push_back(symbol(a->GetType()));
         s.places.push_back(Cartesian(s.vectors, f));
     }
@@ -181,6 +183,28 @@ inline std::vector<std::string> MoleculeFaults(const Structure& a, const Structu
         if (!found) faults.push_back(a.symbols[i] + " " + std::to_string(i) + " has no partner");
     }
     return faults;
+}
+
+// A periodic structure in the frame its cell constants make (a along x, b in the xy plane), each
+// atom at its own cell coordinates: two readings of one crystal compare whatever frame each file
+// put its vectors in.
+inline Structure StandardFrame(const Structure& s)
+{
+    if (!s.periodic) return s;
+    auto dot = [](const ExportReadbackVec& x, const ExportReadbackVec& y) {
+        return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+    };
+    const double a = std::sqrt(dot(s.vectors[0], s.vectors[0])), b = std::sqrt(dot(s.vectors[1], s.vectors[1])),
+                 c = std::sqrt(dot(s.vectors[2], s.vectors[2]));
+    const double ca = dot(s.vectors[1], s.vectors[2]) / (b * c), cb = dot(s.vectors[0], s.vectors[2]) / (a * c),
+                 cg = dot(s.vectors[0], s.vectors[1]) / (a * b), sg = std::sqrt(std::max(0.0, 1 - cg * cg));
+    Structure out = s;
+    out.vectors[0] = {a, 0, 0};
+    out.vectors[1] = {b * cg, b * sg, 0};
+    const double cy = (ca - cb * cg) / sg;
+    out.vectors[2] = {c * cb, c * cy, c * std::sqrt(std::max(0.0, 1 - cb * cb - cy * cy))};
+    for (size_t k = 0; k < s.places.size(); ++k) out.places[k] = Cartesian(out.vectors, Fractions(s.vectors, s.places[k]));
+    return out;
 }
 
 }  // namespace kxExportStructures

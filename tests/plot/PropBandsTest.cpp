@@ -268,8 +268,11 @@ TEST(PropertyBands, BrokenEigenvalFiles)
         {"fewer than seven lines", "    2    2    1    1\n  a\n  b\n  CAR\n", false},
         {"empty first line", "\n" + good.substr(good.find('\n') + 1), false},
         {"band count beyond the file", "    2    2    1    1\n a\n b\n c\n d\n  8 1 900000000\n\n 0 0 0 1\n", false},
-        {"truncated in a band list", good.substr(0, good.size() - 12), true},
-        {"non-numeric energies", "    2    2    1    1\n a\n b\n c\n d\n  8 1 2\n\n x y z\n 1 abc\n 2 -\n", true},
+        // The counts of the header are what the file must hold: a cut or a wrong line is told.
+        {"truncated in a band list", good.substr(0, good.size() - 12), false},
+        {"cut inside its last number", good.substr(0, good.size() - 3), false},
+        {"non-numeric energies", "    2    2    1    1\n a\n b\n c\n d\n  8 1 2\n\n x y z\n 1 abc\n 2 -\n", false},
+        {"spin count not 1 or 2", "    2    2    1    0\n a\n b\n c\n d\n  8 1 1\n\n 0 0 0 1\n 1 -5\n", false},
         {"binary", std::string("\x01\x02\xff\xfe\n\0\0\x7f", 8) + std::string(300, '\xfa'), false},
     };
     for (const Case& c : cases) {
@@ -282,7 +285,8 @@ TEST(PropertyBands, BrokenEigenvalFiles)
             ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
             EXPECT_TRUE(w.rec.ui.Messages()[0].Contains(": the file holds binary content")) << w.rec.ui.Messages()[0];
         } else if (!c.loaded) {
-            EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropBandsCorrupt});
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith(kPropBandsCorrupt)) << w.rec.ui.Messages()[0];
         }
     }
 }
@@ -543,18 +547,49 @@ TEST(PropertyFatBands, HandMadeFatbandFiles)
          {"Si1_3s", "Si1_3p"}, 2, -1.5, {0.2, 0.6}},
         {"header without a colon gives no sets", "LOBSTER FATBAND\n# K\n1 2 3\n", {}, 1, 0, {}},
         {"no closing mark", "# FATBAND\n# K-Point 1\n1 -3 0.1\n1 -2 0.2\n", {"FATBAND"}, 2, 0, {0.1}},
-        {"non-numeric", "# FATBAND\n# K\nx y z\n", {"FATBAND"}, 1, 0, {0}},
-        {"empty", "", {"FATBAND"}, 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PropertyWorld w;
         kxPropPage* page = PropBandsReadText(w, FMT_LOBSTER_FATBAND, "FATBAND.lobster", c.text);
         ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(w.rec.ui.Messages().empty());
         const _ldospd& b = *page->propData;
         EXPECT_EQ(Names(b.setNames), c.names);
         EXPECT_EQ(b.nSub, c.rows);
         EXPECT_EQ(b.fermi, c.fermi);
         if (!c.names.empty() && c.rows > 0) { EXPECT_EQ(b.data.Item(b.data.size() - 1)->Get_Set(0, 0)->b, c.weights); }
     }
+}
+
+// A fat-band file is what its first line names, with the band count it states in every k-point
+// and the k-point, the energy and a weight on every band line: anything else is told, no page.
+TEST(PropertyFatBands, BrokenFatbandFilesGiveNoPage)
+{
+    const std::string good = "# FATBAND for si 3p NBANDS 2\n# K-Point 1 : 0 0 0\n1 -3 0.1\n1 -2 0.2\n"
+                             "# K-Point 2 : 0.1 0 0\n2 -3.5 0.5\n2 -2.5 0.7\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "the file is empty."},
+        {"first line names no fat bands", "data_Li2O\n_cell_length_a 4.6\n", "line 1 does not name"},
+        {"non-numeric", "# FATBAND\n# K\nx y z\n", "line 3 should be band 1 of k-point 1"},
+        {"fewer bands than line 1 states", "# FATBAND for si 3p NBANDS 3\n# K\n1 -3 0.1\n1 -2 0.2\n# K\n",
+         "holds 2 bands where line 1 states 3"},
+        {"cut inside the last k-point", good.substr(0, good.size() - 12), "k-point 2 ends after 1 of its 2 bands"},
+        {"header only", "# FATBAND for si 3p NBANDS 2\n# K-Point 1 : 0 0 0\n", "holds no band"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyWorld w;
+        EXPECT_EQ(PropBandsReadText(w, FMT_LOBSTER_FATBAND, "FATBAND.lobster", c.text), nullptr);
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith(kPropBandsCorrupt)) << w.rec.ui.Messages()[0];
+        EXPECT_TRUE(w.rec.ui.Messages()[0].Contains(c.says)) << w.rec.ui.Messages()[0];
+    }
+    PropertyWorld w;
+    EXPECT_NE(PropBandsReadText(w, FMT_LOBSTER_FATBAND, "FATBAND.lobster", good), nullptr);
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
 }

@@ -434,7 +434,7 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
     for (int i = 0; i < 600; ++i) binary += char((i * 37 + 11) % 256);
     const std::string good = TotalOnlyDoscar(21);
     const Case cases[] = {
-        {"empty", "", false},
+        {"empty", "", true},
         {"four lines", " 1\n 2\n 3\n 4\n", true},
         {"truncated total block", good.substr(0, good.size() / 2), true},
         {"non-numeric header", " 1\n x\n x\n CAR\n s\n abc def ghi jkl\n 1 2 3\n", true},
@@ -454,10 +454,60 @@ TEST(PropertyDoscar, BrokenFilesGiveNoPage)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_TRUE(messages[0].StartsWith("Can not open file for reading!\n" + path + ": the file holds binary content"))
                 << messages[0];
-        } else if (c.message)
-            EXPECT_EQ(messages, std::vector<wxString>{kPropertyReadersCorrupt});
-        else
+        } else if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].StartsWith(kPropertyReadersCorrupt)) << messages[0];
+        } else
             EXPECT_TRUE(messages.empty());
+    }
+}
+
+// A DOSCAR cut among its projected blocks keeps the total DOS and the atoms before the cut, as
+// the whole file gives them, and says which atoms the pages hold: cut inside the block of atom 2,
+// cut just before it, cut inside its last line.
+TEST(PropertyDoscar, CutAmongTheAtomsKeepsTheAtomsBeforeAndSaysSo)
+{
+    const std::string text = ReadFile(PropertyReadersFixture("DOSCAR.spd.spin"));
+    // The second projected block starts at the file's third header line.
+    size_t second = 0;
+    for (int i = 0; i < 3; ++i) second = text.find("  6.00000000  -8.00000000", second + 1);
+    ASSERT_NE(second, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"inside the block of atom 2", text.substr(0, second + 200), "the file ends inside the projected DOS of atom 2 of 2"},
+        {"before the block of atom 2", text.substr(0, second), "the file ends after the projected DOS of atom 1 of 2"},
+        {"inside its last line", text.substr(0, text.size() - 3), "the file ends inside a line after the projected DOS of atom 2"},
+    };
+    PropertyWorld whole;
+    ASSERT_TRUE(whole.Model().Add_Property(PropertyReadersFixture("DOSCAR.spd.spin"), wxArrayString(), FMT_VASP_DOSCAR));
+    ASSERT_EQ(whole.Model().PageCount(), 2);
+    const _ldospd& sound = *whole.Model().pages[1]->propData;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyWorld w;
+        const std::string path = w.dir.file("DOSCAR");
+        WriteFile(path, c.text);
+        kxPropertyModel& m = w.Model();
+        ASSERT_TRUE(m.Add_Property(path, wxArrayString(), FMT_VASP_DOSCAR));
+        const auto messages = w.rec.ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Contains(c.says)) << messages[0];
+        const size_t atoms = std::string(c.what) == "inside its last line" ? 2 : 1;
+        EXPECT_TRUE(messages[0].EndsWith(atoms == 1 ? "the pages show the total DOS and atom 1 only."
+                                                    : "the pages show the total DOS and atoms 1 to 2 only."))
+            << messages[0];
+        ASSERT_EQ(m.PageCount(), 2);
+        const _ldospd& got = *m.pages[1]->propData;
+        ASSERT_EQ(got.data.size(), atoms);
+        const std::vector<wxString> soundNames = Names(sound.setNames);
+        EXPECT_EQ(Names(got.setNames), std::vector<wxString>(soundNames.begin(), soundNames.begin() + long(atoms)));
+        for (size_t a = 0; a < atoms; ++a)
+            for (int r = 0; r < got.nSub; ++r)
+                for (int s = 0; s < got.nSpin; ++s)
+                    EXPECT_EQ(got.data.Item(a)->Get_Set(r, s)->x, sound.data.Item(a)->Get_Set(r, s)->x);
     }
 }
 
@@ -481,7 +531,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
     EXPECT_EQ(Names(sets.names2), Names(src.names2));
     EXPECT_DOUBLE_EQ(sets.fermi, src.fermi);
     ASSERT_EQ(total.nSpin, 2);
-    const size_t n = src.data.Item(0)->Get_Set(0, 0)->x.size() - 1;  // one point fewer
+    const size_t n = src.data.Item(0)->Get_Set(0, 0)->x.size();  // every point
     for (int s = 0; s < 2; ++s) {
         const _datapoints* t = total.data.Item(0)->Get_Set(0, s);
         ASSERT_EQ(t->x.size(), n);
@@ -490,7 +540,7 @@ TEST(PropertyDoscar, WrittenFileReadsBackAsThePage)
             for (const dataset* set : src.data)
                 for (int r = 0; r < src.nSub; ++r) sum += set->Get_Set(r, s)->x[j];
             EXPECT_NEAR(t->x[j], sum, 1e-5) << "spin " << s << " point " << j;
-            EXPECT_NEAR(t->y[j], src.data.Item(0)->Get_Set(0, 0)->y[j] - src.fermi, 1e-5);
+            EXPECT_NEAR(t->y[j], src.data.Item(0)->Get_Set(0, 0)->y[j], 1e-5);  // where the page had them
         }
     }
     for (size_t m2 = 0; m2 < 2; ++m2)

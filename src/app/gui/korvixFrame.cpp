@@ -30,11 +30,13 @@
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
 #include "base/kxTextBuffer.h"
+#include "document/DocumentChanges.h"
 #include "document/FileOpen.h"
 #include "import/BuiltinImporters.h"
 #include "native/SaveMol.h"
 #include "app/AppStart.h"
 #include "app/gui/kxToolWindows.h"
+#include "view/gui/kxGLCanvas.h"
 #include "app/DisplayCommands.h"
 #include "app/ModuleTable.h"
 #include "build/gui/BrioZone.h"
@@ -180,6 +182,15 @@ korvixFrame::korvixFrame(wxWindow* parent, kxAppMenus* app, const wxString& titl
     viewHeight = size.GetHeight() > 0 ? size.GetHeight() : 600;
 
     toolWindows_ = std::make_unique<kxToolWindows>(this);
+    // The window's close box loses unsaved changes as Quit would: the same question first.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        for (int k = 0; event.CanVeto() && docList && k < docList->CountItems(); ++k)
+            if (!MayLoseChanges(docList->ItemAt(k), "before Korvix quits")) {
+                event.Veto();
+                return;
+            }
+        event.Skip();
+    });
     runColourDialog = [this](wxColourData& data) { return RunModalColourDialog(this, data); };
     runMergeDialog = [this](const wxArrayString& choices) { return RunModalMergeDialog(this, choices); };
     runAtomKeyDialog = [this](std::vector<kxAtomKeyRow>& rows) { return kxRunAtomKeyDialog(this, rows); };
@@ -387,7 +398,35 @@ void korvixFrame::ChooseMol(wxCommandEvent& event)
     }
 }
 
+bool korvixFrame::MayLoseChanges(KorvixMolecule* doc, const wxString& when)
+{
+    // A run without a person (a script that closes or quits) is never held up by a question.
+    if (hideWindow || !doc || !kxDocumentChanged(*doc)) return true;
+    const mol* r = KorvixFrameCurrent(doc);
+    const wxString name = r ? NameOf(r) : wxString("New");
+    switch (kxGetUi().AskSaveChanges("\"" + name + "\" was changed since it was opened or saved.\nSave the changes " +
+                                         when + "?",
+                                     "Unsaved Changes")) {
+    case kxUi::SAVE: {
+        // File > Save saves the active document.
+        const int at = docList ? docList->ItemNr(doc) : -1;
+        if (at < 0 || !Set_Actmol(at)) return false;
+        return ::Speicher_Molecule_Intern(this, doc);
+    }
+    case kxUi::DISCARD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void korvixFrame::MolClose(wxCommandEvent&)
+{
+    if (!MayLoseChanges(Get_Actmol(), "before it is closed")) return;
+    CloseActive();
+}
+
+void korvixFrame::CloseActive()
 {
     KorvixMolecule* doc = Get_Actmol();
     // Without an active document nothing is closed.
@@ -1235,6 +1274,12 @@ void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
     secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
     secondFrame->Show(true);
     canvas = secondCanvas;
+    // The view is drawn at its size and projection as shown, from its own drawable.
+    if (auto* view = dynamic_cast<kxGLCanvas*>(secondCanvas); view && view->MakeCurrent()) {
+        Change_Persp(perspective);
+        wxSizeEvent size;
+        view->OnSize(size);
+    }
     if (app) app->Adjust_Menus();
     DrawFrame();
 }
@@ -1402,6 +1447,13 @@ void korvixFrame::HelpMe(wxCommandEvent&)
 
 void korvixFrame::OnExit(wxCommandEvent&)
 {
+    // Each document changed since it was opened or saved is asked about, in list order; Cancel (or
+    // a save that does not happen) keeps the program running.
+    for (int k = 0; docList && k < docList->CountItems(); ++k)
+        if (!MayLoseChanges(docList->ItemAt(k), "before Korvix quits")) {
+            Set_Title();
+            return;
+        }
     // The active document stops turning; the others are left as they are.
     if (KorvixMolecule* doc = canvas ? canvas->actMol : nullptr) {
         doc->running = false;
@@ -1501,7 +1553,7 @@ wxPoint korvixFrame::Get_OptPosition(int width, int height)
     return wxPoint(p.x, p.y);
 }
 
-void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool resize)
+void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
 {
     // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
     // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
@@ -1510,10 +1562,35 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool resize)
     int menuBottom = 0;
     ScreenRects(&main, &menuBottom, &area);
     const wxRect now = window->GetRect();
-    if (kxWindowPlacedWell({now.x, now.y, now.width, now.height}, main, menuBottom, area)) return;
-    const kxRect p = kxPlaceWindow(main, menuBottom, area, now.width, now.height);
-    if (resize && (p.w != now.width || p.h != now.height)) {
-        // A window larger than the room keeps its buttons in reach: its least size gives way too.
+    const kxRect at{now.x, now.y, now.width, now.height};
+    // What its contents ask for: the toolkit keeps a window no larger than the screen, so a window
+    // that fits may still hold more than it shows.
+    wxSize need = now.GetSize();
+    if (!kxScrolledPaneOf(window)) need.IncTo(window->GetBestSize());
+    // The windows already shown; a window that shows is placed where it covers none of them when
+    // the screen has room for that.
+    std::vector<kxRect> taken;
+    if (showing)
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w != this && w != window && w->IsShown() && !w->IsBeingDeleted()) {
+                const wxRect r = w->GetRect();
+                taken.push_back({r.x, r.y, r.width, r.height});
+            }
+    auto coversAny = [&taken](const kxRect& r) {
+        for (const kxRect& t : taken)
+            if (kxRectsOverlap(r, t)) return true;
+        return false;
+    };
+    const kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
+    const bool tooLarge = p.w < need.x || p.h < need.y;
+    if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge) {
+        // Placed well, it stays, unless it covers a shown window and there is a free place.
+        if (!coversAny(at) || coversAny({p.x, p.y, now.width, now.height})) return;
+    }
+    if (tooLarge) {
+        // Larger than the room: its contents scroll inside it, so that every control stays in
+        // reach, and the window takes the room.
+        kxScrollContents(window);
         const wxSize least = window->GetMinSize();
         if (least.x > p.w || least.y > p.h)
             window->SetMinSize(wxSize(std::min(least.x, p.w), std::min(least.y, p.h)));

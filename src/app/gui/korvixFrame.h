@@ -97,7 +97,14 @@ public:
     void ChooseColor(wxCommandEvent& event);
     void DetFileOpen(wxCommandEvent& event);
     void FileMerge(wxCommandEvent& event);
+    // File > Close: asks about unsaved changes of the active document, then closes it.
     void MolClose(wxCommandEvent& event) override;
+    // Closes the active document without a question (a builder's own empty document, a test).
+    void CloseActive();
+    // True when the document may go: it holds no unsaved change, or the person saved it or chose to
+    // discard the changes; false when the person cancelled (or the save did not happen). `when`
+    // ends the question ("before it is closed").
+    bool MayLoseChanges(KorvixMolecule* doc, const wxString& when);
     void Speicher_Molecule_Intern(wxCommandEvent& event);
     void Speicher_Molecule_CML(wxCommandEvent& event);
     void printMolecule(wxCommandEvent& event);
@@ -237,11 +244,12 @@ public:
     // Where a dialog of the given outer size goes: beside the main window, else below its menu
     // bar, on the screen (kxPlaceWindow).
     wxPoint Get_OptPosition(int width, int height) override;
-    // Moves (and where it must, shrinks) a window that stands over the menu bar or off the screen
-    // to where Get_OptPosition puts it; a window placed well stays where it is. Without `resize`
-    // the window is only moved.
+    // Moves a window that stands over the menu bar or off the screen to where Get_OptPosition puts
+    // it; a window larger than the room takes the room and its contents scroll. With `showing`
+    // (the window is being shown) a window that covers another shown window moves where it covers
+    // none, when the screen has room for that. A window placed well stays where it is.
     void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
-    void PlaceToolWindow(wxTopLevelWindow* window, bool resize);
+    void PlaceToolWindow(wxTopLevelWindow* window, bool showing);
     wxWindow* HostWindow() override { return this; }
 
     // Opening files under the main window's names (FileOpen.h).

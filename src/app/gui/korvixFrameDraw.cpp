@@ -50,6 +50,10 @@ void korvixFrame::DrawFrame()
     if (!app || !app->drawEnabled) return;
     kxGLCanvas* view = View();
     if (!view || !view->IsShown()) return;
+    // The picture goes to the view it is swapped onto: a view on the screen is made current first
+    // (swapping a window the context was not made current on is an X error that ends the program,
+    // as the second window's view shown again after it was hidden would be).
+    if (view->IsShownOnScreen() && !view->MakeCurrent()) return;
     if (!view->glReady) view->Init_GL();  // drawn before its first paint
     if (view->actMolIndex < 0) {
         view->renderNoMolecule();

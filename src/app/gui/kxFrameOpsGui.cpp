@@ -102,8 +102,7 @@ void kxFrameOpsGui::CloseDocument(KorvixMolecule* doc)
     const int position = doc && frame_->docList ? frame_->docList->ItemNr(doc) : -1;
     if (position < 0) return;
     frame_->Set_Actmol(position);
-    wxCommandEvent event;
-    frame_->MolClose(event);
+    frame_->CloseActive();
 }
 
 kxPropertyHost* kxFrameOpsGui::NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind,

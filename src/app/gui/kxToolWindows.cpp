@@ -4,9 +4,16 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -53,6 +60,72 @@ void kxCloseToolWindow(wxTopLevelWindow* window)
         return;
     }
     window->Close();
+}
+
+namespace {
+const char* const kPaneName = "kxScrolledContents";
+}
+
+wxWindow* kxScrolledPaneOf(wxWindow* window)
+{
+    if (!window) return nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (child->GetName() == kPaneName) return child;
+    return nullptr;
+}
+
+wxWindow* kxScrollContents(wxTopLevelWindow* window)
+{
+    if (!window) return nullptr;
+    if (wxWindow* pane = kxScrolledPaneOf(window)) return pane;
+    // The area the contents take: what the window's sizer asks for, or where its controls lie.
+    wxSize content = window->GetClientSize();
+    wxSizer* sizer = window->GetSizer();
+    if (sizer) content.IncTo(sizer->GetMinSize());
+    auto* frame = dynamic_cast<wxFrame*>(window);
+    std::vector<wxWindow*> moving;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (frame && (child == static_cast<wxWindow*>(frame->GetStatusBar()) ||
+                      child == static_cast<wxWindow*>(frame->GetToolBar()) ||
+                      child == static_cast<wxWindow*>(frame->GetMenuBar())))
+            continue;
+        moving.push_back(child);
+        if (!sizer && child->IsShown()) {
+            const wxRect r = child->GetRect();
+            content.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1));
+        }
+    }
+    auto* pane = new wxScrolledWindow(window, wxID_ANY, wxPoint(0, 0), window->GetClientSize(),
+                                      wxHSCROLL | wxVSCROLL, kPaneName);
+    for (wxWindow* child : moving) {
+        const wxPoint at = child->GetPosition();
+        child->Reparent(pane);
+        child->Move(at);
+    }
+    // The window's own Close button stays in sight below the pane (a page's own Close scrolls
+    // with its page).
+    wxButton* close = kxCloseButtonOf(window);
+    if (close && close->GetParent() == pane) {
+        if (wxSizer* holder = close->GetContainingSizer()) holder->Detach(close);
+        close->Reparent(window);
+    } else {
+        close = nullptr;
+    }
+    if (sizer) {
+        window->SetSizer(nullptr, false);
+        pane->SetSizer(sizer, false);
+    }
+    pane->SetVirtualSize(content);
+    pane->SetScrollRate(10, 10);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(pane, 1, wxEXPAND);
+    if (close) outer->Add(close, 0, wxALIGN_RIGHT | wxALL, 4);
+    window->SetSizer(outer, false);
+    window->Layout();
+    // The pane scrolls over the whole area whatever the sizer makes of the pane's own size.
+    pane->SetVirtualSize(content);
+    return pane;
 }
 
 kxToolWindows::kxToolWindows(korvixFrame* frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }

@@ -16,6 +16,14 @@ wxButton* kxCloseButtonOf(wxWindow* window);
 // as its frame's close box would close it. A modal dialog ends with its escape answer.
 void kxCloseToolWindow(wxTopLevelWindow* window);
 
+// Makes the window's contents scroll inside it (once; later calls do nothing): every control moves
+// into one scrolled pane that fills the window and scrolls over the whole area the contents had,
+// and the window's Close button, when the window has one of its own, stays below the pane. A
+// window made smaller than its contents then keeps every control within reach. Returns the pane.
+wxWindow* kxScrollContents(wxTopLevelWindow* window);
+// The pane of a window whose contents scroll, or null.
+wxWindow* kxScrolledPaneOf(wxWindow* window);
+
 // Watches every event of the program while the main window lives (a filter of the widget
 // library): a top-level window other than the main window that shows is placed by the main
 // window's rule when it stands over the menu bar or off the screen; Escape in such a window

@@ -63,6 +63,20 @@ bool kxWidgetUi::AskYesNo(const wxString& text, const wxString& caption, bool de
     return wxMessageBox(kxShownText(text), caption, style, parent_) == wxYES;
 }
 
+kxUi::SaveAnswer kxWidgetUi::AskSaveChanges(const wxString& text, const wxString& caption)
+{
+    wxMessageDialog ask(parent_, kxShownText(text), caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxCENTRE);
+    ask.SetYesNoCancelLabels("&Save", "&Discard", "&Cancel");
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return SAVE;
+    case wxID_NO:
+        return DISCARD;
+    default:
+        return CANCEL;
+    }
+}
+
 void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
 {
     wxDialog dlg(parent_, wxID_ANY, kxShownText(title), wxPoint(10, 10), wxSize(800, 430));

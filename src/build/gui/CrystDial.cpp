@@ -15,8 +15,8 @@ CrystDial::CrystDial(Crystal* crystal, kxWindowHost* frame, KorvixMolecule* doc,
                      bool added)
     : wxPanel(parent, wxID_ANY), crystal(crystal), frame(frame)
 {
-    const bool small = frame && frame->smallScreen >= 1;
-    core = std::make_unique<CrystPageCore>(frame, doc, molIndex, added, !small);
+    // The shift and rotation fields too on a low screen: a window too high for it scrolls.
+    core = std::make_unique<CrystPageCore>(frame, doc, molIndex, added, true);
     core->busy = 1;
     const int latticeWidth = added ? 80 : 60;
     const int multWidth = added ? 70 : 60;
@@ -62,6 +62,7 @@ CrystDial::CrystDial(Crystal* crystal, kxWindowHost* frame, KorvixMolecule* doc,
 
     // The atom block.
     auto* atomBlock = new wxBoxSizer(wxVERTICAL);
+    const bool small = frame && frame->smallScreen >= 1;  // a shorter list on a low screen
     atomList = new wxListCtrl(this, ID_CRYST_ATOMLIST, wxDefaultPosition, wxSize(300, !small || added ? 220 : 140),
                               wxLC_REPORT | wxBORDER_SUNKEN);
     const char* heads[] = {"Atom", "X", "Y", "Z", "Occ"};

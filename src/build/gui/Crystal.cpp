@@ -61,17 +61,16 @@ Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, 
     row({{nullptr, {ID_CRYSTAL_TOGGLE_CELL, "Toggle Cell"}},
          {nullptr, {ID_CRYSTAL_SHOW_CELL, "Show Cell"}},
          {&findButton, {ID_CRYSTAL_FIND_SPACEGROUP, "Find Spacegroup"}}});
-    const bool small = frame && frame->smallScreen >= 1;
+    // Every row, whatever the screen: a window too high for a low screen scrolls (the main
+    // window's placement makes it), so no command of the module is out of reach.
     if (!newCrystal) {
         row({{&mazeButton, {ID_CRYSTAL_MAZE, "Crystal Maze"}},
              {&asymButton, {ID_CRYSTAL_ASYM_CELL, "Find ASym Cell"}},
              {&occupationButton, {ID_CRYSTAL_OCCUPATION, "Occupation"}}});
-        if (!small) {
-            row({{&reduceButton, {ID_CRYSTAL_REDUCE_LAGEN, "Reduce Lagen"}},
-                 {&p1Button, {ID_CRYSTAL_CONVERT_P1, "Convert to P1"}},
-                 {&zmatButton, {ID_CRYSTAL_CONVERT_ZMATRIX, "Convert to ZMatrix"}}});
-            row({{&applyButton, {ID_CRYSTAL_APPLY_POSITIONS, "Apply Positions"}}});
-        }
+        row({{&reduceButton, {ID_CRYSTAL_REDUCE_LAGEN, "Reduce Lagen"}},
+             {&p1Button, {ID_CRYSTAL_CONVERT_P1, "Convert to P1"}},
+             {&zmatButton, {ID_CRYSTAL_CONVERT_ZMATRIX, "Convert to ZMatrix"}}});
+        row({{&applyButton, {ID_CRYSTAL_APPLY_POSITIONS, "Apply Positions"}}});
     }
     row({{&addButton, {ID_CRYSTAL_ADD, "Add Crystal"}},
          {&mergeButton, {ID_CRYSTAL_MERGE_FILE, "Merge Crystalfile"}},

@@ -422,8 +422,11 @@ void kxGLCanvas::RereadDocument(wxCommandEvent& event)
         saved[2][i] = rec->lastQuat[i];
     }
     const wxString path = rec->fileName->GetFullPath();
+    const int listed = frame->docList ? frame->docList->CountItems() : 0;
     frame->MolClose(event);
     const int before = frame->docList ? frame->docList->CountItems() : 0;
+    // Kept (the person cancelled the question about its unsaved changes): nothing is read again.
+    if (before >= listed) return;
     kxCharFileOpen(frame, path, 0);
     const int after = frame->docList ? frame->docList->CountItems() : 0;
     if (after <= before) return;

@@ -8,6 +8,7 @@
 #include "model/AddHelp.h"
 #include "plot/PropertyModel.h"
 #include "plot/gui/PlotPicture.h"
+#include "plot/gui/PropDial.h"
 #include "plot/gui/Property.h"
 
 #include <wx/button.h>
@@ -379,4 +380,82 @@ TEST_F(MainWindow, RdfOfMagnesiumStandsAtBinCentresAndCountsAtUpperEdges)
         EXPECT_NEAR(n, ref[i].n, 1e-6) << line;
     }
     EXPECT_EQ(i, ref.size());
+}
+
+// The same magnesium page with "Integral" ticked: the count n(r) is drawn on the distance scale of
+// g (the second x axis is the first), and the page's x-y export holds both curves as the page
+// shows them, g at the bin centres, then n at the upper edges.
+TEST_F(MainWindow, RdfCountsStandOnTheDistanceScaleOfGOnThePageAndInItsExport)
+{
+    std::vector<std::pair<double, double>> g, n;
+    {
+        std::istringstream in(ReadFile(TestData("traj/rdf-mg-bins.ref")));
+        in.imbue(std::locale::classic());
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            double centre, value, upper, count;
+            words >> centre >> value >> upper >> count;
+            g.emplace_back(centre, value);
+            n.emplace_back(upper, count);
+        }
+    }
+    ASSERT_EQ(g.size(), 70u);
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("traj/HISTORY-mg-one"), 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_TRUE(doc);
+    Fire(ID_MODULE_DIALOG);
+    auto* module = dynamic_cast<MDSimModule*>(doc->mdModule.get());
+    ASSERT_TRUE(module);
+    Press(kxMDWindowOf(module), ID_MDSIM_RDF);
+    auto* rdf = Kept<RDF_Module>(module->rdfModule);
+    ASSERT_TRUE(rdf);
+    Select(rdf->listA, 0);
+    Select(rdf->listB, 0);
+    rdf->binsText->SetValue("70");
+    Press(rdf, ID_ANA_CALC);
+    auto* property = dynamic_cast<Property*>(module->propWindow.get());
+    ASSERT_TRUE(property);
+    PropDial& dial = *property->dials[0];
+    wxCheckBox* integral = dial.curveIntegralChecks[0];
+    integral->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, integral->GetId());
+    tick.SetInt(1);
+    tick.SetEventObject(integral);
+    integral->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(rec.ui.Messages().empty());
+
+    auto* panel = dynamic_cast<plotwin*>(dial.Page()->plot);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->curves.size(), 1u);
+    ASSERT_TRUE(panel->curves[0]->Show_Integral());
+    EXPECT_DOUBLE_EQ(double(panel->x2AxisMin), double(panel->xAxisMin));
+    EXPECT_DOUBLE_EQ(double(panel->x2AxisMax), double(panel->xAxisMax));
+    EXPECT_EQ(matof(dial.Page()->ui.x2MinText.text), matof(dial.Page()->ui.xMinText.text));
+    EXPECT_EQ(matof(dial.Page()->ui.x2MaxText.text), matof(dial.Page()->ui.xMaxText.text));
+    SavePictureOnFailure(PlotPicture(*panel), "rdf-with-count");
+
+    const std::string xy = home_.file("rdf-n.xy");
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(xy));
+    property->exportChoice->SetSelection(3);
+    wxCommandEvent choose(wxEVT_CHOICE, property->exportChoice->GetId());
+    choose.SetInt(3);
+    choose.SetEventObject(property->exportChoice);
+    property->exportChoice->GetEventHandler()->ProcessEvent(choose);
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(ReadFile(xy));
+    in.imbue(std::locale::classic());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        words.imbue(std::locale::classic());
+        double x, y;
+        if (words >> x >> y) points.emplace_back(x, y);
+    }
+    ASSERT_EQ(points.size(), g.size() + n.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto& want = i < g.size() ? g[i] : n[i - g.size()];
+        EXPECT_NEAR(points[i].first, want.first, 1.5e-3) << i;
+        EXPECT_NEAR(points[i].second, want.second, 1.5e-3) << i;
+    }
 }

@@ -304,7 +304,7 @@ TEST(ScriptBatch, SetsUpAndExportsAPropertyWindow)
     EXPECT_GT(jpeg.GetHeight(), 600);
     EXPECT_GT(colours(jpeg), 1u);
 
-    // The DOSCAR written reads back with page 1's curves, less their last point.
+    // The DOSCAR written reads back with page 1's curves, where the page had them.
     kxScopedRecorder quiet;
     kxCore core;
     kxPropertyModel original(&core, nullptr), written(&core, nullptr);
@@ -319,10 +319,10 @@ TEST(ScriptBatch, SetsUpAndExportsAPropertyWindow)
             const _datapoints* q = b.data.Item(s)->Get_Set(0, c);
             ASSERT_TRUE(p && q);
             ASSERT_GE(p->x.size(), 2u);
-            ASSERT_GE(q->x.size(), p->x.size() - 1);
-            for (size_t i = 0; i + 1 < p->x.size(); ++i) {
+            ASSERT_EQ(q->x.size(), p->x.size());
+            for (size_t i = 0; i < p->x.size(); ++i) {
                 EXPECT_NEAR(q->x[i], p->x[i], 1e-4) << s << " " << c << " " << i;
-                EXPECT_NEAR(q->y[i], p->y[i] - a.fermi, 1e-4) << s << " " << c << " " << i;
+                EXPECT_NEAR(q->y[i], p->y[i], 1e-4) << s << " " << c << " " << i;
             }
         }
 }

@@ -1,14 +1,18 @@
 // Every window the menus or a file open, from its start state, on a screen without a window
 // manager: it leaves the main window's menu bar free, lies whole on the screen with its Close
-// button, and goes by Escape and by that button. The test runs on whatever screen it is given;
-// ctest runs it on 1280 x 1024 and on 1024 x 768 too.
+// button, every control of it (on every page) is on the screen or within reach of its scroll bars,
+// and it goes by Escape and by that button. The test runs on whatever screen it is given; ctest
+// runs it on 800 x 600, 1024 x 768, 1280 x 1024 and 1366 x 768 too.
 #include "app/gui/MainWindowFixture.h"
 
 #include "app/CommandLine.h"
 #include "app/gui/kxToolWindows.h"
 #include "document/kxFrameOps.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/control.h>
+#include <wx/scrolwin.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/timer.h>
@@ -59,6 +63,42 @@ void PressEscape(wxWindow* window)
     at->GetEventHandler()->ProcessEvent(key);
 }
 
+// True when the control can be seen, or brought into sight with the scroll bars of a pane it lies
+// in: its rectangle lies within the client area of each window it is in, and on the screen.
+bool Reachable(wxWindow* c, const wxRect& screen)
+{
+    wxRect r = c->GetScreenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    for (wxWindow* p = c->GetParent(); p; p = p->GetParent()) {
+        const wxPoint origin = p->ClientToScreen(wxPoint(0, 0));
+        const wxSize client = p->GetClientSize();
+        if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(p)) {
+            // Where the control lies in the whole scrolled area; scrolled there, it shows at the
+            // pane's corner, as much of it as the pane holds.
+            const wxPoint in = scrolled->CalcUnscrolledPosition(r.GetPosition() - origin);
+            const wxSize all = scrolled->GetVirtualSize();
+            if (in.x < 0 || in.y < 0 || in.x + r.width > all.x || in.y + r.height > all.y) return false;
+            r = wxRect(origin, wxSize(std::min(r.width, client.x), std::min(r.height, client.y)));
+        } else if (!wxRect(origin, client).Contains(r)) {
+            return false;
+        }
+        if (p->IsTopLevel()) break;
+    }
+    return screen.Contains(r);
+}
+
+// The controls of the window that a person sees on its shown pages (a control made of controls,
+// such as a spin box, counts once).
+void ControlsOf(wxWindow* w, std::vector<wxWindow*>& out)
+{
+    for (wxWindow* child : w->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) continue;
+        const bool book = dynamic_cast<wxBookCtrlBase*>(child) != nullptr;
+        if (dynamic_cast<wxControl*>(child)) out.push_back(child);
+        if (!dynamic_cast<wxControl*>(child) || book) ControlsOf(child, out);
+    }
+}
+
 class ToolWindows : public MainWindow {
 protected:
     // The dialogs as start-up makes them for this screen: reduced on a low one.
@@ -89,6 +129,45 @@ protected:
         EXPECT_TRUE(close->IsShownOnScreen());
         EXPECT_TRUE(screen.Contains(close->GetScreenRect()))
             << "Close at " << close->GetScreenRect().x << "," << close->GetScreenRect().y;
+        // A modal window is checked from its own event loop, as it shows.
+        const auto* dialog = dynamic_cast<wxDialog*>(w);
+        CheckControls(w, !(dialog && dialog->IsModal()));
+    }
+    // Every control of every page of the window is on the screen or within reach of a scroll bar.
+    void CheckControls(wxTopLevelWindow* w, bool everyPage)
+    {
+        std::vector<wxBookCtrlBase*> books;
+        std::vector<wxWindow*> all{w};
+        for (size_t k = 0; k < all.size(); ++k)
+            for (wxWindow* child : all[k]->GetChildren()) {
+                if (child->IsTopLevel()) continue;
+                if (auto* b = dynamic_cast<wxBookCtrlBase*>(child)) books.push_back(b);
+                all.push_back(child);
+            }
+        auto check = [&](const std::string& page) {
+            std::vector<wxWindow*> controls;
+            ControlsOf(w, controls);
+            for (wxWindow* c : controls) {
+                if (Reachable(c, Screen())) continue;
+                const wxRect r = c->GetScreenRect();
+                ADD_FAILURE() << page << "\"" << c->GetLabel() << "\" (" << c->GetClassInfo()->GetClassName()
+                              << ") at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                              << " is out of reach; the window at " << w->GetRect().x << "," << w->GetRect().y
+                              << " " << w->GetRect().width << "x" << w->GetRect().height;
+            }
+        };
+        check("");
+        if (!everyPage) return;
+        for (wxBookCtrlBase* book : books) {
+            const int chosen = book->GetSelection();
+            for (size_t page = 0; page < book->GetPageCount(); ++page) {
+                if (int(page) == chosen) continue;
+                book->ChangeSelection(page);
+                Settle();
+                check("page \"" + book->GetPageText(page).ToStdString() + "\": ");
+            }
+            if (chosen >= 0) book->ChangeSelection(size_t(chosen));
+        }
     }
     std::set<wxTopLevelWindow*> Shown() const
     {
@@ -301,6 +380,61 @@ TEST_F(ToolWindows, PropertyWindowsOfABandFileLeaveTheMenuBarFree)
         EXPECT_FALSE(r.Intersects(bar)) << w->GetTitle() << " at " << r.x << "," << r.y;
         EXPECT_TRUE(Screen().Contains(r)) << w->GetTitle() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                           << r.height;
+    }
+}
+
+// The main window filling the screen, as a person maximises it: the crystal module and the windows
+// of a charge density still leave the menu bar free, and every control of theirs is within reach.
+TEST_F(ToolWindows, WindowsOverAMainWindowThatFillsTheScreenKeepEveryControlInReach)
+{
+    const wxRect screen = Screen();
+    frame->SetSize(screen);
+    Settle();
+    WatchModals();
+    for (const char* file : {"cif/AlB2.cif", "vasp/CHGCAR-spin"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(file), 0));
+        Settle();
+        Sweep(file);
+        CloseAll();
+    }
+    modalTimer.Stop();
+}
+
+// Windows that open together, or one after another, lie side by side where the screen has room: a
+// band structure's plot and its control window, the crystal module and the trajectory control.
+TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
+{
+    const struct {
+        const char* file;
+        std::vector<int> entries;
+    } cases[] = {
+        {"vasp/sio2-bands/vasprun.xml", {}},
+        {"vasp/OUTCAR-vasp5-relax-spin", {ID_MODULE_DIALOG, ID_TRAJ_CONTROL}},
+    };
+    // Room for them all beside and below the main window (a band plot alone is 1270 x 775).
+    if (Screen().width < 1600 || Screen().height < 1200) GTEST_SKIP() << "a screen too small to hold them apart";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(kxCharFileOpen(frame, TestData(c.file), 0));
+        Settle();
+        for (int id : c.entries) {
+            menus.Adjust_Menus();
+            ASSERT_TRUE(Enabled(id)) << id;
+            Fire(id);
+            Settle();
+        }
+        const std::set<wxTopLevelWindow*> shown = Shown();
+        EXPECT_GE(shown.size(), 2u);
+        for (wxTopLevelWindow* a : shown)
+            for (wxTopLevelWindow* b : shown)
+                if (a < b)
+                    EXPECT_FALSE(a->GetRect().Intersects(b->GetRect()))
+                        << "\"" << a->GetTitle() << "\" at " << a->GetRect().x << "," << a->GetRect().y << " "
+                        << a->GetRect().width << "x" << a->GetRect().height << " covers \"" << b->GetTitle()
+                        << "\" at " << b->GetRect().x << "," << b->GetRect().y << " " << b->GetRect().width << "x"
+                        << b->GetRect().height;
+        CloseAll();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 // The tests and their fixtures share a named namespace of the file's own: a test derives from
@@ -324,5 +325,103 @@ TEST_F(WithDocuments, StartFilesThatAreNoFilesAreToldAtTheWindowAsFileOpenTellsT
     ASSERT_EQ(frame->docList->CountItems(), 1);
     EXPECT_EQ(R(frame->Get_Actmol())->atoms->GetCount(), 1u);
 }
+
+}  // namespace korvixframedocuments_test
+
+namespace korvixframedocuments_test {
+
+// The main window's close box, as the window manager closes it.
+constexpr int kCloseBox = -1;
+
+struct UnsavedRow {
+    const char* name;
+    int entry;
+    bool change;
+    bool batch;
+    std::optional<kxUi::SaveAnswer> answer;  // none: no question expected
+    bool goes;                               // the document closes / the program quits
+};
+
+class UnsavedChanges : public MainWindow, public ::testing::WithParamInterface<UnsavedRow> {};
+
+// File > Close and File > Quit with a document opened from a file, through their menu entries, and
+// the main window's close box.
+// A document changed since it was opened or saved is asked about (Save, Discard, Cancel); Save
+// writes it where the chooser says and then goes on; Cancel keeps it and the program; a document
+// as it was opened, and any document in a run without a person, goes without a question.
+TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
+{
+    const UnsavedRow& row = GetParam();
+    frame->hideWindow = row.batch;
+    TempDir out;
+    const std::string example = SourceDir() + "/examples/benzene.xyz";
+    ASSERT_TRUE(kxCharFileOpen(frame, example, 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    double x0, y0, z0;
+    doc->CurMol()->atoms->Item(0)->GetPos(&x0, &y0, &z0, 0);
+    if (row.change) doc->CurMol()->atoms->Item(0)->SetPos(x0 + 1.25, y0, z0, 0);  // moved as the tools move it
+    const std::string saved = out.file("saved.kvx");
+    if (row.answer) rec.ui.saveAnswers.push_back(*row.answer);
+    if (row.answer == kxUi::SAVE) rec.ui.fileAnswers.push_back(wxString::FromUTF8(saved));
+    menus.Adjust_Menus();
+    if (row.entry == kCloseBox) {
+        frame->Close();
+    } else {
+        ASSERT_TRUE(Enabled(row.entry));
+        Fire(row.entry);
+    }
+
+    const std::vector<wxString> asked = rec.ui.Texts(kxRecorderUi::QUESTION);
+    if (row.answer) {
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].Find("benzene.xyz"), wxNOT_FOUND) << asked[0];
+        EXPECT_NE(asked[0].Find("changed since it was opened or saved"), wxNOT_FOUND) << asked[0];
+    } else {
+        EXPECT_TRUE(asked.empty()) << asked.front();
+    }
+    EXPECT_TRUE(rec.ui.Messages().empty());
+    if (row.entry == wxID_EXIT || row.entry == kCloseBox) {
+        EXPECT_EQ(wxPendingDelete.Member(frame), row.goes);
+        if (row.goes) {
+            wxYield();
+            frame = nullptr;  // destroyed by quitting
+        }
+    } else {
+        EXPECT_EQ(frame->docList->CountItems(), row.goes ? 0 : 1);
+        if (!row.goes) EXPECT_EQ(frame->Get_Actmol(), doc);
+    }
+    if (row.answer != kxUi::SAVE) return;
+    // The saved file holds the moved atom, read back through detection.
+    ASSERT_TRUE(wxFileExists(saved));
+    if (!frame) MainWindow::SetUp();
+    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(saved), 0));
+    KorvixMolecule* back = frame->Get_Actmol();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->CurMol()->atoms->GetCount(), 12u);
+    double x1, y1, z1;
+    back->CurMol()->atoms->Item(0)->GetPos(&x1, &y1, &z1, 0);
+    // The native file keeps positions to three decimals.
+    EXPECT_NEAR(x1 - x0, 1.25, 6e-4);
+    EXPECT_NEAR(y1 - y0, 0.0, 6e-4);
+    EXPECT_NEAR(z1 - z0, 0.0, 6e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doors, UnsavedChanges,
+    ::testing::Values(UnsavedRow{"CloseUnchanged", ID_FILE_CLOSE, false, false, std::nullopt, true},
+                      UnsavedRow{"CloseCancel", ID_FILE_CLOSE, true, false, kxUi::CANCEL, false},
+                      UnsavedRow{"CloseDiscard", ID_FILE_CLOSE, true, false, kxUi::DISCARD, true},
+                      UnsavedRow{"CloseSave", ID_FILE_CLOSE, true, false, kxUi::SAVE, true},
+                      UnsavedRow{"CloseInABatchRun", ID_FILE_CLOSE, true, true, std::nullopt, true},
+                      UnsavedRow{"QuitUnchanged", wxID_EXIT, false, false, std::nullopt, true},
+                      UnsavedRow{"QuitCancel", wxID_EXIT, true, false, kxUi::CANCEL, false},
+                      UnsavedRow{"QuitDiscard", wxID_EXIT, true, false, kxUi::DISCARD, true},
+                      UnsavedRow{"QuitSave", wxID_EXIT, true, false, kxUi::SAVE, true},
+                      UnsavedRow{"QuitInABatchRun", wxID_EXIT, true, true, std::nullopt, true},
+                      UnsavedRow{"CloseBoxUnchanged", kCloseBox, false, false, std::nullopt, true},
+                      UnsavedRow{"CloseBoxCancel", kCloseBox, true, false, kxUi::CANCEL, false},
+                      UnsavedRow{"CloseBoxDiscard", kCloseBox, true, false, kxUi::DISCARD, true}),
+    [](const ::testing::TestParamInfo<UnsavedRow>& info) { return std::string(info.param.name); });
 
 }  // namespace korvixframedocuments_test

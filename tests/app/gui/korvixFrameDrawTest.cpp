@@ -465,3 +465,93 @@ TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
     const std::vector<unsigned char> after = ReadFrame(W, H);  // what the merge itself drew
     EXPECT_GT(DrawTestDiffering(before, after), 100u);
 }
+
+// Display > Viewing > Open Second Window, then Close Second Window (or Escape in it), then Open
+// again, several times: the second view shows and draws the document each time it is opened.
+TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
+{
+    ASSERT_NE(ShowViews(640, 480), nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    kxGLCanvas* second = static_cast<kxGLCanvas*>(frame->secondCanvas);
+    ASSERT_NE(second, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    };
+    struct Step {
+        const char* how;  // how the window was closed before it is opened again
+        bool escape;
+    } steps[] = {{"first opening", false}, {"after Close Second Window", false}, {"after Escape", true},
+                 {"after Close Second Window again", false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.how);
+        menus.Adjust_Menus();
+        ASSERT_TRUE(Enabled(ID_SECOND_WINDOW_OPEN));
+        Fire(ID_SECOND_WINDOW_OPEN);
+        for (int i = 0; i < 200 && !second->IsShownOnScreen(); ++i) settle();
+        settle();
+        ASSERT_TRUE(frame->secondFrame->IsShown());
+        ASSERT_EQ(frame->canvas, second);
+        const wxSize size = second->GetClientSize();
+        ASSERT_GT(size.x, 100);
+        ASSERT_GT(size.y, 100);
+        ASSERT_TRUE(second->MakeCurrent());
+        frame->DrawFrame();
+        const int w = std::min(size.x, 400), h = std::min(size.y, 300);
+        const std::vector<unsigned char> pixels = ReadFrame(w, h);
+        // The background is grey (0.4 of full scale); the molecule's atoms are not.
+        size_t drawn = 0;
+        for (size_t k = 0; k + 2 < pixels.size(); k += 3)
+            drawn += std::abs(int(pixels[k]) - 102) > 8 || std::abs(int(pixels[k + 1]) - 102) > 8;
+        EXPECT_GT(drawn, 200u) << "the second view shows no molecule";
+        // Closed again, as the next step says.
+        const bool last = &s == &steps[std::size(steps) - 1];
+        if (last) break;
+        if ((&s + 1)->escape) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(second);
+            second->GetEventHandler()->ProcessEvent(key);
+        } else {
+            menus.Adjust_Menus();
+            ASSERT_TRUE(Enabled(ID_SECOND_WINDOW_CLOSE));
+            Fire(ID_SECOND_WINDOW_CLOSE);
+        }
+        settle();
+        EXPECT_FALSE(frame->secondFrame->IsShown());
+    }
+}
+
+// The view's "Reread Mol" reads the file again in the document's place: with unsaved changes it
+// asks first; Cancel keeps the changed document (and reads nothing), Discard reads the file anew.
+TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
+{
+    kxGLCanvas* view = ShowViews(400, 300);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    double x0, y0, z0;
+    doc->CurMol()->atoms->Item(0)->GetPos(&x0, &y0, &z0, 0);
+    doc->CurMol()->atoms->Item(0)->SetPos(x0 + 1.25, y0, z0, 0);
+    const struct {
+        kxUi::SaveAnswer answer;
+        double shift;  // of the first atom in the document afterwards
+    } rows[] = {{kxUi::CANCEL, 1.25}, {kxUi::DISCARD, 0.0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.answer));
+        rec.ui.Clear();
+        rec.ui.saveAnswers.push_back(row.answer);
+        wxCommandEvent reread(wxEVT_MENU, ID_POPUP_REREAD_MOL);
+        view->Popup_Menu(reread);
+        EXPECT_EQ(rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+        ASSERT_EQ(frame->docList->CountItems(), 1);
+        KorvixMolecule* now = frame->Get_Actmol();
+        ASSERT_NE(now, nullptr);
+        double x, y, z;
+        now->CurMol()->atoms->Item(0)->GetPos(&x, &y, &z, 0);
+        EXPECT_NEAR(x - x0, row.shift, 1e-9);
+    }
+}

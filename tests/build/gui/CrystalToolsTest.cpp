@@ -251,9 +251,9 @@ TEST_F(CrystalTools, SideCarMakesTheHiddenCrystalDialog)
     EXPECT_TRUE(dialog->IsShown());
 }
 
-// Module Dialog on a crystal read from a CIF: the rows of an existing crystal, rows 3 and 4 only
-// while the dialogs are not reduced.
-TEST_F(CrystalTools, ModuleDialogRowsFollowTheScreenSize)
+// Module Dialog on a crystal read from a CIF: the rows of an existing crystal, every one of them
+// also where the dialogs are reduced for a low screen (a window too high for it scrolls).
+TEST_F(CrystalTools, ModuleDialogKeepsEveryRowOnALowScreen)
 {
     for (int small : {0, 1}) {
         frame->smallScreen = small;
@@ -268,9 +268,10 @@ TEST_F(CrystalTools, ModuleDialogRowsFollowTheScreenSize)
         EXPECT_TRUE(dialog->mazeButton->IsEnabled());
         EXPECT_FALSE(dialog->asymButton->IsEnabled());
         EXPECT_TRUE(dialog->findButton->IsEnabled());
-        EXPECT_EQ(dialog->p1Button != nullptr, small == 0);
-        EXPECT_EQ(dialog->applyButton != nullptr, small == 0);
-        EXPECT_EQ(dialog->reduceButton != nullptr, small == 0);
+        EXPECT_NE(dialog->p1Button, nullptr);
+        EXPECT_NE(dialog->applyButton, nullptr);
+        EXPECT_NE(dialog->reduceButton, nullptr);
+        EXPECT_NE(dialog->zmatButton, nullptr);
         EXPECT_TRUE(dialog->addButton->IsEnabled());
         EXPECT_FALSE(dialog->mergeButton->IsEnabled());
         EXPECT_TRUE(dialog->occupationButton->IsEnabled());

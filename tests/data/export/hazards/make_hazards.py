@@ -59,9 +59,13 @@ def crystal_ref(name, path, keep_vectors=False):
         vectors = s.lattice.matrix
     else:
         vectors = cellpar_to_cell(list(s.lattice.abc) + list(s.lattice.angles))
-    symbols = [site.species.elements[0].symbol for site in s]
-    fractions = np.array([site.frac_coords % 1.0 for site in s])
-    write_ref(os.path.join(HERE, name + ".ref"), vectors, symbols, fractions @ vectors)
+    # A mixed site (two elements on one place) lists each of its elements at that place.
+    symbols, fractions = [], []
+    for site in s:
+        for element in site.species.elements:
+            symbols.append(element.symbol)
+            fractions.append(site.frac_coords % 1.0)
+    write_ref(os.path.join(HERE, name + ".ref"), vectors, symbols, np.array(fractions) @ vectors)
 
 
 def make_c_minus_1():
@@ -117,6 +121,10 @@ def make_c_minus_1():
 def main():
     make_c_minus_1()
     crystal_ref("hydromagnesite", os.path.join(HERE, "hydromagnesite-CONTCAR"), keep_vectors=True)
+    crystal_ref("neb1-04", os.path.join(HERE, "neb1-04-POSCAR"), keep_vectors=True)
+    crystal_ref("TiO2-outside", os.path.join(DATA, "vasp", "POSCAR-vasp5-direct"), keep_vectors=True)
+    for name in ("P24Ru4H252C296S24N16", "Cod_2100513", "Li10GeP2S12"):
+        crystal_ref(name, os.path.join(HERE, name + ".cif"))
     for name in ("AgO_kpath_test", "AgO-C-1", "nosymm", "Cu7Te5", "ICSD_170"):
         crystal_ref(name, os.path.join(HERE, name + ".cif"))
     crystal_ref("C26H16BeN2O2S2", os.path.join(DATA, "cif", "C26H16BeN2O2S2.cif"))
@@ -145,8 +153,9 @@ def read_written():
         for reader in ("pymatgen", "ase"):
             if reader == "pymatgen":
                 s = Structure.from_file(path)
-                symbols = [site.species.elements[0].symbol for site in s]
-                frac = np.array([site.frac_coords % 1.0 for site in s])
+                # A mixed site lists each of its elements at its place, as the .ref does.
+                symbols = [e.symbol for site in s for e in site.species.elements]
+                frac = np.array([site.frac_coords % 1.0 for site in s for e in site.species.elements])
                 par = list(s.lattice.abc) + list(s.lattice.angles)
                 vectors = cellpar_to_cell(par) if is_cif else s.lattice.matrix
             else:
@@ -155,7 +164,33 @@ def read_written():
                 frac = a.get_scaled_positions(wrap=True)
                 vectors = cellpar_to_cell(a.cell.cellpar()) if is_cif else a.cell.array
             write_ref(path + "." + reader + ".expect", vectors, symbols, frac @ vectors)
-            # Each atom of the reference has one of its element at its place, modulo the cell.
+            # Each atom of the reference has one of its element at its place, modulo the cell;
+            # where the reference holds mixed sites (several elements on one place) a text
+            # without occupancies (a POSCAR) holds one atom a site, of one of its elements.
+            inv = np.linalg.inv(ref_vectors)
+            ref_frac = [np.array([float(x) for x in xyz]) @ inv for _, *xyz in ref_atoms]
+            sites = []
+            for (sym, *_), f in zip(ref_atoms, ref_frac):
+                for site in sites:
+                    d = (site[0] - f + 0.5) % 1.0 - 0.5
+                    if np.linalg.norm(d @ ref_vectors) < 1e-3:
+                        site[1].add(sym)
+                        break
+                else:
+                    sites.append([f, {sym}])
+            if len(sites) < len(ref_atoms) and len(symbols) == len(sites):
+                worst = 0.0
+                for sym, f in zip(symbols, frac):
+                    best = np.inf
+                    for site in sites:
+                        if sym in site[1]:
+                            d = (site[0] - f + 0.5) % 1.0 - 0.5
+                            best = min(best, np.linalg.norm(d @ ref_vectors))
+                    worst = max(worst, best)
+                print("%s by %s: %d atoms on %d sites, within %.2e A" % (os.path.basename(path), reader, len(symbols), len(sites), worst))
+                if not worst < 2e-4:
+                    faults.append("%s by %s: an atom %.3g A from its site" % (os.path.basename(path), reader, worst))
+                continue
             if len(symbols) != len(ref_atoms):
                 faults.append("%s by %s: %d atoms for %d" % (os.path.basename(path), reader, len(symbols), len(ref_atoms)))
                 continue

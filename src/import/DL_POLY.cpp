@@ -36,6 +36,7 @@ bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* wha
 // "Co" is cobalt, then as a label.
 int ElementOfName(const std::string& name)
 {
+    if (kxElementOfLabel(name) == kxNoAtomSite) return kxNoAtomSite;
     std::string letters;
     for (char c : name) {
         if (!std::isalpha(static_cast<unsigned char>(c)) || letters.size() == 2) break;
@@ -83,7 +84,7 @@ bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFram
         }
         kxSite s;
         s.type = ElementOfName(w[0]);
-        if (s.type < 0) {
+        if (s.type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), w[0]);
             return false;
         }

@@ -24,7 +24,7 @@ bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxS
     if (w.size() != 4 || line.find('[') == std::string::npos) return false;
     site->type = kxElementOfLabel(w[0]);
     site->label = wxString::FromUTF8(w[0]);
-    if (site->type < 0) {
+    if (site->type == -1) {
         *error = kxNoElementMessage(lineNumber, w[0]);
         return false;
     }

@@ -98,8 +98,16 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         if (!occ.empty() && !kxParseReal(occ, &s.occupancy)) s.occupancy = 1.0;
         std::string name = Field(line, 13, 16);
         std::string element = Field(line, 77, 78);
+        // The element column holds a symbol (" C", "FE"): two letters name an element or nothing.
         s.type = element.empty() ? -1 : kxElementOfLabel(element);
-        if (s.type < 0) {
+        if (element.size() == 2 && s.type >= 0)
+            s.type = kxElementBySymbol(std::string(1, element[0]) + char(std::tolower(static_cast<unsigned char>(element[1]))));
+        // An element column that names no element decides: the atom name is not asked.
+        if (s.type == -1 && !element.empty()) {
+            *error = kxNoElementMessage(src.LinesRead(), element);
+            return false;
+        }
+        if (s.type == -1) {
             // The atom name: its element stands in columns 13-14 ("FE  ", " CA "), a digit before it
             // being a hydrogen count (" 1HB").
             std::string n = name;
@@ -110,11 +118,11 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                          : kxElementBySymbol(n.substr(0, 1));
             if (s.type < 0) s.type = kxElementOfLabel(n);
         }
-        if (s.type < 0) {
+        if (s.type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), element.empty() ? name : element);
             return false;
         }
-        s.label = wxString::FromUTF8(name);
+        s.label = wxString::FromUTF8(s.type == kxNoAtomSite && !element.empty() ? element : name);
         frame.sites.push_back(s);
     }
     // A later model that the end of the file cuts before its ENDMDL is left out.

@@ -310,7 +310,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                         type = (z >= 0 && z < 110) ? int(z) : -1;
                     else
                         type = kxElementOfLabel(species);
-                    if (type < 0) {
+                    if (type == -1) {
                         *error = kxNoElementMessage(src.LinesRead(), species);
                         bad = true;
                         break;

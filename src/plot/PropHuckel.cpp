@@ -298,6 +298,7 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
             continue;
         }
         kxSplitBlanks(Line(), words);
+        if (words.empty() || !kxPropStartsNumber(words[0])) continue;  // text, not a point
         const double e = PropHuckelWord(words, 0), d = PropHuckelWord(words, 1);
         _datapoints* cell = set->Get_Set(row, col);
         cell->x.push_back(std::fabs(d));

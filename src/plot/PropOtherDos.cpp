@@ -109,6 +109,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
         }
         kxSplitBlanks(line, words);
         if (words.empty()) continue;  // blanks only: no energy
+        if (!kxPropStartsNumber(words[0])) continue;  // text, not a point
         const double e = kxPropAtof(words[0]);
         if (!spinSeeded) {
             // Each spin block seeds the energy range anew and widens it from there.

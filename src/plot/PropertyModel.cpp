@@ -205,6 +205,21 @@ bool kxPropertyModel::CanRead(int kind)
     }
 }
 
+namespace {
+
+bool PageHoldsPoints(const kxPropPage* page)
+{
+    const _ldospd* block = page ? page->propData.get() : nullptr;
+    if (!block) return false;
+    for (size_t i = 0; i < block->data.size(); ++i)
+        if (const dataset* set = block->data.Item(i))
+            for (size_t k = 0; k < set->points.size(); ++k)
+                if (const _datapoints* p = set->points.Item(k); p && (!p->x.empty() || !p->y.empty())) return true;
+    return false;
+}
+
+}  // namespace
+
 bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, int mode,
                                    const wxArrayString& lines)
 {
@@ -364,6 +379,14 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         break;
     }
 
+    // A reader that took the file and found nothing in it (another program's text under a
+    // property name, a header alone) shows no empty page as if it were data.
+    if (ok && !PageHoldsPoints(page)) {
+        held.Drop();
+        held.Message("Corrupt File?\nAborting!\n" + fileName + ": no property data could be read from it");
+        page->propData.reset();
+        ok = false;
+    }
     if (reader && !reader->BinaryContent().empty()) {
         held.Drop();
         held.Message("Could not open File!\n" + fileName + ": " + wxString::FromUTF8(reader->BinaryContent().c_str()));

@@ -141,3 +141,10 @@ void kxAppendC(std::string& out, const char* format, ...)
 }
 
 
+
+bool kxPropStartsNumber(std::string_view word)
+{
+    size_t i = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    auto digit = [&](size_t k) { return k < word.size() && word[k] >= '0' && word[k] <= '9'; };
+    return digit(i) || (i < word.size() && word[i] == '.' && digit(i + 1));
+}

@@ -27,6 +27,9 @@ int kxPropCount(std::string_view s);
 bool kxPropIsNumber(std::string_view word);
 // Whether `word` is a decimal integer (an optional sign and digits), and nothing else.
 bool kxPropIsInteger(std::string_view word);
+// Whether `word` begins as a number does (an optional sign, then a digit or a point and a digit):
+// a data line of a column file whose first word does not is text, not a point at 0.
+bool kxPropStartsNumber(std::string_view word);
 // Whether the first `count` words are numbers (false when there are fewer).
 bool kxPropLeadingNumbers(const std::vector<std::string_view>& words, size_t count);
 

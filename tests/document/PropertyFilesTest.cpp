@@ -622,3 +622,29 @@ TEST(PropertyFiles, AVasprunOfARunThatDiedSaysSo)
     EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"The file ends early: the complete steps are shown; no band or "
                                                        "DOS page is shown (the file holds none whole)."});
 }
+
+// Every name that routes a file to a property reader, given a text that holds no numbers of that
+// reader (a note someone saved under the name, another program's header): the open reads nothing,
+// says so once, and leaves no empty page behind.
+TEST(PropertyFiles, ANameRoutedToAPropertyReaderThatReadsNothingIsTold)
+{
+    const char* const names[] = {"si_DOS", "si_EIG", "si.band", "si.coop", "case.dos", "+dos.total",
+                                 "case.outputt", "DOS.si", "ADOS.si", "BNDS.si", "COPL.si",
+                                 "dos.dat", "bandstruct.dat", "BAND.OUT", "PDOS_S01_A0001.OUT",
+                                 "DOSCAR", "EIGENVAL", "COHPCAR.lobster", "FATBAND_Ga1.lobster"};
+    const char* const texts[] = {"hello there\nthis is no data\n", "# a header alone\n"};
+    for (const char* name : names)
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(name) + " holding " + text);
+            PropertyDoorWindow w;
+            const std::string path = w.dir.file(name);
+            WriteFile(path, text);
+            kxScopedRecorder rec;
+            const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
+            std::vector<wxString> said = rec.ui.Messages();
+            for (const wxString& t : rec.ui.Texts(kxRecorderUi::LAST_LINES)) said.push_back(t);
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(w.Pages().empty());
+            EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1]);
+        }
+}

@@ -545,7 +545,6 @@ TEST(PropertyFatBands, HandMadeFatbandFiles)
          "LOBSTER FATBAND: Si1_3s Si1_3p\nFERMI: -1.5\n# K-Point 1\n1 -3.0 0.1 0.2\n1 -2.0 0.3 0.4\n"
          "# K-Point 2\n2 -3.5 0.5 0.6\n2 -2.5 0.7 0.8\n",
          {"Si1_3s", "Si1_3p"}, 2, -1.5, {0.2, 0.6}},
-        {"header without a colon gives no sets", "LOBSTER FATBAND\n# K\n1 2 3\n", {}, 1, 0, {}},
         {"no closing mark", "# FATBAND\n# K-Point 1\n1 -3 0.1\n1 -2 0.2\n", {"FATBAND"}, 2, 0, {0.1}},
     };
     for (const Case& c : cases) {
@@ -580,6 +579,7 @@ TEST(PropertyFatBands, BrokenFatbandFilesGiveNoPage)
          "holds 2 bands where line 1 states 3"},
         {"cut inside the last k-point", good.substr(0, good.size() - 12), "k-point 2 ends after 1 of its 2 bands"},
         {"header only", "# FATBAND for si 3p NBANDS 2\n# K-Point 1 : 0 0 0\n", "holds no band"},
+        {"header without a colon names no curve", "LOBSTER FATBAND\n# K\n1 2 3\n", "no property data could be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 namespace {
 
 const wxString kPropOtherReadersCorrupt = "Corrupt File?\nAborting!";
+const wxString kPropOtherReadersNothing = kPropOtherReadersCorrupt + "\nFILE: no property data could be read from it";
 
 // One curve of a page: data set, row, column, and the values expected (x empty: not checked).
 struct PropOtherReadersCurve {
@@ -36,7 +37,9 @@ void Check(const PropOtherReadersCase& c, int subkind)
     WriteFile(path, c.text);
     kxPropertyModel& m = w.Model();
     EXPECT_EQ(m.Add_Property(path, wxArrayString(), c.kind), c.loaded);
-    EXPECT_EQ(w.rec.ui.Messages(), c.messages);
+    std::vector<wxString> said = w.rec.ui.Messages();
+    for (wxString& t : said) t.Replace(wxString::FromUTF8(path), "FILE");
+    EXPECT_EQ(said, c.messages);
     if (!c.loaded) {
         EXPECT_EQ(m.PageCount(), 0);
         return;
@@ -101,11 +104,13 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {}}, {1, 0, 0, {0.1, 0.2}, {0, 1}}}, {}},
         {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
          {{0, 0, 0, {-1}, {0}}}, {}},
-        {"lmto stray bytes", FMT_LMTO_BAND, "\x01\xff\n\xfe\xfd", true, {" "}, {}, {}},
+        {"lmto stray bytes", FMT_LMTO_BAND, "\x01\xff\n\xfe\xfd", false, {}, {}, {kPropOtherReadersNothing}},
         {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // A count of 0 bounds nothing: the bands are still listed for every curve slot.
         {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
-        {"lmto k-points without a column", FMT_LMTO_BAND, "1 0 0 0\n2000000000 G X\nX X\n", true, {"G X"}, {}, {}},
+        {"lmto k-points without a column", FMT_LMTO_BAND, "1 0 0 0\n2000000000 G X\nX X\n", false, {}, {}, {kPropOtherReadersNothing}},
+        // No segment at all: nothing to show.
+        {"lmto without a segment", FMT_LMTO_BAND, "1 0.25 0 1\nX X\n", false, {}, {}, {kPropOtherReadersNothing}},
         // CRYSTAL: two blocks named by their third lines; energies doubled as the Fermi energy is.
         {"crystal", FMT_CRYSTAL_BAND,
          CrystalBand("     0     0     0     1     0     0",
@@ -129,7 +134,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          true, {"G X ", "X 2 "},
          {{0, 0, 0, {-1, -0.9, -0.8}, {0, 0.2, 0.5}}, {1, 1, 0, {1.2, 1.3, 1.4, 1.5}, {0, 0.1, 0.2, 0.3}}},
          {}},
-        {"pwscf without points", FMT_PWSCF_BAND, "title\n0\n", true, {"BAND 1"}, {}, {}},
+        {"pwscf without points", FMT_PWSCF_BAND, "title\n0\n", false, {}, {}, {kPropOtherReadersNothing}},
         {"pwscf huge count", FMT_PWSCF_BAND, "t\n99999999999\n0 0 0 1\n", true, {"G 2 "}, {{0, 0, 0, {1}, {0}}}, {}},
         // DFTB+: one point per line; a value beyond the bands of line 1 has no band.
         {"dftb", FMT_DFTB_BAND, "0.0 -1.0 2.0\n0.5 -0.5 2.5 9.9\n\n1.0 0.0 3.0\n", true, {"BAND 1"},
@@ -193,8 +198,6 @@ TEST(PropertyOtherBands, RangesAndFermiEnergies)
     };
     const Expect cases[] = {
         {FMT_LMTO_BAND, "1 0.25 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n3\nX X\n", 0.25, -1, 3, -1, 3},
-        // No segment: the tracked extremes stay at their start.
-        {FMT_LMTO_BAND, "1 0.25 0 1\nX X\n", 0.25, 1000, -1000, 1000, -1000},
         {FMT_CRYSTAL_BAND, CrystalBand("path", "-5.00000E-01 2.00000E-01\n"), -0.5, -2, 2, -2, 2},
         // The whole file's energies, not the last segment's.
         {FMT_PWSCF_BAND, "t\n2\n0 0 0 -3 1\n0.5 0 0 0 2\n0.5 0.1 0 -1 1\n", 0, -3, 2, 0, 0},
@@ -242,7 +245,7 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          "  -1.0  0.1 0.2 0.3  1.1 1.2 1.3\n   0.0  0.4 0.5 0.6  1.4 1.5 1.6\n",
          true, {"TOTAL-DOS"}, {{0, 1, 0, {-1, 0}, {0.2, 0.5}}, {0, 2, 0, {-1, 0}, {0.3, 0.6}}}, {}},
         {"abinit empty", FMT_ABINIT_DOS, "", false, {}, {}, {}},
-        {"abinit non-numeric", FMT_ABINIT_DOS, "# x\nabc def\n", true, {"TOTAL-DOS"}, {{0, 0, 0, {0}, {0}}}, {}},
+        {"abinit non-numeric", FMT_ABINIT_DOS, "# x\nabc def\n", false, {}, {}, {kPropOtherReadersNothing}},
         {"abinit column numbers at the int limit", FMT_ABINIT_DOS,
          "# Local DOS (columns 0-2147483647) and integrated local DOS (columns -2147483647-2147483647)\n  -1.0 0.5\n",
          true, {"TOTAL-DOS"}, {{0, 0, 0, {-1}, {0.5}}}, {}},
@@ -258,9 +261,9 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
          " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total  Ti\n smearing 0.1\n"
          "  -0.5  1.0 9  2.0 9\n   0.0  1.5 9  2.5 9\n   0.5  1.7 9  2.7 9\n",
          true, {"1  ", "Ti"}, {{0, 0, 0, {-0.5, 0, 0.5}, {1, 1.5, 1.7}}, {1, 0, 0, {-0.5, 0, 0.5}, {2, 2.5, 2.7}}}, {}},
-        {"wien2k huge set count", FMT_WIEN_DOS, " DE= 1 NDOS= 99999999\n#  ENERGY  x\n 1 2 3\n", true, {"1  "},
-         {{249, 0, 0, {}, {}}}, {}},
-        {"wien2k header only", FMT_WIEN_DOS, " NDOS= 1 NDOS= 5\n", true, {}, {{4, 0, 0, {}, {}}}, {}},
+        {"wien2k huge set count", FMT_WIEN_DOS, " DE= 1 NDOS= 99999999\n#  ENERGY  x\n 1 2 3\n", false, {}, {},
+         {kPropOtherReadersNothing}},
+        {"wien2k header only", FMT_WIEN_DOS, " NDOS= 1 NDOS= 5\n", false, {}, {}, {kPropOtherReadersNothing}},
         // Extended Hückel DOS: a gap gets two zero points; the line at eMax is the last.
         {"bind dos", FMT_BIND_DOS,
          "#DOS DATA\nEMIN -20.0\nEMAX 5.0\nSTEP 0.1\nx\n1.0 -20.0\n-2.0 -19.9\n3.0 -19.8\n4.0 5.0\n9.0 6.0\n"
@@ -315,7 +318,10 @@ TEST(PropertyOtherDos, RangesAndFermiEnergies)
     const Expect cases[] = {
         {FMT_ABINIT_DOS, "# Fermi energy :  0.2\n# nsppol = 1\n  -1.0 0.5 0\n  1.0 2.5 0\n", 0.2, -1, 1, 0.5, 2.5},
         {FMT_CRYSTAL_DOS, CrystalDoss(1), 0.2, -2, 1, 0, 10},
-        {FMT_WIEN_DOS, " IATOM= 1 FERMI ENERGY= 0.45\n EMIN= -0.5 EMAX= 1.5\n#  ENERGY  x\n", 0.45, -0.5, 1.5, 0, 100},
+        {FMT_WIEN_DOS,
+         " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   1\n"
+         " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total\n smearing 0.1\n  -0.5  1.0 9\n",
+         0.45, -0.5, 1.5, 0, 100},
         {FMT_EXCITING_PDOS, "   0.100000   1.000000\n   0.400000   1.000000\n", 0, 0, 0.4, 0, 10},
         {FMT_EXCITING_PDOS, "  -0.500000   1.000000\n   0.300000   1.000000\n", 0, -0.5, 0.3, 0, 10},
     };

@@ -930,6 +930,14 @@ TEST(PropertyOtherDos, DftbAndFploFiles)
         const std::string path = w.dir.file("dos");
         WriteFile(path, c.text);
         kxPropertyModel& m = w.Model();
+        if (c.dos.empty()) {
+            // Nothing read is told, and no empty page stands for the file.
+            EXPECT_FALSE(m.Add_Property(path, wxArrayString(), c.kind));
+            EXPECT_EQ(m.PageCount(), 0);
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_TRUE(w.rec.ui.Messages()[0].EndsWith(": no property data could be read from it"));
+            continue;
+        }
         ASSERT_TRUE(m.Add_Property(path, wxArrayString(), c.kind));
         ASSERT_EQ(m.PageCount(), 1);
         EXPECT_EQ(m.pages[0]->dataKind, c.kind);

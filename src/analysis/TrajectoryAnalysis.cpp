@@ -1069,8 +1069,9 @@ bool kxSaveAnalysisFile(const kxAnalysisResult& result)
     kxUi& ui = kxGetUi();
     const wxString path = ui.ChooseSaveFile(result.saveTitle, wxString(), wxString(), "*", true);
     if (path.empty()) return false;
-    if (!kxWriteTextFile(path, result.fileText)) {
-        ui.Message("Could not write " + path + "\n");
+    wxString failure;
+    if (!kxWriteTextFile(path, result.fileText, &failure)) {
+        ui.WriteFailed(failure);
         return false;
     }
     return true;

@@ -137,13 +137,31 @@ size_t ReadAt(int fd, char* dst, size_t n, off_t offset)
     return done;
 }
 
+// The offset of the start of the line that holds byte `at` of the file: just past the last line
+// feed before it, or 0.
+uint64_t LineStartBefore(int fd, uint64_t at)
+{
+    char piece[4096];
+    while (at > 0) {
+        const uint64_t from = at > sizeof piece ? at - sizeof piece : 0;
+        const size_t n = ReadAt(fd, piece, size_t(at - from), off_t(from));
+        if (n != at - from) return 0;
+        for (size_t i = n; i > 0; --i)
+            if (piece[i - 1] == '\n') return from + i;
+        at = from;
+    }
+    return 0;
+}
+
 // Where the first block of zeros of a regular file of `size` bytes starts (a hole of a sparse
 // file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2 when the person
 // stopped the reading. A hole is found without reading; otherwise the file is read once, through
 // the descriptor, a piece at a time. With `binary`, the same pass looks for binary bytes behind
 // text: -3 when it found them (the byte and its offset in `byte` and `binaryAt`), so that a file
-// whose first block is text is refused at once wherever its binary bytes stand.
-int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt)
+// whose first block is text is refused at once wherever its binary bytes stand; with
+// `binaryFirst`, binary bytes before a block of zeros (its first NUL among them) are found first.
+int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt,
+                       bool binaryFirst)
 {
     std::vector<char> piece(size_t(std::min<uint64_t>(uint64_t(1) << 20, std::max<uint64_t>(size, kZeroBlock))));
     const off_t hole = lseek(fd, 0, SEEK_HOLE);
@@ -156,11 +174,13 @@ int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* by
         if (!kxReadGoesOn(at, size)) return -2;
         const size_t n = ReadAt(fd, piece.data(), piece.size(), off_t(at));
         if (n == 0) break;
+        // Binary bytes first when asked: the earliest byte that ends the text is wanted.
+        if (binary && binaryFirst && binary->Feed(piece.data(), n, at, size, byte, binaryAt)) return -3;
         for (size_t b = 0; b + kZeroBlock <= n; b += kZeroBlock) {
             const char* p = piece.data() + b;
             if (p[0] == 0 && p[kZeroBlock - 1] == 0 && AllZero(p, kZeroBlock)) return int64_t(at + b);
         }
-        if (binary && binary->Feed(piece.data(), n, at, size, byte, binaryAt)) return -3;
+        if (binary && !binaryFirst && binary->Feed(piece.data(), n, at, size, byte, binaryAt)) return -3;
         if (n < piece.size()) break;
         at += n;
     }
@@ -208,6 +228,20 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
         return int64_t(i);
     }
     return -1;
+}
+
+// True when the control byte at `control` of the first block starts binary bytes behind text (the
+// line reader stops there: a NUL, or two control bytes in a line) and a whole line of text comes
+// before it; a stray control byte inside the text is no such start.
+bool BinaryAfterText(int fd, uint64_t size, uint64_t control)
+{
+    char head[kZeroBlock];
+    const size_t n = ReadAt(fd, head, size_t(std::min<uint64_t>(kZeroBlock, size)), 0);
+    if (control >= n || !std::memchr(head, '\n', size_t(control))) return false;
+    kxBinaryScan scan;
+    unsigned byte = 0;
+    uint64_t at = 0;
+    return scan.Feed(head, n, 0, size, &byte, &at) && at == control;
 }
 
 // The packer whose magic bytes begin the file, or null.
@@ -292,7 +326,7 @@ std::string kxBinaryContentText(unsigned byte, uint64_t offset)
     return what;
 }
 
-std::string kxBinaryContentReason(const std::string& path)
+std::string kxBinaryContentReason(const std::string& path, bool keepTextBefore)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::string();
@@ -304,7 +338,7 @@ std::string kxBinaryContentReason(const std::string& path)
         const int64_t control = packer ? -1 : FirstControlByte(fd, uint64_t(st.st_size), &byte);
         if (packer) {
             why = std::string("the file is compressed (") + packer + "): unpack it and open the unpacked file";
-        } else if (control >= 0) {
+        } else if (control >= 0 && !(keepTextBefore && BinaryAfterText(fd, uint64_t(st.st_size), uint64_t(control)))) {
             why = kxBinaryContentText(byte, uint64_t(control));
         }
     }
@@ -328,6 +362,7 @@ void kxTextBuffer::Release()
     Unguard(guard_);
     guard_ = -1;
     cutShort_ = false;
+    stopLine_ = 0;
     if (map_) munmap(map_, mapSize_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -339,10 +374,12 @@ void kxTextBuffer::Release()
     size_ = 0;
 }
 
-bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed)
+bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regularOnly, bool binaryAllowed,
+                        bool keepTextBefore)
 {
     Release();
     contentRefused_ = false;
+    uint64_t textEnd = UINT64_MAX;
     // Without O_NONBLOCK opening a named pipe waits for a writer, perhaps for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -372,26 +409,43 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         kxBinaryScan scan;
         unsigned byte = 0;
         uint64_t binaryAt = 0;
-        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide || binaryAllowed ? nullptr : &scan, &byte, &binaryAt);
-        if (zeros == -3) {
-            ::close(fd);
-            error = kxBinaryContentText(byte, binaryAt);
-            contentRefused_ = true;
-            return false;
-        }
+        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide || binaryAllowed ? nullptr : &scan, &byte,
+                                             &binaryAt, keepTextBefore);
         if (zeros == -2) {
             ::close(fd);
             error = "reading was stopped";
             return false;
         }
-        if (zeros >= 0) {
-            ::close(fd);
-            char where[160];
-            std::snprintf(where, sizeof where,
-                          "the file holds binary zeros from byte %" PRId64 " on: it is no text file", zeros);
-            error = where;
-            contentRefused_ = true;
-            return false;
+        if (zeros >= 0 || zeros == -3) {
+            // Where the text stops: at the binary byte, or where the run of zeros that fills the
+            // block begins. The text before it is kept up to the end of its last whole line (what
+            // a killed job or a full disk leaves behind sound data); a file with no whole line of
+            // text before it is refused.
+            uint64_t at = zeros == -3 ? binaryAt : uint64_t(zeros);
+            if (zeros >= 0) {
+                char c = 0;
+                while (at > 0 && ReadAt(fd, &c, 1, off_t(at - 1)) == 1 && c == 0) --at;
+                byte = 0;
+            }
+            // Zeros when a run of them (to the end, or 64 bytes long) starts there.
+            char run[64];
+            const size_t got = ReadAt(fd, run, sizeof run, off_t(at));
+            stopZeros_ = got > 0 && AllZero(run, got);
+            stopOffset_ = at;
+            textEnd = binaryAllowed || !keepTextBefore ? 0 : LineStartBefore(fd, at);
+            if (textEnd == 0) {
+                ::close(fd);
+                if (zeros == -3) {
+                    error = kxBinaryContentText(byte, binaryAt);
+                } else {
+                    char where[160];
+                    std::snprintf(where, sizeof where,
+                                  "the file holds binary zeros from byte %" PRId64 " on: it is no text file", zeros);
+                    error = where;
+                }
+                contentRefused_ = true;
+                return false;
+            }
         }
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -406,6 +460,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             mapSize_ = size_t(st.st_size);
             data_ = static_cast<const char*>(m);
             size_ = mapSize_;
+            StopTextAt(textEnd);
             return true;
         }
     }
@@ -426,7 +481,24 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
     ::close(fd);
     data_ = copy_.data();
     size_ = copy_.size();
+    StopTextAt(textEnd);
     return true;
+}
+
+void kxTextBuffer::StopTextAt(uint64_t end)
+{
+    if (end == UINT64_MAX || end >= size_) return;
+    size_ = size_t(end);
+    stopLine_ = uint64_t(std::count(data_, data_ + size_, '\n')) + 1;
+}
+
+std::string kxTextBuffer::StopReason() const
+{
+    if (!stopLine_) return std::string();
+    char what[200];
+    std::snprintf(what, sizeof what, "line %" PRIu64 ": the file holds binary %s from byte %" PRIu64 " on", stopLine_,
+                  stopZeros_ ? "zeros" : "bytes", stopOffset_);
+    return what;
 }
 
 void kxTextBuffer::Assign(std::string text)

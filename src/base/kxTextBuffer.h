@@ -20,16 +20,24 @@ public:
     kxTextBuffer& operator=(const kxTextBuffer&) = delete;
 
     // False (with a message in `error`) when the file cannot be opened or read, or when it holds
-    // a block of binary zeros (a sparse hole, or a whole page of NUL bytes: no text file has one,
-    // and reading gigabytes of them would only cost time and memory). A folder is refused; with
+    // binary bytes (a NUL, two control bytes in a line) or a block of binary zeros (a sparse
+    // hole, or a whole page of NUL bytes): no text file has one, and reading gigabytes of them
+    // would only cost time and memory. With `keepTextBefore`, only binary bytes before the first
+    // whole line refuse the file; further on they end the text at the last whole line before
+    // them (StopReason says where), as what a killed job or a full disk left. A folder is refused; with
     // `regularOnly`, anything but a regular file (a device, a pipe) is refused, so that reading
     // it always ends. Opening never waits for the writer of a named pipe.
     // With `binaryAllowed`, binary bytes behind the first block are not looked for (a file of a
     // binary format, opened only to be handed on); blocks of zeros still are.
-    bool Open(const std::string& path, std::string& error, bool regularOnly = false, bool binaryAllowed = false);
+    bool Open(const std::string& path, std::string& error, bool regularOnly = false, bool binaryAllowed = false,
+              bool keepTextBefore = false);
     // After a failed Open: true when the file could be opened but was refused for what it holds
     // or what kind of file it is; `error` then says why.
     bool ContentRefused() const { return contentRefused_; }
+    // After Open: empty when the file is text to its end. Otherwise its text was stopped at binary
+    // bytes (or a run of zeros) behind it, at the end of the last whole line before them, and this
+    // says where: "line 9: the file holds binary zeros from byte 4711 on".
+    std::string StopReason() const;
     void Assign(std::string text);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }
@@ -58,6 +66,11 @@ private:
     int guard_ = -1;  // slot of the mapping in the table the SIGBUS handler looks at
     mutable bool cutShort_ = false;
     bool contentRefused_ = false;
+    // Where binary bytes behind the text stopped it (line 0: nowhere).
+    bool stopZeros_ = false;
+    uint64_t stopOffset_ = 0;
+    uint64_t stopLine_ = 0;
+    void StopTextAt(uint64_t end);
     std::string copy_;
 };
 
@@ -94,8 +107,10 @@ private:
 // and hold no lone surrogate; one with a UTF-32 mark is not judged): "the file holds binary
 // content (byte 0x.. at offset n): it is no text file"; or, for a file packed by gzip, bzip2, xz,
 // zstd, zip or compress, "the file is compressed (gzip): unpack it and open the unpacked file".
-// Empty otherwise. Only that block is read.
-std::string kxBinaryContentReason(const std::string& path);
+// Empty otherwise. Only that block is read. With `keepTextBefore`, binary bytes that follow a
+// whole line of text there are left to the reading (kxTextBuffer::Open keeps the text before
+// them).
+std::string kxBinaryContentReason(const std::string& path, bool keepTextBefore = false);
 // The words of that refusal for the byte `byte` met at `offset`.
 std::string kxBinaryContentText(unsigned byte, uint64_t offset);
 // Why the file at `path` is not opened for reading, when it is there but no regular file (after

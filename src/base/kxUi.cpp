@@ -3,7 +3,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -18,14 +20,17 @@ void PrintToStderr(const wxString& caption, const wxString& text)
 }
 }  // namespace
 
-wxString kxShownText(const wxString& text)
+namespace {
+
+wxString Escaped(const wxString& text, bool keepLines)
 {
     wxString out;
     out.reserve(text.length());
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         const wxUniChar c = *it;
         const unsigned long v = c.GetValue();
-        const bool control = (v < 0x20 && v != '\n' && v != '\t') || (v >= 0x7F && v <= 0x9F);
+        const bool kept = keepLines && (v == '\n' || v == '\t');
+        const bool control = (v < 0x20 && !kept) || (v >= 0x7F && v <= 0x9F);
         if (control)
             out += wxString::Format("\\x%02lX", v);
         else
@@ -33,6 +38,45 @@ wxString kxShownText(const wxString& text)
     }
     return out;
 }
+
+// The first failure of a write to standard output, 0 while there was none.
+int g_stdoutError = 0;
+
+void StandardOutputFailed(int error)
+{
+    if (g_stdoutError) return;
+    g_stdoutError = error ? error : EIO;
+    kxGetUi().WriteFailed("Could not write the standard output: " + wxString::FromUTF8(std::strerror(g_stdoutError)) + ".");
+}
+
+}  // namespace
+
+wxString kxShownText(const wxString& text) { return Escaped(text, true); }
+
+wxString kxShownName(const wxString& name) { return Escaped(name, false); }
+
+bool kxWriteStandardOutput(const std::string& bytes)
+{
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        StandardOutputFailed(errno);
+        std::clearerr(stdout);
+        return false;
+    }
+    return true;
+}
+
+bool kxFinishStandardOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        StandardOutputFailed(errno);
+        std::clearerr(stdout);
+    }
+    return g_stdoutError == 0;
+}
+
+void kxResetStandardOutput() { g_stdoutError = 0; }
 
 kxUi& kxGetUi() { return g_ui ? *g_ui : g_batchUi; }
 
@@ -76,6 +120,12 @@ bool kxBatchUi::AskText(const wxString& prompt, const wxString& caption, wxStrin
 }
 
 bool kxBatchUi::ChooseColour(const wxString&, kxRgb&, const std::vector<kxRgb>&) { return false; }
+
+void kxBatchUi::WriteFailed(const wxString& text)
+{
+    writeFailed_ = true;
+    Message(text);
+}
 
 void kxBatchUi::Fatal(const wxString& text, int exitCode)
 {

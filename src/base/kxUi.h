@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // A colour as the colour chooser shows it: 0-255 per channel.
@@ -67,12 +68,27 @@ public:
     virtual void EndReadProgress() {}
     // An unrecoverable failure: tell the person, then end the program with `exitCode`.
     [[noreturn]] virtual void Fatal(const wxString& text, int exitCode = -1) = 0;
+    // A file (or the standard output) that could not be written: told as a message; a run
+    // without a person ends with a failure.
+    virtual void WriteFailed(const wxString& text) { Message(text); }
 };
 
 // A text as it may be shown: control characters (a file's ESC sequences, carriage returns,
 // bells, ...) would work on a terminal or be lost in a dialog, so each becomes "\x1B"; line feeds
 // and tabs stay. Every implementation below shows its texts through this.
 wxString kxShownText(const wxString& text);
+// A file name inside a message: every control character escaped as "\x0A", line feeds and tabs
+// too, so that a name cannot pass as two lines of the message.
+wxString kxShownName(const wxString& name);
+
+// Standard output of a run (a script's printed text, an export to standard output): written and
+// flushed at once. The first write that fails is told through WriteFailed, with the system's
+// reason; those after it are not. False when the text could not be written whole.
+bool kxWriteStandardOutput(const std::string& bytes);
+// At the end of a run: flushes what is left; false when any write to standard output failed
+// (told as above). kxResetStandardOutput forgets an earlier failure (tests).
+bool kxFinishStandardOutput();
+void kxResetStandardOutput();
 
 // The implementation in use. Never null: before anything is installed the batch implementation answers.
 kxUi& kxGetUi();
@@ -105,6 +121,12 @@ public:
     void BeginBusy() override {}
     void EndBusy() override {}
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+    void WriteFailed(const wxString& text) override;
+    // Whether a write failed during the run.
+    bool AnyWriteFailed() const { return writeFailed_; }
+
+private:
+    bool writeFailed_ = false;
 };
 
 // Thrown by kxRecorderUi::Fatal so that a test sees "the program would end here" without ending.
@@ -144,6 +166,11 @@ public:
     bool ReadProgress(const wxString& what, uint64_t done, uint64_t total) override;
     void EndReadProgress() override { ++progressEnds; }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+    void WriteFailed(const wxString& text) override
+    {
+        ++writeFailures;
+        Message(text);
+    }
 
     // Texts of all entries of one kind, in order.
     std::vector<wxString> Texts(Kind kind) const;
@@ -162,6 +189,7 @@ public:
     std::deque<std::optional<kxRgb>> colourAnswers;
     int busyDepth = 0;
     int busyCalls = 0;
+    int writeFailures = 0;  // messages told through WriteFailed (also among the messages)
     // Progress reports of long reads, and the one at which the person stops the read (0: never).
     int progressCalls = 0;
     int cancelAtProgress = 0;

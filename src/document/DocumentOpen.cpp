@@ -14,6 +14,7 @@
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
+#include "model/kvogstep.h"
 #include "model/veca.h"
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
@@ -112,14 +113,30 @@ public:
             held.Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
             refused_ = true;
         }
-        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
-            // Binary bytes past the first block: the reader stopped there, and nothing opens.
-            held.Drop();
-            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                         wxString::FromUTF8(doc_.inFile->BinaryContent().c_str()));
-            refused_ = true;
-        }
         bool valid = !refused_ && importer && importer->IsValid();
+        if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
+            // Binary bytes behind the text (a killed job's zeros, bytes written over the file): the
+            // reader saw the text before them. The frames of a trajectory read before them (more
+            // than one, or one before a frame the reader found damaged) are kept, and where they
+            // stand is told as a damaged frame is, unless the reader stopped at damage of its own
+            // before it reached them. A single structure read from such a text may be cut short:
+            // nothing opens.
+            const wxString why = wxString::FromUTF8(doc_.inFile->BinaryContent().c_str());
+            const size_t frames = valid && rec->steps ? rec->steps->GetCount() : 0;
+            if (frames > 1 || (frames == 1 && held.CountIf(kxIsDamagedFrameNote) > 0)) {
+                // A frame the reader found cut was cut by the bytes.
+                const bool toldEarlier = held.CountIf(kxIsDamagedFrameNote) > held.CountIf(kxIsCutFrameNote);
+                if (!toldEarlier) {
+                    held.DropIf(kxIsDamagedFrameNote);
+                    held.Message(kxDamagedFrameNote(frames, why));
+                }
+            } else {
+                held.Drop();
+                held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " + why);
+                refused_ = true;
+                valid = false;
+            }
+        }
         // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
         // whether or not the reader went on, and no other reader is offered it.
         if (!refused_ && kxUnusableNumbersNoted() != unusableBefore) {
@@ -127,6 +144,12 @@ public:
             held.Message(kxUnusableNumbersMessage);
             refused_ = true;
             valid = false;
+        }
+        if (valid && doc_.inFile && !doc_.inFile->InMemory()) {
+            // A frame that the end of the file cuts is told with the file's last line.
+            held.Replace(wxString("(") + kxFileEndsInsideIt + ")",
+                         wxString::Format("(line %llu: %s)", (unsigned long long)doc_.inFile->GetLineCount(),
+                                          kxFileEndsInsideIt));
         }
         if (valid) {
             switch (row.data) {
@@ -155,6 +178,9 @@ public:
             // A reader that took the file as its own and told why it could not read it has said
             // what there is to say: no list of last lines follows when no other reader takes it.
             told_ = told_ || held.Count() > 0;
+            // A reader that refused the file for what it holds (it told why) refuses it for all:
+            // the rows that name the same reader again would only tell it again.
+            if (importer && importer->refused && held.Count() > 0) refused_ = true;
             // Nothing of a refused reader stays behind for the next one.
             delete importer;
             doc_.ResetRecord();
@@ -316,8 +342,12 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     if (companion) judged.push_back(toOpen);
     if (!binaryProperty) judged.push_back(requested);
     if (binaryProperty && !companion) inFile->AllowBinary();
+    // A structure file keeps its text before binary bytes behind it: the frames a killed job
+    // wrote before its zeros are read.
+    const bool structure = propCode == 0;
+    if (structure) inFile->KeepTextBeforeBinary();
     for (const wxString& path : inFile->InMemory() ? std::vector<wxString>() : judged) {
-        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()));
+        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()), structure && path == toOpen);
         if (!binary.empty()) {
             EndBusy();
             kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(binary.c_str()));

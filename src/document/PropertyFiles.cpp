@@ -1,7 +1,11 @@
 #include "document/PropertyFiles.h"
 
+#include "document/Detection.h"
+#include "document/ImportMode.h"
+
 #include "model/FileType.h"
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -144,6 +148,14 @@ bool kxIsPropertyPath(const wxString& path)
     static const char* const words[] = {"COHPCAR", "COOPCAR", "DOSCAR", "DensityOfEnergy.lobster",
                                         "EIGENVAL", "COPL", "DOS", "BNDS", "EIGN", "BAND", "COOP"};
     wxString name = FileNameOf(path);
+    // A name that marks a structure ("POSCAR.lobster.spin_DOS", "AlB2_for_DOS.cif",
+    // "vasprun_BAND.xml") is the structure's, whatever word it also holds. Not so the names of an
+    // LMTO control file, whose program names its property files in the same way ("ctrl.BNDS"),
+    // nor INCAR, which holds no structure.
+    if (const kxNameRule* rule = kxMatchNameRule(name.Upper()))
+        if (rule->row.code != FMT_LMTO && !(rule->row.importer && std::strcmp(rule->row.importer, "vasp") == 0 &&
+                                           rule->row.mode == VASP_MODE_INCAR))
+            return false;
     for (const char* w : words)
         if (name.find(w) != wxString::npos) return true;
     return false;

@@ -8,7 +8,8 @@
 #include <cstddef>
 
 // True when the file's own name holds a property word ("DOSCAR", "EIGENVAL", "DOS", "BAND", ...),
-// letter case as written. Folder names decide nothing.
+// letter case as written, and is no name that marks a structure in the detection (POSCAR,
+// CONTCAR, ".cif", ".xml", ...). Folder names decide nothing.
 bool kxIsPropertyPath(const wxString& path);
 
 // The property kind of a CRYSTAL first line: "DOSS" or "BAND" at columns 5 to 8; 0 otherwise.

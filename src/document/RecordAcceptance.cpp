@@ -204,6 +204,28 @@ void kxHeldMessages::Drop()
     held_.clear();
 }
 
+size_t kxHeldMessages::DropIf(bool (*which)(const wxString& text))
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t before = held_.size();
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.text); }),
+                held_.end());
+    return before - held_.size();
+}
+
+void kxHeldMessages::Replace(const wxString& from, const wxString& to)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Held& h : held_)
+        if (!h.lastLines) h.text.Replace(from, to);
+}
+
+size_t kxHeldMessages::CountIf(bool (*which)(const wxString& text))
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return size_t(std::count_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.text); }));
+}
+
 size_t kxHeldMessages::Count()
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -287,6 +309,12 @@ bool kxHeldMessages::ChooseColour(const wxString& title, kxRgb& colour, const st
     return previous_->ChooseColour(title, colour, custom);
 }
 
+void kxHeldMessages::WriteFailed(const wxString& text)
+{
+    Release();
+    previous_->WriteFailed(text);
+}
+
 void kxHeldMessages::Fatal(const wxString& text, int exitCode)
 {
     Release();
@@ -294,4 +322,25 @@ void kxHeldMessages::Fatal(const wxString& text, int exitCode)
     // Every kxUi ends the program or throws in Fatal; the call through the base does not tell
     // the compiler so.
     std::abort();
+}
+
+wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
+{
+    if (framesRead == 1)
+        return wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
+    return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
+                            framesRead + 1, why, framesRead);
+}
+
+bool kxIsDamagedFrameNote(const wxString& text)
+{
+    return text.StartsWith("Frame ") && text.Contains(" of the trajectory cannot be read (");
+}
+
+const char* const kxFileEndsInsideIt = "the file ends inside it";
+
+bool kxIsCutFrameNote(const wxString& text)
+{
+    return kxIsDamagedFrameNote(text) &&
+           (text.Contains(wxString(kxFileEndsInsideIt) + ")") || text.Lower().Contains("the file is truncated"));
 }

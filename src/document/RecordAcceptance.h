@@ -57,6 +57,17 @@ kxShownCrystal kxShownStepCrystal(mol* m, kxCore* frame);
 // While it lives, the messages told to the person wait, so that a record refused afterwards can
 // take them back: Release() shows them in order, Drop() forgets them. A question, chooser or
 // fatal failure first shows what waits, so the order of what the person sees never changes.
+// What a trajectory reader says when a later frame cannot be read: the frames before it are kept
+// and shown, and `why` names the line that stopped it.
+wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);
+// True for a text made by kxDamagedFrameNote.
+bool kxIsDamagedFrameNote(const wxString& text);
+// True for such a text whose frame the end of the text cut ("the file ends inside it", "The
+// file is truncated ...").
+bool kxIsCutFrameNote(const wxString& text);
+// The words a reader gives for a frame the end of the file cuts.
+extern const char* const kxFileEndsInsideIt;
+
 class kxHeldMessages : public kxUi {
 public:
     kxHeldMessages();
@@ -66,6 +77,12 @@ public:
 
     void Release();
     void Drop();
+    // Drops the messages waiting for which `which` is true; returns how many.
+    size_t DropIf(bool (*which)(const wxString& text));
+    // Replaces `from` by `to` in every message waiting.
+    void Replace(const wxString& from, const wxString& to);
+    // How many messages waiting `which` is true for.
+    size_t CountIf(bool (*which)(const wxString& text));
     // Messages waiting.
     size_t Count();
 
@@ -89,6 +106,8 @@ public:
     }
     void EndReadProgress() override { previous_->EndReadProgress(); }
     [[noreturn]] void Fatal(const wxString& text, int exitCode = -1) override;
+    // A file that could not be written is no part of a record: it is told at once.
+    void WriteFailed(const wxString& text) override;
 
 private:
     struct Held {

@@ -352,7 +352,7 @@ wxString kxExportCore::SaveFile(int code, const wxString& text, bool toStdout)
     if (path.empty()) return wxString();
     wxString failure;
     if (!SaveFile(path, text, false, &failure)) {
-        kxGetUi().Message(failure);
+        kxGetUi().WriteFailed(failure);
         return wxString();
     }
     // The pseudopotentials of the species the text lists, beside it.
@@ -367,7 +367,7 @@ kxSaved kxSaveAskedText(const wxString& text)
     if (path.empty()) return kxSaved::Cancelled;
     wxString failure;
     if (!kxExportCore::SaveFile(path, text, false, &failure)) {
-        kxGetUi().Message(failure);
+        kxGetUi().WriteFailed(failure);
         return kxSaved::Failed;
     }
     return kxSaved::Written;
@@ -635,16 +635,9 @@ bool kxRunTemplateAction(kxCore& core, int index, int actionId)
 bool kxExportCore::SaveFile(const wxString& path, const wxString& text, bool toStdout, wxString* failure)
 {
     if (toStdout) {
+        // A failure is told by the standard output's writer itself, once for the run.
         const wxScopedCharBuffer utf8 = text.utf8_str();
-        const bool ok = std::fwrite(utf8.data(), 1, utf8.length(), stdout) == utf8.length();
-        std::fflush(stdout);
-        return ok;
+        return kxWriteStandardOutput(std::string(utf8.data(), utf8.length()));
     }
-    PrivateFileWriter writer(kxFileAccess::User);
-    if (writer.Open(path)) {
-        writer.Write(text);
-        if (writer.Commit()) return true;
-    }
-    if (failure) *failure = writer.FailureMessage();
-    return false;
+    return kxWriteTextFile(path, text, failure);
 }

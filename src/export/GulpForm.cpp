@@ -253,7 +253,7 @@ bool kxGulpRun(kxCore* core, KorvixMolecule* document, const wxString& text)
     const std::string input = folder.File("input.gin"), output = folder.File("output.gout");
     wxString failure;
     if (!kxExportCore::SaveFile(wxString(input.c_str(), wxConvFile), text, false, &failure)) {
-        kxGetUi().Message("The GULP input could not be written.\n" + failure);
+        kxGetUi().WriteFailed("The GULP input could not be written.\n" + failure);
         return false;
     }
     kxRunRequest request;

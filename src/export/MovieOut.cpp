@@ -1,6 +1,7 @@
 #include "export/MovieOut.h"
 
 #include "base/kxRunProgram.h"
+#include "preferences/PrefFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,10 +109,9 @@ kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bo
     request.argv = kxMovieEncoderArgs(encoder, run, framesPerSecond, quality);
     request.stderrPath = plan.frameDir + "/encoder.log";
     const kxRunResult ran = kxRunProgram(request);
-    if (ran.Succeeded() && fs::exists(temporary)) {
-        fs::rename(temporary, plan.moviePath, error);
-        result.encoded = !error;
-    }
+    wxString placed;
+    if (ran.Succeeded() && fs::exists(temporary))
+        result.encoded = kxPlaceFinishedFile(temporary, wxString::FromUTF8(plan.moviePath), &placed);
     fs::remove(temporary, error);
     if (result.encoded) {
         // The movie holds them all now: the frames, the encoder's log and their folder go (a
@@ -123,6 +123,7 @@ kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bo
         return result;
     }
     std::string why = ran.started ? "" : "\n" + ran.error;
+    if (!placed.empty()) why += "\n" + placed.utf8_string();
     for (const std::string& line : kxLastLines(request.stderrPath, 5)) why += "\n" + line;
     result.message = written + "\n" + encoder + " could not join them into " + plan.moviePath + "." + why;
     return result;

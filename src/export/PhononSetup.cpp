@@ -13,6 +13,7 @@
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 #include "model/mol.h"
+#include "preferences/PrefFiles.h"
 #include "symmetry/Symetry.h"
 
 #include <wx/filename.h>
@@ -41,26 +42,19 @@ const char* const kQPath =
     "0,0,0 - 1,1,1 G R 20\n"
     "END_Q\n";
 
-// Writes a whole file through a temporary name and a rename, so that a run folder never holds a
-// half-written file. Thousands of these make one job, so nothing is synced to disk here.
+// Writes a whole file through the program's file writer, so that a run folder never holds a
+// half-written file. Thousands of these make one job, so they are not synced one by one. A file
+// that cannot be written is told with the system's reason.
 bool WriteWhole(const std::string& path, const std::string& bytes)
 {
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    PrivateFileWriter out(kxFileAccess::User);
+    out.SkipSync();
+    if (out.Open(wxString::FromUTF8(path))) {
+        out.WriteRaw(bytes.data(), bytes.size());
+        if (out.Commit()) return true;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    kxGetUi().WriteFailed(out.FailureMessage());
+    return false;
 }
 
 std::string ReadWhole(const wxString& path)
@@ -320,10 +314,10 @@ bool kxPhononSetup::Save()
     auto run = [&](const std::string& name, int atom, int direction) {
         const std::string folder = top + "/" + name;
         if (!MakeFolder(folder)) return fail(folder);
-        if (!WriteWhole(folder + "/POSCAR", PoscarText(atom, direction))) return fail(folder + "/POSCAR");
-        if (!WriteWhole(folder + "/INCAR", incarText)) return fail(folder + "/INCAR");
-        if (!potcar_.empty() && !WriteWhole(folder + "/POTCAR", potcar_)) return fail(folder + "/POTCAR");
-        if (!kpoints_.empty() && !WriteWhole(folder + "/KPOINTS", kpoints_)) return fail(folder + "/KPOINTS");
+        if (!WriteWhole(folder + "/POSCAR", PoscarText(atom, direction))) return false;
+        if (!WriteWhole(folder + "/INCAR", incarText)) return false;
+        if (!potcar_.empty() && !WriteWhole(folder + "/POTCAR", potcar_)) return false;
+        if (!kpoints_.empty() && !WriteWhole(folder + "/KPOINTS", kpoints_)) return false;
         return true;
     };
     if (!run("O_0", -1, 0)) return false;
@@ -332,6 +326,6 @@ bool kxPhononSetup::Save()
         for (int d = 1; d <= 3; ++d)
             if (!run(axes[d - 1] + std::to_string(n), int(n - 1), d)) return false;
     }
-    if (!WriteWhole(top + "/phonon", jobText.utf8_string())) return fail(top + "/phonon");
+    if (!WriteWhole(top + "/phonon", jobText.utf8_string())) return false;
     return true;
 }

@@ -634,19 +634,6 @@ bool PositiveSize(const wxString& text)
     return text.ToLong(&v) && v > 0;
 }
 
-// Writes `bytes` to `path` through the shared writer (a temporary file beside it, links kept);
-// false, with the message naming the file and the reason in `failure`, when it could not.
-bool WriteThroughTemp(const wxString& path, const char* bytes, size_t size, wxString* failure = nullptr)
-{
-    PrivateFileWriter out(kxFileAccess::User);
-    if (out.Open(path)) {
-        out.WriteRaw(bytes, size);
-        if (out.Commit()) return true;
-    }
-    if (failure) *failure = out.FailureMessage();
-    return false;
-}
-
 wxString InFolder(const wxString& folder, const char* name)
 {
     return folder.empty() ? wxString(name) : folder + "/" + name;
@@ -678,8 +665,8 @@ bool kxPovPreview(const kxPovPaths& paths, const wxString& text, const wxString&
     const wxString scenePath = InFolder(folder, kxPovSceneFile);
     const wxString picturePath = InFolder(folder, kxPovPictureFile);
     wxString failure;
-    if (!WriteThroughTemp(scenePath, bytes.data(), bytes.length(), &failure)) {
-        kxGetUi().Message(failure);
+    if (!kxWriteTextFile(scenePath, std::string(bytes.data(), bytes.length()), &failure)) {
+        kxGetUi().WriteFailed(failure);
         return false;
     }
     // An old picture must not pass for the new one.
@@ -747,7 +734,7 @@ const unsigned char kxCinema4DHeader[kxCinema4DSize] = {
 
 bool kxWriteCinema4D(const wxString& path, wxString* failure)
 {
-    return WriteThroughTemp(path, reinterpret_cast<const char*>(kxCinema4DHeader), kxCinema4DSize, failure);
+    return kxWriteTextFile(path, std::string(reinterpret_cast<const char*>(kxCinema4DHeader), kxCinema4DSize), failure);
 }
 
 bool kxExportCore::Do_Cinema4DOut()
@@ -761,6 +748,6 @@ bool kxExportCore::Do_Cinema4DOut()
         kxGetUi().Message("The Cinema4D file was written to \"" + path + "\".");
         return true;
     }
-    kxGetUi().Message(failure);
+    kxGetUi().WriteFailed(failure);
     return false;
 }

@@ -249,7 +249,7 @@ void kxVaspJob::Take(const kxVaspJobControls& now)
 
 bool kxVaspJob::Report(bool ok, const wxString& failure)
 {
-    if (!ok) kxGetUi().Message(failure);
+    if (!ok) kxGetUi().WriteFailed(failure);
     return ok;
 }
 

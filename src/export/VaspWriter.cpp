@@ -238,7 +238,7 @@ bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxStri
     }
     PrivateFileWriter out(kxFileAccess::User);
     if (!out.Open(target)) {
-        kxGetUi().Message(out.FailureMessage());
+        kxGetUi().WriteFailed(out.FailureMessage());
         return false;
     }
     for (const wxString& path : files) {
@@ -251,7 +251,7 @@ bool kxExportCore::Assemble_POTCAR(const std::vector<int>& species, const wxStri
         out.WriteRaw(bytes.data(), bytes.size());
     }
     if (!out.Commit()) {
-        kxGetUi().Message(out.FailureMessage());
+        kxGetUi().WriteFailed(out.FailureMessage());
         return false;
     }
     return true;

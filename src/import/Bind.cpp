@@ -20,7 +20,7 @@ bool BindParseAtom(const std::vector<std::string>& w, kxSite* site, size_t line,
     if (w.size() < 5 || !kxParseInt(w[0], &n) || !kxAllReals(w, 2)) return false;
     site->label = wxString::FromUTF8(w[1]);
     site->type = w[1] == "&" ? 0 : kxElementOfLabel(w[1]);
-    if (site->type < 0) {
+    if (site->type == -1) {
         *error = kxNoElementMessage(line, w[1]);
         return false;
     }

@@ -345,12 +345,14 @@ done:
         kxSite s;
         std::string name = cType >= 0 && !IsUnknown(row[cType]) ? row[cType] : (cLabel >= 0 ? row[cLabel] : "");
         s.type = kxElementOfLabel(name);
-        if (s.type < 0 && cLabel >= 0) s.type = kxElementOfLabel(row[cLabel]);
-        if (s.type < 0) {
+        if (s.type == -1 && cLabel >= 0) s.type = kxElementOfLabel(row[cLabel]);
+        if (s.type == -1) {
             *error = wxString::Format("Atom site %zu: \"%s\" names no element.", r + 1, wxString::FromUTF8(name.substr(0, 30)));
             return false;
         }
-        s.label = wxString::FromUTF8(cLabel >= 0 ? row[cLabel] : name);
+        // A ghost or vacancy is told by the name that made it one.
+        const bool nameNoAtom = s.type == kxNoAtomSite && kxElementOfLabel(name) == kxNoAtomSite;
+        s.label = wxString::FromUTF8(cLabel >= 0 && !nameNoAtom ? row[cLabel] : name);
         const int col[3] = {cx, cy, cz};
         // Database exports write a zero as a lone "." (and an unknown value as "?"): both read as 0.
         for (int k = 0; k < 3; ++k)
@@ -371,6 +373,8 @@ done:
                                       wxString::FromUTF8(row[cOcc].substr(0, 30)));
             return false;
         }
+        // A site of occupancy 0 (a vacancy written as a site of its element) holds no atom.
+        if (s.occupancy == 0) s.type = kxNoAtomSite;
         frame.sites.push_back(s);
     }
 

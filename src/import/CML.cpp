@@ -189,9 +189,9 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
     for (size_t i = 0; i < elements.size(); ++i) {
         kxSite s;
         s.type = kxElementBySymbol(elements[i]);
-        if (s.type < 0) s.type = kxElementOfLabel(elements[i]);
+        if (s.type < 0 && !kxSiteElement(s, elements[i])) s.type = -1;
         if (elements[i] == "Du" || elements[i] == "R") s.type = 0;
-        if (s.type < 0) {
+        if (s.type == -1) {
             *error = wxString::Format("Atom %zu: \"%s\" is no element.", i + 1, wxString::FromUTF8(elements[i].substr(0, 20)));
             return false;
         }

@@ -118,7 +118,18 @@ bool crystal::ReadInput()
     group_ = 1;
     lineBuf.Next();
     lineBuf.Next();
-    if (!lineBuf.Has("crystal") && !lineBuf.Has("CRYSTAL")) return true;
+    if (!lineBuf.Has("crystal") && !lineBuf.Has("CRYSTAL")) {
+        // A deck of a system periodic in one or two dimensions: told, rather than left to the
+        // detection, which would find no structure in it.
+        const std::string keyword = kxUpper(kxTokens(lineBuf.View()).Text(1));
+        if (keyword == "POLYMER" || keyword == "SLAB" || keyword == "HELIX") {
+            kxGetUi().Message(wxString::Format("CRYSTAL input: line %zu: the geometry keyword \"%s\" (a system periodic "
+                                               "in fewer than three dimensions) is not read; CRYSTAL decks are.",
+                                               lineBuf.LineNumber(), wxString::FromUTF8(keyword)));
+            return false;
+        }
+        return true;
+    }
     lineBuf.Next();
     kxTokens t(lineBuf.View());
     const int symbolFlag = t.Int(1), rhombohedral = t.Int(2), originFlag = t.Int(3);

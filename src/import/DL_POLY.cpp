@@ -36,6 +36,7 @@ bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* wha
 // "Co" is cobalt, then as a label.
 int ElementOfName(const std::string& name)
 {
+    if (kxElementOfLabel(name) == kxNoAtomSite) return kxNoAtomSite;
     std::string letters;
     for (char c : name) {
         if (!std::isalpha(static_cast<unsigned char>(c)) || letters.size() == 2) break;
@@ -71,13 +72,19 @@ bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFram
             *error = wxString::Format("Line %zu: an atom name was expected.", src.LinesRead());
             return false;
         }
+        if (history && w[0] == "timestep") {
+            // The next frame begins where an atom of this one was due: the frame is short.
+            *error = wxString::Format("Line %zu: the next frame begins after %ld of the %ld atoms of this one.",
+                                      src.LinesRead(), i, n);
+            return false;
+        }
         if (history && w.size() < 4) {
             *error = wxString::Format("Line %zu: an atom line of a HISTORY file needs name, index, mass and charge.", src.LinesRead());
             return false;
         }
         kxSite s;
         s.type = ElementOfName(w[0]);
-        if (s.type < 0) {
+        if (s.type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), w[0]);
             return false;
         }
@@ -172,6 +179,14 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         if (w.empty()) continue;
         if (w[0] != "timestep") {
             *error = wxString::Format("Line %zu: a \"timestep\" line was expected.", src.LinesRead());
+            long index = 0;
+            if (!out.frames.empty() && w.size() >= 2 && kxParseInt(w[1], &index)) {
+                // An atom record where the next frame belongs: the frame before it holds an atom
+                // more than its count, and its records cannot be trusted.
+                const size_t atoms = out.frames.back().sites.size();
+                out.frames.pop_back();
+                *error = wxString::Format("Line %zu: an atom record more than the %zu atoms of its frame.", src.LinesRead(), atoms);
+            }
             if (out.frames.empty()) return false;
             break;
         }

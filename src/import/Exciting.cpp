@@ -37,7 +37,8 @@ bool ExcitingNumbers(const std::string& text, double* v, int n)
 }
 
 // The element of a species file name: 'Fe.in', "Fe.xml", 'Fe' (quotes and directories dropped).
-int SpeciesElement(std::string name)
+// The species of a species file name ("'Ga.in'", "'../sp/Ga.in'"): Ga.
+std::string SpeciesName(const std::string& name)
 {
     std::string t;
     for (char c : name)
@@ -46,8 +47,10 @@ int SpeciesElement(std::string name)
     if (slash != std::string::npos) t = t.substr(slash + 1);
     size_t dot = t.find('.');
     if (dot != std::string::npos) t = t.substr(0, dot);
-    return kxElementOfLabel(t);
+    return t;
 }
+
+int SpeciesElement(const std::string& name) { return kxElementOfLabel(SpeciesName(name)); }
 
 void ExcitingFinish(kxStructure& out, const double vec[3][3], const double scale[4])
 {
@@ -96,9 +99,8 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                 }
                 auto w = kxSplit(line);
                 int type = w.empty() ? -1 : SpeciesElement(w[0]);
-                if (type < 0) {
-                    *error = wxString::Format("Line %zu: the species file \"%s\" names no element.", src.LinesRead(),
-                                              wxString::FromUTF8(w.empty() ? "" : w[0].substr(0, 30)));
+                if (type == -1) {
+                    *error = kxNoElementMessage(src.LinesRead(), w.empty() ? std::string() : SpeciesName(w[0]));
                     return false;
                 }
                 long natoms = 0;
@@ -114,7 +116,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                 for (long a = 0; a < natoms; ++a) {
                     kxSite s;
                     s.type = type;
-                    s.label = wxString::FromUTF8(kxElementSymbol(type));
+                    s.label = wxString::FromUTF8(type == kxNoAtomSite ? SpeciesName(w[0]).substr(0, 20) : std::string(kxElementSymbol(type)));
                     if (!NextFilled(src, line)) {
                         *error = wxString::Format("The file is truncated: %ld of %ld atoms of a species were read.", a, natoms);
                         return false;

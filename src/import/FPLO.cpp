@@ -50,7 +50,7 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
             kxSite site;
             site.type = kxElementOfLabel(w[1]);
             site.label = wxString::FromUTF8(w[1]);
-            if (site.type < 0) {
+            if (site.type == -1) {
                 *error = kxNoElementMessage(src.LinesRead(), w[1]);
                 return false;
             }

@@ -25,6 +25,7 @@ bool GULPHas(const std::string& line, const char* text) { return line.find(text)
 // its third character is a digit or a sign ("Si1", "O2-"), so that keywords ("cell") name none.
 int TableElement(const std::string& word)
 {
+    if (kxElementOfLabel(word) == kxNoAtomSite) return kxNoAtomSite;
     if (word.size() >= 3 && !(std::isdigit(static_cast<unsigned char>(word[2])) || word[2] == '+' || word[2] == '-'))
         return -1;
     return kxElementOfLabel(word);
@@ -40,7 +41,9 @@ bool GULPUnknownAtom(const std::vector<std::string_view>& w)
     if (label.size() >= 2 && !std::isalpha(static_cast<unsigned char>(label[1])) && !std::isdigit(static_cast<unsigned char>(label[1])) &&
         label[1] != '+' && label[1] != '-')
         return false;
-    if (label.size() >= 3 && !(std::isdigit(static_cast<unsigned char>(label[2])) || label[2] == '+' || label[2] == '-'))
+    // A ghost or vacancy ("Vac1") is told as one too.
+    const bool noAtom = kxElementOfLabel(std::string(label)) == kxNoAtomSite;
+    if (!noAtom && label.size() >= 3 && !(std::isdigit(static_cast<unsigned char>(label[2])) || label[2] == '+' || label[2] == '-'))
         return false;
     const std::string kind = kxLower(std::string(w[1]));
     if (kind.rfind("cor", 0) != 0 && kind.rfind("she", 0) != 0 && kind.rfind("bco", 0) != 0 && kind.rfind("bsh", 0) != 0)
@@ -365,7 +368,9 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
                 // A comment in a fractional block is passed over; in a Cartesian one it ends it.
                 if (!cart && !line.empty() && line[0] == '#') continue;
                 const int type = elementOfLine(line);
-                if (type < 1 && GULPUnknownAtom(w)) {
+                // A ghost or vacancy has no potential in a GULP job: refused by its name, as an
+                // unknown species is.
+                if (type < 1 && (type == kxNoAtomSite || GULPUnknownAtom(w))) {
                     kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w[0]));
                     return false;
                 }
@@ -465,7 +470,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         started = started || (whole && !kxTrim(line).empty());
         whole = whole && src.Next(line);
         if (!whole) {
-            if (started) why = "the file ends inside it";
+            if (started) why = kxFileEndsInsideIt;
             break;
         }
         if (out.periodic) {
@@ -487,7 +492,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
                 group = GetSpcGrpNr(symbol, &origin, &axis, code, &choice, &named);
             }
             if (!src.Next(line)) {
-                why = "the file ends inside it";
+                why = kxFileEndsInsideIt;
                 break;
             }
         }
@@ -516,8 +521,9 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
             frame.sites.push_back(site);
         } while (src.Next(line));
         // A frame that the end of the file cuts before its "end" line is left out.
-        if (why.empty() && !closed) why = "the file ends inside it";
-        if (!why.empty() || frame.sites.empty()) break;
+        if (why.empty() && !closed) why = kxFileEndsInsideIt;
+        if (why.empty() && frame.sites.empty()) why = wxString::Format("line %zu: the frame holds no atoms", src.LinesRead());
+        if (!why.empty()) break;
         // The atoms of a trajectory are matched by their order: a frame of another size ends it.
         if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) {
             why = wxString::Format("line %zu: %zu atoms, not the %zu of the first frame", src.LinesRead(),
@@ -528,7 +534,11 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
         out.energies.push_back(energy);
         src.Next(line);  // the line after "end"
     }
-    if (s.frames.empty()) return false;
+    if (s.frames.empty()) {
+        // A damaged first frame leaves nothing to show: what is wrong, with its line.
+        if (why.StartsWith("line ")) out.error = "L" + why.Mid(1) + ".";
+        return false;
+    }
     if (!why.empty()) out.damage = kxDamagedFrameNote(s.frames.size(), why);
     s.fractional = false;
     if (!out.periodic) {
@@ -597,7 +607,7 @@ bool kxGulpReader::Read_Output(int* configIndex, int fileType)
     // A further configuration opens the file once more.
     if (configIndex && out.configurations >= index + 2) *configIndex = index + 1;
     const wxString info = m->info;
-    if (!read || !kxStoreStructure(m, out.structure, doc ? doc->frame : nullptr)) {
+    if (!read || !(kxLeaveOutNoAtoms(out.structure) && kxStoreStructure(m, out.structure, doc ? doc->frame : nullptr))) {
         Refuse();
         return false;
     }
@@ -663,7 +673,7 @@ bool GULP::Read_Config()
         }
     }
     const wxString info = m->info;
-    if (!kxStoreStructure(m, in.structure, doc ? doc->frame : nullptr)) {
+    if (!(kxLeaveOutNoAtoms(in.structure) && kxStoreStructure(m, in.structure, doc ? doc->frame : nullptr))) {
         Refuse();
         return false;
     }
@@ -699,11 +709,12 @@ bool GULP::Read_BioArchive()
     kxLineSource src(file);
     kxBioArchive arc;
     if (!kxParseBioArchive(src, arc, ElementOf())) {
+        if (!arc.error.empty()) kxGetUi().Message(arc.error);
         Refuse();
         return false;
     }
     const wxString info = m->info;
-    if (!kxStoreStructure(m, arc.structure, doc ? doc->frame : nullptr)) {
+    if (!(kxLeaveOutNoAtoms(arc.structure) && kxStoreStructure(m, arc.structure, doc ? doc->frame : nullptr))) {
         Refuse();
         return false;
     }

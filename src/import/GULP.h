@@ -60,6 +60,9 @@ struct kxBioArchive {
     bool periodic = false;
     // A later frame that could not be read ended the reading: what to tell (kxDamagedFrameNote).
     wxString damage;
+    // A first frame that could not be read: what is wrong, with its line ("Line 7: ..."); empty
+    // when the text is no archive.
+    wxString error;
 };
 
 // Reads a Biosym archive from its first line. False when not one whole frame was read; a later

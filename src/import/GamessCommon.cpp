@@ -56,7 +56,10 @@ _gstep* GamessReader::NewStep(mol* m)
 int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double factor, wxString* damage)
 {
     const int step = stepCount - 1;
-    const bool strict = damage && stepCount > 1;
+    // Every block's numbers are checked; the first block sets the count of atoms the later ones
+    // must have.
+    const bool strict = damage != nullptr;
+    const bool later = damage && stepCount > 1;
     struct Row {
         int type;
         double p[3];
@@ -77,7 +80,7 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
         for (size_t k = size_t(symbolToken) + 1; k <= 5 && strict; ++k) {
             double v = 0;
             if (!t.Has(k) && lineBuf.Ended()) {
-                *damage = "the file ends inside it";
+                if (later) *damage = kxFileEndsInsideIt;
             } else if (!kxParseReal(std::string(t.Word(k)), &v)) {
                 *damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
                                            wxString::FromUTF8(std::string(t.Word(k).substr(0, 30))));
@@ -87,8 +90,8 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
         rows.push_back(r);
         lineBuf.Next();
     }
-    if (strict && !refused && rows.size() < m->atoms->GetCount()) {
-        *damage = lineBuf.Exhausted() ? wxString("the file ends inside it")
+    if (later && !refused && rows.size() != m->atoms->GetCount()) {
+        *damage = lineBuf.Exhausted() ? wxString(kxFileEndsInsideIt)
                                       : wxString::Format("line %zu: %zu atoms, not the %zu of the first frame",
                                                          lineBuf.LineNumber(), rows.size(), m->atoms->GetCount());
         return -1;

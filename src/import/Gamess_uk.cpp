@@ -1,5 +1,7 @@
 #include "import/Gamess_uk.h"
 
+#include "base/kxUi.h"
+#include "import/ReadStructure.h"
 #include "model/mol.h"
 
 namespace {
@@ -15,6 +17,7 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
     enum Kind { None, Coordinates, Dipole, Populations, Energy, Frequencies, OrbitalTable, Orbitals, NaturalOrbitals };
     int stepCount = 0, atomCount = 0;
     _gstep* step = nullptr;
+    wxString damage;  // why a geometry stopped the reading
     while (lineBuf.Next()) {
         Kind kind = None;
         if (lineBuf.Has("coordinates (a.u.) - prior")) kind = Coordinates;
@@ -29,13 +32,19 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
         if (lineBuf.Has("date")) kind = None;
 
         switch (kind) {
-        case Coordinates:
+        case Coordinates: {
             ++stepCount;
             lineBuf.Skip(4);
+            const int read = ReadAtomBlock(m, stepCount, 2, kxBohr, &damage);
+            if (read < 0) {
+                --stepCount;
+                break;
+            }
+            atomCount = read;
             step = NewStep(m);
-            atomCount = ReadAtomBlock(m, stepCount, 2, kxBohr);
             m->curGStep = step;
             break;
+        }
         case Dipole:
             ReadDipole(m);
             break;
@@ -94,7 +103,14 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
         case None:
             break;
         }
-        if (lineBuf.Ended()) break;
+        if (!damage.empty() || lineBuf.Ended()) break;
+    }
+    if (stepCount == 0 && damage.StartsWith("line ")) {
+        // A damaged first geometry leaves none to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        refused = true;
+        return;
     }
     Summary(m, atomCount, stepCount);
+    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
 }

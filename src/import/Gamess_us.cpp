@@ -205,8 +205,14 @@ void GamessUS::ReadOutput(mol* m)
         }
         if (!damage.empty() || lineBuf.Ended()) break;
     }
+    if (stepCount == 0 && damage.StartsWith("line ")) {
+        // A damaged first geometry leaves none to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        refused = true;
+        return;
+    }
     Summary(m, atomCount, stepCount);
-    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
+    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
 }
 
 // ---------------------------------------------------------------- input deck

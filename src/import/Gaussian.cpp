@@ -130,6 +130,7 @@ void gaussian::ReadOutput(int mode)
     const bool typeColumn = mode != GAUSSIAN_MODE_OUT92;
     kxTokens t;
     wxString damage;  // why a later orientation block stopped the reading
+    size_t firstRows = 0;  // atom rows of the first orientation block of the job
     while (damage.empty() && lineBuf.Next()) {
         Action act = None;
         Orientation wanted = Orientation::Open;
@@ -195,10 +196,10 @@ void gaussian::ReadOutput(int mode)
             while (!lineBuf.Has("--------------") && !lineBuf.Exhausted()) {
                 t.Split(lineBuf.View());
                 Row r{t.Int(2), {t.Real(x), t.Real(x + 1), t.Real(x + 2)}};
-                for (size_t k = 0; k < 3 && steps > 0 && damage.empty(); ++k)
-                    if (!t.Has(x + k) && lineBuf.Ended())
-                        damage = "the file ends inside it";
-                    else if (!t.Has(x + k))
+                for (size_t k = 0; k < 3 && damage.empty(); ++k)
+                    if (!t.Has(x + k) && lineBuf.Ended()) {
+                        if (steps > 0) damage = kxFileEndsInsideIt;
+                    } else if (!t.Has(x + k))
                         damage = wxString::Format("line %zu: the atom row holds no three coordinates", lineBuf.LineNumber());
                     else if (!kxParseReal(std::string(t.Word(x + k)), &r.p[k]))
                         damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
@@ -207,8 +208,15 @@ void gaussian::ReadOutput(int mode)
                 rows.push_back(r);
                 lineBuf.Next();
             }
-            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = "the file ends inside it";
+            if (damage.empty() && steps > 0 && lineBuf.Exhausted()) damage = kxFileEndsInsideIt;
+            // The atoms of the steps follow the rows of the first block by their order: a later
+            // block with a row lost or one too many ends the steps.
+            const size_t atomRows = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.z != -2; }));
+            if (damage.empty() && steps > 0 && atomRows != firstRows)
+                damage = wxString::Format("line %zu: %zu atom rows, not the %zu of the first orientation",
+                                          lineBuf.LineNumber(), atomRows, firstRows);
             if (!damage.empty()) break;
+            if (steps == 0) firstRows = atomRows;
             ++steps;
             step = NewStep();
             int index = 0;
@@ -220,6 +228,8 @@ void gaussian::ReadOutput(int mode)
                         for (int k = 0; k < 3; ++k) cellVec_[cellRows_][k] = p[k];
                         ++cellRows_;
                     }
+                } else if (z == -1) {
+                    // A dummy of the Z-matrix, printed in its orientation: no atom.
                 } else {
                     kvo_atom* a = nullptr;
                     if (steps == 1) {
@@ -344,8 +354,14 @@ void gaussian::ReadOutput(int mode)
             break;
         }
     }
+    if (steps == 0 && damage.StartsWith("line ")) {
+        // A damaged first orientation block leaves no geometry to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        refused = true;
+        return;
+    }
     Finish(steps, atomCount);
-    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty() && steps > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 void gaussian::StartJob()
@@ -630,6 +646,13 @@ int gaussian::InputElement(std::string_view word)
 {
     if (inputRefused_) return -1;
     std::string symbol(word);
+    auto ghost = [](const std::string& s) { return kxLower(s) == "bq"; };
+    // A dummy "X" (also "X1") places nothing in Cartesian lines; a Z-matrix keeps it as a place.
+    if (!word.empty() && (word.size() == 1 || std::isdigit(static_cast<unsigned char>(word[1]))) && (word[0] == 'X' || word[0] == 'x'))
+        return kxNoAtomSite;
+    // "H-Bq" (and "H(Fragment=2)-Bq") is the ghost of an element: its basis without its nucleus.
+    const size_t dash = symbol.rfind('-');
+    if (dash != std::string::npos && ghost(symbol.substr(dash + 1))) return kxNoAtomSite;
     // "C(Iso=13)", "Cl(Fragment=2)" and the MM types of "C-CA-0.25" name C and Cl.
     const size_t cut = symbol.find_first_of("(-");
     if (cut == 1 || cut == 2) symbol.resize(cut);
@@ -637,8 +660,8 @@ int gaussian::InputElement(std::string_view word)
     int type = -1;
     if (kxParseInt(symbol, &number))
         type = ElementOfNumber(int(std::max(-1L, std::min(number, 1000L))));
-    else if (symbol == "Bq" || symbol == "BQ" || symbol == "bq")
-        type = 0;  // a ghost atom: a place without an element
+    else if (ghost(symbol))
+        return kxNoAtomSite;  // a ghost atom: a place without an element
     else
         type = Element(symbol);
     if (type < 0) {
@@ -646,6 +669,14 @@ int gaussian::InputElement(std::string_view word)
         kxGetUi().Message(kxNoElementMessage(lineBuf.LineNumber(), word));
     }
     return type;
+}
+
+void gaussian::TellGhost(std::string_view word)
+{
+    if (ghostTold_) return;
+    ghostTold_ = true;
+    kxGetUi().Message(wxString::Format("Line %zu: \"%s\" is a ghost or a dummy, no atom: it is left out.",
+                                       lineBuf.LineNumber(), wxString::FromUTF8(std::string(word.substr(0, 20)))));
 }
 
 void gaussian::ReadInput()
@@ -691,6 +722,11 @@ void gaussian::ReadInput()
                     continue;
                 }
                 const int type = InputElement(t.Word(1));
+                if (type == kxNoAtomSite) {
+                    TellGhost(t.Word(1));
+                    lineBuf.Next();
+                    continue;
+                }
                 if (type < 0) break;
                 NewAtom(type, veca(t.Real(first), t.Real(first + 1), t.Real(first + 2)), index++, 0);
                 lineBuf.Next();
@@ -726,6 +762,12 @@ void gaussian::ReadZMatFromCurrent()
         while (!lineBuf.Exhausted()) {
             if (t.Count() > 0 && t.Word(1) != "Tv" && t.Word(1) != "TV") {
                 const int type = InputElement(t.Word(1));
+                if (type == kxNoAtomSite) {
+                    TellGhost(t.Word(1));
+                    lineBuf.Next();
+                    t.Split(GaussianFields(lineBuf.View()));
+                    continue;
+                }
                 if (type < 0) return;
                 NewAtom(type, veca(t.Real(2), t.Real(3), t.Real(4)), index++, step);
             }
@@ -742,7 +784,9 @@ void gaussian::ReadZMatFromCurrent()
         // A line short of the tokens its place needs ends the Z-matrix.
         const size_t need = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 5 : 7;
         if (t.Count() < need) break;
-        const int type = InputElement(t.Word(1));
+        int type = InputElement(t.Word(1));
+        // A ghost of a Z-matrix places the atoms after it, as a dummy does: it stays as one.
+        if (type == kxNoAtomSite) type = 0;
         if (type < 0) break;
         auto* z = new _zmat;
         z->num = n;

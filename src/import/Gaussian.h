@@ -117,8 +117,12 @@ private:
     // The element of an atom of an input's molecule section: a symbol ("C", "C1", "C(Iso=13)",
     // "C-CA-0.25", the ghost "Bq") or an atomic number. An unknown one refuses the input: the
     // person is told its name and line once, and -1 is returned.
+    // kxNoAtomSite for a ghost ("Bq", "H-Bq").
     int InputElement(std::string_view word);
     bool inputRefused_ = false;
+    // Says once that a ghost atom of the input is left out.
+    void TellGhost(std::string_view word);
+    bool ghostTold_ = false;
     _gstep* NewStep();
     kvo_atom* NewAtom(int type, const veca& position, int number, int step);
 

@@ -23,8 +23,8 @@ hyperchem::hyperchem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(
 
     kxTokens t;
     while (found && lineBuf.Next() && !lineBuf.Has("endmol")) {
-        if (!lineBuf.Has("atom ")) continue;
         t.Split(lineBuf.View());
+        if (t.Word(1) != "atom") continue;
         const int type = Element(t.Word(4));
         if (!Known(type, t.Word(4))) return;
         kvo_atom* a = PlainAtom(type, t.Real(8), t.Real(9), t.Real(10));

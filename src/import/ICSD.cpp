@@ -87,12 +87,12 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
         auto w = kxSplit(t);
         if (inTable) {
             long n = 0;
-            if (w.size() >= 4 && kxElementOfLabel(w[0]) < 0 && kxParseInt(w[1], &n)) {
+            if (w.size() >= 4 && kxElementOfLabel(w[0]) == -1 && kxParseInt(w[1], &n)) {
                 // An atom row ("Zz 1 +0 8 a x y z ...") whose first word names no element.
                 *error = kxNoElementMessage(src.LinesRead(), w[0]);
                 return false;
             }
-            if (w.size() < 2 || kxElementOfLabel(w[0]) < 0 || !kxParseInt(w[1], &n)) {
+            if (w.size() < 2 || kxElementOfLabel(w[0]) == -1 || !kxParseInt(w[1], &n)) {
                 inTable = false;  // an empty line or the next keyword ends the table
             } else {
                 kxSite site;

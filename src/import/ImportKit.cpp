@@ -74,6 +74,10 @@ bool kxLineBuffer::Next()
 {
     if (file_ && file_->getline()) {
         gotLine_ = !(text_[0] == '\0' && file_->eof());
+        // Blanks at the end of a line are nothing, and a line of blanks is blank.
+        size_t n = std::strlen(text_);
+        while (n > 0 && (text_[n - 1] == ' ' || text_[n - 1] == '\t' || text_[n - 1] == '\r')) --n;
+        text_[n] = '\0';
         return true;
     }
     text_[0] = '\0';
@@ -123,10 +127,10 @@ void kxTokens::Split(std::string_view line)
     size_t i = 0;
     const size_t n = text_.size();
     while (i < n) {
-        while (i < n && text_[i] == ' ') ++i;
+        while (i < n && (text_[i] == ' ' || text_[i] == '\t')) ++i;
         if (i >= n) break;
         size_t start = i;
-        while (i < n && text_[i] != ' ') ++i;
+        while (i < n && text_[i] != ' ' && text_[i] != '\t') ++i;
         spans_.emplace_back(start, i - start);
     }
 }

@@ -44,7 +44,8 @@ void kxStepSummary(mol* record, int steps);
 wxString kxFixed(double value, int decimals);
 
 // A reader's line buffer over the document's line reader. A file line of 200 characters or more
-// arrives empty; at the end of the file every further line is empty.
+// arrives empty; at the end of the file every further line is empty. Blanks, tabs and a carriage
+// return at the end of a line are taken off: a line of blanks arrives empty.
 class kxLineBuffer {
 public:
     static constexpr unsigned kSize = 200;
@@ -83,7 +84,7 @@ private:
     bool gotLine_ = false;
 };
 
-// The tokens of a line: runs of characters between space characters (a tab belongs to a token).
+// The tokens of a line: runs of characters between blanks and tabs.
 // Tokens are counted from 1, as the layouts of the files are described.
 class kxTokens {
 public:

@@ -19,6 +19,10 @@ bool kxImportStructure(mol* target, KorvixMolecule* doc, kxCore* frame, bool rew
         kxReportReadError(format, error.empty() ? wxString("The file holds no structure.") : error);
         return false;
     }
+    if (!kxLeaveOutNoAtoms(s)) {
+        kxReportReadError(format, "The file holds no atom.");
+        return false;
+    }
     if (cellKind) *cellKind = s.cellKind;
     return kxStoreStructure(target, s, frame ? frame : doc->frame);
 }

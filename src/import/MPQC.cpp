@@ -24,7 +24,7 @@ bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxS
     if (w.size() != 4 || line.find('[') == std::string::npos) return false;
     site->type = kxElementOfLabel(w[0]);
     site->label = wxString::FromUTF8(w[0]);
-    if (site->type < 0) {
+    if (site->type == -1) {
         *error = kxNoElementMessage(lineNumber, w[0]);
         return false;
     }
@@ -74,18 +74,24 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
                 if (error->empty()) *error = "A molecule geometry ends before its closing brace.";
                 return false;
             }
-            if (!closed && note) {
-                wxString why = error->empty() ? wxString("the file ends inside it") : *error;
+            if (note) {
+                wxString why = !closed && error->empty() ? wxString(kxFileEndsInsideIt) : *error;
+                if (closed) why = wxString::Format("line %zu: the geometry holds no atoms", src.LinesRead());
                 if (why.StartsWith("Line ")) why[0] = 'l';
                 if (why.EndsWith(".")) why.RemoveLast();
                 *note = kxDamagedFrameNote(out.frames.size(), why);
             }
             break;
         }
-        // Later molecules of another size (a fragment, a guess) do not become steps.
+        // The atoms of the steps are matched by their order: a later geometry of another size
+        // (a row lost or one too many) ends them.
         if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
-            unit = kxBohr;
-            continue;
+            if (note)
+                *note = kxDamagedFrameNote(out.frames.size(),
+                                           wxString::Format("line %zu: %zu atoms, not the %zu of the first geometry",
+                                                            src.LinesRead(), frame.sites.size(),
+                                                            out.frames.front().sites.size()));
+            break;
         }
         out.frames.push_back(std::move(frame));
         unit = kxBohr;

@@ -35,7 +35,7 @@ bool kxParseMolstruct(kxLineSource& src, kxStructure& out, wxString* error)
         }
         site.type = kxElementOfLabel(w[0]);
         site.label = wxString::FromUTF8(w[0]);
-        if (site.type < 0) {
+        if (site.type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), w[0]);
             return false;
         }

@@ -3,6 +3,7 @@
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
+#include "base/kxUi.h"
 
 #include "symmetry/Symetry.h"
 
@@ -23,15 +24,22 @@ bool PDBRecord(const std::string& line, const char* name) { return line.compare(
 
 }  // namespace
 
-bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error) { return kxParsePDB(src, out, error, nullptr); }
+
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
 {
     std::string line;
     kxFrame frame;
     bool inModel = false;
     bool haveCell = false;
+    bool ended = false;  // at an END record
+    wxString why;        // of a later model that ended the reading
     std::string groupText;
     while (src.Next(line)) {
-        if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) break;
+        if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) {
+            ended = true;
+            break;
+        }
         if (PDBRecord(line, "CRYST1")) {
             const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
             for (int i = 0; i < 6; ++i)
@@ -54,7 +62,14 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
             continue;
         }
         if (PDBRecord(line, "ENDMDL")) {
-            if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) break;
+            // The atoms of the models are matched by their order: a later model of another size,
+            // or of none, ends them.
+            if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
+                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LinesRead(),
+                                       frame.sites.size(), out.frames.front().sites.size());
+                frame.sites.clear();
+                break;
+            }
             if (!frame.sites.empty()) out.frames.push_back(frame);
             frame.sites.clear();
             inModel = false;
@@ -67,14 +82,32 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
             if (!kxParseReal(Field(line, cols[k][0], cols[k][1]), &s.pos[k])) {
                 *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LinesRead(),
                                           wxString::FromUTF8(Field(line, cols[k][0], cols[k][1])));
-                return false;
+                if (!inModel || out.frames.empty()) return false;
+                break;
             }
+        if (!error->empty()) {
+            // A later model with a record that cannot be read: the models before it are kept.
+            why = *error;
+            why[0] = 'l';
+            why.RemoveLast();
+            error->clear();
+            frame.sites.clear();
+            break;
+        }
         std::string occ = Field(line, 55, 60);
         if (!occ.empty() && !kxParseReal(occ, &s.occupancy)) s.occupancy = 1.0;
         std::string name = Field(line, 13, 16);
         std::string element = Field(line, 77, 78);
+        // The element column holds a symbol (" C", "FE"): two letters name an element or nothing.
         s.type = element.empty() ? -1 : kxElementOfLabel(element);
-        if (s.type < 0) {
+        if (element.size() == 2 && s.type >= 0)
+            s.type = kxElementBySymbol(std::string(1, element[0]) + char(std::tolower(static_cast<unsigned char>(element[1]))));
+        // An element column that names no element decides: the atom name is not asked.
+        if (s.type == -1 && !element.empty()) {
+            *error = kxNoElementMessage(src.LinesRead(), element);
+            return false;
+        }
+        if (s.type == -1) {
             // The atom name: its element stands in columns 13-14 ("FE  ", " CA "), a digit before it
             // being a hydrogen count (" 1HB").
             std::string n = name;
@@ -85,17 +118,21 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
                          : kxElementBySymbol(n.substr(0, 1));
             if (s.type < 0) s.type = kxElementOfLabel(n);
         }
-        if (s.type < 0) {
+        if (s.type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), element.empty() ? name : element);
             return false;
         }
-        s.label = wxString::FromUTF8(name);
+        s.label = wxString::FromUTF8(s.type == kxNoAtomSite && !element.empty() ? element : name);
         frame.sites.push_back(s);
     }
-    if (!inModel && !frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))
+    // A later model that the end of the file cuts before its ENDMDL is left out.
+    if (why.empty() && inModel && !ended && !out.frames.empty()) {
+        why = kxFileEndsInsideIt;
+        frame.sites.clear();
+    }
+    if (!frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))
         out.frames.push_back(frame);
-    if (inModel && !frame.sites.empty() && (out.frames.empty() || frame.sites.size() == out.frames.front().sites.size()))
-        out.frames.push_back(frame);
+    if (!why.empty() && !out.frames.empty() && note) *note = kxDamagedFrameNote(out.frames.size(), why);
     if (out.frames.empty()) {
         *error = "The file holds no ATOM or HETATM records.";
         return false;
@@ -129,5 +166,10 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error)
 
 pdb::pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
 {
-    kxImportStructure(target, doc, frame, false, "PDB file", kxParsePDB);
+    wxString note;
+    const bool read = kxImportStructure(target, doc, frame, false, "PDB file", [&](kxLineSource& src, kxStructure& s, wxString* e) {
+        note.clear();
+        return kxParsePDB(src, s, e, &note);
+    });
+    if (read && !note.empty()) kxGetUi().Message(note);
 }

@@ -12,6 +12,9 @@ class kxCore;
 // hold as many atoms as the first; reading stops before one that does not. False, with a message,
 // when no atom could be read or a record is broken.
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error);
+// The same; a later model that cannot be read (a record that is no atom, another count of atoms,
+// the file cut inside it) ends the reading, the models before it kept, and `note` says so.
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* note);
 
 // The PDB importer (mode 1): reads from the reader's current line on.
 class pdb : public import_func {

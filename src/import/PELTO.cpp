@@ -1,6 +1,8 @@
 #include "import/PELTO.h"
 
+#include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
+#include "import/ReadStructure.h"
 #include "model/FileType.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
@@ -10,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,13 +36,20 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
 
     int flags = 0, steps = 0;
     bool goOn = true;
+    wxString damage;  // why a block of coordinates stopped the reading
     while (goOn && lineBuf.NextOfFile()) {
         if (flags < kHeaderDone)
             goOn = HeaderLine(&flags);
         else if (lineBuf.Has(" *    ATOMIC COORDINATES"))
-            goOn = Block(&steps);
+            goOn = Block(&steps, &damage);
     }
 
+    if (steps == 0 && damage.StartsWith("line ")) {
+        // A damaged first block leaves no step to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        refused = true;
+        return;
+    }
     if (steps == 0 || m->atoms->IsEmpty()) {
         // Without one whole step there is nothing to show: the atoms of a cut first block go too,
         // so that the file is not taken for a Pelto output.
@@ -63,6 +73,7 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     m->info += "Time Step of " + step.str() + " ps found\n";
     if (!m->charge1Name.empty()) m->info += m->charge1Name + "\n";
     if (m->cell) helper.Create_Gitter(m);
+    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 bool solsim::HeaderLine(int* flags)
@@ -103,61 +114,82 @@ bool solsim::HeaderLine(int* flags)
     return true;
 }
 
-bool solsim::Block(int* steps)
+bool solsim::Block(int* steps, wxString* damage)
 {
     mol* m = record;
     if (doc) doc->nextAtomNum = 0;
-    if (!lineBuf.NextOfFile() || !lineBuf.NextOfFile()) return false;
     const bool first = *steps == 0;
-    _gstep* step = NewStep();
-    m->curGStep = step;
-    const int s = *steps;  // index of this step
-
-    bool goOn = true;
-    size_t k = 0;
+    if (!lineBuf.NextOfFile() || !lineBuf.NextOfFile()) {
+        if (!first) *damage = kxFileEndsInsideIt;
+        return false;
+    }
+    // The rows of the block are read whole first: a block with a row that is no atom, another
+    // count of atoms or cut by the end of the file is no step, and moves no atom.
+    struct Row {
+        int type;
+        double p[3];
+        bool charge;
+        double q;
+    };
+    std::vector<Row> rows;
     kxTokens t;
     while (!lineBuf.Has(" *****")) {
         t.Split(lineBuf.View());
         if (t.Count() < 5) {
-            goOn = false;
+            if (!first || !lineBuf.Ended())
+                *damage = lineBuf.Ended() ? wxString(kxFileEndsInsideIt)
+                                          : wxString::Format("line %zu: an atom row needs a number, a symbol and three "
+                                                             "coordinates", lineBuf.LineNumber());
             break;
         }
-        ++step->nAtoms;
-        kvo_atom* a = nullptr;
         if (!Known(Element(t.Word(2)), t.Word(2))) return false;
-        if (first) {
-            a = new kvo_atom(Element(t.Word(2)));
-            a->SetNum(doc ? int(doc->nextAtomNum++) : int(k));
-            m->atoms->Append(a);
-        } else if (k < m->atoms->GetCount()) {
-            // The first block fixes the atoms; lines past them in a later block are passed over.
-            a = m->atoms->Item(k);
-        }
-        ++k;
-        if (a) {
-            a->SetPos(t.Real(3), t.Real(4), t.Real(5), s);
-            if (t.Has(6) && t.Word(6).find("Ch") != std::string_view::npos) {
-                a->SetCharge1(t.Real(7), s);
-                a->SetCharge2(0, s);
-                a->SetMagMom1(0, s);
-                a->SetMagMom2(0, s);
-                if (m->charge1Name.empty()) {
-                    m->hasCharge1 = true;
-                    m->charge1Name = "Elementar Charge";
-                    a->SetOrDShow(4, s);
-                }
-            }
-        }
+        Row r{Element(t.Word(2)), {0, 0, 0}, t.Has(6) && t.Word(6).find("Ch") != std::string_view::npos, 0};
+        for (size_t k = 0; k < 3 && damage->empty(); ++k)
+            if (!kxParseReal(std::string(t.Word(3 + k)), &r.p[k]))
+                *damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
+                                           wxString::FromUTF8(std::string(t.Word(3 + k).substr(0, 30))));
+        if (!damage->empty()) break;
+        if (r.charge) r.q = t.Real(7);
+        rows.push_back(r);
         if (!lineBuf.NextOfFile()) {
-            goOn = false;
+            if (!first) *damage = kxFileEndsInsideIt;
             break;
         }
     }
-    if (!goOn) {
-        // A block that stops short is no step: its record goes, the last whole step stays current.
-        m->steps->Erase(m->steps->GetCount() - 1);
-        m->curGStep = m->steps->IsEmpty() ? nullptr : m->steps->GetLast();
+    if (!damage->empty() || !lineBuf.Has(" *****")) return false;
+    if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
+        *damage = wxString::Format("line %zu: %zu atoms, not the %zu of the first block", lineBuf.LineNumber(), rows.size(),
+                                   first ? size_t(0) : m->atoms->GetCount());
+        if (rows.empty()) *damage = wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber());
         return false;
+    }
+    _gstep* step = NewStep();
+    m->curGStep = step;
+    const int s = *steps;  // index of this step
+    size_t k = 0;
+    for (const Row& r : rows) {
+        ++step->nAtoms;
+        kvo_atom* a = nullptr;
+        if (first) {
+            a = new kvo_atom(r.type);
+            a->SetNum(doc ? int(doc->nextAtomNum++) : int(k));
+            m->atoms->Append(a);
+        } else {
+            a = m->atoms->Item(k);
+        }
+        ++k;
+        a->SetPos(r.p[0], r.p[1], r.p[2], s);
+        if (r.charge) {
+            a->SetCharge1(r.q, s);
+            a->SetCharge2(0, s);
+            a->SetMagMom1(0, s);
+            a->SetMagMom2(0, s);
+            if (m->charge1Name.empty()) {
+                m->hasCharge1 = true;
+                m->charge1Name = "Elementar Charge";
+                a->SetOrDShow(4, s);
+            }
+        }
     }
     ++*steps;
     StepValues(step);

@@ -13,7 +13,8 @@ public:
 private:
     // Reads the header line last read; false when it is malformed.
     bool HeaderLine(int* flags);
-    // Reads the coordinate block whose header line was read last; false when reading stops.
-    bool Block(int* steps);
+    // Reads a block of coordinates as a step; false at its end, with what stopped the reading
+    // in `damage` when the block cannot be read.
+    bool Block(int* steps, wxString* damage);
     void StepValues(_gstep* step);
 };

@@ -298,25 +298,83 @@ int kxElementBySymbol(const std::string& s)
     return kxHydrogenIsotope(s.data(), s.size());
 }
 
+namespace {
+
+// The leading letters of a label name a ghost, a vacancy or a dummy.
+bool NoAtomLetters(const std::string& letters)
+{
+    const std::string l = kxLower(letters);
+    return l == "bq" || l == "va" || l == "vac" || l == "x";
+}
+
+}  // namespace
+
 int kxElementOfLabel(const std::string& label)
 {
     std::string t = kxTrim(label);
     if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
+    size_t letters = 0;
+    while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters]))) ++letters;
+    if (NoAtomLetters(t.substr(0, letters))) return kxNoAtomSite;
     std::string one(1, char(std::toupper(static_cast<unsigned char>(t[0]))));
-    if (t.size() >= 2 && std::isalpha(static_cast<unsigned char>(t[1]))) {
+    if (letters >= 2) {
         std::string two = one + char(std::tolower(static_cast<unsigned char>(t[1])));
         int z = kxElementBySymbol(two);
         if (z >= 0) return z;
+        // "Cq" names no element; "OW", "HW1" (a capital after the symbol) name O and H.
+        if (std::islower(static_cast<unsigned char>(t[1]))) return -1;
     }
     return kxElementBySymbol(one);
 }
 
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
+bool kxSiteElement(kxSite& site, std::string_view name)
 {
-    if (framesRead == 1)
-        return wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
-    return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
-                            framesRead + 1, why, framesRead);
+    site.type = kxElementOfLabel(std::string(name));
+    if (site.type == kxNoAtomSite) site.label = wxString::FromUTF8(std::string(name.substr(0, 20)));
+    return site.type != -1;
+}
+
+bool kxLeaveOutNoAtoms(kxStructure& s)
+{
+    if (s.frames.empty()) return false;
+    const size_t n = s.AtomCount();
+    std::vector<char> drop(n, 0);
+    size_t dropped = 0;
+    wxString name;
+    for (size_t k = 0; k < n; ++k)
+        if (s.Site(k).type == kxNoAtomSite) {
+            drop[k] = 1;
+            ++dropped;
+            if (name.empty()) name = s.Site(k).label;
+        }
+    if (dropped == 0) return n > 0;
+    for (kxFrame& f : s.frames) {
+        if (!f.sites.empty()) {
+            size_t to = 0;
+            for (size_t k = 0; k < f.sites.size(); ++k)
+                if (k >= n || !drop[k]) f.sites[to++] = f.sites[k];
+            f.sites.resize(to);
+        }
+        if (!f.positions.empty()) {
+            size_t to = 0;
+            for (size_t k = 0; 3 * k + 2 < f.positions.size(); ++k)
+                if (k >= n || !drop[k])
+                    for (int i = 0; i < 3; ++i) f.positions[to++] = f.positions[3 * k + size_t(i)];
+            f.positions.resize(to);
+        }
+    }
+    if (!s.kindOf.empty()) {
+        size_t to = 0;
+        for (size_t k = 0; k < s.kindOf.size(); ++k)
+            if (!drop[k]) s.kindOf[to++] = s.kindOf[k];
+        s.kindOf.resize(to);
+    }
+    if (dropped == 1)
+        kxGetUi().Message(wxString::Format("\"%s\" holds no atom (a ghost, a vacancy, a dummy or a site of occupancy 0): the site is left out.", name));
+    else
+        kxGetUi().Message(wxString::Format(
+            "\"%s\" and the like hold no atom (ghosts, vacancies, dummies or sites of occupancy 0): %zu sites are left out.", name, dropped));
+    return s.AtomCount() > 0;
 }
 
 wxString kxNoElementMessage(size_t line, std::string_view name)
@@ -345,7 +403,7 @@ kxLineSource::kxLineSource(block_file* file) : file_(file), buffer_(512)
 bool kxLineSource::Next(std::string_view& line)
 {
     if (file_ && file_->NextAsciiView(line)) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
         ++read_;
         return true;
     }
@@ -358,7 +416,7 @@ bool kxLineSource::Next(std::string& line)
 {
     std::string_view view;
     if (file_ && file_->NextAsciiView(view)) {
-        if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+        while (!view.empty() && (view.back() == '\r' || view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
         line.assign(view);
         ++read_;
         return true;
@@ -377,7 +435,7 @@ bool kxLineSource::Next(std::string& line)
     line.assign(buffer_.data());
     // The reader gives one empty line after the last line of a file: that is the end.
     if (line.empty() && file_->eof()) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     ++read_;
     return true;
 }

@@ -6,6 +6,8 @@
 // the importer class then hands that description to the structure record.
 #pragma once
 
+#include "document/RecordAcceptance.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -142,10 +144,23 @@ bool kxStartsWithNoCase(const std::string& text, const char* prefix);
 // Element number of a symbol written exactly (first letter upper, second lower: "Fe"), 0 for
 // "X", -1 for anything else.
 int kxElementBySymbol(const std::string& symbol);
+// What a reader takes for a place a file lists that holds no atom: a ghost ("Bq", a basis
+// without its nucleus), a vacancy ("Va", "Vac") or a dummy. Such a site is left out when the
+// structure is stored, and told once.
+constexpr int kxNoAtomSite = -2;
 // The element of a label: the leading letters as a symbol in any case ("FE", "fe", "Fe3+",
-// "Fe1", "H1A", "Cl-", "O2-"); two letters are taken when they name an element, else the first
-// one. -1 when the label does not begin with an element symbol.
+// "Fe1", "H1A", "Cl-", "O2-", "OW"); two letters are taken when they name an element, the first
+// one alone when the second is a capital or no letter. kxNoAtomSite for the names of ghosts,
+// vacancies and dummies ("Bq", "Va", "Vac1", "X"); -1 when the label names no element, "Cq" among them: a
+// symbol is never taken for its first letter.
 int kxElementOfLabel(const std::string& label);
+// kxElementOfLabel of `name` into `site`; a site that holds no atom keeps `name` as its label,
+// for the word that tells it. False when the name names no element.
+bool kxSiteElement(kxSite& site, std::string_view name);
+struct kxStructure;
+// Leaves out the sites of kxNoAtomSite (in every frame) and tells once how many and of which
+// name. False when no atom is left.
+bool kxLeaveOutNoAtoms(kxStructure& s);
 // The element of a CRYSTAL conventional atomic number: Z + 100 k (a k above 0 picks a
 // pseudopotential), so its last two digits; -1 for a negative number.
 inline int kxCrystalElement(long number) { return number < 0 ? -1 : int(number % 100); }
@@ -157,11 +172,9 @@ wxString kxNoElementMessage(size_t line, std::string_view name);
 // True when `type` is an element of the table (0 to 109). Else `reader` refuses its file, and the
 // first name of a file that names no element is told with its line.
 bool kxKnownElement(import_func& reader, int type, size_t line, std::string_view name);
-// What a trajectory reader says when a later frame cannot be read: the frames before it are kept
-// and shown, and `why` names the line that stopped it.
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);
 
-// Reads lines of any length from a block_file: the buffer grows when a line does not fit.
+// Reads lines of any length from a block_file: the buffer grows when a line does not fit. Blanks,
+// tabs and a carriage return at the end of a line are taken off.
 class kxLineSource {
 public:
     explicit kxLineSource(block_file* file);

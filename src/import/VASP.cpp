@@ -249,7 +249,16 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
-    if (!fromLines) return buf.Open(ToStd(path), err);
+    if (!fromLines) {
+        // Binary bytes behind its text end the text, as they end the document's line reader.
+        if (!buf.Open(ToStd(path), err, false, false, true)) return false;
+        // A file written in UTF-16 or UTF-32 (a byte-order mark, NUL bytes between the letters) is
+        // read through the document's reader, which decodes it.
+        const std::string_view v = buf.View();
+        const bool wide = v.size() >= 2 && ((v[0] == '\xFF' && v[1] == '\xFE') || (v[0] == '\xFE' && v[1] == '\xFF') ||
+                                            (v.size() >= 4 && v.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)));
+        if (!wide || !doc || !doc->inFile) return true;
+    }
     block_file* reader = doc->inFile.get();
     reader->seekg();
     // Each line whole, however long: the buffer only moves the reader on.
@@ -410,6 +419,12 @@ bool vasp::Read_OUTCAR()
             return false;
         }
         return fromLines && ReadPoscarText(buf);
+    }
+    if (o.steps.empty() && o.damage.compare(0, 5, "line ") == 0) {
+        // A first ionic step that cannot be read leaves no step before it to show: its line is told
+        // and the file refused, as a step the program printed as no number is no step.
+        kxReportReadError("VASP OUTCAR", "L" + wxString::FromUTF8(o.damage.substr(1)) + ".");
+        return false;
     }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;

@@ -1,4 +1,6 @@
 #include "import/VaspFiles.h"
+
+#include "document/RecordAcceptance.h"
 #include "model/ElementData.h"
 #include "model/veca.h"
 
@@ -1109,7 +1111,7 @@ bool OutcarScan::ReadStep()
     if (n <= 0) return true;
     if (!EnoughTextFor(n, 12)) {
         out_.truncated = true;
-        out_.damage = "the file ends inside it";
+        out_.damage = kxFileEndsInsideIt;
         return false;
     }
     OutcarStep step;
@@ -1124,8 +1126,16 @@ bool OutcarScan::ReadStep()
                     });
     if (!ok) {
         out_.truncated = true;
-        out_.damage = lc_.AtEnd() ? std::string("the file ends inside it")
+        out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
                                   : "line " + std::to_string(lc_.LineNumber()) + ": an atom row needs six numbers";
+        return false;
+    }
+    // The table closes with a rule after its last atom: a row more is a row of another step.
+    std::string_view rule;
+    if (lc_.Next(rule) && Trim(rule).substr(0, 3) != "---") {
+        out_.truncated = true;
+        out_.damage = "line " + std::to_string(lc_.LineNumber()) + ": a row more than the " + std::to_string(n) +
+                      " atoms of the run";
         return false;
     }
     step.magX.swap(pendX_);
@@ -1147,7 +1157,7 @@ void OutcarScan::ReadCell()
     });
     if (!ok) {
         if (lc_.AtEnd()) out_.truncated = headerDone_;
-        if (out_.truncated) out_.damage = "the file ends inside it";
+        if (out_.truncated) out_.damage = kxFileEndsInsideIt;
         return;
     }
     cell_ = c;
@@ -1474,7 +1484,8 @@ public:
 
     // An opening tag; false with a message when the nesting is too deep to be a real file.
     bool Start(const XmlToken& t, std::string& error);
-    void End();
+    // At an end tag; `name` is the tag's name as it stands in the text.
+    void End(std::string_view name);
     void Text(const XmlToken& t);
     // The initial structure and the checks of what was read.
     bool Finish(std::string& error);
@@ -1492,7 +1503,7 @@ private:
     void StartStructure(const Frame& f, size_t d);
     void StartSet(size_t d);
     void EndCalculation();
-    void EndStructure();
+    void EndStructure(std::string_view name);
     void TextV(const Frame& f, size_t d, std::string_view text);
     void TextI(const Frame& f, size_t d, std::string_view text);
     void TextR(size_t d, std::string_view text);
@@ -1626,15 +1637,22 @@ void VasprunScan::StartSet(size_t d)
     }
 }
 
-void VasprunScan::End()
+void VasprunScan::End(std::string_view name)
 {
     if (st_.empty()) return;
     std::string_view tag = st_.back().tag;
     const size_t d = st_.size();
     if (tag == "calculation" && d == 2 && inCalc_) {
         EndCalculation();
+    } else if (tag == "varray" && target_ == &cur_ && st_.back().name == "positions" && atomCount_ > 0 &&
+               int(cur_.fractional.size()) != atomCount_) {
+        // A calculation's positions with a row lost or one too many: the calculations before it
+        // are kept, and it is told with the line that closes its positions.
+        out_.damage = "line " + std::to_string(LineOf(OffsetOf(name))) + ": " + std::to_string(cur_.fractional.size()) +
+                      " positions, not the " + std::to_string(atomCount_) + " atoms of the file";
+        target_ = nullptr;
     } else if (tag == "structure" && target_) {
-        EndStructure();
+        EndStructure(name);
     } else if (tag == "set" && eigSeen_ && d == 7 && st_[2].tag == "eigenvalues") {
         if (eigBands_ == 0) eigBands_ = eigCurBands_;
         else if (eigCurBands_ != eigBands_) eigBands_ = -1;
@@ -1666,10 +1684,18 @@ void VasprunScan::EndCalculation()
     target_ = nullptr;
 }
 
-void VasprunScan::EndStructure()
+void VasprunScan::EndStructure(std::string_view name)
 {
     int n = int(target_->fractional.size());
     bool ok = n > 0 && (atomCount_ < 0 || n == atomCount_) && std::fabs(Determinant(target_->cell)) > 1e-12;
+    if (!ok && target_ == &cur_ && atomCount_ > 0 && n != atomCount_) {
+        // A calculation's structure with a position row lost or one too many (or none): the
+        // calculations before it are kept, and it is told with the line that closes it.
+        out_.damage = "line " + std::to_string(LineOf(OffsetOf(name))) + ": " + std::to_string(n) +
+                      " positions, not the " + std::to_string(atomCount_) + " atoms of the file";
+        target_ = nullptr;
+        return;
+    }
     if (ok) {
         target_->positions.resize(size_t(n));
         for (int a = 0; a < n; ++a)
@@ -1879,7 +1905,7 @@ bool VasprunScan::Finish(std::string& error)
         }
     }
     if (out_.truncated && inCalc_ && !out_.steps.empty() && out_.damage.empty())
-        out_.damage = "the file ends inside it";
+        out_.damage = kxFileEndsInsideIt;
     // A damaged first structure leaves no structure before it to show: the file is refused.
     if (Stopped() && out_.steps.empty()) {
         error = "L" + out_.damage.substr(1) + ".";
@@ -1922,7 +1948,8 @@ bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
         if (t.kind == XmlToken::START) {
             if (!scan.Start(t, error)) return false;
         } else if (t.kind == XmlToken::END) {
-            scan.End();
+            scan.End(t.name);
+            if (scan.Stopped()) break;
         } else {
             scan.Text(t);
             if (scan.Stopped()) break;

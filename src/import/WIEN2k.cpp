@@ -206,7 +206,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         if (!NumberAfter(line, "Z:", &z) && !(FortranReal(line, 56, 10, 5, &z) && z > 0)) z = -1;
         if (z >= 0 && z < 110) type = int(std::lround(z));
         if (type < 0) type = kxElementOfLabel(name);
-        if (type < 0) {
+        if (type == -1) {
             *error = kxNoElementMessage(src.LinesRead(), name);
             return false;
         }

@@ -217,6 +217,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         if (head.empty() || !kxParseInt(head[0], &n) || n < 1) {
             *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
                                       wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+            double v;
+            if (!out.frames.empty() && head.size() >= 4 && kxParseReal(head[1], &v) && kxParseReal(head[2], &v) &&
+                kxParseReal(head[3], &v)) {
+                // An atom row where the next frame's count belongs: the frame before it holds a row
+                // more than its count, and its rows cannot be trusted.
+                out.frames.pop_back();
+                *error = wxString::Format("Line %zu: an atom row more than the %ld atoms of its frame.", src.LinesRead(), count);
+            }
             if (out.frames.empty()) return false;
             stopped(*error);
             error->clear();
@@ -280,7 +288,8 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             if (!plain) {
                 if (got) kxSplitViews(row, words);
                 if (!got || (words.empty() && src.AtEnd())) {
-                    *error = wxString::Format("The file is truncated: frame %zu ends after %ld of %ld atoms.", out.frames.size() + 1, i, n);
+                    *error = wxString::Format("The file is truncated at line %zu: frame %zu ends after %ld of %ld atoms.",
+                                              got ? src.LinesRead() : src.LinesRead() + 1, out.frames.size() + 1, i, n);
                     bad = true;
                     break;
                 }
@@ -301,7 +310,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                         type = (z >= 0 && z < 110) ? int(z) : -1;
                     else
                         type = kxElementOfLabel(species);
-                    if (type < 0) {
+                    if (type == -1) {
                         *error = kxNoElementMessage(src.LinesRead(), species);
                         bad = true;
                         break;

@@ -350,11 +350,14 @@ bool block_file::Load(const wxString& fileName)
     std::string error;
     bool raw = true;
     try {
-        if (!bytes->Open(name.data(), error, true, binaryAllowed)) {
+        if (!bytes->Open(name.data(), error, true, binaryAllowed, keepTextBefore)) {
             // A refusal of the file's content is worth telling; "cannot open" is said anyway.
             if (bytes->ContentRefused()) openError = wxString::FromUTF8(error);
             return false;
         }
+        // Binary bytes behind the text ended it: the readers see the text before them, and the
+        // reason stays for the caller.
+        binaryContent = bytes->StopReason();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {

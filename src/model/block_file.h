@@ -48,6 +48,9 @@ public:
     // Files of a binary format are opened from now on (to be handed to their reader): binary
     // bytes behind their first block are not refused.
     void AllowBinary() { binaryAllowed = true; }
+    // Binary bytes behind the first whole line of a file opened from now on end its text there
+    // instead of refusing it (BinaryContent says where).
+    void KeepTextBeforeBinary() { keepTextBefore = true; }
     // As ropen, but keeps neither the path nor the position before the first line.
     bool wopen(const wxString& path);
     // Why the last ropen or wopen failed, when the file itself was refused (it holds binary
@@ -56,9 +59,10 @@ public:
     // True when the file was cut short while it was read (what was read is not the file).
     bool Changed() const;
     // File mode: why the text ended early, when a line held binary bytes: a NUL byte, or more than
-    // one control byte, which no text holds (the words of kxBinaryContentText). The line reader
-    // ends the text before that line, so that no reader walks the binary rest of a file whose
-    // first block was text. Empty otherwise.
+    // one control byte, which no text holds, or a run of zeros (kxTextBuffer::StopReason, or the
+    // words of kxBinaryContentText for decoded text). The line reader ends the text before that
+    // line, so that no reader walks the binary rest of a file whose first block was text, and
+    // the readers see the whole lines before it. Empty otherwise.
     std::string BinaryContent() const { return binaryContent; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
@@ -156,6 +160,7 @@ private:
     wxString openError;
     std::string binaryContent;
     bool binaryAllowed = false;
+    bool keepTextBefore = false;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

@@ -305,19 +305,6 @@ unsigned kxNativeHiddenCount(mol* record)
     return n;
 }
 
-bool kxWriteTextFile(const wxString& path, const wxString& text)
-{
-    wxLogNull quiet;  // the caller reports a failure in its own words
-    wxTempFile file;
-    if (!file.Open(path)) return false;
-    wxScopedCharBuffer utf8 = text.utf8_str();
-    if (!file.Write(utf8.data(), utf8.length())) {
-        file.Discard();
-        return false;
-    }
-    return file.Commit();
-}
-
 bool Speicher_Molecule_Intern(kxCore* frame, KorvixMolecule* doc)
 {
     (void)frame;
@@ -330,8 +317,9 @@ bool Speicher_Molecule_Intern(kxCore* frame, KorvixMolecule* doc)
     wxString path = kxGetUi().ChooseSaveFile("Save Molecule", wxString(), wxString(), "*", true);
     if (path.empty()) return false;
     wxString text = kxNativeText(doc, record, saveAll);
-    if (!kxWriteTextFile(path, text)) {
-        kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(path, text, &failure)) {
+        kxGetUi().WriteFailed(failure);
         return false;
     }
     kxMarkDocumentSaved(*doc);

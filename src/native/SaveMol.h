@@ -4,6 +4,8 @@
 // replaces the target, so an old file is never lost to a failed save.
 #pragma once
 
+#include "preferences/PrefFiles.h"
+
 #include <wx/string.h>
 
 class KorvixMolecule;
@@ -18,10 +20,6 @@ wxString kxNativeText(KorvixMolecule* doc, mol* record, bool saveAll);
 
 // Number of atoms of `record` hidden (display bit 1 clear) in its current step.
 unsigned kxNativeHiddenCount(mol* record);
-
-// Writes `text` (UTF-8) to `path` through a temporary file that replaces it; false when the
-// temporary file cannot be made or renamed (the old file is then untouched).
-bool kxWriteTextFile(const wxString& path, const wxString& text);
 
 // File > Save: asks whether hidden atoms are saved too (only when there are some), asks for the
 // file name and writes the current record of `doc`. Returns true when a file was written.

@@ -172,7 +172,8 @@ bool kxPropertyModel::WriteCohp(kxPropPage* page, wxString name, const wxString&
         out += '\n';
     }
     out += '\n';
-    if (!kxWriteTextFile(name, out)) kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(name, out, &failure)) kxGetUi().WriteFailed(failure);
     return true;
 }
 
@@ -251,6 +252,7 @@ bool kxPropertyModel::Write_VASPDOS(kxPropPage* page, wxString name)
             out += '\n';
         }
     }
-    if (!kxWriteTextFile(name, out)) kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(name, out, &failure)) kxGetUi().WriteFailed(failure);
     return true;
 }

@@ -175,8 +175,9 @@ wxString kxPropertyModel::Print_Props(const wxString& name)
     device.reset();
     while (lines.size() > kept) lines.RemoveAt(lines.size() - 1);
 
-    const bool written = kxWriteTextFile(path, out);
-    if (!written) kxGetUi().Message("Can not open file for writing!\n" + path);
+    wxString failure;
+    const bool written = kxWriteTextFile(path, out, &failure);
+    if (!written) kxGetUi().WriteFailed(failure);
     finish();
     return written ? path : wxString();
 }
@@ -199,8 +200,13 @@ void kxPropertyModel::Save_JPEG_PROP(const wxString& name, int thickness)
             // One name for several pictures: each page gets its own number, none replaces another.
             path = pictured.size() > 1 ? Numbered(given, number) : given;
         }
-        if (view && !view->WritePagePicture(*P, path, thickness))
-            kxGetUi().Message("Can not open file for writing!\n" + path);
+        // A picture that cannot be written is told, and the pictures after it are not tried: a
+        // full disk or a locked folder would refuse each of them again.
+        wxString failure;
+        if (view && !view->WritePagePicture(*P, path, thickness, &failure) && !failure.empty()) {
+            kxGetUi().WriteFailed(failure);
+            break;
+        }
     }
     for (auto& p : pages)
         if (p->plot) {
@@ -214,5 +220,6 @@ void kxPropertyModel::Save_ALL_JPEG_PROP(const wxString& name, int thickness)
     wxString path = name == "za1" ? wxString("prop1.jpg") : name;
     if (path.empty()) path = kxGetUi().ChooseSaveFile("Save JPEG-image", wxString(), "prop_0.jpg", "*.jpg", true);
     if (path.empty()) return;
-    if (view && !view->WriteAllPicture(path, thickness)) kxGetUi().Message("Can not open file for writing!\n" + path);
+    wxString failure;
+    if (view && !view->WriteAllPicture(path, thickness, &failure) && !failure.empty()) kxGetUi().WriteFailed(failure);
 }

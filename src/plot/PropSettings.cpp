@@ -99,5 +99,6 @@ void kxPropertyModel::Save_Settings(kxPropPage* page)
         out += line.utf8_string();
         out += '\n';
     }
-    if (!kxWriteTextFile(path, out)) kxGetUi().Message("Can not open file for writing!\n");
+    wxString failure;
+    if (!kxWriteTextFile(path, out, &failure)) kxGetUi().WriteFailed(failure);
 }

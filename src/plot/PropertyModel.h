@@ -136,9 +136,13 @@ public:
     // The "Merge Properties" dialog over the entries of the suitable tabs; false on Cancel.
     virtual bool AskMerge(const wxArrayString& targets, bool dosMerge, kxPropMergeChoice& choice) { return false; }
     // Writes a JPEG picture of one page's plot panel, or of every page's side by side (stacked
-    // when flipped); false when it could not be written (or there is no window to draw it).
-    virtual bool WritePagePicture(kxPropPage& page, const wxString& path, int thickness) { return false; }
-    virtual bool WriteAllPicture(const wxString& path, int thickness) { return false; }
+    // when flipped); false when it could not be written, with the message in `failure` (left
+    // empty when there is no window to draw it).
+    virtual bool WritePagePicture(kxPropPage& page, const wxString& path, int thickness, wxString* failure)
+    {
+        return false;
+    }
+    virtual bool WriteAllPicture(const wxString& path, int thickness, wxString* failure) { return false; }
 };
 
 class kxPropertyModel : public kxPropertyHost {

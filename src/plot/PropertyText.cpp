@@ -140,11 +140,4 @@ void kxAppendC(std::string& out, const char* format, ...)
     if (c) uselocale(previous);
 }
 
-bool kxWriteTextFile(const wxString& path, const std::string& text)
-{
-    // The shared writer: a temporary file beside the target, links kept.
-    PrivateFileWriter out(kxFileAccess::User);
-    if (!out.Open(path)) return false;
-    out.WriteRaw(text.data(), text.size());
-    return out.Commit();
-}
+

@@ -3,6 +3,8 @@
 // only when they were written whole.
 #pragma once
 
+#include "preferences/PrefFiles.h"
+
 #include <wx/string.h>
 
 #include <initializer_list>
@@ -61,7 +63,3 @@ void kxSplitBlanks(std::string_view line, std::vector<std::string_view>& words);
 
 // printf into `out` with the C locale's number formatting.
 void kxAppendC(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// Writes `text` to `path` through a temporary file beside it and a rename; false (target
-// untouched) when anything fails.
-bool kxWriteTextFile(const wxString& path, const std::string& text);

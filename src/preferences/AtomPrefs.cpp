@@ -77,7 +77,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
             for (int i = 0; i < ELEMENT_COUNT; ++i) out.Write(BuiltinElementLine(i) + "\n");
             ok = out.Commit();
         }
-        if (!ok) TellQuietSaveFailed("Can not save default prefs. Please make me do it!.");
+        if (!ok) TellQuietSaveFailed("Can not save default prefs. Please make me do it!.\n" + out.FailureMessage());
     }
     if (flags & 4) {
         PrivateFileWriter out;
@@ -89,7 +89,7 @@ void AtomPrefs::Write_Start_Atom(int flags)
             }
             ok = out.Commit();
         }
-        if (!ok) TellQuietSaveFailed("Can not save default prefs rel. Please make me do it!.");
+        if (!ok) TellQuietSaveFailed("Can not save default prefs rel. Please make me do it!.\n" + out.FailureMessage());
     }
 }
 
@@ -97,6 +97,7 @@ void AtomPrefs::TellQuietSaveFailed(const wxString& text)
 {
     if (quietSaveFailTold_) return;
     quietSaveFailTold_ = true;
+    // The program's own files, written without being asked: a run goes on without them.
     kxGetUi().Message(text);
 }
 
@@ -222,6 +223,6 @@ bool AtomPrefs::Write_AtomFile(const std::vector<wxString>& elementLines)
         for (const wxString& line : elementLines) out.Write(line + "\n");
         ok = out.Commit();
     }
-    if (!ok) kxGetUi().Message("Can not save prefs. Error in file handling.");
+    if (!ok) kxGetUi().WriteFailed("Can not save prefs. Error in file handling.\n" + out.FailureMessage());
     return ok;
 }

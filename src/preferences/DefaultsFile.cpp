@@ -602,9 +602,9 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
     PrivateFileWriter out;
     if (!out.Open(frame->Prefs_Dir() + DEFAULTS_FILE)) {
         if (quiet)
-            TellQuietSaveFailed("Can not save default prefs. Please let me do it!");
+            TellQuietSaveFailed("Can not save default prefs. Please let me do it!\n" + out.FailureMessage());
         else
-            kxGetUi().Message("Can not save default prefs. Please let me do it!");
+            kxGetUi().WriteFailed("Can not save default prefs. Please let me do it!\n" + out.FailureMessage());
         return false;
     }
     const int fontSizeBefore = set->print_fontsize;
@@ -713,9 +713,9 @@ bool AtomPrefs::Write_Defaults(preference* set, const PrefsControls* shown)
 
     if (!out.Commit()) {
         if (quiet)
-            TellQuietSaveFailed("Can not save default prefs. Please let me do it!");
+            TellQuietSaveFailed("Can not save default prefs. Please let me do it!\n" + out.FailureMessage());
         else
-            kxGetUi().Message("Can not save default prefs. Please let me do it!");
+            kxGetUi().WriteFailed("Can not save default prefs. Please let me do it!\n" + out.FailureMessage());
         return false;
     }
     return true;

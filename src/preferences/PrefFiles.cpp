@@ -1,14 +1,18 @@
 #include "preferences/PrefFiles.h"
 
 
+#include "base/kxUi.h"
+
 #include <wx/strconv.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstring>
 #include <limits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +85,64 @@ void PrivateFileWriter::Fail(int error)
     failed_ = true;
 }
 
+namespace {
+
+void (*g_commitHook)() = nullptr;
+
+// Holds back the signals that end a run for the life of the object: one that comes meanwhile, to
+// whichever thread of the process, is only noted, and delivered as it would have been when the
+// object goes.
+const int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile sig_atomic_t g_heldSignal = 0;
+
+extern "C" void NoteHeldSignal(int signal)
+{
+    if (!g_heldSignal) g_heldSignal = signal;
+}
+
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        g_heldSignal = 0;
+        for (size_t k = 0; k < std::size(kHeldSignals); ++k) {
+            struct sigaction note {};
+            note.sa_handler = NoteHeldSignal;
+            sigemptyset(&note.sa_mask);
+            held_[k] = ::sigaction(kHeldSignals[k], nullptr, &previous_[k]) == 0 &&
+                       previous_[k].sa_handler != SIG_IGN && ::sigaction(kHeldSignals[k], &note, nullptr) == 0;
+        }
+    }
+    ~HeldSignals()
+    {
+        for (size_t k = 0; k < std::size(kHeldSignals); ++k)
+            if (held_[k]) ::sigaction(kHeldSignals[k], &previous_[k], nullptr);
+        if (const int signal = g_heldSignal) {
+            g_heldSignal = 0;
+            ::raise(signal);
+        }
+    }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kHeldSignals)];
+    bool held_[std::size(kHeldSignals)] = {};
+};
+
+// A temporary file beside `target`, mode 0600; -1 with errno set when none can be made.
+int MakeTemporary(const std::string& target, std::string* made)
+{
+    std::string pattern = target + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) *made = pattern;
+    return fd;
+}
+
+}  // namespace
+
+void PrivateFileWriter::SetCommitHook(void (*hook)()) { g_commitHook = hook; }
+
 bool PrivateFileWriter::Open(const wxString& path)
 {
     Discard();
@@ -95,35 +157,46 @@ bool PrivateFileWriter::Open(const wxString& path)
         Fail(local.empty() ? ENOENT : ELOOP);
         return false;
     }
-    std::string pattern = target_ + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());  // mode 0600
-    if (fd_ < 0) {
-        Fail(errno);
-        // A folder part that is a file (ENOTDIR) has its own reason, which the system words.
-        folderMissing_ = error_ == ENOENT;
-        return false;
+    // Whether a file can be made beside the target is known now, before the text is made; the
+    // file itself is made again by Commit, so that nothing is left behind in between.
+    {
+        HeldSignals held;
+        std::string probe;
+        const int fd = MakeTemporary(target_, &probe);
+        if (fd < 0) {
+            Fail(errno);
+            // A folder part that is a file (ENOTDIR) has its own reason, which the system words.
+            folderMissing_ = error_ == ENOENT;
+            return false;
+        }
+        ::close(fd);
+        ::unlink(probe.c_str());
     }
-    temp_ = pattern;
-    if (access_ == kxFileAccess::User && ::fchmod(fd_, UserMode(target_)) != 0) {
-        const int error = errno;
-        Discard();
-        Fail(error);
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        Fail(EISDIR);
         return false;
     }
     buffer_.clear();
+    open_ = true;
     return true;
 }
 
 void PrivateFileWriter::Write(const wxString& text)
 {
-    if (fd_ < 0) return;
+    if (!open_) return;
     const wxScopedCharBuffer utf8 = text.utf8_str();
     buffer_.append(utf8.data(), utf8.length());
 }
 
 void PrivateFileWriter::WriteRaw(const char* data, size_t size)
 {
-    if (fd_ >= 0 && data) buffer_.append(data, size);
+    if (open_ && data) buffer_.append(data, size);
+}
+
+void PrivateFileWriter::Overwrite(size_t at, const std::string& bytes)
+{
+    if (open_ && at <= buffer_.size() && bytes.size() <= buffer_.size() - at) buffer_.replace(at, bytes.size(), bytes);
 }
 
 namespace {
@@ -145,13 +218,27 @@ int WriteAll(int fd, const char* p, size_t left)
 
 }  // namespace
 
+bool PrivateFileWriter::WriteTemporary()
+{
+    const int fd = MakeTemporary(target_, &temp_);
+    if (fd < 0) {
+        Fail(errno);
+        return false;
+    }
+    if (access_ == kxFileAccess::User && ::fchmod(fd, UserMode(target_)) != 0) Fail(errno);
+    if (!failed_)
+        if (const int error = WriteAll(fd, buffer_.data(), buffer_.size())) Fail(error);
+    if (!failed_ && sync_ && ::fsync(fd) != 0) Fail(errno);
+    if (::close(fd) != 0) Fail(errno);
+    return !failed_;
+}
+
 bool PrivateFileWriter::Commit()
 {
-    if (fd_ < 0) return false;
-    if (const int error = WriteAll(fd_, buffer_.data(), buffer_.size())) Fail(error);
-    if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
-    if (::close(fd_) != 0) Fail(errno);
-    fd_ = -1;
+    if (!open_) return false;
+    open_ = false;
+    HeldSignals held;
+    if (WriteTemporary() && g_commitHook) g_commitHook();
     // A file with further hard links is written in place, so that every name keeps seeing it;
     // the rename would leave the other names on the old text.
     struct stat st;
@@ -190,30 +277,64 @@ wxString PrivateFileWriter::Reason() const
     if (folderMissing_) {
         const size_t slash = target_.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
-        return "the folder \"" + wxString(folder.c_str(), wxConvFile) + "\" does not exist";
+        return "the folder \"" + kxShownName(wxString(folder.c_str(), wxConvFile)) + "\" does not exist";
     }
     return error_ ? wxString::FromUTF8(std::strerror(error_)) : wxString("the write failed");
 }
 
 wxString PrivateFileWriter::FailureMessage() const
 {
-    wxString text = "Could not write \"" + shown_ + "\": " + Reason() + ".";
+    wxString text = "Could not write \"" + kxShownName(shown_) + "\": " + Reason() + ".";
     if (!keptCopy_.empty())
-        text += "\nThe file is incomplete; the whole text is in \"" + wxString(keptCopy_.c_str(), wxConvFile) + "\".";
+        text += "\nThe file is incomplete; the whole text is in \"" + kxShownName(wxString(keptCopy_.c_str(), wxConvFile)) +
+                "\".";
     return text;
 }
 
 void PrivateFileWriter::Discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    open_ = false;
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
     buffer_.clear();
+}
+
+bool kxWriteTextFile(const wxString& path, const std::string& bytes, wxString* failure)
+{
+    PrivateFileWriter out(kxFileAccess::User);
+    if (out.Open(path)) {
+        out.WriteRaw(bytes.data(), bytes.size());
+        if (out.Commit()) return true;
+    }
+    if (failure) *failure = out.FailureMessage();
+    return false;
+}
+
+bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString* failure)
+{
+    const std::string target = FollowLinks(LocalPath(path));
+    struct stat st;
+    const bool named = !target.empty() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (!target.empty() && !named) {
+        HeldSignals held;
+        if (::chmod(made.c_str(), UserMode(target)) == 0 && ::rename(made.c_str(), target.c_str()) == 0) return true;
+    }
+    std::ifstream in(made, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool read = in.good() || in.eof();
+    in.close();
+    const bool written = read && kxWriteTextFile(path, bytes, failure);
+    if (!read && failure) *failure = "Could not read \"" + kxShownName(wxString(made.c_str(), wxConvFile)) + "\".";
+    ::unlink(made.c_str());
+    return written;
+}
+
+bool kxWriteTextFile(const wxString& path, const wxString& text, wxString* failure)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return kxWriteTextFile(path, std::string(utf8.data(), utf8.length()), failure);
 }
 
 // ---------------------------------------------------------------- WordCutter

@@ -8,6 +8,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "print/PrintProlog.h"
+#include "preferences/PrefFiles.h"
 #include "document/Korvix_molecule.h"
 #include "model/Matrix_Ops.h"
 #include "model/Quaternion.h"
@@ -225,60 +226,20 @@ std::string Ascii85(const std::string& bytes)
 // narrower linkage than the type holding it.
 namespace printwriter {
 
-// The output: a temporary file beside the target, renamed over it when everything was written.
+// The output: the program's one file writer, with the offset of what was written so far and a
+// change of an earlier part (the bounding box, known at the end).
 class PrintFile {
 public:
-    explicit PrintFile(const wxString& path) : target_(path.utf8_str())
-    {
-        std::string pattern = target_ + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return;
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        file_ = ::fdopen(fd, "w");
-        if (!file_) {
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            return;
-        }
-        temp_ = pattern;
-    }
-    ~PrintFile()
-    {
-        if (file_) std::fclose(file_);
-        if (!temp_.empty()) ::unlink(temp_.c_str());
-    }
-    bool IsOpened() const { return file_ != nullptr; }
-    void Write(const std::string& text)
-    {
-        if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
-        written_ += text.size();
-    }
-    long Written() const { return long(written_); }
-    void WriteAt(long offset, const std::string& text)
-    {
-        if (!file_) return;
-        if (std::fflush(file_) != 0 || std::fseek(file_, offset, SEEK_SET) != 0 ||
-            std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-            failed_ = true;
-    }
-    bool Commit()
-    {
-        if (!file_) return false;
-        if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) failed_ = true;
-        if (std::fclose(file_) != 0) failed_ = true;
-        file_ = nullptr;
-        if (!failed_ && ::rename(temp_.c_str(), target_.c_str()) != 0) failed_ = true;
-        if (!failed_) temp_.clear();
-        return !failed_;
-    }
+    explicit PrintFile(const wxString& path) : out_(kxFileAccess::User) { out_.Open(path); }
+    bool IsOpened() const { return out_.IsOpened(); }
+    void Write(const std::string& text) { out_.WriteRaw(text.data(), text.size()); }
+    long Written() const { return long(out_.Size()); }
+    void WriteAt(long offset, const std::string& text) { out_.Overwrite(size_t(offset), text); }
+    bool Commit() { return out_.Commit(); }
+    wxString FailureMessage() const { return out_.FailureMessage(); }
 
 private:
-    std::string target_, temp_;
-    FILE* file_ = nullptr;
-    size_t written_ = 0;
-    bool failed_ = false;
+    PrivateFileWriter out_;
 };
 
 // Where a ball patch or tube piece was cut (pcubeplane::cut) and its first corner on the grid
@@ -1179,7 +1140,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
 
     printwriter::PrintFile file(path);
     if (!file.IsOpened()) {
-        kxGetUi().Message("The file\n" + path + "\ncannot be written.", "Message");
+        kxGetUi().WriteFailed(file.FailureMessage());
         return false;
     }
     const bool fig = quality == PRINT_FIG;
@@ -1471,7 +1432,7 @@ bool korvixPrint::Print_LineBalls(const wxString& path, int quality, mol* struct
         file.WriteAt(boxAt, box);
     }
     if (!file.Commit()) {
-        kxGetUi().Message("The file\n" + path + "\ncannot be written.", "Message");
+        kxGetUi().WriteFailed(file.FailureMessage());
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "script/PropScript.h"
+#include "base/kxUi.h"
 
 #include <cstdio>
 #include <iterator>
@@ -227,8 +228,7 @@ std::unique_ptr<kxScriptDiffract> kxScriptHost::MakeDiffract(kxCore* core, Korvi
 
 void kxScriptHost::WriteOutput(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    kxWriteStandardOutput(text);
 }
 
 wxString kxScriptLine::NextWord(bool lowered)

@@ -111,8 +111,9 @@ bool kxSaveZoomSettings(kxCore& core)
     if (!r) return false;
     const wxString path = kxGetUi().ChooseSaveFile("Save Zoomsettings", wxString(), "zoom.kxs", "*", true);
     if (path.empty()) return false;
-    if (!kxWriteTextFile(path, kxZoomSettingsLines(*r))) {
-        kxGetUi().Message("Can not open file for writing!\n" + path);
+    wxString failure;
+    if (!kxWriteTextFile(path, kxZoomSettingsLines(*r), &failure)) {
+        kxGetUi().WriteFailed(failure);
         return false;
     }
     return true;

@@ -12,6 +12,10 @@
 #include "document/kxFrameOps.h"
 #include "document/kxList.h"
 #include "import/BuiltinImporters.h"
+#include "model/kvoatom.h"
+#include "model/kvogstep.h"
+#include "model/mol.h"
+#include "model/veca.h"
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
 #include "support/StderrCapture.h"
@@ -23,6 +27,7 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <random>
@@ -242,7 +247,30 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
         if (c.words) {
             EXPECT_NE(error.find(c.words), std::string::npos) << error;
         }
+        // Where text before them is kept (a structure file's), the text ends at the last whole
+        // line before the binary bytes, and where they begin is told.
+        kxTextBuffer kept;
+        ASSERT_TRUE(kept.Open(dir.file("f"), error, true, false, true)) << error;
+        if (!c.words) {
+            EXPECT_EQ(kept.View().size(), c.bytes.size());
+            EXPECT_EQ(kept.StopReason(), "");
+            continue;
+        }
+        const size_t begins = c.bytes.find_first_of(std::string("\0\x1b", 2));
+        const size_t lineStart = c.bytes.rfind('\n', begins) + 1;
+        EXPECT_EQ(kept.View(), std::string_view(c.bytes).substr(0, lineStart));
+        const bool zeros = c.bytes.compare(begins, 64, std::string(64, '\0')) == 0;
+        EXPECT_EQ(kept.StopReason(), "line " + std::to_string(std::count(c.bytes.begin(), c.bytes.begin() + long(lineStart), '\n') + 1) +
+                                         ": the file holds binary " + (zeros ? "zeros" : "bytes") + " from byte " +
+                                         std::to_string(begins) + " on");
     }
+    // Binary bytes on its first line refuse a file all the same.
+    WriteFile(dir.file("f"), "8" + std::string(8192, '\0') + text);
+    kxTextBuffer buf;
+    std::string error;
+    EXPECT_FALSE(buf.Open(dir.file("f"), error, true, false, true));
+    EXPECT_TRUE(buf.ContentRefused());
+    EXPECT_NE(error.find("the file holds binary"), std::string::npos) << error;
 }
 
 // The person stops a long read: nothing opens and nothing more is said; the progress bar goes.
@@ -330,14 +358,15 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         // (Text before binary bytes is read up to them; the check for blocks of zeros walks it.)
         if (c.bytes != &lateCif) EXPECT_EQ(rec.ui.progressCalls, 0) << "the file was walked";
         ASSERT_EQ(rec.ui.entries.size(), 1u);
-        EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary content")) << rec.ui.entries[0].text;
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("the file holds binary")) << rec.ui.entries[0].text;
     }
 }
 
-// Binary bytes behind a real file's text, wherever they stand, are refused by every reader with
-// one message, whether they hold NUL bytes or only other control bytes, and so is a file that
-// starts as UTF-16 and goes on as random bytes. Each row is a real file that opens as it is.
-TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
+// Binary bytes behind a real file's text are told by every reader with one message, whether they
+// hold NUL bytes or only other control bytes: a trajectory keeps its frames and says where its
+// text ends, anything else is refused, and so is a file that starts as UTF-16 and goes on as
+// random bytes. Each row is a real file that opens as it is.
+TEST(FileReading, BinaryBytesBehindTextAreToldByEveryReader)
 {
     const std::string random = filereading::RandomBytes(size_t(2) << 20, 11);
     std::string noNul = random;
@@ -346,6 +375,8 @@ TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
         const char* name;     // opened under this name
         const char* fixture;  // under tests/data
         bool property;        // opened as a property file (-p)
+        // Read as one document (an XML tree): its frames are not read before the end of its text.
+        bool oneDocument = false;
     };
     const Row rows[] = {
         {"POSCAR", "vasp/POSCAR-vasp5-direct", false},
@@ -371,7 +402,7 @@ TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
         {"nacl.d12", "crystal/nacl.d12", false},
         {"crystal.out", "crystal/nacl-crystal06.out", false},
         {"lines-molecule.kvx", "native/lines-molecule.kvx", false},
-        {"tree-trajectory.xml", "native/tree-trajectory.xml", false},
+        {"tree-trajectory.xml", "native/tree-trajectory.xml", false, true},
         {"us-water-opt.log", "gamess/us-water-opt.log", false},
         {"uk-water-opt.out", "gamess/uk-water-opt.out", false},
         {"H2O_gau.out", "gaussian/H2O_gau.out", false},
@@ -408,6 +439,7 @@ TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
     };
     for (const Row& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
+        size_t frames = 0;  // of the file as it is
         for (const auto& h : hazards) {
             SCOPED_TRACE(std::string(row.name) + ", " + h.what);
             filereading::OpenWindow w;
@@ -419,13 +451,25 @@ TEST(FileReading, BinaryBytesBehindTextAreRefusedByEveryReader)
             if (h.bytes.empty()) {
                 EXPECT_TRUE(opened) << (rec.ui.entries.empty() ? wxString() : rec.ui.entries[0].text);
                 EXPECT_EQ(w.Count(), 1);
+                if (!row.property && w.Count() == 1) frames = w.Doc(0)->CurMol()->steps->GetCount();
+                continue;
+            }
+            ASSERT_EQ(rec.ui.entries.size(), 1u);
+            const wxString& said = rec.ui.entries[0].text;
+            if (h.text && frames > 1 && !row.oneDocument) {
+                // A trajectory keeps its frames and says where its text ends.
+                EXPECT_TRUE(opened) << said;
+                ASSERT_EQ(w.Count(), 1);
+                EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), frames);
+                EXPECT_TRUE(said.StartsWith(wxString::Format(
+                    "Frame %zu of the trajectory cannot be read (line %zu: the file holds binary bytes from byte ", frames + 1,
+                    size_t(std::count(text.begin(), text.end(), '\n')) + 1)))
+                    << said;
                 continue;
             }
             EXPECT_FALSE(opened);
             EXPECT_EQ(w.Count(), 0);
-            ASSERT_EQ(rec.ui.entries.size(), 1u);
-            EXPECT_TRUE(rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x"))
-                << rec.ui.entries[0].text;
+            EXPECT_TRUE(said.Contains("the file holds binary")) << said;
         }
     }
 }
@@ -532,64 +576,260 @@ TEST(FileReading, ADamagedHistoryFrameIsToldAndTheFramesBeforeItKept)
     EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 2 frames before it are shown")) << rec.ui.entries[0].text;
 }
 
+// Random bytes written over the middle of a long trajectory (100 kB over 302 frames, from the
+// fourth atom row of frame 151 on) keep the 150 frames before them, told as a damaged frame with
+// the line where the bytes begin; the frames after them are not read. The same bytes over its
+// first line refuse the file.
+TEST(FileReading, BinaryBytesOverATrajectoryKeepTheFramesBeforeThem)
+{
+    const std::string xyz = filereading::Trajectory(302);
+    // Frame 151 starts on line 1501; its fourth atom row is line 1506.
+    size_t at = 0;
+    for (int line = 1; line < 1506; ++line) at = xyz.find('\n', at) + 1;
+    std::string bytes = filereading::RandomBytes(100000, 151);
+    bytes[0] = '\0';
+    std::string over = xyz;
+    over.replace(at, bytes.size(), bytes);
+    std::string overFirst = xyz;
+    overFirst.replace(0, bytes.size(), bytes);
+    {
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("run.xyz"), over);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("run.xyz"));
+        ASSERT_EQ(w.Count(), 1);
+        EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), 150u);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_EQ(rec.ui.entries[0].text,
+                  wxString::Format("Frame 151 of the trajectory cannot be read (line 1506: the file holds binary bytes "
+                                   "from byte %zu on); the 150 frames before it are shown.",
+                                   at));
+    }
+    {
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("run.xyz"), overFirst);
+        kxScopedRecorder rec;
+        EXPECT_FALSE(w.Open("run.xyz"));
+        EXPECT_EQ(w.Count(), 0);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        EXPECT_TRUE(rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x00 at offset 0)"))
+            << rec.ui.entries[0].text;
+    }
+}
+
 // Every reader of trajectories keeps the frames before a later frame it cannot read and says so
-// once, naming the frame: a coordinate of that frame that is no number, and the file cut inside
-// that frame. Each row names the line that starts a frame and how many lines further its first
-// coordinate row stands.
+// once, naming the frame and a line of it; a damaged first frame refuses the file with its line.
+// Each row names the line that starts a frame, how many lines further its first atom row stands,
+// and how many lines each of its atoms takes. The damage, in the second frame unless said: a
+// coordinate that is no number, an atom row missing, an atom row too many, no atom rows at all,
+// a damaged first frame, random bytes written over the file from an atom row on, the zeros a
+// killed job leaves after the end, and the file cut inside an atom row. The last frame kept is
+// the sound file's frame, atom for atom.
+namespace filereading {
+
+// The line number (from 1) of the byte at `at`.
+size_t LineOf(const std::string& text, size_t at)
+{
+    return size_t(std::count(text.begin(), text.begin() + long(std::min(at, text.size())), '\n')) + 1;
+}
+
+// The number that follows the first "line " or "Line " of a message, or 0.
+size_t NamedLine(const wxString& said)
+{
+    const std::string s = said.ToStdString();
+    for (size_t at = 0; (at = s.find("ine ", at)) != std::string::npos; ++at)
+        if (at > 0 && (s[at - 1] == 'l' || s[at - 1] == 'L') && std::isdigit(static_cast<unsigned char>(s[at + 4])))
+            return size_t(std::stoul(s.substr(at + 4)));
+    return 0;
+}
+
+}  // namespace filereading
+
 TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
 {
     const struct {
         const char* name;
         const char* fixture;
         const char* frameStart;  // a frame's first line begins with it
-        int frame;               // the frame spoilt, counting from 1 (the occurrence of frameStart)
-        int occurrence;
-        int rowsAfter;  // lines from the frame's first line to its first coordinate row
+        int rowsAfter;           // lines from the frame's first line to its first atom row
+        int atoms;               // atoms of a frame
+        int rowLines;            // lines of one atom
+        int numbersAfter = 0;    // lines from an atom's first line to its coordinates
     } rows[] = {
-        {"run.xyz", "xyz/ethanol-two-frames.xyz", "9", 2, 2, 2},
-        {"HISTORY", "dlpoly/HISTORY-water", "timestep", 2, 2, 5},
-        {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 2, 2},
-        {"traj.arc", "gulp/water-traj.arc", "!DATE", 2, 2, 1},
-        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 2, 2, 34},
-        {"methane.log", "gaussian/methane.log", "                          Input orientation:", 2, 2, 5},
-        {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 2, 2, 3},
-        {"water-opt.out", "mpqc/water-opt.out", "          {  n atoms", 2, 2, 1},
+        {"run.xyz", "xyz/ethanol-two-frames.xyz", "9", 2, 9, 1},
+        {"HISTORY", "dlpoly/HISTORY-water", "timestep", 4, 3, 3, 1},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", " POSITION", 2, 8, 1},
+        {"traj.arc", "gulp/water-traj.arc", "!DATE", 1, 3, 1},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <calculation>", 34, 4, 1},
+        {"methane.log", "gaussian/methane.log", "                          Input orientation:", 5, 5, 1},
+        {"us-water-opt.log", "gamess/us-water-opt.log", " COORDINATES OF ALL ATOMS ARE (ANGS)", 3, 3, 1},
+        {"water-opt.out", "mpqc/water-opt.out", "          {  n atoms", 1, 3, 1},
+        {"models.pdb", "pdb/benzene-two-models.pdb", "MODEL", 1, 12, 1},
+        {"uk-water-opt.out", "gamess/uk-water-opt.out", "             atom        x", 2, 3, 1},
+        {"argon.out", "import/pelto/argon.out", " *    ATOMIC COORDINATES", 2, 2, 1},
     };
+    enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut };
+    const char* damageName[] = {"a coordinate that is no number", "an atom row missing", "an atom row too many",
+                                "no atom rows", "a damaged first frame", "binary bytes over the file",
+                                "zeros after the end", "cut inside an atom row"};
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
-        // The first coordinate row of the frame: where it starts and ends.
-        size_t at = 0;
-        for (int seen = 0; seen < row.occurrence; at = text.find('\n', at) + 1)
-            if (text.compare(at, std::strlen(row.frameStart), row.frameStart) == 0 && ++seen == row.occurrence) break;
-        for (int k = 0; k < row.rowsAfter; ++k) at = text.find('\n', at) + 1;
-        const size_t end = text.find('\n', at);
-        // Its first word with a decimal point becomes no number.
-        std::string spoilt = text;
-        const size_t point = spoilt.find('.', at);
-        ASSERT_LT(point, end) << row.name;
-        const size_t word = spoilt.find_last_of(" \t>", point) + 1;
-        spoilt.replace(word, spoilt.find_first_of(" \t<", point) - word, "0.0.0");
-        const struct {
-            const char* what;
-            std::string text;
-        } hazards[] = {
-            {"a coordinate that is no number", spoilt},
-            {"cut inside the frame", text.substr(0, at + (end - at) / 2)},
+        // The first atom row of a frame (from 1): where it starts.
+        auto firstRow = [&](int frame) {
+            size_t at = 0;
+            for (int seen = 0;; at = text.find('\n', at) + 1) {
+                if (at == 0 && seen > 0) return std::string::npos;
+                if (text.compare(at, std::strlen(row.frameStart), row.frameStart) == 0 && ++seen == frame) break;
+            }
+            for (int k = 0; k < row.rowsAfter; ++k) at = text.find('\n', at) + 1;
+            return at;
         };
-        for (const auto& h : hazards) {
-            SCOPED_TRACE(std::string(row.name) + ", " + h.what);
-            filereading::OpenWindow w;
-            WriteFile(w.dir.file(row.name), h.text);
+        auto lineEnd = [&](size_t at, int lines) {
+            for (int k = 0; k < lines; ++k) at = text.find('\n', at) + 1;
+            return at;
+        };
+        // The first word with a decimal point of the coordinates of the atom at `at` becomes no
+        // number.
+        auto spoil = [&](size_t at) {
+            at = lineEnd(at, row.numbersAfter);
+            std::string t = text;
+            const size_t point = t.find('.', at);
+            const size_t word = t.find_last_of(" \t>", point) + 1;
+            t.replace(word, t.find_first_of(" \t<", point) - word, "0.0.0");
+            return t;
+        };
+        // The sound file, as it opens.
+        filereading::OpenWindow sound;
+        WriteFile(sound.dir.file(row.name), text);
+        {
             kxScopedRecorder rec;
-            ASSERT_TRUE(w.Open(row.name));
-            ASSERT_EQ(w.Count(), 1);
-            EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), size_t(row.frame - 1));
+            ASSERT_TRUE(sound.Open(row.name)) << row.name;
+            ASSERT_TRUE(rec.ui.entries.empty()) << row.name << ": " << rec.ui.entries[0].text;
+        }
+        mol* whole = sound.Doc(0)->CurMol();
+        const size_t frames = whole->steps->GetCount();
+        ASSERT_GE(frames, 2u) << row.name;
+
+        const size_t at = firstRow(2);
+        const size_t frameLine = filereading::LineOf(text, at) - size_t(row.rowsAfter);
+        const size_t rowEnd = lineEnd(at, row.rowLines);
+        const size_t framesEnd = lineEnd(at, row.atoms * row.rowLines);
+        for (int d = BadNumber; d <= Cut; ++d) {
+            SCOPED_TRACE(std::string(row.name) + ", " + damageName[d]);
+            std::string t;
+            switch (d) {
+            case BadNumber: t = spoil(at); break;
+            case MissingRow: t = text.substr(0, at) + text.substr(rowEnd); break;
+            case ExtraRow: t = text.substr(0, rowEnd) + text.substr(at); break;
+            case EmptyFrame: t = text.substr(0, at) + text.substr(framesEnd); break;
+            case FirstFrame: t = spoil(firstRow(1)); break;
+            case BinaryBytes: {
+                std::string bytes = filereading::RandomBytes(std::min<size_t>(4096, text.size() - at), 115);
+                bytes[0] = '\0';
+                t = text;
+                t.replace(at, bytes.size(), bytes);
+                break;
+            }
+            case ZerosAfter: t = text + std::string(8192, '\0'); break;
+            case Cut: t = text.substr(0, at + (text.find('\n', at) - at) / 2); break;
+            }
+            filereading::OpenWindow w;
+            WriteFile(w.dir.file(row.name), t);
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name);
+            // (Each cell goes on to the next when it fails, so that the table shows every cell.)
+            if (rec.ui.entries.size() != 1u) {
+                ADD_FAILURE() << rec.ui.entries.size() << " messages, not one; opened: " << opened << ", "
+                              << (rec.ui.entries.empty() ? wxString() : rec.ui.entries[0].text);
+                continue;
+            }
+            const wxString& said = rec.ui.entries[0].text;
+            const size_t line = filereading::NamedLine(said);
+            if (d == FirstFrame) {
+                // Refused, with the line of the damage.
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(w.Count(), 0);
+                EXPECT_EQ(line, filereading::LineOf(t, lineEnd(firstRow(1), row.numbersAfter))) << said;
+                continue;
+            }
+            if (!opened || w.Count() != 1) {
+                ADD_FAILURE() << "not opened: " << said;
+                continue;
+            }
+            mol* m = w.Doc(0)->CurMol();
+            const size_t kept = m->steps->GetCount();
+            // The frames before the damage, and a line of the damaged frame (or, for the zeros, the
+            // line where they begin).
+            EXPECT_EQ(kept, d == ZerosAfter ? frames : 1u) << said;
+            if (d == ZerosAfter) {
+                EXPECT_EQ(line, filereading::LineOf(t, text.size())) << said;
+            } else if (d == BadNumber) {
+                EXPECT_EQ(line, filereading::LineOf(t, lineEnd(at, row.numbersAfter))) << said;
+            } else if (d == BinaryBytes || d == Cut) {
+                EXPECT_EQ(line, filereading::LineOf(t, at)) << said;
+            } else {
+                EXPECT_TRUE(line >= frameLine && line <= filereading::LineOf(t, framesEnd) + 1) << said;
+            }
+            EXPECT_TRUE(said.StartsWith(wxString::Format("Frame %zu of the trajectory cannot be read (", kept + 1))) << said;
+            EXPECT_TRUE(said.Contains(kept == 1 ? wxString("the frame before it is shown")
+                                                : wxString::Format("the %zu frames before it are shown", kept)))
+                << said;
+            if (d == BinaryBytes) EXPECT_TRUE(said.Contains("the file holds binary bytes from byte")) << said;
+            if (d == ZerosAfter) EXPECT_TRUE(said.Contains("the file holds binary zeros from byte")) << said;
+            // The last frame kept is the sound file's.
+            if (m->atoms->GetCount() != whole->atoms->GetCount() || kept < 1 || kept > frames) {
+                ADD_FAILURE() << m->atoms->GetCount() << " atoms, " << kept << " frames";
+                continue;
+            }
+            auto a = whole->atoms->begin();
+            for (kvo_atom* b : *m->atoms) {
+                const veca* p = b->GetPosRef(int(kept - 1));
+                const veca* q = (*a)->GetPosRef(int(kept - 1));
+                EXPECT_EQ(b->GetType(), (*a)->GetType());
+                EXPECT_DOUBLE_EQ(p->x, q->x);
+                EXPECT_DOUBLE_EQ(p->y, q->y);
+                EXPECT_DOUBLE_EQ(p->z, q->z);
+                ++a;
+            }
+        }
+    }
+}
+
+// An OUTCAR whose position field VASP printed as stars (a number too wide for it), or one that
+// is no number: in the first ionic step the file is refused with that line, as no step can be
+// shown; in the third the two steps before it are kept and the step is told with its line.
+TEST(FileReading, AnOutcarStepWithANumberThatIsNoneIsTold)
+{
+    const std::string text = ReadFile(TestData("vasp/OUTCAR-vasp6-md"));
+    // The first position rows of the steps: lines 157 and 329.
+    auto lineStart = [&](size_t line) {
+        size_t at = 0;
+        for (size_t i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+        return at;
+    };
+    for (const char* bad : {"**********", "1.2.3"}) {
+        for (size_t line : {size_t(157), size_t(329)}) {
+            SCOPED_TRACE(std::string(bad) + " on line " + std::to_string(line));
+            std::string t = text;
+            const size_t at = lineStart(line);
+            // The first field, eleven wide as VASP writes it.
+            t.replace(at, 13, std::string(13 - std::strlen(bad), ' ') + bad);
+            filereading::OpenWindow w;
+            WriteFile(w.dir.file("OUTCAR"), t);
+            kxScopedRecorder rec;
+            const bool opened = w.Open("OUTCAR");
             ASSERT_EQ(rec.ui.entries.size(), 1u);
             const wxString& said = rec.ui.entries[0].text;
-            EXPECT_TRUE(said.Contains(wxString::Format("Frame %d of the trajectory cannot be read (", row.frame))) << said;
-            EXPECT_TRUE(said.Contains(row.frame == 2 ? wxString("the frame before it is shown")
-                                                     : wxString::Format("the %d frames before it are shown", row.frame - 1)))
-                << said;
+            if (line == 157) {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(w.Count(), 0);
+                EXPECT_TRUE(said.Contains("Line 157: an atom row needs six numbers.")) << said;
+                continue;
+            }
+            ASSERT_TRUE(opened) << said;
+            EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), 2u);
+            EXPECT_EQ(said, "Frame 3 of the trajectory cannot be read (line 329: an atom row needs six numbers); the 2 "
+                            "frames before it are shown.");
         }
     }
 }

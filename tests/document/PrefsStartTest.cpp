@@ -217,47 +217,6 @@ TEST(PrefsStart, DamagedPreferenceFilesAreToldOnceAndTheBuiltInValuesServe)
     }
 }
 
-namespace {
-
-// Runs `body` in a child process whose view of `folder` is read-only, also for root (who writes
-// through permission bits): a mount namespace of its own with the folder bound read-only onto
-// itself. The child's exit status, or -1 when such a namespace cannot be made here.
-int InReadOnlyFolder(const std::string& folder, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWNS) != 0) {
-            // Not privileged: a user namespace brings a mount namespace of its own.
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(100);
-            auto put = [](const char* file, const std::string& text) {
-                const int fd = ::open(file, O_WRONLY);
-                const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-                if (fd >= 0) ::close(fd);
-                return ok;
-            };
-            put("/proc/self/setgroups", "deny");
-            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
-                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
-                ::_exit(100);
-        }
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
-            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            ::_exit(100);
-        const int probe = ::open((folder + "/probe").c_str(), O_WRONLY | O_CREAT, 0600);
-        if (probe >= 0) ::_exit(100);  // not read-only after all
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
-    return WEXITSTATUS(status);
-}
-
-}  // namespace
 
 // A read-only home, with a preference folder that lacks the element table (and defaults_pref) or
 // empty: the files cannot be written, which is said once in the run, start-up and quit included;
@@ -272,7 +231,7 @@ TEST(PrefsStart, AReadOnlyHomeSaysOnceThatThePreferencesCannotBeSaved)
         ASSERT_EQ(::mkdir(home.file(".korvix/prefs").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(home.file(".korvix/plugin").c_str(), 0700), 0);
     }
-    const int status = InReadOnlyFolder(home.path(), [&] {
+    const int status = InMountedFolder(home.path(), MountedFolder::ReadOnly, [&] {
         kxScopedRecorder rec;
         ScopedDecimalProbe probe;
         ScopedHome scoped(home.path());

@@ -34,6 +34,8 @@ TEST(PropertyFiles, PropertyWordsInTheFileNameOnly)
         {"/DOS/run.cif", false},      {"COHPCAR.lobster", true},       {"DensityOfEnergy.lobster", true},
         {"EIGENVAL", true},           {"COPL", true},                  {"ctrl.BNDS", true},
         {"EIGN.si", true},            {"si.COOP", true},               {"POSCAR", false},
+        {"POSCAR.lobster.spin_DOS", false}, {"CONTCAR_BAND", false},   {"AlB2_for_DOS.cif", false},
+        {"vasprun_BAND.xml", false},  {"si_DOS.xyz", false},           {"DOS.si", true},
     };
     for (const Case& c : cases) EXPECT_EQ(kxIsPropertyPath(c.path), c.property) << c.path;
 }

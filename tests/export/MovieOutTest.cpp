@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -119,6 +122,45 @@ TEST(MovieOut, EncoderMakesTheMovie)
     EXPECT_TRUE(again.encoded) << again.message;
     EXPECT_EQ(ReadFile(plan.frameDir + "/notes.txt"), "mine");
     EXPECT_FALSE(fs::exists(plan.FramePath(1)));
+}
+
+// The movie takes the place of the chosen file as every written file does: through a symbolic
+// link to the file it names, into a file with another hard link, with the mode of the file
+// replaced; a folder in its place keeps the folder and says why.
+TEST(MovieOut, TheMovieKeepsLinksAndTheModeOfTheFileItReplaces)
+{
+    TempDir dir, bin;
+    const std::string encoder = StandIn(bin, "ffmpeg", "MPEG", 0);
+    const std::string real = dir.file("real.mpg");
+    auto run = [&](const std::string& chosen) {
+        Frames f;
+        return kxWriteMovie(
+            kxPlanMovieOut(chosen), [&] { return f.Next(); }, [&](const std::string& p) { return f.Save(p); }, encoder,
+            10, 2);
+    };
+    for (const char* how : {"symbolic", "hard"}) {
+        SCOPED_TRACE(how);
+        fs::remove(real);
+        fs::remove(dir.file("link.mpg"));
+        WriteFile(real, "the old movie");
+        ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+        if (how[0] == 's') fs::create_symlink(real, dir.file("link.mpg"));
+        else fs::create_hard_link(real, dir.file("link.mpg"));
+        const kxMovieOutResult r = run(dir.file("link.mpg"));
+        EXPECT_TRUE(r.encoded) << r.message;
+        EXPECT_EQ(ReadFile(real), "MPEG");
+        EXPECT_EQ(ReadFile(dir.file("link.mpg")), "MPEG");
+        EXPECT_EQ(how[0] == 's', fs::is_symlink(dir.file("link.mpg")));
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    fs::create_directory(dir.file("taken.mpg"));
+    const kxMovieOutResult r = run(dir.file("taken.mpg"));
+    EXPECT_FALSE(r.encoded);
+    EXPECT_TRUE(fs::is_directory(dir.file("taken.mpg")));
+    EXPECT_NE(r.message.find("Could not write \"" + dir.file("taken.mpg") + "\": " + std::strerror(EISDIR) + "."),
+              std::string::npos)
+        << r.message;
 }
 
 TEST(MovieOut, FailingEncoderLeavesTheOldMovieAndSaysWhy)

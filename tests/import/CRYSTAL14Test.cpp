@@ -198,6 +198,8 @@ TEST(CrystalOpen, SymbolsOfAnotherSettingAndCutsOfTheBulk)
         {"crystal/aragonite/INPUT", "", true},
         {"crystal/aragonite-slab.d12", "The SLAB keyword of the geometry is not applied: the bulk crystal is shown.", true},
         {"crystal/monoclinic-c-axis.d12", "\"P 1 1 21/B\"", false},
+        // A chain (POLYMER: rod group, one lattice constant) is said to be one, not unrecognised.
+        {"crystal/polymer/INPUT", "line 2: the geometry keyword \"POLYMER\"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

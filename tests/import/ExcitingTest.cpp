@@ -56,7 +56,7 @@ TEST(ElkParse, BrokenFilesFailClearly)
         {avec + "atoms\n 1\n'Fe.in'\n 2\n 0 0 0\n", "truncated"},
         {avec + "atoms\n 1\n'Fe.in'\n 1\n 0 zero 0\n", "three numbers"},
         {avec + "atoms\n 1\n'Fe.in'\n 900000000\n 0 0 0\n", "truncated"},
-        {avec + "atoms\n 1\n'Qq.in'\n 1\n 0 0 0\n", "names no element"},
+        {avec + "atoms\n 1\n'Qq.in'\n 1\n 0 0 0\n", "Line 7: \"Qq\" is no element."},
         {"atoms\n 1\n'Fe.in'\n 1\n 0 0 0\n", "no avec"},
         {avec, "no atoms block"},
     };

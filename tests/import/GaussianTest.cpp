@@ -490,7 +490,7 @@ TEST(GaussianInput, FormsGaussianReads)
          {8, 1, 1}, ""},
         {"freeze codes and a ghost", "# HF/6-31G\n\nwater\n\n0 1\nO 0 0.0 0.0 0.117\nH -1 0.0 0.757 -0.467\n"
                                      "H 0 0.0 -0.757 -0.467\nBq 0 0.0 0.0 1.5\n\n",
-         {8, 1, 1, 0}, ""},
+         {8, 1, 1}, "Line 9: \"Bq\" is a ghost or a dummy, no atom: it is left out."},
         {"a translation vector, which is no atom", "# PBC\n\nchain\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\nTv 0.0 0.0 2.0\n\n",
          {1, 1}, ""},
         {"unknown symbol", "# HF/6-31G\n\nwater\n\n0 1\nO 0.0 0.0 0.117\nZz 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n\n",
@@ -512,7 +512,13 @@ TEST(GaussianInput, FormsGaussianReads)
             continue;
         }
         ASSERT_TRUE(valid);
-        EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        if (*c.message) {
+            // A ghost is left out, and told.
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_EQ(w.rec.ui.Messages()[0], c.message);
+        } else {
+            EXPECT_TRUE(w.rec.ui.Messages().empty()) << w.rec.ui.Messages()[0];
+        }
         mol* m = doc->CurMol();
         std::vector<int> types;
         for (kvo_atom* a : *m->atoms) types.push_back(a->GetType());

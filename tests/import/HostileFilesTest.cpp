@@ -207,8 +207,8 @@ TEST(HostileFiles, AReaderOutOfMemoryIsToldAndOpensNothing)
 }
 
 // A file whose binary bytes come after a first block of text (a binary file is refused at its
-// first block) offered as a GULP output is refused as it is opened; the one message names the
-// binary content and holds printable text only.
+// first block) offered as a GULP output is refused, as no structure was read before them; the one
+// message names where the binary content begins and holds printable text only.
 TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
 {
     GeometryWorld w;
@@ -224,7 +224,7 @@ TEST(HostileFiles, BinaryFileShowsPrintableLastLines)
     EXPECT_FALSE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
 
     ASSERT_EQ(w.rec.ui.entries.size(), 1u);
-    EXPECT_TRUE(w.rec.ui.entries[0].text.Contains("the file holds binary content (byte 0x0B at offset 5000)"))
+    EXPECT_TRUE(w.rec.ui.entries[0].text.Contains("line 501: the file holds binary bytes from byte 5000 on"))
         << w.rec.ui.entries[0].text;
     for (const wxString& line : {w.rec.ui.entries[0].text})
         for (wxUniChar ch : line) {

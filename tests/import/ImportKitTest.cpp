@@ -21,20 +21,22 @@ namespace {
 TEST(ImportKit, TokensTellAMissingTokenFromZero)
 {
     ScopedDecimalProbe probe;
-    kxTokens t("  O   8.0\t1   0  -1.5e-1  1.0D+01  x ");
-    ASSERT_EQ(t.Count(), 6u);  // a tab belongs to its token
-    EXPECT_EQ(t.Word(2), "8.0\t1");
+    kxTokens t("  O   8.0\t1   0  -1.5e-1\t\t1.0D+01  x \t");
+    ASSERT_EQ(t.Count(), 7u);  // a tab is a blank
+    EXPECT_EQ(t.Word(2), "8.0");
+    EXPECT_EQ(t.Word(3), "1");
     double v = 7;
-    EXPECT_TRUE(t.Real(3, &v));
+    EXPECT_TRUE(t.Real(4, &v));
     EXPECT_EQ(v, 0.0);
-    EXPECT_FALSE(t.Real(7, &v));
+    EXPECT_FALSE(t.Real(8, &v));
     EXPECT_EQ(v, 0.0);
     EXPECT_EQ(t.Word(0), "");
-    EXPECT_DOUBLE_EQ(t.Real(4), -0.15);
-    EXPECT_DOUBLE_EQ(t.Real(5), 10.0);
-    EXPECT_EQ(t.Real(6), 0.0);
+    EXPECT_DOUBLE_EQ(t.Real(5), -0.15);
+    EXPECT_DOUBLE_EQ(t.Real(6), 10.0);
+    EXPECT_EQ(t.Real(7), 0.0);
     EXPECT_EQ(kxTokens("").Count(), 0u);
     EXPECT_EQ(kxTokens("   ").Count(), 0u);
+    EXPECT_EQ(kxTokens(" \t ").Count(), 0u);
 }
 
 TEST(ImportKit, NumbersAndIntegers)

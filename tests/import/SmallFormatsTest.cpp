@@ -606,8 +606,8 @@ TEST(SmallFormats, PeltoEdges)
         {"short print line", std::string(" Job title: x\n Boxsize: 1 1 1\n Timestep: 0.1\n Number of Steps in run: 5\n"
                                           " Print info every\n") + two, 0, 0},
         {"malformed box line", std::string(" Pelto Vers\n Boxsize: 1 1\n") + kPeltoHeader + two, 0, 0},
-        // A block longer than the first stops at the end of the atom list.
-        {"longer later block", kPeltoHeader + two + PeltoBlock({"Ar 1 2 3", "Ar 4 5 6", "Ar 7 8 9"}, 290, 1, -1), 2, 2},
+        // A block longer than the first holds a row of no atom: it ends the steps (and is told).
+        {"longer later block", kPeltoHeader + two + PeltoBlock({"Ar 1 2 3", "Ar 4 5 6", "Ar 7 8 9"}, 290, 1, -1), 1, 2},
         // A block cut by the end of the file is no step.
         {"cut second block", kPeltoHeader + two + " *    ATOMIC COORDINATES\n header\n  1 Ar 1 2 3\n", 1, 2},
         {"cut first block", kPeltoHeader + std::string(" *    ATOMIC COORDINATES\n header\n  1 Ar 1 2 3\n"), 0, 0},

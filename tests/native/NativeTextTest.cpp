@@ -568,7 +568,8 @@ TEST(NativeSave, AsksOnlyWhenAtomsAreHiddenAndReplacesTheFile)
     c.rec.ui.fileAnswers.push_back(wxString::FromUTF8(c.dir.file("no/such/folder/x.kvx")));
     EXPECT_FALSE(Speicher_Molecule_Intern(&c.core, &d.doc));
     ASSERT_FALSE(c.rec.ui.Messages().empty());
-    EXPECT_EQ(c.rec.ui.Messages().back(), "Can not open file for writing!\n");
+    EXPECT_EQ(c.rec.ui.Messages().back(), "Could not write \"" + c.dir.file("no/such/folder/x.kvx") + "\": the folder \"" +
+                                              c.dir.file("no/such/folder") + "\" does not exist.");
 }
 
 }  // namespace

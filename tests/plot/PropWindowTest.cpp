@@ -668,7 +668,9 @@ TEST(PropWindow, VectorExportsFramePagesAndTheirBox)
     w.model->exportChoice = 1;
     EXPECT_EQ(w.model->Print_Props(std::string(w.dir.path()) + "/no/such/folder/x.eps"), "");
     ASSERT_FALSE(w.rec.ui.Messages().empty());
-    EXPECT_TRUE(w.rec.ui.Messages().back().StartsWith("Can not open file for writing!"));
+    EXPECT_EQ(w.rec.ui.Messages().back(), "Could not write \"" + std::string(w.dir.path()) +
+                                              "/no/such/folder/x.eps\": the folder \"" + std::string(w.dir.path()) +
+                                              "/no/such/folder\" does not exist.");
 }
 
 TEST(PropWindow, CancelledExportDialogsWriteNothing)

@@ -752,10 +752,12 @@ TEST(PropertyCohp, WritersAskForANameAndReportAFileTheyCannotWrite)
         w.rec.ui.fileAnswers.push_back(chosen);
         EXPECT_TRUE(m.Write_Props(m.pages[0].get(), wxString()));
         EXPECT_TRUE(wxFileExists(chosen));
-        // A folder that does not exist: the message, and true all the same.
+        // A folder that does not exist: the message naming the file and why, and true all the same.
         w.rec.ui.Clear();
         EXPECT_TRUE(m.Write_Props(m.pages[0].get(), w.dir.file("no/such/file")));
-        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Can not open file for writing!\n"});
+        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{"Could not write \"" + w.dir.file("no/such/file") +
+                                                             "\": the folder \"" + w.dir.file("no/such") +
+                                                             "\" does not exist."});
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/kxUi.h"
 #include "preferences/PrefsFixture.h"
 
@@ -174,7 +177,9 @@ TEST(DefaultsFile, UnreadableFileKeepsTheDefaults)
     // Nor can it be written: the message, and nothing replaced.
     rec.ui.Clear();
     EXPECT_FALSE(folder.core.atomPrefs->Close_AtPrefDial(ID_PREFS_SAVE_QUIET));
-    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please let me do it!"});
+    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please let me do it!\nCould not write \"" +
+                                                       folder.file("defaults_pref") + "\": " + std::strerror(EISDIR) +
+                                                       "."});
 }
 
 TEST(DefaultsFile, SaveWriterTakesTheControls)
@@ -250,7 +255,10 @@ TEST(DefaultsFile, SaveThatCannotWriteTakesNothing)
     PrefsControls c;
     c.zoomText[0] = "250 %";
     EXPECT_FALSE(prefs.Close_AtPrefDial(ID_PREFS_SAVE, &c));
-    EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please let me do it!"});
+    EXPECT_EQ(rec.ui.Messages(),
+              std::vector<wxString>{"Can not save default prefs. Please let me do it!\nCould not write \"" +
+                                    wxString(folder.dir.path()) + "/missing/defaults_pref\": the folder \"" +
+                                    wxString(folder.dir.path()) + "/missing\" does not exist."});
     EXPECT_EQ(prefs.prefsData->Return_Prefs(0)->molecule_view.zoom, 1.0);
 }
 

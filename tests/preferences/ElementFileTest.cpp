@@ -260,7 +260,10 @@ TEST(ElementFile, UnreadableOrBrokenFilesAreReportedNotFatal)
         core.prefsDir = "/nonexistent-korvix-folder/prefs/";
         AtomPrefs prefs(&core, 255, -1);
         // Said once in the run, however many files could not be written; the built-in table serves.
-        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Can not save default prefs. Please make me do it!."});
+        EXPECT_EQ(rec.ui.Messages(),
+                  std::vector<wxString>{"Can not save default prefs. Please make me do it!.\nCould not write "
+                                        "\"/nonexistent-korvix-folder/prefs/korvix_atoms_pref\": the folder "
+                                        "\"/nonexistent-korvix-folder/prefs\" does not exist."});
         EXPECT_EQ(prefs.prefsData->Get_AtomSymbol(26, 0), "Fe");
         EXPECT_FALSE(prefs.Close_AtPrefDial(ID_PREFS_SAVE_QUIET));
         EXPECT_EQ(rec.ui.Messages().size(), 1u);

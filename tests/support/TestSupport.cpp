@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +17,7 @@ std::string TestData(const std::string& relative) { return std::string(KORVIX_TE
 std::string SourceDir() { return KORVIX_SOURCE_DIR; }
 std::string KorvixProgram() { return KORVIX_PROGRAM; }
 std::string GulpStandIn() { return KORVIX_GULP_STANDIN; }
+std::string VorbinProgram() { return KORVIX_VORBIN; }
 
 TempDir::TempDir()
 {
@@ -62,5 +66,44 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& outFile,
     if (rc != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(100);
+            auto put = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY);
+                const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0) ::close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+                ::_exit(100);
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(100);
+        if (kind == MountedFolder::ReadOnly) {
+            if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                ::_exit(100);
+            const int probe = ::open((folder + "/probe").c_str(), O_WRONLY | O_CREAT, 0600);
+            if (probe >= 0) ::_exit(100);  // not read-only after all
+        } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0777") != 0) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
     return WEXITSTATUS(status);
 }

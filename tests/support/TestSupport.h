@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ std::string TestData(const std::string& relative);
 // checkout and a shared compiler cache serves them all.
 std::string SourceDir();
 std::string KorvixProgram();
+std::string VorbinProgram();
 std::string GulpStandIn();
 
 // A fresh, empty temporary folder that is removed when the object goes.
@@ -53,3 +55,13 @@ constexpr bool kBuiltWithAddressSanitizer =
 
 #define KX_SKIP_WITHOUT_ADDRESS_SANITIZER() \
     if (!kBuiltWithAddressSanitizer) GTEST_SKIP() << "only AddressSanitizer sees whether everything was released once"
+
+// What a folder is made for InMountedFolder: a read-only disk holding what the folder held, or an
+// empty disk of its own of 16 kB (which the body fills).
+enum class MountedFolder { ReadOnly, Small };
+
+// Runs `body` in a child process that sees `folder` as the disk asked for, also for root (who
+// writes through permission bits): a mount namespace of its own, which a user namespace brings
+// where the user is not privileged. The child's exit status; -1 when such a namespace cannot be
+// made here; 128 plus the signal when one ended the child.
+int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body);

@@ -4,7 +4,9 @@
 #include "Ventil.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -205,6 +207,19 @@ int readPoscar(const std::string& path, Poscar& p, std::ostream& out)
     return kExitOk;
 }
 
+namespace {
+
+// The table is lost: said once, with the system's reason when the write gave one.
+int OutputLost(std::ostream& err, int error)
+{
+    err << "vorbin: could not write the standard output";
+    if (error) err << ": " << std::strerror(error);
+    err << "\n" << std::flush;
+    return kExitError;
+}
+
+}  // namespace
+
 int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const auto inDir = [&dir](const std::string& name) {
@@ -275,7 +290,9 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
                     appendFixed(row, maxDisplacement, 11, 6);
                 }
                 row += '\n';
+                errno = 0;
                 out << row;
+                if (!out) return OutputLost(err, errno);
                 energy[1] = energy[0];
                 pending = false;
             } else if (columnsEqual(record, kPositionMarker)) {
@@ -326,7 +343,9 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
                 lattice.set(vectors);
             }
         }
+        errno = 0;
         out << std::flush;
+        if (!out) return OutputLost(err, errno);
         return kExitOk;
     } catch (const FatalRead& e) {
         out << std::flush;

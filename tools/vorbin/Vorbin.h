@@ -12,7 +12,7 @@ namespace vorbin {
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitError = 1;      // one of vorbin's own error messages
+constexpr int kExitError = 1;      // one of vorbin's own error messages, or a table not written
 constexpr int kExitFatalRead = 2;  // an input failure (FatalRead)
 
 // What vorbin takes from POSCAR.
@@ -29,8 +29,9 @@ struct Poscar {
 int readPoscar(const std::string& path, Poscar& poscar, std::ostream& out);
 
 // The whole program: POSCAR and OUTCAR (or the name typed on `in` when OUTCAR is missing) in
-// directory `dir`; the table and vorbin's messages on `out`, fatal read reports on `err`.
-// Returns the exit status.
+// directory `dir`; the table and vorbin's messages on `out`, fatal read reports on `err`. A table
+// that cannot be written (a full disk, a closed pipe) ends the run with one line on `err` and
+// kExitError. Returns the exit status.
 int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace vorbin

@@ -5,6 +5,7 @@
 #include "document/Korvix_molecule.h"
 #include "base/kxUi.h"
 #include "model/veca.h"
+#include "preferences/gui/PictureFile.h"
 #include "view/Extents.h"
 #include "view/Quaternion.h"
 #include "view/Trackball.h"
@@ -117,13 +118,13 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     kxGLCanvas* view = View();
     if (view && docList) view->actMol = view->actMolIndex >= 0 ? docList->ItemAt(view->actMolIndex) : nullptr;
     if (!view || !view->actMol) {
-        kxGetUi().Message("There is no structure to save as a picture.");
+        kxGetUi().WriteFailed("There is no structure to save as a picture.");
         return false;
     }
     const wxSize viewSize = view->GetClientSize();
     const kxPicturePlan plan = PlanPicture(viewSize.GetWidth(), viewSize.GetHeight());
     if (!plan.ok) {
-        kxGetUi().Message(wxString::Format("A picture of %d x %d pixels is too large to save.\nMake the window smaller.",
+        kxGetUi().WriteFailed(wxString::Format("A picture of %d x %d pixels is too large to save.\nMake the window smaller.",
                                         plan.fileWidth, plan.fileHeight));
         return false;
     }
@@ -137,7 +138,7 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
 
     unsigned char* data = static_cast<unsigned char*>(std::malloc(size_t(3) * w * h));
     if (!data) {
-        kxGetUi().Message("Not enough memory for the picture.");
+        kxGetUi().WriteFailed("Not enough memory for the picture.");
         return false;
     }
     ReadGL(data, w, h);
@@ -146,11 +147,13 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     image = image.Mirror(false);
     if (enlarge) image.Rescale(4 * w, 4 * h, wxIMAGE_QUALITY_HIGH);
     image.SetOption("quality", 100);
-    const bool saved = image.SaveFile(path, type);
+    wxString failure;
+    const bool saved = kxWritePicture(image, path, type, &failure);
 
     view->MakeCurrent();
     FrameResized(viewSize.GetWidth(), viewSize.GetHeight());
     DrawFrame();
+    if (!saved) kxGetUi().WriteFailed(failure);
     return saved;
 }
 

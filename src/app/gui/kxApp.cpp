@@ -294,7 +294,7 @@ bool ScriptsReadable(int argc, char** argv)
         if (a.kind != kxStartAction::LOAD_SCRIPT) continue;
         const wxString why = kxScriptUnreadableReason(a.path);
         if (why.empty()) continue;
-        BatchError("cannot read script \"" + a.path + "\": " + why);
+        BatchError("cannot read script \"" + kxShownName(a.path) + "\": " + why);
         readable = false;
     }
     return readable;
@@ -455,12 +455,12 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions,
         switch (a.kind) {
         case kxStartAction::LOAD_SCRIPT: scriptPaths.push_back(a.path); break;
         case kxStartAction::LOAD_TEMPLATE:
-            if (!frame->GOMOpen(a.path)) fail("cannot read output template \"" + a.path + "\"");
+            if (!frame->GOMOpen(a.path)) fail("cannot read output template \"" + kxShownName(a.path) + "\"");
             break;
         case kxStartAction::OPEN_STRUCTURE:
         case kxStartAction::OPEN_PROPERTY: {
             wxString reason;
-            if (!frame->OpenStartFile(a, &reason, window)) fail("cannot open \"" + a.path + "\": " + reason);
+            if (!frame->OpenStartFile(a, &reason, window)) fail("cannot open \"" + kxShownName(a.path) + "\": " + reason);
             break;
         }
         }
@@ -470,7 +470,7 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions,
         const wxString why = kxScriptUnreadableReason(path);
         _ScriptAr probe;
         if (!why.empty() || !kxReadScript(path, probe, nullptr)) {
-            fail("cannot read script \"" + path + "\"" + (why.empty() ? wxString() : ": " + why));
+            fail("cannot read script \"" + kxShownName(path) + "\"" + (why.empty() ? wxString() : ": " + why));
             continue;
         }
         frame->ScriptOpen(path, false, wxString());
@@ -481,6 +481,9 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions,
 int kxApp::OnRun()
 {
     const int rc = wxApp::OnRun();
+    // A run without a person whose output or a file it wrote was lost has failed, whatever else
+    // went well: the run's one message about it was said when it happened.
+    if (batch && (!kxFinishStandardOutput() || (batchUi_ && batchUi_->AnyWriteFailed()))) exitStatus = 1;
     return exitStatus != 0 ? exitStatus : rc;
 }
 

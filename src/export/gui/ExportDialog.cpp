@@ -641,7 +641,7 @@ void korvixExport::PovFrameEvent(wxCommandEvent& event)
         if (path.empty()) break;
         wxString failure;
         if (!kxExportCore::SaveFile(path, TextToSave(previewText->GetValue()), false, &failure))
-            kxGetUi().Message(failure);
+            kxGetUi().WriteFailed(failure);
         break;
     }
     case ID_POVFRAME_CLOSE:

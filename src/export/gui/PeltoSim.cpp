@@ -372,7 +372,7 @@ void PELTOSimModule::Build_PELTO(wxCommandEvent&)
     if (path.empty()) return;
     wxString failure;
     if (!kxExportCore::SaveFile(path, text, false, &failure)) {
-        kxGetUi().Message(failure);
+        kxGetUi().WriteFailed(failure);
         return;
     }
     Hide();

@@ -8,6 +8,7 @@
 #include "plot/gui/PropDial.h"
 #include "plot/gui/kxDCTarget.h"
 #include "plot/gui/plotwin.h"
+#include "preferences/gui/PictureFile.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -79,11 +80,10 @@ void DrawPicture(plotwin* plot, wxMemoryDC& dc, int thickness, int dx, int dy)
     plot->Refresh();
 }
 
-bool SaveJpeg(const wxBitmap& bitmap, const wxString& path)
+bool SaveJpeg(const wxBitmap& bitmap, const wxString& path, wxString* failure)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
-    wxLogNull quiet;
-    return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_JPEG);
+    return kxWritePicture(bitmap.ConvertToImage(), path, wxBITMAP_TYPE_JPEG, failure);
 }
 
 // The room a frame has from where it stands to the right and lower edges of its display.
@@ -523,7 +523,7 @@ bool Property::AskMerge(const wxArrayString& targets, bool dosMerge, kxPropMerge
 
 // ---------------------------------------------------------------- pictures
 
-bool Property::WritePagePicture(kxPropPage& page, const wxString& path, int thickness)
+bool Property::WritePagePicture(kxPropPage& page, const wxString& path, int thickness, wxString* failure)
 {
     plotwin* plot = PlotOf(&page);
     if (!plot) return false;
@@ -536,10 +536,10 @@ bool Property::WritePagePicture(kxPropPage& page, const wxString& path, int thic
     model_->outputMode = 0;
     DrawPicture(plot, dc, thickness, 0, 0);
     dc.SelectObject(wxNullBitmap);
-    return SaveJpeg(bitmap, path);
+    return SaveJpeg(bitmap, path, failure);
 }
 
-bool Property::WriteAllPicture(const wxString& path, int thickness)
+bool Property::WriteAllPicture(const wxString& path, int thickness, wxString* failure)
 {
     auto& pages = model_->pages;
     if (pages.empty()) return false;
@@ -582,5 +582,5 @@ bool Property::WriteAllPicture(const wxString& path, int thickness)
     }
     dc.SelectObject(wxNullBitmap);
     if (plotwin* last = PlotOf(pages.back().get())) last->SetPlotStyle(0);
-    return SaveJpeg(bitmap, path);
+    return SaveJpeg(bitmap, path, failure);
 }

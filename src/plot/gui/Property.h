@@ -71,8 +71,8 @@ public:
     void HideWindow() override;
     void PageAdded(kxPropPage* page) override;
     bool AskMerge(const wxArrayString& targets, bool dosMerge, kxPropMergeChoice& choice) override;
-    bool WritePagePicture(kxPropPage& page, const wxString& path, int thickness) override;
-    bool WriteAllPicture(const wxString& path, int thickness) override;
+    bool WritePagePicture(kxPropPage& page, const wxString& path, int thickness, wxString* failure) override;
+    bool WriteAllPicture(const wxString& path, int thickness, wxString* failure) override;
 
     // The "Merge Properties" dialog; null: the modal dialog itself (a test answers instead).
     std::function<bool(const wxArrayString& targets, bool dosMerge, kxPropMergeChoice& choice)> runMergeDialog;

@@ -233,16 +233,26 @@ TEST(BatchStart, AScriptThatCannotBeReadEndsTheRunNamingTheFileAndItsKind)
 }
 
 // The run's own lines show a file name's control bytes as the messages do: an escape sequence in
-// a name reaches the terminal as "\x1B", not as a colour change.
+// a name reaches the terminal as "\x1B", not as a colour change, and a line feed as "\x0A", so
+// that a name cannot pass as a line of its own.
 TEST(BatchStart, ControlBytesOfAFileNameAreShownEscaped)
 {
     TempDir dir;
-    const std::string name = dir.file("red\x1B[31m.xyz");
-    const batchstart::Outcome r = batchstart::RunKorvix(
-        batchstart::Home(dir), {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"), name});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("korvix: cannot open \"" + dir.file("red\\x1B[31m.xyz") + "\": No such file or directory"),
-              std::string::npos)
-        << r.err;
+    const struct {
+        const char* name;
+        const char* shown;
+    } rows[] = {
+        {"red\x1B[31m.xyz", "red\\x1B[31m.xyz"},
+        {"bell\x07.xyz", "bell\\x07.xyz"},
+        {"two\nlines.xyz", "two\\x0Alines.xyz"},
+        {"tab\t.xyz", "tab\\x09.xyz"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir),
+                                                            {"-gom", TestData("script/coords.gom"), "-s",
+                                                             TestData("script/print.script"), dir.file(row.name)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "korvix: cannot open \"" + dir.file(row.shown) + "\": No such file or directory\n");
+    }
 }

@@ -1,0 +1,713 @@
+// Every door through which the program writes a file, against what a disk or a person can do to
+// the file while it is written: a full disk, a read-only folder, a symbolic link, a hard link, a
+// kill during the write and a folder where the file should be. Each cell leaves the old file
+// whole or the new one whole (the new one read by its format's rules: the image library reads a
+// picture, ghostscript an EPS file, the program its own files and property data), keeps the
+// links, says one message naming the file and the system's reason, and a batch run whose write
+// failed ends with status 1. The standard output of a batch run and of vorbin is checked on
+// /dev/full and on a small disk.
+#include <gtest/gtest.h>
+
+#include "app/gui/MainWindowFixture.h"
+#include "support/TestSupport.h"
+
+#include "base/kxUi.h"
+#include "document/kxCore.h"
+#include "export/ExportCore.h"
+#include "export/ExportWorld.h"
+#include "model/FileType.h"
+#include "native/SaveMol.h"
+#include "plot/PropertyModel.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefFiles.h"
+#include "print/korvixPrint.h"
+#include "script/ScriptFiles.h"
+#include "view/ViewScaleForms.h"
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace writehazards {
+
+namespace fs = std::filesystem;
+
+enum class Hazard { FullDisk, ReadOnlyFolder, SymbolicLink, HardLink, Kill, FolderInPlace };
+
+const char* Name(Hazard h)
+{
+    switch (h) {
+    case Hazard::FullDisk: return "full disk";
+    case Hazard::ReadOnlyFolder: return "read-only folder";
+    case Hazard::SymbolicLink: return "symbolic link";
+    case Hazard::HardLink: return "hard link";
+    case Hazard::Kill: return "kill during the write";
+    case Hazard::FolderInPlace: return "folder in the file's place";
+    }
+    return "";
+}
+
+// What one write did: the messages it said (a batch run: its lines of standard error) and, for a
+// batch run, its exit status (-1 for a run inside this process; 128 + signal when one ended it).
+struct Said {
+    std::vector<std::string> messages;
+    int status = -1;
+};
+
+struct Child {
+    pid_t pid = -1;
+    int err = -1;  // read end of its standard error
+};
+
+// A door: how it writes `target` (a batch run: how the run starts), and whether bytes are a
+// whole file of its format (empty) or what is wrong with them.
+struct Door {
+    const char* name;
+    const char* file;  // the target's name in its folder
+    std::function<Said(const std::string& folder, const std::string& target)> write;  // in this process
+    std::function<Child(const std::string& folder, const std::string& target)> start;  // a batch run
+    std::function<std::string(const std::string& bytes)> whole;
+    std::string old;   // the file the person had there
+    bool userMode = true;  // gets the mode of the file it replaces (a preference file stays private)
+    const char* input = nullptr;  // a file under tests/data the run opens from the target's folder
+
+    bool Batch() const { return bool(start); }
+    void Setup(const std::string& folder) const
+    {
+        if (input) WriteFile(folder + "/" + fs::path(input).filename().string(), ReadFile(TestData(input)));
+    }
+    Said Write(const std::string& folder, const std::string& target) const;
+};
+
+// ---------------------------------------------------------------- checking by the format's rules
+
+void ImageHandlers();
+
+std::string ImageFault(const std::string& bytes, wxBitmapType type)
+{
+    ImageHandlers();
+    wxLogNull quiet;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    wxImage image;
+    if (!image.LoadFile(in, type) || image.GetWidth() < 16 || image.GetHeight() < 16)
+        return "not a whole picture of " + std::to_string(bytes.size()) + " bytes";
+    return "";
+}
+
+std::string EpsFault(const std::string& bytes)
+{
+    if (bytes.rfind("%!PS-Adobe", 0) != 0) return "no EPS header";
+    TempDir dir;
+    WriteFile(dir.file("x.eps"), bytes);
+    if (RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", dir.file("x.eps")}, dir.file("out"),
+                   dir.file("err")) != 0)
+        return "ghostscript refuses it";
+    if (ReadFile(dir.file("err")).find("%%BoundingBox:") == std::string::npos) return "ghostscript finds no page";
+    return "";
+}
+
+// Opened again by the program through detection: as many atoms as the structure written.
+std::string ReopenedFault(const std::string& bytes, const std::string& name, size_t atoms)
+{
+    TempDir dir;
+    WriteFile(dir.file(name), bytes);
+    ExportWorld w;
+    KorvixMolecule* doc = w.Open(dir.file(name));
+    if (!doc || !doc->CurMol() || !doc->CurMol()->atoms) return "the program does not open it";
+    if (doc->CurMol()->atoms->GetCount() != atoms)
+        return "it holds " + std::to_string(doc->CurMol()->atoms->GetCount()) + " atoms";
+    return "";
+}
+
+std::string DoscarFault(const std::string& bytes)
+{
+    TempDir dir;
+    WriteFile(dir.file("DOSCAR"), bytes);
+    kxScopedRecorder quiet;
+    kxCore core;
+    kxPropertyModel model(&core, nullptr);
+    if (!model.Add_Property(dir.file("DOSCAR"), wxArrayString(), FMT_VASP_DOSCAR) || model.pages.empty() ||
+        !model.pages[0]->propData || model.pages[0]->propData->data.GetCount() == 0)
+        return "not a DOSCAR the program reads";
+    return "";
+}
+
+void ImageHandlers()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+}
+
+std::string Picture(wxBitmapType type)
+{
+    ImageHandlers();
+    wxImage image(32, 32);
+    image.SetRGB(wxRect(0, 0, 32, 32), 200, 30, 30);
+    wxMemoryOutputStream out;
+    image.SaveFile(out, type);
+    std::string bytes(size_t(out.GetLength()), '\0');
+    out.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+// ---------------------------------------------------------------- running the program
+
+// Starts korvix with these words, standard output into `outPath` ("" for a pipe that is read
+// and thrown away: /dev/null) and HOME in `home`.
+Child Start(const std::vector<std::string>& words, const std::string& home, const std::string& outPath = "/dev/null")
+{
+    std::string program = KorvixProgram();
+    std::vector<std::string> args(words);
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("HOME=", 0) != 0) environment.push_back(*e);
+    environment.push_back("HOME=" + home);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int errPipe[2];
+    Child c;
+    if (::pipe(errPipe) != 0) return c;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) ::_exit(126);
+        ::dup2(out, 1);
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    c.err = errPipe[0];
+    return c;
+}
+
+Said Finish(Child c)
+{
+    Said said;
+    std::string err;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(c.err, buffer, sizeof buffer)) > 0;) err.append(buffer, size_t(n));
+    ::close(c.err);
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    said.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    size_t at = 0;
+    while (at < err.size()) {
+        const size_t end = err.find('\n', at);
+        const std::string line = err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        // Mesa's and the toolkit's own chatter is not the program's.
+        if (line.find("MESA") == std::string::npos && line.find("Gtk-") == std::string::npos &&
+            line.find("libEGL") == std::string::npos && line.find("dbind-") == std::string::npos && !line.empty())
+            said.messages.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return said;
+}
+
+std::string Home()
+{
+    static TempDir home;
+    return home.path();
+}
+
+Said Door::Write(const std::string& folder, const std::string& target) const
+{
+    if (!Batch()) return write(folder, target);
+    // What a run says about what it read (a warning on the property file) is not about the write:
+    // the lines that count name the folder written into.
+    Said said = Finish(start(folder, target));
+    said.messages.erase(std::remove_if(said.messages.begin(), said.messages.end(),
+                                       [&](const std::string& m) { return m.find(folder) == std::string::npos; }),
+                        said.messages.end());
+    return said;
+}
+
+// A script of these lines, kept for the whole test program.
+std::string Script(const std::string& lines)
+{
+    static TempDir scripts;
+    static int made = 0;
+    const std::string path = scripts.file(std::to_string(++made) + ".script");
+    WriteFile(path, lines);
+    return path;
+}
+
+// ---------------------------------------------------------------- the doors
+
+std::vector<Door> Doors()
+{
+    std::vector<Door> doors;
+    const std::string nacl = TestData("cif/nacl-symbol.cif");
+    const size_t naclAtoms = [&] {
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(nacl);
+        return doc && doc->CurMol() && doc->CurMol()->atoms ? doc->CurMol()->atoms->GetCount() : size_t(0);
+    }();
+    // A door of this process: the recorder answers the file chooser with the target.
+    auto inProcess = [](std::function<void(ExportWorld&, const std::string&)> act) {
+        return [act](const std::string&, const std::string& target) {
+            Said said;
+            ExportWorld w;
+            act(w, target);
+            for (const wxString& m : w.rec.ui.Messages()) said.messages.push_back(m.utf8_string());
+            return said;
+        };
+    };
+    doors.push_back({"File > Save", "nacl.kvx", inProcess([nacl](ExportWorld& w, const std::string& target) {
+                         KorvixMolecule* doc = w.Open(nacl);
+                         w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(target));
+                         Speicher_Molecule_Intern(&w.core, doc);
+                     }),
+                     {}, [naclAtoms](const std::string& b) { return ReopenedFault(b, "x.kvx", naclAtoms); }, "the old file\n"});
+    doors.push_back({"File > Print", "nacl.eps", inProcess([nacl](ExportWorld& w, const std::string& target) {
+                         KorvixMolecule* doc = w.Open(nacl);
+                         korvixPrint p(&w.core);
+                         p.Do_Printing(wxString::FromUTF8(target), doc->CurMol(), PRINT_HIGH_EPS);
+                     }),
+                     {}, EpsFault, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"});
+    doors.push_back({"Export > Save to File", "nacl.xmol", inProcess([nacl](ExportWorld& w, const std::string& target) {
+                         KorvixMolecule* doc = w.Open(nacl);
+                         kxExportCore ex(&w.core, doc);
+                         ex.exportCode = FMT_XMOL;
+                         ex.Make_File(FMT_XMOL, false);
+                         w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(target));
+                         ex.Export_Action(6933, ex.outText);
+                     }),
+                     {},
+                     [](const std::string& b) {
+                         // The count line, the title and as many atom lines; the program reads them all.
+                         std::istringstream in(b);
+                         size_t n = 0, lines = 0;
+                         std::string line;
+                         in >> n;
+                         std::getline(in, line);
+                         while (std::getline(in, line)) lines += line.empty() ? 0 : 1;
+                         if (n == 0 || lines != n + 1) return std::string("not an XMol file of whole atom lines");
+                         return ReopenedFault(b, "x.xmol", n);
+                     },
+                     "the old file\n"});
+    doors.push_back({"Save Zoomsettings", "zoom.kxs", inProcess([nacl](ExportWorld& w, const std::string& target) {
+                         w.Open(nacl);
+                         w.rec.ui.fileAnswers.push_back(wxString::FromUTF8(target));
+                         kxSaveZoomSettings(w.core);
+                     }),
+                     {}, [](const std::string& b) -> std::string {
+                         TempDir dir;
+                         WriteFile(dir.file("zoom"), b);
+                         _ScriptAr lines;
+                         if (!kxReadScript(dir.file("zoom"), lines, nullptr) || b.rfind("set quat ", 0) != 0 ||
+                             b.find("\nset zoom ") == std::string::npos || b.back() != '\n')
+                             return "not the two lines of zoom settings";
+                         return "";
+                     },
+                     "the old file\n"});
+    doors.push_back({"preference file", "defaults_pref", inProcess([](ExportWorld& w, const std::string& target) {
+                         w.core.prefsDir = wxString::FromUTF8(fs::path(target).parent_path().string()) + "/";
+                         w.core.atomPrefs->Close_AtPrefDial(ID_PREFS_SAVE_QUIET, nullptr);
+                     }),
+                     {}, [](const std::string& b) -> std::string {
+                         if (b.rfind("# DON'T EDIT ANYTHING HERE", 0) != 0 || b.find("\nthread_num=") == std::string::npos)
+                             return "not a preference file";
+                         return "";
+                     },
+                     "the old file\n", false});
+    // Batch runs: a picture of the view beside the structure, the property window's pictures,
+    // print and data.
+    doors.push_back({"script save png", "nacl-symbol.cif.png", {},
+                     [](const std::string& folder, const std::string&) {
+                         return Start({"-s", TestData("script/picture.script"), folder + "/nacl-symbol.cif"}, Home());
+                     },
+                     [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_PNG); }, Picture(wxBITMAP_TYPE_PNG),
+                     true, "cif/nacl-symbol.cif"});
+    // The name given to a save of the pictures of several pages is numbered by page.
+    auto propRun = [](const std::string& line, const std::string& given = "") {
+        return [line, given](const std::string& folder, const std::string& target) {
+            const std::string name = given.empty() ? target : folder + "/" + given;
+            return Start({"-s", Script("prop show prop 1\n" + line + " " + name + "\nquit\n"),
+                          TestData("plot/property/DOSCAR.lobster.spin")},
+                         Home());
+        };
+    };
+    doors.push_back({"script prop save jpeg", "dos_1.jpg", {}, propRun("prop save jpeg", "dos.jpg"),
+                     [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_JPEG); }, Picture(wxBITMAP_TYPE_JPEG)});
+    doors.push_back({"script prop save eps", "dos.eps", {}, propRun("prop save eps"), EpsFault,
+                     "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"});
+    doors.push_back({"script prop write", "DOSCAR.out", {}, propRun("prop write 1"), DoscarFault, "the old file\n"});
+    return doors;
+}
+
+// ---------------------------------------------------------------- one cell
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int ModeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Fills a disk until not one more byte fits.
+void Fill(const std::string& folder)
+{
+    const int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(1024, 'x');
+    while (::write(fd, block.data(), block.size()) == ssize_t(block.size())) {
+    }
+    while (::write(fd, "x", 1) == 1) {
+    }
+    ::close(fd);
+}
+
+// Faults of a write that had to fail: the old file as it was, one message naming the file and
+// `reason`, a failed batch run, nothing left beside it.
+std::string FailedFaults(const Door& d, const Said& said, const std::string& target, const std::string& reason,
+                         const std::vector<std::string>& namesBefore, const std::string& folder)
+{
+    std::string faults;
+    if (fs::is_directory(target)) {
+        if (!fs::exists(target + "/keep")) faults += "the folder in the file's place was changed; ";
+    } else if (ReadFile(target) != d.old) {
+        faults += "the old file is not whole (" + std::to_string(fs::file_size(target)) + " bytes); ";
+    }
+    if (said.messages.size() != 1) {
+        faults += std::to_string(said.messages.size()) + " messages";
+        for (const std::string& m : said.messages) faults += " [" + m + "]";
+        faults += "; ";
+    } else if (said.messages[0].find(target) == std::string::npos || said.messages[0].find(reason) == std::string::npos) {
+        faults += "the message \"" + said.messages[0] + "\" does not name the file and \"" + reason + "\"; ";
+    }
+    if (d.Batch() && said.status != 1) faults += "the run ended with status " + std::to_string(said.status) + "; ";
+    if (Names(folder) != namesBefore) faults += "the folder holds other files now; ";
+    return faults;
+}
+
+std::string WholeNewFaults(const Door& d, const Said& said, const std::string& written)
+{
+    std::string faults;
+    const std::string bad = d.whole(ReadFile(written));
+    if (!bad.empty()) faults += "the new file is " + bad + "; ";
+    if (!said.messages.empty()) faults += "a message: " + said.messages[0] + "; ";
+    if (d.Batch() && said.status != 0) faults += "the run ended with status " + std::to_string(said.status) + "; ";
+    return faults;
+}
+
+std::string Cell(const Door& d, Hazard h)
+{
+    TempDir dir;
+    const std::string folder = dir.file("f");
+    fs::create_directory(folder);
+    const std::string target = folder + "/" + d.file;
+    const std::string report = dir.file("report");
+    switch (h) {
+    case Hazard::FullDisk:
+    case Hazard::ReadOnlyFolder: {
+        const bool full = h == Hazard::FullDisk;
+        if (!full) {
+            WriteFile(target, d.old);
+            d.Setup(folder);
+        }
+        const int status = InMountedFolder(folder, full ? MountedFolder::Small : MountedFolder::ReadOnly, [&] {
+            if (full) {
+                WriteFile(target, d.old);
+                d.Setup(folder);
+                Fill(folder);
+            }
+            const std::vector<std::string> before = Names(folder);
+            const Said said = d.Write(folder, target);
+            WriteFile(report, FailedFaults(d, said, target, full ? std::strerror(ENOSPC) : std::strerror(EROFS), before,
+                                           folder));
+            return 0;
+        });
+        if (status == -1) return "skipped: no mount namespace here";
+        if (status != 0) return "the check ended with " + std::to_string(status);
+        return ReadFile(report);
+    }
+    case Hazard::FolderInPlace: {
+        fs::create_directory(target);
+        WriteFile(target + "/keep", "kept\n");
+        d.Setup(folder);
+        const std::vector<std::string> before = Names(folder);
+        return FailedFaults(d, d.Write(folder, target), target, std::strerror(EISDIR), before, folder);
+    }
+    case Hazard::SymbolicLink: {
+        fs::create_directory(dir.file("real"));
+        const std::string real = dir.file("real") + "/" + d.file;
+        WriteFile(real, d.old);
+        ::chmod(real.c_str(), 0640);
+        fs::create_symlink(real, target);
+        d.Setup(folder);
+        const Said said = d.Write(folder, target);
+        std::string faults = WholeNewFaults(d, said, real);
+        if (!fs::is_symlink(target)) faults += "the link is a plain file now; ";
+        if (d.userMode && ModeOf(real) != 0640) faults += "the mode is " + std::to_string(ModeOf(real)) + "; ";
+        if (Names(dir.file("real")) != std::vector<std::string>{d.file}) faults += "other files beside the link's file; ";
+        return faults;
+    }
+    case Hazard::HardLink: {
+        WriteFile(target, d.old);
+        ::chmod(target.c_str(), 0640);
+        const std::string other = dir.file("other");
+        fs::create_hard_link(target, other);
+        d.Setup(folder);
+        const Said said = d.Write(folder, target);
+        std::string faults = WholeNewFaults(d, said, target);
+        struct stat a, b;
+        if (::stat(target.c_str(), &a) != 0 || ::stat(other.c_str(), &b) != 0 || a.st_ino != b.st_ino)
+            faults += "the hard link is split; ";
+        else if (ReadFile(other) == d.old)
+            faults += "the other name still shows the old file; ";
+        if (d.userMode && ModeOf(target) != 0640) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
+        return faults;
+    }
+    case Hazard::Kill: {
+        WriteFile(target, d.old);
+        std::string faults;
+        Said said;
+        d.Setup(folder);
+        if (d.Batch()) {
+            // The run is stopped as soon as anything in the folder changes.
+            const std::vector<std::string> before = Names(folder);
+            const fs::file_time_type stamp = fs::last_write_time(target);
+            const Child run = d.start(folder, target);
+            bool changed = false;
+            for (int i = 0; i < 1200000 && !changed; ++i) {
+                std::error_code ec;
+                changed = Names(folder) != before || fs::last_write_time(target, ec) != stamp || ec;
+                if (!changed) std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            if (changed) ::kill(run.pid, SIGTERM);
+            Finish(run);
+            if (!changed) faults += "nothing changed in the folder; ";
+        } else {
+            // Inside the program's writer, once the new file is whole and before it replaces the
+            // old one, the run is told to stop.
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                PrivateFileWriter::SetCommitHook([] { ::raise(SIGTERM); });
+                d.Write(folder, target);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) faults += "the run was not stopped in the write; ";
+        }
+        const std::string now = ReadFile(target);
+        if (now != d.old) {
+            const std::string bad = d.whole(now);
+            if (!bad.empty()) faults += "neither the old file nor a whole new one: " + bad + "; ";
+        }
+        // Nothing but whole files: a page written before the stop is one.
+        for (const std::string& n : Names(folder))
+            if (n != d.file && (!d.input || n != fs::path(d.input).filename().string()) &&
+                !d.whole(ReadFile(folder + "/" + n)).empty())
+                faults += "left behind: " + n + "; ";
+        return faults;
+    }
+    }
+    return "";
+}
+
+}  // namespace writehazards
+
+TEST(WriteHazards, EveryWriterKeepsTheOldFileOrWritesTheNewOneWhole)
+{
+    using namespace writehazards;
+    const Hazard hazards[] = {Hazard::FullDisk, Hazard::ReadOnlyFolder, Hazard::SymbolicLink,
+                              Hazard::HardLink, Hazard::Kill,           Hazard::FolderInPlace};
+    for (const Door& d : Doors()) {
+        for (Hazard h : hazards) {
+            SCOPED_TRACE(std::string(d.name) + " x " + Name(h));
+            const std::string faults = Cell(d, h);
+            if (faults.rfind("skipped", 0) == 0) continue;
+            EXPECT_EQ(faults, "");
+        }
+    }
+}
+
+// A batch run's standard output that cannot be written whole (the device is full, the disk
+// holds 16 kB) is a failed run with one message; so is vorbin's table.
+TEST(WriteHazards, AStandardOutputThatCannotBeWrittenFailsTheRun)
+{
+    using namespace writehazards;
+    // A structure whose printed coordinates are longer than the small disk holds.
+    TempDir dir;
+    std::string xyz = "4000\nmany\n";
+    for (int i = 0; i < 4000; ++i) xyz += "C " + std::to_string(i * 0.1) + " 0 0\n";
+    WriteFile(dir.file("many.xyz"), xyz);
+    const std::vector<std::string> words = {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"),
+                                            dir.file("many.xyz")};
+    struct Run {
+        const char* name;
+        std::function<Said(const std::string& out)> run;
+    };
+    const Run runs[] = {
+        {"korvix", [&](const std::string& out) { return Finish(Start(words, Home(), out)); }},
+        {"vorbin",
+         [&](const std::string& out) {
+             // vorbin in a folder holding a relaxation, its table on the output given.
+             TempDir job;
+             WriteFile(job.file("POSCAR"), ReadFile(TestData("vorbin/md_run/POSCAR")));
+             WriteFile(job.file("OUTCAR"), ReadFile(TestData("vorbin/md_run/OUTCAR")));
+             int errPipe[2];
+             if (::pipe(errPipe) != 0) return Said{};
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 if (::chdir(job.path().c_str()) != 0) ::_exit(126);
+                 const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                 ::dup2(fd, 1);
+                 ::dup2(errPipe[1], 2);
+                 ::execl(VorbinProgram().c_str(), "vorbin", static_cast<char*>(nullptr));
+                 ::_exit(127);
+             }
+             ::close(errPipe[1]);
+             return Finish({child, errPipe[0]});
+         }},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const Said full = r.run("/dev/full");
+        EXPECT_EQ(full.status, 1);
+        ASSERT_EQ(full.messages.size(), 1u) << (full.messages.empty() ? "" : full.messages[1]);
+        EXPECT_NE(full.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << full.messages[0];
+
+        TempDir small;
+        const int status = InMountedFolder(small.path(), MountedFolder::Small, [&] {
+            WriteFile(small.path() + "/out.txt", "");
+            Fill(small.path());
+            const Said said = r.run(small.path() + "/out.txt");
+            return said.status == 1 && said.messages.size() == 1 &&
+                           said.messages[0].find(std::strerror(ENOSPC)) != std::string::npos
+                       ? 0
+                       : 1;
+        });
+        if (status != -1) EXPECT_EQ(status, 0) << "on a disk of 16 kB";
+    }
+}
+
+// The same writes through their menu entries in the window: Export > Pictures > PNG, File > Print
+// and File > Save onto a symbolic link, a hard link and a folder in the file's place, and past a
+// file size limit (which fails the write after its first bytes, as a full disk does).
+class MenuWrites : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        frame->CreateViews(true);
+        frame->SetClientSize(400, 300);
+        for (int i = 0; i < 200 && !frame->View()->IsShownOnScreen(); ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    }
+    void TearDown() override
+    {
+        wxGLContext* context = frame ? frame->glContext : nullptr;
+        MainWindow::TearDown();
+        delete context;
+        wxSetWorkingDirectory(cwd_);  // the file choosers enter the chosen file's folder
+    }
+    wxString cwd_ = wxGetCwd();
+};
+
+TEST_F(MenuWrites, PicturesPrintsAndSavesKeepLinksAndSayWhyTheyFail)
+{
+    using namespace writehazards;
+    TempDir in;
+    WriteFile(in.file("nacl.cif"), ReadFile(TestData("cif/nacl-symbol.cif")));
+    rec.ui.fileAnswers.push_back(in.file("nacl.cif"));
+    Fire(ID_FILE_OPEN);
+    ASSERT_NE(frame->Get_Actmol(), nullptr);
+    const size_t atoms = frame->Get_Actmol()->CurMol()->atoms->GetCount();
+    frame->runPrintOptions = [](kxPrintOptions&) { return true; };
+    const struct {
+        int id;
+        const char* file;
+        std::function<std::string(const std::string&)> whole;
+    } doors[] = {
+        {ID_PICTURE_PNG, "salt.png", [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_PNG); }},
+        {ID_FILE_PRINT, "salt.eps", EpsFault},
+        {ID_FILE_SAVE, "salt.kvx", [atoms](const std::string& b) { return ReopenedFault(b, "x.kvx", atoms); }},
+    };
+    const std::string old = "the old file\n";
+    for (const auto& d : doors) {
+        for (Hazard h : {Hazard::SymbolicLink, Hazard::HardLink, Hazard::FolderInPlace, Hazard::FullDisk}) {
+            SCOPED_TRACE(std::string(d.file) + " x " + Name(h));
+            TempDir dir;
+            const std::string target = dir.file(d.file), real = dir.file("real"), other = dir.file("other");
+            std::string faults;
+            rec.ui.Clear();
+            rec.ui.fileAnswers.push_back(target);
+            if (h == Hazard::SymbolicLink || h == Hazard::HardLink) {
+                WriteFile(real, old);
+                ::chmod(real.c_str(), 0640);
+                if (h == Hazard::SymbolicLink) fs::create_symlink(real, target);
+                else fs::create_hard_link(real, target);
+                Fire(d.id);
+                const std::string bad = d.whole(ReadFile(real));
+                if (!bad.empty()) faults += "the file is " + bad + "; ";
+                if (h == Hazard::SymbolicLink && !fs::is_symlink(target)) faults += "the link is a plain file now; ";
+                if (h == Hazard::HardLink && ReadFile(target) != ReadFile(real)) faults += "the hard link is split; ";
+                if (ModeOf(real) != 0640) faults += "the mode is " + std::to_string(ModeOf(real)) + "; ";
+                if (!rec.ui.Messages().empty()) faults += "a message: " + rec.ui.Messages()[0].utf8_string() + "; ";
+            } else {
+                std::string reason;
+                if (h == Hazard::FolderInPlace) {
+                    fs::create_directory(target);
+                    reason = std::strerror(EISDIR);
+                    Fire(d.id);
+                } else {
+                    WriteFile(target, old);
+                    reason = std::strerror(EFBIG);
+                    struct rlimit was;
+                    ::getrlimit(RLIMIT_FSIZE, &was);
+                    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+                    struct rlimit small = was;
+                    small.rlim_cur = 512;
+                    ::setrlimit(RLIMIT_FSIZE, &small);
+                    Fire(d.id);
+                    ::setrlimit(RLIMIT_FSIZE, &was);
+                    std::signal(SIGXFSZ, oldSignal);
+                    if (ReadFile(target) != old) faults += "the old file is not whole; ";
+                }
+                const std::vector<wxString> m = rec.ui.Messages();
+                if (m.size() != 1 || !m[0].Contains(target) || !m[0].Contains(reason))
+                    faults += std::to_string(m.size()) + " messages, not one naming the file and \"" + reason + "\"; ";
+                if (Names(dir.path()) != std::vector<std::string>{d.file}) faults += "other files beside it; ";
+            }
+            EXPECT_EQ(faults, "");
+        }
+    }
+}

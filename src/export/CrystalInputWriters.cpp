@@ -29,6 +29,9 @@ constexpr double kCrystalInputWritersFace = 0.01;
 // The displayed block of cells as one cell, with a along x and b in the xy plane.
 struct WorkingCell {
     cryst cell;
+    // The record's cell at the step shown (a relaxation or a box trajectory changes it from step
+    // to step), over the record's displayed block.
+    cryst own;
     // Cell coordinates of the record's own cell to those of the working cell, per axis.
     double toWork[3] = {1, 1, 1};
     // Export positions (counted in the own cell from the block's corner) to working coordinates:
@@ -38,8 +41,8 @@ struct WorkingCell {
 
 bool MakeWorkingCell(KorvixMolecule* doc, ::mol* record, molhelp* helper, WorkingCell& w)
 {
-    const cryst* own = record ? record->cell.get() : nullptr;
-    if (!own || !helper) return false;
+    if (!record || !helper || !kxBuiltStepCell(record, record->curStep - 1, helper, w.own)) return false;
+    const cryst* own = &w.own;
     w.cell = cryst(*own);
     long double length[3] = {own->GetXLatt() * (own->GetOMX() - own->GetUMX()),
                              own->GetYLatt() * (own->GetOMY() - own->GetUMY()),
@@ -59,7 +62,7 @@ bool MakeWorkingCell(KorvixMolecule* doc, ::mol* record, molhelp* helper, Workin
     if (!helper->Generate_RotMat(&w.cell)) return false;
     const long double mine[3] = {own->GetXLatt(), own->GetYLatt(), own->GetZLatt()};
     const ::mol* first = doc->mols.Item(0);
-    const cryst* firstCell = first && first->cell ? first->cell.get() : own;
+    const cryst* firstCell = first && first != record && first->cell ? first->cell.get() : own;
     const long double base[3] = {firstCell->GetXLatt(), firstCell->GetYLatt(), firstCell->GetZLatt()};
     for (int k = 0; k < 3; ++k) {
         w.toWork[k] = double(mine[k] / length[k]);
@@ -68,16 +71,23 @@ bool MakeWorkingCell(KorvixMolecule* doc, ::mol* record, molhelp* helper, Workin
     return true;
 }
 
-// Cell coordinates in the working cell of a Cartesian position of the record (not shifted by the
-// lower bound of the displayed range, not folded).
-veca WorkingFractions(const WorkingCell& w, const cryst& own, const veca* p)
+// Cell coordinates in the working cell of a Cartesian position of the record at the step shown
+// (not shifted by the lower bound of the displayed range, not folded).
+veca WorkingFractions(const WorkingCell& w, const veca* p)
 {
     veca f;
-    Mult_PosRot(p, own.invCellMat, &f);
+    Mult_PosRot(p, w.own.invCellMat, &f);
     return veca(f.x * w.toWork[0], f.y * w.toWork[1], f.z * w.toWork[2]);
 }
 
 const bool kAllAxes[3] = {true, true, true};
+
+// The lattice rows a, b and c of a built cell, in Angstrom.
+void LatticeRows(const cryst& cell, double rows[3][3])
+{
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]);
+}
 
 // Where the face test looks for an entry of the sorted list: its export position (counted from the
 // corner of the block) in working-cell coordinates.
@@ -90,10 +100,9 @@ std::function<veca(size_t)> ExportPlace(const WorkingCell& w, const std::vector<
 }
 
 // Cell coordinates in the working cell of the atom of a sorted-list entry, at the record's step.
-std::function<veca(size_t)> StepPlace(const WorkingCell& w, const cryst& own, const std::vector<_sortdef>& list,
-                                      int step)
+std::function<veca(size_t)> StepPlace(const WorkingCell& w, const std::vector<_sortdef>& list, int step)
 {
-    return [&w, &own, &list, step](size_t e) { return WorkingFractions(w, own, list[e].atom->GetPosRef(step)); };
+    return [&w, &list, step](size_t e) { return WorkingFractions(w, list[e].atom->GetPosRef(step)); };
 }
 
 // The start of every writer of the block as one cell: the export prepared and the working cell
@@ -137,13 +146,19 @@ std::vector<char> kxExportCore::ShownSitesOnce(int step, const cryst* cell, cons
     // Along the cleared axes each site once, the copies on the faces left out; without a cell
     // there are no faces.
     const bool none[3] = {false, false, false};
-    const std::vector<char> once = kxCellSitesOnce(places, types, cell ? clear : none, t);
+    double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (cell) {
+        LatticeRows(*cell, rows);
+        for (int k = 0; k < 3; ++k)
+            for (double& v : rows[k]) v *= width[k];
+    }
+    const std::vector<char> once = kxCellSitesOnce(places, types, cell ? clear : none, t, rows);
     for (size_t i = 0; i < shown.size(); ++i) keep[shown[i]] = once[i];
     return keep;
 }
 
 std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca(size_t)>& place, double t,
-                                              const bool axes[3], std::vector<int>& counts)
+                                              const bool axes[3], const cryst& block, std::vector<int>& counts)
 {
     std::vector<char> keep;
     keptPositions.clear();
@@ -171,7 +186,9 @@ std::vector<char> kxExportCore::SelectOnBlock(int step, const std::function<veca
     // Each site once along the periodic axes: a copy is an atom of the same element one cell on,
     // so an atom bonded across a face to one of another element (an H beside its C on a long
     // axis) is kept.
-    const std::vector<char> once = kxCellSitesOnce(places, types, axes, t);
+    double rows[3][3];
+    LatticeRows(block, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, axes, t, rows);
     for (size_t i = 0; i < shown.size(); ++i) {
         if (!once[i]) {
             for (size_t k = 0; k < counts.size(); ++k)
@@ -199,7 +216,7 @@ kxWritten kxExportCore::Make_EXCITEFile(bool)
     WorkingCell w;
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
     std::vector<int> counts;
-    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, frame->sortList), kCrystalInputWritersFace, kAllAxes, counts);
+    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, frame->sortList), kCrystalInputWritersFace, kAllAxes, w.cell, counts);
 
     const bool bohr = kxExportOptions::Checked(options.pbcBox[0]);
     kxTextOut text;
@@ -221,7 +238,7 @@ kxWritten kxExportCore::Make_EXCITEFile(bool)
             if (!keep[m]) continue;
             kvo_atom* atom = list[size_t(frame->sortIndex[m])].atom;
             if (atom->GetType() != element) continue;
-            const veca f = WorkingFractions(w, *mol->cell, atom->GetPosRef(step));
+            const veca f = WorkingFractions(w, atom->GetPosRef(step));
             lines << kxFormatC("%.4f %.4f %.4f   0.000 0.000 0.000\n", Make_Zero(f.x), Make_Zero(f.y), Make_Zero(f.z));
             ++written;
         }
@@ -241,7 +258,7 @@ kxWritten kxExportCore::Make_ABINITFile(bool)
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
     std::vector<int> counts;
-    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, list), kCrystalInputWritersFace, kAllAxes, counts);
+    const std::vector<char> keep = SelectOnBlock(step, ExportPlace(w, list), kCrystalInputWritersFace, kAllAxes, w.cell, counts);
 
     wxString folder = prefs ? prefs->Get_Path(PATH_ABINIT_PP, unsigned(prefSet)) : wxString();
     if (folder.empty()) folder = ".";
@@ -264,7 +281,7 @@ kxWritten kxExportCore::Make_ABINITFile(bool)
             if (atom->GetType() != element) continue;
             text << kxFormatC(" %d", int(i) + 1);
             if (++written % 20 == 0) text << "\n";
-            const veca f = WorkingFractions(w, *mol->cell, atom->GetPosRef(step));
+            const veca f = WorkingFractions(w, atom->GetPosRef(step));
             xred << kxFormatC("%.5f %.5f %.5f\n", Make_Zero(f.x), Make_Zero(f.y), Make_Zero(f.z));
         }
     }
@@ -291,11 +308,13 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
     std::vector<int> types;
     for (kvo_atom* atom : *mol->atoms) {
         if (!atom || atom->GetType() <= 0 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-        places.push_back(WorkingFractions(w, *mol->cell, atom->GetPosRef(step)));
+        places.push_back(WorkingFractions(w, atom->GetPosRef(step)));
         types.push_back(atom->GetType());
     }
     // Each site once: the copies on the faces are images of atoms of the cell.
-    const std::vector<char> once = kxCellSitesOnce(places, types, kAllAxes, kCrystalInputWritersFace);
+    double rows[3][3];
+    LatticeRows(w.cell, rows);
+    const std::vector<char> once = kxCellSitesOnce(places, types, kAllAxes, kCrystalInputWritersFace, rows);
     for (size_t i = 0; i < places.size(); ++i)
         if (once[i]) placed.push_back({types[i], places[i]});
     wxString folder = prefs ? prefs->Get_Path(PATH_QESPRESSO_PP, unsigned(prefSet)) : wxString();
@@ -354,9 +373,9 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
         }
     } else {
         if (!StartBlock(*this, w)) return kxWritten::Nothing;
-        const auto place = StepPlace(w, *mol->cell, list, step);
+        const auto place = StepPlace(w, list, step);
         std::vector<int> counts;
-        keep = SelectOnBlock(step, place, t, axes, counts);
+        keep = SelectOnBlock(step, place, t, axes, w.cell, counts);
         // DL_POLY's boundary key: 1 a cube, 2 a rectangular box, 3 any other parallelepiped.
         const double k[6] = {double(w.cell.GetXLatt()), double(w.cell.GetYLatt()), double(w.cell.GetZLatt()),
                              double(w.cell.GetAlpha()), double(w.cell.GetBeta()), double(w.cell.GetGamma())};
@@ -387,7 +406,7 @@ kxWritten kxExportCore::Make_DLPOLYFile(bool)
             // the structure's own vectors.
             veca p(entry.pos);
             if (mol->cell) {
-                const veca f = WorkingFractions(w, *mol->cell, entry.pos);
+                const veca f = WorkingFractions(w, entry.pos);
                 Mult_PosRot(&f, w.cell.cellMat, &p);
             }
             text << name << kxFormatC("%10d\n", ++n);
@@ -417,9 +436,9 @@ kxWritten kxExportCore::Make_CONQUESTFile(bool)
     WorkingCell w;
     if (!StartBlock(*this, w)) return kxWritten::Nothing;
     const std::vector<_sortdef>& list = frame->sortList;
-    const auto place = StepPlace(w, *mol->cell, list, step);
+    const auto place = StepPlace(w, list, step);
     std::vector<int> counts;
-    const std::vector<char> keep = SelectOnBlock(step, place, t, axes, counts);
+    const std::vector<char> keep = SelectOnBlock(step, place, t, axes, w.cell, counts);
     const bool direct = O::Checked(options.directCoordBox);
 
     kxTextOut text, atoms, legend;
@@ -662,7 +681,11 @@ kxWritten kxExportCore::Make_NWCHEMFile(bool save)
             kinds.push_back(atom->GetType());
             shown.push_back(index);
         }
-        const std::vector<char> once = kxCellSitesOnce(places, kinds, kAllAxes, kCrystalInputWritersFace);
+        double rows[3][3];
+        LatticeRows(own, rows);
+        for (int k = 0; k < 3; ++k)
+            for (double& v : rows[k]) v *= width[k] > 0 ? width[k] : 1.0;
+        const std::vector<char> once = kxCellSitesOnce(places, kinds, kAllAxes, kCrystalInputWritersFace, rows);
         for (size_t j = 0; j < shown.size(); ++j) flags[shown[j]] = once[j];
         // The counts are those of the runs of one element among the atoms written.
         counts.clear();

@@ -11,6 +11,7 @@
 #include "model/SpatialGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -308,8 +309,17 @@ bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out)
     return true;
 }
 
+bool kxBuiltStepCell(mol* record, int step, molhelp* helper, cryst& out)
+{
+    const cryst* block = record ? record->cell.get() : nullptr;
+    const cryst* shown = kxStepCell(record, step);
+    if (!block || !shown || !kxBuiltCell(*shown, helper, out)) return false;
+    out.SetUOM(block->GetUMX(), block->GetUMY(), block->GetUMZ(), block->GetOMX(), block->GetOMY(), block->GetOMZ());
+    return true;
+}
+
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
-                                  const bool periodic[3], double t)
+                                  const bool periodic[3], double t, const double rows[3][3])
 {
     const size_t n = places.size();
     std::vector<char> keep(n, 1);
@@ -331,15 +341,36 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
     // as well, across every face it is near.
     kxNearIndex points(t);
     std::vector<size_t> chosen;
+    std::vector<std::array<double, 3>> stored;
     for (size_t i = 0; i < n; ++i) {
         double f[3];
         folded(i, f);
         int across[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             if (periodic[k]) across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-        const long found = points.FirstNearAcross(f, across, types[i]);
+        // The place itself and its images one cell on across the faces it is near: the first
+        // stored atom of its element near one of them in cell coordinates and within reach in
+        // Angstrom is the one it copies.
+        long found = -1;
+        for (int mask = 0; mask < 8 && found < 0; ++mask) {
+            double v[3] = {f[0], f[1], f[2]};
+            bool shifted = true;
+            for (int k = 0; k < 3; ++k)
+                if (mask & (1 << k)) {
+                    if (across[k] == 0) shifted = false;
+                    v[k] += across[k];
+                }
+            if (!shifted) continue;
+            found = points.FirstNear(v[0], v[1], v[2], types[i], -1, [&](long k) {
+                double d[3] = {0, 0, 0};
+                for (int a = 0; a < 3; ++a)
+                    for (int j = 0; j < 3; ++j) d[j] += (v[a] - stored[size_t(k)][size_t(a)]) * rows[a][j];
+                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteCopyReach;
+            });
+        }
         if (found < 0) {
             points.Add(f[0], f[1], f[2], types[i]);
+            stored.push_back({f[0], f[1], f[2]});
             chosen.push_back(i);
             continue;
         }

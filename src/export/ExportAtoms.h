@@ -63,6 +63,10 @@ inline const veca* kxPositionAt(kvo_atom* atom, int step) { return atom->GetPosR
 // cannot be. The document's own cell is left as it is.
 bool kxBuiltCell(const cryst& cell, molhelp* helper, cryst& out);
 
+// The cell of a record at a 0-based step (kxStepCell), built, over the record's displayed block of
+// cells: the cell a writer of the step shown writes. False when the record has no usable cell.
+bool kxBuiltStepCell(mol* record, int step, molhelp* helper, cryst& out);
+
 // A Cartesian place of a structure with cell `own` in the frame of `standard`, a cell of the same
 // shape built from its constants (a along x, b in the xy plane): where a file that states the cell
 // by its constants, or by vectors in that frame, must put the atom.
@@ -94,14 +98,19 @@ veca kxHexagonalPlace(const veca& rhombohedral);
 // The name of the cell's setting for a message: the symbol its file gave, else its group number.
 wxString kxSettingName(const cryst& cell);
 
-// Which of the atoms at `places` (cell coordinates of the block written, counted from its corner),
-// of elements `types`, are the atoms of the cell: along each `periodic` axis the copies of one
-// point (coordinates differing by a whole cell, within `t`) are one atom, written once, the first
-// copy that lies in [0, 1) along those axes preferred; the copies the view draws on the faces
-// are left out, a site a hair inside a face is never taken for such a copy. Along the other axes
-// every atom is kept.
+// How far apart (Angstrom) two atoms of one element may stand, modulo the cell, and still be one
+// atom and its copy: no two atoms of a real structure come so close, whatever the cell's axes.
+inline constexpr double kxSiteCopyReach = 0.1;
+
+// Which of the atoms at `places` (cell coordinates of the block written, counted from its corner,
+// whose lattice rows are `rows` in Angstrom), of elements `types`, are the atoms of the cell:
+// along each `periodic` axis an atom within `t` (cell coordinates) of a face may be a copy of one
+// a whole cell on; it is one when it has the same element and stands within kxSiteCopyReach of
+// it. Copies are written once, the one that lies in [0, 1) along those axes preferred; the copies
+// the view draws on the faces are left out, a site a hair inside a face is never taken for such a
+// copy, nor an atom bonded across a face on a long axis. Along the other axes every atom is kept.
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
-                                  const bool periodic[3], double t);
+                                  const bool periodic[3], double t, const double rows[3][3]);
 
 // The mixed sites of a record at a 0-based step: places (within 1e-4 in cell coordinates,
 // modulo the cell) that atoms of more than one element share. The independent atoms are looked

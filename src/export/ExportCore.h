@@ -404,12 +404,13 @@ private:
     std::vector<char> ShownSitesOnce(int step, const cryst* cell, const bool clear[3], double t, double width[3]);
     // The entries of the sorted atom list (one per entry, 1 written) that a writer of the block as
     // one cell writes: shown atoms of an element, each site once along the axes `axes` (at
-    // `place`, the working-cell coordinates of the entry): an atom of the same element one cell on
-    // within t is its copy (kxCellSitesOnce). The kept atoms within t of a far face go to
+    // `place`, the cell coordinates of the entry in the cell `block`): an atom of the same element
+    // one cell on within t of it in cell coordinates and within reach in Angstrom is its copy
+    // (kxCellSitesOnce). The kept atoms within t of a far face go to
     // keptPositions and keptTypes. `counts` is the document's census less the atoms left out; the
     // document itself is not changed.
     std::vector<char> SelectOnBlock(int step, const std::function<veca(size_t entry)>& place, double t,
-                                    const bool axes[3], std::vector<int>& counts);
+                                    const bool axes[3], const cryst& block, std::vector<int>& counts);
     // Make_Positions; `hide` clears the shown bit of the atoms of no element.
     void PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt& atomFlags, bool cellCoords, double tolerance,
                      int step, int vibFrame, cryst* cell, bool vibration, bool pbcX, bool pbcY, bool pbcZ, bool hide);

@@ -19,6 +19,7 @@
 #include "preferences/PrefsData.h"
 #include "symmetry/Symetry.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -165,6 +166,7 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     if (hasCell && (clear[0] || clear[1] || clear[2])) {
         kxNearIndex places(t);
         std::vector<size_t> chosen;
+        std::vector<std::array<double, 3>> folded;
         std::vector<long> copyOf(shown.size());
         auto cleared = [&](size_t i) {
             const double c[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
@@ -177,10 +179,21 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
                 if (v > 1 - t) v = 0;
             }
             const int type = shown[i]->atom->GetType();
-            long g = places.FirstNear(f[0], f[1], f[2], type);
+            // A copy stands within reach in Angstrom too: on a long axis an atom bonded across
+            // a face to one of its element lies within t of it in cell coordinates.
+            long g = places.FirstNear(f[0], f[1], f[2], type, -1, [&](long k) {
+                double d[3] = {0, 0, 0};
+                for (int a = 0; a < 3; ++a) {
+                    double c = f[a] - folded[size_t(k)][size_t(a)];
+                    c -= std::round(c);
+                    for (int j = 0; j < 3; ++j) d[j] += c * double(cell.cellMat[a][j]);
+                }
+                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteCopyReach;
+            });
             if (g < 0) {
                 g = long(chosen.size());
                 places.Add(f[0], f[1], f[2], type);
+                folded.push_back({f[0], f[1], f[2]});
                 chosen.push_back(i);
             } else if (cleared(chosen[size_t(g)]) && !cleared(i)) {
                 chosen[size_t(g)] = i;
@@ -237,7 +250,7 @@ kxWritten kxExportCore::Make_CPMDFile(bool)
     const double* fixed = placed.fixed;
     const double s = O::Checked(options.angstromBox) ? 1.0 : kxBohr;
     cryst cell;
-    const bool hasCell = mol->cell && kxBuiltCell(*mol->cell, helper, cell);
+    const bool hasCell = mol->cell && kxBuiltStepCell(mol, step, helper, cell);
     cryst standard;
     const bool reframe = hasCell && ConstantsFrame(cell, helper, standard);
     const std::vector<_sortdef>& list = frame->sortList;

@@ -272,8 +272,11 @@ kxWritten kxExportCore::Make_VASPFile(bool save)
     }
     if (O::Checked(options.syncBox) && Synchronize() == SyncResult::Failed) return kxWritten::Nothing;
     Prepare_Export();
-    cryst* cell = mol->cell.get();
-    if (cell->GetBoxshape() > 0 && helper) helper->Generate_RotMat(cell);
+    if (mol->cell->GetBoxshape() > 0 && helper) helper->Generate_RotMat(mol->cell.get());
+    // The cell of the step shown: a relaxation or a box trajectory changes it from step to step.
+    cryst shownCell;
+    if (!kxBuiltStepCell(mol, step, helper, shownCell)) shownCell = cryst(*mol->cell);
+    cryst* cell = &shownCell;
 
     // The written cell is the displayed block along the structure's own lattice vectors, so that
     // its rows and the Cartesian positions share one frame; the lower corner of the block is the

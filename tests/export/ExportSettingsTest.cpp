@@ -7,7 +7,8 @@
 // shown at its third frame, and a VASP relaxation whose cell changes shown at its second step (it
 // opens at its last). Each input is opened as File > Open opens it, each writer runs with the
 // options its panel starts with, and its text is read back by the format's rules: where the
-// program reads the format, by the program; the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO texts
+// program reads the format, by the program; the ABINIT, CONQUEST, Quantum ESPRESSO and CPMD texts by
+// their layout (FormatRules.h); the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO texts
 // also by their layout with ASE expanding the group they name in its standard setting
 // (make_settings.py read). Each cell holds the same atoms at the same places modulo the cell as
 // pymatgen (ASE for the box and the relaxation) reads from the input, or is a refusal with a
@@ -16,6 +17,7 @@
 
 #include "ExportStructures.h"
 #include "ExportWorld.h"
+#include "FormatRules.h"
 #include "base/Random.h"
 #include "document/GulpJob.h"
 #include "export/ExportCore.h"
@@ -56,7 +58,8 @@ constexpr int kSettingGulpJob = -1;
 
 struct SettingWriter {
     int code;
-    const char* reopen;  // the name the program opens the text under; null: the program does not read it
+    const char* reopen;  // the name the program opens the text under; "@format": read by the format's
+                         // layout (FormatRules.h); null: not read here
     const char* layout;  // the extension make_settings.py reads the text under; null: not read there
     double tolerance;    // Angstrom: the precision of the written places
 };
@@ -68,11 +71,16 @@ const SettingWriter kSettingWriters[] = {
     {FMT_CIF, "w.cif", nullptr, 2e-4},     {kSettingGulpJob, "w.gin", nullptr, 2e-3},
     // Writers of the cell's atoms that the program reads: the box and the changing cell.
     {FMT_SIESTA, "w.fdf", nullptr, 5e-3},  {FMT_PDB, "w.pdb", nullptr, 3e-3},
+    {FMT_VASP, "POSCAR", nullptr, 2e-4},   {FMT_DLPOLY, "CONFIG", nullptr, 2e-3},
+    {FMT_EXCITING, "elk.in", nullptr, 5e-3}, {FMT_ABINIT, "@abinit", nullptr, 5e-3},
+    {FMT_CONQUEST, "@conquest", nullptr, 5e-3}, {FMT_QESPRESSO, "@espresso", nullptr, 5e-3},
+    {FMT_CPMD, "@cpmd", nullptr, 2e-3},
 };
 
 struct SettingText {
     std::string text;
     std::string message;
+    bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
 };
 
 SettingText WriteSetting(ExportWorld& w, KorvixMolecule* doc, int code)
@@ -89,6 +97,7 @@ SettingText WriteSetting(ExportWorld& w, KorvixMolecule* doc, int code)
         kxExportCore ex(&w.core, doc);
         ex.options = kxExportStartOptions(code, doc->CurMol());
         ex.exportCode = code;
+        out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
         SeedRandom(85);
         const kxWritten written = ex.Export_Action(6931, wxString());  // Apply
         if (written == kxWritten::Text) out.text = ex.outText.utf8_string();
@@ -182,6 +191,20 @@ void CheckSetting(const SettingColumn& in, const SettingWriter& out, const Struc
         }
     }
     if (!out.reopen) return;
+    if (out.reopen[0] == '@') {
+        bool stated = false;
+        size_t count = 0;
+        auto symbolOf = [&](int z) {
+            return w.core.atomPrefs->prefsData->Get_AtomSymbol(z, unsigned(doc->prefsIndex)).ToStdString();
+        };
+        const Structure read = ReadByRules(out.reopen, made.text, made.direct, symbolOf, &stated, &count);
+        EXPECT_EQ(count, read.places.size()) << "the count the text states";
+        ASSERT_TRUE(read.periodic) << "the cell is lost:\n" << made.text.substr(0, 600);
+        const std::vector<std::string> faults = SettingFaults(in, reference, read, out.tolerance);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
+                                    << made.text.substr(0, 600);
+        return;
+    }
     TempDir dir;
     const std::string path = dir.file(out.reopen);
     WriteFile(path, made.text);

@@ -14,11 +14,17 @@ Run with Debian's Python (python3-pymatgen, python3-ase, python3-spglib) in this
 
 reads each with pymatgen and ASE into NAME.written.EXT.READER.expect (the cell's atoms, the
 cell's a along x for a CIF), checks them against NAME.ref (prints every fault, exits 1 on one).
+The test writes too the FPLO and CrystalMaker texts that name a group other than P1,
+NAME.written.fplo and NAME.written.crm, which `read` reads by the format's layout with ASE
+expanding the group (the parsers of ../readback/make_readback.py) into
+NAME.written.EXT.ase-spacegroup.expect.
 
 The first run writes
   - AgO-C-1.cif: the AgO crystal of AgO_kpath_test.cif described in a C-centred cell of twice its
     volume (a' = a - b, b' = a + b, c' = c) with the four operators of C -1, listing one atom of
     each pair the inversion makes (the C -1 setting: a writer that names group 2 alone halves it);
+  - h2-long-axis-POSCAR: an H2 molecule standing across the c face of a 100 A axis above a Cu
+    layer (its two H 0.8 A apart, 0.008 apart in cell coordinates);
   - NAME.ref for every structure the C++ test ExportHazards.* opens: the atoms of the cell once as
     pymatgen reads the file (ASE for the box trajectory, at its third step, and the molecule), in
     Cartesian Angstrom, the cell's a along x and b in the xy plane as the program builds a cell from
@@ -118,8 +124,27 @@ def make_c_minus_1():
         out.write("\n".join(lines) + "\n")
 
 
+H2_LONG_AXIS = """H2 standing across the c face of a 100 A axis, on a Cu layer
+1.0
+3.0 0.0 0.0
+0.0 3.0 0.0
+0.0 0.0 100.0
+Cu H
+1 2
+Direct
+0.0 0.0 0.5
+0.5 0.5 0.996
+0.5 0.5 0.004
+"""
+
+
 def main():
     make_c_minus_1()
+    # Two atoms of one element bonded across a face of a long axis: 0.8 A apart, 0.008 apart in
+    # cell coordinates.
+    with open(os.path.join(HERE, "h2-long-axis-POSCAR"), "w") as out:
+        out.write(H2_LONG_AXIS)
+    crystal_ref("h2-long-axis", os.path.join(HERE, "h2-long-axis-POSCAR"), keep_vectors=True)
     crystal_ref("hydromagnesite", os.path.join(HERE, "hydromagnesite-CONTCAR"), keep_vectors=True)
     crystal_ref("neb1-04", os.path.join(HERE, "neb1-04-POSCAR"), keep_vectors=True)
     crystal_ref("TiO2-outside", os.path.join(DATA, "vasp", "POSCAR-vasp5-direct"), keep_vectors=True)
@@ -147,6 +172,19 @@ def read_written():
             continue
         name = os.path.basename(path).split(".written.")[0]
         is_cif = path.endswith(".cif")
+        ext = path.split(".written.")[1]
+        if ext in ("fplo", "crm"):
+            # A text that names a group: read by the format's layout, ASE expanding the group in
+            # the setting the format defines (../readback/make_readback.py).
+            sys.path.insert(0, os.path.join(os.path.dirname(HERE), "readback"))
+            import make_readback
+            ref = make_readback.standard(make_readback.read_structure(os.path.join(HERE, name + ".ref")))
+            got = make_readback.standard(make_readback.read_with("ase-spacegroup", path, ext))
+            make_readback.write_structure(path + ".ase-spacegroup.expect", *got)
+            found = make_readback.same_crystal(ref, got, 5e-3)
+            faults += ["%s by ase-spacegroup: %s" % (os.path.basename(path), f) for f in found]
+            print("%s by ase-spacegroup: %d atoms" % (os.path.basename(path), len(got[0])))
+            continue
         ref = open(os.path.join(HERE, name + ".ref")).read().split("\n")
         ref_vectors = np.array([float(v) for v in ref[0].split()[1:]]).reshape(3, 3)
         ref_atoms = [l.split() for l in ref[2:] if l.strip()]

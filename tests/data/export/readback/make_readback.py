@@ -83,8 +83,10 @@ CRYSTAL_OUTPUTS = {
     "crm": (["ase-spacegroup"], 2e-3),
     "fplo": (["ase-spacegroup"], 2e-3),
 }
-# The Hermann-Mauguin symbols the program writes for the groups of CRYSTALS.
-GROUPS = {"Fm-3m": 225, "P2_1/c": 14, "R-3c": 167, "P3_121": 152, "P6_3mc": 186, "P-1": 2, "P3": 143}
+# The Hermann-Mauguin symbols the program writes for the groups of the crystals the export tests
+# open (these, ../settings and ../hazards).
+GROUPS = {"Fm-3m": 225, "P2_1/c": 14, "R-3c": 167, "P3_121": 152, "P6_3mc": 186, "P-1": 2, "P3": 143, "P1": 1,
+          "Cc": 9, "C2/c": 15, "Pna2_1": 33, "P4/nmm": 129}
 MOLECULE_OUTPUTS = {
     "xmol": (["ase", "obabel"], 2e-3),
     "ghem": (["ase", "obabel"], 2e-3),

@@ -140,10 +140,6 @@ def main():
                            frac @ box.cell.array)
 
 
-# The symbols the writers name groups by, beyond those of the read-back crystals.
-make_readback.GROUPS.update({"P1": 1, "P-1": 2, "Cc": 9, "P2_1/c": 14, "Pna2_1": 33, "P4/nmm": 129, "R-3c": 167})
-
-
 def read_written():
     faults = []
     for path in sorted(glob.glob(os.path.join(HERE, "*.written.*"))):

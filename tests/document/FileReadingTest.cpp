@@ -19,6 +19,7 @@
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
 #include "support/StderrCapture.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -38,35 +39,8 @@
 
 namespace filereading {
 
-// Property windows made of the property model, so that a property file opened here is read by
-// its reader as in the program.
-struct PropertyOps : kxFrameOps {
-    kxCore* core = nullptr;
-    kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
-                                      int readMode) override
-    {
-        auto* model = new kxPropertyModel(core, doc);
-        model->readMode = readMode;
-        model->Add_Property(path, lines, kind);
-        return model;
-    }
-};
-
-struct OpenWindow {
-    kxCore core;
-    TempDir dir;
-    PropertyOps ops;
-    OpenWindow()
-    {
-        // The element table of the preferences, as a started program has it: readers that name
-        // atoms by it find no element without.
-        core.prefsDir = wxString(dir.path()) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        kxRegisterBuiltinImporters(core.importers);
-        ops.core = &core;
-        core.ops = &ops;
-    }
-    int Count() const { return core.docList ? core.docList->CountItems() : 0; }
+// A window as a started program has it (tests/support/PropertyOpenWindow.h).
+struct OpenWindow : kxTestOpenWindow {
     KorvixMolecule* Doc(int i) const { return core.docList->ItemAt(i); }
     bool Open(const std::string& name) { return kxCharFileOpen(&core, wxString::FromUTF8(dir.file(name)), 0); }
 };

@@ -12,6 +12,7 @@
 #include "import/VaspFiles.h"
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 #include <wx/filefn.h>
@@ -119,31 +120,7 @@ namespace {
 // A main window whose property windows are the property model, so that a file opened through a
 // door is read by its reader as in the program; the structure readers are registered for the
 // vasprun.xml door.
-struct PropertyDoorOps : kxFrameOps {
-    kxCore* core = nullptr;
-    kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
-                                      int readMode) override
-    {
-        auto* model = new kxPropertyModel(core, doc);
-        model->readMode = readMode;
-        model->Add_Property(path, lines, kind);
-        return model;
-    }
-};
-
-struct PropertyDoorWindow {
-    kxCore core;
-    TempDir dir;
-    PropertyDoorOps ops;
-    PropertyDoorWindow()
-    {
-        core.prefsDir = wxString(dir.path()) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        kxRegisterBuiltinImporters(core.importers);
-        ops.core = &core;
-        core.ops = &ops;
-    }
-    int Count() const { return core.docList ? core.docList->CountItems() : 0; }
+struct PropertyDoorWindow : kxTestOpenWindow {
     // The pages of every open document, in order.
     std::vector<const kxPropPage*> Pages() const
     {

@@ -15,6 +15,7 @@
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
 #include "script/ScriptReplay.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 #include <wx/tokenzr.h>
@@ -29,32 +30,8 @@
 
 namespace propopenedpages {
 
-// Property windows made of the property model, as the program makes them without widgets.
-struct Ops : kxFrameOps {
-    kxCore* core = nullptr;
-    kxPropertyHost* NewPropertyWindow(KorvixMolecule* doc, const wxString& path, int kind, const wxArrayString& lines,
-                                      int readMode) override
-    {
-        auto* model = new kxPropertyModel(core, doc);
-        model->readMode = readMode;
-        model->Add_Property(path, lines, kind);
-        return model;
-    }
-};
-
-struct World {
+struct World : kxTestOpenWindow {
     kxScopedRecorder rec;
-    kxCore core;
-    TempDir dir;
-    Ops ops;
-    World()
-    {
-        core.prefsDir = wxString(dir.path()) + "/";
-        core.atomPrefs = std::make_unique<AtomPrefs>(&core, 255, -1);
-        kxRegisterBuiltinImporters(core.importers);
-        ops.core = &core;
-        core.ops = &ops;
-    }
     // Opens the file as File > Open does; the window shown for it, or null.
     kxPropertyModel* Open(const std::string& path)
     {

@@ -852,6 +852,11 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                     StoreLmtoValue(cell, words.empty() ? 0.0 : kxPropAtof(words[0]), emin + p * dE, &faulty);
                 }
             }
+    // Its program ends every line: a last line without an end was cut inside, its number too.
+    if (kxPropFileEndsInsideLine(readPath_)) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends inside a line: it was cut short."));
+        return false;
+    }
     if (faulty) kxGetUi().Message("Some Values were faulty! Set them to zero...");
     block->xMin = 0;
     block->xMax = 100;

@@ -531,8 +531,9 @@ bool vasp::Read_VASPRUN()
     }
     SetCells(cells);
     // The labels of a line-mode path come from the KPOINTS file beside the run.
+    wxString pathNote;
     std::shared_ptr<_ldospd> bands =
-        kxVasprunBandBlock(r, fromLines ? wxString() : wxFileName(DirOf(path), "KPOINTS").GetFullPath());
+        kxVasprunBandBlock(r, fromLines ? wxString() : wxFileName(DirOf(path), "KPOINTS").GetFullPath(), &pathNote);
     eigenvalues = std::move(r.eigenvalues);
     dos = std::move(r.dos);
     if (!r.version.empty()) target->info << "vasp " << wxString::FromUTF8(r.version) << "\n";
@@ -556,12 +557,13 @@ bool vasp::Read_VASPRUN()
                                                    : "The file ends inside " + wxString::FromUTF8(r.cutInside) +
                                                          " of its last calculation";
         const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
-                                            : what + (shown.size() > 1 ? " are shown." : " is shown.");
+                                            : what + (shown.size() > 1 || shown[0] == "the bands" ? " are shown." : " is shown.");
         if (note.empty())
             note = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
         else if (!r.cutInside.empty() || !what.empty())
             note += "\n" + where + ": " + pages;
     }
+    if (bands && !pathNote.empty()) note += (note.empty() ? "" : "\n") + pathNote;
     if (!note.empty()) kxGetUi().Message(note);
     return true;
 }

@@ -1773,7 +1773,11 @@ void VasprunScan::TextI(const Frame& f, size_t d, std::string_view text)
 {
     const Frame* p1 = Parent(1);
     if (!p1) return;
-    if (p1->tag == "generator") {
+    if (p1->tag == "generation" && Is(2, "kpoints") && f.name == "divisions") {
+        // A line-mode list states its points per line as one integer (a mesh as three, in a <v>).
+        double v = 0;
+        if (TextNumbers(text, &v, 1) == 1 && v >= 1 && v <= 1e9) out_.kpointDivisions = int(v);
+    } else if (p1->tag == "generator") {
         if (f.name == "program") out_.program = std::string(Trim(text));
         else if (f.name == "version") out_.version = std::string(Trim(text));
     } else if (p1->tag == "energy" && inCalc_ && d == 4) {

@@ -379,6 +379,7 @@ private:
         bool prefetched = false;  // the file's pages were touched ahead of the reading
         int ions = 0;             // the atom count of line 1
         bool stopped = false;     // a damaged block ended the file's pages
+        bool foreign = false;     // the POSCAR beside the file holds other atoms: no projections
     };
     // The file being read by Import_Props, for the messages of its readers.
     wxString readPath_;
@@ -400,7 +401,8 @@ private:
     // A new block for the page, with the page's data kind; the page holds it.
     _ldospd* NewBlock(kxPropPage* page, int kind);
     // "Corrupt File?\nAborting!"; false.
-    bool Corrupt();
+    // "Corrupt File?\nAborting!" with a line that names the file being read and `why` it is refused.
+    bool Corrupt(const wxString& why);
     // Whether `cells` curves of `values` numbers each can come from the input being read.
     bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);

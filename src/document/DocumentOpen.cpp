@@ -413,6 +413,15 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
                 rec->propType = attachCode;
                 if (rec->fileType == 0) rec->fileType = attachCode;
                 rec->dataKind |= DATA_PROPERTY;
+            } else {
+                // The property file refused (binary bytes behind its text): told as the property
+                // window tells it, whether a structure came with it or not, and nothing opens.
+                EndBusy();
+                const wxString why = inFile->OpenError();
+                if (!kxReadWasStopped())
+                    kxGetUi().Message("Can not open file for reading!\n" + requested + (why.empty() ? wxString() : ": " + why));
+                *valid = false;
+                return;
             }
         }
     }

@@ -1610,6 +1610,9 @@ void VasprunScan::StartStructure(const Frame& f, size_t d)
     target_ = nullptr;
     if (inCalc_ && d == 3) target_ = &cur_;
     else if (d == 2 && f.name == "initialpos") target_ = &initial_;
+    // A run whose calculations hold no structure (one that computed only dielectric functions)
+    // and that wrote no initial one: its structure is the one it ends with.
+    else if (d == 2 && f.name == "finalpos" && !initialComplete_ && out_.steps.empty()) target_ = &initial_;
     if (target_) {
         target_->fractional.clear();
         if (atomCount_ > 0) target_->fractional.reserve(size_t(atomCount_));

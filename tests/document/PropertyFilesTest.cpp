@@ -981,3 +981,25 @@ TEST(PropertyFiles, ANameRoutedToAPropertyReaderThatReadsNothingIsTold)
             EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1]);
         }
 }
+
+// A property file whose text ends at binary bytes, opened as "-p" opens it (the structure beside
+// it comes with it when no document is open yet), is told with the reason once and gives no page,
+// whether a structure is open already or not.
+TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStructure)
+{
+    for (const bool structureFirst : {false, true}) {
+        SCOPED_TRACE(structureFirst ? "structure open first" : "nothing open");
+        PropertyDoorWindow w;
+        WriteFile(w.dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
+        std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+        for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
+        WriteFile(w.dir.file("EIGENVAL"), eigenval);
+        if (structureFirst) ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("POSCAR")), 0));
+        kxScopedRecorder rec;
+        EXPECT_FALSE(kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file("EIGENVAL")), true, READMODE_STANDARD));
+        EXPECT_TRUE(w.Pages().empty());
+        const std::vector<wxString> said = rec.ui.Messages();
+        ASSERT_EQ(said.size(), 1u) << (said.empty() ? wxString() : said[0] + "\n" + said[1]);
+        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(w.dir.file("EIGENVAL")) + ": the file holds binary content")) << said[0];
+    }
+}

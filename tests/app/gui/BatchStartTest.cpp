@@ -256,3 +256,26 @@ TEST(BatchStart, ControlBytesOfAFileNameAreShownEscaped)
         EXPECT_EQ(r.err, "korvix: cannot open \"" + dir.file(row.shown) + "\": No such file or directory\n");
     }
 }
+
+// A property file named with "-p" whose text ends at binary bytes is told, and the run fails,
+// wherever its word stands: before the structure file (with no document open yet, the property
+// opens with the structure that lies beside it) or after it.
+TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
+    std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+    for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
+    WriteFile(dir.file("EIGENVAL"), eigenval);
+    const std::vector<std::string> script{"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script")};
+    const std::vector<std::vector<std::string>> orders = {{"-p", dir.file("EIGENVAL"), dir.file("POSCAR")},
+                                                          {dir.file("POSCAR"), "-p", dir.file("EIGENVAL")}};
+    for (const std::vector<std::string>& order : orders) {
+        std::vector<std::string> words = script;
+        words.insert(words.end(), order.begin(), order.end());
+        SCOPED_TRACE(order[0]);
+        const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(dir.file("EIGENVAL") + ": the file holds binary content"), std::string::npos) << r.err;
+    }
+}

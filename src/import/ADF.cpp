@@ -167,8 +167,8 @@ bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
         if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) return false;
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, firstCoord, 3, lineBuf.LineNumber(), r.p, damage)) {
-            // A row the end of the file cuts is a cut block.
-            if (lineBuf.Ended()) *damage = kxFileEndsInsideIt;
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
             if (first && !damage->StartsWith("line ")) damage->clear();
             return false;
         }

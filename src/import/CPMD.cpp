@@ -101,8 +101,8 @@ bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
         if (!Known(type, t.Word(2))) return false;
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, 3, 3, lineBuf.LineNumber(), r.p, damage)) {
-            // A row that the end of the file cuts short is a cut block.
-            if (lineBuf.Ended()) *damage = kxFileEndsInsideIt;
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
             if (first && !damage->StartsWith("line ")) damage->clear();
             return false;
         }

@@ -279,7 +279,7 @@ bool crystal::ReadOutput()
                 std::array<double, 3> p{0, 0, 0};
                 if (damage_.empty() && !kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(first))) return false;
                 if (damage_.empty() && !kxRowReals(t, coords, 3, lineBuf.LineNumber(), p.data(), &damage_) &&
-                    lineBuf.Ended())
+                    (lineBuf.Ended() || !lineBuf.NextOfFile()))
                     damage_ = kxFileEndsInsideIt;
                 if (!damage_.empty()) break;
                 rows.push_back({type, p});

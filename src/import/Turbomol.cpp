@@ -89,8 +89,8 @@ bool turbomol::CoordinateBlock(int block, wxString* damage)
             if (damage->empty())
                 *damage = wxString::Format("line %zu: an atom row needs three coordinates and an element",
                                            lineBuf.LineNumber());
-            // A row that the end of the file cuts short is a cut block.
-            if (lineBuf.Ended()) *damage = kxFileEndsInsideIt;
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
             if (first && !damage->StartsWith("line ")) damage->clear();
             return false;
         }

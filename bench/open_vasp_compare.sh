@@ -5,7 +5,6 @@
 # build the wall time, processor time and peak memory beyond start-up (which a 3-atom XYZ
 # measures). The runs of the two builds alternate; each figure is the best of RUNS. Not a test.
 #   bash bench/open_vasp_compare.sh OLD_KORVIX NEW_KORVIX [RUNS]
-# bench/open_vasp_compare.txt keeps the figures of the last comparison that was committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: $0 OLD_KORVIX NEW_KORVIX [RUNS]" >&2; exit 1; }

@@ -386,6 +386,7 @@ bool block_file::Load(const wxString& fileName)
 {
     openError.clear();
     binaryContent.clear();
+    zerosPassed.clear();
     wxCharBuffer name = fileName.fn_str();
     if (!name.data() || !*name.data()) return false;
     auto bytes = std::make_unique<kxTextBuffer>();
@@ -400,6 +401,7 @@ bool block_file::Load(const wxString& fileName)
         // Binary bytes behind the text ended it: the readers see the text before them, and the
         // reason stays for the caller.
         binaryContent = bytes->StopReason();
+        zerosPassed = bytes->GapReason();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {

@@ -70,6 +70,9 @@ public:
     // line, so that no reader walks the binary rest of a file whose first block was text, and
     // the readers see the whole lines before it. Empty otherwise.
     std::string BinaryContent() const { return binaryContent; }
+    // File mode: where a run of zeros inside the text was passed over (kxTextBuffer::GapReason),
+    // when a file opened to keep its text before binary bytes had text after them again.
+    std::string ZerosPassed() const { return zerosPassed; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -165,6 +168,7 @@ private:
     wxString path;
     wxString openError;
     std::string binaryContent;
+    std::string zerosPassed;
     bool binaryAllowed = false;
     bool keepTextBefore = false;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line

@@ -420,10 +420,13 @@ bool korvixFrame::MayLoseChanges(KorvixMolecule* doc, const wxString& when)
     }
 }
 
-void korvixFrame::MolClose(wxCommandEvent&)
+void korvixFrame::MolClose(wxCommandEvent&) { CloseAsking("before it is closed"); }
+
+bool korvixFrame::CloseAsking(const wxString& when)
 {
-    if (!MayLoseChanges(Get_Actmol(), "before it is closed")) return;
+    if (!MayLoseChanges(Get_Actmol(), when)) return false;
     CloseActive();
+    return true;
 }
 
 void korvixFrame::CloseActive()
@@ -1271,7 +1274,7 @@ void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
     }
     secondCanvas->actMolIndex = mainCanvas->actMolIndex;
     Set_Title();
-    secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
+    secondCanvas->actMol = docList->ItemAt(secondCanvas->actMolIndex);
     secondFrame->Show(true);
     canvas = secondCanvas;
     // The view is drawn at its size and projection as shown, from its own drawable.
@@ -1336,7 +1339,16 @@ void korvixFrame::PropsShowMeAll(bool show)
 
 void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
 {
-    if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) secondFrame->Hide();
+    if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) {
+        secondFrame->Hide();
+        // The menus and the commands act on the document shown: with the second window gone, on
+        // the main view's.
+        if (canvas == secondCanvas && mainCanvas) {
+            canvas = mainCanvas;
+            if (kxGLCanvas* view = View()) view->MakeCurrent();
+            Set_Title();
+        }
+    }
     if (event.GetId() == ID_QC_MODULE_CLOSE)
         if (KorvixMolecule* doc = Get_Actmol(); doc && doc->qcModule) doc->qcModule->ToggleCell(ID_QC_CLOSE);
     Refresh();

@@ -427,9 +427,9 @@ void kxGLCanvas::RereadDocument(wxCommandEvent& event)
     }
     const wxString path = rec->fileName->GetFullPath();
     const int listed = frame->docList ? frame->docList->CountItems() : 0;
-    frame->MolClose(event);
-    const int before = frame->docList ? frame->docList->CountItems() : 0;
     // Kept (the person cancelled the question about its unsaved changes): nothing is read again.
+    if (!frame->CloseAsking("before it is read again")) return;
+    const int before = frame->docList ? frame->docList->CountItems() : 0;
     if (before >= listed) return;
     kxCharFileOpen(frame, path, 0);
     const int after = frame->docList ? frame->docList->CountItems() : 0;

@@ -728,7 +728,10 @@ void korvixFrame::Handle_Charge2(kvo_atom* atom) { frameOps_->Handle_Charge2(ato
 void korvixFrame::Handle_MagMom1(kvo_atom* atom) { frameOps_->Handle_MagMom1(atom); }
 void korvixFrame::Handle_MagMom2(kvo_atom* atom) { frameOps_->Handle_MagMom2(atom); }
 void korvixFrame::Handle_MagMomArrow(kvo_atom* atom) { frameOps_->Handle_MagMomArrow(atom); }
-void korvixFrame::Handle_SetLabel(kvo_atom* atom) { kxHandle_SetLabel(kxToolsOf(this), atom); }
+void korvixFrame::Handle_SetLabel(kvo_atom* atom)
+{
+    if (kxHandle_SetLabel(kxToolsOf(this), atom)) kxMarkDocumentEdited(Get_Actmol());
+}
 void korvixFrame::Handle_TrackAtom(kvo_atom* atom) { kxHandle_TrackAtom(atom); }
 void korvixFrame::Handle_ColScaleAtom(kvo_atom* atom) { kxHandle_ColScaleAtom(Get_Actmol(), atom); }
 void korvixFrame::Handle_ColourAtom(kvo_atom* atom) { kxHandle_ColourAtom(kxToolsOf(this), atom); }

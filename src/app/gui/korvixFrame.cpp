@@ -1280,6 +1280,8 @@ void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
     secondCanvas->actMol = docList->ItemAt(secondCanvas->actMolIndex);
     secondFrame->Show(true);
     canvas = secondCanvas;
+    // Titled by its document now that it is the current view (closing it made the main view current).
+    Set_Title();
     // The view is drawn at its size and projection as shown, from its own drawable.
     if (auto* view = dynamic_cast<kxGLCanvas*>(secondCanvas); view && view->MakeCurrent()) {
         Change_Persp(perspective);

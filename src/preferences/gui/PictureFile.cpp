@@ -1,7 +1,7 @@
 #include "preferences/gui/PictureFile.h"
 
 #include "base/kxUi.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>

@@ -19,7 +19,7 @@
 #include "native/SaveMol.h"
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "print/korvixPrint.h"
 #include "script/ScriptFiles.h"
 #include "view/ViewScaleForms.h"

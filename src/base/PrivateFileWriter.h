@@ -3,22 +3,33 @@
 
 #include <wx/string.h>
 
+#include <sys/types.h>
+
 #include <string>
 
 // The one writer of every file the program writes (exports, saves, prints, pictures, property
-// data, preference files). It writes through a temporary file beside the target, which replaces
-// the target only on Commit, so the old file stays whole when anything fails. The text is kept in
-// memory until Commit, which writes it, syncs it and renames it over the target with the
+// data, preference files). The text is kept in memory until Commit, which writes it with the
 // terminating signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) held back: a run stopped while a file is
-// written stops once the file is whole, and leaves no temporary file. Destroying an uncommitted
-// writer leaves nothing behind. A preference file is private to its owner (0600); a file a user
-// saves (`kxFileAccess::User`) gets the mode of the file it replaces, or 0666 less the umask when
-// it is new, as any other program would give it.
+// written stops once the file is whole, and leaves nothing behind. Destroying an uncommitted
+// writer leaves nothing behind either.
+//
+// Commit writes the text to a temporary file beside the target, syncs it and renames it over the
+// target, so the old file stays whole when anything fails. The new file gets the owner and group
+// of the file it replaces; a preference file is private to its owner (0600); a file a user saves
+// (`kxFileAccess::User`) gets the mode of the file it replaces, or 0666 less the umask when it is
+// new, as any other program would give it.
 //
 // A path that is a symbolic link is written through to the file it names (the temporary file
-// goes beside that file), so the link stays a link. A file with further hard links keeps its
-// identity: once the whole text stands in the temporary file, it is written into the file in
-// place; should that fail, the temporary file is kept and the message names it.
+// goes beside that file), so the link stays a link. Where a rename cannot keep the file as it
+// was, the file is written in place: a file with further hard links (which a rename would leave
+// on the old text), a file whose owner or group the person may not give to a new file, and a
+// writable file in a folder that takes no new files. Before anything changes, the room for the
+// new text is reserved in the file (when it does not fit, the old file stays whole and the
+// failure says so) and a synced copy of the old content is made beside the file, or, where the
+// folder takes no new file or has no room for it, in a private folder of the temporary place
+// ($TMPDIR, else /tmp). The copy goes once the new content is synced; a run killed meanwhile
+// leaves it there. A write that fails part-way puts the old content back; should even that fail,
+// the copy stays and the message names it.
 enum class kxFileAccess { Private, User };
 
 class PrivateFileWriter {
@@ -28,8 +39,8 @@ public:
     PrivateFileWriter(const PrivateFileWriter&) = delete;
     PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
 
-    // False when no temporary file can be made beside `path` (no folder, no permission, a
-    // read-only disk).
+    // False when the file cannot be written: no temporary file can be made beside `path` (no
+    // folder, no permission, a read-only disk) and it is no file that can be written in place.
     bool Open(const wxString& path);
     bool IsOpened() const { return open_; }
     // Appends text, converted to UTF-8.
@@ -41,31 +52,41 @@ public:
     void Overwrite(size_t at, const std::string& bytes);
     // Files of a job folder written by the thousand are not synced one by one.
     void SkipSync() { sync_ = false; }
-    // Writes, syncs and renames over the target; false (target untouched, no temporary file
-    // left) when any write failed.
+    // Writes the file as above; false (the old file whole, nothing left beside it) when any
+    // write failed.
     bool Commit();
     // After a failed Open or Commit: the system's reason ("No space left on device", ...).
     wxString Reason() const;
     // After a failed Open or Commit: which file could not be written and why, for the person.
     wxString FailureMessage() const;
 
-    // Tests: called inside Commit once the temporary file is whole, before it replaces the target.
+    // Tests: called inside Commit at the moment a kill hurts most: once the temporary file is
+    // whole, before it replaces the target; for a file written in place, once the first half of
+    // the new text stands in the file.
     static void SetCommitHook(void (*hook)());
 
 private:
+    enum class Route { Renamed, InPlace, Failed };
     void Discard();
     void Fail(int error);
-    bool WriteTemporary();
+    // `replaces`: whether a file is there, whose owner and group the new one gets.
+    Route WriteTemporary(bool replaces, uid_t owner, gid_t group);
+    bool WriteInPlace();
+    int KeepCopy(const std::string& old);
+    void DropCopy();
     kxFileAccess access_;
     bool open_ = false;
     bool sync_ = true;
     bool failed_ = false;
     int error_ = 0;
     bool folderMissing_ = false;
+    bool folderClosed_ = false;  // a folder that exists but can hold no files (/proc)
     wxString shown_;         // the path as the caller gave it
     std::string target_;     // the file written: the path with its symbolic links followed
     std::string temp_;
-    std::string keptCopy_;   // a complete copy left behind when an in-place write failed
+    std::string copy_;        // the old content while a file is written in place
+    std::string copyFolder_;  // the private folder holding it, when not beside the file
+    std::string keptCopy_;   // the old content, left behind when it could not be put back
     std::string buffer_;
 };
 
@@ -76,7 +97,8 @@ bool kxWriteTextFile(const wxString& path, const std::string& bytes, wxString* f
 bool kxWriteTextFile(const wxString& path, const wxString& text, wxString* failure = nullptr);
 
 // A whole file that another program made (`made`, beside the target) takes the place of the file
-// at `path` as the writer above would write it: links followed, the mode of the file replaced,
-// renamed over it, or written into it when it has further names or stands on another disk. `made`
-// is gone afterwards. False, with the message in `failure`, when the file could not be replaced.
+// at `path` as the writer above would write it: links followed, the mode, owner and group of the
+// file replaced, renamed over it, or written into it when a rename cannot keep the file as it was
+// or it stands on another disk. `made` is gone afterwards. False, with the message in `failure`,
+// when the file could not be replaced.
 bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString* failure = nullptr);

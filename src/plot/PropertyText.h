@@ -3,7 +3,7 @@
 // only when they were written whole.
 #pragma once
 
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <wx/string.h>
 

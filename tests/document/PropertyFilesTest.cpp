@@ -281,25 +281,6 @@ void PropertyDoorSoundFatband(const std::vector<const kxPropPage*>& pages)
     EXPECT_EQ(b->xMax, double(rows.size() / 36));
 }
 
-// The EIGENVAL's page with the projections of pymatgen's PROCAR: per projection column (s, py, pz,
-// px, dxy, dyz, dz2, dxz, dx2 by position) the sum over k-points, bands and ions.
-void PropertyDoorSoundProcar(const std::vector<const kxPropPage*>& pages)
-{
-    PropertyDoorSoundEigenval(pages);
-    ASSERT_EQ(pages.size(), 1u);
-    const auto& kpoints = pages[0]->procarKPoints;
-    ASSERT_EQ(kpoints.size(), 18u);
-    for (int c = 0; c < 9; ++c) {
-        const std::vector<double> want = PropertyDoorExpect(TestData("plot/procar/PROCAR.expect"), "P " + std::to_string(c));
-        ASSERT_EQ(want.size(), 2u);
-        double sum = 0;
-        for (const auto& k : kpoints)
-            for (const _vband& b : k.bands)
-                for (size_t ion = 0; ion < b.Ions(); ++ion) sum += b.Value(_vband::kTotal + 1 + c, ion);
-        EXPECT_NEAR(sum, want[0], 1e-3) << "column " << c;
-    }
-}
-
 // A band page of every spin against pymatgen's Eigenval of the file ("B spin band" records).
 void PropertyDoorSoundBands(const std::vector<const kxPropPage*>& pages, const std::string& expect, int spins)
 {

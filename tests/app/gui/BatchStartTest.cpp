@@ -145,8 +145,9 @@ TEST(BatchStart, NonAsciiFileNameUnderTheCLocale)
     EXPECT_EQ(got.out, base.out);
 }
 
-// Gigabytes of zeros are no text: a sparse file is refused at once, with a message and a failure,
-// and the run costs no more time and memory than opening a small file does. The bound is loose
+// Gigabytes of zeros are no text: a sparse file of zeros alone is refused at once, with a message
+// and a failure; a structure the zeros follow (a killed job's file) is kept and the zeros told.
+// Either run costs no more time and memory than opening a small file does. The bound is loose
 // (5 s of processor time, 200 MB) and taken against the same run on a small file, so that a slow
 // or sanitised build does not count.
 TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
@@ -169,15 +170,21 @@ TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
     struct Case {
         const char* name;
         std::string text;
-    } cases[] = {{"POSCAR", ""}, {"padded.xyz", xyz}};
+        bool kept;  // the structure before the zeros opens
+    } cases[] = {{"POSCAR", "", false}, {"padded.xyz", xyz, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         batchstart::WriteSparse(path, c.text, twoGb);
         const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words_with(path));
         ::unlink(path.c_str());
-        EXPECT_NE(r.status, 0);
         EXPECT_NE(r.status, -1) << "ended by a signal";
+        if (c.kept) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, base.out);
+        } else {
+            EXPECT_NE(r.status, 0);
+        }
         EXPECT_NE(r.err.find("binary"), std::string::npos) << r.err;
         EXPECT_LT(r.cpuSeconds, base.cpuSeconds + 5.0);
         EXPECT_LT(r.maxRssKb, base.maxRssKb + 200 * 1024);

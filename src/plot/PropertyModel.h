@@ -3,6 +3,7 @@
 // controls) shows what this model holds.
 #pragma once
 
+#include "base/kxRect.h"
 #include "document/kxFrameOps.h"
 #include "model/FileType.h"
 #include "model/PropData.h"
@@ -106,6 +107,12 @@ struct kxPropWindowLayout {
     int frameWidth = 0, frameHeight = 0;  // the plot frame
     kxPropAreaLayout scroll;              // only the scroll-bar fields are used
 };
+
+// The part of the plot window `plot` that its control window `control` leaves free, so that the
+// control covers none of the plot: the largest of the strips of `plot` left of, right of, above
+// and below the control (its pages scroll inside a smaller window). `plot` itself when the two do
+// not meet, or when the control covers all of it.
+kxRect kxPlotBesideControl(const kxRect& plot, const kxRect& control);
 
 // The answers of the "Merge Properties" dialog.
 struct kxPropMergeChoice {

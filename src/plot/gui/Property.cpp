@@ -190,6 +190,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
             controlFrame->Move(frame->Get_OptPosition(size.x, size.y));
             frame->PlaceToolWindow(controlFrame);
         }
+        KeepControlOffPlot();
     }
     ShowStatus();
 
@@ -497,6 +498,19 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
         }
     const int ux = std::max(s.unitsX, (right + px - 1) / px), uy = std::max(s.unitsY, (bottom + py - 1) / py);
     plotArea->SetScrollbars(px, py, ux, uy);
+    KeepControlOffPlot();
+}
+
+void Property::KeepControlOffPlot()
+{
+    if (!controlFrame || !plotFrame || !controlFrame->IsShown() || !plotFrame->IsShown()) return;
+    const wxRect p = plotFrame->GetRect(), c = controlFrame->GetRect();
+    const kxRect was{p.x, p.y, p.width, p.height};
+    const kxRect room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    if (room == was) return;
+    plotFrame->SetMinSize(wxDefaultSize);
+    plotFrame->SetSize(room.x, room.y, room.w, room.h);
+    plotArea->SetSize(plotFrame->GetClientSize());
 }
 
 void Property::SetPlotArea(const kxPropAreaLayout& area)

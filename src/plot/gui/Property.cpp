@@ -504,9 +504,19 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
 void Property::KeepControlOffPlot()
 {
     if (!controlFrame || !plotFrame || !controlFrame->IsShown() || !plotFrame->IsShown()) return;
-    const wxRect p = plotFrame->GetRect(), c = controlFrame->GetRect();
+    const wxRect p = plotFrame->GetRect();
+    wxRect c = controlFrame->GetRect();
     const kxRect was{p.x, p.y, p.width, p.height};
-    const kxRect room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    kxRect room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    if (room == was && kxRectsOverlap(was, {c.x, c.y, c.width, c.height})) {
+        // The control covers all of the plot: it goes down into the corner of the screen (never
+        // up, over the main window's menu bar), and the plot keeps what it leaves free.
+        const int index = wxDisplay::GetFromWindow(controlFrame);
+        const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+        c.SetPosition(wxPoint(std::max(area.x, area.GetRight() + 1 - c.width), std::max(c.y, area.GetBottom() + 1 - c.height)));
+        controlFrame->Move(c.GetPosition());
+        room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    }
     if (room == was) return;
     plotFrame->SetMinSize(wxDefaultSize);
     plotFrame->SetSize(room.x, room.y, room.w, room.h);

@@ -366,9 +366,8 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
     if (row.change) {
         Fire(ID_MODIFY_ATOM);
         doc->pickAtom[0] = doc->CurMol()->atoms->Item(3);
-        wxWindow* shift = frame->FindWindow(ID_ATOMDIALOG_SHIFT_ATOMS);
-        ASSERT_NE(shift, nullptr);
-        Press(shift->GetParent(), ID_ATOMDIALOG_SHIFT_ATOMS);
+        ASSERT_NE(Find<CalcAtom>(), nullptr);
+        Press(Find<CalcAtom>(), ID_ATOMDIALOG_SHIFT_ATOMS);
         doc->pickAtom[0] = nullptr;
     }
     const std::string saved = out.file("saved.kvx");

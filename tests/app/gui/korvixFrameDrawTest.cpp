@@ -526,9 +526,9 @@ TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
 }
 
 // A crystal and a molecule open, the molecule shown; Display > Viewing > Open Second Window,
-// Molecule > the crystal, File > Close (in the second window), Open Second Window again and Escape
-// in it: the main view still shows the molecule and draws it, and the menus act on it (Close,
-// Save, Print, the Export menu and Open Second Window enabled).
+// Molecule > the crystal, File > Close (in the second window), then Escape in the second window:
+// the main view still shows the molecule and draws it, and the menus act on it (Close, Save,
+// Print, the Export menu and Open Second Window enabled).
 TEST_F(MainWindowDraw, ClosingADocumentInTheSecondWindowLeavesTheMainViewItsDocument)
 {
     kxGLCanvas* main = ShowViews(400, 300);
@@ -559,9 +559,12 @@ TEST_F(MainWindowDraw, ClosingADocumentInTheSecondWindowLeavesTheMainViewItsDocu
     ASSERT_EQ(frame->docList->CountItems(), 1);
     EXPECT_EQ(main->actMol, benzene);
     EXPECT_EQ(main->actMolIndex, 0);
-    choose(ID_SECOND_WINDOW_OPEN);
+    // The second window stays open on the document left (its entry reads so), and goes by Escape.
     ASSERT_TRUE(frame->secondFrame->IsShown());
     EXPECT_EQ(second->actMol, benzene);
+    menus.Adjust_Menus();
+    EXPECT_FALSE(Enabled(ID_SECOND_WINDOW_OPEN));
+    EXPECT_TRUE(Enabled(ID_SECOND_WINDOW_CLOSE));
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = WXK_ESCAPE;
     key.SetEventObject(second);
@@ -603,9 +606,8 @@ TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
     doc->CurMol()->atoms->Item(3)->GetPos(&x3, &y3, &z3, 0);
     Fire(ID_MODIFY_ATOM);
     doc->pickAtom[0] = doc->CurMol()->atoms->Item(3);
-    wxWindow* shift = frame->FindWindow(ID_ATOMDIALOG_SHIFT_ATOMS);
-    ASSERT_NE(shift, nullptr);
-    Press(shift->GetParent(), ID_ATOMDIALOG_SHIFT_ATOMS);
+    ASSERT_NE(Find<CalcAtom>(), nullptr);
+    Press(Find<CalcAtom>(), ID_ATOMDIALOG_SHIFT_ATOMS);
     doc->pickAtom[0] = nullptr;
     const struct {
         kxUi::SaveAnswer answer;

@@ -10,6 +10,8 @@
 #include "build/gui/Crystal.h"
 #include "build/gui/Occupation.h"
 #include "document/FileOpen.h"
+#include "preferences/AtomPrefs.h"
+#include "preferences/PrefsData.h"
 #include "view/AtomTools.h"
 #include "view/gui/AtomDialogs.h"
 #include "view/gui/BondDialogs.h"
@@ -59,6 +61,11 @@ public:
         return frame->StepDialog(doc);
     }
     void FireEntry(int id) { Fire(id); }
+    template <class Dialog>
+    Dialog* Dialog_()
+    {
+        return Find<Dialog>();
+    }
     kxRecorderUi& Ui() { return rec.ui; }
     korvixFrame* Frame() { return frame; }
     kxGLCanvas* view = nullptr;
@@ -71,7 +78,8 @@ const EditRow kRows[] = {
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          t.FireEntry(ID_MODIFY_ATOM);
          doc->pickAtom[0] = doc->CurMol()->atoms->Item(3);
-         t.PressOn(t.Frame()->FindWindow(ID_ATOMDIALOG_SHIFT_ATOMS)->GetParent(), ID_ATOMDIALOG_SHIFT_ATOMS);
+         ASSERT_NE(t.Dialog_<CalcAtom>(), nullptr);
+         t.PressOn(t.Dialog_<CalcAtom>(), ID_ATOMDIALOG_SHIFT_ATOMS);
      },
      true},
     {"AtomHiddenByHandleAtom", "../../examples/benzene.xyz",
@@ -86,7 +94,8 @@ const EditRow kRows[] = {
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          ASSERT_FALSE(doc->CurMol()->curGStep->bonds->IsEmpty());
          t.FireEntry(ID_AUTO_BONDS);
-         t.PressOn(t.Frame()->FindWindow(ID_BONDDIALOG_REMOVE)->GetParent(), ID_BONDDIALOG_REMOVE);
+         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
+         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
          ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
      },
      true},
@@ -110,11 +119,15 @@ const EditRow kRows[] = {
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          t.FireEntry(ID_HANDLE_TEXT);
          t.Ui().textAnswers.push_back(wxString("benzene ring"));
-         // A pick (Shift and the left button) in a corner of the view, away from the molecule.
-         wxMouseEvent click(wxEVT_LEFT_DOWN);
+         // A pick in a corner of the view, away from the molecule: the middle button, or Shift and
+         // the left one, as the mouse layout of the preferences says.
+         const preference* set0 = t.Frame()->atomPrefs->prefsData->Return_Prefs(0);
+         const bool middle = !set0 || set0->mouse_button == 3;
+         wxMouseEvent click(middle ? wxEVT_MIDDLE_DOWN : wxEVT_LEFT_DOWN);
          click.m_x = click.m_y = 5;
-         click.m_leftDown = true;
-         click.SetShiftDown(true);
+         click.m_middleDown = middle;
+         click.m_leftDown = !middle;
+         click.SetShiftDown(!middle);
          click.SetEventObject(t.view);
          t.view->MouseThing(click);
          ASSERT_EQ(doc->CurMol()->texts.GetCount(), 1u);
@@ -123,7 +136,7 @@ const EditRow kRows[] = {
     {"PolyhedraDrawn", "",
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          t.FireEntry(ID_POLYHEDRA);
-         auto* p = dynamic_cast<Polyhedron*>(t.Frame()->FindWindow(ID_POLYHEDRON_DRAW)->GetParent());
+         Polyhedron* p = t.Dialog_<Polyhedron>();
          ASSERT_NE(p, nullptr);
          t.Select(p->centreList, "S");
          t.Select(p->cornerList, "F");
@@ -222,7 +235,8 @@ const EditRow kRows[] = {
     {"BondsRemovedThenSaved", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule*) {
          t.FireEntry(ID_AUTO_BONDS);
-         t.PressOn(t.Frame()->FindWindow(ID_BONDDIALOG_REMOVE)->GetParent(), ID_BONDDIALOG_REMOVE);
+         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
+         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
          t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
          t.FireEntry(ID_FILE_SAVE);
          ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));

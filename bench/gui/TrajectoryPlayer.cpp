@@ -1,4 +1,5 @@
-// The trajectory player stepping through every frame of a trajectory opened as File > Open does,
+// The trajectory player stepping through every frame of a trajectory opened as File > Open does
+// (with the time of the opening and of the first picture, which any structure file shows),
 // each step shown (bonds, markers) and drawn in an 800 x 600 view: the time of a step near the
 // start beside one near the end, so that a cost growing with the step number shows, and the
 // memory the stepping added. Run under Xvfb with Mesa's software GL, on a file that
@@ -62,6 +63,7 @@ int Run(const char* path)
     view->Init_GL();
 
     const double before = ResidentMB();
+    const auto t0 = std::chrono::steady_clock::now();
     if (!kxCharFileOpen(frame, wxString::FromUTF8(path), 0) || frame->docList->CountItems() < 1) {
         std::fprintf(stderr, "could not open %s\n", path);
         return 1;
@@ -71,9 +73,11 @@ int Run(const char* path)
     view->actMolIndex = frame->docList->CountItems() - 1;
     kxStepPlayer player(frame, doc, record);
     const int steps = player.StepCount();
+    const auto t1 = std::chrono::steady_clock::now();
     view->MakeCurrent();
     doc->DrawMolecule(-1);
     glFinish();
+    const auto t2 = std::chrono::steady_clock::now();
     const double opened = ResidentMB();
     std::vector<double> ms;
     double at100 = opened;
@@ -87,8 +91,9 @@ int Run(const char* path)
         if (s == std::min(steps, 100)) at100 = ResidentMB();
     }
     const size_t k = std::min<size_t>(100, ms.size());
-    std::printf("%d steps of %zu atoms; opened and drawn: +%.0f MB\n", steps, size_t(record->atoms->GetCount()),
-                opened - before);
+    std::printf("%d steps of %zu atoms; opened in %.2f s, first picture %.2f s; +%.0f MB\n", steps,
+                size_t(record->atoms->GetCount()), std::chrono::duration<double>(t1 - t0).count(),
+                std::chrono::duration<double>(t2 - t1).count(), opened - before);
     std::printf("median step (shown and drawn): first %zu steps %.1f ms, last %zu steps %.1f ms\n", k,
                 Median(std::vector<double>(ms.begin(), ms.begin() + long(k))), k,
                 Median(std::vector<double>(ms.end() - long(k), ms.end())));

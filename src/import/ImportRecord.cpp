@@ -157,11 +157,14 @@ bool kxStoreStructure(mol* m, kxStructure& s, kxCore* frame)
     atoms.reserve(n);
     m->atoms->Reserve(m->atoms->GetCount() + n);
     const int steps = int(std::min<size_t>(s.frames.size(), size_t(1) << 24));
-    // A trajectory whose frames are blocks of positions keeps those blocks: one per frame, shared
-    // by the atoms, instead of a copy of every number in each atom.
+    // A trajectory keeps one block of positions per frame, shared by the atoms, instead of a copy
+    // of every number in each atom: a frame read as a block of positions hands it over as it is,
+    // a frame of sites gives its positions to a new block.
     bool shared = steps > 1 && size_t(steps) == s.frames.size() && n < (size_t(1) << 31);
-    for (size_t fi = 0; shared && fi < s.frames.size(); ++fi)
-        shared = s.frames[fi].sites.empty() && s.frames[fi].partners.empty() && s.frames[fi].positions.size() == 3 * n;
+    for (size_t fi = 0; shared && fi < s.frames.size(); ++fi) {
+        const kxFrame& f = s.frames[fi];
+        shared = f.partners.empty() && (f.sites.empty() ? f.positions.size() == 3 * n : f.sites.size() == n);
+    }
     std::unique_ptr<kxFrameStore> store;
     if (shared) store = std::make_unique<kxFrameStore>(n);
     for (size_t k = 0; k < n; ++k) {
@@ -194,6 +197,11 @@ bool kxStoreStructure(mol* m, kxStructure& s, kxCore* frame)
                 for (int j = 0; j < 3; ++j) rows[i][j] = double(cell->cellMat[i][j]);
         if (store) {
             std::vector<double>& block = s.frames[fi].positions;
+            if (!f.sites.empty()) {
+                block.resize(3 * n);
+                for (size_t k = 0; k < n; ++k)
+                    for (int i = 0; i < 3; ++i) block[3 * k + size_t(i)] = f.sites[k].pos[i];
+            }
             if (s.fractional && cell)
                 for (size_t k = 0; k < n; ++k) {
                     double* p = &block[3 * k];

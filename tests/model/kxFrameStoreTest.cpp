@@ -129,7 +129,9 @@ TEST(KxFrameStore, ClearedPositionsKeepDisplayWordsAndOldVectors)
         }
         atoms.ExpectAlike(release ? "cleared with release" : "cleared without release");
         EXPECT_FALSE(atoms.shared[0]->SharesFrames());
-        if (!release) EXPECT_EQ(before->x, Coord(2, 0, 0));
+        if (!release) {
+            EXPECT_EQ(before->x, Coord(2, 0, 0));
+        }
         for (int a = 0; a < kAtoms; ++a) {
             atoms.classic[a]->SetPos(3, 2, 1, 1);
             atoms.shared[a]->SetPos(3, 2, 1, 1);

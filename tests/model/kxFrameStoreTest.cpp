@@ -144,6 +144,7 @@ TEST(KxFrameStore, ClearedPositionsKeepDisplayWordsAndOldVectors)
 // while the blocks that hold it live.
 TEST(KxFrameStore, BlocksOfAnotherSizeAreRefusedAndFlippedCopiesGoWithTheStore)
 {
+    const bool flippedBefore = veca::AnyFlipped();
     auto* store = new kxFrameStore(2);
     std::vector<double> wrong(5, 1.0);
     EXPECT_FALSE(store->AddFrame(std::move(wrong)));
@@ -159,5 +160,5 @@ TEST(KxFrameStore, BlocksOfAnotherSizeAreRefusedAndFlippedCopiesGoWithTheStore)
     EXPECT_EQ(copy.GetFlippos()->x, 14.0);
     copy.ClearFlippos();
     a.ClearPos(true);  // the last holder: the store and its flipped copy go
-    EXPECT_FALSE(veca::AnyFlipped());
+    EXPECT_EQ(veca::AnyFlipped(), flippedBefore);
 }

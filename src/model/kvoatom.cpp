@@ -85,6 +85,9 @@ void kvo_atom::Init()
     colScale = false;
     DetachFrames(true);
     impliedSteps_ = 0;
+    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
+    chargeImplied_ = false;
+    impliedCharge_ = 0.0;
     dShowH.Clear();
     posH.Clear();
     rPos = veca();
@@ -164,7 +167,14 @@ void kvo_atom::AttachFrames(kxFrameStore* store, uint32_t slot)
     frameCount_ = uint32_t(std::min<size_t>(store->Frames(), size_t(1) << 24));
     // Words made before (a charge of step 0) get the bits a stored position brings; steps whose
     // word was implied before keep it as their own.
-    for (uint32_t step = frameCount_; step < impliedSteps_; ++step) DShowWord(int(step));
+    // Steps whose word or charge came from input defaults keep them as their own too.
+    const bool plain = impliedBits_ == (DSHOW_ATOM | DSHOW_LABEL) && !chargeImplied_;
+    for (uint32_t step = plain ? frameCount_ : 0; step < impliedSteps_; ++step) {
+        if (!dShowH.Find(int(step))) DShowWord(int(step));
+        if (chargeImplied_ && !charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+    }
+    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
+    chargeImplied_ = false;
     dShowH.ForEach([this](int step, int& bits) {
         if (InFrames(step)) bits |= DSHOW_ATOM | DSHOW_LABEL;
     });
@@ -372,14 +382,14 @@ int kvo_atom::GetDShow(int step) const
 {
     const int* bits = dShowH.Find(step);
     if (bits) return *bits;
-    return ImpliedWord(step) ? DSHOW_ATOM | DSHOW_LABEL : 0;
+    return ImpliedWord(step) ? int(impliedBits_) : 0;
 }
 
 int& kvo_atom::DShowWord(int step)
 {
     bool made = false;
     int& bits = dShowH.Get(step, &made);
-    if (made && ImpliedWord(step)) bits = DSHOW_ATOM | DSHOW_LABEL;
+    if (made && ImpliedWord(step)) bits = impliedBits_;
     return bits;
 }
 
@@ -394,14 +404,14 @@ void kvo_atom::SetDShow(int bits, int step, bool orIn)
 // A step whose word is implied gets a word of its own only when its bits come to differ.
 int kvo_atom::SetOrDShow(int bits, int step)
 {
-    const int implied = DSHOW_ATOM | DSHOW_LABEL;
+    const int implied = impliedBits_;
     if (ImpliedWord(step) && (bits | implied) == implied && !dShowH.Find(step)) return implied;
     return DShowWord(step) |= bits;
 }
 
 int kvo_atom::SetAndDShow(int mask, int step)
 {
-    const int implied = DSHOW_ATOM | DSHOW_LABEL;
+    const int implied = impliedBits_;
     if (ImpliedWord(step) && (mask & implied) == implied && !dShowH.Find(step)) return implied;
     return DShowWord(step) &= mask;
 }
@@ -436,7 +446,55 @@ void kvo_atom::SetMagMom2(double value, int step)
 void kvo_atom::ClearFamily(doubleH* map, int bit)
 {
     dShowH.ForEach([bit](int, int& bits) { bits &= ~bit; });
+    impliedBits_ = uint8_t(impliedBits_ & ~bit);
     if (map) map->Clear();
+    if (map == &charge1H) chargeImplied_ = false;
+}
+
+void kvo_atom::SetStepDefaults(int steps, int bits, bool charge, double value, double elneg)
+{
+    if (steps <= 0) return;
+    // The steps of the frame store: their own words and charges as the loop below would leave
+    // them, the others through the shared word and charge.
+    const int shared = int(std::min<uint32_t>(impliedSteps_, uint32_t(steps)));
+    bool setEN = false;
+    if (shared > 0) {
+        const bool sharedCharge = charge && (!chargeImplied_ || impliedCharge_ == 0.0);
+        const int sharedBits = bits | (sharedCharge ? DSHOW_CHARGE1 : 0);
+        if (charge) {
+            std::vector<int> unset;
+            charge1H.ForEach([&](int step, double v) {
+                if (step >= 0 && step < shared && v == 0.0) unset.push_back(step);
+            });
+            for (int step : unset) SetCharge1(value, step);
+            setEN = !unset.empty();
+        }
+        dShowH.ForEach([&](int step, int& word) {
+            if (step >= 0 && step < shared) word |= bits | (sharedCharge && !charge1H.Find(step) ? DSHOW_CHARGE1 : 0);
+        });
+        // Implied steps beyond `steps` keep the word and charge they read so far, as their own.
+        if (impliedSteps_ > uint32_t(shared)) {
+            for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
+                if (!dShowH.Find(int(step))) DShowWord(int(step));
+            if (chargeImplied_)
+                for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
+                    if (!charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+        }
+        impliedBits_ = uint8_t(impliedBits_ | sharedBits);
+        if (sharedCharge) {
+            chargeImplied_ = true;
+            impliedCharge_ = value;
+            setEN = true;
+        }
+    }
+    for (int step = shared; step < steps; ++step) {
+        if (bits) SetOrDShow(bits, step);
+        if (charge && GetCharge1(step) == 0.0) {
+            SetCharge1(value, step);
+            setEN = true;
+        }
+    }
+    if (setEN) SetEN(elneg);
 }
 
 const doubleH* kvo_atom::FamilyMap(int kind) const
@@ -716,6 +774,13 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
             if (made) slot = value;
         });
     }
+    if (other->chargeImplied_)
+        for (uint32_t step = 0; step < other->impliedSteps_; ++step) {
+            if (other->charge1H.Find(int(step))) continue;
+            bool made = false;
+            double& slot = charge1H.Get(int(step), &made);
+            if (made) slot = other->impliedCharge_;
+        }
     // 9.
     ClearArrow();
     for (const kvo_bond* b : other->Rare().arrowL) Extra().arrowL.Append(new kvo_bond(*b));

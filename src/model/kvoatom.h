@@ -265,7 +265,11 @@ public:
     void SetCharge2(double value, int step);
     void SetMagMom1(double value, int step);
     void SetMagMom2(double value, int step);
-    double GetCharge1(int step) const { return Lookup(&charge1H, step); }
+    double GetCharge1(int step) const
+    {
+        const double* v = charge1H.Find(step);
+        return v ? *v : chargeImplied_ && ImpliedWord(step) ? impliedCharge_ : 0.0;
+    }
     double GetCharge2(int step) const { return Lookup(extra ? &extra->charge2H : nullptr, step); }
     double GetMagMom1(int step) const { return Lookup(extra ? &extra->magMom1H : nullptr, step); }
     double GetMagMom2(int step) const { return Lookup(extra ? &extra->magMom2H : nullptr, step); }
@@ -276,8 +280,13 @@ public:
     void SetDipole(double value, int step) { Extra().dipoleH.Get(step) = value; }
     double GetDipole(int step) const { return Lookup(extra ? &extra->dipoleH : nullptr, step); }
     void ClearDipole() { if (extra) extra->dipoleH.Clear(); }
+    // The input defaults of steps 0 .. steps - 1, as if each step in turn got `bits` or'ed into its
+    // display word and, with `charge`, the charge `value` where it had none (0) and then the
+    // electronegativity `elneg`. The steps that come from a frame store share one word and one
+    // charge instead of a word and a charge each.
+    void SetStepDefaults(int steps, int bits, bool charge, double value, double elneg);
     // Calls f(step, value) for each stored value of one family: kind 2 charge2H, 3 magMom1H,
-    // 4 magMom2H, any other charge1H.
+    // 4 magMom2H, any other charge1H (a charge implied by SetStepDefaults is not among them).
     template <class F>
     void ForEachDouble(int kind, F f) const
     {
@@ -452,8 +461,9 @@ private:
     const veca* FindPos(int step) const { return InFrames(step) ? FramePos(step) : posH.Find(step); }
     // True when p is one of the atom's own position vectors.
     bool HoldsPos(const veca* p) const;
-    // True when a step without a display word of its own reads DSHOW_ATOM | DSHOW_LABEL: the
-    // steps that came from a frame store, also after the atom let go of it.
+    // True when a step without a display word of its own reads impliedBits_ (DSHOW_ATOM |
+    // DSHOW_LABEL, and what SetStepDefaults added) and, without a charge of its own, the
+    // implied charge: the steps that came from a frame store, also after the atom let go of it.
     bool ImpliedWord(int step) const { return step >= 0 && uint32_t(step) < impliedSteps_; }
     // The display word of the step, made when missing (from what a stored position implies).
     int& DShowWord(int step);
@@ -463,7 +473,7 @@ private:
     {
         dShowH.ForEach([&f](int step, int bits) { f(step, bits); });
         for (uint32_t step = 0; step < impliedSteps_; ++step)
-            if (!dShowH.Find(int(step))) f(int(step), int(DSHOW_ATOM | DSHOW_LABEL));
+            if (!dShowH.Find(int(step))) f(int(step), int(impliedBits_));
     }
     // Lets go of the shared store; the display words it implied stay. With `release` the store may
     // go at once; without it, it stays alive until the atom is destroyed.
@@ -484,6 +494,9 @@ private:
     uint32_t frameSlot_ = 0;
     uint32_t frameCount_ = 0;          // steps 0 .. frameCount_ - 1 live in frames_
     uint32_t impliedSteps_ = 0;        // see ImpliedWord
+    uint8_t impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;  // the word of an implied step
+    bool chargeImplied_ = false;                      // implied steps read impliedCharge_
+    double impliedCharge_ = 0.0;
 };
 
 // The atoms of a structure, a step or a tool. The list releases its atoms only while its

@@ -162,3 +162,62 @@ TEST(KxFrameStore, BlocksOfAnotherSizeAreRefusedAndFlippedCopiesGoWithTheStore)
     a.ClearPos(true);  // the last holder: the store and its flipped copy go
     EXPECT_EQ(veca::AnyFlipped(), flippedBefore);
 }
+
+// The input defaults an opened trajectory gets (display bits and the element's charge in every
+// step that has none) leave atoms sharing frames as they leave atoms with words and charges of
+// their own, a step at a time; so do the edits and copies that follow.
+TEST(KxFrameStore, InputDefaultsOfSharingAtomsReadAsStepByStep)
+{
+    // What the opening did to every step in turn: the bits or'ed in, the charge where none (0).
+    auto stepByStep = [](kvo_atom& a, int steps, int bits, bool charge, double value, double en) {
+        for (int s = 0; s < steps; ++s) {
+            if (bits) a.SetOrDShow(bits, s);
+            if (charge && a.GetCharge1(s) == 0.0) {
+                a.SetCharge1(value, s);
+                a.SetEN(en);
+            }
+        }
+    };
+    auto seen = [](kvo_atom& a) {
+        std::vector<double> out = TwoWays::Seen(a);
+        for (int s = -1; s <= 6; ++s) out.insert(out.end(), {a.GetCharge1(s), double(a.GetDShow(s))});
+        out.push_back(a.GetEN());
+        return out;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(kvo_atom&)> edit;  // the same for both
+        int steps, bits;                       // then the defaults of `steps` steps
+        bool charge;
+        double value;
+    };
+    const auto none = [](kvo_atom&) {};
+    const Step steps[] = {
+        {"defaults as opened", none, kFrames, DSHOW_DEFAULTS, true, 0.4},
+        {"step 2 hidden, defaults without bits", [](kvo_atom& a) { a.SetAndDShow(~DSHOW_ATOM, 2); }, kFrames, 0, true, 0.7},
+        {"charge of step 1 put to 0", [](kvo_atom& a) { a.SetCharge1(0.0, 1); }, kFrames, DSHOW_DEFAULTS, true, 0.9},
+        {"charge of step 3 set", [](kvo_atom& a) { a.SetCharge1(-1.5, 3); }, kFrames, DSHOW_DEFAULTS, true, 0.2},
+        {"charges cleared, defaults of fewer steps", [](kvo_atom& a) { a.ClearCharge1(); }, 2, DSHOW_DEFAULTS, true, 0.0},
+        {"an element charge of 0 again", none, kFrames, DSHOW_DEFAULTS, true, 0.0},
+        {"defaults beyond the frames", none, 6, DSHOW_DEFAULTS, true, 0.3},
+        {"no preferences", [](kvo_atom& a) { a.ClearCharge1(); }, kFrames, DSHOW_DEFAULTS, false, 0.0},
+        {"label bits off in step 0", [](kvo_atom& a) { a.SetAndDShow(~DSHOW_LABEL, 0); }, kFrames, DSHOW_DEFAULTS, true, 0.6},
+    };
+    TwoWays atoms;
+    int k = 0;
+    for (const Step& step : steps) {
+        for (int a = 0; a < kAtoms; ++a) {
+            const double en = 1.0 + k;
+            step.edit(*atoms.classic[a]);
+            step.edit(*atoms.shared[a]);
+            stepByStep(*atoms.classic[a], step.steps, step.bits, step.charge, step.value, en);
+            atoms.shared[a]->SetStepDefaults(step.steps, step.bits, step.charge, step.value, en);
+            EXPECT_EQ(seen(*atoms.classic[a]), seen(*atoms.shared[a])) << step.name << ", atom " << a;
+            for (int from : {0, 2, 3}) {
+                kvo_atom c(atoms.classic[a].get(), from, 0), s(atoms.shared[a].get(), from, 0);
+                EXPECT_EQ(seen(c), seen(s)) << step.name << ", copy of step " << from;
+            }
+        }
+        ++k;
+    }
+}

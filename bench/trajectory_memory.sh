@@ -5,14 +5,22 @@
 # (ase.io.read(file, index=':')). For each it prints the time and the peak memory beyond
 # start-up (a 3-atom XYZ for the program, the bare import for ASE), how both grow from 100 to
 # 1,000 frames, and that growth per frame and atom in bytes beside the 24 bytes of three
-# doubles. The load of the machine is printed before and after. Each figure is the best of RUNS
-# alternating runs. Not a test.
-#   bash bench/trajectory_memory.sh [KORVIX] [RUNS]
+# doubles. Several programs (two builds, say) are measured in the same run, each beside the same
+# ASE figures. Where a program's folder holds bench/bench_TrajectoryPlayer, the player steps
+# through the 1,000 frames too and prints the time of a step near the start and near the end.
+# The load of the machine is printed before and after. Each figure is the best of RUNS
+# (default 2) alternating runs. Not a test.
+#   [RUNS=N] bash bench/trajectory_memory.sh [KORVIX...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-korvix="$(realpath -m "${1:-build/korvix}")"
-[ -x "$korvix" ] || { echo "$0: no program $korvix; build it first: bash scripts/build.sh" >&2; exit 1; }
-runs="${2:-2}"
+[ $# -gt 0 ] || set -- build/korvix
+programs=()
+for p in "$@"; do
+    p="$(realpath -m "$p")"
+    [ -x "$p" ] || { echo "$0: no program $p; build it first: bash scripts/build.sh" >&2; exit 1; }
+    programs+=("$p")
+done
+runs="${RUNS:-2}"
 python=/usr/bin/python3
 "$python" -c "import ase.io" 2> /dev/null || { echo "$0: needs Debian's python3-ase" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -53,7 +61,7 @@ best() {  # the lowest wall time, processor time and peak of the runs
     awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 < c { c = $2 } NR == 1 || $3 < m { m = $3 } END { print w, c, m }'
 }
 run_korvix() {
-    HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -v "$korvix" -s "$work/quit" "$1" \
+    HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -v "$1" -s "$work/quit" "$2" \
         > /dev/null 2> "$work/time.log" || true
     figures
 }
@@ -67,32 +75,43 @@ run_ase() {
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 declare -A kt kc km at ac am
 for f in small.xyz traj100.xyz traj1000.xyz; do
-    : > "$work/k.txt"; : > "$work/a.txt"
+    : > "$work/a.txt"
+    for ((i = 0; i < ${#programs[@]}; ++i)); do : > "$work/k$i.txt"; done
     for ((r = 0; r < runs; ++r)); do
-        run_korvix "$work/$f" >> "$work/k.txt"
+        for ((i = 0; i < ${#programs[@]}; ++i)); do run_korvix "${programs[$i]}" "$work/$f" >> "$work/k$i.txt"; done
         if [ "$f" = small.xyz ]; then run_ase none >> "$work/a.txt"; else run_ase "$work/$f" >> "$work/a.txt"; fi
     done
-    read -r kt[$f] kc[$f] km[$f] < <(best < "$work/k.txt")
+    for ((i = 0; i < ${#programs[@]}; ++i)); do read -r kt[$i,$f] kc[$i,$f] km[$i,$f] < <(best < "$work/k$i.txt"); done
     read -r at[$f] ac[$f] am[$f] < <(best < "$work/a.txt")
 done
 echo "Load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "Start-up: Korvix (3-atom XYZ) ${kt[small.xyz]} s, $((km[small.xyz] / 1024)) MB; ASE import ${at[small.xyz]} s, $((am[small.xyz] / 1024)) MB"
-echo "Beyond start-up (wall time; processor time in brackets):"
-printf '%-13s %5s %16s %10s %16s %8s %8s %8s\n' file MB korvix_s korvix_MB ase_s ase_MB speed_x memory_x
-for f in traj100.xyz traj1000.xyz; do
-    size=$(( $(stat -c %s "$work/$f") / 1000000 ))
-    awk -v f="$f" -v size="$size" -v kt="${kt[$f]}" -v kt0="${kt[small.xyz]}" -v kc="${kc[$f]}" -v kc0="${kc[small.xyz]}" \
-        -v km="${km[$f]}" -v km0="${km[small.xyz]}" -v at="${at[$f]}" -v at0="${at[small.xyz]}" -v ac="${ac[$f]}" \
-        -v ac0="${ac[small.xyz]}" -v am="${am[$f]}" -v am0="${am[small.xyz]}" 'BEGIN {
-        ks = kt - kt0; as = at - at0; kmem = (km - km0) / 1024; amem = (am - am0) / 1024
-        printf "%-13s %5d %7.2f (%5.2f) %10.0f %7.2f (%5.2f) %8.0f %8.1f %8.2f\n", f, size, ks, kc - kc0, kmem, as, ac - ac0, amem,
-            as / ks, kmem / amem }'
+echo "ASE import ${at[small.xyz]} s, $((am[small.xyz] / 1024)) MB"
+for ((i = 0; i < ${#programs[@]}; ++i)); do
+    echo
+    echo "${programs[$i]}"
+    echo "Start-up (3-atom XYZ) ${kt[$i,small.xyz]} s, $((km[$i,small.xyz] / 1024)) MB"
+    echo "Beyond start-up (wall time; processor time in brackets):"
+    printf '%-13s %5s %16s %10s %16s %8s %8s %8s\n' file MB korvix_s korvix_MB ase_s ase_MB speed_x memory_x
+    for f in traj100.xyz traj1000.xyz; do
+        size=$(( $(stat -c %s "$work/$f") / 1000000 ))
+        awk -v f="$f" -v size="$size" -v kt="${kt[$i,$f]}" -v kt0="${kt[$i,small.xyz]}" -v kc="${kc[$i,$f]}" \
+            -v kc0="${kc[$i,small.xyz]}" -v km="${km[$i,$f]}" -v km0="${km[$i,small.xyz]}" -v at="${at[$f]}" \
+            -v at0="${at[small.xyz]}" -v ac="${ac[$f]}" -v ac0="${ac[small.xyz]}" -v am="${am[$f]}" -v am0="${am[small.xyz]}" 'BEGIN {
+            ks = kt - kt0; as = at - at0; kmem = (km - km0) / 1024; amem = (am - am0) / 1024
+            printf "%-13s %5d %7.2f (%5.2f) %10.0f %7.2f (%5.2f) %8.0f %8.1f %8.2f\n", f, size, ks, kc - kc0, kmem, as, ac - ac0, amem,
+                as / ks, kmem / amem }'
+    done
+    # Growth from 100 to 1,000 frames: 900 frames of 10,000 atoms.
+    awk -v k1="${km[$i,traj100.xyz]}" -v k2="${km[$i,traj1000.xyz]}" -v a1="${am[traj100.xyz]}" -v a2="${am[traj1000.xyz]}" \
+        -v kt1="${kt[$i,traj100.xyz]}" -v kt2="${kt[$i,traj1000.xyz]}" -v at1="${at[traj100.xyz]}" -v at2="${at[traj1000.xyz]}" 'BEGIN {
+        per = 900 * 10000
+        printf "From 100 to 1,000 frames: Korvix +%.0f MB, +%.2f s; ASE +%.0f MB, +%.2f s\n", (k2 - k1) / 1024, kt2 - kt1, (a2 - a1) / 1024, at2 - at1
+        printf "Per frame and atom: Korvix %.1f bytes, ASE %.1f bytes (three doubles: 24 bytes)\n", (k2 - k1) * 1024 / per, (a2 - a1) * 1024 / per
+    }'
+    player="$(dirname "${programs[$i]}")/bench/bench_TrajectoryPlayer"
+    if [ -x "$player" ]; then
+        echo "Player through the 1,000 frames:"
+        HOME="$work/home" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$player" "$work/traj1000.xyz" 2> /dev/null || true
+    fi
 done
-# Growth from 100 to 1,000 frames: 900 frames of 10,000 atoms.
-awk -v k1="${km[traj100.xyz]}" -v k2="${km[traj1000.xyz]}" -v a1="${am[traj100.xyz]}" -v a2="${am[traj1000.xyz]}" \
-    -v kt1="${kt[traj100.xyz]}" -v kt2="${kt[traj1000.xyz]}" -v at1="${at[traj100.xyz]}" -v at2="${at[traj1000.xyz]}" 'BEGIN {
-    per = 900 * 10000
-    printf "From 100 to 1,000 frames: Korvix +%.0f MB, +%.2f s; ASE +%.0f MB, +%.2f s\n", (k2 - k1) / 1024, kt2 - kt1, (a2 - a1) / 1024, at2 - at1
-    printf "Per frame and atom: Korvix %.1f bytes, ASE %.1f bytes (three doubles: 24 bytes)\n", (k2 - k1) * 1024 / per, (a2 - a1) * 1024 / per
-}'

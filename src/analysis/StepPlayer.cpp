@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -25,6 +26,22 @@ void StepPlayerTellCellEditor(KorvixMolecule* doc, mol* record)
 _gstep* StepPlayerStepRecord(mol* record, int number)
 {
     return record && record->steps && number >= 1 ? record->steps->Item(size_t(number - 1)) : nullptr;
+}
+
+// What a bond list holds: its bonds, their atoms and types, in any order.
+size_t StepPlayerBondPrint(const bondL* bonds)
+{
+    size_t print = bonds ? bonds->GetCount() : 0;
+    if (!bonds) return print;
+    for (const kvo_bond* b : *bonds) {
+        if (!b) continue;
+        size_t h = std::hash<const void*>()(b);
+        h = h * 31 + std::hash<const void*>()(b->GetAtomi(false));
+        h = h * 31 + std::hash<const void*>()(b->GetAtomj(false));
+        h = h * 31 + size_t(b->GetType());
+        print += h * 0x9E3779B97F4A7C15ull;
+    }
+    return print;
 }
 
 }  // namespace
@@ -81,13 +98,24 @@ void kxStepPlayer::Set_StepGeometry(unsigned step)
     const bool module = hooks.hasMDModule && hooks.hasMDModule();
     if (S && module && !(S->state & 1) && hooks.duplexMDBox) hooks.duplexMDBox(1, true, n);
     const int prefs = doc ? doc->prefsIndex : 0;
+    if (searchedStep > 0 && searchedStep != n) {
+        _gstep* left = StepPlayerStepRecord(record, searchedStep);
+        bondL* bonds = left && left != S ? left->bonds.get() : nullptr;
+        if (helper && bonds && !bonds->IsEmpty() && StepPlayerBondPrint(bonds) == searchedPrint) {
+            if (record->pickBond && bonds->IndexOf(record->pickBond) >= 0) record->pickBond = nullptr;
+            helper->Clear_Bonds(bonds, true);
+        }
+        searchedStep = 0;
+    }
     if (!record->noBonds && helper && S) {
         // "Generate Bonds" asks for the search in every step shown, whatever the size.
         if (dynamicBonds || generateBonds)
             helper->Calc_Bonds(record, generateBonds ? 1 : 0, prefs, 1.01, S->bonds.get(), true, false, -1, false);
-        else if (S->bonds && S->bonds->IsEmpty())  // a step shown for the first time: searched as it opened
+        else if (S->bonds && S->bonds->IsEmpty()) {  // a step shown for the first time: searched as it opened
             helper->Calc_Bonds(record, 0, prefs, 1.01, S->bonds.get(), true, false, -1, false);
-        else
+            searchedStep = n;
+            searchedPrint = StepPlayerBondPrint(S->bonds.get());
+        } else
             helper->ReCalc_Bonds(record, n, prefs, 1.01);
     }
     if (helper && S) {

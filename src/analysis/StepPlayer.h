@@ -52,6 +52,12 @@ public:
     int seriesStart = 0;
     wxString pictureExt;
 
+    // The step whose bonds this player searched when it was first shown (0: none), and what the
+    // search left in its list: once another step is shown they go again, unless the list was
+    // changed meanwhile, so that playing a long trajectory keeps the bonds of one step, not of
+    // every step it passed (each of which its atoms would refer to).
+    int searchedStep = 0;
+    size_t searchedPrint = 0;
     // Run after a step was shown with its number: the shell moves its slider and spin control.
     std::function<void(int step)> onShown;
     kxStepHooks hooks;

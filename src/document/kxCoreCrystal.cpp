@@ -55,15 +55,16 @@ void kxCore::Do_Input_Defaults(KorvixMolecule* doc, int showMode, int force, int
     if (!m || !m->atoms) return;
     PrefsData* prefs = KxCoreCrystalPrefsOf(this);
     if (m->hasTrajectory) {
-        int steps = m->steps ? int(m->steps->GetCount()) : 0;
-        for (int i = 0; i < steps; ++i) {
-            int n = 1;
-            for (kvo_atom* a : *m->atoms) {
-                if (!a) continue;
-                if (showMode <= 1) a->SetOrDShow(DSHOW_DEFAULTS, i);
-                a->SetNum(n++);
-                DefaultCharge(prefs, a, i);
-            }
+        // Every step of every atom, as a step at a time would; the steps of a trajectory read as
+        // frames share one word and one charge instead of getting a word and a charge each.
+        const int steps = m->steps ? int(m->steps->GetCount()) : 0;
+        int n = 1;
+        for (kvo_atom* a : *m->atoms) {
+            if (!a) continue;
+            if (steps > 0) a->SetNum(n++);
+            const int type = a->GetType();
+            a->SetStepDefaults(steps, showMode <= 1 ? DSHOW_DEFAULTS : 0, prefs != nullptr,
+                               prefs ? prefs->Get_AtomCharge(type, 0) : 0.0, prefs ? prefs->Get_AtomEN(type, 0) : 0.0);
         }
     } else {
         if (m->fileType != FMT_NATIVE) {

@@ -5,6 +5,7 @@
 #include "base/kxUi.h"
 #include "model/mol.h"
 #include "model/MolHelp.h"
+#include "model/kxFrameStore.h"
 
 #include <algorithm>
 #include <functional>
@@ -88,7 +89,7 @@ _gstep* AppendStep(mol* m)
 
 }  // namespace
 
-bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
+bool kxStoreStructure(mol* m, kxStructure& s, kxCore* frame)
 {
     if (!m || s.frames.empty() || s.AtomCount() == 0) return false;
     if (!m->steps) m->steps = std::make_unique<gstepL>();
@@ -156,9 +157,19 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
     atoms.reserve(n);
     m->atoms->Reserve(m->atoms->GetCount() + n);
     const int steps = int(std::min<size_t>(s.frames.size(), size_t(1) << 24));
+    // A trajectory keeps one block of positions per frame, shared by the atoms, instead of a copy
+    // of every number in each atom: a frame read as a block of positions hands it over as it is,
+    // a frame of sites gives its positions to a new block.
+    bool shared = steps > 1 && size_t(steps) == s.frames.size() && n < (size_t(1) << 31);
+    for (size_t fi = 0; shared && fi < s.frames.size(); ++fi) {
+        const kxFrame& f = s.frames[fi];
+        shared = f.partners.empty() && (f.sites.empty() ? f.positions.size() == 3 * n : f.sites.size() == n);
+    }
+    std::unique_ptr<kxFrameStore> store;
+    if (shared) store = std::make_unique<kxFrameStore>(n);
     for (size_t k = 0; k < n; ++k) {
         kvo_atom* a = NewAtom(s.Site(k), s.siteNames);
-        if (steps > 1) a->ReserveSteps(steps);
+        if (steps > 1 && !shared) a->ReserveSteps(steps);
         m->atoms->Append(a);
         atoms.push_back(a);
     }
@@ -184,6 +195,22 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
         if (cell)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) rows[i][j] = double(cell->cellMat[i][j]);
+        if (store) {
+            std::vector<double>& block = s.frames[fi].positions;
+            if (!f.sites.empty()) {
+                block.resize(3 * n);
+                for (size_t k = 0; k < n; ++k)
+                    for (int i = 0; i < 3; ++i) block[3 * k + size_t(i)] = f.sites[k].pos[i];
+            }
+            if (s.fractional && cell)
+                for (size_t k = 0; k < n; ++k) {
+                    double* p = &block[3 * k];
+                    const double frac[3] = {p[0], p[1], p[2]};
+                    kxFracToCart(rows, frac, p);
+                }
+            store->AddFrame(std::move(block));
+            continue;
+        }
         const size_t sites = kxFrameSize(f);
         for (size_t k = 0; k < n && k < sites; ++k) {
             const double* p = kxFramePos(f, k);
@@ -198,6 +225,10 @@ bool kxStoreStructure(mol* m, const kxStructure& s, kxCore* frame)
                     if (s.fractional && cell) kxFracToCart(rows, p.pos, c);
                     a->SetPos(c[0], c[1], c[2], 0);
                 });
+    }
+    if (store) {
+        kxFrameStore* frames = store.release();
+        for (size_t k = 0; k < n; ++k) atoms[k]->AttachFrames(frames, uint32_t(k));
     }
     if (cellPerStep) {
         m->cellPerStep = true;

@@ -17,8 +17,9 @@ class mol;
 class block_file;
 
 // Fills `target` from `s`; true when at least one atom was stored. Appends a summary line to
-// mol::info.
-bool kxStoreStructure(mol* target, const kxStructure& s, kxCore* frame);
+// mol::info. A trajectory whose frames keep only their positions hands each frame's block of
+// numbers over to the atoms as it is (the frames of `s` are left without positions).
+bool kxStoreStructure(mol* target, kxStructure& s, kxCore* frame);
 
 // The document's line reader (null without a document or file).
 block_file* kxDocReader(KorvixMolecule* doc);

@@ -147,29 +147,27 @@ bool PlainLine(std::string_view row, size_t needed, std::string_view* species, d
 }
 
 // The storage of the atoms a big file will make, made ready on a thread of its own while the
-// text is read: on a fresh process its page faults cost about as much as the reading.
+// text is read: on a fresh process its page faults cost about as much as the reading. The
+// positions need none: each frame's numbers are read into the block that keeps them.
 class AtomStorage {
 public:
     ~AtomStorage()
     {
         if (thread_.joinable()) thread_.join();
     }
-    // `atoms` as the header says, `frames` the most frames the file's lines can hold, `bytes`
-    // the text still to read. The header and the lines are only promises: a file of another
-    // kind would leave the storage unused until it is let go. So no more is made ahead than
-    // the bytes can describe (no atom line is shorter than 8 bytes) and at most 2^19 atoms and
-    // 2^22 positions (some 270 MB); the rest is made as the atoms are stored.
-    void Start(size_t atoms, size_t frames, size_t bytes)
+    // `atoms` as the header says, `bytes` the text still to read. The header is only a promise:
+    // a file of another kind would leave the storage unused until it is let go. So no more is
+    // made ahead than the bytes can describe (no atom line is shorter than 8 bytes) and at most
+    // 2^19 atoms; the rest is made as the atoms are stored.
+    void Start(size_t atoms, size_t bytes)
     {
-        const size_t lines = bytes / 8;
-        atoms = std::min({atoms, lines, size_t(1) << 19});
+        atoms = std::min({atoms, bytes / 8, size_t(1) << 19});
         if (atoms == 0) return;
-        frames = std::max<size_t>(1, std::min(frames, std::min(lines, size_t(1) << 22) / atoms));
-        if (thread_.joinable() || atoms * frames < 50000) return;
+        if (thread_.joinable() || atoms < 50000) return;
         try {
-            thread_ = std::thread([atoms, frames] {
+            thread_ = std::thread([atoms] {
                 try {
-                    kvo_atom::PrepareStorage(atoms, frames);
+                    kvo_atom::PrepareStorage(atoms, 1);
                 } catch (const std::bad_alloc&) {
                     // Storing the atoms will find out, and say so.
                 }
@@ -243,8 +241,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             error->clear();
             break;
         }
-        if (out.frames.empty())
-            storage.Start(size_t(n), src.TotalLines() / (size_t(n) + 2), src.File() ? src.File()->TextAhead().size() : 0);
+        if (out.frames.empty()) {
+            storage.Start(size_t(n), src.File() ? src.File()->TextAhead().size() : 0);
+            // Every frame takes a count line, a comment line and its atoms: the lines tell how
+            // many frames there can be.
+            out.frames.reserve(std::min<size_t>(src.TotalLines() / (size_t(n) + 2) + 1, size_t(1) << 20));
+        }
         kxFrame frame;
         XMolColumns cols;
         std::string comment;

@@ -324,40 +324,69 @@ void kxAsciiBlanks(kxTextBuffer& text)
 
 namespace {
 
-// Lines of a text as the reader delivers them (not counting the empty one after the last).
+// Counts the lines of a text as the reader delivers them (not the empty one after the last), fed
+// a piece at a time: a line feed, a carriage return or the two together end a line.
+class LineCounter {
+public:
+    void Feed(std::string_view t)
+    {
+        if (t.empty()) return;
+        const char* p = t.data();
+        const char* end = p + t.size();
+        if (!prevReturn_ && !std::memchr(p, '\r', t.size())) {
+            // Line feeds counted sixteen bytes at a time; per-byte counts (a match is -1) are
+            // added up before any of them can pass 255.
+            const __m128i feed = _mm_set1_epi8('\n');
+            while (end - p >= 16) {
+                __m128i counts = _mm_setzero_si128();
+                for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16)
+                    counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), feed));
+                const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+                ends_ += uint64_t(_mm_cvtsi128_si32(sums)) + uint64_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+            }
+            for (; p < end; ++p) ends_ += *p == '\n';
+        } else {
+            for (; p < end; ++p) {
+                if (*p == '\n') {
+                    ends_ += prevReturn_ ? 0 : 1;
+                    prevReturn_ = false;
+                } else if (*p == '\r') {
+                    ++ends_;
+                    prevReturn_ = true;
+                } else {
+                    prevReturn_ = false;
+                }
+            }
+        }
+        last_ = t.back();
+        prevReturn_ = last_ == '\r';
+        any_ = true;
+    }
+    uint64_t Lines() const { return ends_ + (any_ && last_ != '\n' && last_ != '\r' ? 1 : 0); }
+
+private:
+    uint64_t ends_ = 0;
+    bool prevReturn_ = false;
+    bool any_ = false;
+    char last_ = 0;
+};
+
+// Reading lets go of the mapped pages of the file it has passed, each time it crosses a step of
+// this many bytes, keeping a margin behind the current line (for the lines GetLast20 shows; a
+// page touched again comes back from the file). A long file then never sits in memory whole.
+constexpr size_t kForgetStep = size_t(8) << 20;
+constexpr size_t kForgetMargin = size_t(1) << 20;
+
+void ForgetBehind(kxTextBuffer* file, size_t before, size_t after)
+{
+    if (file && before / kForgetStep != after / kForgetStep && after > kForgetMargin) file->Forget(after - kForgetMargin);
+}
+
 uint64_t CountLines(std::string_view t)
 {
-    if (t.empty()) return 0;
-    const char* p = t.data();
-    const char* end = p + t.size();
-    uint64_t n = 0;
-    // Line feeds counted sixteen bytes at a time, in one pass, as long as no carriage return
-    // is met; a text that has one is counted again below.
-    const __m128i feed = _mm_set1_epi8('\n'), back = _mm_set1_epi8('\r');
-    bool returns = false;
-    while (!returns && end - p >= 16) {
-        // Per-byte counts (a match is -1), added up before any of them can pass 255.
-        __m128i counts = _mm_setzero_si128(), seen = _mm_setzero_si128();
-        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, feed));
-            seen = _mm_or_si128(seen, _mm_cmpeq_epi8(chunk, back));
-        }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        n += uint64_t(_mm_cvtsi128_si32(sums)) + uint64_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-        returns = _mm_movemask_epi8(seen) != 0;
-    }
-    for (; p < end && !returns; ++p) {
-        returns = *p == '\r';
-        n += *p == '\n';
-    }
-    if (!returns) return n + (t.back() != '\n');
-    n = 0;
-    for (size_t i = 0; i < t.size(); ++n) {
-        while (i < t.size() && t[i] != '\n' && t[i] != '\r') ++i;
-        if (i < t.size()) i += (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
-    }
-    return n;
+    LineCounter counter;
+    counter.Feed(t);
+    return counter.Lines();
 }
 
 
@@ -615,6 +644,7 @@ bool block_file::getline()
             lineBuffer[0] = '\0';
             return false;
         }
+        if (reading.size() == 1) ForgetBehind(file.get(), pc.pos, after);
         pc.pos = after;
         Moved(l, pc.depth);
     } else {
@@ -652,6 +682,7 @@ bool block_file::NextAsciiView(std::string_view& out)
     }
     for (; i < n; ++i)
         if ((p[i] & 0x80) || kxIsControlByte(static_cast<unsigned char>(p[i]))) return false;
+    if (reading.size() == 1) ForgetBehind(file.get(), pc.pos, after);
     pc.pos = after;
     Moved(l, pc.depth);
     out = cur;
@@ -829,7 +860,24 @@ void block_file::GetLast20(wxArrayString* out) const
 
 uint64_t block_file::FileLineCount() const
 {
-    if (fileLines == UINT64_MAX) fileLines = CountLines(pieces[0].text);
+    if (fileLines != UINT64_MAX) return fileLines;
+    const std::string_view text = pieces[0].text;
+    if (!file || !file->Mapped() || text.data() != file->View().data() || text.size() != file->View().size()) {
+        fileLines = CountLines(text);
+        return fileLines;
+    }
+    // A mapped file is counted through its descriptor a piece at a time, so that counting brings
+    // none of its pages into the process: a reader that asks for the count early would otherwise
+    // hold the whole file in memory before it has read a line.
+    LineCounter counter;
+    std::vector<char> piece(size_t(1) << 20);
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = file->Read(at, piece.data(), std::min(piece.size(), text.size() - at));
+        if (n == 0) break;
+        counter.Feed({piece.data(), n});
+        at += n;
+    }
+    fileLines = counter.Lines();
     return fileLines;
 }
 

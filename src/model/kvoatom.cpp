@@ -3,6 +3,7 @@
 #include "model/ElementData.h"
 #include "model/Matrix_Ops.h"
 #include "model/kvo_cryst.h"
+#include "model/kxFrameStore.h"
 #include "base/kxInParts.h"
 #include "base/kxSlabPool.h"
 
@@ -56,8 +57,6 @@ kvo_atom::kvo_atom(const kvo_atom* other, int fromStep, int toStep)
     Copy_Atom(other, fromStep, toStep);
 }
 
-// Everything the atom holds is released by its members.
-kvo_atom::~kvo_atom() = default;
 
 void kvo_atom::Init()
 {
@@ -84,6 +83,11 @@ void kvo_atom::Init()
     type = -1;
     track = false;
     colScale = false;
+    DetachFrames(true);
+    impliedSteps_ = 0;
+    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
+    chargeImplied_ = false;
+    impliedCharge_ = 0.0;
     dShowH.Clear();
     posH.Clear();
     rPos = veca();
@@ -151,20 +155,70 @@ void kvo_atom::operator delete(void* p, size_t size) noexcept
 
 // ------------------------------------------------------------------ positions
 
+veca* kvo_atom::FramePos(int step) const { return frames_->At(size_t(step), frameSlot_); }
+
+void kvo_atom::AttachFrames(kxFrameStore* store, uint32_t slot)
+{
+    DetachFrames(true);
+    if (!store || store->Frames() == 0 || slot >= store->Atoms()) return;
+    store->Hold();
+    frames_ = store;
+    frameSlot_ = slot;
+    frameCount_ = uint32_t(std::min<size_t>(store->Frames(), size_t(1) << 24));
+    // Words made before (a charge of step 0) get the bits a stored position brings; steps whose
+    // word was implied before keep it as their own.
+    // Steps whose word or charge came from input defaults keep them as their own too.
+    const bool plain = impliedBits_ == (DSHOW_ATOM | DSHOW_LABEL) && !chargeImplied_;
+    for (uint32_t step = plain ? frameCount_ : 0; step < impliedSteps_; ++step) {
+        if (!dShowH.Find(int(step))) DShowWord(int(step));
+        if (chargeImplied_ && !charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+    }
+    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
+    chargeImplied_ = false;
+    dShowH.ForEach([this](int step, int& bits) {
+        if (InFrames(step)) bits |= DSHOW_ATOM | DSHOW_LABEL;
+    });
+    impliedSteps_ = frameCount_;
+}
+
+void kvo_atom::DetachFrames(bool release)
+{
+    if (!frames_) return;
+    kxFrameStore* store = frames_;
+    frames_ = nullptr;
+    frameCount_ = 0;
+    if (release)
+        store->Release();
+    else
+        Extra().retiredPos.push_back(std::shared_ptr<void>(store, [](void* p) { static_cast<kxFrameStore*>(p)->Release(); }));
+}
+
+bool kvo_atom::HoldsPos(const veca* p) const
+{
+    if (posH.Holds(p)) return true;
+    for (uint32_t step = 0; step < frameCount_; ++step)
+        if (FramePos(int(step)) == p) return true;
+    return false;
+}
+
 void kvo_atom::StorePos(int step, const veca& v)
 {
-    veca& slot = posH.Get(step);
+    veca& slot = InFrames(step) ? *FramePos(step) : posH.Get(step);
     slot = v;  // the copy brings its own flipped copy
     slot.SetPos(slot.x, slot.y, slot.z);
 }
 
 veca* kvo_atom::GetPosRef(int step)
 {
-    return &posH.Get(step);
+    return InFrames(step) ? FramePos(step) : &posH.Get(step);
 }
 
 void kvo_atom::SetPos(double x, double y, double z, int step)
 {
+    if (InFrames(step)) {
+        FramePos(step)->SetPos(x, y, z);
+        return;
+    }
     bool made = false;
     veca& slot = posH.Get(step, &made);
     if (made) SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
@@ -175,7 +229,7 @@ void kvo_atom::SetPosDel(veca* v, int step, bool release)
 {
     if (!v) return;
     // A vector the atom holds itself is never released through this path.
-    const bool ownVector = release && posH.Holds(v);
+    const bool ownVector = release && HoldsPos(v);
     veca copy(v);
     CalcRPos(&copy);
     SetOrDShow(DSHOW_ATOM | DSHOW_LABEL, step);
@@ -202,6 +256,7 @@ void kvo_atom::GetPos(double* x, double* y, double* z, int step)
 
 void kvo_atom::ClearPos(bool release)
 {
+    DetachFrames(release);
     if (release)
         posH.Clear();
     else
@@ -326,7 +381,16 @@ void kvo_atom::CopyVPos(const kvo_atom* other, double dx, double dy, double dz)
 int kvo_atom::GetDShow(int step) const
 {
     const int* bits = dShowH.Find(step);
-    return bits ? *bits : 0;
+    if (bits) return *bits;
+    return ImpliedWord(step) ? int(impliedBits_) : 0;
+}
+
+int& kvo_atom::DShowWord(int step)
+{
+    bool made = false;
+    int& bits = dShowH.Get(step, &made);
+    if (made && ImpliedWord(step)) bits = impliedBits_;
+    return bits;
 }
 
 void kvo_atom::SetDShow(int bits, int step, bool orIn)
@@ -337,14 +401,19 @@ void kvo_atom::SetDShow(int bits, int step, bool orIn)
         dShowH.Get(step) = bits;
 }
 
+// A step whose word is implied gets a word of its own only when its bits come to differ.
 int kvo_atom::SetOrDShow(int bits, int step)
 {
-    return dShowH.Get(step) |= bits;
+    const int implied = impliedBits_;
+    if (ImpliedWord(step) && (bits | implied) == implied && !dShowH.Find(step)) return implied;
+    return DShowWord(step) |= bits;
 }
 
 int kvo_atom::SetAndDShow(int mask, int step)
 {
-    return dShowH.Get(step) &= mask;
+    const int implied = impliedBits_;
+    if (ImpliedWord(step) && (mask & implied) == implied && !dShowH.Find(step)) return implied;
+    return DShowWord(step) &= mask;
 }
 
 // ------------------------------------------------------------------ charges and moments
@@ -377,7 +446,55 @@ void kvo_atom::SetMagMom2(double value, int step)
 void kvo_atom::ClearFamily(doubleH* map, int bit)
 {
     dShowH.ForEach([bit](int, int& bits) { bits &= ~bit; });
+    impliedBits_ = uint8_t(impliedBits_ & ~bit);
     if (map) map->Clear();
+    if (map == &charge1H) chargeImplied_ = false;
+}
+
+void kvo_atom::SetStepDefaults(int steps, int bits, bool charge, double value, double elneg)
+{
+    if (steps <= 0) return;
+    // The steps of the frame store: their own words and charges as the loop below would leave
+    // them, the others through the shared word and charge.
+    const int shared = int(std::min<uint32_t>(impliedSteps_, uint32_t(steps)));
+    bool setEN = false;
+    if (shared > 0) {
+        const bool sharedCharge = charge && (!chargeImplied_ || impliedCharge_ == 0.0);
+        const int sharedBits = bits | (sharedCharge ? DSHOW_CHARGE1 : 0);
+        if (charge) {
+            std::vector<int> unset;
+            charge1H.ForEach([&](int step, double v) {
+                if (step >= 0 && step < shared && v == 0.0) unset.push_back(step);
+            });
+            for (int step : unset) SetCharge1(value, step);
+            setEN = !unset.empty();
+        }
+        dShowH.ForEach([&](int step, int& word) {
+            if (step >= 0 && step < shared) word |= bits | (sharedCharge && !charge1H.Find(step) ? DSHOW_CHARGE1 : 0);
+        });
+        // Implied steps beyond `steps` keep the word and charge they read so far, as their own.
+        if (impliedSteps_ > uint32_t(shared)) {
+            for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
+                if (!dShowH.Find(int(step))) DShowWord(int(step));
+            if (chargeImplied_)
+                for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
+                    if (!charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+        }
+        impliedBits_ = uint8_t(impliedBits_ | sharedBits);
+        if (sharedCharge) {
+            chargeImplied_ = true;
+            impliedCharge_ = value;
+            setEN = true;
+        }
+    }
+    for (int step = shared; step < steps; ++step) {
+        if (bits) SetOrDShow(bits, step);
+        if (charge && GetCharge1(step) == 0.0) {
+            SetCharge1(value, step);
+            setEN = true;
+        }
+    }
+    if (setEN) SetEN(elneg);
 }
 
 const doubleH* kvo_atom::FamilyMap(int kind) const
@@ -643,7 +760,7 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
     SetLabel(other->GetLabel());
     SetCLabel(other->GetCLabel());
     // 6.
-    other->dShowH.ForEach([this](int step, int bits) { SetOrDShow(bits, step); });
+    other->ForEachDShow([this](int step, int bits) { SetOrDShow(bits, step); });
     // 7.
     for (const mata* m : other->anisoL) anisoL.Append(new mata(*m));
     // 8. Entries this atom holds already keep their values.
@@ -657,6 +774,13 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
             if (made) slot = value;
         });
     }
+    if (other->chargeImplied_)
+        for (uint32_t step = 0; step < other->impliedSteps_; ++step) {
+            if (other->charge1H.Find(int(step))) continue;
+            bool made = false;
+            double& slot = charge1H.Get(int(step), &made);
+            if (made) slot = other->impliedCharge_;
+        }
     // 9.
     ClearArrow();
     for (const kvo_bond* b : other->Rare().arrowL) Extra().arrowL.Append(new kvo_bond(*b));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/kvobond.h"
+#include "model/kxFrameStore.h"
 #include "model/kxList.h"
 #include "model/kxStepValues.h"
 #include "model/sorbital.h"
@@ -128,7 +129,9 @@ private:
 // Records of this kind come by the hundred thousand: the data most atoms never have (vibration
 // positions, displacement, labels, colour, the rarer per-step families) lives in one block made
 // on first use, the per-step values in kxStepValues, and the atoms themselves are carved from
-// shared slabs instead of one heap block each.
+// shared slabs instead of one heap block each. The atoms of a trajectory read from a file share
+// its frames instead (kxFrameStore): one block of positions per frame, and a display word only
+// for a step whose bits differ from those a stored position gives.
 class kvo_atom {
 public:
     kxLazyList<kxOwnList<mata>> anisoL;          // displacement tensors; addData holds the isotropic value
@@ -172,7 +175,10 @@ public:
     // Takes a copy of pos for step 0 and releases pos.
     kvo_atom(int type, veca* pos);
     kvo_atom(const kvo_atom* other, int fromStep, int toStep);
-    ~kvo_atom();
+    ~kvo_atom()
+    {
+        if (frames_) frames_->Release();
+    }
     kvo_atom(const kvo_atom&) = delete;
     kvo_atom& operator=(const kvo_atom&) = delete;
 
@@ -189,11 +195,18 @@ public:
     // As SetPosDel from a value (the flipped copy comes along).
     void SetPosU(const veca& v, int step);
     void GetPos(double* x, double* y, double* z, int step);
-    int GetPosSize() const { return int(posH.Count()); }
-    int GetaposLCount() const { return int(posH.Count()); }
-    bool HasPos(int step) const { return posH.Find(step) != nullptr; }
+    int GetPosSize() const { return int(frameCount_ + posH.Count()); }
+    int GetaposLCount() const { return GetPosSize(); }
+    bool HasPos(int step) const { return FindPos(step) != nullptr; }
     // The stored position of the step, or null; creates nothing.
-    const veca* StoredPos(int step) const { return posH.Find(step); }
+    const veca* StoredPos(int step) const { return FindPos(step); }
+    // The positions of steps 0 .. store->Frames() - 1 become the store's vectors at `slot`, shared
+    // with the other atoms of the trajectory; the atom must hold no position of those steps yet.
+    // Their display words read DSHOW_ATOM | DSHOW_LABEL, as those of stored positions do, and a
+    // word is kept for a step only where it differs from that.
+    void AttachFrames(kxFrameStore* store, uint32_t slot);
+    // True while the atom's positions are those of a shared store.
+    bool SharesFrames() const { return frames_ != nullptr; }
     // Makes room for positions and display words of steps 0 .. steps - 1 at once, for a reader
     // that knows how many frames it brings; what the atom holds does not change.
     void ReserveSteps(int steps)
@@ -252,7 +265,11 @@ public:
     void SetCharge2(double value, int step);
     void SetMagMom1(double value, int step);
     void SetMagMom2(double value, int step);
-    double GetCharge1(int step) const { return Lookup(&charge1H, step); }
+    double GetCharge1(int step) const
+    {
+        const double* v = charge1H.Find(step);
+        return v ? *v : chargeImplied_ && ImpliedWord(step) ? impliedCharge_ : 0.0;
+    }
     double GetCharge2(int step) const { return Lookup(extra ? &extra->charge2H : nullptr, step); }
     double GetMagMom1(int step) const { return Lookup(extra ? &extra->magMom1H : nullptr, step); }
     double GetMagMom2(int step) const { return Lookup(extra ? &extra->magMom2H : nullptr, step); }
@@ -263,8 +280,13 @@ public:
     void SetDipole(double value, int step) { Extra().dipoleH.Get(step) = value; }
     double GetDipole(int step) const { return Lookup(extra ? &extra->dipoleH : nullptr, step); }
     void ClearDipole() { if (extra) extra->dipoleH.Clear(); }
+    // The input defaults of steps 0 .. steps - 1, as if each step in turn got `bits` or'ed into its
+    // display word and, with `charge`, the charge `value` where it had none (0) and then the
+    // electronegativity `elneg`. The steps that come from a frame store share one word and one
+    // charge instead of a word and a charge each.
+    void SetStepDefaults(int steps, int bits, bool charge, double value, double elneg);
     // Calls f(step, value) for each stored value of one family: kind 2 charge2H, 3 magMom1H,
-    // 4 magMom2H, any other charge1H.
+    // 4 magMom2H, any other charge1H (a charge implied by SetStepDefaults is not among them).
     template <class F>
     void ForEachDouble(int kind, F f) const
     {
@@ -432,8 +454,30 @@ private:
     void ClearFamily(doubleH* map, int bit);
     const doubleH* FamilyMap(int kind) const;
     doubleH& FamilyMapMade(int kind);
+    // True when the step's position lives in the shared frame store.
+    bool InFrames(int step) const { return step >= 0 && uint32_t(step) < frameCount_; }
+    veca* FramePos(int step) const;
     // The position of a step for reading, or null; creates nothing.
-    const veca* FindPos(int step) const { return posH.Find(step); }
+    const veca* FindPos(int step) const { return InFrames(step) ? FramePos(step) : posH.Find(step); }
+    // True when p is one of the atom's own position vectors.
+    bool HoldsPos(const veca* p) const;
+    // True when a step without a display word of its own reads impliedBits_ (DSHOW_ATOM |
+    // DSHOW_LABEL, and what SetStepDefaults added) and, without a charge of its own, the
+    // implied charge: the steps that came from a frame store, also after the atom let go of it.
+    bool ImpliedWord(int step) const { return step >= 0 && uint32_t(step) < impliedSteps_; }
+    // The display word of the step, made when missing (from what a stored position implies).
+    int& DShowWord(int step);
+    // Calls f(step, bits) for each step with display bits, stored or implied by a frame.
+    template <class F>
+    void ForEachDShow(F f) const
+    {
+        dShowH.ForEach([&f](int step, int bits) { f(step, bits); });
+        for (uint32_t step = 0; step < impliedSteps_; ++step)
+            if (!dShowH.Find(int(step))) f(int(step), int(impliedBits_));
+    }
+    // Lets go of the shared store; the display words it implied stay. With `release` the store may
+    // go at once; without it, it stays alive until the atom is destroyed.
+    void DetachFrames(bool release);
     // Stores a copy of v (components clamped, its own flipped copy) for the step.
     void StorePos(int step, const veca& v);
 
@@ -446,6 +490,13 @@ private:
     std::unique_ptr<ExtraData> extra;
     double mass;
     double en;
+    kxFrameStore* frames_ = nullptr;  // held (kxFrameStore::Hold) while set
+    uint32_t frameSlot_ = 0;
+    uint32_t frameCount_ = 0;          // steps 0 .. frameCount_ - 1 live in frames_
+    uint32_t impliedSteps_ = 0;        // see ImpliedWord
+    uint8_t impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;  // the word of an implied step
+    bool chargeImplied_ = false;                      // implied steps read impliedCharge_
+    double impliedCharge_ = 0.0;
 };
 
 // The atoms of a structure, a step or a tool. The list releases its atoms only while its

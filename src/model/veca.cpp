@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -35,23 +37,6 @@ veca::veca(double xv, double yv, double zv) { SetPos(xv, yv, zv); }
 
 veca::veca(const veca* other) { SetPos(other->x, other->y, other->z); }
 
-veca::veca(const veca& other)
-    : x(other.x), y(other.y), z(other.z),
-      flippos(other.flippos ? std::make_unique<veca>(*other.flippos) : nullptr)
-{
-}
-
-veca& veca::operator=(const veca& other)
-{
-    if (this != &other) {
-        x = other.x;
-        y = other.y;
-        z = other.z;
-        flippos = other.flippos ? std::make_unique<veca>(*other.flippos) : nullptr;
-    }
-    return *this;
-}
-
 void kxNoteUnusableNumber() { unusableNumbers.fetch_add(1, std::memory_order_relaxed); }
 
 unsigned long kxUnusableNumbersNoted() { return unusableNumbers.load(std::memory_order_relaxed); }
@@ -64,9 +49,71 @@ void veca::SetPos(double xv, double yv, double zv)
     z = Clamp1000(zv);
 }
 
-void veca::SetFlippos(double xv, double yv, double zv) { flippos = std::make_unique<veca>(xv, yv, zv); }
+std::atomic<size_t> veca::flipped_{0};
+
+namespace {
+
+// The flipped copies of the process, keyed by the address of the vector they belong to.
+struct FlipTable {
+    std::mutex mutex;
+    std::unordered_map<const veca*, std::unique_ptr<veca>> copies;
+};
+
+FlipTable& Flips()
+{
+    static FlipTable* table = new FlipTable;  // never destroyed: vectors may outlive the statics
+    return *table;
+}
+
+}  // namespace
+
+veca* veca::FlipOf(const veca* v)
+{
+    FlipTable& t = Flips();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.copies.find(v);
+    return it == t.copies.end() ? const_cast<veca*>(v) : it->second.get();
+}
+
+void veca::SetFlippos(double xv, double yv, double zv)
+{
+    auto copy = std::make_unique<veca>(xv, yv, zv);
+    std::unique_ptr<veca> old;
+    FlipTable& t = Flips();
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto& slot = t.copies[this];
+        old = std::move(slot);
+        slot = std::move(copy);
+        flipped_.store(t.copies.size(), std::memory_order_relaxed);
+    }
+    // `old` goes here, outside the lock: its own end looks the table up.
+}
 
 void veca::SetFlippos(const veca* other) { SetFlippos(other->x, other->y, other->z); }
+
+void veca::ClearFlippos()
+{
+    std::unique_ptr<veca> old;
+    FlipTable& t = Flips();
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto it = t.copies.find(this);
+        if (it == t.copies.end()) return;
+        old = std::move(it->second);
+        t.copies.erase(it);
+        flipped_.store(t.copies.size(), std::memory_order_relaxed);
+    }
+}
+
+void veca::CopyFlipFrom(const veca& other)
+{
+    const veca* f = FlipOf(&other);
+    if (f != &other)
+        SetFlippos(f->x, f->y, f->z);
+    else
+        ClearFlippos();
+}
 
 mata::mata(const double values[3][3])
 {

@@ -2,6 +2,8 @@
 // that the geometry code of the whole program uses.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 
 // A vector of three doubles: atom positions, displacements, shift vectors, plane normals.
@@ -12,6 +14,11 @@
 // vectors, drawn instead of the vector itself when an atom jumped across the periodic cell.
 // The flipped copy is owned by its vector; a copy of the vector gets its own copy of it, so
 // releasing one never leaves the other pointing at freed memory.
+//
+// A vector is three doubles and nothing more, so that the positions of a trajectory frame are one
+// plain block of numbers. The few flipped copies (only the trajectory player makes them) live in a
+// table of their own keyed by the vector's address; while there are none, a vector's copy and end
+// cost nothing extra.
 class veca {
 public:
     double x = 0.0;
@@ -22,26 +29,44 @@ public:
     veca(double x, double y, double z);
     // Takes other's components (clamped) but not its flipped copy.
     explicit veca(const veca* other);
-    veca(const veca& other);
-    veca& operator=(const veca& other);
-    veca(veca&& other) noexcept = default;
-    veca& operator=(veca&& other) noexcept = default;
-    ~veca() = default;
+    veca(const veca& other) : x(other.x), y(other.y), z(other.z)
+    {
+        if (AnyFlipped()) CopyFlipFrom(other);
+    }
+    veca& operator=(const veca& other)
+    {
+        x = other.x;
+        y = other.y;
+        z = other.z;
+        if (AnyFlipped() && this != &other) CopyFlipFrom(other);
+        return *this;
+    }
+    ~veca()
+    {
+        if (AnyFlipped()) ClearFlippos();
+    }
 
     void SetPos(double x, double y, double z);
 
     // The flipped copy when there is one, otherwise the vector itself.
-    veca* GetFlippos() { return flippos ? flippos.get() : this; }
-    const veca* GetFlippos() const { return flippos ? flippos.get() : this; }
-    bool HasFlippos() const { return flippos != nullptr; }
+    veca* GetFlippos() { return AnyFlipped() ? FlipOf(this) : this; }
+    const veca* GetFlippos() const { return AnyFlipped() ? FlipOf(this) : this; }
+    bool HasFlippos() const { return AnyFlipped() && FlipOf(this) != this; }
     // Replace the flipped copy by a new one (components clamped).
     void SetFlippos(double x, double y, double z);
     void SetFlippos(const veca* other);
-    void ClearFlippos() { flippos.reset(); }
+    void ClearFlippos();
+
+    // True while any vector of the process has a flipped copy.
+    static bool AnyFlipped() { return flipped_.load(std::memory_order_relaxed) != 0; }
 
 private:
-    std::unique_ptr<veca> flippos;
+    // The flipped copy of v, or v itself.
+    static veca* FlipOf(const veca* v);
+    void CopyFlipFrom(const veca& other);
+    static std::atomic<size_t> flipped_;
 };
+static_assert(sizeof(veca) == 3 * sizeof(double), "a block of vectors is a block of numbers");
 
 // A 3x3 matrix indexed [row][column] with one additional value (for a displacement tensor: the
 // isotropic value).

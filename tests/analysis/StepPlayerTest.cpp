@@ -208,3 +208,35 @@ TEST(StepPlayer, FirstAndLastStepWithoutAPlayer)
     EXPECT_EQ(w.structure->curStep, 1);
     EXPECT_TRUE(w.structure->curGStep->bonds->IsEmpty());
 }
+
+// Playing keeps the bonds of the step on show, not of every step passed: a step's bonds go once
+// another is shown and come back, the same, when it is shown again; a list changed while its step
+// was on show stays.
+TEST(StepPlayer, PlayingKeepsTheBondsOfTheStepShownOnly)
+{
+    PlayerWorld w(5);
+    auto counts = [&w] {
+        std::vector<size_t> out;
+        for (_gstep* s : *w.structure->steps) out.push_back(s->bonds->GetCount());
+        return out;
+    };
+    for (unsigned s = 2; s <= 5; ++s) {
+        w.player.Set_StepGeometry(s);
+        std::vector<size_t> expected(5, 0);
+        expected[s - 1] = 1;
+        EXPECT_EQ(counts(), expected) << "step " << s;
+        EXPECT_EQ(w.a->Get_BondCount(), 1) << "step " << s;
+    }
+    w.player.Set_StepGeometry(3);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 1, 0, 0}));
+    const kvo_bond* again = w.structure->steps->Item(2)->bonds->Item(0);
+    EXPECT_EQ(again->GetAtomi(), w.a);
+    EXPECT_EQ(again->GetAtomj(), w.b);
+    // A bond added to step 3 while it is on show: its list is the person's now.
+    auto* added = new kvo_bond;
+    added->SetAtomi(w.b);
+    added->SetAtomj(w.a);
+    w.structure->steps->Item(2)->bonds->Append(added);
+    w.player.Set_StepGeometry(4);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0, 2, 1, 0}));
+}

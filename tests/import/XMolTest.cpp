@@ -2,6 +2,10 @@
 
 #include "import/ExpectFile.h"
 #include "import/XMol.h"
+#include "document/FileOpen.h"
+#include "model/kvoatom.h"
+#include "model/mol.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -143,3 +147,25 @@ TEST(XMolParse, ManySpeciesTextsInTurns)
 }
 
 }  // namespace
+
+// Opened as File > Open opens it, a trajectory keeps each frame's numbers in one block shared by
+// its atoms, and every step reads as ASE reads that frame, with the display bits of a stored
+// position.
+TEST(XMolOpen, TrajectoryStepsShareFrameBlocksAndReadAsAse)
+{
+    kxTestOpenWindow window;
+    WriteFile(window.dir.file("run.xyz"), ReadFile(TestData("xyz/ethanol-two-frames.xyz")));
+    ASSERT_TRUE(kxCharFileOpen(&window.core, wxString::FromUTF8(window.dir.file("run.xyz")), 0));
+    mol* m = window.core.docList->ItemAt(0)->CurMol();
+    ASSERT_EQ(m->steps->GetCount(), 2u);
+    const char* expect[] = {"xyz/ethanol-two-frames.expect", "xyz/ethanol-two-frames.frame2.expect"};
+    for (int step = 1; step <= 2; ++step) {
+        m->curStep = step;
+        EXPECT_EQ(CompareWithExpect(GotFromRecord(m), LoadExpect(TestData(expect[step - 1]))), "") << "step " << step;
+        for (kvo_atom* a : *m->atoms) {
+            EXPECT_TRUE(a->SharesFrames());
+            EXPECT_TRUE(a->GetBDShow(DSHOW_ATOM | DSHOW_LABEL, step - 1));
+        }
+    }
+    EXPECT_EQ(m->atoms->Item(0)->GetPosSize(), 2);
+}

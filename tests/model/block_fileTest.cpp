@@ -575,6 +575,11 @@ TEST(block_file, LineCountOfLongFilesAgreesWithReading)
         {"a carriage return after many bytes", plain + "x\ry\n" + plain},
         {"a carriage return in the last bytes", plain + "x\r"},
         {"fewer bytes than one step", "a\nb\n"},
+        // The count of a mapped file is taken a megabyte at a time: line ends on the seam.
+        {"a carriage return and its line feed on both sides of the seam", std::string((1 << 20) - 1, 'a') + "\r\nb\n"},
+        {"a carriage return last before the seam", std::string((1 << 20) - 1, 'a') + "\rb"},
+        {"a line feed first after the seam", std::string(1 << 20, 'a') + "\n\nb"},
+        {"a carriage return in the second megabyte", std::string((1 << 20) + 5, 'a') + "\rb\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -588,5 +593,50 @@ TEST(block_file, LineCountOfLongFilesAgreesWithReading)
         while (buf.Next(f).ok) ++read;
         // The reader gives one empty line after the last one.
         EXPECT_EQ(counted + 1, read);
+    }
+}
+
+// A file read through many steps of passed pages let go: every line comes as written, also the
+// lines shown before the current one and the lines of a second reading after a rewind.
+TEST(block_file, PassedPagesLetGoReadAsWritten)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < (size_t(20) << 20); ++i) text += "line " + std::to_string(i) + " " + std::string(size_t(i % 97), 'x') + "\n";
+    WriteFile(dir.file("f"), text);
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Buffer buf(200);
+        buf.Attach(f);
+        size_t at = 0;
+        uint64_t lines = 0;
+        bool same = true;
+        for (;;) {
+            std::string_view view;
+            std::string got;
+            // Both ways of reading a line, taken in turn.
+            if (lines % 2 == 0 && f.NextAsciiView(view)) {
+                got = std::string(view);
+            } else {
+                const BlockFileRead r = buf.Next(f);
+                if (!r.ok || at >= text.size()) break;
+                got = r.text;
+            }
+            const size_t end = text.find('\n', at);
+            same = same && got == text.substr(at, end - at);
+            at = end + 1;
+            ++lines;
+        }
+        EXPECT_TRUE(same);
+        EXPECT_EQ(at, text.size());
+        EXPECT_EQ(lines, f.GetLineCount());
+        wxArrayString last;
+        f.GetLast20(&last);
+        ASSERT_FALSE(last.empty());
+        const size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+        EXPECT_EQ(last.Last().ToStdString(), text.substr(lastLine, text.size() - 1 - lastLine));
+        f.seekg();
     }
 }

@@ -1,8 +1,7 @@
 // Batched drawing of plain atom spheres and bond cylinders. A large scene is mostly opaque balls
 // and single sticks; drawing each as its own call of the shared list costs a call per atom on
-// software GL. The batch gathers them in model coordinates, turns them into one indexed vertex
-// array from the same sphere and cylinder shapes, and keeps it in GL buffers that are drawn again
-// as long as the gathered scene does not change, so turning the view costs one call.
+// software GL. The batch gathers them in model coordinates and draws them, a chunk of shapes a
+// call, from the unit sphere and cylinder of the detail level, made once.
 #include "view/gui/kxGLCanvasBatch.h"
 
 #include "base/kxConstants.h"
@@ -434,107 +433,95 @@ void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, do
                        rgba[1], rgba[2], rgba[3]});
 }
 
+const kxBatch::Shape& kxBatch::UnitShape(bool sphere)
+{
+    Shape& shape = sphere ? sphereShape_ : cylinderShape_;
+    if (shape.lod == lod_ && !shape.tris.empty()) return shape;
+    shape = Shape();
+    shape.lod = lod_;
+    if (sphere) {
+        const kxSphereDetail d = SphereDetail(lod_);
+        SphereMesh(d.slices, d.stacks, shape.pos, shape.tris);
+        shape.nrm = shape.pos;  // normals equal positions on the unit sphere
+    } else {
+        CylinderMesh(CylinderSides(lod_), shape.pos, shape.nrm, shape.tris);
+    }
+    // The triangles of a chunk of shapes, each shape's own numbered after the one before.
+    const size_t verts = shape.pos.size() / 3;
+    shape.perChunk = std::max<size_t>(1, kChunkVertices / std::max<size_t>(1, verts));
+    shape.chunkTris.reserve(shape.perChunk * shape.tris.size());
+    for (size_t k = 0; k < shape.perChunk; ++k)
+        for (GLuint t : shape.tris) shape.chunkTris.push_back(GLuint(k * verts) + t);
+    return shape;
+}
+
 void kxBatch::Flush()
 {
     if (spheres_.empty() && cylinders_.empty()) return;
     if (DrawSprites()) return;
-    const uint64_t key = Hash(cylinders_, Hash(spheres_, uint64_t(lod_)));
-    if (valid_ && key == key_) {
-        DrawBuffers();
-        return;
-    }
-    key_ = key;
-    valid_ = true;
-
-    const kxSphereDetail d = SphereDetail(lod_);
-    std::vector<float> unit;
-    std::vector<GLuint> unitTris;
-    SphereMesh(d.slices, d.stacks, unit, unitTris);
-    std::vector<float> cylPos, cylNrm;
-    std::vector<GLuint> cylTris;
-    CylinderMesh(CylinderSides(lod_), cylPos, cylNrm, cylTris);
-    const size_t sphereVerts = unit.size() / 3, cylVerts = cylPos.size() / 3;
-    const size_t nSpheres = spheres_.size() / 8, nCyl = cylinders_.size() / 25;
-    const size_t total = nSpheres * sphereVerts + nCyl * cylVerts;
+    // Each ball and stick is the shared unit shape of the detail level, placed: a chunk of them at
+    // a time is written into one small array and drawn from it, so the scene never exists as
+    // a mesh per atom. The numbers are those of a mesh built for the whole scene at once, and the
+    // triangles come in the same order, so the picture is the same.
     struct Vertex {
         float p[3], n[3];
         unsigned char c[4];
     };
-    std::vector<Vertex> verts(total);
-    std::vector<GLuint> index;
-    index.reserve(nSpheres * unitTris.size() + nCyl * cylTris.size());
     auto rgba = [](const float* f, unsigned char* out) {
         for (int c = 0; c < 4; ++c) out[c] = static_cast<unsigned char>(std::lround(std::clamp(f[c], 0.0f, 1.0f) * 255.0f));
     };
-    size_t k = 0;
-    for (size_t s = 0; s < nSpheres; ++s) {
-        const float* a = &spheres_[8 * s];
-        const GLuint base = GLuint(k);
-        unsigned char c4[4];
-        rgba(a + 4, c4);
-        for (size_t v = 0; v < sphereVerts; ++v, ++k) {
-            const float* u = &unit[3 * v];
-            for (int c = 0; c < 3; ++c) {
-                verts[k].p[c] = a[c] + a[3] * u[c];
-                verts[k].n[c] = u[c];
-            }
-            std::memcpy(verts[k].c, c4, 4);
-        }
-        for (GLuint t : unitTris) index.push_back(base + t);
-    }
-    for (size_t s = 0; s < nCyl; ++s) {
-        const float* b = &cylinders_[25 * s];
-        const GLuint base = GLuint(k);
-        unsigned char c4[4];
-        rgba(b + 21, c4);
-        for (size_t v = 0; v < cylVerts; ++v, ++k) {
-            const float* p = &cylPos[3 * v];
-            const float* n = &cylNrm[3 * v];
-            for (int c = 0; c < 3; ++c) {
-                verts[k].p[c] = b[c] + b[3 + c] * p[0] + b[6 + c] * p[1] + b[9 + c] * p[2];
-                verts[k].n[c] = b[12 + c] * n[0] + b[15 + c] * n[1] + b[18 + c] * n[2];
-            }
-            std::memcpy(verts[k].c, c4, 4);
-        }
-        for (GLuint t : cylTris) index.push_back(base + t);
-    }
-    if (!buffers_[0]) glGenBuffers(2, buffers_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index.size() * sizeof(GLuint)), index.data(), GL_STATIC_DRAW);
-    count_ = GLsizei(index.size());
-    DrawBuffers();
-}
-
-void kxBatch::DrawBuffers()
-{
-    struct Vertex {
-        float p[3], n[3];
-        unsigned char c[4];
-    };
-    glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, p)));
-    glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, n)));
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, c)));
-    // Software GL transforms each call's vertices into a buffer of its own; calls of moderate size
-    // keep those buffers small enough to be reused instead of mapped afresh every frame.
-    const GLsizei chunk = 3 * 8192;
-    for (GLsizei first = 0; first < count_; first += chunk)
-        glDrawElements(GL_TRIANGLES, std::min(chunk, count_ - first), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(first) * sizeof(GLuint)));
+    std::vector<Vertex> verts;
+    // Draws `count` shapes of a kind from `first` on, `place` writing the vertices of one.
+    auto drawShapes = [&](const Shape& shape, size_t count, const auto& place) {
+        const size_t nv = shape.pos.size() / 3;
+        verts.resize(shape.perChunk * nv);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &verts[0].p);
+        glNormalPointer(GL_FLOAT, sizeof(Vertex), &verts[0].n);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &verts[0].c);
+        for (size_t first = 0; first < count; first += shape.perChunk) {
+            const size_t n = std::min(shape.perChunk, count - first);
+            for (size_t s = 0; s < n; ++s) place(first + s, &verts[s * nv]);
+            glDrawElements(GL_TRIANGLES, GLsizei(n * shape.tris.size()), GL_UNSIGNED_INT, shape.chunkTris.data());
+        }
+    };
+    const Shape& sphere = UnitShape(true);
+    const size_t sphereVerts = sphere.pos.size() / 3;
+    drawShapes(sphere, spheres_.size() / 8, [&](size_t s, Vertex* out) {
+        const float* a = &spheres_[8 * s];
+        unsigned char c4[4];
+        rgba(a + 4, c4);
+        for (size_t v = 0; v < sphereVerts; ++v) {
+            const float* u = &sphere.pos[3 * v];
+            for (int c = 0; c < 3; ++c) {
+                out[v].p[c] = a[c] + a[3] * u[c];
+                out[v].n[c] = u[c];
+            }
+            std::memcpy(out[v].c, c4, 4);
+        }
+    });
+    const Shape& cyl = UnitShape(false);
+    const size_t cylVerts = cyl.pos.size() / 3;
+    drawShapes(cyl, cylinders_.size() / 25, [&](size_t s, Vertex* out) {
+        const float* b = &cylinders_[25 * s];
+        unsigned char c4[4];
+        rgba(b + 21, c4);
+        for (size_t v = 0; v < cylVerts; ++v) {
+            const float* p = &cyl.pos[3 * v];
+            const float* n = &cyl.nrm[3 * v];
+            for (int c = 0; c < 3; ++c) {
+                out[v].p[c] = b[c] + b[3 + c] * p[0] + b[6 + c] * p[1] + b[9 + c] * p[2];
+                out[v].n[c] = b[12 + c] * n[0] + b[15 + c] * n[1] + b[18 + c] * n[2];
+            }
+            std::memcpy(out[v].c, c4, 4);
+        }
+    });
     glPopClientAttrib();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void kxBatch::Invalidate()
-{
-    valid_ = false;
-    hiddenValid_ = false;
-}
+void kxBatch::Invalidate() { hiddenValid_ = false; }

@@ -1,6 +1,6 @@
 // One batch of opaque spheres and single cylinders, drawn as small shaded point sprites straight
-// from the gathered array (on software GL without those that others hide), or else as one
-// indexed vertex array kept in GL buffers while the gathered scene stays the same.
+// from the gathered array (on software GL without those that others hide), or else as the unit
+// sphere and cylinder of the detail level, placed a chunk at a time.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -22,7 +22,7 @@ public:
     // (dx, dy, dz) with polar angle alpha and azimuth beta (degrees).
     void AddCylinder(double x, double y, double z, double dx, double dy, double dz, double alpha, double beta,
                      double radius, double length, const float rgba[4]);
-    // Draws what was gathered: from the kept buffers when nothing changed, else rebuilds them.
+    // Draws what was gathered.
     void Flush();
     void Invalidate();
     // Largest screen diameter, in pixels, of a sphere drawn as a lit disc instead of a mesh.
@@ -53,9 +53,17 @@ private:
     bool hiddenValid_ = false;
     kxHiddenSpriteWork hiddenWork_;
     int lod_ = 0;
-    void DrawBuffers();
-    uint64_t key_ = 0;
-    bool valid_ = false;
-    GLuint buffers_[2] = {0, 0};
-    GLsizei count_ = 0;
+    // The unit shape of the detail level (sphere or closed cylinder) and the triangles of a chunk
+    // of such shapes, made once per level.
+    struct Shape {
+        int lod = -1;
+        std::vector<float> pos, nrm;
+        std::vector<GLuint> tris;
+        size_t perChunk = 1;
+        std::vector<GLuint> chunkTris;
+    };
+    const Shape& UnitShape(bool sphere);
+    // Vertices written and drawn at a time (about 0.7 MB).
+    static constexpr size_t kChunkVertices = 24576;
+    Shape sphereShape_, cylinderShape_;
 };

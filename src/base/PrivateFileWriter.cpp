@@ -4,6 +4,7 @@
 
 #include <wx/strconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -71,46 +72,21 @@ namespace {
 
 void (*g_commitHook)() = nullptr;
 
-// Holds back the signals that end a run for the life of the object: one that comes meanwhile, to
+// The signals that end a run, held back while a file is written: one that comes meanwhile, to
 // whichever thread of the process, is only noted, and delivered as it would have been when the
-// object goes.
+// outermost holder goes.
 const int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile sig_atomic_t g_heldSignal = 0;
+std::atomic<int> g_heldHolders{0};
+struct sigaction g_heldPrevious[std::size(kHeldSignals)];
+bool g_heldInstalled[std::size(kHeldSignals)] = {};
 
 extern "C" void NoteHeldSignal(int signal)
 {
     if (!g_heldSignal) g_heldSignal = signal;
 }
 
-class HeldSignals {
-public:
-    HeldSignals()
-    {
-        g_heldSignal = 0;
-        for (size_t k = 0; k < std::size(kHeldSignals); ++k) {
-            struct sigaction note {};
-            note.sa_handler = NoteHeldSignal;
-            sigemptyset(&note.sa_mask);
-            held_[k] = ::sigaction(kHeldSignals[k], nullptr, &previous_[k]) == 0 &&
-                       previous_[k].sa_handler != SIG_IGN && ::sigaction(kHeldSignals[k], &note, nullptr) == 0;
-        }
-    }
-    ~HeldSignals()
-    {
-        for (size_t k = 0; k < std::size(kHeldSignals); ++k)
-            if (held_[k]) ::sigaction(kHeldSignals[k], &previous_[k], nullptr);
-        if (const int signal = g_heldSignal) {
-            g_heldSignal = 0;
-            ::raise(signal);
-        }
-    }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-    struct sigaction previous_[std::size(kHeldSignals)];
-    bool held_[std::size(kHeldSignals)] = {};
-};
+using HeldSignals = kxHeldSignals;
 
 // A temporary file beside `target`, mode 0600; -1 with errno set when none can be made.
 int MakeTemporary(const std::string& target, std::string* made, const char* tail = ".XXXXXX")
@@ -221,6 +197,30 @@ int GrowTo(int fd, off_t oldSize, off_t newSize)
 }
 
 }  // namespace
+
+kxHeldSignals::kxHeldSignals()
+{
+    if (g_heldHolders++ > 0) return;
+    g_heldSignal = 0;
+    for (size_t k = 0; k < std::size(kHeldSignals); ++k) {
+        struct sigaction note {};
+        note.sa_handler = NoteHeldSignal;
+        sigemptyset(&note.sa_mask);
+        g_heldInstalled[k] = ::sigaction(kHeldSignals[k], nullptr, &g_heldPrevious[k]) == 0 &&
+                             g_heldPrevious[k].sa_handler != SIG_IGN && ::sigaction(kHeldSignals[k], &note, nullptr) == 0;
+    }
+}
+
+kxHeldSignals::~kxHeldSignals()
+{
+    if (--g_heldHolders > 0) return;
+    for (size_t k = 0; k < std::size(kHeldSignals); ++k)
+        if (g_heldInstalled[k]) ::sigaction(kHeldSignals[k], &g_heldPrevious[k], nullptr);
+    if (const int signal = g_heldSignal) {
+        g_heldSignal = 0;
+        ::raise(signal);
+    }
+}
 
 void PrivateFileWriter::SetCommitHook(void (*hook)()) { g_commitHook = hook; }
 
@@ -487,8 +487,10 @@ bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString
         const bool owned = !replaces ||
                            (::stat(made.c_str(), &ours) == 0 && ours.st_uid == st.st_uid && ours.st_gid == st.st_gid) ||
                            ::chown(made.c_str(), st.st_uid, st.st_gid) == 0;
-        if (owned && ::chmod(made.c_str(), UserMode(target)) == 0 && ::rename(made.c_str(), target.c_str()) == 0)
-            return true;
+        if (owned && ::chmod(made.c_str(), UserMode(target)) == 0) {
+            if (g_commitHook) g_commitHook();
+            if (::rename(made.c_str(), target.c_str()) == 0) return true;
+        }
     }
     std::ifstream in(made, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -32,6 +32,17 @@
 // the copy stays and the message names it.
 enum class kxFileAccess { Private, User };
 
+// Holds back the terminating signals for its life, as Commit does: a caller whose write is more
+// than one file (a file another program made, then the folder that held its material) holds them
+// until it has put everything in order. Holders nest; the outermost delivers a held signal.
+class kxHeldSignals {
+public:
+    kxHeldSignals();
+    ~kxHeldSignals();
+    kxHeldSignals(const kxHeldSignals&) = delete;
+    kxHeldSignals& operator=(const kxHeldSignals&) = delete;
+};
+
 class PrivateFileWriter {
 public:
     explicit PrivateFileWriter(kxFileAccess access = kxFileAccess::Private) : access_(access) {}

@@ -35,8 +35,11 @@ struct kxMovieOutResult {
 
 // Writes the frames: `nextFrame` sets the next frame of the movie and returns false when there is
 // none; `saveFrame(path)` draws it into that file. Then, when `encoder` is not empty, runs it on
-// the frames (no shell) with its error output kept in the frames' folder. A movie made removes
-// the frames, the log and the folder.
+// the frames (no shell) with its error output kept in the frames' folder, and the movie it makes
+// there takes the chosen file's place through the program's writer. A movie made removes the
+// frames, the log and the folder. A movie that cannot be written is known before any frame is
+// drawn; where the folder beside the chosen file takes no frames (closed to new files, full) they
+// are made in a private temporary folder, and removed whatever happens.
 kxMovieOutResult kxWriteMovie(const kxMovieOutPlan& plan, const std::function<bool()>& nextFrame,
                               const std::function<bool(const std::string&)>& saveFrame, const std::string& encoder,
                               int framesPerSecond, int quality);

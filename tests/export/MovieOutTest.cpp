@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <filesystem>
@@ -28,6 +30,14 @@ std::string StandIn(const TempDir& dir, const std::string& name, const std::stri
     WriteFile(path, script);
     chmod(path.c_str(), 0755);
     return path;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Three frames whose files hold their numbers.
@@ -103,11 +113,12 @@ TEST(MovieOut, EncoderMakesTheMovie)
         plan, [&] { return f.Next(); }, [&](const std::string& p) { return f.Save(p); }, encoder, 10, 2);
     EXPECT_TRUE(r.encoded) << r.message;
     EXPECT_EQ(ReadFile(plan.moviePath), "MPEG");
-    // The encoder got each argument whole, blanks and all, and wrote beside the movie first.
+    // The encoder got each argument whole, blanks and all, and wrote into the frames' folder
+    // first, not over the chosen file.
     const std::string args = ReadFile(bin.file("args.txt"));
     EXPECT_NE(args.find("-i\n" + plan.FramePattern() + "\n"), std::string::npos) << args;
-    EXPECT_NE(args.find(dir.file(".my film.mpg.part.mpg") + "\n"), std::string::npos) << args;
-    EXPECT_FALSE(fs::exists(dir.file(".my film.mpg.part.mpg")));
+    EXPECT_NE(args.find("\n" + plan.frameDir + "/.movie-"), std::string::npos) << args;
+    EXPECT_NE(args.find(".mpg\n"), std::string::npos) << args;
     EXPECT_NE(r.message.find("3 frames joined into " + plan.moviePath + " with " + encoder), std::string::npos)
         << r.message;
     // The movie holds them now: frames, log and folder are gone.
@@ -175,11 +186,48 @@ TEST(MovieOut, FailingEncoderLeavesTheOldMovieAndSaysWhy)
     EXPECT_FALSE(r.encoded);
     EXPECT_EQ(r.frames, 3);
     EXPECT_EQ(ReadFile(plan.moviePath), "the old movie");
-    EXPECT_FALSE(fs::exists(dir.file(".korvix.mpg.part.mpg")));
-    EXPECT_NE(r.message.find("could not join them"), std::string::npos) << r.message;
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"korvix.mpg", "korvix_frames"}));
+    EXPECT_NE(r.message.find("Could not write \"" + plan.moviePath + "\": " + encoder + " could not join its frames."),
+              std::string::npos)
+        << r.message;
     EXPECT_NE(r.message.find("stand-in says goodbye"), std::string::npos) << r.message;
     // The frames stay for another try.
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(plan.FramePath(n))) << n;
+}
+
+// Frames that find no room beside the chosen file move to a private folder of the temporary
+// place; the movie is still made, and nothing is left beside it or in the temporary place.
+TEST(MovieOut, FramesWithNoRoomBesideTheFileAreMadeInTheTemporaryPlace)
+{
+    TempDir dir, bin, tmp;
+    const std::string encoder = StandIn(bin, "ffmpeg", "MPEG", 0);
+    const kxMovieOutPlan plan = kxPlanMovieOut(dir.file("korvix.mpg"));
+    WriteFile(plan.moviePath, "the old movie");
+    const char* was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    Frames f;
+    int besideTries = 0;
+    const kxMovieOutResult r = kxWriteMovie(
+        plan, [&] { return f.Next(); },
+        [&](const std::string& p) {
+            if (p.rfind(plan.frameDir + "/", 0) == 0) {
+                ++besideTries;
+                WriteFile(p, "half a fr");  // the disk filled part-way
+                return false;
+            }
+            return f.Save(p);
+        },
+        encoder, 10, 2);
+    if (was) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_TRUE(r.encoded) << r.message;
+    EXPECT_EQ(besideTries, 1);
+    EXPECT_EQ(r.frames, 3);
+    EXPECT_EQ(ReadFile(plan.moviePath), "MPEG");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"korvix.mpg"});
+    EXPECT_TRUE(Names(tmp.path()).empty());
+    EXPECT_NE(ReadFile(bin.file("args.txt")).find("\n" + tmp.path() + "/korvix-movie-"), std::string::npos);
 }
 
 TEST(MovieOut, NoFramesNoMovie)
@@ -204,7 +252,10 @@ TEST(MovieOut, UnwritableFrameStops)
         plan, [&] { return ++calls < 10; }, [](const std::string&) { return false; }, "", 10, 2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(r.frames, 0);
-    EXPECT_EQ(r.message, "The frame " + plan.FramePath(1) + " could not be written.");
+    // Tried beside the file, then in the temporary place; nothing is left of either.
+    EXPECT_EQ(r.message.rfind("Could not write \"" + plan.moviePath + "\": the frame ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find("could not be written."), std::string::npos) << r.message;
+    EXPECT_TRUE(Names(dir.path()).empty());
 }
 
 }  // namespace

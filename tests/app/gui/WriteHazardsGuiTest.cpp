@@ -15,6 +15,7 @@
 #include "document/kxCore.h"
 #include "export/ExportCore.h"
 #include "export/ExportWorld.h"
+#include "export/MovieOut.h"
 #include "model/FileType.h"
 #include "native/SaveMol.h"
 #include "plot/PropertyModel.h"
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -347,6 +349,42 @@ std::string OnePageDos()
     return path;
 }
 
+// A stand-in for the movie encoder (no ffmpeg is packaged for the tests): it lays the frames it
+// is given end to end into the movie file, its last argument. Made once, before any cell runs,
+// for the whole test program, where another user may run it too.
+std::string MovieEncoder()
+{
+    static TempDir bin;
+    static const std::string path = [] {
+        ::chmod(bin.path().c_str(), 0755);
+        const std::string encoder = bin.file("ffmpeg");
+        WriteFile(encoder, "#!/bin/sh\n"
+                           "while [ $# -gt 1 ]; do [ \"$1\" = -i ] && frames=$2; shift; done\n"
+                           "exec cat \"$(dirname \"$frames\")\"/frame_*.png > \"$1\"\n");
+        ::chmod(encoder.c_str(), 0755);
+        return encoder;
+    }();
+    return path;
+}
+
+const int kMovieFrames = 3;
+
+// The stand-in's movie read by its own rules: the frames' pictures end to end, each a whole PNG.
+std::string MovieFault(const std::string& bytes)
+{
+    static const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    std::vector<size_t> starts;
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
+        starts.push_back(at);
+    if (starts.size() != size_t(kMovieFrames) || starts[0] != 0) return "not the movie of " + std::to_string(kMovieFrames) + " frames";
+    starts.push_back(bytes.size());
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        if (const std::string bad = ImageFault(bytes.substr(starts[k], starts[k + 1] - starts[k]), wxBITMAP_TYPE_PNG);
+            !bad.empty())
+            return "frame " + std::to_string(k + 1) + " is " + bad;
+    return "";
+}
+
 // ---------------------------------------------------------------- the doors
 
 std::vector<Door> Doors()
@@ -426,6 +464,27 @@ std::vector<Door> Doors()
                          return "";
                      },
                      "the old file\n", false});
+    // Export > Movie > MPEG Movie: its frames (a picture each, written straight into their files,
+    // so that the writer's hook meets the movie alone), joined by the stand-in encoder. A movie
+    // made reports what it made; only a failure counts as a message here.
+    doors.push_back({"MPEG movie", "salt.mpg",
+                     [encoder = MovieEncoder()](const std::string&, const std::string& target) {
+                         Said said;
+                         int left = kMovieFrames;
+                         const std::string picture = Picture(wxBITMAP_TYPE_PNG);
+                         const kxMovieOutResult r = kxWriteMovie(
+                             kxPlanMovieOut(target), [&] { return left-- > 0; },
+                             [&](const std::string& frame) {
+                                 std::ofstream out(frame, std::ios::binary);
+                                 out << picture;
+                                 out.close();
+                                 return bool(out);
+                             },
+                             encoder, 10, 2);
+                         if (!r.encoded) said.messages.push_back(r.message);
+                         return said;
+                     },
+                     {}, MovieFault, "the old movie\n"});
     // Batch runs: a picture of the view beside the structure, the property window's pictures,
     // print and data.
     doors.push_back({"script save png", "nacl-symbol.cif.png", {},

@@ -11,6 +11,8 @@ PACKAGES=(
   xvfb xauth locales
   povray povray-includes
   ghostscript fig2dev
+  # The real files of the ledger test (tests/ledger): what they open, page and write as is pinned.
+  pymatgen-test-files xcrysden-data libavogadro-data
 )
 
 # Root is needed only when something is missing; with everything present a normal user may run it.

@@ -14,13 +14,8 @@
 #include "ExportStructures.h"
 #include "ExportWorld.h"
 #include "FormatRules.h"
-#include "base/Random.h"
+#include "WriterDoors.h"
 #include "base/kxConstants.h"
-#include "export/ExportCore.h"
-#include "export/GamessInput.h"
-#include "export/GaussianJob.h"
-#include "export/GulpInput.h"
-#include "document/GulpJob.h"
 #include "document/LoadedScripts.h"
 #include "script/ScriptFiles.h"
 #include "model/kvogstep.h"
@@ -84,36 +79,6 @@ const HazardInput kHazards[] = {
     {"srycoo", "export/hazards/srycoo.cif"},
 };
 
-struct HazardWriter {
-    int code;             // an export code, or one of the jobs below
-    const char* reopen;   // the name the program opens the text under; "@format": read here by the
-                          // format's rules (the program does not read it)
-    double tolerance;     // Angstrom: the precision the places (and the constants: PDB) are written with
-    int digits = 0;       // the decimals of places written in cell coordinates (their precision
-                          // grows with the cell's axes); 0: Cartesian places
-    // The program's reader of the format expands operators and puts a site within this distance
-    // of a face (in cell coordinates) on it: the reopened places may move so far (other
-    // programs' readings of the committed texts are held to the written precision).
-    double snap = 0;
-    bool occupancies = false;  // the format states each site's occupancy (mixed sites all kept)
-};
-
-constexpr int kGaussianJob = -1;
-constexpr int kGamessJob = -2;
-constexpr int kGulpInput = -3;
-
-const HazardWriter kWriters[] = {
-    {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4, 0, 1e-4, true}, {FMT_WIEN2K, "w.struct", 2e-4, 0, 1e-4},
-    {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3, 4},      {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
-    {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 3e-3},         {FMT_CML, "w.cml", 2e-3},
-    {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 2e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
-    {FMT_EXCITING, "elk.in", 5e-3, 4}, {FMT_CPMD, "@cpmd", 2e-3},       {FMT_PELTO, "@pelto", 2e-3},
-    {FMT_GHEMICAL, "w.xyz", 2e-3},    {FMT_ABINIT, "@abinit", 5e-3, 5}, {FMT_QESPRESSO, "@espresso", 5e-3, 5},
-    {FMT_CONQUEST, "@conquest", 5e-3, 4}, {FMT_FPLO, "@fplo", 5e-3, 4}, {FMT_VIEWKEL, "@viewkel", 3e-3},
-    {FMT_ADF, "@adf", 2e-3},          {FMT_CRYSTALMAKER, "@crystalmaker", 2e-3, 4}, {FMT_NWCHEM, "@nwchem", 0},
-    {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3, 0, 0, true},
-};
-
 // The precision of a writer's places in a crystal: half the last decimal of cell coordinates
 // along every axis at once, or its Cartesian precision.
 double Tolerance(const HazardWriter& out, const ExportReadbackVec vectors[3])
@@ -123,42 +88,6 @@ double Tolerance(const HazardWriter& out, const ExportReadbackVec vectors[3])
         reach += std::sqrt(vectors[k][0] * vectors[k][0] + vectors[k][1] * vectors[k][1] + vectors[k][2] * vectors[k][2]);
     const double written = out.digits > 0 ? 0.5 * std::pow(10.0, -out.digits) * reach : 0;
     return std::max({out.tolerance, written, out.snap * reach});
-}
-
-// The text a writer makes with its panel's start values; empty with the message when it refuses.
-struct Made {
-    std::string text;
-    std::string message;
-    bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
-};
-
-Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
-{
-    Made out;
-    w.rec.ui.Clear();
-    if (code == kGaussianJob) {
-        out.text = kxComposeDocumentGaussJob(kxGaussSettings(), &w.core, doc).text.utf8_string();
-    } else if (code == kGamessJob) {
-        out.text = kxComposeDocumentGamessInput(kxGamessSettings(), &w.core, doc).text.utf8_string();
-    } else if (code == kGulpInput) {
-        // The GULP dialog's job for the document, as it opens.
-        GulpJob job;
-        kxGulpRefill(job, doc, doc->CurMol());
-        wxString text;
-        if (Make_InputFile(job, doc, doc->CurMol(), &text)) out.text = text.utf8_string();
-    } else {
-        kxExportCore ex(&w.core, doc);
-        ex.options = kxExportStartOptions(code, doc->CurMol());
-        ex.exportCode = code;
-        out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
-        SeedRandom(85);  // DL_POLY and Pelto draw start velocities
-        const kxWritten written = ex.Export_Action(6931, wxString());
-        if (written == kxWritten::Text) out.text = ex.outText.utf8_string();
-        // A note stands in the dialog's text in place of the file.
-        if (written == kxWritten::Note) out.message = ex.outText.utf8_string();
-    }
-    if (!w.rec.ui.Messages().empty()) out.message = w.rec.ui.Messages()[0].utf8_string();
-    return out;
 }
 
 // The lattice vectors of a structure's cell constants in the frame those constants make.

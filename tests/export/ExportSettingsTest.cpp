@@ -18,10 +18,7 @@
 #include "ExportStructures.h"
 #include "ExportWorld.h"
 #include "FormatRules.h"
-#include "base/Random.h"
-#include "document/GulpJob.h"
-#include "export/ExportCore.h"
-#include "export/GulpInput.h"
+#include "WriterDoors.h"
 #include "model/kvogstep.h"
 
 #include <cstdlib>
@@ -54,7 +51,6 @@ const SettingColumn kSettingColumns[] = {
     {"vasprun-relax-step2", "vasp/vasprun-vasp5-relax.xml", 2, "P1", false},
 };
 
-constexpr int kSettingGulpJob = -1;
 
 struct SettingWriter {
     int code;
@@ -68,7 +64,7 @@ const SettingWriter kSettingWriters[] = {
     {FMT_CRYSTAL06, "INPUT", "d12", 5e-3}, {FMT_LMTO, "INIT", "ctrl", 5e-3},
     {FMT_SCHAKAL, "w.sch", "sch", 3e-2},   {FMT_CRYSTALMAKER, nullptr, "crm", 5e-3},
     {FMT_FPLO, nullptr, "fplo", 5e-3},     {FMT_WIEN2K, "w.struct", nullptr, 2e-4},
-    {FMT_CIF, "w.cif", nullptr, 2e-4},     {kSettingGulpJob, "w.gin", nullptr, 2e-3},
+    {FMT_CIF, "w.cif", nullptr, 2e-4},     {kGulpInput, "w.gin", nullptr, 2e-3},
     // Writers of the cell's atoms that the program reads: the box and the changing cell.
     {FMT_SIESTA, "w.fdf", nullptr, 5e-3},  {FMT_PDB, "w.pdb", nullptr, 3e-3},
     {FMT_VASP, "POSCAR", nullptr, 2e-4},   {FMT_DLPOLY, "CONFIG", nullptr, 2e-3},
@@ -76,36 +72,6 @@ const SettingWriter kSettingWriters[] = {
     {FMT_CONQUEST, "@conquest", nullptr, 5e-3}, {FMT_QESPRESSO, "@espresso", nullptr, 5e-3},
     {FMT_CPMD, "@cpmd", nullptr, 2e-3},
 };
-
-struct SettingText {
-    std::string text;
-    std::string message;
-    bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
-};
-
-SettingText WriteSetting(ExportWorld& w, KorvixMolecule* doc, int code)
-{
-    SettingText out;
-    w.rec.ui.Clear();
-    if (code == kSettingGulpJob) {
-        // The GULP dialog's job for the document, as it opens.
-        GulpJob job;
-        kxGulpRefill(job, doc, doc->CurMol());
-        wxString text;
-        if (Make_InputFile(job, doc, doc->CurMol(), &text)) out.text = text.utf8_string();
-    } else {
-        kxExportCore ex(&w.core, doc);
-        ex.options = kxExportStartOptions(code, doc->CurMol());
-        ex.exportCode = code;
-        out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
-        SeedRandom(85);
-        const kxWritten written = ex.Export_Action(6931, wxString());  // Apply
-        if (written == kxWritten::Text) out.text = ex.outText.utf8_string();
-        if (written == kxWritten::Note) out.message = ex.outText.utf8_string();
-    }
-    if (!w.rec.ui.Messages().empty()) out.message = w.rec.ui.Messages()[0].utf8_string();
-    return out;
-}
 
 // The crystal on the cell whose vectors are the rows of `m` in its own (whole combinations): the
 // atoms of the new cell, each once. The hexagonal cell of rhombohedral axes (obverse) is
@@ -164,7 +130,7 @@ void CheckSetting(const SettingColumn& in, const SettingWriter& out, const Struc
         r->curStep = in.step;
         r->curGStep = r->steps->Item(size_t(in.step - 1));
     }
-    const SettingText made = WriteSetting(w, doc, out.code);
+    const Made made = Write(w, doc, out.code);
     const std::string written = out.layout ? std::string(in.name) + ".written." + out.layout : std::string();
     if (made.text.empty()) {
         EXPECT_FALSE(made.message.empty()) << "nothing written and nothing said";

@@ -85,11 +85,26 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     const cryst* cell = record ? record->cell.get() : nullptr;
     const bool independent = cell && record->dataKind == DATA_CRYSTAL && record->curGStep &&
                              record->curGStep->atomLagen && !record->curGStep->atomLagen->IsEmpty();
-    // In P1 the independent atoms are whatever the file listed, the copies of an atom on the
-    // faces and corners among them: the cell's atoms once are written instead. The operators of a
-    // group stand on a right-handed cell; on a left-handed one they would make the other hand.
-    return independent && std::abs(cell->GetSpaceGroup()) != 1 && !kxLeftHanded(*cell) &&
-           kxSettingStated(*cell, helper, origin);
+    // The operators of a group stand on a right-handed cell; on a left-handed one they would make
+    // the other hand.
+    if (!independent || kxLeftHanded(*cell)) return false;
+    if (std::abs(cell->GetSpaceGroup()) != 1) return kxSettingStated(*cell, helper, origin);
+    // In P1 the independent atoms are whatever the file listed: where the list repeats an atom
+    // (its copies on the faces and corners), the cell's atoms once are written instead.
+    const int step = record->curStep - 1;
+    std::vector<veca> places;
+    std::vector<int> types;
+    for (kvo_atom* atom : *record->curGStep->atomLagen)
+        if (CrystalWritersWritten(atom, step)) {
+            places.push_back(*kxPositionAt(atom, step));
+            types.push_back(atom->GetType());
+        }
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
+    const bool periodic[3] = {true, true, true};
+    const std::vector<char> once = kxCellSitesOnce(places, types, periodic, 1e-3, rows);
+    return std::all_of(once.begin(), once.end(), [](char kept) { return kept != 0; });
 }
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)

@@ -99,8 +99,10 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
 
 // Whether a writer that names a space group (at origin `origin`, see kxSettingStated) writes a
-// record as its group and independent atoms: a crystal of a group other than P1 on a right-handed
-// cell in a setting the format names. Otherwise it writes the cell's atoms once in P1.
+// record as its group and independent atoms: a crystal on a right-handed cell in a setting the
+// format names, or in P1 whose listed atoms are each a site of their own. Otherwise (a P1 list
+// that repeats atoms on the faces, a left-handed cell, another setting, a box) it writes the
+// cell's atoms once in P1.
 bool kxGroupNamed(const mol* record, molhelp* helper, int origin);
 
 // Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =

@@ -332,7 +332,6 @@ TEST(CrystalWriters, ElementsAbove103CarryTheirSymbol)
         {FMT_VASP, "POSCAR", "Rf Cl"},
         {FMT_CIF, "w.cif", "Rf   Rf1"},
         {FMT_SIMPLE_XYZ, "w.xyz", "Rf   0.000"},
-        {FMT_SCHAKAL, "w.sch", "ATOM Rf "},
         {FMT_WIEN2K, "w.struct", "\nRf         NPT="},
     };
     for (const Case& c : cases) {

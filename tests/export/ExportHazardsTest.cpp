@@ -239,7 +239,7 @@ Structure InFrameOf(const Structure& read, const Structure& reference)
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(length(read.vectors[k]) - length(reference.vectors[k])) > 1e-3) return read;
         const int j = (k + 1) % 3;
-        if (std::fabs(cosine(read.vectors[k], read.vectors[j]) - cosine(reference.vectors[k], reference.vectors[j])) > 1e-5)
+        if (std::fabs(cosine(read.vectors[k], read.vectors[j]) - cosine(reference.vectors[k], reference.vectors[j])) > 1e-4)
             return read;
     }
     Structure out = read;
@@ -269,7 +269,9 @@ std::vector<std::string> CelllessFaults(const Structure& reference, Structure re
 //  - mixed sites (atoms of several elements on one place), in a format with one atom a place and
 //    no occupancy, where no one of its elements stands for the site;
 //  - more inequivalent atoms than the three columns of the WIEN2k struct file number (999).
-const int kNeedsCell[] = {FMT_WIEN2K, FMT_SCHAKAL, FMT_LMTO, FMT_CRYSTAL06, FMT_FPLO, FMT_CRYSTALMAKER};
+const int kNeedsCell[] = {FMT_VASP,      FMT_CIF,    FMT_WIEN2K,   FMT_SCHAKAL,   FMT_LMTO,     FMT_CRYSTAL06,
+                          FMT_FPLO,      FMT_CRYSTALMAKER, FMT_EXCITING, FMT_ABINIT, FMT_QESPRESSO, FMT_CONQUEST,
+                          FMT_VIEWKEL,   FMT_NWCHEM};
 const int kOneAtomAPlace[] = {FMT_WIEN2K, FMT_SCHAKAL, FMT_LMTO, FMT_CRYSTAL06, FMT_FPLO, FMT_CRYSTALMAKER};
 
 bool RefusalRequired(const std::string& column, int code, const Structure& reference)

@@ -279,6 +279,10 @@ def read_written():
                 print("%s by %s: space group %d" % (os.path.basename(path), reader, group))
                 if group != 152:
                     faults.append("%s by %s: space group %d, not 152" % (os.path.basename(path), reader, group))
+            if is_cif and np.linalg.det(ref_vectors) < 0:
+                # Constants make a right-handed cell: on -a, -b, -c of a left-handed reference the
+                # atoms of the same crystal stand at -f.
+                frac = -frac
             # Each atom of the reference has one of its element at its place, modulo the cell;
             # where the reference holds mixed sites (several elements on one place) a text
             # without occupancies (a POSCAR) holds one atom a site, of one of its elements.

@@ -87,8 +87,8 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
                              record->curGStep->atomLagen && !record->curGStep->atomLagen->IsEmpty();
     // The operators of a group stand on a right-handed cell; on a left-handed one they would make
     // the other hand.
-    if (!independent || kxLeftHanded(*cell)) return false;
-    if (std::abs(cell->GetSpaceGroup()) != 1) return kxSettingStated(*cell, helper, origin);
+    if (!independent || kxLeftHanded(*cell) || !kxSettingStated(*cell, helper, origin)) return false;
+    if (std::abs(cell->GetSpaceGroup()) != 1) return true;
     // In P1 the independent atoms are whatever the file listed: where the list repeats an atom
     // (its copies on the faces and corners), the cell's atoms once are written instead.
     const int step = record->curStep - 1;

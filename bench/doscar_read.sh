@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Reads a spin-polarised, lm-resolved DOSCAR of about 200 MB (written here; 290 atoms, 3001 points)
 # with the DOSCAR reader, the file in the page cache, and puts its speed next to the disk's: cat
-# reading the file into /dev/null after the page cache was dropped (as root), and from the cache.
+# reading the file into /dev/null from the cache and, when asked, after the page cache was
+# dropped. Dropping it (as root, with KORVIX_DROP_PAGE_CACHE=1) empties the page cache of the
+# whole machine, which slows every other program on it for a while: it is never done unasked.
 # Medians of RUNS readings each. Not a test.
-#   bash bench/doscar_read.sh [BENCH_PROGRAM] [RUNS]
+#   [KORVIX_DROP_PAGE_CACHE=1] bash bench/doscar_read.sh [BENCH_PROGRAM] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench="$(realpath -m "${1:-build/bench/bench_PropertyDosBench}")"
@@ -46,9 +48,10 @@ median() {
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# The disk: the file read by cat after the page cache was dropped (needs root), then from the cache.
+# The disk: the file read by cat after the page cache was dropped (asked for, and as root), then
+# from the cache.
 cold=()
-if [ -w /proc/sys/vm/drop_caches ]; then
+if [ "${KORVIX_DROP_PAGE_CACHE:-0}" = 1 ] && [ -w /proc/sys/vm/drop_caches ]; then
   for _ in $(seq "$runs"); do
     sync
     echo 3 >/proc/sys/vm/drop_caches
@@ -59,7 +62,8 @@ if [ -w /proc/sys/vm/drop_caches ]; then
     "$(echo "$mb / $cold_median" | bc -l)" "$(printf '%.3f ' "${cold[@]}")"
 else
   cold_median=""
-  echo "file $(printf '%.1f' "$mb") MB; cold cache: not measured (dropping the page cache needs root)"
+  echo "file $(printf '%.1f' "$mb") MB; cold cache: not measured (KORVIX_DROP_PAGE_CACHE=1, as root, drops the" \
+    "whole machine's page cache first)"
 fi
 warm=()
 for _ in $(seq "$runs"); do warm+=("$(seconds cat "$doscar")"); done

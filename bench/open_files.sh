@@ -74,6 +74,17 @@ measure() {
 best() {  # the lowest wall time, processor time and peak of the runs
     awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 < c { c = $2 } NR == 1 || $3 < m { m = $3 } END { print w, c, m }'
 }
+spread() {  # how far the runs lie apart: highest less lowest of each figure (at least 0.01 s and 1 MB)
+    awk '{ for (i = 1; i <= 3; ++i) { if (NR == 1 || $i < lo[i]) lo[i] = $i; if (NR == 1 || $i > hi[i]) hi[i] = $i } }
+        END { w = hi[1] - lo[1]; c = hi[2] - lo[2]; m = hi[3] - lo[3]
+              printf "%.2f %.2f %d\n", (w < 0.01 ? 0.01 : w), (c < 0.01 ? 0.01 : c), (m < 1024 ? 1024 : m) }'
+}
+# A figure beyond start-up: the file's less the start-up's; where that is within the start-up's
+# own spread between runs (a loaded machine can even make it negative) it is told as "<spread".
+beyond() {  # beyond FILE_FIGURE STARTUP_FIGURE SPREAD [SCALE]
+    awk -v a="$1" -v b="$2" -v s="$3" -v k="${4:-1}" 'BEGIN { d = a - b
+        if (d < s) printf (k == 1 ? "<%.2f" : "<%d"), s / k; else printf (k == 1 ? "%.2f" : "%d"), d / k }'
+}
 
 has_ase=0
 "$python" -c "import ase.io" 2> /dev/null && has_ase=1
@@ -101,6 +112,7 @@ for f in small.xyz big.xyz traj.xyz CHGCAR; do
         fi
     done
     read -r kt[$f] kc[$f] km[$f] < <(best < "$work/k.txt")
+    [ "$f" = small.xyz ] && read -r ks_w ks_c ks_m < <(spread < "$work/k.txt")
     if ((has_ase)); then
         read -r at[$f] ac[$f] am[$f] < <(best < "$work/a.txt")
         [ "$f" = small.xyz ] && read -r at[import] ac[import] am[import] < <(best < "$work/i.txt")
@@ -111,18 +123,18 @@ done
 # threads) is the steadier figure.
 echo "Korvix start-up (3-atom XYZ): ${kt[small.xyz]} s wall, ${kc[small.xyz]} s processor, $((km[small.xyz] / 1024)) MB"
 ((has_ase)) && echo "ASE import: ${at[import]} s wall, ${ac[import]} s processor, $((am[import] / 1024)) MB"
-echo "Beyond start-up:"
+echo "Beyond start-up (a figure within the start-up's own spread between runs is told as <spread):"
 printf '%-10s %5s %9s %9s %9s %9s %9s %9s %7s\n' file MB korvix_s korvix_cpu korvix_MB ase_s ase_cpu ase_MB cpu_x
 for f in big.xyz traj.xyz CHGCAR; do
     size=$(( $(stat -c %s "$work/$f") / 1000000 ))
-    ks="$(awk -v a="${kt[$f]}" -v b="${kt[small.xyz]}" 'BEGIN { printf "%.2f", a - b }')"
-    kc2="$(awk -v a="${kc[$f]}" -v b="${kc[small.xyz]}" 'BEGIN { printf "%.2f", a - b }')"
-    kmem=$(( (km[$f] - km[small.xyz]) / 1024 ))
+    ks="$(beyond "${kt[$f]}" "${kt[small.xyz]}" "$ks_w")"
+    kc2="$(beyond "${kc[$f]}" "${kc[small.xyz]}" "$ks_c")"
+    kmem="$(beyond "${km[$f]}" "${km[small.xyz]}" "$ks_m" 1024)"
     if ((has_ase)); then
         as="$(awk -v a="${at[$f]}" -v b="${at[import]}" 'BEGIN { printf "%.2f", a - b }')"
         ac2="$(awk -v a="${ac[$f]}" -v b="${ac[import]}" 'BEGIN { printf "%.2f", a - b }')"
         amem=$(( (am[$f] - am[import]) / 1024 ))
-        ratio="$(awk -v a="$ac2" -v k="$kc2" 'BEGIN { if (k > 0) printf "%.1fx", a / k; else print "-" }')"
+        ratio="$(awk -v a="$ac2" -v k="$kc2" 'BEGIN { if (k !~ /^</ && k > 0) printf "%.1fx", a / k; else print "-" }')"
     else
         as=-; ac2=-; amem=-; ratio=-
     fi

@@ -4,8 +4,9 @@
 # headers only, so that a change of a project header still rebuilds just the files that include
 # it, and so that no file of a layer sees a header of a higher one it does not include; the core's
 # list holds wxBase headers only, so that no GUI header reaches a core file. The test programs sit
-# above every layer and nearly all their files include the document and the test support, so
-# those are precompiled there too.
+# above every layer; their list adds the test framework. It holds outside headers only, like the
+# others: a precompiled header records the paths of the project headers it holds, and the shared
+# compiler cache hands it to other checkouts, where those headers would then be read twice.
 option(KORVIX_PCH "Precompile the standard library, toolkit and test framework headers" ON)
 
 set(KORVIX_PCH_CORE
@@ -19,10 +20,7 @@ set(KORVIX_PCH_GUI ${KORVIX_PCH_CORE}
   <wx/slider.h> <wx/spinctrl.h> <wx/stattext.h> <wx/textctrl.h>)
 # No GL header here (nor wx/glcanvas.h, which includes one): a file that wants the GL extension
 # prototypes defines GL_GLEXT_PROTOTYPES before its first GL include.
-set(KORVIX_PCH_TESTS <gtest/gtest.h>
-  "${PROJECT_SOURCE_DIR}/src/document/kxCore.h"
-  "${PROJECT_SOURCE_DIR}/src/document/Korvix_molecule.h"
-  "${PROJECT_SOURCE_DIR}/tests/support/TestSupport.h")
+set(KORVIX_PCH_TESTS <gtest/gtest.h>)
 
 # korvix_precompile(<target> CORE|GUI [TESTS])
 function(korvix_precompile target kind)

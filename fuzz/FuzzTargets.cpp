@@ -3,6 +3,7 @@
 #include "FuzzWorld.h"
 
 #include "Vorbin.h"
+#include "base/kxTextBuffer.h"
 #include "build/ZMatPageCore.h"
 #include "document/Detection.h"
 #include "document/FileOpen.h"
@@ -172,7 +173,12 @@ void ReadAs(const kxDetectRow& row, const std::string& path, const wxArrayString
     if (memory) {
         doc->inFile = std::make_unique<block_file>(&lines);
     } else {
+        // As File > Open takes a structure file: a file whose first block is binary is refused, and
+        // the text before binary bytes or zeros further on is read (the text around a run of zeros
+        // too).
         doc->inFile = std::make_unique<block_file>();
+        doc->inFile->KeepTextBeforeBinary();
+        if (!kxBinaryContentReason(path, true).empty()) return;
         if (!doc->inFile->ropen(wxString::FromUTF8(path))) return;
     }
     kxImportArgs args{&w.core, doc.get(), rec, row.mode, &w.core.fileStructIndex};

@@ -30,11 +30,6 @@ kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int
     return {x, area.y, w, std::max(1, roomAbove)};
 }
 
-bool kxRectsOverlap(const kxRect& a, const kxRect& b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
                           const std::vector<kxRect>& taken)
 {

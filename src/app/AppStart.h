@@ -2,6 +2,8 @@
 // menus and files open go, and the window titles.
 #pragma once
 
+#include "base/kxRect.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -13,14 +15,6 @@
 // messages keep the person's locale.
 void kxUseCNumericLocale();
 
-// A rectangle of screen pixels: its left top corner and its size.
-struct kxRect {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    bool operator==(const kxRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-};
 
 // Where a window of outer size w x h goes that a menu or a file of a main window at `main` (whose
 // menu bar ends at screen row `menuBottom`) opens, inside the display work area `area`: beside the
@@ -35,8 +29,6 @@ kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int
 // covers none of them; kxPlaceWindow's place when there is no such room.
 kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
                           const std::vector<kxRect>& taken);
-// True when the two rectangles share pixels.
-bool kxRectsOverlap(const kxRect& a, const kxRect& b);
 // True when a window at `win` leaves the main window's menu bar free and lies inside the area.
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area);
 

@@ -111,6 +111,9 @@ void Unguard(int slot)
 // ---------------------------------------------------------------- blocks of zeros
 
 const size_t kZeroBlock = 4096;
+// Runs of zeros inside a text that are passed over, at most; and the text gathered around them.
+const size_t kMaxGaps = 64;
+const uint64_t kMaxTextAround = uint64_t(1) << 30;
 
 bool AllZero(const char* p, size_t n)
 {
@@ -153,24 +156,24 @@ uint64_t LineStartBefore(int fd, uint64_t at)
     return 0;
 }
 
-// Where the first block of zeros of a regular file of `size` bytes starts (a hole of a sparse
-// file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2 when the person
-// stopped the reading. A hole is found without reading; otherwise the file is read once, through
-// the descriptor, a piece at a time. With `binary`, the same pass looks for binary bytes behind
-// text: -3 when it found them (the byte and its offset in `byte` and `binaryAt`), so that a file
-// whose first block is text is refused at once wherever its binary bytes stand; with
+// Where the first block of zeros of a regular file of `size` bytes at or after `from` starts (a
+// hole of a sparse file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2
+// when the person stopped the reading. A hole is found without reading; otherwise the file is read
+// once, through the descriptor, a piece at a time. With `binary`, the same pass looks for binary
+// bytes behind text: -3 when it found them (the byte and its offset in `byte` and `binaryAt`), so
+// that a file whose first block is text is refused at once wherever its binary bytes stand; with
 // `binaryFirst`, binary bytes before a block of zeros (its first NUL among them) are found first.
-int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt,
+int64_t FirstZeroBlock(int fd, uint64_t from, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt,
                        bool binaryFirst)
 {
     std::vector<char> piece(size_t(std::min<uint64_t>(uint64_t(1) << 20, std::max<uint64_t>(size, kZeroBlock))));
-    const off_t hole = lseek(fd, 0, SEEK_HOLE);
+    const off_t hole = lseek(fd, off_t(from), SEEK_HOLE);
     if (hole >= 0 && uint64_t(hole) < size) {
         // The file system says so; the bytes there confirm it.
         const size_t n = ReadAt(fd, piece.data(), size_t(std::min<uint64_t>(kZeroBlock, size - uint64_t(hole))), hole);
         if (n > 0 && AllZero(piece.data(), n)) return int64_t(hole);
     }
-    for (uint64_t at = 0; at < size;) {
+    for (uint64_t at = from; at < size;) {
         if (!kxReadGoesOn(at, size)) return -2;
         const size_t n = ReadAt(fd, piece.data(), piece.size(), off_t(at));
         if (n == 0) break;
@@ -187,8 +190,52 @@ int64_t FirstZeroBlock(int fd, uint64_t size, kxBinaryScan* binary, unsigned* by
     return -1;
 }
 
-// Text of any kind holds no control byte but tab, line feed, form feed and carriage return; a
-// DOS end-of-file mark may close a file. Only the first block is looked at: a binary file shows
+// Pieces in which runs of zeros are walked: large enough that a run of hundreds of megabytes
+// takes a few thousand reads, not one per byte.
+const size_t kRunPiece = size_t(1) << 16;
+
+// Where the run of zeros that holds byte `at` begins: the offset after the last byte other than
+// zero before it, but not before `floor`. -2 when the person stopped the reading.
+int64_t ZeroRunStart(int fd, uint64_t at, uint64_t floor, uint64_t size)
+{
+    std::vector<char> piece(kRunPiece);
+    const uint64_t start = at;
+    while (at > floor) {
+        if (!kxReadGoesOn(start - at, size)) return -2;
+        const uint64_t begin = at - std::min<uint64_t>(kRunPiece, at - floor);
+        const size_t n = ReadAt(fd, piece.data(), size_t(at - begin), off_t(begin));
+        if (n != at - begin) return int64_t(at);
+        for (size_t i = n; i > 0; --i)
+            if (piece[i - 1] != 0) return int64_t(begin + i);
+        at = begin;
+    }
+    return int64_t(at);
+}
+
+// Where the run of zeros that starts at `at` ends: the offset of the first byte other than zero,
+// or `size` when the zeros reach the end. Holes are stepped over without reading. -2 when the
+// person stopped the reading.
+int64_t ZeroRunEnd(int fd, uint64_t at, uint64_t size)
+{
+    std::vector<char> piece(kRunPiece);
+    while (at < size) {
+        if (!kxReadGoesOn(at, size)) return -2;
+        const off_t data = lseek(fd, off_t(at), SEEK_DATA);
+        if (data < 0) return int64_t(size);  // a hole to the end
+        at = std::max<uint64_t>(at, uint64_t(data));
+        if (at >= size) break;
+        const size_t n = ReadAt(fd, piece.data(), size_t(std::min<uint64_t>(kRunPiece, size - at)), off_t(at));
+        if (n == 0) break;
+        for (size_t i = 0; i < n; ++i)
+            if (piece[i] != 0) return int64_t(at + i);
+        at += n;
+    }
+    return int64_t(std::min(at, size));
+}
+
+// Text of any kind holds no NUL and no two control bytes in one line (a control byte is one other
+// than tab, line feed, form feed and carriage return); a DOS end-of-file mark may close a file.
+// Only the first block is looked at: a binary file shows
 // itself there (binary bytes behind text are found when the file is opened for reading). A file that
 // begins with a byte-order mark of UTF-16 holds NUL bytes as text and is judged by its characters;
 // one of UTF-32 is not judged.
@@ -220,13 +267,11 @@ int64_t FirstControlByte(int fd, uint64_t size, unsigned* byte)
         }
         return -1;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = head[i];
-        if (!kxIsControlByte(c)) continue;
-        if (c == 0x1A && uint64_t(i) + 1 == size) continue;
-        *byte = c;
-        return int64_t(i);
-    }
+    // A NUL, or a second control byte in one line: one stray control byte (an escape pasted into a
+    // comment) is a character of its line, which its reader judges.
+    kxBinaryScan scan;
+    uint64_t at = 0;
+    if (scan.Feed(reinterpret_cast<const char*>(head), n, 0, size, byte, &at)) return int64_t(at);
     return -1;
 }
 
@@ -363,6 +408,9 @@ void kxTextBuffer::Release()
     guard_ = -1;
     cutShort_ = false;
     stopLine_ = 0;
+    stopOffset_ = 0;
+    gaps_.clear();
+    gapLine_ = 0;
     if (map_) munmap(map_, mapSize_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -406,31 +454,54 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         const size_t marked = ReadAt(fd, reinterpret_cast<char*>(mark), sizeof mark, 0);
         const bool wide = marked >= 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF) ||
                                           (marked == 4 && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF));
+        const uint64_t size = uint64_t(st.st_size);
         kxBinaryScan scan;
         unsigned byte = 0;
         uint64_t binaryAt = 0;
-        const int64_t zeros = FirstZeroBlock(fd, uint64_t(st.st_size), wide || binaryAllowed ? nullptr : &scan, &byte,
-                                             &binaryAt, keepTextBefore);
-        if (zeros == -2) {
-            ::close(fd);
-            error = "reading was stopped";
-            return false;
-        }
-        if (zeros >= 0 || zeros == -3) {
-            // Where the text stops: at the binary byte, or where the run of zeros that fills the
-            // block begins. The text before it is kept up to the end of its last whole line (what
-            // a killed job or a full disk leaves behind sound data); a file with no whole line of
-            // text before it is refused.
-            uint64_t at = zeros == -3 ? binaryAt : uint64_t(zeros);
+        // A run of zeros followed by text again (the zeros a crash left inside a file that was
+        // written on afterwards) is passed over when the text is kept: the text on both sides of it
+        // is read as one.
+        const bool gapsPassed = keepTextBefore && !binaryAllowed && !wide;
+        for (uint64_t from = 0;;) {
+            int64_t zeros = FirstZeroBlock(fd, from, size, wide || binaryAllowed ? nullptr : &scan, &byte, &binaryAt,
+                                           keepTextBefore);
+            const int64_t block = zeros;
+            uint64_t at = zeros == -3 ? binaryAt : uint64_t(std::max<int64_t>(zeros, 0));
             if (zeros >= 0) {
-                char c = 0;
-                while (at > 0 && ReadAt(fd, &c, 1, off_t(at - 1)) == 1 && c == 0) --at;
+                zeros = ZeroRunStart(fd, at, from, size);
+                at = uint64_t(std::max<int64_t>(zeros, 0));
                 byte = 0;
             }
+            if (zeros == -2) {
+                ::close(fd);
+                error = "reading was stopped";
+                return false;
+            }
+            if (zeros == -1) break;
             // Zeros when a run of them (to the end, or 64 bytes long) starts there.
             char run[64];
             const size_t got = ReadAt(fd, run, sizeof run, off_t(at));
             stopZeros_ = got > 0 && AllZero(run, got);
+            // (Only after a whole line: zeros on the first line refuse the file as other binary
+            // bytes there do.)
+            if (gapsPassed && stopZeros_ && at > 0 && LineStartBefore(fd, at) > 0) {
+                const int64_t end = ZeroRunEnd(fd, at, size);
+                if (end == -2) {
+                    ::close(fd);
+                    error = "reading was stopped";
+                    return false;
+                }
+                if (uint64_t(end) < size && uint64_t(end) - at >= kZeroBlock && gaps_.size() < kMaxGaps) {
+                    gaps_.push_back({at, uint64_t(end)});
+                    from = uint64_t(end);
+                    scan = kxBinaryScan();
+                    continue;
+                }
+            }
+            // Where the text stops: at the binary byte, or where the run of zeros begins. The text
+            // before it is kept up to the end of its last whole line (what a killed job or a full
+            // disk leaves behind sound data); a file with no whole line of text before it is
+            // refused.
             stopOffset_ = at;
             textEnd = binaryAllowed || !keepTextBefore ? 0 : LineStartBefore(fd, at);
             if (textEnd == 0) {
@@ -440,12 +511,34 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
                 } else {
                     char where[160];
                     std::snprintf(where, sizeof where,
-                                  "the file holds binary zeros from byte %" PRId64 " on: it is no text file", zeros);
+                                  "the file holds binary zeros from byte %" PRId64 " on: it is no text file", block);
                     error = where;
                 }
                 contentRefused_ = true;
                 return false;
             }
+            break;
+        }
+        // The text around runs of zeros is gathered into memory: past a gigabyte the text before
+        // the first run is read alone, as text before any other binary bytes is.
+        const uint64_t end = std::min<uint64_t>(textEnd, size);
+        uint64_t around = end;
+        for (const auto& g : gaps_)
+            if (g.second <= end) around -= g.second - g.first;
+        if (!gaps_.empty() && around > kMaxTextAround) {
+            stopOffset_ = gaps_.front().first;
+            stopZeros_ = true;
+            textEnd = LineStartBefore(fd, stopOffset_);
+            gaps_.clear();
+        }
+        if (!gaps_.empty()) {
+            const bool read = ReadAround(fd, std::min<uint64_t>(textEnd, size));
+            ::close(fd);
+            if (!read) {
+                error = "Could not read " + path;
+                return false;
+            }
+            return true;
         }
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -483,6 +576,47 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
     size_ = copy_.size();
     StopTextAt(textEnd);
     return true;
+}
+
+bool kxTextBuffer::ReadAround(int fd, uint64_t end)
+{
+    while (!gaps_.empty() && gaps_.back().first >= end) gaps_.pop_back();
+    try {
+        uint64_t from = 0;
+        std::vector<uint64_t> joinedAt;  // where each gap stands in the text gathered
+        auto take = [&](uint64_t to) {
+            const size_t before = copy_.size();
+            copy_.resize(before + size_t(to - from));
+            return ReadAt(fd, &copy_[before], size_t(to - from), off_t(from)) == to - from;
+        };
+        for (const auto& g : gaps_) {
+            if (!take(g.first)) return false;
+            joinedAt.push_back(copy_.size());
+            from = g.second;
+        }
+        if (end > from && !take(end)) return false;
+        data_ = copy_.data();
+        size_ = copy_.size();
+        if (!gaps_.empty()) {
+            gapLine_ = uint64_t(std::count(data_, data_ + joinedAt.front(), '\n')) + 1;
+            gapBytes_ = gaps_.front();
+        }
+        if (stopOffset_ > 0 && end <= stopOffset_) stopLine_ = uint64_t(std::count(data_, data_ + size_, '\n')) + 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+std::string kxTextBuffer::GapReason() const
+{
+    if (!gapLine_) return std::string();
+    char what[240];
+    std::snprintf(what, sizeof what, "line %" PRIu64 ": the file holds binary zeros from byte %" PRIu64 " to byte %" PRIu64,
+                  gapLine_, gapBytes_.first, gapBytes_.second - 1);
+    std::string why = what;
+    if (gaps_.size() > 1) why += " and " + std::to_string(gaps_.size() - 1) + " more run(s) of zeros further on";
+    return why;
 }
 
 void kxTextBuffer::StopTextAt(uint64_t end)

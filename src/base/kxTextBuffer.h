@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class kxTextBuffer {
 public:
@@ -38,6 +40,11 @@ public:
     // bytes (or a run of zeros) behind it, at the end of the last whole line before them, and this
     // says where: "line 9: the file holds binary zeros from byte 4711 on".
     std::string StopReason() const;
+    // After Open with `keepTextBefore`: a run of zeros (a block or more) with text after it again
+    // is passed over, and the text on both sides is read as one (gathered into memory). Empty when
+    // there was none; else where the first run stands: "line 1006: the file holds binary zeros
+    // from byte 54096 to byte 2596705".
+    std::string GapReason() const;
     void Assign(std::string text);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }
@@ -71,6 +78,11 @@ private:
     uint64_t stopOffset_ = 0;
     uint64_t stopLine_ = 0;
     void StopTextAt(uint64_t end);
+    // Gathers the text of the file up to `end` without the runs of zeros in gaps_.
+    bool ReadAround(int fd, uint64_t end);
+    std::vector<std::pair<uint64_t, uint64_t>> gaps_;  // runs of zeros passed over: [first, end)
+    uint64_t gapLine_ = 0;                             // the line the first run stands in (0: none)
+    std::pair<uint64_t, uint64_t> gapBytes_;
     std::string copy_;
 };
 

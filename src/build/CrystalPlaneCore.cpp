@@ -1,4 +1,5 @@
 #include "build/CrystalPlaneCore.h"
+#include "document/DocumentChanges.h"
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
@@ -222,6 +223,7 @@ void CrystalPlaneCore::Calc_Plane()
     }
     planes.Add(wxString::Format("%d %d %d", h, k, l));
     selection = n;
+    kxMarkDocumentEdited(doc);
     Redraw();
 }
 
@@ -236,8 +238,10 @@ void CrystalPlaneCore::Remove()
             for (size_t i = list.GetCount(); i-- > 0;) {
                 kvo_triangles* t = list.Item(i);
                 if (t->Get_Type() != TRIANGLE_CRYSTAL_PLANE) continue;
-                if (t->Get_Part() == m)
+                if (t->Get_Part() == m) {
                     list.Erase(i);
+                    kxMarkDocumentEdited(doc);
+                }
                 else if (t->Get_Part() > m)
                     t->Set_Part(t->Get_Part() - 1);
             }
@@ -266,6 +270,7 @@ void CrystalPlaneCore::Color()
         for (kvo_triangles* other : *record->spezialTriangles)
             if (other->Get_Type() == TRIANGLE_CRYSTAL_PLANE && other->Get_Part() == m)
                 other->Set_Color(colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+        kxMarkDocumentEdited(doc);
     }
     Redraw();
 }
@@ -287,6 +292,7 @@ void CrystalPlaneCore::Surface()
                 const long double d = (n[0] * p->x + n[1] * p->y + n[2] * p->z + 1) / len;
                 if (negative ? d < -0.001L : d > 0.001L) a->SetGlobalShow(false);
             }
+        kxMarkDocumentEdited(doc);
     }
     Redraw();
 }
@@ -320,6 +326,7 @@ void CrystalPlaneCore::Supercell()
             if (hkl[axis] != 0) extend(axis);
     }
     frame->Add_Box(record, cell, 0.001);
+    kxMarkDocumentEdited(doc);
 }
 
 void CrystalPlaneCore::SetOpacity(int value)
@@ -327,7 +334,10 @@ void CrystalPlaneCore::SetOpacity(int value)
     const int m = selection;
     if (m >= 1 && record && record->spezialTriangles)
         for (kvo_triangles* t : *record->spezialTriangles)
-            if (t->Get_Type() == TRIANGLE_CRYSTAL_PLANE && t->Get_Part() == m) t->Set_Opac(value / 100.0);
+            if (t->Get_Type() == TRIANGLE_CRYSTAL_PLANE && t->Get_Part() == m) {
+                t->Set_Opac(value / 100.0);
+                kxMarkDocumentEdited(doc);
+            }
     Redraw();
 }
 

@@ -1,4 +1,5 @@
 #include "build/NewAMolCore.h"
+#include "document/DocumentChanges.h"
 
 #include "base/kxConstants.h"
 #include "base/kxUi.h"
@@ -455,6 +456,7 @@ void NewAMolCore::Build_ZMat(int k)
         veca* p = a->GetPosRef(0);
         p->SetPos(pos.x, pos.y, pos.z);
     }
+    kxMarkDocumentEdited(document);
     if (core) core->Do_Input_Defaults(document, 0, 1, 0);
     if (k >= 1) kxOps(core).calculateMoleculeExtents(document);
     acceptEnabled = false;

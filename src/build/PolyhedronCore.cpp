@@ -1,5 +1,6 @@
 #include "build/PolyhedronCore.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "model/AddHelp.h"
@@ -149,6 +150,7 @@ void PolyhedronCore::RemoveFaces(bool triangles, bool planes, int cAtom)
             if (f && removed(f)) {
                 forget(f);
                 list.Erase(i);
+                kxMarkDocumentEdited(&doc);
             } else {
                 ++i;
             }
@@ -172,6 +174,7 @@ kvo_triangles* PolyhedronCore::NewTriangle(const veca& a, const veca& b, const v
     f->Set_Atoms(atoms[0], atoms[1], atoms[2]);
     t.helper->Make_Plane(a, b, c, centre, f);
     t.doc->triangles->Append(f);
+    kxMarkDocumentEdited(t.doc);
     return f;
 }
 
@@ -202,6 +205,7 @@ void PolyhedronCore::AddPlane(const veca& a, const veca& b, const veca& c, const
     f->Set_CNorm(1, (a.y + b.y + c.y + d.y) / 4 - centre.y);
     f->Set_CNorm(2, (a.z + b.z + c.z + d.z) / 4 - centre.z);
     t.doc->cubePlanes->Append(f);
+    kxMarkDocumentEdited(t.doc);
 }
 
 // ------------------------------------------------------------------ tetrahedra

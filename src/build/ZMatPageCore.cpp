@@ -1,4 +1,5 @@
 #include "build/ZMatPageCore.h"
+#include "document/DocumentChanges.h"
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
@@ -648,6 +649,7 @@ int ZMatPageCore::DApply_Atom(int id)
                 h->Calc_Bonds(a, structure, 0, document->prefsIndex, 1.01, nullptr, true, false, -10, false);
     }
 
+    kxMarkDocumentEdited(document);
     kxFrameOps& ops = kxOps(core);
     if (core) {
         KorvixMolecule* active = core->Get_Actmol();
@@ -713,6 +715,7 @@ void ZMatPageCore::Delete()
     kxFrameOps& ops = kxOps(core);
     ops.Clear_Selection();
     page->deleteEnabled = false;
+    kxMarkDocumentEdited(document);
     int n = 1;
     if (structure->atoms)
         for (kvo_atom* a : *structure->atoms) a->SetNum(n++);

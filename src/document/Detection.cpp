@@ -432,6 +432,23 @@ bool kxDetectFile(kxDetectHost& host, const wxString& upperName)
     return ContentScan(host, upperName);
 }
 
+bool kxContentNamesStructure(kxDetectHost& host, const wxString& upperName)
+{
+    host.Rewind();
+    int counter = 0;
+    wxString line;
+    while (!host.AtEnd() && counter <= 1000) {
+        host.NextLine(line, 200);
+        if (line.empty()) continue;
+        ++counter;
+        if (line[0] == '#') continue;
+        const kxContentRule* hit = counter == 1 ? kxMatchGroupA(line, upperName) : nullptr;
+        if (!hit || hit->special != S::None) hit = kxMatchGroupB(line, counter);
+        if (hit && hit->special == S::None && hit->row.importer) return true;
+    }
+    return false;
+}
+
 bool kxDetectLines(kxDetectHost& host)
 {
     host.Rewind();

@@ -121,6 +121,12 @@ public:
 
 // Runs the name stage and the content scan of a file; returns whether an import was accepted.
 bool kxDetectFile(kxDetectHost& host, const wxString& upperName);
+// True when the content scan would try a structure reader on the host's lines (from the start):
+// a signature of group A on the first counted line, or of group B on one of the first 1001.
+// Nothing is read by a reader. A line that begins with "#" is the comment of a data file, not a
+// program's banner ("# ABINIT package : DOS file"), and names no reader here. A file whose name
+// marks it a property file ("OUTCAR_DOS") but whose content is recognised is that structure.
+bool kxContentNamesStructure(kxDetectHost& host, const wxString& upperName);
 // The scan over lines in memory (no name stage; the first hit is final). Returns validity.
 bool kxDetectLines(kxDetectHost& host);
 // The program line of an XML file, from the host's current position: 9 (VASP) when a lower-cased

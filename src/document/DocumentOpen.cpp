@@ -116,20 +116,26 @@ public:
         bool valid = !refused_ && importer && importer->IsValid();
         if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
             // Binary bytes behind the text (a killed job's zeros, bytes written over the file): the
-            // reader saw the text before them. The frames of a trajectory read before them (more
-            // than one, or one before a frame the reader found damaged) are kept, and where they
-            // stand is told as a damaged frame is, unless the reader stopped at damage of its own
-            // before it reached them. A single structure read from such a text may be cut short:
-            // nothing opens.
+            // reader saw the text before them. A frame the reader found cut was cut by the bytes:
+            // the frames before it are kept and where the bytes stand is told as a damaged frame
+            // is, unless the reader stopped at damage of its own before it reached them. Zeros
+            // after whole frames, or after a whole single structure, are what a killed job leaves:
+            // what came before them is kept, and they are told as standing after it. Other bytes
+            // after a single structure may have been written over its end: nothing opens.
             const wxString why = wxString::FromUTF8(doc_.inFile->BinaryContent().c_str());
+            const bool zeros = why.Contains("binary zeros");
             const size_t frames = valid && rec->steps ? rec->steps->GetCount() : 0;
-            if (frames > 1 || (frames == 1 && held.CountIf(kxIsDamagedFrameNote) > 0)) {
-                // A frame the reader found cut was cut by the bytes.
-                const bool toldEarlier = held.CountIf(kxIsDamagedFrameNote) > held.CountIf(kxIsCutFrameNote);
-                if (!toldEarlier) {
-                    held.DropIf(kxIsDamagedFrameNote);
-                    held.Message(kxDamagedFrameNote(frames, why));
-                }
+            const size_t damaged = held.CountIf(kxIsDamagedFrameNote);
+            const size_t cut = held.CountIf(kxIsCutFrameNote);
+            if (damaged > cut && frames >= 1) {
+                // The reader's own damage came first: it is what is told.
+            } else if (cut > 0 && frames >= 1) {
+                held.DropIf(kxIsDamagedFrameNote);
+                held.Message(kxDamagedFrameNote(frames, why));
+            } else if (frames >= 1 && zeros) {
+                held.Message(kxZerosAfterNote(frames, why));
+            } else if (frames > 1) {
+                held.Message(kxDamagedFrameNote(frames, why));
             } else {
                 held.Drop();
                 held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " + why);
@@ -145,11 +151,18 @@ public:
             refused_ = true;
             valid = false;
         }
-        if (valid && doc_.inFile && !doc_.inFile->InMemory()) {
-            // A frame that the end of the file cuts is told with the file's last line.
+        if (valid && doc_.inFile && !doc_.inFile->InMemory() && held.CountIf(kxEndsInsideNote) > 0) {
+            // A frame that the end of the file cuts is told with the file's last line. (The lines
+            // are counted only then: counting walks the whole file.)
             held.Replace(wxString("(") + kxFileEndsInsideIt + ")",
                          wxString::Format("(line %llu: %s)", (unsigned long long)doc_.inFile->GetLineCount(),
                                           kxFileEndsInsideIt));
+        }
+        if (valid && doc_.inFile && !doc_.inFile->ZerosPassed().empty()) {
+            // Text again after a run of zeros: both sides were read, and the run is told.
+            wxString where = wxString::FromUTF8(doc_.inFile->ZerosPassed().c_str());
+            where = where.Left(1).Upper() + where.Mid(1);
+            held.Message(where + "; they are passed over, and the text on both sides of them is read.");
         }
         if (valid) {
             switch (row.data) {
@@ -413,6 +426,15 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
                 rec->propType = attachCode;
                 if (rec->fileType == 0) rec->fileType = attachCode;
                 rec->dataKind |= DATA_PROPERTY;
+            } else {
+                // The property file refused (binary bytes behind its text): told as the property
+                // window tells it, whether a structure came with it or not, and nothing opens.
+                EndBusy();
+                const wxString why = inFile->OpenError();
+                if (!kxReadWasStopped())
+                    kxGetUi().Message("Can not open file for reading!\n" + requested + (why.empty() ? wxString() : ": " + why));
+                *valid = false;
+                return;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "document/FileOpen.h"
 
+#include "document/Detection.h"
 #include "document/DocumentMenuIds.h"
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
@@ -13,7 +14,10 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,6 +107,58 @@ bool RefusedKind(const wxString& path)
     return true;
 }
 
+// The first lines of a file, for a look at its content before a reader is chosen.
+class HeadLines : public kxDetectHost {
+public:
+    explicit HeadLines(const wxString& path)
+    {
+        // The lines a content scan looks at lie well within the first megabyte of any output.
+        std::ifstream in(path.fn_str(), std::ios::binary);
+        std::string head(size_t(1) << 20, '\0');
+        in.read(&head[0], std::streamsize(head.size()));
+        head.resize(size_t(in.gcount()));
+        size_t start = 0;
+        while (start < head.size()) {
+            size_t end = head.find('\n', start);
+            if (end == std::string::npos) end = head.size();
+            std::string line = head.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines_.push_back(std::move(line));
+            start = end + 1;
+        }
+    }
+    bool NextLine(wxString& line, unsigned size) override
+    {
+        line.clear();
+        if (pos_ >= lines_.size()) return false;
+        const std::string& l = lines_[pos_++];
+        if (l.size() < size) line = wxString::FromUTF8(l.c_str());
+        if (line.empty() && !l.empty() && l.size() < size) line = wxString(l.c_str(), wxConvISO8859_1);
+        return true;
+    }
+    void Rewind() override { pos_ = 0; }
+    bool AtEnd() override { return pos_ >= lines_.size(); }
+    long Position() override { return long(pos_); }
+    void SeekTo(long lines) override { pos_ = size_t(lines); }
+    bool Attempt(const kxDetectRow&) override { return false; }
+    void Mark(const kxDetectRow&) override {}
+    int StoredCode() override { return 0; }
+
+private:
+    std::vector<std::string> lines_;
+    size_t pos_ = 0;
+};
+
+// A file named as a property file ("OUTCAR_DOS", "water_BAND.log") opens as a property only when
+// its content names no structure reader: an output recognised by its content is that structure,
+// whatever words its name holds.
+bool OpensAsProperty(const wxString& path)
+{
+    if (!kxIsPropertyPath(path)) return false;
+    HeadLines head(path);
+    return !kxContentNamesStructure(head, kxUpperFileName(path));
+}
+
 }  // namespace
 
 void kxFileOpen(kxCore* core, kxOpenKind kind)
@@ -142,7 +198,7 @@ bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
         if (KorvixMolecule* active = core->canvas ? core->canvas->actMol : nullptr)
             if (pass > 0) ops.CheckMenu(MenuIdOf(active), false);
         last = core->fileStructIndex;
-        if (kxIsPropertyPath(path)) {
+        if (OpensAsProperty(path)) {
             opened = kxCharPropsOpen(core, path, true, READMODE_STANDARD) || opened;
             continue;
         }

@@ -178,6 +178,9 @@ public:
     void do_un();
     // Puts back the structure a new cell from picked atoms replaced (UNDO_NEW_CELL).
     void RestoreNewCell(kxNewCellUndo& was);
+    // Appends an undo record made for an edit (owned from now on); the edit gives the document a
+    // new version (DocumentChanges.h).
+    void Append_Undo(_undu* record);
     // Drops every record that refers to atoms; tools that delete or rebuild atoms call it.
     void Drop_AtomUndo();
     // True when `atom` is an atom of one of this document's records (compared by address only).
@@ -190,8 +193,11 @@ public:
     std::unique_ptr<trianglesL> triangles{new trianglesL};    // user triangles, owned
     std::unique_ptr<cubeplanesL> cubePlanes{new cubeplanesL}; // user planes, owned
     unduL undoList;                                           // undo records, owned
-    // What the document held when it was listed or last saved (DocumentChanges.h).
-    uint64_t savedFingerprint = 0;
+    // The version of what File > Save writes, the last version given out and the version when
+    // the document was listed or last saved (DocumentChanges.h).
+    uint64_t version = 0;
+    uint64_t lastVersion = 0;
+    uint64_t savedVersion = 0;
     std::unique_ptr<kxPropertyHost> propWindow;  // the property window this document made
     // The property windows that analyses of the document made (the powder pattern's); they stay
     // after the dialog that made them and go with the document.

@@ -332,6 +332,16 @@ wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
                             framesRead + 1, why, framesRead);
 }
 
+wxString kxZerosAfterNote(size_t framesRead, const wxString& why)
+{
+    wxString where = why;
+    where = where.Left(1).Upper() + where.Mid(1);
+    if (framesRead == 1) return where + ", after the structure; the structure before them is shown.";
+    return wxString::Format("%s, after the last frame; the %zu frames before them are shown.", where, framesRead);
+}
+
+bool kxEndsInsideNote(const wxString& text) { return text.Contains(wxString("(") + kxFileEndsInsideIt + ")"); }
+
 bool kxIsDamagedFrameNote(const wxString& text)
 {
     return text.StartsWith("Frame ") && text.Contains(" of the trajectory cannot be read (");

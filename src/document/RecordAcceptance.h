@@ -67,6 +67,12 @@ bool kxIsDamagedFrameNote(const wxString& text);
 bool kxIsCutFrameNote(const wxString& text);
 // The words a reader gives for a frame the end of the file cuts.
 extern const char* const kxFileEndsInsideIt;
+// True for a text that holds those words in parentheses, still without the line they stand on.
+bool kxEndsInsideNote(const wxString& text);
+// What opening says of zeros a killed job left after whole frames (or after a single whole
+// structure, framesRead 1): `why` says where they begin ("line 9: the file holds binary zeros
+// from byte 4711 on"); what came before them is shown.
+wxString kxZerosAfterNote(size_t framesRead, const wxString& why);
 
 class kxHeldMessages : public kxUi {
 public:

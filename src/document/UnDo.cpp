@@ -1,6 +1,7 @@
 // The undo list of a document (see UnDo.h).
 #include "document/UnDo.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCellEditor.h"
 #include "document/kxCore.h"
@@ -12,8 +13,6 @@
 #include <set>
 
 namespace {
-
-void FinishRegistration(KorvixMolecule& doc) { kxOps(doc.frame).Adjust_Menus(); }
 
 // Sets a face's corners from its atoms at one step, with vertex and face normals pointing away
 // from a point `dz` above (or below) the corners' centroid.
@@ -107,8 +106,7 @@ void KorvixMolecule::Reg_Undo(int kind, cryst* cell)
         u->cell.reset(new cryst);
         u->cell->CopyCryst(cell);
     }
-    undoList.Append(u.release());
-    FinishRegistration(*this);
+    Append_Undo(u.release());
 }
 
 void KorvixMolecule::Reg_Undo_Cell(mol* record, bool keepPositions)
@@ -124,8 +122,7 @@ void KorvixMolecule::Reg_Undo_Cell(mol* record, bool keepPositions)
         for (kvo_atom* a : *record->curGStep->atomLagen)
             u->lagenPositions.push_back(a && a->HasPos(u->lagenStep) ? *a->GetPosRef(u->lagenStep) : veca());
     }
-    undoList.Append(u.release());
-    FinishRegistration(*this);
+    Append_Undo(u.release());
 }
 
 void KorvixMolecule::Register_CellEditor(kxCellEditor* editor)
@@ -188,8 +185,7 @@ void KorvixMolecule::Reg_Undo(int kind, kvo_atom* a1, kvo_atom* a2, kvo_atom* a3
     default:
         break;
     }
-    undoList.Append(u.release());
-    FinishRegistration(*this);
+    Append_Undo(u.release());
 }
 
 void KorvixMolecule::Reg_Undo_Bond(const kvo_bond* asItWas, int value)
@@ -234,8 +230,20 @@ void KorvixMolecule::Reg_Undo_Face(const kvo_cubeplanes* asItWas, int value)
     u->faceStyle = true;
 }
 
+void KorvixMolecule::Append_Undo(_undu* record)
+{
+    if (!record) return;
+    record->versionBefore = version;
+    kxMarkDocumentEdited(this);
+    record->versionAfter = version;
+    undoList.Append(record);
+    kxOps(frame).Adjust_Menus();
+}
+
 void KorvixMolecule::Drop_AtomUndo()
 {
+    // Tools drop these records as they delete or rebuild atoms: an edit of what Save writes.
+    kxMarkDocumentEdited(this);
     for (size_t i = undoList.GetCount(); i-- > 0;) {
         _undu* u = undoList.Item(i);
         if (u->kind != UNDO_CELL) undoList.Erase(i);
@@ -256,6 +264,9 @@ void KorvixMolecule::do_un()
     std::unique_ptr<_undu> u(undoList.GetLast());
     undoList.Detach(undoList.GetCount() - 1);
     std::set<const _undu*> before(undoList.begin(), undoList.end());
+    // Taking back the last edit made returns the document to the version before it; after other
+    // edits since, the result is a state of its own.
+    const bool lastEdit = version == u->versionAfter;
 
     switch (u->kind) {
     case UNDO_BOND: {
@@ -402,6 +413,10 @@ void KorvixMolecule::do_un()
     // What the undo itself registered (a box rebuild registers a cell) is not kept.
     for (size_t n = undoList.GetCount(); n-- > 0;)
         if (!before.count(undoList.Item(n))) undoList.Erase(n);
+    if (lastEdit)
+        version = u->versionBefore;
+    else
+        kxMarkDocumentEdited(this);
     u.reset();
     ops.DrawFrame();
     ops.Adjust_Menus();

@@ -17,6 +17,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct _undu {
     int oldStyle = -1;                        // UNDO_ATOM_SHOW: the atom's drawing style before a
                                               // style action; -1 for a hide action
     std::unique_ptr<kxNewCellUndo> newCell;   // UNDO_NEW_CELL
+    // The document's version before and after the edit (DocumentChanges.h): taking the record
+    // back while the document is still at `versionAfter` returns it to `versionBefore`.
+    uint64_t versionBefore = 0;
+    uint64_t versionAfter = 0;
 };
 
 using unduL = kxOwnList<_undu>;

@@ -1,7 +1,7 @@
 #include "document/VaspIncar.h"
 
 #include "base/kxUi.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <wx/filename.h>
 

@@ -7,6 +7,8 @@
 #include "preferences/AtomPrefs.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 kxCore* g_core = nullptr;
@@ -125,12 +127,18 @@ std::unique_ptr<KorvixMolecule> kxCore::Remove_Document(KorvixMolecule* doc)
     bool listed = false;
     for (int i = 0; i < docList->CountItems() && !listed; ++i) listed = docList->ItemAt(i) == doc;
     if (!listed) return nullptr;
+    // What each view shows, by its position in the list as it is before the document goes.
+    std::vector<std::pair<kxViewDoc*, KorvixMolecule*>> shown;
+    for (kxViewDoc* view : {mainCanvas, secondCanvas, canvas})
+        if (view) shown.emplace_back(view, view->actMolIndex >= 0 ? docList->ItemAt(view->actMolIndex) : nullptr);
     NotifyDocClosing(doc);
     std::unique_ptr<KorvixMolecule> owned = docList->RemoveItem(doc);
-    for (kxViewDoc* view : {mainCanvas, secondCanvas, canvas}) {
-        if (!view || view->actMol != doc) continue;
-        view->actMol = nullptr;
-        view->actMolIndex = -1;
+    // A view that showed the closed document shows nothing; another keeps its document at the
+    // document's new position, so that the menus and the drawing of that view act on what it shows.
+    for (auto& [view, document] : shown) {
+        const bool keeps = document && document != doc && view->actMol != doc;
+        view->actMol = keeps ? document : nullptr;
+        view->actMolIndex = keeps ? docList->ItemNr(document) : -1;
     }
     return owned;
 }

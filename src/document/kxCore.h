@@ -91,7 +91,8 @@ public:
     void NotifyDocClosing(KorvixMolecule* doc);
     // Closes a listed document: tells the subscribers, takes it off the list, makes the views
     // that show it show nothing, and hands it to the caller (null, and nothing told, when it is not
-    // listed). Positions of the documents after it move down by one.
+    // listed). Positions of the documents after it move down by one; a view showing another
+    // document keeps it at its new position.
     std::unique_ptr<KorvixMolecule> Remove_Document(KorvixMolecule* doc);
 
     bool showSelection = true;            // selected atoms are marked in the view

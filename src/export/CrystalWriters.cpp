@@ -8,6 +8,7 @@
 #include "document/kxCore.h"
 #include "export/ExportAtoms.h"
 #include "export/ExportText.h"
+#include "model/AddHelp.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"

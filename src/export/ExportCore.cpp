@@ -10,7 +10,7 @@
 #include "model/MolHelp.h"
 #include "model/SpatialGrid.h"
 #include "preferences/AtomPrefs.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "preferences/PrefsData.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "export/MovieOut.h"
 
 #include "base/kxRunProgram.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <algorithm>
 #include <cstdio>

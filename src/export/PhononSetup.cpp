@@ -13,7 +13,7 @@
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
 #include "model/mol.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "symmetry/Symetry.h"
 
 #include <wx/filename.h>

@@ -16,7 +16,7 @@
 #include "model/kvocubeplane.h"
 #include "model/kvotriang.h"
 #include "model/mol.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "preferences/PrefsData.h"
 
 #include <wx/filename.h>

@@ -13,7 +13,7 @@
 #include "model/MolHelp.h"
 #include "model/SpatialGrid.h"
 #include "model/mol.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "preferences/PrefsData.h"
 
 #include <wx/filefn.h>

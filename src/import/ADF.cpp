@@ -67,9 +67,11 @@ adf::adf(mol* record, KorvixMolecule* document, int mode)
     if (mode == -1 || !record || !record->atoms || !record->steps || !lineBuf.File()) return;
     helper.Clear_AtomL(record->atoms.get(), false);
 
-    // Pass 1: the geometry blocks, from the line after the one the detection recognised.
+    // Pass 1: the geometry blocks, from the line after the one the detection recognised. A block
+    // that cannot be read ends it, told with its line; the blocks before it are kept.
     int blocks = 0;
-    while (lineBuf.Next()) {
+    wxString damage;
+    while (!refused && lineBuf.Next()) {
         Block kind = Block::None;
         if (lineBuf.Has("Coordinates on Geometry Cycle") || lineBuf.Has("Coordinates in Geometry Cycle"))
             kind = Block::Cycle;
@@ -77,8 +79,10 @@ adf::adf(mol* record, KorvixMolecule* document, int mode)
         // "Planar", "3D"), so all of them are read.
         if (lineBuf.Has(" G E O M E T R Y  ***") && lineBuf.Has("Molecule  ***")) kind = Block::Linear;
         if (lineBuf.Has("Coordinates (Cartesian)")) kind = Block::Cartesian;
-        if (kind != Block::None) ReadGeometry(kind, &blocks);
+        if (kind != Block::None && !ReadGeometry(kind, &blocks, &damage)) break;
     }
+    if (refused || kxTellStepDamage(*this, size_t(blocks), damage)) return;
+    if (blocks == 0) return;  // no whole block: no atoms, nothing to show
 
     // Pass 2: charges and normal modes, over the whole file.
     if (!record->steps->IsEmpty()) {
@@ -107,61 +111,103 @@ int adf::Element(std::string_view label) const
     return prefs->ident_atom(ADFText(label), unsigned(doc ? doc->prefsIndex : 0));
 }
 
-void adf::ReadGeometry(Block kind, int* blocks)
+bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
 {
     mol* m = record;
-    auto* step = new _gstep;
-    helper.Init_GStep(step, nullptr);
-    m->steps->Append(step);
-    const int k = ++*blocks;
-    size_t labelToken = 2, firstCoord = 3, need = 5;
+    const bool first = *blocks == 0;
+    size_t labelToken = 2, firstCoord = 3;
     switch (kind) {
     case Block::Cycle:
         lineBuf.Next();
-        labelToken = 1, firstCoord = 2, need = 4;
+        labelToken = 1, firstCoord = 2;
         break;
     case Block::Cartesian:
         lineBuf.Skip(5);
-        labelToken = 2, firstCoord = 6, need = 8;
+        labelToken = 2, firstCoord = 6;
         break;
     default:
         while (!lineBuf.Has("Angstrom") && lineBuf.Next()) {}
         lineBuf.Next();
         break;
     }
-    const bool first = k == 1;
-    size_t j = 0;
+    // The rows of the block are read whole first: a block with a row that cannot be read, another
+    // count of atoms, or cut by the end of the file is no step, moves no atom and ends the reading.
+    struct Row {
+        int type;
+        double p[3];
+    };
+    std::vector<Row> rows;
     kxTokens t;
-    // A line the block cannot use (cut short, or the end of the file) ends it as well.
-    while (lineBuf.Next()) {
-        if (lineBuf.Has(">>>>") || lineBuf.Has("Z-matrix")) {
-            if (kind != Block::Cartesian) break;
+    bool closed = false;
+    while (lineBuf.NextOfFile()) {
+        if ((lineBuf.Has(">>>>") || lineBuf.Has("Z-matrix")) && kind != Block::Cartesian) {
+            closed = true;
+            break;
         }
-        if (kind == Block::Cartesian && lineBuf.Has("----------------")) break;
-        if (kind == Block::Linear && lineBuf.Length() <= 2) break;
+        if ((kind == Block::Cartesian && lineBuf.Has("----------------")) ||
+            (kind == Block::Linear && lineBuf.Length() <= 2)) {
+            closed = true;
+            break;
+        }
         t.Split(lineBuf.View());
-        if (t.Count() < need) break;
+        // A line of blanks ends a block as its closing line does.
+        if (t.Count() == 0) {
+            closed = true;
+            break;
+        }
         const std::string_view word = t.Word(labelToken);
         const int type = Element(kind == Block::Cartesian ? kxAdfLabelB(word) : kxAdfLabelA(word));
-        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) break;
-        const double x = t.Real(firstCoord), y = t.Real(firstCoord + 1), z = t.Real(firstCoord + 2);
+        if (!first && (type < 0 || type > 109)) {
+            // A later block's row whose label is no element is a damaged row, as a number is.
+            *damage = kxNoElementMessage(lineBuf.LineNumber(), word);
+            *damage = "l" + damage->Mid(1);
+            if (damage->EndsWith(".")) damage->RemoveLast();
+            return false;
+        }
+        if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) return false;
+        Row r{type, {0, 0, 0}};
+        if (!kxRowReals(t, firstCoord, 3, lineBuf.LineNumber(), r.p, damage)) {
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
+            if (first && !damage->StartsWith("line ")) damage->clear();
+            return false;
+        }
+        rows.push_back(r);
+    }
+    if (!closed) {
+        if (!first) *damage = kxFileEndsInsideIt;
+        return false;
+    }
+    if (rows.empty()) {
+        *damage = wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber());
+        return false;
+    }
+    if (!first && rows.size() != m->atoms->GetCount()) {
+        *damage = wxString::Format("line %zu: %zu atoms, not the %zu of the first block", lineBuf.LineNumber(),
+                                   rows.size(), m->atoms->GetCount());
+        return false;
+    }
+    auto* step = new _gstep;
+    helper.Init_GStep(step, nullptr);
+    m->steps->Append(step);
+    const int k = ++*blocks;
+    size_t j = 0;
+    for (const Row& r : rows) {
         kvo_atom* atom = nullptr;
         if (first) {
             atom = new kvo_atom();
             atom->SetNum(int(doc ? doc->nextAtomNum : long(j) + 1));
-        } else if (j < m->atoms->GetCount()) {
-            atom = m->atoms->Item(j);
         } else {
-            // A later block longer than the first: its extra lines have no atom to move.
-            continue;
+            atom = m->atoms->Item(j);
         }
         if (doc) ++doc->nextAtomNum;
-        atom->SetType(type);
-        atom->SetPos(x, y, z, k - 1);
+        atom->SetType(r.type);
+        atom->SetPos(r.p[0], r.p[1], r.p[2], k - 1);
         if (first) m->atoms->Append(atom);
         ++j;
     }
     m->curGStep = step;
+    return true;
 }
 
 void adf::ReadCharges(int step)

@@ -40,7 +40,9 @@ public:
 
 private:
     enum class Block { None, Cycle, Linear, Cartesian, Charges, Modes };
-    void ReadGeometry(Block kind, int* blocks);
+    // Reads a geometry block as a step; false when it cannot (then `damage` says why, when it is
+    // worth telling, and the reading ends).
+    bool ReadGeometry(Block kind, int* blocks, wxString* damage);
     void ReadCharges(int step);
     void Finish(int blocks);
     int Element(std::string_view label) const;

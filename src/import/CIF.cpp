@@ -1,5 +1,6 @@
 #include "import/CIF.h"
 
+#include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
@@ -339,13 +340,22 @@ done:
         return false;
     }
     kxFrame frame;
+    std::string waterLabel;  // the first label that names a water's oxygen
     const size_t nt = sites->tags.size();
     for (size_t r = 0; r < sites->Rows(); ++r) {
         const std::string* row = &sites->values[r * nt];
         kxSite s;
-        std::string name = cType >= 0 && !IsUnknown(row[cType]) ? row[cType] : (cLabel >= 0 ? row[cLabel] : "");
-        s.type = kxElementOfLabel(name);
-        if (s.type == -1 && cLabel >= 0) s.type = kxElementOfLabel(row[cLabel]);
+        const bool typed = cType >= 0 && !IsUnknown(row[cType]);
+        std::string name = typed ? row[cType] : (cLabel >= 0 ? row[cLabel] : "");
+        if (typed) {
+            s.type = kxElementOfLabel(name);
+            if (s.type == -1 && cLabel >= 0) s.type = kxElementOfLabel(row[cLabel]);
+        } else {
+            // The label is the only name of the atom: read as crystallographers write labels.
+            bool water = false;
+            s.type = kxElementOfSiteLabel(name, &water);
+            if (water && waterLabel.empty()) waterLabel = name;
+        }
         if (s.type == -1) {
             *error = wxString::Format("Atom site %zu: \"%s\" names no element.", r + 1, wxString::FromUTF8(name.substr(0, 30)));
             return false;
@@ -405,6 +415,10 @@ done:
         return false;
     }
     out.frames.push_back(std::move(frame));
+    if (!waterLabel.empty())
+        kxGetUi().Message(wxString::Format("\"%s\" names a water's oxygen: such sites are read as O atoms, "
+                                           "without the hydrogen atoms the file does not place.",
+                                           wxString::FromUTF8(waterLabel.substr(0, 20))));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
+#include "import/ReadStructure.h"
 #include "model/FreqUnits.h"
 #include "model/VolumeData.h"
 #include "model/block_file.h"
@@ -73,23 +74,54 @@ void carparmd::Place(kvo_atom* a, double x, double y, double z, int step)
     a->SetMagMom2(0.0, step);
 }
 
-void carparmd::ReadAtomLines(int stepCount, bool shortEnds)
+bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
 {
     const bool first = stepCount == 1;
-    const size_t have = record->atoms->GetCount();
-    for (size_t k = 0; !lineBuf.Exhausted() && !lineBuf.Has(kBlockEnd); ++k) {
-        if (shortEnds && lineBuf.Length() < 4) break;
-        if (first || k < have) {
-            const kxTokens t(lineBuf.View());
-            // A line that the end of the file cuts short ends the block: no atom is made of it.
-            if (t.Count() < 5) break;
-            if (!Known(Element(t.Word(2)), t.Word(2))) return;
-            kvo_atom* a = AtomAt(k, first);
-            a->SetType(Element(t.Word(2)));
-            Place(a, t.Real(3) * kxBohr, t.Real(4) * kxBohr, t.Real(5) * kxBohr, stepCount - 1);
+    // The rows are read whole first: a block with a row that cannot be read, another count of
+    // atoms, or cut by the end of the file is no step and moves no atom.
+    struct Row {
+        int type;
+        double p[3];
+    };
+    std::vector<Row> rows;
+    kxTokens t;
+    for (;;) {
+        if (lineBuf.Exhausted()) {
+            if (!first) *damage = kxFileEndsInsideIt;
+            return false;
         }
+        if (lineBuf.Has(kBlockEnd) || (shortEnds && lineBuf.Length() < 4)) break;
+        t.Split(lineBuf.View());
+        const int type = Element(t.Word(2));
+        if (!first && (type < 0 || type > 109)) {
+            *damage = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(2)).Mid(1);
+            damage->RemoveLast();
+            return false;
+        }
+        if (!Known(type, t.Word(2))) return false;
+        Row r{type, {0, 0, 0}};
+        if (!kxRowReals(t, 3, 3, lineBuf.LineNumber(), r.p, damage)) {
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
+            if (first && !damage->StartsWith("line ")) damage->clear();
+            return false;
+        }
+        rows.push_back(r);
         lineBuf.Next();
     }
+    if (rows.empty() || (!first && rows.size() != record->atoms->GetCount())) {
+        *damage = rows.empty() ? wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber())
+                               : wxString::Format("line %zu: %zu atoms, not the %zu of the first block",
+                                                  lineBuf.LineNumber(), rows.size(), record->atoms->GetCount());
+        return false;
+    }
+    record->curGStep = NewStep();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        kvo_atom* a = AtomAt(k, first);
+        a->SetType(rows[k].type);
+        Place(a, rows[k].p[0] * kxBohr, rows[k].p[1] * kxBohr, rows[k].p[2] * kxBohr, stepCount - 1);
+    }
+    return true;
 }
 
 void carparmd::ReadOutput()
@@ -98,7 +130,7 @@ void carparmd::ReadOutput()
     m->showCell = true;
     enum Kind { None, Gradient, Coordinates, Cell, Symmetry, Frequencies };
     int stepCount = 0;
-    _gstep* step = nullptr;
+    wxString damage;  // why a block stopped the reading
     double angles[3] = {90.0, 90.0, 90.0};
     std::vector<double> frequencies;
     bool haveFrequencies = false, sawGradient = false;
@@ -116,19 +148,13 @@ void carparmd::ReadOutput()
 
         switch (kind) {
         case Gradient:
-            ++stepCount;
-            step = NewStep();
-            m->curGStep = step;
             lineBuf.Next();
-            ReadAtomLines(stepCount, true);
+            if (ReadAtomLines(stepCount + 1, true, &damage)) ++stepCount;
             sawGradient = true;
             break;
         case Coordinates:
             lineBuf.Skip(2);
-            ++stepCount;
-            step = NewStep();
-            ReadAtomLines(stepCount, false);
-            m->curGStep = step;
+            if (ReadAtomLines(stepCount + 1, false, &damage)) ++stepCount;
             break;
         case Cell: {
             const kxTokens t(lineBuf.View());
@@ -202,11 +228,19 @@ void carparmd::ReadOutput()
         case None:
             break;
         }
-        if (lineBuf.Exhausted()) break;
+        if (refused || !damage.empty() || lineBuf.Exhausted()) break;
     }
+    // A block that cannot be read ends the reading: the steps before it are kept and it is told
+    // (after the question below, which would show at once what waits to be told).
+    if (refused || stepCount == 0) {
+        kxTellStepDamage(*this, 0, damage);
+        return;
+    }
+    const int outputSteps = stepCount;
 
     // The trajectory belongs to the gradient blocks of a run; it is offered once, after the output.
     if (sawGradient && kxGetUi().AskYesNo("Use Trajectory File?", "Your Choice")) ReadTrajectory(&stepCount);
+    kxTellStepDamage(*this, size_t(outputSteps), damage);
     if (m->steps && m->steps->GetCount() > 0) m->curGStep = m->steps->GetLast();
 
     m->info += wxString::Format("%d Atoms found\n", int(m->atoms->GetCount()));

@@ -33,9 +33,10 @@ public:
 private:
     void ReadOutput();
     // The atom lines from the current line on up to the line of 27 asterisks (or, with
-    // `shortEnds`, a line of fewer than four characters) at step index stepCount - 1. The first
-    // step makes the atoms; later steps move them, lines past the atoms being passed over.
-    void ReadAtomLines(int stepCount, bool shortEnds);
+    // `shortEnds`, a line of fewer than four characters) as a new step of index stepCount - 1. The
+    // first step makes the atoms; later steps move them and must hold as many. False, with no step
+    // made, when the block cannot be read (then `damage` says why, when it is worth telling).
+    bool ReadAtomLines(int stepCount, bool shortEnds, wxString* damage);
     // Atom k of the record's list (null past its end), or a new atom appended when `make`.
     kvo_atom* AtomAt(size_t k, bool make);
     // The atom's position at a step, with charges and moments 0 there.

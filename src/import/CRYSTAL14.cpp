@@ -5,12 +5,16 @@
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "import/ReadStructure.h"
 #include "model/block_file.h"
 #include "model/kvobond.h"
 #include "model/mol.h"
 #include "symmetry/Symetry.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -51,6 +55,10 @@ crystal::crystal(mol* record, KorvixMolecule* document, int mode)
     lineBuf.Rewind();
     const bool ok = mode == CRYSTAL_MODE_INPUT ? ReadInput() : ReadOutput();
     if (ok) Complete();
+    // An optimisation shows its last whole geometry: a later one that cannot be read is told.
+    if (ok && !damage_.empty() && !m->curGStep->atomLagen->IsEmpty())
+        kxGetUi().Message(wxString::Format("Frame %d of the trajectory cannot be read (%s); the frame before it is shown.",
+                                           blocks_ + 1, damage_));
 }
 
 bool crystal::TakeGroup(int group, int origin)
@@ -207,7 +215,10 @@ bool crystal::ReadOutput()
     enum Act { None, Group, Conventional, Irreducible, Energy, Primitive, Asymmetric, Charges, Spins };
     kxTokens t;
     const uint64_t room = lineBuf.LineCount();
-    while (lineBuf.Next()) {
+    // A line read ahead, after a table, to see that the table holds no more rows than it announced.
+    bool again = false;
+    while (again || lineBuf.Next()) {
+        again = false;
         Act act = None;
         if (lineBuf.Has("SPACE GROUP")) act = Group;
         if (lineBuf.Has("LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - CONVENTIONAL CELL")) act = Conventional;
@@ -240,21 +251,70 @@ bool crystal::ReadOutput()
             t.Split(CRYSTAL14AfterColon(lineBuf.View()));
             const uint64_t count = uint64_t(std::max(0, t.Int(1)));
             const char* start = act == Irreducible ? "ATOM AT. N." : "***************";
-            // A listing cut before its table leaves no atoms that could go with the cell read.
-            while (!lineBuf.Has(start))
-                if (!lineBuf.Next()) {
-                    helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
-                    return true;
-                }
-            if (act == Asymmetric) helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+            // A listing cut before its table leaves no atoms that could go with the cell read;
+            // after a whole table, it is a geometry the end of the file cuts.
+            bool found = true;
+            while (found && !lineBuf.Has(start)) found = lineBuf.Next();
+            if (!found && blocks_ == 0) {
+                helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+                return true;
+            }
+            // The rows are read whole first: a later table with a row that cannot be read, or cut
+            // by the end of the file, ends the reading with the geometry before it shown.
             const size_t first = act == Irreducible ? 2 : 3;
             const size_t coords = act == Irreducible ? 3 : 5;
-            for (uint64_t i = 0; i < std::min(count, room) && lineBuf.Next(); ++i) {
+            std::vector<std::pair<int, std::array<double, 3>>> rows;
+            if (!found) damage_ = kxFileEndsInsideIt;
+            for (uint64_t i = 0; found && i < std::min(count, room); ++i) {
+                if (!lineBuf.NextOfFile()) {
+                    if (blocks_ > 0) damage_ = kxFileEndsInsideIt;
+                    break;
+                }
                 t.Split(lineBuf.View());
-                if (!kxKnownElement(*this, kxCrystalElement(t.Int(first)), lineBuf.LineNumber(), t.Word(first)))
-                    return false;
-                AddAtom(kxCrystalElement(t.Int(first)), t.Real(coords), t.Real(coords + 1), t.Real(coords + 2));
+                const int type = kxCrystalElement(t.Int(first));
+                if (blocks_ > 0 && (type < 0 || type >= 110 || !t.Has(coords + 2))) {
+                    damage_ = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(first)).Mid(1);
+                    damage_.RemoveLast();
+                }
+                std::array<double, 3> p{0, 0, 0};
+                if (damage_.empty() && !kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(first))) return false;
+                if (damage_.empty() && !kxRowReals(t, coords, 3, lineBuf.LineNumber(), p.data(), &damage_) &&
+                    (lineBuf.Ended() || !lineBuf.NextOfFile()))
+                    damage_ = kxFileEndsInsideIt;
+                if (!damage_.empty()) break;
+                rows.push_back({type, p});
             }
+            if (damage_.empty() && blocks_ > 0 && rows.size() == count && lineBuf.NextOfFile()) {
+                // One row more than the table announced is a damaged table, not the next line.
+                again = true;
+                kxTokens more(lineBuf.View());
+                double p[3];
+                wxString none;
+                long index = 0;
+                if (more.Has(coords + 2) && kxParseInt(std::string(more.Word(1)), &index) &&
+                    kxRowReals(more, coords, 3, lineBuf.LineNumber(), p, &none))
+                    damage_ = wxString::Format("line %zu: a row more than the %zu atoms of the table",
+                                               lineBuf.LineNumber(), size_t(count));
+            }
+            if (!damage_.empty()) {
+                if (blocks_ == 0) {
+                    // A damaged first table refuses the file with its line.
+                    if (damage_.StartsWith("line ")) kxTellStepDamage(*this, 0, damage_);
+                    damage_.clear();
+                    return false;
+                }
+                // The geometry before it is what is shown, with its own cell.
+                for (int i = 0; i < 6; ++i) k_[i] = kept_[i];
+                group_ = keptGroup_;
+                m->cell->SetOrigin(keptOrigin_);
+                return true;
+            }
+            if (act == Asymmetric) helper.Clear_AtomL(m->curGStep->atomLagen.get(), true);
+            for (const auto& r : rows) AddAtom(r.first, r.second[0], r.second[1], r.second[2]);
+            ++blocks_;
+            for (int i = 0; i < 6; ++i) kept_[i] = k_[i];
+            keptGroup_ = group_;
+            keptOrigin_ = m->cell->GetOrigin();
             break;
         }
         case Energy: ReadEnergy(); break;

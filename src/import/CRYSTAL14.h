@@ -41,6 +41,13 @@ private:
     kxLineBuffer lineBuf;
     double k_[6] = {0, 0, 0, 90, 90, 90};  // a, b, c, alpha, beta, gamma
     int group_ = 0;
+    // Atom tables read whole, the cell and group that went with the last of them, and why a later
+    // table stopped the reading.
+    int blocks_ = 0;
+    double kept_[6] = {0, 0, 0, 90, 90, 90};
+    int keptGroup_ = 0;
+    int keptOrigin_ = 1;
+    wxString damage_;
     int freeLengths_ = -1, freeAngles_ = -1;
     // The centring a triclinic group is named with ("C -1"): its translations are added to the
     // independent atoms before the group's own operators expand them.

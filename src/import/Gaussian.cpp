@@ -32,8 +32,10 @@ wxString GaussianText(std::string_view s) { return wxString::FromUTF8(s.data(), 
 std::string GaussianFields(std::string_view line)
 {
     std::string fields(line);
+    // A form feed (a page break an editor left) or a vertical tab is a blank: a line of one is a
+    // blank line, which ends a section.
     for (char& c : fields)
-        if (c == ',' || c == '\t') c = ' ';
+        if (c == ',' || c == '\t' || c == '\f' || c == '\v' || c == '\r') c = ' ';
     return fields;
 }
 
@@ -673,10 +675,28 @@ int gaussian::InputElement(std::string_view word)
 
 void gaussian::TellGhost(std::string_view word)
 {
-    if (ghostTold_) return;
-    ghostTold_ = true;
-    kxGetUi().Message(wxString::Format("Line %zu: \"%s\" is a ghost or a dummy, no atom: it is left out.",
-                                       lineBuf.LineNumber(), wxString::FromUTF8(std::string(word.substr(0, 20)))));
+    ghosts_.emplace_back(lineBuf.LineNumber(), std::string(word.substr(0, 20)));
+}
+
+void gaussian::TellGhosts()
+{
+    if (ghosts_.empty()) return;
+    if (ghosts_.size() == 1) {
+        kxGetUi().Message(wxString::Format("Line %zu: \"%s\" is a ghost or a dummy, no atom: it is left out.",
+                                           ghosts_[0].first, wxString::FromUTF8(ghosts_[0].second)));
+    } else {
+        // Each by its line, up to a few; the rest counted.
+        const size_t shown = std::min<size_t>(ghosts_.size(), 5);
+        wxString list;
+        for (size_t k = 0; k < shown; ++k) {
+            if (k > 0) list += k + 1 == ghosts_.size() ? " and " : ", ";
+            list += wxString::Format("\"%s\" (line %zu)", wxString::FromUTF8(ghosts_[k].second), ghosts_[k].first);
+        }
+        if (shown < ghosts_.size()) list += wxString::Format(" and %zu more", ghosts_.size() - shown);
+        kxGetUi().Message(wxString::Format("%zu places of the input are ghosts or dummies, no atoms: %s are left out.",
+                                           ghosts_.size(), list));
+    }
+    ghosts_.clear();
 }
 
 void gaussian::ReadInput()
@@ -739,7 +759,9 @@ void gaussian::ReadInput()
         m->atoms->DeleteContents(true);
         m->atoms->Clear();
         m->hasZMatrix = false;
+        ghosts_.clear();
     }
+    TellGhosts();
     m->dataKind |= DATA_MOLECULE;
 }
 
@@ -747,6 +769,7 @@ void gaussian::Read_GausZMat(PrefsData*)
 {
     lineBuf.Next();
     ReadZMatFromCurrent();
+    TellGhosts();
 }
 
 void gaussian::ReadZMatFromCurrent()

@@ -12,7 +12,10 @@
 
 #include <wx/arrstr.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class KorvixMolecule;
 class PrefsData;
@@ -120,9 +123,11 @@ private:
     // kxNoAtomSite for a ghost ("Bq", "H-Bq").
     int InputElement(std::string_view word);
     bool inputRefused_ = false;
-    // Says once that a ghost atom of the input is left out.
+    // Notes a ghost atom of the input, left out; TellGhosts says once, when the molecule section
+    // has been read, which ones (each by its line and name).
     void TellGhost(std::string_view word);
-    bool ghostTold_ = false;
+    void TellGhosts();
+    std::vector<std::pair<size_t, std::string>> ghosts_;
     _gstep* NewStep();
     kvo_atom* NewAtom(int type, const veca& position, int number, int step);
 

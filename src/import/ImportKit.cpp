@@ -9,6 +9,7 @@
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
 #include "model/block_file.h"
+#include "model/import_func.h"
 #include "model/mol.h"
 
 #include <wx/dir.h>
@@ -145,6 +146,37 @@ bool kxTokens::Real(size_t n, double* value) const
 {
     *value = Has(n) ? kxNumber(Word(n)) : 0.0;
     return Has(n);
+}
+
+bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage)
+{
+    if (!t.Has(first + n - 1)) {
+        *damage = wxString::Format("line %zu: an atom row needs %zu numbers from its word %zu on", line, n, first);
+        return false;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const std::string_view w = t.Word(first + k);
+        if (!kxParseReal(std::string(w), &out[k])) {
+            *damage = wxString::Format("line %zu: \"%s\" is not a number", line,
+                                       wxString::FromUTF8(std::string(w.substr(0, 30))));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage)
+{
+    if (damage.empty()) return false;
+    if (steps == 0) {
+        if (!damage.StartsWith("line ")) return false;
+        // A damaged first step leaves none to show: its line is told.
+        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        reader.refused = true;
+        return true;
+    }
+    kxGetUi().Message(kxDamagedFrameNote(steps, damage));
+    return false;
 }
 
 // ---------------------------------------------------------------- files beside the record's file

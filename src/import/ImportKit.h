@@ -107,6 +107,17 @@ private:
     std::vector<std::pair<size_t, size_t>> spans_;
 };
 
+// The numbers of tokens first .. first + n - 1 of an atom row read on line `line`, each a number
+// from end to end (kxParseReal: "-0.7.0106" is none). False, with why the row cannot be read in
+// `damage` ("line 12: \"-0.7.0106\" is not a number", or "line 12: an atom row needs ..." when the
+// row has fewer tokens), when one is not.
+bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage);
+class import_func;
+// What a reader of geometry steps does once its reading stopped at damage (`damage` non-empty)
+// after `steps` whole steps: a later step is told as a damaged frame, the steps before it kept;
+// a damaged first step that names its line refuses the file with that line (true: refused).
+bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage);
+
 // The files in the folder of `file` whose names match `pattern` (wildcards * and ?): regular files
 // of size above 0, sorted by name. A folder path that does not begin with "/" gets "./" in front,
 // in `file` as well. When the folder cannot be listed the person is told "Whats wrong with the dir

@@ -304,7 +304,16 @@ namespace {
 bool NoAtomLetters(const std::string& letters)
 {
     const std::string l = kxLower(letters);
-    return l == "bq" || l == "va" || l == "vac" || l == "x";
+    return l == "bq" || l == "va" || l == "vac" || l == "x" || l == "xx";
+}
+
+// The ghost marks of an element that quantum-chemistry inputs write: "H-Bq" (the element's basis
+// without its nucleus) and "H:".
+bool GhostMark(const std::string& label)
+{
+    const size_t dash = label.rfind('-');
+    if (dash != std::string::npos && kxLower(label.substr(dash + 1)) == "bq") return true;
+    return label.size() >= 2 && label.back() == ':' && std::isalpha(static_cast<unsigned char>(label[label.size() - 2]));
 }
 
 }  // namespace
@@ -315,7 +324,7 @@ int kxElementOfLabel(const std::string& label)
     if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
     size_t letters = 0;
     while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters]))) ++letters;
-    if (NoAtomLetters(t.substr(0, letters))) return kxNoAtomSite;
+    if (NoAtomLetters(t.substr(0, letters)) || GhostMark(t)) return kxNoAtomSite;
     std::string one(1, char(std::toupper(static_cast<unsigned char>(t[0]))));
     if (letters >= 2) {
         std::string two = one + char(std::tolower(static_cast<unsigned char>(t[1])));
@@ -325,6 +334,27 @@ int kxElementOfLabel(const std::string& label)
         if (std::islower(static_cast<unsigned char>(t[1]))) return -1;
     }
     return kxElementBySymbol(one);
+}
+
+int kxElementOfSiteLabel(const std::string& label, bool* water)
+{
+    if (water) *water = false;
+    const std::string t = kxTrim(label);
+    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
+    size_t letters = 0;
+    while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters]))) ++letters;
+    if (NoAtomLetters(t.substr(0, letters))) return kxNoAtomSite;
+    if (kxStartsWithNoCase(t, "wat")) {
+        if (water) *water = true;
+        return 8;
+    }
+    const std::string one(1, char(std::toupper(static_cast<unsigned char>(t[0]))));
+    if (letters >= 2) {
+        const int z = kxElementBySymbol(one + char(std::tolower(static_cast<unsigned char>(t[1]))));
+        if (z >= 0) return z;
+    }
+    const int z = kxElementBySymbol(one);
+    return z == 0 ? kxNoAtomSite : z;  // "X1", "Xa": a dummy
 }
 
 bool kxSiteElement(kxSite& site, std::string_view name)

@@ -151,9 +151,17 @@ constexpr int kxNoAtomSite = -2;
 // The element of a label: the leading letters as a symbol in any case ("FE", "fe", "Fe3+",
 // "Fe1", "H1A", "Cl-", "O2-", "OW"); two letters are taken when they name an element, the first
 // one alone when the second is a capital or no letter. kxNoAtomSite for the names of ghosts,
-// vacancies and dummies ("Bq", "Va", "Vac1", "X"); -1 when the label names no element, "Cq" among them: a
+// vacancies and dummies ("Bq", "Va", "Vac1", "X", "XX") and for the ghost marks of an element
+// ("H-Bq", "H:"); -1 when the label names no element, "Cq" among them: a
 // symbol is never taken for its first letter.
 int kxElementOfLabel(const std::string& label);
+// The element of a crystallographer's site label, where the label is the only name a file gives
+// its atom (a CIF without _atom_site_type_symbol): the two-letter symbol when the label begins
+// with one, else the one-letter symbol ("Ob1", "Oll", "Ow1", "Hw1", "Onb2", "O1A" are O or H;
+// "SiT", "Ca2+" are Si, Ca). "Wat", "Wat10", "WatX1" name a water's oxygen: O, with *water set.
+// kxNoAtomSite for the names of ghosts, vacancies and dummies; -1 when the first letter names no
+// element.
+int kxElementOfSiteLabel(const std::string& label, bool* water = nullptr);
 // kxElementOfLabel of `name` into `site`; a site that holds no atom keeps `name` as its label,
 // for the word that tells it. False when the name names no element.
 bool kxSiteElement(kxSite& site, std::string_view name);

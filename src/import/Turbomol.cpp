@@ -1,6 +1,7 @@
 #include "import/Turbomol.h"
 
 #include "document/Korvix_molecule.h"
+#include "import/ReadStructure.h"
 #include "model/FreqUnits.h"
 #include "model/mol.h"
 
@@ -37,10 +38,12 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
 {
     if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
     int blocks = 0;
+    wxString damage;  // why a block stopped the reading
     while (lineBuf.NextOfFile()) {
         const TurbomolKey key = LineKey(lineBuf, !m->hasVibrations);
         if (key == kCoordinates) {
-            CoordinateBlock(blocks++);
+            if (!CoordinateBlock(blocks, &damage)) break;
+            ++blocks;
         } else if (key == kFrequencies) {
             Eval_TurboVibNum(m);
             lineBuf.Skip(4);
@@ -51,42 +54,82 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
         }
     }
 
+    // A block that cannot be read ends the reading: the steps before it are kept and it is told.
+    if (refused || kxTellStepDamage(*this, size_t(blocks), damage) || blocks == 0) return;
     kxStepSummary(m, blocks);
 }
 
-void turbomol::CoordinateBlock(int block)
+bool turbomol::CoordinateBlock(int block, wxString* damage)
 {
     mol* m = record;
     lineBuf.Next();
-    _gstep* step = NewStep();
-    m->curGStep = step;
     const bool first = block == 0;
-    size_t k = 0;
+    if (lineBuf.Exhausted()) {
+        if (!first) *damage = kxFileEndsInsideIt;
+        return false;
+    }
+    // The rows are read whole first: a block with a row that cannot be read, another count of
+    // atoms, or cut by the end of the file is no step and moves no atom.
+    struct Row {
+        int type;
+        double p[3];
+    };
+    std::vector<Row> rows;
     kxTokens t;
     while (lineBuf.Length() > 3) {
+        t.Split(lineBuf.View());
+        const int type = Element(t.Word(4));
+        if (!first && t.Has(4) && (type < 0 || type > 109)) {
+            *damage = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(4)).Mid(1);
+            damage->RemoveLast();
+            return false;
+        }
+        Row r{type, {0, 0, 0}};
+        if (!kxRowReals(t, 1, 3, lineBuf.LineNumber(), r.p, damage) || !t.Has(4)) {
+            if (damage->empty())
+                *damage = wxString::Format("line %zu: an atom row needs three coordinates and an element",
+                                           lineBuf.LineNumber());
+            // A row that nothing follows is one the end of the file cuts: a cut block.
+            if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
+            if (first && !damage->StartsWith("line ")) damage->clear();
+            return false;
+        }
+        if (!Known(type, t.Word(4))) return false;
+        rows.push_back(r);
+        // The end of the file ends the first block; a later one has its closing blank line.
+        if (!lineBuf.NextOfFile()) {
+            if (!first) {
+                *damage = kxFileEndsInsideIt;
+                return false;
+            }
+            break;
+        }
+    }
+    if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
+        *damage = rows.empty() ? wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber())
+                               : wxString::Format("line %zu: %zu atoms, not the %zu of the first block",
+                                                  lineBuf.LineNumber(), rows.size(), m->atoms->GetCount());
+        return false;
+    }
+    m->curGStep = NewStep();
+    for (size_t k = 0; k < rows.size(); ++k) {
         kvo_atom* a = nullptr;
         if (first) {
             a = new kvo_atom(-1);
             a->SetVibNum(int(k));
             m->atoms->Append(a);
-        } else if (k < m->atoms->GetCount()) {
-            // The first block fixes the atoms; lines past them in a later block are passed over.
+        } else {
             a = m->atoms->Item(k);
         }
-        ++k;
-        if (a) {
-            t.Split(lineBuf.View());
-            a->SetPos(t.Real(1) * kxBohr, t.Real(2) * kxBohr, t.Real(3) * kxBohr, block);
-            a->SetOccupation(1.0);
-            a->SetCharge1(0, block);
-            a->SetCharge2(0, block);
-            a->SetMagMom1(0, block);
-            a->SetMagMom2(0, block);
-            if (!Known(Element(t.Word(4)), t.Word(4))) return;
-            a->SetType(Element(t.Word(4)));
-        }
-        if (!lineBuf.NextOfFile()) break;
+        a->SetPos(rows[k].p[0] * kxBohr, rows[k].p[1] * kxBohr, rows[k].p[2] * kxBohr, block);
+        a->SetOccupation(1.0);
+        a->SetCharge1(0, block);
+        a->SetCharge2(0, block);
+        a->SetMagMom1(0, block);
+        a->SetMagMom2(0, block);
+        a->SetType(rows[k].type);
     }
+    return true;
 }
 
 void turbomol::Eval_TurboVibNum(mol* m)

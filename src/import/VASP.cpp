@@ -245,6 +245,12 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
+namespace {
+
+const size_t kHandWrittenBytes = size_t(4) << 20;
+
+}  // namespace
+
 bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
@@ -257,7 +263,14 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
         const std::string_view v = buf.View();
         const bool wide = v.size() >= 2 && ((v[0] == '\xFF' && v[1] == '\xFE') || (v[0] == '\xFE' && v[1] == '\xFF') ||
                                             (v.size() >= 4 && v.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)));
-        if (!wide || !doc || !doc->inFile) return true;
+        if (!wide || !doc || !doc->inFile) {
+            // A file of the size a person types or pastes (a POSCAR from a web page) may hold
+            // no-break spaces and the other Unicode blanks: they are blanks. The large files a
+            // program writes (grids, long outputs) hold none and are not looked through.
+            std::string plain;
+            if (v.size() <= kHandWrittenBytes && kxAsciiBlanks(v, plain).data() != v.data()) buf.Assign(std::move(plain));
+            return true;
+        }
     }
     block_file* reader = doc->inFile.get();
     reader->seekg();
@@ -531,8 +544,9 @@ bool vasp::Read_VASPRUN()
     }
     SetCells(cells);
     // The labels of a line-mode path come from the KPOINTS file beside the run.
+    wxString pathNote;
     std::shared_ptr<_ldospd> bands =
-        kxVasprunBandBlock(r, fromLines ? wxString() : wxFileName(DirOf(path), "KPOINTS").GetFullPath());
+        kxVasprunBandBlock(r, fromLines ? wxString() : wxFileName(DirOf(path), "KPOINTS").GetFullPath(), &pathNote);
     eigenvalues = std::move(r.eigenvalues);
     dos = std::move(r.dos);
     if (!r.version.empty()) target->info << "vasp " << wxString::FromUTF8(r.version) << "\n";
@@ -556,12 +570,13 @@ bool vasp::Read_VASPRUN()
                                                    : "The file ends inside " + wxString::FromUTF8(r.cutInside) +
                                                          " of its last calculation";
         const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
-                                            : what + (shown.size() > 1 ? " are shown." : " is shown.");
+                                            : what + (shown.size() > 1 || shown[0] == "the bands" ? " are shown." : " is shown.");
         if (note.empty())
             note = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
         else if (!r.cutInside.empty() || !what.empty())
             note += "\n" + where + ": " + pages;
     }
+    if (bands && !pathNote.empty()) note += (note.empty() ? "" : "\n") + pathNote;
     if (!note.empty()) kxGetUi().Message(note);
     return true;
 }

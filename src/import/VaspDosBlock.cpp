@@ -118,8 +118,9 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
     return out;
 }
 
-std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints)
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints, wxString* told)
 {
+    if (told) told->clear();
     const vaspfile::Eigenvalues& ev = run.eigenvalues;
     if (ev.nspin <= 0 || ev.nbands <= 0 || ev.nkpoints <= 0) return nullptr;
     const size_t nk = std::min(size_t(ev.nkpoints), run.kpoints.size());
@@ -153,9 +154,15 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     const kxLabelOf labelOf = [&labels, &lattice](double x, double y, double z, double t) {
         return labels.empty() ? kxLatticeSpecialPoint(lattice, x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
     };
-    // A line-mode KPOINTS gives the lines of the path, whatever labels it lost.
+    // The run states the points per line it made; a line-mode KPOINTS beside it that states others
+    // belongs to another run, and is told (its labels still name the points they match).
+    wxString note;
+    const size_t lineLength =
+        kxBandPathLineLength(points, size_t(std::max(run.kpointDivisions, 0)),
+                             kpoints.empty() ? 0 : kxKpointsLineLength(kpoints), "vasprun.xml", &note);
+    if (told) *told = note;
     kxBandSegments(points, energies, ev.nbands, ev.nspin, points.size(), repeated + 1, labelOf, block.get(), true,
-                   metric ? &reciprocal : nullptr, kpoints.empty() ? 0 : kxKpointsLineLength(kpoints));
+                   metric ? &reciprocal : nullptr, lineLength);
     if (run.dos.present) block->fermi = run.dos.efermi;
     block->xMin = 0;
     block->xMax = double(points.size());

@@ -23,4 +23,5 @@ std::vector<std::shared_ptr<_ldospd>> kxVasprunDosBlocks(const vaspfile::Dos& do
 // labels name the special points when it has any, else the table of the cell's own lattice does.
 // The path runs through reciprocal space of the run's last cell; the block carries the run's
 // Fermi energy.
-std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints = wxString());
+std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const wxString& kpoints = wxString(),
+                                            wxString* told = nullptr);

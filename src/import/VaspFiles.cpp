@@ -1610,6 +1610,9 @@ void VasprunScan::StartStructure(const Frame& f, size_t d)
     target_ = nullptr;
     if (inCalc_ && d == 3) target_ = &cur_;
     else if (d == 2 && f.name == "initialpos") target_ = &initial_;
+    // A run whose calculations hold no structure (one that computed only dielectric functions)
+    // and that wrote no initial one: its structure is the one it ends with.
+    else if (d == 2 && f.name == "finalpos" && !initialComplete_ && out_.steps.empty()) target_ = &initial_;
     if (target_) {
         target_->fractional.clear();
         if (atomCount_ > 0) target_->fractional.reserve(size_t(atomCount_));
@@ -1773,7 +1776,11 @@ void VasprunScan::TextI(const Frame& f, size_t d, std::string_view text)
 {
     const Frame* p1 = Parent(1);
     if (!p1) return;
-    if (p1->tag == "generator") {
+    if (p1->tag == "generation" && Is(2, "kpoints") && f.name == "divisions") {
+        // A line-mode list states its points per line as one integer (a mesh as three, in a <v>).
+        double v = 0;
+        if (TextNumbers(text, &v, 1) == 1 && v >= 1 && v <= 1e9) out_.kpointDivisions = int(v);
+    } else if (p1->tag == "generator") {
         if (f.name == "program") out_.program = std::string(Trim(text));
         else if (f.name == "version") out_.version = std::string(Trim(text));
     } else if (p1->tag == "energy" && inCalc_ && d == 4) {

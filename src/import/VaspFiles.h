@@ -222,6 +222,8 @@ struct Vasprun {
     std::vector<VasprunStep> steps;      // complete calculations (with a structure)
     std::vector<Vec3> kpoints;
     std::vector<double> kpointWeights;
+    // The points per line of a line-mode k-point list, as the run generated it; 0 for any other.
+    int kpointDivisions = 0;
     Eigenvalues eigenvalues;             // of the last calculation that has them
     Dos dos;                             // of the last calculation that has one
     bool truncated = false;

@@ -115,6 +115,113 @@ size_t kxKpointsLineLength(const wxString& path)
     return lineMode && count >= 2 ? count : 0;
 }
 
+size_t kxKpointsPathCount(const wxString& path)
+{
+    block_file file;
+    if (!file.ropen(path)) return 0;
+    std::vector<char> buf(1001, '\0');
+    file.SetLine(1000, buf.data());
+    auto line = [&]() { return file.getline() && !file.eof() ? std::string_view(buf.data()) : std::string_view(); };
+    auto coordinates = [](std::string_view text, double* weight) {
+        const std::vector<std::string_view> words = BandPathWords(text);
+        if (words.size() < 3) return false;
+        for (size_t i = 0; i < 3; ++i)
+            if (!BandPathCoordinate(words[i]) || words[i].find_first_of("0123456789") == std::string_view::npos) return false;
+        *weight = words.size() > 3 && BandPathCoordinate(words[3]) ? BandPathNumber(words[3]) : 1;
+        return true;
+    };
+    size_t count = 0;
+    line();
+    std::vector<std::string_view> words = BandPathWords(line());
+    const size_t stated = !words.empty() && std::all_of(words[0].begin(), words[0].end(), [](char c) { return c >= '0' && c <= '9'; })
+                              ? size_t(std::min<double>(BandPathNumber(words[0]), 1e9))
+                              : 0;
+    const std::string_view third = line();
+    const size_t at = third.find_first_not_of(" \t");
+    const char mode = at == std::string_view::npos ? '\0' : third[at];
+    if (stated > 0 && (mode == 'L' || mode == 'l')) {
+        // The coordinate lines after the line of the coordinate system, two per line of the path.
+        line();
+        size_t ends = 0;
+        double weight = 0;
+        while (file.getline() && !file.eof())
+            if (coordinates(std::string_view(buf.data()), &weight)) ++ends;
+        count = ends >= 2 ? ends / 2 * stated : 0;
+    } else if (stated > 0 && mode != '\0') {
+        size_t listed = 0, unweighted = 0;
+        double weight = 0;
+        for (; listed < stated && file.getline() && !file.eof(); ++listed) {
+            if (!coordinates(std::string_view(buf.data()), &weight)) break;
+            if (weight == 0) ++unweighted;
+        }
+        count = listed < stated ? 0 : unweighted > 0 ? unweighted : stated;
+    }
+    file.close();
+    return count;
+}
+
+bool kxBandLinesFit(const std::vector<kxBandPoint>& points, size_t length)
+{
+    if (length < 2 || points.empty() || points.size() % length != 0) return false;
+    // Files write at least seven significant digits of a coordinate.
+    const double tolerance = 1e-5;
+    auto same = [tolerance](const kxBandPoint& p, const kxBandPoint& q) {
+        return std::fabs(p.x - q.x) < tolerance && std::fabs(p.y - q.y) < tolerance && std::fabs(p.z - q.z) < tolerance;
+    };
+    for (size_t start = 0; start < points.size(); start += length) {
+        const kxBandPoint &a = points[start], &b = points[start + length - 1];
+        if (!a.whole || !b.whole || same(a, b)) return false;
+        for (size_t i = 1; i + 1 < length; ++i) {
+            const kxBandPoint& p = points[start + i];
+            if (!p.whole) continue;
+            const double f = double(i) / double(length - 1);
+            const kxBandPoint on{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
+            if (!same(p, on)) return false;
+        }
+    }
+    for (size_t i = 1; i < points.size(); ++i)
+        if (i % length != 0 && points[i].whole && points[i - 1].whole && same(points[i], points[i - 1])) return false;
+    // Where one line ends and the next begins the path turns, jumps or repeats its corner: a line
+    // that runs on straight with the same step is one line cut in two.
+    for (size_t b = length; b < points.size(); b += length) {
+        const kxBandPoint &p = points[b], &q = points[b - 1], &r = points[b - 2];
+        if (!p.whole || !q.whole || !r.whole || same(p, q)) continue;
+        if (same(kxBandPoint{p.x - q.x, p.y - q.y, p.z - q.z}, kxBandPoint{q.x - r.x, q.y - r.y, q.z - r.z})) return false;
+    }
+    return true;
+}
+
+size_t kxBandRunLineLength(const std::vector<kxBandPoint>& points)
+{
+    // A line-mode list writes the corner between two lines twice, but where the path jumps: lines
+    // of which none starts at the end of the one before are a list of points that happens to fit.
+    auto cornerWrittenTwice = [&points](size_t length) {
+        for (size_t i = length; i < points.size(); i += length) {
+            const kxBandPoint &p = points[i], &q = points[i - 1];
+            if (std::fabs(p.x - q.x) < 1e-5 && std::fabs(p.y - q.y) < 1e-5 && std::fabs(p.z - q.z) < 1e-5) return true;
+        }
+        return length == points.size();
+    };
+    for (size_t length = points.size(); length >= 3; --length)
+        if (points.size() % length == 0 && kxBandLinesFit(points, length) && cornerWrittenTwice(length)) return length;
+    return 0;
+}
+
+size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLength, size_t kpointsLength,
+                            const wxString& what, wxString* told)
+{
+    told->clear();
+    size_t length = runLength > 0 && kxBandLinesFit(points, runLength) ? runLength : 0;
+    if (length == 0 && kpointsLength > 0 && kxBandLinesFit(points, kpointsLength)) length = kpointsLength;
+    if (length == 0) length = kxBandRunLineLength(points);
+    // Points that lie in no lines of one length (a list written point by point) are split at their
+    // labels, which the KPOINTS may still give: only lines the run shows can contradict it.
+    if (kpointsLength > 0 && length > 0 && kpointsLength != length)
+        *told = wxString::Format("The KPOINTS beside the %s gives %zu points per line, where the run made %zu: the band "
+                                 "path follows the run's own k-points.", what, kpointsLength, length);
+    return length;
+}
+
 wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double t)
 {
     const double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);

@@ -37,6 +37,29 @@ std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path);
 // third starts with "L" or "l"); 0 for any other file, or one that cannot be read.
 size_t kxKpointsLineLength(const wxString& path);
 
+// Whether the points lie in lines of `length` points each, as a line-mode list generates them:
+// their count is a multiple of it, the points of each line are evenly spaced from its first to its
+// last (to the digits the files write), a point written twice in a row stands only where one
+// line ends and the next begins, and no line runs on straight into the next with the same step.
+bool kxBandLinesFit(const std::vector<kxBandPoint>& points, size_t length);
+
+// The points per line that the k-points themselves show: the longest length of at least 3 points
+// that fits them (kxBandLinesFit); 0 when none does, as for a list of points written one by one.
+size_t kxBandRunLineLength(const std::vector<kxBandPoint>& points);
+
+// The lines of a band path: the run's own points per line (`runLength`, 0 when the run states
+// none) where they fit its points, else the KPOINTS beside it (`kpointsLength`) where that fits,
+// else what the points show. `told` gets what a person is told when the KPOINTS states other lines
+// than those of the run (`what` names the run's file), and stays empty otherwise.
+size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLength, size_t kpointsLength,
+                            const wxString& what, wxString* told);
+
+// The number of k-points of the band path a KPOINTS file at `path` lists: of a line-mode file its
+// points per line times its lines, of an explicit list its points of weight 0 (the path a
+// self-consistent grid is followed by) or, without such, all of them; 0 for a mesh, a file that
+// cannot be read or one that ends before the points it states.
+size_t kxKpointsPathCount(const wxString& path);
+
 // The label of the first point of `table` that (|x|, |y|, |z|) matches within the tolerance per
 // coordinate, or empty.
 wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double tolerance);

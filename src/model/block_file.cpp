@@ -273,6 +273,48 @@ bool HasHighBytes(const char* p, size_t n)
     return false;
 }
 
+// The blanks of Unicode beside the ASCII ones (the no-break space of text pasted from a web page,
+// the typographic spaces, the ideographic space): every reader takes them for blanks.
+bool IsUnicodeBlank(uint32_t cp)
+{
+    return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+}
+
+}  // namespace
+
+std::string_view kxAsciiBlanks(std::string_view text, std::string& store)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t len = DecodeUtf8(p, n, i, &cp);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (IsUnicodeBlank(cp)) {
+            if (out.empty()) out.reserve(n);
+            out.append(text.data() + copied, i - copied);
+            out += ' ';
+            copied = i + len;
+        }
+        i += len;
+    }
+    if (copied == 0) return text;
+    out.append(text.data() + copied, n - copied);
+    store = std::move(out);
+    return store;
+}
+
+namespace {
+
 // Lines of a text as the reader delivers them (not counting the empty one after the last).
 uint64_t CountLines(std::string_view t)
 {
@@ -344,6 +386,7 @@ bool block_file::Load(const wxString& fileName)
 {
     openError.clear();
     binaryContent.clear();
+    zerosPassed.clear();
     wxCharBuffer name = fileName.fn_str();
     if (!name.data() || !*name.data()) return false;
     auto bytes = std::make_unique<kxTextBuffer>();
@@ -358,6 +401,7 @@ bool block_file::Load(const wxString& fileName)
         // Binary bytes behind the text ended it: the readers see the text before them, and the
         // reason stays for the caller.
         binaryContent = bytes->StopReason();
+        zerosPassed = bytes->GapReason();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {
@@ -499,13 +543,17 @@ void block_file::Moved(const LineRef& line, unsigned depth)
 
 std::string_view block_file::Utf8Of(const LineRef& line, std::string& store) const
 {
-    if (!line.raw || !HasHighBytes(line.data, line.size)) return {line.data, line.size};
-    if (fileUtf8 < 0) fileUtf8 = IsValidUtf8(file->View()) ? 1 : 0;
-    if (fileUtf8 == 1) return {line.data, line.size};
-    store.clear();
-    store.reserve(line.size + line.size / 2);
-    for (size_t i = 0; i < line.size; ++i) AppendUtf8(store, static_cast<unsigned char>(line.data[i]));
-    return store;
+    if (!HasHighBytes(line.data, line.size)) return {line.data, line.size};
+    if (line.raw) {
+        if (fileUtf8 < 0) fileUtf8 = IsValidUtf8(file->View()) ? 1 : 0;
+        if (fileUtf8 == 0) {
+            store.clear();
+            store.reserve(line.size + line.size / 2);
+            for (size_t i = 0; i < line.size; ++i) AppendUtf8(store, static_cast<unsigned char>(line.data[i]));
+            return kxAsciiBlanks(store, store);
+        }
+    }
+    return kxAsciiBlanks({line.data, line.size}, store);
 }
 
 bool block_file::getline()
@@ -522,6 +570,8 @@ bool block_file::getline()
             char b;
             if (c.IsAscii()) {
                 b = static_cast<char>(c.GetValue());
+            } else if (IsUnicodeBlank(c.GetValue())) {
+                b = ' ';
             } else {
                 int single = std::wctob(static_cast<wint_t>(c.GetValue()));
                 b = single == EOF ? '?' : static_cast<char>(single);

@@ -5,7 +5,7 @@
 // File mode reads a text file where it lies (mapped, not copied; lines are found as they are read;
 // the encoding is detected: a byte-order mark
 // selects UTF-8, UTF-16 or UTF-32; otherwise valid UTF-8 is taken as UTF-8 and anything else as
-// ISO-8859-1; lines end at LF, CR LF or a lone CR). It can rewind, splice an include file in behind
+// ISO-8859-1; lines end at LF, CR LF or a lone CR; Unicode blanks are blanks, see kxAsciiBlanks). It can rewind, splice an include file in behind
 // the current line and report the lines before the current one. After the last line of a file it
 // delivers one further empty line; only then is it at its end.
 //
@@ -30,6 +30,12 @@
 #include <vector>
 
 class kxTextBuffer;
+
+// Every reader takes the blanks of Unicode (the no-break space of text pasted from a web page,
+// U+2000 to U+200A, the narrow no-break, medium mathematical, ideographic and Ogham spaces) for
+// blanks; the line reader delivers each as one ASCII blank. This is `text` (UTF-8) so: `text`
+// itself when it holds none, else the new text in `store`.
+std::string_view kxAsciiBlanks(std::string_view text, std::string& store);
 
 class block_file {
 public:
@@ -64,6 +70,9 @@ public:
     // line, so that no reader walks the binary rest of a file whose first block was text, and
     // the readers see the whole lines before it. Empty otherwise.
     std::string BinaryContent() const { return binaryContent; }
+    // File mode: where a run of zeros inside the text was passed over (kxTextBuffer::GapReason),
+    // when a file opened to keep its text before binary bytes had text after them again.
+    std::string ZerosPassed() const { return zerosPassed; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -159,6 +168,7 @@ private:
     wxString path;
     wxString openError;
     std::string binaryContent;
+    std::string zerosPassed;
     bool binaryAllowed = false;
     bool keepTextBefore = false;
     std::string current;       // memory mode: the line as delivered; file mode: a converted line

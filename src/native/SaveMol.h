@@ -4,7 +4,7 @@
 // replaces the target, so an old file is never lost to a failed save.
 #pragma once
 
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <wx/string.h>
 

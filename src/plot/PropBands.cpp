@@ -99,12 +99,12 @@ void kxPropertyModel::ReadKpointLabels(const wxString& path)
 bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
 {
     _ldospd* block = NewBlock(page, FMT_VASP_EIGENVAL);
-    auto corrupt = [this] { return Corrupt(); };
-    if (!reader) return corrupt();
+    auto corrupt = [this](const wxString& why) { return Corrupt(why); };
+    if (!reader) return corrupt("it cannot be read.");
     if (!path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) ReadKpointLabels(Companion(path, "KPOINTS"));
 
     std::vector<std::string_view> words;
-    int nSpin = 1, nBands = 0, K = 0;
+    int nSpin = 1, nBands = 0, K = 0, fileIons = 0;
     // The header states the spin channels (line 1) and the k-point and band counts (line 6); the
     // file must hold what they state, else it is no EIGENVAL or it was cut short.
     auto refuse = [&](const wxString& why) {
@@ -113,7 +113,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     };
     for (int i = 1; i <= 7; ++i) {
         if (!GetLine() || reader->eof() || (i == 1 && Line().empty())) {
-            if (i == 1) return corrupt();
+            if (i == 1) return corrupt("line 1 is empty.");
             return refuse(wxString::Format("the file ends in its header, at line %d.", i));
         }
         if (i == 1) {
@@ -122,6 +122,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
                 (CountWord(words, 3) != 1 && CountWord(words, 3) != 2))
                 return refuse("line 1 does not give the atom and spin counts of an EIGENVAL file.");
             nSpin = CountWord(words, 3);
+            fileIons = CountWord(words, 0);
         } else if (i == 6) {
             kxSplitBlanks(Line(), words);
             if (words.size() < 3 || !kxPropIsInteger(words[0]) || !kxPropIsInteger(words[1]) ||
@@ -131,7 +132,8 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
             nBands = CountWord(words, 2);
         }
     }
-    if (!Fits(double(nBands) * nSpin)) return corrupt();
+    if (!Fits(double(nBands) * nSpin)) return corrupt("the counts of its header are more than the file can hold.");
+    const int fileK = K;
 
     // The k-points with their energies: K blocks of a k-point line (three coordinates and a
     // weight) and a line per band (its number, then an energy per spin channel).
@@ -176,8 +178,17 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
             for (int s = 0; s < nSpin; ++s) e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
         }
     }
+    // What follows the last k-point is blank; text there (another file run into it, a note) is
+    // no part of the bands, and is told.
+    size_t junk = 0;
+    while (junk == 0 && next())
+        if (!blank(Line())) junk = lineNo;
     reader->close();
     if (cut) return refuse("the file ends inside a line: it was cut short.");
+    if (junk > 0)
+        kxGetUi().Message(wxString::Format("Line %zu follows the %d k-points the header states and is no part of them:\n",
+                                           junk, K) +
+                          path + "\nThe bands of those k-points are shown.");
     // A hybrid-functional band run lists the weighted grid of its self-consistent cycle before
     // the path, which has weight 0: the path alone is the band structure, as in its vasprun.xml.
     const std::vector<size_t> taken = kxBandPathPoints(weights, points.size());
@@ -199,6 +210,12 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         const kxBandPoint &p = points[i], &q = points[i - 1];
         if (p.whole && p.x == q.x && p.y == q.y && p.z == q.z) ++repeated;
     }
+    // The lines of a line-mode path break where the k-points show it (a corner written twice); a
+    // KPOINTS beside the file that states other lines belongs to another run, and is told.
+    wxString pathNote;
+    const size_t lineLength = kxBandPathLineLength(
+        points, 0, path.empty() ? 0 : kxKpointsLineLength(Companion(path, "KPOINTS")), "EIGENVAL", &pathNote);
+    if (!pathNote.empty()) kxGetUi().Message(pathNote);
     // An EIGENVAL holds no cell: the path runs through reciprocal space of the document's crystal
     // when the page belongs to one, else along the coordinates as written.
     kxReciprocalCell reciprocal;
@@ -218,8 +235,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
                    [this, ownLattice, &table](double x, double y, double z, double t) {
                        return ownLattice ? kxLatticeSpecialPoint(table, x, y, z, t) : Find_SpecialPoint(x, y, z, t);
                    },
-                   block, true, metric ? &reciprocal : nullptr,
-                   path.empty() ? 0 : kxKpointsLineLength(Companion(path, "KPOINTS")));
+                   block, true, metric ? &reciprocal : nullptr, lineLength);
     block->xMin = 0;
     block->xMax = K;
     block->yMin = block->yMinShown = -10;
@@ -236,6 +252,20 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
             page->procarKPoints.clear();
             kxGetUi().Message("The PROCAR beside the EIGENVAL is not whole (" + why + "):\n" + procar +
                               "\nThe bands are shown without its projections.");
+        }
+        // A PROCAR of another run would mark the bands with another run's atoms: its k-points,
+        // bands and ions must be the EIGENVAL's (line 1 states the ions).
+        const auto& kp = page->procarKPoints;
+        if (!kp.empty()) {
+            const size_t bands = kp.front().bands.size();
+            const size_t ions = bands > 0 ? kp.front().bands.front().Ions() : 0;
+            if (kp.size() != size_t(fileK) || bands != size_t(nBands) || (ions > 0 && ions != size_t(fileIons))) {
+                kxGetUi().Message(wxString::Format("The PROCAR beside the EIGENVAL is of another run: it holds %zu "
+                                                   "k-points, %zu bands and %zu ions where the EIGENVAL holds %d, %d "
+                                                   "and %d:\n", kp.size(), bands, ions, fileK, nBands, fileIons) +
+                                  procar + "\nThe bands are shown without its projections.");
+                page->procarKPoints.clear();
+            }
         }
     }
     return true;
@@ -258,7 +288,7 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
     block->nSpin = C;
     block->fermi = PropBandsWord(words, 1);
     if (!Fits(kxPropCells({double(B), double(C)}))) {
-        return Corrupt();
+        return Corrupt("the counts of its header are more than the file can hold.");
     }
     GetLine();
     while (!reader->eof() && !kxHas(Line(), "X X")) {
@@ -320,8 +350,8 @@ bool kxPropertyModel::Read_LMTOFBAND64(kxPropPage* page, const wxString& path) {
 bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
 {
     _ldospd* block = NewBlock(page, FMT_CRYSTAL_BAND);
-    auto corrupt = [this] { return Corrupt(); };
-    if (!reader) return corrupt();
+    auto corrupt = [this](const wxString& why) { return Corrupt(why); };
+    if (!reader) return corrupt("it cannot be read.");
     // Header columns (from 1): 9-13 bands, 14-18 k-points, 31-42 step, 43-54 Fermi energy.
     bool seen = false;
     int nBands = 0, nK = 0, blocks = 0;
@@ -341,21 +371,21 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
     block->nSub = nBands;
     block->nSpin = 1;
     // Every block holds at least one 12-character field per band.
-    if (!Fits(kxPropCells({double(blocks), double(nBands), 6}))) return corrupt();
+    if (!Fits(kxPropCells({double(blocks), double(nBands), 6}))) return corrupt("the counts of its header are more than the file can hold.");
     reader->seekg();
     for (int j = 0; j < blocks; ++j) {
         auto* set = new dataset(j, nBands, 1);
         block->data.Append(set);
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends before the header of band block %d of %d.", j + 1, blocks));
         const double step = kxPropAtof(kxColumns(Line(), 30, 12));
         block->fermi = 2 * kxPropAtof(kxColumns(Line(), 42, 12));
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends inside the header of band block %d of %d.", j + 1, blocks));
         block->yMin = block->yMinShown = 2 * kxPropAtof(kxColumns(Line(), 0, 12));
         block->yMax = block->yMaxShown = 2 * kxPropAtof(kxColumns(Line(), 12, 12));
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends inside the header of band block %d of %d.", j + 1, blocks));
         block->setNames.Add(PropBandsText(Line()));
         GetLine();
         size_t at = 0;
@@ -474,18 +504,23 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         GetLine();
     }
     if (L == 0) return refuse("the file holds no band of a k-point.");
-    if (stated > 0 && L != stated)
-        return refuse(wxString::Format("its first k-point holds %d bands where line 1 states %d.", L, stated));
+    // A spin-polarised run writes each k-point's bands twice, spin up before spin down.
+    const int spins = stated > 0 && L == 2 * stated ? 2 : 1;
+    if (stated > 0 && L != stated * spins)
+        return refuse(wxString::Format("its first k-point holds %d bands where line 1 states %d (or twice as many "
+                                       "for two spins).", L, stated));
+    const int lines = L;  // band lines per k-point, every spin
+    L /= spins;
     block->nSub = L;
-    block->nSpin = 1;
+    block->nSpin = spins;
     if (!Fits(double(L) * block->nSets)) {
-        return Corrupt();
+        return Corrupt("the counts of its header are more than the file can hold.");
     }
     // Each band line: the k-point's number, the energy and a weight per named set.
     const bool cut = kxPropFileEndsInsideLine(path);
     const size_t columns = 2 + size_t(std::max(block->nSets, 1));
     reader->seekg();
-    for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, 1));
+    for (int d = 0; d < block->nSets; ++d) block->data.Append(new dataset(d, L, spins));
     GetLine();
     size_t lineNo = 1;
     auto next = [&]() {
@@ -502,9 +537,13 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
             continue;
         }
         announced = false;
-        for (int r = 0; r < L; ++r) {
-            if (reader->eof() || kxHas(Line(), "#"))
-                return refuse(wxString::Format("k-point %zu ends after %d of its %d bands.", kpoints + 1, r, L));
+        for (int r = 0; r < lines; ++r) {
+            if (reader->eof() || kxHas(Line(), "#")) {
+                if (spins == 1)
+                    return refuse(wxString::Format("k-point %zu ends after %d of its %d bands.", kpoints + 1, r, L));
+                return refuse(wxString::Format("k-point %zu ends after %d of its %d bands of spin %d.", kpoints + 1,
+                                               r % L, L, r / L + 1));
+            }
             kxSplitBlanks(Line(), words);
             if (!kxPropLeadingNumbers(words, columns)) {
                 if (cut) {
@@ -513,11 +552,11 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
                         return refuse(wxString::Format("the file ends inside k-point %zu.", kpoints + 1));
                 }
                 return refuse(wxString::Format("line %zu should be band %d of k-point %zu: the k-point, the energy and "
-                                               "%zu weight%s.", lineNo, r + 1, kpoints + 1, columns - 2, columns > 3 ? "s" : ""));
+                                               "%zu weight%s.", lineNo, r % L + 1, kpoints + 1, columns - 2, columns > 3 ? "s" : ""));
             }
             const double x = kxPropAtof(words[0]), y = kxPropAtof(words[1]);
             for (int d = 0; d < block->nSets; ++d) {
-                _datapoints* p = block->data.Item(size_t(d))->Get_Set(r, 0);
+                _datapoints* p = block->data.Item(size_t(d))->Get_Set(r % L, r / L);
                 p->x.push_back(x);
                 p->y.push_back(y);
                 p->b.push_back(kxPropAtof(words[2 + size_t(d)]));
@@ -531,6 +570,15 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
     if (cut) return refuse("the file ends inside a line: it was cut short.");
     block->xMin = 0;
     block->xMax = double(block->nSets > 0 ? lastCount : kpoints);
+    // The file states no k-point count; the KPOINTS beside it lists the path. A file cut at the end
+    // of a k-point, or one of another run, shows the k-points it holds and says so.
+    const wxString kpointsFile = path.empty() ? wxString() : wxFileName(wxFileName(path).GetPath(), "KPOINTS").GetFullPath();
+    if (const size_t listed = kpointsFile.empty() || !wxFileName::FileExists(kpointsFile) ? 0 : kxKpointsPathCount(kpointsFile);
+        listed > 0 && listed != kpoints)
+        kxGetUi().Message(wxString::Format("The KPOINTS beside the fat-band file lists %zu k-points along the path; "
+                                           "the file holds %zu: it was cut short or belongs to another run.\n", listed,
+                                           kpoints) + path + "\nThe " + wxString::Format("%zu", kpoints) +
+                          " k-points it holds are shown.");
     return true;
 }
 
@@ -540,7 +588,7 @@ bool kxPropertyModel::Read_DFTBBAND(kxPropPage* page, const wxString& path)
 {
     _ldospd* block = NewBlock(page, FMT_DFTB_BAND);
     if (!reader || !GetLine() || Line().empty()) {
-        return Corrupt();
+        return Corrupt("line 1, the first k-point, is empty.");
     }
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
@@ -585,7 +633,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
     const int nBands = std::max(firstAfterEquals(Line()), 0);
     block->nSub = nBands;
     if (!Fits(nBands)) {
-        return Corrupt();
+        return Corrupt("the counts of its header are more than the file can hold.");
     }
     block->data.Clear();
     dataset* current = new dataset(0, nBands, 1);
@@ -665,24 +713,24 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
 {
     _ldospd* block = NewBlock(page, FMT_SIESTA_BAND);
     block->nSets = 1;
-    auto corrupt = [this] { return Corrupt(); };
-    if (!reader || !GetLine() || Line().empty()) return corrupt();
+    auto corrupt = [this](const wxString& why) { return Corrupt(why); };
+    if (!reader || !GetLine() || Line().empty()) return corrupt("line 1, the Fermi energy, is empty.");
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
     block->fermi = PropBandsWord(words, 0);
     GetLine();
-    if (reader->eof()) return corrupt();
+    if (reader->eof()) return corrupt("the file ends in its header, at line 2.");
     kxSplitBlanks(Line(), words);
     const double lo = PropBandsWord(words, 0), hi = PropBandsWord(words, 1);
     block->yMin = block->yMinShown = lo;
     block->yMax = block->yMaxShown = hi;
     GetLine();
-    if (reader->eof()) return corrupt();
+    if (reader->eof()) return corrupt("the file ends in its header, at line 3.");
     kxSplitBlanks(Line(), words);
     const int B = std::max(CountWord(words, 0), 0), S = std::max(CountWord(words, 1), 0), K = CountWord(words, 2);
     block->nSub = B;
     block->nSpin = S;
-    if (!Fits(kxPropCells({double(B), double(S)}))) return corrupt();
+    if (!Fits(kxPropCells({double(B), double(S)}))) return corrupt("the counts of its header are more than the file can hold.");
     const double step = K > 0 ? (hi - lo) / K : 0;
     block->setNames.Clear();
     block->data.Clear();
@@ -693,6 +741,7 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
     // Per k-point a line that starts with its path position, then its energies band by band of
     // spin 1, then of spin 2, continued on further lines as they are wrapped.
     double position = 0;
+    int whole = 0;  // k-points read with all their energies
     for (int j = 0; j < K && !reader->eof(); ++j) {
         if (!GetLine() || reader->eof()) break;
         kxSplitBlanks(Line(), words);
@@ -714,6 +763,14 @@ bool kxPropertyModel::Read_SIESTABAND(kxPropPage* page)
                 r->x.push_back(position);
                 r->y.push_back(kxPropAtof(words[at++]));
             }
+        if (!stop) ++whole;
+    }
+    // The header states the k-points; a file with fewer was cut, and a path cut short is no band
+    // structure of the run.
+    if (whole < K) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends after %d of the %d k-points its "
+                                                                        "header states.", whole, K)));
+        return false;
     }
     GetLine();
     if (Line().size() > 4) {

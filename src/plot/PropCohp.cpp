@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const kPropCohpCorrupt = "Corrupt File?\nAborting!";
 
 // The bond label of a label line: the text before the first "(" (between the first and second
 // "(" when the line starts with one), less its last three characters when it holds "-tr".
@@ -46,23 +45,23 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     page->propData = block;
     page->dataKind = kind;
     if (!reader) return false;
-    auto corrupt = [&]() {
-        kxGetUi().Message(kPropCohpCorrupt);
+    auto corrupt = [&](const wxString& why) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, why));
         return false;
     };
     auto nextLine = [&]() { return GetLine() && !reader->eof(); };
 
-    if (!nextLine()) return corrupt();
+    if (!nextLine()) return corrupt("the file is empty.");
     bool shift = false;
     if (kind != FMT_LMTO_COHP) {
         const std::string title(Line());
         shift = title.find("LOBSTER") != std::string::npos &&
                 title.find("Fermi level lies at 0 eV") != std::string::npos;
     }
-    if (!nextLine()) return corrupt();
+    if (!nextLine()) return corrupt("the file ends after line 1; line 2 states the bonds, spins and points.");
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
-    if (words.size() < 6) return corrupt();
+    if (words.size() < 6) return corrupt("line 2 does not give the bonds, spins, points, energy range and Fermi energy.");
     const int nBonds = kxPropAtoi(words[0]);
     const int nSpin = kxPropAtoi(words[1]);
     const int nPoints = kxPropAtoi(words[2]);
@@ -73,7 +72,7 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     const uint64_t bytes = inputBytes_;
     if (nBonds < 1 || nSpin < 1 || nPoints < 0 || uint64_t(nBonds) + uint64_t(nPoints) > lines ||
         uint64_t(nBonds) * uint64_t(nSpin) * 4 > bytes + 4)
-        return corrupt();
+        return corrupt("the counts of line 2 (bonds, spins, points) do not fit the file.");
     block->nSets = nBonds;
     block->nSpin = nSpin;
     block->nSub = 0;
@@ -88,7 +87,7 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
 
     block->setNames.Clear();
     for (int j = 0; j < nBonds; ++j) {
-        if (!nextLine()) return corrupt();
+        if (!nextLine()) return corrupt(wxString::Format("the file ends among the bond names, after %d of %d.", j, nBonds));
         block->setNames.Add(CohpLabel(std::string(Line())));
     }
     block->data.Clear();
@@ -100,9 +99,9 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     }
     const size_t fields = 1 + 2 * size_t(nBonds) * size_t(nSpin);
     for (int p = 0; p < nPoints; ++p) {
-        if (!nextLine()) return corrupt();
+        if (!nextLine()) return corrupt(wxString::Format("the file ends after %d of the %d energies line 2 states.", p, nPoints));
         kxSplitBlanks(Line(), words);
-        if (words.size() < fields) return corrupt();
+        if (words.size() < fields) return corrupt(wxString::Format("the line of energy %d holds %zu numbers where %zu are needed.", p + 1, words.size(), fields));
         const double e = kxPropAtof(words[0]) + (shift ? block->fermi : 0.0);
         size_t k = 1;
         for (int s = 0; s < nSpin; ++s)

@@ -7,6 +7,8 @@
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
+#include <wx/filename.h>
+
 #include <sched.h>
 
 #include <algorithm>
@@ -25,7 +27,6 @@
 
 namespace {
 
-const char* const kPropDosCorrupt = "Corrupt File?\nAborting!";
 
 // What a DOSCAR that stops at `what` keeps: the total DOS and the projected DOS of the first
 // `atoms` atoms.
@@ -269,7 +270,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         dos_ = std::make_unique<DosState>();
         for (int i = 1; i <= 6; ++i) {
             if (!GetLine() || reader->eof()) {
-                kxGetUi().Message(kPropDosCorrupt);
+                kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends in its header, at line %d.", i)));
                 return false;
             }
             if (i == 1) dos_->ions = kxPropCount(Line());
@@ -285,6 +286,18 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         dos_->emin = words.size() > 1 ? kxPropAtof(words[1]) : 0.0;
         dos_->nedos = words.size() > 2 ? kxPropAtoi(words[2]) : 0;
         dos_->efermi = words.size() > 3 ? kxPropAtof(words[3]) : 0.0;
+        // The POSCAR beside the file is its run's structure: atoms of another count mean that the
+        // projections belong to another structure than the one beside them.
+        if (!readPath_.empty() && dos_->ions > 0) {
+            const wxString poscar = wxFileName(wxFileName(readPath_).GetPath(), "POSCAR").GetFullPath();
+            const int atoms = wxFileName::FileExists(poscar) ? kxPropPoscarAtoms(poscar) : 0;
+            if (atoms > 0 && atoms != dos_->ions) {
+                dos_->foreign = true;
+                kxGetUi().Message(wxString::Format("The DOSCAR states %d atoms; the POSCAR beside it holds %d: they "
+                                                   "are of different runs.\n", dos_->ions, atoms) +
+                                  readPath_ + "\nThe total DOS is shown, without the projections of the atoms.");
+            }
+        }
         // Pages of the file that an earlier call read (the reader was opened anew).
         for (int b = 0; b < blocksRead && !reader->eof(); ++b) {
             for (int64_t k = 0; k < int64_t(dos_->nedos) + 1; ++k) {
@@ -406,6 +419,11 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
                 }
             }
         }
+        if (blocksRead == 1 && dos_->foreign) {
+            // The projections of another structure's atoms are not read.
+            dos_->stopped = true;
+            break;
+        }
     }
     bulk.Finish(xSeeded_);
     // Blocks read whole up to the end of the file, but the file was cut (its last line has no
@@ -425,7 +443,7 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
     }
     // A page whose every block was cut short or malformed shows nothing: the file is broken.
     if (block->data.IsEmpty()) {
-        if (!dos_->stopped) kxGetUi().Message(kPropDosCorrupt);
+        if (!dos_->stopped) kxGetUi().Message(kxPropCorruptText(readPath_, "no block of it is whole."));
         return false;
     }
     return true;
@@ -708,7 +726,7 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
     const size_t fields = 3 * m + 4;
     const size_t labelsAt = 5 * m + 44;
     if (bytes.size() < labelsAt) {
-        kxGetUi().Message(kPropDosCorrupt);
+        kxGetUi().Message(kxPropCorruptText(readPath_, "it is shorter than the header of a binary LMTO DOS file."));
         return false;
     }
     block->lmtoMode = ReadLE<int32_t>(bytes, m);
@@ -732,7 +750,7 @@ bool kxPropertyModel::ReadLmtoBinary(kxPropPage* page, const wxString& path, int
                values <= double((size - valuesAt) / 8);
     }
     if (!fits) {
-        kxGetUi().Message(kPropDosCorrupt);
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the counts of its header are more than the file can hold."));
         return false;
     }
     block->nSets = nSets;
@@ -779,13 +797,13 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
     std::vector<std::string_view> words;
     auto nextLine = [&]() { return GetLine() && !reader->eof(); };
     if (!nextLine()) {
-        kxGetUi().Message(kPropDosCorrupt);
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the file is empty."));
         return false;
     }
     kxSplitBlanks(Line(), words);
     block->lmtoMode = words.empty() ? 0 : kxPropAtoi(words[0]);
     if (!nextLine()) {
-        kxGetUi().Message(kPropDosCorrupt);
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends after line 1; line 2 states the counts."));
         return false;
     }
     kxSplitBlanks(Line(), words);
@@ -800,7 +818,7 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                       kxPropCells({double(nSets), double(nSub), double(nSpin)}) <= lines && npts <= lines &&
                       double(nSets) * nSub * nSpin * npts <= lines;
     if (!fits) {
-        kxGetUi().Message(kPropDosCorrupt);
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the counts of line 2 are more than the file can hold."));
         return false;
     }
     block->nSets = nSets;
@@ -811,7 +829,7 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
     block->fermi = efermi;
     for (int i = 0; i < nSets; ++i) {
         if (!nextLine()) {
-            kxGetUi().Message(kPropDosCorrupt);
+            kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends among the class names, after %d of %d.", i, nSets)));
             return false;
         }
         kxSplitBlanks(Line(), words);
@@ -827,13 +845,18 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                 _datapoints* cell = block->data.Item(size_t(c))->Get_Set(o, s);
                 for (int p = 0; p < npts; ++p) {
                     if (!nextLine()) {
-                        kxGetUi().Message(kPropDosCorrupt);
+                        kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends inside curve %d of %d.", (c * nSub + o) * nSpin + s + 1, nSets * nSub * nSpin)));
                         return false;
                     }
                     kxSplitBlanks(Line(), words);
                     StoreLmtoValue(cell, words.empty() ? 0.0 : kxPropAtof(words[0]), emin + p * dE, &faulty);
                 }
             }
+    // Its program ends every line: a last line without an end was cut inside, its number too.
+    if (kxPropFileEndsInsideLine(readPath_)) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends inside a line: it was cut short."));
+        return false;
+    }
     if (faulty) kxGetUi().Message("Some Values were faulty! Set them to zero...");
     block->xMin = 0;
     block->xMax = 100;

@@ -159,8 +159,9 @@ wxString kxPropertyModel::Print_Props(const wxString& name)
         plot->SetPlotStyle(0);
     }
 
+    // The margin holds what is drawn past the plot's box: labels and the frame's line width.
     const wxString bboxLine =
-        wxString::Format("%%%%BoundingBox: %d %d %d %d\n", box[0] - 20, box[1] - 20, box[2] + 20, box[3] + 20);
+        wxString::Format("%%%%BoundingBox: %d %d %d %d\n", box[0] - 24, box[1] - 24, box[2] + 24, box[3] + 24);
     // FIG keeps the box as a comment after its header.
     if (mode == PRINTMODE_FIG) out += ("# " + bboxLine).utf8_string();
     for (const wxString& line : lines) {

@@ -267,11 +267,18 @@ void kxPropertyModel::Extract_PropData(int slot, kxPropPage* page, bool add)
         e.C = {0};
         e.N = countOf(0);
     } else {
-        // LOBSTER lists the mean of its bonds as "Average" before them: nothing chosen stands for
-        // the bonds, not for the bonds and their mean once more.
-        if (In(kind, {FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR}) && !page->singleSelect)
-            for (size_t i = 0; i < lists.classList.entries.size() && i < block->setNames.size(); ++i)
-                if (block->setNames[i] != "Average") lists.classList.Select(int(i));
+        // LOBSTER lists the mean of its bonds as "Average" before them, and an orbital-wise file
+        // follows each bond with its orbital parts ("Ga1[4s]->As2[4p_x]"), which add up to it:
+        // nothing chosen stands for the bonds, not for the bonds, their parts and their mean once
+        // more. A file of orbital parts alone sums its parts.
+        if (In(kind, {FMT_LOBSTER_COHPCAR, FMT_LOBSTER_COOPCAR}) && !page->singleSelect) {
+            const size_t n = std::min(lists.classList.entries.size(), block->setNames.size());
+            auto part = [block](size_t i) { return block->setNames[i].Contains("["); };
+            bool bonds = false;
+            for (size_t i = 0; i < n; ++i) bonds = bonds || (block->setNames[i] != "Average" && !part(i));
+            for (size_t i = 0; i < n; ++i)
+                if (block->setNames[i] != "Average" && (!bonds || !part(i))) lists.classList.Select(int(i));
+        }
         e.C = Selection(lists.classList, page->singleSelect);
         grow(e.C);
     }

@@ -51,13 +51,13 @@ bool kxPropertyModel::Read_EXCITEBAND(kxPropPage* page) { return ReadBindBand(pa
 bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
 {
     _ldospd* block = NewBlock(page, kind);
-    auto corrupt = [this] { return Corrupt(); };
-    if (!reader || !GetLine() || Line().empty() || !kxHas(Line(), "#BAND_DATA")) return corrupt();
+    auto corrupt = [this](const wxString& why) { return Corrupt(why); };
+    if (!reader || !GetLine() || Line().empty() || !kxHas(Line(), "#BAND_DATA")) return corrupt("line 1 does not name a band file (#BAND_DATA).");
     std::vector<std::string_view> words;
     int specials = 0, perSegment = 0, bands = 0;
     bool segmented = false, counted = false;
     for (int i = 2; i <= 5; ++i) {
-        if (!GetLine() || reader->eof()) return corrupt();
+        if (!GetLine() || reader->eof()) return corrupt("the file ends in its header.");
         kxSplitBlanks(Line(), words);
         const int n = words.empty() ? 0 : kxPropCount(words[0]);
         const bool word = words.size() > 1;
@@ -75,7 +75,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
     const int nSets = segmented ? specials - 1 : 1;
     block->nSub = bands;
     block->nSpin = 1;
-    if (!Fits(kxPropCells({double(std::max(nSets, 0)), double(bands)}))) return corrupt();
+    if (!Fits(kxPropCells({double(std::max(nSets, 0)), double(bands)}))) return corrupt("the counts of its header are more than the file can hold.");
     std::vector<wxString> labels;
     for (int i = 0; i < nSets + 1 && !reader->eof(); ++i) {
         if (!GetLine() || reader->eof()) break;
@@ -83,7 +83,7 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
         labels.push_back(words.empty() ? wxString() : wxString::FromUTF8(std::string(words[0])));
     }
     while (!kxHas(Line(), "; K point")) {
-        if (!GetLine() || reader->eof()) return corrupt();
+        if (!GetLine() || reader->eof()) return corrupt("no line of a k-point (\"; K point\") follows the special points.");
     }
     double previous[3];
     KPoint(Line(), previous);
@@ -220,6 +220,18 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
             cell->x.push_back(V < 0 ? 0.0 : V);
             cell->y.push_back(E);
             if (std::fabs(E - eMax) < 0.001) inData = false;
+        }
+        // The energies rise in steps to the EMAX of the header: data that end a step or more short
+        // of it, with no line after them, were cut off.
+        if (inData && !cell->y.empty() && L >= -999 && D > 0 && L + 1.5 * D < eMax) {
+            kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the data end at the energy %g, before the "
+                                                                            "EMAX %g its header states: the file was "
+                                                                            "cut short.", L, eMax)));
+            return false;
+        }
+        if (inData && kxPropFileEndsInsideLine(readPath_)) {
+            kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends inside a line: it was cut short."));
+            return false;
         }
         return true;
     }

@@ -52,6 +52,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
     if (!reader || reader->eof()) return false;
     // Columns of the local DOS (a-b) and of its integral (c-d), counted from 1 with the energy.
     int a = 2, b = 2, c = 3, d = 3;
+    int stated = 0;  // the energies per spin the header states, 0 when it states none
     GetLine();
     block->fermi = 0;
     while (kxHas(Line(), "#") && !reader->eof()) {
@@ -60,6 +61,11 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
             block->fermi = kxPropAtof(WordAfter(line, ':'));
         } else if (kxHas(line, "nsppol")) {
             block->nSpin = std::clamp(kxPropCount(WordAfter(line, '=')), 1, 2);
+        } else if (const size_t at = line.find("# at "); at != std::string_view::npos && kxHas(line, " energies")) {
+            // "# at  201 energies (in Hartree) covering the interval": the points of each spin.
+            std::vector<std::string_view> words;
+            kxSplitBlanks(line.substr(at + 5), words);
+            if (words.size() > 1 && kxPropIsInteger(words[0]) && words[1] == "energies") stated = kxPropCount(words[0]);
         } else if (kxHas(line, "Local DOS (columns")) {
             // "# Local DOS (columns 2-4) and integrated local DOS (columns 5-7)"
             auto pair = [&](size_t open, int& first, int& last) {
@@ -130,6 +136,38 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
             set->Get_Set(o, spin)->integral.push_back(at < words.size() ? kxPropAtof(words[at]) : 0.0);
         }
     }
+    // A file cut short holds fewer energies than its header states: a whole first spin is kept
+    // (the page becomes one of one spin), a cut first spin leaves nothing whole.
+    if (stated > 0) {
+        auto points = [&](int s) { return set->Get_Set(0, s)->y.size(); };
+        if (points(0) > 0 && points(0) < size_t(stated)) {
+            kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends after %zu of the %d energies "
+                                                                            "its header states.", points(0), stated)));
+            return false;
+        }
+        if (block->nSpin == 2 && points(0) == size_t(stated) && points(1) < size_t(stated)) {
+            kxGetUi().Message(wxString::Format("The file ends after %zu of the %d energies of spin 2 its header states:\n",
+                                               points(1), stated) +
+                              readPath_ + "\nSpin 1 is shown alone.");
+            for (int o = 0; o < nSub; ++o) {
+                _datapoints* cell = set->Get_Set(o, 1);
+                cell->x.clear();
+                cell->y.clear();
+                cell->integral.clear();
+            }
+            block->nSpin = 1;
+            // The range is that of the spin shown.
+            energy = PropOtherDosRange();
+            dos = PropOtherDosRange();
+            for (int o = 0; o < nSub; ++o) {
+                const _datapoints* cell = set->Get_Set(o, 0);
+                for (size_t i = 0; i < cell->y.size(); ++i) {
+                    energy.Take(cell->y[i]);
+                    dos.Take(cell->x[i]);
+                }
+            }
+        }
+    }
     if (dos.seeded) {
         block->xMin = dos.lo;
         block->xMax = dos.hi;
@@ -144,8 +182,8 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
 bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
 {
     _ldospd* block = NewBlock(page, FMT_CRYSTAL_DOS);
-    auto corrupt = [this] { return Corrupt(); };
-    if (!reader) return corrupt();
+    auto corrupt = [this](const wxString& why) { return Corrupt(why); };
+    if (!reader) return corrupt("it cannot be read.");
     int blocks = 0;
     while (GetLine())
         if (kxHas(Line(), "DOSS")) ++blocks;
@@ -155,17 +193,17 @@ bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
     for (int j = 0; j < blocks; ++j) {
         // Header columns (from 0): 13-17 points, 30-41 energy step, 42-53 Fermi energy.
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends before the header of DOSS block %d of %d.", j + 1, blocks));
         const int points = std::max(kxPropCount(kxColumns(Line(), 13, 5)), 0);
         const double step = kxPropAtof(kxColumns(Line(), 30, 12));
         block->fermi = 2 * kxPropAtof(kxColumns(Line(), 42, 12));
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends inside the header of DOSS block %d of %d.", j + 1, blocks));
         const double emin = kxPropAtof(kxColumns(Line(), 12, 12));
         block->yMin = block->yMinShown = 2 * emin;
         block->yMax = block->yMaxShown = 2 * (step * points + emin);
         GetLine();
-        if (reader->eof()) return corrupt();
+        if (reader->eof()) return corrupt(wxString::Format("the file ends inside the header of DOSS block %d of %d.", j + 1, blocks));
         block->setNames.Add(wxString::Format("DOS_%d", j + 1) + wxString::FromUTF8(std::string(kxColumns(Line(), 1, 9))));
         auto* set = new dataset(j, 1, 1);
         _datapoints* cell = set->Get_Set(0, 0);
@@ -185,6 +223,23 @@ bool kxPropertyModel::Read_CRYSTAL06DOS(kxPropPage* page)
             at += 12;
             cell->x.push_back(v < 0 ? 0.0 : 2 * v);
             cell->y.push_back(block->yMin + i * (block->yMax - block->yMin) / points);
+        }
+        // A block that ends before the points its header states was cut: the blocks before it
+        // are whole and kept, a cut first block leaves nothing.
+        if (cell->x.size() < size_t(points)) {
+            const wxString why = wxString::Format("the file ends inside block %d of %d (DOSS), after %zu of its %d "
+                                                  "points.", j + 1, blocks, cell->x.size(), points);
+            delete set;
+            if (j == 0) {
+                kxGetUi().Message(kxPropCorruptText(readPath_, why));
+                return false;
+            }
+            kxGetUi().Message("T" + why.Mid(1) + "\n" + readPath_ +
+                              wxString::Format("\nThe %d whole block%s before it %s shown.", j, j > 1 ? "s" : "",
+                                               j > 1 ? "are" : "is"));
+            block->nSets = j;
+            while (block->setNames.size() > size_t(j)) block->setNames.RemoveAt(block->setNames.size() - 1);
+            break;
         }
         block->data.Append(set);
     }
@@ -262,7 +317,8 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
     block->yMaxShown = block->yMax;
     for (int i = 0; i < block->nSets; ++i) block->data.Append(new dataset(i, 1, 1));
     while (!reader->eof() && kxHas(Line(), "smearing")) GetLine();
-    for (int i = 0; i < points && !reader->eof(); ++i) {
+    int read = 0;
+    for (int i = 0; i < points && !reader->eof(); ++i, ++read) {
         kxSplitBlanks(Line(), words);
         const double e = words.empty() ? 0.0 : kxPropAtof(words[0]);
         for (int s = 0; s < block->nSets; ++s) {
@@ -272,6 +328,12 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
             cell->x.push_back(at < words.size() ? kxPropAtof(words[at]) : 0.0);
         }
         GetLine();
+    }
+    // Every energy holds a value of every set: a file cut short holds none of them whole.
+    if (read < points) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the file ends after %d of the %d energies "
+                                                                        "its ENERGY CHANNEL line states.", read, points)));
+        return false;
     }
     block->xMin = 0;
     block->xMax = 100;

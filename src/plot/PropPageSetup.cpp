@@ -622,7 +622,7 @@ void kxPropertyModel::Set_Propdial(int mode, kxPropPage* page)
     if (page->dataSubKind == PLOTCLASS_FATBAND) {
         eachSlot([&](kxPropSlot& s) {
             s.spinList.Clear();
-            s.spinList.Append("1");
+            for (int c = 1; c <= std::max(block->nSpin, 1); ++c) s.spinList.Append(wxString::Format("%d", c));
             hideSpinAndL(s, false);
         });
     }

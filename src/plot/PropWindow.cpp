@@ -523,3 +523,20 @@ void kxPropertyModel::PageDraw(kxPropPage* page, bool add)
         view->RepaintPlots();
     }
 }
+
+kxRect kxPlotBesideControl(const kxRect& plot, const kxRect& control)
+{
+    if (!kxRectsOverlap(plot, control)) return plot;
+    const int right = plot.x + plot.w, bottom = plot.y + plot.h;
+    const int cRight = control.x + control.w, cBottom = control.y + control.h;
+    const kxRect strips[] = {
+        {plot.x, plot.y, control.x - plot.x, plot.h},   // left of the control
+        {cRight, plot.y, right - cRight, plot.h},       // right of it
+        {plot.x, plot.y, plot.w, control.y - plot.y},   // above it
+        {plot.x, cBottom, plot.w, bottom - cBottom},    // below it
+    };
+    const kxRect* best = nullptr;
+    for (const kxRect& r : strips)
+        if (r.w > 0 && r.h > 0 && (!best || long(r.w) * r.h > long(best->w) * best->h)) best = &r;
+    return best ? *best : plot;
+}

@@ -420,9 +420,9 @@ _ldospd* kxPropertyModel::NewBlock(kxPropPage* page, int kind)
     return page->propData.get();
 }
 
-bool kxPropertyModel::Corrupt()
+bool kxPropertyModel::Corrupt(const wxString& why)
 {
-    kxGetUi().Message("Corrupt File?\nAborting!");
+    kxGetUi().Message(kxPropCorruptText(readPath_, why));
     return false;
 }
 

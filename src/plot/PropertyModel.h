@@ -3,6 +3,7 @@
 // controls) shows what this model holds.
 #pragma once
 
+#include "base/kxRect.h"
 #include "document/kxFrameOps.h"
 #include "model/FileType.h"
 #include "model/PropData.h"
@@ -106,6 +107,12 @@ struct kxPropWindowLayout {
     int frameWidth = 0, frameHeight = 0;  // the plot frame
     kxPropAreaLayout scroll;              // only the scroll-bar fields are used
 };
+
+// The part of the plot window `plot` that its control window `control` leaves free, so that the
+// control covers none of the plot: the largest of the strips of `plot` left of, right of, above
+// and below the control (its pages scroll inside a smaller window). `plot` itself when the two do
+// not meet, or when the control covers all of it.
+kxRect kxPlotBesideControl(const kxRect& plot, const kxRect& control);
 
 // The answers of the "Merge Properties" dialog.
 struct kxPropMergeChoice {
@@ -379,6 +386,7 @@ private:
         bool prefetched = false;  // the file's pages were touched ahead of the reading
         int ions = 0;             // the atom count of line 1
         bool stopped = false;     // a damaged block ended the file's pages
+        bool foreign = false;     // the POSCAR beside the file holds other atoms: no projections
     };
     // The file being read by Import_Props, for the messages of its readers.
     wxString readPath_;
@@ -400,7 +408,8 @@ private:
     // A new block for the page, with the page's data kind; the page holds it.
     _ldospd* NewBlock(kxPropPage* page, int kind);
     // "Corrupt File?\nAborting!"; false.
-    bool Corrupt();
+    // "Corrupt File?\nAborting!" with a line that names the file being read and `why` it is refused.
+    bool Corrupt(const wxString& why);
     // Whether `cells` curves of `values` numbers each can come from the input being read.
     bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);

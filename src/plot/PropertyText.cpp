@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,4 +148,28 @@ bool kxPropStartsNumber(std::string_view word)
     size_t i = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
     auto digit = [&](size_t k) { return k < word.size() && word[k] >= '0' && word[k] <= '9'; };
     return digit(i) || (i < word.size() && word[i] == '.' && digit(i + 1));
+}
+
+int kxPropPoscarAtoms(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 5; ++i)
+        if (!std::getline(in, line)) return 0;
+    std::vector<std::string_view> words;
+    for (int i = 0; i < 2 && std::getline(in, line); ++i) {
+        for (char& c : line)
+            if (c == '\t' || c == '\r') c = ' ';
+        kxSplitBlanks(line, words);
+        if (words.empty()) return 0;
+        // Species names (a VASP 5 file) stand before the counts.
+        if (!kxPropIsInteger(words[0])) continue;
+        int64_t atoms = 0;
+        for (std::string_view w : words) {
+            if (!kxPropIsInteger(w)) break;
+            atoms += std::max(kxPropCount(w), 0);
+        }
+        return int(std::min<int64_t>(atoms, INT32_MAX));
+    }
+    return 0;
 }

@@ -3,7 +3,7 @@
 // only when they were written whole.
 #pragma once
 
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <wx/string.h>
 
@@ -40,6 +40,10 @@ wxString kxPropCorruptText(const wxString& path, const wxString& why);
 // Whether the file at `path` ends inside a line: it is not empty and its last byte is no line
 // feed. The programs whose files the property doors read end every line, so such a file was cut.
 bool kxPropFileEndsInsideLine(const wxString& path);
+
+// The number of atoms of the POSCAR at `path` (the counts line after the scale and the cell, behind
+// a line of species names where there is one); 0 when there is no such file or it states none.
+int kxPropPoscarAtoms(const wxString& path);
 
 // Whether `line` holds `what`.
 inline bool kxHas(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }

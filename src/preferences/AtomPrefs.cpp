@@ -1,6 +1,7 @@
 #include "preferences/AtomPrefs.h"
 
 #include "preferences/PrefsHost.h"
+#include "base/PrivateFileWriter.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 #include "preferences/BuiltinElements.h"

@@ -11,6 +11,7 @@
 
 #include "preferences/OptionsTake.h"
 #include "preferences/PrefsHost.h"
+#include "base/PrivateFileWriter.h"
 #include "base/kxUi.h"
 #include "model/AddHelp.h"
 

@@ -8,7 +8,7 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 #include "print/PrintProlog.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "document/Korvix_molecule.h"
 #include "model/Matrix_Ops.h"
 #include "model/Quaternion.h"

@@ -1,6 +1,7 @@
 #include "view/AtomSelect.h"
 
 #include "base/kxUi.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -213,6 +214,7 @@ bool kxAtomSelectMake(kxCore& core, const kxAtomSelectForm& form)
         return false;
     }
     for (kvo_atom* a : kxAtomSelection(t.rec, t.step, region)) AtomSelectApply(a, form.option, t.step);
+    kxMarkDocumentEdited(t.doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -252,6 +254,7 @@ bool kxAtomShiftAtoms(kxCore& core)
     const veca v = *p->GetPosRef(t.step);
     for (kvo_atom* a : *t.rec->atoms)
         if (a) a->SetDisPos(-v.x, -v.y, -v.z);
+    kxMarkDocumentEdited(t.doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -274,6 +277,7 @@ bool kxAtomCentrePeriodic(kxCore& core, const kxAtomSelectForm& form)
         for (int k = 0; k < 3; ++k) d[k] = along[k] ? (x[k] > h[k] ? -h[k] : h[k]) : 0.0;
         a->SetDisPos(d[0], d[1], d[2]);
     }
+    kxMarkDocumentEdited(t.doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -291,6 +295,7 @@ bool kxAtomCentrePicked(kxCore& core)
     const veca v = *p->GetPosRef(t.step);
     for (kvo_atom* a : *t.rec->atoms)
         if (a) a->SetDisPos(h[0] - v.x, h[1] - v.y, h[2] - v.z);
+    kxMarkDocumentEdited(t.doc);
     kxOps(&core).DrawFrame();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "base/kxUi.h"
 #include "build/PolyhedronCore.h"
 #include "document/AtomSwitches.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -174,8 +175,8 @@ void kxDo_HandleAtom(kxCore& core)
     case HANDLE_SET_LABEL: {
         const wxString* had = a->GetLabel();
         const wxString before = had ? *had : wxString();
-        kxHandle_SetLabel(t, a);
-        doc.Reg_Undo_Label(a, &before);
+        // A cancelled question changes nothing and leaves nothing to take back.
+        if (kxHandle_SetLabel(t, a)) doc.Reg_Undo_Label(a, &before);
         kxClearSelection(&doc);
         break;
     }
@@ -280,11 +281,12 @@ void kxHandle_Atom(const kxToolContext& t, kvo_atom* atom)
     t.doc->undoList.GetLast()->oldStyle = oldStyle;
 }
 
-void kxHandle_ColourAtom(const kxToolContext&, kvo_atom* atom)
+void kxHandle_ColourAtom(const kxToolContext& t, kvo_atom* atom)
 {
     if (!atom) return;
     if (atom->GetColor()) {
         atom->ClearColor();
+        kxMarkDocumentEdited(t.doc);
         return;
     }
     std::vector<kxRgb> custom(16);
@@ -296,22 +298,24 @@ void kxHandle_ColourAtom(const kxToolContext&, kvo_atom* atom)
     kxRgb chosen;
     if (!kxGetUi().ChooseColour("Choose the Bond-Color", chosen, custom)) return;
     atom->SetColor(chosen.r / 255.0, chosen.g / 255.0, chosen.b / 255.0);
+    kxMarkDocumentEdited(t.doc);
 }
 
-void kxHandle_SetLabel(const kxToolContext& t, kvo_atom* atom)
+bool kxHandle_SetLabel(const kxToolContext& t, kvo_atom* atom)
 {
-    if (!t || !atom) return;
+    if (!t || !atom) return false;
     wxString text;
     if (atom->GetLabelLen() > 0) {
         text = *atom->GetLabel();
     } else if (const PrefsData* prefs = AtomToolsPrefsOf(t.core)) {
         text = prefs->Get_AtomSymbol(atom->GetType(), unsigned(std::max(t.doc->prefsIndex, 0)));
     }
-    if (!kxGetUi().AskText("Label:", "Set Label", text)) return;
+    if (!kxGetUi().AskText("Label:", "Set Label", text)) return false;
     atom->SetLabel(text);
     int steps = t.rec->steps ? int(t.rec->steps->GetCount()) : 0;
     steps = std::max({steps, atom->GetPosSize(), 1});
     for (int s = 0; s < steps; ++s) atom->SetOrDShow(DSHOW_LABEL, s);
+    return true;
 }
 
 void kxHandle_TrackAtom(kvo_atom* atom)
@@ -339,6 +343,7 @@ void kxDo_HandleText(const kxToolContext& t, int x, int y)
     label->size = 18;
     label->text = text;
     t.rec->texts.Append(label);
+    kxMarkDocumentEdited(t.doc);
     Ops(t).DrawFrame();
 }
 
@@ -614,8 +619,7 @@ void kxHandle_NewCell(kxToolContext& t)
     auto* record = new _undu;
     record->kind = UNDO_NEW_CELL;
     record->newCell = std::move(undo);
-    doc.undoList.Append(record);
-    Ops(t).Adjust_Menus();
+    doc.Append_Undo(record);
 }
 
 // ------------------------------------------------------------------ the main window's tool operations

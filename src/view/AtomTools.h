@@ -91,8 +91,8 @@ void kxHandle_Atom(const kxToolContext& t, kvo_atom* atom);
 // The atom's own colour is removed, or chosen with the colour chooser when it has none.
 void kxHandle_ColourAtom(const kxToolContext& t, kvo_atom* atom);
 // The user label, asked for with the element symbol (or the label it has) offered; "Apply" sets it
-// (an empty text removes it) and shows labels of the atom in every step.
-void kxHandle_SetLabel(const kxToolContext& t, kvo_atom* atom);
+// (an empty text removes it) and shows labels of the atom in every step; false when cancelled.
+bool kxHandle_SetLabel(const kxToolContext& t, kvo_atom* atom);
 void kxHandle_TrackAtom(kvo_atom* atom);
 // Flips the atom's colour-scale flag and keeps the document's count of colour-scaled atoms.
 void kxHandle_ColScaleAtom(KorvixMolecule* doc, kvo_atom* atom);

@@ -1,6 +1,7 @@
 #include "view/BondForms.h"
 
 #include "base/kxUi.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -55,6 +56,7 @@ bool kxAutoBondDraw(kxCore& core, int slider, bool makeLines, bool dynamic)
     m->noBonds = false;
     core.helper->Calc_Bonds(m, 1, doc->prefsIndex, slider / 100.0, m->curGStep->bonds.get(), dynamic, false,
                             makeLines ? BOND_LATTICE_LINE : BOND_SINGLE, false);
+    kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -67,6 +69,7 @@ bool kxAutoBondRemoveAll(kxCore& core)
     if (m->pickBond && list->Contains(m->pickBond)) m->pickBond = nullptr;
     // Each bond leaves its atoms' lists as it goes.
     core.helper->Clear_Bonds(list, true);
+    kxMarkDocumentEdited(core.Get_Actmol());
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -122,6 +125,7 @@ bool kxBondPairDraw(kxCore& core, const kxBondPairForm& form, int action)
     core.helper->Do_Bond(r.elementA, r.elementB, form.setThickness, form.setColour && form.colour.has_value(),
                          form.setDynamic, form.useSelected, action, r.thickness, r.dmin, r.dmax, r.type,
                          form.colour ? &colour : nullptr, 0);
+    kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -149,6 +153,7 @@ bool kxBondPairApply(kxCore& core, const kxBondPairForm& form)
         if (form.setThickness) b->SetRadScale(r.thickness);
     }
     MarkEdited(m);
+    kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -177,6 +182,7 @@ bool kxBondPairDangling(kxCore& core)
     const int step = m->curStep - 1;
     for (kvo_atom* a : *m->atoms)
         if (a && a->GetParentNum() >= 0) a->SetAndDShow(0xffff & ~int(DSHOW_ATOM), step);
+    kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "view/ShowAll.h"
 
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -50,17 +51,27 @@ bool kxShowAllAtoms(kxCore& core, int id)
     if (!r || !r->atoms) return false;
     const int step = r->curStep - 1;
     const int steps = r->steps ? int(r->steps->GetCount()) : 0;
+    // Shown parts and displacements are written by File > Save; tracking and colour scaling are not.
+    bool edited = false;
+    auto dshow = [&edited](kvo_atom* a, int s, bool set, int bit) {
+        const int was = a->GetDShow(s);
+        if (set)
+            a->SetOrDShow(bit, s);
+        else
+            a->SetAndDShow(0xFFFF & ~bit, s);
+        edited = edited || a->GetDShow(s) != was;
+    };
     for (kvo_atom* a : *r->atoms) {
         if (!a) continue;
         switch (row->effect) {
         case SET_AT_STEP:
-            if (step >= 0) a->SetOrDShow(row->bit, step);
+            if (step >= 0) dshow(a, step, true, row->bit);
             break;
         case SET_ALL_STEPS:
-            for (int s = 0; s < steps; ++s) a->SetOrDShow(row->bit, s);
+            for (int s = 0; s < steps; ++s) dshow(a, s, true, row->bit);
             break;
         case CLEAR_ALL_STEPS:
-            for (int s = 0; s < steps; ++s) a->SetAndDShow(0xFFFF & ~row->bit, s);
+            for (int s = 0; s < steps; ++s) dshow(a, s, false, row->bit);
             break;
         case UNTRACK:
             a->SetTrack(false);
@@ -71,11 +82,15 @@ bool kxShowAllAtoms(kxCore& core, int id)
                 --doc->colScaleCount;
             }
             break;
-        case RESET_DISPLACEMENT:
+        case RESET_DISPLACEMENT: {
+            const veca* d = a->GetDisPos();
+            edited = edited || (d && (d->x != 0.0 || d->y != 0.0 || d->z != 0.0));
             a->ClearDisPos();
             break;
         }
+        }
     }
+    if (edited) kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }

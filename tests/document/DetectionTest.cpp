@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "document/Detection.h"
+#include "document/FileOpen.h"
 #include "model/FileType.h"
 #include "document/ImportMode.h"
+#include "support/PropertyOpenWindow.h"
 
 #include <map>
 #include <set>
@@ -318,4 +320,81 @@ TEST(Detection, LinesInMemory)
         EXPECT_EQ(kxDetectLines(h), c.valid) << c.what;
         EXPECT_EQ(h.attempts, c.attempts) << c.what;
     }
+}
+
+namespace {
+
+struct DetectionOpened {
+    bool opened = false;
+    int documents = 0;
+    size_t pages = 0;
+    std::vector<int> elements;  // of the active structure at its shown step
+    int steps = 0;
+    std::vector<wxString> said;
+};
+
+DetectionOpened DetectionOpen(const std::string& fixture, const std::string& name, const std::string& text = "")
+{
+    kxTestOpenWindow w;
+    const std::string path = w.dir.file(name);
+    WriteFile(path, fixture.empty() ? text : ReadFile(TestData(fixture)));
+    kxScopedRecorder rec;
+    DetectionOpened got;
+    got.opened = kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
+    got.said = rec.ui.Messages();
+    got.documents = w.Count();
+    for (int i = 0; i < w.Count(); ++i)
+        if (KorvixMolecule* d = w.core.docList->ItemAt(i); d && d->propWindow)
+            if (kxPropertyModel* m = d->propWindow->PropModel()) got.pages += size_t(m->PageCount());
+    if (KorvixMolecule* d = w.core.Get_Actmol(); d && d->CurMol()) {
+        mol* m = d->CurMol();
+        for (kvo_atom* a : *m->atoms) got.elements.push_back(a->GetType());
+        got.steps = m->steps ? int(m->steps->GetCount()) : 0;
+    }
+    return got;
+}
+
+}  // namespace
+
+// Real outputs saved under names that hold a property file's word (DOS, BAND, BANDS, COOP), as
+// runs name their files: each opens through File > Open as the structure its content is, exactly
+// as under its own name (same atoms, same steps, the same words, the pages its reader gives), never
+// as a property file of that word.
+// A data file whose comment names a program ("# ABINIT package : DOS file") stays a property.
+TEST(Detection, OutputsRecognisedByContentOpenAsTheirStructureWhateverTheirName)
+{
+    const struct {
+        const char* fixture;
+        const char* ownName;
+        const char* name;
+    } rows[] = {
+        {"vasp/OUTCAR-vasp5-relax-spin", "OUTCAR", "OUTCAR_DOS"},
+        {"vasp/OUTCAR-vasp5-relax-spin", "OUTCAR", "OUTCAR_BAND"},
+        {"abinit/gaas-relax.abo", "gaas.abo", "gaas_DOS.abo"},
+        {"gaussian/H2O_gau.out", "H2O_gau.out", "H2O_DOS.out"},
+        {"crystal/nacl-crystal06.out", "nacl.out", "nacl_DOS.out"},
+        {"gamess/us-water-opt.log", "water.log", "water_BAND.log"},
+        {"import/pwscf/Si.pwscf.out", "Si.pwscf.out", "Si_BANDS.pwscf.out"},
+        {"import/adf/sp.out", "sp.out", "sp_COOP.out"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const DetectionOpened own = DetectionOpen(r.fixture, r.ownName);
+        ASSERT_TRUE(own.opened);
+        ASSERT_FALSE(own.elements.empty());
+        const DetectionOpened got = DetectionOpen(r.fixture, r.name);
+        EXPECT_TRUE(got.opened) << (got.said.empty() ? wxString() : got.said[0]);
+        EXPECT_EQ(got.documents, own.documents);
+        EXPECT_EQ(got.elements, own.elements);
+        EXPECT_EQ(got.steps, own.steps);
+        EXPECT_EQ(got.said, own.said);
+        EXPECT_EQ(got.pages, own.pages);
+    }
+    const DetectionOpened dos = DetectionOpen("", "si_DOS",
+                                              "# ABINIT package : DOS file\n#\n# nsppol =  1, nkpt =  10, nband(1)=   8\n"
+                                              "# Fermi energy :       0.20000\n# energy(Ha)     DOS  integrated DOS\n"
+                                              "   -0.10   1.0   0.5\n   0.00    2.0   1.5\n   0.10    4.0   1.7\n");
+    EXPECT_TRUE(dos.opened);
+    EXPECT_EQ(dos.pages, 1u);
+    EXPECT_TRUE(dos.elements.empty());
 }

@@ -164,8 +164,9 @@ TEST(FileReading, AFileCutShortWhileReadIsRefusedAndTheOpenDocumentStays)
     }
 }
 
-// Two gigabytes of zeros (a sparse file) under the names that choose the big readers, and a
-// valid XYZ padded with them: refused at once with one message, nothing opened.
+// Two gigabytes of zeros (a sparse file) under the names that choose the big readers: refused at
+// once with one message, nothing opened. A valid XYZ padded with them keeps its structure and
+// tells the zeros.
 TEST(FileReading, HugeFilesOfZerosAreRefused)
 {
     const std::string xyz = filereading::Trajectory(1);
@@ -181,8 +182,9 @@ TEST(FileReading, HugeFilesOfZerosAreRefused)
         WriteFile(path, c.text);
         ASSERT_EQ(::truncate(path.c_str(), off_t(2) << 30), 0);
         kxScopedRecorder rec;
-        EXPECT_FALSE(w.Open(c.name));
-        EXPECT_EQ(w.Count(), 0);
+        // A whole structure before the zeros is kept, and they are told.
+        EXPECT_EQ(w.Open(c.name), !c.text.empty());
+        EXPECT_EQ(w.Count(), c.text.empty() ? 0 : 1);
         ASSERT_EQ(rec.ui.entries.size(), 1u);
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("binary")) << rec.ui.entries[0].text;
     }
@@ -190,7 +192,9 @@ TEST(FileReading, HugeFilesOfZerosAreRefused)
 
 // A page of NUL bytes inside an otherwise readable file is refused as well, and so are a few stray
 // NUL bytes (no text holds one) or two control bytes in one line, named with their offset. One
-// stray control byte in a line is left to the reader of that line.
+// stray control byte in a line is left to the reader of that line. Where the text is kept (a
+// structure file's), a run of zeros of a page or more with text after it is passed over: the text
+// on both sides is read as one, and where the run stands is told.
 TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
 {
     TempDir dir;
@@ -228,9 +232,19 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
         if (!c.words) {
             EXPECT_EQ(kept.View().size(), c.bytes.size());
             EXPECT_EQ(kept.StopReason(), "");
+            EXPECT_EQ(kept.GapReason(), "");
             continue;
         }
         const size_t begins = c.bytes.find_first_of(std::string("\0\x1b", 2));
+        const size_t ends = c.bytes.find_first_not_of('\0', begins);
+        if (c.bytes[begins] == '\0' && ends - begins >= 4096) {
+            EXPECT_EQ(kept.View(), c.bytes.substr(0, begins) + c.bytes.substr(ends));
+            EXPECT_EQ(kept.StopReason(), "");
+            EXPECT_EQ(kept.GapReason(), "line " + std::to_string(std::count(c.bytes.begin(), c.bytes.begin() + long(begins), '\n') + 1) +
+                                            ": the file holds binary zeros from byte " + std::to_string(begins) +
+                                            " to byte " + std::to_string(ends - 1));
+            continue;
+        }
         const size_t lineStart = c.bytes.rfind('\n', begins) + 1;
         EXPECT_EQ(kept.View(), std::string_view(c.bytes).substr(0, lineStart));
         const bool zeros = c.bytes.compare(begins, 64, std::string(64, '\0')) == 0;
@@ -311,7 +325,8 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         {"BNDS", &random, "", true, true},
         {"FATBAND.lobster", &random, "", true, true},
         {"zero-lines.xyz", &zeroLines, "", true},
-        {"escape.xyz", nullptr, "2\n\x1b[2Jtitle\nH 0 0 0\nH 0 0 0.74\n", true},
+        {"escape.xyz", nullptr, "2\n\x1b[2J\x1b[Htitle\nH 0 0 0\nH 0 0 0.74\n", true},
+        {"one-escape.xyz", nullptr, "2\n\x1btitle\nH 0 0 0\nH 0 0 0.74\n", false},
         {"dos-end.xyz", nullptr, xyz + "\x1a", false},
         {"late-bell.xyz", nullptr, xyz.substr(0, 5000) + "\x07" + xyz.substr(5000), false},
     };
@@ -597,8 +612,10 @@ TEST(FileReading, BinaryBytesOverATrajectoryKeepTheFramesBeforeThem)
 // and how many lines each of its atoms takes. The damage, in the second frame unless said: a
 // coordinate that is no number, an atom row missing, an atom row too many, no atom rows at all,
 // a damaged first frame, random bytes written over the file from an atom row on, the zeros a
-// killed job leaves after the end, and the file cut inside an atom row. The last frame kept is
-// the sound file's frame, atom for atom.
+// killed job leaves after the end (told as standing after the last frame), and the file cut inside
+// an atom row. The last frame kept is the sound file's frame, atom for atom. A reader that shows an
+// optimisation as its last whole geometry (CRYSTAL14) shows the geometry before the damage; zeros
+// after its last one are zeros after a structure.
 namespace filereading {
 
 // The line number (from 1) of the byte at `at`.
@@ -629,6 +646,8 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         int atoms;               // atoms of a frame
         int rowLines;            // lines of one atom
         int numbersAfter = 0;    // lines from an atom's first line to its coordinates
+        // The reader shows the last whole geometry of an optimisation as its one step.
+        bool lastOnly = false;
     } rows[] = {
         {"run.xyz", "xyz/ethanol-two-frames.xyz", "9", 2, 9, 1},
         {"HISTORY", "dlpoly/HISTORY-water", "timestep", 4, 3, 3, 1},
@@ -641,6 +660,10 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"models.pdb", "pdb/benzene-two-models.pdb", "MODEL", 1, 12, 1},
         {"uk-water-opt.out", "gamess/uk-water-opt.out", "             atom        x", 2, 3, 1},
         {"argon.out", "import/pelto/argon.out", " *    ATOMIC COORDINATES", 2, 2, 1},
+        {"cycles.out", "import/adf/geometry_cycles.out", "  Coordinates in Geometry Cycle", 2, 3, 1},
+        {"geo-opt.out", "import/cpmd/water-geo-opt.out", " ATOM          COORDINATES", 1, 3, 1},
+        {"relax.out", "import/turbomole/water-relax.out", "                    atomic coordinates", 1, 3, 1},
+        {"nacl-opt.out", "import/crystal14/nacl-opt.out", " ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 1, 0, true},
     };
     enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut };
     const char* damageName[] = {"a coordinate that is no number", "an atom row missing", "an atom row too many",
@@ -678,11 +701,11 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {
             kxScopedRecorder rec;
             ASSERT_TRUE(sound.Open(row.name)) << row.name;
-            ASSERT_TRUE(rec.ui.entries.empty()) << row.name << ": " << rec.ui.entries[0].text;
+            ASSERT_TRUE(rec.ui.Messages().empty()) << row.name << ": " << rec.ui.Messages()[0];
         }
         mol* whole = sound.Doc(0)->CurMol();
         const size_t frames = whole->steps->GetCount();
-        ASSERT_GE(frames, 2u) << row.name;
+        ASSERT_GE(frames, row.lastOnly ? 1u : 2u) << row.name;
 
         const size_t at = firstRow(2);
         const size_t frameLine = filereading::LineOf(text, at) - size_t(row.rowsAfter);
@@ -711,13 +734,15 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             WriteFile(w.dir.file(row.name), t);
             kxScopedRecorder rec;
             const bool opened = w.Open(row.name);
-            // (Each cell goes on to the next when it fails, so that the table shows every cell.)
-            if (rec.ui.entries.size() != 1u) {
-                ADD_FAILURE() << rec.ui.entries.size() << " messages, not one; opened: " << opened << ", "
-                              << (rec.ui.entries.empty() ? wxString() : rec.ui.entries[0].text);
+            // (Each cell goes on to the next when it fails, so that the table shows every cell.
+            // A question a reader asks, such as CPMD's about its trajectory file, is no message.)
+            const std::vector<wxString> told = rec.ui.Messages();
+            if (told.size() != 1u) {
+                ADD_FAILURE() << told.size() << " messages, not one; opened: " << opened << ", "
+                              << (told.empty() ? wxString() : told[0]);
                 continue;
             }
-            const wxString& said = rec.ui.entries[0].text;
+            const wxString& said = told[0];
             const size_t line = filereading::NamedLine(said);
             if (d == FirstFrame) {
                 // Refused, with the line of the damage.
@@ -744,13 +769,26 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             } else {
                 EXPECT_TRUE(line >= frameLine && line <= filereading::LineOf(t, framesEnd) + 1) << said;
             }
-            EXPECT_TRUE(said.StartsWith(wxString::Format("Frame %zu of the trajectory cannot be read (", kept + 1))) << said;
-            EXPECT_TRUE(said.Contains(kept == 1 ? wxString("the frame before it is shown")
-                                                : wxString::Format("the %zu frames before it are shown", kept)))
-                << said;
+            if (d == ZerosAfter) {
+                // Zeros after the last whole frame are told as standing after it.
+                const wxString where = wxString::Format("Line %zu: the file holds binary zeros from byte %zu on, after ",
+                                                        filereading::LineOf(t, text.size()), text.size());
+                EXPECT_EQ(said, where + (kept == 1 ? wxString("the structure; the structure before them is shown.")
+                                                   : wxString::Format("the last frame; the %zu frames before them are "
+                                                                      "shown.",
+                                                                      kept)))
+                    << said;
+            } else {
+                EXPECT_TRUE(said.StartsWith(wxString::Format("Frame %zu of the trajectory cannot be read (", kept + 1)))
+                    << said;
+                EXPECT_TRUE(said.Contains(kept == 1 ? wxString("the frame before it is shown")
+                                                    : wxString::Format("the %zu frames before it are shown", kept)))
+                    << said;
+            }
             if (d == BinaryBytes) EXPECT_TRUE(said.Contains("the file holds binary bytes from byte")) << said;
-            if (d == ZerosAfter) EXPECT_TRUE(said.Contains("the file holds binary zeros from byte")) << said;
-            // The last frame kept is the sound file's.
+            // The last frame kept is the sound file's (of a reader that shows only the last
+            // geometry, the one shown is an earlier one).
+            if (row.lastOnly && d != ZerosAfter) continue;
             if (m->atoms->GetCount() != whole->atoms->GetCount() || kept < 1 || kept > frames) {
                 ADD_FAILURE() << m->atoms->GetCount() << " atoms, " << kept << " frames";
                 continue;
@@ -766,6 +804,92 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
                 ++a;
             }
         }
+    }
+}
+
+// The zeros a killed job leaves. After a whole single structure (a POSCAR saved as CONTCAR, a CIF)
+// the structure is kept and the zeros told; inside a text (an OUTCAR whose run went on after them)
+// they are passed over, the text on both sides read as one and the run told; after 302 frames, as
+// 20 MB of zeros and a hole of 200 MB, the frames are kept and the zeros told as standing after the
+// last frame, the search for where they start being one the person can stop. An escape byte in the
+// title of the first of those frames is a character of the title.
+TEST(FileReading, ZerosAKilledJobLeftAreToldAndTheTextAroundThemRead)
+{
+    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    const std::string cif = ReadFile(TestData("cif/Li2O.cif"));
+    const std::string outcar = ReadFile(TestData("vasp/OUTCAR-vasp6-md"));
+    const std::string xyz = filereading::Trajectory(302);
+    size_t header = 0;  // after the OUTCAR's 100th line, before its first step
+    for (int k = 0; k < 100; ++k) header = outcar.find('\n', header) + 1;
+    const std::string zeros(8192, '\0');
+    const off_t hole = off_t(200) << 20;
+    const struct {
+        const char* name;
+        std::string sound;  // the file as it opens whole
+        std::string text;   // with the zeros
+        size_t zerosAt;
+        size_t zerosEnd;  // where text comes again; 0: none does
+        bool hole;        // a hole of 200 MB follows
+        const char* says;
+    } cases[] = {
+        {"CONTCAR", poscar, poscar + zeros, poscar.size(), 0, false,
+         "on, after the structure; the structure before them is shown."},
+        {"x.cif", cif, cif + zeros, cif.size(), 0, false, "on, after the structure; the structure before them is shown."},
+        {"OUTCAR", outcar, outcar.substr(0, header) + std::string(65536, '\0') + outcar.substr(header), header,
+         header + 65536, false, "; they are passed over, and the text on both sides of them is read."},
+        {"run.xyz", xyz, xyz + std::string(size_t(20) << 20, '\0'), xyz.size(), 0, true,
+         "on, after the last frame; the 302 frames before them are shown."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        filereading::OpenWindow sound;
+        WriteFile(sound.dir.file(c.name), c.sound);
+        ASSERT_TRUE(sound.Open(c.name));
+        const mol* whole = sound.Doc(0)->CurMol();
+        filereading::OpenWindow w;
+        const std::string path = w.dir.file(c.name);
+        WriteFile(path, c.text);
+        if (c.hole) ASSERT_EQ(::truncate(path.c_str(), off_t(c.text.size()) + hole), 0);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open(c.name));
+        ASSERT_EQ(w.Count(), 1);
+        const mol* m = w.Doc(0)->CurMol();
+        ASSERT_EQ(m->steps->GetCount(), whole->steps->GetCount());
+        ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
+        const int last = int(m->steps->GetCount()) - 1;
+        for (size_t k = 0; k < m->atoms->GetCount(); ++k) {
+            EXPECT_EQ(m->atoms->Item(k)->GetType(), whole->atoms->Item(k)->GetType());
+            EXPECT_DOUBLE_EQ(m->atoms->Item(k)->GetPosRef(last)->x, whole->atoms->Item(k)->GetPosRef(last)->x);
+            EXPECT_DOUBLE_EQ(m->atoms->Item(k)->GetPosRef(last)->z, whole->atoms->Item(k)->GetPosRef(last)->z);
+        }
+        const wxString where =
+            c.zerosEnd ? wxString::Format("Line %zu: the file holds binary zeros from byte %zu to byte %zu",
+                                          filereading::LineOf(c.text, c.zerosAt), c.zerosAt, c.zerosEnd - 1)
+                       : wxString::Format("Line %zu: the file holds binary zeros from byte %zu ",
+                                          filereading::LineOf(c.text, c.zerosAt), c.zerosAt);
+        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{where + c.says});
+    }
+    {
+        // The person stops the search for where the zeros start: nothing opens, nothing is said.
+        filereading::OpenWindow w;
+        const std::string path = w.dir.file("run.xyz");
+        WriteFile(path, cases[3].text);
+        ASSERT_EQ(::truncate(path.c_str(), off_t(cases[3].text.size()) + hole), 0);
+        kxScopedRecorder rec;
+        rec.ui.cancelAtProgress = 2;
+        EXPECT_FALSE(w.Open("run.xyz"));
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_TRUE(rec.ui.Messages().empty());
+    }
+    {
+        std::string escaped = xyz;
+        escaped.insert(escaped.find('\n') + 1, "\x1b");
+        filereading::OpenWindow w;
+        WriteFile(w.dir.file("run.xyz"), escaped);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("run.xyz"));
+        EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), 302u);
+        EXPECT_TRUE(rec.ui.Messages().empty());
     }
 }
 

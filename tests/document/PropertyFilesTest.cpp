@@ -281,16 +281,100 @@ void PropertyDoorSoundFatband(const std::vector<const kxPropPage*>& pages)
     EXPECT_EQ(b->xMax, double(rows.size() / 36));
 }
 
-// The EIGENVAL's page with the projections of pymatgen's PROCAR: per projection column (s, py, pz,
-// px, dxy, dyz, dz2, dxz, dx2 by position) the sum over k-points, bands and ions.
-void PropertyDoorSoundProcar(const std::vector<const kxPropPage*>& pages)
+// A band page of every spin against pymatgen's Eigenval of the file ("B spin band" records).
+void PropertyDoorSoundBands(const std::vector<const kxPropPage*>& pages, const std::string& expect, int spins)
 {
-    PropertyDoorSoundEigenval(pages);
+    ASSERT_EQ(pages.size(), 1u);
+    const _ldospd* b = PropertyDoorBlock(pages, 0);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->nSpin, spins);
+    for (int s = 0; s < spins; ++s)
+        for (int band = 0; band < b->nSub; ++band) {
+            const std::string key = "B " + std::to_string(s) + " " + std::to_string(band);
+            const std::vector<double> want = PropertyDoorExpect(TestData(expect), key);
+            PropertyDoorNear(PropertyDoorBand(*b, band, s, want), want, 1e-9, key);
+        }
+}
+
+// A VASP DOSCAR of one spin: the total DOS (column 1) and each atom's nine orbital columns, as ASE
+// reads them ("T column" and "S atom column" records).
+void PropertyDoorSoundVaspDoscarOneSpin(const std::vector<const kxPropPage*>& pages)
+{
+    ASSERT_EQ(pages.size(), 2u);
+    const _ldospd* total = PropertyDoorBlock(pages, 0);
+    const _ldospd* atoms = PropertyDoorBlock(pages, 1);
+    ASSERT_TRUE(total && atoms);
+    const std::string expect = TestData("plot/property/DOSCAR.lm.nonspin.expect");
+    ASSERT_EQ(total->nSpin, 1);
+    PropertyDoorNear(total->data.Item(0)->Get_Set(0, 0)->x, PropertyDoorExpect(expect, "T 1"), 1e-9, "total");
+    ASSERT_EQ(atoms->data.size(), 2u);
+    for (size_t a = 0; a < 2; ++a)
+        for (int r = 0; r < 9; ++r)
+            PropertyDoorNear(atoms->data.Item(a)->Get_Set(r, 0)->x,
+                             PropertyDoorExpect(expect, "S " + std::to_string(a) + " " + std::to_string(1 + r)), 1e-9,
+                             "atom " + std::to_string(a) + " column " + std::to_string(r));
+}
+
+void PropertyDoorSoundLobsterDoscarOneSpin(const std::vector<const kxPropPage*>& pages)
+{
+    ASSERT_EQ(pages.size(), 3u);
+    const _ldospd* total = PropertyDoorBlock(pages, 0);
+    ASSERT_TRUE(total);
+    ASSERT_EQ(total->nSpin, 1);
+    PropertyDoorNear(total->data.Item(0)->Get_Set(0, 0)->x,
+                     PropertyDoorExpect(TestData("plot/property/DOSCAR.lobster.nonspin.expect"), "TOT 0"), 1e-9, "total");
+}
+
+// A COHPCAR of one spin whose expect file holds pymatgen's sum of its bonds ("S spin").
+void PropertyDoorSoundCohpSum(const std::vector<const kxPropPage*>& pages, const char* fixture)
+{
+    ASSERT_EQ(pages.size(), 1u);
+    const _ldospd* b = PropertyDoorBlock(pages, 0);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->nSpin, 1);
+    std::vector<double> sum;
+    for (size_t j = 0; j < b->data.size(); ++j) {
+        if (b->setNames[j] == "Average" || b->setNames[j].Contains("[")) continue;
+        const std::vector<double>& x = b->data.Item(j)->Get_Set(0, 0)->x;
+        sum.resize(x.size(), 0.0);
+        for (size_t i = 0; i < x.size(); ++i) sum[i] += x[i];
+    }
+    PropertyDoorNear(sum, PropertyDoorExpect(TestData(std::string("plot/property/") + fixture + ".expect"), "S 0"), 1e-9,
+                     "sum of the bonds");
+}
+
+// A fat-band page of two spins against pymatgen's Fatband ("FK spin band e0 eLast w0 wLast sumE
+// sumW" records).
+void PropertyDoorSoundSpinFatband(const std::vector<const kxPropPage*>& pages)
+{
+    ASSERT_EQ(pages.size(), 1u);
+    const _ldospd* b = PropertyDoorBlock(pages, 0);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->nSub, 36);
+    ASSERT_EQ(b->nSpin, 2);
+    const std::string expect = TestData("plot/bands/spin/FATBAND_si1_3p.lobster.expect");
+    for (int s = 0; s < 2; ++s)
+        for (int r = 0; r < 36; ++r) {
+            const std::string key = "FK " + std::to_string(s) + " " + std::to_string(r);
+            const std::vector<double> want = PropertyDoorExpect(expect, key);
+            const _datapoints* p = b->data.Item(0)->Get_Set(r, s);
+            ASSERT_EQ(p->y.size(), 71u) << key;
+            double e = 0, w = 0;
+            for (size_t k = 0; k < p->y.size(); ++k) e += p->y[k], w += p->b[k];
+            PropertyDoorNear({p->y.front(), p->y.back(), p->b.front(), p->b.back(), e, w}, want, 1e-6, key);
+        }
+}
+
+// The EIGENVAL of PROCAR.simple's run with the projections of pymatgen's PROCAR: per projection
+// column the sum over k-points, bands and ions of the first spin block.
+void PropertyDoorSoundSimpleProcar(const std::vector<const kxPropPage*>& pages, const char* eigenval, int spins)
+{
+    PropertyDoorSoundBands(pages, std::string("plot/bands/") + eigenval + ".expect", spins);
     ASSERT_EQ(pages.size(), 1u);
     const auto& kpoints = pages[0]->procarKPoints;
-    ASSERT_EQ(kpoints.size(), 18u);
-    for (int c = 0; c < 9; ++c) {
-        const std::vector<double> want = PropertyDoorExpect(TestData("plot/procar/PROCAR.expect"), "P " + std::to_string(c));
+    ASSERT_EQ(kpoints.size(), 10u);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double> want = PropertyDoorExpect(TestData("plot/procar/PROCAR.simple.expect"), "P " + std::to_string(c));
         ASSERT_EQ(want.size(), 2u);
         double sum = 0;
         for (const auto& k : kpoints)
@@ -298,6 +382,51 @@ void PropertyDoorSoundProcar(const std::vector<const kxPropPage*>& pages)
                 for (size_t ion = 0; ion < b.Ions(); ++ion) sum += b.Value(_vband::kTotal + 1 + c, ion);
         EXPECT_NEAR(sum, want[0], 1e-3) << "column " << c;
     }
+}
+
+// The pages kept from a damaged file are the whole file's pages as far as they go: every curve
+// holds the numbers of the whole file's curve from its start (fewer of them where the file was
+// cut), and there is at least one point.
+void PropertyDoorKeptIsWhole(const std::vector<const kxPropPage*>& kept, const std::vector<const kxPropPage*>& whole)
+{
+    ASSERT_LE(kept.size(), whole.size());
+    size_t points = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const _ldospd* k = PropertyDoorBlock(kept, i);
+        const _ldospd* w = PropertyDoorBlock(whole, i);
+        ASSERT_TRUE(k && w);
+        EXPECT_EQ(kept[i]->dataKind, whole[i]->dataKind);
+        EXPECT_EQ(k->nSub, w->nSub);
+        ASSERT_LE(k->nSpin, w->nSpin);
+        ASSERT_LE(k->data.size(), w->data.size());
+        for (size_t j = 0; j < k->data.size(); ++j)
+            for (int r = 0; r < std::max(k->nSub, 1); ++r)
+                for (int s = 0; s < k->nSpin; ++s) {
+                    const _datapoints* p = k->data.Item(j)->Get_Set(r, s);
+                    const _datapoints* q = w->data.Item(j)->Get_Set(r, s);
+                    if (!p) continue;
+                    ASSERT_TRUE(q);
+                    ASSERT_LE(p->y.size(), q->y.size());
+                    ASSERT_EQ(p->x.size(), p->y.size());
+                    for (size_t n = 0; n < p->y.size(); ++n) {
+                        ASSERT_EQ(p->y[n], q->y[n]) << "page " << i << " set " << j << " curve " << r << "," << s;
+                        ASSERT_EQ(p->x[n], q->x[n]) << "page " << i << " set " << j << " curve " << r << "," << s;
+                        if (n < p->b.size()) ASSERT_EQ(p->b[n], q->b[n]);
+                    }
+                    points += p->y.size();
+                }
+    }
+    EXPECT_GT(points, 0u);
+}
+
+// Where record `index` of `text` begins (negative: the middle one): `mark` is a line end and the
+// text that begins a record; npos when there is no such record.
+size_t PropertyDoorRecord(const std::string& text, const std::string& mark, int index)
+{
+    std::vector<size_t> at;
+    for (size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + 1)) at.push_back(p + 1);
+    const size_t i = index < 0 ? at.size() / 2 : size_t(index);
+    return i < at.size() ? at[i] : std::string::npos;
 }
 
 // The special points of the Si band run along its path, as pymatgen places them (2 pi / A).
@@ -338,12 +467,17 @@ void PropertyDoorSoundVasprun(const std::vector<const kxPropPage*>& pages)
 // Every property door, through the command a user takes (File > Load Props and `-p` on the command
 // line; vasprun.xml through File > Open), against the hazards a real file meets: a sound file
 // gives its page (as pymatgen reads it) and no message; an empty file, its header alone, a file cut
-// at 30, 60 or 90 % of its bytes, another door's file, a CIF, binary bytes after the text each give
-// one message and no page, or, where what came before the damage is whole, that part with a
-// message that says where the file ends and what is shown; CRLF line ends read as the sound file.
-// A damaged PROCAR beside a sound EIGENVAL leaves the bands, without projections, and says so.
+// at 30, 60 or 90 % of its bytes, where one of its records begins or inside that record's first
+// line, another door's file, a CIF, binary bytes after the text each give one message and no page,
+// or, where what came before the damage is whole, that part with a message that says where the
+// file ends and what is shown: the kept pages hold the whole file's numbers as far as they go. CRLF
+// line ends read as the sound file. A damaged file read beside the opened one (a PROCAR beside its
+// EIGENVAL) leaves the opened one's page and says so; a file beside it from another run (a PROCAR
+// or a KPOINTS of other counts, a POSCAR of other atoms beside a DOSCAR) is told and what it would
+// give is left out. Files of one spin and of two are rows of their own.
 TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
 {
+    using Pages = std::vector<const kxPropPage*>;
     struct Row {
         const char* door;
         const char* fixture;  // under tests/data
@@ -351,40 +485,76 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         int menuId;           // File > Load Props entry; 0: File > Open
         const char* headerEnd;  // the header is the text up to and with this line's end
         const char* foreign;    // another door's file
-        std::function<void(const std::vector<const kxPropPage*>&)> sound;
+        std::function<void(const Pages&)> sound;
         const char* kpoints = nullptr;  // a KPOINTS beside the file
         // For a file that is read beside the opened one: the opened file (under tests/data,
         // sound, under `name`) and the name of the file beside it, which `fixture` and the
         // hazards make.
         const char* opened = nullptr;
         const char* besideName = nullptr;
+        // A line end and the text that begins a record of the file, and which of them is cut
+        // (negative: the middle one). A DOSCAR cut right after its total DOS is one without
+        // projections, a PROCAR cut after its first spin block one of a single spin: their cut
+        // comes among the atoms and among the k-points of the first spin.
+        const char* record = nullptr;
+        int recordIndex = -1;
+        // A file of another run beside the opened one (name, file under tests/data) and what the
+        // one message about it says.
+        const char* otherRunName = nullptr;
+        const char* otherRun = nullptr;
+        const char* otherRunSays = nullptr;
     };
+    const std::string vaspDosHeader = "\n  6.00000000  -8.00000000  8  1.23450000  1.00000000";
+    const std::string lobsterDosHeader = "\n     4.00000000     -6.00000000   6     -2.89003000     1.00000000";
     const Row rows[] = {
-        {"EIGENVAL", "plot/bands/EIGENVAL", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
-         PropertyDoorSoundEigenval},
-        {"VASP DOSCAR", "plot/property/DOSCAR.spd.spin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
-         PropertyDoorSoundVaspDoscar},
-        {"LOBSTER DOSCAR", "plot/property/DOSCAR.lobster.spin", "DOSCAR.lobster", 6284, "1.00000000\n",
-         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscar},
-        {"COHPCAR", "plot/property/COHPCAR.lobster", "COHPCAR.lobster", 6287, "No.2:Fe8->Fe9(2.4950983459044306)\n",
-         "plot/property/DOSCAR.lobster.spin",
-         [](const std::vector<const kxPropPage*>& p) { PropertyDoorSoundCohp(p, "COHPCAR.lobster", 2); }},
+        {"EIGENVAL, one spin", "plot/bands/EIGENVAL", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
+         PropertyDoorSoundEigenval, nullptr, nullptr, nullptr, "\n \n"},
+        {"EIGENVAL, two spins", "plot/bands/EIGENVAL.simple", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
+         [](const Pages& p) { PropertyDoorSoundBands(p, "plot/bands/EIGENVAL.simple.expect", 2); }, nullptr, nullptr,
+         nullptr, "\n \n"},
+        {"VASP DOSCAR, two spins", "plot/property/DOSCAR.spd.spin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
+         PropertyDoorSoundVaspDoscar, nullptr, nullptr, nullptr, vaspDosHeader.c_str(), 2, "POSCAR",
+         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4"},
+        {"VASP DOSCAR, one spin", "plot/property/DOSCAR.lm.nonspin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
+         PropertyDoorSoundVaspDoscarOneSpin, nullptr, nullptr, nullptr, vaspDosHeader.c_str(), 2, "POSCAR",
+         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4"},
+        {"LOBSTER DOSCAR, two spins", "plot/property/DOSCAR.lobster.spin", "DOSCAR.lobster", 6284, "1.00000000\n",
+         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscar, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3},
+        {"LOBSTER DOSCAR, one spin", "plot/property/DOSCAR.lobster.nonspin", "DOSCAR.lobster", 6284, "1.00000000\n",
+         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscarOneSpin, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3},
+        {"COHPCAR, two spins", "plot/property/COHPCAR.lobster", "COHPCAR.lobster", 6287,
+         "No.2:Fe8->Fe9(2.4950983459044306)\n", "plot/property/DOSCAR.lobster.spin",
+         [](const Pages& p) { PropertyDoorSoundCohp(p, "COHPCAR.lobster", 2); }, nullptr, nullptr, nullptr, "\n"},
+        {"COHPCAR, one spin", "plot/property/COHPCAR.lobster.KF", "COHPCAR.lobster", 6287,
+         "No.12:F1[2p_x]->K2[3p_x](2.7119923200622269)\n", "plot/property/DOSCAR.lobster.spin",
+         [](const Pages& p) { PropertyDoorSoundCohpSum(p, "COHPCAR.lobster.KF"); }, nullptr, nullptr, nullptr, "\n"},
         {"COOPCAR", "plot/property/COOPCAR.lobster", "COOPCAR.lobster", 6288, "No.2:Fe8->Fe9(2.4950983459044306)\n",
          "plot/bands/FATBAND_si1_3p.lobster",
-         [](const std::vector<const kxPropPage*>& p) { PropertyDoorSoundCohp(p, "COOPCAR.lobster", 1); }},
+         [](const Pages& p) { PropertyDoorSoundCohp(p, "COOPCAR.lobster", 1); }, nullptr, nullptr, nullptr, "\n"},
         {"COPL", "plot/property/COPL", "COPL", 6277, "2.866 Ang.\n", "plot/bands/EIGENVAL",
-         [](const std::vector<const kxPropPage*>& p) { PropertyDoorSoundCohp(p, "COPL", 1); }},
-        {"FATBAND", "plot/bands/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
-         "plot/property/COHPCAR.lobster", PropertyDoorSoundFatband},
-        {"PROCAR", "plot/procar/PROCAR", "EIGENVAL", 6839, "# of ions:   8\n", "plot/property/DOSCAR.spd.spin",
-         PropertyDoorSoundProcar, nullptr, "plot/bands/EIGENVAL", "PROCAR"},
+         [](const Pages& p) { PropertyDoorSoundCohp(p, "COPL", 1); }, nullptr, nullptr, nullptr, "\n"},
+        {"FATBAND, one spin", "plot/bands/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
+         "plot/property/COHPCAR.lobster", PropertyDoorSoundFatband, "plot/bands/spin/KPOINTS", nullptr, nullptr,
+         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71"},
+        {"FATBAND, two spins", "plot/bands/spin/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
+         "plot/property/COHPCAR.lobster", PropertyDoorSoundSpinFatband, "plot/bands/spin/KPOINTS", nullptr, nullptr,
+         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71"},
+        {"PROCAR, two spins", "plot/procar/PROCAR.simple", "EIGENVAL", 6839, "# of ions:   3\n", "plot/property/DOSCAR.spd.spin",
+         [](const Pages& p) { PropertyDoorSoundSimpleProcar(p, "EIGENVAL.simple", 2); }, nullptr, "plot/bands/EIGENVAL.simple",
+         "PROCAR", "\n k-point", 5, "PROCAR", "plot/procar/PROCAR",
+         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3"},
+        {"PROCAR, one spin", "plot/procar/PROCAR.simple.onespin", "EIGENVAL", 6839, "# of ions:   3\n",
+         "plot/property/DOSCAR.spd.spin",
+         [](const Pages& p) { PropertyDoorSoundSimpleProcar(p, "EIGENVAL.simple.onespin", 1); }, nullptr,
+         "plot/bands/EIGENVAL.simple.onespin", "PROCAR", "\n k-point", 5, "PROCAR", "plot/procar/PROCAR",
+         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3"},
         {"vasprun.xml", "vasp/si-bands/vasprun.xml", "vasprun.xml", 0, " </kpoints>\n", "plot/bands/EIGENVAL",
          PropertyDoorSoundVasprun, "vasp/si-bands/KPOINTS"},
     };
     std::string binary(4096, '\0');
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = char((i * 37 + 11) % 256);
     const std::string cif = ReadFile(TestData("cif/Li2O.cif"));
-    enum Want { SOUND, REFUSED, CUT };
+    enum Want { SOUND, REFUSED, CUT, OTHER_RUN };
     struct Hazard {
         const char* what;
         std::function<std::string(const std::string& text, const Row& row)> make;
@@ -392,6 +562,13 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
     };
     auto cut = [](int percent) {
         return [percent](const std::string& t, const Row&) { return t.substr(0, t.size() * size_t(percent) / 100); };
+    };
+    // Hazards a row cannot meet give the empty text and are passed over.
+    auto atRecord = [](size_t into) {
+        return [into](const std::string& t, const Row& r) {
+            const size_t at = r.record ? PropertyDoorRecord(t, r.record, r.recordIndex) : std::string::npos;
+            return at == std::string::npos ? std::string() : t.substr(0, at + into);
+        };
     };
     const Hazard hazards[] = {
         {"sound", [](const std::string& t, const Row&) { return t; }, SOUND},
@@ -405,6 +582,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         {"cut at 30 %", cut(30), CUT},
         {"cut at 60 %", cut(60), CUT},
         {"cut at 90 %", cut(90), CUT},
+        {"cut where a record begins", atRecord(0), CUT},
+        {"cut inside a record's first line", atRecord(5), CUT},
         {"another door's file", [](const std::string&, const Row& r) { return ReadFile(TestData(r.foreign)); }, REFUSED},
         {"a CIF", [&cif](const std::string&, const Row&) { return cif; }, REFUSED},
         {"binary tail", [&binary](const std::string& t, const Row&) { return t + binary; }, REFUSED},
@@ -415,24 +594,41 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
              return out;
          },
          SOUND},
+        {"a file of another run beside it",
+         [](const std::string& t, const Row& r) { return r.otherRun ? t : std::string(); }, OTHER_RUN},
     };
     const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
         ASSERT_NE(text.find(row.headerEnd), std::string::npos) << row.door;
+        // The whole file's pages, for what a damaged one keeps.
+        PropertyDoorWindow whole;
+        {
+            const std::string path = whole.dir.file(row.name);
+            WriteFile(row.opened ? whole.dir.file(row.besideName) : path, text);
+            if (row.opened) WriteFile(path, ReadFile(TestData(row.opened)));
+            if (row.kpoints) WriteFile(whole.dir.file("KPOINTS"), ReadFile(TestData(row.kpoints)));
+            kxScopedRecorder rec;
+            if (row.menuId) ASSERT_TRUE(kxCharPropsOpen(&whole.core, wxString::FromUTF8(path), false, 0)) << row.door;
+            else ASSERT_TRUE(kxCharFileOpen(&whole.core, wxString::FromUTF8(path), 0)) << row.door;
+        }
+        const Pages wholePages = whole.Pages();
         for (const Hazard& h : hazards) {
+            const std::string made = h.make(text, row);
+            if (made.empty() && (h.want == CUT || h.want == OTHER_RUN) && std::strcmp(h.what, "header only") != 0) continue;
             // The property doors are both the menu command and the command line.
             for (int door = 0; door < (row.menuId ? 2 : 1); ++door) {
                 SCOPED_TRACE(std::string(row.door) + ", " + h.what + (row.menuId ? door ? ", -p" : ", Load Props" : ""));
                 PropertyDoorWindow w;
                 const std::string path = w.dir.file(row.name);
                 if (row.opened) {
-                    WriteFile(w.dir.file(row.besideName), h.make(text, row));
+                    WriteFile(w.dir.file(row.besideName), made);
                     WriteFile(path, ReadFile(TestData(row.opened)));
                 } else {
-                    WriteFile(path, h.make(text, row));
+                    WriteFile(path, made);
                 }
                 if (row.kpoints) WriteFile(w.dir.file("KPOINTS"), ReadFile(TestData(row.kpoints)));
+                if (h.want == OTHER_RUN) WriteFile(w.dir.file(row.otherRunName), ReadFile(TestData(row.otherRun)));
                 kxScopedRecorder rec;
                 bool opened = false;
                 if (!row.menuId) {
@@ -447,7 +643,7 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 }
                 std::vector<wxString> said = rec.ui.Messages();
                 for (const wxString& t : rec.ui.Texts(kxRecorderUi::LAST_LINES)) said.push_back(t);
-                const std::vector<const kxPropPage*> pages = w.Pages();
+                const Pages pages = w.Pages();
                 if (h.want == SOUND) {
                     EXPECT_TRUE(opened);
                     EXPECT_TRUE(said.empty()) << said[0];
@@ -457,6 +653,16 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1])
                                            << "; pages: " << pages.size();
                 if (said.empty()) continue;
+                if (h.want == OTHER_RUN) {
+                    // The file itself is sound: its pages are the whole file's, without what the
+                    // other run's file would have given.
+                    EXPECT_TRUE(opened);
+                    EXPECT_TRUE(said[0].Contains(row.otherRunSays)) << said[0];
+                    ASSERT_FALSE(pages.empty());
+                    PropertyDoorKeptIsWhole(pages, wholePages);
+                    for (const kxPropPage* p : pages) EXPECT_TRUE(p->procarKPoints.empty());
+                    continue;
+                }
                 // (A damaged file beside a sound one leaves the sound one's page, and says so.)
                 if ((h.want == REFUSED && !row.opened) || !said[0].Contains(" show")) {
                     // Nothing is shown as data.
@@ -466,6 +672,7 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 }
                 // What was whole before the damage is shown as it is in the sound file.
                 if (row.menuId == 0) {
+                    EXPECT_FALSE(said[0].Contains("the bands is shown")) << said[0];
                     // The eigenvalues are whole when the cut comes after them: their band page stays.
                     const bool bandsWhole = ReadFile(path).find("</eigenvalues>") != std::string::npos;
                     size_t bandPages = 0;
@@ -476,9 +683,125 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                         }
                     EXPECT_EQ(bandPages, bandsWhole ? 1u : 0u) << said[0];
                 } else {
-                    EXPECT_FALSE(pages.empty()) << said[0];
+                    PropertyDoorKeptIsWhole(pages, wholePages);
                 }
             }
+        }
+    }
+}
+
+// The other doors whose file states how much it holds (the energies of an ABINIT or WIEN2k DOS,
+// the EMAX of a bind DOS, the points of each CRYSTAL block, the k-points of a SIESTA band file, the
+// points of an LMTO ASCII DOS), opened through the door a user takes: the sound file gives its page
+// with the file's numbers and no message; cut where a record begins or inside that record's first
+// line, it is told once, and either refused or, where what came before the cut is whole (the first
+// spin of a two-spin ABINIT DOS, the whole CRYSTAL blocks before the cut one), that part is kept
+// with the whole file's numbers.
+TEST(PropertyFiles, TheOtherDoorsTellACutFile)
+{
+    struct Curve {
+        size_t set;
+        int row, spin;
+        std::vector<double> x;
+    };
+    struct Row {
+        const char* door;
+        const char* name;
+        int menuId;  // 0: by the name, as `-p` opens it
+        std::string text;
+        const char* record;  // a line end and the text that begins the record that is cut
+        bool kept;           // what comes before the cut is kept (else the file is refused)
+        std::vector<Curve> sound;
+    };
+    std::string crystal;
+    for (int j = 1; j <= 3; ++j)
+        crystal += "-%-0DOSS    0    3 0.00000E+00 5.00000E-01 1.00000E-01\n            -1.00000E+00\n  LABEL" +
+                   std::to_string(j) + "XYZW\n " + std::to_string(j) + ".00000E+00-5.00000E-01 2.00000E+00\n";
+    const std::string abinitHead = "# ABINIT package : DOS file\n#\n# nsppol =  SPINS, nkpt =  10, nband(1)=   8\n"
+                                   "# Fermi energy :       0.20000\n# at    4 energies (in Hartree) covering the interval\n"
+                                   "# energy(Ha)     DOS  integrated DOS\n";
+    auto abinit = [&abinitHead](const char* spins, const std::string& data) {
+        std::string t = abinitHead;
+        t.replace(t.find("SPINS"), 5, spins);
+        return t + data;
+    };
+    const std::string up = "   -0.10   1.0   0.5\n   0.00    2.0   1.5\n   0.10    2.5   1.7\n   0.20    3.0   1.9\n";
+    const std::string down = "#\n# spin down\n   -0.10   3.0   0.7\n   0.00    4.0   1.7\n   0.10    4.5   1.8\n   0.20    5.0   1.9\n";
+    const Row rows[] = {
+        {"ABINIT DOS, two spins", "si_DOS", 0, abinit("2", up + down), "\n   0.00    4.0", true,
+         {{0, 0, 0, {1, 2, 2.5, 3}}, {0, 0, 1, {3, 4, 4.5, 5}}}},
+        {"ABINIT DOS, one spin", "si_DOS", 0, abinit("1", up), "\n   0.10    2.5", false, {{0, 0, 0, {1, 2, 2.5, 3}}}},
+        {"WIEN2k DOS", "case.outputt", 0,
+         " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   2\n"
+         " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total  Ti\n smearing 0.1\n"
+         "  -0.5  1.0 9  2.0 9\n   0.0  1.5 9  2.5 9\n   0.5  1.7 9  2.7 9\n",
+         "\n   0.0  1.5", false, {{0, 0, 0, {1, 1.5, 1.7}}, {1, 0, 0, {2, 2.5, 2.7}}}},
+        {"bind DOS", "si.dos", 0,
+         "#DOS DATA\nEMIN -20.0\nEMAX -19.5\nSTEP 0.1\nx\n1.0 -20.0\n2.0 -19.9\n3.0 -19.8\n4.0 -19.7\n5.0 -19.6\n6.0 -19.5\n",
+         "\n4.0 -19.7", false, {{0, 0, 0, {1, 2, 3, 4, 5, 6}}}},
+        {"CRYSTAL DOS", "si.doss", 0, crystal, "\n 2.00000E+00", true,
+         {{0, 0, 0, {2, 0, 4}}, {1, 0, 0, {4, 0, 4}}, {2, 0, 0, {6, 0, 4}}}},
+        {"SIESTA bands", "si.bands", 6853,
+         "  -2.5\n   0.0   2.0\n   2   1   3\n   0.000  -5.0  1.0\n   0.500  -4.5  1.5\n   1.000  -4.0  2.0\n"
+         "    2\n 0.0 'G'\n 1.0 'X'\n",
+         "\n   0.500", false, {}},
+        {"LMTO ASCII DOS", "ADOS.si", 0, "7\n 1 1 1 3 -1.0 1.0 0.2\nMn1\n0.1\n0.2\n0.3\n", "\n0.2", false,
+         {{0, 0, 0, {0.1, 0.2, 0.3}}}},
+    };
+    const struct {
+        const char* what;
+        size_t into;  // bytes of the record kept; npos: the whole file
+    } cuts[] = {{"sound", std::string::npos}, {"cut where a record begins", 0}, {"cut inside a record's first line", 5}};
+    const wxString cwd = wxGetCwd();
+    for (const Row& row : rows) {
+        PropertyDoorWindow whole;
+        std::vector<const kxPropPage*> wholePages;
+        for (const auto& c : cuts) {
+            SCOPED_TRACE(std::string(row.door) + ", " + c.what);
+            const size_t at = row.text.find(row.record);
+            ASSERT_NE(at, std::string::npos);
+            const std::string text = c.into == std::string::npos ? row.text : row.text.substr(0, at + 1 + c.into);
+            PropertyDoorWindow other;
+            PropertyDoorWindow& w = c.into == std::string::npos ? whole : other;
+            const std::string path = w.dir.file(row.name);
+            WriteFile(path, text);
+            kxScopedRecorder rec;
+            bool opened = false;
+            if (row.menuId) {
+                rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+                kxOpenProps(&w.core, row.menuId);
+                opened = w.Count() > 0;
+                wxSetWorkingDirectory(cwd);
+            } else {
+                opened = kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
+            }
+            const std::vector<wxString> said = rec.ui.Messages();
+            const std::vector<const kxPropPage*> pages = w.Pages();
+            if (c.into == std::string::npos) {
+                EXPECT_TRUE(opened);
+                EXPECT_TRUE(said.empty()) << said[0];
+                ASSERT_EQ(pages.size(), 1u);
+                const _ldospd* b = PropertyDoorBlock(pages, 0);
+                ASSERT_TRUE(b);
+                for (const Curve& k : row.sound) {
+                    ASSERT_LT(k.set, b->data.size());
+                    PropertyDoorNear(b->data.Item(k.set)->Get_Set(k.row, k.spin)->x, k.x, 1e-9,
+                                     "set " + std::to_string(k.set) + " spin " + std::to_string(k.spin));
+                }
+                wholePages = pages;
+                continue;
+            }
+            ASSERT_EQ(said.size(), 1u) << "pages: " << pages.size();
+            if (!row.kept) {
+                EXPECT_TRUE(said[0].StartsWith("Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) + ": ")) << said[0];
+                EXPECT_FALSE(opened);
+                EXPECT_TRUE(pages.empty());
+                continue;
+            }
+            EXPECT_TRUE(said[0].Contains(" shown")) << said[0];
+            EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(path))) << said[0];
+            EXPECT_TRUE(opened);
+            PropertyDoorKeptIsWhole(pages, wholePages);
         }
     }
 }
@@ -543,15 +866,23 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
         }
         return out;
     };
+    // The KPOINTS of another run of the same path: other points per line on its second line.
+    auto perLine = [&kpoints](const char* count) {
+        const size_t at = kpoints.find('\n') + 1;
+        return kpoints.substr(0, at) + count + kpoints.substr(kpoints.find("   !", at));
+    };
     const struct {
         const char* what;
         std::string kpoints;
+        const char* told = nullptr;  // what is said of a KPOINTS that does not fit the run
     } cases[] = {
         {"the whole KPOINTS", kpoints},
         {"without its U labels", without("! U")},
         {"without any label", without("!")},
         {"cut after its fourth line", kpoints.substr(0, kpoints.find("   0.500   0.000   0.500")) },
         {"no KPOINTS", ""},
+        {"another run's KPOINTS of 10 points per line", perLine("10"), "gives 10 points per line, where the run made 16"},
+        {"another run's KPOINTS of 40 points per line", perLine("40"), "gives 40 points per line, where the run made 16"},
     };
     std::vector<std::pair<double, double>> reference[2];
     for (const auto& c : cases)
@@ -568,7 +899,13 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
                 WriteFile(w.dir.file("vasprun.xml"), ReadFile(TestData(folder + "vasprun.xml")));
                 ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("vasprun.xml")), 0));
             }
-            EXPECT_LE(rec.ui.Messages().size(), 1u);
+            const std::vector<wxString> said = rec.ui.Messages();
+            if (c.told) {
+                ASSERT_EQ(said.size(), 1u);
+                EXPECT_TRUE(said[0].Contains(c.told)) << said[0];
+            } else {
+                EXPECT_LE(said.size(), 1u);
+            }
             const _ldospd* bands = nullptr;
             for (const kxPropPage* p : w.Pages())
                 if (p->dataKind == FMT_VASP_EIGENVAL) bands = p->propData.get();
@@ -624,4 +961,26 @@ TEST(PropertyFiles, ANameRoutedToAPropertyReaderThatReadsNothingIsTold)
             EXPECT_TRUE(w.Pages().empty());
             EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1]);
         }
+}
+
+// A property file whose text ends at binary bytes, opened as "-p" opens it (the structure beside
+// it comes with it when no document is open yet), is told with the reason once and gives no page,
+// whether a structure is open already or not.
+TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStructure)
+{
+    for (const bool structureFirst : {false, true}) {
+        SCOPED_TRACE(structureFirst ? "structure open first" : "nothing open");
+        PropertyDoorWindow w;
+        WriteFile(w.dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
+        std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+        for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
+        WriteFile(w.dir.file("EIGENVAL"), eigenval);
+        if (structureFirst) ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("POSCAR")), 0));
+        kxScopedRecorder rec;
+        EXPECT_FALSE(kxCharPropsOpen(&w.core, wxString::FromUTF8(w.dir.file("EIGENVAL")), true, READMODE_STANDARD));
+        EXPECT_TRUE(w.Pages().empty());
+        const std::vector<wxString> said = rec.ui.Messages();
+        ASSERT_EQ(said.size(), 1u) << (said.empty() ? wxString() : said[0] + "\n" + said[1]);
+        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(w.dir.file("EIGENVAL")) + ": the file holds binary content")) << said[0];
+    }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "DocTestSupport.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/UnDo.h"
 
+#include <functional>
 #include <memory>
 
 bool RecordingOps::CellRestored(KorvixMolecule* doc)
@@ -227,4 +229,41 @@ TEST(UnDo, EachDocumentHasItsOwnList)
     d1.doc->Reg_Undo(UNDO_BOND, d1.a[0], d1.a[1], nullptr, nullptr, 1);
     EXPECT_EQ(d2.Undo(), (UnDoCalls{"menus"}));
     EXPECT_EQ(d1.doc->undoList.GetCount(), 1u);
+}
+
+// Whether the document holds something to save after a sequence of edits, undos and saves: every
+// registered edit changes it; taking back the last edit returns it to what it was (saved or not);
+// an undo after other edits, after a save, or an edit after an undo is a state of its own.
+TEST(UnDo, TakingBackTheLastEditReturnsTheDocumentToItsSavedState)
+{
+    using Step = std::function<void(UndoDoc&)>;
+    const Step bond = [](UndoDoc& d) { d.doc->Reg_Undo(UNDO_BOND, d.a[0], d.a[1], nullptr, nullptr, 1); };
+    const Step label = [](UndoDoc& d) { d.doc->Reg_Undo_Label(d.a[2], nullptr); };
+    const Step colour = [](UndoDoc& d) { kxMarkDocumentEdited(d.doc.get()); };  // an edit without undo
+    const Step undo = [](UndoDoc& d) { d.doc->do_un(); };
+    const Step save = [](UndoDoc& d) { kxMarkDocumentSaved(*d.doc); };
+    const Step rebuild = [](UndoDoc& d) { d.doc->Drop_AtomUndo(); };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool changed;
+    } rows[] = {
+        {"nothing", {}, false},
+        {"an edit", {bond}, true},
+        {"an edit undone", {bond, undo}, false},
+        {"two edits undone", {bond, label, undo, undo}, false},
+        {"two edits, one undone", {bond, label, undo}, true},
+        {"an edit without undo, then an undo of the one before", {bond, colour, undo}, true},
+        {"an edit saved", {bond, save}, false},
+        {"an edit saved, then undone", {bond, save, undo}, true},
+        {"an edit undone, then another", {bond, undo, label}, true},
+        {"atoms rebuilt", {rebuild}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        UndoDoc d;
+        kxMarkDocumentSaved(*d.doc);
+        for (const Step& s : row.steps) s(d);
+        EXPECT_EQ(kxDocumentChanged(*d.doc), row.changed);
+    }
 }

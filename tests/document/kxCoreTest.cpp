@@ -62,6 +62,32 @@ TEST(kxCoreClosing, HoldersOfTheClosingDocumentLetGoBeforeItGoes)
     core.UnsubscribeDocClosing(probe);
 }
 
+// Each view keeps the document it shows when another one closes: its position follows the
+// document in the shortened list, so that the menus and drawings of that view act on it.
+TEST(kxCoreClosing, ViewsKeepTheirDocumentsWhenAnotherCloses)
+{
+    kxCore core;
+    KorvixMolecule& a = ListNewDocument(core);
+    KorvixMolecule& b = ListNewDocument(core);
+    KorvixMolecule& c = ListNewDocument(core);
+    core.mainCanvas->actMolIndex = 2;
+    core.mainCanvas->actMol = &c;
+    core.secondCanvas->actMolIndex = 0;
+    core.secondCanvas->actMol = &a;
+    core.canvas = core.secondCanvas;
+
+    std::unique_ptr<KorvixMolecule> closed = core.Remove_Document(&a);
+    EXPECT_EQ(core.mainCanvas->actMol, &c);
+    EXPECT_EQ(core.mainCanvas->actMolIndex, 1);
+    EXPECT_EQ(core.secondCanvas->actMol, nullptr);
+    EXPECT_EQ(core.secondCanvas->actMolIndex, -1);
+
+    closed = core.Remove_Document(&b);
+    EXPECT_EQ(core.mainCanvas->actMolIndex, 0);
+    core.canvas = core.mainCanvas;
+    EXPECT_EQ(core.Get_Actmol(), &c);
+}
+
 TEST(kxCoreClosing, SubscribingAndUnsubscribingWhileTold)
 {
     kxCore core;

@@ -5,7 +5,7 @@
 
 #include "ExportWorld.h"
 #include "export/ExportCore.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -135,7 +135,8 @@ TEST(AdfOutput, HandWrittenBlocks)
         {"no geometry", header + " nothing here\n", -1, 0, {}, 0},
         {"cycle cut by the end of the file", header + " Coordinates in Geometry Cycle 1\n Atom\n   1.C   0.5  0.0",
          -1, 1, {}, 0},
-        {"non-numeric coordinates", header + " Coordinates in Geometry Cycle 1\n Atom\n 1.O x y z\n >>>>\n", 1, 1, {"O"}, 0},
+        // A coordinate that is no number is no atom at 0: the file is refused with its line.
+        {"non-numeric coordinates", header + " Coordinates in Geometry Cycle 1\n Atom\n 1.O x y z\n >>>>\n", -1, 0, {}, 0},
         {"binary", header + std::string("\x01\x02\xff Coordinates (Cartesian)\n\0\0\n", 30), -1, 1, {}, 0},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "import/BuiltinImporters.h"
 #include "import/CIF.h"
 #include "import/ExpectFile.h"
+#include "import/ReadStructure.h"
 #include "model/GeometryFixture.h"
 #include "model/block_file.h"
 #include "model/kvogstep.h"
@@ -13,6 +14,9 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -360,3 +364,81 @@ TEST(CIFOpen, TheFinderSaysWhyItCannotSearchPartlyOccupiedSites)
 }
 
 }  // namespace
+
+namespace {
+
+// One site of the P1 block of a site-label fixture, as a CIF of its own.
+struct CIFLabelSite {
+    std::string label, element, text;
+};
+
+// The sites of tests/data/cif/<fixture>, each in a block of its own, with the element pymatgen
+// reads for it (site-labels.expect).
+std::vector<CIFLabelSite> CIFLabelSites(const std::string& fixture)
+{
+    const std::string text = ReadFile(TestData("cif/" + fixture));
+    const size_t header = text.find("_atom_site_fract_z\n") + std::strlen("_atom_site_fract_z\n");
+    // The expect file lists the sites of each fixture in the fixture's order.
+    std::vector<std::pair<std::string, std::string>> element;
+    std::ifstream in(TestData("cif/site-labels.expect"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string file, label, symbol;
+        if (words >> file >> label >> symbol && file == fixture) element.emplace_back(label, symbol);
+    }
+    std::vector<CIFLabelSite> sites;
+    std::istringstream rows(text.substr(header));
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream words(row);
+        std::string label;
+        words >> label;
+        const size_t k = sites.size();
+        const bool listed = k < element.size() && element[k].first == label;
+        sites.push_back({label, listed ? element[k].second : std::string(), text.substr(0, header) + row + "\n"});
+    }
+    EXPECT_EQ(sites.size(), element.size()) << fixture;
+    return sites;
+}
+
+}  // namespace
+
+// Every form of site label of the crystal libraries installed here, and the forms
+// crystallographers write that they lack ("Ob1", "Oll", "Ow1", "Hw1", "Oh", "Ot", "Onb2",
+// "O1A", "Si1_a", "Ca2+", "Wat", "Wat10", "WatX1"), each alone in a P1 block opened through
+// File > Open: without type symbols the label names the element as pymatgen reads it (the
+// two-letter symbol it begins with, else the one-letter symbol; "Wat" is a water's oxygen, told
+// once); with type symbols the type names it, whatever the label.
+TEST(CIFOpen, SiteLabelsNameTheElementCrystallographersMean)
+{
+    for (const std::string fixture : {"site-labels.cif", "site-labels-typed.cif"}) {
+        const bool typed = fixture == "site-labels-typed.cif";
+        const std::vector<CIFLabelSite> sites = CIFLabelSites(fixture);
+        ASSERT_GT(sites.size(), 20u);
+        for (const CIFLabelSite& site : sites) {
+            SCOPED_TRACE(fixture + " " + site.label);
+            ASSERT_FALSE(site.element.empty()) << "not in site-labels.expect";
+            GeometryWorld w;
+            kxRegisterBuiltinImporters(w.core.importers);
+            TempDir dir;
+            WriteFile(dir.file("site.cif"), site.text);
+            const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(dir.file("site.cif")), 0);
+            const std::vector<wxString> told = w.rec.ui.Messages();
+            ASSERT_TRUE(opened) << (told.empty() ? wxString() : told[0]);
+            mol* m = w.core.Get_Actmol()->CurMol();
+            std::vector<std::string> elements;
+            for (kvo_atom* a : *m->curGStep->atomLagen) elements.push_back(kxElementSymbol(a->GetType()));
+            EXPECT_EQ(elements, std::vector<std::string>{site.element});
+            const bool water = !typed && kxStartsWithNoCase(site.label, "wat");
+            ASSERT_EQ(told.size(), water ? 1u : 0u) << (told.empty() ? wxString() : told[0]);
+            if (water) {
+                EXPECT_TRUE(told[0].Contains("\"" + site.label + "\" names a water's oxygen")) << told[0];
+            }
+        }
+        // The whole table at once: every site an atom, the water told once.
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(TestData("cif/" + fixture)), 0));
+        EXPECT_EQ(w.core.Get_Actmol()->CurMol()->curGStep->atomLagen->GetCount(), sites.size());
+        EXPECT_EQ(w.rec.ui.Messages().size(), typed ? 0u : 1u);
+    }
+}

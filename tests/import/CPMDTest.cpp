@@ -274,14 +274,15 @@ TEST(CpmdOutput, BrokenOutputs)
     };
     const std::string longer = GradientBlock(3, 1);
     const Case cases[] = {
-        // The second atom's line is cut after its number: the atom before it stays, no atom of
-        // no element is made of it.
-        {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), true, 1, 1},
-        {"a later block longer than the first", CPMDOutput(2, 2) + longer, true, 2, 3},
+        // The second atom's line is cut after its number: a first block the end of the file cuts
+        // is no structure.
+        {"cut inside a gradient block", "PROGRAM CPMD \n" + GradientBlock(3, 0).substr(0, 150), false, 0, 0},
+        // A later block of another count of atoms ends the steps (and is told).
+        {"a later block longer than the first", CPMDOutput(2, 2) + longer, true, 2, 2},
         {"a second coordinate block is passed over", CPMDOutput(2, 2) + CoordinateBlock(3), true, 2, 2},
         {"numbers that are no numbers", "PROGRAM CPMD \n" + Blanks(3) + "ATOM" + Blanks(10) + "COORDINATES" + Blanks(16) +
                                             "GRADIENTS\n   1  C  abc 1e999 --\n" + kStars,
-         true, 1, 1},
+         false, 0, 0},
         {"a frequency block the file ends inside", CPMDOutput(2, 1) + " HARMONIC FREQUENCIES [cm**-1]:\n", true, 2, 1},
         {"binary bytes", std::string(kBinary, sizeof kBinary - 1), false, 0, 0},
     };

@@ -110,7 +110,10 @@ TEST(CrystalFile, DecksAndListings)
         // the 8 corners.
         {"listing", listing, CRYSTAL_MODE_OUTPUT, {{"Na", 8}, {"Cl", 1}}, 3.98808225, 3.98808225, 60, "P1", false},
         {"listing cut before the input table", cut(" ATOM AT. N."), CRYSTAL_MODE_OUTPUT, {}, 0, 0, 0, "", false},
-        {"listing cut before the primitive table", cut(" ****"), CRYSTAL_MODE_OUTPUT, {}, 0, 0, 0, "", false},
+        // A table the end of the file cuts after a whole one keeps the whole one, with its own
+        // cell, and is told.
+        {"listing cut before the primitive table", cut(" ****"), CRYSTAL_MODE_OUTPUT, {{"Na", 14}, {"Cl", 13}}, 5.64,
+         5.64, 90, "Fm-3m", true},
         {"listing cut after the conventional atoms", cut(" TOTAL ENERGY"), CRYSTAL_MODE_OUTPUT,
          {{"Na", 14}, {"Cl", 13}}, 5.64, 5.64, 90, "Fm-3m", false},
         {"listing with non-numeric values", "CRYSTAL14\n LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - PRIMITIVE CELL\n"

@@ -377,3 +377,23 @@ TEST(ElementNames, EmptySitesGhostsAndDummiesOfOneProgramAreLeftOut)
             EXPECT_TRUE(got.messages.empty()) << got.messages[0];
     }
 }
+
+// The marks of a ghost that quantum-chemistry programs write in XYZ files, beside "Bq": the
+// ghost of an element ("H-Bq", "H:") and the dummy "XX" are no atoms: left out, told once by
+// their name; the molecule opens with its real atoms alone.
+TEST(ElementNames, GhostMarksOfAnXyzFileAreNoAtoms)
+{
+    for (const char* mark : {"Bq", "H-Bq", "H:", "XX", "h-bq"}) {
+        SCOPED_TRACE(mark);
+        ElementNamesWorld w;
+        const std::string text = std::string("5\nwater and two ghosts\nO 0.0 0.0 0.117\nH 0.0 0.757 -0.467\n") + mark +
+                                 " 0.0 0.0 1.5\nH 0.0 -0.757 -0.467\n" + mark + " 0.0 0.0 -1.5\n";
+        ASSERT_TRUE(w.Open("water.xyz", text));
+        std::vector<int> types;
+        for (kvo_atom* a : *w.core.Get_Actmol()->CurMol()->atoms) types.push_back(a->GetType());
+        EXPECT_EQ(types, (std::vector<int>{8, 1, 1}));
+        const std::vector<wxString> told = w.rec.ui.Messages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].Contains(wxString("\"") + mark + "\"") && told[0].Contains("hold no atom")) << told[0];
+    }
+}

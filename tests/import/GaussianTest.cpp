@@ -467,7 +467,8 @@ TEST(GaussianInput, OpenBabelInputsOpenThroughDetection)
 
 // Inputs in the forms Gaussian reads, opened through detection: a route over two lines before a
 // Z-matrix (l-cysteine.inp, as Open Babel places it), atoms given by atomic number, fields
-// separated by commas, a title over two lines, freeze codes before the coordinates and ghost atoms.
+// separated by commas, a title over two lines, freeze codes before the coordinates, ghost atoms
+// (each told by its name and line) and lines of a form feed, which are blank lines.
 // An atom whose name or number names no element refuses the input in one message naming it and
 // its line: it would be an atom that nothing shows or writes.
 TEST(GaussianInput, FormsGaussianReads)
@@ -491,6 +492,12 @@ TEST(GaussianInput, FormsGaussianReads)
         {"freeze codes and a ghost", "# HF/6-31G\n\nwater\n\n0 1\nO 0 0.0 0.0 0.117\nH -1 0.0 0.757 -0.467\n"
                                      "H 0 0.0 -0.757 -0.467\nBq 0 0.0 0.0 1.5\n\n",
          {8, 1, 1}, "Line 9: \"Bq\" is a ghost or a dummy, no atom: it is left out."},
+        {"three ghosts, each named", "# HF/6-31G\n\nwater\n\n0 1\n" + water.substr(0, water.size() - 1) +
+                                         "Bq 0.0 0.0 1.5\nH-Bq 0.0 0.0 -1.5\nX 1.0 0.0 0.0\n\n",
+         {8, 1, 1},
+         "3 places of the input are ghosts or dummies, no atoms: \"Bq\" (line 9), \"H-Bq\" (line 10) and \"X\" "
+         "(line 11) are left out."},
+        {"form feed lines between the sections", "# HF/6-31G\n\f\nwater\n\f\n0 1\n" + water, {8, 1, 1}, ""},
         {"a translation vector, which is no atom", "# PBC\n\nchain\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\nTv 0.0 0.0 2.0\n\n",
          {1, 1}, ""},
         {"unknown symbol", "# HF/6-31G\n\nwater\n\n0 1\nO 0.0 0.0 0.117\nZz 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n\n",

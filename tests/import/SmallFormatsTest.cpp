@@ -757,7 +757,8 @@ TEST(SmallFormats, TurbomoleEdges)
         {"header with the program's name", "atomic coordinates of TURBOMOLE\n 1 2 3 o\n\n", 0, 0},
         {"table cut short", TurboBlock(-0.12) + TurboModes({"1", "2", "3"}).substr(0, 200), 3, 6},
         {"no coordinates", "SCF-energy -1\n", 0, 0},
-        {"non-numeric", "atomic coordinates\n  x y z o\n\n", 1, 0},
+        // A coordinate that is no number is no atom at 0: the file is refused with its line.
+        {"non-numeric", "atomic coordinates\n  x y z o\n\n", 0, 0},
         // A line longer than three characters is an atom line, whatever it holds (one stray
         // control byte reaches the reader; binary bytes are refused as the file is opened): one
         // whose element is no element refuses the file.

@@ -18,6 +18,7 @@
 #include "import/ExpectFile.h"
 #include "import/VaspExpected.h"
 #include "model/kvo_cryst.h"
+#include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -593,4 +594,24 @@ TEST(VaspOpen, UnknownElementNamesNeverDropAtoms)
             EXPECT_EQ(counts, (std::map<int, int>{{8, 2}, {26, 2}}));
         }
     }
+}
+
+// A run that computed only dielectric functions (vasprun.xml.dielectric_5.4.4 of
+// pymatgen-test-files, cut short): its calculation holds no structure and the file no initial
+// one; File > Open shows the structure it ends with, as pymatgen reads it, and no property page
+// (the file holds no band or DOS), without a word.
+TEST(VasprunOpen, ARunOfDielectricFunctionsOnlyOpensItsStructureWithNoPage)
+{
+    kxTestOpenWindow w;
+    const std::string path = w.dir.file("vasprun.xml");
+    WriteFile(path, ReadFile(TestData("vasp/vasprun-dielectric-only.xml")));
+    kxScopedRecorder rec;
+    ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0))
+        << (rec.ui.Messages().empty() ? wxString() : rec.ui.Messages()[0]);
+    EXPECT_TRUE(rec.ui.Messages().empty()) << rec.ui.Messages()[0];
+    ASSERT_EQ(w.Count(), 1);
+    KorvixMolecule* doc = w.core.docList->ItemAt(0);
+    EXPECT_FALSE(doc->propWindow);
+    EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData("vasp/vasprun-dielectric-only.expect")), 1e-5),
+              "");
 }

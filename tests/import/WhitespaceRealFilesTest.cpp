@@ -1,5 +1,6 @@
 // Real files of every reader, opened through File > Open as they are and with the whitespace real
-// files carry: tabs where the format takes blanks, blanks at the ends of lines, lines of blanks
+// files carry: tabs and Unicode blanks (a no-break space pasted from a web page) where the format
+// takes blanks, blanks at the ends of lines, lines of blanks
 // where the format has blank lines, Windows line ends, and UTF-16 as Windows editors save it. Each must open as ASE, pymatgen or Open
 // Babel read the untouched file (whitespace/make_whitespace_expect.py wrote what they read).
 #include "document/FileOpen.h"
@@ -17,9 +18,15 @@
 
 namespace {
 
-enum Hazard { Untouched, Tabs, TrailingBlanks, BlankLines, WindowsLineEnds, Utf16, HazardCount };
-const char* const kHazardNames[HazardCount] = {"untouched", "tabs", "trailing blanks", "lines of blanks", "CRLF",
-                                               "UTF-16"};
+enum Hazard { Untouched, Tabs, UnicodeBlanks, TrailingBlanks, BlankLines, WindowsLineEnds, Utf16, HazardCount };
+const char* const kHazardNames[HazardCount] = {"untouched", "tabs", "Unicode blanks", "trailing blanks",
+                                               "lines of blanks", "CRLF", "UTF-16"};
+
+// The blanks of Unicode in UTF-8: the no-break space (text pasted from a web page), the
+// typographic spaces U+2000 to U+200A, the narrow no-break space, the medium mathematical space,
+// the ideographic space and the Ogham space mark.
+const char* const kUnicodeBlanks[] = {"\u00A0", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                      "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000", "\u1680"};
 
 std::string WithHazard(const std::string& text, Hazard h)
 {
@@ -38,6 +45,19 @@ std::string WithHazard(const std::string& text, Hazard h)
             out += '\t';
         }
         return out;
+    case UnicodeBlanks: {
+        // The first blank of every run of blanks becomes a Unicode blank, each in turn: a lone
+        // blank between two numbers is then a Unicode blank alone.
+        size_t next = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == ' ' && (i == 0 || text[i - 1] != ' ')) {
+                out += kUnicodeBlanks[next++ % (sizeof(kUnicodeBlanks) / sizeof(kUnicodeBlanks[0]))];
+                continue;
+            }
+            out += text[i];
+        }
+        return out;
+    }
     case TrailingBlanks:
         for (char c : text) {
             if (c == '\n') out += "   ";
@@ -78,14 +98,14 @@ struct WhitespaceWorld : GeometryWorld {
 
 TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
 {
-    // Tabs only where the format is free of columns; outputs are written by their program, which
-    // writes no tabs, and fixed-column formats cannot take them.
+    // Tabs and Unicode blanks only where the format is free of columns; outputs are written by
+    // their program, which writes neither, and fixed-column formats cannot take them.
     const struct {
         const char* fixture;
         const char* name;  // opened under this name
         const char* expect;
         bool tabs;
-        bool wide = true;  // UTF-16 too; a grid a program writes is never saved so
+        bool wide = true;  // UTF-16 and Unicode blanks too; a grid a program writes is never saved or pasted so
     } rows[] = {
         {"xyz/ethanol-two-frames.xyz", "ethanol.xyz", "xyz-ethanol", true},
         {"cif/rutile-ase.cif", "rutile.cif", "cif-rutile", true},
@@ -120,7 +140,7 @@ TEST(WhitespaceRealFiles, OpenAsTheirOwnProgramsReadThem)
             if (key == "frames") rest >> frames;
         });
         for (int h = Untouched; h < HazardCount; ++h) {
-            if ((h == Tabs && !r.tabs) || (h == Utf16 && !r.wide)) continue;
+            if ((h == Tabs && !r.tabs) || (h == UnicodeBlanks && !(r.tabs && r.wide)) || (h == Utf16 && !r.wide)) continue;
             SCOPED_TRACE(std::string(r.fixture) + " with " + kHazardNames[h]);
             WhitespaceWorld w;
             WriteFile(w.dir.file(r.name), WithHazard(text, Hazard(h)));

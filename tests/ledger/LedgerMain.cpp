@@ -20,6 +20,7 @@
 #include "export/ExportWorld.h"
 #include "export/FormatRules.h"
 #include "export/WriterDoors.h"
+#include "base/kxConstants.h"
 #include "document/PropertyFiles.h"
 #include "model/kvoatom.h"
 #include "model/kvo_cryst.h"
@@ -177,7 +178,7 @@ std::string Record(kxCore& core, KorvixMolecule* doc, mol* r, std::ofstream* dum
         auto len = [&](int k) { return std::sqrt(v[k][0] * v[k][0] + v[k][1] * v[k][1] + v[k][2] * v[k][2]); };
         auto ang = [&](int i, int j) {
             const double c = (v[i][0] * v[j][0] + v[i][1] * v[j][1] + v[i][2] * v[j][2]) / (len(i) * len(j));
-            return std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI;
+            return std::acos(std::max(-1.0, std::min(1.0, c))) * kxRadToDeg;
         };
         const double det = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
                            v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +

@@ -27,7 +27,7 @@ std::string Procars(const std::string& name) { return TestData("plot/procar/" + 
 // key of that tag ("B spin band", "P column", "F k band ion").
 std::map<std::string, std::vector<double>> PropBandsReadExpect(const std::string& path, std::vector<std::string>* texts = nullptr)
 {
-    const std::map<char, int> keyWords = {{'B', 3}, {'P', 2}, {'F', 4}};
+    const std::map<std::string, int> keyWords = {{"B", 3}, {"P", 2}, {"F", 4}, {"FK", 3}};
     std::map<std::string, std::vector<double>> out;
     std::istringstream in(ReadFile(path));
     std::string line;
@@ -39,7 +39,8 @@ std::map<std::string, std::vector<double>> PropBandsReadExpect(const std::string
         std::istringstream words(line);
         words.imbue(std::locale::classic());
         std::string key, w;
-        const int n = keyWords.count(line[0]) ? keyWords.at(line[0]) : 1;
+        const std::string tag = line.substr(0, line.find(' '));
+        const int n = keyWords.count(tag) ? keyWords.at(tag) : 1;
         for (int i = 0; i < n && words >> w; ++i) key += (i ? " " : "") + w;
         std::vector<double> values;
         double v;
@@ -274,12 +275,24 @@ TEST(PropertyBands, BrokenEigenvalFiles)
         {"non-numeric energies", "    2    2    1    1\n a\n b\n c\n d\n  8 1 2\n\n x y z\n 1 abc\n 2 -\n", false},
         {"spin count not 1 or 2", "    2    2    1    0\n a\n b\n c\n d\n  8 1 1\n\n 0 0 0 1\n 1 -5\n", false},
         {"binary", std::string("\x01\x02\xff\xfe\n\0\0\x7f", 8) + std::string(300, '\xfa'), false},
+        // Text after the last k-point is no part of the file: the bands are kept, the line told.
+        {"a junk line after the whole file", good + "\n  some note left here\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PropertyWorld w;
         kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL", c.text);
         EXPECT_EQ(page != nullptr, c.loaded);
+        if (c.loaded) {
+            ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+            EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("Line 17 follows the 2 k-points the header states"))
+                << w.rec.ui.Messages()[0];
+            // The page is the whole file's.
+            PropertyWorld v;
+            kxPropPage* sound = PropBandsReadText(v, FMT_VASP_EIGENVAL, "EIGENVAL", good);
+            ASSERT_TRUE(sound);
+            for (int b = 0; b < 2; ++b) EXPECT_EQ(Concatenated(*page->propData, b, 0), Concatenated(*sound->propData, b, 0));
+        }
         // Binary bytes are refused as the file is opened, before the reader sees them.
         if (!c.loaded && std::string(c.what) == "binary") {
             ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
@@ -477,13 +490,25 @@ TEST(PropertyProcar, BrokenFilesStopAtTheirEnd)
     EXPECT_FALSE(kxReadProcar("/nonexistent/PROCAR", none));
 }
 
+// The PROCAR of the EIGENVAL's run gives the page its projections; one of another run (other
+// k-points, bands or ions than the EIGENVAL states) is told and left out.
 TEST(PropertyProcar, ReadBesideTheEigenval)
 {
     PropertyWorld w;
-    kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.x", Eigenval(1, 49, {{0.1, 0, 0}}),
-                                {{"PROCAR.x", ReadFile(Procars("PROCAR"))}});
+    kxPropPage* page = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.x", ReadFile(Bands("EIGENVAL.simple")),
+                                         {{"PROCAR.x", ReadFile(Procars("PROCAR.simple"))}});
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->procarKPoints.size(), 18u);
+    EXPECT_EQ(page->procarKPoints.size(), 10u);
+    EXPECT_TRUE(w.rec.ui.Messages().empty());
+    kxPropPage* other = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.z", ReadFile(Bands("EIGENVAL.simple")),
+                                          {{"PROCAR.z", ReadFile(Procars("PROCAR"))}});
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->procarKPoints.empty());
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith("The PROCAR beside the EIGENVAL is of another run: it holds 18 "
+                                                  "k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3"))
+        << w.rec.ui.Messages()[0];
+    w.rec.ui.Clear();
     // Without one the page has no projections.
     kxPropPage* plain = PropBandsReadText(w, FMT_VASP_EIGENVAL, "EIGENVAL.y", Eigenval(1, 2, {{0.1, 0, 0}}));
     ASSERT_NE(plain, nullptr);
@@ -527,6 +552,97 @@ TEST(PropertyFatBands, FatbandFilesKeepTheirWeights)
             }
         }
         EXPECT_EQ(b.xMax, double(rows.size() / 36));
+    }
+}
+
+// A spin-polarised run's fat-band file holds at each k-point the bands of spin up, then those of
+// spin down, twice the count line 1 states: a page of two spins, as pymatgen's Fatband reads it
+// (36 bands, 71 k-points). With the KPOINTS of the path beside it, the file cut where a k-point
+// ends keeps its whole k-points, each as in the whole file, and says it holds fewer than the path;
+// cut inside a k-point (among either spin's bands, or inside a line) it is refused.
+TEST(PropertyFatBands, SpinPolarisedFatbandFilesEqualPymatgen)
+{
+    const std::string text = ReadFile(Bands("spin/FATBAND_si1_3p.lobster"));
+    const auto expect = PropBandsReadExpect(Bands("spin/FATBAND_si1_3p.lobster.expect"));
+    // The offset of k-point k's "#" line (k from 0); the file's length after the last.
+    auto kpointAt = [&text](size_t k) {
+        size_t at = 0;
+        for (size_t i = 0; i <= k; ++i) {
+            at = text.find("# K-Point", at + 1);
+            if (at == std::string::npos) return text.size();
+        }
+        return at;
+    };
+    const size_t lineOf72 = kpointAt(36) + text.substr(kpointAt(36)).find('\n') + 1;
+    auto afterLines = [&text](size_t from, int n) {
+        for (int i = 0; i < n; ++i) from = text.find('\n', from) + 1;
+        return from;
+    };
+    const struct {
+        const char* what;
+        size_t size;
+        size_t kpoints;     // kept; 0: refused
+        const char* says;   // part of the one message, or none
+    } cases[] = {
+        {"whole", text.size(), 71, nullptr},
+        {"cut where k-point 37 begins", kpointAt(36), 36, "lists 71 k-points along the path; the file holds 36"},
+        {"cut among the spin-up bands of k-point 37", afterLines(lineOf72, 10), 0, "k-point 37 ends after 10 of its 36 bands of spin 1"},
+        {"cut among the spin-down bands of k-point 37", afterLines(lineOf72, 50), 0, "k-point 37 ends after 14 of its 36 bands of spin 2"},
+        {"cut inside a line", afterLines(lineOf72, 50) + 7, 0, "ends inside"},
+    };
+    PropertyWorld whole;
+    const _ldospd* sound = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyWorld w;
+        kxPropPage* page = PropBandsReadText(w, FMT_LOBSTER_FATBAND, "FATBAND_si1_3p.lobster", text.substr(0, c.size),
+                                             {{"KPOINTS", ReadFile(Bands("spin/KPOINTS"))}});
+        const std::vector<wxString> said = w.rec.ui.Messages();
+        if (!c.says) {
+            EXPECT_TRUE(said.empty()) << said[0];
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_TRUE(said[0].Contains(c.says)) << said[0];
+        }
+        if (c.kpoints == 0) {
+            EXPECT_EQ(page, nullptr);
+            ASSERT_FALSE(said.empty());
+            EXPECT_TRUE(said[0].StartsWith(kPropBandsCorrupt)) << said[0];
+            continue;
+        }
+        ASSERT_NE(page, nullptr);
+        const _ldospd& b = *page->propData;
+        ASSERT_EQ(b.nSub, 36);
+        ASSERT_EQ(b.nSpin, 2);
+        EXPECT_EQ(b.xMax, double(c.kpoints));
+        EXPECT_EQ(page->ui.slots[0].spinList.entries.size(), 2u);
+        for (int s = 0; s < 2; ++s)
+            for (int r = 0; r < 36; ++r) {
+                const _datapoints* p = b.data.Item(0)->Get_Set(r, s);
+                ASSERT_EQ(p->y.size(), c.kpoints);
+                ASSERT_EQ(p->b.size(), c.kpoints);
+                const std::vector<double>& want = expect.at("FK " + std::to_string(s) + " " + std::to_string(r));
+                EXPECT_NEAR(p->y.front(), want[0], 1e-9);
+                EXPECT_NEAR(p->b.front(), want[2], 1e-9);
+                if (c.kpoints == 71) {
+                    EXPECT_NEAR(p->y.back(), want[1], 1e-9);
+                    EXPECT_NEAR(p->b.back(), want[3], 1e-9);
+                    double e = 0, weight = 0;
+                    for (size_t k = 0; k < p->y.size(); ++k) e += p->y[k], weight += p->b[k];
+                    EXPECT_NEAR(e, want[4], 1e-6);
+                    EXPECT_NEAR(weight, want[5], 1e-6);
+                } else {
+                    // What is kept is the whole file's page up to the cut, value for value.
+                    ASSERT_TRUE(sound);
+                    const _datapoints* q = sound->data.Item(0)->Get_Set(r, s);
+                    EXPECT_EQ(p->y, std::vector<double>(q->y.begin(), q->y.begin() + long(c.kpoints)));
+                    EXPECT_EQ(p->b, std::vector<double>(q->b.begin(), q->b.begin() + long(c.kpoints)));
+                }
+            }
+        if (c.kpoints == 71) {
+            ASSERT_TRUE(whole.Model().Add_Property(Bands("spin/FATBAND_si1_3p.lobster"), wxArrayString(), FMT_LOBSTER_FATBAND));
+            sound = whole.Model().pages[0]->propData.get();
+        }
     }
 }
 

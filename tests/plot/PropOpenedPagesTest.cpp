@@ -195,38 +195,61 @@ TEST(PropertyWriters, EveryWrittenPageOpensAgainAsThePageItWasWrittenFrom)
         }
 }
 
-// LOBSTER's COHPCAR lists "Average", the mean of its bonds, before the bonds. "Show" with nothing
-// chosen draws the sum of the bonds (as -COHP, both spins), the average not counted with them:
-// read in the page's x-y export against pymatgen's values of the file.
+// LOBSTER's COHPCAR lists "Average", the mean of its bonds, before the bonds, and an orbital-wise
+// file follows each bond with its orbital parts, which add up to the bond. "Show" with nothing
+// chosen draws the sum of the bonds (as -COHP, both spins), neither the average nor the orbital
+// parts counted with them; a file of orbital parts alone draws the sum of its parts: read in the
+// page's x-y export against pymatgen's values of the file.
 TEST(PropertyPages, ACohpPageWithNothingChosenShowsTheSumOfItsBonds)
 {
-    World w;
-    const std::string path = w.dir.file("COHPCAR.lobster");
-    WriteFile(path, ReadFile(TestData("plot/property/COHPCAR.lobster")));
-    kxPropertyModel* window = w.Open(path);
-    ASSERT_NE(window, nullptr);
-    kxPropPage* page = window->pages[0].get();
-    ASSERT_EQ(page->propData->setNames[0], "Average");
-    window->ButtonAction(page, ID_PROP_CURVE_FIRST);
-    window->exportChoice = 3;
-    const wxString xy = window->Print_Props(wxString::FromUTF8(w.dir.file("cohp.xy")));
-    ASSERT_FALSE(xy.empty());
-    const auto points = XyPoints(ReadFile(xy.ToStdString()));
+    const struct {
+        const char* fixture;
+        size_t points;
+        double peak;  // the largest -COHP drawn, 0 where not checked
+    } cases[] = {
+        {"COHPCAR.lobster", 301, 0},
+        {"COHPCAR.lobster.orbitalwise", 401, 2.382},
+        {"COHPCAR.lobster.KF", 6, 0},
+        {"COHPCAR.lobster.notot.orbitalwise", 41, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        World w;
+        const std::string path = w.dir.file(c.fixture);
+        WriteFile(path, ReadFile(TestData(std::string("plot/property/") + c.fixture)));
+        kxPropertyModel* window = w.Open(path);
+        ASSERT_NE(window, nullptr);
+        kxPropPage* page = window->pages[0].get();
+        ASSERT_EQ(page->propData->setNames[0], "Average");
+        window->ButtonAction(page, ID_PROP_CURVE_FIRST);
+        window->exportChoice = 3;
+        const wxString xy = window->Print_Props(wxString::FromUTF8(w.dir.file("cohp.xy")));
+        ASSERT_FALSE(xy.empty());
+        const auto points = XyPoints(ReadFile(xy.ToStdString()));
 
-    const std::string reference = TestData("plot/property/COHPCAR.lobster.expect");
-    std::vector<double> sum(Reference(reference, "E").size(), 0.0);
-    ASSERT_EQ(sum.size(), 301u);
-    for (const char* key : {"V 1 0", "V 2 0", "V 1 1", "V 2 1"}) {
-        const std::vector<double> bond = Reference(reference, key);
-        ASSERT_EQ(bond.size(), sum.size()) << key;
-        for (size_t i = 0; i < sum.size(); ++i) sum[i] -= bond[i];
+        // pymatgen's bonds of the file: each bond's values (the first file), or their sum per spin.
+        const std::string reference = TestData(std::string("plot/property/") + c.fixture + ".expect");
+        std::vector<double> sum(Reference(reference, "E").size(), 0.0);
+        ASSERT_EQ(sum.size(), c.points);
+        const bool perBond = !Reference(reference, "V 1 0").empty();
+        for (const char* key : perBond ? std::vector<const char*>{"V 1 0", "V 2 0", "V 1 1", "V 2 1"}
+                                       : std::vector<const char*>{"S 0", "S 1"}) {
+            const std::vector<double> bond = Reference(reference, key);
+            if (!perBond && bond.empty()) continue;
+            ASSERT_EQ(bond.size(), sum.size()) << key;
+            for (size_t i = 0; i < sum.size(); ++i) sum[i] -= bond[i];
+        }
+        ASSERT_EQ(points.size(), sum.size());
+        size_t off = 0;
+        double peak = -1e300;
+        for (size_t i = 0; i < sum.size(); ++i) {
+            peak = std::max(peak, points[i].first);
+            if (!(std::fabs(points[i].first - sum[i]) <= 1.5e-3) && off++ < 3)
+                ADD_FAILURE() << "point " << i << ": " << points[i].first << " for " << sum[i];
+        }
+        EXPECT_EQ(off, 0u);
+        if (c.peak != 0) EXPECT_NEAR(peak, c.peak, 1e-3);
     }
-    ASSERT_EQ(points.size(), sum.size());
-    size_t off = 0;
-    for (size_t i = 0; i < sum.size(); ++i)
-        if (!(std::fabs(points[i].first - sum[i]) <= 1.5e-3) && off++ < 3)
-            ADD_FAILURE() << "point " << i << ": " << points[i].first << " for " << sum[i];
-    EXPECT_EQ(off, 0u);
 }
 
 // The "E_F" line of a band page stands at the Fermi energy the file gives (a vasprun.xml), and

@@ -11,6 +11,9 @@ namespace {
 
 const wxString kPropOtherReadersCorrupt = "Corrupt File?\nAborting!";
 const wxString kPropOtherReadersNothing = kPropOtherReadersCorrupt + "\nFILE: no property data could be read from it";
+// The message of a refused file, with the line that names it and says why.
+wxString Refused(const char* why) { return kPropOtherReadersCorrupt + "\nFILE: " + why; }
+const char* const kCounts = "the counts of its header are more than the file can hold.";
 
 // One curve of a page: data set, row, column, and the values expected (x empty: not checked).
 struct PropOtherReadersCurve {
@@ -105,9 +108,9 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
          {{0, 0, 0, {-1}, {0}}}, {}},
         {"lmto stray bytes", FMT_LMTO_BAND, "\x01\xff\n\xfe\xfd", false, {}, {}, {kPropOtherReadersNothing}},
-        {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {Refused(kCounts)}},
         // A count of 0 bounds nothing: the bands are still listed for every curve slot.
-        {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"lmto band count beyond the file, no spin", FMT_LMTO_BAND, "900000000 0 0 0\n", false, {}, {}, {Refused(kCounts)}},
         {"lmto k-points without a column", FMT_LMTO_BAND, "1 0 0 0\n2000000000 G X\nX X\n", false, {}, {}, {kPropOtherReadersNothing}},
         // No segment at all: nothing to show.
         {"lmto without a segment", FMT_LMTO_BAND, "1 0.25 0 1\nX X\n", false, {}, {}, {kPropOtherReadersNothing}},
@@ -124,7 +127,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          CrystalBand("     0     0     0     1     0     0", "-5.00000E-01 2.00000E-01-4.00000E-01 3.00000E-01\n"
                                                            "-3.00000E-01 4.00000E-01\n") +
              "-%-0BAND    2    3 0.00000E+00 1.00000E-01-2.50000E-01\n",
-         false, {}, {}, {kPropOtherReadersCorrupt}},
+         false, {}, {}, {Refused("the file ends inside the header of band block 2 of 2.")}},
         // PWscf: (0.5, 0, 0) inside a segment ends it with X (built-in table); written once, X
         // starts the next one too, so that its first step keeps its length; ended by no label,
         // that one gets "2 ".
@@ -139,7 +142,7 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         // DFTB+: one point per line; a value beyond the bands of line 1 has no band.
         {"dftb", FMT_DFTB_BAND, "0.0 -1.0 2.0\n0.5 -0.5 2.5 9.9\n\n1.0 0.0 3.0\n", true, {"BAND 1"},
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {0, 0.5, 1}}}, {}},
-        {"dftb empty first line", FMT_DFTB_BAND, "\n0.0 1.0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"dftb empty first line", FMT_DFTB_BAND, "\n0.0 1.0\n", false, {}, {}, {Refused("line 1, the first k-point, is empty.")}},
         // ABINIT: G at the first point, X inside (shared by both sets), a last point without a
         // label; energies wrapped over two lines.
         {"abinit", FMT_ABINIT_BAND,
@@ -158,17 +161,17 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"abinit truncated", FMT_ABINIT_BAND, " nkpt= 1000000\n kpt#   1, nband=  2, wtk= 1, kpt= 0 0 0\n -0.1\n", true,
          {"G e"}, {{0, 0, 0, {-0.1}, {0}}}, {}},
         {"abinit band count beyond the file", FMT_ABINIT_BAND,
-         " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+         " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {Refused(kCounts)}},
         // SIESTA: per k-point its position, then its energies band by band, wrapped; the labels after.
         {"siesta", FMT_SIESTA_BAND, "  -2.5\n   0.0   2.0\n   2   1   2\n   0.000  -5.0  1.0\n   1.000  -4.0\n   2.0\n"
          "    2\n 0.0 'G'\n 1.0 'X'\n",
          true, {"'G'", "'X'"}, {{0, 0, 0, {-5, -4}, {0, 1}}, {0, 1, 0, {1, 2}, {0, 1}}}, {}},
         {"siesta two spins", FMT_SIESTA_BAND, "0\n0 1\n1 2 1\n 0.0 -5 -6\n", true, {}, {{0, 0, 1, {-6}, {0}}}, {}},
-        {"siesta empty first line", FMT_SIESTA_BAND, "\n0 1\n1 1 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
-        {"siesta short", FMT_SIESTA_BAND, "1.0\n0 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
-        {"siesta counts beyond the file", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 99999999 1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"siesta empty first line", FMT_SIESTA_BAND, "\n0 1\n1 1 1\n", false, {}, {}, {Refused("line 1, the Fermi energy, is empty.")}},
+        {"siesta short", FMT_SIESTA_BAND, "1.0\n0 1\n", false, {}, {}, {Refused("the file ends in its header, at line 3.")}},
+        {"siesta counts beyond the file", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 99999999 1\n", false, {}, {}, {Refused(kCounts)}},
         {"siesta band count beyond the file, no spin", FMT_SIESTA_BAND, "1.0\n0 1\n99999999 0 1\n", false, {}, {},
-         {kPropOtherReadersCorrupt}},
+         {Refused(kCounts)}},
         // Extended Hückel: 4 special points are 3 segments of 3, 2 and 2 points; nothing after them.
         {"bind", FMT_BIND_BAND, kBind, true, {"G X", "X M", "M G"},
          {{0, 0, 0, {-1, -2, -3}, {0, 0.25, 0.5}}, {1, 1, 0, {4, 5}, {0, 0.25}}, {2, 0, 0, {-6, -7}, {0, d}}}, {}},
@@ -180,9 +183,9 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          "#BAND_DATA\nc\n2 Special\n1 k\n010 orbitals\nG\nX\n; K point 1: 0 0 0\n-1\n-2\n-3\n-4\n-5\n-6\n-7\n-8\n-9\n-10\n",
          true, {"G X"}, {{0, 9, 0, {-10}, {0}}}, {}},
         {"bind without a k-point", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n1 k\n1 orbitals\nG\nX\n", false, {}, {},
-         {kPropOtherReadersCorrupt}},
-        {"bind without its mark", FMT_BIND_BAND, "#DOS DATA\nc\n2 Special\n1 k\n1 orbitals\n", false, {}, {}, {kPropOtherReadersCorrupt}},
-        {"bind short", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+         {Refused("no line of a k-point (\"; K point\") follows the special points.")}},
+        {"bind without its mark", FMT_BIND_BAND, "#DOS DATA\nc\n2 Special\n1 k\n1 orbitals\n", false, {}, {}, {Refused("line 1 does not name a band file (#BAND_DATA).")}},
+        {"bind short", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n", false, {}, {}, {Refused("the file ends in its header.")}},
         // exciting band files have the extended-Hückel layout.
         {"exciting band", FMT_EXCITING_BAND, kBind, true, {"G X", "X M", "M G"}, {{1, 0, 0, {-4, -5}, {0, 0.25}}}, {}},
     };
@@ -254,7 +257,7 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
         // CRYSTAL: three blocks, values doubled and negative ones 0, energies on the block's grid.
         {"crystal", FMT_CRYSTAL_DOS, crystal, true, {"DOS_1 LABEL1XY", "DOS_2 LABEL2XY", "DOS_3 LABEL3XY"},
          {{0, 0, 0, {-2, -1, 0}, {2, 0, 4}}, {2, 0, 0, {-2, -1, 0}, {2, 0, 4}}}, {}},
-        {"crystal cut after a header", FMT_CRYSTAL_DOS, CrystalDoss(1) + "-%-0DOSS    0    3\n", false, {}, {}, {kPropOtherReadersCorrupt}},
+        {"crystal cut after a header", FMT_CRYSTAL_DOS, CrystalDoss(1) + "-%-0DOSS    0    3\n", false, {}, {}, {Refused("the file ends inside the header of DOSS block 2 of 2.")}},
         // WIEN2k: two sets of three points; each set's value is followed by a word passed over.
         {"wien2k", FMT_WIEN_DOS,
          " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   2\n"
@@ -320,7 +323,7 @@ TEST(PropertyOtherDos, RangesAndFermiEnergies)
         {FMT_CRYSTAL_DOS, CrystalDoss(1), 0.2, -2, 1, 0, 10},
         {FMT_WIEN_DOS,
          " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   1\n"
-         " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total\n smearing 0.1\n  -0.5  1.0 9\n",
+         " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total\n smearing 0.1\n  -0.5  1.0 9\n   0.0  1.5 9\n   0.5  1.7 9\n",
          0.45, -0.5, 1.5, 0, 100},
         {FMT_EXCITING_PDOS, "   0.100000   1.000000\n   0.400000   1.000000\n", 0, 0, 0.4, 0, 10},
         {FMT_EXCITING_PDOS, "  -0.500000   1.000000\n   0.300000   1.000000\n", 0, -0.5, 0.3, 0, 10},

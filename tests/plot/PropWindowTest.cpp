@@ -691,3 +691,28 @@ TEST(PropWindow, CancelledExportDialogsWriteNothing)
     EXPECT_EQ(titles, (std::vector<wxString>{"Print Property ", "Save JPEG-image prop_1.jpg", "Save JPEG-image prop_0.jpg"}));
     EXPECT_TRUE(w.rec.ui.Messages().empty());
 }
+
+// The plot window gives up the part its control window covers: the largest free strip of it, on
+// whichever side of the control; a control beside the plot, or over all of it, changes nothing.
+TEST(PropWindow, PlotWindowKeepsTheLargestStripTheControlLeavesFree)
+{
+    const kxRect plot{0, 40, 1270, 775};
+    const struct {
+        const char* name;
+        kxRect control;
+        kxRect kept;
+    } rows[] = {
+        {"beside", {1270, 40, 600, 500}, plot},
+        {"at the right edge, low", {680, 300, 600, 700}, {0, 40, 680, 775}},
+        {"at the left edge, low", {0, 300, 600, 700}, {600, 40, 670, 775}},
+        {"wide, at the bottom", {0, 600, 1280, 300}, {0, 40, 1270, 560}},
+        {"wide, at the top", {0, 0, 1280, 200}, {0, 200, 1270, 615}},
+        {"over all of it", {-10, 0, 1300, 900}, plot},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const kxRect kept = kxPlotBesideControl(plot, row.control);
+        EXPECT_EQ(kept, row.kept) << kept.x << "," << kept.y << " " << kept.w << "x" << kept.h;
+        if (!(kept == plot)) EXPECT_FALSE(kxRectsOverlap(kept, row.control));
+    }
+}

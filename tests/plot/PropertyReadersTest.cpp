@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -648,15 +649,18 @@ TEST(PropertyCohp, BrokenFilesGiveNoPage)
     std::string binary;
     for (int i = 0; i < 900; ++i) binary += char((i * 53 + 7) % 256);
     const std::string head = "title\n 2 1 3 -1.0 1.0 0.0\nA\nB\n";
-    const std::pair<const char*, std::string> cases[] = {
-        {"truncated", head + "-1.0 0.1 0.2 0.3 0.4\n0.0 0.1 0.2 0.3 0.4\n"},
-        {"short data line", head + "-1.0 0.1 0.2 0.3 0.4\n0.0 0.1 0.2\n1.0 0.1 0.2 0.3 0.4\n"},
-        {"non-numeric counts", "title\n a b c d e f\nA\n"},
-        {"too few fields", "title\n 1 1 1\nA\n0 0 0\n"},
-        {"huge count", "title\n 2000000000 2000000000 3 -1 1 0\nA\n"},
-        {"binary", binary},
+    const char* const counts = "the counts of line 2 (bonds, spins, points) do not fit the file.";
+    const std::tuple<const char*, std::string, const char*> cases[] = {
+        {"truncated", head + "-1.0 0.1 0.2 0.3 0.4\n0.0 0.1 0.2 0.3 0.4\n", "the file ends after 2 of the 3 energies line 2 states."},
+        {"short data line", head + "-1.0 0.1 0.2 0.3 0.4\n0.0 0.1 0.2\n1.0 0.1 0.2 0.3 0.4\n",
+         "the line of energy 2 holds 3 numbers where 5 are needed."},
+        {"non-numeric counts", "title\n a b c d e f\nA\n", counts},
+        {"too few fields", "title\n 1 1 1\nA\n0 0 0\n",
+         "line 2 does not give the bonds, spins, points, energy range and Fermi energy."},
+        {"huge count", "title\n 2000000000 2000000000 3 -1 1 0\nA\n", counts},
+        {"binary", binary, ""},
     };
-    for (const auto& [what, text] : cases) {
+    for (const auto& [what, text, why] : cases) {
         SCOPED_TRACE(what);
         PropertyWorld w;
         const std::string path = w.dir.file("COHPCAR");
@@ -670,7 +674,8 @@ TEST(PropertyCohp, BrokenFilesGiveNoPage)
             EXPECT_TRUE(said[0].StartsWith("Can not open file for reading!\n" + path + ": the file holds binary content"))
                 << said[0];
         } else {
-            EXPECT_EQ(said, std::vector<wxString>{kPropertyReadersCorrupt});
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0], kPropertyReadersCorrupt + "\n" + path + ": " + why) << said[0];
         }
     }
 }
@@ -850,11 +855,15 @@ TEST(PropertyLmto, BrokenBinaryFilesGiveTheMessageAndNoPage)
         WriteFile(path, bytes);
         EXPECT_FALSE(w.Model().Add_Property(path, wxArrayString(), FMT_LMTO_DOS));
         EXPECT_EQ(w.Model().PageCount(), 0);
-        EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
+        // One message, naming the file and why it is refused.
+        ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith(kPropertyReadersCorrupt + "\n" + path + ": ")) << w.rec.ui.Messages()[0];
     }
     PropertyWorld w;
     EXPECT_FALSE(w.Model().Add_Property(w.dir.file("missing"), wxArrayString(), FMT_LMTO_DOS));
-    EXPECT_EQ(w.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
+    ASSERT_EQ(w.rec.ui.Messages().size(), 1u);
+    EXPECT_TRUE(w.rec.ui.Messages()[0].StartsWith(kPropertyReadersCorrupt + "\n" + w.dir.file("missing") + ": "))
+        << w.rec.ui.Messages()[0];
 }
 
 TEST(PropertyLmto, AsciiFiles)
@@ -894,7 +903,9 @@ TEST(PropertyLmto, AsciiFiles)
         PropertyWorld v;
         WriteFile(v.dir.file("dos.asc"), bytes);
         EXPECT_FALSE(v.Model().Add_Property(v.dir.file("dos.asc"), wxArrayString(), FMT_LMTO_ADOS));
-        EXPECT_EQ(v.rec.ui.Messages(), std::vector<wxString>{kPropertyReadersCorrupt});
+        ASSERT_EQ(v.rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(v.rec.ui.Messages()[0].StartsWith(kPropertyReadersCorrupt + "\n" + v.dir.file("dos.asc") + ": "))
+            << v.rec.ui.Messages()[0];
     }
 }
 

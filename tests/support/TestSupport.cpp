@@ -69,8 +69,9 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& outFile,
     return WEXITSTATUS(status);
 }
 
-int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body)
+int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body, size_t bytes)
 {
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -96,7 +97,7 @@ int InMountedFolder(const std::string& folder, MountedFolder kind, const std::fu
                 ::_exit(100);
             const int probe = ::open((folder + "/probe").c_str(), O_WRONLY | O_CREAT, 0600);
             if (probe >= 0) ::_exit(100);  // not read-only after all
-        } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k,mode=0777") != 0) {
+        } else if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
             ::_exit(100);
         }
         ::_exit(body());

@@ -57,11 +57,12 @@ constexpr bool kBuiltWithAddressSanitizer =
     if (!kBuiltWithAddressSanitizer) GTEST_SKIP() << "only AddressSanitizer sees whether everything was released once"
 
 // What a folder is made for InMountedFolder: a read-only disk holding what the folder held, or an
-// empty disk of its own of 16 kB (which the body fills).
+// empty disk of its own of `bytes` (16 kB unless told; the body fills it).
 enum class MountedFolder { ReadOnly, Small };
 
 // Runs `body` in a child process that sees `folder` as the disk asked for, also for root (who
 // writes through permission bits): a mount namespace of its own, which a user namespace brings
 // where the user is not privileged. The child's exit status; -1 when such a namespace cannot be
 // made here; 128 plus the signal when one ended the child.
-int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body);
+int InMountedFolder(const std::string& folder, MountedFolder kind, const std::function<int()>& body,
+                    size_t bytes = 16 * 1024);

@@ -420,10 +420,13 @@ bool korvixFrame::MayLoseChanges(KorvixMolecule* doc, const wxString& when)
     }
 }
 
-void korvixFrame::MolClose(wxCommandEvent&)
+void korvixFrame::MolClose(wxCommandEvent&) { CloseAsking("before it is closed"); }
+
+bool korvixFrame::CloseAsking(const wxString& when)
 {
-    if (!MayLoseChanges(Get_Actmol(), "before it is closed")) return;
+    if (!MayLoseChanges(Get_Actmol(), when)) return false;
     CloseActive();
+    return true;
 }
 
 void korvixFrame::CloseActive()
@@ -725,7 +728,10 @@ void korvixFrame::Handle_Charge2(kvo_atom* atom) { frameOps_->Handle_Charge2(ato
 void korvixFrame::Handle_MagMom1(kvo_atom* atom) { frameOps_->Handle_MagMom1(atom); }
 void korvixFrame::Handle_MagMom2(kvo_atom* atom) { frameOps_->Handle_MagMom2(atom); }
 void korvixFrame::Handle_MagMomArrow(kvo_atom* atom) { frameOps_->Handle_MagMomArrow(atom); }
-void korvixFrame::Handle_SetLabel(kvo_atom* atom) { kxHandle_SetLabel(kxToolsOf(this), atom); }
+void korvixFrame::Handle_SetLabel(kvo_atom* atom)
+{
+    if (kxHandle_SetLabel(kxToolsOf(this), atom)) kxMarkDocumentEdited(Get_Actmol());
+}
 void korvixFrame::Handle_TrackAtom(kvo_atom* atom) { kxHandle_TrackAtom(atom); }
 void korvixFrame::Handle_ColScaleAtom(kvo_atom* atom) { kxHandle_ColScaleAtom(Get_Actmol(), atom); }
 void korvixFrame::Handle_ColourAtom(kvo_atom* atom) { kxHandle_ColourAtom(kxToolsOf(this), atom); }
@@ -1271,9 +1277,11 @@ void korvixFrame::OpenSecondWindow(const kxModuleRow&, KorvixMolecule*)
     }
     secondCanvas->actMolIndex = mainCanvas->actMolIndex;
     Set_Title();
-    secondCanvas->actMol = docList->ItemAt(canvas->actMolIndex);
+    secondCanvas->actMol = docList->ItemAt(secondCanvas->actMolIndex);
     secondFrame->Show(true);
     canvas = secondCanvas;
+    // Titled by its document now that it is the current view (closing it made the main view current).
+    Set_Title();
     // The view is drawn at its size and projection as shown, from its own drawable.
     if (auto* view = dynamic_cast<kxGLCanvas*>(secondCanvas); view && view->MakeCurrent()) {
         Change_Persp(perspective);
@@ -1336,7 +1344,16 @@ void korvixFrame::PropsShowMeAll(bool show)
 
 void korvixFrame::Close_ModuleDialog(wxCommandEvent& event)
 {
-    if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) secondFrame->Hide();
+    if (event.GetId() == ID_SECOND_WINDOW_CLOSE && secondFrame) {
+        secondFrame->Hide();
+        // The menus and the commands act on the document shown: with the second window gone, on
+        // the main view's.
+        if (canvas == secondCanvas && mainCanvas) {
+            canvas = mainCanvas;
+            if (kxGLCanvas* view = View()) view->MakeCurrent();
+            Set_Title();
+        }
+    }
     if (event.GetId() == ID_QC_MODULE_CLOSE)
         if (KorvixMolecule* doc = Get_Actmol(); doc && doc->qcModule) doc->qcModule->ToggleCell(ID_QC_CLOSE);
     Refresh();

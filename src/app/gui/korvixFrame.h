@@ -99,11 +99,12 @@ public:
     void FileMerge(wxCommandEvent& event);
     // File > Close: asks about unsaved changes of the active document, then closes it.
     void MolClose(wxCommandEvent& event) override;
+    bool CloseAsking(const wxString& when) override;
     // Closes the active document without a question (a builder's own empty document, a test).
     void CloseActive();
     // True when the document may go: it holds no unsaved change, or the person saved it or chose to
     // discard the changes; false when the person cancelled (or the save did not happen). `when`
-    // ends the question ("before it is closed").
+    // ends the question ("before it is closed", "before it is read again").
     bool MayLoseChanges(KorvixMolecule* doc, const wxString& when);
     void Speicher_Molecule_Intern(wxCommandEvent& event);
     void Speicher_Molecule_CML(wxCommandEvent& event);

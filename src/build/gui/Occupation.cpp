@@ -1,6 +1,7 @@
 #include "build/gui/Occupation.h"
 
 #include "build/OccupationCore.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
@@ -103,6 +104,7 @@ void Occupation::Do_Occupy()
     if (!frame || !frame->helper || !mol_) return;
     const double tolerance = kxOccupationTolerance(toleranceText ? toleranceText->GetValue() : wxString());
     if (!kxDo_Occupy(*frame->helper, mol_, &siteList, tolerance, doc ? doc->prefsIndex : 0)) return;
+    kxMarkDocumentEdited(doc);
     const unsigned set = doc ? unsigned(doc->prefsIndex) : 0;
     if (resultText)
         resultText->SetLabel("Cell: " + kxOccupationCounts(mol_, [&](int type) { return Symbol(type, set); }));

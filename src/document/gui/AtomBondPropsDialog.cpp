@@ -1,6 +1,7 @@
 // The atom and bond property dialogs: plain modal dialogs with absolutely placed controls. Their
 // values come from and go to AtomBondProps.cpp.
 #include "document/AtomBondProps.h"
+#include "document/DocumentChanges.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -86,6 +87,7 @@ void KorvixMolecule::AtomMod(kvo_atom* atom, int x, int y)
     e.radius = radius->GetValue();
     e.style = style->GetSelection();
     kxAtomDialogApply(atom, shown, e, elements);
+    kxMarkDocumentEdited(this);
     kxOps(frame).DrawFrame();
 }
 
@@ -129,6 +131,7 @@ void KorvixMolecule::BondMod(kvo_bond* bond, int, int)
     f.typeIndex = type->GetSelection();
     f.setColor = setColour->GetValue();
     kxBondDialogApply(bond, f);
+    kxMarkDocumentEdited(this);
 
     if (f.setColor) {
         wxColourData data;

@@ -190,6 +190,7 @@ Property::Property(kxWindowHost* frame, KorvixMolecule* doc, const wxString& nam
             controlFrame->Move(frame->Get_OptPosition(size.x, size.y));
             frame->PlaceToolWindow(controlFrame);
         }
+        KeepControlOffPlot();
     }
     ShowStatus();
 
@@ -497,6 +498,29 @@ void Property::PlacePlots(const kxPropWindowLayout& layout)
         }
     const int ux = std::max(s.unitsX, (right + px - 1) / px), uy = std::max(s.unitsY, (bottom + py - 1) / py);
     plotArea->SetScrollbars(px, py, ux, uy);
+    KeepControlOffPlot();
+}
+
+void Property::KeepControlOffPlot()
+{
+    if (!controlFrame || !plotFrame || !controlFrame->IsShown() || !plotFrame->IsShown()) return;
+    const wxRect p = plotFrame->GetRect();
+    wxRect c = controlFrame->GetRect();
+    const kxRect was{p.x, p.y, p.width, p.height};
+    kxRect room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    if (room == was && kxRectsOverlap(was, {c.x, c.y, c.width, c.height})) {
+        // The control covers all of the plot: it goes down into the corner of the screen (never
+        // up, over the main window's menu bar), and the plot keeps what it leaves free.
+        const int index = wxDisplay::GetFromWindow(controlFrame);
+        const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+        c.SetPosition(wxPoint(std::max(area.x, area.GetRight() + 1 - c.width), std::max(c.y, area.GetBottom() + 1 - c.height)));
+        controlFrame->Move(c.GetPosition());
+        room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
+    }
+    if (room == was) return;
+    plotFrame->SetMinSize(wxDefaultSize);
+    plotFrame->SetSize(room.x, room.y, room.w, room.h);
+    plotArea->SetSize(plotFrame->GetClientSize());
 }
 
 void Property::SetPlotArea(const kxPropAreaLayout& area)

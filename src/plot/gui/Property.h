@@ -92,6 +92,9 @@ public:
     int building = 1;
 
 private:
+    // The control window shown over the plot window (the screen had no room beside it): the plot
+    // window gives up the part the control covers; its pages scroll inside.
+    void KeepControlOffPlot();
     // Makes the widgets of the model's pages from `first` on and adds them to the notebook.
     void AddDials(size_t first);
     PropDial* DialOf(const kxPropPage* page) const;

@@ -5,6 +5,7 @@
 #include "view/ViewMenuIds.h"
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
+#include "document/DocumentChanges.h"
 #include "document/kxFrameOps.h"
 #include "model/kvoatom.h"
 #include "preferences/AtomPrefs.h"
@@ -86,6 +87,7 @@ bool kxGLCanvas::EditLabel(_text* label, bool withSize)
     if (!applied) return true;
     label->text = text;
     if (withSize && size > 0) label->size = size;
+    kxMarkDocumentEdited(actMol);
     return true;
 }
 
@@ -205,6 +207,7 @@ void kxGLCanvas::MoveModeStep(KorvixMolecule* doc, int x, int y, double dx, doub
         double d[3];
         kxScreenStepToModel(m, dx, dy, d);
         movedAtom->AddDisPos(d[0], d[1], d[2]);
+        kxMarkDocumentEdited(doc);
         lastX = x;
         lastY = y;
         ClearTo(bgColor);
@@ -218,6 +221,7 @@ void kxGLCanvas::MoveModeStep(KorvixMolecule* doc, int x, int y, double dx, doub
         if (_text* t = cur->texts.Item(size_t(dragLabel - 1))) {
             t->pos.x = fx;
             t->pos.y = fy;
+            kxMarkDocumentEdited(doc);
         }
         frame->DrawFrame();
         return;
@@ -423,9 +427,9 @@ void kxGLCanvas::RereadDocument(wxCommandEvent& event)
     }
     const wxString path = rec->fileName->GetFullPath();
     const int listed = frame->docList ? frame->docList->CountItems() : 0;
-    frame->MolClose(event);
-    const int before = frame->docList ? frame->docList->CountItems() : 0;
     // Kept (the person cancelled the question about its unsaved changes): nothing is read again.
+    if (!frame->CloseAsking("before it is read again")) return;
+    const int before = frame->docList ? frame->docList->CountItems() : 0;
     if (before >= listed) return;
     kxCharFileOpen(frame, path, 0);
     const int after = frame->docList ? frame->docList->CountItems() : 0;

@@ -10,6 +10,7 @@
 
 class KorvixMolecule;
 class wxCommandEvent;
+class wxString;
 class wxGLContext;
 class wxMenu;
 
@@ -26,6 +27,9 @@ public:
     virtual KorvixMolecule* Set_Actmol(int position) = 0;
     // Closes the active document (File > Close).
     virtual void MolClose(wxCommandEvent& event) = 0;
+    // Closes the active document once the person lets its unsaved changes go, the question ending
+    // in `when` ("before it is read again"); false when it stays.
+    virtual bool CloseAsking(const wxString& when) = 0;
     // Whether the window is shown; views of a hidden window do not draw.
     virtual bool IsShown() const = 0;
     // The component (0 x, 1 y, 2 z) whose sign colours the magnetic-moment arrows: the choice of

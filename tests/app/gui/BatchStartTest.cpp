@@ -145,8 +145,9 @@ TEST(BatchStart, NonAsciiFileNameUnderTheCLocale)
     EXPECT_EQ(got.out, base.out);
 }
 
-// Gigabytes of zeros are no text: a sparse file is refused at once, with a message and a failure,
-// and the run costs no more time and memory than opening a small file does. The bound is loose
+// Gigabytes of zeros are no text: a sparse file of zeros alone is refused at once, with a message
+// and a failure; a structure the zeros follow (a killed job's file) is kept and the zeros told.
+// Either run costs no more time and memory than opening a small file does. The bound is loose
 // (5 s of processor time, 200 MB) and taken against the same run on a small file, so that a slow
 // or sanitised build does not count.
 TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
@@ -169,15 +170,21 @@ TEST(BatchStart, HugeFilesOfZerosAreRefusedQuickly)
     struct Case {
         const char* name;
         std::string text;
-    } cases[] = {{"POSCAR", ""}, {"padded.xyz", xyz}};
+        bool kept;  // the structure before the zeros opens
+    } cases[] = {{"POSCAR", "", false}, {"padded.xyz", xyz, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         batchstart::WriteSparse(path, c.text, twoGb);
         const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words_with(path));
         ::unlink(path.c_str());
-        EXPECT_NE(r.status, 0);
         EXPECT_NE(r.status, -1) << "ended by a signal";
+        if (c.kept) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, base.out);
+        } else {
+            EXPECT_NE(r.status, 0);
+        }
         EXPECT_NE(r.err.find("binary"), std::string::npos) << r.err;
         EXPECT_LT(r.cpuSeconds, base.cpuSeconds + 5.0);
         EXPECT_LT(r.maxRssKb, base.maxRssKb + 200 * 1024);
@@ -254,5 +261,28 @@ TEST(BatchStart, ControlBytesOfAFileNameAreShownEscaped)
                                                              TestData("script/print.script"), dir.file(row.name)});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "korvix: cannot open \"" + dir.file(row.shown) + "\": No such file or directory\n");
+    }
+}
+
+// A property file named with "-p" whose text ends at binary bytes is told, and the run fails,
+// wherever its word stands: before the structure file (with no document open yet, the property
+// opens with the structure that lies beside it) or after it.
+TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
+{
+    TempDir dir;
+    WriteFile(dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
+    std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+    for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
+    WriteFile(dir.file("EIGENVAL"), eigenval);
+    const std::vector<std::string> script{"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script")};
+    const std::vector<std::vector<std::string>> orders = {{"-p", dir.file("EIGENVAL"), dir.file("POSCAR")},
+                                                          {dir.file("POSCAR"), "-p", dir.file("EIGENVAL")}};
+    for (const std::vector<std::string>& order : orders) {
+        std::vector<std::string> words = script;
+        words.insert(words.end(), order.begin(), order.end());
+        SCOPED_TRACE(order[0]);
+        const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(dir.file("EIGENVAL") + ": the file holds binary content"), std::string::npos) << r.err;
     }
 }

@@ -170,6 +170,56 @@ TEST(ScriptBatch, SavesAPictureBesideTheStructureFile)
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// The lossy picture kinds a script names are written and read back by the image library as the
+// scene of the PNG: the JPEG close to it, and the GIF, which holds at most 256 colours, reduced to
+// a palette of its own that stays close to it. (The lossless kinds of the image library take
+// minutes each at the batch picture's size in the sanitised build.)
+TEST(ScriptBatch, LossyPictureKindsAreWrittenAsTheScene)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF)) wxInitAllImageHandlers();
+    TempDir dir;
+    ::mkdir(dir.file("home").c_str(), 0700);
+    const std::string poscar = Copy(TestData("vasp/POSCAR-vasp5-direct"), dir.file("POSCAR"));
+    WriteFile(dir.file("all.script"), "save png\nsave gif\nsave jpeg\nquit\n");
+    const Outcome r = RunKorvix(dir.file("home"), {"-s", dir.file("all.script"), poscar});
+    EXPECT_EQ(r.status, 0);
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(wxString::FromUTF8(poscar + ".png"), wxBITMAP_TYPE_PNG));
+    const struct {
+        const char* extension;
+        wxBitmapType type;
+        double meanDifference;  // largest mean difference of a colour channel from the PNG's
+        size_t colours;         // the most colours the file may hold (0: any number)
+    } kinds[] = {
+        // 256 colours for shaded balls: measured 2.6 for this scene.
+        {"gif", wxBITMAP_TYPE_GIF, 4.0, 256},
+        {"jpg", wxBITMAP_TYPE_JPEG, 2.0, 0},
+    };
+    const long pixels = long(png.GetWidth()) * png.GetHeight();
+    std::set<long> pngColours;
+    for (long i = 0; i < pixels; ++i) {
+        const unsigned char* p = png.GetData() + 3 * i;
+        pngColours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    }
+    ASSERT_GT(pngColours.size(), 256u) << "a scene of few colours shows no reduction";
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.extension);
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(poscar + "." + k.extension), k.type));
+        ASSERT_EQ(image.GetWidth(), png.GetWidth());
+        ASSERT_EQ(image.GetHeight(), png.GetHeight());
+        double difference = 0;
+        std::set<long> colours;
+        for (long i = 0; i < 3 * pixels; ++i) difference += std::abs(int(image.GetData()[i]) - int(png.GetData()[i]));
+        for (long i = 0; i < pixels; ++i) {
+            const unsigned char* p = image.GetData() + 3 * i;
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+        EXPECT_LE(difference / double(3 * pixels), k.meanDifference);
+        if (k.colours) EXPECT_LE(colours.size(), k.colours);
+    }
+}
+
 // A CIF as the ICSD database exports it (a copyright comment before data_, the symmetry loop,
 // an atom-type loop, sites with oxidation states) is read as the CIF it is in a batch run, with
 // no window asking anything. Both sites are centres of inversion of the cell, so the two

@@ -401,8 +401,10 @@ TEST_F(ToolWindows, WindowsOverAMainWindowThatFillsTheScreenKeepEveryControlInRe
     modalTimer.Stop();
 }
 
-// Windows that open together, or one after another, lie side by side where the screen has room: a
-// band structure's plot and its control window, the crystal module and the trajectory control.
+// Windows that open together, or one after another: on every screen each lies whole on it and a
+// control window covers nothing of the plot window it serves (a band structure's PropertyControl
+// and its plot); where the screen has room for them all, none covers another (the crystal module
+// and the trajectory control too).
 TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
 {
     const struct {
@@ -413,7 +415,13 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         {"vasp/OUTCAR-vasp5-relax-spin", {ID_MODULE_DIALOG, ID_TRAJ_CONTROL}},
     };
     // Room for them all beside and below the main window (a band plot alone is 1270 x 775).
-    if (Screen().width < 1600 || Screen().height < 1200) GTEST_SKIP() << "a screen too small to hold them apart";
+    const bool roomForAll = Screen().width >= 1600 && Screen().height >= 1200;
+    auto describe = [](wxTopLevelWindow* w) {
+        const wxRect r = w->GetRect();
+        std::ostringstream out;
+        out << "\"" << w->GetTitle() << "\" at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        return out.str();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(kxCharFileOpen(frame, TestData(c.file), 0));
@@ -426,14 +434,21 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         }
         const std::set<wxTopLevelWindow*> shown = Shown();
         EXPECT_GE(shown.size(), 2u);
-        for (wxTopLevelWindow* a : shown)
-            for (wxTopLevelWindow* b : shown)
-                if (a < b)
-                    EXPECT_FALSE(a->GetRect().Intersects(b->GetRect()))
-                        << "\"" << a->GetTitle() << "\" at " << a->GetRect().x << "," << a->GetRect().y << " "
-                        << a->GetRect().width << "x" << a->GetRect().height << " covers \"" << b->GetTitle()
-                        << "\" at " << b->GetRect().x << "," << b->GetRect().y << " " << b->GetRect().width << "x"
-                        << b->GetRect().height;
+        for (wxTopLevelWindow* a : shown) {
+            EXPECT_TRUE(Screen().Contains(a->GetRect())) << describe(a) << " on " << Screen().width << "x"
+                                                         << Screen().height;
+            for (wxTopLevelWindow* b : shown) {
+                if (a >= b) continue;
+                // A property window's control and its plot: "PropertyControl: N" and "Property: N".
+                auto serves = [](wxTopLevelWindow* control, wxTopLevelWindow* plot) {
+                    wxString name;
+                    return control->GetTitle().StartsWith("PropertyControl: ", &name) &&
+                           plot->GetTitle() == "Property: " + name;
+                };
+                if (roomForAll || serves(a, b) || serves(b, a))
+                    EXPECT_FALSE(a->GetRect().Intersects(b->GetRect())) << describe(a) << " covers " << describe(b);
+            }
+        }
         CloseAll();
     }
 }

@@ -19,16 +19,19 @@
 #include "native/SaveMol.h"
 #include "plot/PropertyModel.h"
 #include "preferences/AtomPrefs.h"
-#include "preferences/PrefFiles.h"
+#include "base/PrivateFileWriter.h"
 #include "print/korvixPrint.h"
 #include "script/ScriptFiles.h"
 #include "view/ViewScaleForms.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/palette.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,8 +156,7 @@ std::string DoscarFault(const std::string& bytes)
 
 void ImageHandlers()
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF)) wxInitAllImageHandlers();
 }
 
 std::string Picture(wxBitmapType type)
@@ -162,6 +164,10 @@ std::string Picture(wxBitmapType type)
     ImageHandlers();
     wxImage image(32, 32);
     image.SetRGB(wxRect(0, 0, 32, 32), 200, 30, 30);
+    if (type == wxBITMAP_TYPE_GIF) {
+        const unsigned char red[] = {200}, green[] = {30}, blue[] = {30};
+        image.SetPalette(wxPalette(1, red, green, blue));
+    }
     wxMemoryOutputStream out;
     image.SaveFile(out, type);
     std::string bytes(size_t(out.GetLength()), '\0');
@@ -170,6 +176,35 @@ std::string Picture(wxBitmapType type)
 }
 
 // ---------------------------------------------------------------- running the program
+
+// How the writes of a cell run: as another user (a person who is not root, with the groups
+// given) and with the temporary place in a folder of the cell's own. Set by the cell for the
+// life of the object.
+struct RunAs {
+    bool otherUser = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    std::string home;        // the user's own home folder
+    std::string xauthority;  // a copy of the display's key the user may read
+    std::string tmpdir;      // TMPDIR of the run; empty: as it is
+};
+const RunAs* g_runAs = nullptr;
+
+struct ScopedRunAs {
+    explicit ScopedRunAs(const RunAs& as) { g_runAs = &as; }
+    ~ScopedRunAs() { g_runAs = nullptr; }
+};
+
+// In a child process: becomes the other user of the current setting; false when it cannot.
+bool BecomeOtherUser()
+{
+    if (!g_runAs || !g_runAs->otherUser) return true;
+    // Dumpable again after the change, so that its own /proc files stay the process's to read.
+    return ::setgroups(g_runAs->groups.size(), g_runAs->groups.data()) == 0 &&
+           ::setresgid(g_runAs->gid, g_runAs->gid, g_runAs->gid) == 0 &&
+           ::setresuid(g_runAs->uid, g_runAs->uid, g_runAs->uid) == 0 && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+}
 
 // Starts korvix with these words, standard output into `outPath` ("" for a pipe that is read
 // and thrown away: /dev/null) and HOME in `home`.
@@ -181,9 +216,15 @@ Child Start(const std::vector<std::string>& words, const std::string& home, cons
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment;
+    std::vector<std::string> replaced = {"HOME="};
+    if (g_runAs && !g_runAs->tmpdir.empty()) replaced.push_back("TMPDIR=");
+    if (g_runAs && g_runAs->otherUser) replaced.push_back("XAUTHORITY=");
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("HOME=", 0) != 0) environment.push_back(*e);
-    environment.push_back("HOME=" + home);
+        if (std::none_of(replaced.begin(), replaced.end(), [&](const std::string& r) { return std::string(*e).rfind(r, 0) == 0; }))
+            environment.push_back(*e);
+    environment.push_back("HOME=" + (g_runAs && g_runAs->otherUser ? g_runAs->home : home));
+    if (g_runAs && !g_runAs->tmpdir.empty()) environment.push_back("TMPDIR=" + g_runAs->tmpdir);
+    if (g_runAs && g_runAs->otherUser) environment.push_back("XAUTHORITY=" + g_runAs->xauthority);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -192,6 +233,7 @@ Child Start(const std::vector<std::string>& words, const std::string& home, cons
     if (::pipe(errPipe) != 0) return c;
     c.pid = ::fork();
     if (c.pid == 0) {
+        if (!BecomeOtherUser()) ::_exit(125);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0) ::_exit(126);
         ::dup2(out, 1);
@@ -238,6 +280,26 @@ std::string Home()
 
 Said Door::Write(const std::string& folder, const std::string& target) const
 {
+    if (!Batch() && g_runAs && (g_runAs->otherUser || !g_runAs->tmpdir.empty())) {
+        // A door of this process, in a child that is the other user: its messages come back a
+        // line each through a pipe.
+        int pipeFd[2];
+        if (::pipe(pipeFd) != 0) return Said{{"no pipe"}, -1};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFd[0]);
+            if (!g_runAs->tmpdir.empty()) ::setenv("TMPDIR", g_runAs->tmpdir.c_str(), 1);
+            if (!BecomeOtherUser()) ::_exit(125);
+            std::string lines;
+            for (const std::string& m : write(folder, target).messages) lines += m + "\n";
+            const bool sent = ::write(pipeFd[1], lines.data(), lines.size()) == ssize_t(lines.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipeFd[1]);
+        Said said = Finish({pid, pipeFd[0]});
+        said.status = -1;  // the status of the child is not the door's
+        return said;
+    }
     if (!Batch()) return write(folder, target);
     // What a run says about what it read (a warning on the property file) is not about the write:
     // the lines that count name the folder written into.
@@ -252,6 +314,8 @@ Said Door::Write(const std::string& folder, const std::string& target) const
 std::string Script(const std::string& lines)
 {
     static TempDir scripts;
+    static const bool open = ::chmod(scripts.path().c_str(), 0755) == 0;  // the other user runs them too
+    (void)open;
     static int made = 0;
     const std::string path = scripts.file(std::to_string(++made) + ".script");
     WriteFile(path, lines);
@@ -344,6 +408,12 @@ std::vector<Door> Doors()
                          return Start({"-s", TestData("script/picture.script"), folder + "/nacl-symbol.cif"}, Home());
                      },
                      [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_PNG); }, Picture(wxBITMAP_TYPE_PNG),
+                     true, "cif/nacl-symbol.cif"});
+    doors.push_back({"script save gif", "nacl-symbol.cif.gif", {},
+                     [](const std::string& folder, const std::string&) {
+                         return Start({"-s", Script("save gif\nquit\n"), folder + "/nacl-symbol.cif"}, Home());
+                     },
+                     [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_GIF); }, Picture(wxBITMAP_TYPE_GIF),
                      true, "cif/nacl-symbol.cif"});
     // The name given to a save of the pictures of several pages is numbered by page.
     auto propRun = [](const std::string& line, const std::string& given = "") {
@@ -540,21 +610,258 @@ std::string Cell(const Door& d, Hazard h)
     return "";
 }
 
+// ---------------------------------------------------------------- files written in place
+
+// Where a rename cannot keep the file as it was, it is written in place; these cells hold each
+// door against the cases that take that way, combined with a full disk, a person other than root
+// and a kill.
+enum class InPlace { NoRoomBesideAHardLink, RoomForOneCopyBesideAHardLink, FileOfTheGroup, WritableFileInAClosedFolder, KilledInTheWrite };
+
+const char* Name(InPlace h)
+{
+    switch (h) {
+    case InPlace::NoRoomBesideAHardLink: return "full disk x hard link, no room";
+    case InPlace::RoomForOneCopyBesideAHardLink: return "full disk x hard link, room for the new file alone";
+    case InPlace::FileOfTheGroup: return "a file of the group, saved by a member who is not root";
+    case InPlace::WritableFileInAClosedFolder: return "a writable file in a read-only folder, saved by a user who is not root";
+    case InPlace::KilledInTheWrite: return "SIGKILL once the write into the file has begun";
+    }
+    return "";
+}
+
+// Whether a file anywhere under `folder` holds exactly `bytes`.
+bool HeldUnder(const std::string& folder, const std::string& bytes)
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->file_size() == bytes.size() && ReadFile(it->path().string()) == bytes)
+            return true;
+    return false;
+}
+
+std::string LeftIn(const std::string& folder)
+{
+    std::string left;
+    for (const std::string& n : Names(folder)) left += "left in the temporary place: " + n + "; ";
+    return left;
+}
+
+// The size of the file a door writes onto a disk with room.
+size_t NewSize(const Door& d)
+{
+    TempDir dir;
+    const std::string folder = dir.file("f");
+    fs::create_directory(folder);
+    d.Setup(folder);
+    d.Write(folder, folder + "/" + d.file);
+    std::error_code ec;
+    const auto size = fs::file_size(folder + "/" + d.file, ec);
+    return ec ? 0 : size_t(size);
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Faults of one cell; `notRun` says why a cell could not run here.
+std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
+{
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("f"), tmp = dir.file("tmp"), report = dir.file("report");
+    fs::create_directory(folder);
+    fs::create_directory(tmp);
+    const std::string target = folder + "/" + d.file, other = folder + "/other";
+    RunAs as;
+    as.tmpdir = tmp;
+    switch (h) {
+    case InPlace::NoRoomBesideAHardLink:
+    case InPlace::RoomForOneCopyBesideAHardLink: {
+        const bool room = h == InPlace::RoomForOneCopyBesideAHardLink;
+        std::string old = d.old;
+        size_t size = 0;
+        off_t freePages = 0;
+        if (room) {
+            // A large new file replaces an old one of half its size, on a disk with room for its
+            // second half: a copy of the old file beside it, or a whole new file beside it, would
+            // not fit. A small one replaces a larger old one on a disk with no room at all.
+            size = NewSize(d);
+            if (size == 0) return "the door writes nothing on a disk with room";
+            old.assign(size >= 64 * 1024 ? size / 2 : size + 8192, 'o');
+            if (size > old.size()) freePages = off_t((size + 4095) / 4096 - (old.size() + 4095) / 4096 + 1);
+        }
+        const ScopedRunAs scoped(as);
+        const int status = InMountedFolder(
+            folder, MountedFolder::Small,
+            [&] {
+                WriteFile(target, old);
+                ::chmod(target.c_str(), 0640);
+                if (::link(target.c_str(), other.c_str()) != 0) return 2;
+                d.Setup(folder);
+                Fill(folder);
+                if (freePages > 0) {
+                    const off_t filled = off_t(fs::file_size(folder + "/filler"));
+                    if (::truncate((folder + "/filler").c_str(), std::max<off_t>(0, filled - freePages * 4096)) != 0)
+                        return 3;
+                }
+                const std::vector<std::string> before = Names(folder);
+                const Said said = d.Write(folder, target);
+                std::string faults;
+                if (room) {
+                    faults = WholeNewFaults(d, said, target);
+                    if (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)) faults += "the hard link is split; ";
+                    if (Names(folder) != before) faults += "the folder holds other files now; ";
+                    if (ModeOf(target) != 0640) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
+                } else {
+                    faults = FailedFaults(d, said, target, std::strerror(ENOSPC), before, folder);
+                    if (ReadFile(other) != old) faults += "the other name lost the old file; ";
+                }
+                WriteFile(report, faults + LeftIn(tmp));
+                return 0;
+            },
+            room ? 4 * size + 64 * 1024 : 16 * 1024);
+        if (status == -1) {
+            *notRun = "no mount namespace here";
+            return "";
+        }
+        if (status != 0) return "the check ended with " + std::to_string(status);
+        return ReadFile(report);
+    }
+    case InPlace::FileOfTheGroup:
+    case InPlace::WritableFileInAClosedFolder: {
+        if (::geteuid() != 0) {
+            *notRun = "acting as another user needs root";
+            return "";
+        }
+        const bool group = h == InPlace::FileOfTheGroup;
+        const gid_t members = 4243;
+        as.otherUser = true;
+        as.uid = 4242;
+        as.gid = 4242;
+        if (group) as.groups = {members};
+        as.home = dir.file("home");
+        fs::create_directory(as.home);
+        if (::chown(as.home.c_str(), as.uid, as.gid) != 0 || ::chown(tmp.c_str(), as.uid, as.gid) != 0)
+            return "the user's folders could not be made";
+        if (const char* key = std::getenv("XAUTHORITY")) {
+            as.xauthority = dir.file("xauthority");
+            WriteFile(as.xauthority, ReadFile(key));
+            if (::chown(as.xauthority.c_str(), as.uid, as.gid) != 0) return "the display's key could not be given";
+        }
+        WriteFile(target, d.old);
+        d.Setup(folder);
+        const gid_t owners = group ? members : 0;
+        const mode_t mode = group ? 0664 : 0666;
+        if (::chown(target.c_str(), 0, owners) != 0 || ::chmod(target.c_str(), mode) != 0 ||
+            ::chown(folder.c_str(), 0, owners) != 0 || ::chmod(folder.c_str(), group ? 0775 : 0555) != 0)
+            return "the files could not be set up";
+        const ino_t inode = Inode(target);
+        const std::vector<std::string> before = Names(folder);
+        Said said;
+        {
+            const ScopedRunAs scoped(as);
+            said = d.Write(folder, target);
+        }
+        std::string faults = WholeNewFaults(d, said, target);
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        if (st.st_ino != inode && !group) faults += "the file was replaced in a folder closed to new files; ";
+        if (st.st_uid != 0 || st.st_gid != owners)
+            faults += "owner and group are " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + "; ";
+        if ((st.st_mode & 07777) != mode) faults += "the mode is " + std::to_string(st.st_mode & 07777) + "; ";
+        if (Names(folder) != before) faults += "the folder holds other files now; ";
+        ::chmod(folder.c_str(), 0755);
+        return faults + LeftIn(tmp);
+    }
+    case InPlace::KilledInTheWrite: {
+        WriteFile(target, d.old);
+        fs::create_hard_link(target, other);
+        d.Setup(folder);
+        std::string faults;
+        const ScopedRunAs scoped(as);
+        if (d.Batch()) {
+            // Killed as soon as the file's content has changed.
+            const Child run = d.start(folder, target);
+            bool begun = false;
+            for (int status = 0; !begun && ::waitpid(run.pid, &status, WNOHANG) == 0;)
+                begun = ReadFile(target) != d.old;
+            if (begun) ::kill(run.pid, SIGKILL);
+            Finish(run);
+            if (!begun && ReadFile(target) == d.old) faults += "the run never began the write; ";
+        } else {
+            // Inside the program's writer, once half of the new text stands in the file (the
+            // door may write other files first, which are let be).
+            static std::string killed, killedOld;
+            killed = target;
+            killedOld = d.old;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::setenv("TMPDIR", tmp.c_str(), 1);
+                PrivateFileWriter::SetCommitHook([] {
+                    if (ReadFile(killed) != killedOld) ::raise(SIGKILL);
+                });
+                d.write(folder, target);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) faults += "the run was not killed in the write; ";
+            if (ReadFile(target) == d.old) faults += "the write had not begun; ";
+        }
+        // The old file whole, or the new one whole, or the old content in a copy the person finds
+        // beside the file or in the temporary place.
+        const std::string now = ReadFile(target);
+        if (now != d.old && !d.whole(now).empty() && !HeldUnder(folder, d.old) && !HeldUnder(tmp, d.old))
+            faults += "the old content is lost: the file holds " + std::to_string(now.size()) + " bytes; ";
+        if (Inode(target) != Inode(other)) faults += "the hard link is split; ";
+        return faults;
+    }
+    }
+    return "";
+}
+
 }  // namespace writehazards
+
+// The cells above, for every door; a cell that cannot run here is reported as not run.
+TEST(WriteHazards, FilesWrittenInPlaceKeepTheOldContentUntilTheNewIsWhole)
+{
+    using namespace writehazards;
+    const InPlace hazards[] = {InPlace::NoRoomBesideAHardLink, InPlace::RoomForOneCopyBesideAHardLink,
+                               InPlace::FileOfTheGroup, InPlace::WritableFileInAClosedFolder, InPlace::KilledInTheWrite};
+    std::string notRun;
+    for (const Door& d : Doors()) {
+        for (InPlace h : hazards) {
+            SCOPED_TRACE(std::string(d.name) + " x " + Name(h));
+            std::string why;
+            const std::string faults = InPlaceCell(d, h, &why);
+            if (!why.empty()) notRun += std::string("; ") + d.name + " x " + Name(h) + " (" + why + ")";
+            else EXPECT_EQ(faults, "");
+        }
+    }
+    if (!notRun.empty()) GTEST_SKIP() << "cells not run" << notRun;
+}
 
 TEST(WriteHazards, EveryWriterKeepsTheOldFileOrWritesTheNewOneWhole)
 {
     using namespace writehazards;
     const Hazard hazards[] = {Hazard::FullDisk, Hazard::ReadOnlyFolder, Hazard::SymbolicLink,
                               Hazard::HardLink, Hazard::Kill,           Hazard::FolderInPlace};
+    std::string notRun;
     for (const Door& d : Doors()) {
         for (Hazard h : hazards) {
             SCOPED_TRACE(std::string(d.name) + " x " + Name(h));
             const std::string faults = Cell(d, h);
-            if (faults.rfind("skipped", 0) == 0) continue;
+            if (faults.rfind("skipped", 0) == 0) {
+                notRun += std::string("; ") + d.name + " x " + Name(h) + " (" + faults.substr(9) + ")";
+                continue;
+            }
             EXPECT_EQ(faults, "");
         }
     }
+    if (!notRun.empty()) GTEST_SKIP() << "cells not run" << notRun;
 }
 
 // A batch run's standard output that cannot be written whole (the device is full, the disk

@@ -8,6 +8,7 @@
 #include "model/mol.h"
 #include "model/kvo_cryst.h"
 #include "model/kvoatom.h"
+#include "view/gui/AtomDialogs.h"
 
 #include <wx/filefn.h>
 
@@ -358,9 +359,17 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
     ASSERT_TRUE(kxCharFileOpen(frame, example, 0));
     KorvixMolecule* doc = frame->Get_Actmol();
     ASSERT_NE(doc, nullptr);
-    double x0, y0, z0;
-    doc->CurMol()->atoms->Item(0)->GetPos(&x0, &y0, &z0, 0);
-    if (row.change) doc->CurMol()->atoms->Item(0)->SetPos(x0 + 1.25, y0, z0, 0);  // moved as the tools move it
+    // Changed through Action > Modify Atom: the atoms shifted so that the picked third atom sits
+    // at the origin.
+    double x3, y3, z3;
+    doc->CurMol()->atoms->Item(3)->GetPos(&x3, &y3, &z3, 0);
+    if (row.change) {
+        Fire(ID_MODIFY_ATOM);
+        doc->pickAtom[0] = doc->CurMol()->atoms->Item(3);
+        ASSERT_NE(Find<CalcAtom>(), nullptr);
+        Press(Find<CalcAtom>(), ID_ATOMDIALOG_SHIFT_ATOMS);
+        doc->pickAtom[0] = nullptr;
+    }
     const std::string saved = out.file("saved.kvx");
     if (row.answer) rec.ui.saveAnswers.push_back(*row.answer);
     if (row.answer == kxUi::SAVE) rec.ui.fileAnswers.push_back(wxString::FromUTF8(saved));
@@ -392,19 +401,19 @@ TEST_P(UnsavedChanges, CloseAndQuitAskBeforeChangesAreLost)
         if (!row.goes) EXPECT_EQ(frame->Get_Actmol(), doc);
     }
     if (row.answer != kxUi::SAVE) return;
-    // The saved file holds the moved atom, read back through detection.
+    // The saved file holds the shifted atoms, read back through detection.
     ASSERT_TRUE(wxFileExists(saved));
     if (!frame) MainWindow::SetUp();
     ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(saved), 0));
     KorvixMolecule* back = frame->Get_Actmol();
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->CurMol()->atoms->GetCount(), 12u);
-    double x1, y1, z1;
-    back->CurMol()->atoms->Item(0)->GetPos(&x1, &y1, &z1, 0);
-    // The native file keeps positions to three decimals.
-    EXPECT_NEAR(x1 - x0, 1.25, 6e-4);
-    EXPECT_NEAR(y1 - y0, 0.0, 6e-4);
-    EXPECT_NEAR(z1 - z0, 0.0, 6e-4);
+    const veca* d = back->CurMol()->atoms->Item(0)->GetDisPos();
+    ASSERT_NE(d, nullptr);
+    // The native file keeps displacements to three decimals.
+    EXPECT_NEAR(d->x, -x3, 6e-4);
+    EXPECT_NEAR(d->y, -y3, 6e-4);
+    EXPECT_NEAR(d->z, -z3, 6e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(

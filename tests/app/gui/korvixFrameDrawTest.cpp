@@ -10,6 +10,7 @@
 #include "document/Korvix_molecule.h"
 #include "model/mol.h"
 #include "view/ViewMath.h"
+#include "view/gui/AtomDialogs.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/filename.h>
@@ -524,6 +525,73 @@ TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
     }
 }
 
+// A crystal and a molecule open, the molecule shown; Display > Viewing > Open Second Window,
+// Molecule > the crystal, File > Close (in the second window), then Escape in the second window:
+// the main view still shows the molecule and draws it, and the menus act on it (Close, Save,
+// Print, the Export menu and Open Second Window enabled).
+TEST_F(MainWindowDraw, ClosingADocumentInTheSecondWindowLeavesTheMainViewItsDocument)
+{
+    kxGLCanvas* main = ShowViews(400, 300);
+    ASSERT_NE(main, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    };
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("cif/AlB2.cif"), 0));
+    KorvixMolecule* crystal = frame->Get_Actmol();
+    ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
+    KorvixMolecule* benzene = frame->Get_Actmol();
+    ASSERT_NE(crystal, benzene);
+    kxGLCanvas* second = static_cast<kxGLCanvas*>(frame->secondCanvas);
+    auto choose = [&](int id) {
+        menus.Adjust_Menus();
+        ASSERT_TRUE(Enabled(id)) << id;
+        Fire(id);
+        settle();
+    };
+    choose(ID_SECOND_WINDOW_OPEN);
+    ASSERT_TRUE(frame->secondFrame->IsShown());
+    choose(kxMoleculeMenuId(crystal->CurMol()->menuNumber));
+    ASSERT_EQ(second->actMol, crystal);
+    choose(ID_FILE_CLOSE);
+    ASSERT_EQ(frame->docList->CountItems(), 1);
+    EXPECT_EQ(main->actMol, benzene);
+    EXPECT_EQ(main->actMolIndex, 0);
+    // The second window stays open on the document left (its entry reads so), and goes by Escape.
+    ASSERT_TRUE(frame->secondFrame->IsShown());
+    EXPECT_EQ(second->actMol, benzene);
+    menus.Adjust_Menus();
+    EXPECT_FALSE(Enabled(ID_SECOND_WINDOW_OPEN));
+    EXPECT_TRUE(Enabled(ID_SECOND_WINDOW_CLOSE));
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(second);
+    second->GetEventHandler()->ProcessEvent(key);
+    settle();
+    ASSERT_FALSE(frame->secondFrame->IsShown());
+
+    // The menus and commands act on the main view's document.
+    EXPECT_EQ(frame->canvas, frame->mainCanvas);
+    EXPECT_EQ(frame->Get_Actmol(), benzene);
+    menus.Adjust_Menus();
+    for (int id : std::initializer_list<int>{ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, ID_EXPORT_SUBMENU, ID_SECOND_WINDOW_OPEN})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(frame->GetTitle().Contains("benzene.xyz")) << frame->GetTitle();
+    // The main view draws benzene: the background is grey (0.4 of full scale), the atoms are not.
+    ASSERT_TRUE(main->MakeCurrent());
+    frame->DrawFrame();
+    const std::vector<unsigned char> pixels = ReadFrame(400, 300);
+    size_t drawn = 0;
+    for (size_t k = 0; k + 2 < pixels.size(); k += 3)
+        drawn += std::abs(int(pixels[k]) - 102) > 8 || std::abs(int(pixels[k + 1]) - 102) > 8;
+    EXPECT_GT(drawn, 200u) << "the main view shows no molecule";
+    // File > Close closes the molecule the main view shows.
+    Fire(ID_FILE_CLOSE);
+    EXPECT_EQ(frame->docList->CountItems(), 0);
+}
+
 // The view's "Reread Mol" reads the file again in the document's place: with unsaved changes it
 // asks first; Cancel keeps the changed document (and reads nothing), Discard reads the file anew.
 TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
@@ -533,25 +601,32 @@ TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
     ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
     KorvixMolecule* doc = frame->Get_Actmol();
     ASSERT_NE(doc, nullptr);
-    double x0, y0, z0;
-    doc->CurMol()->atoms->Item(0)->GetPos(&x0, &y0, &z0, 0);
-    doc->CurMol()->atoms->Item(0)->SetPos(x0 + 1.25, y0, z0, 0);
+    // Action > Modify Atom shifts the atoms so that the picked third atom sits at the origin.
+    double x3, y3, z3;
+    doc->CurMol()->atoms->Item(3)->GetPos(&x3, &y3, &z3, 0);
+    Fire(ID_MODIFY_ATOM);
+    doc->pickAtom[0] = doc->CurMol()->atoms->Item(3);
+    ASSERT_NE(Find<CalcAtom>(), nullptr);
+    Press(Find<CalcAtom>(), ID_ATOMDIALOG_SHIFT_ATOMS);
+    doc->pickAtom[0] = nullptr;
     const struct {
         kxUi::SaveAnswer answer;
         double shift;  // of the first atom in the document afterwards
-    } rows[] = {{kxUi::CANCEL, 1.25}, {kxUi::DISCARD, 0.0}};
+    } rows[] = {{kxUi::CANCEL, -x3}, {kxUi::DISCARD, 0.0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(int(row.answer));
         rec.ui.Clear();
         rec.ui.saveAnswers.push_back(row.answer);
         wxCommandEvent reread(wxEVT_MENU, ID_POPUP_REREAD_MOL);
         view->Popup_Menu(reread);
-        EXPECT_EQ(rec.ui.Texts(kxRecorderUi::QUESTION).size(), 1u);
+        const std::vector<wxString> asked = rec.ui.Texts(kxRecorderUi::QUESTION);
+        ASSERT_EQ(asked.size(), 1u);
+        // The file is read again, not closed.
+        EXPECT_NE(asked[0].Find("Save the changes before it is read again?"), wxNOT_FOUND) << asked[0];
         ASSERT_EQ(frame->docList->CountItems(), 1);
         KorvixMolecule* now = frame->Get_Actmol();
         ASSERT_NE(now, nullptr);
-        double x, y, z;
-        now->CurMol()->atoms->Item(0)->GetPos(&x, &y, &z, 0);
-        EXPECT_NEAR(x - x0, row.shift, 1e-9);
+        const veca* d = now->CurMol()->atoms->Item(0)->GetDisPos();
+        EXPECT_NEAR(d ? d->x : 0.0, row.shift, 1e-9);
     }
 }

@@ -370,7 +370,10 @@ TEST_F(MainWindow, BrokenPropertyFilesOpenNothing)
             EXPECT_FALSE(kxCharFileOpen(frame, dir.file(c.name), 0));
         }
         EXPECT_EQ(frame->docList->CountItems(), 0);
-        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{"Corrupt File?\nAborting!"});
+        // The message names the file and why it is refused.
+        ASSERT_EQ(rec.ui.Messages().size(), 1u);
+        EXPECT_TRUE(rec.ui.Messages()[0].StartsWith("Corrupt File?\nAborting!\n" + wxString(dir.file(c.name)) + ": "))
+            << rec.ui.Messages()[0];
     }
 
     WriteFile(dir.file("si_DOS"), "# nsppol =\n     \n  -1.0 0.5 0.25\n");

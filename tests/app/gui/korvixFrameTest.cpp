@@ -106,7 +106,8 @@ TEST_F(MainWindow, SecondWindowOpensAndCloses)
     EXPECT_EQ(frame->canvas, frame->secondCanvas);
     Fire(ID_SECOND_WINDOW_CLOSE);
     EXPECT_FALSE(frame->secondFrame->IsShown());
-    EXPECT_EQ(frame->canvas, frame->secondCanvas);  // the current view does not change
+    // The menus act on the document shown: the main view's again.
+    EXPECT_EQ(frame->canvas, frame->mainCanvas);
 }
 
 TEST_F(MainWindow, BackgroundColourOfTheCurrentViewOnly)

@@ -21,6 +21,18 @@ EXCERPTS = {
     "analytical_freq": [(1, 10), (1355, 1368), (1645, 1662), (1929, 1935), (1984, 1995)],
 }
 
+# The geometry cycles of the optimisation alone (each block with the line that closes it), for the
+# table of damaged steps: the same layout in every step. No reference: the sound excerpt itself is
+# what the damaged copies are compared with.
+CYCLES = {"geometry_cycles": ("analytical_freq", [(1, 10), (3679, 3684), (3715, 3720), (3750, 3755),
+                                                  (3783, 3788), (3818, 3823)])}
+for name, (run, ranges) in CYCLES.items():
+    with open(os.path.join(SRC, run, "adf.out")) as f:
+        lines = f.readlines()
+    with open(os.path.join(HERE, name + ".out"), "w") as out:
+        for first, last in ranges:
+            out.writelines(lines[first - 1:last])
+
 for run, ranges in EXCERPTS.items():
     path = os.path.join(SRC, run, "adf.out")
     with open(path) as f:

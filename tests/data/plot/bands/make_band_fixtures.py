@@ -20,6 +20,7 @@ Expect files, one record per line:
 """
 import gzip
 import os
+import re
 import shutil
 
 import numpy as np
@@ -115,4 +116,69 @@ for name in ("PROCAR", "PROCAR.simple", "PROCAR.new_format_5.4.4", "PROCAR.phase
             for ion in range(data.shape[2]):
                 lines.append(f"F {k} {b} {ion} " + fmt(data[k, b, ion]))
     with open(target + ".expect", "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+# ------------------------------------------------------------------ spin-polarised LOBSTER fat bands
+# Fatband_SiO2/Test_Spin: each k-point holds the 36 bands of spin up, then those of spin down.
+# Records "FK spin band e0 eLast w0 wLast sumE sumW": the energy (as the file writes it, pymatgen
+# adds E_F) and the weight of the band at the first and the last k-point, and their sums over the
+# k-points, as pymatgen's Fatband reads them.
+from pymatgen.io.lobster import Fatband
+
+SPIN = SRC + "cohp/Fatband_SiO2/Test_Spin/"
+for name in ("FATBAND_si1_3p.lobster", "KPOINTS"):
+    shutil.copyfile(SPIN + name, os.path.join("spin", name))
+fat = Fatband(filenames=[SPIN + "FATBAND_si1_3p.lobster"], vasprun=SPIN + "vasprun.xml", Kpointsfile=SPIN + "KPOINTS")
+assert fat.is_spinpolarized and fat.nbands == 36 and fat.number_kpts == 71
+lines = [f"N {fat.nbands} {fat.number_kpts} 2"]
+for s, spin in enumerate((Spin.up, Spin.down)):
+    for b in range(fat.nbands):
+        e = [fat.eigenvals[spin][b][k] - fat.efermi for k in range(fat.number_kpts)]
+        w = [fat.p_eigenvals[spin][b][k]["Si1"]["3p"] for k in range(fat.number_kpts)]
+        lines.append(f"FK {s} {b} " + fmt([e[0], e[-1], w[0], w[-1], sum(e), sum(w)]))
+with open(os.path.join("spin", "FATBAND_si1_3p.lobster.expect"), "w") as f:
+    f.write("\n".join(lines) + "\n")
+
+# ------------------------------------------------------------------ the EIGENVAL of PROCAR.simple's run
+# PROCAR.simple holds two spin blocks of 10 k-points, 10 bands and 3 ions, each band line with its
+# energy: the EIGENVAL of that run is written from them (EIGENVAL.simple, two spins), and the run's
+# spin-up half as a run of one spin (PROCAR.simple.onespin, the first block, beside
+# EIGENVAL.simple.onespin). pymatgen's Eigenval reads each back into its expect file ("B spin band").
+with open(os.path.join("..", "procar", "PROCAR.simple")) as f:
+    procar = f.read().split("\n")
+blocks = []  # per spin: [(k-point words, [energies])]
+for i, line in enumerate(procar):
+    if line.startswith(" k-point"):
+        # Coordinates may touch ("-0.37500000-0.37500000"): numbers, not words.
+        words = re.findall(r"-?\d+\.\d+", line.split(":")[1].split("weight")[0])
+        assert len(words) == 3
+        if line.split()[1] == "1":
+            blocks.append([])
+        blocks[-1].append((words + [line.split("=")[1].split()[0]], []))
+    elif line.startswith("band"):
+        blocks[-1][-1][1].append(float(line.split("#")[1].split()[1]))
+assert len(blocks) == 2 and all(len(b) == 10 for b in blocks)
+first_block_end = [i for i, l in enumerate(procar) if l.startswith(" k-point    1 :")][1]
+while not procar[first_block_end - 1].startswith("PROCAR") and not procar[first_block_end - 1].startswith("# of"):
+    first_block_end -= 1
+with open(os.path.join("..", "procar", "PROCAR.simple.onespin"), "w") as f:
+    f.write("\n".join(procar[:first_block_end - 1]).rstrip("\n") + "\n\n")
+for name, spins in (("EIGENVAL.simple", 2), ("EIGENVAL.simple.onespin", 1)):
+    out = [f"    3    3    1    {spins}", "  0.1000000E+02  0.3000000E-09  0.3000000E-09  0.3000000E-09  0.5000000E-15",
+           "  1.000000000000000E-004", "  CAR ", " PROCAR.simple's run", f"     10     10     10", " "]
+    for k in range(10):
+        words = blocks[0][k][0]
+        out.append("  " + "  ".join(f"{float(w): .7E}" for w in words))
+        for b in range(10):
+            energies = "".join(f"   {blocks[s][k][1][b]:14.6f}" for s in range(spins))
+            out.append(f"  {b + 1:3d}{energies}" + "   1.000000" * spins)
+        out.append(" ")
+    with open(name, "w") as f:
+        f.write("\n".join(out) + "\n")
+    e = Eigenval(name)
+    lines = []
+    for s, spin in enumerate([Spin.up, Spin.down][: e.ispin]):
+        for b in range(e.nbands):
+            lines.append(f"B {s} {b} " + fmt(e.eigenvalues[spin][:, b, 0]))
+    with open(name + ".expect", "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -1,0 +1,18 @@
+// A rectangle of screen pixels, for the placement of windows, which the main window and the
+// windows that serve a plot both decide without a display.
+#pragma once
+
+// Its left top corner and its size.
+struct kxRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool operator==(const kxRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+// True when the two rectangles share pixels.
+inline bool kxRectsOverlap(const kxRect& a, const kxRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}

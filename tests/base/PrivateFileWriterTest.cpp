@@ -1,0 +1,171 @@
+// The one file writer below the doors that use it: what it keeps of the file it replaces (owner,
+// group, mode), where it keeps the old content while it writes a file in place, and what it says
+// of a folder that cannot hold files.
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+#include "base/PrivateFileWriter.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kUser = 4242;
+constexpr gid_t kGroup = 4243;
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+// Every file under `folder`, with its content.
+std::vector<std::pair<std::string, std::string>> FilesUnder(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files.emplace_back(e.path().string(), ReadFile(e.path().string()));
+    return files;
+}
+
+// Runs `body` in a child process, as the user kUser when `otherUser` (with kGroup among its
+// groups), TMPDIR set to `tmp`; a hook of the writer may kill it. Its exit status, or 128 plus
+// the signal that ended it.
+int InChild(bool otherUser, const std::string& tmp, void (*hook)(), const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        const gid_t groups[] = {kGroup};
+        if (otherUser && (::setgroups(1, groups) != 0 || ::setresgid(kUser, kUser, kUser) != 0 ||
+                          ::setresuid(kUser, kUser, kUser) != 0 || ::prctl(PR_SET_DUMPABLE, 1) != 0))
+            ::_exit(125);
+        PrivateFileWriter::SetCommitHook(hook);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A file of another owner, saved by root, stays that owner's, with its group and mode.
+TEST(PrivateFileWriter, TheNewFileKeepsTheOwnerGroupAndModeOfTheOld)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    TempDir dir;
+    const std::string path = dir.file("POSCAR");
+    WriteFile(path, "old\n");
+    ASSERT_EQ(::chown(path.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    wxString failure;
+    ASSERT_TRUE(kxWriteTextFile(wxString::FromUTF8(path), std::string("new\n"), &failure)) << failure;
+    EXPECT_EQ(ReadFile(path), "new\n");
+    const struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesUnder(dir.path()).size(), 1u);
+}
+
+// A kill in the middle of writing a file in place leaves the old content whole in a copy: beside
+// the file where the folder takes one, else in a private folder of the temporary place. A write
+// that ends keeps no copy.
+TEST(PrivateFileWriter, AKillInTheMiddleOfAWriteInPlaceLeavesTheOldContentWhole)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string old(5000, 'o'), fresh(9000, 'n');
+    struct Case {
+        const char* name;
+        bool closedFolder;  // a writable file in a folder closed to new files, saved by another user
+        bool killed;
+    };
+    const Case cases[] = {
+        {"hard link", false, true},
+        {"hard link, written whole", false, false},
+        {"closed folder", true, true},
+        {"closed folder, written whole", true, false},
+    };
+    std::string notRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closedFolder && !root) {
+            notRun += std::string(" ") + c.name + ";";
+            continue;
+        }
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("f"), tmp = dir.file("tmp"), path = folder + "/POSCAR.png";
+        fs::create_directory(folder);
+        fs::create_directory(tmp);
+        WriteFile(path, old);
+        if (c.closedFolder) {
+            ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+            ASSERT_EQ(::chown(tmp.c_str(), kUser, kUser), 0);
+        } else {
+            fs::create_hard_link(path, dir.file("other.png"));
+        }
+        const ino_t inode = StatOf(path).st_ino;
+        const int status = InChild(c.closedFolder, tmp, c.killed ? +[] { ::raise(SIGKILL); } : nullptr, [&] {
+            wxString failure;
+            return kxWriteTextFile(wxString::FromUTF8(path), fresh, &failure) ? 0 : 1;
+        });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(StatOf(path).st_ino, inode);
+        std::vector<std::pair<std::string, std::string>> copies;
+        for (const auto& f : FilesUnder(dir.path()))
+            if (f.first != path && f.first != dir.file("other.png")) copies.push_back(f);
+        if (!c.killed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(ReadFile(path), fresh);
+            EXPECT_TRUE(copies.empty()) << copies[0].first;
+            EXPECT_TRUE(fs::is_empty(tmp));
+            continue;
+        }
+        EXPECT_EQ(status, 128 + SIGKILL);
+        EXPECT_NE(ReadFile(path), old) << "the write had not begun";
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].second, old);
+        // Where the person finds it: beside the file, or under the temporary place.
+        const std::string where = c.closedFolder ? tmp + "/korvix-" : path + ".old-";
+        EXPECT_EQ(copies[0].first.rfind(where, 0), 0u) << copies[0].first;
+    }
+    if (!notRun.empty()) GTEST_SKIP() << "not run (acting as another user needs root):" << notRun;
+}
+
+// A folder that is there but can hold no files is not said to be missing; a missing one is.
+TEST(PrivateFileWriter, SaysWhyAFolderTakesNoFile)
+{
+    TempDir dir;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/proc/POSCAR.png", "the folder \"/proc\" cannot hold files"},
+        {dir.file("gone/POSCAR.png"), "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PrivateFileWriter out(kxFileAccess::User);
+        EXPECT_FALSE(out.Open(wxString::FromUTF8(c.path)));
+        EXPECT_NE(out.FailureMessage().Find(c.reason), wxNOT_FOUND) << out.FailureMessage();
+    }
+}

@@ -282,33 +282,6 @@ bool RefusalRequired(const std::string& column, int code, const Structure& refer
     return column == "TiO2-outside-repeated" && code == FMT_WIEN2K;
 }
 
-// What a format with no column for occupancies says once when it writes partly occupied sites as
-// whole atoms.
-const char* const kWholeAtomsNote =
-    "This format has no column for occupancies: the partly occupied sites are written as whole atoms.";
-
-// An atom of a reference with the occupancy its file gives (NAME.occupancies, make_hazards.py).
-struct HeldOccupancy {
-    std::string symbol;
-    ExportReadbackVec place;
-    double occupancy;
-};
-
-std::vector<HeldOccupancy> ReadOccupancies(const std::string& path)
-{
-    std::vector<HeldOccupancy> out;
-    std::ifstream in(path);
-    std::string word;
-    size_t n = 0;
-    in >> word >> n;
-    for (size_t k = 0; k < n && in; ++k) {
-        HeldOccupancy h;
-        in >> h.symbol >> h.place[0] >> h.place[1] >> h.place[2] >> h.occupancy;
-        out.push_back(h);
-    }
-    return out;
-}
-
 // The faults of the occupancies a text states (rows of its layout, places in the frame of the
 // reference's cell) against those the reference's file gives: each row's occupancy is that of
 // the reference's atom of its element at its place.
@@ -384,7 +357,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             EXPECT_FALSE(required) << "written where the format cannot state the structure:\n" << made.text.substr(0, 400);
             // Partly occupied sites written as whole atoms are told once; nothing else is said
             // beside a written text.
-            const bool whole = partial && !out.occupancies && out.code > 0 && out.code != FMT_LMTO;
+            const bool whole = partial && SaysWholeAtoms(out.code);
             EXPECT_EQ(made.message, whole ? kWholeAtomsNote : "") << "the message beside the written text";
             if (out.occupancies && partial) {
                 // The occupancies written against those the file gives.

@@ -47,6 +47,13 @@ inline const HazardWriter kWriters[] = {
     {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3, 0, 0, true},
 };
 
+// What a writer says once when it writes partly occupied sites as whole atoms: every export
+// writer but CIF and LMTO, whose atom lines state the occupancy (the GULP job states it too).
+inline const char* const kWholeAtomsNote =
+    "This format has no column for occupancies: the partly occupied sites are written as whole atoms.";
+
+inline bool SaysWholeAtoms(int code) { return code > 0 && code != FMT_CIF && code != FMT_LMTO; }
+
 // The text a writer makes with its panel's start values; empty with the message when it refuses.
 struct Made {
     std::string text;

@@ -41,6 +41,7 @@
 #include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -322,6 +323,30 @@ std::string Script(const std::string& lines)
     return path;
 }
 
+// A DOSCAR of the total DOS alone, which the property window shows as one page; kept for the
+// whole test program.
+std::string OnePageDos()
+{
+    static TempDir files;
+    static const std::string path = [] {
+        ::chmod(files.path().c_str(), 0755);  // the other user opens it too
+        std::ostringstream out;
+        out << "    4    4    1    0\n  0.1290473E+02  0.3876700E-09  0.3876700E-09  0.6038000E-09  0.5000000E-15\n"
+               "  1.0000000000000000E-004\n  CAR \ntotal DOS only\n     4.00000000     -6.00000000 201     -2.89003000     1.00000000\n";
+        double integral = 0;
+        for (int i = 0; i < 201; ++i) {
+            const double e = -6 + 0.05 * i, dos = 1 + 0.5 * std::sin(e);
+            integral += dos * 0.05;
+            out << "  " << e << " " << dos << " " << integral << "\n";
+        }
+        const std::string file = files.file("DOSCAR");
+        WriteFile(file, out.str());
+        ::chmod(file.c_str(), 0644);
+        return file;
+    }();
+    return path;
+}
+
 // ---------------------------------------------------------------- the doors
 
 std::vector<Door> Doors()
@@ -415,16 +440,14 @@ std::vector<Door> Doors()
                      },
                      [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_GIF); }, Picture(wxBITMAP_TYPE_GIF),
                      true, "cif/nacl-symbol.cif"});
-    // The name given to a save of the pictures of several pages is numbered by page.
-    auto propRun = [](const std::string& line, const std::string& given = "") {
-        return [line, given](const std::string& folder, const std::string& target) {
-            const std::string name = given.empty() ? target : folder + "/" + given;
-            return Start({"-s", Script("prop show prop 1\n" + line + " " + name + "\nquit\n"),
-                          TestData("plot/property/DOSCAR.lobster.spin")},
-                         Home());
+    auto propRun = [](const std::string& line, const std::string& property = TestData("plot/property/DOSCAR.lobster.spin")) {
+        return [line, property](const std::string&, const std::string& target) {
+            return Start({"-s", Script("prop show prop 1\n" + line + " " + target + "\nquit\n"), property}, Home());
         };
     };
-    doors.push_back({"script prop save jpeg", "dos_1.jpg", {}, propRun("prop save jpeg", "dos.jpg"),
+    // A save of the pictures of several pages writes a file a page; a DOS of one page writes the
+    // one file named, so that a cell sees every file the door writes.
+    doors.push_back({"script prop save jpeg", "dos.jpg", {}, propRun("prop save jpeg", OnePageDos()),
                      [](const std::string& b) { return ImageFault(b, wxBITMAP_TYPE_JPEG); }, Picture(wxBITMAP_TYPE_JPEG)});
     doors.push_back({"script prop save eps", "dos.eps", {}, propRun("prop save eps"), EpsFault,
                      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"});
@@ -660,6 +683,9 @@ size_t NewSize(const Door& d)
     return ec ? 0 : size_t(size);
 }
 
+// The room a file of `size` bytes holds on the small disk, whose pages are 4096 bytes.
+size_t RoomHeld(size_t size) { return (size + 4095) / 4096 * 4096; }
+
 ino_t Inode(const std::string& path)
 {
     struct stat st;
@@ -715,6 +741,13 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
                     if (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)) faults += "the hard link is split; ";
                     if (Names(folder) != before) faults += "the folder holds other files now; ";
                     if (ModeOf(target) != 0640) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
+                } else if (ReadFile(target) != old && said.messages.empty() &&
+                           ReadFile(target).size() <= RoomHeld(old.size())) {
+                    // The new file fits in the room the old one holds on the disk: written whole
+                    // in place, every name seeing it.
+                    faults = WholeNewFaults(d, said, target);
+                    if (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)) faults += "the hard link is split; ";
+                    if (Names(folder) != before) faults += "the folder holds other files now; ";
                 } else {
                     faults = FailedFaults(d, said, target, std::strerror(ENOSPC), before, folder);
                     if (ReadFile(other) != old) faults += "the other name lost the old file; ";

@@ -337,6 +337,9 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        // The same pass tells whether the text needs a look for Unicode blanks.
+        if (_mm_movemask_epi8(v)) nonAscii_ = true;
+        through_ = offset + i + 16;
         unsigned mask = unsigned(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v), _mm_cmpeq_epi8(v, del))));
         while (mask) {
@@ -345,8 +348,11 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
             if (meet(i + k)) return true;
         }
     }
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
+        if (u[i] & 0x80) nonAscii_ = true;
+        through_ = offset + i + 1;
         if ((u[i] < 0x20 || u[i] == 0x7F) && meet(i)) return true;
+    }
     return false;
 }
 
@@ -407,6 +413,7 @@ void kxTextBuffer::Release()
     Unguard(guard_);
     guard_ = -1;
     cutShort_ = false;
+    asciiOnly_ = false;
     stopLine_ = 0;
     stopOffset_ = 0;
     gaps_.clear();
@@ -462,6 +469,8 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         // written on afterwards) is passed over when the text is kept: the text on both sides of it
         // is read as one.
         const bool gapsPassed = keepTextBefore && !binaryAllowed && !wide;
+        // Whether every byte of the text was looked at, and none was above 0x7F.
+        bool ascii = !wide && !binaryAllowed;
         for (uint64_t from = 0;;) {
             int64_t zeros = FirstZeroBlock(fd, from, size, wide || binaryAllowed ? nullptr : &scan, &byte, &binaryAt,
                                            keepTextBefore);
@@ -494,6 +503,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
                 if (uint64_t(end) < size && uint64_t(end) - at >= kZeroBlock && gaps_.size() < kMaxGaps) {
                     gaps_.push_back({at, uint64_t(end)});
                     from = uint64_t(end);
+                    ascii = ascii && !scan.SawNonAscii() && scan.Through() >= at;
                     scan = kxBinaryScan();
                     continue;
                 }
@@ -522,6 +532,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         // The text around runs of zeros is gathered into memory: past a gigabyte the text before
         // the first run is read alone, as text before any other binary bytes is.
         const uint64_t end = std::min<uint64_t>(textEnd, size);
+        asciiOnly_ = ascii && !scan.SawNonAscii() && scan.Through() >= end;
         uint64_t around = end;
         for (const auto& g : gaps_)
             if (g.second <= end) around -= g.second - g.first;
@@ -641,6 +652,21 @@ void kxTextBuffer::Assign(std::string text)
     copy_ = std::move(text);
     data_ = copy_.data();
     size_ = copy_.size();
+}
+
+void kxTextBuffer::Respell(std::string text)
+{
+    const bool stopZeros = stopZeros_;
+    const uint64_t stopOffset = stopOffset_, stopLine = stopLine_, gapLine = gapLine_;
+    std::vector<std::pair<uint64_t, uint64_t>> gaps = std::move(gaps_);
+    const std::pair<uint64_t, uint64_t> gapBytes = gapBytes_;
+    Assign(std::move(text));
+    stopZeros_ = stopZeros;
+    stopOffset_ = stopOffset;
+    stopLine_ = stopLine;
+    gaps_ = std::move(gaps);
+    gapLine_ = gapLine;
+    gapBytes_ = gapBytes;
 }
 
 void kxTextBuffer::Forget(size_t offset)

@@ -45,7 +45,14 @@ public:
     // there was none; else where the first run stands: "line 1006: the file holds binary zeros
     // from byte 54096 to byte 2596705".
     std::string GapReason() const;
+    // After Open: true when the opening looked at every byte of the text and none was above 0x7F
+    // (so the text holds no Unicode blank); false when it did not look (a file of a binary format,
+    // UTF-16, anything but a regular file) or saw one.
+    bool AsciiOnly() const { return asciiOnly_; }
     void Assign(std::string text);
+    // The same text spelled otherwise (its Unicode blanks made ASCII): what the opening found
+    // (StopReason, GapReason) still holds.
+    void Respell(std::string text);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }
     bool Mapped() const { return map_ != nullptr; }
@@ -73,6 +80,7 @@ private:
     int guard_ = -1;  // slot of the mapping in the table the SIGBUS handler looks at
     mutable bool cutShort_ = false;
     bool contentRefused_ = false;
+    bool asciiOnly_ = false;
     // Where binary bytes behind the text stopped it (line 0: nowhere).
     bool stopZeros_ = false;
     uint64_t stopOffset_ = 0;
@@ -106,8 +114,13 @@ public:
     // Looks at the `n` bytes at `p`, which stand at `offset` in a text of `textSize` bytes.
     // True when the text stopped being text: the byte and its offset are then in `byte` and `at`.
     bool Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at);
+    // True when a byte above 0x7F was met; Through() is where the bytes looked at end.
+    bool SawNonAscii() const { return nonAscii_; }
+    uint64_t Through() const { return through_; }
 
 private:
+    bool nonAscii_ = false;
+    uint64_t through_ = 0;
     bool stray_ = false;  // the current line holds one control byte
     unsigned strayByte_ = 0;
     uint64_t strayAt_ = 0;

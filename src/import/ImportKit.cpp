@@ -524,6 +524,7 @@ bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* err
         if (!file.ContentRefused()) *error = "the file cannot be opened";
         return false;
     }
+    kxAsciiBlanks(file);
     const bool ok = kxParseCube(file.View(), out, values, error);
     if (file.Changed()) {
         *error = kxFileChangedMessage;

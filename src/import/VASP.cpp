@@ -245,12 +245,6 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
-namespace {
-
-const size_t kHandWrittenBytes = size_t(4) << 20;
-
-}  // namespace
-
 bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
@@ -264,11 +258,9 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
         const bool wide = v.size() >= 2 && ((v[0] == '\xFF' && v[1] == '\xFE') || (v[0] == '\xFE' && v[1] == '\xFF') ||
                                             (v.size() >= 4 && v.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)));
         if (!wide || !doc || !doc->inFile) {
-            // A file of the size a person types or pastes (a POSCAR from a web page) may hold
-            // no-break spaces and the other Unicode blanks: they are blanks. The large files a
-            // program writes (grids, long outputs) hold none and are not looked through.
-            std::string plain;
-            if (v.size() <= kHandWrittenBytes && kxAsciiBlanks(v, plain).data() != v.data()) buf.Assign(std::move(plain));
+            // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
+            // and the other Unicode blanks: they are blanks, whatever the file's size.
+            kxAsciiBlanks(buf);
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "document/RecordAcceptance.h"
 #include "model/ElementData.h"
+#include "model/block_file.h"
 #include "model/veca.h"
 
 #include "base/kxReadProgress.h"
@@ -2078,6 +2079,7 @@ bool ReadImages(const std::string& directory, const Incar& incar, std::vector<Po
             TextBuffer buf;
             std::string err;
             if (!buf.Open(f.string(), err)) continue;
+            kxAsciiBlanks(buf);
             if (!ParsePoscar(buf.View(), pc, err)) continue;
             if (!ResolveSpecies(pc, folder.string())) ResolveSpecies(pc, dir);
             used = f.string();

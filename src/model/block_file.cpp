@@ -313,6 +313,15 @@ std::string_view kxAsciiBlanks(std::string_view text, std::string& store)
     return store;
 }
 
+void kxAsciiBlanks(kxTextBuffer& text)
+{
+    if (text.AsciiOnly()) return;
+    const std::string_view v = text.View();
+    std::string plain;
+    // A file cut short while it was looked through keeps its mapping, which says so.
+    if (kxAsciiBlanks(v, plain).data() != v.data() && !text.Changed()) text.Respell(std::move(plain));
+}
+
 namespace {
 
 // Lines of a text as the reader delivers them (not counting the empty one after the last).

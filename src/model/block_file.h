@@ -36,6 +36,10 @@ class kxTextBuffer;
 // blanks; the line reader delivers each as one ASCII blank. This is `text` (UTF-8) so: `text`
 // itself when it holds none, else the new text in `store`.
 std::string_view kxAsciiBlanks(std::string_view text, std::string& store);
+// The same for the text of a file that a reader walks itself: copied only when it holds a Unicode
+// blank; a text its opening saw to be ASCII (as every file a program writes is) is not looked
+// through, so that large files cost nothing more.
+void kxAsciiBlanks(kxTextBuffer& text);
 
 class block_file {
 public:

@@ -6,7 +6,11 @@
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "import/BuiltinImporters.h"
+#include "import/CubeRef.h"
 #include "import/ExpectFile.h"
+#include "import/VaspExpected.h"
+#include "import/VaspFiles.h"
+#include "model/VolumeData.h"
 #include "model/GeometryFixture.h"
 #include "model/kvogstep.h"
 #include "model/mol.h"
@@ -14,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,5 +195,220 @@ TEST(WhitespaceRealFiles, StructureNamesHoldingPropertyWordsOpenAsStructures)
         ASSERT_NE(doc, &w.doc);
         EXPECT_EQ(CompareWithExpect(GotFromRecord(doc->CurMol()), LoadExpect(TestData(std::string("whitespace/") + r.expect + ".expect")), 1e-4),
                   "");
+    }
+}
+
+namespace {
+
+enum BlankPlace { BetweenNumbers, Leading, Trailing, PlaceCount };
+const char* const kPlaceNames[PlaceCount] = {"between numbers", "leading", "trailing"};
+
+bool IsNumber(const std::string& word)
+{
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    return !word.empty() && end == word.c_str() + word.size();
+}
+
+// `blank` put into a run of words that holds a number: as the last blank of each run of blanks
+// between two numbers, in front of the first word, or after the last.
+std::string BlankedWords(const std::string& text, const std::string& blank, BlankPlace place)
+{
+    struct Word {
+        size_t start, end;
+    };
+    std::vector<Word> words;
+    for (size_t i = 0; i < text.size();) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
+        if (i == text.size()) break;
+        const size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') ++i;
+        words.push_back({start, i});
+    }
+    const auto number = [&](const Word& w) { return IsNumber(text.substr(w.start, w.end - w.start)); };
+    if (std::none_of(words.begin(), words.end(), number)) return text;
+    std::string out = text;
+    if (place == Leading) return out.insert(words.front().start, blank);
+    if (place == Trailing) return out.insert(words.back().end, blank);
+    for (size_t k = words.size(); k-- > 1;)
+        if (number(words[k]) && number(words[k - 1]) && text[words[k].start - 1] == ' ')
+            out.replace(words[k].start - 1, 1, blank);
+    return out;
+}
+
+// `blank` put into every line that holds a number (in the text between the tags of an XML line).
+std::string WithBlank(const std::string& text, const std::string& blank, BlankPlace place)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find('<') == std::string::npos) {
+            out += BlankedWords(line, blank, place);
+        } else {
+            for (size_t i = 0; i < line.size();) {
+                const size_t tagEnd = line.find('>', i);
+                if (line[i] == '<' || tagEnd == std::string::npos) {
+                    const size_t to = tagEnd == std::string::npos ? line.size() : tagEnd + 1;
+                    out += line.substr(i, to - i);
+                    i = to;
+                    continue;
+                }
+                const size_t next = std::min(line.find('<', i), line.size());
+                out += BlankedWords(line.substr(i, next - i), blank, place);
+                i = next;
+            }
+        }
+        if (!last) out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// A text grown past `bytes` by lines appended at its end, each as `line(k)` writes it.
+std::string GrownPast(std::string text, size_t bytes, const std::function<std::string(size_t)>& line)
+{
+    for (size_t k = 1; text.size() <= bytes; ++k) text += line(k);
+    return text;
+}
+
+// The sizes a person types or pastes and the sizes a program writes are read on different paths.
+const size_t kLargeText = size_t(5) << 20;
+
+void ExpectCubeAsAseReadsIt(KorvixMolecule* doc, const CubeRef& ref)
+{
+    mol* m = doc->CurMol();
+    ASSERT_EQ(m->atoms->GetCount(), ref.atoms.size());
+    for (size_t i = 0; i < ref.atoms.size(); ++i) {
+        EXPECT_EQ(m->atoms->Item(i)->GetType(), ref.atoms[i].first);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR((&m->atoms->Item(i)->GetPosRef(0)->x)[k], ref.atoms[i].second[size_t(k)], 1e-6);
+    }
+    ASSERT_TRUE(m->surfData);
+    doc->Module_Dial(false);  // the volume dialog reads its pages
+    kxGridPage* page = m->surfData->Page(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->data);
+    EXPECT_EQ(page->nPoints, int64_t(ref.n[0]) * ref.n[1] * ref.n[2]);
+    for (const auto& v : ref.values) EXPECT_NEAR(page->data[v.first], v.second, 1e-9 * std::max(1.0, std::fabs(v.second)));
+    EXPECT_NEAR(page->dataMin, ref.range[0], 1e-12);
+}
+
+void ExpectVaspAsAseReadsIt(KorvixMolecule* doc, const Expected& want)
+{
+    mol* m = doc->CurMol();
+    ASSERT_EQ(int(m->atoms->GetCount()), want.natoms);
+    ASSERT_EQ(m->steps->GetCount(), want.steps.size());
+    size_t i = 0;
+    for (kvo_atom* a : *m->atoms) {
+        EXPECT_STREQ(vaspfile::ElementSymbol(a->GetType()), want.symbols[i].c_str());
+        for (size_t s = 0; s < want.steps.size(); ++s)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR((&a->GetPosRef(int(s))->x)[k], want.steps[s].positions[i][size_t(k)], 1e-9);
+        ++i;
+    }
+    if (want.grids.empty()) return;
+    ASSERT_TRUE(m->surfData);
+    doc->Module_Dial(false);
+    kxGridPage* page = m->surfData->Page(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->dataSets.size(), want.grids.size());
+    for (size_t s = 0; s < want.grids.size(); ++s) {
+        const Expected::Grid& g = want.grids[s];
+        const kxGridSet& set = *page->dataSets[s];
+        ASSERT_EQ(set.values.size(), size_t(g.n[0]) * size_t(g.n[1]) * size_t(g.n[2]));
+        const double scale = std::max(std::fabs(g.min), std::fabs(g.max));
+        EXPECT_NEAR(set.minValue, g.min, 1e-9 * scale);
+        EXPECT_NEAR(set.maxValue, g.max, 1e-9 * scale);
+        for (const Expected::Sample& p : g.samples)
+            EXPECT_NEAR(set.values[size_t(p.i + g.n[0] * (p.j + g.n[1] * p.k))], p.value, 1e-9 * scale);
+    }
+}
+
+}  // namespace
+
+// The readers that split the bytes of their files themselves, not through the line reader: a cube
+// file, the VASP files (read where they lie, up to the sizes only a program writes), the images
+// beside an INCAR. Every Unicode blank is a blank there too, between numbers, in front of a line's
+// first and after its last: each file opens as ASE reads the untouched file (cube/*.ref and
+// vasp/*.expected, written by their generator scripts), with the same messages.
+TEST(WhitespaceRealFiles, UnicodeBlanksInReadersOfTheirOwnBytes)
+{
+    const auto augmentation = [](size_t k) {
+        return "augmentation occupancies " + std::to_string(k % 7 + 1) +
+               "   6\n 1.0000000E-02 0.0000000E+00 -1.0000000E-02 -2.0000000E-02 -3.0000000E-02 -4.0000000E-02\n";
+    };
+    const auto timing = [](size_t) { return "      LOOP:  cpu time      0.1600: real time      0.1600\n"; };
+    const std::string chgcar = ReadFile(TestData("vasp/CHGCAR-spin"));
+    const std::string outcar = ReadFile(TestData("vasp/OUTCAR-vasp5-relax-spin"));
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // name in the folder, text
+        const char* opened;
+        std::function<void(KorvixMolecule*)> check;
+    } rows[] = {
+        {"cube",
+         {{"elec.cube", ReadFile(TestData("cube/elec.cube"))}},
+         "elec.cube",
+         [](KorvixMolecule* d) { ExpectCubeAsAseReadsIt(d, LoadCubeRef(TestData("cube/elec.ref"))); }},
+        {"CHGCAR",
+         {{"CHGCAR", chgcar}},
+         "CHGCAR",
+         [](KorvixMolecule* d) { ExpectVaspAsAseReadsIt(d, Expected::Load(TestData("vasp/CHGCAR-spin.expected"))); }},
+        {"CHGCAR of a program's size",
+         {{"CHGCAR", GrownPast(chgcar, kLargeText, augmentation)}},
+         "CHGCAR",
+         [](KorvixMolecule* d) { ExpectVaspAsAseReadsIt(d, Expected::Load(TestData("vasp/CHGCAR-spin.expected"))); }},
+        {"OUTCAR",
+         {{"OUTCAR", outcar}},
+         "OUTCAR",
+         [](KorvixMolecule* d) { ExpectVaspAsAseReadsIt(d, Expected::Load(TestData("vasp/OUTCAR-vasp5-relax-spin.expected"))); }},
+        {"OUTCAR of a program's size",
+         {{"OUTCAR", GrownPast(outcar, kLargeText, timing)}},
+         "OUTCAR",
+         [](KorvixMolecule* d) { ExpectVaspAsAseReadsIt(d, Expected::Load(TestData("vasp/OUTCAR-vasp5-relax-spin.expected"))); }},
+        {"images beside an INCAR",
+         {{"INCAR", ReadFile(TestData("vasp/neb/INCAR"))},
+          {"00/POSCAR", ReadFile(TestData("vasp/neb/00/POSCAR"))},
+          {"01/POSCAR", ReadFile(TestData("vasp/neb/01/POSCAR"))},
+          {"01/CONTCAR", ReadFile(TestData("vasp/neb/01/CONTCAR"))},
+          {"02/POSCAR", ReadFile(TestData("vasp/neb/02/POSCAR"))},
+          {"03/POSCAR", ReadFile(TestData("vasp/neb/03/POSCAR"))}},
+         "INCAR",
+         [](KorvixMolecule* d) { ExpectVaspAsAseReadsIt(d, Expected::Load(TestData("vasp/neb-INCAR.expected"))); }},
+    };
+    for (const auto& r : rows) {
+        std::vector<wxString> cleanMessages;
+        for (int b = -1; b < int(sizeof(kUnicodeBlanks) / sizeof(kUnicodeBlanks[0])); ++b)
+            for (int place = 0; place < (b < 0 ? 1 : int(PlaceCount)); ++place) {
+                char code[16];
+                if (b >= 0) {
+                    const std::wstring wide = wxString::FromUTF8(kUnicodeBlanks[b]).ToStdWstring();
+                    std::snprintf(code, sizeof code, "U+%04X", unsigned(wide.empty() ? 0 : wide[0]));
+                }
+                SCOPED_TRACE(std::string(r.what) + ": " + (b < 0 ? std::string("untouched") : std::string(code) + " " + kPlaceNames[place]));
+                WhitespaceWorld w;
+                for (const auto& f : r.files) {
+                    std::filesystem::create_directories(std::filesystem::path(w.dir.file(f.first)).parent_path());
+                    WriteFile(w.dir.file(f.first), b < 0 ? f.second : WithBlank(f.second, kUnicodeBlanks[b], BlankPlace(place)));
+                }
+                w.rec.ui.Clear();
+                const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file(r.opened)), 0);
+                const std::vector<wxString> said = w.rec.ui.Messages();
+                KorvixMolecule* doc = w.core.Get_Actmol();
+                if (!opened || doc == &w.doc) {
+                    ADD_FAILURE() << "not opened: " << (said.empty() ? wxString() : said[0]);
+                    continue;
+                }
+                r.check(doc);
+                if (b < 0)
+                    cleanMessages = said;
+                else
+                    EXPECT_EQ(said, cleanMessages);
+            }
     }
 }

@@ -272,47 +272,6 @@ wxArrayString kxExportCore::CifUisoItems() const
     return items;
 }
 
-namespace {
-
-// The occupancy of each site written, or none when every site holds one whole atom. Atoms of
-// several elements on one place (within 1e-4 in cell coordinates, modulo the cell) share it: by
-// the occupations the file gave them, or in equal parts when it gave none.
-std::vector<double> CifOccupancies(const std::vector<std::pair<kvo_atom*, std::array<double, 3>>>& sites)
-{
-    std::vector<double> out(sites.size());
-    bool partial = false;
-    kxNearIndex places(1e-4);
-    std::vector<std::vector<size_t>> groups;
-    for (size_t i = 0; i < sites.size(); ++i) {
-        out[i] = sites[i].first->GetOccupation();
-        if (!(out[i] > 0 && out[i] <= 1)) out[i] = 1;
-        partial = partial || out[i] < 1;
-        double f[3];
-        for (int k = 0; k < 3; ++k) f[k] = sites[i].second[size_t(k)] - std::floor(sites[i].second[size_t(k)]);
-        int across[3];
-        for (int k = 0; k < 3; ++k) across[k] = f[k] < 1e-4 ? 1 : f[k] > 1 - 1e-4 ? -1 : 0;
-        const long g = places.FirstNearAcross(f, across);
-        if (g < 0) {
-            places.Add(f[0], f[1], f[2], 0);
-            groups.push_back({i});
-        } else {
-            groups[size_t(g)].push_back(i);
-        }
-    }
-    for (const std::vector<size_t>& group : groups) {
-        if (group.size() < 2) continue;
-        partial = true;
-        double sum = 0;
-        for (size_t i : group) sum += out[i];
-        if (sum > 1 + 1e-3)
-            for (size_t i : group) out[i] = 1.0 / double(group.size());
-    }
-    if (!partial) out.clear();
-    return out;
-}
-
-}  // namespace
-
 kxWritten kxExportCore::Make_CIFFile(bool)
 {
     using O = kxExportOptions;
@@ -345,7 +304,9 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     const bool independent = gstep && gstep->atomLagen && !gstep->atomLagen->IsEmpty();
     const bool setP1 = O::Checked(options.setP1Box);
     // The symbol names the group, unless the sites are all atoms of the cell.
-    const bool symmetric = independent && group > 1 && !setP1;
+    // The operators stand on a right-handed cell: on a left-handed one they would make the
+    // other hand of the crystal, whose atoms go out in P1.
+    const bool symmetric = independent && group > 1 && !setP1 && !kxLeftHanded(cell);
     const double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
                              double(cell.GetOMZ() - cell.GetUMZ())};
     const double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
@@ -396,9 +357,13 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     if (!atom || atom->GetType() < 1 || !atom->HasPos(s) || !atom->GetBDShow(DSHOW_ATOM, s)) continue;
                     veca g;
                     Mult_PosRot(atom->GetPosRef(s), sc.invCellMat, &g);
+                    // The constants are those of -a, -b, -c too: on a left-handed cell the atoms
+                    // stand at -f in the right-handed cell they state, and keep their hand.
+                    const double hand = kxLeftHanded(sc) ? -1 : 1;
                     double f[3] = {g.x, g.y, g.z};
                     for (int k = 0; k < 3; ++k) {
                         if (block) f[k] = (f[k] - lower[k]) / range[k];
+                        f[k] *= hand;
                         f[k] -= std::floor(f[k]);
                         if (f[k] > 1 - 1e-6) f[k] = 0;
                     }
@@ -445,7 +410,13 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             } else {
                 for (const auto& [atom, f] : cellAtoms) written.push_back({atom, {f.x, f.y, f.z}});
             }
-            const std::vector<double> occupancy = CifOccupancies(written);
+            std::vector<double> held;
+            std::vector<veca> places;
+            for (const auto& [atom, f] : written) {
+                held.push_back(atom->GetOccupation());
+                places.emplace_back(f[0], f[1], f[2]);
+            }
+            const std::vector<double> occupancy = kxSiteOccupancies(held, places);
             text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
                     "_atom_site_fract_z\n";
             if (!occupancy.empty()) text << "_atom_site_occupancy\n";

@@ -56,11 +56,20 @@ bool MakeWorkingCell(KorvixMolecule* doc, ::mol* record, molhelp* helper, Workin
     }
     for (long double l : length)
         if (!(l > 0) || !std::isfinite(double(l))) return false;
+    const long double mine[3] = {own->GetXLatt(), own->GetYLatt(), own->GetZLatt()};
     w.cell.SetLattice(length[0], length[1], length[2], own->GetAlpha(), own->GetBeta(), own->GetGamma());
     w.cell.SetUOM(0, 0, 0, 1, 1, 1);
-    w.cell.SetBoxshape(BOXSHAPE_CONSTANTS);
+    if (kxLeftHanded(*own)) {
+        // The frame of the constants is right-handed: the held vectors (scaled to the block) keep
+        // the crystal's hand for the writers that state vectors; those that state constants only
+        // put the atoms at -f (kxLeftHanded of the working cell tells them).
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) w.cell.boxVec[k][j] = own->cellMat[k][j] * (length[k] / mine[k]);
+        w.cell.SetBoxshape(BOXSHAPE_VECTORS);
+    } else {
+        w.cell.SetBoxshape(BOXSHAPE_CONSTANTS);
+    }
     if (!helper->Generate_RotMat(&w.cell)) return false;
-    const long double mine[3] = {own->GetXLatt(), own->GetYLatt(), own->GetZLatt()};
     const ::mol* first = doc->mols.Item(0);
     const cryst* firstCell = first && first != record && first->cell ? first->cell.get() : own;
     const long double base[3] = {firstCell->GetXLatt(), firstCell->GetYLatt(), firstCell->GetZLatt()};
@@ -281,8 +290,10 @@ kxWritten kxExportCore::Make_ABINITFile(bool)
             if (atom->GetType() != element) continue;
             text << kxFormatC(" %d", int(i) + 1);
             if (++written % 20 == 0) text << "\n";
+            // acell and angdeg make a right-handed cell: on a left-handed one the atoms stand at -f.
+            const double hand = kxLeftHanded(w.cell) ? -1 : 1;
             const veca f = WorkingFractions(w, atom->GetPosRef(step));
-            xred << kxFormatC("%.5f %.5f %.5f\n", Make_Zero(f.x), Make_Zero(f.y), Make_Zero(f.z));
+            xred << kxFormatC("%.5f %.5f %.5f\n", Make_Zero(hand * f.x), Make_Zero(hand * f.y), Make_Zero(hand * f.z));
         }
     }
     text << "\n" << kxFormatC("natom %d\n", written) << psp << "xred\n" << xred << "\n";
@@ -319,7 +330,8 @@ kxWritten kxExportCore::Make_QESPRESSOFile(bool)
         if (once[i]) placed.push_back({types[i], places[i]});
     wxString folder = prefs ? prefs->Get_Path(PATH_QESPRESSO_PP, unsigned(prefSet)) : wxString();
     if (folder.empty()) folder = ".";
-    const long double a = w.cell.cellMat[0][0];
+    // The unit of the vectors: the length of a (the held vectors need not put a along x).
+    const long double a = w.cell.GetXLatt();
     kxTextOut text;
     text << "# quantum espresso input-fragment from Korvix\n\n";
     text << "&control\n calculation = 'scf'\n restart_mode='from_scratch',\n prefix='kvo_file',\n pseudo_dir = '"

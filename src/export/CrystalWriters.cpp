@@ -34,11 +34,12 @@ int CrystalWritersGroupRow(const cryst* cell)
 
 std::string AtomSymbolOf(const PrefsData* prefs, int set, int type)
 {
-    return prefs ? prefs->Get_AtomSymbol(type, unsigned(set)).utf8_string() : std::string();
+    return kxWrittenSymbol(prefs, type, unsigned(set)).utf8_string();
 }
 
-// A crystal the crystal writers write: its cell and independent atoms.
-bool WritableCrystal(const mol* m) { return m && m->dataKind == DATA_CRYSTAL && m->cell && m->curGStep; }
+// A crystal the crystal writers write: its cell and independent atoms, or a periodic box (its
+// atoms in P1).
+bool WritableCrystal(const mol* m) { return m && (m->dataKind & (DATA_CRYSTAL | DATA_BOX)) && m->cell && m->curGStep; }
 
 // A structure of a kind the format cannot hold is refused with a word to the person: an empty
 // text would be saved as an empty file.
@@ -60,9 +61,7 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
     Prepare_Export();
     const cryst* cell = mol->cell.get();
     const int step = mol->curStep - 1;
-    const bool independent = mol->dataKind == DATA_CRYSTAL && mol->curGStep && mol->curGStep->atomLagen &&
-                             !mol->curGStep->atomLagen->IsEmpty();
-    if (independent && kxSettingStated(*cell, helper, origin)) {
+    if (kxGroupNamed(mol, helper, origin)) {
         out.group = CrystalWritersGroupRow(cell);
         const long double k[6] = {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt(),
                                   cell->GetAlpha(), cell->GetBeta(), cell->GetGamma()};
@@ -80,6 +79,33 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
     out.p1 = true;
     out.group = 1;
     return CellSitesP1(out.atoms, out.constants);
+}
+
+bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
+{
+    const cryst* cell = record ? record->cell.get() : nullptr;
+    const bool independent = cell && record->dataKind == DATA_CRYSTAL && record->curGStep &&
+                             record->curGStep->atomLagen && !record->curGStep->atomLagen->IsEmpty();
+    // The operators of a group stand on a right-handed cell; on a left-handed one they would make
+    // the other hand.
+    if (!independent || kxLeftHanded(*cell) || !kxSettingStated(*cell, helper, origin)) return false;
+    if (std::abs(cell->GetSpaceGroup()) != 1) return true;
+    // In P1 the independent atoms are whatever the file listed: where the list repeats an atom
+    // (its copies on the faces and corners), the cell's atoms once are written instead.
+    const int step = record->curStep - 1;
+    std::vector<veca> places;
+    std::vector<int> types;
+    for (kvo_atom* atom : *record->curGStep->atomLagen)
+        if (CrystalWritersWritten(atom, step)) {
+            places.push_back(*kxPositionAt(atom, step));
+            types.push_back(atom->GetType());
+        }
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
+    const bool periodic[3] = {true, true, true};
+    const std::vector<char> once = kxCellSitesOnce(places, types, periodic, 1e-3, rows);
+    return std::all_of(once.begin(), once.end(), [](char kept) { return kept != 0; });
 }
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
@@ -250,8 +276,7 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     // The struct file lists every place of an atom and names the lattice's centring; its positions
     // are written at the second origin of a group with two. A setting of another centring or of
     // operators of its own goes out as the cell's atoms in P1, as a periodic box does.
-    const bool independent = m->dataKind == DATA_CRYSTAL && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
-    if (independent && kxSettingStated(*cell, helper, cell->GetOrigin() == 2 ? 2 : 1)) {
+    if (kxGroupNamed(m, helper, cell->GetOrigin() == 2 ? 2 : 1)) {
         const int g = CrystalWritersGroupRow(cell);
         // A group with two origins is written in the second; the document stays in the one it has.
         double shift[3] = {0, 0, 0};

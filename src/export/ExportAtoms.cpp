@@ -4,9 +4,11 @@
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
 #include "export/ExportText.h"
+#include "import/ReadStructure.h"
 #include "model/Matrix_Ops.h"
 #include "model/MolHelp.h"
 #include "model/mol.h"
+#include "preferences/PrefsData.h"
 #include "model/Quaternion.h"
 #include "model/SpatialGrid.h"
 
@@ -286,6 +288,21 @@ void kxFill_DPos(mol* record, int step, const cryst* cell)
     }
 }
 
+wxString kxWrittenSymbol(const PrefsData* prefs, int type, unsigned set)
+{
+    if (type >= 104 && type <= 109) return kxElementSymbol(type);
+    return prefs ? prefs->Get_AtomSymbol(type, set) : wxString();
+}
+
+bool kxLeftHanded(const cryst& cell)
+{
+    const auto& m = cell.cellMat;
+    const long double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return det < 0;
+}
+
 cryst* kxStepCell(mol* record, int step)
 {
     if (!record) return nullptr;
@@ -389,6 +406,8 @@ veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place)
 {
     veca f, out;
     Mult_PosRot(&place, own.invCellMat, &f);
+    // A cell of the other hand is -a, -b, -c of one of this hand: the atom stands at -f on it.
+    if (kxLeftHanded(own) != kxLeftHanded(standard)) f = veca(-f.x, -f.y, -f.z);
     Mult_PosRot(&f, standard.cellMat, &out);
     return out;
 }
@@ -454,6 +473,43 @@ wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>&
         const veca& p = places[group.front()];
         out += (out.empty() ? "" : "; ") + names + wxString(kxFormatC(" at %.4f %.4f %.4f", p.x, p.y, p.z));
     }
+    return out;
+}
+
+std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places)
+{
+    std::vector<double> out(held.size());
+    bool partial = false;
+    kxNearIndex index(1e-4);
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < held.size() && i < places.size(); ++i) {
+        out[i] = held[i];
+        if (!(out[i] > 0 && out[i] <= 1)) out[i] = 1;
+        partial = partial || out[i] < 1;
+        const double p[3] = {places[i].x, places[i].y, places[i].z};
+        double f[3];
+        int across[3];
+        for (int k = 0; k < 3; ++k) {
+            f[k] = std::isfinite(p[k]) ? p[k] - std::floor(p[k]) : 0;
+            across[k] = f[k] < 1e-4 ? 1 : f[k] > 1 - 1e-4 ? -1 : 0;
+        }
+        const long g = index.FirstNearAcross(f, across);
+        if (g < 0) {
+            index.Add(f[0], f[1], f[2], 0);
+            groups.push_back({i});
+        } else {
+            groups[size_t(g)].push_back(i);
+        }
+    }
+    for (const std::vector<size_t>& group : groups) {
+        if (group.size() < 2) continue;
+        partial = true;
+        double sum = 0;
+        for (size_t i : group) sum += out[i];
+        if (sum > 1 + 1e-3)
+            for (size_t i : group) out[i] = 1.0 / double(group.size());
+    }
+    if (!partial) out.clear();
     return out;
 }
 

@@ -15,6 +15,7 @@ class cryst;
 class kxCore;
 class mol;
 class molhelp;
+class PrefsData;
 
 // Empties and refills the document's fazTypes, fazNum and fazCS from `atoms` at the 0-based
 // `step`: every shown atom of an element counts once for its (element, core/shell kind) pair, and
@@ -48,6 +49,17 @@ void kxHoleQuicksort(std::vector<int>& index, int first, int last, const std::ve
 // coordinates less the lower bounds of the displayed range of `cell`; (0, 0, 0) without a cell.
 void kxFill_DPos(mol* record, int step, const cryst* cell);
 
+// Whether the lattice vectors of a built cell have a negative determinant (a left-handed cell, as
+// a POSCAR may give one). Its constants are those of -a, -b, -c, a right-handed cell of the same
+// lattice, on which an atom at cell coordinates f stands at -f.
+bool kxLeftHanded(const cryst& cell);
+
+// The symbol a file for another program carries for an element number: the preference set's,
+// except for elements 104 to 109, which the element table keeps under the names they had before
+// theirs were settled (104 is Db there): a file carries the settled symbol (Rf for 104), the one
+// every reader takes for that number.
+wxString kxWrittenSymbol(const PrefsData* prefs, int type, unsigned set);
+
 // The cell of a step: the step's own cell where cells change from step to step, else the record's.
 cryst* kxStepCell(mol* record, int step);
 
@@ -69,7 +81,8 @@ bool kxBuiltStepCell(mol* record, int step, molhelp* helper, cryst& out);
 
 // A Cartesian place of a structure with cell `own` in the frame of `standard`, a cell of the same
 // shape built from its constants (a along x, b in the xy plane): where a file that states the cell
-// by its constants, or by vectors in that frame, must put the atom.
+// by its constants, or by vectors in that frame, must put the atom. A left-handed `own` is taken
+// as -a, -b, -c (the same lattice and constants), so that the crystal keeps its hand.
 veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place);
 
 // The places the operators of the cell's setting make of a place in its cell coordinates, each
@@ -84,6 +97,13 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 // another (P 1 21/n 1, C -1, I 1 c 1, an origin given only by operators) is not named so; without
 // the setting records nothing is.
 bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
+
+// Whether a writer that names a space group (at origin `origin`, see kxSettingStated) writes a
+// record as its group and independent atoms: a crystal on a right-handed cell in a setting the
+// format names, or in P1 whose listed atoms are each a site of their own. Otherwise (a P1 list
+// that repeats atoms on the faces, a left-handed cell, another setting, a box) it writes the
+// cell's atoms once in P1.
+bool kxGroupNamed(const mol* record, molhelp* helper, int origin);
 
 // Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =
 // gamma), the setting a file that states only the group's number or symbol reads on hexagonal axes.
@@ -117,6 +137,13 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
 // at where the record has them, else every atom. Named for a message, at most three ("Ge and P
 // at 0.0000 0.5000 0.6907"); empty when there is none or no cell.
 wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol);
+
+// The occupancy of each site written, for a format that states it, from the occupations the
+// atoms hold (`held`) at `places` (cell coordinates); empty when every site holds one whole atom.
+// Atoms of several elements on one place (within 1e-4 in cell coordinates, modulo the cell)
+// share it: by the occupations the file gave them, or in equal parts where those add up to more
+// than one (a file that gave none).
+std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places);
 
 // The message of a writer whose format holds one atom on a place, refusing a record with mixed
 // sites (`sites` as kxMixedSites names them).

@@ -469,3 +469,7 @@ bool kxRunTemplateAction(kxCore& core, int index, int actionId);
 // the job inputs of a quantum-chemistry program hold them; false, leaving `out` empty, for a
 // molecule or a structure without a usable cell.
 bool kxDocumentCellAtomsOnce(kxCore* core, KorvixMolecule* document, std::vector<std::pair<const kvo_atom*, veca>>& out);
+// The same atoms in cell coordinates of the cell written, with its constants (kxExportCore::
+// CellSitesP1): what the GULP input writes in P1.
+bool kxDocumentCellSitesP1(kxCore* core, KorvixMolecule* document, std::vector<std::pair<const kvo_atom*, veca>>& out,
+                           double constants[6]);

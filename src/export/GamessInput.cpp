@@ -1,6 +1,7 @@
 #include "export/GamessInput.h"
 
 #include "build/QCModuleCore.h"
+#include "export/ExportAtoms.h"
 #include "export/ExportText.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -47,7 +48,7 @@ std::string GamessInputKeyword(const char* entry)
 
 std::string GamessInputSymbol(const PrefsData* prefs, int type, unsigned set)
 {
-    return prefs ? prefs->Get_AtomSymbol(type, set).utf8_string() : std::string();
+    return kxWrittenSymbol(prefs, type, set).utf8_string();
 }
 
 std::string BasisKeywords(int basis)

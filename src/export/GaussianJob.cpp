@@ -3,6 +3,7 @@
 #include "build/QCModuleCore.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
+#include "export/ExportAtoms.h"
 #include "export/ExportCore.h"
 #include "export/ExportText.h"
 #include "export/ZMatrixLines.h"
@@ -42,7 +43,7 @@ const char* GaussianJobEntry(const std::vector<const char*>& list, int index)
 class GaussianJobLabels {
 public:
     GaussianJobLabels(const PrefsData* prefs, unsigned set) : prefs_(prefs), set_(set) {}
-    std::string Symbol(int type) const { return prefs_ ? prefs_->Get_AtomSymbol(type, set_).utf8_string() : std::string(); }
+    std::string Symbol(int type) const { return kxWrittenSymbol(prefs_, type, set_).utf8_string(); }
     // An atom's label: its element symbol and number with no blank between ("C1").
     std::string Of(int type, int number) const { return Symbol(type) + std::to_string(number); }
     std::string Of(const kvo_atom* atom) const { return atom ? Of(atom->GetType(), atom->GetNum()) : std::string(); }

@@ -4,6 +4,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "export/ExportAtoms.h"
+#include "export/ExportCore.h"
 #include "import/ImportKit.h"
 #include "import/ReadStructure.h"
 #include "model/Matrix_Ops.h"
@@ -69,7 +70,7 @@ PrefsData* GulpInputPrefsOf(KorvixMolecule* doc)
 
 wxString GulpInputSymbol(KorvixMolecule* doc, int type)
 {
-    if (PrefsData* p = GulpInputPrefsOf(doc)) return p->Get_AtomSymbol(type, unsigned(doc->prefsIndex > 0 ? doc->prefsIndex : 0));
+    if (PrefsData* p = GulpInputPrefsOf(doc)) return kxWrittenSymbol(p, type, unsigned(doc->prefsIndex > 0 ? doc->prefsIndex : 0));
     return kxElementSymbol(type);
 }
 
@@ -219,52 +220,59 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     out.clear();
     if (!m) return false;
     const int step = m->curStep > 0 ? m->curStep - 1 : 0;
-    if (const wxString mixed = kxMixedSites(m, step, [doc](int z) { return GulpInputSymbol(doc, z); }); !mixed.empty()) {
-        kxGetUi().Message(kxMixedSitesRefusal("GULP input", mixed));
-        return false;
-    }
     static const char* const kJob[] = {"single ", "opti ", "md "};
     const int jobType = job.jobType >= 0 && job.jobType <= 2 ? job.jobType : 0;
     out << kJob[jobType] << "\n\n";
 
     const bool independent = m->cell && m->curGStep && m->curGStep->atomLagen && !m->curGStep->atomLagen->IsEmpty();
+    // The input names the group by its number: the independent atoms go out where that number
+    // names the crystal's own setting on a right-handed cell. Otherwise (P1, whose listed atoms may
+    // repeat one another on the faces; another setting; a left-handed cell) the cell's atoms go
+    // out once in `space 1`. (The settings are known through the main window.)
+    kxCore* core = kxGetCore();
+    bool named = independent;
+    if (independent && core) {
+        molhelp helper(core);
+        named = kxGroupNamed(m, &helper, 1);
+    }
+    std::vector<std::pair<const kvo_atom*, veca>> sites;
+    double siteCell[6] = {0, 0, 0, 0, 0, 0};
+    const bool p1Sites = independent && !named && kxDocumentCellSitesP1(core, doc, sites, siteCell);
+    if (independent && !named && !p1Sites) {
+        kxGetUi().Message("The GULP input names a space group by its number only and cannot state the setting " +
+                          kxSettingName(*m->cell) + ": nothing is written.");
+        return false;
+    }
     // The cell of the step shown: a relaxation changes it from step to step.
     const cryst* cell = independent ? m->cell.get() : kxStepCell(m, step);
-    if (independent && cell->GetSpaceGroup() != 1 && kxGetCore()) {
-        // The input names the group by its number: a crystal of another setting would be read as
-        // another crystal. (The settings are known through the main window.)
-        molhelp helper(kxGetCore());
-        if (!kxSettingStated(*cell, &helper, 1)) {
-            kxGetUi().Message("The GULP input names a space group by its number only and cannot state the setting " +
-                              kxSettingName(*cell) + ": nothing is written.");
-            return false;
-        }
-    }
     // A group number on rhombohedral axes is read on the hexagonal ones: the crystal goes out on
     // those, each independent atom at its hexagonal place.
-    const bool rhombohedral = independent && kxRhombohedralAxes(*cell);
+    const bool rhombohedral = named && kxRhombohedralAxes(*cell);
     // Without independent atoms (a periodic box, a crystal given by all its atoms) every atom goes
     // out in P1 at its place in the cell: the constants alone do not fix the frame of the Cartesian
     // places, and the program reads a Cartesian block as a structure without a cell.
     cryst built;
     bool cellPlaces = false;
     if (cell && !independent) {
-        if (cell->GetBoxshape() > 0 && kxGetCore()) {
-            molhelp helper(kxGetCore());
+        if (cell->GetBoxshape() > 0 && core) {
+            molhelp helper(core);
             cellPlaces = kxBuiltCell(*cell, &helper, built);
         } else {
             cellPlaces = kxBuiltCell(*cell, nullptr, built);
         }
     }
+    const bool leftHanded = cellPlaces && kxLeftHanded(built);
     if (cell) {
         double k[6] = {double(cell->GetXLatt()), double(cell->GetYLatt()), double(cell->GetZLatt()),
                        double(cell->GetAlpha()), double(cell->GetBeta()),  double(cell->GetGamma())};
+        if (p1Sites)
+            for (int i = 0; i < 6; ++i) k[i] = siteCell[i];
         if (rhombohedral) kxHexagonalConstants(k[0], k[3], k);
         out << "cell\n"
             << kxFixed(k[0], 6) << " " << kxFixed(k[1], 6) << " " << kxFixed(k[2], 6) << " " << kxFixed(k[3], 3) << " "
             << kxFixed(k[4], 3) << " " << kxFixed(k[5], 3) << (jobType == GULP_JOB_OPTIMISE ? " 1 1 1 1 1 1 " : "")
             << "\n";
-        out << wxString::Format("space\n%d\n", independent ? cell->GetSpaceGroup() : 1);
+        out << wxString::Format("space\n%d\n", named ? cell->GetSpaceGroup() : 1);
     }
 
     const bool fractional = cell && (independent || cellPlaces);
@@ -278,15 +286,17 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     };
     // The coordinate lines are the bulk of a large input: they are made in one byte buffer.
     std::string block;
-    block.reserve((list ? list->GetCount() : 0) * 72);
+    block.reserve((p1Sites ? sites.size() : list ? list->GetCount() : 0) * 72);
     char number[64];
     auto append = [&block](const wxString& text) { block += text.utf8_str().data(); };
-    auto coordLine = [&](const kvo_atom* a, const wxString& charge, const wxString& occupancy) {
-        veca p = *GulpInputPosAt(a, step);
+    auto coordLine = [&](const kvo_atom* a, const veca* at, const wxString& charge, const wxString& occupancy) {
+        veca p = at ? *at : *GulpInputPosAt(a, step);
         if (rhombohedral) p = kxHexagonalPlace(p);
         if (cellPlaces) {
             const veca c = p;
             Mult_PosRot(&c, built.invCellMat, &p);
+            // The constants make a right-handed cell: on a left-handed one the atom stands at -f.
+            if (leftHanded) p = veca(-p.x, -p.y, -p.z);
         }
         append(nameOf(a));
         block += a->Get_CSType() == CSTYPE_SHELL ? " shel" : " core";
@@ -303,23 +313,47 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         append(occupancy);
         block += " 0.0 1 1 1\n";
     };
+    // The places written (cell coordinates for a crystal): atoms of several elements on one place
+    // of a crystal (a mixed site) share it by the occupancies the file gave, or in equal parts.
+    std::vector<const kvo_atom*> atomsWritten;
+    std::vector<veca> placesWritten;
+    if (p1Sites) {
+        for (const auto& [a, f] : sites) atomsWritten.push_back(a), placesWritten.push_back(f);
+    } else if (list) {
+        for (const kvo_atom* a : *list) atomsWritten.push_back(a), placesWritten.push_back(*GulpInputPosAt(a, step));
+    }
+    std::vector<double> held;
+    for (const kvo_atom* a : atomsWritten) held.push_back(a->GetOccupation());
+    const std::vector<double> shared = independent ? kxSiteOccupancies(held, placesWritten) : std::vector<double>();
+    // The dialog's row of an atom: that of its independent atom (a site of the cell is a copy of one).
+    std::unordered_map<int, size_t> rowOfNumber;
+    if (p1Sites && list) {
+        size_t r = 0;
+        for (const kvo_atom* a : *list) rowOfNumber.emplace(a->GetNum(), r++);
+    }
     // Line numbers of the atoms written, for the connect lines.
     std::unordered_map<const kvo_atom*, int> lineOf;
     int written = 0;
-    size_t row = 0;
-    if (list)
-        for (const kvo_atom* a : *list) {
-            const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;
-            ++row;
-            coordLine(a, r ? r->charge : wxString(), r ? r->occupancy : wxString());
-            lineOf.emplace(a, ++written);
-            // The species sharing its site (its shell) follow it, each with its own charge.
-            size_t guard = 0;
-            for (const kvo_atom* s = a->siteNext; s && s != a && guard < 64; s = s->siteNext, ++guard) {
-                coordLine(s, ChargeText(s->GetCharge1(0)), kxFixed(s->GetOccupation(), 4));
-                lineOf.emplace(s, ++written);
-            }
+    for (size_t i = 0; i < atomsWritten.size(); ++i) {
+        const kvo_atom* a = atomsWritten[i];
+        size_t row = i;
+        if (p1Sites) {
+            const auto found = rowOfNumber.find(a->GetParentNum());
+            row = found != rowOfNumber.end() ? found->second : job.rows.size();
         }
+        const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;
+        wxString charge = r ? r->charge : ChargeText(a->GetCharge1(0));
+        wxString occupancy = r ? r->occupancy : kxFixed(held[i], 4);
+        if (!shared.empty() && std::fabs(shared[i] - held[i]) > 1e-9) occupancy = kxFixed(shared[i], 4);
+        coordLine(a, p1Sites ? &placesWritten[i] : nullptr, charge, occupancy);
+        lineOf.emplace(a, ++written);
+        // The species sharing its site (its shell) follow it, each with its own charge.
+        size_t guard = 0;
+        for (const kvo_atom* s = a->siteNext; s && s != a && guard < 64; s = s->siteNext, ++guard) {
+            coordLine(s, nullptr, ChargeText(s->GetCharge1(0)), kxFixed(s->GetOccupation(), 4));
+            lineOf.emplace(s, ++written);
+        }
+    }
     out << wxString::FromUTF8(block.data(), block.size());
     out << "\n";
 
@@ -340,7 +374,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         header = true;
         out << name << " " << kind << " " << charge << "\n";
     };
-    row = 0;
+    size_t row = 0;
     if (list)
         for (const kvo_atom* a : *list) {
             const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;

@@ -31,7 +31,7 @@ public:
         }
         if (!known_[size_t(type)]) {
             known_[size_t(type)] = true;
-            if (prefs_) names_[size_t(type)] = prefs_->Get_AtomSymbol(type, set_).utf8_string();
+            names_[size_t(type)] = kxWrittenSymbol(prefs_, type, set_).utf8_string();
         }
         return names_[size_t(type)];
     }
@@ -103,6 +103,10 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std
         for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]) * range[k];
     kxConstantsFromCell(rows, constants);
     kxCellFromConstants(constants, rows);
+    // The frame of the constants is right-handed. A cell of vectors of negative determinant is
+    // the same lattice as -a, -b, -c, whose constants are its own: the atoms stand at 1 - f on
+    // it, and the crystal keeps its hand (f on the constants' frame would be its mirror image).
+    const double hand = kxLeftHanded(cell) ? -1 : 1;
     kxNearIndex seen(1e-4);
     const std::vector<_sortdef>& list = frame->sortList;
     int visited = 0;
@@ -112,7 +116,8 @@ bool kxExportCore::CellEntries(std::vector<Visit>& out, double constants[6], std
         if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
         veca g;
         Mult_PosRot(kxPositionAt(const_cast<kvo_atom*>(atom), step), cell.invCellMat, &g);
-        double f[3] = {(g.x - lower[0]) / range[0], (g.y - lower[1]) / range[1], (g.z - lower[2]) / range[2]};
+        double f[3] = {hand * (g.x - lower[0]) / range[0], hand * (g.y - lower[1]) / range[1],
+                       hand * (g.z - lower[2]) / range[2]};
         for (double& v : f) {
             v -= std::floor(v);
             if (v > 1 - 1e-6) v = 0;
@@ -154,6 +159,16 @@ bool kxDocumentCellAtomsOnce(kxCore* core, KorvixMolecule* document, std::vector
     if (!core || !record || !record->cell || !(record->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
     kxExportCore exporter(core, document);
     return exporter.CellAtomsOnce(out);
+}
+
+bool kxDocumentCellSitesP1(kxCore* core, KorvixMolecule* document, std::vector<std::pair<const kvo_atom*, veca>>& out,
+                           double constants[6])
+{
+    out.clear();
+    mol* record = document ? document->CurMol() : nullptr;
+    if (!core || !record || !record->cell || !(record->dataKind & (DATA_CRYSTAL | DATA_BOX))) return false;
+    kxExportCore exporter(core, document);
+    return exporter.CellSitesP1(out, constants);
 }
 
 bool kxExportCore::CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out)

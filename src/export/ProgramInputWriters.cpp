@@ -64,6 +64,15 @@ kxWritten kxExportCore::Make_CRYSTAL06File(bool)
         kxGetUi().Message(kProgramInputWritersNoCrystal);
         return kxWritten::Nothing;
     }
+    // CRYSTAL reads the atomic number field modulo 100 (a larger number names another basis set
+    // of that element): an element from 100 on cannot be named there.
+    for (const auto& [atom, p] : named.atoms)
+        if (atom->GetType() >= 100) {
+            kxGetUi().Message(wxString::Format("The CRYSTAL input names an element by its atomic number below 100; "
+                                               "%s (%d) cannot be named there: nothing is written.",
+                                               Symbol(atom->GetType()), atom->GetType()));
+            return kxWritten::Nothing;
+        }
     const int g = named.group;
     const _spacegroup& row = symdb[g < SYMDB_ROWS ? g : 0];
     const double* k = named.constants;

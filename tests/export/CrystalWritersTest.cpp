@@ -315,3 +315,59 @@ TEST(CrystalWriters, CrystalMakerText)
     EXPECT_EQ(none.Make_CRYSMONFile(false), kxWritten::Nothing);
     EXPECT_EQ(w.rec.ui.Messages(), (std::vector<wxString>{"No crystallographic data found!"}));
 }
+
+// Element 104 is Rf in every file read (the element table keeps its older name Db for it, and Db
+// is read as 105): the writers of other programs' files write Rf, and the program reads its own
+// text back as element 104. CRYSTAL reads its atomic-number field modulo 100 (104 would be Be
+// with another basis set): it refuses naming the element instead.
+TEST(CrystalWriters, ElementsAbove103CarryTheirSymbol)
+{
+    const char* const poscar = "Rf in rock salt\n1.0\n4 0 0\n0 4 0\n0 0 4\nRf Cl\n1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n";
+    struct Case {
+        int code;
+        const char* reopen;  // the name the program opens the text under
+        const char* line;    // a piece of the line that names the element
+    };
+    const Case cases[] = {
+        {FMT_VASP, "POSCAR", "Rf Cl"},
+        {FMT_CIF, "w.cif", "Rf   Rf1"},
+        {FMT_SIMPLE_XYZ, "w.xyz", "Rf   0.000"},
+        {FMT_WIEN2K, "w.struct", "\nRf         NPT="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reopen);
+        ExportWorld w;
+        const std::string path = w.dir.file("POSCAR-rf");
+        WriteFile(path, poscar);
+        KorvixMolecule* doc = w.Open(path);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->CurMol()->atoms->Item(0)->GetType(), 104);
+        kxExportCore ex(&w.core, doc);
+        ex.options = kxExportStartOptions(c.code, doc->CurMol());
+        ex.exportCode = c.code;
+        ASSERT_EQ(ex.Export_Action(6931, wxString()), kxWritten::Text);
+        const std::string text = CrystalWritersText(ex);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(text.find("Db"), std::string::npos) << text;
+        const std::string written = w.dir.file(c.reopen);
+        WriteFile(written, text);
+        KorvixMolecule* back = w.Open(written);
+        ASSERT_NE(back, nullptr);
+        int rf = 0;
+        for (kvo_atom* a : *back->CurMol()->atoms) rf += a->GetType() == 104;
+        EXPECT_GT(rf, 0) << "no element 104 read back";
+    }
+
+    ExportWorld w;
+    const std::string path = w.dir.file("POSCAR-rf");
+    WriteFile(path, poscar);
+    KorvixMolecule* doc = w.Open(path);
+    ASSERT_NE(doc, nullptr);
+    kxExportCore ex(&w.core, doc);
+    ex.options = kxExportStartOptions(FMT_CRYSTAL06, doc->CurMol());
+    ex.exportCode = FMT_CRYSTAL06;
+    EXPECT_EQ(ex.Export_Action(6931, wxString()), kxWritten::Nothing);
+    EXPECT_EQ(w.rec.ui.Messages(),
+              std::vector<wxString>{"The CRYSTAL input names an element by its atomic number below 100; Rf (104) "
+                                    "cannot be named there: nothing is written."});
+}

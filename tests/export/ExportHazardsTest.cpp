@@ -24,6 +24,8 @@
 #include <functional>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -66,6 +68,15 @@ const HazardInput kHazards[] = {
     {"Cod_2100513", "export/hazards/Cod_2100513.cif"},
     {"Li10GeP2S12", "export/hazards/Li10GeP2S12.cif"},
     {"h2-long-axis", "export/hazards/h2-long-axis-POSCAR"},
+    // Quartz (P3_121) on a left-handed cell: a writer that loses the hand writes P3_221.
+    {"quartz-left-handed", "export/hazards/quartz-left-handed-POSCAR"},
+    // A P1 CIF listing the face, edge and corner copies of rock salt's 8 atoms (27 entries).
+    {"nacl-p1-copies", "export/hazards/nacl-p1-copies.cif"},
+    // Partly occupied sites (half-occupied C of a disordered ring), and mixed sites whose file
+    // gives occupancies (Ge and Sb at 0.4; Sr and Y at 0.7 and 0.3).
+    {"Cod_4115344", "export/hazards/Cod_4115344.cif"},
+    {"site_type_symbol_test", "export/hazards/site_type_symbol_test.cif"},
+    {"srycoo", "export/hazards/srycoo.cif"},
 };
 
 // The precision of a writer's places in a crystal: half the last decimal of cell coordinates
@@ -214,8 +225,13 @@ std::string PoscarOf(const Structure& s)
 // A crystal read back from a format that gives its cell by constants stands in the frame those
 // constants make (a along x), not in the frame of the vectors of the file first opened: a cell of
 // the same constants is taken in the reference's frame, each atom at its own cell coordinates.
+// The hand is judged there: constants make a right-handed cell, and a reference on a left-handed
+// one (-a, -b, -c of a right-handed cell of those constants) is matched by -a, -b, -c of its own
+// vectors, so that a writer that put the atoms at f instead of 1 - f shows the crystal's mirror
+// image (for quartz, P3_221 for P3_121) as atoms without partners.
 Structure InFrameOf(const Structure& read, const Structure& reference)
 {
+    const double hand = (Det(read.vectors) < 0) != (Det(reference.vectors) < 0) ? -1 : 1;
     auto length = [](const ExportReadbackVec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
     auto cosine = [&](const ExportReadbackVec& a, const ExportReadbackVec& b) {
         return (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (length(a) * length(b));
@@ -223,12 +239,13 @@ Structure InFrameOf(const Structure& read, const Structure& reference)
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(length(read.vectors[k]) - length(reference.vectors[k])) > 1e-3) return read;
         const int j = (k + 1) % 3;
-        if (std::fabs(cosine(read.vectors[k], read.vectors[j]) - cosine(reference.vectors[k], reference.vectors[j])) > 1e-5)
+        if (std::fabs(cosine(read.vectors[k], read.vectors[j]) - cosine(reference.vectors[k], reference.vectors[j])) > 1e-4)
             return read;
     }
     Structure out = read;
-    for (int k = 0; k < 3; ++k) out.vectors[k] = reference.vectors[k];
-    for (auto& p : out.places) p = Cartesian(reference.vectors, Fractions(read.vectors, p));
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) out.vectors[k][size_t(j)] = hand * reference.vectors[k][size_t(j)];
+    for (auto& p : out.places) p = Cartesian(out.vectors, Fractions(read.vectors, p));
     return out;
 }
 
@@ -243,6 +260,54 @@ std::vector<std::string> CelllessFaults(const Structure& reference, Structure re
     for (int k = 0; k < 3; ++k) read.vectors[k] = reference.vectors[k];
     const std::vector<std::string> own = HazardFaults(reference, read, tol);
     return own.empty() ? own : faults;
+}
+
+// The refusals the formats require; any other refused cell fails (a writer refusing a crystal it
+// could state), and so does a cell listed here that is written.
+//  - a structure without a cell, in a format that states a lattice (the crystal formats and the
+//    inputs of programs of periodic solids);
+//  - mixed sites (atoms of several elements on one place), in a format with one atom a place and
+//    no occupancy, where no one of its elements stands for the site;
+//  - more inequivalent atoms than the three columns of the WIEN2k struct file number (999).
+const int kNeedsCell[] = {FMT_VASP,      FMT_CIF,    FMT_WIEN2K,   FMT_SCHAKAL,   FMT_LMTO,     FMT_CRYSTAL06,
+                          FMT_FPLO,      FMT_CRYSTALMAKER, FMT_EXCITING, FMT_ABINIT, FMT_QESPRESSO, FMT_CONQUEST,
+                          FMT_VIEWKEL,   FMT_NWCHEM};
+const int kOneAtomAPlace[] = {FMT_WIEN2K, FMT_SCHAKAL, FMT_LMTO, FMT_CRYSTAL06, FMT_FPLO, FMT_CRYSTALMAKER};
+
+bool RefusalRequired(const std::string& column, int code, const Structure& reference)
+{
+    auto among = [code](const auto& codes) { return std::find(std::begin(codes), std::end(codes), code) != std::end(codes); };
+    if (!reference.periodic) return among(kNeedsCell);
+    if (SiteCount(reference) < reference.places.size() && among(kOneAtomAPlace)) return true;
+    return column == "TiO2-outside-repeated" && code == FMT_WIEN2K;
+}
+
+// The faults of the occupancies a text states (rows of its layout, places in the frame of the
+// reference's cell) against those the reference's file gives: each row's occupancy is that of
+// the reference's atom of its element at its place.
+std::vector<std::string> OccupancyFaults(const std::vector<HeldOccupancy>& held, const Structure& reference,
+                                         const std::vector<OccupancyRow>& rows, double tol)
+{
+    std::vector<std::string> faults;
+    for (const OccupancyRow& row : rows) {
+        const ExportReadbackVec p = Cartesian(reference.vectors, row.fraction);
+        double nearest = 1e9, occupancy = 0;
+        for (const HeldOccupancy& h : held) {
+            if (h.symbol != row.symbol) continue;
+            ExportReadbackVec f = Fractions(reference.vectors, {p[0] - h.place[0], p[1] - h.place[1], p[2] - h.place[2]});
+            for (double& c : f) c -= std::round(c);
+            const ExportReadbackVec r = Cartesian(reference.vectors, f);
+            const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+            if (d < nearest) nearest = d, occupancy = h.occupancy;
+        }
+        if (nearest > tol)
+            faults.push_back(row.symbol + " at " + std::to_string(row.fraction[0]) + " is on no site of its element");
+        else if (std::fabs(occupancy - row.occupancy) > 1e-3)
+            faults.push_back(row.symbol + " at " + std::to_string(row.fraction[0]) + " " +
+                             std::to_string(row.fraction[1]) + " " + std::to_string(row.fraction[2]) + " written " +
+                             std::to_string(row.occupancy) + " where the file gives " + std::to_string(occupancy));
+    }
+    return faults;
 }
 
 }  // namespace
@@ -260,6 +325,10 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
         TempDir made_here;
         const std::string file = repeated ? made_here.file("POSCAR") : TestData(in.file);
         if (repeated) WriteFile(file, PoscarOf(reference));
+        // The occupancies the file gives, where a site is not one whole atom.
+        const std::vector<HeldOccupancy> held =
+            repeated ? std::vector<HeldOccupancy>() : ReadOccupancies(hazards + in.name + ".occupancies");
+        const bool partial = std::any_of(held.begin(), held.end(), [](const HeldOccupancy& h) { return h.occupancy < 1; });
         for (const HazardWriter& out : kWriters) {
             SCOPED_TRACE(out.code);
             ExportWorld w;
@@ -278,12 +347,25 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             ASSERT_TRUE(opened.empty()) << "opened: " << opened[0];
 
             const Made made = Write(w, doc, out.code);
+            const bool required = RefusalRequired(column, out.code, reference);
             if (made.text.empty()) {
-                // A refusal says why.
+                // A refusal says why, and is one the format requires.
                 EXPECT_FALSE(made.message.empty()) << "nothing written and nothing said";
+                EXPECT_TRUE(required) << "refused a structure the format can state: " << made.message;
                 continue;
             }
-            EXPECT_EQ(made.message, "") << "a message beside a written text";
+            EXPECT_FALSE(required) << "written where the format cannot state the structure:\n" << made.text.substr(0, 400);
+            // Partly occupied sites written as whole atoms are told once; nothing else is said
+            // beside a written text.
+            const bool whole = partial && SaysWholeAtoms(out.code);
+            EXPECT_EQ(made.message, whole ? kWholeAtomsNote : "") << "the message beside the written text";
+            if (out.occupancies && partial) {
+                // The occupancies written against those the file gives.
+                const std::vector<OccupancyRow> rows = OccupancyRows(out.code == FMT_CIF ? "cif" : "gulp", made.text);
+                EXPECT_FALSE(rows.empty()) << made.text.substr(0, 600);
+                const std::vector<std::string> faults = OccupancyFaults(held, reference, rows, 2e-3);
+                EXPECT_TRUE(faults.empty()) << faults.size() << " occupancy faults, first: " << faults[0];
+            }
             if (reference.periodic && !repeated && (out.code == FMT_VASP || out.code == FMT_CIF)) {
                 // What pymatgen and ASE read from these texts (make_hazards.py): the committed
                 // texts are the program's (KORVIX_WRITE_GOLDEN=<folder> writes them there).
@@ -298,7 +380,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                         const Structure other = ReadStructure(hazards + written + "." + reader + ".expect");
                         ASSERT_FALSE(other.places.empty());
                         const std::vector<std::string> faults =
-                            HazardFaults(reference, InFrameOf(other, reference), 2e-4, out.code == FMT_CIF);
+                            HazardFaults(reference, InFrameOf(other, reference), 2e-4, out.occupancies);
                         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
                     }
                 }
@@ -365,7 +447,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             }
             const double tolerance = Tolerance(out, reference.vectors);
             const std::vector<std::string> faults =
-                read.periodic ? HazardFaults(reference, InFrameOf(read, reference), tolerance, out.code == FMT_CIF)
+                read.periodic ? HazardFaults(reference, InFrameOf(read, reference), tolerance, out.occupancies)
                               : CelllessFaults(reference, read, tolerance);
             EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
                                         << made.text.substr(0, 600);

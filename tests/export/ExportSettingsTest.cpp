@@ -11,8 +11,8 @@
 // their layout (FormatRules.h); the CRYSTAL, LMTO, SCHAKAL, CrystalMaker and FPLO texts
 // also by their layout with ASE expanding the group they name in its standard setting
 // (make_settings.py read). Each cell holds the same atoms at the same places modulo the cell as
-// pymatgen (ASE for the box and the relaxation) reads from the input, or is a refusal with a
-// message and no text.
+// pymatgen (ASE for the box and the relaxation) reads from the input; none of these crystals is
+// one a format must refuse, so a refusal fails its cell.
 #include <gtest/gtest.h>
 
 #include "ExportStructures.h"
@@ -21,6 +21,7 @@
 #include "WriterDoors.h"
 #include "model/kvogstep.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -117,7 +118,7 @@ std::vector<std::string> SettingFaults(const SettingColumn& in, const Structure&
 bool SettingFileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 // One cell of the table: the writer's text of the input, read back.
-void CheckSetting(const SettingColumn& in, const SettingWriter& out, const Structure& reference)
+void CheckSetting(const SettingColumn& in, const SettingWriter& out, const Structure& reference, bool partial)
 {
     const std::string folder = TestData("export/settings/");
     const char* golden = std::getenv("KORVIX_WRITE_GOLDEN");
@@ -132,14 +133,13 @@ void CheckSetting(const SettingColumn& in, const SettingWriter& out, const Struc
     }
     const Made made = Write(w, doc, out.code);
     const std::string written = out.layout ? std::string(in.name) + ".written." + out.layout : std::string();
-    if (made.text.empty()) {
-        EXPECT_FALSE(made.message.empty()) << "nothing written and nothing said";
-        if (!written.empty()) {
-            EXPECT_FALSE(SettingFileExists(folder + written)) << "a refusal where " << written << " is";
-        }
-        return;
-    }
-    EXPECT_EQ(made.message, "") << "a message beside a written text";
+    // Every column is a crystal each of these formats can state (one atom a place, few atoms):
+    // no refusal is one the format requires.
+    ASSERT_FALSE(made.text.empty()) << "refused a crystal the format can state: " << made.message;
+    // Partly occupied sites written as whole atoms are told once; nothing else is said beside a
+    // written text.
+    EXPECT_EQ(made.message, partial && SaysWholeAtoms(out.code) ? kWholeAtomsNote : "")
+        << "the message beside a written text";
     if (out.code == FMT_CIF) {
         std::smatch m;
         ASSERT_TRUE(std::regex_search(made.text, m, std::regex("_symmetry_space_group_name_H-M +'([^']*)'")));
@@ -196,9 +196,12 @@ TEST(ExportSettings, EveryWriterStatesTheSettingOrWritesTheCellInP1)
         const std::string refFolder = SettingFileExists(folder + in.name + ".ref") ? folder : TestData("export/hazards/");
         const Structure reference = ReadStructure(refFolder + in.name + ".ref");
         ASSERT_FALSE(reference.places.empty());
+        // The occupancies the file gives, where a site is not one whole atom (Cu7Te5).
+        const std::vector<HeldOccupancy> held = ReadOccupancies(refFolder + in.name + ".occupancies");
+        const bool partial = std::any_of(held.begin(), held.end(), [](const HeldOccupancy& h) { return h.occupancy < 1; });
         for (const SettingWriter& out : kSettingWriters) {
             SCOPED_TRACE(out.code);
-            CheckSetting(in, out, reference);
+            CheckSetting(in, out, reference, partial);
         }
     }
 }

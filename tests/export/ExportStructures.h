@@ -50,6 +50,28 @@ inline Structure ReadStructure(const std::string& path)
     return s;
 }
 
+// An atom of a reference with the occupancy its file gives (NAME.occupancies, make_hazards.py).
+struct HeldOccupancy {
+    std::string symbol;
+    ExportReadbackVec place;
+    double occupancy;
+};
+
+inline std::vector<HeldOccupancy> ReadOccupancies(const std::string& path)
+{
+    std::vector<HeldOccupancy> out;
+    std::ifstream in(path);
+    std::string word;
+    size_t n = 0;
+    in >> word >> n;
+    for (size_t k = 0; k < n && in; ++k) {
+        HeldOccupancy h;
+        in >> h.symbol >> h.place[0] >> h.place[1] >> h.place[2] >> h.occupancy;
+        out.push_back(h);
+    }
+    return out;
+}
+
 inline double Det(const ExportReadbackVec m[3])
 {
     return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +

@@ -312,4 +312,71 @@ inline Structure ReadByRules(const std::string& format, const std::string& text,
     return s;
 }
 
+// A site row of a text that states occupancies: its element, cell coordinates and occupancy.
+struct OccupancyRow {
+    std::string symbol;
+    ExportReadbackVec fraction;
+    double occupancy;
+};
+
+// The site rows of a text by its layout:
+//  - "cif": the _atom_site loop (its items named on the lines after loop_; _atom_site_type_symbol,
+//    _atom_site_fract_x/y/z and _atom_site_occupancy, 1 without that item) up to a blank line;
+//  - "gulp": the lines after "frac", an element, core or shel, three cell coordinates, the charge
+//    and the occupancy, up to a blank line.
+inline std::vector<OccupancyRow> OccupancyRows(const std::string& format, const std::string& text)
+{
+    std::vector<OccupancyRow> rows;
+    std::istringstream in(text);
+    std::string line;
+    if (format == "gulp") {
+        while (std::getline(in, line) && line != "frac") {
+        }
+        while (std::getline(in, line) && !line.empty()) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            OccupancyRow r;
+            std::string kind;
+            double charge = 0;
+            if (words >> r.symbol >> kind >> r.fraction[0] >> r.fraction[1] >> r.fraction[2] >> charge >> r.occupancy)
+                rows.push_back(r);
+        }
+        return rows;
+    }
+    std::vector<std::string> items;
+    while (std::getline(in, line)) {
+        if (line.rfind("loop_", 0) == 0) {
+            items.clear();
+            continue;
+        }
+        if (line.rfind("_atom_site_", 0) == 0) {
+            std::istringstream w(line);
+            std::string item;
+            w >> item;
+            items.push_back(item);
+            continue;
+        }
+        auto at = [&](const std::string& item) {
+            return size_t(std::find(items.begin(), items.end(), item) - items.begin());
+        };
+        if (items.empty() || at("_atom_site_fract_x") == items.size()) continue;
+        if (line.empty() || line[0] == '_' || line.rfind("loop_", 0) == 0) {
+            if (!rows.empty()) break;
+            continue;
+        }
+        std::istringstream w(line);
+        std::vector<std::string> values;
+        for (std::string v; w >> v;) values.push_back(v);
+        if (values.size() < items.size()) continue;
+        OccupancyRow r;
+        r.symbol = values[at("_atom_site_type_symbol")];
+        r.fraction = {Number(values[at("_atom_site_fract_x")]), Number(values[at("_atom_site_fract_y")]),
+                      Number(values[at("_atom_site_fract_z")])};
+        const size_t occupancy = at("_atom_site_occupancy");
+        r.occupancy = occupancy < items.size() ? Number(values[occupancy]) : 1.0;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 }  // namespace kxExportStructures

@@ -28,6 +28,7 @@ struct HazardWriter {
     // of a face (in cell coordinates) on it: the reopened places may move so far (other
     // programs' readings of the committed texts are held to the written precision).
     double snap = 0;
+    bool occupancies = false;  // the format states each site's occupancy (mixed sites all kept)
 };
 
 constexpr int kGaussianJob = -1;
@@ -35,7 +36,7 @@ constexpr int kGamessJob = -2;
 constexpr int kGulpInput = -3;
 
 inline const HazardWriter kWriters[] = {
-    {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4, 0, 1e-4}, {FMT_WIEN2K, "w.struct", 2e-4, 0, 1e-4},
+    {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4, 0, 1e-4, true}, {FMT_WIEN2K, "w.struct", 2e-4, 0, 1e-4},
     {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3, 4},      {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
     {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 3e-3},         {FMT_CML, "w.cml", 2e-3},
     {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 2e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
@@ -43,8 +44,15 @@ inline const HazardWriter kWriters[] = {
     {FMT_GHEMICAL, "w.xyz", 2e-3},    {FMT_ABINIT, "@abinit", 5e-3, 5}, {FMT_QESPRESSO, "@espresso", 5e-3, 5},
     {FMT_CONQUEST, "@conquest", 5e-3, 4}, {FMT_FPLO, "@fplo", 5e-3, 4}, {FMT_VIEWKEL, "@viewkel", 3e-3},
     {FMT_ADF, "@adf", 2e-3},          {FMT_CRYSTALMAKER, "@crystalmaker", 2e-3, 4}, {FMT_NWCHEM, "@nwchem", 0},
-    {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3},
+    {kGaussianJob, "w.com", 2e-3},    {kGamessJob, "w.inp", 2e-3},      {kGulpInput, "w.gin", 2e-3, 0, 0, true},
 };
+
+// What a writer says once when it writes partly occupied sites as whole atoms: every export
+// writer but CIF and LMTO, whose atom lines state the occupancy (the GULP job states it too).
+inline const char* const kWholeAtomsNote =
+    "This format has no column for occupancies: the partly occupied sites are written as whole atoms.";
+
+inline bool SaysWholeAtoms(int code) { return code > 0 && code != FMT_CIF && code != FMT_LMTO; }
 
 // The text a writer makes with its panel's start values; empty with the message when it refuses.
 struct Made {

@@ -30,6 +30,9 @@ The first run writes
     Cartesian Angstrom, the cell's a along x and b in the xy plane as the program builds a cell from
     its constants (a POSCAR keeps the file's own vectors).
 
+  - NAME.occupancies for a crystal of partly occupied or mixed sites: each atom of NAME.ref with
+    the occupancy pymatgen reads for it ("atoms N", then "Symbol x y z occupancy").
+
 Layout of .ref files (the read-back tests' layout):
     vectors ax ay az bx by bz cx cy cz      | cell none
     atoms N
@@ -72,6 +75,13 @@ def crystal_ref(name, path, keep_vectors=False):
             symbols.append(element.symbol)
             fractions.append(site.frac_coords % 1.0)
     write_ref(os.path.join(HERE, name + ".ref"), vectors, symbols, np.array(fractions) @ vectors)
+    # A crystal of partly occupied or mixed sites: each atom of the .ref with its occupancy.
+    occupancies = [occ for site in s for occ in site.species.values()]
+    if any(occ < 1 for occ in occupancies):
+        with open(os.path.join(HERE, name + ".occupancies"), "w") as out:
+            out.write("atoms %d\n" % len(symbols))
+            for symbol, place, occ in zip(symbols, np.array(fractions) @ vectors, occupancies):
+                out.write("%s %.10f %.10f %.10f %.4f\n" % (symbol, place[0], place[1], place[2], occ))
 
 
 def make_c_minus_1():
@@ -124,6 +134,51 @@ def make_c_minus_1():
         out.write("\n".join(lines) + "\n")
 
 
+def make_quartz_left_handed():
+    """Quartz (P3_121) in a POSCAR whose c and z fractions are negated: the same atoms on a cell of
+    negative determinant, as VASP accepts it. spglib must find group 152 in it (154 would be the
+    other enantiomer)."""
+    import spglib
+    from pymatgen.core import Lattice
+    s = Structure.from_spacegroup("P3_121", Lattice.hexagonal(4.916, 5.405), ["Si", "O"],
+                                  [[0.4697, 0, 0], [0.4135, 0.2669, 0.1191]])
+    m = s.lattice.matrix.copy()
+    m[2] = -m[2]
+    f = s.frac_coords.copy()
+    f[:, 2] = -f[:, 2]
+    assert np.linalg.det(m) < 0
+    group = spglib.get_symmetry_dataset((m, f, [site.specie.Z for site in s]))["number"]
+    assert group == 152, group
+    order = ["Si", "O"]
+    lines = ["quartz P3_121 on a left-handed cell (c and z negated)", "1.0"]
+    lines += ["%.10f %.10f %.10f" % tuple(v) for v in m]
+    lines += [" ".join(order), " ".join(str(sum(1 for x in s if x.specie.symbol == e)) for e in order), "Direct"]
+    for e in order:
+        for site, g in zip(s, f):
+            if site.specie.symbol == e:
+                lines.append("%.10f %.10f %.10f" % tuple(g))
+    with open(os.path.join(HERE, "quartz-left-handed-POSCAR"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def make_nacl_face_copies():
+    """Rock salt as a P1 CIF that lists every face, edge and corner copy of its atoms: 27 entries
+    for the 8 atoms of the cell."""
+    import itertools
+    lines = ["# NaCl listing its face and corner copies (make_hazards.py)", "data_NaCl_P1_copies",
+             "_symmetry_space_group_name_H-M   'P 1'", "_symmetry_Int_Tables_number   1",
+             "_cell_length_a   5.6402", "_cell_length_b   5.6402", "_cell_length_c   5.6402",
+             "_cell_angle_alpha   90", "_cell_angle_beta   90", "_cell_angle_gamma   90",
+             "loop_", " _symmetry_equiv_pos_as_xyz", "  'x, y, z'",
+             "loop_", " _atom_site_label", " _atom_site_type_symbol", " _atom_site_fract_x",
+             " _atom_site_fract_y", " _atom_site_fract_z"]
+    for n, p in enumerate(itertools.product((0, 0.5, 1), repeat=3)):
+        symbol = "Na" if sum(1 for c in p if c == 0.5) % 2 == 0 else "Cl"
+        lines.append("  %s%d %s %.4f %.4f %.4f" % (symbol, n + 1, symbol, p[0], p[1], p[2]))
+    with open(os.path.join(HERE, "nacl-p1-copies.cif"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
 H2_LONG_AXIS = """H2 standing across the c face of a 100 A axis, on a Cu layer
 1.0
 3.0 0.0 0.0
@@ -140,6 +195,15 @@ Direct
 
 def main():
     make_c_minus_1()
+    make_quartz_left_handed()
+    make_nacl_face_copies()
+    crystal_ref("quartz-left-handed", os.path.join(HERE, "quartz-left-handed-POSCAR"), keep_vectors=True)
+    # pymatgen refuses a file whose sites overlap; ASE reads the cell's 8 atoms (each copy once).
+    nacl = read(os.path.join(HERE, "nacl-p1-copies.cif"))
+    nacl.wrap()
+    vectors = cellpar_to_cell(nacl.cell.cellpar())
+    write_ref(os.path.join(HERE, "nacl-p1-copies.ref"), vectors, nacl.get_chemical_symbols(),
+              nacl.get_scaled_positions() @ vectors)
     # Two atoms of one element bonded across a face of a long axis: 0.8 A apart, 0.008 apart in
     # cell coordinates.
     with open(os.path.join(HERE, "h2-long-axis-POSCAR"), "w") as out:
@@ -148,7 +212,8 @@ def main():
     crystal_ref("hydromagnesite", os.path.join(HERE, "hydromagnesite-CONTCAR"), keep_vectors=True)
     crystal_ref("neb1-04", os.path.join(HERE, "neb1-04-POSCAR"), keep_vectors=True)
     crystal_ref("TiO2-outside", os.path.join(DATA, "vasp", "POSCAR-vasp5-direct"), keep_vectors=True)
-    for name in ("P24Ru4H252C296S24N16", "Cod_2100513", "Li10GeP2S12"):
+    for name in ("P24Ru4H252C296S24N16", "Cod_2100513", "Li10GeP2S12", "site_type_symbol_test", "srycoo",
+                 "Cod_4115344"):
         crystal_ref(name, os.path.join(HERE, name + ".cif"))
     for name in ("AgO_kpath_test", "AgO-C-1", "nosymm", "Cu7Te5", "ICSD_170"):
         crystal_ref(name, os.path.join(HERE, name + ".cif"))
@@ -202,6 +267,22 @@ def read_written():
                 frac = a.get_scaled_positions(wrap=True)
                 vectors = cellpar_to_cell(a.cell.cellpar()) if is_cif else a.cell.array
             write_ref(path + "." + reader + ".expect", vectors, symbols, frac @ vectors)
+            if name == "quartz-left-handed":
+                # The hand of the crystal: spglib on the reader's own cell finds P3_121 (152), not
+                # its mirror image P3_221 (154).
+                import spglib
+                if reader == "pymatgen":
+                    cell = (s.lattice.matrix, s.frac_coords, [site.specie.Z for site in s])
+                else:
+                    cell = (a.cell.array, a.get_scaled_positions(), a.get_atomic_numbers())
+                group = spglib.get_symmetry_dataset(cell, symprec=1e-3)["number"]
+                print("%s by %s: space group %d" % (os.path.basename(path), reader, group))
+                if group != 152:
+                    faults.append("%s by %s: space group %d, not 152" % (os.path.basename(path), reader, group))
+            if is_cif and np.linalg.det(ref_vectors) < 0:
+                # Constants make a right-handed cell: on -a, -b, -c of a left-handed reference the
+                # atoms of the same crystal stand at -f.
+                frac = -frac
             # Each atom of the reference has one of its element at its place, modulo the cell;
             # where the reference holds mixed sites (several elements on one place) a text
             # without occupancies (a POSCAR) holds one atom a site, of one of its elements.

@@ -9,6 +9,8 @@ PACKAGES=(
   libtnt-dev libjama-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
+  # The window sweep under a window manager: the manager, the tool that sees it start, Xlib's headers.
+  openbox x11-utils libx11-dev
   povray povray-includes
   ghostscript fig2dev
   # The real files of the ledger test (tests/ledger): what they open, page and write as is pinned.

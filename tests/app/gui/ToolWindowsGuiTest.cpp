@@ -1,13 +1,15 @@
-// Every window the menus or a file open, from its start state, on a screen without a window
-// manager: it leaves the main window's menu bar free, lies whole on the screen with its Close
-// button, every control of it (on every page) is on the screen or within reach of its scroll bars,
-// and it goes by Escape and by that button. The test runs on whatever screen it is given; ctest
-// runs it on 800 x 600, 1024 x 768, 1280 x 1024 and 1366 x 768 too.
+// Every window the menus or a file open, from its start state: its frame (the title bar and
+// borders a window manager puts around it, read from the display) leaves the main window's menu
+// bar free and lies whole on the screen's work area with its Close button, every control of it (on
+// every page) is on the screen or within reach of its scroll bars, and it goes by Escape and by
+// that button. The test runs on whatever screen it is given; ctest runs it on 800 x 600,
+// 1024 x 768, 1280 x 1024 and 1366 x 768, each without a window manager and under one.
 #include "app/gui/MainWindowFixture.h"
 
 #include "app/CommandLine.h"
 #include "app/gui/kxToolWindows.h"
 #include "document/kxFrameOps.h"
+#include "support/WindowFrames.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -44,11 +46,35 @@ std::vector<std::string> Split(const std::string& s, char by)
     return out;
 }
 
+// The frame of a shown window as it stands on the display (a failure when the display shows no
+// window of that title).
+wxRect FrameOf(wxTopLevelWindow* w)
+{
+    wxRect frame;
+    if (!kxTestWindowFrame(w->GetTitle(), w->GetScreenRect(), &frame))
+        ADD_FAILURE() << "\"" << w->GetTitle() << "\" is shown but not on the display";
+    return frame;
+}
+
+// Lets the program's events run; under a window manager, until the manager has framed and placed
+// every shown window and the frames stay put.
 void Settle()
 {
     for (int i = 0; i < 3; ++i) {
         wxYield();
         wxMilliSleep(10);
+    }
+    if (!kxTestWindowManagerRuns()) return;
+    std::vector<wxRect> last;
+    int still = 0;
+    for (int round = 0; round < 100 && still < 3; ++round) {
+        std::vector<wxRect> now;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* t = dynamic_cast<wxTopLevelWindow*>(w); t && t->IsShown()) now.push_back(FrameOf(t));
+        still = now == last ? still + 1 : 0;
+        last = now;
+        wxYield();
+        wxMilliSleep(20);
     }
 }
 
@@ -106,6 +132,7 @@ protected:
     {
         MainWindow::SetUp();
         frame->smallScreen = kxDialogLevel(0, Screen().height);
+        Settle();
     }
     wxRect MenuBarRect() const { return frame->GetMenuBar()->GetScreenRect(); }
     wxRect Screen() const
@@ -113,11 +140,11 @@ protected:
         const int index = wxDisplay::GetFromWindow(frame);
         return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
     }
-    // The window's place against the menu bar and the screen, and its Close button on the screen.
+    // The window's frame against the menu bar and the screen, and its Close button on the screen.
     void CheckPlace(wxTopLevelWindow* w, const std::string& what)
     {
         SCOPED_TRACE(what + " / " + w->GetTitle().ToStdString());
-        const wxRect r = w->GetRect(), bar = MenuBarRect(), screen = Screen();
+        const wxRect r = FrameOf(w), bar = MenuBarRect(), screen = Screen();
         EXPECT_FALSE(r.Intersects(bar)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                                         << ", the menu bar " << bar.x << "," << bar.y << " " << bar.width << "x"
                                         << bar.height;
@@ -152,8 +179,8 @@ protected:
                 const wxRect r = c->GetScreenRect();
                 ADD_FAILURE() << page << "\"" << c->GetLabel() << "\" (" << c->GetClassInfo()->GetClassName()
                               << ") at " << r.x << "," << r.y << " " << r.width << "x" << r.height
-                              << " is out of reach; the window at " << w->GetRect().x << "," << w->GetRect().y
-                              << " " << w->GetRect().width << "x" << w->GetRect().height;
+                              << " is out of reach; the window's frame at " << FrameOf(w).x << ","
+                              << FrameOf(w).y << " " << FrameOf(w).width << "x" << FrameOf(w).height;
             }
         };
         check("");
@@ -248,6 +275,16 @@ protected:
             for (wxWindow* w : wxTopLevelWindows) {
                 auto* d = dynamic_cast<wxDialog*>(w);
                 if (!d || !d->IsModal() || !d->IsShown()) continue;
+                // Under a window manager the window is framed and placed a moment after it
+                // shows: it is checked once its frame stands still on the display.
+                wxRect at;
+                const bool seen = kxTestWindowFrame(d->GetTitle(), d->GetScreenRect(), &at);
+                if (kxTestWindowManagerRuns() && (!seen || at != modalFrame) && ++modalWaits < 40) {
+                    modalFrame = at;
+                    return;
+                }
+                modalWaits = 0;
+                modalFrame = wxRect();
                 const std::string title = d->GetTitle().ToStdString();
                 modalSeen.push_back(title);
                 CheckPlace(d, "modal");
@@ -331,6 +368,8 @@ protected:
     }
 
     wxTimer modalTimer;
+    wxRect modalFrame;
+    int modalWaits = 0;
     std::vector<std::string> modalSeen;
     std::map<std::string, int> placed;
 };
@@ -376,7 +415,7 @@ TEST_F(ToolWindows, PropertyWindowsOfABandFileLeaveTheMenuBarFree)
     const std::set<wxTopLevelWindow*> shown = Shown();
     EXPECT_GE(shown.size(), 2u);
     for (wxTopLevelWindow* w : shown) {
-        const wxRect r = w->GetRect(), bar = MenuBarRect();
+        const wxRect r = FrameOf(w), bar = MenuBarRect();
         EXPECT_FALSE(r.Intersects(bar)) << w->GetTitle() << " at " << r.x << "," << r.y;
         EXPECT_TRUE(Screen().Contains(r)) << w->GetTitle() << " at " << r.x << "," << r.y << " " << r.width << "x"
                                           << r.height;
@@ -387,8 +426,10 @@ TEST_F(ToolWindows, PropertyWindowsOfABandFileLeaveTheMenuBarFree)
 // of a charge density still leave the menu bar free, and every control of theirs is within reach.
 TEST_F(ToolWindows, WindowsOverAMainWindowThatFillsTheScreenKeepEveryControlInReach)
 {
-    const wxRect screen = Screen();
-    frame->SetSize(screen);
+    frame->Maximize();
+    Settle();
+    // Without a window manager nothing maximises it: it is made as large as the screen.
+    if (!kxTestWindowManagerRuns()) frame->SetSize(Screen());
     Settle();
     WatchModals();
     for (const char* file : {"cif/AlB2.cif", "vasp/CHGCAR-spin"}) {
@@ -417,7 +458,7 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
     // Room for them all beside and below the main window (a band plot alone is 1270 x 775).
     const bool roomForAll = Screen().width >= 1600 && Screen().height >= 1200;
     auto describe = [](wxTopLevelWindow* w) {
-        const wxRect r = w->GetRect();
+        const wxRect r = FrameOf(w);
         std::ostringstream out;
         out << "\"" << w->GetTitle() << "\" at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
         return out.str();
@@ -435,7 +476,7 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         const std::set<wxTopLevelWindow*> shown = Shown();
         EXPECT_GE(shown.size(), 2u);
         for (wxTopLevelWindow* a : shown) {
-            EXPECT_TRUE(Screen().Contains(a->GetRect())) << describe(a) << " on " << Screen().width << "x"
+            EXPECT_TRUE(Screen().Contains(FrameOf(a))) << describe(a) << " on " << Screen().width << "x"
                                                          << Screen().height;
             for (wxTopLevelWindow* b : shown) {
                 if (a >= b) continue;
@@ -446,7 +487,7 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
                            plot->GetTitle() == "Property: " + name;
                 };
                 if (roomForAll || serves(a, b) || serves(b, a))
-                    EXPECT_FALSE(a->GetRect().Intersects(b->GetRect())) << describe(a) << " covers " << describe(b);
+                    EXPECT_FALSE(FrameOf(a).Intersects(FrameOf(b))) << describe(a) << " covers " << describe(b);
             }
         }
         CloseAll();

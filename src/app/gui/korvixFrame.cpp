@@ -1578,12 +1578,17 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     kxRect main, area;
     int menuBottom = 0;
     ScreenRects(&main, &menuBottom, &area);
+    // The window's outer frame: once the window manager has framed the window, its title bar and
+    // borders are part of the window's size.
     const wxRect now = window->GetRect();
     const kxRect at{now.x, now.y, now.width, now.height};
-    // What its contents ask for: the toolkit keeps a window no larger than the screen, so a window
-    // that fits may still hold more than it shows.
+    const wxSize frameExtra = now.GetSize() - window->GetClientSize();
+    // What its contents ask for, the frame around them added: the toolkit keeps a window no larger
+    // than the screen, and a window made at a fixed size loses to the title bar what its controls
+    // needed, so a window that fits may still hold more than it shows.
+    const wxSize content = kxContentSizeOf(window);
     wxSize need = now.GetSize();
-    if (!kxScrolledPaneOf(window)) need.IncTo(window->GetBestSize());
+    if (!kxScrolledPaneOf(window)) need.IncTo(content + frameExtra);
     // The windows already shown; a window that shows is placed where it covers none of them when
     // the screen has room for that.
     std::vector<kxRect> taken;
@@ -1600,7 +1605,8 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     };
     const kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
     const bool tooLarge = p.w < need.x || p.h < need.y;
-    if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge) {
+    const bool tooSmall = need.x > now.width || need.y > now.height;
+    if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge && !tooSmall) {
         // Placed well, it stays, unless it covers a shown window and there is a free place.
         if (!coversAny(at) || coversAny({p.x, p.y, now.width, now.height})) return;
     }
@@ -1611,7 +1617,9 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
         const wxSize least = window->GetMinSize();
         if (least.x > p.w || least.y > p.h)
             window->SetMinSize(wxSize(std::min(least.x, p.w), std::min(least.y, p.h)));
-        window->SetSize(p.x, p.y, p.w, p.h);
+        kxResizeWindow(window, wxRect(p.x, p.y, p.w, p.h), frameExtra);
+    } else if (tooSmall) {
+        kxResizeWindow(window, wxRect(p.x, p.y, need.x, need.y), frameExtra);
     } else {
         window->Move(p.x, p.y);
     }

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -74,28 +75,54 @@ wxWindow* kxScrolledPaneOf(wxWindow* window)
     return nullptr;
 }
 
-wxWindow* kxScrollContents(wxTopLevelWindow* window)
+namespace {
+
+// The children of the window that make its contents: not its bars, nor windows of their own.
+std::vector<wxWindow*> ContentsOf(wxTopLevelWindow* window)
 {
-    if (!window) return nullptr;
-    if (wxWindow* pane = kxScrolledPaneOf(window)) return pane;
-    // The area the contents take: what the window's sizer asks for, or where its controls lie.
-    wxSize content = window->GetClientSize();
-    wxSizer* sizer = window->GetSizer();
-    if (sizer) content.IncTo(sizer->GetMinSize());
     auto* frame = dynamic_cast<wxFrame*>(window);
-    std::vector<wxWindow*> moving;
+    std::vector<wxWindow*> out;
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel()) continue;
         if (frame && (child == static_cast<wxWindow*>(frame->GetStatusBar()) ||
                       child == static_cast<wxWindow*>(frame->GetToolBar()) ||
                       child == static_cast<wxWindow*>(frame->GetMenuBar())))
             continue;
-        moving.push_back(child);
-        if (!sizer && child->IsShown()) {
+        out.push_back(child);
+    }
+    return out;
+}
+
+}  // namespace
+
+wxSize kxContentSizeOf(wxTopLevelWindow* window)
+{
+    wxSize content(0, 0);
+    if (!window) return content;
+    if (wxSizer* sizer = window->GetSizer()) return sizer->GetMinSize();
+    for (wxWindow* child : ContentsOf(window))
+        if (child->IsShown()) {
             const wxRect r = child->GetRect();
             content.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1));
         }
-    }
+    return content;
+}
+
+void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize& frameExtra)
+{
+    window->SetClientSize(std::max(frame.width - frameExtra.x, 1), std::max(frame.height - frameExtra.y, 1));
+    window->Move(frame.GetPosition());
+}
+
+wxWindow* kxScrollContents(wxTopLevelWindow* window)
+{
+    if (!window) return nullptr;
+    if (wxWindow* pane = kxScrolledPaneOf(window)) return pane;
+    // The area the contents take: what the window's sizer asks for, or where its controls lie.
+    wxSize content = window->GetClientSize();
+    content.IncTo(kxContentSizeOf(window));
+    wxSizer* sizer = window->GetSizer();
+    const std::vector<wxWindow*> moving = ContentsOf(window);
     auto* pane = new wxScrolledWindow(window, wxID_ANY, wxPoint(0, 0), window->GetClientSize(),
                                       wxHSCROLL | wxVSCROLL, kPaneName);
     for (wxWindow* child : moving) {

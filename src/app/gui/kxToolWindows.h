@@ -5,6 +5,8 @@
 
 #include <wx/eventfilter.h>
 
+#include <wx/gdicmn.h>
+
 class wxButton;
 class wxTopLevelWindow;
 class korvixFrame;
@@ -23,6 +25,13 @@ void kxCloseToolWindow(wxTopLevelWindow* window);
 wxWindow* kxScrollContents(wxTopLevelWindow* window);
 // The pane of a window whose contents scroll, or null.
 wxWindow* kxScrolledPaneOf(wxWindow* window);
+// The client area the window's contents take: what its sizer asks for, else where its shown
+// controls lie.
+wxSize kxContentSizeOf(wxTopLevelWindow* window);
+// Gives the window the outer frame `frame` (`frameExtra`: what its frame, menu bar and tool bar
+// add to its client area). The size goes through the client area: the toolkit keeps a window that
+// cannot be resized at the client size it last had, whatever outer size it is given.
+void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize& frameExtra);
 
 // Watches every event of the program while the main window lives (a filter of the widget
 // library): a top-level window other than the main window that shows is placed by the main

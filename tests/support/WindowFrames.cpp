@@ -94,36 +94,47 @@ bool kxTestWindowManagerRuns()
     return Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check) && !check.empty();
 }
 
-bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame)
+std::vector<kxTestFrame> kxTestWindowFrames()
 {
+    std::vector<kxTestFrame> out;
     Display* d = Connection();
-    if (!d) return false;
+    if (!d) return out;
     IgnoredErrors quiet(d);
     const Window root = DefaultRootWindow(d);
-    const std::string wanted(title.utf8_str());
     Window rootOut = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
-    if (!XQueryTree(d, root, &rootOut, &parent, &children, &n)) return false;
-    bool found = false;
-    long best = 0;
+    if (!XQueryTree(d, root, &rootOut, &parent, &children, &n)) return out;
     for (unsigned int i = 0; i < n; ++i) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
         const Window client = ClientOf(d, children[i]);
-        if (TitleOf(d, client) != wanted) continue;
-        // How far the program's own window lies from the one asked about.
         XWindowAttributes c;
         int cx = 0, cy = 0;
         Window child = 0;
         if (!XGetWindowAttributes(d, client, &c) || !XTranslateCoordinates(d, client, root, 0, 0, &cx, &cy, &child))
             continue;
-        const long distance = std::labs(long(cx + c.width / 2) - (near.x + near.width / 2)) +
-                              std::labs(long(cy + c.height / 2) - (near.y + near.height / 2));
+        out.push_back({TitleOf(d, client), wxRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width),
+                       wxRect(cx, cy, c.width, c.height)});
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame, const std::vector<kxTestFrame>* frames)
+{
+    const std::vector<kxTestFrame> now = frames ? std::vector<kxTestFrame>() : kxTestWindowFrames();
+    const std::string wanted(title.utf8_str());
+    bool found = false;
+    long best = 0;
+    for (const kxTestFrame& f : frames ? *frames : now) {
+        if (f.title != wanted) continue;
+        // How far the program's own window lies from the one asked about.
+        const long distance = std::labs(long(f.inside.x + f.inside.width / 2) - (near.x + near.width / 2)) +
+                              std::labs(long(f.inside.y + f.inside.height / 2) - (near.y + near.height / 2));
         if (found && distance >= best) continue;
         found = true;
         best = distance;
-        *frame = wxRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+        *frame = f.frame;
     }
-    if (children) XFree(children);
     return found;
 }

@@ -6,8 +6,23 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
+// A shown top-level window of the display: its title, its frame and the program's own window in it.
+struct kxTestFrame {
+    std::string title;
+    wxRect frame;
+    wxRect inside;
+    bool operator==(const kxTestFrame& o) const { return title == o.title && frame == o.frame && inside == o.inside; }
+};
+
 // True when a window manager manages the display's screen (it names its check window on the root).
 bool kxTestWindowManagerRuns();
-// The frame of the shown top-level window titled `title`; of several so titled, the one whose own
-// area lies nearest `near`. False when no shown window has that title.
-bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame);
+// Every shown top-level window of the display, bottom first.
+std::vector<kxTestFrame> kxTestWindowFrames();
+// The frame of the shown top-level window titled `title`, of `frames` (the display's now when not
+// given); of several so titled, the one whose own area lies nearest `near`. False when no shown
+// window has that title.
+bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame,
+                       const std::vector<kxTestFrame>* frames = nullptr);

@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -100,7 +101,10 @@ wxSize kxContentSizeOf(wxTopLevelWindow* window)
     wxSize content(0, 0);
     if (!window) return content;
     if (wxSizer* sizer = window->GetSizer()) return sizer->GetMinSize();
-    for (wxWindow* child : ContentsOf(window))
+    // The one child of a window without a sizer is made to fill it, whatever its size now.
+    const std::vector<wxWindow*> children = ContentsOf(window);
+    if (children.size() == 1) return content;
+    for (wxWindow* child : children)
         if (child->IsShown()) {
             const wxRect r = child->GetRect();
             content.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1));
@@ -164,8 +168,18 @@ int kxToolWindows::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_SHOW) {
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-        if (window && window != frame_ && static_cast<wxShowEvent&>(event).IsShown())
+        if (window && window != frame_ && static_cast<wxShowEvent&>(event).IsShown()) {
             frame_->PlaceToolWindow(window);
+            justShown_[window] = wxGetLocalTimeMillis();
+        }
+    } else if (type == wxEVT_MOVE) {
+        // Where the window manager put a window it has just framed; a window a person moves later
+        // stays where it is put.
+        const wxLongLong now = wxGetLocalTimeMillis();
+        for (auto it = justShown_.begin(); it != justShown_.end();)
+            it = now - it->second > 2000 ? justShown_.erase(it) : std::next(it);
+        auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
+        if (window && justShown_.count(window) && window->IsShown()) frame_->PlaceToolWindow(window, false);
     } else if (type == wxEVT_SIZE) {
         // A window that grows once shown (the toolkit gives its controls their natural size as it
         // maps them, a list fills) is moved back onto the screen; its size is left to it.

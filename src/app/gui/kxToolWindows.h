@@ -4,6 +4,9 @@
 #pragma once
 
 #include <wx/eventfilter.h>
+#include <wx/longlong.h>
+
+#include <map>
 
 #include <wx/gdicmn.h>
 
@@ -26,7 +29,7 @@ wxWindow* kxScrollContents(wxTopLevelWindow* window);
 // The pane of a window whose contents scroll, or null.
 wxWindow* kxScrolledPaneOf(wxWindow* window);
 // The client area the window's contents take: what its sizer asks for, else where its shown
-// controls lie.
+// controls lie (nothing for a sole child, which the toolkit makes fill the window).
 wxSize kxContentSizeOf(wxTopLevelWindow* window);
 // Gives the window the outer frame `frame` (`frameExtra`: what its frame, menu bar and tool bar
 // add to its client area). The size goes through the client area: the toolkit keeps a window that
@@ -48,4 +51,7 @@ public:
 
 private:
     korvixFrame* frame_;
+    // The windows shown a moment ago, and when: a window manager frames and places a window after
+    // it shows, where it likes, and the window is placed again once it has.
+    std::map<wxTopLevelWindow*, wxLongLong> justShown_;
 };

@@ -65,13 +65,17 @@ void Settle()
         wxMilliSleep(10);
     }
     if (!kxTestWindowManagerRuns()) return;
-    std::vector<wxRect> last;
+    std::vector<kxTestFrame> last;
     int still = 0;
     for (int round = 0; round < 100 && still < 3; ++round) {
-        std::vector<wxRect> now;
+        const std::vector<kxTestFrame> now = kxTestWindowFrames();
+        // Every window the program shows is on the display, and nothing moves any more.
+        bool all = true;
+        wxRect unused;
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* t = dynamic_cast<wxTopLevelWindow*>(w); t && t->IsShown()) now.push_back(FrameOf(t));
-        still = now == last ? still + 1 : 0;
+            if (auto* t = dynamic_cast<wxTopLevelWindow*>(w); t && t->IsShown())
+                all = all && kxTestWindowFrame(t->GetTitle(), t->GetScreenRect(), &unused, &now);
+        still = all && now == last ? still + 1 : 0;
         last = now;
         wxYield();
         wxMilliSleep(20);

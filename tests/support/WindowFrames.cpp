@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,27 +29,11 @@ bool Property(Display* d, Window w, const char* name, Atom type, std::string* ou
     if (XGetWindowProperty(d, w, atom, 0, 1 << 20, False, type, &actual, &format, &count, &after, &data) != Success)
         return false;
     const bool found = actual != 0 && data;
-    if (found && out) out->assign(reinterpret_cast<const char*>(data), count * size_t(format / 8));
+    // Xlib hands 32-bit items over as longs.
+    const size_t item = format == 32 ? sizeof(long) : size_t(format / 8);
+    if (found && out) out->assign(reinterpret_cast<const char*>(data), count * item);
     if (data) XFree(data);
     return found;
-}
-
-// The window of the program inside a frame: the frame itself or the first window under it that
-// a window manager marked as managed (WM_STATE); the frame itself when none is.
-Window ClientOf(Display* d, Window frame)
-{
-    if (Property(d, frame, "WM_STATE", AnyPropertyType, nullptr)) return frame;
-    Window rootOut = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree(d, frame, &rootOut, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; ++i) {
-            const Window c = ClientOf(d, children[i]);
-            if (c != children[i] || Property(d, c, "WM_STATE", AnyPropertyType, nullptr)) found = c;
-        }
-        if (children) XFree(children);
-    }
-    return found ? found : frame;
 }
 
 // A window that goes while it is looked at is simply not found: Xlib's own handler would end the
@@ -101,20 +86,42 @@ std::vector<kxTestFrame> kxTestWindowFrames()
     if (!d) return out;
     IgnoredErrors quiet(d);
     const Window root = DefaultRootWindow(d);
+    // The program's own window, where it is and whether it shows.
+    auto inside = [&](Window w, wxRect* r) {
+        XWindowAttributes a;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable ||
+            !XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child))
+            return false;
+        *r = wxRect(x, y, a.width, a.height);
+        return true;
+    };
+    // A window manager lists the windows it manages, and tells each one the width of the frame it
+    // put around it (left, right, top, bottom).
+    std::string list;
+    if (Property(d, root, "_NET_CLIENT_LIST", XA_WINDOW, &list)) {
+        const auto* ids = reinterpret_cast<const long*>(list.data());
+        for (size_t k = 0; k < list.size() / sizeof(long); ++k) {
+            const Window w = Window(ids[k]);
+            wxRect r;
+            if (!inside(w, &r)) continue;
+            std::string extents;
+            long e[4] = {0, 0, 0, 0};
+            if (Property(d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, &extents) && extents.size() >= sizeof e)
+                std::memcpy(e, extents.data(), sizeof e);
+            out.push_back({TitleOf(d, w), wxRect(r.x - int(e[0]), r.y - int(e[2]), r.width + int(e[0] + e[1]),
+                                                 r.height + int(e[2] + e[3])), r});
+        }
+        return out;
+    }
+    // Without one, each window the program shows is a window of the root, unframed.
     Window rootOut = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(d, root, &rootOut, &parent, &children, &n)) return out;
     for (unsigned int i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-        const Window client = ClientOf(d, children[i]);
-        XWindowAttributes c;
-        int cx = 0, cy = 0;
-        Window child = 0;
-        if (!XGetWindowAttributes(d, client, &c) || !XTranslateCoordinates(d, client, root, 0, 0, &cx, &cy, &child))
-            continue;
-        out.push_back({TitleOf(d, client), wxRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width),
-                       wxRect(cx, cy, c.width, c.height)});
+        wxRect r;
+        if (inside(children[i], &r)) out.push_back({TitleOf(d, children[i]), r, r});
     }
     if (children) XFree(children);
     return out;

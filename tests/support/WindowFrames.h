@@ -1,6 +1,7 @@
 // The frames of the program's windows as they stand on the X display, read from the display
-// itself: the window a window manager put around each (its title bar and borders), or the window
-// itself where nothing frames it. What a person sees of a window, whatever the toolkit believes.
+// itself: each window with the frame a window manager put around it (its title bar and borders, as
+// the manager tells them), or the window alone where nothing frames it. What a person sees of a
+// window, whatever the toolkit believes.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -19,7 +20,7 @@ struct kxTestFrame {
 
 // True when a window manager manages the display's screen (it names its check window on the root).
 bool kxTestWindowManagerRuns();
-// Every shown top-level window of the display, bottom first.
+// Every shown top-level window of the display.
 std::vector<kxTestFrame> kxTestWindowFrames();
 // The frame of the shown top-level window titled `title`, of `frames` (the display's now when not
 // given); of several so titled, the one whose own area lies nearest `near`. False when no shown

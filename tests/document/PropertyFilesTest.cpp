@@ -875,6 +875,70 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
     }
 }
 
+// A PWscf output gives its band page from the listing of the energies at each k-point, whose count
+// the output states ("number of k points="). Opened through File > Open: the whole output gives the
+// page with the listing's energies and no message; cut where a k-point's listing begins or inside
+// its first line, the structure still opens, the cut is told once with the file, and no band page
+// is shown (a path cut short is no band structure of the run).
+TEST(PropertyFiles, APwscfOutputCutInsideItsBandListingIsTold)
+{
+    const std::string whole = ReadFile(TestData("import/pwscf/Si.pwscf.out"));
+    // The file's own energies: the line after each "bands (ev):" line and its empty line.
+    std::vector<std::vector<double>> listed;
+    {
+        std::istringstream in(whole);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("bands (ev)") == std::string::npos) continue;
+            std::getline(in, line);
+            std::getline(in, line);
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            listed.emplace_back();
+            for (double v; words >> v;) listed.back().push_back(v);
+        }
+    }
+    ASSERT_EQ(listed.size(), 16u);
+    const size_t record = whole.find("\n          k =-0.3333 0.3333-0.3333");
+    ASSERT_NE(record, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"sound", whole},
+        {"cut where a k-point begins", whole.substr(0, record + 1)},
+        {"cut inside its first line", whole.substr(0, record + 1 + 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyDoorWindow w;
+        const std::string path = w.dir.file("si.pwscf.out");
+        WriteFile(path, c.text);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        EXPECT_EQ(w.Count(), 1);
+        const std::vector<wxString> said = rec.ui.Messages();
+        const std::vector<const kxPropPage*> pages = w.Pages();
+        if (c.text.size() == whole.size()) {
+            EXPECT_TRUE(said.empty()) << said[0];
+            ASSERT_EQ(pages.size(), 1u);
+            ASSERT_EQ(pages[0]->dataKind, FMT_PWSCF_BAND);
+            const _ldospd* b = pages[0]->propData.get();
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->nSub, 4);
+            for (int band = 0; band < 4; ++band) {
+                std::vector<double> want;
+                for (const auto& k : listed) want.push_back(k[size_t(band)]);
+                PropertyDoorNear(PropertyDoorBand(*b, band, 0, want), want, 1e-9, "band " + std::to_string(band));
+            }
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].StartsWith("The band listing ends inside k-point 3 of the 16 the file states")) << said[0];
+        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(path))) << said[0];
+        EXPECT_TRUE(pages.empty());
+    }
+}
+
 // A line-mode band path whose KPOINTS lost a label or was cut short is still the path its k-points
 // run along: both band doors (an EIGENVAL with `-p`, a vasprun.xml with File > Open) end their
 // segments where pymatgen puts the special points of the whole KPOINTS, with each energy at the

@@ -427,9 +427,12 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
             }
         // The header states the bands and k-points of every block: a block that ends before them
         // was cut, and the blocks before it are whole.
-        if (!more)
-            return KeepWholeSegments(block, j, wxString::Format("band block %d of %d ends after %d of the %lld energies "
-                                                                "its header states", j + 1, blocks, values, (long long)nK * nBands));
+        if (!more) {
+            if (!KeepWholeSegments(block, j, wxString::Format("band block %d of %d ends after %d of the %lld energies "
+                                                              "its header states", j + 1, blocks, values, (long long)nK * nBands)))
+                return false;
+            break;
+        }
     }
     block->xMin = -10;
     block->xMax = 10;

@@ -1605,9 +1605,9 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     };
     const kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
     const bool tooLarge = p.w < need.x || p.h < need.y;
-    // A window too small for its controls grows to hold them (a window manager's title bar takes
-    // its height from the client area as the frame comes, after the window showed).
-    const bool tooSmall = need.x > now.width || need.y > now.height;
+    // As it shows (later its own code may size its contents after it), a window too small for
+    // its controls grows to hold them.
+    const bool tooSmall = showing && (need.x > now.width || need.y > now.height);
     if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge && !tooSmall) {
         // Placed well, it stays, unless it covers a shown window and there is a free place.
         if (!coversAny(at) || coversAny({p.x, p.y, now.width, now.height})) return;

@@ -4,6 +4,7 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_CanvasPick
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "support/ShownView.h"
 #include "document/Korvix_molecule.h"
 #include "view/Extents.h"
 #include "view/gui/kxGLCanvas.h"
@@ -33,19 +34,7 @@ struct Scene {
     {
         frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(850, 700));
         menus.frame = frame;
-        static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-        view = new kxGLCanvas(&menus, frame, frame, attribs);
-        frame->SetClientSize(800, 600);
-        frame->mainCanvas = frame->canvas = view;
-        frame->Show();
-        for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        frame->glContext = new wxGLContext(view);
-        menus.drawEnabled = true;
-        view->MakeCurrent();
-        view->Init_GL();
+        view = kxShowMainView(menus, frame, wxSize(800, 600));
         frame->perspective = false;
 
         doc = new KorvixMolecule(frame);

@@ -8,6 +8,7 @@
 #include "analysis/StepPlayer.h"
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "support/ShownView.h"
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxList.h"
@@ -48,19 +49,7 @@ int Run(const char* path)
     kxAppMenus menus;
     auto* frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(850, 700));
     menus.frame = frame;
-    static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-    auto* view = new kxGLCanvas(&menus, frame, frame, attribs);
-    frame->SetClientSize(800, 600);
-    frame->mainCanvas = frame->canvas = view;
-    frame->Show();
-    for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    frame->glContext = new wxGLContext(view);
-    menus.drawEnabled = true;
-    view->MakeCurrent();
-    view->Init_GL();
+    kxGLCanvas* view = kxShowMainView(menus, frame, wxSize(800, 600));
 
     const double before = ResidentMB();
     const auto t0 = std::chrono::steady_clock::now();

@@ -6,6 +6,7 @@
 
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "support/ShownView.h"
 #include "document/Korvix_molecule.h"
 #include "base/kxUi.h"
 #include "support/TestSupport.h"
@@ -49,20 +50,7 @@ protected:
         kxInitGlut();  // as start-up does, before any window
         frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kKxGLCanvasDrawW + 50, kKxGLCanvasDrawH + 80));
         menus.frame = frame;
-        static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-        view = new kxGLCanvas(&menus, frame, frame, attribs);
-        view->SetMinSize(wxSize(kKxGLCanvasDrawW, kKxGLCanvasDrawH));
-        frame->SetClientSize(kKxGLCanvasDrawW, kKxGLCanvasDrawH);
-        frame->mainCanvas = frame->canvas = view;
-        frame->Show();
-        for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        frame->glContext = new wxGLContext(view);
-        menus.drawEnabled = true;
-        view->MakeCurrent();
-        view->Init_GL();
+        view = kxShowMainView(menus, frame, wxSize(kKxGLCanvasDrawW, kKxGLCanvasDrawH), true);
         frame->perspective = false;
         frame->docList->Append(std::move(unlisted_));
         view->actMolIndex = 0;

@@ -7,6 +7,7 @@
 
 #include "app/gui/korvixFrame.h"
 #include "app/gui/kxApp.h"
+#include "support/ShownView.h"
 #include "app/EventId.h"
 #include "document/Korvix_molecule.h"
 #include "base/kxUi.h"
@@ -47,20 +48,7 @@ protected:
         frame = new korvixFrame(nullptr, &menus, "Korvix", wxDefaultPosition, wxSize(kKxGLCanvasPickW + 50, kKxGLCanvasPickH + 80));
         menus.frame = frame;
         menus.BuildMenus(false);
-        static const int attribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
-        view = new kxGLCanvas(&menus, frame, frame, attribs);
-        view->SetMinSize(wxSize(kKxGLCanvasPickW, kKxGLCanvasPickH));
-        frame->SetClientSize(kKxGLCanvasPickW, kKxGLCanvasPickH);
-        frame->mainCanvas = frame->canvas = view;
-        frame->Show();
-        for (int i = 0; i < 300 && !view->IsShownOnScreen(); ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        frame->glContext = new wxGLContext(view);
-        menus.drawEnabled = true;
-        view->MakeCurrent();
-        view->Init_GL();
+        view = kxShowMainView(menus, frame, wxSize(kKxGLCanvasPickW, kKxGLCanvasPickH), true);
         frame->perspective = false;
         // The viewport and projection as the size handler sets them for the view's real size.
         wxSizeEvent size(view->GetSize());

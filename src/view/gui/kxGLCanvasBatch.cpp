@@ -480,11 +480,19 @@ void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, do
     length *= place.part;
     // Columns of the linear map: R times diag(radius, radius, length).
     std::vector<float>& to = place.cull ? cylinders_ : openCylinders_;
+    if (to.capacity() == 0) to.reserve(25 * kCylindersAtATime);
     to.insert(to.end(), {float(x), float(y), float(z), float(R[0] * radius), float(R[3] * radius), float(R[6] * radius),
                          float(R[1] * radius), float(R[4] * radius), float(R[7] * radius), float(R[2] * length),
                          float(R[5] * length), float(R[8] * length), float(R[0]), float(R[3]), float(R[6]),
                          float(R[1]), float(R[4]), float(R[7]), float(R[2]), float(R[5]), float(R[8]), rgba[0],
                          rgba[1], rgba[2], rgba[3]});
+    // Sticks alone are drawn as they come, a few thousand at a time, instead of all gathered
+    // first: the depth test leaves the picture as it was, and the gathered array stays small.
+    if (spheres_.empty() && to.size() >= 25 * kCylindersAtATime) {
+        Flush();
+        cylinders_.clear();
+        openCylinders_.clear();
+    }
 }
 
 const kxBatch::Shape& kxBatch::UnitShape(bool sphere)

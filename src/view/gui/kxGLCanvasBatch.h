@@ -75,6 +75,8 @@ private:
         std::vector<GLuint> chunkTris;
     };
     const Shape& UnitShape(bool sphere);
+    // Sticks gathered before they are drawn, when the batch holds no spheres.
+    static constexpr size_t kCylindersAtATime = 4096;
     // Vertices written and drawn at a time (about 0.2 MB).
     static constexpr size_t kChunkVertices = 8192;
     Shape sphereShape_, cylinderShape_;

@@ -480,7 +480,7 @@ void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, do
     length *= place.part;
     // Columns of the linear map: R times diag(radius, radius, length).
     std::vector<float>& to = place.cull ? cylinders_ : openCylinders_;
-    if (to.capacity() == 0) to.reserve(25 * kCylindersAtATime);
+    if (place.cull && to.capacity() == 0) to.reserve(25 * kCylindersAtATime);
     to.insert(to.end(), {float(x), float(y), float(z), float(R[0] * radius), float(R[3] * radius), float(R[6] * radius),
                          float(R[1] * radius), float(R[4] * radius), float(R[7] * radius), float(R[2] * length),
                          float(R[5] * length), float(R[8] * length), float(R[0]), float(R[3]), float(R[6]),

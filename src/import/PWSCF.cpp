@@ -10,6 +10,8 @@
 #include "preferences/AtomPrefs.h"
 #include "preferences/PrefsData.h"
 
+#include <wx/filename.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -103,6 +105,7 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
             fermi_ = t.Real(1);
             // The band lines are read back as numbers: a decimal point in every locale.
             bands_.Insert(kxFixed(fermi_, 6) + " fermi\n", 0);
+            fermiRead_ = true;
             break;
         }
     }
@@ -218,6 +221,9 @@ void PWSCF::ReadPositions(mol* m)
 
 void PWSCF::ReadBands()
 {
+    // Every k-point's energies end at an empty line, and the run writes on after the listing: a
+    // file that ends inside the listing was cut there.
+    bandsCutAt_ = -1;
     for (int point = 0; point < kPoints_; ++point) {
         // Three fixed fields of seven characters after the "=", which may run together.
         const std::string_view text = PWSCFAfter(lineBuf.View(), '=');
@@ -229,15 +235,35 @@ void PWSCF::ReadBands()
         lineBuf.Next();
         wxString line;
         for (double v : k) line += kxFixed(v, 6) + " ";
-        while (lineBuf.Next() && lineBuf.Length() > 0) line += wxString::FromUTF8(lineBuf.Text()) + " ";
+        bool ended = false;
+        while (!(ended = !lineBuf.Next()) && lineBuf.Length() > 0) line += wxString::FromUTF8(lineBuf.Text()) + " ";
+        if (ended) {
+            bandsCutAt_ = point;
+            break;
+        }
         bands_.Add(line + "\n");
-        if (point + 1 < kPoints_ && !lineBuf.Next()) break;
+        if (point + 1 < kPoints_ && !lineBuf.Next()) {
+            bandsCutAt_ = point + 1;
+            break;
+        }
     }
 }
 
 void PWSCF::HandOverBands(mol* m)
 {
     if (bands_.GetCount() <= 1 || !doc || doc->CurMol() != m) return;
+    // The band reader takes line 2 as the k-point count: an output without a Fermi energy (an
+    // insulator's states "highest occupied level") still needs the first line, or its first
+    // k-point would be read as the count and lost.
+    if (!fermiRead_) bands_.Insert(kxFixed(0.0, 6) + " fermi\n", 0);
+    // A path cut short is no band structure of the run: the structure is kept, the bands are not.
+    if (bandsCutAt_ >= 0) {
+        kxGetUi().Message(wxString::Format("The band listing ends inside k-point %d of the %d the file states: it was "
+                                           "cut short:\n",
+                                           bandsCutAt_ + 1, kPoints_) +
+                          (m->fileName ? m->fileName->GetFullPath() : wxString()) + "\nNo band page is shown.");
+        return;
+    }
     // The property reading of a document treats it as a new structure and reads from the lines
     // handed over; the record read here keeps what it is and its file reader.
     std::unique_ptr<block_file> reader = std::move(doc->inFile);

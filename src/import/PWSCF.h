@@ -44,7 +44,10 @@ private:
     bool haveRows_ = false;
     bool cartesianJustRead_ = false;
     int kPoints_ = 0;
+    // The k-point of the last band listing inside which the file ends (from 0); -1: none.
+    int bandsCutAt_ = -1;
     double fermi_ = 1.0;
+    bool fermiRead_ = false;  // a Fermi line stands first among the band lines
     _gstep* step_ = nullptr;
     wxArrayString bands_;
 };

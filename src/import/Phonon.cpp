@@ -223,7 +223,24 @@ bool phonon::ReadRun(const wxString& path, bool reference)
                 // arrows stand at the positions their runs give them.
                 record->steps->Erase(record->steps->GetCount() - 1);
                 --steps_;
+                if (record->steps->IsEmpty()) {
+                    // Nor are the atoms of its rows: the run gives no structure.
+                    record->atoms->Clear();
+                    atomMass.clear();
+                    kxGetUi().Message("The reference run " + path +
+                                          " ends inside its first force block: it was cut short.\n"
+                                          "No phonon dispersion is computed.",
+                                      "Message");
+                }
                 return true;
+            }
+            // A displaced run's forces are those of its first block; a block that ends before
+            // every atom's row is whole (the file cut inside it) gives no forces of the run.
+            if (!reference && !whole) {
+                kxGetUi().Message("The run " + path + " ends inside its force block: it was cut short.\n"
+                                                      "No phonon dispersion is computed.",
+                                  "Message");
+                return false;
             }
             if (!reference) return true;
         } else if (reference && lines.Has("POMASS") && lines.Has("ZVAL")) {

@@ -291,7 +291,10 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
         return Corrupt("the counts of its header are more than the file can hold.");
     }
     GetLine();
-    while (!reader->eof() && !kxHas(Line(), "X X")) {
+    // Each segment header states its k-points, and line 1 the bands and columns of each: a
+    // segment that ends before them was cut, and the segments before it are whole.
+    wxString cut;
+    while (!reader->eof() && !kxHas(Line(), "X X") && cut.empty()) {
         kxSplitBlanks(Line(), words);
         const int N = CountWord(words, 0);
         if (block->nSets == 0) block->setNames.Clear();
@@ -302,8 +305,10 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
         block->data.Append(set);
         kxBandPoint previous;
         double step = 0;
+        int wholeK = 0;
         // Each k-point reads a line per column; without columns nothing would end the count.
-        for (int i = 0; i < N && C > 0 && !reader->eof(); ++i)
+        for (int i = 0; i < N && C > 0 && !reader->eof(); ++i) {
+            bool whole = true;
             for (int j = 0; j < C && !reader->eof(); ++j) {
                 GetLine();
                 kxSplitBlanks(Line(), words);
@@ -319,7 +324,10 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
                         kxSplitBlanks(Line(), words);
                         at = 0;
                     }
-                    if (at >= words.size()) break;
+                    if (at >= words.size()) {
+                        whole = false;
+                        break;
+                    }
                     const double e = kxPropAtof(words[at++]);
                     _datapoints* r = set->Get_Set(b, j);
                     r->x.push_back(NextX(r, i == 0, step));
@@ -327,9 +335,16 @@ bool kxPropertyModel::Read_LMTOBAND(kxPropPage* page)
                     block->yMin = std::min(block->yMin, e);
                     block->yMax = std::max(block->yMax, e);
                 }
+                if (j + 1 < C && reader->eof()) whole = false;
             }
+            if (!whole) break;
+            ++wholeK;
+        }
+        if (C > 0 && wholeK < N)
+            cut = wxString::Format("segment %d ends after %d of the %d k-points its header states", block->nSets, wholeK, N);
         GetLine();
     }
+    if (!cut.empty() && !KeepWholeSegments(block, block->nSets - 1, cut)) return false;
     block->xMin = -10;
     block->xMax = 10;
     block->yMinShown = block->yMin;
@@ -389,7 +404,8 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
         block->setNames.Add(PropBandsText(Line()));
         GetLine();
         size_t at = 0;
-        bool more = true;
+        bool more = !reader->eof();
+        int values = 0;
         for (int k = 0; k < nK && more; ++k)
             for (int b = 0; b < nBands; ++b) {
                 while (at + 2 > Line().size()) {
@@ -407,7 +423,16 @@ bool kxPropertyModel::Read_CRYSTAL06BAND(kxPropPage* page)
                 _datapoints* r = set->Get_Set(b, 0);
                 r->x.push_back(NextX(r, k == 0, step));
                 r->y.push_back(e);
+                ++values;
             }
+        // The header states the bands and k-points of every block: a block that ends before them
+        // was cut, and the blocks before it are whole.
+        if (!more) {
+            if (!KeepWholeSegments(block, j, wxString::Format("band block %d of %d ends after %d of the %lld energies "
+                                                              "its header states", j + 1, blocks, values, (long long)nK * nBands)))
+                return false;
+            break;
+        }
     }
     block->xMin = -10;
     block->xMax = 10;
@@ -597,8 +622,14 @@ bool kxPropertyModel::Read_DFTBBAND(kxPropPage* page, const wxString& path)
     block->nSets = block->nSpin = 1;
     auto* set = new dataset(0, nBands, 1);
     block->data.Append(set);
+    // The program writes every band at every k-point: the first line states the bands of all.
+    int lineNo = 1;
     while (!reader->eof()) {
         kxSplitBlanks(Line(), words);
+        if (!words.empty() && words.size() < size_t(nBands) + 1)
+            return Corrupt(wxString::Format("line %d holds %zu of the %d energies line 1 gives: the file was cut short "
+                                            "or damaged there.", lineNo, words.size() - 1, nBands));
+        ++lineNo;
         // Values beyond the bands of the first line have no band and are left.
         for (size_t i = 1; i < words.size() && i <= size_t(nBands); ++i) {
             _datapoints* r = set->Get_Set(int(i - 1), 0);
@@ -646,6 +677,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
     bool seeded = false;
     // The k-point line in hand, once the energies of the one before ran into it.
     bool haveKLine = true;
+    int wholeK = 0;  // k-points read with every band's energy
     for (int i = 0; i < K; ++i) {
         if (!haveKLine && (reader->eof() || !GetLine())) break;
         haveKLine = false;
@@ -672,6 +704,7 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
         // The energies of the k-point, over as many lines as they take.
         words.clear();
         size_t at = 0;
+        int read = 0;
         for (int b = 0; b < nBands; ++b) {
             while (at >= words.size() && !reader->eof()) {
                 GetLine();
@@ -693,13 +726,19 @@ bool kxPropertyModel::Read_ABINITBAND(kxPropPage* page)
                 n->y.push_back(e);
             }
             PropBandsWiden(block, e, &seeded);
+            ++read;
         }
+        if (read == nBands) ++wholeK;
         ++j;
         if (next) {
             current = next;
             j = 1;
         }
     }
+    // The header states the k-points and line 2 the bands of each: a file that holds fewer was cut,
+    // and a path cut short is no band structure of the run.
+    if (wholeK < K)
+        return Corrupt(wxString::Format("the file ends after %d of the %d k-points its header states.", wholeK, K));
     if (!text.empty()) block->setNames.Add(text + " e");
     if (block->nSets <= 1 && block->setNames.empty()) block->setNames.Add("BAND 1");
     block->xMin = -10;

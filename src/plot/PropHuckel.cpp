@@ -99,10 +99,11 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
     }
     block->nSets = std::max(nSets, 0);
 
-    int segment = 0, point = 0;
+    int segment = 0, point = 0, kpoints = 0;
     bool seeded = false;
     bool atKLine = true;
-    while (atKLine && segment < block->nSets) {
+    bool brokenK = false;  // a k-point with fewer energies than the header's bands
+    while (atKLine && segment < block->nSets && !brokenK) {
         dataset* set = block->data.Item(size_t(segment));
         int row = 0;
         atKLine = false;
@@ -125,7 +126,12 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
             block->yMin = std::min(block->yMin, e);
             block->yMax = std::max(block->yMax, e);
         }
+        if (row < bands) {
+            brokenK = true;
+            break;
+        }
         ++point;
+        ++kpoints;
         if (counted && int64_t(point) >= (segment == 0 ? int64_t(perSegment) + 1 : int64_t(perSegment))) {
             ++segment;
             point = 0;
@@ -137,6 +143,18 @@ bool kxPropertyModel::ReadBindBand(kxPropPage* page, int kind)
                                  (k[2] - previous[2]) * (k[2] - previous[2]));
             std::copy(k, k + 3, previous);
         }
+    }
+    // The header states the bands of every k-point and, with "k points per segment", the k-points
+    // of every segment: a file that ends before them was cut. The segments before the cut one are
+    // whole and kept; a cut first segment leaves no band structure.
+    const bool shortPath = counted && segment < block->nSets;
+    if (brokenK || shortPath) {
+        const int whole = segment;
+        const wxString where =
+            brokenK ? wxString::Format("k-point %d holds fewer than the %d energies its header states", kpoints + 1, bands)
+                    : wxString::Format("the file ends after %d k-points, in segment %d of the %d its header states",
+                                       kpoints, segment + 1, block->nSets);
+        if (!KeepWholeSegments(block, whole, where)) return false;
     }
     if (block->setNames.empty()) block->setNames.Add("BAND 1");
     block->yMinShown = block->yMin;
@@ -266,6 +284,18 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
             cell->y.push_back(E);
         }
     }
+    // As in the DOS file, the energies rise in steps to the EMAX of the header: every column
+    // ends a step or more short of it in a file that was cut.
+    if (inData && n > 0) {
+        const std::vector<double>& e = block->data.Item(0)->Get_Set(0, 0)->y;
+        const size_t m = e.size();
+        if (m >= 2 && e[m - 1] > e[m - 2] && e[m - 1] + 1.5 * (e[m - 1] - e[m - 2]) < eMax) {
+            kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the data end at the energy %g, before the "
+                                                                            "EMAX %g its header states: the file was "
+                                                                            "cut short.", e[m - 1], eMax)));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -317,6 +347,45 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
         cell->y.push_back(e);
         block->yMinShown = std::min(block->yMinShown, e);
         block->yMaxShown = std::max(block->yMaxShown, e);
+    }
+    // Every block of the file holds the energies of the first. A block with fewer was cut (the
+    // blocks after it are missing too); so was a file whose second spin holds fewer blocks than
+    // its first. A whole first spin is kept alone; a cut first spin leaves nothing whole.
+    size_t energies = 0;
+    for (int r = 0; r < nSub && energies == 0; ++r) energies = set->Get_Set(r, 0)->y.size();
+    auto spinWhole = [&](int s, bool* any) {
+        bool whole = true;
+        *any = false;
+        for (int r = 0; r < nSub; ++r) {
+            const size_t n = set->Get_Set(r, s)->y.size();
+            *any = *any || n > 0;
+            if (n > 0 ? n != energies : s == 1 && !set->Get_Set(r, 0)->y.empty()) whole = false;
+        }
+        return whole;
+    };
+    bool up = false, down = false;
+    const bool upWhole = spinWhole(0, &up), downWhole = spinWhole(1, &down);
+    if (!upWhole) {
+        kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("a block of spin 1 holds fewer than the %zu "
+                                                                        "energies of the first: the file was cut "
+                                                                        "short.", energies)));
+        return false;
+    }
+    if (down && !downWhole) {
+        kxGetUi().Message(wxString::Format("The file ends inside spin 2: a block holds fewer than the %zu energies of "
+                                           "the first, or is missing:\n", energies) +
+                          readPath_ + "\nSpin 1 is shown alone.");
+        block->yMinShown = block->yMaxShown = 0;
+        for (int r = 0; r < nSub; ++r) {
+            _datapoints* cell = set->Get_Set(r, 1);
+            cell->x.clear();
+            cell->y.clear();
+            for (double e : set->Get_Set(r, 0)->y) {
+                block->yMinShown = std::min(block->yMinShown, e);
+                block->yMaxShown = std::max(block->yMaxShown, e);
+            }
+        }
+        block->nSpin = 1;
     }
     block->yMin = block->yMinShown;
     block->yMax = block->yMaxShown;

@@ -379,6 +379,23 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         break;
     }
 
+    // The programs whose files these readers read end every line: a file whose last line has no
+    // end was cut inside it, and what was read of that line is no value of the file. A reader that
+    // told of the cut itself (and kept what is whole, where it keeps whole records) has said so;
+    // otherwise the broken line was read as if whole, and the page is not shown. (The COHP files
+    // are left out: a real COHPCAR whose last line has no end is whole, and its reader checks the
+    // fields of every line against the counts of line 2.)
+    const bool endsEveryLine = kind == FMT_DFTB_DOS || kind == FMT_DFTB_BAND || kind == FMT_FPLO_DOS ||
+                               kind == FMT_EXCITING_PDOS || kind == FMT_EXCITING_BAND || kind == FMT_BIND_BAND ||
+                               kind == FMT_BIND_COOP || kind == FMT_LMTO_BAND || kind == FMT_CRYSTAL_BAND ||
+                               kind == FMT_ABINIT_BAND;
+    if (ok && endsEveryLine && lines.IsEmpty() && !resumeDos && held.Count() == 0 && PageHoldsPoints(page) &&
+        kxPropFileEndsInsideLine(fileName)) {
+        held.Message(kxPropCorruptText(fileName, "the file ends inside a line: it was cut short."));
+        page->propData.reset();
+        ok = false;
+    }
+
     // A reader that took the file and found nothing in it (another program's text under a
     // property name, a header alone) shows no empty page as if it were data.
     if (ok && !PageHoldsPoints(page)) {
@@ -424,6 +441,31 @@ bool kxPropertyModel::Corrupt(const wxString& why)
 {
     kxGetUi().Message(kxPropCorruptText(readPath_, why));
     return false;
+}
+
+bool kxPropertyModel::KeepWholeSegments(_ldospd* block, int whole, const wxString& where)
+{
+    if (whole <= 0) return Corrupt(where + ": it was cut short.");
+    while (block->data.size() > size_t(whole)) block->data.Erase(block->data.size() - 1);
+    while (block->setNames.size() > size_t(whole)) block->setNames.RemoveAt(block->setNames.size() - 1);
+    block->nSets = whole;
+    bool seeded = false;
+    for (size_t j = 0; j < block->data.size(); ++j)
+        for (int r = 0; r < block->nSub; ++r)
+            for (int s = 0; s < std::max(block->nSpin, 1); ++s)
+                if (const _datapoints* p = block->data.Item(j)->Get_Set(r, s))
+                    for (double e : p->y) {
+                        if (!seeded) block->yMin = block->yMax = e;
+                        seeded = true;
+                        block->yMin = std::min(block->yMin, e);
+                        block->yMax = std::max(block->yMax, e);
+                    }
+    block->yMinShown = block->yMin;
+    block->yMaxShown = block->yMax;
+    kxGetUi().Message("The band file was cut short: " + where + ":\n" + readPath_ +
+                      wxString::Format("\nThe %d whole segment%s before it %s shown.", whole, whole == 1 ? "" : "s",
+                                       whole == 1 ? "is" : "are"));
+    return true;
 }
 
 bool kxPropertyModel::Read_SimpleXY(const wxString& path)

@@ -410,6 +410,10 @@ private:
     // "Corrupt File?\nAborting!"; false.
     // "Corrupt File?\nAborting!" with a line that names the file being read and `why` it is refused.
     bool Corrupt(const wxString& why);
+    // A band file cut inside segment `whole` (from 0): the segments before it are whole and kept
+    // with their energy range, and the cut is told (`where`, then the file and what is shown); a cut
+    // first segment refuses the file. Returns whether a page is left.
+    bool KeepWholeSegments(_ldospd* block, int whole, const wxString& where);
     // Whether `cells` curves of `values` numbers each can come from the input being read.
     bool Fits(double cells) const;
     bool WriteCohp(kxPropPage* page, wxString name, const wxString& title, const wxString& defName);

@@ -407,13 +407,15 @@ void PropertyDoorKeptIsWhole(const std::vector<const kxPropPage*>& kept, const s
                     if (!p) continue;
                     ASSERT_TRUE(q);
                     ASSERT_LE(p->y.size(), q->y.size());
-                    ASSERT_EQ(p->x.size(), p->y.size());
-                    for (size_t n = 0; n < p->y.size(); ++n) {
-                        ASSERT_EQ(p->y[n], q->y[n]) << "page " << i << " set " << j << " curve " << r << "," << s;
+                    ASSERT_LE(p->x.size(), q->x.size());
+                    // A DOS on an even grid (FPLO) holds its values alone; the energies come from the range.
+                    if (!p->y.empty()) ASSERT_EQ(p->x.size(), p->y.size());
+                    for (size_t n = 0; n < p->x.size(); ++n) {
+                        if (n < p->y.size()) ASSERT_EQ(p->y[n], q->y[n]) << "page " << i << " set " << j << " curve " << r << "," << s;
                         ASSERT_EQ(p->x[n], q->x[n]) << "page " << i << " set " << j << " curve " << r << "," << s;
                         if (n < p->b.size()) ASSERT_EQ(p->b[n], q->b[n]);
                     }
-                    points += p->y.size();
+                    points += p->x.size();
                 }
     }
     EXPECT_GT(points, 0u);
@@ -690,19 +692,31 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
     }
 }
 
-// The other doors whose file states how much it holds (the energies of an ABINIT or WIEN2k DOS,
-// the EMAX of a bind DOS, the points of each CRYSTAL block, the k-points of a SIESTA band file, the
-// points of an LMTO ASCII DOS), opened through the door a user takes: the sound file gives its page
-// with the file's numbers and no message; cut where a record begins or inside that record's first
-// line, it is told once, and either refused or, where what came before the cut is whole (the first
-// spin of a two-spin ABINIT DOS, the whole CRYSTAL blocks before the cut one), that part is kept
-// with the whole file's numbers.
+// The other property doors, opened through the door a user takes. Where the file states how much it
+// holds (the energies of an ABINIT or WIEN2k DOS, the EMAX of a bind DOS or COOP, the points of each
+// CRYSTAL block, the k-points of a SIESTA, ABINIT or CRYSTAL band file, the k-points of each segment
+// of an LMTO or extended-Hückel band file, the points of an LMTO DOS or COPL) or a neighbour states
+// it (the bands of the first row of a DFTB+ band file, the blocks of the first spin of an exciting
+// PDOS): the sound file gives its page with the file's numbers and no message; cut where a record
+// begins or inside that record's first line, it is told once, and either refused or, where what came
+// before the cut is whole (the first spin of a two-spin ABINIT DOS or exciting PDOS, the whole CRYSTAL
+// blocks and band segments before the cut one), that part is kept with the whole file's numbers.
+// A file that states no count anywhere (a DFTB+ or FPLO DOS, a DFTB+ band file) cut where a line
+// ends reads as a shorter sound file: that cell checks that the shorter page is the whole file's as
+// far as it goes; cut inside a line it is told.
 TEST(PropertyFiles, TheOtherDoorsTellACutFile)
 {
+    // The extended-Hückel band layout (read by the exciting band door too): three special points
+    // make two segments, the first of "k points per segment" + 1 k-points, the next of as many.
+    const std::string kSegmentedBands =
+        "#BAND_DATA\ncomment\n3 Special points\n2 k points per segment\n2 orbitals\nG\nX\nM\n"
+        "; K point 1: 0 0 0\n-1\n1\n; K point 2: 0.25 0 0\n-2\n2\n; K point 3: 0.5 0 0\n-3\n3\n"
+        "; K point 4: 0.5 0.25 0\n-4\n4\n; K point 5: 0.5 0.5 0\n-5\n5\n";
     struct Curve {
         size_t set;
         int row, spin;
         std::vector<double> x;
+        std::vector<double> y = {};  // empty: not checked
     };
     struct Row {
         const char* door;
@@ -712,6 +726,8 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
         const char* record;  // a line end and the text that begins the record that is cut
         bool kept;           // what comes before the cut is kept (else the file is refused)
         std::vector<Curve> sound;
+        // The file states no count: cut where the record begins it is a shorter sound file.
+        bool countless = false;
     };
     std::string crystal;
     for (int j = 1; j <= 3; ++j)
@@ -747,6 +763,48 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
          "\n   0.500", false, {}},
         {"LMTO ASCII DOS", "ADOS.si", 0, "7\n 1 1 1 3 -1.0 1.0 0.2\nMn1\n0.1\n0.2\n0.3\n", "\n0.2", false,
          {{0, 0, 0, {0.1, 0.2, 0.3}}}},
+        // A k-point per line: its number, then an energy per band; the first line gives the bands.
+        {"DFTB+ bands", "bandstruct.dat", 0,
+         "    1   -1.0000    2.0000    3.0000\n    2   -0.5000    2.5000    3.5000\n    3    0.0000    3.0000    4.0000\n",
+         "\n    3", false, {{0, 0, 0, {1, 2, 3}, {-1, -0.5, 0}}, {0, 2, 0, {1, 2, 3}, {3, 3.5, 4}}}, true},
+        {"DFTB+ DOS", "dos.dat", 0, "  -1.000  0.500\n  -0.500  1.000\n   0.000  1.500\n   0.500  2.000\n", "\n   0.000",
+         false, {{0, 0, 0, {0.5, 1, 1.5, 2}, {-1, -0.5, 0, 0.5}}}, true},
+        {"FPLO DOS", "+dos.total", 0,
+         "# +dos total\n  -1.00000  0.50000\n  -0.50000  1.00000\n   0.00000  1.50000\n   0.50000  2.00000\n",
+         "\n   0.00000", false, {{0, 0, 0, {0.5, 1, 1.5, 2}}}, true},
+        // Two blocks of spin 1, then the same blocks of spin 2 (negative densities).
+        {"exciting PDOS, two spins", "PDOS_S01_A0001.OUT", 0,
+         "  -0.500000   1.000000\n   0.300000   2.000000\n\n  -0.500000   3.000000\n   0.300000   4.000000\n\n"
+         "  -0.500000  -5.000000\n   0.300000  -6.000000\n\n  -0.500000  -7.000000\n   0.300000  -8.000000\n\n",
+         "\n  -0.500000  -7", true,
+         {{0, 0, 0, {1, 2}, {-0.5, 0.3}}, {0, 1, 0, {3, 4}}, {0, 0, 1, {5, 6}}, {0, 1, 1, {7, 8}}}},
+        // Three special points: two segments of 2 + 1 and 2 k-points, two bands.
+        {"exciting bands", "BAND.OUT", 0, kSegmentedBands, "\n; K point 5", true,
+         {{0, 0, 0, {0, 0.25, 0.5}, {-1, -2, -3}}, {1, 1, 0, {0, 0.25}, {4, 5}}}},
+        {"extended-Hückel bands", "si.band", 0, kSegmentedBands, "\n; K point 5", true,
+         {{0, 0, 0, {0, 0.25, 0.5}, {-1, -2, -3}}, {1, 1, 0, {0, 0.25}, {4, 5}}}},
+        {"extended-Hückel COOP", "si.coop", 0,
+         "#COOP DATA\nEMIN -0.3\nEMAX 0.0\nSTEP 0.1\nx\n0.5 -0.5 -0.3\n0.4 -0.4 -0.2\n0.3 -0.3 -0.1\n0.2 -0.2 0.0\n",
+         "\n0.3 -0.3", false, {{0, 0, 0, {0.5, 0.4, 0.3, 0.2}, {-0.3, -0.2, -0.1, 0}}, {1, 0, 0, {-0.5, -0.4, -0.3, -0.2}}}},
+        // Two bands, one column; segments of two k-points, each stated in its header.
+        {"LMTO bands", "BNDS.si", 0,
+         "2 0.25 0 1\n2 G X\n0 0 0\n-1.0 2.0\n0.5 0 0\n-0.5 2.5\n2 X M\n0.5 0 0\n-0.5 2.5\n0.5 0.5 0\n0.0 3.0\nX X\n",
+         "\n0.5 0.5 0", true, {{0, 0, 0, {0, 0.5}, {-1, -0.5}}, {1, 1, 0, {0, 0.5}, {2.5, 3}}}},
+        {"LMTO COPL", "COPL.si", 0, "COPL\n1 1 3 -1.0 1.0 0.0\nFe1-Fe2 (2.3)\n-1.0 0.1 0.01\n0.0 0.2 0.02\n1.0 0.3 0.03\n",
+         "\n0.0 0.2", false, {{0, 0, 0, {0.1, 0.2, 0.3}, {-1, 0, 1}}}},
+        // Two blocks of two bands at three k-points, in fields of 12 characters; energies doubled.
+        {"CRYSTAL bands", "si.f25", 0,
+         "-%-0BAND    2    3 0.00000E+00 1.00000E-01-2.50000E-01\n-1.00000E+00 1.00000E+00\n     0     0     0     1     0     0\n"
+         "-5.00000E-01 2.00000E-01-4.00000E-01 3.00000E-01\n-3.00000E-01 4.00000E-01\n"
+         "-%-0BAND    2    3 0.00000E+00 1.00000E-01-2.50000E-01\n-1.00000E+00 1.00000E+00\n     1     0     0     1     1     0\n"
+         "-1.00000E-01 1.00000E-01 0.00000E+00 2.00000E-01 1.00000E-01 3.00000E-01\n",
+         "\n-1.00000E-01 1", true, {{0, 0, 0, {0, 0.1, 0.2}, {-1, -0.8, -0.6}}, {1, 1, 0, {0, 0.1, 0.2}, {0.2, 0.4, 0.6}}}},
+        {"ABINIT bands", "si_EIG", 0,
+         " Eigenvalues (hartree) for nkpt=   3  k points:\n"
+         " kpt#   1, nband=  2, wtk=  0.33333, kpt=  0.1000  0.0000  0.0000 (reduced coord)\n  -0.10   0.20\n"
+         " kpt#   2, nband=  2, wtk=  0.33333, kpt=  0.2000  0.0000  0.0000 (reduced coord)\n  -0.11   0.21\n"
+         " kpt#   3, nband=  2, wtk=  0.33333, kpt=  0.3000  0.0000  0.0000 (reduced coord)\n  -0.12   0.22\n",
+         "\n kpt#   3", false, {{0, 0, 0, {0, 0.1, 0.2}, {-0.1, -0.11, -0.12}}, {0, 1, 0, {0, 0.1, 0.2}, {0.2, 0.21, 0.22}}}},
     };
     const struct {
         const char* what;
@@ -785,10 +843,21 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
                 ASSERT_TRUE(b);
                 for (const Curve& k : row.sound) {
                     ASSERT_LT(k.set, b->data.size());
-                    PropertyDoorNear(b->data.Item(k.set)->Get_Set(k.row, k.spin)->x, k.x, 1e-9,
-                                     "set " + std::to_string(k.set) + " spin " + std::to_string(k.spin));
+                    const _datapoints* p = b->data.Item(k.set)->Get_Set(k.row, k.spin);
+                    ASSERT_TRUE(p);
+                    const std::string what = "set " + std::to_string(k.set) + " row " + std::to_string(k.row) + " spin " +
+                                             std::to_string(k.spin);
+                    PropertyDoorNear(p->x, k.x, 1e-9, what);
+                    if (!k.y.empty()) PropertyDoorNear(p->y, k.y, 1e-9, what);
                 }
                 wholePages = pages;
+                continue;
+            }
+            if (row.countless && c.into == 0) {
+                // Nothing states that more should follow: the shorter file's page, as far as it goes.
+                EXPECT_TRUE(said.empty()) << said[0];
+                EXPECT_TRUE(opened);
+                PropertyDoorKeptIsWhole(pages, wholePages);
                 continue;
             }
             ASSERT_EQ(said.size(), 1u) << "pages: " << pages.size();
@@ -803,6 +872,70 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             EXPECT_TRUE(opened);
             PropertyDoorKeptIsWhole(pages, wholePages);
         }
+    }
+}
+
+// A PWscf output gives its band page from the listing of the energies at each k-point, whose count
+// the output states ("number of k points="). Opened through File > Open: the whole output gives the
+// page with the listing's energies and no message; cut where a k-point's listing begins or inside
+// its first line, the structure still opens, the cut is told once with the file, and no band page
+// is shown (a path cut short is no band structure of the run).
+TEST(PropertyFiles, APwscfOutputCutInsideItsBandListingIsTold)
+{
+    const std::string whole = ReadFile(TestData("import/pwscf/Si.pwscf.out"));
+    // The file's own energies: the line after each "bands (ev):" line and its empty line.
+    std::vector<std::vector<double>> listed;
+    {
+        std::istringstream in(whole);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("bands (ev)") == std::string::npos) continue;
+            std::getline(in, line);
+            std::getline(in, line);
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            listed.emplace_back();
+            for (double v; words >> v;) listed.back().push_back(v);
+        }
+    }
+    ASSERT_EQ(listed.size(), 16u);
+    const size_t record = whole.find("\n          k =-0.3333 0.3333-0.3333");
+    ASSERT_NE(record, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"sound", whole},
+        {"cut where a k-point begins", whole.substr(0, record + 1)},
+        {"cut inside its first line", whole.substr(0, record + 1 + 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropertyDoorWindow w;
+        const std::string path = w.dir.file("si.pwscf.out");
+        WriteFile(path, c.text);
+        kxScopedRecorder rec;
+        ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0));
+        EXPECT_EQ(w.Count(), 1);
+        const std::vector<wxString> said = rec.ui.Messages();
+        const std::vector<const kxPropPage*> pages = w.Pages();
+        if (c.text.size() == whole.size()) {
+            EXPECT_TRUE(said.empty()) << said[0];
+            ASSERT_EQ(pages.size(), 1u);
+            ASSERT_EQ(pages[0]->dataKind, FMT_PWSCF_BAND);
+            const _ldospd* b = pages[0]->propData.get();
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->nSub, 4);
+            for (int band = 0; band < 4; ++band) {
+                std::vector<double> want;
+                for (const auto& k : listed) want.push_back(k[size_t(band)]);
+                PropertyDoorNear(PropertyDoorBand(*b, band, 0, want), want, 1e-9, "band " + std::to_string(band));
+            }
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].StartsWith("The band listing ends inside k-point 3 of the 16 the file states")) << said[0];
+        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(path))) << said[0];
+        EXPECT_TRUE(pages.empty());
     }
 }
 

@@ -169,6 +169,19 @@ void PhononReplace(const std::string& path, const std::string& from, const std::
     WriteFile(path, text);
 }
 
+namespace {
+
+// Cuts the file at `mark` (its first place), keeping `into` bytes of it.
+void PhononCut(const std::string& path, const std::string& mark, size_t into)
+{
+    const std::string text = ReadFile(path);
+    const size_t at = text.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    WriteFile(path, text.substr(0, at + into));
+}
+
+}  // namespace
+
 TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
 {
     struct Case {
@@ -204,7 +217,15 @@ TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
              const std::string text = ReadFile(d + "/O_0/OUTCAR");
              WriteFile(d + "/O_0/OUTCAR", text.substr(0, text.find("TOTAL-FORCE") + 30));
          },
-         false, nullptr},
+         false, "The reference run "},
+        // Cut where the row of an atom begins, and inside that row: the runs state the atoms (the
+        // reference run's block holds four), so neither is a run of fewer atoms.
+        {"a reference run cut where an atom's row begins",
+         [](const std::string& d) { PhononCut(d + "/O_0/OUTCAR", "        1.20000", 0); }, false, "The reference run "},
+        {"a displaced run cut where an atom's row begins",
+         [](const std::string& d) { PhononCut(d + "/X_1/OUTCAR", "        1.20000", 0); }, true, "The run "},
+        {"a displaced run cut inside an atom's row",
+         [](const std::string& d) { PhononCut(d + "/X_1/OUTCAR", "        1.20000", 20); }, true, "The run "},
         {"a binary reference run", [](const std::string& d) { WriteFile(d + "/O_0/OUTCAR", std::string("\x7f\0\x01\xff\n\n", 6)); },
          false, nullptr},
     };

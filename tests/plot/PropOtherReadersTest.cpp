@@ -105,8 +105,8 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          "2 0.25 0 1\n3 G X\n0 0 0\n-1.0 2.0\n0.5 0 0\n-0.5\n2.5\n1 0 0\n0.0 3.0\n2 X M\n1 0 0\n0.1 3.1\n1 1 0\n0.2 3.2\nX X\n",
          true, {"G X", "X M"},
          {{0, 0, 0, {-1, -0.5, 0}, {0, 0.5, 1}}, {0, 1, 0, {2, 2.5, 3}, {}}, {1, 0, 0, {0.1, 0.2}, {0, 1}}}, {}},
-        {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n", true, {"G X"},
-         {{0, 0, 0, {-1}, {0}}}, {}},
+        {"lmto without the closing line", FMT_LMTO_BAND, "1 0 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n-2\n", true, {"G X"},
+         {{0, 0, 0, {-1, -2}, {0, 0.5}}}, {}},
         {"lmto stray bytes", FMT_LMTO_BAND, "\x01\xff\n\xfe\xfd", false, {}, {}, {kPropOtherReadersNothing}},
         {"lmto counts beyond the file", FMT_LMTO_BAND, "900000000 0 0 900000000\n", false, {}, {}, {Refused(kCounts)}},
         // A count of 0 bounds nothing: the bands are still listed for every curve slot.
@@ -158,8 +158,8 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
         {"abinit without labels", FMT_ABINIT_BAND,
          " nkpt= 2\n kpt#   1, nband=  1, wtk=  0.5, kpt=  0.1 0.0 0.0\n 1.0\n kpt#   2, nband=  1, wtk=  0.5, kpt= 0.2 0 0\n 2.0\n",
          true, {"BAND 1"}, {{0, 0, 0, {1, 2}, {0, 0.1}}}, {}},
-        {"abinit truncated", FMT_ABINIT_BAND, " nkpt= 1000000\n kpt#   1, nband=  2, wtk= 1, kpt= 0 0 0\n -0.1\n", true,
-         {"G e"}, {{0, 0, 0, {-0.1}, {0}}}, {}},
+        {"abinit truncated", FMT_ABINIT_BAND, " nkpt= 1000000\n kpt#   1, nband=  2, wtk= 1, kpt= 0 0 0\n -0.1\n", false,
+         {}, {}, {Refused("the file ends after 0 of the 1000000 k-points its header states.")}},
         {"abinit band count beyond the file", FMT_ABINIT_BAND,
          " nkpt= 1\n kpt#   1, nband= 999999999, wtk= 1, kpt= 0 0 0\n", false, {}, {}, {Refused(kCounts)}},
         // SIESTA: per k-point its position, then its energies band by band, wrapped; the labels after.
@@ -180,8 +180,9 @@ TEST(PropertyOtherBands, FilesOfEachProgram)
          "; K point 3: 0.5 0.5 0\n-3\n",
          true, {"G X", "X M"}, {{0, 0, 0, {-1, -2, -3}, {0, 0.5, 1}}, {1, 0, 0, {}, {}}}, {}},
         {"bind counts with a leading zero are decimal", FMT_BIND_BAND,
-         "#BAND_DATA\nc\n2 Special\n1 k\n010 orbitals\nG\nX\n; K point 1: 0 0 0\n-1\n-2\n-3\n-4\n-5\n-6\n-7\n-8\n-9\n-10\n",
-         true, {"G X"}, {{0, 9, 0, {-10}, {0}}}, {}},
+         "#BAND_DATA\nc\n2 Special\n1 k\n010 orbitals\nG\nX\n; K point 1: 0 0 0\n-1\n-2\n-3\n-4\n-5\n-6\n-7\n-8\n-9\n-10\n"
+         "; K point 2: 0.5 0 0\n-1\n-2\n-3\n-4\n-5\n-6\n-7\n-8\n-9\n-20\n",
+         true, {"G X"}, {{0, 9, 0, {-10, -20}, {0, 0.5}}}, {}},
         {"bind without a k-point", FMT_BIND_BAND, "#BAND_DATA\nc\n2 Special\n1 k\n1 orbitals\nG\nX\n", false, {}, {},
          {Refused("no line of a k-point (\"; K point\") follows the special points.")}},
         {"bind without its mark", FMT_BIND_BAND, "#DOS DATA\nc\n2 Special\n1 k\n1 orbitals\n", false, {}, {}, {Refused("line 1 does not name a band file (#BAND_DATA).")}},
@@ -201,7 +202,9 @@ TEST(PropertyOtherBands, RangesAndFermiEnergies)
     };
     const Expect cases[] = {
         {FMT_LMTO_BAND, "1 0.25 0 1\n2 G X\n0 0 0\n-1\n0.5 0 0\n3\nX X\n", 0.25, -1, 3, -1, 3},
-        {FMT_CRYSTAL_BAND, CrystalBand("path", "-5.00000E-01 2.00000E-01\n"), -0.5, -2, 2, -2, 2},
+        {FMT_CRYSTAL_BAND,
+         CrystalBand("path", "-5.00000E-01 2.00000E-01-4.00000E-01 3.00000E-01\n-3.00000E-01 4.00000E-01\n"), -0.5, -2, 2,
+         -2, 2},
         // The whole file's energies, not the last segment's.
         {FMT_PWSCF_BAND, "t\n2\n0 0 0 -3 1\n0.5 0 0 0 2\n0.5 0.1 0 -1 1\n", 0, -3, 2, 0, 0},
         {FMT_SIESTA_BAND, "-2.5\n0.5 1.5\n1 1 1\n0 -5\n", -2.5, 0.5, 1.5, 0.5, 1.5},
@@ -279,9 +282,9 @@ TEST(PropertyOtherDos, FilesOfEachProgram)
         {"bind dos four lines", FMT_BIND_DOS, "#DOS DATA\nEMIN -1\nEMAX 1\nSTEP 0.1\n", false, {}, {}, {kPropOtherReadersCorrupt}},
         // exciting PDOS: three blocks per spin channel; the second channel's densities are negative.
         {"exciting pdos", FMT_EXCITING_PDOS,
-         "  -0.500000   1.000000\n   0.300000   2.000000\n\n  -0.400000   3.000000\n\n  -0.300000   4.000000\n\n"
+         "  -0.500000   1.000000\n\n  -0.400000   3.000000\n\n  -0.300000   4.000000\n\n"
          "  -0.500000  -5.000000\n\n  -0.400000  -6.000000\n\n  -0.300000  -7.000000\n\n",
-         true, {"Class 1"}, {{0, 0, 0, {-0.5, 0.3}, {1, 2}}, {0, 2, 0, {-0.3}, {4}}, {0, 1, 1, {-0.4}, {6}}}, {}},
+         true, {"Class 1"}, {{0, 0, 0, {-0.5}, {1}}, {0, 2, 0, {-0.3}, {4}}, {0, 1, 1, {-0.4}, {6}}}, {}},
         {"exciting pdos one channel", FMT_EXCITING_PDOS,
          "   0.100000   1.000000\n\n   0.200000   2.000000\n\n   0.400000   3.000000\n\n", true, {"Class 1"},
          {{0, 2, 0, {0.4}, {3}}, {0, 4, 0, {}, {}}, {0, 0, 1, {}, {}}}, {}},

@@ -234,7 +234,7 @@ bool HasFences()
 
 bool kxBatch::SpritesFit() const
 {
-    if (spheres_.empty() || !cylinders_.empty()) return false;
+    if (spheres_.empty() || !cylinders_.empty() || !openCylinders_.empty()) return false;
     GLint poly[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, poly);
     if (poly[0] != GL_FILL || poly[1] != GL_FILL) return false;
@@ -275,6 +275,52 @@ bool SoftwareRenderer()
     }();
     return software;
 }
+
+// Software GL bins the triangles it is given by screen tile and keeps the bins of everything
+// queued but not yet rendered: the sticks of a 10,000-atom trajectory held some 13 MB that way
+// for the length of one picture. Told what was drawn, the pacer hands a part of about
+// kPartTriangles triangles over for rendering and, before it lets the next part be queued, waits
+// for the part two before, so a few parts' bins are held while binning and rendering still
+// overlap. The picture does not change; on a graphics card it does nothing.
+class DrawPacer {
+public:
+    DrawPacer() : on_(SoftwareRenderer()) {}
+    ~DrawPacer()
+    {
+        for (GLsync& s : done_)
+            if (s) glDeleteSync(s);
+    }
+    DrawPacer(const DrawPacer&) = delete;
+    DrawPacer& operator=(const DrawPacer&) = delete;
+    // Counts `triangles` just drawn.
+    void Drawn(size_t triangles)
+    {
+        if (!on_) return;
+        pending_ += triangles;
+        if (pending_ < kPartTriangles) return;
+        pending_ = 0;
+        GLsync& before = done_[part_ % 2];
+        if (before) {
+            glClientWaitSync(before, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+            glDeleteSync(before);
+            before = nullptr;
+        } else if (part_ > 0 && !HasFences()) {
+            glFinish();
+        }
+        if (HasFences()) {
+            before = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            glFlush();
+        }
+        ++part_;
+    }
+
+private:
+    static constexpr size_t kPartTriangles = 4096;
+    bool on_;
+    size_t pending_ = 0;
+    size_t part_ = 0;
+    GLsync done_[2] = {nullptr, nullptr};
+};
 
 }  // namespace
 
@@ -407,6 +453,7 @@ void kxBatch::Begin(int lod, size_t spheres)
 {
     spheres_.clear();
     cylinders_.clear();
+    openCylinders_.clear();
     // Growing by doubling would hold up to twice the scene while it is gathered.
     const size_t before = spheres_.capacity();
     spheres_.reserve(8 * spheres);
@@ -420,17 +467,32 @@ void kxBatch::AddSphere(double x, double y, double z, double r, const float rgba
 }
 
 void kxBatch::AddCylinder(double x, double y, double z, double dx, double dy, double dz, double alpha, double beta,
-                          double radius, double length, const float rgba[4])
+                          double radius, double length, const float rgba[4], const kxStickPlace& place)
 {
     double R[9];
     OrientMatrix(dx, dy, dz, alpha, beta, R);
+    // The start moves by R times (across radii sideways, `from` of the length along).
+    const int side = place.alongY ? 1 : 0;
+    const double sideways = place.across * radius, along = place.from * length;
+    x += R[side] * sideways + R[2] * along;
+    y += R[3 + side] * sideways + R[5] * along;
+    z += R[6 + side] * sideways + R[8] * along;
+    length *= place.part;
     // Columns of the linear map: R times diag(radius, radius, length).
-    cylinders_.insert(cylinders_.end(),
-                      {float(x), float(y), float(z), float(R[0] * radius), float(R[3] * radius), float(R[6] * radius),
-                       float(R[1] * radius), float(R[4] * radius), float(R[7] * radius), float(R[2] * length),
-                       float(R[5] * length), float(R[8] * length), float(R[0]), float(R[3]), float(R[6]),
-                       float(R[1]), float(R[4]), float(R[7]), float(R[2]), float(R[5]), float(R[8]), rgba[0],
-                       rgba[1], rgba[2], rgba[3]});
+    std::vector<float>& to = place.cull ? cylinders_ : openCylinders_;
+    if (place.cull && to.capacity() == 0) to.reserve(25 * kCylindersAtATime);
+    to.insert(to.end(), {float(x), float(y), float(z), float(R[0] * radius), float(R[3] * radius), float(R[6] * radius),
+                         float(R[1] * radius), float(R[4] * radius), float(R[7] * radius), float(R[2] * length),
+                         float(R[5] * length), float(R[8] * length), float(R[0]), float(R[3]), float(R[6]),
+                         float(R[1]), float(R[4]), float(R[7]), float(R[2]), float(R[5]), float(R[8]), rgba[0],
+                         rgba[1], rgba[2], rgba[3]});
+    // Sticks alone are drawn as they come, a few thousand at a time, instead of all gathered
+    // first: the depth test leaves the picture as it was, and the gathered array stays small.
+    if (spheres_.empty() && to.size() >= 25 * kCylindersAtATime) {
+        Flush();
+        cylinders_.clear();
+        openCylinders_.clear();
+    }
 }
 
 const kxBatch::Shape& kxBatch::UnitShape(bool sphere)
@@ -457,8 +519,9 @@ const kxBatch::Shape& kxBatch::UnitShape(bool sphere)
 
 void kxBatch::Flush()
 {
-    if (spheres_.empty() && cylinders_.empty()) return;
+    if (spheres_.empty() && cylinders_.empty() && openCylinders_.empty()) return;
     if (DrawSprites()) return;
+    DrawPacer pacer;
     // Each ball and stick is the shared unit shape of the detail level, placed: a chunk of them at
     // a time is written into one small array and drawn from it, so the scene never exists as
     // a mesh per atom. The numbers are those of a mesh built for the whole scene at once, and the
@@ -488,6 +551,7 @@ void kxBatch::Flush()
             const size_t n = std::min(shape.perChunk, count - first);
             for (size_t s = 0; s < n; ++s) place(first + s, &verts[s * nv]);
             glDrawElements(GL_TRIANGLES, GLsizei(n * shape.tris.size()), GL_UNSIGNED_INT, shape.chunkTris.data());
+            pacer.Drawn(n * shape.tris.size() / 3);
         }
     };
     const Shape& sphere = UnitShape(true);
@@ -507,20 +571,29 @@ void kxBatch::Flush()
     });
     const Shape& cyl = UnitShape(false);
     const size_t cylVerts = cyl.pos.size() / 3;
-    drawShapes(cyl, cylinders_.size() / 25, [&](size_t s, Vertex* out) {
-        const float* b = &cylinders_[25 * s];
-        unsigned char c4[4];
-        rgba(b + 21, c4);
-        for (size_t v = 0; v < cylVerts; ++v) {
-            const float* p = &cyl.pos[3 * v];
-            const float* n = &cyl.nrm[3 * v];
-            for (int c = 0; c < 3; ++c) {
-                out[v].p[c] = b[c] + b[3 + c] * p[0] + b[6 + c] * p[1] + b[9 + c] * p[2];
-                out[v].n[c] = b[12 + c] * n[0] + b[15 + c] * n[1] + b[18 + c] * n[2];
+    auto drawCylinders = [&](const std::vector<float>& list) {
+        drawShapes(cyl, list.size() / 25, [&](size_t s, Vertex* out) {
+            const float* b = &list[25 * s];
+            unsigned char c4[4];
+            rgba(b + 21, c4);
+            for (size_t v = 0; v < cylVerts; ++v) {
+                const float* p = &cyl.pos[3 * v];
+                const float* n = &cyl.nrm[3 * v];
+                for (int c = 0; c < 3; ++c) {
+                    out[v].p[c] = b[c] + b[3 + c] * p[0] + b[6 + c] * p[1] + b[9 + c] * p[2];
+                    out[v].n[c] = b[12 + c] * n[0] + b[15 + c] * n[1] + b[18 + c] * n[2];
+                }
+                std::memcpy(out[v].c, c4, 4);
             }
-            std::memcpy(out[v].c, c4, 4);
-        }
-    });
+        });
+    };
+    drawCylinders(cylinders_);
+    if (!openCylinders_.empty()) {
+        const GLboolean culled = glIsEnabled(GL_CULL_FACE);
+        glDisable(GL_CULL_FACE);
+        drawCylinders(openCylinders_);
+        if (culled) glEnable(GL_CULL_FACE);
+    }
     glPopClientAttrib();
 }
 

@@ -13,15 +13,27 @@
 #include <cstdint>
 #include <vector>
 
+// Where a stick of a bond sits: moved `across` radii sideways, along the bond's own y axis
+// when `alongY`, else its x axis (the sticks of a double or triple bond), and covering the
+// part [from, from + part] of the bond's length (a dash); drawn without face culling unless
+// `cull`.
+struct kxStickPlace {
+    double across = 0.0;
+    bool alongY = false;
+    double from = 0.0;
+    double part = 1.0;
+    bool cull = true;
+};
+
 class kxBatch {
 public:
     // Starts gathering for a frame at a level of detail, with room for `spheres` spheres.
     void Begin(int lod, size_t spheres = 0);
     void AddSphere(double x, double y, double z, double r, const float rgba[4]);
     // A cylinder of the given radius and length from (x, y, z), oriented like a bond of direction
-    // (dx, dy, dz) with polar angle alpha and azimuth beta (degrees).
+    // (dx, dy, dz) with polar angle alpha and azimuth beta (degrees), placed as `place` says.
     void AddCylinder(double x, double y, double z, double dx, double dy, double dz, double alpha, double beta,
-                     double radius, double length, const float rgba[4]);
+                     double radius, double length, const float rgba[4], const kxStickPlace& place = kxStickPlace());
     // Draws what was gathered.
     void Flush();
     void Invalidate();
@@ -48,7 +60,7 @@ private:
     bool hiddenRule_ = true;
     size_t leftOut_ = 0;
     std::vector<float> spheres_;
-    std::vector<float> cylinders_;
+    std::vector<float> cylinders_, openCylinders_;  // drawn with and without face culling
     uint64_t hiddenKey_ = 0;
     bool hiddenValid_ = false;
     kxHiddenSpriteWork hiddenWork_;
@@ -63,7 +75,9 @@ private:
         std::vector<GLuint> chunkTris;
     };
     const Shape& UnitShape(bool sphere);
-    // Vertices written and drawn at a time (about 0.7 MB).
-    static constexpr size_t kChunkVertices = 24576;
+    // Sticks gathered before they are drawn, when the batch holds no spheres.
+    static constexpr size_t kCylindersAtATime = 4096;
+    // Vertices written and drawn at a time (about 0.2 MB).
+    static constexpr size_t kChunkVertices = 8192;
     Shape sphereShape_, cylinderShape_;
 };

@@ -673,7 +673,7 @@ void kxGLCanvas::renderBonds(bondL* list, mol* m)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_COLOR_MATERIAL);
-    // The bonds of the step: single cylinders go into the batch.
+    // The bonds of the step: their plain sticks go into the batch.
     const bool batching = m->curGStep && (list == m->curGStep->bonds.get() || list == m->curGStep->extraBonds.get()) &&
                           GLuint(m->bondDList) == DL_CYLINDER;
     if (batching) bondBatch.Begin(detailLevel);
@@ -692,15 +692,40 @@ void kxGLCanvas::renderBonds(bondL* list, mol* m)
             if (!(type < 0 || bothShown)) continue;
             RefreshBond(b);
             const double r = BondRadiusOf(b, m, doc, false);
-            const bool single = type != BOND_DOUBLE && type != BOND_TRIPLE && type != BOND_CONJUGATED;
             const bool valued = type == -1 || type == -11 || type == -3 || type == -13 || type == -5 || type == -15;
-            if (batching && single && !valued && !(form & BONDFORM_DASHED) && r > 0) {
+            // The sticks of double, triple and conjugated bonds go into the batch too, placed as
+            // DrawMultiplicity places them: drawn one call each, a stick held some 15 kB of software
+            // GL state until the picture was done.
+            if (batching && !valued && !(form & BONDFORM_DASHED) && r > 0) {
                 const rgbcolor* own = b->GetColor();
                 const float rgba[4] = {float(own ? own->r : m->bondColor[0]), float(own ? own->g : m->bondColor[1]),
                                        float(own ? own->b : m->bondColor[2]), 1.0f};
                 const veca* p = ai->GetRPosRef();
-                bondBatch.AddCylinder(p->x, p->y, p->z, b->GetDX(), b->GetDY(), b->GetDZ(), b->GetAlpha(), b->GetBeta(),
-                                      across * r, b->GetScale(), rgba);
+                const double L = b->GetScale();
+                auto add = [&](const kxStickPlace& place) {
+                    bondBatch.AddCylinder(p->x, p->y, p->z, b->GetDX(), b->GetDY(), b->GetDZ(), b->GetAlpha(),
+                                          b->GetBeta(), across * r, L, rgba, place);
+                };
+                kxStickPlace place;
+                place.alongY = std::fabs(b->GetDX()) > 1e-8;
+                if (type == BOND_CONJUGATED) {
+                    place.across = 1.5;
+                    add(place);
+                    // The dashed stick beside it, its dashes as long along the bond as DashPattern says.
+                    const kxDashes d = DashPattern(L, 1.0);
+                    place.across = -1.5;
+                    place.part = d.d;
+                    place.cull = false;
+                    for (double start : d.starts) {
+                        place.from = start;
+                        add(place);
+                    }
+                } else {
+                    for (double offset : BondOffsets(type)) {
+                        place.across = offset;
+                        add(place);
+                    }
+                }
                 continue;
             }
             glPushMatrix();

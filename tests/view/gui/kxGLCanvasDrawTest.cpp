@@ -497,4 +497,97 @@ TEST_F(ViewDraw, AtomsHiddenBehindOthersAreLeftOutOfTheSamePicture)
     }
 }
 
+// What a pixel shows: background, a stick (yellow, any shade) or something else (an atom).
+int PixelKind(const unsigned char* p)
+{
+    if (p[0] == 102 && p[1] == 102 && p[2] == 102) return 0;
+    return p[2] < 40 && p[0] > 30 && std::abs(p[0] - p[1]) < 30 ? 1 : 2;
+}
+
+// Pixels of one picture with no pixel of the same kind in the other within one pixel: zero when
+// the two show the same things in the same places, an edge falling a pixel either way.
+size_t UnmatchedWithinAPixel(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t unmatched = 0;
+    for (int y = 0; y < kKxGLCanvasDrawH; ++y)
+        for (int x = 0; x < kKxGLCanvasDrawW; ++x) {
+            const int kind = PixelKind(&a[3 * (size_t(y) * kKxGLCanvasDrawW + x)]);
+            bool found = false;
+            for (int j = std::max(0, y - 1); j <= std::min(kKxGLCanvasDrawH - 1, y + 1) && !found; ++j)
+                for (int i = std::max(0, x - 1); i <= std::min(kKxGLCanvasDrawW - 1, x + 1) && !found; ++i)
+                    found = PixelKind(&b[3 * (size_t(j) * kKxGLCanvasDrawW + i)]) == kind;
+            unmatched += !found;
+        }
+    return unmatched;
+}
+
+// Bonds of every kind (single, double, triple, conjugated) in every direction their sticks are
+// set side by side for: the step's bonds, drawn from the batch, look as the same bonds drawn one
+// stick a call (as a list other than the step's bonds is): the same sticks and dashes in the same
+// places, edges within a pixel (the shades of the faces of a stick may differ: the batch lights them
+// by the normals of their middles, the list by GLU's), in a small scene and in a crowd big enough to
+// be handed to software GL a part at a time.
+TEST_F(ViewDraw, BondSticksFromTheBatchLookAsDrawnOneByOne)
+{
+    const int kinds[] = {BOND_SINGLE, BOND_DOUBLE, BOND_TRIPLE, BOND_CONJUGATED};
+    for (bool crowd : {false, true}) {
+        SCOPED_TRACE(crowd);
+        doc.frame = frame;
+        doc.mols.Clear();
+        mol* m = NewRecord();
+        if (crowd) {
+            const float turn[4] = {0.2f, 0.3f, 0.1f, 0.927f};
+            for (int i = 0; i < 4; ++i) m->rotQuat[i] = turn[i];
+            m->quatChanged = true;
+            // Small atoms, so that what is compared is sticks.
+            for (int t = 0; t < 4; ++t) m->atomRadius[t] = m->modAtomRadius[t] = 0.05;
+            std::mt19937 rng(5);
+            std::uniform_real_distribution<double> u(0.0, 40.0), d(-2.0, 2.0);
+            for (int i = 0; i < 400; ++i) {
+                const double x = u(rng), y = u(rng), z = u(rng);
+                kvo_atom* a = AddAtom(m, 1 + i % 3, x, y, z);
+                kvo_atom* b = AddAtom(m, 1 + (i + 1) % 3, x + d(rng), y + d(rng), z + d(rng));
+                AddBond(m, a, b)->SetType(kinds[i % 4]);
+            }
+        } else {
+            // Along x (sticks side by side along the bond's own y axis), along y and along z
+            // (along its x axis), and askew.
+            const double dirs[4][3] = {{3, 0, 0}, {0, 3, 0}, {0, 0.01, 3}, {2, 1.5, 1}};
+            for (int k = 0; k < 4; ++k)
+                for (int dir = 0; dir < 4; ++dir) {
+                    const double x = -9 + 6 * dir, y = -7.5 + 5 * k;
+                    const double* v = dirs[dir];
+                    kvo_atom* a = AddAtom(m, 2, x - v[0] / 2, y - v[1] / 2, -v[2] / 2);
+                    kvo_atom* b = AddAtom(m, 3, x + v[0] / 2, y + v[1] / 2, v[2] / 2);
+                    AddBond(m, a, b)->SetType(kinds[k]);
+                }
+        }
+        // Thick enough that the sticks of a bond are pixels apart.
+        m->bondScale = 10.0;
+        Draw();
+        const std::vector<unsigned char> batched = pixels;
+        size_t yellow = 0;
+        for (int y = 0; y < kKxGLCanvasDrawH; ++y)
+            for (int x = 0; x < kKxGLCanvasDrawW; ++x) yellow += Yellow(At(x, y));
+        // The same bonds as a list of their own, drawn a stick a call.
+        m->showDistances = true;
+        m->distances = std::move(m->curGStep->bonds);
+        Draw();
+        const std::vector<unsigned char> oneByOne = pixels;
+        m->curGStep->bonds = std::move(m->distances);
+        m->showDistances = false;
+        const size_t differ = UnmatchedWithinAPixel(batched, oneByOne) + UnmatchedWithinAPixel(oneByOne, batched);
+        // In the crowd, where sticks cross or a stick is thinner than a pixel, which one shows in
+        // a pixel turns on the last bits of numbers that the batch works out otherwise than the
+        // list: a stray pixel in a hundred.
+        EXPECT_LE(differ, crowd ? yellow / 50 : 0u);
+        EXPECT_GT(yellow, 1000u);  // there are sticks to compare
+        if (differ) {
+            Keep(crowd ? "ViewDraw_SticksCrowdOneByOne" : "ViewDraw_SticksOneByOne");
+            pixels = batched;
+            Keep(crowd ? "ViewDraw_SticksCrowdBatched" : "ViewDraw_SticksBatched");
+        }
+    }
+}
+
 }  // namespace kxglcanvasdraw_test

@@ -159,6 +159,14 @@ wxWindow* kxScrollContents(wxTopLevelWindow* window)
     return pane;
 }
 
+bool kxToolWindows::JustShown(wxTopLevelWindow* window)
+{
+    const wxLongLong now = wxGetLocalTimeMillis();
+    for (auto it = justShown_.begin(); it != justShown_.end();)
+        it = now - it->second.at > 2000 ? justShown_.erase(it) : std::next(it);
+    return window && justShown_.count(window) && window->IsShown();
+}
+
 kxToolWindows::kxToolWindows(korvixFrame* frame) : frame_(frame) { wxEvtHandler::AddFilter(this); }
 
 kxToolWindows::~kxToolWindows() { wxEvtHandler::RemoveFilter(this); }
@@ -170,21 +178,34 @@ int kxToolWindows::FilterEvent(wxEvent& event)
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
         if (window && window != frame_ && static_cast<wxShowEvent&>(event).IsShown()) {
             frame_->PlaceToolWindow(window);
-            justShown_[window] = wxGetLocalTimeMillis();
+            justShown_[window] = {wxGetLocalTimeMillis(), window->GetSize() - window->GetClientSize(),
+                                  window->GetClientSize()};
         }
     } else if (type == wxEVT_MOVE) {
         // Where the window manager put a window it has just framed; a window a person moves later
         // stays where it is put.
-        const wxLongLong now = wxGetLocalTimeMillis();
-        for (auto it = justShown_.begin(); it != justShown_.end();)
-            it = now - it->second > 2000 ? justShown_.erase(it) : std::next(it);
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-        if (window && justShown_.count(window) && window->IsShown()) frame_->PlaceToolWindow(window, false);
+        if (JustShown(window)) frame_->PlaceToolWindow(window, false);
     } else if (type == wxEVT_SIZE) {
         // A window that grows once shown (the toolkit gives its controls their natural size as it
         // maps them, a list fills) is moved back onto the screen; its size is left to it.
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-        if (window && window != frame_ && window->IsShown()) frame_->PlaceToolWindow(window, false);
+        if (!window || window == frame_ || !window->IsShown()) return Event_Skip;
+        if (JustShown(window)) {
+            // The window manager's frame, arriving after the window showed, keeps the window's
+            // outer size and takes its title bar from the client area. A window that needs that
+            // height for its controls gets it back, and no less width than it showed with (its
+            // width is left alone otherwise: borders take a few pixels that the controls spare).
+            Shown& shown = justShown_[window];
+            const wxSize extra = window->GetSize() - window->GetClientSize();
+            const wxSize client = window->GetClientSize();
+            const int height = kxContentSizeOf(window).y;
+            const bool framed = extra != shown.frameExtra;
+            shown.frameExtra = extra;
+            if (framed && client.y < height && !kxScrolledPaneOf(window))
+                window->SetClientSize(std::max(client.x, shown.client.x), height);
+        }
+        frame_->PlaceToolWindow(window, false);
     } else if (type == wxEVT_CHAR_HOOK) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         auto* at = dynamic_cast<wxWindow*>(event.GetEventObject());

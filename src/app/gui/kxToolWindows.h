@@ -50,8 +50,17 @@ public:
     int FilterEvent(wxEvent& event) override;
 
 private:
+    // True for a shown window that showed a moment ago (and forgets the older ones).
+    bool JustShown(wxTopLevelWindow* window);
+
     korvixFrame* frame_;
-    // The windows shown a moment ago, and when: a window manager frames and places a window after
-    // it shows, where it likes, and the window is placed again once it has.
-    std::map<wxTopLevelWindow*, wxLongLong> justShown_;
+    // The windows shown a moment ago, when, what their frame added to the client area then and the
+    // client area they were given: a window manager frames and places a window after it shows,
+    // where it likes, and the window is placed again once it has.
+    struct Shown {
+        wxLongLong at;
+        wxSize frameExtra;
+        wxSize client;
+    };
+    std::map<wxTopLevelWindow*, Shown> justShown_;
 };

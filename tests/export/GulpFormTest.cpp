@@ -269,10 +269,7 @@ TEST(GulpDialogForm, SaveWritesTheInputOrTellsWhyNot)
 {
     QcWorld w;
     // The chooser enters the chosen folder; the suite goes on where it was.
-    struct KeepFolder {
-        wxString folder = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(folder); }
-    } keep;
+    KeepWorkingFolder keep;
     w.rec.ui.fileAnswers = {wxString::FromUTF8(w.dir.file("job.gin"))};
     EXPECT_TRUE(kxGulpSaveInput("single \n\ncartesian\n"));
     EXPECT_EQ(ReadFile(w.dir.file("job.gin")), "single \n\ncartesian\n");

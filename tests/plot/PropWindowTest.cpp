@@ -29,14 +29,6 @@
 
 namespace {
 
-// Works in another folder for a scope (exports without a name write to the working folder, a
-// save dialog enters the folder of its answer).
-struct ChangeDir {
-    explicit ChangeDir(const std::string& path) : old(wxGetCwd()) { wxSetWorkingDirectory(path); }
-    ~ChangeDir() { wxSetWorkingDirectory(old); }
-    wxString old;
-};
-
 // Writers repair a decimal comma while this lives.
 struct OutputComma {
     OutputComma() { SetNeedOutputComaReplace(true); }
@@ -519,7 +511,7 @@ TEST(PropWindow, SettingsScriptEdges)
     page->ui.unitChoice.selection = 1;
     EXPECT_EQ(kxPropertyModel::SettingsScript(*page, 1)[0], "prop set 1 scale thz");
 
-    ChangeDir here(w.dir.path());
+    KeepWorkingFolder here(w.dir.path());
     w.rec.ui.fileAnswers.push_back(wxString(w.dir.path()) + "/script");
     w.model->Save_Settings(page);
     const std::string text = ReadFile(std::string(w.dir.path()) + "/script");
@@ -594,7 +586,7 @@ TEST(PropWindow, VectorExportsFramePagesAndTheirBox)
     w.model->RefreshAll(true);
     kxPlotPoint oo, os, po, ps;
     p2->plot->GetCompleteSize(&oo, &os, &po, &ps);
-    ChangeDir here(w.dir.path());
+    KeepWorkingFolder here(w.dir.path());
 
     w.model->exportChoice = 1;
     EXPECT_EQ(w.model->Print_Props("za1"), "prop1.eps");
@@ -677,7 +669,7 @@ TEST(PropWindow, CancelledExportDialogsWriteNothing)
 {
     PropWindowWorld w;
     w.Add(Block(1, 1, 1));
-    ChangeDir here(w.dir.path());
+    KeepWorkingFolder here(w.dir.path());
     w.model->exportChoice = 1;
     EXPECT_EQ(w.model->Print_Props(""), "");
     EXPECT_EQ(w.model->exportChoice, 0);

@@ -32,6 +32,19 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+KeepWorkingFolder::KeepWorkingFolder() : old_(std::filesystem::current_path().string()) {}
+
+KeepWorkingFolder::KeepWorkingFolder(const std::string& enter) : KeepWorkingFolder()
+{
+    std::filesystem::current_path(enter);
+}
+
+KeepWorkingFolder::~KeepWorkingFolder()
+{
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -29,6 +29,22 @@ private:
     std::string path_;
 };
 
+// Gives the process its working folder back when the object goes (a file chooser enters the
+// folder of the file chosen; some commands write into the working folder); given a folder, the
+// process works in it meanwhile.
+class KeepWorkingFolder {
+public:
+    KeepWorkingFolder();
+    explicit KeepWorkingFolder(const std::string& enter);
+    ~KeepWorkingFolder();
+    KeepWorkingFolder(const KeepWorkingFolder&) = delete;
+    KeepWorkingFolder& operator=(const KeepWorkingFolder&) = delete;
+    const std::string& old() const { return old_; }
+
+private:
+    std::string old_;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 

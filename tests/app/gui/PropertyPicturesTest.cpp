@@ -18,13 +18,6 @@
 
 namespace propertypictures {
 
-// The save dialog enters the folder of its answer: the working folder is put back.
-struct KeepWorkingFolder {
-    KeepWorkingFolder() : old(wxGetCwd()) {}
-    ~KeepWorkingFolder() { wxSetWorkingDirectory(old); }
-    wxString old;
-};
-
 // Where a picture has pixels of a pure red: how many, their box, and the columns of the box that
 // hold one.
 struct RedInk {
@@ -147,7 +140,7 @@ TEST_F(MainWindow, FatBandPicturesInEpsAndFigHoldTheFatSegmentsOfTheScreen)
     rec.ui.fileAnswers.push_back(fig);
     Choose(*window, 2);
     ASSERT_TRUE(wxFileExists(eps) && wxFileExists(fig));
-    wxSetWorkingDirectory(keep.old);  // pictures of a failure go beside the test's log
+    wxSetWorkingDirectory(keep.old());  // pictures of a failure go beside the test's log
     // fig2dev draws a metric FIG at 1143 of its units to the inch (450 to the centimetre), 1200/1143
     // times larger than the points of the other pictures: it is drawn back to their size.
     ASSERT_EQ(RunProgram({"fig2dev", "-L", "eps", "-m", "0.9525", fig, figEps}), 0);

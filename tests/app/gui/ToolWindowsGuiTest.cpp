@@ -371,6 +371,9 @@ protected:
         return window || rec.ui.entries.size() != said || docs != docsNow || records != recordsNow || look != MenuLook();
     }
 
+    // Entries that write into the working folder (the Cinema 4D header) write into a fresh one.
+    TempDir work;
+    KeepWorkingFolder inWork{work.path()};
     wxTimer modalTimer;
     wxRect modalFrame;
     int modalWaits = 0;

@@ -24,15 +24,6 @@
 // its fixture, and compiled in a unity batch GCC wants the base no narrower in linkage than it.
 namespace korvixframecommands_test {
 
-// Gives the process its working folder back when a test has moved it.
-class KeepWorkingFolder {
-public:
-    KeepWorkingFolder() : saved_(wxGetCwd()) {}
-    ~KeepWorkingFolder() { wxSetWorkingDirectory(saved_); }
-
-private:
-    wxString saved_;
-};
 
 class MenuCommands : public MainWindow {
 protected:

@@ -219,11 +219,7 @@ TEST_F(WithDocuments, EveryCommandWithACrystalOpen)
     frame->runPrintOptions = [](kxPrintOptions&) { return false; };  // the print is cancelled
     // Commands that write into the working folder (the Cinema 4D header) write into a fresh one.
     TempDir folder;
-    struct KeepFolder {
-        wxString saved = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(saved); }
-    } keep;
-    wxSetWorkingDirectory(folder.path());
+    KeepWorkingFolder keep(folder.path());
     std::set<int> ids;
     for (int k = 0; k < MENU_COUNT; ++k) {
         const kxMenuDef& def = kxGetMenuDef(static_cast<kxMenuKey>(k));

@@ -26,13 +26,6 @@
 
 namespace {
 
-// The working folder is put back (the file chooser enters the folder of the file chosen).
-struct KeepCwd {
-    KeepCwd() : old(wxGetCwd()) {}
-    ~KeepCwd() { wxSetWorkingDirectory(old); }
-    wxString old;
-};
-
 void PropertyTick(wxCheckBox* box, bool on)
 {
     box->SetValue(on);
@@ -72,7 +65,7 @@ void ShowEverySegmentAndCheckTicks(PropDial& bands, const std::vector<std::pair<
 
 TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShows)
 {
-    KeepCwd cwd;
+    KeepWorkingFolder cwd;
     // Modules > PROPERTY shows the property window again: there is none yet.
     menus.Adjust_Menus();
     EXPECT_FALSE(Enabled(ID_MODULE_PROPERTY));
@@ -111,7 +104,7 @@ TEST_F(MainWindow, LoadPropsOpensAWindowThatClosingHidesAndThePropertyModuleShow
 
 TEST_F(MainWindow, EachDocumentsPropertyWindowGoesWithItInEitherOrder)
 {
-    KeepCwd cwd;
+    KeepWorkingFolder cwd;
     const wxString path = TestData("plot/property/DOSCAR.lobster.nonspin");
     for (bool madeFirstClosesFirst : {true, false}) {
         SCOPED_TRACE(madeFirstClosesFirst);
@@ -344,7 +337,7 @@ TEST_F(MainWindow, PropertyWindowOfThreePagesStaysOnTheScreen)
 // message, leaving no document; a DOS line of blanks is passed over.
 TEST_F(MainWindow, BrokenPropertyFilesOpenNothing)
 {
-    KeepCwd cwd;
+    KeepWorkingFolder cwd;
     TempDir dir;
     // An LMTO DOS header (4-byte markers) of no class with 2^30 orbitals and spins, then a few bytes.
     std::string lmto(200, '\0');

@@ -63,10 +63,7 @@ protected:
     }
     TempDir dir_;
     // The save choosers enter the folder of the file chosen, which goes with the test.
-    struct KeepFolder {
-        wxString folder = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(folder); }
-    } keepFolder_;
+    KeepWorkingFolder keepFolder_;
 };
 
 TEST_F(InputModules, EachOpensFromItsCommandOnlyWithADocument)

@@ -107,10 +107,7 @@ TEST_F(PeltoWindow, OpensWithADocumentAndEachEditorFromItsButton)
 
     // Build writes the file the chooser names and hides the dialog; a cancelled one keeps it open.
     TempDir dir;
-    struct KeepFolder {
-        wxString folder = wxGetCwd();
-        ~KeepFolder() { wxSetWorkingDirectory(folder); }
-    } keep;
+    KeepWorkingFolder keep;
     Press(module, 24);
     EXPECT_TRUE(module->IsShown());
     rec.ui.fileAnswers = {wxString::FromUTF8(dir.file("run.in"))};

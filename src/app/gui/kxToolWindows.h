@@ -1,14 +1,14 @@
-// The windows that menus and files open, kept usable where no window manager frames them: each is
-// placed, as it shows, so that the main window's menu bar stays free and the whole window lies on
-// the screen, and Escape in it presses its Close button.
+// The windows that menus and files open, kept usable with or without a window manager: each is
+// placed, as it shows and once the window manager has framed it, so that the main window's menu
+// bar stays free and the whole window lies on the screen, and Escape in it presses its Close
+// button.
 #pragma once
 
 #include <wx/eventfilter.h>
+#include <wx/gdicmn.h>
 #include <wx/longlong.h>
 
 #include <map>
-
-#include <wx/gdicmn.h>
 
 class wxButton;
 class wxTopLevelWindow;

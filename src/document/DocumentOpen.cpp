@@ -341,7 +341,8 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
         wxString name = kxCompanionName(propCode);
         if (!name.empty()) {
             wxFileName c(rec->fileName->GetPath(), name);
-            if (c.FileExists()) {
+            // One of another run is not opened: the property reader tells of it.
+            if (c.FileExists() && kxCompanionFits(requested, propCode, c.GetFullPath())) {
                 toOpen = c.GetFullPath();
                 companion = true;
                 propCode = 0;

@@ -5,9 +5,12 @@
 
 #include "model/FileType.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,12 @@ int kxPropertyCodeOfFile(const wxString& path)
             int code = kxPropertyCodeFromFirstLine(wxString::FromUTF8(line.c_str()));
             if (code) return code;
         }
+        // "_DOS" in a name is ABINIT's only when the file says so on its first line: other
+        // programs name their DOS alike (phonopy's "total_dos.dat" holds frequencies, which an
+        // energy axis would misread).
+        if (kxPropertyCodeFromName(path) == FMT_ABINIT_DOS && !line.empty() &&
+            wxString::FromUTF8(line.c_str()).Upper().find("ABINIT") == wxString::npos)
+            return FMT_SIMPLE_XYZ;
     }
     return kxPropertyCodeFromName(path);
 }
@@ -216,6 +225,78 @@ wxString kxCompanionName(int propCode)
     default:
         return wxString();
     }
+}
+
+namespace {
+
+// The words of a line, split at blanks, tabs and carriage returns.
+std::vector<std::string> CompanionWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line + " ") {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// The value of a decimal count (digits alone, bounded); -1 when the word is none.
+int64_t CompanionCount(const std::string& word)
+{
+    if (word.empty() || word.size() > 12) return -1;
+    int64_t v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+int kxPropPoscarAtoms(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 5; ++i)
+        if (!std::getline(in, line)) return 0;
+    for (int i = 0; i < 2 && std::getline(in, line); ++i) {
+        const std::vector<std::string> words = CompanionWords(line);
+        if (words.empty()) return 0;
+        // Species names (a VASP 5 file) stand before the counts.
+        if (CompanionCount(words[0]) < 0) continue;
+        int64_t atoms = 0;
+        for (const std::string& w : words) {
+            const int64_t n = CompanionCount(w);
+            if (n < 0) break;
+            atoms = std::min<int64_t>(atoms + n, INT32_MAX);
+        }
+        return int(atoms);
+    }
+    return 0;
+}
+
+int kxPropDoscarAtoms(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line)) return 0;
+    const std::vector<std::string> words = CompanionWords(line);
+    const int64_t n = words.empty() ? -1 : CompanionCount(words[0]);
+    return n > 0 ? int(std::min<int64_t>(n, INT32_MAX)) : 0;
+}
+
+bool kxCompanionFits(const wxString& path, int propCode, const wxString& companion)
+{
+    if (propCode != FMT_VASP_DOSCAR && propCode != FMT_LOBSTER_DOE) return true;
+    const int atoms = kxPropPoscarAtoms(companion);
+    const int ions = kxPropDoscarAtoms(path);
+    return atoms > 0 && (ions == 0 || atoms == ions);
 }
 
 wxString kxPropertyLabel(int kind)

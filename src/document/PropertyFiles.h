@@ -25,6 +25,16 @@ int kxPropertyCodeOfFile(const wxString& path);
 // "=.in"); empty when the kind has none.
 wxString kxCompanionName(int propCode);
 
+// The number of atoms of the POSCAR at `path` (the counts line after the scale and the cell, behind
+// a line of species names where there is one); 0 when there is no such file or it states none.
+int kxPropPoscarAtoms(const wxString& path);
+// The number of atoms a DOSCAR states (the first count of its line 1); 0 when it states none.
+int kxPropDoscarAtoms(const wxString& path);
+// Whether the structure file `companion` beside the property file `path` of kind `propCode` is
+// its run's structure. A DOSCAR's POSCAR is when it holds a structure of the DOSCAR's atoms; the
+// projections belong to the DOSCAR, and a POSCAR of another run, or none readable, is not used.
+bool kxCompanionFits(const wxString& path, int propCode, const wxString& companion);
+
 // The label that a property page of this kind appends to mol::info ("VASP DOS Property\n");
 // empty for kinds without one.
 wxString kxPropertyLabel(int kind);

@@ -148,19 +148,25 @@ std::shared_ptr<_ldospd> kxVasprunBandBlock(const vaspfile::Vasprun& run, const 
     const bool metric = kxReciprocalOf(cell, &reciprocal);
     // The labels of the KPOINTS beside the run; without them, those of the crystal's own lattice
     // (none for a lattice without a table: a letter of another lattice would mislead).
-    const std::vector<kxKpointLabel> labels = kpoints.empty() ? std::vector<kxKpointLabel>() : kxReadKpointLabels(kpoints);
+    std::vector<kxKpointLabel> labels = kpoints.empty() ? std::vector<kxKpointLabel>() : kxReadKpointLabels(kpoints);
+    // The run states the points per line it made; a line-mode KPOINTS beside it that states others
+    // belongs to another run, and is told (its labels still name the points they match). One of
+    // the same lines whose corners are not the run's points is of another lattice: its labels
+    // would name other points, and are left out.
+    wxString note;
+    const size_t lineLength =
+        kxBandPathLineLength(points, size_t(std::max(run.kpointDivisions, 0)),
+                             kpoints.empty() ? 0 : kxKpointsLineLength(kpoints), "vasprun.xml", &note);
+    if (note.empty() && !kpoints.empty()) {
+        note = kxKpointsCornersTold(points, lineLength, kpoints, "vasprun.xml");
+        if (!note.empty()) labels.clear();
+    }
+    if (told) *told = note;
     kxLatticeTable lattice;
     if (labels.empty()) kxLatticeOf(cell, &lattice);
     const kxLabelOf labelOf = [&labels, &lattice](double x, double y, double z, double t) {
         return labels.empty() ? kxLatticeSpecialPoint(lattice, x, y, z, t) : kxTableSpecialPoint(labels, x, y, z, t);
     };
-    // The run states the points per line it made; a line-mode KPOINTS beside it that states others
-    // belongs to another run, and is told (its labels still name the points they match).
-    wxString note;
-    const size_t lineLength =
-        kxBandPathLineLength(points, size_t(std::max(run.kpointDivisions, 0)),
-                             kpoints.empty() ? 0 : kxKpointsLineLength(kpoints), "vasprun.xml", &note);
-    if (told) *told = note;
     kxBandSegments(points, energies, ev.nbands, ev.nspin, points.size(), repeated + 1, labelOf, block.get(), true,
                    metric ? &reciprocal : nullptr, lineLength);
     if (run.dos.present) block->fermi = run.dos.efermi;

@@ -222,6 +222,46 @@ size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLe
     return length;
 }
 
+wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lineLength, const wxString& path,
+                              const wxString& what)
+{
+    if (lineLength < 2 || path.empty() || kxKpointsLineLength(path) != lineLength) return wxString();
+    block_file file;
+    if (!file.ropen(path)) return wxString();
+    std::vector<char> buf(1001, '\0');
+    file.SetLine(1000, buf.data());
+    // Line 4 says how the corners are written: only reciprocal coordinates are the run's own.
+    bool reciprocal = false;
+    for (int i = 1; i <= 4 && file.getline(); ++i)
+        if (i == 4) {
+            const std::string_view line(buf.data());
+            const size_t at = line.find_first_not_of(" \t");
+            reciprocal = at != std::string_view::npos && (line[at] == 'r' || line[at] == 'R');
+        }
+    wxString told;
+    size_t corner = 0;
+    while (reciprocal && told.empty() && !file.eof() && file.getline()) {
+        const std::vector<std::string_view> words = BandPathWords(std::string_view(buf.data()));
+        if (words.size() < 3 || !BandPathCoordinate(words[0]) || !BandPathCoordinate(words[1]) ||
+            !BandPathCoordinate(words[2]) || words[0].find_first_of("0123456789") == std::string_view::npos)
+            continue;
+        // Corner j begins (even j) or ends (odd j) line j / 2 of the path.
+        const size_t at = corner / 2 * lineLength + (corner % 2) * (lineLength - 1);
+        if (at >= points.size()) break;
+        const kxBandPoint& p = points[at];
+        const double x = BandPathNumber(words[0]), y = BandPathNumber(words[1]), z = BandPathNumber(words[2]);
+        // The KPOINTS writes its corners to a few digits; the run's points were made from them.
+        const double t = 2e-3;
+        if (p.whole && (std::fabs(p.x - x) > t || std::fabs(p.y - y) > t || std::fabs(p.z - z) > t))
+            told = wxString::Format("The KPOINTS beside the %s is of another run: its corner %zu (%g %g %g) is not the "
+                                    "run's k-point %zu there (%g %g %g). The band path is shown without its labels.",
+                                    what, corner + 1, x, y, z, at + 1, p.x, p.y, p.z);
+        ++corner;
+    }
+    file.close();
+    return told;
+}
+
 wxString kxTableSpecialPoint(const std::vector<kxKpointLabel>& table, double x, double y, double z, double t)
 {
     const double X = std::fabs(x), Y = std::fabs(y), Z = std::fabs(z);

@@ -54,6 +54,13 @@ size_t kxBandRunLineLength(const std::vector<kxBandPoint>& points);
 size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLength, size_t kpointsLength,
                             const wxString& what, wxString* told);
 
+// What a person is told when the corners of the line-mode KPOINTS at `path` (of `lineLength` points
+// per line, in reciprocal coordinates) are not the run's k-points where its lines begin and end:
+// the KPOINTS is of another run, and its labels would name other points. Empty when they are, or
+// when the file states other lines or Cartesian corners (nothing to compare).
+wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lineLength, const wxString& path,
+                              const wxString& what);
+
 // The number of k-points of the band path a KPOINTS file at `path` lists: of a line-mode file its
 // points per line times its lines, of an explicit list its points of weight 0 (the path a
 // self-consistent grid is followed by) or, without such, all of them; 0 for a mesh, a file that

@@ -147,79 +147,108 @@ bool kxReadProcar(const wxString& path, std::vector<_PROCAR_VASP_KPOINT>& out, w
 
     std::vector<std::string_view> words;
     std::vector<float> row;
+    size_t ionColumns = 0;
     auto seek = [&](const char* word) {
         while (in.Next(line))
             if (ProcarContains(line, word)) return true;
         return false;
     };
-    int read = 0;
-    for (int j = 0; j < nK && !in.AtEnd() && why.empty(); ++j, ++read) {
-        if (!seek("k-point")) {
-            why = wxString::Format("it ends after %d of its %d k-points", j, nK);
-            break;
-        }
-        _PROCAR_VASP_KPOINT kp;
-        // " k-point    1 :    0.08333333 0.08333333 0.08333333     weight = 0.03703704"
-        size_t at = 0;
-        NextWord(line, at);
-        const size_t colon = line.find(':', at);
-        kp.kIndex = kxPropAtoi(line.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
-        if (colon != std::string_view::npos) {
-            double v[3];
-            ThreeNumbers(line.substr(colon + 1), v);
-            kp.kVec.x = v[0];
-            kp.kVec.y = v[1];
-            kp.kVec.z = v[2];
-        }
-        for (int b = 0; b < nBands && why.empty(); ++b) {
-            if (!seek("band")) {
-                why = wxString::Format("it ends inside k-point %d", j + 1);
+    // A spin block: its k-points, each band's energy and ion lines. Only the first is kept (into
+    // `into`); the second is read for its whole-ness alone.
+    auto readBlock = [&](std::vector<_PROCAR_VASP_KPOINT>* into) {
+        int read = 0;
+        for (int j = 0; j < nK && !in.AtEnd() && why.empty(); ++j, ++read) {
+            if (!seek("k-point")) {
+                why = wxString::Format("it ends after %d of its %d k-points", j, nK);
                 break;
             }
-            _vband band;
-            // "band   1 # energy  -51.69067761 # occ.  1.00000000"
-            size_t p = 0;
-            NextWord(line, p);
-            size_t hash = line.find('#', p);
-            band.bandNo = kxPropAtoi(line.substr(p, hash == std::string_view::npos ? std::string_view::npos : hash - p));
-            if (hash != std::string_view::npos) {
-                p = hash + 1;
+            _PROCAR_VASP_KPOINT kp;
+            // " k-point    1 :    0.08333333 0.08333333 0.08333333     weight = 0.03703704"
+            size_t at = 0;
+            NextWord(line, at);
+            const size_t colon = line.find(':', at);
+            kp.kIndex = kxPropAtoi(line.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+            if (colon != std::string_view::npos) {
+                double v[3];
+                ThreeNumbers(line.substr(colon + 1), v);
+                kp.kVec.x = v[0];
+                kp.kVec.y = v[1];
+                kp.kVec.z = v[2];
+            }
+            for (int b = 0; b < nBands && why.empty(); ++b) {
+                if (!seek("band")) {
+                    why = wxString::Format("it ends inside k-point %d", j + 1);
+                    break;
+                }
+                _vband band;
+                // "band   1 # energy  -51.69067761 # occ.  1.00000000"
+                size_t p = 0;
                 NextWord(line, p);
-                hash = line.find('#', p);
-                band.energy = kxPropAtof(line.substr(p, hash == std::string_view::npos ? std::string_view::npos : hash - p));
+                size_t hash = line.find('#', p);
+                band.bandNo = kxPropAtoi(line.substr(p, hash == std::string_view::npos ? std::string_view::npos : hash - p));
                 if (hash != std::string_view::npos) {
                     p = hash + 1;
                     NextWord(line, p);
-                    band.occupation = int(std::max(-2.0e9, std::min(2.0e9, kxPropAtof(NextWord(line, p)))));
+                    hash = line.find('#', p);
+                    band.energy = kxPropAtof(line.substr(p, hash == std::string_view::npos ? std::string_view::npos : hash - p));
+                    if (hash != std::string_view::npos) {
+                        p = hash + 1;
+                        NextWord(line, p);
+                        band.occupation = int(std::max(-2.0e9, std::min(2.0e9, kxPropAtof(NextWord(line, p)))));
+                    }
                 }
-            }
-            in.Next(line);
-            in.Next(line);
-            row.clear();
-            for (int ion = 0; ion < nIons; ++ion) {
-                if (!in.Next(line)) {
-                    why = wxString::Format("it ends inside band %d of k-point %d", b + 1, j + 1);
-                    break;
+                in.Next(line);
+                in.Next(line);
+                row.clear();
+                for (int ion = 0; ion < nIons; ++ion) {
+                    if (!in.Next(line)) {
+                        why = wxString::Format("it ends inside band %d of k-point %d", b + 1, j + 1);
+                        break;
+                    }
+                    kxSplitBlanks(line, words);
+                    bool numbers = words.size() >= 2 && kxPropIsInteger(words[0]);
+                    for (size_t c = 1; numbers && c < words.size(); ++c) numbers = kxPropIsNumber(words[c]);
+                    // Every ion line holds the columns of the first: one cut inside lost some.
+                    if (ionColumns == 0) ionColumns = words.size();
+                    numbers = numbers && words.size() >= ionColumns;
+                    if (!numbers && why.empty())
+                        why = wxString::Format("ion line %d of band %d of k-point %d is no row of numbers", ion + 1, b + 1, j + 1);
+                    const size_t base = row.size();
+                    row.resize(base + _vband::kColumns, 0.0f);
+                    if (!words.empty()) row[base + _vband::kIon] = float(kxPropAtoi(words[0]));
+                    for (size_t c = 1; c < words.size() && c <= 9; ++c)
+                        row[base + _vband::kTotal + c] = float(kxPropAtof(words[c]));
+                    if (words.size() > 1) row[base + _vband::kTotal] = float(kxPropAtof(words.back()));
                 }
-                kxSplitBlanks(line, words);
-                bool numbers = words.size() >= 2 && kxPropIsInteger(words[0]);
-                for (size_t c = 1; numbers && c < words.size(); ++c) numbers = kxPropIsNumber(words[c]);
-                if (!numbers && why.empty())
-                    why = wxString::Format("ion line %d of band %d of k-point %d is no row of numbers", ion + 1, b + 1, j + 1);
-                const size_t base = row.size();
-                row.resize(base + _vband::kColumns, 0.0f);
-                if (!words.empty()) row[base + _vband::kIon] = float(kxPropAtoi(words[0]));
-                for (size_t c = 1; c < words.size() && c <= 9; ++c)
-                    row[base + _vband::kTotal + c] = float(kxPropAtof(words[c]));
-                if (words.size() > 1) row[base + _vband::kTotal] = float(kxPropAtof(words.back()));
+                // Sized to its rows: no spare capacity per band.
+                band.rows.assign(row.begin(), row.end());
+                kp.bands.push_back(std::move(band));
             }
-            // Sized to its rows: no spare capacity per band.
-            band.rows.assign(row.begin(), row.end());
-            kp.bands.push_back(std::move(band));
+            kp.bands.shrink_to_fit();
+            if (into) into->push_back(std::move(kp));
         }
-        kp.bands.shrink_to_fit();
-        out.push_back(std::move(kp));
-    }
     if (why.empty() && read < nK) why = wxString::Format("it ends after %d of its %d k-points", read, nK);
+    };
+    // What follows a spin block: the header of the next one, or the block's own tail (the totals,
+    // the phases, blank lines). Binary bytes there are no PROCAR.
+    auto nextBlock = [&]() {
+        while (why.empty() && in.Next(line)) {
+            if (std::any_of(line.begin(), line.end(), [](char c) {
+                    const unsigned char u = static_cast<unsigned char>(c);
+                    return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7f;
+                }))
+                why = "it holds binary bytes after its text";
+            else if (ProcarContains(line, "# of k-points")) return true;
+        }
+        return false;
+    };
+    readBlock(&out);
+    // A run of two spins writes a second block; a cut or damage there makes the file no whole
+    // PROCAR either.
+    if (why.empty() && nextBlock()) {
+        readBlock(nullptr);
+        if (!why.empty()) why += " of spin 2";
+        nextBlock();
+    }
     return true;
 }

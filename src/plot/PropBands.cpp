@@ -153,6 +153,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     auto endsInside = [&](int k) {
         return wxString::Format("the file ends inside k-point %d of the %d its header states.", k + 1, K);
     };
+    size_t bandWords = 0, lastBandWords = 0;
     for (int k = 0; k < K; ++k) {
         bool got;
         while ((got = next()) && blank(Line())) {}
@@ -175,6 +176,10 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
                 return refuse(wxString::Format("line %zu should be band %d of k-point %d: its number and %d energ%s.",
                                                lineNo, b + 1, k + 1, nSpin, nSpin == 1 ? "y" : "ies"));
             }
+            // Every band line holds as many numbers as the first (the occupations follow the
+            // energies): a last line broken by a cut lost some of them.
+            if (bandWords == 0) bandWords = words.size();
+            lastBandWords = words.size();
             for (int s = 0; s < nSpin; ++s) e[size_t(b) * size_t(nSpin) + size_t(s)] = kxPropAtof(words[size_t(s) + 1]);
         }
     }
@@ -184,7 +189,8 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     while (junk == 0 && next())
         if (!blank(Line())) junk = lineNo;
     reader->close();
-    if (cut) return refuse("the file ends inside a line: it was cut short.");
+    // A whole last line without its line feed is a whole line; one that lost numbers was cut.
+    if (cut && junk == 0 && (lastBandWords < bandWords || kxPropLastLineLacksNumbers(path))) return refuse(endsInside(K - 1));
     if (junk > 0)
         kxGetUi().Message(wxString::Format("Line %zu follows the %d k-points the header states and is no part of them:\n",
                                            junk, K) +
@@ -192,6 +198,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     // A hybrid-functional band run lists the weighted grid of its self-consistent cycle before
     // the path, which has weight 0: the path alone is the band structure, as in its vasprun.xml.
     const std::vector<size_t> taken = kxBandPathPoints(weights, points.size());
+    std::vector<double> fileEnergies;  // those of every k-point, when the path is a part of them
     if (taken.size() < points.size()) {
         std::vector<kxBandPoint> pathPoints;
         std::vector<double> pathEnergies;
@@ -202,6 +209,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         }
         points.swap(pathPoints);
         energies.swap(pathEnergies);
+        fileEnergies.swap(pathEnergies);
         K = int(points.size());
     }
     // A repeated point of a line-mode path starts a segment.
@@ -215,6 +223,14 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     wxString pathNote;
     const size_t lineLength = kxBandPathLineLength(
         points, 0, path.empty() ? 0 : kxKpointsLineLength(Companion(path, "KPOINTS")), "EIGENVAL", &pathNote);
+    if (pathNote.empty() && !path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) {
+        // Of the same lines, but its corners are not the run's points: its labels are left out.
+        pathNote = kxKpointsCornersTold(points, lineLength, Companion(path, "KPOINTS"), "EIGENVAL");
+        if (!pathNote.empty()) {
+            kLabels.Clear();
+            kCoords.clear();
+        }
+    }
     if (!pathNote.empty()) kxGetUi().Message(pathNote);
     // An EIGENVAL holds no cell: the path runs through reciprocal space of the document's crystal
     // when the page belongs to one, else along the coordinates as written.
@@ -247,7 +263,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         // A PROCAR that is not whole gives no projections: the band page says so.
         wxString why = wxString::FromUTF8(kxBinaryContentReason(std::string(procar.fn_str())).c_str());
         if (why.empty()) kxReadProcar(procar, page->procarKPoints, &why);
-        if (why.empty() && kxPropFileEndsInsideLine(procar)) why = "it ends inside a line";
+        if (why.empty() && kxPropLastLineLacksNumbers(procar)) why = "it ends inside a line";
         if (!why.empty()) {
             page->procarKPoints.clear();
             kxGetUi().Message("The PROCAR beside the EIGENVAL is not whole (" + why + "):\n" + procar +
@@ -265,6 +281,25 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
                                                    "and %d:\n", kp.size(), bands, ions, fileK, nBands, fileIons) +
                                   procar + "\nThe bands are shown without its projections.");
                 page->procarKPoints.clear();
+            }
+        }
+        // Of the right counts, it is of another run all the same (a rerun without projections
+        // left the old PROCAR) when the energy it states for a band is not the EIGENVAL's. Both
+        // files write the energies to a micro-eV; 1 meV passes the rounding of either.
+        const std::vector<double>& all = fileEnergies.empty() ? energies : fileEnergies;
+        for (size_t k = 0; k < kp.size() && k * stride < all.size(); ++k) {
+            size_t b = 0;
+            while (b < kp[k].bands.size() && b < size_t(nBands) &&
+                   std::fabs(kp[k].bands[b].energy - all[k * stride + b * size_t(nSpin)]) <= 1e-3)
+                ++b;
+            if (b < kp[k].bands.size() && b < size_t(nBands)) {
+                kxGetUi().Message(wxString::Format("The PROCAR beside the EIGENVAL is of another run: it gives band %zu "
+                                                   "of k-point %zu the energy %.6f eV where the EIGENVAL gives %.6f "
+                                                   "eV:\n", b + 1, k + 1, kp[k].bands[b].energy,
+                                                   all[k * stride + b * size_t(nSpin)]) +
+                                  procar + "\nThe bands are shown without its projections.");
+                page->procarKPoints.clear();
+                break;
             }
         }
     }
@@ -592,7 +627,8 @@ bool kxPropertyModel::Read_LOBSTER_FATBAND(kxPropPage* page, const wxString& pat
         ++kpoints;
     }
     if (announced) return refuse(wxString::Format("the file ends at the line of k-point %zu, before its bands.", kpoints + 1));
-    if (cut) return refuse("the file ends inside a line: it was cut short.");
+    // A whole last line without its line feed is a whole line; one that lost numbers was cut.
+    if (cut && kxPropLastLineLacksNumbers(path)) return refuse(wxString::Format("the file ends inside k-point %zu.", kpoints));
     block->xMin = 0;
     block->xMax = double(block->nSets > 0 ? lastCount : kpoints);
     // The file states no k-point count; the KPOINTS beside it lists the path. A file cut at the end

@@ -3,6 +3,8 @@
 #include "plot/DosText.h"
 #include "plot/PropertyText.h"
 
+#include "document/PropertyFiles.h"
+
 #include "base/kxConstants.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
@@ -286,16 +288,19 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         dos_->emin = words.size() > 1 ? kxPropAtof(words[1]) : 0.0;
         dos_->nedos = words.size() > 2 ? kxPropAtoi(words[2]) : 0;
         dos_->efermi = words.size() > 3 ? kxPropAtof(words[3]) : 0.0;
-        // The POSCAR beside the file is its run's structure: atoms of another count mean that the
-        // projections belong to another structure than the one beside them.
+        // The projections belong to the file; the POSCAR beside it only names a structure for
+        // them. One of another count of atoms, or none readable, is of another run: it is not
+        // used (the document does not open it), and the file's pages are named from the file.
         if (!readPath_.empty() && dos_->ions > 0) {
             const wxString poscar = wxFileName(wxFileName(readPath_).GetPath(), "POSCAR").GetFullPath();
-            const int atoms = wxFileName::FileExists(poscar) ? kxPropPoscarAtoms(poscar) : 0;
-            if (atoms > 0 && atoms != dos_->ions) {
-                dos_->foreign = true;
-                kxGetUi().Message(wxString::Format("The DOSCAR states %d atoms; the POSCAR beside it holds %d: they "
-                                                   "are of different runs.\n", dos_->ions, atoms) +
-                                  readPath_ + "\nThe total DOS is shown, without the projections of the atoms.");
+            if (wxFileName::FileExists(poscar) && !kxCompanionFits(readPath_, kind, poscar)) {
+                const int atoms = kxPropPoscarAtoms(poscar);
+                const wxString what = doe ? "DOE file" : "DOSCAR";
+                kxGetUi().Message(
+                    (atoms > 0 ? wxString::Format("The %s states %d atoms; the POSCAR beside it holds %d: it is of "
+                                                  "another run and is not used.\n", what, dos_->ions, atoms)
+                               : "The POSCAR beside the " + what + " holds no structure: it is not used.\n") +
+                    readPath_ + "\nEvery page of the " + what + " is shown, named from the file itself.");
             }
         }
         // Pages of the file that an earlier call read (the reader was opened anew).
@@ -419,18 +424,15 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
                 }
             }
         }
-        if (blocksRead == 1 && dos_->foreign) {
-            // The projections of another structure's atoms are not read.
-            dos_->stopped = true;
-            break;
-        }
     }
     bulk.Finish(xSeeded_);
-    // Blocks read whole up to the end of the file, but the file was cut (its last line has no
-    // end), or it holds fewer projected blocks than the atoms of its line 1.
+    // Blocks read whole up to the end of the file, but the file was cut inside the line after them
+    // (its last line, without its line feed, lacks numbers: the header of a block), or it holds
+    // fewer projected blocks than the atoms of its line 1. (A whole last line without its line
+    // feed ends a whole file.)
     if (!dos_->stopped && atEnd() && !block->data.IsEmpty()) {
         const int atoms = blocksRead - 1;
-        const bool cutLine = kxPropFileEndsInsideLine(readPath_);
+        const bool cutLine = kxPropLastLineLacksNumbers(readPath_);
         if (cutLine || (atoms > 0 && dos_->ions > atoms)) {
             const wxString after =
                 atoms > 0 ? wxString::Format("after the projected DOS of atom %d", atoms) +
@@ -852,11 +854,6 @@ bool kxPropertyModel::Read_LMTODOSA(kxPropPage* page)
                     StoreLmtoValue(cell, words.empty() ? 0.0 : kxPropAtof(words[0]), emin + p * dE, &faulty);
                 }
             }
-    // Its program ends every line: a last line without an end was cut inside, its number too.
-    if (kxPropFileEndsInsideLine(readPath_)) {
-        kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends inside a line: it was cut short."));
-        return false;
-    }
     if (faulty) kxGetUi().Message("Some Values were faulty! Set them to zero...");
     block->xMin = 0;
     block->xMax = 100;

@@ -215,7 +215,8 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
                 continue;
             }
             kxSplitBlanks(line, words);
-            if (words.size() < 2) continue;
+            // A line without the two numbers of a point (a last line cut inside) is none.
+            if (words.size() < 2 || !kxPropStartsNumber(words[0]) || !kxPropStartsNumber(words[1])) continue;
             const double V = kxPropAtof(words[0]), E = kxPropAtof(words[1]);
             if (!(L >= -999)) {
                 L = E;
@@ -240,15 +241,11 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
             if (std::fabs(E - eMax) < 0.001) inData = false;
         }
         // The energies rise in steps to the EMAX of the header: data that end a step or more short
-        // of it, with no line after them, were cut off.
-        if (inData && !cell->y.empty() && L >= -999 && D > 0 && L + 1.5 * D < eMax) {
+        // of it (its last point alone missing too), with no line after them, were cut off.
+        if (inData && !cell->y.empty() && L >= -999 && D > 0 && L + 0.5 * D < eMax) {
             kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the data end at the energy %g, before the "
                                                                             "EMAX %g its header states: the file was "
                                                                             "cut short.", L, eMax)));
-            return false;
-        }
-        if (inData && kxPropFileEndsInsideLine(readPath_)) {
-            kxGetUi().Message(kxPropCorruptText(readPath_, "the file ends inside a line: it was cut short."));
             return false;
         }
         return true;
@@ -277,6 +274,8 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
         }
         kxSplitBlanks(line, words);
         if (words.size() < size_t(n) + 1) continue;
+        // A line whose numbers are not all there (a last line cut inside) is no point.
+        if (!std::all_of(words.begin(), words.begin() + n + 1, kxPropStartsNumber)) continue;
         const double E = kxPropAtof(words[size_t(n)]);
         for (int l = 0; l < n; ++l) {
             _datapoints* cell = block->data.Item(size_t(l))->Get_Set(0, 0);
@@ -289,7 +288,7 @@ bool kxPropertyModel::ReadBindTable(kxPropPage* page, bool coop)
     if (inData && n > 0) {
         const std::vector<double>& e = block->data.Item(0)->Get_Set(0, 0)->y;
         const size_t m = e.size();
-        if (m >= 2 && e[m - 1] > e[m - 2] && e[m - 1] + 1.5 * (e[m - 1] - e[m - 2]) < eMax) {
+        if (m >= 2 && e[m - 1] > e[m - 2] && e[m - 1] + 0.5 * (e[m - 1] - e[m - 2]) < eMax) {
             kxGetUi().Message(kxPropCorruptText(readPath_, wxString::Format("the data end at the energy %g, before the "
                                                                             "EMAX %g its header states: the file was "
                                                                             "cut short.", e[m - 1], eMax)));
@@ -341,6 +340,9 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
         }
         kxSplitBlanks(Line(), words);
         if (words.empty() || !kxPropStartsNumber(words[0])) continue;  // text, not a point
+        // A line without the density after its energy (the last line, cut inside) is no point:
+        // its block is then shorter than the first, which tells the cut.
+        if (words.size() < 2 || !kxPropStartsNumber(words[1])) continue;
         const double e = PropHuckelWord(words, 0), d = PropHuckelWord(words, 1);
         _datapoints* cell = set->Get_Set(row, col);
         cell->x.push_back(std::fabs(d));

@@ -101,6 +101,7 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
     int spin = 0;
     PropOtherDosRange energy, dos;
     bool spinSeeded = false;
+    size_t columns = 0;
     for (; !reader->eof(); GetLine()) {
         const std::string_view line = Line();
         if (line.size() <= 2) continue;
@@ -116,6 +117,10 @@ bool kxPropertyModel::Read_ABINITDOS(kxPropPage* page)
         kxSplitBlanks(line, words);
         if (words.empty()) continue;  // blanks only: no energy
         if (!kxPropStartsNumber(words[0])) continue;  // text, not a point
+        // Every point holds the columns of the first: a line that lost numbers was cut inside,
+        // and the file ends there.
+        if (columns == 0) columns = words.size();
+        if (words.size() < columns) break;
         const double e = kxPropAtof(words[0]);
         if (!spinSeeded) {
             // Each spin block seeds the energy range anew and widens it from there.
@@ -320,6 +325,8 @@ bool kxPropertyModel::Read_WIENDOS(kxPropPage* page)
     int read = 0;
     for (int i = 0; i < points && !reader->eof(); ++i, ++read) {
         kxSplitBlanks(Line(), words);
+        // A value and a further word of every set: a line that lost some was cut inside.
+        if (words.size() < 1 + 2 * size_t(block->nSets)) break;
         const double e = words.empty() ? 0.0 : kxPropAtof(words[0]);
         for (int s = 0; s < block->nSets; ++s) {
             _datapoints* cell = block->data.Item(size_t(s))->Get_Set(0, 0);

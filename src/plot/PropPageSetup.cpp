@@ -65,6 +65,22 @@ wxString LongOrbital(size_t row)
     return row < 16 ? names[row] : "x";
 }
 
+// A band segment's name "start end " with each end as its tick shows it, the blanks kept.
+wxString BandSegmentName(const wxString& name)
+{
+    wxString out;
+    wxString word;
+    for (wxUniChar c : name) {
+        if (c == ' ') {
+            out += kxBandTickText(word) + " ";
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out + kxBandTickText(word);
+}
+
 wxString NameAt(const wxArrayString& names, size_t k)
 {
     return k < names.size() ? names[k] : wxString();
@@ -582,6 +598,9 @@ void kxPropertyModel::Set_Propdial(int mode, kxPropPage* page)
         wxString name;
         if (fileKind) {
             name = NameAt(block->setNames, k);
+            // A segment of a band path is listed by its ends as the ticks show them ("G M", not
+            // "\Gamma M" as the KPOINTS writes it).
+            if (page->dataSubKind == PLOTCLASS_BAND) name = BandSegmentName(name);
         } else if (kind == FMT_ENERGY_CURVE || kind == FMT_SIMPLE_XYZ) {
             name = NameAt(block->setNames, k);
             if (kind == FMT_SIMPLE_XYZ && name.empty()) name = wxString::Format("Row %d", int(k + 1));

@@ -379,18 +379,14 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         break;
     }
 
-    // The programs whose files these readers read end every line: a file whose last line has no
-    // end was cut inside it, and what was read of that line is no value of the file. A reader that
-    // told of the cut itself (and kept what is whole, where it keeps whole records) has said so;
-    // otherwise the broken line was read as if whole, and the page is not shown. (The COHP files
-    // are left out: a real COHPCAR whose last line has no end is whole, and its reader checks the
-    // fields of every line against the counts of line 2.)
-    const bool endsEveryLine = kind == FMT_DFTB_DOS || kind == FMT_DFTB_BAND || kind == FMT_FPLO_DOS ||
-                               kind == FMT_EXCITING_PDOS || kind == FMT_EXCITING_BAND || kind == FMT_BIND_BAND ||
-                               kind == FMT_BIND_COOP || kind == FMT_LMTO_BAND || kind == FMT_CRYSTAL_BAND ||
-                               kind == FMT_ABINIT_BAND;
-    if (ok && endsEveryLine && lines.IsEmpty() && !resumeDos && held.Count() == 0 && PageHoldsPoints(page) &&
-        kxPropFileEndsInsideLine(fileName)) {
+    // A last line without its line feed is a whole line when its numbers are all there: the
+    // readers of files that state their counts check them against what the file holds. The DOS
+    // files of DFTB+ and FPLO state none, and their readers pass over a line without the two
+    // numbers of a point; such a last line, holding fewer numbers than the line before it, was cut
+    // inside, and the page is not shown.
+    const bool statesNoCount = kind == FMT_DFTB_DOS || kind == FMT_FPLO_DOS;
+    if (ok && statesNoCount && lines.IsEmpty() && !resumeDos && held.Count() == 0 && PageHoldsPoints(page) &&
+        kxPropLastLineLacksNumbers(fileName)) {
         held.Message(kxPropCorruptText(fileName, "the file ends inside a line: it was cut short."));
         page->propData.reset();
         ok = false;

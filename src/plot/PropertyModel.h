@@ -386,7 +386,6 @@ private:
         bool prefetched = false;  // the file's pages were touched ahead of the reading
         int ions = 0;             // the atom count of line 1
         bool stopped = false;     // a damaged block ended the file's pages
-        bool foreign = false;     // the POSCAR beside the file holds other atoms: no projections
     };
     // The file being read by Import_Props, for the messages of its readers.
     wxString readPath_;

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 double kxPropAtof(std::string_view s)
 {
     size_t i = 0;
@@ -100,6 +103,79 @@ bool kxPropFileEndsInsideLine(const wxString& path)
     return last != '\n';
 }
 
+namespace {
+
+// The leading number words of a line (tabs and carriage returns are blanks).
+std::vector<std::string> PropLeadingNumbers(std::string_view line)
+{
+    std::string text(line);
+    for (char& c : text)
+        if (c == '\t' || c == '\r') c = ' ';
+    std::vector<std::string_view> words;
+    kxSplitBlanks(text, words);
+    std::vector<std::string> out;
+    for (std::string_view w : words) {
+        if (!kxPropStartsNumber(w)) break;
+        out.emplace_back(w);
+    }
+    return out;
+}
+
+// Whether `last` is written shorter than `model`, the number of the same column a line before: a
+// file that writes its numbers in one form (digits after the point, an exponent) lost the end
+// of `last` when it has fewer of them.
+bool PropNumberShorter(const std::string& last, const std::string& model)
+{
+    auto form = [](const std::string& w, size_t* decimals, size_t* exponent) {
+        const size_t e = w.find_first_of("eEdD");
+        const std::string mantissa = w.substr(0, e);
+        const size_t point = mantissa.find('.');
+        *decimals = point == std::string::npos ? 0 : mantissa.size() - point - 1;
+        *exponent = e == std::string::npos ? 0 : w.size() - e;
+    };
+    size_t d1 = 0, e1 = 0, d2 = 0, e2 = 0;
+    form(last, &d1, &e1);
+    form(model, &d2, &e2);
+    return e1 < e2 || (e1 == e2 && d1 < d2);
+}
+
+}  // namespace
+
+bool kxPropLastLineLacksNumbers(const wxString& path)
+{
+    if (path.empty()) return false;
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    std::string tail;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        // The last two lines of a column file are short; a longer tail is no such file.
+        const off_t size = std::min<off_t>(st.st_size, 65536);
+        tail.resize(size_t(size));
+        if (::pread(fd, tail.data(), tail.size(), st.st_size - size) != ssize_t(size)) tail.clear();
+    }
+    ::close(fd);
+    if (tail.empty() || tail.back() == '\n') return false;
+    size_t end = tail.size();
+    size_t start = tail.rfind('\n');
+    const std::string_view lastLine = std::string_view(tail).substr(start == std::string::npos ? 0 : start + 1);
+    // Blanks alone lost nothing of a line: the line before them ended the data.
+    if (lastLine.find_first_not_of(" \t\r") == std::string_view::npos) return false;
+    const std::vector<std::string> last = PropLeadingNumbers(lastLine);
+    // The line before it that holds anything.
+    while (start != std::string::npos && start > 0) {
+        end = start;
+        start = tail.rfind('\n', end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        const std::string_view line = std::string_view(tail).substr(from, end - from);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        const std::vector<std::string> before = PropLeadingNumbers(line);
+        if (last.size() < before.size()) return true;
+        return last.size() == before.size() && !last.empty() && PropNumberShorter(last.back(), before.back());
+    }
+    return false;
+}
+
 wxString kxPropCorruptText(const wxString& path, const wxString& why)
 {
     return "Corrupt File?\nAborting!\n" + (path.empty() ? wxString() : path + ": ") + why;
@@ -150,26 +226,3 @@ bool kxPropStartsNumber(std::string_view word)
     return digit(i) || (i < word.size() && word[i] == '.' && digit(i + 1));
 }
 
-int kxPropPoscarAtoms(const wxString& path)
-{
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    std::string line;
-    for (int i = 0; i < 5; ++i)
-        if (!std::getline(in, line)) return 0;
-    std::vector<std::string_view> words;
-    for (int i = 0; i < 2 && std::getline(in, line); ++i) {
-        for (char& c : line)
-            if (c == '\t' || c == '\r') c = ' ';
-        kxSplitBlanks(line, words);
-        if (words.empty()) return 0;
-        // Species names (a VASP 5 file) stand before the counts.
-        if (!kxPropIsInteger(words[0])) continue;
-        int64_t atoms = 0;
-        for (std::string_view w : words) {
-            if (!kxPropIsInteger(w)) break;
-            atoms += std::max(kxPropCount(w), 0);
-        }
-        return int(std::min<int64_t>(atoms, INT32_MAX));
-    }
-    return 0;
-}

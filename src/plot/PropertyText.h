@@ -41,9 +41,11 @@ wxString kxPropCorruptText(const wxString& path, const wxString& why);
 // feed. The programs whose files the property doors read end every line, so such a file was cut.
 bool kxPropFileEndsInsideLine(const wxString& path);
 
-// The number of atoms of the POSCAR at `path` (the counts line after the scale and the cell, behind
-// a line of species names where there is one); 0 when there is no such file or it states none.
-int kxPropPoscarAtoms(const wxString& path);
+// Whether the file at `path` ends inside a line that holds fewer leading numbers than the line
+// before it, or whose last number is written shorter than the one above it (fewer digits after
+// the point, no exponent where it has one): a column file cut inside its last line. A last line
+// without its line feed whose numbers are all there is a whole line.
+bool kxPropLastLineLacksNumbers(const wxString& path);
 
 // Whether `line` holds `what`.
 inline bool kxHas(std::string_view line, const char* what) { return line.find(what) != std::string_view::npos; }

@@ -264,7 +264,8 @@ TEST(Document, PropertyFileWithAndWithoutItsStructure)
     DocumentWindow w;
     ASSERT_TRUE(wxMkdir(w.dir.file("with")));
     ASSERT_TRUE(wxMkdir(w.dir.file("alone")));
-    WriteFile(w.dir.file("with/POSCAR"), "Si\n");
+    // The structure of the run: a POSCAR of the one atom the DOSCAR states.
+    WriteFile(w.dir.file("with/POSCAR"), "Si\n1.0\n5 0 0\n0 5 0\n0 0 5\nSi\n1\nDirect\n0 0 0\n");
     WriteFile(w.dir.file("with/DOSCAR"), "1 1 1\n");
     WriteFile(w.dir.file("alone/DOSCAR"), "1 1 1\n");
 

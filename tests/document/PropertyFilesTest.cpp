@@ -17,6 +17,7 @@
 
 #include <wx/filefn.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <locale>
@@ -67,10 +68,15 @@ TEST(PropertyFiles, FirstLineComesBeforeTheName)
     WriteFile(dir.file("f25"), "1234BAND\n");
     WriteFile(dir.file("DOS"), std::string(200, 'x') + "DOSS\n");  // first line too long: by name
     WriteFile(dir.file("empty"), "");
+    // "_DOS" names an ABINIT DOS only when its first line says so (phonopy writes a total_dos.dat).
+    WriteFile(dir.file("si_DOS"), "# ABINIT package : DOS file\n");
+    WriteFile(dir.file("NaCl_total_dos.dat"), "# Sigma = 0.063253\n      -0.6695362607        0.0000000000\n");
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("DOSCAR")), FMT_CRYSTAL_DOS);
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("f25")), FMT_CRYSTAL_BAND);
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("DOS")), FMT_LMTO_DOS);
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("empty")), FMT_SIMPLE_XYZ);
+    EXPECT_EQ(kxPropertyCodeOfFile(dir.file("si_DOS")), FMT_ABINIT_DOS);
+    EXPECT_EQ(kxPropertyCodeOfFile(dir.file("NaCl_total_dos.dat")), FMT_SIMPLE_XYZ);
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("missing-DOSCAR")), FMT_SIMPLE_XYZ);
     EXPECT_EQ(kxPropertyCodeOfFile(dir.file("DOSCAR.lobster")), FMT_VASP_DOSCAR);  // missing: by name
 }
@@ -421,6 +427,40 @@ void PropertyDoorKeptIsWhole(const std::vector<const kxPropPage*>& kept, const s
     EXPECT_GT(points, 0u);
 }
 
+// The pages of a file read as the whole file's: the same pages, curves and numbers.
+void PropertyDoorSamePages(const std::vector<const kxPropPage*>& got, const std::vector<const kxPropPage*>& whole)
+{
+    ASSERT_EQ(got.size(), whole.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        const _ldospd* g = PropertyDoorBlock(got, i);
+        const _ldospd* w = PropertyDoorBlock(whole, i);
+        ASSERT_TRUE(g && w);
+        ASSERT_EQ(g->nSpin, w->nSpin) << "page " << i;
+        ASSERT_EQ(g->data.size(), w->data.size()) << "page " << i;
+        for (size_t j = 0; j < g->data.size(); ++j)
+            for (int r = 0; r < std::max(g->nSub, 1); ++r)
+                for (int s = 0; s < g->nSpin; ++s) {
+                    const _datapoints* p = g->data.Item(j)->Get_Set(r, s);
+                    const _datapoints* q = w->data.Item(j)->Get_Set(r, s);
+                    ASSERT_EQ(!p, !q);
+                    if (!p) continue;
+                    ASSERT_EQ(p->x.size(), q->x.size()) << "page " << i << " set " << j << " curve " << r << "," << s;
+                    ASSERT_EQ(p->y.size(), q->y.size()) << "page " << i << " set " << j << " curve " << r << "," << s;
+                    ASSERT_EQ(p->b.size(), q->b.size()) << "page " << i << " set " << j << " curve " << r << "," << s;
+                }
+    }
+    PropertyDoorKeptIsWhole(got, whole);
+}
+
+// Whether `word` is a number as the data files write it.
+bool PropertyDoorIsNumber(const std::string& word)
+{
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    return !word.empty() && (in >> v) && in.peek() == std::char_traits<char>::eof();
+}
+
 // Where record `index` of `text` begins (negative: the middle one): `mark` is a line end and the
 // text that begins a record; npos when there is no such record.
 size_t PropertyDoorRecord(const std::string& text, const std::string& mark, int index)
@@ -430,6 +470,17 @@ size_t PropertyDoorRecord(const std::string& text, const std::string& mark, int 
     const size_t i = index < 0 ? at.size() / 2 : size_t(index);
     return i < at.size() ? at[i] : std::string::npos;
 }
+
+// A line-mode KPOINTS of another lattice (a hexagonal path) with the Si band run's 16 points per
+// line: its corners after the first are not the run's k-points.
+const char* const kHexagonalPath16 =
+    "Hexagonal path\n16\nLine-mode\nreciprocal\n"
+    "   0.000   0.000   0.000   ! \\Gamma\n   0.500   0.000   0.000   ! M\n\n"
+    "   0.500   0.000   0.000   ! M\n   0.333   0.333   0.000   ! K\n\n"
+    "   0.333   0.333   0.000   ! K\n   0.000   0.000   0.000   ! \\Gamma\n\n"
+    "   0.000   0.000   0.000   ! \\Gamma\n   0.000   0.000   0.500   ! A\n\n"
+    "   0.000   0.000   0.500   ! A\n   0.500   0.000   0.500   ! L\n\n"
+    "   0.500   0.000   0.500   ! L\n   0.333   0.333   0.500   ! H\n";
 
 // The special points of the Si band run along its path, as pymatgen places them (2 pi / A).
 std::vector<double> PropertyDoorSiTicks()
@@ -473,10 +524,13 @@ void PropertyDoorSoundVasprun(const std::vector<const kxPropPage*>& pages)
 // line, another door's file, a CIF, binary bytes after the text each give one message and no page,
 // or, where what came before the damage is whole, that part with a message that says where the
 // file ends and what is shown: the kept pages hold the whole file's numbers as far as they go. CRLF
-// line ends read as the sound file. A damaged file read beside the opened one (a PROCAR beside its
-// EIGENVAL) leaves the opened one's page and says so; a file beside it from another run (a PROCAR
-// or a KPOINTS of other counts, a POSCAR of other atoms beside a DOSCAR) is told and what it would
-// give is left out. Files of one spin and of two are rows of their own.
+// line ends, and a whole file without its final line feed, read as the sound file. A damaged file
+// read beside the opened one (a PROCAR beside its EIGENVAL) leaves the opened one's page and says
+// so; a file beside it from another run (a PROCAR or a KPOINTS of other counts; of the same counts,
+// a PROCAR whose band energies are not the EIGENVAL's or a KPOINTS of another lattice) is told once
+// and what it would give is left out, the file's own pages whole. A DOSCAR beside a POSCAR of
+// other atoms, or one that holds no structure, keeps every page, named from the DOSCAR itself, and
+// that POSCAR is not opened. Files of one spin and of two are rows of their own.
 TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
 {
     using Pages = std::vector<const kxPropPage*>;
@@ -505,7 +559,36 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         const char* otherRunName = nullptr;
         const char* otherRun = nullptr;
         const char* otherRunSays = nullptr;
+        // A file of the same counts but of another run beside the opened one (its name, its text
+        // made from the sound fixture's) and what the one message about it says.
+        const char* sameCountsName = nullptr;
+        std::function<std::string(const std::string&)> sameCounts = nullptr;
+        const char* sameCountsSays = nullptr;
     };
+    // A rerun without projections leaves the old PROCAR: every band's energy 3 eV higher.
+    const auto raisedEnergies = [](const std::string& procar) {
+        std::istringstream in(procar);
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.setf(std::ios::fixed);
+        out.precision(8);
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find("# energy");
+            const size_t occ = line.find(" # occ.");
+            if (at != std::string::npos && occ != std::string::npos) {
+                std::istringstream number(line.substr(at + 8));
+                number.imbue(std::locale::classic());
+                double e = 0;
+                number >> e;
+                out << line.substr(0, at + 8) << " " << e + 3 << line.substr(occ);
+            } else {
+                out << line;
+            }
+            out << "\n";
+        }
+        return out.str();
+    };
+    const char* const raisedSays = "The PROCAR beside the EIGENVAL is of another run: it gives band 1 of k-point 1 the energy";
     const std::string vaspDosHeader = "\n  6.00000000  -8.00000000  8  1.23450000  1.00000000";
     const std::string lobsterDosHeader = "\n     4.00000000     -6.00000000   6     -2.89003000     1.00000000";
     const Row rows[] = {
@@ -516,14 +599,16 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
          nullptr, "\n \n"},
         {"VASP DOSCAR, two spins", "plot/property/DOSCAR.spd.spin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
          PropertyDoorSoundVaspDoscar, nullptr, nullptr, nullptr, vaspDosHeader.c_str(), 2, "POSCAR",
-         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4"},
+         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4: it is of another run and is not used"},
         {"VASP DOSCAR, one spin", "plot/property/DOSCAR.lm.nonspin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
          PropertyDoorSoundVaspDoscarOneSpin, nullptr, nullptr, nullptr, vaspDosHeader.c_str(), 2, "POSCAR",
-         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4"},
+         "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4: it is of another run and is not used"},
         {"LOBSTER DOSCAR, two spins", "plot/property/DOSCAR.lobster.spin", "DOSCAR.lobster", 6284, "1.00000000\n",
-         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscar, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3},
+         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscar, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3,
+         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
         {"LOBSTER DOSCAR, one spin", "plot/property/DOSCAR.lobster.nonspin", "DOSCAR.lobster", 6284, "1.00000000\n",
-         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscarOneSpin, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3},
+         "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscarOneSpin, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3,
+         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
         {"COHPCAR, two spins", "plot/property/COHPCAR.lobster", "COHPCAR.lobster", 6287,
          "No.2:Fe8->Fe9(2.4950983459044306)\n", "plot/property/DOSCAR.lobster.spin",
          [](const Pages& p) { PropertyDoorSoundCohp(p, "COHPCAR.lobster", 2); }, nullptr, nullptr, nullptr, "\n"},
@@ -544,19 +629,23 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         {"PROCAR, two spins", "plot/procar/PROCAR.simple", "EIGENVAL", 6839, "# of ions:   3\n", "plot/property/DOSCAR.spd.spin",
          [](const Pages& p) { PropertyDoorSoundSimpleProcar(p, "EIGENVAL.simple", 2); }, nullptr, "plot/bands/EIGENVAL.simple",
          "PROCAR", "\n k-point", 5, "PROCAR", "plot/procar/PROCAR",
-         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3"},
+         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3", "PROCAR", raisedEnergies,
+         raisedSays},
         {"PROCAR, one spin", "plot/procar/PROCAR.simple.onespin", "EIGENVAL", 6839, "# of ions:   3\n",
          "plot/property/DOSCAR.spd.spin",
          [](const Pages& p) { PropertyDoorSoundSimpleProcar(p, "EIGENVAL.simple.onespin", 1); }, nullptr,
          "plot/bands/EIGENVAL.simple.onespin", "PROCAR", "\n k-point", 5, "PROCAR", "plot/procar/PROCAR",
-         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3"},
+         "it holds 18 k-points, 49 bands and 8 ions where the EIGENVAL holds 10, 10 and 3", "PROCAR", raisedEnergies,
+         raisedSays},
         {"vasprun.xml", "vasp/si-bands/vasprun.xml", "vasprun.xml", 0, " </kpoints>\n", "plot/bands/EIGENVAL",
-         PropertyDoorSoundVasprun, "vasp/si-bands/KPOINTS"},
+         PropertyDoorSoundVasprun, "vasp/si-bands/KPOINTS", nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr,
+         "KPOINTS", [](const std::string&) { return std::string(kHexagonalPath16); },
+         "The KPOINTS beside the vasprun.xml is of another run: its corner 2 (0.5 0 0) is not the run's k-point 16"},
     };
     std::string binary(4096, '\0');
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = char((i * 37 + 11) % 256);
     const std::string cif = ReadFile(TestData("cif/Li2O.cif"));
-    enum Want { SOUND, REFUSED, CUT, OTHER_RUN };
+    enum Want { SOUND, WHOLE_NO_LF, REFUSED, CUT, OTHER_RUN, SAME_COUNTS_OTHER_RUN, NO_STRUCTURE_BESIDE };
     struct Hazard {
         const char* what;
         std::function<std::string(const std::string& text, const Row& row)> make;
@@ -589,6 +678,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         {"another door's file", [](const std::string&, const Row& r) { return ReadFile(TestData(r.foreign)); }, REFUSED},
         {"a CIF", [&cif](const std::string&, const Row&) { return cif; }, REFUSED},
         {"binary tail", [&binary](const std::string& t, const Row&) { return t + binary; }, REFUSED},
+        {"whole, without its final line feed",
+         [](const std::string& t, const Row&) { return t.back() == '\n' ? t.substr(0, t.size() - 1) : t; }, WHOLE_NO_LF},
         {"CRLF",
          [](const std::string& t, const Row&) {
              std::string out;
@@ -598,6 +689,13 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
          SOUND},
         {"a file of another run beside it",
          [](const std::string& t, const Row& r) { return r.otherRun ? t : std::string(); }, OTHER_RUN},
+        {"a file of the same counts from another run beside it",
+         [](const std::string& t, const Row& r) { return r.sameCounts ? t : std::string(); }, SAME_COUNTS_OTHER_RUN},
+        {"a POSCAR beside it that holds no structure",
+         [](const std::string& t, const Row& r) {
+             return r.otherRunName && std::strcmp(r.otherRunName, "POSCAR") == 0 ? t : std::string();
+         },
+         NO_STRUCTURE_BESIDE},
     };
     const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
@@ -617,7 +715,10 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         const Pages wholePages = whole.Pages();
         for (const Hazard& h : hazards) {
             const std::string made = h.make(text, row);
-            if (made.empty() && (h.want == CUT || h.want == OTHER_RUN) && std::strcmp(h.what, "header only") != 0) continue;
+            if (made.empty() &&
+                (h.want == CUT || h.want == OTHER_RUN || h.want == SAME_COUNTS_OTHER_RUN || h.want == NO_STRUCTURE_BESIDE) &&
+                std::strcmp(h.what, "header only") != 0)
+                continue;
             // The property doors are both the menu command and the command line.
             for (int door = 0; door < (row.menuId ? 2 : 1); ++door) {
                 SCOPED_TRACE(std::string(row.door) + ", " + h.what + (row.menuId ? door ? ", -p" : ", Load Props" : ""));
@@ -631,6 +732,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 }
                 if (row.kpoints) WriteFile(w.dir.file("KPOINTS"), ReadFile(TestData(row.kpoints)));
                 if (h.want == OTHER_RUN) WriteFile(w.dir.file(row.otherRunName), ReadFile(TestData(row.otherRun)));
+                if (h.want == NO_STRUCTURE_BESIDE) WriteFile(w.dir.file("POSCAR"), "a note, no structure\n");
+                if (h.want == SAME_COUNTS_OTHER_RUN) WriteFile(w.dir.file(row.sameCountsName), row.sameCounts(text));
                 kxScopedRecorder rec;
                 bool opened = false;
                 if (!row.menuId) {
@@ -646,23 +749,33 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 std::vector<wxString> said = rec.ui.Messages();
                 for (const wxString& t : rec.ui.Texts(kxRecorderUi::LAST_LINES)) said.push_back(t);
                 const Pages pages = w.Pages();
-                if (h.want == SOUND) {
+                if (h.want == SOUND || h.want == WHOLE_NO_LF) {
                     EXPECT_TRUE(opened);
                     EXPECT_TRUE(said.empty()) << said[0];
                     row.sound(pages);
+                    if (h.want == WHOLE_NO_LF) PropertyDoorSamePages(pages, wholePages);
                     continue;
                 }
                 EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said[0] + "\n" + said[1])
                                            << "; pages: " << pages.size();
                 if (said.empty()) continue;
-                if (h.want == OTHER_RUN) {
+                if (h.want == OTHER_RUN || h.want == SAME_COUNTS_OTHER_RUN || h.want == NO_STRUCTURE_BESIDE) {
                     // The file itself is sound: its pages are the whole file's, without what the
-                    // other run's file would have given.
+                    // other run's file would have given; a structure that is not the run's is not
+                    // opened with them.
                     EXPECT_TRUE(opened);
-                    EXPECT_TRUE(said[0].Contains(row.otherRunSays)) << said[0];
-                    ASSERT_FALSE(pages.empty());
-                    PropertyDoorKeptIsWhole(pages, wholePages);
+                    EXPECT_TRUE(said[0].Contains(h.want == OTHER_RUN             ? row.otherRunSays
+                                                 : h.want == SAME_COUNTS_OTHER_RUN ? row.sameCountsSays
+                                                                                   : "The POSCAR beside the DOSCAR holds "
+                                                                                     "no structure: it is not used."))
+                        << said[0];
+                    PropertyDoorSamePages(pages, wholePages);
                     for (const kxPropPage* p : pages) EXPECT_TRUE(p->procarKPoints.empty());
+                    if (h.want != SAME_COUNTS_OTHER_RUN && std::strcmp(row.otherRunName, "POSCAR") == 0)
+                        for (int d = 0; d < w.Count(); ++d) {
+                            const mol* m = w.core.docList->ItemAt(d)->CurMol();
+                            EXPECT_TRUE(!m->atoms || m->atoms->GetCount() == 0) << "a structure was opened";
+                        }
                     continue;
                 }
                 // (A damaged file beside a sound one leaves the sound one's page, and says so.)
@@ -703,7 +816,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
 // blocks and band segments before the cut one), that part is kept with the whole file's numbers.
 // A file that states no count anywhere (a DFTB+ or FPLO DOS, a DFTB+ band file) cut where a line
 // ends reads as a shorter sound file: that cell checks that the shorter page is the whole file's as
-// far as it goes; cut inside a line it is told.
+// far as it goes; cut inside a line it is told. A whole file without its final line feed gives the
+// sound file's page, and one whose last line lost its last number with it is told as cut.
 TEST(PropertyFiles, TheOtherDoorsTellACutFile)
 {
     // The extended-Hückel band layout (read by the exciting band door too): three special points
@@ -761,7 +875,8 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
          "  -2.5\n   0.0   2.0\n   2   1   3\n   0.000  -5.0  1.0\n   0.500  -4.5  1.5\n   1.000  -4.0  2.0\n"
          "    2\n 0.0 'G'\n 1.0 'X'\n",
          "\n   0.500", false, {}},
-        {"LMTO ASCII DOS", "ADOS.si", 0, "7\n 1 1 1 3 -1.0 1.0 0.2\nMn1\n0.1\n0.2\n0.3\n", "\n0.2", false,
+        {"LMTO ASCII DOS", "ADOS.si", 0, "7\n 1 1 1 3 -1.0 1.0 0.2\nMn1\n0.1000000\n0.2000000\n0.3000000\n",
+         "\n0.2", false,
          {{0, 0, 0, {0.1, 0.2, 0.3}}}},
         // A k-point per line: its number, then an energy per band; the first line gives the bands.
         {"DFTB+ bands", "bandstruct.dat", 0,
@@ -806,10 +921,17 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
          " kpt#   3, nband=  2, wtk=  0.33333, kpt=  0.3000  0.0000  0.0000 (reduced coord)\n  -0.12   0.22\n",
          "\n kpt#   3", false, {{0, 0, 0, {0, 0.1, 0.2}, {-0.1, -0.11, -0.12}}, {0, 1, 0, {0, 0.1, 0.2}, {0.2, 0.21, 0.22}}}},
     };
+    // A whole file whose last line lost its line feed is the whole file; one whose last line lost
+    // its last number (and the line feed with it) was cut where a number is missing.
+    const size_t kNoLineFeed = std::string::npos - 1, kLastNumberLost = std::string::npos - 2;
     const struct {
         const char* what;
         size_t into;  // bytes of the record kept; npos: the whole file
-    } cuts[] = {{"sound", std::string::npos}, {"cut where a record begins", 0}, {"cut inside a record's first line", 5}};
+    } cuts[] = {{"sound", std::string::npos},
+                {"cut where a record begins", 0},
+                {"cut inside a record's first line", 5},
+                {"whole, without its final line feed", kNoLineFeed},
+                {"its last number lost, without a line feed", kLastNumberLost}};
     const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         PropertyDoorWindow whole;
@@ -818,7 +940,19 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             SCOPED_TRACE(std::string(row.door) + ", " + c.what);
             const size_t at = row.text.find(row.record);
             ASSERT_NE(at, std::string::npos);
-            const std::string text = c.into == std::string::npos ? row.text : row.text.substr(0, at + 1 + c.into);
+            std::string text = c.into == std::string::npos ? row.text : row.text.substr(0, at + 1 + c.into);
+            if (c.into == kNoLineFeed || c.into == kLastNumberLost) {
+                text = row.text;
+                ASSERT_EQ(text.back(), '\n');
+                text.pop_back();
+            }
+            if (c.into == kLastNumberLost) {
+                while (!text.empty() && std::isspace((unsigned char)text.back())) text.pop_back();
+                const size_t word = text.find_last_of(" \n") + 1;
+                // A file that ends in a label, not a number, has no such cut.
+                if (!PropertyDoorIsNumber(text.substr(word))) continue;
+                text.erase(word);
+            }
             PropertyDoorWindow other;
             PropertyDoorWindow& w = c.into == std::string::npos ? whole : other;
             const std::string path = w.dir.file(row.name);
@@ -835,6 +969,12 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             }
             const std::vector<wxString> said = rec.ui.Messages();
             const std::vector<const kxPropPage*> pages = w.Pages();
+            if (c.into == kNoLineFeed) {
+                EXPECT_TRUE(opened);
+                EXPECT_TRUE(said.empty()) << said[0];
+                PropertyDoorSamePages(pages, wholePages);
+                continue;
+            }
             if (c.into == std::string::npos) {
                 EXPECT_TRUE(opened);
                 EXPECT_TRUE(said.empty()) << said[0];
@@ -871,8 +1011,41 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(path))) << said[0];
             EXPECT_TRUE(opened);
             PropertyDoorKeptIsWhole(pages, wholePages);
+            // The spin list offers the spins kept, no empty one.
+            for (const kxPropPage* p : pages)
+                for (const kxPropSlot& s : p->ui.slots)
+                    EXPECT_LE(s.spinList.entries.size(), size_t(std::max(p->propData->nSpin, 1)));
         }
     }
+}
+
+// A DOSCAR added to the structure of its run (opened first, from elsewhere) keeps every page when
+// the POSCAR beside it is of another run: that POSCAR is told once and not used.
+TEST(PropertyFiles, ADoscarAddedToItsStructureKeepsItsPagesBesideAnotherRunsPoscar)
+{
+    PropertyDoorWindow alone, added;
+    for (PropertyDoorWindow* w : {&alone, &added}) {
+        WriteFile(w->dir.file("DOSCAR"), ReadFile(TestData("plot/property/DOSCAR.spd.spin")));
+        if (w == &added) WriteFile(w->dir.file("POSCAR"), ReadFile(TestData("plot/property/POSCAR.lobster")));
+    }
+    {
+        kxScopedRecorder rec;
+        ASSERT_TRUE(kxCharPropsOpen(&alone.core, wxString::FromUTF8(alone.dir.file("DOSCAR")), false, 0));
+        ASSERT_TRUE(rec.ui.Messages().empty()) << rec.ui.Messages()[0];
+    }
+    TempDir run;
+    WriteFile(run.file("POSCAR"), "Si\n5.43\n0 0.5 0.5\n0.5 0 0.5\n0.5 0.5 0\nSi\n2\nDirect\n0 0 0\n0.25 0.25 0.25\n");
+    ASSERT_TRUE(kxCharFileOpen(&added.core, wxString::FromUTF8(run.file("POSCAR")), 0));
+    ASSERT_EQ(added.Count(), 1);
+    kxScopedRecorder rec;
+    ASSERT_TRUE(kxCharPropsOpen(&added.core, wxString::FromUTF8(added.dir.file("DOSCAR")), true, READMODE_STANDARD));
+    const std::vector<wxString> said = rec.ui.Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].StartsWith("The DOSCAR states 2 atoms; the POSCAR beside it holds 4: it is of another run and "
+                                   "is not used."))
+        << said[0];
+    EXPECT_EQ(added.Count(), 1);
+    PropertyDoorSamePages(added.Pages(), alone.Pages());
 }
 
 // A PWscf output gives its band page from the listing of the energies at each k-point, whose count
@@ -1016,8 +1189,10 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
         {"no KPOINTS", ""},
         {"another run's KPOINTS of 10 points per line", perLine("10"), "gives 10 points per line, where the run made 16"},
         {"another run's KPOINTS of 40 points per line", perLine("40"), "gives 40 points per line, where the run made 16"},
+        {"another lattice's KPOINTS of 16 points per line", kHexagonalPath16, "is of another run: its corner 2 (0.5 0 0)"},
     };
     std::vector<std::pair<double, double>> reference[2];
+    std::vector<wxString> unnamed[2];  // the segment names without a KPOINTS
     for (const auto& c : cases)
         for (int door = 0; door < 2; ++door) {
             SCOPED_TRACE(std::string(c.what) + (door ? ", vasprun.xml" : ", EIGENVAL"));
@@ -1040,16 +1215,32 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
                 EXPECT_LE(said.size(), 1u);
             }
             const _ldospd* bands = nullptr;
+            const kxPropPage* bandPage = nullptr;
             for (const kxPropPage* p : w.Pages())
-                if (p->dataKind == FMT_VASP_EIGENVAL) bands = p->propData.get();
+                if (p->dataKind == FMT_VASP_EIGENVAL) bands = (bandPage = p)->propData.get();
             ASSERT_TRUE(bands);
             PropertyDoorNear(PropertyDoorSegmentEnds(*bands), ticks, 1e-4, "segment ends");
+            // The class list names the segments as the ticks do: Gamma reads G.
+            if (c.kpoints == kpoints) {
+                ASSERT_FALSE(bandPage->ui.slots.empty());
+                const wxArrayString& classes = bandPage->ui.slots[0].classList.entries;
+                ASSERT_FALSE(classes.empty());
+                EXPECT_EQ(classes[0], "G X ");
+            }
             const auto got = placed(*bands);
             if (reference[door].empty()) reference[door] = got;
             ASSERT_EQ(got.size(), reference[door].size());
             for (size_t i = 0; i < got.size(); ++i) {
                 ASSERT_NEAR(got[i].first, reference[door][i].first, 1e-9) << i;
                 ASSERT_EQ(got[i].second, reference[door][i].second) << i;
+            }
+            // A KPOINTS of another lattice names no corner: the path is named as without it.
+            std::vector<wxString> names;
+            for (const wxString& n : bands->setNames) names.push_back(n);
+            if (c.kpoints.empty()) unnamed[door] = names;
+            if (std::strcmp(c.what, "another lattice's KPOINTS of 16 points per line") == 0) {
+                ASSERT_FALSE(unnamed[door].empty());
+                EXPECT_EQ(names, unnamed[door]);
             }
         }
 }

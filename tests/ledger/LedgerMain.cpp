@@ -38,7 +38,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -262,6 +264,38 @@ std::vector<Names> ReadList(const char* list)
     return out;
 }
 
+// The pages of the file without its final line feed, as "the same" when they are the sound file's:
+// the file is opened from a scratch folder whose other entries link to those of its own folder, so
+// that the neighbours it is read with (POSCAR, KPOINTS, PROCAR) are the same.
+std::string WithoutFinalLineFeed(const Names& f, const std::string& soundPages)
+{
+    std::ifstream in(f.path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty() || text.back() != '\n') return "it ends without one";
+    text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    TempDir dir;
+    const std::filesystem::path file = std::filesystem::absolute(f.path);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec))
+        if (e.path().filename() != file.filename())
+            std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
+    const std::string path = dir.file(file.filename().string());
+    WriteFile(path, text);
+    kxTestOpenWindow w;
+    kxScopedRecorder rec;
+    kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
+    const Names names{path, f.logical};
+    std::string pageLine;
+    for (int i = 0; i < w.Count(); ++i)
+        if (KorvixMolecule* doc = w.core.docList->ItemAt(i); doc && doc->propWindow)
+            if (kxPropertyModel* model = doc->propWindow->PropModel())
+                for (const auto& p : model->pages) pageLine += (pageLine.empty() ? "" : " || ") + Page(*p, names);
+    const std::string said = Messages(rec.ui, names);
+    const std::string line = (pageLine.empty() ? "no page" : pageLine) + (said.empty() ? "" : " | says: " + said);
+    return line == soundPages ? "the same" : line;
+}
+
 int Files(const char* list, const char* openedPath, const char* pagesPath, const char* dumps)
 {
     std::ofstream opened(openedPath), pages(pagesPath);
@@ -301,9 +335,12 @@ int Files(const char* list, const char* openedPath, const char* pagesPath, const
         if (!said.empty()) line += " | says: " + said;
         opened << line << "\n";
         // A property door: the file went to a property window, or its name sent it there.
-        if (!pageLine.empty() || kxIsPropertyPath(wxString::FromUTF8(f.path)))
+        if (!pageLine.empty() || kxIsPropertyPath(wxString::FromUTF8(f.path))) {
+            const std::string shown = (pageLine.empty() ? "no page" : pageLine) + (said.empty() ? "" : " | says: " + said);
             pages << f.logical << "\t" << (pageLine.empty() ? "no page" : pageLine)
-                  << (said.empty() || !pageLine.empty() ? "" : " | says: " + said) << "\n";
+                  << (said.empty() || !pageLine.empty() ? "" : " | says: " + said)
+                  << " | without its final line feed: " << WithoutFinalLineFeed(f, shown) << "\n";
+        }
     }
     return opened && pages ? 0 : 1;
 }

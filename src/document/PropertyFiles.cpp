@@ -201,12 +201,22 @@ int kxPropertyCodeOfFile(const wxString& path)
             int code = kxPropertyCodeFromFirstLine(wxString::FromUTF8(line.c_str()));
             if (code) return code;
         }
-        // "_DOS" in a name is ABINIT's only when the file says so on its first line: other
-        // programs name their DOS alike (phonopy's "total_dos.dat" holds frequencies, which an
-        // energy axis would misread).
-        if (kxPropertyCodeFromName(path) == FMT_ABINIT_DOS && !line.empty() &&
-            wxString::FromUTF8(line.c_str()).Upper().find("ABINIT") == wxString::npos)
-            return FMT_SIMPLE_XYZ;
+        // "_DOS" in a name is ABINIT's only when its header says so (the program's name, or its
+        // spin count "nsppol") in the first lines: other programs name their DOS alike (phonopy's
+        // "total_dos.dat" holds frequencies, which an energy axis would misread).
+        if (kxPropertyCodeFromName(path) == FMT_ABINIT_DOS && !line.empty()) {
+            bool abinit = false;
+            std::string next = line;
+            for (int i = 0; i < 10 && !abinit; ++i) {
+                const wxString upper = wxString::FromUTF8(next.c_str()).Upper();
+                abinit = upper.find("ABINIT") != wxString::npos || upper.find("NSPPOL") != wxString::npos;
+                next.clear();
+                while (in.get(c) && c != '\n')
+                    if (next.size() < 200) next.push_back(c);
+                if (next.empty() && !in) break;
+            }
+            if (!abinit) return FMT_SIMPLE_XYZ;
+        }
     }
     return kxPropertyCodeFromName(path);
 }

@@ -52,7 +52,8 @@ void OnBusError(int sig, siginfo_t* info, void* context)
         const uintptr_t end = slot.end.load(std::memory_order_acquire);
         if (begin == 0 || at < begin || at >= end) continue;
         const uintptr_t page = at & ~(g_pageSize - 1);
-        void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+        // Writable, as pages of the text cleaned in place are (nothing reaches the file).
+        void* zeros = mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED) break;
         slot.hit.store(true, std::memory_order_release);
@@ -337,8 +338,8 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-        // The same pass tells whether the text needs a look for Unicode blanks.
-        if (_mm_movemask_epi8(v)) nonAscii_ = true;
+        // The same pass tells whether, and where, the text needs a look for Unicode blanks.
+        if (_mm_movemask_epi8(v)) NoteHigh(offset + i, offset + i + 16);
         through_ = offset + i + 16;
         unsigned mask = unsigned(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v), _mm_cmpeq_epi8(v, del))));
@@ -349,7 +350,7 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
         }
     }
     for (; i < n; ++i) {
-        if (u[i] & 0x80) nonAscii_ = true;
+        if (u[i] & 0x80) NoteHigh(offset + i, offset + i + 1);
         through_ = offset + i + 1;
         if ((u[i] < 0x20 || u[i] == 0x7F) && meet(i)) return true;
     }
@@ -414,6 +415,9 @@ void kxTextBuffer::Release()
     guard_ = -1;
     cutShort_ = false;
     asciiOnly_ = false;
+    rangesKnown_ = false;
+    high_.clear();
+    patches_.clear();
     stopLine_ = 0;
     stopOffset_ = 0;
     gaps_.clear();
@@ -533,6 +537,11 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         // the first run is read alone, as text before any other binary bytes is.
         const uint64_t end = std::min<uint64_t>(textEnd, size);
         asciiOnly_ = ascii && !scan.SawNonAscii() && scan.Through() >= end;
+        // With no run of zeros passed over, the offsets the scan saw are the text's own.
+        if (ascii && gaps_.empty() && scan.Through() >= end) {
+            rangesKnown_ = true;
+            high_ = scan.NonAsciiRanges();
+        }
         uint64_t around = end;
         for (const auto& g : gaps_)
             if (g.second <= end) around -= g.second - g.first;
@@ -543,6 +552,8 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             gaps_.clear();
         }
         if (!gaps_.empty()) {
+            rangesKnown_ = false;
+            high_.clear();
             const bool read = ReadAround(fd, std::min<uint64_t>(textEnd, size));
             ::close(fd);
             if (!read) {
@@ -669,13 +680,48 @@ void kxTextBuffer::Respell(std::string text)
     gapBytes_ = gapBytes;
 }
 
+bool kxTextBuffer::NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const
+{
+    if (!rangesKnown_) return false;
+    ranges->clear();
+    for (const auto& r : high_) {
+        if (r.first >= size_) break;
+        ranges->push_back({size_t(r.first), size_t(std::min<uint64_t>(r.second, size_))});
+    }
+    return true;
+}
+
+bool kxTextBuffer::Patch(size_t at, std::string_view bytes)
+{
+    if (bytes.empty()) return true;
+    if (at > size_ || bytes.size() > size_ - at) return false;
+    if (!patches_.empty() && patches_.back().first + patches_.back().second.size() > at) return false;
+    char* to = nullptr;
+    if (!map_) {
+        if (copy_.empty() || data_ != copy_.data()) return false;
+        to = &copy_[at];
+    } else {
+        if (Changed()) return false;
+        // A private mapping: written pages become the process's own copies.
+        const uintptr_t base = reinterpret_cast<uintptr_t>(map_);
+        const uintptr_t first = (base + at) & ~(g_pageSize - 1);
+        const uintptr_t last = (base + at + bytes.size() + g_pageSize - 1) & ~(g_pageSize - 1);
+        if (mprotect(reinterpret_cast<void*>(first), last - first, PROT_READ | PROT_WRITE) != 0) return false;
+        to = static_cast<char*>(map_) + at;
+    }
+    std::memcpy(to, bytes.data(), bytes.size());
+    if (map_) patches_.push_back({at, std::string(bytes)});
+    return true;
+}
+
 void kxTextBuffer::Forget(size_t offset)
 {
     if (!map_) return;
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     const size_t upTo = (offset < mapSize_ ? offset : mapSize_) / page * page;
     if (upTo <= forgotten_) return;
-    // A private read-only mapping: dropped pages come back unchanged from the file.
+    // A private mapping: dropped pages come back as the file holds them (without the patches of
+    // Patch, which the reader has passed).
     madvise(static_cast<char*>(map_) + forgotten_, upTo - forgotten_, MADV_DONTNEED);
     forgotten_ = upTo;
 }
@@ -699,6 +745,14 @@ size_t kxTextBuffer::Read(size_t offset, char* dst, size_t n) const
             break;
         }
         done += size_t(r);
+    }
+    // The file's bytes with the text's patches over them.
+    auto p = std::upper_bound(patches_.begin(), patches_.end(), offset,
+                              [](size_t at, const std::pair<size_t, std::string>& q) { return at < q.first; });
+    if (p != patches_.begin()) --p;
+    for (; p != patches_.end() && p->first < offset + done; ++p) {
+        const size_t from = std::max(p->first, offset), to = std::min(p->first + p->second.size(), offset + done);
+        if (from < to) std::memcpy(dst + (from - offset), p->second.data() + (from - p->first), to - from);
     }
     return done;
 }

@@ -53,6 +53,14 @@ public:
     // The same text spelled otherwise (its Unicode blanks made ASCII): what the opening found
     // (StopReason, GapReason) still holds.
     void Respell(std::string text);
+    // Where the bytes above 0x7F of the text stand (see kxBinaryScan::NonAsciiRanges), when the
+    // opening looked at every byte of a text it did not gather; false when it does not know.
+    bool NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const;
+    // Puts `bytes` in place of as many bytes of the text at `at` (lines come out in other
+    // spelling, never longer): a mapped file's pages become private copies as they are written
+    // (the file is never written), and Read gives the new bytes too. False when the text cannot
+    // be changed (it was cut short meanwhile).
+    bool Patch(size_t at, std::string_view bytes);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }
     bool Mapped() const { return map_ != nullptr; }
@@ -81,6 +89,9 @@ private:
     mutable bool cutShort_ = false;
     bool contentRefused_ = false;
     bool asciiOnly_ = false;
+    bool rangesKnown_ = false;
+    std::vector<std::pair<uint64_t, uint64_t>> high_;
+    std::vector<std::pair<size_t, std::string>> patches_;  // in order of their offsets
     // Where binary bytes behind the text stopped it (line 0: nowhere).
     bool stopZeros_ = false;
     uint64_t stopOffset_ = 0;
@@ -117,8 +128,21 @@ public:
     // True when a byte above 0x7F was met; Through() is where the bytes looked at end.
     bool SawNonAscii() const { return nonAscii_; }
     uint64_t Through() const { return through_; }
+    // Where the bytes above 0x7F stand: [first, end) ranges that hold every such byte met, in
+    // order (ranges within a page of each other are one), so that cleaning them up later touches
+    // only the lines that hold them.
+    const std::vector<std::pair<uint64_t, uint64_t>>& NonAsciiRanges() const { return high_; }
 
 private:
+    void NoteHigh(uint64_t from, uint64_t to)
+    {
+        nonAscii_ = true;
+        if (!high_.empty() && from <= high_.back().second + 4096)
+            high_.back().second = to;
+        else
+            high_.push_back({from, to});
+    }
+    std::vector<std::pair<uint64_t, uint64_t>> high_;
     bool nonAscii_ = false;
     uint64_t through_ = 0;
     bool stray_ = false;  // the current line holds one control byte

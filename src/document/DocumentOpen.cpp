@@ -201,6 +201,8 @@ public:
             return false;
         }
         rec->importer.reset(importer);
+        // The structure is read: the file's pages need not stay while the first picture is drawn.
+        if (doc_.inFile) doc_.inFile->LetGoOfPages();
         if (row.data != kxDataRule::Importer && row.code) rec->fileType = row.code;
         kxCellAtomsAsIndependent(rec, doc_.frame);
         return true;

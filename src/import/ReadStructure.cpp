@@ -111,8 +111,10 @@ bool kxScanDecimal(const char** text, const char* end, double* value)
         scale = -int(p - fraction);
         digits = digits || p > fraction;
     }
-    if (!digits || significant > 19) return false;
+    if (!digits) return false;
+    bool fortran = false;
     if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+        fortran = *p == 'd' || *p == 'D';
         ++p;
         bool down = false;
         if (p < end && (*p == '-' || *p == '+')) down = *p++ == '-';
@@ -122,9 +124,17 @@ bool kxScanDecimal(const char** text, const char* end, double* value)
             if ((e = e * 10 + (*p - '0')) > 1000) return false;
         scale += down ? -e : e;
     }
-    if (mantissa > (uint64_t(1) << 53) || scale < -22 || scale > 22) return false;
-    double v = double(mantissa);
-    v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    double v;
+    if (significant <= 19 && mantissa <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+        v = double(mantissa);
+        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    } else {
+        // More digits than one exact rounding takes (a position written with 17 digits): the
+        // library's correctly rounded reading of the same text, so that each number is read once.
+        if (fortran) return false;
+        const auto res = std::from_chars(digitsFrom, p, v, std::chars_format::general);
+        if (res.ec != std::errc() || res.ptr != p || !std::isfinite(v)) return false;
+    }
     *value = negative ? -v : v;
     *text = p;
     return true;
@@ -428,6 +438,13 @@ const char* kxElementSymbol(int type)
 kxLineSource::kxLineSource(block_file* file) : file_(file), buffer_(512)
 {
     if (file_) file_->SetLine(unsigned(buffer_.size()), buffer_.data());
+}
+
+bool kxLineSource::SkipAhead(size_t bytes, size_t lines)
+{
+    if (!file_ || !file_->SkipAhead(bytes, lines)) return false;
+    read_ += lines;
+    return true;
 }
 
 bool kxLineSource::Next(std::string_view& line)

@@ -121,9 +121,10 @@ bool kxOperatorPlausible(const double rot[3][3], const double trans[3]);
 // comma, exponent E, e, D or d, and a trailing standard uncertainty "(12)". Anything else is
 // refused. The locale plays no part.
 bool kxParseReal(const char* text, size_t length, double* value);
-// A plain decimal ("-12.5", "1.5e-3", "7D+02") at the start of [*text, end): when its digits and
-// power of ten make it exact in one rounding, its value (equal to kxParseReal's) and *text moved
-// behind it, else false with *text unmoved. What follows the number is the caller's to check.
+// A plain decimal ("-12.5", "1.5e-3", "7D+02") at the start of [*text, end): its value (equal to
+// kxParseReal's) and *text moved behind it, else false with *text unmoved (also for a Fortran
+// exponent whose digits or power of ten take more than one exact rounding, which kxParseReal
+// reads). What follows the number is the caller's to check.
 bool kxScanDecimal(const char** text, const char* end, double* value);
 inline bool kxParseReal(const std::string& text, double* value) { return kxParseReal(text.data(), text.size(), value); }
 bool kxParseReal(const wxString& text, double* value);
@@ -197,6 +198,9 @@ public:
     // Lines the file has in all (an upper bound for counts given in headers).
     size_t TotalLines() const;
     block_file* File() const { return file_; }
+    // Moves on over the first `lines` lines of the file's TextAhead(), `bytes` bytes that the
+    // caller read itself (see block_file::SkipAhead), counting them as delivered.
+    bool SkipAhead(size_t bytes, size_t lines);
 
 private:
     block_file* file_;

@@ -5,10 +5,12 @@
 #include "import/ImportRun.h"
 
 #include "base/kxHugePages.h"
+#include "base/kxInParts.h"
 #include "base/kxUi.h"
 #include "model/kvoatom.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <new>
 #include <system_error>
@@ -144,6 +146,62 @@ bool PlainLine(std::string_view row, size_t needed, std::string_view* species, d
         while (p < end && !blank(*p)) ++p;
     }
     return true;
+}
+
+// A frame of this many atoms or more is read in pieces side by side.
+constexpr size_t kAtomsReadInPieces = 20000;
+
+// Reads the `atoms` lines at the start of `text` in pieces side by side, when each is a plain
+// line of a species word and three plain numbers (and words enough to make `needed`), in ASCII
+// without control bytes, ending in a line feed (with a carriage return before it or not): the
+// lines the reader would take one by one give the same. Fills `positions` (three a line) and
+// `species` (views into `text`) and returns the bytes the lines take; 0 when any line is not
+// such a line, or the text ends before them, and the caller reads them one by one.
+size_t ReadPlainLinesInPieces(std::string_view text, size_t atoms, size_t needed, std::vector<double>* positions,
+                              std::vector<std::string_view>* species)
+{
+    if (text.empty() || atoms == 0) return 0;
+    const size_t parts = std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), atoms / 10000 + 1});
+    // Where each piece starts: every atoms/parts lines.
+    std::vector<size_t> starts(parts + 1, 0);
+    size_t at = 0;
+    for (size_t line = 0, part = 1; line < atoms; ++line) {
+        const void* nl = std::memchr(text.data() + at, '\n', text.size() - at);
+        if (!nl) return 0;
+        at = size_t(static_cast<const char*>(nl) - text.data()) + 1;
+        if (part < parts && line + 1 == atoms * part / parts) starts[part++] = at;
+    }
+    starts[parts] = at;
+    try {
+        positions->resize(3 * atoms);
+        species->resize(atoms);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::vector<char> good(parts, 0);
+    kxRunInParts(parts, [&](size_t k) {
+        size_t line = atoms * k / parts;
+        const char* p = text.data() + starts[k];
+        const char* const end = text.data() + starts[k + 1];
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = nl && nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+            for (const char* c = p; c < stop; ++c)
+                if ((*c < 0x20 && *c != '\t') || static_cast<unsigned char>(*c) >= 0x7F) return;
+            double pos[3];
+            if (!PlainLine(std::string_view(p, size_t(stop - p)), needed, &(*species)[line], pos)) return;
+            std::copy(pos, pos + 3, positions->data() + 3 * line);
+            ++line;
+            p = nl + 1;
+        }
+        good[k] = 1;
+    });
+    if (std::find(good.begin(), good.end(), 0) != good.end()) {
+        positions->clear();
+        species->clear();
+        return 0;
+    }
+    return at;
 }
 
 // The storage of the atoms a big file will make, made ready on a thread of its own while the
@@ -282,11 +340,26 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         // Species then position, the usual layout, is read straight from the line where its
         // numbers are plain; any other line goes through its words.
         const bool plainLayout = cols.species == 0 && cols.pos == 1;
+        // A large frame of plain lines is read in pieces side by side; its species are then
+        // matched to their kinds in order, as line by line.
+        std::vector<std::string_view> speciesRead;
+        const size_t linesBefore = src.LinesRead();
+        bool inPieces = false;
+        if (plainLayout && size_t(n) >= kAtomsReadInPieces && src.File()) {
+            const std::string_view ahead = src.File()->TextAhead();
+            const size_t bytes = ReadPlainLinesInPieces(ahead, size_t(n), cols.needed, &frame.positions, &speciesRead);
+            inPieces = bytes > 0 && src.SkipAhead(bytes, size_t(n));
+            if (!inPieces) {
+                frame.positions.clear();
+                speciesRead.clear();
+            }
+        }
         for (long i = 0; i < n; ++i) {
-            const bool got = src.Next(row);
             double pos[3];
             std::string_view sp;
-            const bool plain = got && plainLayout && PlainLine(row, cols.needed, &sp, pos);
+            if (inPieces) sp = speciesRead[size_t(i)];
+            const bool got = inPieces || src.Next(row);
+            const bool plain = inPieces || (got && plainLayout && PlainLine(row, cols.needed, &sp, pos));
             if (!plain) {
                 if (got) kxSplitViews(row, words);
                 if (!got || (words.empty() && src.AtEnd())) {
@@ -313,7 +386,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                     else
                         type = kxElementOfLabel(species);
                     if (type == -1) {
-                        *error = kxNoElementMessage(src.LinesRead(), species);
+                        *error = kxNoElementMessage(inPieces ? linesBefore + size_t(i) + 1 : src.LinesRead(), species);
                         bad = true;
                         break;
                     }
@@ -342,7 +415,8 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             }
             if (bad) break;
             if (first) out.kindOf.push_back(lastKind);
-            for (double v : pos) frame.positions.push_back(v);
+            if (!inPieces)
+                for (double v : pos) frame.positions.push_back(v);
         }
         if (bad) {
             if (out.frames.empty()) return false;

@@ -317,9 +317,40 @@ void kxAsciiBlanks(kxTextBuffer& text)
 {
     if (text.AsciiOnly()) return;
     const std::string_view v = text.View();
-    std::string plain;
-    // A file cut short while it was looked through keeps its mapping, which says so.
-    if (kxAsciiBlanks(v, plain).data() != v.data() && !text.Changed()) text.Respell(std::move(plain));
+    std::vector<std::pair<size_t, size_t>> ranges;
+    if (!text.NonAsciiRanges(&ranges)) {
+        // The opening did not see where such bytes stand (text gathered around zeros): the text
+        // is in memory already, and is cleaned whole.
+        std::string plain;
+        // A file cut short while it was looked through keeps its mapping, which says so.
+        if (kxAsciiBlanks(v, plain).data() != v.data() && !text.Changed()) text.Respell(std::move(plain));
+        return;
+    }
+    // Only the lines that hold bytes above 0x7F are looked at and cleaned, in place: a blank
+    // becomes one space and the rest of its line moves up, with spaces at the line's end for the
+    // bytes it gave up, so that every other line keeps its place and the file its size. A file's
+    // cost does not depend on one character of its text.
+    std::string store;
+    size_t done = 0;  // lines before this offset are clean
+    for (const auto& r : ranges) {
+        size_t from = std::max(r.first, done);
+        if (from >= r.second) continue;
+        while (from > done && v[from - 1] != '\n' && v[from - 1] != '\r') --from;
+        while (from < r.second) {
+            size_t end = from;
+            while (end < v.size() && v[end] != '\n' && v[end] != '\r') ++end;
+            const std::string_view line = v.substr(from, end - from);
+            const std::string_view clean = kxAsciiBlanks(line, store);
+            if (clean.data() != line.data()) {
+                std::string patched(clean);
+                patched.resize(line.size(), ' ');
+                if (!text.Patch(from, patched)) return;
+            }
+            from = end < v.size() ? end + 1 : end;
+            if (end >= v.size()) break;
+        }
+        done = std::max(done, from);
+    }
 }
 
 namespace {
@@ -451,7 +482,6 @@ bool block_file::Load(const wxString& fileName)
     }
     file = std::move(bytes);
     fileRaw = raw;
-    fileUtf8 = -1;
     includeTexts.clear();
     pieces.assign(1, Piece());
     pieces[0].text = file->View();
@@ -583,8 +613,9 @@ std::string_view block_file::Utf8Of(const LineRef& line, std::string& store) con
 {
     if (!HasHighBytes(line.data, line.size)) return {line.data, line.size};
     if (line.raw) {
-        if (fileUtf8 < 0) fileUtf8 = IsValidUtf8(file->View()) ? 1 : 0;
-        if (fileUtf8 == 0) {
+        // Each line that holds such bytes is judged alone, as the reader comes to it: UTF-8 when
+        // it is, else ISO-8859-1. Judging the whole file would touch every page of it.
+        if (!IsValidUtf8({line.data, line.size})) {
             store.clear();
             store.reserve(line.size + line.size / 2);
             for (size_t i = 0; i < line.size; ++i) AppendUtf8(store, static_cast<unsigned char>(line.data[i]));
@@ -888,6 +919,11 @@ uint64_t block_file::GetLineCount() const
 }
 
 bool block_file::Changed() const { return !inMemory && file && file->Changed(); }
+
+void block_file::LetGoOfPages()
+{
+    if (!inMemory && file) file->Forget(file->View().size());
+}
 
 uint64_t block_file::GetCurrentLine() const { return inMemory ? lineIndex : cursor; }
 

@@ -4,8 +4,8 @@
 //
 // File mode reads a text file where it lies (mapped, not copied; lines are found as they are read;
 // the encoding is detected: a byte-order mark
-// selects UTF-8, UTF-16 or UTF-32; otherwise valid UTF-8 is taken as UTF-8 and anything else as
-// ISO-8859-1; lines end at LF, CR LF or a lone CR; Unicode blanks are blanks, see kxAsciiBlanks). It can rewind, splice an include file in behind
+// selects UTF-8, UTF-16 or UTF-32; otherwise a line of valid UTF-8 is taken as UTF-8 and any other
+// as ISO-8859-1, each line judged as it is read; lines end at LF, CR LF or a lone CR; Unicode blanks are blanks, see kxAsciiBlanks). It can rewind, splice an include file in behind
 // the current line and report the lines before the current one. After the last line of a file it
 // delivers one further empty line; only then is it at its end.
 //
@@ -68,6 +68,9 @@ public:
     wxString OpenError() const { return openError; }
     // True when the file was cut short while it was read (what was read is not the file).
     bool Changed() const;
+    // File mode: a reader has taken what it needs: the pages of the mapped file leave the
+    // process's memory (a page read again comes back from the file).
+    void LetGoOfPages();
     // File mode: why the text ended early, when a line held binary bytes: a NUL byte, or more than
     // one control byte, which no text holds, or a run of zeros (kxTextBuffer::StopReason, or the
     // words of kxBinaryContentText for decoded text). The line reader ends the text before that
@@ -186,8 +189,7 @@ private:
     // File mode.
     bool isOpen = false;
     std::unique_ptr<kxTextBuffer> file;  // mapped, or the decoded text of a file with a byte-order mark
-    bool fileRaw = false;                // the file's own bytes: UTF-8 if valid, else ISO-8859-1
-    mutable int fileUtf8 = -1;                  // -1 not looked at yet, else whether they are valid UTF-8
+    bool fileRaw = false;                // the file's own bytes: each line UTF-8 if valid, else ISO-8859-1
     std::vector<std::unique_ptr<std::string>> includeTexts;
     std::vector<Piece> pieces;           // [0] is the file
     std::vector<size_t> reading;         // pieces being read, the innermost last

@@ -142,30 +142,44 @@ double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double 
     const double shift = centred ? rec.pan[0] : rec.pan[0] - 0.125;
     const double wide = aspect > 0 && std::isfinite(aspect) ? std::min(aspect, 1.0) : 1.0;
     constexpr double kRoom = 0.95;
-    auto fits = [&](double z) {
-        const double s = SceneScale(doc.viewSize, z);
-        for (const Point& p : points) {
-            const double x = s * p.x + shift, y = s * p.y + rec.pan[1], r = s * p.r;
-            if (rec.perspective) {
-                // The camera 5 units before the scene's centre, near plane 1.
-                const double depth = kxCameraDistance - s * p.z;
-                if (depth - r < 1.0) return false;
-                const double f = 1.0 / std::tan(rec.viewAngle * kxDegToRad / 2);
-                // A ball seen from close by looks wider than its radius at its depth.
-                const double spread = r / std::sqrt(std::max(1e-12, depth * depth - r * r));
-                if (f / wide * (std::fabs(x) / depth + spread) > kRoom || f * (std::fabs(y) / depth + spread) > kRoom)
-                    return false;
-            } else if (std::fabs(x) + r > kRoom * 1.1 * wide || std::fabs(y) + r > kRoom * 1.1) {
-                return false;
-            }
+    const double f = 1.0 / std::tan(rec.viewAngle * kxDegToRad / 2);
+    // Whether one atom lies inside the picture at scene scale s.
+    auto inside = [&](const Point& p, double s) {
+        const double x = s * p.x + shift, y = s * p.y + rec.pan[1], r = s * p.r;
+        if (rec.perspective) {
+            // The camera 5 units before the scene's centre, near plane 1.
+            const double depth = kxCameraDistance - s * p.z;
+            if (depth - r < 1.0) return false;
+            // A ball seen from close by looks wider than its radius at its depth.
+            const double spread = r / std::sqrt(std::max(1e-12, depth * depth - r * r));
+            return !(f / wide * (std::fabs(x) / depth + spread) > kRoom || f * (std::fabs(y) / depth + spread) > kRoom);
         }
-        return true;
+        return !(std::fabs(x) + r > kRoom * 1.1 * wide || std::fabs(y) + r > kRoom * 1.1);
+    };
+    // The largest zoom (to the last bit of a bisection) at which every atom is inside. An atom
+    // inside at the upper end of the interval is inside below it too: it can no longer decide a
+    // step and is left out of the later ones, so the bisection looks at every atom only until the
+    // few at the picture's edge remain.
+    std::vector<Point> open;
+    // Gathers in `open` the atoms outside the picture at zoom z; true when there are none.
+    auto fits = [&](double z) {
+        open.clear();
+        const double s = SceneScale(doc.viewSize, z);
+        for (const Point& p : points)
+            if (!inside(p, s)) open.push_back(p);
+        return open.empty();
     };
     if (fits(zoom)) return zoom;
+    points.swap(open);
     double lo = 0, hi = zoom;
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2;
-        (fits(mid) ? lo : hi) = mid;
+        if (fits(mid)) {
+            lo = mid;
+        } else {
+            hi = mid;
+            points.swap(open);
+        }
     }
     return lo > 0 ? lo : zoom;
 }

@@ -3,6 +3,8 @@
 #include "import/ExpectFile.h"
 #include "import/XMol.h"
 #include "document/FileOpen.h"
+#include "import/BuiltinImporters.h"
+#include "model/GeometryFixture.h"
 #include "model/kvoatom.h"
 #include "model/mol.h"
 #include "support/PropertyOpenWindow.h"
@@ -168,4 +170,75 @@ TEST(XMolOpen, TrajectoryStepsShareFrameBlocksAndReadAsAse)
         }
     }
     EXPECT_EQ(m->atoms->Item(0)->GetPosSize(), 2);
+}
+
+// A frame of many atoms is read in pieces side by side where its lines are plain; any line that
+// is not (a Unicode blank, a number the plain scan does not take, a line end of Windows, a file
+// without its last line feed) gives the same atoms, and an unknown species is told at its own
+// line, as reading line by line does. Each case opened through File > Open.
+TEST(XMolOpen, ALargeFrameReadsAsLineByLine)
+{
+    const size_t n = 30000;
+    const char* const species[] = {"Si", "O", "H", "C", "6"};
+    const int types[] = {14, 8, 1, 6, 6};
+    auto position = [](size_t k, int axis) { return 0.001 * double(k) * (axis + 1) + 1e-13 * double(k % 7); };
+    auto line = [&](size_t k) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %.17g %.12f %.6e\n", species[k % 5], position(k, 0), position(k, 1), position(k, 2));
+        return std::string(text);
+    };
+    std::string sound = std::to_string(n) + "\nmany atoms\n";
+    for (size_t k = 0; k < n; ++k) sound += line(k);
+    auto replaced = [&](size_t atom, const std::string& from, const std::string& to) {
+        std::string text = sound;
+        const size_t at = text.find(line(atom));
+        const size_t in = text.find(from, at);
+        return text.replace(in, from.size(), to);
+    };
+    std::string crlf;
+    for (char c : sound) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // empty: opens with the sound file's atoms
+    } cases[] = {
+        {"plain", sound, ""},
+        {"a no-break space in atom 20001", replaced(20000, " ", "\xC2\xA0"), ""},
+        {"a decimal comma in atom 7", replaced(6, ".", ","), ""},
+        {"Windows line ends", crlf, ""},
+        {"no last line feed", sound.substr(0, sound.size() - 1), ""},
+        {"an unknown species in atom 25001", replaced(25000, species[25000 % 5], "Qq"), "25003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryWorld w;
+        kxRegisterBuiltinImporters(w.core.importers);
+        TempDir dir;
+        WriteFile(dir.file("many.xyz"), c.text);
+        w.rec.ui.Clear();
+        const bool opened = kxCharFileOpen(&w.core, wxString::FromUTF8(dir.file("many.xyz")), 0);
+        const std::vector<wxString> said = w.rec.ui.Messages();
+        if (*c.error) {
+            EXPECT_FALSE(opened && w.core.Get_Actmol() != &w.doc);
+            ASSERT_FALSE(said.empty());
+            EXPECT_TRUE(said[0].Contains(wxString("Line ") + c.error) || said[0].Contains(wxString("line ") + c.error)) << said[0];
+            EXPECT_TRUE(said[0].Contains("Qq")) << said[0];
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        KorvixMolecule* doc = w.core.Get_Actmol();
+        ASSERT_NE(doc, &w.doc);
+        EXPECT_TRUE(said.empty()) << said[0];
+        mol* m = doc->CurMol();
+        ASSERT_EQ(m->atoms->GetCount(), n);
+        for (size_t k = 0; k < n; ++k) {
+            kvo_atom* a = m->atoms->Item(k);
+            ASSERT_EQ(a->GetType(), types[k % 5]) << k;
+            const veca* p = a->GetPosRef(0);
+            // The text's own numbers, read exactly (the cell-free molecule is not moved).
+            ASSERT_EQ(p->x, std::strtod(line(k).c_str() + line(k).find(' '), nullptr)) << k;
+            ASSERT_NEAR(p->y, position(k, 1), 1e-12) << k;
+            ASSERT_NEAR(p->z, position(k, 2), 1e-6 * position(k, 2) + 1e-12) << k;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 #include "support/TestSupport.h"
@@ -236,6 +237,50 @@ TEST(block_file, NonAsciiTextInTheLocalesEncoding)
         ASSERT_EQ(last.size(), 1u);
         EXPECT_EQ(last[0], wxString::FromUTF8(utf8.c_str()));
     }
+}
+
+// Each line that holds bytes beyond ASCII is judged alone as it is read: a file of UTF-8 lines
+// with one ISO-8859-1 line among them (text pasted from elsewhere) reads each line as it is meant.
+TEST(block_file, EachLineIsJudgedAloneAsItIsRead)
+{
+    TempDir dir;
+    WriteFile(dir.file("f"), "\xC3\x85ngstr\xC3\xB6m\n\xC5ngstr\xF6m\n1.0\xC2\xA0" "2.0\n");
+    block_file f;
+    ASSERT_TRUE(f.ropen(dir.file("f")));
+    Buffer buf(200);
+    buf.Attach(f);
+    const std::string expected = LocaleIsUtf8() ? "\xC3\x85ngstr\xC3\xB6m" : "?ngstr?m";
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, expected}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, expected}));
+    EXPECT_EQ(buf.Next(f), (BlockFileRead{true, "1.0 2.0"}));  // a no-break space is a blank
+}
+
+// A mapped text's Unicode blanks are cleaned where they stand, in the lines that hold them: each
+// becomes one space and its line keeps its length (spaces at its end), every other byte keeps its
+// place, pieces read from the file give the cleaned bytes too, and the file is not written.
+TEST(block_file, UnicodeBlanksOfAMappedTextAreCleanedInTheirLines)
+{
+    TempDir dir;
+    std::string text = "Si64\xC2\xA0" "density\n";
+    for (int i = 0; i < 100000; ++i) text += std::to_string(i) + " 1.5 2.5\n";  // about 1.3 MB
+    const size_t deep = text.size();
+    text += "7\xE3\x80\x80" "8 \xC3\x85\n9\r\n";  // an ideographic space and a letter
+    WriteFile(dir.file("f"), text);
+    kxTextBuffer buf;
+    std::string err;
+    ASSERT_TRUE(buf.Open(dir.file("f"), err, true)) << err;
+    ASSERT_TRUE(buf.Mapped());
+    kxAsciiBlanks(buf);
+    std::string want = text;
+    want.replace(0, 13, "Si64 density ");
+    want.replace(deep, 8, "7 8 \xC3\x85  ");
+    EXPECT_EQ(buf.View(), want);
+    std::string piece(16, '\0');
+    ASSERT_EQ(buf.Read(deep - 6, &piece[0], piece.size()), piece.size());
+    EXPECT_EQ(piece, want.substr(deep - 6, 16));
+    ASSERT_EQ(buf.Read(0, &piece[0], 8), 8u);
+    EXPECT_EQ(piece.substr(0, 8), "Si64 den");
+    EXPECT_EQ(ReadFile(dir.file("f")), text);
 }
 
 TEST(block_file, MergeSplicesTheIncludeBehindTheCurrentLine)

@@ -29,6 +29,7 @@
 #include "document/gui/SymmetryModule.h"
 #include "document/DocumentCopy.h"
 #include "document/DocumentMerge.h"
+#include "base/kxReadProgress.h"
 #include "base/kxTextBuffer.h"
 #include "document/DocumentChanges.h"
 #include "document/FileOpen.h"
@@ -566,7 +567,8 @@ bool korvixFrame::OpenStartFile(const kxStartAction& action, wxString* reason, b
     const bool opened = action.kind == kxStartAction::OPEN_PROPERTY
                             ? kxCharPropsOpen(this, action.path, true, action.readerVariant)
                             : kxCharFileOpen(this, action.path, 0);
-    if (!opened) *reason = "no structure or property data could be read from it";
+    if (!opened)
+        *reason = kxReadWasStopped() ? "its reading was cancelled" : "no structure or property data could be read from it";
     return opened;
 }
 

@@ -124,13 +124,19 @@ namespace {
 bool DrawableSoon(kxGLCanvas* view)
 {
     for (int i = 0; i < 500; ++i) {
-        if (view->IsShownOnScreen() && view->MakeCurrent()) return true;
+        // A view without its GL state waits for its first paint, which sets that state as it does
+        // for a person's window (a batch run saves right after start-up).
+        const wxSize size = view->GetClientSize();
+        if (view->IsShownOnScreen() && size.x > 0 && size.y > 0 && (view->glReady || view->PaintedPictures() > 0) &&
+            view->MakeCurrent())
+            return true;
         const wxWindow* top = wxGetTopLevelParent(view);
         if (!view->IsShown() || !top || !top->IsShown()) return false;
         wxYield();
         wxMilliSleep(10);
     }
-    return false;
+    const wxSize size = view->GetClientSize();
+    return view->IsShownOnScreen() && size.x > 0 && size.y > 0 && view->MakeCurrent();
 }
 
 }  // namespace
@@ -150,7 +156,8 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
                               "\": the view is not on the screen, so it cannot be drawn.");
         return false;
     }
-    // A view the window manager has not shown yet has had no paint: its GL state is set here.
+    // A view whose first paint never came (a window manager that has not shown it) gets its GL
+    // state here.
     if (!view->glReady) view->Init_GL();
     const wxSize viewSize = view->GetClientSize();
     const kxPicturePlan plan = PlanPicture(viewSize.GetWidth(), viewSize.GetHeight());

@@ -473,7 +473,18 @@ TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
 // of the widget library fails on the way (the test main fails the test on one).
 TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
 {
-    ASSERT_NE(ShowViews(640, 480), nullptr);
+    // The main view at whatever size a window manager leaves it (it frames the window within the
+    // size asked for): the second window is what is looked at here.
+    frame->CreateViews(true);
+    frame->SetClientSize(640, 480);
+    kxGLCanvas* main = frame->View();
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < 300 && !main->IsShownOnScreen(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxSizeEvent mainSize(main->GetSize());
+    main->OnSize(mainSize);
     ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
     kxGLCanvas* second = static_cast<kxGLCanvas*>(frame->secondCanvas);
     ASSERT_NE(second, nullptr);

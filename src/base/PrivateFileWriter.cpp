@@ -4,13 +4,17 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -196,6 +200,76 @@ int GrowTo(int fd, off_t oldSize, off_t newSize)
     return error;
 }
 
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The start of the names of the kept copies of the file at `target` (links followed): a hash of
+// its whole path (FNV-1a, the same in every run), so that files of one name in different folders
+// keep apart.
+std::string KeptPrefix(const std::string& target)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : target) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx-", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The person's own folder of kept copies in the temporary place ($TMPDIR, else /tmp), made when
+// missing (with `make`); empty (errno set) when there is none that is theirs alone.
+std::string KeptFolder(bool make = true)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/korvix-kept-" + std::to_string(static_cast<unsigned long>(::geteuid()));
+    if (!make) return folder;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    struct stat st;
+    // Another user's folder, or a link planted in a shared /tmp, is not used.
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077)) {
+        errno = EACCES;
+        return std::string();
+    }
+    return folder;
+}
+
+// Writes `bytes` into the device or pipe at `target` as it is (nothing made beside it, nothing
+// renamed over it); 0 or the error number. A pipe that nobody reads is refused (ENXIO) rather than
+// waited for.
+int WriteAsItIs(const std::string& target, const std::string& bytes)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = WriteAll(fd, bytes.data(), bytes.size());
+    if (::close(fd) != 0 && !error) error = errno;
+    return error;
+}
+
+// The copies of the old content of the file at `target` that writes stopped part-way left in the
+// folder of kept copies.
+std::vector<std::string> KeptCopiesOf(const std::string& target)
+{
+    std::vector<std::string> kept;
+    const std::string folder = KeptFolder(false);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return kept;
+    const std::string start = KeptPrefix(target) + BaseName(target) + ".";
+    while (const dirent* e = ::readdir(dir))
+        if (std::strncmp(e->d_name, start.c_str(), start.size()) == 0 && std::strlen(e->d_name) == start.size() + 6)
+            kept.push_back(folder + "/" + e->d_name);
+    ::closedir(dir);
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
 }  // namespace
 
 kxHeldSignals::kxHeldSignals()
@@ -238,6 +312,24 @@ bool PrivateFileWriter::Open(const wxString& path)
     if (target_.empty()) {
         Fail(local.empty() ? ENOENT : ELOOP);
         return false;
+    }
+    struct stat st;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        Fail(EISDIR);
+        return false;
+    }
+    // A file the person may not write is not theirs to replace, whatever a rename in its folder
+    // could do: refused, as opening it for writing would be.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        Fail(errno);
+        return false;
+    }
+    // A device or a pipe is written as it is: nothing is made beside it.
+    if (exists && !S_ISREG(st.st_mode)) {
+        buffer_.clear();
+        open_ = true;
+        return true;
     }
     // Whether the file can be written is known now, before the text is made; the file itself is
     // made again by Commit, so that nothing is left behind in between.
@@ -290,7 +382,7 @@ PrivateFileWriter::Route PrivateFileWriter::WriteTemporary(bool replaces, uid_t 
     const int fd = MakeTemporary(target_, &temp_);
     if (fd < 0) {
         const int error = errno;
-        if (replaces && ClosedToNewFiles(error)) return Route::InPlace;
+        if (replaces && (ClosedToNewFiles(error) || error == ENOSPC || error == EDQUOT)) return Route::InPlace;
         Fail(error);
         return Route::Failed;
     }
@@ -311,11 +403,22 @@ PrivateFileWriter::Route PrivateFileWriter::WriteTemporary(bool replaces, uid_t 
         if (const int error = WriteAll(fd, buffer_.data(), buffer_.size())) Fail(error);
     if (!failed_ && sync_ && ::fsync(fd) != 0) Fail(errno);
     if (::close(fd) != 0) Fail(errno);
+    // A disk with room for the new content but not for a second whole file beside the old one:
+    // the file takes it in place, as a hard-linked one does.
+    if (failed_ && replaces && (error_ == ENOSPC || error_ == EDQUOT)) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        failed_ = false;
+        error_ = 0;
+        return Route::InPlace;
+    }
     return failed_ ? Route::Failed : Route::Renamed;
 }
 
 // A copy of the old content, synced: beside the file, where the person finds it; where the
-// folder takes no new file or has no room for it, in a private folder of the temporary place.
+// folder takes no new file or has no room for it, in the person's own folder of kept copies in the
+// temporary place (korvix-kept-UID), under a name the file's path leads to, so that a copy a
+// killed run left there is named at the next save of the file.
 int PrivateFileWriter::KeepCopy(const std::string& old)
 {
     auto fill = [&](int fd) {
@@ -330,30 +433,32 @@ int PrivateFileWriter::KeepCopy(const std::string& old)
     if (fd >= 0) ::unlink(copy_.c_str());
     copy_.clear();
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/korvix-XXXXXX";
-    if (!::mkdtemp(folder.data())) return errno;
-    const size_t slash = target_.rfind('/');
-    copy_ = folder + "/" + (slash == std::string::npos ? target_ : target_.substr(slash + 1));
-    fd = ::open(copy_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    error = fd < 0 ? errno : fill(fd);
-    if (!error) {
-        copyFolder_ = folder;
-        return 0;
+    // In the person's own folder of kept copies, under a name that the file's path leads back to:
+    // a write killed meanwhile leaves a copy that the next save of the file finds and names.
+    // Twice: another run may remove the folder, empty, between its making and the copy's.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string folder = KeptFolder();
+        if (folder.empty()) return errno ? errno : EACCES;
+        fd = MakeTemporary(folder + "/" + KeptPrefix(target_) + BaseName(target_), &copy_, ".XXXXXX");
+        if (fd >= 0 || errno != ENOENT) break;
     }
+    error = fd < 0 ? errno : fill(fd);
+    if (!error) return 0;
     if (fd >= 0) ::unlink(copy_.c_str());
-    ::rmdir(folder.c_str());
     copy_.clear();
     return error;
 }
 
 void PrivateFileWriter::DropCopy()
 {
-    if (!copy_.empty()) ::unlink(copy_.c_str());
-    if (!copyFolder_.empty()) ::rmdir(copyFolder_.c_str());
+    if (copy_.empty()) return;
+    ::unlink(copy_.c_str());
+    // The folder of kept copies goes with its last copy (another run may have removed it meanwhile).
+    if (copy_.rfind(KeptFolder(false) + "/", 0) == 0) ::rmdir(KeptFolder(false).c_str());
     copy_.clear();
-    copyFolder_.clear();
 }
+
+
 
 bool PrivateFileWriter::WriteInPlace()
 {
@@ -400,7 +505,6 @@ bool PrivateFileWriter::WriteInPlace()
         } else {
             keptCopy_ = copy_;
             copy_.clear();
-            copyFolder_.clear();
         }
         return false;
     }
@@ -408,7 +512,6 @@ bool PrivateFileWriter::WriteInPlace()
         Fail(errno);
         keptCopy_ = copy_;  // what the file holds now is not known
         copy_.clear();
-        copyFolder_.clear();
         return false;
     }
     DropCopy();
@@ -421,7 +524,22 @@ bool PrivateFileWriter::Commit()
     open_ = false;
     HeldSignals held;
     struct stat st;
-    const bool replaces = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A device, a pipe: opened and written, never renamed over (a link to /dev/null would
+        // otherwise replace the system's /dev/null with a file).
+        if (const int error = WriteAsItIs(target_, buffer_)) Fail(error);
+        if (failed_) return false;
+        buffer_.clear();
+        return true;
+    }
+    const bool replaces = exists && S_ISREG(st.st_mode);
+    // The old content an earlier write of this file left in the temporary place when it was
+    // stopped (a kill, a power cut) is named now, before anything else happens to the file.
+    for (const std::string& kept : KeptCopiesOf(target_))
+        kxGetUi().Message("An earlier save of \"" + kxShownName(shown_) +
+                          "\" was stopped before it ended; the content the file had before it is kept in \"" +
+                          kxShownName(wxString(kept.c_str(), wxConvFile)) + "\".");
     // A file with further hard links is written in place, so that every name keeps seeing it;
     // a rename would leave the other names on the old text.
     Route route = replaces && st.st_nlink > 1 ? Route::InPlace
@@ -480,8 +598,13 @@ bool kxPlaceFinishedFile(const std::string& made, const wxString& path, wxString
 {
     const std::string target = FollowLinks(LocalPath(path));
     struct stat st, ours;
-    const bool replaces = !target.empty() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    if (!target.empty() && !(replaces && st.st_nlink > 1)) {
+    const bool exists = !target.empty() && ::stat(target.c_str(), &st) == 0;
+    const bool replaces = exists && S_ISREG(st.st_mode);
+    // A file the person may not write, a device or a pipe: the writer refuses, or writes it as it
+    // is; nothing is renamed over it.
+    const bool renamable = !target.empty() && (!exists || (replaces && st.st_nlink == 1 &&
+                                                           ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0));
+    if (renamable) {
         HeldSignals held;
         // Renamed only when it can carry the old file's owner and group; else written in place.
         const bool owned = !replaces ||

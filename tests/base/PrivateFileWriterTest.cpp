@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "base/PrivateFileWriter.h"
+#include "base/kxUi.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -168,4 +169,117 @@ TEST(PrivateFileWriter, SaysWhyAFolderTakesNoFile)
         EXPECT_FALSE(out.Open(wxString::FromUTF8(c.path)));
         EXPECT_NE(out.FailureMessage().Find(c.reason), wxNOT_FOUND) << out.FailureMessage();
     }
+}
+
+// A named pipe is written as it is, never renamed over: what a reader at its other end reads is
+// the whole text; with nobody reading, the write is refused at once (the pipe would wait for ever)
+// and the pipe stays a pipe.
+TEST(PrivateFileWriter, APipeIsWrittenAsItIsOrRefusedWithoutAReader)
+{
+    for (const bool reader : {true, false}) {
+        SCOPED_TRACE(reader ? "a reader at the other end" : "nobody reading");
+        TempDir dir;
+        const std::string pipe = dir.file("results.xy");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        int in = -1;
+        if (reader) ASSERT_GE(in = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK), 0);
+        wxString failure;
+        const bool written = kxWriteTextFile(wxString::FromUTF8(pipe), std::string("1 2\n3 4\n"), &failure);
+        EXPECT_EQ(written, reader) << failure;
+        if (reader) {
+            char got[64] = {};
+            EXPECT_EQ(::read(in, got, sizeof got), 8);
+            EXPECT_STREQ(got, "1 2\n3 4\n");
+            ::close(in);
+        } else {
+            EXPECT_NE(failure.Find(wxString::FromUTF8(pipe)), wxNOT_FOUND) << failure;
+        }
+        EXPECT_TRUE(S_ISFIFO(StatOf(pipe).st_mode));
+        EXPECT_EQ(FilesUnder(dir.path()).size(), 0u);
+    }
+}
+
+// A file its user may not write is refused with one message naming it, whatever its link count:
+// the old file stays as it was, mode and links too. Root may write any file, so the person is
+// another user.
+TEST(PrivateFileWriter, AFileTheUserMayNotWriteIsRefusedWhateverItsLinks)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "two links" : "one link");
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0777);  // where the child says what it was told
+        const std::string folder = dir.file("f"), tmp = dir.file("tmp"), path = folder + "/POSCAR.png";
+        fs::create_directory(folder);
+        fs::create_directory(tmp);
+        WriteFile(path, "old\n");
+        if (linked) fs::create_hard_link(path, folder + "/other.png");
+        ASSERT_EQ(::chown(folder.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::chown(tmp.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const std::string said = dir.file("said");
+        const int status = InChild(true, tmp, nullptr, [&] {
+            wxString failure;
+            const bool written = kxWriteTextFile(wxString::FromUTF8(path), std::string("new\n"), &failure);
+            WriteFile(said, failure.utf8_string());
+            return written ? 0 : 1;
+        });
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(ReadFile(said), "Could not write \"" + path + "\": Permission denied.");
+        EXPECT_EQ(ReadFile(path), "old\n");
+        EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+        EXPECT_EQ(StatOf(path).st_nlink, linked ? 2u : 1u);
+        EXPECT_EQ(FilesUnder(dir.path()).size(), linked ? 3u : 2u);  // the file, its link, what was said
+    }
+}
+
+// A write in place killed while the copy of the old content stands in the temporary place (the
+// folder takes no new file): the next save of that file names the copy and where it is, and leaves
+// it there; a save of another file says nothing of it.
+TEST(PrivateFileWriter, TheNextSaveNamesTheCopyAKilledWriteLeft)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("f"), tmp = dir.file("tmp"), path = folder + "/POSCAR.png";
+    const std::string old(5000, 'o');
+    fs::create_directory(folder);
+    fs::create_directory(tmp);
+    WriteFile(path, old);
+    WriteFile(folder + "/CONTCAR", "other\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((folder + "/CONTCAR").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chown(tmp.c_str(), kUser, kUser), 0);
+    EXPECT_EQ(InChild(true, tmp, +[] { ::raise(SIGKILL); }, [&] {
+                  return kxWriteTextFile(wxString::FromUTF8(path), std::string(9000, 'n')) ? 0 : 1;
+              }),
+              128 + SIGKILL);
+    std::vector<std::pair<std::string, std::string>> kept = FilesUnder(tmp);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].second, old);
+    const std::string said = dir.file("said");
+    ::chmod(dir.path().c_str(), 0777);
+    for (const std::string& saved : {folder + "/CONTCAR", path}) {
+        SCOPED_TRACE(saved);
+        const int status = InChild(true, tmp, nullptr, [&] {
+            kxScopedRecorder recorder;
+            const bool written = kxWriteTextFile(wxString::FromUTF8(saved), std::string("new\n"));
+            std::string lines;
+            for (const wxString& m : recorder.ui.Messages()) lines += m.utf8_string() + "\n";
+            WriteFile(said, lines);
+            return written ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFile(saved), "new\n");
+        if (saved == path)
+            EXPECT_EQ(ReadFile(said), "An earlier save of \"" + path +
+                                          "\" was stopped before it ended; the content the file had before it is kept "
+                                          "in \"" + kept[0].first + "\".\n");
+        else
+            EXPECT_EQ(ReadFile(said), "");
+    }
+    EXPECT_EQ(FilesUnder(tmp), kept);
+    ::chmod(folder.c_str(), 0755);
 }

@@ -12,7 +12,9 @@
 #include "view/ViewMath.h"
 #include "view/gui/kxGLCanvas.h"
 
+#include <wx/app.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <GL/glu.h>
 
@@ -51,10 +53,11 @@ void korvixFrame::DrawFrame()
     if (!app || !app->drawEnabled) return;
     kxGLCanvas* view = View();
     if (!view || !view->IsShown()) return;
-    // The picture goes to the view it is swapped onto: a view on the screen is made current first
+    // The picture goes to the view it is swapped onto, so the view is made current first
     // (swapping a window the context was not made current on is an X error that ends the program,
-    // as the second window's view shown again after it was hidden would be).
-    if (view->IsShownOnScreen() && !view->MakeCurrent()) return;
+    // as the second window's view shown again after it was hidden would be). A view a window
+    // manager has not put on the screen yet has nothing to draw into: its first paint draws it.
+    if (!view->MakeCurrent()) return;
     if (!view->glReady) view->Init_GL();  // drawn before its first paint
     if (view->actMolIndex < 0) {
         view->renderNoMolecule();
@@ -113,6 +116,31 @@ unsigned char* korvixFrame::ReadGL(unsigned char* data, int width, int height)
     return data;
 }
 
+namespace {
+
+// A window manager puts a shown window on the screen a moment later (a batch run saves its picture
+// right after start-up): the view is waited for, a few seconds at most. True once the context is
+// current on it.
+bool DrawableSoon(kxGLCanvas* view)
+{
+    for (int i = 0; i < 500; ++i) {
+        // A view without its GL state waits for its first paint, which sets that state as it does
+        // for a person's window (a batch run saves right after start-up).
+        const wxSize size = view->GetClientSize();
+        if (view->IsShownOnScreen() && size.x > 0 && size.y > 0 && (view->glReady || view->PaintedPictures() > 0) &&
+            view->MakeCurrent())
+            return true;
+        const wxWindow* top = wxGetTopLevelParent(view);
+        if (!view->IsShown() || !top || !top->IsShown()) return false;
+        wxYield();
+        wxMilliSleep(10);
+    }
+    const wxSize size = view->GetClientSize();
+    return view->IsShownOnScreen() && size.x > 0 && size.y > 0 && view->MakeCurrent();
+}
+
+}  // namespace
+
 bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enlarge)
 {
     kxGLCanvas* view = View();
@@ -121,6 +149,16 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
         kxGetUi().WriteFailed("There is no structure to save as a picture.");
         return false;
     }
+    // A view that is not on the screen has nothing to draw into: what would be read is whatever
+    // the memory held.
+    if (!DrawableSoon(view)) {
+        kxGetUi().WriteFailed("Could not save the picture \"" + kxShownName(path) +
+                              "\": the view is not on the screen, so it cannot be drawn.");
+        return false;
+    }
+    // A view whose first paint never came (a window manager that has not shown it) gets its GL
+    // state here.
+    if (!view->glReady) view->Init_GL();
     const wxSize viewSize = view->GetClientSize();
     const kxPicturePlan plan = PlanPicture(viewSize.GetWidth(), viewSize.GetHeight());
     if (!plan.ok) {
@@ -131,7 +169,6 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     // The picture is never larger than the view, so it is drawn into the view's lower left corner
     // at its own size and read from there; the windows keep their size.
     const int w = plan.renderWidth, h = plan.renderHeight;
-    view->MakeCurrent();
     FrameResized(w, h);
     view->actMol->pickPass = 0;
     view->actMol->DrawMolecule(-1);

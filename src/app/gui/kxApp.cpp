@@ -268,7 +268,7 @@ std::vector<wxString> Words(int argc, wxChar** argv)
     return words;
 }
 
-void BatchAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+void ReportAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
 {
     std::fprintf(stderr, "korvix: internal check failed: %s (%s:%d, %s) %s\n",
                  static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
@@ -363,10 +363,16 @@ bool kxApp::OnInit()
         // The widget library's own reports (a file it could not read, a failed check) would open
         // modal windows too: they go to standard error.
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        wxSetAssertHandler(&BatchAssert);
+        wxSetAssertHandler(&ReportAssert);
     } else {
         ui_ = std::make_unique<kxWidgetUi>(nullptr);
         kxSetUi(ui_.get());
+#ifdef NDEBUG
+        // A failed check inside the widget library is for the developers: a released program
+        // reports it on standard error, where a person is never stopped by its window (whose Stop
+        // button would end the program there and then, edits unsaved).
+        wxSetAssertHandler(&ReportAssert);
+#endif
     }
 
     kxStartStamp("command line and scripts read");
@@ -399,6 +405,10 @@ bool kxApp::OnInit()
     Start_Defaults(frame);
     kxStartStamp("preference files read");
 
+    // A run without a person draws its pictures at the size of the view: that size is set
+    // outright, so that a window manager's title bar does not take it from the view (and the
+    // window is shown at once, its view ready to draw into, rather than when the manager answers).
+    if (batch) frame->SetClientSize(frame->GetClientSize());
     if (!frame->hideWindow) frame->Show(true);
     // A run without a person opens no window of its own: no generic-output dialog after the text is
     // written. The main window itself stays up, as the views draw the pictures a script saves.

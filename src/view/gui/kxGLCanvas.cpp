@@ -88,6 +88,9 @@ kxGLCanvas::~kxGLCanvas()
 bool kxGLCanvas::MakeCurrent()
 {
     if (!frame || !frame->glContext) return false;
+    // A window manager puts a window on the screen a moment after it is shown: until then the view
+    // has no X window to make the context current on.
+    if (!GetXWindow()) return false;
     return SetCurrent(*frame->glContext);
 }
 

@@ -6,6 +6,9 @@
 
 #include "support/TestSupport.h"
 
+#include <wx/image.h>
+#include <wx/log.h>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -285,4 +289,70 @@ TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(dir.file("EIGENVAL") + ": the file holds binary content"), std::string::npos) << r.err;
     }
+}
+
+// A batch run's `save png`, started from a desktop: the picture is the one drawn on a bare X
+// server, size and pixels, whether a window manager runs or not, and the run says nothing of the
+// widget library's checks. Each run is the built korvix on an X server of its own, of one size.
+namespace batchpicture {
+
+namespace fs = std::filesystem;
+
+struct Saved {
+    int status = -1;
+    std::string err;
+    wxImage picture;
+};
+
+bool Found(const std::string& program)
+{
+    return RunProgram({"sh", "-c", "command -v " + program}, "/dev/null", "/dev/null") == 0;
+}
+
+// korvix saves the picture of a structure through the README's script, on a fresh X server of
+// 1280x1024, under `windowManager` (none when empty), over an old picture of that name.
+Saved SavePicture(const std::string& windowManager)
+{
+    TempDir dir;
+    const std::string structure = dir.file("nacl-symbol.cif"), picture = structure + ".png";
+    WriteFile(structure, ReadFile(TestData("cif/nacl-symbol.cif")));
+    WriteFile(picture, "the old picture\n");
+    fs::create_directory(dir.file("home"));
+    std::vector<std::string> words = {"env", "HOME=" + dir.file("home"), "LIBGL_ALWAYS_SOFTWARE=1", "xvfb-run", "-a",
+                                      "-s", "-screen 0 1280x1024x24 +extension GLX +render -noreset"};
+    if (!windowManager.empty()) {
+        words.push_back("bash");
+        words.push_back(SourceDir() + "/tests/app/gui/UnderAWindowManager.sh");
+        words.push_back(windowManager);
+    }
+    for (const std::string& w : {KorvixProgram(), std::string("-s"), TestData("script/picture.script"), structure})
+        words.push_back(w);
+    Saved run;
+    run.status = RunProgram(words, dir.file("out"), dir.file("err"));
+    run.err = ReadFile(dir.file("err"));
+    wxLogNull quiet;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    run.picture.LoadFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    return run;
+}
+
+}  // namespace batchpicture
+
+TEST(BatchPicture, IsTheSameUnderAWindowManagerAsOnABareServer)
+{
+    using namespace batchpicture;
+    if (!Found("xvfb-run") || !Found("openbox")) GTEST_SKIP() << "xvfb-run and openbox are needed";
+    const Saved bare = SavePicture("");
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    ASSERT_TRUE(bare.picture.IsOk()) << "no picture on a bare server";
+    ASSERT_GT(bare.picture.GetWidth(), 1000);
+    const Saved managed = SavePicture("openbox");
+    EXPECT_EQ(managed.status, 0) << managed.err;
+    EXPECT_EQ(managed.err.find("internal check failed"), std::string::npos) << managed.err;
+    ASSERT_TRUE(managed.picture.IsOk()) << "no picture under a window manager";
+    ASSERT_EQ(managed.picture.GetSize(), bare.picture.GetSize());
+    const size_t bytes = size_t(bare.picture.GetWidth()) * size_t(bare.picture.GetHeight()) * 3;
+    size_t differing = 0;
+    for (size_t k = 0; k < bytes; ++k) differing += bare.picture.GetData()[k] != managed.picture.GetData()[k];
+    EXPECT_EQ(differing, 0u) << "of " << bytes << " bytes";
 }

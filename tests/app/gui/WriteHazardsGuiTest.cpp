@@ -576,6 +576,9 @@ std::string WholeNewFaults(const Door& d, const Said& said, const std::string& w
     return faults;
 }
 
+// The room a file of `size` bytes holds on the small disk, whose pages are 4096 bytes.
+size_t RoomHeld(size_t size) { return (size + 4095) / 4096 * 4096; }
+
 std::string Cell(const Door& d, Hazard h)
 {
     TempDir dir;
@@ -599,6 +602,14 @@ std::string Cell(const Door& d, Hazard h)
             }
             const std::vector<std::string> before = Names(folder);
             const Said said = d.Write(folder, target);
+            if (full && ReadFile(target) != d.old && said.messages.empty() &&
+                ReadFile(target).size() <= RoomHeld(d.old.size())) {
+                // The new file fits in the room the old one holds on the disk: written whole in
+                // place, as a hard-linked file is.
+                WriteFile(report, WholeNewFaults(d, said, target) +
+                                      (Names(folder) != before ? "the folder holds other files now; " : ""));
+                return 0;
+            }
             WriteFile(report, FailedFaults(d, said, target, full ? std::strerror(ENOSPC) : std::strerror(EROFS), before,
                                            folder));
             return 0;
@@ -742,8 +753,6 @@ size_t NewSize(const Door& d)
     return ec ? 0 : size_t(size);
 }
 
-// The room a file of `size` bytes holds on the small disk, whose pages are 4096 bytes.
-size_t RoomHeld(size_t size) { return (size + 4095) / 4096 * 4096; }
 
 ino_t Inode(const std::string& path)
 {

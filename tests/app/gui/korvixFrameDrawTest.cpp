@@ -468,10 +468,23 @@ TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
 }
 
 // Display > Viewing > Open Second Window, then Close Second Window (or Escape in it), then Open
-// again, several times: the second view shows and draws the document each time it is opened.
+// again, several times: the second view shows and draws the document each time it is opened, by
+// itself as it comes on the screen (a window manager puts it there a moment later), and no check
+// of the widget library fails on the way (the test main fails the test on one).
 TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
 {
-    ASSERT_NE(ShowViews(640, 480), nullptr);
+    // The main view at whatever size a window manager leaves it (it frames the window within the
+    // size asked for): the second window is what is looked at here.
+    frame->CreateViews(true);
+    frame->SetClientSize(640, 480);
+    kxGLCanvas* main = frame->View();
+    ASSERT_NE(main, nullptr);
+    for (int i = 0; i < 300 && !main->IsShownOnScreen(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxSizeEvent mainSize(main->GetSize());
+    main->OnSize(mainSize);
     ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
     kxGLCanvas* second = static_cast<kxGLCanvas*>(frame->secondCanvas);
     ASSERT_NE(second, nullptr);
@@ -490,9 +503,11 @@ TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
         SCOPED_TRACE(s.how);
         menus.Adjust_Menus();
         ASSERT_TRUE(Enabled(ID_SECOND_WINDOW_OPEN));
+        const unsigned painted = second->PaintedPictures();
         Fire(ID_SECOND_WINDOW_OPEN);
         for (int i = 0; i < 200 && !second->IsShownOnScreen(); ++i) settle();
-        settle();
+        for (int i = 0; i < 100 && second->PaintedPictures() == painted; ++i) settle();
+        EXPECT_GT(second->PaintedPictures(), painted) << "the second view drew nothing by itself";
         ASSERT_TRUE(frame->secondFrame->IsShown());
         ASSERT_EQ(frame->canvas, second);
         const wxSize size = second->GetClientSize();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What one character beyond ASCII costs, and the 200,000-atom XYZ files beside ASE.
 #
-# Big files are made here at run time: a CHGCAR (a 200^3 grid, about 145 MB), an OUTCAR (a
-# relaxation of 64 atoms in 1,500 steps, about 120 MB), a Gaussian cube (a 200^3 grid, about
-# 105 MB) and an XYZ trajectory (1,000 frames of 10,000 atoms, about 540 MB). Each is opened
+# Big files are made here at run time: a CHGCAR (a 200^3 grid, about 138 MB), an OUTCAR (a
+# relaxation of 64 atoms in 1,500 steps, about 122 MB), a Gaussian cube (a 200^3 grid, about
+# 105 MB) and an XYZ trajectory (1,000 frames of 10,000 atoms, about 510 MB). Each is opened
 # plain and in two variants that differ only in their first line: one with a no-break space
 # (U+00A0) in it, one with an "Å" (U+00C5). The program opens each the way a person does (the
 # whole program, a batch script that quits, under Xvfb); the time and the peak memory beyond
@@ -33,6 +33,8 @@ mkdir -p "$work/home"
 "$python" - "$work" <<'PY'
 import random, sys
 work = sys.argv[1]
+sys.path.insert(0, "bench")
+import big_vasp_files
 rng = random.Random(7)
 symbols = ["C", "H", "O", "N", "Si"]
 
@@ -45,14 +47,6 @@ def write_chunks(f, lines):
             out = []
     f.write("".join(out))
 
-def fortran_e(v):
-    # E17.11 as VASP writes it: 0.ddddddddddE+xx
-    if v == 0:
-        return " 0.0000000000E+00"
-    m, e = ("%.10E" % abs(v)).split("E")
-    digits = m.replace(".", "")[:10]
-    return " %s.%sE%+03d" % ("-" if v < 0 else "0", digits, int(e) + 1)
-
 def grid_lines(total, per_line, values):
     count = 0
     while count < total:
@@ -62,8 +56,11 @@ def grid_lines(total, per_line, values):
 
 # Each file's first line and the rest of its text, written three times: plain, with a no-break
 # space and with an A-ring in the first line.
+def variants(first):
+    return (("plain", first), ("nbsp", first.replace(" ", "\u00a0", 1)), ("aring", first.rstrip("\n") + " \u00c5\n"))
+
 def three(name, first, rest_writer):
-    for tag, line in (("plain", first), ("nbsp", first.replace(" ", "\u00a0", 1)), ("aring", first.rstrip("\n") + " \u00c5\n")):
+    for tag, line in variants(first):
         with open("%s/%s-%s" % (work, tag, name), "w", encoding="utf-8") as f:
             f.write(line)
             rest_writer(f)
@@ -71,53 +68,10 @@ def three(name, first, rest_writer):
 with open(work + "/small.xyz", "w") as f:
     f.write("3\nwater\nO 0.0 0.0 0.0\nH 0.757 0.586 0.0\nH -0.757 0.586 0.0\n")
 
-g = 200
-chg_values = [fortran_e(rng.gauss(5.0, 3.0)) for _ in range(4096)]
-def chgcar_rest(f):
-    f.write("   1.0\n    10.0 0.0 0.0\n    0.0 10.0 0.0\n    0.0 0.0 10.0\n   Si   O\n     4     4\n"
-            "Direct\n  0.0 0.0 0.0\n  0.5 0.5 0.0\n  0.5 0.0 0.5\n  0.0 0.5 0.5\n  0.25 0.25 0.25\n"
-            "  0.75 0.75 0.25\n  0.75 0.25 0.75\n  0.25 0.75 0.75\n\n  %d  %d  %d\n" % (g, g, g))
-    write_chunks(f, grid_lines(g * g * g, 5, chg_values))
-three("CHGCAR", "Si64 density\n", chgcar_rest)
-
-n = 64
-electronic = "".join(
-    "    POTLOK:  cpu time    0.0193: real time    0.0193\n"
-    "    EDDAV:  cpu time    0.1201: real time    0.1203\n"
-    "      LOOP:  cpu time    0.1592: real time    0.1596\n\n"
-    "  free energy    TOTEN  =      -345.12345678 eV\n\n"
-    "  energy without entropy =     -345.12345678  energy(sigma->0) =     -345.12345678\n\n" for _ in range(12))
-bands = " spin component 1\n\n" + "".join(
-    " k-point %5d :       0.0000    0.0000    0.0000\n  band No.  band energies     occupation \n" % k
-    + "".join("  %5d %11.4f %12.5f\n" % (b, -10 + 0.2 * b, 2.0 if b < 60 else 0.0) for b in range(1, 101)) + "\n"
-    for k in range(1, 21))
-outcar_steps = []
-for step in range(1, 1501):
-    parts = ["--------------------------------------- Iteration %6d(   1)  "
-             "---------------------------------------\n" % step, electronic, bands,
-             "      direct lattice vectors                 reciprocal lattice vectors\n"]
-    for i in range(3):
-        v = [10.0 if j == i else 0.0 for j in range(3)] + [0.1 if j == i else 0.0 for j in range(3)]
-        parts.append("    %12.9f %12.9f %12.9f    %12.9f %12.9f %12.9f\n" % tuple(v))
-    parts.append(" POSITION                                       TOTAL-FORCE (eV/Angst)\n"
-                 " -----------------------------------------------------------------------------------\n")
-    for a in range(n):
-        parts.append(" %12.5f %12.5f %12.5f   %13.6f %13.6f %13.6f\n" % (
-            5 + 5 * rng.uniform(-1, 1), 5 + 5 * rng.uniform(-1, 1), 5 + 5 * rng.uniform(-1, 1),
-            rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 1)))
-    e = -345.0 - step * 1e-4
-    parts.append(" -----------------------------------------------------------------------------------\n\n"
-                 "  FREE ENERGIE OF THE ION-ELECTRON SYSTEM (eV)\n"
-                 "  ---------------------------------------------------\n"
-                 "  free  energy   TOTEN  =      %14.8f eV\n\n"
-                 "  energy  without entropy=  %14.8f  energy(sigma->0) =  %14.8f\n\n" % (e, e, e))
-    outcar_steps.append("".join(parts))
-def outcar_rest(f):
-    f.write(" POTCAR:    PAW_PBE Si 05Jan2001\n   TITEL  = PAW_PBE Si 05Jan2001\n"
-            "   number of dos      NEDOS =    301   number of ions     NIONS =     %d\n"
-            "   ions per type =              %d\n" % (n, n))
-    write_chunks(f, outcar_steps)
-three("OUTCAR", " vasp.6.3.2 27Jun22 (build Jul 19 2022 13:36:42) complex\n", outcar_rest)
+for tag, line in variants("Si4O4 density\n"):
+    big_vasp_files.write_chgcar("%s/%s-CHGCAR" % (work, tag), line)
+for tag, line in variants(big_vasp_files.OUTCAR_FIRST_LINE):
+    big_vasp_files.write_outcar("%s/%s-OUTCAR" % (work, tag), line)
 
 c = 200
 cube_values = [" %12.5E" % rng.uniform(0.0, 2.0) for _ in range(4096)]
@@ -174,26 +128,7 @@ with open(work + "/si17.xyz", "w") as f:
 PY
 printf 'quit\n' > "$work/quit"
 
-# "wall cpu max_rss_kB" from the report of /usr/bin/time -v in $work/time.log.
-figures() {
-    awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; w = s }
-        /User time/ { u = $2 } /System time/ { y = $2 } /Maximum resident set size/ { r = $2 }
-        END { print w, u + y, r }' "$work/time.log"
-}
-best() {  # the lowest wall time, processor time and peak of the runs
-    awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 < c { c = $2 } NR == 1 || $3 < m { m = $3 } END { print w, c, m }'
-}
-run_korvix() {
-    HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -v "$korvix" -s "$work/quit" "$1" \
-        > /dev/null 2> "$work/time.log" || true
-    figures
-}
-run_ase() {
-    local code="import ase.io"
-    [ "$1" = none ] || code="import ase.io; ase.io.read('$1', index=':')"
-    /usr/bin/time -v "$python" -c "$code" > /dev/null 2> "$work/time.log" || true
-    figures
-}
+source bench/measure.sh
 
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 declare -A kt kc km at ac am
@@ -204,7 +139,7 @@ for f in "${files[@]}"; do
     cat "$work/$f" > /dev/null  # from the page cache, for every run alike
     : > "$work/k.txt"; : > "$work/a.txt"
     for ((r = 0; r < runs; ++r)); do
-        run_korvix "$work/$f" >> "$work/k.txt"
+        run_korvix "$korvix" "$work/$f" >> "$work/k.txt"
         if ((has_ase)); then
             case "$f" in
             small.xyz) run_ase none >> "$work/a.txt" ;;

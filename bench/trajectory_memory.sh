@@ -51,26 +51,7 @@ with open(work + "/traj100.xyz", "w") as short, open(work + "/traj1000.xyz", "w"
 PY
 printf 'quit\n' > "$work/quit"
 
-# "wall cpu max_rss_kB" from the report of /usr/bin/time -v in $work/time.log.
-figures() {
-    awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; w = s }
-        /User time/ { u = $2 } /System time/ { y = $2 } /Maximum resident set size/ { r = $2 }
-        END { print w, u + y, r }' "$work/time.log"
-}
-best() {  # the lowest wall time, processor time and peak of the runs
-    awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 < c { c = $2 } NR == 1 || $3 < m { m = $3 } END { print w, c, m }'
-}
-run_korvix() {
-    HOME="$work/home" xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -v "$1" -s "$work/quit" "$2" \
-        > /dev/null 2> "$work/time.log" || true
-    figures
-}
-run_ase() {
-    local code="import ase.io"
-    [ "$1" = none ] || code="import ase.io; ase.io.read('$1', index=':')"
-    /usr/bin/time -v "$python" -c "$code" > /dev/null 2> "$work/time.log" || true
-    figures
-}
+source bench/measure.sh
 
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 declare -A kt kc km at ac am

@@ -499,7 +499,7 @@ std::string Verdict(const Variant& v, const std::string& sound, const std::strin
         const std::string l = Lower(said);
         if (!atomsSame && l.find("the structure before them is shown") != std::string::npos)
             return "BREAKS rule 3: called whole, but the atoms are not the sound file's";
-        for (const char* word : {"cut", "cannot be read", "may be missing", "truncated", "ends inside"})
+        for (const char* word : {"cut", "cannot be read", "may be missing", "truncated", "ends inside", "ends early"})
             if (l.find(word) != std::string::npos) return "ok: told as cut";
         if (atomsSame) return "ok: the sound file's atoms";
         return "BREAKS rule 3: the part before the cut without saying it was cut";

@@ -157,6 +157,19 @@ uint64_t LineStartBefore(int fd, uint64_t at)
     return 0;
 }
 
+// Where the line that holds the byte at `at` ends: after its line feed, or `size`.
+uint64_t LineEndAfter(int fd, uint64_t at, uint64_t size)
+{
+    char piece[4096];
+    while (at < size) {
+        const size_t n = ReadAt(fd, piece, size_t(std::min<uint64_t>(sizeof piece, size - at)), off_t(at));
+        if (n == 0) return size;
+        if (const void* nl = std::memchr(piece, '\n', n)) return at + uint64_t(static_cast<const char*>(nl) - piece) + 1;
+        at += n;
+    }
+    return size;
+}
+
 // Where the first block of zeros of a regular file of `size` bytes at or after `from` starts (a
 // hole of a sparse file, or a whole aligned block of NUL bytes), or -1 when there is none, or -2
 // when the person stopped the reading. A hole is found without reading; otherwise the file is read
@@ -323,12 +336,16 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
             return false;
         }
         if (!kxIsControlByte(c) || (c == 0x1A && offset + i + 1 == textSize)) return false;
+        // The escape that starts a terminal's colour code ("ESC[31m", in a title a program
+        // printed in colour) is a character of text, however many a line holds.
+        if (c == 0x1B && i + 1 < n && u[i + 1] == '[') return false;
         if (c == 0 || stray_) {
             *byte = c == 0 ? 0u : strayByte_;
             *at = c == 0 ? offset + i : strayAt_;
             return true;
         }
         stray_ = true;
+        control_ = true;
         strayByte_ = c;
         strayAt_ = offset + i;
         return false;
@@ -405,6 +422,90 @@ std::string kxNotRegularReason(const std::string& path)
     return "it is " + kxFileKindName(st.st_mode) + ", not a regular file";
 }
 
+namespace {
+
+// A number as the files' numbers are written: a sign, digits with a point, an exponent (E or D),
+// a standard uncertainty in parentheses.
+bool LooksLikeNumber(std::string_view w)
+{
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < w.size(); ++i) {
+        if (w[i] >= '0' && w[i] <= '9')
+            ++digits;
+        else if (w[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E' || w[i] == 'd' || w[i] == 'D')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        const size_t from = i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+        if (i == from) return false;
+    }
+    if (i < w.size() && w[i] == '(') {
+        const size_t from = ++i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+        if (i == from || i >= w.size() || w[i] != ')') return false;
+        ++i;
+    }
+    return i == w.size();
+}
+
+}  // namespace
+
+std::string kxControlInNumber(std::string_view line)
+{
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (!kxIsControlByte(static_cast<unsigned char>(line[i]))) continue;
+        size_t from = i, to = i + 1;
+        while (from > 0 && !separator(line[from - 1])) --from;
+        while (to < line.size() && !separator(line[to])) ++to;
+        std::string plain, shown;
+        for (size_t k = from; k < to; ++k) {
+            const bool control = kxIsControlByte(static_cast<unsigned char>(line[k]));
+            if (!control) plain += line[k];
+            shown += control ? '?' : line[k];
+        }
+        if (LooksLikeNumber(plain)) return shown;
+        i = to;
+    }
+    return std::string();
+}
+
+std::string kxControlInNumberText(uint64_t line, const std::string& word)
+{
+    return "line " + std::to_string(line) + ": a control byte stands inside the number \"" + word +
+           "\", which makes it no number";
+}
+
+std::string kxFirstControlInNumber(std::string_view text)
+{
+    uint64_t line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            start = i + 1;
+            continue;
+        }
+        if (!kxIsControlByte(c)) continue;
+        size_t end = text.find('\n', i);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string word = kxControlInNumber(text.substr(start, end - start));
+        if (!word.empty()) return kxControlInNumberText(line, word);
+        i = end - 1;
+    }
+    return std::string();
+}
+
 unsigned kxFileChangeCount() { return g_changes.load(std::memory_order_relaxed); }
 
 kxTextBuffer::~kxTextBuffer() { Release(); }
@@ -415,11 +516,13 @@ void kxTextBuffer::Release()
     guard_ = -1;
     cutShort_ = false;
     asciiOnly_ = false;
+    controlFree_ = false;
     rangesKnown_ = false;
     high_.clear();
     patches_.clear();
     stopLine_ = 0;
     stopOffset_ = 0;
+    stopInsideLine_ = false;
     gaps_.clear();
     gapLine_ = 0;
     if (map_) munmap(map_, mapSize_);
@@ -531,12 +634,19 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
                 contentRefused_ = true;
                 return false;
             }
+            // Zeros: the text before them is kept to their first byte. A last line without a line
+            // feed is a line (whether it was cut there only its reader can tell).
+            if (stopZeros_ && at > textEnd) {
+                textEnd = at;
+                stopInsideLine_ = true;
+            }
             break;
         }
         // The text around runs of zeros is gathered into memory: past a gigabyte the text before
         // the first run is read alone, as text before any other binary bytes is.
         const uint64_t end = std::min<uint64_t>(textEnd, size);
         asciiOnly_ = ascii && !scan.SawNonAscii() && scan.Through() >= end;
+        controlFree_ = !wide && !binaryAllowed && gaps_.empty() && !scan.SawControl() && scan.Through() >= end;
         // With no run of zeros passed over, the offsets the scan saw are the text's own.
         if (ascii && gaps_.empty() && scan.Through() >= end) {
             rangesKnown_ = true;
@@ -549,6 +659,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             stopOffset_ = gaps_.front().first;
             stopZeros_ = true;
             textEnd = LineStartBefore(fd, stopOffset_);
+            stopInsideLine_ = false;
             gaps_.clear();
         }
         if (!gaps_.empty()) {
@@ -611,10 +722,12 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
             copy_.resize(before + size_t(to - from));
             return ReadAt(fd, &copy_[before], size_t(to - from), off_t(from)) == to - from;
         };
+        // Whole lines only are joined: the line a run of zeros begins in, and the one it ends in,
+        // are left out (a number half before and half after the run would read as another).
         for (const auto& g : gaps_) {
-            if (!take(g.first)) return false;
+            if (!take(std::max(from, LineStartBefore(fd, g.first)))) return false;
             joinedAt.push_back(copy_.size());
-            from = g.second;
+            from = std::min(LineEndAfter(fd, g.second, end), end);
         }
         if (end > from && !take(end)) return false;
         data_ = copy_.data();
@@ -667,12 +780,14 @@ void kxTextBuffer::Assign(std::string text)
 
 void kxTextBuffer::Respell(std::string text)
 {
-    const bool stopZeros = stopZeros_;
+    const bool stopZeros = stopZeros_, stopInsideLine = stopInsideLine_, controlFree = controlFree_;
     const uint64_t stopOffset = stopOffset_, stopLine = stopLine_, gapLine = gapLine_;
     std::vector<std::pair<uint64_t, uint64_t>> gaps = std::move(gaps_);
     const std::pair<uint64_t, uint64_t> gapBytes = gapBytes_;
     Assign(std::move(text));
     stopZeros_ = stopZeros;
+    stopInsideLine_ = stopInsideLine;
+    controlFree_ = controlFree;
     stopOffset_ = stopOffset;
     stopLine_ = stopLine;
     gaps_ = std::move(gaps);

@@ -40,6 +40,10 @@ public:
     // bytes (or a run of zeros) behind it, at the end of the last whole line before them, and this
     // says where: "line 9: the file holds binary zeros from byte 4711 on".
     std::string StopReason() const;
+    // After Open: true when a run of zeros stopped the text inside a line. That line is kept as
+    // it stands before them, without a line end: a whole last line without a line feed, or a line
+    // cut by the zeros.
+    bool StopInsideLine() const { return stopInsideLine_; }
     // After Open with `keepTextBefore`: a run of zeros (a block or more) with text after it again
     // is passed over, and the text on both sides is read as one (gathered into memory). Empty when
     // there was none; else where the first run stands: "line 1006: the file holds binary zeros
@@ -49,6 +53,9 @@ public:
     // (so the text holds no Unicode blank); false when it did not look (a file of a binary format,
     // UTF-16, anything but a regular file) or saw one.
     bool AsciiOnly() const { return asciiOnly_; }
+    // After Open: true when the opening looked at every byte of the text and no line held a
+    // control byte (kxIsControlByte); false when it did not look or saw one.
+    bool ControlFree() const { return controlFree_; }
     void Assign(std::string text);
     // The same text spelled otherwise (its Unicode blanks made ASCII): what the opening found
     // (StopReason, GapReason) still holds.
@@ -89,11 +96,13 @@ private:
     mutable bool cutShort_ = false;
     bool contentRefused_ = false;
     bool asciiOnly_ = false;
+    bool controlFree_ = false;
     bool rangesKnown_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> high_;
     std::vector<std::pair<size_t, std::string>> patches_;  // in order of their offsets
     // Where binary bytes behind the text stopped it (line 0: nowhere).
     bool stopZeros_ = false;
+    bool stopInsideLine_ = false;
     uint64_t stopOffset_ = 0;
     uint64_t stopLine_ = 0;
     void StopTextAt(uint64_t end);
@@ -115,11 +124,23 @@ inline bool kxIsControlByte(unsigned char c)
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F;
 }
 
+// A word of `line` (between blanks, tabs and commas) that holds a control byte (kxIsControlByte)
+// and would be a number without it ("1?.5", "4?4"), with "?" for that byte; empty when there is
+// none. Such a word is no number: a stray byte inside it may have replaced a digit or a blank.
+// In other words (a title's "ESC[31m") a control byte is a character.
+std::string kxControlInNumber(std::string_view line);
+// What refuses a file for such a word: "line 12: a control byte stands inside the number \"1?.5\",
+// which makes it no number".
+std::string kxControlInNumberText(uint64_t line, const std::string& word);
+// That text for the first line of `text` that holds such a word; empty when none does. (For a
+// reader that parses a whole text itself: only lines with a control byte are split into words.)
+std::string kxFirstControlInNumber(std::string_view text);
+
 // Finds where a text stops being text, fed a piece at a time: at a NUL byte, or at the first of
 // two or more control bytes (kxIsControlByte) within one line. One stray control byte in a line
 // is left to the reader of the line, as any other wrong character is; binary bytes hold a NUL
 // or a control byte every few dozen bytes. A DOS end-of-file mark as the last byte of the text
-// is no control byte. Line feeds and carriage returns end lines.
+// is no control byte, nor is the escape of a colour code ("ESC["). Line feeds and carriage returns end lines.
 class kxBinaryScan {
 public:
     // Looks at the `n` bytes at `p`, which stand at `offset` in a text of `textSize` bytes.
@@ -127,6 +148,8 @@ public:
     bool Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at);
     // True when a byte above 0x7F was met; Through() is where the bytes looked at end.
     bool SawNonAscii() const { return nonAscii_; }
+    // True when a line held a stray control byte (one that did not end the text).
+    bool SawControl() const { return control_; }
     uint64_t Through() const { return through_; }
     // Where the bytes above 0x7F stand: [first, end) ranges that hold every such byte met, in
     // order (ranges within a page of each other are one), so that cleaning them up later touches
@@ -146,6 +169,7 @@ private:
     bool nonAscii_ = false;
     uint64_t through_ = 0;
     bool stray_ = false;  // the current line holds one control byte
+    bool control_ = false;
     unsigned strayByte_ = 0;
     uint64_t strayAt_ = 0;
 };

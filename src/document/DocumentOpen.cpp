@@ -83,8 +83,9 @@ public:
         kxHeldMessages held;
         const unsigned changesBefore = kxFileChangeCount();
         const unsigned long unusableBefore = kxUnusableNumbersNoted();
-        if (row.importer && doc_.frame) {
-            kxImportArgs args{doc_.frame, &doc_, rec, row.mode, &doc_.frame->fileStructIndex};
+        auto read = [&]() {
+            if (!row.importer || !doc_.frame) return;
+            kxImportArgs args{doc_.frame, &doc_, doc_.CurMol(), row.mode, &doc_.frame->fileStructIndex};
             try {
                 importer = doc_.frame->importers.Create(row.importer, args);
             } catch (const std::bad_alloc&) {
@@ -99,8 +100,27 @@ public:
                 held.Message(kxNoMemoryMessage);
                 refused_ = true;
             }
-        }
+        };
+        if (doc_.inFile) doc_.inFile->WatchEnd();
+        read();
         rec = doc_.CurMol();
+        if (!refused_ && row.importer && doc_.inFile && doc_.inFile->EndsInsideLine() && doc_.inFile->ReadToEnd() &&
+            !kxReadWasStopped() &&
+            (!importer || !importer->IsValid() || (rec->steps && rec->steps->GetCount() > 1))) {
+            // Zeros stopped the text inside a line, and the reader took that line: of a trajectory
+            // the last frame may hold a number the zeros cut, and a reader that could not read the
+            // line may read what comes before it. The file is read again without that line, so
+            // that a frame it cuts is told as cut.
+            held.Drop();
+            delete importer;
+            importer = nullptr;
+            doc_.ResetRecord();
+            ReapplyMarks();
+            doc_.CurMol()->info = row.label ? row.label : "";
+            doc_.inFile->DropCutLine();
+            read();
+            rec = doc_.CurMol();
+        }
         if (!refused_ && kxReadWasStopped()) {
             // The person stopped the read: nothing of it opens, and nothing more is said.
             held.Drop();
@@ -133,7 +153,10 @@ public:
                 held.DropIf(kxIsDamagedFrameNote);
                 held.Message(kxDamagedFrameNote(frames, why));
             } else if (frames >= 1 && zeros) {
-                held.Message(kxZerosAfterNote(frames, why));
+                // A single structure whose reader looked for more where the zeros begin, or text
+                // whose last line they stop inside, may have been cut by them: that is what is told.
+                const bool cutThere = doc_.inFile->EndsInsideLine() || (frames == 1 && doc_.inFile->ReadToEnd());
+                held.Message(cutThere ? kxCutByZerosNote(frames, why) : kxZerosAfterNote(frames, why));
             } else if (frames > 1) {
                 held.Message(kxDamagedFrameNote(frames, why));
             } else {
@@ -142,6 +165,15 @@ public:
                 refused_ = true;
                 valid = false;
             }
+        }
+        if (!refused_ && valid && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
+            // A stray byte inside a number: what the reader made of the line is no number of the
+            // file's.
+            held.Drop();
+            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                         wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
+            refused_ = true;
+            valid = false;
         }
         // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
         // whether or not the reader went on, and no other reader is offered it.
@@ -187,6 +219,14 @@ public:
                 valid = false;
             }
         }
+        if (!valid && !refused_ && !kxReadWasStopped() && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
+            // The reader met a stray byte inside a number: that is what is told, and no other
+            // reader is offered the file.
+            held.Drop();
+            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                         wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
+            refused_ = true;
+        }
         if (!valid) {
             // A reader that took the file as its own and told why it could not read it has said
             // what there is to say: no list of last lines follows when no other reader takes it.
@@ -216,6 +256,12 @@ public:
         if (!refused_ && doc_.inFile && doc_.inFile->Changed()) {
             // What no reader recognised was not the file: say so instead of showing its lines.
             kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
+            refused_ = true;
+        }
+        if (!refused_ && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
+            // No reader took a file with a stray byte inside a number: that byte is named.
+            kxGetUi().Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                              wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
             refused_ = true;
         }
         if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {

@@ -340,6 +340,17 @@ wxString kxZerosAfterNote(size_t framesRead, const wxString& why)
     return wxString::Format("%s, after the last frame; the %zu frames before them are shown.", where, framesRead);
 }
 
+wxString kxCutByZerosNote(size_t framesRead, const wxString& why)
+{
+    wxString where = why;
+    where = where.Left(1).Upper() + where.Mid(1);
+    if (framesRead == 1)
+        return where + ": the file may have been cut there. What comes before them is shown; atoms may be missing.";
+    return wxString::Format("%s: the file may have been cut there. The %zu frames before them are shown; steps may be "
+                            "missing.",
+                            where, framesRead);
+}
+
 bool kxEndsInsideNote(const wxString& text) { return text.Contains(wxString("(") + kxFileEndsInsideIt + ")"); }
 
 bool kxIsDamagedFrameNote(const wxString& text)

@@ -73,6 +73,10 @@ bool kxEndsInsideNote(const wxString& text);
 // structure, framesRead 1): `why` says where they begin ("line 9: the file holds binary zeros
 // from byte 4711 on"); what came before them is shown.
 wxString kxZerosAfterNote(size_t framesRead, const wxString& why);
+// What opening says of zeros that may have cut the structure or the frames before them (the reader
+// looked for more where they begin, or they begin inside a line): what came before them is shown,
+// and atoms or steps may be missing.
+wxString kxCutByZerosNote(size_t framesRead, const wxString& why);
 
 class kxHeldMessages : public kxUi {
 public:

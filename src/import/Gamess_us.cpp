@@ -388,6 +388,7 @@ void GamessUS::Read_GamZMat(mol* m, int step)
     if (lineBuf.Length() == 0) lineBuf.Next();
     kxTokens t(lineBuf.View());
     auto* lines = new zmatL;
+    const size_t firstLine = lineBuf.LineNumber();
     if (t.Count() >= 1) {
         m->curGStep = NewStep(m);
         auto* first = new _zmat;
@@ -429,6 +430,14 @@ void GamessUS::Read_GamZMat(mol* m, int step)
             wxString name;
             double value = 0.0;
             if (kxZMatVariable(lineBuf.View(), false, &name, &value)) kxZMatAssign(lines, name, value);
+        }
+        const wxString unset = kxZMatUnsetVariable(lines, firstLine);
+        if (!unset.empty()) {
+            if (!refused) kxGetUi().Message(unset);
+            refused = true;
+            kxZMatDropTexts(lines);
+            delete lines;
+            return;
         }
         kxZMatPlace(m, lines, false, [&](size_t i, const veca& position) {
             auto* a = new kvo_atom(lines->Item(i)->type);

@@ -800,6 +800,7 @@ void gaussian::ReadZMatFromCurrent()
         return;
     }
     auto* lines = new zmatL;
+    const size_t firstLine = lineBuf.LineNumber();
     // The first line holds the first label alone ("O"); the lines after it end at a line of one
     // character or less, or at "Variables:".
     for (int n = 1; n == 1 || (!lineBuf.Has("Variables:") && lineBuf.Length() > 1); ++n) {
@@ -833,6 +834,14 @@ void gaussian::ReadZMatFromCurrent()
         wxString name;
         double value = 0.0;
         if (kxZMatVariable(lineBuf.View(), true, &name, &value)) kxZMatAssign(lines, name, value);
+    }
+    const wxString unset = kxZMatUnsetVariable(lines, firstLine);
+    if (!unset.empty()) {
+        inputRefused_ = true;
+        kxGetUi().Message(unset);
+        kxZMatDropTexts(lines);
+        delete lines;
+        return;
     }
     m->zmatList.Append(lines);
     m->nZMat = int(m->zmatList.GetCount()) - 1;

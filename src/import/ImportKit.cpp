@@ -286,6 +286,22 @@ void kxZMatAssign(zmatL* lines, const wxString& name, double value)
     }
 }
 
+wxString kxZMatUnsetVariable(const zmatL* lines, size_t firstLine)
+{
+    if (!lines) return wxString();
+    for (size_t i = 0; i < lines->GetCount(); ++i) {
+        const _zmat* z = lines->Item(i);
+        for (const wxString* text : z->valTexts)
+            if (text) {
+                wxString name = *text;
+                if (name.StartsWith("-")) name = name.Mid(1);
+                return wxString::Format("The Z-matrix variable \"%s\" of line %zu is never given a value.", name,
+                                        firstLine + i);
+            }
+    }
+    return wxString();
+}
+
 void kxZMatPlace(mol* m, zmatL* lines, bool byLabel, const std::function<kvo_atom*(size_t, const veca&)>& makeAtom)
 {
     if (!m || !lines) return;
@@ -400,6 +416,14 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
     // count before it.
     long count = 0;
     int lines = 0;
+    // A stray control byte inside a number of the header makes it no number (the title lines
+    // before it may hold any character).
+    auto stray = [&](std::string_view l) {
+        const std::string word = kxControlInNumber(l);
+        if (word.empty()) return false;
+        *error = kxControlInNumberText(uint64_t(lines), word);
+        return true;
+    };
     while (true) {
         if (!cur.Line(&line)) {
             *error = "the file ends before its atom count";
@@ -407,6 +431,7 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
         }
         ++lines;
         if (lines < 3) continue;
+        if (stray(line)) return false;
         kxTokens t(line);
         count = t.Int(1);
         if (count != 0) {
@@ -426,6 +451,8 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
             *error = "the file ends inside its grid axes";
             return false;
         }
+        ++lines;
+        if (stray(line)) return false;
         kxTokens t(line);
         out->n[k] = t.Int(1);
         for (int c = 0; c < 3; ++c) out->axis[k][c] = t.Real(size_t(c) + 2) * kxBohr;
@@ -452,6 +479,8 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
             *error = "the file ends inside its atoms";
             return false;
         }
+        ++lines;
+        if (stray(line)) return false;
         kxTokens t(line);
         kxCubeAtom a;
         a.z = t.Int(1);

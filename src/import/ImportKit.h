@@ -138,6 +138,11 @@ bool kxZMatVariable(std::string_view line, bool blankForm, wxString* name, doubl
 // Gives `value` to every value of the lines written `name`, and its negative to those written
 // "-name"; their names are dropped.
 void kxZMatAssign(zmatL* lines, const wxString& name, double value);
+// After the variables were read: empty when every value of the lines is known, else the message
+// that refuses them, naming the first variable never given ("The Z-matrix variable \"R5\" of line
+// 7 is never given a value."; `firstLine` is the file's line of the Z-matrix's first line). A
+// value taken as 0 would place an atom where the file does not.
+wxString kxZMatUnsetVariable(const zmatL* lines, size_t firstLine);
 // Turns the reference texts of each line into the atoms made for earlier lines (the number n names
 // line n; with `byLabel` any other text names the line of that name, the last such line winning),
 // places the line with molhelp::Calc_ZMatricPos and hands the position to `makeAtom`, which makes

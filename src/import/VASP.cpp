@@ -245,7 +245,7 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
-bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
+bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err)
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
@@ -261,6 +261,17 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err) const
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);
+            // A stray control byte inside a number makes it no number: the file is refused with
+            // that line. (Only a text whose opening saw a control byte is looked through.)
+            if (!buf.ControlFree()) {
+                const std::string stray = kxFirstControlInNumber(buf.View());
+                if (!stray.empty()) {
+                    err = stray;
+                    kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(stray.c_str()));
+                    refused = true;
+                    return false;
+                }
+            }
             return true;
         }
     }

@@ -76,8 +76,9 @@ public:
 
 private:
     // The text to read: the document's lines when it was made from lines in memory, otherwise the
-    // record's file, mapped. False (with a reason) when there is no text.
-    bool Source(vaspfile::TextBuffer& buf, std::string& err) const;
+    // record's file, mapped. False (with a reason) when there is no text, or when a number of it
+    // holds a stray control byte (then told, and the file refused).
+    bool Source(vaspfile::TextBuffer& buf, std::string& err);
     // The folder of the record's file; empty for lines, which have none.
     std::string Folder() const;
     bool Read_POSCAR();

@@ -274,10 +274,13 @@ bool HasHighBytes(const char* p, size_t n)
 }
 
 // The blanks of Unicode beside the ASCII ones (the no-break space of text pasted from a web page,
-// the typographic spaces, the ideographic space): every reader takes them for blanks.
+// the typographic spaces, the ideographic space): every reader takes them for blanks. So are the
+// line and paragraph separators and the next-line character, which a line of its own would end
+// (the line feed after them ends it as well, and a line of blanks is no line of data).
 bool IsUnicodeBlank(uint32_t cp)
 {
-    return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000;
+    return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000 || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
 }
 
 }  // namespace
@@ -471,6 +474,9 @@ bool block_file::Load(const wxString& fileName)
         // reason stays for the caller.
         binaryContent = bytes->StopReason();
         zerosPassed = bytes->GapReason();
+        stopInsideLine = bytes->StopInsideLine();
+        reachedEnd = false;
+        controlInNumber.clear();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {
@@ -678,9 +684,11 @@ bool block_file::getline()
         if (reading.size() == 1) ForgetBehind(file.get(), pc.pos, after);
         pc.pos = after;
         Moved(l, pc.depth);
+        Delivered(pc, cur);
     } else {
         // Past the last line the text gives one empty line before its end.
         past = true;
+        reachedEnd = true;
         Moved(LineRef{}, 0);
     }
     return CopyOut(cur, true);
@@ -716,6 +724,7 @@ bool block_file::NextAsciiView(std::string_view& out)
     if (reading.size() == 1) ForgetBehind(file.get(), pc.pos, after);
     pc.pos = after;
     Moved(l, pc.depth);
+    if (reading.size() == 1 && stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
     out = cur;
     return true;
 }
@@ -755,6 +764,28 @@ bool block_file::SkipAhead(size_t bytes, uint64_t lines)
         pc.pos = after;
         Moved(l, pc.depth);
     }
+    if (stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
+    return true;
+}
+
+void block_file::Delivered(const Piece& pc, std::string_view line)
+{
+    if (&pc == pieces.data() && stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
+    if (controlInNumber.empty()) {
+        const std::string number = kxControlInNumber(line);
+        if (!number.empty()) controlInNumber = kxControlInNumberText(cursor + 1, number);
+    }
+}
+
+bool block_file::DropCutLine()
+{
+    if (inMemory || !isOpen || !stopInsideLine || pieces.size() != 1) return false;
+    const std::string_view text = pieces[0].text;
+    const size_t nl = text.find_last_of('\n');
+    pieces[0].text = nl == std::string_view::npos ? std::string_view() : text.substr(0, nl + 1);
+    fileLines = UINT64_MAX;
+    reachedEnd = false;
+    seekg();
     return true;
 }
 

@@ -32,8 +32,8 @@
 class kxTextBuffer;
 
 // Every reader takes the blanks of Unicode (the no-break space of text pasted from a web page,
-// U+2000 to U+200A, the narrow no-break, medium mathematical, ideographic and Ogham spaces) for
-// blanks; the line reader delivers each as one ASCII blank. This is `text` (UTF-8) so: `text`
+// U+2000 to U+200A, the narrow no-break, medium mathematical, ideographic and Ogham spaces, the
+// line and paragraph separators and U+0085) for blanks; the line reader delivers each as one ASCII blank. This is `text` (UTF-8) so: `text`
 // itself when it holds none, else the new text in `store`.
 std::string_view kxAsciiBlanks(std::string_view text, std::string& store);
 // The same for the text of a file that a reader walks itself: copied only when it holds a Unicode
@@ -80,6 +80,20 @@ public:
     // File mode: where a run of zeros inside the text was passed over (kxTextBuffer::GapReason),
     // when a file opened to keep its text before binary bytes had text after them again.
     std::string ZerosPassed() const { return zerosPassed; }
+    // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
+    // line, which is then the last line, without a line end.
+    bool EndsInsideLine() const { return stopInsideLine; }
+    // File mode: true once a reader asked for a line after the last one, or took a last line that
+    // zeros stopped: the text may have gone on behind what it read.
+    bool ReadToEnd() const { return reachedEnd; }
+    // From now on ReadToEnd tells of the reading that follows (a reader's, after the detection's).
+    void WatchEnd() { reachedEnd = false; }
+    // File mode, when EndsInsideLine: the text ends before that last line from now on (the reader
+    // is back before the first line); false, and nothing changed, otherwise.
+    bool DropCutLine();
+    // File mode: where a line delivered held a control byte inside a number, which makes it no
+    // number ("line 12: a control byte (0x07) inside the number ..."); empty when none did.
+    std::string ControlInNumber() const { return controlInNumber; }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -178,6 +192,12 @@ private:
     std::string zerosPassed;
     bool binaryAllowed = false;
     bool keepTextBefore = false;
+    bool stopInsideLine = false;
+    bool reachedEnd = false;
+    std::string controlInNumber;
+    // After a line of the file itself was delivered: notes whether it was the last one that zeros
+    // stopped, and a control byte inside a number of it.
+    void Delivered(const Piece& pc, std::string_view line);
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -210,8 +211,10 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
          "the file holds binary zeros from byte 8192 on"},
         {"a few stray NUL bytes", text.substr(0, 5000) + std::string(40, '\0') + text,
          "the file holds binary content (byte 0x00 at offset 5000)"},
-        {"two control bytes in a line", text.substr(0, 5000) + "\x1b[1m\x1b[0m" + text.substr(5000),
+        {"two control bytes in a line", text.substr(0, 5000) + "\x1b(\x1b)" + text.substr(5000),
          "the file holds binary content (byte 0x1B at offset 5000)"},
+        // (The escapes of colour codes are characters of a title.)
+        {"colour codes in a line", text.substr(0, 5000) + "\x1b[1m\x1b[0m" + text.substr(5000), nullptr},
         {"a stray control byte", text.substr(0, 5000) + "\x07" + text.substr(5000), nullptr},
         {"a DOS end-of-file mark", text + "\x1a", nullptr},
     };
@@ -238,7 +241,9 @@ TEST(FileReading, ABlockOfZerosInsideTextIsRefused)
         const size_t begins = c.bytes.find_first_of(std::string("\0\x1b", 2));
         const size_t ends = c.bytes.find_first_not_of('\0', begins);
         if (c.bytes[begins] == '\0' && ends - begins >= 4096) {
-            EXPECT_EQ(kept.View(), c.bytes.substr(0, begins) + c.bytes.substr(ends));
+            // Whole lines only are joined: the lines the run begins and ends in are left out.
+            EXPECT_EQ(kept.View(), c.bytes.substr(0, c.bytes.rfind('\n', begins) + 1) +
+                                       c.bytes.substr(c.bytes.find('\n', ends) + 1));
             EXPECT_EQ(kept.StopReason(), "");
             EXPECT_EQ(kept.GapReason(), "line " + std::to_string(std::count(c.bytes.begin(), c.bytes.begin() + long(begins), '\n') + 1) +
                                             ": the file holds binary zeros from byte " + std::to_string(begins) +
@@ -325,10 +330,14 @@ TEST(FileReading, BinaryContentIsRefusedFromItsFirstBlock)
         {"BNDS", &random, "", true, true},
         {"FATBAND.lobster", &random, "", true, true},
         {"zero-lines.xyz", &zeroLines, "", true},
-        {"escape.xyz", nullptr, "2\n\x1b[2J\x1b[Htitle\nH 0 0 0\nH 0 0 0.74\n", true},
+        {"escape.xyz", nullptr, "2\n\x1b(\x1b)title\nH 0 0 0\nH 0 0 0.74\n", true},
+        {"colour.xyz", nullptr, "2\n\x1b[2J\x1b[Htitle\nH 0 0 0\nH 0 0 0.74\n", false},
         {"one-escape.xyz", nullptr, "2\n\x1btitle\nH 0 0 0\nH 0 0 0.74\n", false},
         {"dos-end.xyz", nullptr, xyz + "\x1a", false},
-        {"late-bell.xyz", nullptr, xyz.substr(0, 5000) + "\x07" + xyz.substr(5000), false},
+        // (A stray byte in a title is a character; inside a number it refuses the file, naming the
+        // line: the damaged-text table below.)
+        {"late-bell.xyz", nullptr, xyz.substr(0, xyz.find("frame 15")) + "\x07" + xyz.substr(xyz.find("frame 15")),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,7 +624,7 @@ TEST(FileReading, BinaryBytesOverATrajectoryKeepTheFramesBeforeThem)
 // killed job leaves after the end (told as standing after the last frame), and the file cut inside
 // an atom row. The last frame kept is the sound file's frame, atom for atom. A reader that shows an
 // optimisation as its last whole geometry (CRYSTAL14) shows the geometry before the damage; zeros
-// after its last one are zeros after a structure.
+// after its last one may have cut the run, which it read up to them.
 namespace filereading {
 
 // The line number (from 1) of the byte at `at`.
@@ -770,12 +779,15 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
                 EXPECT_TRUE(line >= frameLine && line <= filereading::LineOf(t, framesEnd) + 1) << said;
             }
             if (d == ZerosAfter) {
-                // Zeros after the last whole frame are told as standing after it.
-                const wxString where = wxString::Format("Line %zu: the file holds binary zeros from byte %zu on, after ",
+                // Zeros after the last whole frame are told as standing after it; a reader that
+                // shows only the last geometry looked for more where they begin, so they may have
+                // cut the run.
+                const wxString where = wxString::Format("Line %zu: the file holds binary zeros from byte %zu on",
                                                         filereading::LineOf(t, text.size()), text.size());
-                EXPECT_EQ(said, where + (kept == 1 ? wxString("the structure; the structure before them is shown.")
-                                                   : wxString::Format("the last frame; the %zu frames before them are "
-                                                                      "shown.",
+                EXPECT_EQ(said, where + (kept == 1 ? wxString(": the file may have been cut there. What comes before "
+                                                              "them is shown; atoms may be missing.")
+                                                   : wxString::Format(", after the last frame; the %zu frames before "
+                                                                      "them are shown.",
                                                                       kept)))
                     << said;
             } else {
@@ -808,7 +820,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
 }
 
 // The zeros a killed job leaves. After a whole single structure (a POSCAR saved as CONTCAR, a CIF)
-// the structure is kept and the zeros told; inside a text (an OUTCAR whose run went on after them)
+// the structure is kept and the zeros told (as a possible cut where the reader read up to them); inside a text (an OUTCAR whose run went on after them)
 // they are passed over, the text on both sides read as one and the run told; after 302 frames, as
 // 20 MB of zeros and a hole of 200 MB, the frames are kept and the zeros told as standing after the
 // last frame, the search for where they start being one the person can stop. An escape byte in the
@@ -834,7 +846,9 @@ TEST(FileReading, ZerosAKilledJobLeftAreToldAndTheTextAroundThemRead)
     } cases[] = {
         {"CONTCAR", poscar, poscar + zeros, poscar.size(), 0, false,
          "on, after the structure; the structure before them is shown."},
-        {"x.cif", cif, cif + zeros, cif.size(), 0, false, "on, after the structure; the structure before them is shown."},
+        // (A CIF's reader reads on to the end, where the zeros begin: a loop may have gone on.)
+        {"x.cif", cif, cif + zeros, cif.size(), 0, false,
+         "on: the file may have been cut there. What comes before them is shown; atoms may be missing."},
         {"OUTCAR", outcar, outcar.substr(0, header) + std::string(65536, '\0') + outcar.substr(header), header,
          header + 65536, false, "; they are passed over, and the text on both sides of them is read."},
         {"run.xyz", xyz, xyz + std::string(size_t(20) << 20, '\0'), xyz.size(), 0, true,
@@ -1004,4 +1018,274 @@ TEST(FileReading, ShownTextEscapesControlCharacters)
         {wxString::FromUTF8("\xc3\xa5ngstr\xc3\xb6m"), wxString::FromUTF8("\xc3\xa5ngstr\xc3\xb6m")},
     };
     for (const auto& c : cases) EXPECT_EQ(kxShownText(c.in), c.out) << c.in;
+}
+
+// Text damaged as users' files are, opened through File > Open: a killed job's zeros after a last
+// line without a line feed, a structure cut before such zeros, a stray control byte inside a
+// number, Unicode line separators, a Z-matrix variable that is never given. Every cell compares what
+// opens with what the sound file opens as, atom for atom, and checks the message.
+namespace damagedtext {
+
+struct Window : kxTestOpenWindow {
+    KorvixMolecule* Doc(int i) const { return core.docList->ItemAt(i); }
+    bool Open(const std::string& name, const std::string& text)
+    {
+        WriteFile(dir.file(name), text);
+        return kxCharFileOpen(&core, wxString::FromUTF8(dir.file(name)), 0);
+    }
+};
+
+// The atoms of the shown step: element and place.
+struct Atom {
+    int type;
+    double x, y, z;
+};
+
+std::vector<Atom> AtomsOf(KorvixMolecule* doc)
+{
+    std::vector<Atom> out;
+    mol* m = doc->CurMol();
+    const int step = m->curStep > 0 ? m->curStep - 1 : 0;
+    for (kvo_atom* a : *m->atoms) {
+        const veca* p = a->GetPosRef(step);
+        out.push_back({a->GetType(), p->x, p->y, p->z});
+    }
+    return out;
+}
+
+bool SameAtom(const Atom& a, const Atom& b)
+{
+    return a.type == b.type && std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6 && std::fabs(a.z - b.z) < 1e-6;
+}
+
+// The line number (from 1) of the byte at `at`.
+size_t LineOf(const std::string& text, size_t at)
+{
+    return size_t(std::count(text.begin(), text.begin() + long(std::min(at, text.size())), '\n')) + 1;
+}
+
+std::string Joined(const std::vector<wxString>& said)
+{
+    std::string out;
+    for (const wxString& s : said) out += (out.empty() ? "" : " // ") + s.utf8_string();
+    return out;
+}
+
+// Single structures of every kind of reader a killed job's zeros can follow.
+const struct {
+    const char* name;
+    const char* fixture;
+} kStructures[] = {
+    {"CONTCAR", "vasp/POSCAR-vasp5-direct"},
+    {"x.cif", "cif/C26H16BeN2O2S2.cif"},
+    {"model.pdb", "pdb/cufe-monoclinic.pdb"},
+    {"job.com", "gaussian/input-ase.com"},
+    {"cys.com", "gaussian/l-cysteine.inp"},
+    {"INPUT", "crystal/nacl.d12"},
+    {"mgo.gin", "gulp/mgo-shells.gin"},
+    {"water.inp", "gamess/water-ase.inp"},
+};
+
+}  // namespace damagedtext
+
+// The zeros of a killed job after a single structure. A whole last line without a line feed before
+// them is a line: the structure opens whole. A structure cut half-way (at a line's start or in its
+// middle) before them is refused, or its part before the cut opens and the message says the file
+// may have been cut there; it never says that the structure before the zeros is shown.
+TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
+{
+    const std::string zeros(8192, '\0');
+    enum Hazard { NoLineFeed, CutAtLine, CutInLine };
+    const char* hazardName[] = {"no final line feed, then zeros", "cut half-way at a line's start, then zeros",
+                                "cut half-way inside a line, then zeros"};
+    for (const auto& row : damagedtext::kStructures) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(row.name, text)) << row.name;
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        ASSERT_FALSE(whole.empty()) << row.name;
+        // The line that holds the middle byte: where it starts and ends.
+        const size_t lineStart = text.rfind('\n', text.size() / 2) + 1;
+        const size_t lineEnd = text.find('\n', lineStart);
+        for (int h = NoLineFeed; h <= CutInLine; ++h) {
+            SCOPED_TRACE(std::string(row.name) + ", " + hazardName[h]);
+            std::string before;
+            switch (h) {
+            case NoLineFeed: before = text.substr(0, text.find_last_not_of("\r\n") + 1); break;
+            case CutAtLine: before = text.substr(0, lineStart); break;
+            case CutInLine: before = text.substr(0, lineStart + (lineEnd - lineStart) / 2); break;
+            }
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name, before + zeros);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            const std::string where = "ine " + std::to_string(damagedtext::LineOf(before, before.size())) +
+                                      ": the file holds binary zeros from byte " + std::to_string(before.size()) + " on";
+            EXPECT_EQ(said.find("the structure before them is shown"), std::string::npos) << said;
+            if (h == NoLineFeed) {
+                // The structure whole, and the zeros told where they begin.
+                ASSERT_TRUE(opened) << said;
+                const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+                ASSERT_EQ(got.size(), whole.size()) << said;
+                for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+                EXPECT_NE(said.find(where), std::string::npos) << said;
+                continue;
+            }
+            if (!opened || w.Count() == 0) {
+                // Refused: said why, with the line of the zeros.
+                EXPECT_EQ(w.Count(), 0);
+                EXPECT_NE(said.find(where), std::string::npos) << said;
+                continue;
+            }
+            // The part before the cut, told as cut where the zeros begin.
+            EXPECT_NE(said.find(where + ": the file may have been cut there."), std::string::npos) << said;
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+            EXPECT_LE(got.size(), whole.size());
+            if (h == CutAtLine) {
+                // Whole lines only: every atom is one of the sound file's.
+                for (size_t k = 0; k < got.size(); ++k)
+                    EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const damagedtext::Atom& a) { return damagedtext::SameAtom(a, got[k]); }))
+                        << "atom " << k + 1 << " is none of the sound file's";
+            }
+        }
+    }
+}
+
+// A stray control byte inside a number or a count makes it no number: the file is refused, naming
+// the line. In a title or comment line it is a character: the file opens as without it.
+TEST(DamagedText, AControlByteInsideANumberRefusesTheFileNamingTheLine)
+{
+    const struct {
+        const char* name;
+        const char* fixture;
+        int line;          // the line (from 1) that gets the byte
+        const char* word;  // inside the first word of the line that begins so
+        const char* byte;
+        bool refused;
+    } rows[] = {
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 7, "", "\a", true},     // the counts
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 3, "", "\a", true},     // a cell vector
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 9, "", "\x1b", true},   // an atom row
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 1, "", "\a", false},    // the title
+        {"cys.com", "gaussian/l-cysteine.inp", 10, "", "\a", true},     // a Z-matrix line
+        {"cys.com", "gaussian/l-cysteine.inp", 24, "", "\a", true},     // a variable's value
+        {"cys.com", "gaussian/l-cysteine.inp", 6, "", "\a", false},     // the title
+        {"job.com", "gaussian/input-ase.com", 6, "", "\a", true},       // an atom row
+        {"x.cif", "cif/Li2O.cif", 0, "_cell_length_a", "\a", true},    // a cell length
+        {"INPUT", "crystal/nacl.d12", 0, "11 ", "\a", true},           // an atomic number
+        {"mgo.gin", "gulp/mgo-shells.gin", 0, "Mg ", "\a", true},      // an atom row
+        {"co.cube", "cube/co-ase.cube", 7, "", "\a", true},           // an atomic number
+    };
+    for (const auto& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        // Where the line starts.
+        size_t at = 0;
+        if (row.line > 0) {
+            for (int k = 1; k < row.line; ++k) at = text.find('\n', at) + 1;
+        } else {
+            at = text.find(std::string("\n") + row.word) + 1;
+        }
+        const size_t line = damagedtext::LineOf(text, at);
+        SCOPED_TRACE(std::string(row.name) + " line " + std::to_string(line));
+        // After the first character of the line's first number (its title's first word).
+        const size_t lineEnd = text.find('\n', at);
+        size_t put = at;
+        if (row.refused) {
+            while (put < lineEnd && !(std::isdigit(static_cast<unsigned char>(text[put])) &&
+                                      (put == at || text[put - 1] == ' ' || text[put - 1] == '\t' || text[put - 1] == '-')))
+                ++put;
+        } else {
+            put = text.find_first_not_of(" ", at);
+        }
+        ASSERT_LT(put, lineEnd);
+        std::string damaged = text;
+        damaged.insert(put + 1, row.byte);
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(row.name, text));
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        const bool opened = w.Open(row.name, damaged);
+        const std::string said = damagedtext::Joined(rec.ui.Messages());
+        if (row.refused) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            EXPECT_NE(said.find("line " + std::to_string(line) + ": a control byte stands inside the number"),
+                      std::string::npos)
+                << said;
+            continue;
+        }
+        ASSERT_TRUE(opened) << said;
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+    }
+    {
+        // A comment line printed in colour (two escapes of colour codes) opens as without them.
+        const std::string text = ReadFile(TestData("xyz/ethanol-two-frames.xyz"));
+        std::string coloured = text;
+        coloured.insert(coloured.find('\n') + 1, "\x1b[31mred\x1b[0m ");
+        damagedtext::Window sound, w;
+        ASSERT_TRUE(sound.Open("run.xyz", text));
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("run.xyz", coloured)) << damagedtext::Joined(rec.ui.Messages());
+        EXPECT_EQ(w.Doc(0)->CurMol()->steps->GetCount(), sound.Doc(0)->CurMol()->steps->GetCount());
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0)), got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+    }
+}
+
+// The line and paragraph separators and U+0085 before the line feeds are blanks: the file opens as
+// without them.
+TEST(DamagedText, LineSeparatorsBeforeLineFeedsAreBlanks)
+{
+    const char* fixtures[][2] = {{"CONTCAR", "vasp/POSCAR-vasp5-direct"}, {"x.cif", "cif/Li2O.cif"},
+                                 {"job.com", "gaussian/input-ase.com"}};
+    for (const char* separator : {"\xe2\x80\xa8", "\xe2\x80\xa9", "\xc2\x85"}) {
+        for (const auto& f : fixtures) {
+            SCOPED_TRACE(std::string(f[0]) + " with U+" +
+                         (separator[0] == '\xc2' ? "0085" : separator[2] == '\xa8' ? "2028" : "2029"));
+            const std::string text = ReadFile(TestData(f[1]));
+            std::string odd;
+            for (char c : text) {
+                if (c == '\n') odd += separator;
+                odd += c;
+            }
+            damagedtext::Window sound, w;
+            ASSERT_TRUE(sound.Open(f[0], text));
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(f[0], odd)) << damagedtext::Joined(rec.ui.Messages());
+            const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0)), got = damagedtext::AtomsOf(w.Doc(0));
+            ASSERT_EQ(got.size(), whole.size());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }
+    }
+}
+
+// A Z-matrix variable that no line gives a value refuses the input, naming it: taken as 0 it would
+// place its atom where the file does not.
+TEST(DamagedText, AZMatrixVariableNeverGivenIsNamed)
+{
+    const std::string cysteine = ReadFile(TestData("gaussian/l-cysteine.inp"));
+    // Without its last variable line (d14, of the Z-matrix's last line, line 22).
+    const size_t last = cysteine.rfind("d14");
+    const std::string gamess = " $CONTRL COORD=ZMT $END\n $DATA\nwater\nC1\nO\nH 1 ROH\nH 1 ROH 2 AHOH\n\n"
+                               "ROH=0.96\n $END\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } rows[] = {
+        {"cys.com", cysteine.substr(0, last), "The Z-matrix variable \"d14\" of line 22 is never given a value."},
+        {"water.inp", gamess, "The Z-matrix variable \"AHOH\" of line 7 is never given a value."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        EXPECT_FALSE(w.Open(row.name, row.text));
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_NE(damagedtext::Joined(rec.ui.Messages()).find(row.says), std::string::npos) << damagedtext::Joined(rec.ui.Messages());
+    }
 }

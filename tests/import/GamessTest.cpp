@@ -331,7 +331,6 @@ TEST(GamessUSInput, ZMatrixDecks)
         {"a negative variable", "H 1 R\nH 1 0.9 2 A\n\nR=-1.5\nA=90\n $END\n", {1.5, 0.9, 90}},
         {"a name with a sign takes the value negated", "H 1 R\nH 1 -R 2 A\n\nR=-1.5\nA=90\n $END\n", {1.5, 1.5, 90}},
         {"numbers in the lines, $END right after", "H 1 0.97\nH 1 0.95 2 100.0\n $END\n", {0.97, 0.95, 100.0}},
-        {"a variable never given stays 0", "H 1 ROH\nH 1 0.95 2 AHOH\n\nROH=0.96\n $END\n", {0.96, 0.95, 0}},
     };
     for (const Case& c : cases) {
         QcWorld w;
@@ -356,6 +355,14 @@ TEST(GamessUSInput, ZMatrixDecks)
         EXPECT_EQ(z->Item(1)->refAtom1, r.m->atoms->Item(0));
         EXPECT_EQ(z->Item(2)->refAtom2, r.m->atoms->Item(1));
         EXPECT_TRUE(r.m->info.EndsWith("3 Atoms found\nZ-Matrix\n")) << r.m->info;
+    }
+    {
+        // A variable never given refuses the deck (taken as 0 it would place its atom where the
+        // deck does not; the message that names it is checked through File > Open).
+        QcWorld w;
+        QcRead r(w, w.Put("water.inp", head + "H 1 ROH\nH 1 0.95 2 AHOH\n\nROH=0.96\n $END\n"), "GamessUS",
+                 GAMESSUS_MODE_INPUT);
+        EXPECT_FALSE(r.Valid());
     }
 }
 

@@ -15,6 +15,14 @@
 //       and what the text reads back as (the program's reader of the format, or the format's own
 //       layout), or the refusal's message.
 //
+//   korvix_ledger variants LIST SOUND SCRATCH OUT
+//       makes four variants of every file of LIST that opens by its line in SOUND (an opened
+//       part): without its final line feed, with CR LF line ends, cut half-way with a killed job's
+//       zeros after the cut, with a BEL byte inside a number; opens each from a folder under
+//       SCRATCH that holds the file's neighbours too, and writes to OUT a line a variant: the
+//       verdict of its rule ("ok: ..." or "BREAKS rule N: ...") and what it opened as ("same" when
+//       that is the sound file's line).
+//
 // LIST holds one file a line: the name the ledger knows it by, a tab, the path to open.
 #include "export/ExportStructures.h"
 #include "export/ExportWorld.h"
@@ -32,6 +40,7 @@
 #include <wx/init.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -172,6 +181,18 @@ std::string Record(kxCore& core, KorvixMolecule* doc, mol* r, std::ofstream* dum
     out += " elements=";
     for (const auto& [sym, n] : elements) out += sym + std::to_string(n);
     out += " places=" + places.Hex() + (first.empty() ? "" : " (" + first + (atoms > 2 ? ", ..." : "") + ")");
+    if (steps > 1 && r->atoms) {
+        // Every step's places, so that a step other than the shown one cannot change unseen.
+        Checksum every;
+        for (int s = 0; s < steps; ++s) {
+            for (kvo_atom* a : *r->atoms) {
+                const veca* p = a->GetPosRef(s);
+                every.Add(p ? Fixed(p->x, 4) + " " + Fixed(p->y, 4) + " " + Fixed(p->z, 4) + ";" : "none;");
+            }
+            every.Add("|");
+        }
+        out += " every-step=" + every.Hex();
+    }
     if (r->cell) {
         const auto& m = r->cell->cellMat;
         double v[3][3];
@@ -264,6 +285,44 @@ std::vector<Names> ReadList(const char* list)
     return out;
 }
 
+// What File > Open makes of one file: the opened line's text after the name, and the pages line's
+// (empty when the file gives no property window).
+struct Opened {
+    std::string line, pages, said;
+};
+
+Opened OpenOne(const Names& f, std::ofstream* dump)
+{
+    kxTestOpenWindow w;
+    kxScopedRecorder rec;
+    const bool ok = kxCharFileOpen(&w.core, wxString::FromUTF8(f.path), 0);
+    Opened out;
+    std::string& line = out.line;
+    const int docs = w.Count();
+    if (!ok && docs == 0) line += "refused";
+    int structures = 0;
+    for (int i = 0; i < docs; ++i) {
+        KorvixMolecule* doc = w.core.docList->ItemAt(i);
+        if (!doc) continue;
+        for (size_t m = 0; m < doc->mols.GetCount(); ++m) {
+            mol* r = doc->mols.Item(m);
+            if (!r || r->fileType == 0) continue;
+            // The first structure is the one the other readers are compared with.
+            std::ofstream* full = structures == 0 ? dump : nullptr;
+            if (structures++) line += " || ";
+            line += Record(w.core, doc, r, full);
+        }
+        if (doc->propWindow)
+            if (kxPropertyModel* model = doc->propWindow->PropModel()) {
+                line += std::string(structures ? " " : "") + "pages=" + std::to_string(model->PageCount());
+                for (const auto& p : model->pages) out.pages += (out.pages.empty() ? "" : " || ") + Page(*p, f);
+            }
+    }
+    out.said = Messages(rec.ui, f);
+    if (!out.said.empty()) line += " | says: " + out.said;
+    return out;
+}
+
 // The pages of the file without its final line feed, as "the same" when they are the sound file's:
 // the file is opened from a scratch folder whose other entries link to those of its own folder, so
 // that the neighbours it is read with (POSCAR, KPOINTS, PROCAR) are the same.
@@ -282,17 +341,8 @@ std::string WithoutFinalLineFeed(const Names& f, const std::string& soundPages)
             std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
     const std::string path = dir.file(file.filename().string());
     WriteFile(path, text);
-    kxTestOpenWindow w;
-    kxScopedRecorder rec;
-    kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
-    const Names names{path, f.logical};
-    std::string pageLine;
-    for (int i = 0; i < w.Count(); ++i)
-        if (KorvixMolecule* doc = w.core.docList->ItemAt(i); doc && doc->propWindow)
-            if (kxPropertyModel* model = doc->propWindow->PropModel())
-                for (const auto& p : model->pages) pageLine += (pageLine.empty() ? "" : " || ") + Page(*p, names);
-    const std::string said = Messages(rec.ui, names);
-    const std::string line = (pageLine.empty() ? "no page" : pageLine) + (said.empty() ? "" : " | says: " + said);
+    const Opened o = OpenOne(Names{path, f.logical}, nullptr);
+    const std::string line = (o.pages.empty() ? "no page" : o.pages) + (o.said.empty() ? "" : " | says: " + o.said);
     return line == soundPages ? "the same" : line;
 }
 
@@ -300,49 +350,273 @@ int Files(const char* list, const char* openedPath, const char* pagesPath, const
 {
     std::ofstream opened(openedPath), pages(pagesPath);
     for (const Names& f : ReadList(list)) {
-        kxTestOpenWindow w;
-        kxScopedRecorder rec;
         std::unique_ptr<std::ofstream> dump;
         if (dumps) {
             std::string name = f.logical;
             std::replace(name.begin(), name.end(), '/', '%');
             dump = std::make_unique<std::ofstream>(std::string(dumps) + "/" + name);
         }
-        const bool ok = kxCharFileOpen(&w.core, wxString::FromUTF8(f.path), 0);
-        std::string line = f.logical + "\t";
-        std::string pageLine;
-        const int docs = w.Count();
-        if (!ok && docs == 0) line += "refused";
-        int structures = 0;
-        for (int i = 0; i < docs; ++i) {
-            KorvixMolecule* doc = w.core.docList->ItemAt(i);
-            if (!doc) continue;
-            for (size_t m = 0; m < doc->mols.GetCount(); ++m) {
-                mol* r = doc->mols.Item(m);
-                if (!r || r->fileType == 0) continue;
-                // The first structure is the one the other readers are compared with.
-                std::ofstream* full = structures == 0 ? dump.get() : nullptr;
-                if (structures++) line += " || ";
-                line += Record(w.core, doc, r, full);
-            }
-            if (doc->propWindow)
-                if (kxPropertyModel* model = doc->propWindow->PropModel()) {
-                    line += std::string(structures ? " " : "") + "pages=" + std::to_string(model->PageCount());
-                    for (const auto& p : model->pages) pageLine += (pageLine.empty() ? "" : " || ") + Page(*p, f);
-                }
-        }
-        const std::string said = Messages(rec.ui, f);
-        if (!said.empty()) line += " | says: " + said;
-        opened << line << "\n";
+        const Opened o = OpenOne(f, dump.get());
+        opened << f.logical << "\t" << o.line << "\n";
         // A property door: the file went to a property window, or its name sent it there.
-        if (!pageLine.empty() || kxIsPropertyPath(wxString::FromUTF8(f.path))) {
-            const std::string shown = (pageLine.empty() ? "no page" : pageLine) + (said.empty() ? "" : " | says: " + said);
-            pages << f.logical << "\t" << (pageLine.empty() ? "no page" : pageLine)
-                  << (said.empty() || !pageLine.empty() ? "" : " | says: " + said)
+        if (!o.pages.empty() || kxIsPropertyPath(wxString::FromUTF8(f.path))) {
+            const std::string shown = (o.pages.empty() ? "no page" : o.pages) + (o.said.empty() ? "" : " | says: " + o.said);
+            pages << f.logical << "\t" << (o.pages.empty() ? "no page" : o.pages)
+                  << (o.said.empty() || !o.pages.empty() ? "" : " | says: " + o.said)
                   << " | without its final line feed: " << WithoutFinalLineFeed(f, shown) << "\n";
         }
     }
     return opened && pages ? 0 : 1;
+}
+
+// The ledger's variants: each file that opens, damaged as users' files are, and what each gives.
+// A variant's rule says what it may give beside the sound file's line:
+//   no-final-lf  the file without its final line feed(s): the same line;
+//   crlf         every line ended by CR LF: the same line;
+//   cut-zeros    cut at the middle of the line half-way through the file, 8 kB of zeros after it
+//                (what a killed job leaves): refused, or the part before the cut with a message that
+//                says so (atoms or steps may be missing); never "the structure before them is
+//                shown" when the atoms are not the sound file's;
+//   bel          one BEL byte inside the first number of the first data line (three or more
+//                numbers, one of them with a point): refused naming that line, or the same line.
+struct Variant {
+    std::string name;   // the variant and where it was made ("bel@line 12")
+    std::string text;   // its bytes; empty when the file gives no such variant
+    std::string notMade;
+    int line = 0;       // the line the damage stands on (1-based), for cut-zeros and bel
+};
+
+bool IsNumber(const std::string& token)
+{
+    if (token.empty()) return false;
+    char* end = nullptr;
+    std::strtod(token.c_str(), &end);
+    return end == token.c_str() + token.size() && token.find_first_of("0123456789") != std::string::npos &&
+           token.find_first_of("xXnN") == std::string::npos;  // no hex, inf or nan
+}
+
+std::vector<Variant> MakeVariants(const std::string& bytes)
+{
+    std::vector<Variant> out(4);
+    out[0].name = "no-final-lf";
+    out[1].name = "crlf";
+    out[2].name = "cut-zeros";
+    out[3].name = "bel";
+    // 1: without the final line feed.
+    if (bytes.empty() || bytes.back() != '\n') {
+        out[0].notMade = "not made: the file ends without a line feed";
+    } else {
+        size_t end = bytes.size();
+        while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r')) --end;
+        if (end == 0) out[0].notMade = "not made: the file holds only line ends";
+        else out[0].text = bytes.substr(0, end);
+    }
+    // 2: CR LF line ends.
+    {
+        std::string t;
+        t.reserve(bytes.size() + bytes.size() / 16);
+        bool changed = false;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+                t += '\r';
+                changed = true;
+            }
+            t += bytes[i];
+        }
+        if (changed) out[1].text = std::move(t);
+        else out[1].notMade = "not made: no line ends without CR";
+    }
+    // 3: cut at the middle of the line that holds the middle byte (or the next line with text), then
+    // 8 kB of zeros.
+    {
+        const size_t middle = bytes.size() / 2;
+        const size_t before = middle == 0 ? std::string::npos : bytes.rfind('\n', middle - 1);
+        size_t start = before == std::string::npos ? 0 : before + 1;
+        while (start < bytes.size()) {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string::npos) end = bytes.size();
+            size_t len = end - start;
+            if (len > 0 && bytes[end - 1] == '\r') --len;
+            if (len >= 2) {
+                const size_t cut = start + len / 2;
+                out[2].line = 1 + int(std::count(bytes.begin(), bytes.begin() + cut, '\n'));
+                out[2].name += "@line " + std::to_string(out[2].line);
+                out[2].text = bytes.substr(0, cut) + std::string(8192, '\0');
+                break;
+            }
+            start = end + 1;
+        }
+        if (out[2].text.empty()) out[2].notMade = "not made: no line of text from the middle on";
+    }
+    // 4: a BEL byte after the first character of the first number of the first data line.
+    {
+        size_t start = 0;
+        int line = 1;
+        while (start < bytes.size() && out[3].text.empty()) {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string::npos) end = bytes.size();
+            int numbers = 0;
+            bool point = false;
+            size_t first = std::string::npos;
+            for (size_t i = start; i < end;) {
+                while (i < end && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == ',')) ++i;
+                const size_t t0 = i;
+                while (i < end && !(bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == ',')) ++i;
+                if (i == t0) break;
+                const std::string token = bytes.substr(t0, i - t0);
+                if (IsNumber(token)) {
+                    ++numbers;
+                    point = point || token.find('.') != std::string::npos;
+                    if (first == std::string::npos && token.size() >= 2) first = t0;
+                }
+            }
+            if (numbers >= 3 && point && first != std::string::npos) {
+                out[3].line = line;
+                out[3].name += "@line " + std::to_string(line);
+                out[3].text = bytes.substr(0, first + 1) + '\a' + bytes.substr(first + 1);
+            }
+            start = end + 1;
+            ++line;
+        }
+        if (out[3].text.empty()) out[3].notMade = "not made: no data line";
+    }
+    return out;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// The line without its messages: what opened.
+std::string Opening(const std::string& line)
+{
+    const size_t says = line.find(" | says: ");
+    return says == std::string::npos ? line : line.substr(0, says);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// True when `said` names line `n` ("line 12:", "Line 12 ", "(line 12)").
+bool NamesLine(const std::string& said, int n)
+{
+    const std::string text = Lower(said), want = "line " + std::to_string(n);
+    for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1)) {
+        const size_t after = at + want.size();
+        if (after >= text.size() || !std::isdigit(static_cast<unsigned char>(text[after]))) return true;
+    }
+    return false;
+}
+
+// The verdict on what a variant gave: "ok: ..." or "BREAKS rule N: ...".
+std::string Verdict(const Variant& v, const std::string& sound, const std::string& got)
+{
+    const bool same = got == sound;
+    const bool refused = StartsWith(got, "refused");
+    const size_t says = got.find(" | says: ");
+    const std::string said = says == std::string::npos ? "" : got.substr(says + 9);
+    if (StartsWith(v.name, "no-final-lf"))
+        return same ? "ok: same" : "BREAKS rule 1: not the sound file's line";
+    if (StartsWith(v.name, "crlf")) return same ? "ok: same" : "BREAKS rule 2: not the sound file's line";
+    if (StartsWith(v.name, "cut-zeros")) {
+        if (refused) return "ok: refused";
+        const bool atomsSame = Opening(got) == Opening(sound);
+        const std::string l = Lower(said);
+        if (!atomsSame && l.find("the structure before them is shown") != std::string::npos)
+            return "BREAKS rule 3: called whole, but the atoms are not the sound file's";
+        for (const char* word : {"cut", "cannot be read", "may be missing", "truncated", "ends inside", "ends early"})
+            if (l.find(word) != std::string::npos) return "ok: told as cut";
+        if (atomsSame) return "ok: the sound file's atoms";
+        return "BREAKS rule 3: the part before the cut without saying it was cut";
+    }
+    // bel
+    if (same) return "ok: same";
+    if (refused)
+        return NamesLine(said, v.line) ? "ok: refused naming the line" : "BREAKS rule 4: refused without naming the line";
+    return "BREAKS rule 4: another structure";
+}
+
+// A scratch folder that mirrors one folder of the files read: a link to each of its files, so that
+// a variant is opened beside the neighbours its file is opened beside.
+class Mirror {
+public:
+    explicit Mirror(std::string scratch) : root_(std::move(scratch) + "/folder") {}
+    // The mirror of the folder that holds `path`, with `path`'s own link taken away: where its
+    // variant is written.
+    std::string Place(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (folder != folder_) {
+            std::error_code ec;
+            std::filesystem::remove_all(root_, ec);
+            std::filesystem::create_directories(root_);
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+                std::filesystem::create_symlink(std::filesystem::absolute(entry.path()),
+                                                root_ + "/" + entry.path().filename().string(), ec);
+            folder_ = folder;
+        }
+        current_ = root_ + "/" + base;
+        original_ = std::filesystem::absolute(path).string();
+        std::error_code ec;
+        std::filesystem::remove(current_, ec);
+        return current_;
+    }
+    // Puts the link back.
+    void Restore()
+    {
+        std::error_code ec;
+        std::filesystem::remove(current_, ec);
+        std::filesystem::create_symlink(original_, current_, ec);
+    }
+
+private:
+    std::string root_, folder_, current_, original_;
+};
+
+// korvix_ledger variants LIST SOUND SCRATCH OUT: the variants of every file of LIST whose line in
+// SOUND (an opened part) is not a refusal.
+int Variants(const char* list, const char* soundPath, const char* scratch, const char* outPath)
+{
+    std::map<std::string, std::string> sound;
+    {
+        std::ifstream in(soundPath);
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            const size_t tab2 = line.find('\t', tab + 1);
+            sound[line.substr(0, tab)] = line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1);
+        }
+    }
+    std::ofstream out(outPath);
+    Mirror mirror(scratch);
+    for (const Names& f : ReadList(list)) {
+        const auto s = sound.find(f.logical);
+        if (s == sound.end() || StartsWith(s->second, "refused")) continue;
+        std::string bytes;
+        {
+            std::ifstream in(f.path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (const Variant& v : MakeVariants(bytes)) {
+            out << f.logical << "\t" << v.name << "\t";
+            if (v.text.empty()) {
+                out << v.notMade << "\n";
+                continue;
+            }
+            const std::string at = mirror.Place(f.path);
+            {
+                std::ofstream file(at, std::ios::binary);
+                file.write(v.text.data(), std::streamsize(v.text.size()));
+            }
+            const std::string got = OpenOne({at, f.logical}, nullptr).line;
+            mirror.Restore();
+            out << Verdict(v, s->second, got) << "\t" << (got == s->second ? "same" : got) << "\n";
+        }
+    }
+    return out ? 0 : 1;
 }
 
 // What a written text reads back as: by the program's reader of the format, or by its layout.
@@ -434,6 +708,8 @@ int main(int argc, char** argv)
     const std::string part = argc > 1 ? argv[1] : "";
     if (part == "files" && (argc == 5 || argc == 6)) return Files(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if (part == "written" && argc == 4) return Written(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT\n");
+    if (part == "variants" && argc == 6) return Variants(argv[2], argv[3], argv[4], argv[5]);
+    std::fprintf(stderr,
+                 "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT | variants LIST SOUND SCRATCH OUT\n");
     return 2;
 }

@@ -6,11 +6,14 @@
 #                                              compressed files unpacked), listed in WORK/files.list
 #   ledger.sh check-files WORK PROGRAM I N     shard I of N of the opened and pages parts
 #   ledger.sh check-written WORK PROGRAM I N   shard I of N of the written part
+#   ledger.sh check-variants WORK PROGRAM I N  shard I of N of the variants part (the files that
+#                                              open, each damaged in four ways)
 #   ledger.sh rewrite WORK PROGRAM             all parts again, into tests/ledger (the files a
 #                                              person reviews in the commit that changes them)
 #
 # Every file of Debian's pymatgen-test-files (its test_files tree), xcrysden-data (its examples)
-# and libavogadro-data (crystals and molecules), and of tests/data, up to LEDGER_MAX_BYTES.
+# and libavogadro-data (crystals and molecules), and of tests/data, up to LEDGER_MAX_BYTES; the
+# CRYSTAL decks of xcrysden-data also under the name INPUT.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -60,6 +63,15 @@ mirror() {
       printf '%s\t%s\n' "$logical" "$work/files/$logical" >> "$work/listed"
     fi
   done < "$work/gz.list"
+  # The CRYSTAL decks of xcrysden-data once more under the name users give them, INPUT (a folder
+  # a deck, named after it), so that the reader is found by that name too.
+  local decks=/usr/share/doc/xcrysden/examples
+  while IFS= read -r rel; do
+    local logical="xcrysden/as-INPUT/$rel/INPUT"
+    mkdir -p "$work/files/${logical%/*}"
+    ln -s -- "$decks/$rel" "$work/files/$logical"
+    printf '%s\t%s\n' "$logical" "$work/files/$logical" >> "$work/listed"
+  done < <(cd "$decks" && find . -type f \( -name '*.r1' -o -name '*.d12' \) -size -"$((LEDGER_MAX_BYTES + 1))"c -printf '%P\n')
   LC_ALL=C sort -t $'\t' -k1,1 "$work/listed" > "$work/files.list"
   LC_ALL=C sort -o "$work/left-out.list" "$work/left-out.list"
   echo "ledger: $(wc -l < "$work/files.list") files to read, $(wc -l < "$work/left-out.list") left out above $LEDGER_MAX_BYTES bytes"
@@ -72,13 +84,14 @@ shard_names() {
 }
 
 # Compares the produced lines of the names of a shard with the committed ones (KEYS fields make
-# the key; a committed line's fields after KEYS + 1 are the other readers' column, not checked).
+# the key; a committed line's fields after KEYS + 1 are the other readers' column, not checked,
+# unless WHOLE is 1: then every field after the key is).
 # Prints each changed line old and new; fails when any differs.
 compare() {
-  local what=$1 keys=$2 names=$3 committed=$4 produced=$5
-  LC_ALL=C awk -F'\t' -v keys="$keys" -v what="$what" '
+  local what=$1 keys=$2 names=$3 committed=$4 produced=$5 whole=${6:-0}
+  LC_ALL=C awk -F'\t' -v keys="$keys" -v what="$what" -v whole="$whole" '
     function key(   k, j) { k = $1; for (j = 2; j <= keys; ++j) k = k "\t" $j; return k }
-    function value(   v) { v = $(keys + 1); return v }
+    function value(   v, j) { v = $(keys + 1); if (whole) for (j = keys + 2; j <= NF; ++j) v = v "\t" $j; return v }
     FILENAME == ARGV[1] { want[$1] = 1; next }
     FILENAME == ARGV[2] { if ($1 in want) { old[key()] = value(); seen[key()] = 1 } next }
     { if ($1 in want) { got[key()] = value(); seen[key()] = 1 } }
@@ -104,6 +117,22 @@ check_files() {
   compare pages 1 "$dir/names" "$here/pages.txt" "$dir/pages" || rc=1
   [ "$rc" = 0 ] && echo "ledger: $(wc -l < "$dir/list") files open and page as the ledger says"
   return $rc
+}
+
+# The variants part: four damaged copies of every file of the shard that opens by the committed
+# opened part. A variant that breaks its rule fails the test unless the committed line says the
+# same (the breaks still to be mended are listed there, under "BREAKS").
+check_variants() {
+  local work=$1 program=$2 i=$3 n=$4
+  local dir="$work/shard-variants-$i"
+  rm -rf "$dir" && mkdir -p "$dir/scratch"
+  shard_names "$i" "$n" "$work/files.list" "$here/variants.txt" > "$dir/names"
+  LC_ALL=C awk -F'\t' 'FILENAME == ARGV[1] { want[$1] = 1; next } $1 in want' "$dir/names" "$work/files.list" > "$dir/list"
+  "$program" variants "$dir/list" "$here/opened.txt" "$dir/scratch" "$dir/variants"
+  rm -rf "$dir/scratch"
+  compare variants 2 "$dir/names" "$here/variants.txt" "$dir/variants" 1 || return 1
+  echo "ledger: $(wc -l < "$dir/variants") variants of $(cut -f1 "$dir/variants" | LC_ALL=C sort -u | wc -l) files give what the ledger says;" \
+    "$(grep -c $'\tBREAKS' "$dir/variants" || true) of them still break their rule, as listed"
 }
 
 # The written part's inputs: the names of tests/ledger/written-inputs.txt, found among the files read.
@@ -142,6 +171,14 @@ rewrite() {
   done
   wait
   LC_ALL=C sort -t $'\t' -k1,1 "$dir"/opened-* > "$dir/opened"
+  # The variants, against the opened lines just made.
+  for ((i = 0; i < jobs; ++i)); do
+    mkdir -p "$dir/scratch-$i"
+    "$program" variants "$dir/list-$i" "$dir/opened" "$dir/scratch-$i" "$dir/variants-$i" &
+  done
+  wait
+  rm -rf "$dir"/scratch-*
+  LC_ALL=C sort -t $'\t' -k1,2 "$dir"/variants-* > "$here/variants.txt"
   LC_ALL=C sort -t $'\t' -k1,1 "$dir"/pages-* > "$here/pages.txt"
   LC_ALL=C sort -t $'\t' -k1,2 "$dir"/written-* > "$here/written.txt"
   # The column of what ASE and pymatgen read from the same files (not checked by the test).
@@ -151,7 +188,8 @@ rewrite() {
     echo "ledger: python3-ase and python3-pymatgen are not installed: the other readers' column is left empty" >&2
     cp "$dir/opened" "$here/opened.txt"
   fi
-  echo "ledger: $(wc -l < "$here/opened.txt") opened, $(wc -l < "$here/pages.txt") pages, $(wc -l < "$here/written.txt") written lines in $here"
+  echo "ledger: $(wc -l < "$here/opened.txt") opened, $(wc -l < "$here/pages.txt") pages, $(wc -l < "$here/written.txt") written," \
+    "$(wc -l < "$here/variants.txt") variants lines ($(grep -c $'\tBREAKS' "$here/variants.txt" || true) break their rule) in $here"
 }
 
 cmd=${1:-}
@@ -159,6 +197,7 @@ case "$cmd" in
   mirror) mirror "$2" ;;
   check-files) check_files "$2" "$3" "$4" "$5" ;;
   check-written) check_written "$2" "$3" "$4" "$5" ;;
+  check-variants) check_variants "$2" "$3" "$4" "$5" ;;
   rewrite) mirror "$2" && rewrite "$2" "$3" ;;
-  *) echo "usage: ledger.sh mirror WORK | check-files WORK PROGRAM I N | check-written WORK PROGRAM I N | rewrite WORK PROGRAM" >&2; exit 2 ;;
+  *) echo "usage: ledger.sh mirror WORK | check-files WORK PROGRAM I N | check-written WORK PROGRAM I N | check-variants WORK PROGRAM I N | rewrite WORK PROGRAM" >&2; exit 2 ;;
 esac

@@ -306,7 +306,8 @@ kxWritten kxExportCore::Make_CIFFile(bool)
     // The symbol names the group, unless the sites are all atoms of the cell.
     // The operators stand on a right-handed cell: on a left-handed one they would make the
     // other hand of the crystal, whose atoms go out in P1.
-    const bool symmetric = independent && group > 1 && !setP1 && !kxLeftHanded(cell);
+    // A list whose atoms repeat what the operators make of one another goes out in P1 too.
+    const bool symmetric = independent && group > 1 && !setP1 && !kxLeftHanded(cell) && !kxIndependentRepeated(mol);
     const double range[3] = {double(cell.GetOMX() - cell.GetUMX()), double(cell.GetOMY() - cell.GetUMY()),
                              double(cell.GetOMZ() - cell.GetUMZ())};
     const double lower[3] = {double(cell.GetUMX()), double(cell.GetUMY()), double(cell.GetUMZ())};
@@ -336,6 +337,7 @@ kxWritten kxExportCore::Make_CIFFile(bool)
         settingName.Replace("'", "");
     }
     kxTextOut text;
+    bool scaledTold = false;
     const size_t blocks = steps.size() * size_t(passes);
     size_t blockNumber = 0;
     for (int s : steps) {
@@ -351,6 +353,8 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             std::vector<std::pair<kvo_atom*, veca>> cellAtoms;
             {
                 kxNearIndex seen(1e-4);
+                // The cell shows a mixed site by its main element: the others are written beside it.
+                const kxSiteOccupants occupants(mol, s);
                 const std::vector<_sortdef>& list = frame->sortList;
                 for (int e : frame->sortIndex) {
                     kvo_atom* atom = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].atom : nullptr;
@@ -371,6 +375,12 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                     if (seen.FirstNear(f[0], f[1], f[2], atom->GetType()) >= 0) continue;
                     seen.Add(f[0], f[1], f[2], atom->GetType());
                     cellAtoms.push_back({atom, veca(f[0], f[1], f[2])});
+                    if (symmetric || occupants.Empty()) continue;
+                    for (kvo_atom* other : occupants.Others(*atom->GetPosRef(s), atom->GetType())) {
+                        if (seen.FirstNear(f[0], f[1], f[2], other->GetType()) >= 0) continue;
+                        seen.Add(f[0], f[1], f[2], other->GetType());
+                        cellAtoms.push_back({other, veca(f[0], f[1], f[2])});
+                    }
                 }
             }
             // The formula counts the atoms of the cell, not the copies on its faces that the
@@ -416,7 +426,11 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                 held.push_back(atom->GetOccupation());
                 places.emplace_back(f[0], f[1], f[2]);
             }
-            const std::vector<double> occupancy = kxSiteOccupancies(held, places);
+            bool scaled = false;
+            const std::vector<double> occupancy = kxSiteOccupancies(held, places, &scaled);
+            // Readers refuse a site whose occupancies add up to more than 1: they go out scaled.
+            if (scaled && !scaledTold) kxGetUi().Message(kxScaledOccupanciesNote);
+            scaledTold = scaledTold || scaled;
             text << "\nloop_\n_atom_site_type_symbol\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
                     "_atom_site_fract_z\n";
             if (!occupancy.empty()) text << "_atom_site_occupancy\n";
@@ -500,6 +514,14 @@ std::vector<std::array<double, 3>> FullOrbit(const cryst& cell, const double f[3
 }
 
 }  // namespace
+
+std::vector<veca> kxSettingFullOrbit(const cryst& cell, const veca& place)
+{
+    const double f[3] = {place.x, place.y, place.z};
+    std::vector<veca> out;
+    for (const auto& g : FullOrbit(cell, f)) out.emplace_back(g[0], g[1], g[2]);
+    return out;
+}
 
 bool kxSettingStated(const cryst& cell, molhelp* helper, int origin)
 {

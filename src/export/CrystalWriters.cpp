@@ -10,6 +10,7 @@
 #include "export/ExportText.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
+#include "model/SpatialGrid.h"
 #include "model/mol.h"
 #include "preferences/PrefsData.h"
 #include "symmetry/Symetry.h"
@@ -89,7 +90,7 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     // The operators of a group stand on a right-handed cell; on a left-handed one they would make
     // the other hand.
     if (!independent || kxLeftHanded(*cell) || !kxSettingStated(*cell, helper, origin)) return false;
-    if (std::abs(cell->GetSpaceGroup()) != 1) return true;
+    if (std::abs(cell->GetSpaceGroup()) != 1) return !kxIndependentRepeated(record);
     // In P1 the independent atoms are whatever the file listed: where the list repeats an atom
     // (its copies on the faces and corners), the cell's atoms once are written instead.
     const int step = record->curStep - 1;
@@ -106,6 +107,31 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     const bool periodic[3] = {true, true, true};
     const std::vector<char> once = kxCellSitesOnce(places, types, periodic, 1e-3, rows);
     return std::all_of(once.begin(), once.end(), [](char kept) { return kept != 0; });
+}
+
+bool kxIndependentRepeated(const ::mol* record)
+{
+    const cryst* cell = record ? record->cell.get() : nullptr;
+    if (!cell || !record->curGStep || !record->curGStep->atomLagen) return false;
+    const int step = record->curStep - 1;
+    // The places each listed atom makes, by element: a later atom of that element on one of
+    // them is a copy.
+    constexpr double t = 1e-4;
+    kxNearIndex made(t);
+    for (kvo_atom* atom : *record->curGStep->atomLagen) {
+        if (!CrystalWritersWritten(atom, step)) continue;
+        const veca& p = *kxPositionAt(atom, step);
+        double f[3] = {p.x, p.y, p.z};
+        int across[3];
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(f[k])) return false;
+            f[k] -= std::floor(f[k]);
+            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+        }
+        if (made.FirstNearAcross(f, across, atom->GetType()) >= 0) return true;
+        for (const veca& q : kxSettingFullOrbit(*cell, p)) made.Add(q.x, q.y, q.z, atom->GetType());
+    }
+    return false;
 }
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
@@ -135,7 +161,6 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     if (!molecule || !frame) return kxWritten::Nothing;
     ::mol* m = mol;
     if (!WritableCrystal(m)) return CrystalWritersRefused("LMTO-ASA", "a crystal");
-    if (MixedSitesRefused("LMTO-ASA")) return kxWritten::Nothing;
     // The control file names the origin of a group with two; another setting goes out as the
     // cell's atoms in P1.
     const int origin = m->cell->GetOrigin() == 2 ? 2 : 1;
@@ -165,11 +190,19 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
             }
     kxTextOut text;
     text << line;
+    // The occupancy column states every element of a mixed site, each with its share.
+    std::vector<double> held;
+    std::vector<veca> places;
+    for (const auto& [atom, p] : c.atoms) held.push_back(atom->GetOccupation()), places.push_back(p);
+    bool scaled = false;
+    const std::vector<double> shared = kxSiteOccupancies(held, places, &scaled);
+    if (scaled) kxGetUi().Message(kxScaledOccupanciesNote);
     int number = 0;
-    for (const auto& [atom, p] : c.atoms) {
+    for (size_t i = 0; i < c.atoms.size(); ++i) {
+        const auto& [atom, p] = c.atoms[i];
         text << "ATOM=" << AtomSymbolOf(prefs, prefSet, atom->GetType())
              << kxFormatC("%d   Z=%d  X=%8.4f %8.4f %8.4f (%.2f)\n", ++number, atom->GetType(), p.x, p.y, p.z,
-                          atom->GetOccupation());
+                          shared.empty() ? atom->GetOccupation() : shared[i]);
     }
     text.TakeInto(outText);
     return kxWritten::Text;

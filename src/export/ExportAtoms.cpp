@@ -476,8 +476,94 @@ wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>&
     return out;
 }
 
-std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places)
+kxSiteOccupants::kxSiteOccupants(mol* record, int step)
 {
+    if (!record || !record->cell) return;
+    const _gstep* g = record->steps && step >= 0 && size_t(step) < record->steps->GetCount()
+                          ? record->steps->Item(size_t(step))
+                          : record->curGStep;
+    if (!g || !g->atomLagen || g->atomLagen->IsEmpty()) return;
+    // The independent atoms stand in cell coordinates; the sites of several elements among them.
+    constexpr double t = 1e-4;
+    kxNearIndex places(t);
+    std::vector<Group> sites;
+    for (kvo_atom* atom : *g->atomLagen) {
+        if (!atom || atom->GetType() < 1) continue;
+        const veca* p = kxPositionAt(atom, step);
+        double f[3] = {p->x, p->y, p->z};
+        int across[3];
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(f[k])) return;
+            f[k] -= std::floor(f[k]);
+            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+        }
+        const long found = places.FirstNearAcross(f, across);
+        if (found < 0) {
+            places.Add(f[0], f[1], f[2], 0);
+            sites.push_back({{atom}});
+        } else {
+            sites[size_t(found)].atoms.push_back(atom);
+        }
+    }
+    const cryst* shown = kxStepCell(record, step);
+    cell_ = std::make_unique<cryst>();
+    if (!shown || !kxBuiltCell(*shown, nullptr, *cell_)) return;
+    index_ = std::make_unique<kxNearIndex>(t);
+    for (Group& site : sites) {
+        const int first = site.atoms.front()->GetType();
+        if (std::all_of(site.atoms.begin(), site.atoms.end(), [first](const kvo_atom* a) { return a->GetType() == first; }))
+            continue;
+        // Every place of the cell the site stands on.
+        for (const veca& q : kxSettingFullOrbit(*record->cell, *kxPositionAt(site.atoms.front(), step))) {
+            index_->Add(q.x, q.y, q.z, 0);
+            groupOf_.push_back(groups_.size());
+        }
+        groups_.push_back(std::move(site));
+    }
+}
+
+kxSiteOccupants::~kxSiteOccupants() = default;
+
+std::vector<kvo_atom*> kxSiteOccupants::Others(const veca& place, int type) const
+{
+    std::vector<kvo_atom*> out;
+    if (groups_.empty() || !index_) return out;
+    veca g;
+    Mult_PosRot(&place, cell_->invCellMat, &g);
+    double f[3] = {g.x, g.y, g.z};
+    int across[3];
+    constexpr double t = 1e-4;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(f[k])) return out;
+        f[k] -= std::floor(f[k]);
+        across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+    }
+    const long found = index_->FirstNearAcross(f, across);
+    if (found < 0) return out;
+    const Group& site = groups_[groupOf_[size_t(found)]];
+    if (std::none_of(site.atoms.begin(), site.atoms.end(), [type](const kvo_atom* a) { return a->GetType() == type; }))
+        return out;
+    for (kvo_atom* a : site.atoms)
+        if (a->GetType() != type) out.push_back(a);
+    return out;
+}
+
+bool kxPartlyOccupied(const mol* record, int step)
+{
+    if (!record) return false;
+    const _gstep* g = record->curGStep;
+    const atomL* list = g && g->atomLagen && !g->atomLagen->IsEmpty() ? g->atomLagen.get() : record->atoms.get();
+    if (!list) return false;
+    for (const kvo_atom* atom : *list)
+        if (atom && atom->GetType() >= 1 && atom->GetBDShow(DSHOW_ATOM, step) && atom->GetOccupation() > 0 &&
+            atom->GetOccupation() < 1 - 1e-6)
+            return true;
+    return false;
+}
+
+std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places, bool* scaled)
+{
+    if (scaled) *scaled = false;
     std::vector<double> out(held.size());
     bool partial = false;
     kxNearIndex index(1e-4);
@@ -505,9 +591,15 @@ std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std
         if (group.size() < 2) continue;
         partial = true;
         double sum = 0;
-        for (size_t i : group) sum += out[i];
-        if (sum > 1 + 1e-3)
+        bool given = false;
+        for (size_t i : group) sum += out[i], given = given || out[i] < 1;
+        if (!(sum > 1 + 1e-3)) continue;
+        if (!given) {
             for (size_t i : group) out[i] = 1.0 / double(group.size());
+        } else {
+            for (size_t i : group) out[i] /= sum;
+            if (scaled) *scaled = true;
+        }
     }
     if (!partial) out.clear();
     return out;

@@ -8,11 +8,13 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class KorvixMolecule;
 class cryst;
 class kxCore;
+class kxNearIndex;
 class mol;
 class molhelp;
 class PrefsData;
@@ -91,6 +93,36 @@ veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place);
 // only the places its centring does not make.
 std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 
+// Every place the operators of the cell's setting make of a place in its cell coordinates, with
+// each centring translation, once each and folded into [0, 1).
+std::vector<veca> kxSettingFullOrbit(const cryst& cell, const veca& place);
+
+// The further elements of the mixed sites of a record at a 0-based step. The cell shows a mixed
+// site (independent atoms of several elements listed at one place) by one atom, of its main
+// element; the others stand only among the independent atoms. A writer with an occupancy column
+// asks here for them at each shown atom of the cell, to write every element of the site.
+class kxSiteOccupants {
+public:
+    kxSiteOccupants(mol* record, int step);
+    ~kxSiteOccupants();
+    kxSiteOccupants(const kxSiteOccupants&) = delete;
+    kxSiteOccupants& operator=(const kxSiteOccupants&) = delete;
+    // The independent atoms of the other elements listed at the site of a shown atom of the
+    // cell (at Cartesian `place`, of element `type`), in their listed order; empty for a site of
+    // one element.
+    std::vector<kvo_atom*> Others(const veca& place, int type) const;
+    bool Empty() const { return groups_.empty(); }
+
+private:
+    struct Group {
+        std::vector<kvo_atom*> atoms;
+    };
+    std::vector<Group> groups_;
+    std::vector<size_t> groupOf_;  // of each point of index_
+    std::unique_ptr<kxNearIndex> index_;
+    std::unique_ptr<cryst> cell_;  // the step's cell, built
+};
+
 // Whether a format that names the cell's space group by its number or standard symbol (at origin
 // choice `origin`, 1 unless the format can name the second) names the cell's own setting: the
 // operators of that standard setting make the same places as the cell's. A cell whose setting is
@@ -100,10 +132,17 @@ bool kxSettingStated(const cryst& cell, molhelp* helper, int origin);
 
 // Whether a writer that names a space group (at origin `origin`, see kxSettingStated) writes a
 // record as its group and independent atoms: a crystal on a right-handed cell in a setting the
-// format names, or in P1 whose listed atoms are each a site of their own. Otherwise (a P1 list
-// that repeats atoms on the faces, a left-handed cell, another setting, a box) it writes the
-// cell's atoms once in P1.
+// format names whose listed atoms are each a site of their own. Otherwise (a P1 list that repeats
+// atoms on the faces, a list that repeats what the operators make, a left-handed cell, another
+// setting, a box) it writes the cell's atoms once in P1.
 bool kxGroupNamed(const mol* record, molhelp* helper, int origin);
+
+// Whether the independent atoms of a record repeat one another: an atom listed where the
+// operators of the cell's setting or its centring put another of its element (a file listing the
+// face-centred copies of rock salt's atoms in F m -3 m). A writer naming the group would write
+// each such atom as a site of its own, whose copies then stand on one another: it writes the
+// cell's atoms once in P1 instead.
+bool kxIndependentRepeated(const mol* record);
 
 // Whether the cell holds a rhombohedral group on rhombohedral axes (a = b = c, alpha = beta =
 // gamma), the setting a file that states only the group's number or symbol reads on hexagonal axes.
@@ -141,9 +180,25 @@ wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>&
 // The occupancy of each site written, for a format that states it, from the occupations the
 // atoms hold (`held`) at `places` (cell coordinates); empty when every site holds one whole atom.
 // Atoms of several elements on one place (within 1e-4 in cell coordinates, modulo the cell)
-// share it: by the occupations the file gave them, or in equal parts where those add up to more
-// than one (a file that gave none).
-std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places);
+// share it by the occupations the file gave them, or in equal parts where it gave none (each
+// atom whole).
+// A file that gave occupancies adding up to more than 1 on a site keeps their ratios, scaled to a
+// sum of 1 (`scaled` is then set; equal parts only where the file gave none).
+std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places,
+                                      bool* scaled = nullptr);
+
+// What a writer says once when it scaled the occupancies of a site (kxSiteOccupancies).
+inline const char* const kxScaledOccupanciesNote =
+    "The occupancies of a site add up to more than 1: they are written scaled to a sum of 1, in the ratios the file "
+    "gives.";
+
+// What a writer with no column for occupancies says once when it writes partly occupied sites.
+inline const char* const kxWholeAtomsNote =
+    "This format has no column for occupancies: the partly occupied sites are written as whole atoms.";
+
+// Whether a record at a 0-based step holds partly occupied atoms: its independent atoms where it
+// has them, else its shown atoms.
+bool kxPartlyOccupied(const mol* record, int step);
 
 // The message of a writer whose format holds one atom on a place, refusing a record with mixed
 // sites (`sites` as kxMixedSites names them).

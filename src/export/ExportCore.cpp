@@ -279,25 +279,6 @@ void kxExportCore::Prepare_Export()
     outText.clear();
 }
 
-namespace {
-
-// Whether a record holds partly occupied atoms at a 0-based step: its independent atoms where it
-// has them, else its shown atoms.
-bool PartlyOccupied(const ::mol* record, int step)
-{
-    if (!record) return false;
-    const _gstep* g = record->curGStep;
-    const atomL* list = g && g->atomLagen && !g->atomLagen->IsEmpty() ? g->atomLagen.get() : record->atoms.get();
-    if (!list) return false;
-    for (const kvo_atom* atom : *list)
-        if (atom && atom->GetType() >= 1 && atom->GetBDShow(DSHOW_ATOM, step) && atom->GetOccupation() > 0 &&
-            atom->GetOccupation() < 1 - 1e-6)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 kxWritten kxExportCore::Make_File(int code, bool flag)
 {
     const kxExportWriterRow* row = kxFindExportWriter(code);
@@ -305,9 +286,8 @@ kxWritten kxExportCore::Make_File(int code, bool flag)
     const kxWritten written = (this->*row->run)(flag);
     // A format with no column for occupancies writes a partly occupied site as a whole atom: the
     // person is told once. (CIF and the LMTO-ASA atom lines state the occupancy.)
-    if (written == kxWritten::Text && code != FMT_CIF && code != FMT_LMTO && PartlyOccupied(mol, mol ? mol->curStep - 1 : 0))
-        kxGetUi().Message("This format has no column for occupancies: the partly occupied sites are written as whole "
-                          "atoms.");
+    if (written == kxWritten::Text && code != FMT_CIF && code != FMT_LMTO && kxPartlyOccupied(mol, mol ? mol->curStep - 1 : 0))
+        kxGetUi().Message(kxWholeAtomsNote);
     return written;
 }
 

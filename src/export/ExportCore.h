@@ -344,7 +344,8 @@ public:
     bool CellAtomsOnce(std::vector<std::pair<const kvo_atom*, veca>>& out);
     // The same atoms in the cell coordinates of the cell written (the displayed block as one cell,
     // of the step shown), with that cell's constants: what a writer that names a space group writes
-    // in P1 of a periodic box or of a setting it cannot name.
+    // in P1 of a periodic box or of a setting it cannot name. Each further element of a mixed site
+    // (kxSiteOccupants) follows the atom that shows the site, at its place.
     bool CellSitesP1(std::vector<std::pair<const kvo_atom*, veca>>& out, double constants[6]);
     // What a writer that names a space group writes of the current structure: for a crystal whose
     // setting it names (at origin `origin`, see kxSettingStated) the group and the independent

@@ -225,6 +225,9 @@ kxGamessInput kxComposeDocumentGamessInput(const kxGamessSettings& s, kxCore* co
     const PrefsData* prefs = core && core->atomPrefs ? core->atomPrefs->prefsData.get() : nullptr;
     const unsigned set = unsigned(document && document->prefsIndex > 0 ? document->prefsIndex : 0);
     std::vector<std::pair<const kvo_atom*, veca>> atoms;
-    if (kxDocumentCellAtomsOnce(core, document, atoms)) return kxComposeGamessInput(s, record, prefs, set, &atoms);
-    return kxComposeGamessInput(s, record, prefs, set);
+    const bool cell = kxDocumentCellAtomsOnce(core, document, atoms);
+    kxGamessInput out = cell ? kxComposeGamessInput(s, record, prefs, set, &atoms) : kxComposeGamessInput(s, record, prefs, set);
+    // The input has no column for occupancies, as the export formats without one.
+    if (record && kxPartlyOccupied(record, record->curStep > 0 ? record->curStep - 1 : 0)) out.note = kxWholeAtomsNote;
+    return out;
 }

@@ -43,6 +43,9 @@ struct kxGamessInput {
     // choices and the core-electron field can be used ("MP2" also sets the DFT choices back to
     // "None"), and the exchange choice whether the correlation choice can.
     kxGamessSettings controls;
+    // Said once beside the written text: partly occupied sites of a crystal written as whole atoms
+    // (kxWholeAtomsNote). Empty otherwise.
+    wxString note;
 };
 
 // The input for the record (null: no atoms), element symbols from preference set `prefSet`.

@@ -46,6 +46,9 @@ struct kxGaussJob {
     // The settings as the job leaves the controls: the polarisation and diffuse boxes enabled by
     // the basis, and a ticked hydrogen box ticks its heavy-atom box too.
     kxGaussSettings controls;
+    // Said once beside the written text: partly occupied sites of a crystal written as whole atoms
+    // (kxWholeAtomsNote). Empty otherwise.
+    wxString note;
 };
 
 // The job for the record (null: no geometry), element symbols from preference set `prefSet`.

@@ -324,12 +324,17 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
     }
     std::vector<double> held;
     for (const kvo_atom* a : atomsWritten) held.push_back(a->GetOccupation());
-    const std::vector<double> shared = independent ? kxSiteOccupancies(held, placesWritten) : std::vector<double>();
-    // The dialog's row of an atom: that of its independent atom (a site of the cell is a copy of one).
+    bool scaled = false;
+    const std::vector<double> shared = independent ? kxSiteOccupancies(held, placesWritten, &scaled) : std::vector<double>();
+    // GULP takes no site above full occupancy: the file's ratios go out scaled to a sum of 1.
+    if (scaled) kxGetUi().Message(kxScaledOccupanciesNote);
+    // The dialog's row of an atom: that of its independent atom (a site of the cell is a copy of
+    // one; a further element of a mixed site is an independent atom itself).
     std::unordered_map<int, size_t> rowOfNumber;
+    std::unordered_map<const kvo_atom*, size_t> rowOfAtom;
     if (p1Sites && list) {
         size_t r = 0;
-        for (const kvo_atom* a : *list) rowOfNumber.emplace(a->GetNum(), r++);
+        for (const kvo_atom* a : *list) rowOfAtom.emplace(a, r), rowOfNumber.emplace(a->GetNum(), r++);
     }
     // Line numbers of the atoms written, for the connect lines.
     std::unordered_map<const kvo_atom*, int> lineOf;
@@ -338,8 +343,9 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         const kvo_atom* a = atomsWritten[i];
         size_t row = i;
         if (p1Sites) {
+            const auto own = rowOfAtom.find(a);
             const auto found = rowOfNumber.find(a->GetParentNum());
-            row = found != rowOfNumber.end() ? found->second : job.rows.size();
+            row = own != rowOfAtom.end() ? own->second : found != rowOfNumber.end() ? found->second : job.rows.size();
         }
         const GulpAtomRow* r = row < job.rows.size() ? &job.rows[row] : nullptr;
         wxString charge = r ? r->charge : ChargeText(a->GetCharge1(0));

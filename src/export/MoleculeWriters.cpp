@@ -141,7 +141,16 @@ bool kxExportCore::CellSitesP1(std::vector<std::pair<const kvo_atom*, veca>>& ou
     std::vector<Visit> atoms;
     std::vector<veca> fractions;
     if (!CellEntries(atoms, constants, &fractions)) return false;
-    for (size_t k = 0; k < atoms.size(); ++k) out.push_back({atoms[k].atom, fractions[k]});
+    // A mixed site is shown by its main element: the others follow it at its place.
+    const int step = mol->curStep - 1;
+    const kxSiteOccupants occupants(mol, step);
+    for (size_t k = 0; k < atoms.size(); ++k) {
+        out.push_back({atoms[k].atom, fractions[k]});
+        if (occupants.Empty()) continue;
+        kvo_atom* atom = const_cast<kvo_atom*>(atoms[k].atom);
+        for (const kvo_atom* other : occupants.Others(*kxPositionAt(atom, step), atom->GetType()))
+            out.push_back({other, fractions[k]});
+    }
     return true;
 }
 

@@ -4,7 +4,7 @@
 // Ownership: the atom owns everything it holds (positions, vibration positions, displacement,
 // arrows, field-gradient records, orbital lobes, tensors, labels, colour) and releases it when
 // destroyed. It never owns bondRefL, siteNext, the print lists or the cache references.
-// Positions are always clamped to [-1000, 1000] when stored through the atom, on every path.
+// Positions are always clamped to [-1e6, 1e6] when stored through the atom, on every path.
 #pragma once
 
 #include "model/kvobond.h"

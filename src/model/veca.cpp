@@ -10,11 +10,15 @@ namespace {
 
 std::atomic<unsigned long> unusableNumbers{0};
 
+// The largest coordinate a vector holds (Angstrom, or cell coordinates): far beyond any structure,
+// cell axes of thousands of Angstrom included, while absurd values (1e300) stay bounded.
+constexpr double kxCoordinateBound = 1e6;
+
 // NaN compares false both ways and is kept as it is.
-double Clamp1000(double v)
+double ClampCoordinate(double v)
 {
-    if (v > 1000.0) return 1000.0;
-    if (v < -1000.0) return -1000.0;
+    if (v > kxCoordinateBound) return kxCoordinateBound;
+    if (v < -kxCoordinateBound) return -kxCoordinateBound;
     return v;
 }
 
@@ -44,9 +48,9 @@ unsigned long kxUnusableNumbersNoted() { return unusableNumbers.load(std::memory
 void veca::SetPos(double xv, double yv, double zv)
 {
     if (!(kxUsableNumber(xv) && kxUsableNumber(yv) && kxUsableNumber(zv))) kxNoteUnusableNumber();
-    x = Clamp1000(xv);
-    y = Clamp1000(yv);
-    z = Clamp1000(zv);
+    x = ClampCoordinate(xv);
+    y = ClampCoordinate(yv);
+    z = ClampCoordinate(zv);
 }
 
 std::atomic<size_t> veca::flipped_{0};

@@ -8,10 +8,11 @@
 
 // A vector of three doubles: atom positions, displacements, shift vectors, plane normals.
 //
-// Constructors and SetPos clamp each component to [-1000, 1000]; stores into x, y, z directly are
-// not clamped. A component that is no usable number at all (kxUsableNumber) is noted before the
-// clamp hides it. A vector may carry a "flipped" copy: the same position moved by whole lattice
-// vectors, drawn instead of the vector itself when an atom jumped across the periodic cell.
+// Constructors and SetPos clamp each component to [-1e6, 1e6] (far beyond any structure, cell
+// axes of thousands of Angstrom included); stores into x, y, z directly are not clamped. A
+// component that is no usable number at all (kxUsableNumber) is noted before the clamp hides it.
+// A vector may carry a "flipped" copy: the same position moved by whole lattice vectors, drawn
+// instead of the vector itself when an atom jumped across the periodic cell.
 // The flipped copy is owned by its vector; a copy of the vector gets its own copy of it, so
 // releasing one never leaves the other pointing at freed memory.
 //

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <locale>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +44,11 @@ struct HazardInput {
     // Not 1 1 1: the crystal of the .ref repeated so many times along each axis, opened from a
     // POSCAR the test writes (no .ref nor written texts of its own).
     int repeat[3] = {1, 1, 1};
+    // The CIF panel's "Set P1" checked: the cell's atoms in P1 instead of the named group.
+    bool setP1 = false;
+    // Not 0: the precision (Angstrom) of the places the file states, where it is coarser than the
+    // 2e-4 A other programs' readings of the written texts are held to.
+    double precision = 0;
 };
 
 // The columns: each a structure carrying a hazard. Besides those above, atoms outside the cell
@@ -77,6 +83,21 @@ const HazardInput kHazards[] = {
     {"Cod_4115344", "export/hazards/Cod_4115344.cif"},
     {"site_type_symbol_test", "export/hazards/site_type_symbol_test.cif"},
     {"srycoo", "export/hazards/srycoo.cif"},
+    // Mixed sites on the P1 path: srycoo as pymatgen writes it in P1 (Sr and Y as two rows on each
+    // of 16 places), a `C 1` file listing the two operators of its centring (Mg, Al and Si sharing
+    // places), and site_type_symbol_test with the CIF panel's "Set P1".
+    {"srycoo-p1", "export/hazards/srycoo-p1.cif"},
+    // (It gives 0.1667 for the 1/6 that the centring makes 0.6667 of: the program reads 2/3 there,
+    // pymatgen the written figure, 3.1e-4 A apart.)
+    {"Mg2Al2SiO9H4-Amesite", "export/hazards/Mg2Al2SiO9H4-Amesite.cif", 0, {1, 1, 1}, false, 5e-4},
+    {"site_type_symbol_test", "export/hazards/site_type_symbol_test.cif", 0, {1, 1, 1}, true},
+    // Mixed sites a writer naming a group by its number alone must write in `space 1`: a partly
+    // inverse spinel at origin 2 of F d -3 m (Mg and Al sharing both metal places).
+    {"MgAl2O4-Spinel", "export/hazards/MgAl2O4-Spinel.cif"},
+    // A site whose occupancies add up to more than 1 (Co 0.87, Fe 0.11, Ni 0.13).
+    {"CoFeNiAs3-Skutterudite", "export/hazards/CoFeNiAs3-Skutterudite.cif"},
+    // Rock salt in F m -3 m listing the 8 atoms of its cell, 4 of each made by the centring.
+    {"nacl-fm3m-copies", "export/hazards/nacl-fm3m-copies.cif"},
 };
 
 // The precision of a writer's places in a crystal: half the last decimal of cell coordinates
@@ -272,21 +293,24 @@ std::vector<std::string> CelllessFaults(const Structure& reference, Structure re
 const int kNeedsCell[] = {FMT_VASP,      FMT_CIF,    FMT_WIEN2K,   FMT_SCHAKAL,   FMT_LMTO,     FMT_CRYSTAL06,
                           FMT_FPLO,      FMT_CRYSTALMAKER, FMT_EXCITING, FMT_ABINIT, FMT_QESPRESSO, FMT_CONQUEST,
                           FMT_VIEWKEL,   FMT_NWCHEM};
-const int kOneAtomAPlace[] = {FMT_WIEN2K, FMT_SCHAKAL, FMT_LMTO, FMT_CRYSTAL06, FMT_FPLO, FMT_CRYSTALMAKER};
+const int kOneAtomAPlace[] = {FMT_WIEN2K, FMT_SCHAKAL, FMT_CRYSTAL06, FMT_FPLO, FMT_CRYSTALMAKER};
 
 bool RefusalRequired(const std::string& column, int code, const Structure& reference)
 {
     auto among = [code](const auto& codes) { return std::find(std::begin(codes), std::end(codes), code) != std::end(codes); };
     if (!reference.periodic) return among(kNeedsCell);
     if (SiteCount(reference) < reference.places.size() && among(kOneAtomAPlace)) return true;
-    return column == "TiO2-outside-repeated" && code == FMT_WIEN2K;
+    // The repeated crystals are given as POSCARs in P1 of more than 999 atoms.
+    const std::string repeated = "-repeated";
+    return code == FMT_WIEN2K && column.size() > repeated.size() &&
+           column.compare(column.size() - repeated.size(), repeated.size(), repeated) == 0;
 }
 
 // The faults of the occupancies a text states (rows of its layout, places in the frame of the
 // reference's cell) against those the reference's file gives: each row's occupancy is that of
 // the reference's atom of its element at its place.
 std::vector<std::string> OccupancyFaults(const std::vector<HeldOccupancy>& held, const Structure& reference,
-                                         const std::vector<OccupancyRow>& rows, double tol)
+                                         const std::vector<OccupancyRow>& rows, double tol, double precision)
 {
     std::vector<std::string> faults;
     for (const OccupancyRow& row : rows) {
@@ -302,12 +326,85 @@ std::vector<std::string> OccupancyFaults(const std::vector<HeldOccupancy>& held,
         }
         if (nearest > tol)
             faults.push_back(row.symbol + " at " + std::to_string(row.fraction[0]) + " is on no site of its element");
-        else if (std::fabs(occupancy - row.occupancy) > 1e-3)
+        else if (std::fabs(occupancy - row.occupancy) > precision)
             faults.push_back(row.symbol + " at " + std::to_string(row.fraction[0]) + " " +
                              std::to_string(row.fraction[1]) + " " + std::to_string(row.fraction[2]) + " written " +
                              std::to_string(row.occupancy) + " where the file gives " + std::to_string(occupancy));
     }
     return faults;
+}
+
+// The elements of a site the file gives that a text leaves out: at the place of each row, every
+// element the reference holds there has a row of its own.
+std::vector<std::string> MissingElements(const std::vector<HeldOccupancy>& held, const Structure& reference,
+                                         const std::vector<OccupancyRow>& rows, double tol)
+{
+    auto apart = [&](const ExportReadbackVec& p, const ExportReadbackVec& q) {
+        ExportReadbackVec f = Fractions(reference.vectors, {p[0] - q[0], p[1] - q[1], p[2] - q[2]});
+        for (double& c : f) c -= std::round(c);
+        const ExportReadbackVec r = Cartesian(reference.vectors, f);
+        return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    };
+    std::vector<std::string> faults;
+    for (const OccupancyRow& row : rows) {
+        const ExportReadbackVec p = Cartesian(reference.vectors, row.fraction);
+        for (const HeldOccupancy& h : held) {
+            if (apart(p, h.place) > tol) continue;
+            const bool written = std::any_of(rows.begin(), rows.end(), [&](const OccupancyRow& other) {
+                return other.symbol == h.symbol && apart(p, Cartesian(reference.vectors, other.fraction)) <= tol;
+            });
+            if (!written)
+                faults.push_back(h.symbol + " of the site of " + row.symbol + " at " + std::to_string(row.fraction[0]) +
+                                 " " + std::to_string(row.fraction[1]) + " " + std::to_string(row.fraction[2]) +
+                                 " has no row");
+        }
+    }
+    return faults;
+}
+
+// The composition a text states (WrittenComposition) against the reference's: the occupancies
+// its file gives, summed by element over the cell, per cubic Angstrom.
+std::vector<std::string> CompositionFaults(const std::vector<HeldOccupancy>& held, const Structure& reference,
+                                           const std::map<std::string, double>& written)
+{
+    std::map<std::string, double> expected;
+    const double volume = std::fabs(Det(reference.vectors));
+    for (const HeldOccupancy& h : held) expected[h.symbol] += h.occupancy / volume;
+    std::vector<std::string> faults;
+    auto perCell = [&](double v) { return std::to_string(v * volume); };
+    for (const auto& [symbol, density] : expected) {
+        const auto found = written.find(symbol);
+        const double got = found == written.end() ? 0.0 : found->second;
+        if (std::fabs(got - density) > 2e-3 * density + 1e-9)
+            faults.push_back(symbol + perCell(got) + " written in the cell where the file gives " + symbol + perCell(density));
+    }
+    for (const auto& [symbol, density] : written)
+        if (!expected.count(symbol)) faults.push_back(symbol + perCell(density) + " written where the file gives none");
+    return faults;
+}
+
+// The reference's sites read from a NWChem text by its layout (NwchemLayout): each site of the
+// reference holds one place of the text, and the atoms of each run stand on sites of one element.
+std::vector<std::string> NwchemFaults(const Structure& reference, const Structure& read, double tol)
+{
+    Structure named = InFrameOf(read, reference);
+    // Each run is named by the reference's element nearest its first atom.
+    std::map<std::string, std::string> element;
+    for (size_t j = 0; j < named.places.size(); ++j) {
+        if (element.count(named.symbols[j])) continue;
+        double nearest = 1e9;
+        for (size_t i = 0; i < reference.places.size(); ++i) {
+            const ExportReadbackVec& p = named.places[j];
+            const ExportReadbackVec& q = reference.places[i];
+            ExportReadbackVec f = Fractions(reference.vectors, {p[0] - q[0], p[1] - q[1], p[2] - q[2]});
+            for (double& c : f) c -= std::round(c);
+            const ExportReadbackVec r = Cartesian(reference.vectors, f);
+            const double d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+            if (d < nearest) nearest = d, element[named.symbols[j]] = reference.symbols[i];
+        }
+    }
+    for (std::string& symbol : named.symbols) symbol = element[symbol];
+    return HazardFaults(reference, named, tol);
 }
 
 }  // namespace
@@ -317,7 +414,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
     const std::string hazards = TestData("export/hazards/");
     for (const HazardInput& in : kHazards) {
         const bool repeated = in.repeat[0] * in.repeat[1] * in.repeat[2] > 1;
-        const std::string column = std::string(in.name) + (repeated ? "-repeated" : "");
+        const std::string column = std::string(in.name) + (repeated ? "-repeated" : "") + (in.setP1 ? "-setP1" : "");
         SCOPED_TRACE(column);
         Structure reference = ReadStructure(hazards + in.name + ".ref");
         ASSERT_FALSE(reference.places.empty());
@@ -346,7 +443,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                                                                        : MoleculeFaults(reference, program, 1e-3);
             ASSERT_TRUE(opened.empty()) << "opened: " << opened[0];
 
-            const Made made = Write(w, doc, out.code);
+            const Made made = Write(w, doc, out.code, in.setP1);
             const bool required = RefusalRequired(column, out.code, reference);
             if (made.text.empty()) {
                 // A refusal says why, and is one the format requires.
@@ -357,20 +454,38 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
             EXPECT_FALSE(required) << "written where the format cannot state the structure:\n" << made.text.substr(0, 400);
             // Partly occupied sites written as whole atoms are told once; nothing else is said
             // beside a written text.
+            // A site whose occupancies the file gives above 1 in sum is written with them scaled
+            // to 1, and told so (its .occupancies hold them so scaled).
+            const bool scaled = column == "CoFeNiAs3-Skutterudite" && out.occupancies;
             const bool whole = partial && SaysWholeAtoms(out.code);
-            EXPECT_EQ(made.message, whole ? kWholeAtomsNote : "") << "the message beside the written text";
+            EXPECT_EQ(made.message, whole ? kWholeAtomsNote : scaled ? kScaledOccupanciesNote : "")
+                << "the message beside the written text";
             if (out.occupancies && partial) {
-                // The occupancies written against those the file gives.
-                const std::vector<OccupancyRow> rows = OccupancyRows(out.code == FMT_CIF ? "cif" : "gulp", made.text);
+                // The occupancies written against those the file gives: each row's, every element
+                // of each site, and the composition of the cell as pymatgen reads the file.
+                const std::string format = out.code == FMT_CIF ? "cif" : out.code == FMT_LMTO ? "lmto" : "gulp";
+                const std::vector<OccupancyRow> rows = OccupancyRows(format, made.text);
                 EXPECT_FALSE(rows.empty()) << made.text.substr(0, 600);
-                const std::vector<std::string> faults = OccupancyFaults(held, reference, rows, 2e-3);
+                // LMTO-ASA states occupancies with two decimals (half the last one off).
+                std::vector<std::string> faults =
+                    OccupancyFaults(held, reference, rows, 2e-3, out.code == FMT_LMTO ? 5.1e-3 : 1e-3);
                 EXPECT_TRUE(faults.empty()) << faults.size() << " occupancy faults, first: " << faults[0];
+                faults = MissingElements(held, reference, rows, 2e-3);
+                EXPECT_TRUE(faults.empty()) << faults.size() << " elements of sites missing, first: " << faults[0];
+                std::map<std::string, double> composition;
+                if (WrittenComposition(format, made.text, composition)) {
+                    faults = CompositionFaults(held, reference, composition);
+                    EXPECT_TRUE(faults.empty()) << "composition: " << faults[0] << "\n" << made.text.substr(0, 900);
+                } else {
+                    // A GULP or LMTO-ASA input names only the group: it names it for a crystal in
+                    // its standard setting, whose rows are the file's independent sites.
+                    EXPECT_NE(format, "cif") << "no operators in the text";
+                }
             }
             if (reference.periodic && !repeated && (out.code == FMT_VASP || out.code == FMT_CIF)) {
                 // What pymatgen and ASE read from these texts (make_hazards.py): the committed
                 // texts are the program's (KORVIX_WRITE_GOLDEN=<folder> writes them there).
-                const std::string written =
-                    std::string(in.name) + (out.code == FMT_VASP ? ".written.POSCAR" : ".written.cif");
+                const std::string written = column + (out.code == FMT_VASP ? ".written.POSCAR" : ".written.cif");
                 if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
                     WriteFile(std::string(golden) + "/" + written, made.text);
                 } else {
@@ -380,7 +495,8 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                         const Structure other = ReadStructure(hazards + written + "." + reader + ".expect");
                         ASSERT_FALSE(other.places.empty());
                         const std::vector<std::string> faults =
-                            HazardFaults(reference, InFrameOf(other, reference), 2e-4, out.occupancies);
+                            HazardFaults(reference, InFrameOf(other, reference), std::max(2e-4, in.precision),
+                                         out.occupancies);
                         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0];
                     }
                 }
@@ -393,7 +509,14 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                 };
                 Structure read = ReadByRules(out.reopen, made.text, made.direct, symbolOf, &stated, &count);
                 if (out.code == FMT_NWCHEM) {
+                    // The runs of one element are counted, not named: the places by the layout.
                     EXPECT_EQ(count, SiteCount(reference)) << made.text.substr(0, 600);
+                    const Structure places = NwchemLayout(made.text);
+                    EXPECT_EQ(places.places.size(), count) << made.text.substr(0, 600);
+                    const std::vector<std::string> faults =
+                        NwchemFaults(reference, places, Tolerance(out, reference.vectors) + 1e-4);
+                    EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n"
+                                                << made.text.substr(0, 600);
                     continue;
                 }
                 // The text agrees with itself: the count it states is that of its atoms.
@@ -408,8 +531,7 @@ TEST(ExportHazards, EveryWriterKeepsTheAtomsOrRefuses)
                     // The independent atoms of a group the format names: the committed text read
                     // by its layout with ASE expanding the group in the setting the format defines
                     // for its number or symbol (make_hazards.py read).
-                    const std::string written =
-                        std::string(in.name) + ".written." + (out.code == FMT_FPLO ? "fplo" : "crm");
+                    const std::string written = column + ".written." + (out.code == FMT_FPLO ? "fplo" : "crm");
                     if (const char* golden = std::getenv("KORVIX_WRITE_GOLDEN")) {
                         WriteFile(std::string(golden) + "/" + written, made.text);
                         continue;

@@ -6,10 +6,13 @@
 #include "base/kxConstants.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <locale>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,6 +315,41 @@ inline Structure ReadByRules(const std::string& format, const std::string& text,
     return s;
 }
 
+// The NWChem text by its layout: a title, a scale, three lattice rows, the counts of the runs of
+// one element (the runs are not named: their atoms get the symbols "run1", "run2", ...),
+// "Cartesian" and a Cartesian place a line.
+inline Structure NwchemLayout(const std::string& text)
+{
+    Structure s;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    std::string line;
+    std::getline(in, line);
+    double scale = 1;
+    in >> scale;
+    for (auto& v : s.vectors) {
+        in >> v[0] >> v[1] >> v[2];
+        for (double& c : v) c *= scale;
+    }
+    s.periodic = true;
+    std::getline(in, line);
+    std::getline(in, line);
+    std::istringstream counts(line);
+    std::vector<size_t> runs;
+    for (size_t n; counts >> n;) runs.push_back(n);
+    std::getline(in, line);
+    for (size_t r = 0; r < runs.size(); ++r)
+        for (size_t k = 0; k < runs[r] && std::getline(in, line); ++k) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            ExportReadbackVec p;
+            if (!(words >> p[0] >> p[1] >> p[2])) return Structure();
+            s.symbols.push_back("run" + std::to_string(r + 1));
+            s.places.push_back(p);
+        }
+    return s;
+}
+
 // A site row of a text that states occupancies: its element, cell coordinates and occupancy.
 struct OccupancyRow {
     std::string symbol;
@@ -320,6 +358,8 @@ struct OccupancyRow {
 };
 
 // The site rows of a text by its layout:
+//  - "lmto": the ATOM= lines, their element the letters behind "ATOM=", the cell coordinates
+//    behind "X=" and the occupancy in brackets;
 //  - "cif": the _atom_site loop (its items named on the lines after loop_; _atom_site_type_symbol,
 //    _atom_site_fract_x/y/z and _atom_site_occupancy, 1 without that item) up to a blank line;
 //  - "gulp": the lines after "frac", an element, core or shel, three cell coordinates, the charge
@@ -329,6 +369,23 @@ inline std::vector<OccupancyRow> OccupancyRows(const std::string& format, const 
     std::vector<OccupancyRow> rows;
     std::istringstream in(text);
     std::string line;
+    if (format == "lmto") {
+        while (std::getline(in, line)) {
+            if (line.rfind("ATOM=", 0) != 0) continue;
+            OccupancyRow r;
+            size_t end = 5;
+            while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end]))) ++end;
+            r.symbol = line.substr(5, end - 5);
+            const size_t x = line.find("X="), open = line.find('(', x == std::string::npos ? 0 : x);
+            if (x == std::string::npos || open == std::string::npos) continue;
+            std::istringstream words(line.substr(x + 2, open - x - 2));
+            words.imbue(std::locale::classic());
+            if (!(words >> r.fraction[0] >> r.fraction[1] >> r.fraction[2])) continue;
+            r.occupancy = Number(line.substr(open + 1));
+            rows.push_back(r);
+        }
+        return rows;
+    }
     if (format == "gulp") {
         while (std::getline(in, line) && line != "frac") {
         }
@@ -377,6 +434,118 @@ inline std::vector<OccupancyRow> OccupancyRows(const std::string& format, const 
         rows.push_back(r);
     }
     return rows;
+}
+
+// The value of one component of a CIF operator ("-x+1/2", "x-y", "z+5/6") at the place f.
+inline double OperatorComponent(const std::string& term, const ExportReadbackVec& f)
+{
+    double value = 0;
+    size_t i = 0;
+    while (i < term.size()) {
+        double sign = 1;
+        if (term[i] == '+' || term[i] == '-') sign = term[i++] == '-' ? -1 : 1;
+        if (i >= term.size()) break;
+        const char c = char(std::tolower(static_cast<unsigned char>(term[i])));
+        if (c >= 'x' && c <= 'z') {
+            value += sign * f[size_t(c - 'x')];
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < term.size() && (std::isdigit(static_cast<unsigned char>(term[end])) || term[end] == '.' || term[end] == '/'))
+            ++end;
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        const std::string number = term.substr(i, end - i);
+        const size_t slash = number.find('/');
+        double v = Number(number.substr(0, slash));
+        if (slash != std::string::npos) v /= Number(number.substr(slash + 1));
+        value += sign * v;
+        i = end;
+    }
+    return value;
+}
+
+// The composition a text states, per cubic Angstrom: each site row's occupancy (OccupancyRows)
+// times the number of places the text's operators make of it modulo the cell, over the volume of
+// the cell its constants give. "cif": the operators of its _symmetry_equiv_pos_as_xyz loop and
+// its _cell_length/_cell_angle items; "gulp": the constants on the line after "cell", in
+// `space 1` only. False for a text that names a group without listing its operators.
+inline bool WrittenComposition(const std::string& format, const std::string& text, std::map<std::string, double>& out)
+{
+    out.clear();
+    std::istringstream in(text);
+    std::string line;
+    double k[6] = {0, 0, 0, 90, 90, 90};
+    std::vector<std::array<std::string, 3>> operators;
+    if (format == "gulp") {
+        while (std::getline(in, line)) {
+            if (line == "cell" && std::getline(in, line)) {
+                std::istringstream w(line);
+                w.imbue(std::locale::classic());
+                for (double& v : k) w >> v;
+            }
+            if (line == "space" && std::getline(in, line) && std::atoi(line.c_str()) != 1) return false;
+        }
+        operators.push_back({"x", "y", "z"});
+    } else {
+        const char* const items[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                                      "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+        bool listing = false;
+        while (std::getline(in, line)) {
+            std::istringstream w(line);
+            std::string first;
+            w >> first;
+            for (int i = 0; i < 6; ++i)
+                if (first == items[i]) {
+                    std::string v;
+                    w >> v;
+                    k[i] = Number(v);
+                }
+            if (first == "_symmetry_equiv_pos_as_xyz" || first == "_space_group_symop_operation_xyz") {
+                listing = true;
+                continue;
+            }
+            if (!listing) continue;
+            if (first.empty() || first[0] != '\'') {
+                listing = false;
+                continue;
+            }
+            std::string op = line.substr(line.find('\'') + 1);
+            op = op.substr(0, op.find('\''));
+            std::array<std::string, 3> parts;
+            std::istringstream terms(op);
+            for (auto& part : parts) std::getline(terms, part, ',');
+            operators.push_back(parts);
+        }
+        if (operators.empty()) return false;
+    }
+    const double r = std::acos(-1.0) / 180;
+    const double ca = std::cos(k[3] * r), cb = std::cos(k[4] * r), cg = std::cos(k[5] * r);
+    const double volume = k[0] * k[1] * k[2] * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+    if (!(volume > 0)) return false;
+    for (const OccupancyRow& row : OccupancyRows(format, text)) {
+        std::vector<ExportReadbackVec> orbit;
+        for (const auto& op : operators) {
+            ExportReadbackVec g;
+            for (int c = 0; c < 3; ++c) {
+                g[size_t(c)] = OperatorComponent(op[size_t(c)], row.fraction);
+                g[size_t(c)] -= std::floor(g[size_t(c)]);
+            }
+            const bool seen = std::any_of(orbit.begin(), orbit.end(), [&](const ExportReadbackVec& h) {
+                for (int c = 0; c < 3; ++c) {
+                    const double d = g[size_t(c)] - h[size_t(c)];
+                    if (std::fabs(d - std::round(d)) > 1e-4) return false;
+                }
+                return true;
+            });
+            if (!seen) orbit.push_back(g);
+        }
+        out[row.symbol] += row.occupancy * double(orbit.size()) / volume;
+    }
+    return true;
 }
 
 }  // namespace kxExportStructures

@@ -37,7 +37,7 @@ constexpr int kGulpInput = -3;
 
 inline const HazardWriter kWriters[] = {
     {FMT_VASP, "POSCAR", 2e-4},       {FMT_CIF, "w.cif", 2e-4, 0, 1e-4, true}, {FMT_WIEN2K, "w.struct", 2e-4, 0, 1e-4},
-    {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3, 4},      {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
+    {FMT_SCHAKAL, "w.sch", 3e-2},     {FMT_LMTO, "INIT", 5e-3, 4, 0, true},      {FMT_SIMPLE_XYZ, "w.xyz", 2e-3},
     {FMT_XMOL, "w.xmol", 2e-3},       {FMT_PDB, "w.pdb", 3e-3},         {FMT_CML, "w.cml", 2e-3},
     {FMT_SIESTA, "w.fdf", 5e-3},      {FMT_DLPOLY, "CONFIG", 2e-3},     {FMT_CRYSTAL06, "INPUT", 5e-3},
     {FMT_EXCITING, "elk.in", 5e-3, 4}, {FMT_CPMD, "@cpmd", 2e-3},       {FMT_PELTO, "@pelto", 2e-3},
@@ -48,11 +48,20 @@ inline const HazardWriter kWriters[] = {
 };
 
 // What a writer says once when it writes partly occupied sites as whole atoms: every export
-// writer but CIF and LMTO, whose atom lines state the occupancy (the GULP job states it too).
+// writer but CIF and LMTO, whose atom lines state the occupancy, and the Gaussian and GAMESS-US
+// jobs (the GULP job states it too).
 inline const char* const kWholeAtomsNote =
     "This format has no column for occupancies: the partly occupied sites are written as whole atoms.";
 
-inline bool SaysWholeAtoms(int code) { return code > 0 && code != FMT_CIF && code != FMT_LMTO; }
+inline bool SaysWholeAtoms(int code)
+{
+    return (code > 0 && code != FMT_CIF && code != FMT_LMTO) || code == kGaussianJob || code == kGamessJob;
+}
+
+// What a writer with an occupancy column says once when a site's occupancies add up to more than 1.
+inline const char* const kScaledOccupanciesNote =
+    "The occupancies of a site add up to more than 1: they are written scaled to a sum of 1, in the ratios the file "
+    "gives.";
 
 // The text a writer makes with its panel's start values; empty with the message when it refuses.
 struct Made {
@@ -61,14 +70,19 @@ struct Made {
     bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
 };
 
-inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
+// `setP1`: the CIF panel's "Set P1" checked.
+inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code, bool setP1 = false)
 {
     Made out;
     w.rec.ui.Clear();
     if (code == kGaussianJob) {
-        out.text = kxComposeDocumentGaussJob(kxGaussSettings(), &w.core, doc).text.utf8_string();
+        const kxGaussJob job = kxComposeDocumentGaussJob(kxGaussSettings(), &w.core, doc);
+        out.text = job.text.utf8_string();
+        out.message = job.note.utf8_string();
     } else if (code == kGamessJob) {
-        out.text = kxComposeDocumentGamessInput(kxGamessSettings(), &w.core, doc).text.utf8_string();
+        const kxGamessInput input = kxComposeDocumentGamessInput(kxGamessSettings(), &w.core, doc);
+        out.text = input.text.utf8_string();
+        out.message = input.note.utf8_string();
     } else if (code == kGulpInput) {
         // The GULP dialog's job for the document, as it opens.
         GulpJob job;
@@ -78,6 +92,7 @@ inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code)
     } else {
         kxExportCore ex(&w.core, doc);
         ex.options = kxExportStartOptions(code, doc->CurMol());
+        if (setP1) ex.options.setP1Box = true;
         ex.exportCode = code;
         out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
         SeedRandom(85);  // DL_POLY and Pelto draw start velocities

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+// The bound every stored coordinate is clamped to.
+constexpr double kAtomBound = 1e6;
+
 TEST(KvoAtom, MissingStepReadsAsZeroWithoutDisplayBits)
 {
     kvo_atom a;
@@ -33,8 +36,9 @@ TEST(KvoAtom, NewStepGetsAtomAndLabelBits)
     EXPECT_EQ(z, 3.0);
 }
 
-// Every way of storing a position clamps to [-1000, 1000] alike, the first store of a step and
-// every later one.
+// Every way of storing a position clamps to [-kAtomBound, kAtomBound] alike, the
+// first store of a step and every later one; a coordinate of thousands of Angstrom (a long cell
+// axis) is kept.
 TEST(KvoAtom, EveryPositionStoreClampsAlike)
 {
     struct Path {
@@ -69,24 +73,24 @@ TEST(KvoAtom, EveryPositionStoreClampsAlike)
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         kvo_atom a;
-        path.store(a, 5000.0);
-        EXPECT_EQ(path.read(a), 1000.0);
-        path.store(a, 5000.0);  // the step exists now
-        EXPECT_EQ(path.read(a), 1000.0);
-        path.store(a, -2500.0);
-        EXPECT_EQ(path.read(a), -1000.0);
-        path.store(a, 999.5);
-        EXPECT_EQ(path.read(a), 999.5);
+        path.store(a, 5 * kAtomBound);
+        EXPECT_EQ(path.read(a), kAtomBound);
+        path.store(a, 5 * kAtomBound);  // the step exists now
+        EXPECT_EQ(path.read(a), kAtomBound);
+        path.store(a, -2.5 * kAtomBound);
+        EXPECT_EQ(path.read(a), -kAtomBound);
+        path.store(a, 3475.5);
+        EXPECT_EQ(path.read(a), 3475.5);
     }
 }
 
 TEST(KvoAtom, CopiedVibrationPositionsAreClampedToo)
 {
     kvo_atom a, b;
-    veca v(999, 0, 0);
+    veca v(kAtomBound - 1, 0, 0);
     a.SetVPos(&v, false);
     b.CopyVPos(&a, 5, 0, 0);
-    EXPECT_EQ(b.GetVPosRef(0)->x, 1000.0);
+    EXPECT_EQ(b.GetVPosRef(0)->x, kAtomBound);
 }
 
 TEST(KvoAtom, ChargeSetsAndClearClearsItsBit)

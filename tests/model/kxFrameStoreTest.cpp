@@ -14,7 +14,7 @@ constexpr int kFrames = 4;
 constexpr int kAtoms = 3;
 
 // Position of atom `a` in frame `f`; atom 2 of frame 1 lies beyond the clamp.
-double Coord(int f, int a, int c) { return (f == 1 && a == 2 && c == 0) ? 5000.0 : 10.0 * f + a + 0.25 * c; }
+double Coord(int f, int a, int c) { return (f == 1 && a == 2 && c == 0) ? 5e7 : 10.0 * f + a + 0.25 * c; }
 
 // Three atoms with four steps each, once stored step by step through the atom and once sharing
 // the blocks of a frame store: whatever is done to them afterwards, the two must read alike.

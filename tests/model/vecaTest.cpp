@@ -6,6 +6,9 @@
 #include "model/veca.h"
 
 namespace {
+
+// The bound every stored coordinate is clamped to.
+constexpr double kVecaBound = 1e6;
 const double kVecaPi = 3.141592653589793;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -20,18 +23,21 @@ void VecaExpectVec(const veca& v, double x, double y, double z)
 
 TEST(veca, ConstructorsAndSetPosClampEachComponent)
 {
-    VecaExpectVec(veca(2000, -5000, 3), 1000, -1000, 3);
+    const double bound = kVecaBound;
+    VecaExpectVec(veca(2 * bound, -5 * bound, 3), bound, -bound, 3);
+    // A coordinate of a few thousand Angstrom (a long cell axis) is kept.
+    VecaExpectVec(veca(3475.84, -2000, 3), 3475.84, -2000, 3);
     veca v;
     VecaExpectVec(v, 0, 0, 0);
-    v.SetPos(1000, -1000, 0);
-    VecaExpectVec(v, 1000, -1000, 0);
-    v.SetPos(kNaN, 1e9, -1e-9);
+    v.SetPos(bound, -bound, 0);
+    VecaExpectVec(v, bound, -bound, 0);
+    v.SetPos(kNaN, 1e300, -1e-9);
     EXPECT_TRUE(std::isnan(v.x));
-    EXPECT_EQ(v.y, 1000);
+    EXPECT_EQ(v.y, bound);
     EXPECT_EQ(v.z, -1e-9);
     // Direct stores are not clamped; the pointer constructor clamps what it takes.
-    v.x = 5000;
-    EXPECT_EQ(veca(&v).x, 1000);
+    v.x = 5 * bound;
+    EXPECT_EQ(veca(&v).x, bound);
 }
 
 TEST(veca, FlippedCopyIsOwnedAndNotTakenByThePointerConstructor)
@@ -41,8 +47,8 @@ TEST(veca, FlippedCopyIsOwnedAndNotTakenByThePointerConstructor)
     v.SetFlippos(1, 2, 3);
     ASSERT_NE(v.GetFlippos(), &v);
     VecaExpectVec(*v.GetFlippos(), 1, 2, 3);
-    v.SetFlippos(2000, 0, 0);  // replaces, clamped
-    VecaExpectVec(*v.GetFlippos(), 1000, 0, 0);
+    v.SetFlippos(2 * kVecaBound, 0, 0);  // replaces, clamped
+    VecaExpectVec(*v.GetFlippos(), kVecaBound, 0, 0);
 
     veca fromPointer(&v);
     EXPECT_EQ(fromPointer.GetFlippos(), &fromPointer);
@@ -52,7 +58,7 @@ TEST(veca, FlippedCopyIsOwnedAndNotTakenByThePointerConstructor)
     v.ClearFlippos();
     EXPECT_EQ(v.GetFlippos(), &v);
     ASSERT_NE(copy.GetFlippos(), &copy);
-    VecaExpectVec(*copy.GetFlippos(), 1000, 0, 0);
+    VecaExpectVec(*copy.GetFlippos(), kVecaBound, 0, 0);
 }
 
 TEST(mata, IndicesOutsideTheMatrixReadAsMinus1000AndWriteNothing)

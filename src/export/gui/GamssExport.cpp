@@ -1,5 +1,6 @@
 #include "export/gui/GamssExport.h"
 
+#include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
 #include "export/ExportCore.h"
@@ -176,6 +177,8 @@ void gamssExport::Init(wxCommandEvent& event)
 {
     if (building) return;
     if (event.GetId() == ID_GAMESS_SAVE) {
+        const wxString note = kxComposeDocumentGamessInput(Settings(), frame, molecule).note;
+        if (!note.empty()) kxGetUi().Message(note);
         // What the person sees is what is written, edits included.
         if (kxSaveAskedText(inputText->GetValue()) != kxSaved::Failed) Hide();
         return;

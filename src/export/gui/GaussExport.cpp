@@ -1,5 +1,6 @@
 #include "export/gui/GaussExport.h"
 
+#include "base/kxUi.h"
 #include "build/QCModuleCore.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
@@ -183,6 +184,7 @@ void gaussExport::Init_G98(wxCommandEvent& event)
     Show_Settings(job.controls);
     jobText->ChangeValue(job.text);
     if (event.GetId() != ID_GAUSS_SAVE) return;
+    if (!job.note.empty()) kxGetUi().Message(job.note);
     // A file that could not be written keeps the dialog open, with the message about it.
     if (kxSaveAskedText(job.text) != kxSaved::Failed) Hide();
 }

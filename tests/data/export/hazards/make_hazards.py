@@ -62,8 +62,14 @@ def write_ref(path, vectors, symbols, places):
             out.write("%s %.10f %.10f %.10f\n" % (s, p[0], p[1], p[2]))
 
 
-def crystal_ref(name, path, keep_vectors=False):
-    s = Structure.from_file(path)
+def crystal_ref(name, path, keep_vectors=False, over_full=False):
+    if over_full:
+        # A site whose occupancies add up to a little more than 1 is read with them scaled to a
+        # sum of 1, keeping their ratios (pymatgen refuses it by default).
+        from pymatgen.io.cif import CifParser
+        s = CifParser(path, occupancy_tolerance=1.2).get_structures(primitive=False)[0]
+    else:
+        s = Structure.from_file(path)
     if keep_vectors:
         vectors = s.lattice.matrix
     else:
@@ -179,6 +185,31 @@ def make_nacl_face_copies():
         out.write("\n".join(lines) + "\n")
 
 
+def make_srycoo_p1():
+    """srycoo.cif as pymatgen writes it in P1: Sr (0.7) and Y (0.3) as two rows on each of 16
+    places."""
+    from pymatgen.io.cif import CifWriter
+    CifWriter(Structure.from_file(os.path.join(HERE, "srycoo.cif"))).write_file(os.path.join(HERE, "srycoo-p1.cif"))
+
+
+def make_nacl_centred_copies():
+    """Rock salt in F m -3 m listing all 8 atoms of its cell: the face-centring repeats each of
+    Na and Cl four times over."""
+    lines = ["# NaCl in F m -3 m listing the atoms its centring makes (make_hazards.py)", "data_NaCl_Fm-3m_copies",
+             "_symmetry_space_group_name_H-M   'F m -3 m'", "_symmetry_Int_Tables_number   225",
+             "_cell_length_a   5.6402", "_cell_length_b   5.6402", "_cell_length_c   5.6402",
+             "_cell_angle_alpha   90", "_cell_angle_beta   90", "_cell_angle_gamma   90",
+             "loop_", " _atom_site_label", " _atom_site_type_symbol", " _atom_site_fract_x",
+             " _atom_site_fract_y", " _atom_site_fract_z"]
+    na = [(0, 0, 0), (0, 0.5, 0.5), (0.5, 0, 0.5), (0.5, 0.5, 0)]
+    for n, p in enumerate(na):
+        lines.append("  Na%d Na %.4f %.4f %.4f" % (n + 1, p[0], p[1], p[2]))
+    for n, p in enumerate(na):
+        lines.append("  Cl%d Cl %.4f %.4f %.4f" % (n + 1, (p[0] + 0.5) % 1, p[1], p[2]))
+    with open(os.path.join(HERE, "nacl-fm3m-copies.cif"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
 H2_LONG_AXIS = """H2 standing across the c face of a 100 A axis, on a Cu layer
 1.0
 3.0 0.0 0.0
@@ -197,12 +228,20 @@ def main():
     make_c_minus_1()
     make_quartz_left_handed()
     make_nacl_face_copies()
+    make_srycoo_p1()
+    make_nacl_centred_copies()
     crystal_ref("quartz-left-handed", os.path.join(HERE, "quartz-left-handed-POSCAR"), keep_vectors=True)
     # pymatgen refuses a file whose sites overlap; ASE reads the cell's 8 atoms (each copy once).
     nacl = read(os.path.join(HERE, "nacl-p1-copies.cif"))
     nacl.wrap()
     vectors = cellpar_to_cell(nacl.cell.cellpar())
     write_ref(os.path.join(HERE, "nacl-p1-copies.ref"), vectors, nacl.get_chemical_symbols(),
+              nacl.get_scaled_positions() @ vectors)
+    # pymatgen refuses the face-centred copies as overlapping sites too; ASE reads the 8 atoms.
+    nacl = read(os.path.join(HERE, "nacl-fm3m-copies.cif"))
+    nacl.wrap()
+    vectors = cellpar_to_cell(nacl.cell.cellpar())
+    write_ref(os.path.join(HERE, "nacl-fm3m-copies.ref"), vectors, nacl.get_chemical_symbols(),
               nacl.get_scaled_positions() @ vectors)
     # Two atoms of one element bonded across a face of a long axis: 0.8 A apart, 0.008 apart in
     # cell coordinates.
@@ -213,8 +252,9 @@ def main():
     crystal_ref("neb1-04", os.path.join(HERE, "neb1-04-POSCAR"), keep_vectors=True)
     crystal_ref("TiO2-outside", os.path.join(DATA, "vasp", "POSCAR-vasp5-direct"), keep_vectors=True)
     for name in ("P24Ru4H252C296S24N16", "Cod_2100513", "Li10GeP2S12", "site_type_symbol_test", "srycoo",
-                 "Cod_4115344"):
+                 "Cod_4115344", "srycoo-p1", "Mg2Al2SiO9H4-Amesite", "MgAl2O4-Spinel"):
         crystal_ref(name, os.path.join(HERE, name + ".cif"))
+    crystal_ref("CoFeNiAs3-Skutterudite", os.path.join(HERE, "CoFeNiAs3-Skutterudite.cif"), over_full=True)
     for name in ("AgO_kpath_test", "AgO-C-1", "nosymm", "Cu7Te5", "ICSD_170"):
         crystal_ref(name, os.path.join(HERE, name + ".cif"))
     crystal_ref("C26H16BeN2O2S2", os.path.join(DATA, "cif", "C26H16BeN2O2S2.cif"))
@@ -227,6 +267,12 @@ def main():
     write_ref(os.path.join(HERE, "ethanol.ref"), None, mol.get_chemical_symbols(), mol.positions)
 
 
+# The precision (Angstrom) a reading of a written text is held to where the file states its places
+# more coarsely than 2e-4 A: amesite gives 0.1667 for the 1/6 its centring makes 0.6667 of, which
+# the program reads as 2/3 and pymatgen as written (3.1e-4 A apart on its 9.2 A axis).
+PRECISION = {"Mg2Al2SiO9H4-Amesite": 5e-4}
+
+
 def read_written():
     import glob
     import sys
@@ -236,6 +282,9 @@ def read_written():
         if path.endswith(".expect"):
             continue
         name = os.path.basename(path).split(".written.")[0]
+        # A column written with the CIF panel's "Set P1" has the crystal of its file.
+        if name.endswith("-setP1"):
+            name = name[:-len("-setP1")]
         is_cif = path.endswith(".cif")
         ext = path.split(".written.")[1]
         if ext in ("fplo", "crm"):
@@ -307,7 +356,7 @@ def read_written():
                             best = min(best, np.linalg.norm(d @ ref_vectors))
                     worst = max(worst, best)
                 print("%s by %s: %d atoms on %d sites, within %.2e A" % (os.path.basename(path), reader, len(symbols), len(sites), worst))
-                if not worst < 2e-4:
+                if not worst < PRECISION.get(name, 2e-4):
                     faults.append("%s by %s: an atom %.3g A from its site" % (os.path.basename(path), reader, worst))
                 continue
             if len(symbols) != len(ref_atoms):
@@ -322,7 +371,7 @@ def read_written():
                 dist[[k for k, t in enumerate(symbols) if t != sym]] = np.inf
                 worst = max(worst, dist.min())
             print("%s by %s: %d atoms, within %.2e A" % (os.path.basename(path), reader, len(symbols), worst))
-            if not worst < 2e-4:
+            if not worst < PRECISION.get(name, 2e-4):
                 faults.append("%s by %s: an atom %.3g A from its place" % (os.path.basename(path), reader, worst))
     if faults:
         print("\n".join(faults))

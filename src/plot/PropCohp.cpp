@@ -3,6 +3,7 @@
 #include "plot/PropertyText.h"
 
 #include "base/kxConstants.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 
@@ -62,6 +63,9 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     std::vector<std::string_view> words;
     kxSplitBlanks(Line(), words);
     if (words.size() < 6) return corrupt("line 2 does not give the bonds, spins, points, energy range and Fermi energy.");
+    // A control byte inside a count makes it no number (a stray byte would otherwise give another count).
+    if (const std::string word = kxControlInNumber(Line()); !word.empty())
+        return corrupt(wxString::FromUTF8(kxControlInNumberText(2, word) + "."));
     const int nBonds = kxPropAtoi(words[0]);
     const int nSpin = kxPropAtoi(words[1]);
     const int nPoints = kxPropAtoi(words[2]);

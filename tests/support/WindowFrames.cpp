@@ -145,3 +145,32 @@ bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame,
     }
     return found;
 }
+
+std::vector<std::string> kxTestStackedTitles()
+{
+    std::vector<std::string> out;
+    Display* d = Connection();
+    if (!d) return out;
+    IgnoredErrors quiet(d);
+    const Window root = DefaultRootWindow(d);
+    auto shown = [&](Window w) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    };
+    // A window manager keeps the order of the windows it manages, lowest first.
+    std::string list;
+    if (Property(d, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &list)) {
+        const auto* ids = reinterpret_cast<const long*>(list.data());
+        for (size_t k = 0; k < list.size() / sizeof(long); ++k)
+            if (shown(Window(ids[k]))) out.push_back(TitleOf(d, Window(ids[k])));
+        return out;
+    }
+    // Without one, the root's children are listed lowest first.
+    Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, root, &rootOut, &parent, &children, &n)) return out;
+    for (unsigned int i = 0; i < n; ++i)
+        if (shown(children[i])) out.push_back(TitleOf(d, children[i]));
+    if (children) XFree(children);
+    return out;
+}

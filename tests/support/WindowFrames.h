@@ -27,3 +27,6 @@ std::vector<kxTestFrame> kxTestWindowFrames();
 // window has that title.
 bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame,
                        const std::vector<kxTestFrame>* frames = nullptr);
+// The titles of the shown top-level windows from the lowest to the one on top, as they stack on
+// the display.
+std::vector<std::string> kxTestStackedTitles();

@@ -1628,3 +1628,16 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
         window->Move(p.x, p.y);
     }
 }
+
+void korvixFrame::FitToolWindow(wxTopLevelWindow* window, const wxRect& frame)
+{
+    if (!window || window == this) return;
+    const wxSize frameExtra = window->GetSize() - window->GetClientSize();
+    const wxSize content = kxContentSizeOf(window);
+    const bool cramped = content.x + frameExtra.x > frame.width || content.y + frameExtra.y > frame.height;
+    if (cramped && !kxScrolledPaneOf(window))
+        kxScrollContents(window);
+    // The least size the window was made with is its contents' size, which it no longer needs.
+    window->SetSizeHints(wxDefaultSize);
+    kxResizeWindow(window, frame, frameExtra);
+}

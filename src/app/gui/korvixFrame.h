@@ -251,6 +251,7 @@ public:
     // none, when the screen has room for that. A window placed well stays where it is.
     void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
     void PlaceToolWindow(wxTopLevelWindow* window, bool showing);
+    void FitToolWindow(wxTopLevelWindow* window, const wxRect& frame) override;
     wxWindow* HostWindow() override { return this; }
 
     // Opening files under the main window's names (FileOpen.h).

@@ -24,4 +24,7 @@ public:
     // Moves (and shrinks where it must) a window that grew over the main window's menu bar or off
     // the screen to where Get_OptPosition puts it. The main window does; a bare host leaves it.
     virtual void PlaceToolWindow(wxTopLevelWindow*) {}
+    // Gives a shown window the outer frame `frame`; where that is smaller than its controls need,
+    // they scroll inside it. The main window does; a bare host leaves the window as it is.
+    virtual void FitToolWindow(wxTopLevelWindow*, const wxRect&) {}
 };

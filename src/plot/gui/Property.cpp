@@ -86,6 +86,19 @@ bool SaveJpeg(const wxBitmap& bitmap, const wxString& path, wxString* failure)
     return kxWritePicture(bitmap.ConvertToImage(), path, wxBITMAP_TYPE_JPEG, failure);
 }
 
+// What a window manager's title bar and borders may add to a window's height, at most.
+constexpr int kTitleRoom = 40;
+
+// A window manager frames a window after it shows and adds its title bar to the size it was given:
+// a window not framed yet is given that much less.
+int Unframed(const wxWindow* w) { return w->GetSize().y == w->GetClientSize().y ? kTitleRoom : 0; }
+
+wxRect AreaOf(const wxWindow* w)
+{
+    const int index = wxDisplay::GetFromWindow(w);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+}
+
 // The room a frame has from where it stands to the right and lower edges of its display.
 wxSize RoomFrom(const wxWindow* w)
 {
@@ -517,10 +530,55 @@ void Property::KeepControlOffPlot()
         controlFrame->Move(c.GetPosition());
         room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
     }
+    // Beside its control the plot would be too low to read (a third of the screen's height is the
+    // least): on a small screen the control is as large as the screen. The two share the room
+    // below the main window's menu bar, the plot above, its control below, whose controls scroll
+    // in what the plot leaves.
+    const int index = wxDisplay::GetFromWindow(plotFrame);
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : unsigned(index));
+    const wxRect area = display.GetClientArea();
+    const int least = (display.GetGeometry().height + 2) / 3;
+    const int title = std::max(plotFrame->GetSize().y - plotFrame->GetClientSize().y, kTitleRoom);
+    if (frame_ && (controlBelow_ || room.h - title < least)) {
+        const wxPoint top = frame_->Get_OptPosition(area.width, area.height);
+        const int width = area.GetRight() + 1 - top.x, height = area.GetBottom() + 1 - top.y;
+        const int plotHeight = std::min(std::max(height / 2, least + title), height);
+        if (height - plotHeight - Unframed(controlFrame) > 0) {
+            if (!controlBelow_) {
+                controlBelow_ = true;
+                auto follow = [this](wxEvent& event) {
+                    event.Skip();
+                    KeepControlBelowPlot();
+                };
+                for (wxFrame* f : {plotFrame, controlFrame}) {
+                    f->Bind(wxEVT_MOVE, follow);
+                    f->Bind(wxEVT_SIZE, follow);
+                }
+            }
+            plotFrame->SetMinSize(wxDefaultSize);
+            plotFrame->SetSize(top.x, top.y, width, plotHeight - Unframed(plotFrame));
+            plotArea->SetSize(plotFrame->GetClientSize());
+            KeepControlBelowPlot();
+            return;
+        }
+    }
     if (room == was) return;
     plotFrame->SetMinSize(wxDefaultSize);
     plotFrame->SetSize(room.x, room.y, room.w, room.h);
     plotArea->SetSize(plotFrame->GetClientSize());
+}
+
+void Property::KeepControlBelowPlot()
+{
+    if (!controlBelow_ || following_ || !frame_ || !controlFrame || !plotFrame) return;
+    const wxRect p = plotFrame->GetRect(), c = controlFrame->GetRect(), area = AreaOf(plotFrame);
+    // Below the plot and whole on the screen, it stays.
+    if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom()) return;
+    const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);
+    if (height <= 0) return;
+    following_ = true;
+    frame_->FitToolWindow(controlFrame, wxRect(p.x, top, std::min(c.width, area.GetRight() + 1 - p.x), height));
+    following_ = false;
 }
 
 void Property::SetPlotArea(const kxPropAreaLayout& area)

@@ -95,6 +95,11 @@ private:
     // The control window shown over the plot window (the screen had no room beside it): the plot
     // window gives up the part the control covers; its pages scroll inside.
     void KeepControlOffPlot();
+    // On a screen too low for the two side by side, the control stands below the plot: it follows
+    // the plot there as the window manager frames and places them, taking the room left below.
+    void KeepControlBelowPlot();
+    bool controlBelow_ = false;
+    bool following_ = false;
     // Makes the widgets of the model's pages from `first` on and adds them to the notebook.
     void AddDials(size_t first);
     PropDial* DialOf(const kxPropPage* page) const;

@@ -7,6 +7,7 @@
 #include "app/gui/MainWindowFixture.h"
 
 #include "app/CommandLine.h"
+#include "app/gui/kxApp.h"
 #include "app/gui/kxToolWindows.h"
 #include "document/kxFrameOps.h"
 #include "support/WindowFrames.h"
@@ -21,6 +22,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -497,6 +499,78 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
                     EXPECT_FALSE(FrameOf(a).Intersects(FrameOf(b))) << describe(a) << " covers " << describe(b);
             }
         }
+        CloseAll();
+    }
+}
+
+// A band structure's plot, through each door that opens one: on the screen it is at least a third
+// of the screen high, its control covers no more than a tenth of it, and the main window stands
+// over neither of them.
+TEST_F(ToolWindows, BandPlotThroughEveryDoorIsUsableAndLeftFreeByItsControlAndTheMainWindow)
+{
+    enum Door { COMMAND_LINE, FILE_OPEN, LOAD_PROPS };
+    const struct {
+        const char* name;
+        Door door;
+        const char* file;
+    } doors[] = {
+        {"the command line", COMMAND_LINE, "vasp/sio2-bands/vasprun.xml"},
+        {"File > Open", FILE_OPEN, "vasp/sio2-bands/vasprun.xml"},
+        {"Load Props > VASP EIGENVAL", LOAD_PROPS, "vasp/sio2-bands-eigenval/EIGENVAL"},
+    };
+    const int index = wxDisplay::GetFromWindow(frame);
+    const wxRect display = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetGeometry();
+    auto area = [](const wxRect& r) { return r.width > 0 && r.height > 0 ? long(r.width) * r.height : 0L; };
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.name);
+        switch (d.door) {
+        case COMMAND_LINE:
+            ASSERT_EQ(kxRunFilePass(frame, {{kxStartAction::OPEN_STRUCTURE, TestData(d.file), 0}}, true), 0);
+            break;
+        case FILE_OPEN:
+            rec.ui.fileAnswers.push_back(TestData(d.file));
+            Fire(ID_FILE_OPEN);
+            break;
+        case LOAD_PROPS:
+            rec.ui.fileAnswers.push_back(TestData(d.file));
+            Fire(ID_PROPS_VASP_EIGENVAL);
+            break;
+        }
+        Settle();
+        wxTopLevelWindow *plotWindow = nullptr, *controlWindow = nullptr;
+        for (wxTopLevelWindow* w : Shown()) {
+            if (w->GetTitle().StartsWith("Property: ")) plotWindow = w;
+            if (w->GetTitle().StartsWith("PropertyControl: ")) controlWindow = w;
+        }
+        ASSERT_NE(plotWindow, nullptr);
+        ASSERT_NE(controlWindow, nullptr);
+        // As the display shows them: the plot's own area, the control's frame.
+        const std::vector<kxTestFrame> frames = kxTestWindowFrames();
+        const kxTestFrame *plot = nullptr, *control = nullptr;
+        for (const kxTestFrame& f : frames) {
+            if (f.title == plotWindow->GetTitle().ToStdString()) plot = &f;
+            if (f.title == controlWindow->GetTitle().ToStdString()) control = &f;
+        }
+        ASSERT_NE(plot, nullptr);
+        ASSERT_NE(control, nullptr);
+        const wxRect seen = plot->inside.Intersect(display);
+        const double covered = area(seen) ? double(area(seen.Intersect(control->frame))) / double(area(seen)) : 1.0;
+        std::ostringstream where;
+        where << "the plot's area at " << plot->inside.x << "," << plot->inside.y << " " << plot->inside.width << "x"
+              << plot->inside.height << ", its control at " << control->frame.x << "," << control->frame.y << " "
+              << control->frame.width << "x" << control->frame.height << ", on " << display.width << "x"
+              << display.height;
+        EXPECT_GE(seen.height * 3, display.height) << where.str();
+        EXPECT_LE(covered, 0.1) << int(covered * 100) << " % of the plot covered; " << where.str();
+        // Lowest first: the main window below both.
+        const std::vector<std::string> stack = kxTestStackedTitles();
+        auto level = [&stack](const wxString& title) {
+            const auto at = std::find(stack.begin(), stack.end(), title.ToStdString());
+            return at == stack.end() ? -1 : int(at - stack.begin());
+        };
+        const int main = level(frame->GetTitle());
+        EXPECT_LT(main, level(plotWindow->GetTitle())) << "the main window stands over the plot";
+        EXPECT_LT(main, level(controlWindow->GetTitle())) << "the main window stands over the control";
         CloseAll();
     }
 }

@@ -253,9 +253,13 @@ wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lin
         // The KPOINTS writes its corners to a few digits; the run's points were made from them.
         const double t = 2e-3;
         if (p.whole && (std::fabs(p.x - x) > t || std::fabs(p.y - y) > t || std::fabs(p.z - z) > t))
-            told = wxString::Format("The KPOINTS beside the %s is of another run: its corner %zu (%g %g %g) is not the "
-                                    "run's k-point %zu there (%g %g %g). The band path is shown without its labels.",
-                                    what, corner + 1, x, y, z, at + 1, p.x, p.y, p.z);
+        {
+            // Coordinates as the files write them, with a decimal point in every locale.
+            const auto c = [](double v) { return wxString::FromCDouble(v); };
+            told = wxString::Format("The KPOINTS beside the %s is of another run: its corner %zu (%s %s %s) is not the "
+                                    "run's k-point %zu there (%s %s %s). The band path is shown without its labels.",
+                                    what, corner + 1, c(x), c(y), c(z), at + 1, c(p.x), c(p.y), c(p.z));
+        }
         ++corner;
     }
     file.close();

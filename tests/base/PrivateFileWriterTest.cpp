@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -226,7 +228,7 @@ TEST(PrivateFileWriter, AFileTheUserMayNotWriteIsRefusedWhateverItsLinks)
             return written ? 0 : 1;
         });
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(ReadFile(said), "Could not write \"" + path + "\": Permission denied.");
+        EXPECT_EQ(ReadFile(said), "Could not write \"" + path + "\": " + std::strerror(EACCES) + ".");
         EXPECT_EQ(ReadFile(path), "old\n");
         EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
         EXPECT_EQ(StatOf(path).st_nlink, linked ? 2u : 1u);

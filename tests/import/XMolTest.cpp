@@ -10,6 +10,10 @@
 #include "support/PropertyOpenWindow.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 namespace {
 
 TEST(XMolParse, FramesAgreeWithAse)
@@ -182,10 +186,26 @@ TEST(XMolOpen, ALargeFrameReadsAsLineByLine)
     const char* const species[] = {"Si", "O", "H", "C", "6"};
     const int types[] = {14, 8, 1, 6, 6};
     auto position = [](size_t k, int axis) { return 0.001 * double(k) * (axis + 1) + 1e-13 * double(k % 7); };
+    // Written with a decimal point whatever the locale.
     auto line = [&](size_t k) {
         char text[160];
-        std::snprintf(text, sizeof text, "%s %.17g %.12f %.6e\n", species[k % 5], position(k, 0), position(k, 1), position(k, 2));
-        return std::string(text);
+        char* at = text;
+        auto put = [&](double v, std::chars_format format, int precision) {
+            *at++ = ' ';
+            at = std::to_chars(at, text + sizeof text, v, format, precision).ptr;
+        };
+        at = std::copy_n(species[k % 5], std::strlen(species[k % 5]), at);
+        put(position(k, 0), std::chars_format::general, 17);
+        put(position(k, 1), std::chars_format::fixed, 12);
+        put(position(k, 2), std::chars_format::scientific, 6);
+        *at++ = '\n';
+        return std::string(text, at);
+    };
+    auto first = [&](size_t k) {
+        const std::string text = line(k);
+        double v = 0;
+        std::from_chars(text.data() + text.find(' ') + 1, text.data() + text.size(), v);
+        return v;
     };
     std::string sound = std::to_string(n) + "\nmany atoms\n";
     for (size_t k = 0; k < n; ++k) sound += line(k);
@@ -236,7 +256,7 @@ TEST(XMolOpen, ALargeFrameReadsAsLineByLine)
             ASSERT_EQ(a->GetType(), types[k % 5]) << k;
             const veca* p = a->GetPosRef(0);
             // The text's own numbers, read exactly (the cell-free molecule is not moved).
-            ASSERT_EQ(p->x, std::strtod(line(k).c_str() + line(k).find(' '), nullptr)) << k;
+            ASSERT_EQ(p->x, first(k)) << k;
             ASSERT_NEAR(p->y, position(k, 1), 1e-12) << k;
             ASSERT_NEAR(p->z, position(k, 2), 1e-6 * position(k, 2) + 1e-12) << k;
         }

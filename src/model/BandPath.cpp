@@ -255,7 +255,11 @@ wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lin
         if (p.whole && (std::fabs(p.x - x) > t || std::fabs(p.y - y) > t || std::fabs(p.z - z) > t))
         {
             // Coordinates as the files write them, with a decimal point in every locale.
-            const auto c = [](double v) { return wxString::FromCDouble(v); };
+            const auto c = [](double v) {
+                char text[32];
+                const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+                return wxString(text, size_t(r.ptr - text));
+            };
             told = wxString::Format("The KPOINTS beside the %s is of another run: its corner %zu (%s %s %s) is not the "
                                     "run's k-point %zu there (%s %s %s). The band path is shown without its labels.",
                                     what, corner + 1, c(x), c(y), c(z), at + 1, c(p.x), c(p.y), c(p.z));

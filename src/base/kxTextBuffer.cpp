@@ -835,9 +835,12 @@ void kxTextBuffer::Forget(size_t offset)
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     const size_t upTo = (offset < mapSize_ ? offset : mapSize_) / page * page;
     if (upTo <= forgotten_) return;
-    // A private mapping: dropped pages come back as the file holds them (without the patches of
-    // Patch, which the reader has passed).
+    // A private mapping: dropped pages come back as the file holds them, so the patches that
+    // stood in them are put back (only their own pages return to memory).
     madvise(static_cast<char*>(map_) + forgotten_, upTo - forgotten_, MADV_DONTNEED);
+    for (const auto& p : patches_)
+        if (p.first < upTo && p.first + p.second.size() > forgotten_)
+            std::memcpy(static_cast<char*>(map_) + p.first, p.second.data(), p.second.size());
     forgotten_ = upTo;
 }
 

@@ -65,8 +65,8 @@ public:
     bool NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const;
     // Puts `bytes` in place of as many bytes of the text at `at` (lines come out in other
     // spelling, never longer): a mapped file's pages become private copies as they are written
-    // (the file is never written), and Read gives the new bytes too. False when the text cannot
-    // be changed (it was cut short meanwhile).
+    // (the file is never written); Read, and pages let go by Forget, give the new bytes too.
+    // False when the text cannot be changed (it was cut short meanwhile).
     bool Patch(size_t at, std::string_view bytes);
     void Clear() { Release(); }
     std::string_view View() const { return {data_, size_}; }

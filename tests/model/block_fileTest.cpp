@@ -280,6 +280,8 @@ TEST(block_file, UnicodeBlanksOfAMappedTextAreCleanedInTheirLines)
     EXPECT_EQ(piece, want.substr(deep - 6, 16));
     ASSERT_EQ(buf.Read(0, &piece[0], 8), 8u);
     EXPECT_EQ(piece.substr(0, 8), "Si64 den");
+    buf.Forget(text.size());  // pages let go come back cleaned
+    EXPECT_EQ(buf.View(), want);
     EXPECT_EQ(ReadFile(dir.file("f")), text);
 }
 

@@ -67,9 +67,11 @@ bool kxAutoBondRemoveAll(kxCore& core)
     if (!m || !core.helper) return false;
     bondL* list = m->curGStep->bonds.get();
     if (m->pickBond && list->Contains(m->pickBond)) m->pickBond = nullptr;
+    // A removal that finds no bond changes nothing File > Save writes.
+    const bool held = !list->IsEmpty();
     // Each bond leaves its atoms' lists as it goes.
     core.helper->Clear_Bonds(list, true);
-    kxMarkDocumentEdited(core.Get_Actmol());
+    if (held) kxMarkDocumentEdited(core.Get_Actmol());
     kxOps(&core).DrawFrame();
     return true;
 }
@@ -122,10 +124,12 @@ bool kxBondPairDraw(kxCore& core, const kxBondPairForm& form, int action)
     mol* m = BondFormsStepRecord(core);
     if (!m || !core.helper) return false;
     rgbcolor colour = form.colour ? *form.colour : rgbcolor{};
+    const size_t bondsBefore = m->curGStep->bonds->GetCount();
     core.helper->Do_Bond(r.elementA, r.elementB, form.setThickness, form.setColour && form.colour.has_value(),
                          form.setDynamic, form.useSelected, action, r.thickness, r.dmin, r.dmax, r.type,
                          form.colour ? &colour : nullptr, 0);
-    kxMarkDocumentEdited(doc);
+    // A removal (action 3) that found no bond of the pair changes nothing File > Save writes.
+    if (action != 3 || m->curGStep->bonds->GetCount() != bondsBefore) kxMarkDocumentEdited(doc);
     kxOps(&core).DrawFrame();
     return true;
 }

@@ -232,6 +232,47 @@ const EditRow kRows[] = {
          ASSERT_EQ(doc->CurMol()->atoms->Item(2)->GetLabel(), nullptr);
      },
      false},
+    // ---- back to what the saved file holds, or never away from it
+    {"HiddenSavedHiddenAgainThenUndone", "../../examples/benzene.xyz",
+     [](UnsavedEdits& t, KorvixMolecule* doc) {
+         t.FireEntry(ID_SELSTYLE_HIDE);
+         t.FireEntry(ID_HANDLE_ATOM);
+         t.Click(doc, 0);
+         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
+         t.FireEntry(ID_FILE_SAVE);
+         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         t.Click(doc, 1);
+         t.FireEntry(wxID_UNDO);
+         ASSERT_FALSE(doc->CurMol()->atoms->Item(0)->GetBDShow(DSHOW_ATOM, 0));
+         ASSERT_TRUE(doc->CurMol()->atoms->Item(1)->GetBDShow(DSHOW_ATOM, 0));
+     },
+     false},
+    {"BondsRemovedSavedThenRemovedAgain", "../../examples/benzene.xyz",
+     [](UnsavedEdits& t, KorvixMolecule* doc) {
+         t.FireEntry(ID_AUTO_BONDS);
+         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
+         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
+         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
+         t.FireEntry(ID_FILE_SAVE);
+         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         // No bond is left for the second removal to take.
+         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
+         ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
+     },
+     false},
+    // Undo past the save takes the document away from what the saved file holds.
+    {"HiddenSavedThenUndone", "../../examples/benzene.xyz",
+     [](UnsavedEdits& t, KorvixMolecule* doc) {
+         t.FireEntry(ID_SELSTYLE_HIDE);
+         t.FireEntry(ID_HANDLE_ATOM);
+         t.Click(doc, 0);
+         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
+         t.FireEntry(ID_FILE_SAVE);
+         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         t.FireEntry(wxID_UNDO);
+         ASSERT_TRUE(doc->CurMol()->atoms->Item(0)->GetBDShow(DSHOW_ATOM, 0));
+     },
+     true},
     {"BondsRemovedThenSaved", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule*) {
          t.FireEntry(ID_AUTO_BONDS);

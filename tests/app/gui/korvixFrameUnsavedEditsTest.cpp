@@ -61,6 +61,21 @@ public:
         return frame->StepDialog(doc);
     }
     void FireEntry(int id) { Fire(id); }
+    // Calculate Bonds' Remove for the pair of elements within 0.1 to 1.5 A; `removed` bonds go.
+    void RemovePairBonds(KorvixMolecule* doc, const wxString& a, const wxString& b, size_t removed)
+    {
+        Fire(ID_CALC_BONDS);
+        CalcBond* dialog = Find<CalcBond>();
+        ASSERT_NE(dialog, nullptr);
+        Select(dialog->fromList, a);
+        Select(dialog->toList, b);
+        dialog->minDistText->ChangeValue("0.1");
+        dialog->maxDistText->ChangeValue("1.5");
+        const size_t before = doc->CurMol()->curGStep->bonds->GetCount();
+        ASSERT_GT(before, 0u);
+        Press(dialog, ID_BONDDIALOG_REMOVE);
+        ASSERT_EQ(doc->CurMol()->curGStep->bonds->GetCount(), before - removed);
+    }
     template <class Dialog>
     Dialog* Dialog_()
     {
@@ -99,6 +114,8 @@ const EditRow kRows[] = {
          ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
      },
      true},
+    {"CHBondsRemovedByCalculateBonds", "../../examples/benzene.xyz",
+     [](UnsavedEdits& t, KorvixMolecule* doc) { t.RemovePairBonds(doc, "C", "H", 6); }, true},
     {"ColourGivenByHandleColourAtom", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          t.FireEntry(ID_HANDLE_COLOR_ATOM);
@@ -260,6 +277,9 @@ const EditRow kRows[] = {
          ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
      },
      false},
+    // Benzene's hydrogens lie 2.5 A apart or more: no H-H bond is there to remove.
+    {"HHBondsRemovedWhereThereAreNone", "../../examples/benzene.xyz",
+     [](UnsavedEdits& t, KorvixMolecule* doc) { t.RemovePairBonds(doc, "H", "H", 0); }, false},
     // Undo past the save takes the document away from what the saved file holds.
     {"HiddenSavedThenUndone", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule* doc) {

@@ -35,6 +35,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,7 +295,11 @@ Said Door::Write(const std::string& folder, const std::string& target) const
             if (!g_runAs->tmpdir.empty()) ::setenv("TMPDIR", g_runAs->tmpdir.c_str(), 1);
             if (!BecomeOtherUser()) ::_exit(125);
             std::string lines;
-            for (const std::string& m : write(folder, target).messages) lines += m + "\n";
+            // A message of several lines stays one message.
+            for (std::string m : write(folder, target).messages) {
+                std::replace(m.begin(), m.end(), '\n', ' ');
+                lines += m + "\n";
+            }
             const bool sent = ::write(pipeFd[1], lines.data(), lines.size()) == ssize_t(lines.size());
             ::_exit(sent ? 0 : 1);
         }
@@ -470,6 +475,8 @@ std::vector<Door> Doors()
     doors.push_back({"MPEG movie", "salt.mpg",
                      [encoder = MovieEncoder()](const std::string&, const std::string& target) {
                          Said said;
+                         // What the writer tells the person on the way (a copy an earlier save left).
+                         kxScopedRecorder told;
                          int left = kMovieFrames;
                          const std::string picture = Picture(wxBITMAP_TYPE_PNG);
                          const kxMovieOutResult r = kxWriteMovie(
@@ -481,6 +488,7 @@ std::vector<Door> Doors()
                                  return bool(out);
                              },
                              encoder, 10, 2);
+                         for (const wxString& m : told.ui.Messages()) said.messages.push_back(m.utf8_string());
                          if (!r.encoded) said.messages.push_back(r.message);
                          return said;
                      },
@@ -708,16 +716,39 @@ std::string Cell(const Door& d, Hazard h)
 // Where a rename cannot keep the file as it was, it is written in place; these cells hold each
 // door against the cases that take that way, combined with a full disk, a person other than root
 // and a kill.
-enum class InPlace { NoRoomBesideAHardLink, RoomForOneCopyBesideAHardLink, FileOfTheGroup, WritableFileInAClosedFolder, KilledInTheWrite };
+enum class InPlace {
+    NoRoomBesideAHardLink,
+    RoomForOneCopyBesideAHardLink,
+    RoomForTheNewContentOfAPlainFile,
+    FileOfTheGroup,
+    WritableFileInAClosedFolder,
+    KilledInTheWrite,
+    ReadOnlyFile,
+    ReadOnlyFileWithASecondLink,
+    ReadOnlyFileSavedByRoot,
+    ReadOnlyFileWithASecondLinkSavedByRoot,
+    DeviceBehindALink,
+    KilledOnANearlyFullDiskThenSaved,
+};
 
 const char* Name(InPlace h)
 {
     switch (h) {
     case InPlace::NoRoomBesideAHardLink: return "full disk x hard link, no room";
     case InPlace::RoomForOneCopyBesideAHardLink: return "full disk x hard link, room for the new file alone";
+    case InPlace::RoomForTheNewContentOfAPlainFile: return "full disk x a file of one link, room for the new file alone";
     case InPlace::FileOfTheGroup: return "a file of the group, saved by a member who is not root";
     case InPlace::WritableFileInAClosedFolder: return "a writable file in a read-only folder, saved by a user who is not root";
     case InPlace::KilledInTheWrite: return "SIGKILL once the write into the file has begun";
+    case InPlace::ReadOnlyFile: return "a read-only file (0444) of the user's own, saved by a user who is not root";
+    case InPlace::ReadOnlyFileWithASecondLink:
+        return "a read-only file (0444) of the user's own with a second hard link, saved by a user who is not root";
+    case InPlace::ReadOnlyFileSavedByRoot: return "a read-only file (0444) of root's own, saved by root";
+    case InPlace::ReadOnlyFileWithASecondLinkSavedByRoot:
+        return "a read-only file (0444) of root's own with a second hard link, saved by root";
+    case InPlace::DeviceBehindALink: return "a symbolic link to a device node, saved by root";
+    case InPlace::KilledOnANearlyFullDiskThenSaved:
+        return "SIGKILL in the write of a hard link on a nearly full disk, then a save that names the copy";
     }
     return "";
 }
@@ -760,6 +791,35 @@ ino_t Inode(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Kills a write of `target` (which holds `old`) with SIGKILL inside the program's writer, once
+// the content of the file has begun to change, with the temporary place `tmp`: the door's own
+// write for a door of this process; for a batch run, whose moment inside the writer a test cannot
+// catch from outside, the same writer writing the file in a child of the test. The faults of the
+// kill itself.
+std::string KillInTheWrite(const Door& d, const std::string& folder, const std::string& target, const std::string& old,
+                           const std::string& tmp)
+{
+    static std::string killed, killedOld;
+    killed = target;
+    killedOld = old;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        PrivateFileWriter::SetCommitHook([] {
+            if (ReadFile(killed) != killedOld) ::raise(SIGKILL);
+        });
+        if (d.Batch()) kxWriteTextFile(wxString::FromUTF8(target), std::string(old.size() / 2, 'n'));
+        else d.write(folder, target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::string faults;
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) faults += "the run was not killed in the write; ";
+    if (ReadFile(target) == old) faults += "the write had not begun; ";
+    return faults;
+}
+
 // Faults of one cell; `notRun` says why a cell could not run here.
 std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
 {
@@ -773,8 +833,10 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
     as.tmpdir = tmp;
     switch (h) {
     case InPlace::NoRoomBesideAHardLink:
-    case InPlace::RoomForOneCopyBesideAHardLink: {
-        const bool room = h == InPlace::RoomForOneCopyBesideAHardLink;
+    case InPlace::RoomForOneCopyBesideAHardLink:
+    case InPlace::RoomForTheNewContentOfAPlainFile: {
+        const bool room = h != InPlace::NoRoomBesideAHardLink;
+        const bool linked = h != InPlace::RoomForTheNewContentOfAPlainFile;
         std::string old = d.old;
         size_t size = 0;
         off_t freePages = 0;
@@ -793,7 +855,7 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
             [&] {
                 WriteFile(target, old);
                 ::chmod(target.c_str(), 0640);
-                if (::link(target.c_str(), other.c_str()) != 0) return 2;
+                if (linked && ::link(target.c_str(), other.c_str()) != 0) return 2;
                 d.Setup(folder);
                 Fill(folder);
                 if (freePages > 0) {
@@ -806,7 +868,8 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
                 std::string faults;
                 if (room) {
                     faults = WholeNewFaults(d, said, target);
-                    if (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)) faults += "the hard link is split; ";
+                    if (linked && (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)))
+                        faults += "the hard link is split; ";
                     if (Names(folder) != before) faults += "the folder holds other files now; ";
                     if (ModeOf(target) != 0640) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
                 } else if (ReadFile(target) != old && said.messages.empty() &&
@@ -877,6 +940,162 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
         ::chmod(folder.c_str(), 0755);
         return faults + LeftIn(tmp);
     }
+    case InPlace::ReadOnlyFile:
+    case InPlace::ReadOnlyFileWithASecondLink: {
+        // A file the person may not write is refused whatever its links, as opening it for writing
+        // would be; root may write any file, so where the test runs as root another user saves.
+        if (::geteuid() == 0) {
+            as.otherUser = true;
+            as.uid = 4242;
+            as.gid = 4242;
+            as.home = dir.file("home");
+            fs::create_directory(as.home);
+            if (::chown(as.home.c_str(), as.uid, as.gid) != 0 || ::chown(tmp.c_str(), as.uid, as.gid) != 0 ||
+                ::chown(folder.c_str(), as.uid, as.gid) != 0)
+                return "the user's folders could not be made";
+            if (const char* key = std::getenv("XAUTHORITY")) {
+                as.xauthority = dir.file("xauthority");
+                WriteFile(as.xauthority, ReadFile(key));
+                if (::chown(as.xauthority.c_str(), as.uid, as.gid) != 0) return "the display's key could not be given";
+            }
+        }
+        WriteFile(target, d.old);
+        d.Setup(folder);
+        const bool linked = h == InPlace::ReadOnlyFileWithASecondLink;
+        if (linked) fs::create_hard_link(target, other);
+        const uid_t owner = as.otherUser ? as.uid : ::geteuid();
+        const gid_t group = as.otherUser ? as.gid : ::getegid();
+        if (::chown(target.c_str(), owner, group) != 0 || ::chmod(target.c_str(), 0444) != 0)
+            return "the file could not be set up";
+        if (d.input) ::chmod((folder + "/" + fs::path(d.input).filename().string()).c_str(), 0644);
+        const ino_t inode = Inode(target);
+        const std::vector<std::string> before = Names(folder);
+        Said said;
+        {
+            const ScopedRunAs scoped(as);
+            said = d.Write(folder, target);
+        }
+        std::string faults = FailedFaults(d, said, target, std::strerror(EACCES), before, folder);
+        if (ModeOf(target) != 0444) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
+        if (Inode(target) != inode) faults += "the file was replaced; ";
+        if (linked && (Inode(target) != Inode(other) || ReadFile(other) != d.old)) faults += "the second link changed; ";
+        return faults + LeftIn(tmp);
+    }
+    case InPlace::ReadOnlyFileSavedByRoot:
+    case InPlace::ReadOnlyFileWithASecondLinkSavedByRoot: {
+        // Root writes through the permission bits: a file of one link is replaced and keeps its
+        // mode; one with a second link is written in place, where both names see the new file.
+        if (::geteuid() != 0) {
+            *notRun = "saving as root needs root";
+            return "";
+        }
+        const bool linked = h == InPlace::ReadOnlyFileWithASecondLinkSavedByRoot;
+        WriteFile(target, d.old);
+        if (::chmod(target.c_str(), 0444) != 0) return "the file could not be set up";
+        if (linked) fs::create_hard_link(target, other);
+        d.Setup(folder);
+        const std::vector<std::string> before = Names(folder);
+        Said said;
+        {
+            const ScopedRunAs scoped(as);
+            said = d.Write(folder, target);
+        }
+        std::string faults = WholeNewFaults(d, said, target);
+        // A preference file is private to its owner whenever it is made anew.
+        if ((d.userMode || linked) && ModeOf(target) != 0444) faults += "the mode is " + std::to_string(ModeOf(target)) + "; ";
+        if (linked && (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target))) faults += "the hard link is split; ";
+        if (Names(folder) != before) faults += "the folder holds other files now; ";
+        return faults + LeftIn(tmp);
+    }
+    case InPlace::DeviceBehindALink: {
+        if (::geteuid() != 0) {
+            *notRun = "making a device node needs root";
+            return "";
+        }
+        // On a disk of its own in a private mount namespace: the node and the link live there alone.
+        const ScopedRunAs scoped(as);
+        const int status = InMountedFolder(
+            folder, MountedFolder::Small,
+            [&] {
+                // A node of the null device, as a link to /dev/null leads to.
+                const std::string node = folder + "/null-device";
+                if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 || ::symlink("null-device", target.c_str()) != 0)
+                    return 2;
+                const ino_t inode = Inode(node);
+                d.Setup(folder);
+                const std::vector<std::string> before = Names(folder);
+                const Said said = d.Write(folder, target);
+                std::string faults;
+                struct stat st {};
+                if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) faults += "the link is gone; ";
+                if (::lstat(node.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != makedev(1, 3) ||
+                    st.st_ino != inode)
+                    faults += "the device node was replaced; ";
+                // Written as it is: the device takes every byte, so nothing is to be said.
+                for (const std::string& m : said.messages) faults += "a message: " + m + "; ";
+                if (d.Batch() && said.status != 0) faults += "the run ended with status " + std::to_string(said.status) + "; ";
+                if (Names(folder) != before) faults += "the folder holds other files now; ";
+                WriteFile(report, faults + LeftIn(tmp));
+                return 0;
+            },
+            1 << 20);
+        if (status == -1) {
+            *notRun = "no mount namespace here";
+            return "";
+        }
+        if (status != 0) return "the check ended with " + std::to_string(status);
+        return ReadFile(report);
+    }
+    case InPlace::KilledOnANearlyFullDiskThenSaved: {
+        // An old file larger than the new one, hard-linked, on a disk without room for a copy of
+        // it: the copy of the old content goes to the temporary place, the run is killed in the
+        // write, and the next save of the file names the copy.
+        const size_t size = NewSize(d);
+        if (size == 0) return "the door writes nothing on a disk with room";
+        const std::string old(size + 8192, 'o');
+        const ScopedRunAs scoped(as);
+        const int status = InMountedFolder(
+            folder, MountedFolder::Small,
+            [&] {
+                WriteFile(target, old);
+                if (::link(target.c_str(), other.c_str()) != 0) return 2;
+                d.Setup(folder);
+                Fill(folder);
+                std::string faults = KillInTheWrite(d, folder, target, old, tmp);
+                // The copies of the old content in the temporary place (a door may leave its own
+                // files there too, as the kill stopped it before it cleared them).
+                std::vector<std::string> kept;
+                for (const auto& e : fs::recursive_directory_iterator(tmp))
+                    if (e.is_regular_file() && ReadFile(e.path().string()) == old) kept.push_back(e.path().string());
+                if (kept.size() != 1) {
+                    faults += std::to_string(kept.size()) + " copies of the old content in the temporary place:";
+                    for (const std::string& k : kept) faults += " " + k.substr(tmp.size());
+                    faults += "; ";
+                } else {
+                    const Said said = d.Write(folder, target);
+                    if (said.messages.size() != 1 || said.messages[0].find(kept[0]) == std::string::npos ||
+                        said.messages[0].find(target) == std::string::npos) {
+                        faults += "the next save said " + std::to_string(said.messages.size()) + " messages";
+                        for (const std::string& m : said.messages) faults += " [" + m + "]";
+                        faults += " instead of naming the copy " + kept[0] + "; ";
+                    }
+                    if (const std::string bad = d.whole(ReadFile(target)); !bad.empty())
+                        faults += "the next save left a file that is " + bad + "; ";
+                    if (Inode(target) != Inode(other) || ReadFile(other) != ReadFile(target)) faults += "the hard link is split; ";
+                    if (!fs::exists(kept[0]) || ReadFile(kept[0]) != old) faults += "the copy went; ";
+                    if (d.Batch() && said.status != 0) faults += "the next run ended with status " + std::to_string(said.status) + "; ";
+                }
+                WriteFile(report, faults);
+                return 0;
+            },
+            16 * 1024 + 2 * (size + 8192));
+        if (status == -1) {
+            *notRun = "no mount namespace here";
+            return "";
+        }
+        if (status != 0) return "the check ended with " + std::to_string(status);
+        return ReadFile(report);
+    }
     case InPlace::KilledInTheWrite: {
         WriteFile(target, d.old);
         fs::create_hard_link(target, other);
@@ -930,8 +1149,18 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
 TEST(WriteHazards, FilesWrittenInPlaceKeepTheOldContentUntilTheNewIsWhole)
 {
     using namespace writehazards;
-    const InPlace hazards[] = {InPlace::NoRoomBesideAHardLink, InPlace::RoomForOneCopyBesideAHardLink,
-                               InPlace::FileOfTheGroup, InPlace::WritableFileInAClosedFolder, InPlace::KilledInTheWrite};
+    const InPlace hazards[] = {InPlace::NoRoomBesideAHardLink,
+                               InPlace::RoomForOneCopyBesideAHardLink,
+                               InPlace::RoomForTheNewContentOfAPlainFile,
+                               InPlace::FileOfTheGroup,
+                               InPlace::WritableFileInAClosedFolder,
+                               InPlace::KilledInTheWrite,
+                               InPlace::ReadOnlyFile,
+                               InPlace::ReadOnlyFileWithASecondLink,
+                               InPlace::ReadOnlyFileSavedByRoot,
+                               InPlace::ReadOnlyFileWithASecondLinkSavedByRoot,
+                               InPlace::DeviceBehindALink,
+                               InPlace::KilledOnANearlyFullDiskThenSaved};
     std::string notRun;
     for (const Door& d : Doors()) {
         for (InPlace h : hazards) {

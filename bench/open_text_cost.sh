@@ -165,7 +165,9 @@ for name in CHGCAR OUTCAR grid.cube traj.xyz; do
             w = t - t0; cpu = c - c0; mem = (m - m0) / 1024
             if (tag == "plain") { printf " %6.2f %6.2f %6.0f   ", w, cpu, mem; exit }
             pw = pt - t0; pcpu = pc - c0; pmem = (pm - m0) / 1024
-            printf " %6.2f %6.2f %6.0f (%4.2f %4.2f %4.2f)", w, cpu, mem, w / pw, cpu / pcpu, mem / (pmem > 0 ? pmem : 1) }')
+            # On a busy machine the plain file can measure at or below start-up: no share then.
+            if (pw <= 0 || pcpu <= 0 || pmem <= 0) { printf " %6.2f %6.2f %6.0f (  -    -    - )", w, cpu, mem; exit }
+            printf " %6.2f %6.2f %6.0f (%4.2f %4.2f %4.2f)", w, cpu, mem, w / pw, cpu / pcpu, mem / pmem }')
     done
     echo "$line"
 done

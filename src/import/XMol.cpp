@@ -10,6 +10,7 @@
 #include "model/kvoatom.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <new>
@@ -148,6 +149,14 @@ bool PlainLine(std::string_view row, size_t needed, std::string_view* species, d
     return true;
 }
 
+// The word of blanks-free text that starts at `at`.
+std::string_view WordAt(std::string_view text, size_t at)
+{
+    size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n') ++end;
+    return text.substr(at, end - at);
+}
+
 // A frame of this many atoms or more is read in pieces side by side.
 constexpr size_t kAtomsReadInPieces = 20000;
 
@@ -155,10 +164,11 @@ constexpr size_t kAtomsReadInPieces = 20000;
 // line of a species word and three plain numbers (and words enough to make `needed`), in ASCII
 // without control bytes, ending in a line feed (with a carriage return before it or not): the
 // lines the reader would take one by one give the same. Fills `positions` (three a line) and
-// `species` (views into `text`) and returns the bytes the lines take; 0 when any line is not
-// such a line, or the text ends before them, and the caller reads them one by one.
+// `species` (where each line's species word starts in `text`: a quarter of the memory of a view
+// a line) and returns the bytes the lines take; 0 when any line is not such a line, or the text
+// ends before them, and the caller reads them one by one.
 size_t ReadPlainLinesInPieces(std::string_view text, size_t atoms, size_t needed, std::vector<double>* positions,
-                              std::vector<std::string_view>* species)
+                              std::vector<uint32_t>* species)
 {
     if (text.empty() || atoms == 0) return 0;
     const size_t parts = std::min<size_t>({4, std::max(1u, std::thread::hardware_concurrency()), atoms / 10000 + 1});
@@ -172,8 +182,11 @@ size_t ReadPlainLinesInPieces(std::string_view text, size_t atoms, size_t needed
         if (part < parts && line + 1 == atoms * part / parts) starts[part++] = at;
     }
     starts[parts] = at;
+    if (at > UINT32_MAX) return 0;
     try {
         positions->resize(3 * atoms);
+        species->reserve(atoms);
+        kxPopulatePages(species->data(), atoms * sizeof(uint32_t));
         species->resize(atoms);
     } catch (const std::bad_alloc&) {
         return 0;
@@ -189,7 +202,9 @@ size_t ReadPlainLinesInPieces(std::string_view text, size_t atoms, size_t needed
             for (const char* c = p; c < stop; ++c)
                 if ((*c < 0x20 && *c != '\t') || static_cast<unsigned char>(*c) >= 0x7F) return;
             double pos[3];
-            if (!PlainLine(std::string_view(p, size_t(stop - p)), needed, &(*species)[line], pos)) return;
+            std::string_view word;
+            if (!PlainLine(std::string_view(p, size_t(stop - p)), needed, &word, pos)) return;
+            (*species)[line] = uint32_t(word.data() - text.data());
             std::copy(pos, pos + 3, positions->data() + 3 * line);
             ++line;
             p = nl + 1;
@@ -342,11 +357,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         const bool plainLayout = cols.species == 0 && cols.pos == 1;
         // A large frame of plain lines is read in pieces side by side; its species are then
         // matched to their kinds in order, as line by line.
-        std::vector<std::string_view> speciesRead;
+        std::vector<uint32_t> speciesRead;
+        std::string_view ahead;
         const size_t linesBefore = src.LinesRead();
         bool inPieces = false;
         if (plainLayout && size_t(n) >= kAtomsReadInPieces && src.File()) {
-            const std::string_view ahead = src.File()->TextAhead();
+            ahead = src.File()->TextAhead();
             const size_t bytes = ReadPlainLinesInPieces(ahead, size_t(n), cols.needed, &frame.positions, &speciesRead);
             inPieces = bytes > 0 && src.SkipAhead(bytes, size_t(n));
             if (!inPieces) {
@@ -357,7 +373,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         for (long i = 0; i < n; ++i) {
             double pos[3];
             std::string_view sp;
-            if (inPieces) sp = speciesRead[size_t(i)];
+            if (inPieces) sp = WordAt(ahead, speciesRead[size_t(i)]);
             const bool got = inPieces || src.Next(row);
             const bool plain = inPieces || (got && plainLayout && PlainLine(row, cols.needed, &sp, pos));
             if (!plain) {

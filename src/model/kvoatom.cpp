@@ -84,10 +84,7 @@ void kvo_atom::Init()
     track = false;
     colScale = false;
     DetachFrames(true);
-    impliedSteps_ = 0;
-    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
-    chargeImplied_ = false;
-    impliedCharge_ = 0.0;
+    link_.reset();
     dShowH.Clear();
     posH.Clear();
     rPos = veca();
@@ -155,38 +152,39 @@ void kvo_atom::operator delete(void* p, size_t size) noexcept
 
 // ------------------------------------------------------------------ positions
 
-veca* kvo_atom::FramePos(int step) const { return frames_->At(size_t(step), frameSlot_); }
+veca* kvo_atom::FramePos(int step) const { return link_->store->At(size_t(step), link_->slot); }
 
 void kvo_atom::AttachFrames(kxFrameStore* store, uint32_t slot)
 {
     DetachFrames(true);
     if (!store || store->Frames() == 0 || slot >= store->Atoms()) return;
     store->Hold();
-    frames_ = store;
-    frameSlot_ = slot;
-    frameCount_ = uint32_t(std::min<size_t>(store->Frames(), size_t(1) << 24));
+    FrameLink& link = LinkMade();
+    link.store = store;
+    link.slot = slot;
+    link.count = uint32_t(std::min<size_t>(store->Frames(), size_t(1) << 24));
     // Words made before (a charge of step 0) get the bits a stored position brings; steps whose
     // word was implied before keep it as their own.
     // Steps whose word or charge came from input defaults keep them as their own too.
-    const bool plain = impliedBits_ == (DSHOW_ATOM | DSHOW_LABEL) && !chargeImplied_;
-    for (uint32_t step = plain ? frameCount_ : 0; step < impliedSteps_; ++step) {
+    const bool plain = link.impliedBits == (DSHOW_ATOM | DSHOW_LABEL) && !link.chargeImplied;
+    for (uint32_t step = plain ? link.count : 0; step < link.impliedSteps; ++step) {
         if (!dShowH.Find(int(step))) DShowWord(int(step));
-        if (chargeImplied_ && !charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+        if (link.chargeImplied && !charge1H.Find(int(step))) charge1H.Get(int(step)) = link.impliedCharge;
     }
-    impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;
-    chargeImplied_ = false;
+    link.impliedBits = DSHOW_ATOM | DSHOW_LABEL;
+    link.chargeImplied = false;
     dShowH.ForEach([this](int step, int& bits) {
         if (InFrames(step)) bits |= DSHOW_ATOM | DSHOW_LABEL;
     });
-    impliedSteps_ = frameCount_;
+    link.impliedSteps = link.count;
 }
 
 void kvo_atom::DetachFrames(bool release)
 {
-    if (!frames_) return;
-    kxFrameStore* store = frames_;
-    frames_ = nullptr;
-    frameCount_ = 0;
+    if (!link_ || !link_->store) return;
+    kxFrameStore* store = link_->store;
+    link_->store = nullptr;
+    link_->count = 0;
     if (release)
         store->Release();
     else
@@ -196,7 +194,7 @@ void kvo_atom::DetachFrames(bool release)
 bool kvo_atom::HoldsPos(const veca* p) const
 {
     if (posH.Holds(p)) return true;
-    for (uint32_t step = 0; step < frameCount_; ++step)
+    for (uint32_t step = 0; step < Link().count; ++step)
         if (FramePos(int(step)) == p) return true;
     return false;
 }
@@ -382,14 +380,14 @@ int kvo_atom::GetDShow(int step) const
 {
     const int* bits = dShowH.Find(step);
     if (bits) return *bits;
-    return ImpliedWord(step) ? int(impliedBits_) : 0;
+    return ImpliedWord(step) ? int(Link().impliedBits) : 0;
 }
 
 int& kvo_atom::DShowWord(int step)
 {
     bool made = false;
     int& bits = dShowH.Get(step, &made);
-    if (made && ImpliedWord(step)) bits = impliedBits_;
+    if (made && ImpliedWord(step)) bits = Link().impliedBits;
     return bits;
 }
 
@@ -404,14 +402,14 @@ void kvo_atom::SetDShow(int bits, int step, bool orIn)
 // A step whose word is implied gets a word of its own only when its bits come to differ.
 int kvo_atom::SetOrDShow(int bits, int step)
 {
-    const int implied = impliedBits_;
+    const int implied = Link().impliedBits;
     if (ImpliedWord(step) && (bits | implied) == implied && !dShowH.Find(step)) return implied;
     return DShowWord(step) |= bits;
 }
 
 int kvo_atom::SetAndDShow(int mask, int step)
 {
-    const int implied = impliedBits_;
+    const int implied = Link().impliedBits;
     if (ImpliedWord(step) && (mask & implied) == implied && !dShowH.Find(step)) return implied;
     return DShowWord(step) &= mask;
 }
@@ -446,9 +444,9 @@ void kvo_atom::SetMagMom2(double value, int step)
 void kvo_atom::ClearFamily(doubleH* map, int bit)
 {
     dShowH.ForEach([bit](int, int& bits) { bits &= ~bit; });
-    impliedBits_ = uint8_t(impliedBits_ & ~bit);
+    if (link_) link_->impliedBits = uint8_t(link_->impliedBits & ~bit);
     if (map) map->Clear();
-    if (map == &charge1H) chargeImplied_ = false;
+    if (map == &charge1H && link_) link_->chargeImplied = false;
 }
 
 void kvo_atom::SetStepDefaults(int steps, int bits, bool charge, double value, double elneg)
@@ -456,10 +454,12 @@ void kvo_atom::SetStepDefaults(int steps, int bits, bool charge, double value, d
     if (steps <= 0) return;
     // The steps of the frame store: their own words and charges as the loop below would leave
     // them, the others through the shared word and charge.
-    const int shared = int(std::min<uint32_t>(impliedSteps_, uint32_t(steps)));
+    const int shared = int(std::min<uint32_t>(Link().impliedSteps, uint32_t(steps)));
     bool setEN = false;
     if (shared > 0) {
-        const bool sharedCharge = charge && (!chargeImplied_ || impliedCharge_ == 0.0);
+        // Implied steps come only with a link.
+        FrameLink& link = *link_;
+        const bool sharedCharge = charge && (!link.chargeImplied || link.impliedCharge == 0.0);
         const int sharedBits = bits | (sharedCharge ? DSHOW_CHARGE1 : 0);
         if (charge) {
             std::vector<int> unset;
@@ -473,17 +473,17 @@ void kvo_atom::SetStepDefaults(int steps, int bits, bool charge, double value, d
             if (step >= 0 && step < shared) word |= bits | (sharedCharge && !charge1H.Find(step) ? DSHOW_CHARGE1 : 0);
         });
         // Implied steps beyond `steps` keep the word and charge they read so far, as their own.
-        if (impliedSteps_ > uint32_t(shared)) {
-            for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
+        if (link.impliedSteps > uint32_t(shared)) {
+            for (uint32_t step = uint32_t(shared); step < link.impliedSteps; ++step)
                 if (!dShowH.Find(int(step))) DShowWord(int(step));
-            if (chargeImplied_)
-                for (uint32_t step = uint32_t(shared); step < impliedSteps_; ++step)
-                    if (!charge1H.Find(int(step))) charge1H.Get(int(step)) = impliedCharge_;
+            if (link.chargeImplied)
+                for (uint32_t step = uint32_t(shared); step < link.impliedSteps; ++step)
+                    if (!charge1H.Find(int(step))) charge1H.Get(int(step)) = link.impliedCharge;
         }
-        impliedBits_ = uint8_t(impliedBits_ | sharedBits);
+        link.impliedBits = uint8_t(link.impliedBits | sharedBits);
         if (sharedCharge) {
-            chargeImplied_ = true;
-            impliedCharge_ = value;
+            link.chargeImplied = true;
+            link.impliedCharge = value;
             setEN = true;
         }
     }
@@ -774,12 +774,12 @@ void kvo_atom::Copy_Atom(const kvo_atom* other, int fromStep, int toStep)
             if (made) slot = value;
         });
     }
-    if (other->chargeImplied_)
-        for (uint32_t step = 0; step < other->impliedSteps_; ++step) {
+    if (other->Link().chargeImplied)
+        for (uint32_t step = 0; step < other->Link().impliedSteps; ++step) {
             if (other->charge1H.Find(int(step))) continue;
             bool made = false;
             double& slot = charge1H.Get(int(step), &made);
-            if (made) slot = other->impliedCharge_;
+            if (made) slot = other->Link().impliedCharge;
         }
     // 9.
     ClearArrow();

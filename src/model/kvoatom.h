@@ -143,14 +143,15 @@ public:
     kxLazyList<pdataL> printL;                   // filled and cleared by the vector print only
     kxLazyList<pdataL> orbPrintL;
     kvo_atom* siteNext;                          // next species on the same site, not owned
-    bool hasBornCharges;
+    bool hasBornCharges : 1;
 
 private:
-    // The small members sit here, beside the flag above, where they fill what would be padding.
-    bool globalShow;
-    bool selected;
-    bool track;
-    bool colScale;
+    // The small members sit here, one bit each beside the flag above, where they fill what would
+    // be padding.
+    bool globalShow : 1;
+    bool selected : 1;
+    bool track : 1;
+    bool colScale : 1;
     int16_t type;
     int vibNum;
     int show;
@@ -177,7 +178,7 @@ public:
     kvo_atom(const kvo_atom* other, int fromStep, int toStep);
     ~kvo_atom()
     {
-        if (frames_) frames_->Release();
+        if (link_ && link_->store) link_->store->Release();
     }
     kvo_atom(const kvo_atom&) = delete;
     kvo_atom& operator=(const kvo_atom&) = delete;
@@ -195,7 +196,7 @@ public:
     // As SetPosDel from a value (the flipped copy comes along).
     void SetPosU(const veca& v, int step);
     void GetPos(double* x, double* y, double* z, int step);
-    int GetPosSize() const { return int(frameCount_ + posH.Count()); }
+    int GetPosSize() const { return int(Link().count + posH.Count()); }
     int GetaposLCount() const { return GetPosSize(); }
     bool HasPos(int step) const { return FindPos(step) != nullptr; }
     // The stored position of the step, or null; creates nothing.
@@ -206,7 +207,7 @@ public:
     // word is kept for a step only where it differs from that.
     void AttachFrames(kxFrameStore* store, uint32_t slot);
     // True while the atom's positions are those of a shared store.
-    bool SharesFrames() const { return frames_ != nullptr; }
+    bool SharesFrames() const { return link_ && link_->store; }
     // Makes room for positions and display words of steps 0 .. steps - 1 at once, for a reader
     // that knows how many frames it brings; what the atom holds does not change.
     void ReserveSteps(int steps)
@@ -268,7 +269,7 @@ public:
     double GetCharge1(int step) const
     {
         const double* v = charge1H.Find(step);
-        return v ? *v : chargeImplied_ && ImpliedWord(step) ? impliedCharge_ : 0.0;
+        return v ? *v : Link().chargeImplied && ImpliedWord(step) ? Link().impliedCharge : 0.0;
     }
     double GetCharge2(int step) const { return Lookup(extra ? &extra->charge2H : nullptr, step); }
     double GetMagMom1(int step) const { return Lookup(extra ? &extra->magMom1H : nullptr, step); }
@@ -455,7 +456,7 @@ private:
     const doubleH* FamilyMap(int kind) const;
     doubleH& FamilyMapMade(int kind);
     // True when the step's position lives in the shared frame store.
-    bool InFrames(int step) const { return step >= 0 && uint32_t(step) < frameCount_; }
+    bool InFrames(int step) const { return link_ && step >= 0 && uint32_t(step) < link_->count; }
     veca* FramePos(int step) const;
     // The position of a step for reading, or null; creates nothing.
     const veca* FindPos(int step) const { return InFrames(step) ? FramePos(step) : posH.Find(step); }
@@ -464,7 +465,7 @@ private:
     // True when a step without a display word of its own reads impliedBits_ (DSHOW_ATOM |
     // DSHOW_LABEL, and what SetStepDefaults added) and, without a charge of its own, the
     // implied charge: the steps that came from a frame store, also after the atom let go of it.
-    bool ImpliedWord(int step) const { return step >= 0 && uint32_t(step) < impliedSteps_; }
+    bool ImpliedWord(int step) const { return link_ && step >= 0 && uint32_t(step) < link_->impliedSteps; }
     // The display word of the step, made when missing (from what a stored position implies).
     int& DShowWord(int step);
     // Calls f(step, bits) for each step with display bits, stored or implied by a frame.
@@ -472,8 +473,8 @@ private:
     void ForEachDShow(F f) const
     {
         dShowH.ForEach([&f](int step, int bits) { f(step, bits); });
-        for (uint32_t step = 0; step < impliedSteps_; ++step)
-            if (!dShowH.Find(int(step))) f(int(step), int(impliedBits_));
+        for (uint32_t step = 0; step < Link().impliedSteps; ++step)
+            if (!dShowH.Find(int(step))) f(int(step), int(Link().impliedBits));
     }
     // Lets go of the shared store; the display words it implied stay. With `release` the store may
     // go at once; without it, it stays alive until the atom is destroyed.
@@ -490,13 +491,29 @@ private:
     std::unique_ptr<ExtraData> extra;
     double mass;
     double en;
-    kxFrameStore* frames_ = nullptr;  // held (kxFrameStore::Hold) while set
-    uint32_t frameSlot_ = 0;
-    uint32_t frameCount_ = 0;          // steps 0 .. frameCount_ - 1 live in frames_
-    uint32_t impliedSteps_ = 0;        // see ImpliedWord
-    uint8_t impliedBits_ = DSHOW_ATOM | DSHOW_LABEL;  // the word of an implied step
-    bool chargeImplied_ = false;                      // implied steps read impliedCharge_
-    double impliedCharge_ = 0.0;
+    // The atom's tie to the frames of a trajectory. Only the atoms of a trajectory have one, so
+    // it is made when the atom is tied to a frame store (or given input defaults for such steps)
+    // instead of taking room in every atom of a single structure.
+    struct FrameLink {
+        kxFrameStore* store = nullptr;  // held (kxFrameStore::Hold) while set
+        uint32_t slot = 0;
+        uint32_t count = 0;             // steps 0 .. count - 1 live in store
+        uint32_t impliedSteps = 0;      // see ImpliedWord
+        uint8_t impliedBits = DSHOW_ATOM | DSHOW_LABEL;  // the word of an implied step
+        bool chargeImplied = false;                      // implied steps read impliedCharge
+        double impliedCharge = 0.0;
+    };
+    const FrameLink& Link() const
+    {
+        static const FrameLink none;
+        return link_ ? *link_ : none;
+    }
+    FrameLink& LinkMade()
+    {
+        if (!link_) link_ = std::make_unique<FrameLink>();
+        return *link_;
+    }
+    std::unique_ptr<FrameLink> link_;
 };
 
 // The atoms of a structure, a step or a tool. The list releases its atoms only while its

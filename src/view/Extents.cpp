@@ -1,6 +1,7 @@
 #include "view/Extents.h"
 
 #include "base/kxConstants.h"
+#include "base/kxHugePages.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "preferences/AtomPrefs.h"
@@ -118,7 +119,11 @@ double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double 
     struct Point {
         double x, y, z, r;
     };
+    // One array, its pages made ready at once: filled point by point, a growing array of a big
+    // structure would move and take its pages' faults several times over.
     std::vector<Point> points;
+    points.reserve(rec.atoms->GetCount());
+    kxAdviseHugePages(points.data(), points.capacity() * sizeof(Point));
     for (kvo_atom* a : *rec.atoms) {
         if (!a || !a->GetBDShow(DSHOW_ATOM, step)) continue;
         const int type = a->GetType();
@@ -159,26 +164,27 @@ double kxFitZoom(const KorvixMolecule& doc, const mol& rec, double zoom, double 
     // The largest zoom (to the last bit of a bisection) at which every atom is inside. An atom
     // inside at the upper end of the interval is inside below it too: it can no longer decide a
     // step and is left out of the later ones, so the bisection looks at every atom only until the
-    // few at the picture's edge remain.
-    std::vector<Point> open;
-    // Gathers in `open` the atoms outside the picture at zoom z; true when there are none.
-    auto fits = [&](double z) {
-        open.clear();
+    // few at the picture's edge remain. The atoms still deciding are the first `open` points;
+    // each step moves those outside at its zoom to the front, in place.
+    size_t open = points.size();
+    // The number of the first `open` points outside the picture at zoom z, moved to the front.
+    auto outside = [&](double z) {
         const double s = SceneScale(doc.viewSize, z);
-        for (const Point& p : points)
-            if (!inside(p, s)) open.push_back(p);
-        return open.empty();
+        return size_t(std::partition(points.begin(), points.begin() + std::ptrdiff_t(open),
+                                     [&](const Point& p) { return !inside(p, s); }) -
+                      points.begin());
     };
-    if (fits(zoom)) return zoom;
-    points.swap(open);
+    open = outside(zoom);
+    if (open == 0) return zoom;
     double lo = 0, hi = zoom;
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2;
-        if (fits(mid)) {
+        const size_t out = outside(mid);
+        if (out == 0) {
             lo = mid;
         } else {
             hi = mid;
-            points.swap(open);
+            open = out;
         }
     }
     return lo > 0 ? lo : zoom;

@@ -523,8 +523,10 @@ void kxTextBuffer::Release()
     stopLine_ = 0;
     stopOffset_ = 0;
     stopInsideLine_ = false;
+    textAfterStop_ = false;
     gaps_.clear();
     gapLine_ = 0;
+    joinLines_.clear();
     if (map_) munmap(map_, mapSize_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -614,6 +616,9 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
                     scan = kxBinaryScan();
                     continue;
                 }
+                // Text after a run too short to be passed over, or after one run too many: not
+                // read, but the reading knows that the file went on.
+                textAfterStop_ = uint64_t(end) < size;
             }
             // Where the text stops: at the binary byte, or where the run of zeros begins. The text
             // before it is kept up to the end of its last whole line (what a killed job or a full
@@ -660,6 +665,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             stopZeros_ = true;
             textEnd = LineStartBefore(fd, stopOffset_);
             stopInsideLine_ = false;
+            textAfterStop_ = true;
             gaps_.clear();
         }
         if (!gaps_.empty()) {
@@ -733,7 +739,15 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
         data_ = copy_.data();
         size_ = copy_.size();
         if (!gaps_.empty()) {
-            gapLine_ = uint64_t(std::count(data_, data_ + joinedAt.front(), '\n')) + 1;
+            // Each join counted from the one before, so that the text is walked once.
+            uint64_t line = 1;
+            size_t counted = 0;
+            for (size_t at : joinedAt) {
+                line += uint64_t(std::count(data_ + counted, data_ + at, '\n'));
+                counted = at;
+                joinLines_.push_back(line);
+            }
+            gapLine_ = joinLines_.front();
             gapBytes_ = gaps_.front();
         }
         if (stopOffset_ > 0 && end <= stopOffset_) stopLine_ = uint64_t(std::count(data_, data_ + size_, '\n')) + 1;
@@ -780,17 +794,21 @@ void kxTextBuffer::Assign(std::string text)
 
 void kxTextBuffer::Respell(std::string text)
 {
-    const bool stopZeros = stopZeros_, stopInsideLine = stopInsideLine_, controlFree = controlFree_;
+    const bool stopZeros = stopZeros_, stopInsideLine = stopInsideLine_, controlFree = controlFree_,
+               textAfterStop = textAfterStop_;
     const uint64_t stopOffset = stopOffset_, stopLine = stopLine_, gapLine = gapLine_;
     std::vector<std::pair<uint64_t, uint64_t>> gaps = std::move(gaps_);
+    std::vector<uint64_t> joinLines = std::move(joinLines_);
     const std::pair<uint64_t, uint64_t> gapBytes = gapBytes_;
     Assign(std::move(text));
     stopZeros_ = stopZeros;
     stopInsideLine_ = stopInsideLine;
+    textAfterStop_ = textAfterStop;
     controlFree_ = controlFree;
     stopOffset_ = stopOffset;
     stopLine_ = stopLine;
     gaps_ = std::move(gaps);
+    joinLines_ = std::move(joinLines);
     gapLine_ = gapLine;
     gapBytes_ = gapBytes;
 }

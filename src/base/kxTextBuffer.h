@@ -44,11 +44,20 @@ public:
     // it stands before them, without a line end: a whole last line without a line feed, or a line
     // cut by the zeros.
     bool StopInsideLine() const { return stopInsideLine_; }
+    // After Open with `keepTextBefore`: true when a run of zeros stopped the text and text comes
+    // again after it (a run too short, or too far on, to be passed over): the file went on behind
+    // what is read.
+    bool TextAfterStop() const { return textAfterStop_; }
     // After Open with `keepTextBefore`: a run of zeros (a block or more) with text after it again
     // is passed over, and the text on both sides is read as one (gathered into memory). Empty when
     // there was none; else where the first run stands: "line 1006: the file holds binary zeros
     // from byte 54096 to byte 2596705".
     std::string GapReason() const;
+    // After such an Open: for each run of zeros passed over, the line (from 1) of the text read
+    // that follows it. The lines before it and that line were apart in the file, with the line
+    // each side of the run left out between them: a record whose lines reach across is none of
+    // the file's.
+    const std::vector<uint64_t>& JoinLines() const { return joinLines_; }
     // After Open: true when the opening looked at every byte of the text and none was above 0x7F
     // (so the text holds no Unicode blank); false when it did not look (a file of a binary format,
     // UTF-16, anything but a regular file) or saw one.
@@ -103,6 +112,7 @@ private:
     // Where binary bytes behind the text stopped it (line 0: nowhere).
     bool stopZeros_ = false;
     bool stopInsideLine_ = false;
+    bool textAfterStop_ = false;
     uint64_t stopOffset_ = 0;
     uint64_t stopLine_ = 0;
     void StopTextAt(uint64_t end);
@@ -110,6 +120,7 @@ private:
     bool ReadAround(int fd, uint64_t end);
     std::vector<std::pair<uint64_t, uint64_t>> gaps_;  // runs of zeros passed over: [first, end)
     uint64_t gapLine_ = 0;                             // the line the first run stands in (0: none)
+    std::vector<uint64_t> joinLines_;                  // see JoinLines
     std::pair<uint64_t, uint64_t> gapBytes_;
     std::string copy_;
 };

@@ -149,6 +149,10 @@ public:
             const size_t cut = held.CountIf(kxIsCutFrameNote);
             if (damaged > cut && frames >= 1) {
                 // The reader's own damage came first: it is what is told.
+            } else if (frames >= 1 && zeros && doc_.inFile->TextAfterZeros()) {
+                // Text comes again after the zeros, unread: nothing is the last of the file.
+                held.DropIf(kxIsDamagedFrameNote);
+                held.Message(kxTextAfterZerosNote(frames, why));
             } else if (cut > 0 && frames >= 1) {
                 held.DropIf(kxIsDamagedFrameNote);
                 held.Message(kxDamagedFrameNote(frames, why));
@@ -194,7 +198,8 @@ public:
             // Text again after a run of zeros: both sides were read, and the run is told.
             wxString where = wxString::FromUTF8(doc_.inFile->ZerosPassed().c_str());
             where = where.Left(1).Upper() + where.Mid(1);
-            held.Message(where + "; they are passed over, and the text on both sides of them is read.");
+            held.Message(where + "; they are passed over, and the text on both sides of them is read." +
+                         kxStepsCutNote(doc_.inFile->StepsCut()));
         }
         if (valid) {
             switch (row.data) {
@@ -407,9 +412,13 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
     // A structure file keeps its text before binary bytes behind it: the frames a killed job
     // wrote before its zeros are read.
     const bool structure = propCode == 0;
-    if (structure) inFile->KeepTextBeforeBinary();
+    // So does an EIGENVAL: its header states what it holds, so its reader tells bands the zeros
+    // cut from a whole file they follow.
+    const bool keptProperty = attachCode == FMT_VASP_EIGENVAL;
+    if (structure || keptProperty) inFile->KeepTextBeforeBinary();
     for (const wxString& path : inFile->InMemory() ? std::vector<wxString>() : judged) {
-        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()), structure && path == toOpen);
+        const std::string binary = kxBinaryContentReason(std::string(path.fn_str()),
+                                                         (structure && path == toOpen) || (keptProperty && path == requested));
         if (!binary.empty()) {
             EndBusy();
             kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(binary.c_str()));
@@ -446,6 +455,7 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxString& path, int propC
         rec->fileName.reset(new wxFileName(requested));
         if (companion) inFile.reset(new block_file);
         if (binaryProperty) inFile->AllowBinary();
+        inFile->KeepTextBeforeBinary(keptProperty);
         if (wxFileExists(requested)) {
             inFile->close();
             if (inFile->ropen(requested)) {

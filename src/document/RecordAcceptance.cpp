@@ -351,6 +351,31 @@ wxString kxCutByZerosNote(size_t framesRead, const wxString& why)
                             where, framesRead);
 }
 
+wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why)
+{
+    wxString where = why;
+    where = where.Left(1).Upper() + where.Mid(1);
+    if (framesRead == 1)
+        return where + ", with text after them that is not read. What comes before them is shown; atoms may be "
+                       "missing.";
+    return wxString::Format("%s, with text after them that is not read. The %zu frames before them are shown; steps "
+                            "may be missing.",
+                            where, framesRead);
+}
+
+wxString kxStepsCutNote(const std::vector<size_t>& steps)
+{
+    if (steps.empty()) return wxString();
+    if (steps.size() == 1)
+        return wxString::Format(" Step %zu, which they cut, is left out; steps may be missing there.", steps[0]);
+    wxString list;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) list += i + 1 == steps.size() ? " and " : ", ";
+        list += wxString::Format("%zu", steps[i]);
+    }
+    return " Steps " + list + ", which they cut, are left out; steps may be missing there.";
+}
+
 bool kxEndsInsideNote(const wxString& text) { return text.Contains(wxString("(") + kxFileEndsInsideIt + ")"); }
 
 bool kxIsDamagedFrameNote(const wxString& text)

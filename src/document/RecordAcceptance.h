@@ -4,6 +4,8 @@
 
 #include "model/kvoatom.h"
 
+#include <vector>
+
 class cryst;
 class kxCore;
 class mol;
@@ -77,6 +79,13 @@ wxString kxZerosAfterNote(size_t framesRead, const wxString& why);
 // looked for more where they begin, or they begin inside a line): what came before them is shown,
 // and atoms or steps may be missing.
 wxString kxCutByZerosNote(size_t framesRead, const wxString& why);
+// What opening says of zeros with text again after them that is not read (a run too short or too
+// far on to be passed over): what came before them is shown, and atoms or steps may be missing.
+wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why);
+// What follows the words of zeros passed over when a trajectory reader left out the steps they
+// cut (their numbers among the steps read, in order): " Step 3, which they cut, is left out; steps
+// may be missing there." Empty for none.
+wxString kxStepsCutNote(const std::vector<size_t>& steps);
 
 class kxHeldMessages : public kxUi {
 public:

@@ -537,6 +537,7 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
                     out->sets[size_t(s)].values[index] = v;
                 }
             }
+    out->whole = more;
     for (kxGridSet& g : out->sets) {
         auto [lo, hi] = std::minmax_element(g.values.begin(), g.values.end());
         g.minValue = *lo;
@@ -548,8 +549,10 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
 bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error)
 {
     // Cube files run to hundreds of megabytes: the file is mapped, not copied.
+    // With its values, a cube whose text a killed job's zeros follow is read up to them: its
+    // grid states its size, so a grid they cut is told, and a whole one kept.
     kxTextBuffer file;
-    if (!file.Open(std::string(path.fn_str()), *error, true)) {
+    if (!file.Open(std::string(path.fn_str()), *error, true, false, values)) {
         if (!file.ContentRefused()) *error = "the file cannot be opened";
         return false;
     }
@@ -557,6 +560,11 @@ bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* err
     const bool ok = kxParseCube(file.View(), out, values, error);
     if (file.Changed()) {
         *error = kxFileChangedMessage;
+        return false;
+    }
+    if (!file.StopReason().empty() && (!ok || (values && !out->whole))) {
+        // Zeros stopped the text before the grid's end: the cube is cut.
+        *error = file.StopReason();
         return false;
     }
     return ok;

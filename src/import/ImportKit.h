@@ -175,12 +175,16 @@ struct kxCube {
     // ix + iy nx + iz nx ny), with its smallest and largest value. Values past the grid are not
     // kept; a file that ends early leaves 0.
     std::vector<kxGridSet> sets;
+    // Read with its values: false when the text ended before the grid's last value.
+    bool whole = true;
 };
 
 // Reads a cube file's text: the header, and with `values` the values. False, with the reason, for
 // a header cut short, grid counts of 0 or less, or more values than the file could hold.
 bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* error);
-// The same from a file; false with the reason when it cannot be read.
+// The same from a file; false with the reason when it cannot be read. With `values`, the text
+// before zeros that follow it is read (a whole grid before them is the cube); a grid they cut is
+// refused with where they begin.
 bool kxReadCube(const wxString& path, kxCube* out, bool values, std::string* error);
 // kxReadCube that tells the person when the file cannot be read: "Can not find file <path>!\n"
 // for a file that is not there, "<path>: <reason>" for one that is not a cube.

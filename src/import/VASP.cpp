@@ -429,7 +429,7 @@ bool vasp::Read_OUTCAR()
     vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
-    if (!vaspfile::ParseOutcar(buf.View(), o, err)) {
+    if (!vaspfile::ParseOutcar(buf.View(), o, err, buf.JoinLines())) {
         if (o.unknownElement) {
             kxReportReadError("VASP OUTCAR", wxString::FromUTF8(err));
             return false;
@@ -444,6 +444,8 @@ bool vasp::Read_OUTCAR()
     }
     const int n = o.AtomCount();
     if (o.steps.empty() && (int(o.initialPositions.size()) != n || !o.hasInitialCell)) return false;
+    if (doc && doc->inFile)
+        for (size_t k : o.stepsCut) doc->inFile->NoteStepCut(k);
     MakeAtoms(o.AtomSymbols());
     std::vector<vaspfile::Mat3> cells;
     if (o.steps.empty()) {

@@ -987,7 +987,10 @@ namespace {
 // before it; energies and temperatures that follow belong to the latest step.
 class OutcarScan {
 public:
-    OutcarScan(std::string_view text, Outcar& out) : lc_(text), out_(out) {}
+    OutcarScan(std::string_view text, Outcar& out, const std::vector<uint64_t>& joins)
+        : lc_(text), out_(out), joins_(joins)
+    {
+    }
 
     // Reads to the end of the text, or to a step the text breaks off in (out.truncated).
     void ReadLines();
@@ -1009,9 +1012,22 @@ private:
     bool ReadMagnetizationTable(std::vector<double>& dst);
     void ReadEnergy();
     void ReadTemperature(std::string_view t);
+    // True when a run of zeros passed over stands between the lines `after` and the line read
+    // last (the line after it lies in (after, now]); that run is then taken, as is every one
+    // before it.
+    bool ZerosWithin(long after);
+    // Leaves out the step being read (or, with `last`, the step read last) that zeros cut, and
+    // what was gathered for it.
+    void DropCutStep(bool last);
 
     LineCursor lc_;
     Outcar& out_;
+    const std::vector<uint64_t>& joins_;
+    size_t nextJoin_ = 0;
+    // The line that closed the table of the step read last (0: none yet), and whether the text
+    // read since belongs to a step left out (its energy is none of the step before).
+    long stepEnd_ = 0;
+    bool inCutStep_ = false;
     std::vector<std::string> potcarLines_, titelLines_;
     // The first TITEL whose pseudopotential names no element, and its line.
     std::string unknownTitel_;
@@ -1054,7 +1070,12 @@ void OutcarScan::ReadLines()
         } else if (t[0] == 'v') {
             if (out_.version.empty() && StartsWith(t, "vasp.")) out_.version = std::string(Words(t)[0]);
         } else if (t[0] == '-') {
-            if (!headerDone_ && Contains(t, "Iteration")) headerDone_ = true;
+            if (!headerDone_ && Contains(t, "Iteration")) {
+                headerDone_ = true;
+                // The first step's text begins with its first iteration: zeros in the header
+                // before it leave the steps whole.
+                if (out_.steps.empty() && !inCutStep_) stepEnd_ = lc_.LineNumber();
+            }
         } else if (!headerDone_) {
             ReadHeaderLine(t);
         }
@@ -1106,10 +1127,31 @@ void OutcarScan::ReadHeaderLine(std::string_view t)
     }
 }
 
+bool OutcarScan::ZerosWithin(long after)
+{
+    while (nextJoin_ < joins_.size() && joins_[nextJoin_] <= uint64_t(after)) ++nextJoin_;
+    if (nextJoin_ >= joins_.size() || joins_[nextJoin_] > uint64_t(lc_.LineNumber())) return false;
+    while (nextJoin_ < joins_.size() && joins_[nextJoin_] <= uint64_t(lc_.LineNumber())) ++nextJoin_;
+    return true;
+}
+
+void OutcarScan::DropCutStep(bool last)
+{
+    if (last && !out_.steps.empty()) out_.steps.pop_back();
+    out_.stepsCut.push_back(out_.steps.size() + 1);
+    pendX_.clear();
+    pendY_.clear();
+    pendZ_.clear();
+    inCutStep_ = true;
+    stepEnd_ = lc_.LineNumber();
+}
+
 bool OutcarScan::ReadStep()
 {
     const int n = Ions();
     if (n <= 0) return true;
+    // The step's text runs from the table of the step before to this one's.
+    const long from = stepEnd_;
     if (!EnoughTextFor(n, 12)) {
         out_.truncated = true;
         out_.damage = kxFileEndsInsideIt;
@@ -1125,6 +1167,11 @@ bool OutcarScan::ReadStep()
                         step.positions[size_t(a)] = {v[0], v[1], v[2]};
                         step.forces[size_t(a)] = {v[3], v[4], v[5]};
                     });
+    if (!ok && !lc_.AtEnd() && ZerosWithin(from)) {
+        // Rows of two steps with the zeros between them: the reading goes on at the next table.
+        DropCutStep(false);
+        return true;
+    }
     if (!ok) {
         out_.truncated = true;
         out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
@@ -1133,7 +1180,12 @@ bool OutcarScan::ReadStep()
     }
     // The table closes with a rule after its last atom: a row more is a row of another step.
     std::string_view rule;
-    if (lc_.Next(rule) && Trim(rule).substr(0, 3) != "---") {
+    const bool more = lc_.Next(rule) && Trim(rule).substr(0, 3) != "---";
+    if (ZerosWithin(from)) {
+        DropCutStep(false);
+        return true;
+    }
+    if (more) {
         out_.truncated = true;
         out_.damage = "line " + std::to_string(lc_.LineNumber()) + ": a row more than the " + std::to_string(n) +
                       " atoms of the run";
@@ -1146,6 +1198,8 @@ bool OutcarScan::ReadStep()
     pendY_.clear();
     pendZ_.clear();
     out_.steps.push_back(std::move(step));
+    stepEnd_ = lc_.LineNumber();
+    inCutStep_ = false;
     return true;
 }
 
@@ -1213,7 +1267,12 @@ bool OutcarScan::ReadMagnetizationTable(std::vector<double>& dst)
 
 void OutcarScan::ReadEnergy()
 {
-    if (out_.steps.empty() || out_.steps.back().hasEnergy) return;
+    if (inCutStep_ || out_.steps.empty() || out_.steps.back().hasEnergy) return;
+    if (ZerosWithin(stepEnd_)) {
+        // The energy that follows the zeros may be another step's.
+        DropCutStep(true);
+        return;
+    }
     OutcarStep& s = out_.steps.back();
     bool gotFree = false, gotWo = false;
     std::string_view l;
@@ -1244,7 +1303,11 @@ void OutcarScan::ReadEnergy()
 
 void OutcarScan::ReadTemperature(std::string_view t)
 {
-    if (out_.steps.empty()) return;
+    if (inCutStep_ || out_.steps.empty()) return;
+    if (ZerosWithin(stepEnd_)) {
+        DropCutStep(true);
+        return;
+    }
     size_t k = t.find("(temperature");
     if (k == std::string_view::npos) return;
     const char* p = t.data() + k + 12;
@@ -1292,10 +1355,10 @@ bool OutcarScan::Finish(std::string& error)
 
 }  // namespace
 
-bool ParseOutcar(std::string_view text, Outcar& out, std::string& error)
+bool ParseOutcar(std::string_view text, Outcar& out, std::string& error, const std::vector<uint64_t>& joinLines)
 {
     out = Outcar();
-    OutcarScan scan(text, out);
+    OutcarScan scan(text, out, joinLines);
     scan.ReadLines();
     return scan.Finish(error);
 }

@@ -171,13 +171,19 @@ struct Outcar {
     std::string damage;                  // why: "the file ends inside it", or the line and fault
     // A pseudopotential names no element (ParseOutcar is false).
     bool unknownElement = false;
+    // Steps left out because a run of zeros passed over cut them: their numbers among the steps
+    // read (the step after each takes its place).
+    std::vector<size_t> stepsCut;
 
     int AtomCount() const;
     std::vector<std::string> AtomSymbols() const;
 };
 
 // False with a message when the text has no header of an OUTCAR (no ions per type).
-bool ParseOutcar(std::string_view text, Outcar& out, std::string& error);
+// `joinLines`: the lines of the text that follow runs of zeros passed over (kxTextBuffer::JoinLines);
+// a step whose text reaches across one is left out (Outcar::stepsCut).
+bool ParseOutcar(std::string_view text, Outcar& out, std::string& error,
+                 const std::vector<uint64_t>& joinLines = std::vector<uint64_t>());
 
 // ------------------------------------------------------------------ vasprun.xml
 

@@ -7,6 +7,7 @@
 #include "base/kxHugePages.h"
 #include "base/kxInParts.h"
 #include "base/kxUi.h"
+#include "model/block_file.h"
 #include "model/kvoatom.h"
 
 #include <algorithm>
@@ -276,11 +277,48 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
     AtomStorage storage;
     uint32_t lastKind = 0;
     long count = -1;
+    // Runs of zeros passed over: the line read that follows each. A frame whose lines reach across
+    // one is none of the file's: it is left out, and the reading goes on at the next line that
+    // holds the atom count alone, where a frame of the file starts again.
+    static const std::vector<uint64_t> kNoJoins;
+    const std::vector<uint64_t>& joins = src.File() ? src.File()->JoinLines() : kNoJoins;
+    size_t nextJoin = 0;
+    auto isCountLine = [&](const std::string& l) {
+        const auto w = kxSplit(l);
+        long v = 0;
+        return w.size() == 1 && kxParseInt(w[0], &v) && v == count;
+    };
     while (true) {
         // Header: the atom count; blank lines between frames are skipped.
         bool got = false;
         while (src.Next(line)) {
             if (!kxTrim(line).empty()) { got = true; break; }
+        }
+        if (!got) break;
+        while (got && nextJoin < joins.size()) {
+            const uint64_t join = joins[nextJoin];
+            const size_t at = src.LinesRead();
+            bool cut = false;
+            if (join > at) {
+                const auto words = kxSplit(line);
+                long n = 0;
+                if (words.empty() || !kxParseInt(words[0], &n) || n < 1 || join > at + uint64_t(n) + 1) break;
+                // The frame's count line, comment and atoms reach across the zeros.
+                if (count < 0) count = n;
+                while (got && src.LinesRead() + 1 < join) got = src.Next(line);
+                got = got && src.Next(line);
+                cut = true;
+            } else if (count < 0) {
+                break;
+            }
+            ++nextJoin;
+            // A frame starts at a line that holds the count alone; what comes before it after the
+            // zeros is the rest of one they cut.
+            while (got && !isCountLine(line)) {
+                cut = true;
+                got = src.Next(line);
+            }
+            if (cut && src.File()) src.File()->NoteStepCut(out.frames.size() + 1);
         }
         if (!got) break;
         auto head = kxSplit(line);

@@ -459,6 +459,9 @@ bool block_file::Load(const wxString& fileName)
     openError.clear();
     binaryContent.clear();
     zerosPassed.clear();
+    joinLines.clear();
+    stepsCut.clear();
+    textAfterZeros = false;
     wxCharBuffer name = fileName.fn_str();
     if (!name.data() || !*name.data()) return false;
     auto bytes = std::make_unique<kxTextBuffer>();
@@ -474,7 +477,9 @@ bool block_file::Load(const wxString& fileName)
         // reason stays for the caller.
         binaryContent = bytes->StopReason();
         zerosPassed = bytes->GapReason();
+        joinLines = bytes->JoinLines();
         stopInsideLine = bytes->StopInsideLine();
+        textAfterZeros = bytes->TextAfterStop();
         reachedEnd = false;
         controlInNumber.clear();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
@@ -785,6 +790,7 @@ bool block_file::DropCutLine()
     pieces[0].text = nl == std::string_view::npos ? std::string_view() : text.substr(0, nl + 1);
     fileLines = UINT64_MAX;
     reachedEnd = false;
+    stepsCut.clear();
     seekg();
     return true;
 }

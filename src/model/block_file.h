@@ -60,7 +60,7 @@ public:
     void AllowBinary() { binaryAllowed = true; }
     // Binary bytes behind the first whole line of a file opened from now on end its text there
     // instead of refusing it (BinaryContent says where).
-    void KeepTextBeforeBinary() { keepTextBefore = true; }
+    void KeepTextBeforeBinary(bool keep = true) { keepTextBefore = keep; }
     // As ropen, but keeps neither the path nor the position before the first line.
     bool wopen(const wxString& path);
     // Why the last ropen or wopen failed, when the file itself was refused (it holds binary
@@ -80,14 +80,28 @@ public:
     // File mode: where a run of zeros inside the text was passed over (kxTextBuffer::GapReason),
     // when a file opened to keep its text before binary bytes had text after them again.
     std::string ZerosPassed() const { return zerosPassed; }
+    // File mode, when ZerosPassed: for each run, the line read that follows it (see
+    // kxTextBuffer::JoinLines). A step whose lines reach across one is none of the file's.
+    const std::vector<uint64_t>& JoinLines() const { return joinLines; }
+    // A trajectory reader left out a step that a run of zeros passed over cut: its number among
+    // the steps read (the one the steps after it take its place).
+    void NoteStepCut(size_t step) { stepsCut.push_back(step); }
+    const std::vector<size_t>& StepsCut() const { return stepsCut; }
     // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
     // line, which is then the last line, without a line end.
     bool EndsInsideLine() const { return stopInsideLine; }
+    // File mode, after zeros stopped the text: true when text comes again after them, which is
+    // not read (kxTextBuffer::TextAfterStop).
+    bool TextAfterZeros() const { return textAfterZeros; }
     // File mode: true once a reader asked for a line after the last one, or took a last line that
     // zeros stopped: the text may have gone on behind what it read.
     bool ReadToEnd() const { return reachedEnd; }
     // From now on ReadToEnd tells of the reading that follows (a reader's, after the detection's).
-    void WatchEnd() { reachedEnd = false; }
+    void WatchEnd()
+    {
+        reachedEnd = false;
+        stepsCut.clear();
+    }
     // File mode, when EndsInsideLine: the text ends before that last line from now on (the reader
     // is back before the first line); false, and nothing changed, otherwise.
     bool DropCutLine();
@@ -190,9 +204,12 @@ private:
     wxString openError;
     std::string binaryContent;
     std::string zerosPassed;
+    std::vector<uint64_t> joinLines;
+    std::vector<size_t> stepsCut;
     bool binaryAllowed = false;
     bool keepTextBefore = false;
     bool stopInsideLine = false;
+    bool textAfterZeros = false;
     bool reachedEnd = false;
     std::string controlInNumber;
     // After a line of the file itself was delivered: notes whether it was the last one that zeros

@@ -149,7 +149,9 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     };
     auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; };
     // A file cut inside a line is told as cut where its last, broken line stands.
-    const bool cut = kxPropFileEndsInsideLine(path);
+    // (Text that zeros stopped ends inside a line only where they stand inside one.)
+    const bool stopped = !reader->BinaryContent().empty();
+    const bool cut = stopped ? reader->EndsInsideLine() : kxPropFileEndsInsideLine(path);
     auto endsInside = [&](int k) {
         return wxString::Format("the file ends inside k-point %d of the %d its header states.", k + 1, K);
     };
@@ -190,7 +192,8 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         if (!blank(Line())) junk = lineNo;
     reader->close();
     // A whole last line without its line feed is a whole line; one that lost numbers was cut.
-    if (cut && junk == 0 && (lastBandWords < bandWords || kxPropLastLineLacksNumbers(path))) return refuse(endsInside(K - 1));
+    if (cut && junk == 0 && (lastBandWords < bandWords || (!stopped && kxPropLastLineLacksNumbers(path))))
+        return refuse(endsInside(K - 1));
     if (junk > 0)
         kxGetUi().Message(wxString::Format("Line %zu follows the %d k-points the header states and is no part of them:\n",
                                            junk, K) +

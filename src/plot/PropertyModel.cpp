@@ -249,6 +249,9 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
             reader->SetLine(unsigned(lineLimit_), lineBuf.data());
             return true;
         }
+        // An EIGENVAL states its k-points and bands: its text before a killed job's zeros is
+        // read, and bands they cut are told by its reader.
+        reader->KeepTextBeforeBinary(kind == FMT_VASP_EIGENVAL);
         if (!reader->ropen(fileName)) {
             // A file refused for what it holds says why.
             const wxString why = reader->OpenError();
@@ -400,7 +403,12 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         page->propData.reset();
         ok = false;
     }
-    if (reader && !reader->BinaryContent().empty()) {
+    if (ok && reader && kind == FMT_VASP_EIGENVAL &&
+        wxString::FromUTF8(reader->BinaryContent().c_str()).Contains("binary zeros")) {
+        // Every k-point its header states was read before the zeros: the bands are whole.
+        held.Message(fileName + ": " + wxString::FromUTF8(reader->BinaryContent().c_str()) +
+                     ", after the k-points its header states; the bands before them are shown.");
+    } else if (reader && !reader->BinaryContent().empty()) {
         held.Drop();
         held.Message("Could not open File!\n" + fileName + ": " + wxString::FromUTF8(reader->BinaryContent().c_str()));
         page->propData.reset();

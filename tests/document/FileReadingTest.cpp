@@ -819,8 +819,8 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
     }
 }
 
-// The zeros a killed job leaves. After a whole single structure (a POSCAR saved as CONTCAR, a CIF)
-// the structure is kept and the zeros told (as a possible cut where the reader read up to them); inside a text (an OUTCAR whose run went on after them)
+// The zeros a killed job leaves. After a whole single structure (a POSCAR saved as CONTCAR, a CIF,
+// a cube with its grid) the structure is kept and the zeros told (as a possible cut where the reader read up to them); inside a text (an OUTCAR whose run went on after them)
 // they are passed over, the text on both sides read as one and the run told; after 302 frames, as
 // 20 MB of zeros and a hole of 200 MB, the frames are kept and the zeros told as standing after the
 // last frame, the search for where they start being one the person can stop. An escape byte in the
@@ -831,6 +831,7 @@ TEST(FileReading, ZerosAKilledJobLeftAreToldAndTheTextAroundThemRead)
     const std::string cif = ReadFile(TestData("cif/Li2O.cif"));
     const std::string outcar = ReadFile(TestData("vasp/OUTCAR-vasp6-md"));
     const std::string xyz = filereading::Trajectory(302);
+    const std::string cube = ReadFile(TestData("cube/co-ase.cube"));
     size_t header = 0;  // after the OUTCAR's 100th line, before its first step
     for (int k = 0; k < 100; ++k) header = outcar.find('\n', header) + 1;
     const std::string zeros(8192, '\0');
@@ -848,6 +849,9 @@ TEST(FileReading, ZerosAKilledJobLeftAreToldAndTheTextAroundThemRead)
          "on, after the structure; the structure before them is shown."},
         // (A CIF's reader reads on to the end, where the zeros begin: a loop may have gone on.)
         {"x.cif", cif, cif + zeros, cif.size(), 0, false,
+         "on: the file may have been cut there. What comes before them is shown; atoms may be missing."},
+        // (A cube's reader, as a CIF's, reads on to the end, where the zeros begin.)
+        {"co.cube", cube, cube + zeros, cube.size(), 0, false,
          "on: the file may have been cut there. What comes before them is shown; atoms may be missing."},
         {"OUTCAR", outcar, outcar.substr(0, header) + std::string(65536, '\0') + outcar.substr(header), header,
          header + 65536, false, "; they are passed over, and the text on both sides of them is read."},
@@ -881,14 +885,15 @@ TEST(FileReading, ZerosAKilledJobLeftAreToldAndTheTextAroundThemRead)
                                           filereading::LineOf(c.text, c.zerosAt), c.zerosAt, c.zerosEnd - 1)
                        : wxString::Format("Line %zu: the file holds binary zeros from byte %zu ",
                                           filereading::LineOf(c.text, c.zerosAt), c.zerosAt);
-        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{where + c.says});
+        EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{where + c.says})
+            << (rec.ui.Messages().empty() ? wxString("nothing said") : rec.ui.Messages()[0]);
     }
     {
         // The person stops the search for where the zeros start: nothing opens, nothing is said.
         filereading::OpenWindow w;
         const std::string path = w.dir.file("run.xyz");
-        WriteFile(path, cases[3].text);
-        ASSERT_EQ(::truncate(path.c_str(), off_t(cases[3].text.size()) + hole), 0);
+        WriteFile(path, cases[4].text);
+        ASSERT_EQ(::truncate(path.c_str(), off_t(cases[4].text.size()) + hole), 0);
         kxScopedRecorder rec;
         rec.ui.cancelAtProgress = 2;
         EXPECT_FALSE(w.Open("run.xyz"));
@@ -1084,6 +1089,7 @@ const struct {
     {"INPUT", "crystal/nacl.d12"},
     {"mgo.gin", "gulp/mgo-shells.gin"},
     {"water.inp", "gamess/water-ase.inp"},
+    {"co.cube", "cube/co-ase.cube"},
 };
 
 }  // namespace damagedtext
@@ -1148,6 +1154,159 @@ TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
                         << "atom " << k + 1 << " is none of the sound file's";
             }
         }
+    }
+}
+
+// Zeros a killed job left inside a trajectory that was written on after them (8 kB of them put in
+// place of the text between two places). The text on both sides is joined by whole lines; a step
+// whose text the zeros touch is left out whole, and the message names it (its number among the
+// steps read) and says steps may be missing; every step before and after is the sound file's. A
+// run too short to be passed over ends the reading: the steps before it are shown, and the
+// message says that text follows and steps may be missing.
+TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* marker;  // a line of every step that begins so (after blanks)
+        int toRows;          // lines from it to the step's first atom row
+    } rows[] = {
+        {"OUTCAR", ReadFile(TestData("vorbin/md_run/OUTCAR")), "POSITION", 2},
+        {"run.xyz", filereading::Trajectory(40), "frame ", 1},
+    };
+    // Where the zeros begin and where the text comes again: in atom row `row` (from 1) of step
+    // `step`, at `part` (0 its start, 0.5 its middle) of that row.
+    struct Place {
+        int step, row;
+        double part;
+    };
+    const struct {
+        const char* what;
+        Place from, to;
+        size_t zeros;
+        int firstLost, lastLost;  // the sound steps that do not open (from 1; 0: to the last)
+    } hazards[] = {
+        {"from inside atom row 3 of step 3 to the same place in step 4", {3, 3, 0.5}, {4, 3, 0.5}, 8192, 3, 4},
+        {"from the start of atom row 2 of step 3 to inside row 1 of step 6", {3, 2, 0}, {6, 1, 0.5}, 8192, 3, 6},
+        {"from inside atom row 4 of step 5 to inside the first row of step 6", {5, 4, 0.5}, {6, 1, 0.5}, 8192, 5, 6},
+        {"a run of 1,000 inside atom row 3 of step 3", {3, 3, 0.5}, {3, 3, 0.5}, 1000, 3, 0},
+    };
+    for (const auto& row : rows) {
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(row.name, row.text)) << row.name;
+        const mol* whole = sound.Doc(0)->CurMol();
+        const int steps = int(whole->steps->GetCount());
+        ASSERT_GE(steps, 8) << row.name;
+        // The byte at a place of the sound text.
+        auto offset = [&](const Place& p) {
+            size_t at = 0;
+            for (int k = 0; k < p.step;) {
+                at = row.text.find(row.marker, at + 1);
+                const size_t lineStart = row.text.rfind('\n', at) + 1;
+                if (row.text.find_first_not_of(' ', lineStart) == at) ++k;
+            }
+            at = row.text.rfind('\n', at) + 1;
+            for (int k = 0; k < row.toRows + p.row - 1; ++k) at = row.text.find('\n', at) + 1;
+            return at + size_t(p.part * double(row.text.find('\n', at) - at));
+        };
+        for (const auto& h : hazards) {
+            SCOPED_TRACE(std::string(row.name) + ", zeros " + h.what);
+            const size_t from = offset(h.from), to = offset(h.to);
+            const std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
+            const mol* m = w.Doc(0)->CurMol();
+            const int lost = (h.lastLost ? h.lastLost : steps) - h.firstLost + 1;
+            ASSERT_EQ(int(m->steps->GetCount()), steps - lost) << damagedtext::Joined(rec.ui.Messages());
+            ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
+            for (int k = 0; k < steps - lost; ++k) {
+                const int same = k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
+                for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
+                    const veca* p = m->atoms->Item(a)->GetPosRef(k);
+                    const veca* q = whole->atoms->Item(a)->GetPosRef(same);
+                    EXPECT_EQ(m->atoms->Item(a)->GetType(), whole->atoms->Item(a)->GetType());
+                    EXPECT_TRUE(std::fabs(p->x - q->x) < 1e-9 && std::fabs(p->y - q->y) < 1e-9 && std::fabs(p->z - q->z) < 1e-9)
+                        << "step " << k + 1 << " (sound step " << same + 1 << "), atom " << a + 1;
+                }
+            }
+            const std::string where = "Line " + std::to_string(damagedtext::LineOf(text, from)) +
+                                      ": the file holds binary zeros from byte " + std::to_string(from);
+            const std::string said =
+                h.lastLost ? where + " to byte " + std::to_string(from + h.zeros - 1) +
+                                 "; they are passed over, and the text on both sides of them is read. Step " +
+                                 std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
+                           : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
+                                 " frames before them are shown; steps may be missing.";
+            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)});
+        }
+    }
+}
+
+// An EIGENVAL that a killed job's zeros follow, opened through File > Open with the POSCAR of its
+// run beside it. Whole before them, the POSCAR's structure and the bands open as with the sound
+// file, and the zeros are told; cut before them (at a line's start, or inside a line), nothing
+// opens and where they begin is told.
+TEST(DamagedText, AnEigenvalFollowedByZerosOpensWithThePoscarBesideIt)
+{
+    const std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    const std::string zeros(8192, '\0');
+    auto bandsOf = [](damagedtext::Window& w) {
+        std::vector<std::vector<double>> curves;
+        for (int i = 0; i < w.Count(); ++i)
+            if (KorvixMolecule* d = w.Doc(i); d && d->propWindow)
+                if (kxPropertyModel* m = d->propWindow->PropModel())
+                    for (int p = 0; p < m->PageCount(); ++p)
+                        if (const _ldospd* b = m->Page(p)->propData.get())
+                            for (size_t j = 0; j < b->data.size(); ++j)
+                                for (int r = 0; r < b->nSub; ++r)
+                                    for (int s = 0; s < b->nSpin; ++s)
+                                        if (const _datapoints* c = b->data.Item(j)->Get_Set(r, s)) curves.push_back(c->y);
+        return curves;
+    };
+    damagedtext::Window sound;
+    WriteFile(sound.dir.file("POSCAR"), poscar);
+    ASSERT_TRUE(sound.Open("EIGENVAL", eigenval));
+    ASSERT_EQ(sound.Count(), 1);
+    const std::vector<damagedtext::Atom> atoms = damagedtext::AtomsOf(sound.Doc(0));
+    const std::vector<std::vector<double>> bands = bandsOf(sound);
+    ASSERT_FALSE(atoms.empty());
+    ASSERT_FALSE(bands.empty());
+    const size_t lineStart = eigenval.rfind('\n', eigenval.size() / 2) + 1;
+    const struct {
+        const char* what;
+        std::string before;  // the text before the zeros
+        bool opens;
+    } cases[] = {
+        {"whole", eigenval, true},
+        {"cut half-way at a line's start", eigenval.substr(0, lineStart), false},
+        {"cut half-way inside a line", eigenval.substr(0, lineStart + 12), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", then zeros");
+        damagedtext::Window w;
+        WriteFile(w.dir.file("POSCAR"), poscar);
+        kxScopedRecorder rec;
+        const bool opened = w.Open("EIGENVAL", c.before + zeros);
+        const std::string where = w.dir.file("EIGENVAL") + ": line " +
+                                  std::to_string(damagedtext::LineOf(c.before, c.before.size())) +
+                                  ": the file holds binary zeros from byte " + std::to_string(c.before.size()) + " on";
+        if (!c.opens) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8("Could not open File!\n" + where)});
+            continue;
+        }
+        ASSERT_TRUE(opened) << damagedtext::Joined(rec.ui.Messages());
+        ASSERT_EQ(w.Count(), 1);
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), atoms.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], atoms[k])) << "atom " << k + 1;
+        EXPECT_EQ(bandsOf(w), bands);
+        EXPECT_EQ(rec.ui.Messages(),
+                  std::vector<wxString>{wxString::FromUTF8(
+                      where + ", after the k-points its header states; the bands before them are shown.")});
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -1288,8 +1289,8 @@ TEST(PropertyFiles, ANameRoutedToAPropertyReaderThatReadsNothingIsTold)
 }
 
 // A property file whose text ends at binary bytes, opened as "-p" opens it (the structure beside
-// it comes with it when no document is open yet), is told with the reason once and gives no page,
-// whether a structure is open already or not.
+// it comes with it when no document is open yet), is told with the reason once (the line and byte
+// where they begin) and gives no page, whether a structure is open already or not.
 TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStructure)
 {
     for (const bool structureFirst : {false, true}) {
@@ -1297,6 +1298,8 @@ TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStr
         PropertyDoorWindow w;
         WriteFile(w.dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
         std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+        const std::string where = ": line " + std::to_string(std::count(eigenval.begin(), eigenval.end(), '\n') + 1) +
+                                  ": the file holds binary bytes from byte " + std::to_string(eigenval.size()) + " on";
         for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
         WriteFile(w.dir.file("EIGENVAL"), eigenval);
         if (structureFirst) ASSERT_TRUE(kxCharFileOpen(&w.core, wxString::FromUTF8(w.dir.file("POSCAR")), 0));
@@ -1305,6 +1308,6 @@ TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStr
         EXPECT_TRUE(w.Pages().empty());
         const std::vector<wxString> said = rec.ui.Messages();
         ASSERT_EQ(said.size(), 1u) << (said.empty() ? wxString() : said[0] + "\n" + said[1]);
-        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(w.dir.file("EIGENVAL")) + ": the file holds binary content")) << said[0];
+        EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(w.dir.file("EIGENVAL") + where))) << said[0];
     }
 }

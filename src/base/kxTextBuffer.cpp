@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdint>
@@ -479,10 +480,61 @@ std::string kxControlInNumber(std::string_view line)
     return std::string();
 }
 
+std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word)
+{
+    return "line " + std::to_string(line) + ": a control byte stands inside the " + what + " \"" + word +
+           "\", which makes it no " + what;
+}
+
 std::string kxControlInNumberText(uint64_t line, const std::string& word)
 {
-    return "line " + std::to_string(line) + ": a control byte stands inside the number \"" + word +
-           "\", which makes it no number";
+    return kxControlInWordText(line, "number", word);
+}
+
+std::string kxControlShown(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (kxIsControlByte(static_cast<unsigned char>(c))) c = '?';
+    return out;
+}
+
+std::string kxWithoutControlBytes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (!kxIsControlByte(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+bool kxHasControlByte(std::string_view text)
+{
+    for (char c : text)
+        if (kxIsControlByte(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys)
+{
+    if (!kxHasControlByte(line)) return std::string();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const size_t from = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        const std::string_view word = line.substr(from, i - from);
+        if (!kxHasControlByte(word)) continue;
+        const std::string plain = kxWithoutControlBytes(word);
+        for (std::string_view key : keys) {
+            if (plain.size() < key.size()) continue;
+            bool same = true;
+            for (size_t k = 0; k < key.size() && same; ++k)
+                same = std::toupper(static_cast<unsigned char>(plain[k])) == std::toupper(static_cast<unsigned char>(key[k]));
+            if (same) return kxControlShown(word);
+        }
+    }
+    return std::string();
 }
 
 std::string kxFirstControlInNumber(std::string_view text)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -143,6 +144,19 @@ std::string kxControlInNumber(std::string_view line);
 // What refuses a file for such a word: "line 12: a control byte stands inside the number \"1?.5\",
 // which makes it no number".
 std::string kxControlInNumberText(uint64_t line, const std::string& word);
+// The same for another part of a line that a stray byte spoils: "line 12: a control byte stands
+// inside the keyword \"?ATOM\", which makes it no keyword" (`what` is "keyword", "record", ...).
+std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word);
+// `text` with "?" for each control byte (kxIsControlByte): how a message shows it.
+std::string kxControlShown(std::string_view text);
+// `text` without its control bytes: what a keyword with a stray byte in it would be without it.
+std::string kxWithoutControlBytes(std::string_view text);
+// True when `text` holds a control byte.
+bool kxHasControlByte(std::string_view text);
+// A word of `line` (between blanks and tabs) that holds a control byte and, without it, begins
+// with one of `keys` (in any case: "ALPHA=", "CRYSTAL"), with "?" for that byte; empty when there
+// is none. A reader that goes by its keywords would pass over such a word in silence.
+std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys);
 // That text for the first line of `text` that holds such a word; empty when none does. (For a
 // reader that parses a whole text itself: only lines with a control byte are split into words.)
 std::string kxFirstControlInNumber(std::string_view text);

@@ -306,13 +306,26 @@ int kxFindXmlType(kxDetectHost& host)
 
 namespace {
 
+// A line as the content rules see it: without the blanks before its first character (a form feed
+// that starts a page, the blanks of Unicode that the line reader made spaces), so that a rule
+// about the first character looks at the first that shows; a line of blanks is empty.
+void LeadingBlanksOff(wxString& line)
+{
+    size_t i = 0;
+    while (i < line.length() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\f' || line[i] == '\v' || line[i] == '\r'))
+        ++i;
+    if (i > 0) line.erase(0, i);
+}
+
 // The Gaussian input rule when it holds for the first line after the lines that begin with "!"
 // (and blank lines) from the host's position on; null otherwise.
 const kxContentRule* GaussianAfterComments(kxDetectHost& host, const wxString& upperName)
 {
     wxString next;
-    while (host.NextLine(next, 200))
+    while (host.NextLine(next, 200)) {
+        LeadingBlanksOff(next);
         if (!next.empty() && next[0] != '!') break;
+    }
     if (next.empty()) return nullptr;
     const kxContentRule* a = kxMatchGroupA(next, upperName);
     return a && std::strcmp(a->row.id, "A19") == 0 ? a : nullptr;
@@ -337,6 +350,7 @@ bool ContentScan(kxDetectHost& host, const wxString& upperName)
     wxString line;
     while (!host.AtEnd()) {
         host.NextLine(line, 200);
+        LeadingBlanksOff(line);
         if (line.empty()) continue;
         ++counter;
         long after = host.Position();
@@ -439,6 +453,7 @@ bool kxContentNamesStructure(kxDetectHost& host, const wxString& upperName)
     wxString line;
     while (!host.AtEnd() && counter <= 1000) {
         host.NextLine(line, 200);
+        LeadingBlanksOff(line);
         if (line.empty()) continue;
         ++counter;
         if (line[0] == '#') continue;
@@ -456,6 +471,7 @@ bool kxDetectLines(kxDetectHost& host)
     wxString line;
     while (!host.AtEnd()) {
         host.NextLine(line, 200);
+        LeadingBlanksOff(line);
         if (line.empty()) continue;
         ++counter;
         const kxContentRule* hit = nullptr;

@@ -1,5 +1,6 @@
 #include "import/CIF.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
@@ -48,23 +49,27 @@ struct CIFToken {
     bool quoted;
 };
 
+// White space between tokens: a form feed or a vertical tab (a page break that an editor or a
+// printer left between the rows) separates tokens as a blank does, and a line of them is blank.
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
 void Tokenize(const std::string& line, std::vector<CIFToken>& out)
 {
     size_t i = 0, n = line.size();
     while (i < n) {
         char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+        if (Blank(c)) { ++i; continue; }
         if (c == '#') break;
         if (c == '\'' || c == '"') {
             // A quote ends at the same quote followed by white space or the end of the line.
             size_t j = i + 1;
-            while (j < n && !(line[j] == c && (j + 1 == n || line[j + 1] == ' ' || line[j + 1] == '\t'))) ++j;
+            while (j < n && !(line[j] == c && (j + 1 == n || Blank(line[j + 1])))) ++j;
             out.push_back({line.substr(i + 1, j - i - 1), true});
             i = j + 1;
             continue;
         }
         size_t j = i;
-        while (j < n && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        while (j < n && !Blank(line[j])) ++j;
         out.push_back({line.substr(i, j - i), false});
         i = j;
     }
@@ -250,6 +255,23 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
         tokens.clear();
         Tokenize(line, tokens);
         for (const CIFToken& t : tokens) {
+            if (!t.quoted && kxHasControlByte(t.text)) {
+                // A stray byte in a tag or a keyword makes it a value, and one standing alone is
+                // a value of its own: either shifts every later value of a loop. (In a quoted
+                // value or a text field it is a character.)
+                const std::string plain = kxWithoutControlBytes(t.text);
+                const bool keyword = plain.empty() || plain[0] == '_';
+                bool reserved = false;
+                for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"})
+                    reserved = reserved || kxStartsWithNoCase(plain, word);
+                if (keyword || reserved) {
+                    const std::string said =
+                        kxControlInWordText(src.LinesRead(), plain.empty() ? "value" : "keyword", kxControlShown(t.text));
+                    *error = wxString::FromUTF8(said.c_str()) + ".";
+                    (*error)[0] = 'L';
+                    return false;
+                }
+            }
             if (!t.quoted && kxStartsWithNoCase(t.text, "data_")) {
                 if (b.started) goto done;  // the next block starts on this line
                 b.started = true;

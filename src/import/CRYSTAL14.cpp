@@ -1,4 +1,6 @@
 #include "import/CRYSTAL14.h"
+
+#include "base/kxTextBuffer.h"
 #include "import/PCRYSTAL.h"
 
 #include "base/kxUi.h"
@@ -126,6 +128,15 @@ bool crystal::ReadInput()
     group_ = 1;
     lineBuf.Next();
     lineBuf.Next();
+    // A stray byte inside the geometry keyword: what the deck is can no longer be told.
+    if (const std::string spoiled =
+            kxControlInKeyword(lineBuf.View(), {"CRYSTAL", "MOLECULE", "EXTERNAL", "SLAB", "POLYMER", "HELIX"});
+        !spoiled.empty()) {
+        kxGetUi().Message(wxString::FromUTF8(
+            ("CRYSTAL input: " + kxControlInWordText(lineBuf.LineNumber(), "keyword", spoiled) + ".").c_str()));
+        refused = true;
+        return false;
+    }
     if (!lineBuf.Has("crystal") && !lineBuf.Has("CRYSTAL")) {
         // A deck of a system periodic in one or two dimensions: told, rather than left to the
         // detection, which would find no structure in it.

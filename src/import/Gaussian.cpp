@@ -41,6 +41,15 @@ std::string GaussianFields(std::string_view line)
 
 bool GaussianBlank(std::string_view line) { return kxTokens(GaussianFields(line)).Count() == 0; }
 
+// The route line starts with "#" as its first character that shows (blanks and a form feed may
+// stand before it).
+bool GaussianRoute(std::string_view line)
+{
+    const std::string fields = GaussianFields(line);
+    const size_t first = fields.find_first_not_of(' ');
+    return first != std::string::npos && fields[first] == '#';
+}
+
 }  // namespace
 
 int Get_OrbZahl(const wxString& label)
@@ -705,8 +714,8 @@ void gaussian::ReadInput()
     lineBuf.Rewind();
     if (!lineBuf.Next()) return;
     // Link-0 lines (%chk=, %mem=) come before the route line.
-    while (lineBuf.Text()[0] != '#' && !lineBuf.Exhausted()) lineBuf.Next();
-    if (lineBuf.Text()[0] == '#') {
+    while (!GaussianRoute(lineBuf.View()) && !lineBuf.Exhausted()) lineBuf.Next();
+    if (GaussianRoute(lineBuf.View())) {
         // The route section runs to a blank line, over as many lines as it takes.
         std::string route;
         do {

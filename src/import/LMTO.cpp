@@ -1,5 +1,6 @@
 #include "import/LMTO.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
@@ -89,6 +90,17 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
             return;
         }
         if (mode == LMTO_MODE_SPCGRP) {
+            // A stray byte inside a keyword would leave its value unread (a cell angle of 90).
+            const std::string spoiled = kxControlInKeyword(
+                line, {"SPCGRP=", "IORIGIN=", "ATUNITS=", "A=", "B=", "C=", "ALPHA=", "BETA=", "GAMMA=", "ATOM=", "Z=", "X="});
+            if (!spoiled.empty()) {
+                kxGetUi().Message(wxString::FromUTF8(
+                    ("L" + kxControlInWordText(lineBuf.LineNumber(), "keyword", spoiled).substr(1) + ".").c_str()));
+                refused = true;
+                helper.Clear_AtomL(independent, true);
+                m->cell.reset();
+                return;
+            }
             std::string upper(line);
             for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
             const kxTokens words(upper);

@@ -1,4 +1,5 @@
 #include "import/PCRYSTAL.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "symmetry/Symetry.h"
 
@@ -149,7 +150,8 @@ bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error
 
 bool kxCrystalCutKeyword(const std::string& line, std::string* found)
 {
-    const std::string word = kxUpper(kxTrim(line));
+    // A stray byte inside a keyword is no part of it: the keyword is still told.
+    const std::string word = kxUpper(kxWithoutControlBytes(kxTrim(line)));
     if (word.rfind("END", 0) == 0) return false;
     for (const char* cut : {"SLAB", "SLABCUT", "CLUSTER"})
         if (word == cut && (" " + *found + ",").find(" " + std::string(cut) + ",") == std::string::npos)
@@ -186,6 +188,11 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
         return false;
     }
     out.title = wxString::FromUTF8(kxTrim(title));
+    if (const std::string spoiled = kxControlInKeyword(w[0], {"CRYSTAL", "MOLECULE", "EXTERNAL", "SLAB", "POLYMER", "HELIX"});
+        !spoiled.empty()) {
+        *error = wxString::FromUTF8(("L" + kxControlInWordText(src.LinesRead(), "keyword", spoiled).substr(1) + ".").c_str());
+        return false;
+    }
     const std::string keyword = kxUpper(w[0]);
     if (keyword == "EXTERNAL") {
         wxFileName name(directory, "fort.34");

@@ -7,6 +7,8 @@
 
 #include "symmetry/Symetry.h"
 
+#include "base/kxTextBuffer.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -22,6 +24,26 @@ std::string Field(const std::string& line, size_t first, size_t last)
 
 bool PDBRecord(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
 
+// A record of fixed columns that a stray control byte spoils: before or inside its name it is no
+// record the reader knows (an atom would be lost), after it every later column moves by one.
+// The record as a message shows it, up to a little past the byte; empty when the line is sound
+// or, without its control bytes, no record that is read.
+std::string SpoiledRecord(const std::string& line)
+{
+    if (!kxHasControlByte(line)) return std::string();
+    const std::string plain = kxWithoutControlBytes(line);
+    static const char* const read[] = {"END", "CRYST1", "MODEL", "ATOM", "HETATM"};
+    bool known = false;
+    for (const char* r : read) known = known || PDBRecord(plain, r);
+    if (!known) return std::string();
+    size_t last = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (kxIsControlByte(static_cast<unsigned char>(line[i]))) last = i;
+    std::string shown = kxControlShown(line.substr(0, std::min(line.size(), std::max<size_t>(last + 8, 12))));
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+}
+
 }  // namespace
 
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error) { return kxParsePDB(src, out, error, nullptr); }
@@ -36,6 +58,18 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
     wxString why;        // of a later model that ended the reading
     std::string groupText;
     while (src.Next(line)) {
+        if (const std::string spoiled = SpoiledRecord(line); !spoiled.empty()) {
+            const std::string said = kxControlInWordText(src.LinesRead(), "record", spoiled);
+            if (out.frames.empty()) {
+                *error = wxString::FromUTF8(said.c_str()) + ".";
+                error->at(0) = 'L';
+                return false;
+            }
+            // In a later model: the models before it are kept, and where it stands is told.
+            why = wxString::FromUTF8(said.c_str());
+            frame.sites.clear();
+            break;
+        }
         if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) {
             ended = true;
             break;

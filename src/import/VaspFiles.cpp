@@ -6,6 +6,7 @@
 #include "model/veca.h"
 
 #include "base/kxReadProgress.h"
+#include "base/kxTextBuffer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -582,11 +583,23 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
     }
     if (!need("the coordinate mode")) return false;
     {
+        // The mode is told by the first letter of its word: a stray byte before or inside that
+        // word may hide the word that decides (a "Cartesian" read as direct moves every atom).
+        auto spoiledMode = [&](std::string_view t) {
+            const std::string_view word = t.substr(0, t.find_first_of(" \t"));
+            if (!kxHasControlByte(word)) return false;
+            error = kxControlInWordText(lc.LineNumber(), "keyword", kxControlShown(word)) + ".";
+            error[0] = 'L';
+            out.strayByte = true;
+            return true;
+        };
         std::string_view t = Trim(line);
+        if (spoiledMode(t)) return false;
         if (!t.empty() && (t[0] == 'S' || t[0] == 's')) {
             out.selective = true;
             if (!need("the coordinate mode")) return false;
             t = Trim(line);
+            if (spoiledMode(t)) return false;
         }
         out.cartesian = !t.empty() && (t[0] == 'C' || t[0] == 'c' || t[0] == 'K' || t[0] == 'k');
     }

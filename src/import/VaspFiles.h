@@ -85,6 +85,7 @@ struct Poscar {
     bool numbersUnusable = false;
     // A species names no element (ParsePoscar is false): the file is a POSCAR, refused for it.
     bool unknownSpecies = false;
+    bool strayByte = false;  // a control byte spoils the coordinate mode's keyword (told by the error)
 
     int AtomCount() const;
     // Element symbol of each atom ("X" when the species are unknown).

@@ -1395,6 +1395,89 @@ TEST(DamagedText, AControlByteInsideANumberRefusesTheFileNamingTheLine)
     }
 }
 
+// A stray control byte before, inside or just after the word that leads a line of a keyword-led or
+// fixed-column format (a record name, a tag, a keyword): the line would be no line the reader knows
+// (an atom lost in silence) or its columns would move. The file is refused naming the line, or it
+// opens as the sound file does.
+TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
+{
+    enum Where { Before, Inside, After };
+    const char* whereName[] = {"before the word", "inside the word", "after the word"};
+    // Earlier: the models before the line open, and the line is named.
+    enum Outcome { Refused, Same, Earlier };
+    const struct {
+        const char* name;
+        const char* fixture;
+        const char* lead;  // the first line that begins so (after its blanks) gets the byte
+        Outcome outcome[3];
+    } rows[] = {
+        {"model.pdb", "pdb/cufe-monoclinic.pdb", "ATOM      3", {Refused, Refused, Refused}},
+        {"model.pdb", "pdb/cufe-monoclinic.pdb", "CRYST1", {Refused, Refused, Refused}},
+        {"model.pdb", "pdb/cufe-monoclinic.pdb", "MODEL", {Refused, Refused, Refused}},
+        {"two.pdb", "pdb/benzene-two-models.pdb", "MODEL     2", {Earlier, Earlier, Earlier}},
+        {"x.cif", "cif/C26H16BeN2O2S2.cif", "_atom_site_fract_x", {Refused, Refused, Refused}},
+        {"x.cif", "cif/C26H16BeN2O2S2.cif", "_atom_site_label", {Refused, Refused, Refused}},
+        {"x.cif", "cif/Li2O.cif", "loop_\n_atom_site", {Refused, Refused, Refused}},
+        {"x.cif", "cif/Li2O.cif", "_cell_length_c", {Refused, Refused, Refused}},
+        {"x.cif", "cif/Li2O.cif", "data_", {Refused, Refused, Refused}},
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", "Direct", {Refused, Refused, Refused}},
+        {"POSCAR", "vasp/POSCAR-selective-cartesian", "Selective", {Refused, Refused, Refused}},
+        {"POSCAR", "vasp/POSCAR-selective-cartesian", "Cartesian", {Refused, Refused, Refused}},
+        {"zro2.ctrl", "export/readback/zro2.ctrl", "BETA=", {Refused, Refused, Refused}},
+        {"zro2.ctrl", "export/readback/zro2.ctrl", "ATOM=O2", {Refused, Refused, Refused}},
+        {"INPUT", "crystal/nacl.d12", "CRYSTAL", {Refused, Refused, Refused}},
+    };
+    for (const auto& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        const std::string lead = row.lead;
+        const size_t found = text.compare(0, lead.size(), lead) == 0 ? 0 : text.find("\n" + lead);
+        ASSERT_NE(found, std::string::npos) << row.lead;
+        const size_t at = found == 0 && text[0] != '\n' ? 0 : found + 1;
+        const size_t line = damagedtext::LineOf(text, at);
+        const size_t wordEnd = text.find_first_of(" \t\r\n", at);
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(row.name, text));
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        for (int where = Before; where <= After; ++where) {
+            SCOPED_TRACE(std::string(row.name) + " line " + std::to_string(line) + " (" + row.lead + "), " + whereName[where]);
+            std::string damaged = text;
+            damaged.insert(where == Before ? at : where == Inside ? at + 1 : wordEnd, "\a");
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name, damaged);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            if (row.outcome[where] == Refused) {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(w.Count(), 0);
+                EXPECT_NE(said.find("ine " + std::to_string(line) + ": a control byte stands inside the "), std::string::npos)
+                    << said;
+                continue;
+            }
+            ASSERT_TRUE(opened) << said;
+            if (row.outcome[where] == Earlier) {
+                // The first model, as the sound file has it, and the spoiled line named.
+                EXPECT_NE(said.find("line " + std::to_string(line) + ": a control byte stands inside the "), std::string::npos)
+                    << said;
+                mol* m = w.Doc(0)->CurMol();
+                mol* s = sound.Doc(0)->CurMol();
+                ASSERT_EQ(m->steps->GetCount(), 1u);
+                ASSERT_EQ(m->atoms->GetCount(), s->atoms->GetCount());
+                for (size_t k = 0; k < m->atoms->GetCount(); ++k) {
+                    const veca* a = m->atoms->Item(k)->GetPosRef(0);
+                    const veca* b = s->atoms->Item(k)->GetPosRef(0);
+                    EXPECT_TRUE(m->atoms->Item(k)->GetType() == s->atoms->Item(k)->GetType() && std::fabs(a->x - b->x) < 1e-6 &&
+                                std::fabs(a->y - b->y) < 1e-6 && std::fabs(a->z - b->z) < 1e-6)
+                        << "atom " << k + 1;
+                }
+                continue;
+            }
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+            ASSERT_EQ(got.size(), whole.size()) << said;
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }
+    }
+}
+
 // The line and paragraph separators and U+0085 before the line feeds are blanks: the file opens as
 // without them.
 TEST(DamagedText, LineSeparatorsBeforeLineFeedsAreBlanks)
@@ -1419,6 +1502,69 @@ TEST(DamagedText, LineSeparatorsBeforeLineFeedsAreBlanks)
             ASSERT_EQ(got.size(), whole.size());
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
         }
+    }
+}
+
+// Lines of white space other than blanks (a form feed that starts a printed page, a vertical tab,
+// the blanks of Unicode) and such characters around a loop row's values: a CIF opens as without them.
+TEST(DamagedText, WhiteSpaceLinesInACifLoopAreBlankLines)
+{
+    const std::string text = ReadFile(TestData("cif/C26H16BeN2O2S2.cif"));
+    // Between the loop's rows, half-way down (row 28 of its atoms, where the issue showed "row 29").
+    const size_t loop = text.find("_atom_site_refinement_flags\n");
+    ASSERT_NE(loop, std::string::npos);
+    size_t row = text.find('\n', loop) + 1;
+    for (int k = 1; k < 28; ++k) row = text.find('\n', row) + 1;
+    const struct {
+        const char* what;
+        std::string put;  // put before the row
+    } cases[] = {
+        {"a form feed line", "\f\n"},
+        {"two form feed lines", "\f\n\f\n"},
+        {"a vertical tab line", "\v\n"},
+        {"blanks and a form feed", " \f \t\n"},
+        {"an ideographic space line", "\xe3\x80\x80\n"},
+        {"a no-break space line", "\xc2\xa0\n"},
+        {"a form feed before the row's first value", "\f"},
+    };
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("x.cif", text));
+    const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string odd = text;
+        odd.insert(row, c.put);
+        // Every line of the loop's header ends in a form feed as well.
+        for (size_t at = odd.find("_atom_site_fract_"); at < odd.find("_atom_site_refinement_flags"); at = odd.find("_atom_site_fract_", at + 1))
+            if (c.put == "\f") odd.insert(odd.find('\n', at), "\f");
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("x.cif", odd)) << damagedtext::Joined(rec.ui.Messages());
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+    }
+}
+
+// Blank characters before the first line that shows (a form feed, the ideographic space, a
+// no-break space) or a line of them: the content still tells the kind of file, and it opens as
+// without them.
+TEST(DamagedText, LeadingBlanksDoNotHideTheKindOfFile)
+{
+    const std::string text = ReadFile(TestData("gaussian/input-ase.com"));
+    const char* leads[] = {"\f", "\f\n", "\xe3\x80\x80", "\xe3\x80\x80\n", "\xc2\xa0", " \t", "\v\n", "\n\f\n"};
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("job.com", text));
+    const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+    for (const char* lead : leads) {
+        SCOPED_TRACE(kxShownText(wxString::FromUTF8(lead)).utf8_string());
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open("job.com", lead + text)) << damagedtext::Joined(rec.ui.Messages());
+        EXPECT_EQ(w.Doc(0)->CurMol()->fileType, sound.Doc(0)->CurMol()->fileType);
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        ASSERT_EQ(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
     }
 }
 
@@ -1447,4 +1593,38 @@ TEST(DamagedText, AZMatrixVariableNeverGivenIsNamed)
         EXPECT_EQ(w.Count(), 0);
         EXPECT_NE(damagedtext::Joined(rec.ui.Messages()).find(row.says), std::string::npos) << damagedtext::Joined(rec.ui.Messages());
     }
+}
+
+// A file that no reader recognises: the window "ERROR: Last 20 Lines" shows the last lines the
+// detection read before it gave up (for a file it read whole, the file's last 20 lines), as the
+// README says.
+TEST(DamagedText, AnUnrecognisedFileShowsTheLastLinesReadAsTheReadmeSays)
+{
+    for (int count : {5, 60}) {
+        SCOPED_TRACE(std::to_string(count) + " lines");
+        std::string text;
+        for (int k = 1; k <= count; ++k) text += "row " + std::to_string(k) + " of plain notes\n";
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        EXPECT_FALSE(w.Open("notes.txt", text));
+        EXPECT_EQ(w.Count(), 0);
+        ASSERT_EQ(rec.ui.entries.size(), 1u);
+        const kxRecorderUi::Entry& shown = rec.ui.entries[0];
+        EXPECT_EQ(shown.kind, kxRecorderUi::LAST_LINES);
+        EXPECT_EQ(shown.caption, "ERROR: Last 20 Lines");
+        EXPECT_EQ(shown.text, "Can't recognize input file. Please check the file " + w.dir.file("notes.txt") + "!");
+        const int first = std::max(1, count - 19);
+        ASSERT_EQ(shown.lines.size(), size_t(count - first + 1));
+        for (int k = first; k <= count; ++k)
+            EXPECT_EQ(shown.lines[size_t(k - first)], "row " + std::to_string(k) + " of plain notes");
+    }
+    // What the README promises a person whose file is not recognised.
+    std::string readme = ReadFile(SourceDir() + "/README.md");
+    std::replace(readme.begin(), readme.end(), '\n', ' ');
+    const size_t at = readme.find("is refused with \"Can't recognize input file\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string flat = readme.substr(at, readme.find('.', at) - at);
+    EXPECT_NE(flat.find("\"ERROR: Last 20 Lines\""), std::string::npos) << flat;
+    EXPECT_NE(flat.find("last 20 lines"), std::string::npos) << flat;
+    EXPECT_EQ(flat.find("first lines"), std::string::npos) << flat;
 }

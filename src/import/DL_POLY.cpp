@@ -6,6 +6,7 @@
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
 #include "import/ReadStructure.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 
 #include <cctype>
@@ -36,6 +37,7 @@ bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* wha
 // "Co" is cobalt, then as a label.
 int ElementOfName(const std::string& name)
 {
+    if (kxHasControlByte(name)) return -1;  // a stray byte: no name (kxNoElementMessage says so)
     if (kxElementOfLabel(name) == kxNoAtomSite) return kxNoAtomSite;
     std::string letters;
     for (char c : name) {

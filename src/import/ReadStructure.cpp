@@ -2,6 +2,7 @@
 #include "model/ElementData.h"
 
 #include "base/kxConstants.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "model/block_file.h"
 #include "model/import_func.h"
@@ -331,7 +332,8 @@ bool GhostMark(const std::string& label)
 int kxElementOfLabel(const std::string& label)
 {
     std::string t = kxTrim(label);
-    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
+    // A stray byte inside a symbol ("N?a") would leave its first letter as another element.
+    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0])) || kxHasControlByte(t)) return -1;
     size_t letters = 0;
     while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters]))) ++letters;
     if (NoAtomLetters(t.substr(0, letters)) || GhostMark(t)) return kxNoAtomSite;
@@ -350,7 +352,7 @@ int kxElementOfSiteLabel(const std::string& label, bool* water)
 {
     if (water) *water = false;
     const std::string t = kxTrim(label);
-    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0]))) return -1;
+    if (t.empty() || !std::isalpha(static_cast<unsigned char>(t[0])) || kxHasControlByte(t)) return -1;
     size_t letters = 0;
     while (letters < t.size() && std::isalpha(static_cast<unsigned char>(t[letters]))) ++letters;
     if (NoAtomLetters(t.substr(0, letters))) return kxNoAtomSite;
@@ -419,6 +421,11 @@ bool kxLeaveOutNoAtoms(kxStructure& s)
 
 wxString kxNoElementMessage(size_t line, std::string_view name)
 {
+    if (kxHasControlByte(name)) {
+        std::string text = kxControlInWordText(line, "element symbol", kxControlShown(name.substr(0, 20))) + ".";
+        text[0] = 'L';
+        return wxString::FromUTF8(text);
+    }
     return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));
 }
 

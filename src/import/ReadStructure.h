@@ -176,7 +176,7 @@ inline int kxCrystalElement(long number) { return number < 0 ? -1 : int(number %
 // The symbol of an element number ("X" for 0, "" outside 0..109).
 const char* kxElementSymbol(int type);
 // The one message that refuses a file for an atom whose name or number names no element:
-// Line 7: "Zz" is no element.
+// Line 7: "Zz" is no element. (A name with a stray control byte in it is told so.)
 wxString kxNoElementMessage(size_t line, std::string_view name);
 // True when `type` is an element of the table (0 to 109). Else `reader` refuses its file, and the
 // first name of a file that names no element is told with its line.

@@ -1426,6 +1426,11 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"zro2.ctrl", "export/readback/zro2.ctrl", "BETA=", {Refused, Refused, Refused}},
         {"zro2.ctrl", "export/readback/zro2.ctrl", "ATOM=O2", {Refused, Refused, Refused}},
         {"INPUT", "crystal/nacl.d12", "CRYSTAL", {Refused, Refused, Refused}},
+        // An element symbol: "N?a" would be nitrogen, "C?l" carbon.
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", "C       1.168", {Refused, Refused, Refused}},
+        {"CONFIG", "dlpoly/CONFIG-nacl", "Na ", {Refused, Refused, Refused}},
+        {"CONFIG", "dlpoly/CONFIG-nacl", "Cl ", {Refused, Refused, Refused}},
+        {"water.mst", "molstruct/water.mst", "H      0.000000    -0.76", {Refused, Refused, Refused}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));

@@ -195,6 +195,26 @@ struct RunAs {
 };
 const RunAs* g_runAs = nullptr;
 
+// Makes `as` the user 4242 with a home of its own, owner of `folders`, given a copy of the
+// display's key it may read; false where a folder or the key cannot be given to it.
+bool ActAsUser4242(const TempDir& dir, const std::vector<std::string>& folders, RunAs* as)
+{
+    as->otherUser = true;
+    as->uid = 4242;
+    as->gid = 4242;
+    as->home = dir.file("home");
+    fs::create_directory(as->home);
+    if (::chown(as->home.c_str(), as->uid, as->gid) != 0) return false;
+    for (const std::string& f : folders)
+        if (::chown(f.c_str(), as->uid, as->gid) != 0) return false;
+    if (const char* key = std::getenv("XAUTHORITY")) {
+        as->xauthority = dir.file("xauthority");
+        WriteFile(as->xauthority, ReadFile(key));
+        if (::chown(as->xauthority.c_str(), as->uid, as->gid) != 0) return false;
+    }
+    return true;
+}
+
 struct ScopedRunAs {
     explicit ScopedRunAs(const RunAs& as) { g_runAs = &as; }
     ~ScopedRunAs() { g_runAs = nullptr; }
@@ -902,19 +922,8 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
         }
         const bool group = h == InPlace::FileOfTheGroup;
         const gid_t members = 4243;
-        as.otherUser = true;
-        as.uid = 4242;
-        as.gid = 4242;
+        if (!ActAsUser4242(dir, {tmp}, &as)) return "the user's folders could not be made";
         if (group) as.groups = {members};
-        as.home = dir.file("home");
-        fs::create_directory(as.home);
-        if (::chown(as.home.c_str(), as.uid, as.gid) != 0 || ::chown(tmp.c_str(), as.uid, as.gid) != 0)
-            return "the user's folders could not be made";
-        if (const char* key = std::getenv("XAUTHORITY")) {
-            as.xauthority = dir.file("xauthority");
-            WriteFile(as.xauthority, ReadFile(key));
-            if (::chown(as.xauthority.c_str(), as.uid, as.gid) != 0) return "the display's key could not be given";
-        }
         WriteFile(target, d.old);
         d.Setup(folder);
         const gid_t owners = group ? members : 0;
@@ -945,19 +954,7 @@ std::string InPlaceCell(const Door& d, InPlace h, std::string* notRun)
         // A file the person may not write is refused whatever its links, as opening it for writing
         // would be; root may write any file, so where the test runs as root another user saves.
         if (::geteuid() == 0) {
-            as.otherUser = true;
-            as.uid = 4242;
-            as.gid = 4242;
-            as.home = dir.file("home");
-            fs::create_directory(as.home);
-            if (::chown(as.home.c_str(), as.uid, as.gid) != 0 || ::chown(tmp.c_str(), as.uid, as.gid) != 0 ||
-                ::chown(folder.c_str(), as.uid, as.gid) != 0)
-                return "the user's folders could not be made";
-            if (const char* key = std::getenv("XAUTHORITY")) {
-                as.xauthority = dir.file("xauthority");
-                WriteFile(as.xauthority, ReadFile(key));
-                if (::chown(as.xauthority.c_str(), as.uid, as.gid) != 0) return "the display's key could not be given";
-            }
+            if (!ActAsUser4242(dir, {tmp, folder}, &as)) return "the user's folders could not be made";
         }
         WriteFile(target, d.old);
         d.Setup(folder);

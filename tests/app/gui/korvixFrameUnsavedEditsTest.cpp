@@ -76,6 +76,21 @@ public:
         Press(dialog, ID_BONDDIALOG_REMOVE);
         ASSERT_EQ(doc->CurMol()->curGStep->bonds->GetCount(), before - removed);
     }
+    // Calculate Auto Bonds > Remove: every bond of the shown step goes.
+    void RemoveAllBonds(KorvixMolecule* doc)
+    {
+        FireEntry(ID_AUTO_BONDS);
+        ASSERT_NE(Dialog_<CalcABond>(), nullptr);
+        PressOn(Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
+        ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
+    }
+    // File > Save, answered with saved.kvx in the test's folder.
+    void SaveAs()
+    {
+        Ui().fileAnswers.push_back(wxString::FromUTF8(dir.file("saved.kvx")));
+        FireEntry(ID_FILE_SAVE);
+        ASSERT_TRUE(wxFileExists(dir.file("saved.kvx")));
+    }
     template <class Dialog>
     Dialog* Dialog_()
     {
@@ -108,10 +123,7 @@ const EditRow kRows[] = {
     {"BondsRemovedByAutoBondsRemoveAll", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule* doc) {
          ASSERT_FALSE(doc->CurMol()->curGStep->bonds->IsEmpty());
-         t.FireEntry(ID_AUTO_BONDS);
-         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
-         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
-         ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
+         t.RemoveAllBonds(doc);
      },
      true},
     {"CHBondsRemovedByCalculateBonds", "../../examples/benzene.xyz",
@@ -255,9 +267,7 @@ const EditRow kRows[] = {
          t.FireEntry(ID_SELSTYLE_HIDE);
          t.FireEntry(ID_HANDLE_ATOM);
          t.Click(doc, 0);
-         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
-         t.FireEntry(ID_FILE_SAVE);
-         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         t.SaveAs();
          t.Click(doc, 1);
          t.FireEntry(wxID_UNDO);
          ASSERT_FALSE(doc->CurMol()->atoms->Item(0)->GetBDShow(DSHOW_ATOM, 0));
@@ -266,12 +276,8 @@ const EditRow kRows[] = {
      false},
     {"BondsRemovedSavedThenRemovedAgain", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule* doc) {
-         t.FireEntry(ID_AUTO_BONDS);
-         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
-         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
-         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
-         t.FireEntry(ID_FILE_SAVE);
-         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         t.RemoveAllBonds(doc);
+         t.SaveAs();
          // No bond is left for the second removal to take.
          t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
          ASSERT_TRUE(doc->CurMol()->curGStep->bonds->IsEmpty());
@@ -286,21 +292,15 @@ const EditRow kRows[] = {
          t.FireEntry(ID_SELSTYLE_HIDE);
          t.FireEntry(ID_HANDLE_ATOM);
          t.Click(doc, 0);
-         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
-         t.FireEntry(ID_FILE_SAVE);
-         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+         t.SaveAs();
          t.FireEntry(wxID_UNDO);
          ASSERT_TRUE(doc->CurMol()->atoms->Item(0)->GetBDShow(DSHOW_ATOM, 0));
      },
      true},
     {"BondsRemovedThenSaved", "../../examples/benzene.xyz",
-     [](UnsavedEdits& t, KorvixMolecule*) {
-         t.FireEntry(ID_AUTO_BONDS);
-         ASSERT_NE(t.Dialog_<CalcABond>(), nullptr);
-         t.PressOn(t.Dialog_<CalcABond>(), ID_BONDDIALOG_REMOVE);
-         t.Ui().fileAnswers.push_back(wxString::FromUTF8(t.dir.file("saved.kvx")));
-         t.FireEntry(ID_FILE_SAVE);
-         ASSERT_TRUE(wxFileExists(t.dir.file("saved.kvx")));
+     [](UnsavedEdits& t, KorvixMolecule* doc) {
+         t.RemoveAllBonds(doc);
+         t.SaveAs();
      },
      false},
 };

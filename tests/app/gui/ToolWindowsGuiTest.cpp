@@ -526,10 +526,7 @@ TEST_F(ToolWindows, SurfaceModuleOpensWhereItLeavesTheCrystalModuleFree)
     ASSERT_NE(surface, nullptr);
     const wxRect a = FrameOf(crystal), b = FrameOf(surface), screen = Screen();
     const int belowBar = screen.GetBottom() + 1 - MenuBarRect().GetBottom() - 1;
-    // Two windows too tall for the room below the menu bar stand beside it, not over it.
-    const bool bothTall = a.height > belowBar && b.height > belowBar;
-    const int across = bothTall ? screen.GetRight() - MenuBarRect().GetRight() : screen.width;
-    const bool room = a.width + b.width <= across || a.height + b.height <= belowBar;
+    const bool room = a.width + b.width <= screen.width || a.height + b.height <= belowBar;
     std::ostringstream where;
     where << "crystal module at " << a.x << "," << a.y << " " << a.width << "x" << a.height << ", Surface Module at "
           << b.x << "," << b.y << " " << b.width << "x" << b.height << " on " << screen.width << "x" << screen.height;
@@ -537,9 +534,9 @@ TEST_F(ToolWindows, SurfaceModuleOpensWhereItLeavesTheCrystalModuleFree)
     if (room) {
         EXPECT_FALSE(a.Intersects(b)) << where.str();
     } else {
-        // Side by side, covering no more of it than the width they have forces.
+        // Side by side, covering no more of it than the screen's width forces.
         std::cout << "no room for both apart: " << where.str() << "\n";
-        EXPECT_LE(a.Intersect(b).width, a.width + b.width - across) << where.str();
+        EXPECT_LE(a.Intersect(b).width, a.width + b.width - screen.width) << where.str();
     }
     // Closed and opened again, the two stay apart.
     wxWeakRef<wxTopLevelWindow> crystalRef(crystal), surfaceRef(surface);

@@ -68,31 +68,6 @@ kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area
                 bestUncovers = uncovers;
             }
         }
-    if (found) return best;
-    // No free place: the place that covers least of the shown windows, nearest to the first, so
-    // that a window opened with another does not hide it whole.
-    auto covered = [&](const kxRect& r) {
-        long area = 0;
-        for (const kxRect& t : taken) {
-            const long cw = std::min(r.x + r.w, t.x + t.w) - std::max(r.x, t.x);
-            const long ch = std::min(r.y + r.h, t.y + t.h) - std::max(r.y, t.y);
-            if (cw > 0 && ch > 0) area += cw * ch;
-        }
-        return area;
-    };
-    long bestCovered = covered(first);
-    for (int x : xs)
-        for (int y : ys) {
-            const kxRect r{x, y, w, h};
-            if (!kxWindowPlacedWell(r, main, menuBottom, area)) continue;
-            const long c = covered(r);
-            const long distance = std::labs(long(x) - first.x) + std::labs(long(y) - first.y);
-            if (c < bestCovered || (c == bestCovered && distance < bestDistance)) {
-                best = r;
-                bestCovered = c;
-                bestDistance = distance;
-            }
-        }
     return best;
 }
 

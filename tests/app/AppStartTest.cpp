@@ -92,7 +92,7 @@ TEST(AppStart, WindowPlacementLeavesTheMenuBarFreeAndStaysOnTheScreen)
 // Windows that open one after another, for a main window 800 x 600 at the corner whose menu bar is
 // 30 rows high: each goes where it covers none of those already shown while the screen has room,
 // nearest to where it would go alone and off the main window's view where it can; with no room
-// left it goes where it covers least of them (there all the same when that is everywhere alike).
+// left it goes there all the same.
 TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
 {
     const kxRect main{0, 0, 800, 600};
@@ -112,9 +112,6 @@ TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
          {400, 600, 400, 300}},
         {"no room anywhere: where it goes alone", {0, 0, 1024, 768}, {{0, 30, 1024, 738}}, 300, 400,
          {724, 30, 300, 400}},
-        // A module opened with another of its size on a screen the main window fills: against
-        // the far edge, covering 31 of the other's 416 columns rather than the whole of it.
-        {"no room apart: the least covered", {0, 0, 800, 600}, {{0, 30, 416, 570}}, 415, 570, {385, 30, 415, 570}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1572,7 +1572,7 @@ wxPoint korvixFrame::Get_OptPosition(int width, int height)
     return wxPoint(p.x, p.y);
 }
 
-void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown)
+void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
 {
     // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
     // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
@@ -1591,10 +1591,10 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     const wxSize content = kxContentSizeOf(window);
     wxSize need = now.GetSize();
     if (!kxScrolledPaneOf(window)) need.IncTo(content + frameExtra);
-    // The windows already shown; a window that shows, or that the window manager has just placed,
-    // is placed where it covers none of them when the screen has room for that.
+    // The windows already shown; a window that shows is placed where it covers none of them when
+    // the screen has room for that.
     std::vector<kxRect> taken;
-    if (amongShown)
+    if (showing)
         for (wxWindow* w : wxTopLevelWindows)
             if (w != this && w != window && w->IsShown() && !w->IsBeingDeleted()) {
                 const wxRect r = w->GetRect();

@@ -250,10 +250,7 @@ public:
     // (the window is being shown) a window that covers another shown window moves where it covers
     // none, when the screen has room for that. A window placed well stays where it is.
     void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
-    // `amongShown`: placed where it covers no other shown window when the screen has room (a
-    // window that shows, and one the window manager has just framed and placed by its own rule).
-    void PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown);
-    void PlaceToolWindow(wxTopLevelWindow* window, bool showing) { PlaceToolWindow(window, showing, showing); }
+    void PlaceToolWindow(wxTopLevelWindow* window, bool showing);
     void FitToolWindow(wxTopLevelWindow* window, const wxRect& frame) override;
     wxWindow* HostWindow() override { return this; }
 

@@ -182,10 +182,10 @@ int kxToolWindows::FilterEvent(wxEvent& event)
                                   window->GetClientSize()};
         }
     } else if (type == wxEVT_MOVE) {
-        // Where the window manager put a window it has just framed (by its own rule, maybe over a
-        // window shown with it); a window a person moves later stays where it is put.
+        // Where the window manager put a window it has just framed; a window a person moves later
+        // stays where it is put.
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-        if (JustShown(window)) frame_->PlaceToolWindow(window, false, true);
+        if (JustShown(window)) frame_->PlaceToolWindow(window, false);
     } else if (type == wxEVT_SIZE) {
         // A window that grows once shown (the toolkit gives its controls their natural size as it
         // maps them, a list fills) is moved back onto the screen; its size is left to it.

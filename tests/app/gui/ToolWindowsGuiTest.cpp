@@ -9,7 +9,6 @@
 #include "app/CommandLine.h"
 #include "app/gui/kxApp.h"
 #include "app/gui/kxToolWindows.h"
-#include "build/gui/Crystal.h"
 #include "document/kxFrameOps.h"
 #include "support/WindowFrames.h"
 
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -503,51 +501,6 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         }
         CloseAll();
     }
-}
-
-// A charge density's Crystal-Module opens its crystal module and its Surface module together:
-// wherever the screen has room for both side by side or one above the other (below the menu
-// bar), the Surface module leaves the crystal module free.
-TEST_F(ToolWindows, SurfaceModuleOpensWhereItLeavesTheCrystalModuleFree)
-{
-    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/CHGCAR-spin"), 0));
-    Settle();
-    KorvixMolecule* doc = frame->Get_Actmol();
-    ASSERT_NE(doc, nullptr);
-    menus.Adjust_Menus();
-    ASSERT_TRUE(Enabled(ID_MODULE_DIALOG));
-    Fire(ID_MODULE_DIALOG);
-    Settle();
-    wxTopLevelWindow* crystal = frame->CrystalDialog(doc);
-    wxTopLevelWindow* surface = nullptr;
-    for (wxTopLevelWindow* w : Shown())
-        if (w->GetTitle() == "Surface Module") surface = w;
-    ASSERT_TRUE(crystal && crystal->IsShown());
-    ASSERT_NE(surface, nullptr);
-    const wxRect a = FrameOf(crystal), b = FrameOf(surface), screen = Screen();
-    const int belowBar = screen.GetBottom() + 1 - MenuBarRect().GetBottom() - 1;
-    const bool room = a.width + b.width <= screen.width || a.height + b.height <= belowBar;
-    std::ostringstream where;
-    where << "crystal module at " << a.x << "," << a.y << " " << a.width << "x" << a.height << ", Surface Module at "
-          << b.x << "," << b.y << " " << b.width << "x" << b.height << " on " << screen.width << "x" << screen.height;
-    EXPECT_TRUE(Screen().Contains(b)) << where.str();
-    if (room) {
-        EXPECT_FALSE(a.Intersects(b)) << where.str();
-    } else {
-        // Side by side, covering no more of it than the screen's width forces.
-        std::cout << "no room for both apart: " << where.str() << "\n";
-        EXPECT_LE(a.Intersect(b).width, a.width + b.width - screen.width) << where.str();
-    }
-    // Closed and opened again, the two stay apart.
-    wxWeakRef<wxTopLevelWindow> crystalRef(crystal), surfaceRef(surface);
-    kxCloseToolWindow(surface);
-    kxCloseToolWindow(crystal);
-    Settle();
-    Fire(ID_MODULE_DIALOG);
-    Settle();
-    if (room && crystalRef && surfaceRef && crystalRef->IsShown() && surfaceRef->IsShown())
-        EXPECT_FALSE(FrameOf(crystalRef).Intersects(FrameOf(surfaceRef))) << "opened again";
-    CloseAll();
 }
 
 // A band structure's plot, through each door that opens one: on the screen it is at least a third

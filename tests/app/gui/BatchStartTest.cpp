@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -276,6 +277,8 @@ TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
     TempDir dir;
     WriteFile(dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
     std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
+    const std::string where = ": line " + std::to_string(std::count(eigenval.begin(), eigenval.end(), '\n') + 1) +
+                              ": the file holds binary bytes from byte " + std::to_string(eigenval.size()) + " on";
     for (int k = 0; k < 512; ++k) eigenval += char(k * 37 % 256);
     WriteFile(dir.file("EIGENVAL"), eigenval);
     const std::vector<std::string> script{"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script")};
@@ -287,7 +290,7 @@ TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
         SCOPED_TRACE(order[0]);
         const batchstart::Outcome r = batchstart::RunKorvix(batchstart::Home(dir), words);
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find(dir.file("EIGENVAL") + ": the file holds binary content"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(dir.file("EIGENVAL") + where), std::string::npos) << r.err;
     }
 }
 

@@ -158,7 +158,8 @@ protected:
         MainWindow::TearDown();
         delete context;
     }
-    // Makes the views and waits until the main view and its GL drawable are w x h.
+    // Makes the views and waits until the main view and its GL drawable are w x h. A window manager
+    // keeps the main window as wide as its menu bar at least (489 pixels of view): ask 500 or more.
     kxGLCanvas* ShowViews(int w, int h)
     {
         frame->CreateViews(true);

@@ -325,7 +325,7 @@ TEST_F(MenuCommands, ValueShortcutsOnGreyedEntriesSetNoCheckMark)
 // (0 where the file gave none).
 TEST_F(MainWindowDraw, ChargesDeclaredWithoutNamesOrValuesShowAndDraw)
 {
-    constexpr int W = 200, H = 150;
+    constexpr int W = 500, H = 400;
     kxGLCanvas* view = ShowViews(W, H);
     ASSERT_NE(view, nullptr);
     TempDir dir;

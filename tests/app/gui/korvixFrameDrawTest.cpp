@@ -238,7 +238,7 @@ TEST_F(MainWindowDraw, FirstPictureShowsEveryAtomWhole)
 // the colour entries change the pair, and 3D again turns it off.
 TEST_F(MainWindowDraw, AnaglyphFromThePopupChangesThePicture)
 {
-    constexpr int W = 400, H = 300;
+    constexpr int W = 500, H = 400;
     kxGLCanvas* view = ShowViews(W, H);
     ASSERT_NE(view, nullptr);
     const std::string path = home_.file("pair.xyz");
@@ -447,7 +447,7 @@ TEST_F(MainWindowDraw, BondsOfA62AtomMoleculeShowAsItOpens)
 // view then shows the first document with both structures, not the old picture.
 TEST_F(MainWindowDraw, MergeMoleculesShowsTheMergedDocument)
 {
-    constexpr int W = 400, H = 300;
+    constexpr int W = 500, H = 400;
     kxGLCanvas* view = ShowViews(W, H);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(kxCharFileOpen(frame, TestData("gaussian/H2O_gau_vib.out"), 0));
@@ -546,7 +546,7 @@ TEST_F(MainWindowDraw, SecondWindowOpensAgainAfterItWasClosed)
 // Print, the Export menu and Open Second Window enabled).
 TEST_F(MainWindowDraw, ClosingADocumentInTheSecondWindowLeavesTheMainViewItsDocument)
 {
-    kxGLCanvas* main = ShowViews(400, 300);
+    kxGLCanvas* main = ShowViews(500, 400);
     ASSERT_NE(main, nullptr);
     auto settle = [] {
         for (int i = 0; i < 5; ++i) {
@@ -611,7 +611,7 @@ TEST_F(MainWindowDraw, ClosingADocumentInTheSecondWindowLeavesTheMainViewItsDocu
 // asks first; Cancel keeps the changed document (and reads nothing), Discard reads the file anew.
 TEST_F(MainWindowDraw, RereadAsksBeforeUnsavedChangesAreLost)
 {
-    kxGLCanvas* view = ShowViews(400, 300);
+    kxGLCanvas* view = ShowViews(500, 400);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0));
     KorvixMolecule* doc = frame->Get_Actmol();

@@ -392,7 +392,7 @@ TEST(block_file, AsciiLineViewsMatchGetline)
         {"long lines", std::string(300, 'x') + "\n" + std::string(17, 'y') + "\n"},
         {"CR LF and lone CR", "a\r\nb\rc\n"},
         {"bytes beyond ASCII between plain lines", "one\n\xC3\xA9t\xC3\xA9\ntwo\n"},
-        {"a stray control byte", "ab\x07cd\nef\n"},
+        {"a stray control byte", "ab\x07" "cd\nef\n"},
         {"a NUL character of UTF-16 text", std::string("\xff\xfe" "a\0\n\0b\0\0\0c\0\n\0d\0\n\0", 18)},
         {"no final line end", "x\ny"},
         {"blank lines", "\n\n \n"},

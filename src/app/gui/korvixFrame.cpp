@@ -1481,6 +1481,8 @@ void korvixFrame::OnExit(wxCommandEvent&)
     // defaults_pref is written on quitting only when there is none yet.
     Quit_Prefs(this);
     Hide();
+    // A run without a person has nothing left to keep: the files it writes are written.
+    if (auto* running = dynamic_cast<kxApp*>(app); running && running->batch) running->EndBatchRun();
     Destroy();
 }
 

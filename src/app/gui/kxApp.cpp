@@ -488,13 +488,24 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions,
     return status;
 }
 
-int kxApp::OnRun()
+int kxApp::FinalStatus(int loopStatus)
 {
-    const int rc = wxApp::OnRun();
     // A run without a person whose output or a file it wrote was lost has failed, whatever else
     // went well: the run's one message about it was said when it happened.
     if (batch && (!kxFinishStandardOutput() || (batchUi_ && batchUi_->AnyWriteFailed()))) exitStatus = 1;
-    return exitStatus != 0 ? exitStatus : rc;
+    return exitStatus != 0 ? exitStatus : loopStatus;
+}
+
+int kxApp::OnRun() { return FinalStatus(wxApp::OnRun()); }
+
+void kxApp::EndBatchRun()
+{
+    wxLog::FlushActive();
+    const int status = FinalStatus(0);
+    kxStartStamp("exit");
+    kxStartReport();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 namespace {

@@ -124,7 +124,16 @@ public:
     // Exit status of the process: non-zero when a file named on the command line could not be opened.
     int exitStatus = 0;
 
+    // Ends a run without a person once its quit has written what a quit writes: the status is
+    // settled as at the end of the main loop, and the process ends without taking its windows,
+    // documents and libraries apart (freeing a big structure atom by atom, only for the system
+    // to take the memory back a moment later, was a good part of a big file's run).
+    [[noreturn]] void EndBatchRun();
+
 private:
+    // The status the process ends with, given the main loop's own.
+    int FinalStatus(int loopStatus);
+
     std::unique_ptr<kxWidgetUi> ui_;
     std::unique_ptr<kxBatchUi> batchUi_;
 };

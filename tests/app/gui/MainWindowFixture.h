@@ -166,12 +166,10 @@ protected:
         kxGLCanvas* view = frame->View();
         if (!view) return nullptr;
         // A window manager that frames the window late takes its title bar out of the size asked
-        // before: the size is asked again until the view has held it for a moment.
+        // before: the size is asked again while the view has not got it.
         frame->SetClientSize(w, h);
-        for (int i = 0, held = 0; i < 600 && held < 20; ++i) {
-            const bool right = view->GetClientSize() == wxSize(w, h) && view->IsShownOnScreen();
-            held = right ? held + 1 : 0;
-            if (!right && i % 50 == 49) frame->SetClientSize(w, h);
+        for (int i = 0; i < 600 && (view->GetClientSize() != wxSize(w, h) || !view->IsShownOnScreen()); ++i) {
+            if (i % 50 == 49) frame->SetClientSize(w, h);
             wxYield();
             wxMilliSleep(10);
         }

@@ -1276,7 +1276,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             for (int k = 0; k < row.toRows + p.row - 1; ++k) at = damagedtext::NextLineStart(row.text, at);
             return at + size_t(p.part * double(row.text.find_first_of("\r\n", at) - at));
         };
-        for (const auto& h : hazards) {
+        // Each cell on its own: one that fails hides none of the others.
+        for (const auto& h : hazards) [&] {
             SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), zeros " + h.what);
             const size_t from = offset(h.from), to = offset(h.to);
             const std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
@@ -1305,8 +1306,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                                  std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
                            : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
                                  " frames before them are shown; steps may be missing.";
-            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)});
-        }
+            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(rec.ui.Messages());
+        }();
     }
 }
 

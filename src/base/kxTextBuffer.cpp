@@ -142,8 +142,30 @@ size_t ReadAt(int fd, char* dst, size_t n, off_t offset)
     return done;
 }
 
+// Lines end at a line feed, a carriage return and line feed, or a lone carriage return (the line
+// ends of old Mac files), as the line reader ends them.
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The line ends in [b, e) of a text that goes on to `textEnd`: a carriage return and line feed count
+// once.
+uint64_t CountLineEnds(const char* b, const char* e, const char* textEnd)
+{
+    uint64_t n = 0;
+    for (const char* p = b; p < e; ++p) {
+        const void* hit = std::memchr(p, '\n', size_t(e - p));
+        const char* nl = hit ? static_cast<const char*>(hit) : e;
+        // Lone carriage returns before the line feed (or the end).
+        for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', size_t(nl - q)))) != nullptr; ++q)
+            if (q + 1 >= textEnd || q[1] != '\n') ++n;
+        if (!hit) break;
+        ++n;
+        p = nl;
+    }
+    return n;
+}
+
 // The offset of the start of the line that holds byte `at` of the file: just past the last line
-// feed before it, or 0.
+// end before it, or 0.
 uint64_t LineStartBefore(int fd, uint64_t at)
 {
     char piece[4096];
@@ -152,20 +174,29 @@ uint64_t LineStartBefore(int fd, uint64_t at)
         const size_t n = ReadAt(fd, piece, size_t(at - from), off_t(from));
         if (n != at - from) return 0;
         for (size_t i = n; i > 0; --i)
-            if (piece[i - 1] == '\n') return from + i;
+            if (IsLineEnd(piece[i - 1])) return from + i;
         at = from;
     }
     return 0;
 }
 
-// Where the line that holds the byte at `at` ends: after its line feed, or `size`.
+// Where the line that holds the byte at `at` ends: after its line end, or `size`.
 uint64_t LineEndAfter(int fd, uint64_t at, uint64_t size)
 {
     char piece[4096];
     while (at < size) {
         const size_t n = ReadAt(fd, piece, size_t(std::min<uint64_t>(sizeof piece, size - at)), off_t(at));
         if (n == 0) return size;
-        if (const void* nl = std::memchr(piece, '\n', n)) return at + uint64_t(static_cast<const char*>(nl) - piece) + 1;
+        for (size_t i = 0; i < n; ++i) {
+            if (piece[i] == '\n') return at + i + 1;
+            if (piece[i] == '\r') {
+                // A carriage return ends the line with the line feed that may follow it.
+                char next = 0;
+                const uint64_t after = at + i + 1;
+                if (after < size && ReadAt(fd, &next, 1, off_t(after)) == 1 && next == '\n') return after + 1;
+                return after;
+            }
+        }
         at += n;
     }
     return size;
@@ -297,7 +328,7 @@ bool BinaryAfterText(int fd, uint64_t size, uint64_t control)
 {
     char head[kZeroBlock];
     const size_t n = ReadAt(fd, head, size_t(std::min<uint64_t>(kZeroBlock, size)), 0);
-    if (control >= n || !std::memchr(head, '\n', size_t(control))) return false;
+    if (control >= n || (!std::memchr(head, '\n', size_t(control)) && !std::memchr(head, '\r', size_t(control)))) return false;
     kxBinaryScan scan;
     unsigned byte = 0;
     uint64_t at = 0;
@@ -795,14 +826,14 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
             uint64_t line = 1;
             size_t counted = 0;
             for (size_t at : joinedAt) {
-                line += uint64_t(std::count(data_ + counted, data_ + at, '\n'));
+                line += CountLineEnds(data_ + counted, data_ + at, data_ + size_);
                 counted = at;
                 joinLines_.push_back(line);
             }
             gapLine_ = joinLines_.front();
             gapBytes_ = gaps_.front();
         }
-        if (stopOffset_ > 0 && end <= stopOffset_) stopLine_ = uint64_t(std::count(data_, data_ + size_, '\n')) + 1;
+        if (stopOffset_ > 0 && end <= stopOffset_) stopLine_ = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -824,7 +855,7 @@ void kxTextBuffer::StopTextAt(uint64_t end)
 {
     if (end == UINT64_MAX || end >= size_) return;
     size_ = size_t(end);
-    stopLine_ = uint64_t(std::count(data_, data_ + size_, '\n')) + 1;
+    stopLine_ = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
 }
 
 std::string kxTextBuffer::StopReason() const
@@ -957,4 +988,61 @@ void kxPreferHugePages(void* data, size_t bytes)
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
     if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut)
+{
+    if (joinLines.empty()) return std::string(text);
+    // Where each line starts (its number from 1), and which lines start a step.
+    struct Mark {
+        uint64_t line;
+        size_t at;
+    };
+    std::vector<Mark> starts;
+    std::vector<size_t> joinAt(joinLines.size(), text.size());
+    size_t nextJoin = 0;
+    uint64_t line = 1;
+    for (size_t at = 0; at < text.size(); ++line) {
+        while (nextJoin < joinLines.size() && joinLines[nextJoin] <= line) joinAt[nextJoin++] = at;
+        size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        if (startsStep(text.substr(at, end - at))) starts.push_back({line, at});
+        at = end;
+        if (at < text.size()) at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    }
+    // The byte ranges that go, in order; ranges that meet are one (two joins in one step cut it once).
+    std::vector<std::pair<size_t, size_t>> gone;
+    std::vector<size_t> goneStep;  // the step each range held (its index among the starts), or none
+    const size_t kNone = SIZE_MAX;
+    for (size_t j = 0; j < joinLines.size(); ++j) {
+        const uint64_t join = joinLines[j];
+        // The last step start on a line before the join, and the first on or after it.
+        auto after = std::lower_bound(starts.begin(), starts.end(), join, [](const Mark& m, uint64_t l) { return m.line < l; });
+        const size_t from = after == starts.begin() ? joinAt[j] : std::prev(after)->at;
+        const size_t to = after == starts.end() ? text.size() : after->at;
+        const size_t step = after == starts.begin() ? kNone : size_t(std::prev(after) - starts.begin());
+        if (from >= to) continue;
+        if (!gone.empty() && from <= gone.back().second) {
+            gone.back().second = std::max(gone.back().second, to);
+            if (goneStep.back() == kNone) goneStep.back() = step;
+            continue;
+        }
+        gone.push_back({from, to});
+        goneStep.push_back(step);
+    }
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0, left = 0;
+    for (size_t g = 0; g < gone.size(); ++g) {
+        out.append(text.substr(from, gone[g].first - from));
+        from = gone[g].second;
+        if (goneStep[g] == kNone) continue;
+        // Its number among the steps kept: the starts before it, less those gone with earlier ranges.
+        if (cut) cut->push_back(goneStep[g] - left + 1);
+        left += size_t(std::count_if(starts.begin(), starts.end(),
+                                     [&](const Mark& m) { return m.at >= gone[g].first && m.at < gone[g].second; }));
+    }
+    out.append(text.substr(from));
+    return out;
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <initializer_list>
 #include <string_view>
@@ -125,6 +127,16 @@ private:
     std::pair<uint64_t, uint64_t> gapBytes_;
     std::string copy_;
 };
+
+// A trajectory's text whose runs of zeros were passed over (kxTextBuffer::JoinLines gives the line
+// that follows each join) without the steps they cut: for each join, the lines from the last step
+// start before it to the first step start after it go (a join before the first step start takes
+// the lines from the join on to the next). `startsStep` is asked of every line, in order, whether
+// a step's text begins there (the line without its line end); lines end as the line reader ends
+// them. `cut` gets the number of each step left out among the steps the result holds (the steps
+// after it take its place), in order. The text itself when no join is given.
+std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut);
 
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.

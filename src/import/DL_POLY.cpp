@@ -173,6 +173,13 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
 
 bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
 {
+    // A run of zeros passed over leaves out the frame whose text it cuts, from its timestep line
+    // to the next.
+    if (src.File() && src.LinesRead() == 0)
+        src.File()->LeaveOutCutSteps([](std::string_view l) {
+            const size_t at = l.find_first_not_of(" \t");
+            return at != std::string_view::npos && l.compare(at, 8, "timestep") == 0;
+        });
     long levcfg, imcon, natoms;
     if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
     std::string line;

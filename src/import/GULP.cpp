@@ -452,6 +452,16 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     const kxGulpElementOf element = OrTable(elementIn);
     kxStructure& s = out.structure;
     std::string first, second, line;
+    // A run of zeros passed over leaves out the frame whose text it cuts: from its title line (the
+    // third line, or the one after the two "end" lines that close a frame) to the next.
+    if (src.File() && src.LinesRead() == 0)
+        src.File()->LeaveOutCutSteps([lineNo = 0, ends = 0](std::string_view l) mutable {
+            const bool end = kxTrim(std::string(l)) == "end";
+            const bool starts = !end && (++lineNo == 3 || ends >= 2);
+            if (end) lineNo = 3;
+            ends = end ? ends + 1 : 0;
+            return starts;
+        });
     if (!src.Next(first) || !src.Next(second)) return false;
     if (GULPHas(second, "PBC")) out.periodic = kxLower(WordAfterEquals(second)) != "off";
     std::vector<std::string_view> w;

@@ -18,6 +18,10 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
     int stepCount = 0, atomCount = 0;
     _gstep* step = nullptr;
     wxString damage;  // why a geometry stopped the reading
+    // A run of zeros passed over leaves out the step whose text it cuts: from its geometry to the
+    // next.
+    lineBuf.File()->LeaveOutCutSteps(
+        [](std::string_view l) { return l.find("coordinates (a.u.) - prior") != std::string_view::npos; });
     while (lineBuf.Next()) {
         Kind kind = None;
         if (lineBuf.Has("coordinates (a.u.) - prior")) kind = Coordinates;

@@ -71,6 +71,10 @@ void GamessUS::ReadOutput(mol* m)
     _gstep* step = nullptr;
     std::string line;  // the energy line, kept while later lines are looked at
     wxString damage;   // why a later geometry stopped the reading
+    // A run of zeros passed over leaves out the cycle whose text it cuts: from its geometry to the
+    // next.
+    lineBuf.File()->LeaveOutCutSteps(
+        [](std::string_view l) { return l.find("COORDINATES OF ALL ATOMS ARE (ANGS)") != std::string_view::npos; });
     while (lineBuf.Next()) {
         Kind kind = None;
         if (lineBuf.Has("ATOM      ATOMIC                      COORDINATES (BOHR)")) kind = Bohr;

@@ -142,6 +142,17 @@ void gaussian::ReadOutput(int mode)
     kxTokens t;
     wxString damage;  // why a later orientation block stopped the reading
     size_t firstRows = 0;  // atom rows of the first orientation block of the job
+    // A run of zeros passed over leaves out the step whose text it cuts: from the orientation
+    // block of the kind the steps follow (the first kind met) to the next.
+    lineBuf.File()->LeaveOutCutSteps([first = 0](std::string_view l) mutable {
+        auto has = [&](const char* key) { return l.find(key) != std::string_view::npos; };
+        const int k = has("Z-Matrix orientation:")                                 ? 3
+                      : has("Input orientation:")                                  ? 2
+                      : has("Standard orientation:") || has("Before rotation:") ? 1
+                                                                                   : 0;
+        if (k && !first) first = k;
+        return k && k == first;
+    });
     while (damage.empty() && lineBuf.Next()) {
         Action act = None;
         Orientation wanted = Orientation::Open;

@@ -57,6 +57,10 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
     bool ended = false;  // at an END record
     wxString why;        // of a later model that ended the reading
     std::string groupText;
+    // A run of zeros passed over leaves out the model whose text it cuts, from its MODEL record
+    // to the next.
+    if (src.File() && src.LinesRead() == 0)
+        src.File()->LeaveOutCutSteps([](std::string_view l) { return l.compare(0, 5, "MODEL") == 0; });
     while (src.Next(line)) {
         if (const std::string spoiled = SpoiledRecord(line); !spoiled.empty()) {
             const std::string said = kxControlInWordText(src.LinesRead(), "record", spoiled);

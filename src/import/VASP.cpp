@@ -521,6 +521,17 @@ bool vasp::Read_VASPRUN()
     vaspfile::TextBuffer buf;
     std::string err;
     if (!Source(buf, err)) return false;
+    if (!buf.JoinLines().empty()) {
+        // A run of zeros passed over leaves out the ionic step whose text it cuts: from its
+        // calculation element to the next.
+        std::vector<size_t> cut;
+        std::string whole = kxLeaveOutCutSteps(buf.View(), buf.JoinLines(), [](std::string_view l) {
+            return l.find("<calculation>") != std::string_view::npos;
+        }, &cut);
+        buf.Respell(std::move(whole));
+        if (doc && doc->inFile)
+            for (size_t k : cut) doc->inFile->NoteStepCut(k);
+    }
     vaspfile::Vasprun r;
     if (!vaspfile::ParseVasprun(buf.View(), r, err)) {
         if (r.unknownElement || !r.damage.empty()) kxReportReadError("VASP vasprun.xml", wxString::FromUTF8(err));

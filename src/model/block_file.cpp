@@ -496,6 +496,7 @@ bool block_file::Load(const wxString& fileName)
     includeTexts.clear();
     pieces.assign(1, Piece());
     pieces[0].text = file->View();
+    stepsLeftOut = false;
     reading.assign(1, 0);
     isOpen = true;
     past = false;
@@ -782,11 +783,51 @@ void block_file::Delivered(const Piece& pc, std::string_view line)
     }
 }
 
+void block_file::WatchEnd()
+{
+    reachedEnd = false;
+    stepsCut.clear();
+    RestoreWholeText();
+}
+
+void block_file::RestoreWholeText()
+{
+    if (!stepsLeftOut) return;
+    stepsLeftOut = false;
+    if (isOpen && pieces.size() == 1) {
+        pieces[0].text = wholeText;
+        fileLines = UINT64_MAX;
+        seekg();
+    }
+    std::string().swap(withoutCut);
+}
+
+bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep)
+{
+    if (inMemory || !isOpen || joinLines.empty() || pieces.size() != 1) return false;
+    RestoreWholeText();
+    std::vector<size_t> cut;
+    try {
+        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joinLines, startsStep, &cut);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    wholeText = pieces[0].text;
+    stepsLeftOut = true;
+    pieces[0].text = withoutCut;
+    fileLines = UINT64_MAX;
+    for (size_t k : cut) stepsCut.push_back(k);
+    seekg();
+    return true;
+}
+
 bool block_file::DropCutLine()
 {
     if (inMemory || !isOpen || !stopInsideLine || pieces.size() != 1) return false;
+    // The reading again leaves out the steps cut again.
+    RestoreWholeText();
     const std::string_view text = pieces[0].text;
-    const size_t nl = text.find_last_of('\n');
+    const size_t nl = text.find_last_of("\r\n");
     pieces[0].text = nl == std::string_view::npos ? std::string_view() : text.substr(0, nl + 1);
     fileLines = UINT64_MAX;
     reachedEnd = false;

@@ -24,6 +24,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ public:
     // the steps read (the one the steps after it take its place).
     void NoteStepCut(size_t step) { stepsCut.push_back(step); }
     const std::vector<size_t>& StepsCut() const { return stepsCut; }
+    // File mode, when runs of zeros were passed over: the text loses the steps they cut
+    // (kxLeaveOutCutSteps over JoinLines, `startsStep` telling the line each step's text begins
+    // at), each is noted as NoteStepCut does, and the reader is back before the first line. The
+    // whole text comes back for the next reading (WatchEnd). False, nothing changed, otherwise.
+    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep);
     // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
     // line, which is then the last line, without a line end.
     bool EndsInsideLine() const { return stopInsideLine; }
@@ -97,11 +103,7 @@ public:
     // zeros stopped: the text may have gone on behind what it read.
     bool ReadToEnd() const { return reachedEnd; }
     // From now on ReadToEnd tells of the reading that follows (a reader's, after the detection's).
-    void WatchEnd()
-    {
-        reachedEnd = false;
-        stepsCut.clear();
-    }
+    void WatchEnd();
     // File mode, when EndsInsideLine: the text ends before that last line from now on (the reader
     // is back before the first line); false, and nothing changed, otherwise.
     bool DropCutLine();
@@ -206,6 +208,11 @@ private:
     std::string zerosPassed;
     std::vector<uint64_t> joinLines;
     std::vector<size_t> stepsCut;
+    // LeaveOutCutSteps: the text without the steps cut, and the whole text it stands for.
+    std::string withoutCut;
+    std::string_view wholeText;
+    bool stepsLeftOut = false;
+    void RestoreWholeText();
     bool binaryAllowed = false;
     bool keepTextBefore = false;
     bool stopInsideLine = false;

@@ -1063,10 +1063,60 @@ bool SameAtom(const Atom& a, const Atom& b)
     return a.type == b.type && std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6 && std::fabs(a.z - b.z) < 1e-6;
 }
 
+// Where the line after the one that holds the byte at `at` starts: lines end at a line feed, a
+// carriage return and line feed, or a lone carriage return, as the line reader ends them.
+size_t NextLineStart(const std::string& text, size_t at)
+{
+    at = text.find_first_of("\r\n", at);
+    if (at == std::string::npos) return text.size();
+    return at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+}
+
+// Where the line that holds the byte at `at` starts.
+size_t LineStart(const std::string& text, size_t at)
+{
+    const size_t end = at == 0 ? std::string::npos : text.find_last_of("\r\n", at - 1);
+    return end == std::string::npos ? 0 : end + 1;
+}
+
 // The line number (from 1) of the byte at `at`.
 size_t LineOf(const std::string& text, size_t at)
 {
-    return size_t(std::count(text.begin(), text.begin() + long(std::min(at, text.size())), '\n')) + 1;
+    size_t line = 1;
+    for (size_t p = 0; p < std::min(at, text.size()); ++p)
+        if (text[p] == '\n' || (text[p] == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n'))) ++line;
+    return line;
+}
+
+// `text` with the lines of its first step (from the first line that begins with `marker` to the
+// next) written `copies` times in its place, the word `word` (from 0) of each of its `atoms` atom
+// rows (from `toRows` lines after the marker) moved by 0.001 a copy, so that no two steps are alike:
+// a trajectory long enough for every place of the zeros, in the layout of a real file.
+std::string Lengthened(const std::string& text, const char* marker, int toRows, int atoms, int word, int copies)
+{
+    const size_t first = text.find(marker), second = text.find(marker, first + 1);
+    const size_t from = LineStart(text, first), to = LineStart(text, second);
+    const std::string step = text.substr(from, to - from);
+    std::string out = text.substr(0, from);
+    for (int c = 0; c < copies; ++c) {
+        std::string copy = step;
+        size_t at = 0;
+        for (int k = 0; k < toRows; ++k) at = NextLineStart(copy, at);
+        for (int a = 0; a < atoms; ++a) {
+            // The word's place in the row, and its decimals kept.
+            size_t w = copy.find_first_not_of(' ', at);
+            for (int k = 0; k < word; ++k) w = copy.find_first_not_of(' ', copy.find(' ', w));
+            const size_t end = copy.find_first_of(" \r\n", w);
+            const std::string number = copy.substr(w, end - w);
+            const size_t point = number.find('.');
+            char moved[48];
+            std::snprintf(moved, sizeof moved, "%.*f", int(number.size() - point - 1), std::stod(number) + 0.001 * c);
+            copy.replace(w, end - w, moved);
+            at = NextLineStart(copy, at);
+        }
+        out += copy;
+    }
+    return out + text.substr(from + step.size());
 }
 
 std::string Joined(const std::vector<wxString>& said)
@@ -1165,6 +1215,9 @@ TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
 // message says that text follows and steps may be missing.
 TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
 {
+    const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
+    std::string lonelyCr = filereading::Trajectory(40);
+    std::replace(lonelyCr.begin(), lonelyCr.end(), '\n', '\r');
     const struct {
         const char* name;
         std::string text;
@@ -1173,6 +1226,20 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
     } rows[] = {
         {"OUTCAR", ReadFile(TestData("vorbin/md_run/OUTCAR")), "POSITION", 2},
         {"run.xyz", filereading::Trajectory(40), "frame ", 1},
+        {"old-mac.xyz", lonelyCr, "frame ", 1},
+        {"opt.log", ReadFile(TestData("gaussian/H2O_gau_vib.out")), "Input orientation:", 5},
+        {"opt.log", damagedtext::Lengthened(ReadFile(TestData("gamess/us-water-opt.log")),
+                                            "COORDINATES OF ALL ATOMS ARE (ANGS)", 3, 3, 3, 10),
+         "COORDINATES OF ALL ATOMS ARE (ANGS)", 3},
+        {"opt.out", damagedtext::Lengthened(ReadFile(TestData("gamess/uk-water-opt.out")), "coordinates (a.u.) - prior", 4, 3, 3, 10),
+         "coordinates (a.u.) - prior", 4},
+        {"HISTORY", ReadFile(TestData("traj/HISTORY-lisi")), "timestep", 4},
+        {"models.pdb", damagedtext::Lengthened(ReadFile(TestData("pdb/benzene-two-models.pdb")), "MODEL", 1, 12, 6, 10),
+         "MODEL", 1},
+        {"md.arc", damagedtext::Lengthened(ReadFile(TestData("gulp/quartz-traj.arc")), "!DATE", 2, 20, 2, 10), "!DATE",
+         2},
+        {"vasprun.xml", wxFileExists(pymatgen + "vasprun.xml.ml_md") ? ReadFile(pymatgen + "vasprun.xml.ml_md") : "",
+         "<calculation>", 20},
     };
     // Where the zeros begin and where the text comes again: in atom row `row` (from 1) of step
     // `step`, at `part` (0 its start, 0.5 its middle) of that row.
@@ -1192,6 +1259,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         {"a run of 1,000 inside atom row 3 of step 3", {3, 3, 0.5}, {3, 3, 0.5}, 1000, 3, 0},
     };
     for (const auto& row : rows) {
+        if (row.text.empty()) continue;  // pymatgen-test-files is not installed
         damagedtext::Window sound;
         ASSERT_TRUE(sound.Open(row.name, row.text)) << row.name;
         const mol* whole = sound.Doc(0)->CurMol();
@@ -1200,17 +1268,17 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         // The byte at a place of the sound text.
         auto offset = [&](const Place& p) {
             size_t at = 0;
-            for (int k = 0; k < p.step;) {
-                at = row.text.find(row.marker, at + 1);
-                const size_t lineStart = row.text.rfind('\n', at) + 1;
-                if (row.text.find_first_not_of(' ', lineStart) == at) ++k;
+            for (int k = 0, found = 0; k < p.step; ++found) {
+                at = row.text.find(row.marker, found ? at + 1 : 0);
+                if (row.text.find_first_not_of(' ', damagedtext::LineStart(row.text, at)) == at) ++k;
             }
-            at = row.text.rfind('\n', at) + 1;
-            for (int k = 0; k < row.toRows + p.row - 1; ++k) at = row.text.find('\n', at) + 1;
-            return at + size_t(p.part * double(row.text.find('\n', at) - at));
+            at = damagedtext::LineStart(row.text, at);
+            for (int k = 0; k < row.toRows + p.row - 1; ++k) at = damagedtext::NextLineStart(row.text, at);
+            return at + size_t(p.part * double(row.text.find_first_of("\r\n", at) - at));
         };
-        for (const auto& h : hazards) {
-            SCOPED_TRACE(std::string(row.name) + ", zeros " + h.what);
+        // Each cell on its own: one that fails hides none of the others.
+        for (const auto& h : hazards) [&] {
+            SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), zeros " + h.what);
             const size_t from = offset(h.from), to = offset(h.to);
             const std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
             damagedtext::Window w;
@@ -1238,8 +1306,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                                  std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
                            : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
                                  " frames before them are shown; steps may be missing.";
-            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)});
-        }
+            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(rec.ui.Messages());
+        }();
     }
 }
 

@@ -68,6 +68,22 @@ kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area
                 bestUncovers = uncovers;
             }
         }
+    if (found) return best;
+    // No free place: where it covers least of the shown windows, nearest to its own place, so that
+    // a window opened with another of its size does not stand exactly over it.
+    long bestCovered = kxCoveredArea(first, taken);
+    for (int x : xs)
+        for (int y : ys) {
+            const kxRect r{x, y, w, h};
+            if (!kxWindowPlacedWell(r, main, menuBottom, area)) continue;
+            const long covered = kxCoveredArea(r, taken);
+            const long distance = std::labs(long(x) - first.x) + std::labs(long(y) - first.y);
+            if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
+                best = r;
+                bestCovered = covered;
+                bestDistance = distance;
+            }
+        }
     return best;
 }
 

@@ -26,7 +26,8 @@ kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int
 // The place of a window of outer size w x h that opens while the windows `taken` are shown: the
 // place of kxPlaceWindow when it covers none of them, else the nearest place to it, beside the main
 // window or beside or below a shown window, that lies on the area, leaves the menu bar free and
-// covers none of them; kxPlaceWindow's place when there is no such room.
+// covers none of them; with no such room, the place among those that covers least of them (its
+// pixels counted once per window), nearest to kxPlaceWindow's.
 kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
                           const std::vector<kxRect>& taken);
 // True when a window at `win` leaves the main window's menu bar free and lies inside the area.

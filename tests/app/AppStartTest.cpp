@@ -92,7 +92,8 @@ TEST(AppStart, WindowPlacementLeavesTheMenuBarFreeAndStaysOnTheScreen)
 // Windows that open one after another, for a main window 800 x 600 at the corner whose menu bar is
 // 30 rows high: each goes where it covers none of those already shown while the screen has room,
 // nearest to where it would go alone and off the main window's view where it can; with no room
-// left it goes there all the same.
+// left it goes where it covers least of them (where it would go alone when every place covers
+// them alike).
 TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
 {
     const kxRect main{0, 0, 800, 600};
@@ -112,6 +113,13 @@ TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
          {400, 600, 400, 300}},
         {"no room anywhere: where it goes alone", {0, 0, 1024, 768}, {{0, 30, 1024, 738}}, 300, 400,
          {724, 30, 300, 400}},
+        // A module opened with another of its size on a screen the main window fills: against the
+        // far edge, covering 31 of the other's 416 columns rather than the whole of it.
+        {"no room apart: where it covers least", {0, 0, 800, 600}, {{0, 30, 416, 570}}, 415, 570,
+         {385, 30, 415, 570}},
+        // As low as the screen lets it, over 70 of the other's 300 rows rather than all of them.
+        {"no room apart: the least covered lower down", {0, 0, 800, 600}, {{300, 30, 500, 300}}, 700, 340,
+         {0, 260, 700, 340}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

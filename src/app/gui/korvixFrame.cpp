@@ -1574,11 +1574,11 @@ wxPoint korvixFrame::Get_OptPosition(int width, int height)
     return wxPoint(p.x, p.y);
 }
 
-void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
+bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown)
 {
     // A run without a person (a script ending in quit, or a hidden main window) has no menu bar
     // to keep free, and its windows keep the places and sizes the pictures it saves were made at.
-    if (!window || window == this || !IsShown() || hideWindow) return;
+    if (!window || window == this || !IsShown() || hideWindow) return false;
     kxRect main, area;
     int menuBottom = 0;
     ScreenRects(&main, &menuBottom, &area);
@@ -1594,27 +1594,29 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     wxSize need = now.GetSize();
     if (!kxScrolledPaneOf(window)) need.IncTo(content + frameExtra);
     // The windows already shown; a window that shows is placed where it covers none of them when
-    // the screen has room for that.
+    // the screen has room for that, else where it covers least of them.
     std::vector<kxRect> taken;
-    if (showing)
+    if (amongShown)
         for (wxWindow* w : wxTopLevelWindows)
             if (w != this && w != window && w->IsShown() && !w->IsBeingDeleted()) {
                 const wxRect r = w->GetRect();
                 taken.push_back({r.x, r.y, r.width, r.height});
             }
-    auto coversAny = [&taken](const kxRect& r) {
-        for (const kxRect& t : taken)
-            if (kxRectsOverlap(r, t)) return true;
-        return false;
-    };
-    const kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
+    // A dialog with no free place goes where it covers least of them (a module opened with another
+    // of its size would stand exactly over it). A plot window and its control keep off each other
+    // by their own rule, and with no free place a frame goes where it would go alone.
+    const bool leastCovered = dynamic_cast<wxDialog*>(window) != nullptr;
+    kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
+    if (!leastCovered && kxCoveredArea(p, taken) > 0) p = kxPlaceWindow(main, menuBottom, area, need.x, need.y);
     const bool tooLarge = p.w < need.x || p.h < need.y;
     // As it shows (later its own code may size its contents after it), a window too small for
     // its controls grows to hold them.
     const bool tooSmall = showing && (need.x > now.width || need.y > now.height);
     if (kxWindowPlacedWell(at, main, menuBottom, area) && !tooLarge && !tooSmall) {
-        // Placed well, it stays, unless it covers a shown window and there is a free place.
-        if (!coversAny(at) || coversAny({p.x, p.y, now.width, now.height})) return;
+        // Placed well, it stays, unless it covers a shown window and the place found is free (for
+        // a dialog: covers less of them).
+        const long covers = kxCoveredArea(at, taken), coversThere = kxCoveredArea({p.x, p.y, now.width, now.height}, taken);
+        if (leastCovered ? covers <= coversThere : covers == 0 || coversThere > 0) return false;
     }
     if (tooLarge) {
         // Larger than the room: its contents scroll inside it, so that every control stays in
@@ -1629,6 +1631,10 @@ void korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing)
     } else {
         window->Move(p.x, p.y);
     }
+    // Whether the shown windows moved a dialog off the place it takes alone.
+    if (taken.empty() || !leastCovered) return false;
+    const kxRect alone = kxPlaceWindow(main, menuBottom, area, need.x, need.y);
+    return p.x != alone.x || p.y != alone.y;
 }
 
 void korvixFrame::FitToolWindow(wxTopLevelWindow* window, const wxRect& frame)

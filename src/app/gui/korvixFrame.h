@@ -248,9 +248,14 @@ public:
     // Moves a window that stands over the menu bar or off the screen to where Get_OptPosition puts
     // it; a window larger than the room takes the room and its contents scroll. With `showing`
     // (the window is being shown) a window that covers another shown window moves where it covers
-    // none, when the screen has room for that. A window placed well stays where it is.
+    // none, when the screen has room for that, else where it covers least. A window placed well
+    // stays where it is.
     void PlaceToolWindow(wxTopLevelWindow* window) override { PlaceToolWindow(window, true); }
-    void PlaceToolWindow(wxTopLevelWindow* window, bool showing);
+    void PlaceToolWindow(wxTopLevelWindow* window, bool showing) { PlaceToolWindow(window, showing, showing); }
+    // The same, with `amongShown` apart from `showing`: the shown windows count for a window the
+    // window manager has just framed that was placed off them as it showed. True when the shown
+    // windows moved it off the place it would take alone.
+    bool PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool amongShown);
     void FitToolWindow(wxTopLevelWindow* window, const wxRect& frame) override;
     wxWindow* HostWindow() override { return this; }
 

@@ -177,15 +177,15 @@ int kxToolWindows::FilterEvent(wxEvent& event)
     if (type == wxEVT_SHOW) {
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
         if (window && window != frame_ && static_cast<wxShowEvent&>(event).IsShown()) {
-            frame_->PlaceToolWindow(window);
+            const bool offOthers = frame_->PlaceToolWindow(window, true, true);
             justShown_[window] = {wxGetLocalTimeMillis(), window->GetSize() - window->GetClientSize(),
-                                  window->GetClientSize()};
+                                  window->GetClientSize(), offOthers};
         }
     } else if (type == wxEVT_MOVE) {
         // Where the window manager put a window it has just framed; a window a person moves later
         // stays where it is put.
         auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
-        if (JustShown(window)) frame_->PlaceToolWindow(window, false);
+        if (JustShown(window)) frame_->PlaceToolWindow(window, false, justShown_[window].offOthers);
     } else if (type == wxEVT_SIZE) {
         // A window that grows once shown (the toolkit gives its controls their natural size as it
         // maps them, a list fills) is moved back onto the screen; its size is left to it.
@@ -205,7 +205,7 @@ int kxToolWindows::FilterEvent(wxEvent& event)
             if (framed && client.y < height && !kxScrolledPaneOf(window))
                 window->SetClientSize(std::max(client.x, shown.client.x), height);
         }
-        frame_->PlaceToolWindow(window, false);
+        frame_->PlaceToolWindow(window, false, JustShown(window) && justShown_[window].offOthers);
     } else if (type == wxEVT_CHAR_HOOK) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         auto* at = dynamic_cast<wxWindow*>(event.GetEventObject());

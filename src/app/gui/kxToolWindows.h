@@ -54,13 +54,16 @@ private:
     bool JustShown(wxTopLevelWindow* window);
 
     korvixFrame* frame_;
-    // The windows shown a moment ago, when, what their frame added to the client area then and the
-    // client area they were given: a window manager frames and places a window after it shows,
-    // where it likes, and the window is placed again once it has.
+    // The windows shown a moment ago, when, what their frame added to the client area then, the
+    // client area they were given and whether they were placed off the windows shown before them:
+    // a window manager frames and places a window after it shows, where it likes (and the toolkit
+    // reports places on the way that the window never takes), and the window is placed again
+    // once it has, off those windows again.
     struct Shown {
         wxLongLong at;
         wxSize frameExtra;
         wxSize client;
+        bool offOthers = false;
     };
     std::map<wxTopLevelWindow*, Shown> justShown_;
 };

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/gui/kxApp.h"
 #include "app/gui/kxToolWindows.h"
+#include "build/gui/Crystal.h"
 #include "document/kxFrameOps.h"
 #include "support/WindowFrames.h"
 
@@ -501,6 +502,68 @@ TEST_F(ToolWindows, WindowsOpenedTogetherDoNotCoverEachOther)
         }
         CloseAll();
     }
+}
+
+// A charge density's Crystal-Module opens its crystal module and its Surface module together:
+// wherever the screen has room for both side by side or one above the other (below the menu
+// bar), the Surface module leaves the crystal module free; where it has not, the Surface module
+// covers no more of it than the screen's width forces, never the whole of it.
+TEST_F(ToolWindows, SurfaceModuleOpensWhereItLeavesTheCrystalModuleFree)
+{
+    ASSERT_TRUE(kxCharFileOpen(frame, TestData("vasp/CHGCAR-spin"), 0));
+    Settle();
+    KorvixMolecule* doc = frame->Get_Actmol();
+    ASSERT_NE(doc, nullptr);
+    menus.Adjust_Menus();
+    ASSERT_TRUE(Enabled(ID_MODULE_DIALOG));
+    Fire(ID_MODULE_DIALOG);
+    Settle();
+    wxTopLevelWindow* crystal = frame->CrystalDialog(doc);
+    wxTopLevelWindow* surface = nullptr;
+    for (wxTopLevelWindow* w : Shown())
+        if (w->GetTitle() == "Surface Module") surface = w;
+    ASSERT_TRUE(crystal && crystal->IsShown());
+    ASSERT_NE(surface, nullptr);
+    // The two frames as they stand on the display, against the room the screen has for them.
+    auto check = [this](wxTopLevelWindow* crystal, wxTopLevelWindow* surface, const std::string& when) {
+        SCOPED_TRACE(when);
+        const wxRect a = FrameOf(crystal), b = FrameOf(surface), screen = Screen(), bar = MenuBarRect();
+        const int belowBar = screen.GetBottom() - bar.GetBottom();
+        // Two windows too tall for the room below the menu bar stand beside it, not over it: in
+        // the columns left or right of the main window's frame (whose borders the bar's row
+        // takes whole).
+        const bool bothTall = a.height > belowBar && b.height > belowBar;
+        const wxRect main = FrameOf(frame);
+        const int left = main.x - screen.x, right = screen.GetRight() - main.GetRight();
+        const int across = bothTall ? std::max(left, right) : screen.width;
+        const bool oneEachSide =
+            bothTall && ((a.width <= left && b.width <= right) || (a.width <= right && b.width <= left));
+        const bool room = a.width + b.width <= across || oneEachSide || a.height + b.height <= belowBar;
+        std::ostringstream where;
+        where << "crystal module at " << a.x << "," << a.y << " " << a.width << "x" << a.height
+              << ", Surface Module at " << b.x << "," << b.y << " " << b.width << "x" << b.height << " on "
+              << screen.width << "x" << screen.height << ", the menu bar " << bar.x << "," << bar.y << " "
+              << bar.width << "x" << bar.height << " in the main window at " << main.x << "," << main.y << " "
+              << main.width << "x" << main.height;
+        EXPECT_TRUE(screen.Contains(a)) << where.str();
+        EXPECT_TRUE(screen.Contains(b)) << where.str();
+        if (room)
+            EXPECT_FALSE(a.Intersects(b)) << where.str();
+        else  // Side by side, covering no more of it than the width they have forces.
+            EXPECT_LE(a.Intersect(b).width, a.width + b.width - across) << where.str();
+    };
+    check(crystal, surface, "opened");
+    // Closed and opened again, the same.
+    wxWeakRef<wxTopLevelWindow> crystalRef(crystal), surfaceRef(surface);
+    kxCloseToolWindow(surface);
+    kxCloseToolWindow(crystal);
+    Settle();
+    Fire(ID_MODULE_DIALOG);
+    Settle();
+    ASSERT_TRUE(crystalRef && crystalRef->IsShown());
+    ASSERT_TRUE(surfaceRef && surfaceRef->IsShown());
+    check(crystalRef, surfaceRef, "opened again");
+    CloseAll();
 }
 
 // A band structure's plot, through each door that opens one: on the screen it is at least a third

@@ -101,7 +101,10 @@ public:
                 refused_ = true;
             }
         };
-        if (doc_.inFile) doc_.inFile->WatchEnd();
+        if (doc_.inFile) {
+            doc_.inFile->WatchEnd();
+            doc_.inFile->ForgetControlInKeyword();
+        }
         read();
         rec = doc_.CurMol();
         if (!refused_ && row.importer && doc_.inFile && doc_.inFile->EndsInsideLine() && doc_.inFile->ReadToEnd() &&
@@ -118,6 +121,7 @@ public:
             ReapplyMarks();
             doc_.CurMol()->info = row.label ? row.label : "";
             doc_.inFile->DropCutLine();
+            doc_.inFile->ForgetControlInKeyword();
             read();
             rec = doc_.CurMol();
         }
@@ -170,12 +174,13 @@ public:
                 valid = false;
             }
         }
-        if (!refused_ && valid && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
+        if (!refused_ && valid && !StrayControl().empty()) {
             // A stray byte inside a number: what the reader made of the line is no number of the
-            // file's.
+            // file's. Inside a heading or keyword the reader looked for: the line was passed over
+            // as no such heading, and what it leads (a step, a setting) is missing.
             held.Drop();
             held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                         wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
+                         wxString::FromUTF8(StrayControl().c_str()));
             refused_ = true;
             valid = false;
         }
@@ -224,12 +229,12 @@ public:
                 valid = false;
             }
         }
-        if (!valid && !refused_ && !kxReadWasStopped() && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
-            // The reader met a stray byte inside a number: that is what is told, and no other
-            // reader is offered the file.
+        if (!valid && !refused_ && !kxReadWasStopped() && !StrayControl().empty()) {
+            // The reader met a stray byte inside a number or a heading: that is what is told, and
+            // no other reader is offered the file.
             held.Drop();
             held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                         wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
+                         wxString::FromUTF8(StrayControl().c_str()));
             refused_ = true;
         }
         if (!valid) {
@@ -263,10 +268,11 @@ public:
             kxGetUi().Message(doc_.CurMol()->fileName->GetFullPath() + ": " + kxFileChangedMessage);
             refused_ = true;
         }
-        if (!refused_ && doc_.inFile && !doc_.inFile->ControlInNumber().empty()) {
-            // No reader took a file with a stray byte inside a number: that byte is named.
+        if (!refused_ && !StrayControl().empty()) {
+            // No reader took a file with a stray byte inside a number or a heading: that byte is
+            // named.
             kxGetUi().Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                              wxString::FromUTF8(doc_.inFile->ControlInNumber().c_str()));
+                              wxString::FromUTF8(StrayControl().c_str()));
             refused_ = true;
         }
         if (!refused_ && doc_.inFile && !doc_.inFile->BinaryContent().empty()) {
@@ -293,6 +299,14 @@ public:
     int FindXmlType() override { return doc_.Find_XML_Type(doc_.inFile.get()); }
 
 private:
+    // Where a stray control byte spoiled a number the file delivered, or a heading the last reader
+    // looked for; empty when none did.
+    std::string StrayControl() const
+    {
+        if (!doc_.inFile) return std::string();
+        const std::string number = doc_.inFile->ControlInNumber();
+        return number.empty() ? doc_.inFile->ControlInKeyword() : number;
+    }
     void ReapplyMarks()
     {
         if (!markBits_) return;

@@ -79,10 +79,13 @@ bool kxLineBuffer::Next()
         size_t n = std::strlen(text_);
         while (n > 0 && (text_[n - 1] == ' ' || text_[n - 1] == '\t' || text_[n - 1] == '\r')) --n;
         text_[n] = '\0';
+        control_ = false;
+        for (size_t i = 0; i < n && !control_; ++i) control_ = kxIsControlByte(static_cast<unsigned char>(text_[i]));
         return true;
     }
     text_[0] = '\0';
     gotLine_ = false;
+    control_ = false;
     return false;
 }
 
@@ -97,7 +100,29 @@ size_t kxLineBuffer::Length() const { return std::strlen(text_); }
 
 size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->GetCurrentLine() + 1) : 0; }
 
-bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_, word) != nullptr; }
+bool kxLineBuffer::Has(const char* word) const
+{
+    if (std::strstr(text_, word) != nullptr) return true;
+    if (control_ && file_) NoteSpoiled(word);
+    return false;
+}
+
+void kxLineBuffer::NoteSpoiled(const char* word) const
+{
+    // The line without its control bytes, and where each of its characters stands in the line.
+    std::string plain;
+    std::vector<size_t> at;
+    for (size_t i = 0; text_[i] != '\0'; ++i)
+        if (!kxIsControlByte(static_cast<unsigned char>(text_[i]))) {
+            plain += text_[i];
+            at.push_back(i);
+        }
+    const size_t found = plain.find(word);
+    if (found == std::string::npos) return;
+    const size_t last = found + std::strlen(word) - 1;
+    const std::string_view spoiled(text_ + at[found], at[last] - at[found] + 1);
+    file_->NoteControlInKeyword(kxControlInWordText(LineNumber(), "keyword", kxControlShown(spoiled)));
+}
 
 bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }
 

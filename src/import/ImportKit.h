@@ -67,6 +67,9 @@ public:
     size_t Length() const;
     // The number of the line read last, counted from 1.
     size_t LineNumber() const;
+    // True when the line holds `word`. A line that holds it only once its control bytes are
+    // taken out ("Coordinates in Geo?metry Cycle") is noted with the file
+    // (block_file::NoteControlInKeyword): such a line is no longer what the reader looks for.
     bool Has(const char* word) const;
     // True once the file has no line left to give.
     bool Ended() const;
@@ -82,6 +85,8 @@ private:
     block_file* file_;
     char text_[kSize];
     bool gotLine_ = false;
+    bool control_ = false;  // the line holds a control byte
+    void NoteSpoiled(const char* word) const;
 };
 
 // The tokens of a line: runs of characters between blanks and tabs.

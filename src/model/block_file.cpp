@@ -482,6 +482,7 @@ bool block_file::Load(const wxString& fileName)
         textAfterZeros = bytes->TextAfterStop();
         reachedEnd = false;
         controlInNumber.clear();
+        controlInKeyword.clear();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {

@@ -110,6 +110,16 @@ public:
     // File mode: where a line delivered held a control byte inside a number, which makes it no
     // number ("line 12: a control byte (0x07) inside the number ..."); empty when none did.
     std::string ControlInNumber() const { return controlInNumber; }
+    // Where a reader met a line that holds what it looked for (a section's heading, a keyword)
+    // only once a control byte inside it is taken out: the first such, as "line 12: a control
+    // byte stands inside the keyword \"...\", which makes it no keyword". Passing over that line
+    // would lose a step or a setting in silence. ForgetControlInKeyword starts a reader afresh.
+    void NoteControlInKeyword(std::string said)
+    {
+        if (controlInKeyword.empty()) controlInKeyword = std::move(said);
+    }
+    std::string ControlInKeyword() const { return controlInKeyword; }
+    void ForgetControlInKeyword() { controlInKeyword.clear(); }
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -219,6 +229,7 @@ private:
     bool textAfterZeros = false;
     bool reachedEnd = false;
     std::string controlInNumber;
+    std::string controlInKeyword;
     // After a line of the file itself was delivered: notes whether it was the last one that zeros
     // stopped, and a control byte inside a number of it.
     void Delivered(const Piece& pc, std::string_view line);

@@ -627,6 +627,29 @@ TEST(FileReading, BinaryBytesOverATrajectoryKeepTheFramesBeforeThem)
 // after its last one may have cut the run, which it read up to them.
 namespace filereading {
 
+// The same steps (each atom's element and place in every step) and the same cell constants.
+void ExpectSameStepsAndCell(mol* got, mol* sound)
+{
+    ASSERT_EQ(got->steps ? got->steps->GetCount() : 0u, sound->steps ? sound->steps->GetCount() : 0u);
+    ASSERT_EQ(got->atoms->GetCount(), sound->atoms->GetCount());
+    const size_t steps = std::max<size_t>(1, sound->steps ? sound->steps->GetCount() : 0);
+    for (size_t s = 0; s < steps; ++s)
+        for (size_t k = 0; k < got->atoms->GetCount(); ++k) {
+            const veca* a = got->atoms->Item(k)->GetPosRef(int(s));
+            const veca* b = sound->atoms->Item(k)->GetPosRef(int(s));
+            EXPECT_TRUE(got->atoms->Item(k)->GetType() == sound->atoms->Item(k)->GetType() && std::fabs(a->x - b->x) < 1e-6 &&
+                        std::fabs(a->y - b->y) < 1e-6 && std::fabs(a->z - b->z) < 1e-6)
+                << "step " << s + 1 << ", atom " << k + 1;
+        }
+    ASSERT_EQ(bool(got->cell), bool(sound->cell));
+    if (!sound->cell) return;
+    const double g[6] = {double(got->cell->GetXLatt()), double(got->cell->GetYLatt()), double(got->cell->GetZLatt()),
+                         double(got->cell->GetAlpha()), double(got->cell->GetBeta()), double(got->cell->GetGamma())};
+    const double w[6] = {double(sound->cell->GetXLatt()), double(sound->cell->GetYLatt()), double(sound->cell->GetZLatt()),
+                         double(sound->cell->GetAlpha()), double(sound->cell->GetBeta()), double(sound->cell->GetGamma())};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 1e-6) << "cell constant " << i + 1;
+}
+
 // The line number (from 1) of the byte at `at`.
 size_t LineOf(const std::string& text, size_t at)
 {
@@ -1476,7 +1499,9 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
     const struct {
         const char* name;
         const char* fixture;
-        const char* lead;  // the first line that begins so (after its blanks) gets the byte
+        // The first line that begins so gets the byte, placed around the word where "|" stands
+        // (else around the lead's first word): a heading or a keyword a reader looks for.
+        const char* lead;
         Outcome outcome[3];
     } rows[] = {
         {"model.pdb", "pdb/cufe-monoclinic.pdb", "ATOM      3", {Refused, Refused, Refused}},
@@ -1499,13 +1524,26 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"CONFIG", "dlpoly/CONFIG-nacl", "Na ", {Refused, Refused, Refused}},
         {"CONFIG", "dlpoly/CONFIG-nacl", "Cl ", {Refused, Refused, Refused}},
         {"water.mst", "molstruct/water.mst", "H      0.000000    -0.76", {Refused, Refused, Refused}},
+        // The headings of output files: a step's coordinates, the list of a cell's atoms, the
+        // keyword that puts the atoms in cell coordinates. Passed over, a step was lost, the atoms
+        // were read from another list, the cell coordinates taken as Angstrom.
+        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 3", {Same, Refused, Refused}},
+        {"run.out", "import/adf/geometry_cycles.out", "  Coordinates in |Geometry Cycle 3", {Refused, Refused, Refused}},
+        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 1", {Same, Refused, Refused}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "+ |List of atoms in the unit cell", {Refused, Refused, Refused}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "|+ Cartesian/crystallographic", {Same, Refused, Refused}},
+        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "|#keyword: reduced", {Same, Refused, Same}},
+        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "#keyword: |reduced", {Same, Refused, Same}},
+        {"cell.ascii", "import/vsim/monoclinic-angdeg.ascii", "#keyword: reduced |angdeg", {Same, Refused, Same}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
-        const std::string lead = row.lead;
+        std::string lead = row.lead;
+        const size_t bar = lead.find('|');
+        if (bar != std::string::npos) lead.erase(bar, 1);
         const size_t found = text.compare(0, lead.size(), lead) == 0 ? 0 : text.find("\n" + lead);
         ASSERT_NE(found, std::string::npos) << row.lead;
-        const size_t at = found == 0 && text[0] != '\n' ? 0 : found + 1;
+        const size_t at = (found == 0 && text[0] != '\n' ? 0 : found + 1) + (bar == std::string::npos ? 0 : bar);
         const size_t line = damagedtext::LineOf(text, at);
         const size_t wordEnd = text.find_first_of(" \t\r\n", at);
         damagedtext::Window sound;
@@ -1547,6 +1585,8 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
             ASSERT_EQ(got.size(), whole.size()) << said;
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+            // Every step, and the cell.
+            filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
         }
     }
 }

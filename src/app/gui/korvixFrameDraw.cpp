@@ -69,7 +69,17 @@ void korvixFrame::DrawFrame()
         else
             view->renderNoDrawMolecule();
     }
-    if (view->IsShownOnScreen()) view->SwapBuffers();
+    if (view->IsShownOnScreen()) {
+        view->KeepPicture();
+        view->SwapBuffers();
+    }
+}
+
+void korvixFrame::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    for (kxViewDoc* v : {mainCanvas, secondCanvas})
+        if (kxGLCanvas* view = dynamic_cast<kxGLCanvas*>(v)) view->ForgetPicture();
+    wxFrame::Refresh(eraseBackground, rect);
 }
 
 void korvixFrame::FrameResized(double width, double height)

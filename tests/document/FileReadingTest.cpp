@@ -1246,6 +1246,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         std::string text;
         const char* marker;  // a line of every step that begins so (after blanks)
         int toRows;          // lines from it to the step's first atom row
+        // The reader shows the last whole geometry of an optimisation as its one step.
+        bool lastOnly = false;
     } rows[] = {
         {"OUTCAR", ReadFile(TestData("vorbin/md_run/OUTCAR")), "POSITION", 2},
         {"run.xyz", filereading::Trajectory(40), "frame ", 1},
@@ -1263,6 +1265,18 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          2},
         {"vasprun.xml", wxFileExists(pymatgen + "vasprun.xml.ml_md") ? ReadFile(pymatgen + "vasprun.xml.ml_md") : "",
          "<calculation>", 20},
+        {"geo-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/cpmd/water-geo-opt.out")), "ATOM          COORDINATES", 1, 3, 2, 10),
+         "ATOM          COORDINATES", 1},
+        {"water-opt.out", damagedtext::Lengthened(ReadFile(TestData("mpqc/water-opt.out")), "{  n atoms", 1, 3, 3, 10),
+         "{  n atoms", 1},
+        {"argon.out", damagedtext::Lengthened(ReadFile(TestData("import/pelto/argon.out")), "*    ATOMIC COORDINATES", 2, 2, 2, 10),
+         "*    ATOMIC COORDINATES", 2},
+        {"relax.out", damagedtext::Lengthened(ReadFile(TestData("import/turbomole/water-relax.out")), "atomic coordinates", 1, 3, 0, 10),
+         "atomic coordinates", 1},
+        {"cycles.out", damagedtext::Lengthened(ReadFile(TestData("import/adf/geometry_cycles.out")), "Coordinates in Geometry Cycle", 2, 3, 1, 10),
+         "Coordinates in Geometry Cycle", 2},
+        {"nacl-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/crystal14/nacl-opt.out")), "ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 4, 10),
+         "ATOMS IN THE ASYMMETRIC UNIT", 3, true},
     };
     // Where the zeros begin and where the text comes again: in atom row `row` (from 1) of step
     // `step`, at `part` (0 its start, 0.5 its middle) of that row.
@@ -1287,7 +1301,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         ASSERT_TRUE(sound.Open(row.name, row.text)) << row.name;
         const mol* whole = sound.Doc(0)->CurMol();
         const int steps = int(whole->steps->GetCount());
-        ASSERT_GE(steps, 8) << row.name;
+        ASSERT_GE(steps, row.lastOnly ? 1 : 8) << row.name;
         // The byte at a place of the sound text.
         auto offset = [&](const Place& p) {
             size_t at = 0;
@@ -1309,14 +1323,24 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
             const mol* m = w.Doc(0)->CurMol();
             const int lost = (h.lastLost ? h.lastLost : steps) - h.firstLost + 1;
-            ASSERT_EQ(int(m->steps->GetCount()), steps - lost) << damagedtext::Joined(rec.ui.Messages());
-            ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
-            for (int k = 0; k < steps - lost; ++k) {
-                const int same = k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
+            // A reader that shows the last geometry shows the sound file's last one; when the
+            // text after the zeros is not read, what the sound file cut before the line they
+            // begin in shows.
+            damagedtext::Window before;
+            const mol* expected = whole;
+            if (row.lastOnly && !h.lastLost) {
+                ASSERT_TRUE(before.Open(row.name, row.text.substr(0, damagedtext::LineStart(row.text, from))));
+                expected = before.Doc(0)->CurMol();
+            }
+            const int kept = row.lastOnly ? 1 : steps - lost;
+            ASSERT_EQ(int(m->steps->GetCount()), kept) << damagedtext::Joined(rec.ui.Messages());
+            ASSERT_EQ(m->atoms->GetCount(), expected->atoms->GetCount());
+            for (int k = 0; k < kept; ++k) {
+                const int same = row.lastOnly || k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
                 for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
                     const veca* p = m->atoms->Item(a)->GetPosRef(k);
-                    const veca* q = whole->atoms->Item(a)->GetPosRef(same);
-                    EXPECT_EQ(m->atoms->Item(a)->GetType(), whole->atoms->Item(a)->GetType());
+                    const veca* q = expected->atoms->Item(a)->GetPosRef(same);
+                    EXPECT_EQ(m->atoms->Item(a)->GetType(), expected->atoms->Item(a)->GetType());
                     EXPECT_TRUE(std::fabs(p->x - q->x) < 1e-9 && std::fabs(p->y - q->y) < 1e-9 && std::fabs(p->z - q->z) < 1e-9)
                         << "step " << k + 1 << " (sound step " << same + 1 << "), atom " << a + 1;
                 }
@@ -1327,6 +1351,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                 h.lastLost ? where + " to byte " + std::to_string(from + h.zeros - 1) +
                                  "; they are passed over, and the text on both sides of them is read. Step " +
                                  std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
+                : row.lastOnly ? where + " on, with text after them that is not read. What comes before them is shown; atoms may be missing."
                            : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
                                  " frames before them are shown; steps may be missing.";
             EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(rec.ui.Messages());

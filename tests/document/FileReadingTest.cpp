@@ -1277,6 +1277,9 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          "Coordinates in Geometry Cycle", 2},
         {"nacl-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/crystal14/nacl-opt.out")), "ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 4, 10),
          "ATOMS IN THE ASYMMETRIC UNIT", 3, true},
+        // (Two runs written into one output, as a job run again after its first run appends.)
+        {"Si.pwscf.out", damagedtext::Lengthened(ReadFile(TestData("import/pwscf/Si.pwscf.out")) + ReadFile(TestData("import/pwscf/Si.pwscf.out")), "site n.     atom", 1, 2, 6, 10),
+         "site n.     atom", 1},
     };
     // Where the zeros begin and where the text comes again: in atom row `row` (from 1) of step
     // `step`, at `part` (0 its start, 0.5 its middle) of that row.
@@ -1321,22 +1324,24 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             damagedtext::Window w;
             kxScopedRecorder rec;
             ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
+            const std::vector<wxString> told = rec.ui.Messages();
             const mol* m = w.Doc(0)->CurMol();
             const int lost = (h.lastLost ? h.lastLost : steps) - h.firstLost + 1;
-            // A reader that shows the last geometry shows the sound file's last one; when the
-            // text after the zeros is not read, what the sound file cut before the line they
-            // begin in shows.
+            // When the text after the zeros is not read, the steps are those of the sound file
+            // cut before the line they begin in (a step whose rows all stand before that line is
+            // whole). A reader that shows the last geometry shows the sound file's last one.
             damagedtext::Window before;
             const mol* expected = whole;
-            if (row.lastOnly && !h.lastLost) {
+            if (!h.lastLost) {
                 ASSERT_TRUE(before.Open(row.name, row.text.substr(0, damagedtext::LineStart(row.text, from))));
                 expected = before.Doc(0)->CurMol();
+                if (!row.lastOnly) EXPECT_GE(int(expected->steps->GetCount()), h.firstLost - 1);
             }
-            const int kept = row.lastOnly ? 1 : steps - lost;
-            ASSERT_EQ(int(m->steps->GetCount()), kept) << damagedtext::Joined(rec.ui.Messages());
+            const int kept = row.lastOnly ? 1 : h.lastLost ? steps - lost : int(expected->steps->GetCount());
+            ASSERT_EQ(int(m->steps->GetCount()), kept) << damagedtext::Joined(told);
             ASSERT_EQ(m->atoms->GetCount(), expected->atoms->GetCount());
             for (int k = 0; k < kept; ++k) {
-                const int same = row.lastOnly || k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
+                const int same = row.lastOnly || !h.lastLost || k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
                 for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
                     const veca* p = m->atoms->Item(a)->GetPosRef(k);
                     const veca* q = expected->atoms->Item(a)->GetPosRef(same);
@@ -1352,9 +1357,9 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                                  "; they are passed over, and the text on both sides of them is read. Step " +
                                  std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
                 : row.lastOnly ? where + " on, with text after them that is not read. What comes before them is shown; atoms may be missing."
-                           : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
+                           : where + " on, with text after them that is not read. The " + std::to_string(kept) +
                                  " frames before them are shown; steps may be missing.";
-            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(rec.ui.Messages());
+            EXPECT_EQ(told, std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(told);
         }();
     }
 }

@@ -71,6 +71,13 @@ adf::adf(mol* record, KorvixMolecule* document, int mode)
     // that cannot be read ends it, told with its line; the blocks before it are kept.
     int blocks = 0;
     wxString damage;
+    // A run of zeros passed over leaves out the geometry block whose text it cuts: from a block's
+    // heading to the next.
+    lineBuf.LeaveOutCutStepsAfterHere([](std::string_view l) {
+        auto has = [&](const char* key) { return l.find(key) != std::string_view::npos; };
+        return has("Coordinates on Geometry Cycle") || has("Coordinates in Geometry Cycle") ||
+               (has(" G E O M E T R Y  ***") && has("Molecule  ***")) || has("Coordinates (Cartesian)");
+    });
     while (!refused && lineBuf.Next()) {
         Block kind = Block::None;
         if (lineBuf.Has("Coordinates on Geometry Cycle") || lineBuf.Has("Coordinates in Geometry Cycle"))

@@ -134,6 +134,15 @@ void carparmd::ReadOutput()
     double angles[3] = {90.0, 90.0, 90.0};
     std::vector<double> frequencies;
     bool haveFrequencies = false, sawGradient = false;
+    // A run of zeros passed over leaves out the step whose text it cuts: from its gradient block
+    // (or the first coordinates block, when it comes before any) to the next.
+    lineBuf.File()->LeaveOutCutSteps([seen = false](std::string_view l) mutable {
+        auto has = [&](const std::string& key) { return l.find(key) != std::string_view::npos; };
+        const bool starts = has(kGradient1) || has(kGradient2) || has(kGradient3) ||
+                            (!seen && (has(kCoordinates1) || has(kCoordinates2)));
+        seen = seen || starts;
+        return starts;
+    });
 
     while (lineBuf.Next()) {
         Kind kind = None;

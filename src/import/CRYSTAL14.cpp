@@ -226,6 +226,19 @@ bool crystal::ReadOutput()
     enum Act { None, Group, Conventional, Irreducible, Energy, Primitive, Asymmetric, Charges, Spins };
     kxTokens t;
     const uint64_t room = lineBuf.LineCount();
+    // A run of zeros passed over leaves out the geometry whose text it cuts: from the first line
+    // that sets its cell, group or atoms after the table of the geometry before it to the next.
+    lineBuf.File()->LeaveOutCutSteps([open = true](std::string_view l) mutable {
+        auto has = [&](const char* key) { return l.find(key) != std::string_view::npos; };
+        const bool table = has("NUMBER OF IRREDUCIBLE ATOMS IN THE CONVENTIONAL CELL:") ||
+                           has("ATOMS IN THE ASYMMETRIC UNIT");
+        const bool sets = table || has("SPACE GROUP") ||
+                          has("LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - CONVENTIONAL CELL") ||
+                          has("LATTICE PARAMETERS  (ANGSTROMS AND DEGREES) - PRIMITIVE CELL");
+        const bool starts = sets && open;
+        if (sets) open = table;
+        return starts;
+    });
     // A line read ahead, after a table, to see that the table holds no more rows than it announced.
     bool again = false;
     while (again || lineBuf.Next()) {

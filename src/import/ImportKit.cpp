@@ -132,6 +132,18 @@ void kxLineBuffer::Rewind()
     text_[0] = '\0';
 }
 
+bool kxLineBuffer::LeaveOutCutStepsAfterHere(const std::function<bool(std::string_view)>& startsStep)
+{
+    if (!file_) return false;
+    const std::vector<uint64_t>& joins = file_->JoinLines();
+    const uint64_t read = LineNumber();
+    if (joins.empty() || joins.front() <= read) return false;
+    const bool done = file_->LeaveOutCutSteps(
+        [&startsStep, line = uint64_t(0), read](std::string_view l) mutable { return ++line > read && startsStep(l); });
+    if (done) Skip(int(read));
+    return done;
+}
+
 uint64_t kxLineBuffer::LineCount() const { return file_ ? file_->GetLineCount() : 0; }
 
 wxString kxFixed(double value, int decimals)

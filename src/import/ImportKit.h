@@ -77,6 +77,11 @@ public:
     // reader gives after a file's last line counts as none).
     bool Exhausted() const { return !gotLine_; }
     void Rewind();
+    // For a reader that goes on from the line the detection recognised (the line read last): as
+    // block_file::LeaveOutCutSteps, with that line and those before it left as they are and no
+    // step begun among them, and the reader back after that line. A run of zeros passed over up
+    // to that line leaves the text as it is. False, nothing changed, when nothing is left out.
+    bool LeaveOutCutStepsAfterHere(const std::function<bool(std::string_view)>& startsStep);
     block_file* File() const { return file_; }
     // Lines of the file in all: what bounds the counts a file may claim.
     uint64_t LineCount() const;

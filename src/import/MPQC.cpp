@@ -15,6 +15,12 @@ bool IsGeometryHeader(const std::string& line)
            line.find("geometry") != std::string::npos && line.find('=') != std::string::npos;
 }
 
+// A line that sets the unit of the geometry that follows ("unit = \"angstrom\"").
+bool IsUnitLine(const std::string& line)
+{
+    return line.find("unit") != std::string::npos && line.find('=') != std::string::npos;
+}
+
 // "1 O [ x y z ]" or "O [ x y z ]"; false for anything else, and with *error set for such a line
 // whose symbol names no element.
 bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxString* error)
@@ -39,8 +45,23 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
 {
     std::string line;
     double unit = kxBohr;
+    // A run of zeros passed over leaves out the geometry whose text it cuts: from the unit line
+    // that stands before it (or its header, when none does) to the next one's.
+    if (src.File() && src.LinesRead() == 0)
+        src.File()->LeaveOutCutSteps([unitSeen = false](std::string_view l) mutable {
+            const std::string text(l);
+            if (IsUnitLine(text)) {
+                const bool starts = !unitSeen;
+                unitSeen = true;
+                return starts;
+            }
+            if (!IsGeometryHeader(text)) return false;
+            const bool starts = !unitSeen;
+            unitSeen = false;
+            return starts;
+        });
     while (src.Next(line)) {
-        if (line.find("unit") != std::string::npos && line.find('=') != std::string::npos) {
+        if (IsUnitLine(line)) {
             std::string l = kxLower(line);
             if (l.find("angstrom") != std::string::npos) unit = 1.0;
             else if (l.find("bohr") != std::string::npos || l.find("atomic") != std::string::npos) unit = kxBohr;

@@ -37,6 +37,10 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     int flags = 0, steps = 0;
     bool goOn = true;
     wxString damage;  // why a block of coordinates stopped the reading
+    // A run of zeros passed over leaves out the step whose text it cuts: from its block of
+    // coordinates to the next.
+    lineBuf.LeaveOutCutStepsAfterHere(
+        [](std::string_view l) { return l.find(" *    ATOMIC COORDINATES") != std::string_view::npos; });
     while (goOn && lineBuf.NextOfFile()) {
         if (flags < kHeaderDone)
             goOn = HeaderLine(&flags);

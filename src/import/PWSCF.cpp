@@ -65,6 +65,25 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
     m->timeStep = 0;
     m->tempMin = m->tempMax = -0.1;
     lineBuf.Rewind();
+    // A run of zeros passed over leaves out the step whose text it cuts: from the first line that
+    // sets its lattice parameter, cell or positions after the positions of the step before it, to
+    // the next step's. (Positions in crystal coordinates right after Cartesian ones are the same
+    // geometry again, as ReadPositions takes them.)
+    lineBuf.File()->LeaveOutCutSteps([open = true, cartesian = false](std::string_view l) mutable {
+        auto has = [&](const char* key) { return l.find(key) != std::string_view::npos; };
+        const bool positions = has("site n.     atom");
+        if (positions && has("cryst. coord") && cartesian) {
+            cartesian = false;
+            return false;
+        }
+        const bool sets = positions || has("lattice parameter (a_0)") || has("lattice parameter (alat)") ||
+                          has("crystal axes: (cart.");
+        if (!sets) return false;
+        const bool starts = open;
+        open = positions;
+        cartesian = positions && !has("cryst. coord");
+        return starts;
+    });
     enum Act { None, Lattice, Cell, Positions, Energy, KPoints, Bands, Fermi };
     kxTokens t;
     while (lineBuf.Next()) {

@@ -6,6 +6,7 @@
 #include "model/mol.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,6 +40,13 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
     if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
     int blocks = 0;
     wxString damage;  // why a block stopped the reading
+    // A run of zeros passed over leaves out the step whose text it cuts: from its block of
+    // coordinates (a line whose last key is that block's, as LineKey reads it) to the next.
+    lineBuf.LeaveOutCutStepsAfterHere([](std::string_view l) {
+        auto has = [&](const char* key) { return l.find(key) != std::string_view::npos; };
+        return has("atomic coordinates") && !has("    mulliken population analysis") && !has("SCF-energy") &&
+               !has("MP2-energy") && !has("VIBRATIONAL FREQUENCIES") && !has("TURBOMOLE");
+    });
     while (lineBuf.NextOfFile()) {
         const TurbomolKey key = LineKey(lineBuf, !m->hasVibrations);
         if (key == kCoordinates) {

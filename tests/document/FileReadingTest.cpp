@@ -1246,6 +1246,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         std::string text;
         const char* marker;  // a line of every step that begins so (after blanks)
         int toRows;          // lines from it to the step's first atom row
+        // The reader shows the last whole geometry of an optimisation as its one step.
+        bool lastOnly = false;
     } rows[] = {
         {"OUTCAR", ReadFile(TestData("vorbin/md_run/OUTCAR")), "POSITION", 2},
         {"run.xyz", filereading::Trajectory(40), "frame ", 1},
@@ -1263,6 +1265,21 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          2},
         {"vasprun.xml", wxFileExists(pymatgen + "vasprun.xml.ml_md") ? ReadFile(pymatgen + "vasprun.xml.ml_md") : "",
          "<calculation>", 20},
+        {"geo-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/cpmd/water-geo-opt.out")), "ATOM          COORDINATES", 1, 3, 2, 10),
+         "ATOM          COORDINATES", 1},
+        {"water-opt.out", damagedtext::Lengthened(ReadFile(TestData("mpqc/water-opt.out")), "{  n atoms", 1, 3, 3, 10),
+         "{  n atoms", 1},
+        {"argon.out", damagedtext::Lengthened(ReadFile(TestData("import/pelto/argon.out")), "*    ATOMIC COORDINATES", 2, 2, 2, 10),
+         "*    ATOMIC COORDINATES", 2},
+        {"relax.out", damagedtext::Lengthened(ReadFile(TestData("import/turbomole/water-relax.out")), "atomic coordinates", 1, 3, 0, 10),
+         "atomic coordinates", 1},
+        {"cycles.out", damagedtext::Lengthened(ReadFile(TestData("import/adf/geometry_cycles.out")), "Coordinates in Geometry Cycle", 2, 3, 1, 10),
+         "Coordinates in Geometry Cycle", 2},
+        {"nacl-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/crystal14/nacl-opt.out")), "ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 4, 10),
+         "ATOMS IN THE ASYMMETRIC UNIT", 3, true},
+        // (Two runs written into one output, as a job run again after its first run appends.)
+        {"Si.pwscf.out", damagedtext::Lengthened(ReadFile(TestData("import/pwscf/Si.pwscf.out")) + ReadFile(TestData("import/pwscf/Si.pwscf.out")), "site n.     atom", 1, 2, 6, 10),
+         "site n.     atom", 1},
     };
     // Where the zeros begin and where the text comes again: in atom row `row` (from 1) of step
     // `step`, at `part` (0 its start, 0.5 its middle) of that row.
@@ -1287,7 +1304,7 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
         ASSERT_TRUE(sound.Open(row.name, row.text)) << row.name;
         const mol* whole = sound.Doc(0)->CurMol();
         const int steps = int(whole->steps->GetCount());
-        ASSERT_GE(steps, 8) << row.name;
+        ASSERT_GE(steps, row.lastOnly ? 1 : 8) << row.name;
         // The byte at a place of the sound text.
         auto offset = [&](const Place& p) {
             size_t at = 0;
@@ -1307,16 +1324,28 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
             damagedtext::Window w;
             kxScopedRecorder rec;
             ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
+            const std::vector<wxString> told = rec.ui.Messages();
             const mol* m = w.Doc(0)->CurMol();
             const int lost = (h.lastLost ? h.lastLost : steps) - h.firstLost + 1;
-            ASSERT_EQ(int(m->steps->GetCount()), steps - lost) << damagedtext::Joined(rec.ui.Messages());
-            ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
-            for (int k = 0; k < steps - lost; ++k) {
-                const int same = k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
+            // When the text after the zeros is not read, the steps are those of the sound file
+            // cut before the line they begin in (a step whose rows all stand before that line is
+            // whole). A reader that shows the last geometry shows the sound file's last one.
+            damagedtext::Window before;
+            const mol* expected = whole;
+            if (!h.lastLost) {
+                ASSERT_TRUE(before.Open(row.name, row.text.substr(0, damagedtext::LineStart(row.text, from))));
+                expected = before.Doc(0)->CurMol();
+                if (!row.lastOnly) EXPECT_GE(int(expected->steps->GetCount()), h.firstLost - 1);
+            }
+            const int kept = row.lastOnly ? 1 : h.lastLost ? steps - lost : int(expected->steps->GetCount());
+            ASSERT_EQ(int(m->steps->GetCount()), kept) << damagedtext::Joined(told);
+            ASSERT_EQ(m->atoms->GetCount(), expected->atoms->GetCount());
+            for (int k = 0; k < kept; ++k) {
+                const int same = row.lastOnly || !h.lastLost || k + 1 < h.firstLost ? k : k + lost;  // its step in the sound file
                 for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
                     const veca* p = m->atoms->Item(a)->GetPosRef(k);
-                    const veca* q = whole->atoms->Item(a)->GetPosRef(same);
-                    EXPECT_EQ(m->atoms->Item(a)->GetType(), whole->atoms->Item(a)->GetType());
+                    const veca* q = expected->atoms->Item(a)->GetPosRef(same);
+                    EXPECT_EQ(m->atoms->Item(a)->GetType(), expected->atoms->Item(a)->GetType());
                     EXPECT_TRUE(std::fabs(p->x - q->x) < 1e-9 && std::fabs(p->y - q->y) < 1e-9 && std::fabs(p->z - q->z) < 1e-9)
                         << "step " << k + 1 << " (sound step " << same + 1 << "), atom " << a + 1;
                 }
@@ -1327,9 +1356,10 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                 h.lastLost ? where + " to byte " + std::to_string(from + h.zeros - 1) +
                                  "; they are passed over, and the text on both sides of them is read. Step " +
                                  std::to_string(h.firstLost) + ", which they cut, is left out; steps may be missing there."
-                           : where + " on, with text after them that is not read. The " + std::to_string(h.firstLost - 1) +
+                : row.lastOnly ? where + " on, with text after them that is not read. What comes before them is shown; atoms may be missing."
+                           : where + " on, with text after them that is not read. The " + std::to_string(kept) +
                                  " frames before them are shown; steps may be missing.";
-            EXPECT_EQ(rec.ui.Messages(), std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(rec.ui.Messages());
+            EXPECT_EQ(told, std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(told);
         }();
     }
 }

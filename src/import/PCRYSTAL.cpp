@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -281,6 +282,11 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
     double cell[6] = {0, 0, 0, 0, 0, 0};
     kxFrame last;
     double lastCell[6] = {0, 0, 0, 0, 0, 0};
+    // A run of zeros passed over leaves out the geometry whose text it cuts: from its lattice
+    // parameters to the next geometry's.
+    if (src.File() && src.LinesRead() == 0)
+        src.File()->LeaveOutCutSteps(
+            [](std::string_view l) { return l.find("LATTICE PARAMETERS") != std::string_view::npos; });
     while (src.Next(line)) {
         if (line.find("LATTICE PARAMETERS") != std::string::npos) {
             primitiveHeader = line.find("PRIMITIVE") != std::string::npos;

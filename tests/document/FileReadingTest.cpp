@@ -1277,6 +1277,8 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
          "Coordinates in Geometry Cycle", 2},
         {"nacl-opt.out", damagedtext::Lengthened(ReadFile(TestData("import/crystal14/nacl-opt.out")), "ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 4, 10),
          "ATOMS IN THE ASYMMETRIC UNIT", 3, true},
+        {"nacl-crystal06.out", damagedtext::Lengthened(ReadFile(TestData("crystal/nacl-crystal06.out")), "ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 4, 10),
+         "ATOMS IN THE ASYMMETRIC UNIT", 3, true},
         // (Two runs written into one output, as a job run again after its first run appends.)
         {"Si.pwscf.out", damagedtext::Lengthened(ReadFile(TestData("import/pwscf/Si.pwscf.out")) + ReadFile(TestData("import/pwscf/Si.pwscf.out")), "site n.     atom", 1, 2, 6, 10),
          "site n.     atom", 1},

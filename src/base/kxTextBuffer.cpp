@@ -511,6 +511,43 @@ std::string kxControlInNumber(std::string_view line)
     return std::string();
 }
 
+std::string kxControlInRowText(uint64_t number, std::string_view line)
+{
+    if (!kxHasControlByte(line)) return std::string();
+    const std::string inside = kxControlInNumber(line);
+    if (!inside.empty()) return kxControlInNumberText(number, inside);
+    // The line's words, and whether each is a number or made of control bytes alone.
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    struct Word {
+        std::string_view text;
+        bool number, control;
+    };
+    std::vector<Word> words;
+    size_t numbers = 0;
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && separator(line[i])) ++i;
+        const size_t from = i;
+        while (i < line.size() && !separator(line[i])) ++i;
+        if (i == from) break;
+        const std::string_view w = line.substr(from, i - from);
+        bool control = true;
+        for (char c : w) control = control && kxIsControlByte(static_cast<unsigned char>(c));
+        words.push_back({w, !control && LooksLikeNumber(w), control});
+        numbers += words.back().number;
+    }
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (!words[k].control) continue;
+        const bool beside = (k > 0 && words[k - 1].number) || (k + 1 < words.size() && words[k + 1].number);
+        if (!beside && numbers < 3) continue;
+        std::string shown;
+        for (size_t j = k > 0 ? k - 1 : 0; j < std::min(words.size(), k + 2); ++j)
+            shown += (shown.empty() ? "" : " ") + kxControlShown(words[j].text);
+        return "line " + std::to_string(number) + ": a control byte stands as a word of its own in a row of numbers (\"" +
+               shown + "\"), which makes it no such row";
+    }
+    return std::string();
+}
+
 std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word)
 {
     return "line " + std::to_string(line) + ": a control byte stands inside the " + what + " \"" + word +
@@ -582,8 +619,8 @@ std::string kxFirstControlInNumber(std::string_view text)
         if (!kxIsControlByte(c)) continue;
         size_t end = text.find('\n', i);
         if (end == std::string_view::npos) end = text.size();
-        const std::string word = kxControlInNumber(text.substr(start, end - start));
-        if (!word.empty()) return kxControlInNumberText(line, word);
+        const std::string said = kxControlInRowText(line, text.substr(start, end - start));
+        if (!said.empty()) return said;
         i = end - 1;
     }
     return std::string();

@@ -156,6 +156,15 @@ std::string kxControlInNumber(std::string_view line);
 // What refuses a file for such a word: "line 12: a control byte stands inside the number \"1?.5\",
 // which makes it no number".
 std::string kxControlInNumberText(uint64_t line, const std::string& word);
+// Why a stray control byte makes `line` (line `number` of its file) no line of numbers, with the
+// line's number; empty when it does not. Either it stands inside a word that would be a number
+// without it (kxControlInNumber, kxControlInNumberText), or it stands as a word of its own in a
+// row of numbers: beside a number, or in a line of three numbers or more ("   ?   1  6  0 -0.64"),
+// where the readers that count a row's words by blanks would take every word after it from the
+// next column: "line 12: a control byte stands as a word of its own in a row of numbers
+// (\"? 1 6\"), which makes it no such row". A lone control byte among other words (a title's)
+// is a character.
+std::string kxControlInRowText(uint64_t number, std::string_view line);
 // The same for another part of a line that a stray byte spoils: "line 12: a control byte stands
 // inside the keyword \"?ATOM\", which makes it no keyword" (`what` is "keyword", "record", ...).
 std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word);
@@ -169,7 +178,7 @@ bool kxHasControlByte(std::string_view text);
 // with one of `keys` (in any case: "ALPHA=", "CRYSTAL"), with "?" for that byte; empty when there
 // is none. A reader that goes by its keywords would pass over such a word in silence.
 std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys);
-// That text for the first line of `text` that holds such a word; empty when none does. (For a
+// kxControlInRowText for the first line of `text` that a control byte spoils so; empty when none does. (For a
 // reader that parses a whole text itself: only lines with a control byte are split into words.)
 std::string kxFirstControlInNumber(std::string_view text);
 

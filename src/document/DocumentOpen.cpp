@@ -583,8 +583,12 @@ void KorvixMolecule::FailureReport()
     EndBusy();
     wxArrayString last;
     if (inFile) inFile->GetLast20(&last);
+    // A stray control byte in the lines read may have spoiled the very words the file's kind is
+    // told by: where it stands is said too.
+    const std::string control = inFile ? inFile->ControlLine() : std::string();
     kxGetUi().LastLines("ERROR: Last 20 Lines",
-                        "Can't recognize input file. Please check the file " + rec->fileName->GetFullPath() + "!",
+                        "Can't recognize input file. Please check the file " + rec->fileName->GetFullPath() + "!" +
+                            (control.empty() ? wxString() : "\n" + wxString::FromUTF8(control.c_str()) + "."),
                         last);
     inFile.reset();
 }

@@ -30,13 +30,6 @@ bool CRITICIsNumber(std::string_view word)
     return !word.empty() && word[0] >= '0' && word[0] <= '9';
 }
 
-bool HasNoCase(std::string_view line, const char* word)
-{
-    std::string lower(line);
-    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return lower.find(word) != std::string::npos;
-}
-
 }  // namespace
 
 critic2::critic2(kxCore* frame, KorvixMolecule* document, mol* record, int mode) : kxQcImporter(record, document)
@@ -127,8 +120,8 @@ bool critic2::ReadMatrixBlock(double rows[3][3])
 {
     bool complete = false;
     while (lineBuf.Next() && !lineBuf.Exhausted() && lineBuf.Length() > 2) {
-        if (!HasNoCase(lineBuf.View(), "crys to car (xcar = b * xcrys")) continue;
-        const double factor = HasNoCase(lineBuf.View(), "bohr") ? kxBohr : 1.0;
+        if (!lineBuf.HasNoCase("crys to car (xcar = b * xcrys")) continue;
+        const double factor = lineBuf.HasNoCase("bohr") ? kxBohr : 1.0;
         double b[3][3];
         int read = 0;
         for (; read < 3; ++read) {

@@ -203,24 +203,27 @@ bool kxParseGulpOutput(kxLineSource& src, int target, kxGulpOutput& out, const k
     bool haveTable = false, fractional = false;
     kxFrame frame;
     std::string line;
+    // A heading a stray control byte spoils is no heading: the file is refused naming its line,
+    // where passing over it would leave the cell or the atoms of another table.
+    auto has = [&](const char* heading) { return kxTextHolds(src.File(), src.LinesRead(), line, heading); };
     while (src.Next(line)) {
-        if (GULPHas(line, "Input for Configuration")) {
+        if (has("Input for Configuration")) {
             ++out.configurations;
             selected = kxInteger(WordAfterEquals(line)) == target;
         }
-        if (GULPHas(line, "Output for configuration")) {
+        if (has("Output for configuration")) {
             const size_t at = line.find("configuration");
             auto words = kxSplit(line.substr(at + 13));
             selected = !words.empty() && kxInteger(words[0]) == target;
         }
         if (!selected) continue;
         enum { None, Periodicity, Vectors, Fractional, Cartesian } section = None;
-        if (GULPHas(line, "Dimensionality")) section = Periodicity;
-        if (GULPHas(line, "Cartesian lattice vectors (Angstroms)")) section = Vectors;
-        if (GULPHas(line, "Fractional coordinates of asymmetric unit") || GULPHas(line, "Final asymmetric unit coordinates") ||
-            GULPHas(line, "Final fractional coordinates of atoms :"))
+        if (has("Dimensionality")) section = Periodicity;
+        if (has("Cartesian lattice vectors (Angstroms)")) section = Vectors;
+        if (has("Fractional coordinates of asymmetric unit") || has("Final asymmetric unit coordinates") ||
+            has("Final fractional coordinates of atoms :"))
             section = Fractional;
-        if (GULPHas(line, "Final cartesian coordinates of atoms")) section = Cartesian;
+        if (has("Final cartesian coordinates of atoms")) section = Cartesian;
 
         if (section == Periodicity) {
             out.pbcDim = kxInteger(WordAfterEquals(line));

@@ -15,6 +15,7 @@
 #include <wx/dir.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -103,25 +104,44 @@ size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->GetCurren
 bool kxLineBuffer::Has(const char* word) const
 {
     if (std::strstr(text_, word) != nullptr) return true;
-    if (control_ && file_) NoteSpoiled(word);
+    if (control_ && file_) kxTextHolds(file_, LineNumber(), text_, word);
     return false;
 }
 
-void kxLineBuffer::NoteSpoiled(const char* word) const
+bool kxLineBuffer::HasNoCase(const char* word) const { return kxTextHolds(file_, LineNumber(), text_, word, true); }
+
+namespace {
+
+// `text` in lower case, when `fold`.
+std::string Folded(std::string_view text, bool fold)
 {
-    // The line without its control bytes, and where each of its characters stands in the line.
+    std::string out(text);
+    if (fold)
+        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase)
+{
+    const std::string want = Folded(word, anyCase);
+    if (Folded(text, anyCase).find(want) != std::string::npos) return true;
+    if (!file || !kxHasControlByte(text)) return false;
+    // The text without its control bytes, and where each of its characters stands in the text.
     std::string plain;
     std::vector<size_t> at;
-    for (size_t i = 0; text_[i] != '\0'; ++i)
-        if (!kxIsControlByte(static_cast<unsigned char>(text_[i]))) {
-            plain += text_[i];
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!kxIsControlByte(static_cast<unsigned char>(text[i]))) {
+            plain += text[i];
             at.push_back(i);
         }
-    const size_t found = plain.find(word);
-    if (found == std::string::npos) return;
-    const size_t last = found + std::strlen(word) - 1;
-    const std::string_view spoiled(text_ + at[found], at[last] - at[found] + 1);
-    file_->NoteControlInKeyword(kxControlInWordText(LineNumber(), "keyword", kxControlShown(spoiled)));
+    const size_t found = Folded(plain, anyCase).find(want);
+    if (found == std::string::npos || want.empty()) return false;
+    const size_t last = found + want.size() - 1;
+    const std::string_view spoiled = text.substr(at[found], at[last] - at[found] + 1);
+    file->NoteControlInKeyword(kxControlInWordText(line, "keyword", kxControlShown(spoiled)));
+    return false;
 }
 
 bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }
@@ -456,10 +476,8 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
     // A stray control byte inside a number of the header makes it no number (the title lines
     // before it may hold any character).
     auto stray = [&](std::string_view l) {
-        const std::string word = kxControlInNumber(l);
-        if (word.empty()) return false;
-        *error = kxControlInNumberText(uint64_t(lines), word);
-        return true;
+        *error = kxControlInRowText(uint64_t(lines), l);
+        return !error->empty();
     };
     while (true) {
         if (!cur.Line(&line)) {

@@ -71,6 +71,8 @@ public:
     // taken out ("Coordinates in Geo?metry Cycle") is noted with the file
     // (block_file::NoteControlInKeyword): such a line is no longer what the reader looks for.
     bool Has(const char* word) const;
+    // The same in any case ("Crys to Car", "BOHR").
+    bool HasNoCase(const char* word) const;
     // True once the file has no line left to give.
     bool Ended() const;
     // True when the last Next gave no line of the file: the file had ended (the empty line a file
@@ -91,8 +93,14 @@ private:
     char text_[kSize];
     bool gotLine_ = false;
     bool control_ = false;  // the line holds a control byte
-    void NoteSpoiled(const char* word) const;
 };
+
+// True when `text`, a line of `file` or a part of one (a word), holds `word` (in any case, with
+// `anyCase`). A text that holds it only once its control bytes are taken out ("a.?u.") is noted
+// with the file as line `line` (block_file::NoteControlInKeyword): opening refuses the file naming
+// that line, where passing over it would read another structure (a cell in Bohr taken as
+// Angstrom, a section never entered).
+bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase = false);
 
 // The tokens of a line: runs of characters between blanks and tabs.
 // Tokens are counted from 1, as the layouts of the files are described.

@@ -483,6 +483,7 @@ bool block_file::Load(const wxString& fileName)
         reachedEnd = false;
         controlInNumber.clear();
         controlInKeyword.clear();
+        controlLine.clear();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
         if (StartsWithMark(bytes->View())) {
@@ -775,13 +776,34 @@ bool block_file::SkipAhead(size_t bytes, uint64_t lines)
     return true;
 }
 
+namespace {
+
+// "Line 12 holds a control byte (in \"?ATOM\")" for a line that holds a control byte other than a
+// colour code's escape ("ESC[") or a vertical tab, which some programs write as a blank; empty
+// otherwise.
+std::string ControlLineText(uint64_t number, std::string_view line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!kxIsControlByte(c) || c == '\v' || (c == 0x1B && i + 1 < line.size() && line[i + 1] == '[')) continue;
+        // The word that holds it, up to 20 characters on each side of the byte.
+        size_t from = i, to = i + 1;
+        while (from > 0 && i - from < 20 && line[from - 1] != ' ' && line[from - 1] != '\t') --from;
+        while (to < line.size() && to - i <= 20 && line[to] != ' ' && line[to] != '\t') ++to;
+        return "Line " + std::to_string(number) + " holds a control byte (in \"" + kxControlShown(line.substr(from, to - from)) +
+               "\")";
+    }
+    return std::string();
+}
+
+}  // namespace
+
 void block_file::Delivered(const Piece& pc, std::string_view line)
 {
     if (&pc == pieces.data() && stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
-    if (controlInNumber.empty()) {
-        const std::string number = kxControlInNumber(line);
-        if (!number.empty()) controlInNumber = kxControlInNumberText(cursor + 1, number);
-    }
+    if ((!controlInNumber.empty() && !controlLine.empty()) || !kxHasControlByte(line)) return;
+    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(cursor + 1, line);
+    if (controlLine.empty()) controlLine = ControlLineText(cursor + 1, line);
 }
 
 void block_file::WatchEnd()

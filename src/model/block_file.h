@@ -108,8 +108,14 @@ public:
     // is back before the first line); false, and nothing changed, otherwise.
     bool DropCutLine();
     // File mode: where a line delivered held a control byte inside a number, which makes it no
-    // number ("line 12: a control byte (0x07) inside the number ..."); empty when none did.
+    // number ("line 12: a control byte stands inside the number ..."), or as a word of its own in
+    // a row of numbers (kxControlInRowText); empty when none did.
     std::string ControlInNumber() const { return controlInNumber; }
+    // File mode: the first line delivered that holds a control byte which no text holds (a colour
+    // code's escape and a vertical tab aside), as "Line 12 holds a control byte (in \"?ATOM\")";
+    // empty when none did. A byte that spoils the words a file's kind is told by leaves the file
+    // unrecognised: this names where it stands.
+    std::string ControlLine() const { return controlLine; }
     // Where a reader met a line that holds what it looked for (a section's heading, a keyword)
     // only once a control byte inside it is taken out: the first such, as "line 12: a control
     // byte stands inside the keyword \"...\", which makes it no keyword". Passing over that line
@@ -229,6 +235,7 @@ private:
     bool textAfterZeros = false;
     bool reachedEnd = false;
     std::string controlInNumber;
+    std::string controlLine;
     std::string controlInKeyword;
     // After a line of the file itself was delivered: notes whether it was the last one that zeros
     // stopped, and a control byte inside a number of it.

@@ -1567,6 +1567,17 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "|#keyword: reduced", {Same, Refused, Same}},
         {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "#keyword: |reduced", {Same, Refused, Same}},
         {"cell.ascii", "import/vsim/monoclinic-angdeg.ascii", "#keyword: reduced |angdeg", {Same, Refused, Same}},
+        // Words that readers match within a line or a word of it: passed over, the cell of a GULP
+        // output stayed the unit cube, an ABINIT cell its default, a cell in Bohr was taken as
+        // Angstrom.
+        {"run.gout", "gulp/example21.gout", "  Cartesian |lattice vectors (Angstroms)", {Refused, Refused, Refused}},
+        {"run.gout", "gulp/example21.gout", "  Cartesian lattice vectors (|Angstroms)", {Refused, Refused, Same}},
+        {"run.abo", "abinit/gaas-relax.abo", "            |acell", {Refused, Refused, Refused}},
+        {"run.abo", "abinit/gaas-relax.abo", "            acell      1.0680000000E+01  1.0680000000E+01  1.0680000000E+01 |Bohr",
+         {Refused, Refused, Refused}},
+        {"si.out", "import/pwscf/Si.pwscf.out", "     lattice parameter (alat)  =      10.3230  |a.u.", {Same, Refused, Same}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = |crys to car", {Same, Refused, Refused}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = crys to car (xcar = B * xcrys, |bohr)", {Same, Refused, Same}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
@@ -1621,6 +1632,126 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
         }
     }
+}
+
+// A stray control byte standing as a word of its own in a row of numbers (before its first word,
+// after it, at its end): a reader that counts the row's words by blanks would take every word
+// after it from the next column ("   ?   1  6  0 -0.64 ..." read the atomic number as the centre
+// number). The file is refused naming the line, whatever its reader. Among the words of a title it
+// is a character.
+TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
+{
+    enum Where { Lead, Second, End };
+    const char* whereName[] = {"before the first word", "after the first word", "at the end"};
+    const struct {
+        const char* name;
+        const char* fixture;
+        const char* lead;  // the first line that begins so (blanks included) gets the byte
+    } rows[] = {
+        {"job.log", "gaussian/CH2O_CO2.log", "      2          1           0       -0.933597"},
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", "C       1.168"},
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", "  0.0000000000000000  0.0000000000000000"},
+        {"model.pdb", "pdb/cufe-monoclinic.pdb", "ATOM      3"},
+        {"x.cif", "cif/Li2O.cif", "O1 O2- 4 a"},
+        {"CONFIG", "dlpoly/CONFIG-nacl", "        0.0000000000        5.64"},
+        {"mgo.gin", "gulp/mgo-shells.gin", "Mg core 0.5"},
+        {"co.cube", "cube/co-ase.cube", "    6    0.000000"},
+        {"INPUT", "crystal/nacl.d12", "11 0.0"},
+        {"run.out", "import/adf/geometry_cycles.out", "    2.H"},
+        {"run.gout", "gulp/example21.gout", "        4.212000    0.000000    0.000000"},
+    };
+    for (const auto& row : rows) {
+        const std::string text = ReadFile(TestData(row.fixture));
+        const std::string lead = row.lead;
+        const size_t found = text.compare(0, lead.size(), lead) == 0 ? 0 : text.find("\n" + lead);
+        ASSERT_NE(found, std::string::npos) << row.lead;
+        const size_t start = found == 0 && text[0] != '\n' ? 0 : found + 1;
+        size_t end = text.find('\n', start);
+        if (end != std::string::npos && end > start && text[end - 1] == '\r') --end;
+        const size_t first = text.find_first_not_of(" \t", start);
+        const size_t firstEnd = text.find_first_of(" \t\r\n", first);
+        const size_t line = damagedtext::LineOf(text, start);
+        for (int where = Lead; where <= End; ++where) {
+            SCOPED_TRACE(std::string(row.fixture) + " line " + std::to_string(line) + ", " + whereName[where]);
+            std::string damaged = text;
+            if (where == Lead) damaged.insert(first, "\a ");
+            else damaged.insert(where == Second ? firstEnd : end, " \a");
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            const bool opened = w.Open(row.name, damaged);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            EXPECT_NE(said.find("ine " + std::to_string(line) + ": a control byte stands as a word of its own in a row of numbers"),
+                      std::string::npos)
+                << said;
+        }
+    }
+    // In a title or a comment line it is a character: the file opens as without it.
+    const struct {
+        const char* name;
+        const char* fixture;
+        int line;
+    } titles[] = {{"x.xyz", "xyz/ethanol-two-frames.xyz", 2}, {"CONTCAR", "vasp/POSCAR-vasp5-direct", 1}};
+    for (const auto& t : titles) {
+        SCOPED_TRACE(std::string(t.fixture) + " line " + std::to_string(t.line));
+        const std::string text = ReadFile(TestData(t.fixture));
+        size_t at = 0;
+        for (int k = 1; k < t.line; ++k) at = text.find('\n', at) + 1;
+        std::string damaged = text;
+        damaged.insert(at, "title \a words ");
+        std::string plain = text;
+        plain.insert(at, "title words ");
+        damagedtext::Window sound, w;
+        ASSERT_TRUE(sound.Open(t.name, plain));
+        kxScopedRecorder rec;
+        ASSERT_TRUE(w.Open(t.name, damaged)) << damagedtext::Joined(rec.ui.Messages());
+        filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
+    }
+}
+
+// A control byte that spoils the very words a file's kind is told by leaves the file unrecognised:
+// the refusal keeps its words and names the line of the byte. A file without one is refused as
+// before.
+TEST(DamagedText, AnUnrecognisedFileNamesTheLineOfAControlByte)
+{
+    // Plain notes with the byte on line 4: no reader takes them.
+    std::string notes;
+    for (int k = 1; k <= 8; ++k) notes += "row " + std::to_string(k) + " of plain notes\n";
+    std::string damaged = notes;
+    damaged.insert(damaged.find("row 4") + 3, "\a");
+    damagedtext::Window w;
+    kxScopedRecorder rec;
+    EXPECT_FALSE(w.Open("notes.txt", damaged));
+    EXPECT_EQ(w.Count(), 0);
+    ASSERT_EQ(rec.ui.entries.size(), 1u);
+    const kxRecorderUi::Entry& shown = rec.ui.entries[0];
+    EXPECT_EQ(shown.kind, kxRecorderUi::LAST_LINES);
+    EXPECT_EQ(shown.caption, "ERROR: Last 20 Lines");
+    EXPECT_EQ(shown.text, "Can't recognize input file. Please check the file " + w.dir.file("notes.txt") +
+                              "!\nLine 4 holds a control byte (in \"row?\").");
+    // Through a real kind: a Gaussian route line whose "#" a byte precedes is no route line.
+    {
+        const std::string job = ReadFile(TestData("gaussian/input-ase.com"));
+        std::string spoiled = job;
+        const size_t hash = spoiled.find('#');
+        ASSERT_NE(hash, std::string::npos);
+        spoiled.insert(hash, "\x01");
+        damagedtext::Window g;
+        kxScopedRecorder said;
+        EXPECT_FALSE(g.Open("job.com", spoiled));
+        std::string all;
+        for (const kxRecorderUi::Entry& e : said.ui.entries) all += e.text.utf8_string() + "\n";
+        EXPECT_NE(all.find("ine " + std::to_string(damagedtext::LineOf(spoiled, hash)) + " "), std::string::npos) << all;
+    }
+    // Colour codes are no stray bytes: the plain notes' window stays as it is.
+    std::string coloured = notes;
+    coloured.insert(coloured.find("row 2"), "\x1b[31m");
+    damagedtext::Window c;
+    kxScopedRecorder plain;
+    EXPECT_FALSE(c.Open("notes.txt", coloured));
+    ASSERT_EQ(plain.ui.entries.size(), 1u);
+    EXPECT_EQ(plain.ui.entries[0].text, "Can't recognize input file. Please check the file " + c.dir.file("notes.txt") + "!");
 }
 
 // The line and paragraph separators and U+0085 before the line feeds are blanks: the file opens as

@@ -125,8 +125,10 @@ std::string Folded(std::string_view text, bool fold)
 
 bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase)
 {
+    // The plain search copies nothing: the readers ask it of every line.
+    if (!anyCase && text.find(word) != std::string_view::npos) return true;
     const std::string want = Folded(word, anyCase);
-    if (Folded(text, anyCase).find(want) != std::string::npos) return true;
+    if (anyCase && Folded(text, anyCase).find(want) != std::string::npos) return true;
     if (!file || !kxHasControlByte(text)) return false;
     // The text without its control bytes, and where each of its characters stands in the text.
     std::string plain;

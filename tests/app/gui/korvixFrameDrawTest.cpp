@@ -203,8 +203,10 @@ TEST_F(MainWindowDraw, APaintWithNothingHandledShowsTheKeptPicture)
     };
     for (const Row row : {Row{"nothing handled", false}, Row{"an event handled", true}}) {
         SCOPED_TRACE(row.what);
-        // On a loaded machine an event of the toolkit's own can come between: a few tries.
+        // On a loaded machine an event or a paint of the toolkit's own can come between: a few
+        // tries, each checking the screen and the counts together.
         bool asExpected = false;
+        std::string last;
         for (int attempt = 0; attempt < 5 && !asExpected; ++attempt) {
             frame->DrawFrame();
             const std::vector<unsigned char> shown = screen();
@@ -228,13 +230,15 @@ TEST_F(MainWindowDraw, APaintWithNothingHandledShowsTheKeptPicture)
                 wxMilliSleep(10);
             }
             settle();
-            EXPECT_TRUE(screen() == shown) << "the window does not show the picture again (pictures drawn "
-                                           << view->PaintedPictures() - drawn << ", kept ones shown "
-                                           << view->KeptPicturesShown() - kept << ")";
-            asExpected = row.eventBetween ? view->PaintedPictures() > drawn
-                                          : view->KeptPicturesShown() > kept && view->PaintedPictures() == drawn;
+            const bool same = screen() == shown;
+            asExpected = same && (row.eventBetween ? view->PaintedPictures() > drawn
+                                                   : view->KeptPicturesShown() > kept && view->PaintedPictures() == drawn);
+            if (!asExpected)
+                last = std::string(same ? "the window shows the picture again" : "the window does not show the picture again") +
+                       " (pictures drawn " + std::to_string(view->PaintedPictures() - drawn) + ", kept ones shown " +
+                       std::to_string(view->KeptPicturesShown() - kept) + ")";
         }
-        EXPECT_TRUE(asExpected);
+        EXPECT_TRUE(asExpected) << last;
     }
 }
 

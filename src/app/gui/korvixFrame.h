@@ -217,9 +217,6 @@ public:
     // Redraws the current view: its active document, or the screen that says there is none; then
     // shows the frame.
     void DrawFrame() override;
-    // Invalidates the window as the widget library does, and tells its views that the picture on
-    // the screen is no longer the one asked for: a paint after it draws anew.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Viewport and projection for a view of width x height pixels.
     void FrameResized(double width, double height);
     // Sets the projection kind and applies it for the current view's size.

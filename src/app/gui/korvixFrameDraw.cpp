@@ -69,17 +69,7 @@ void korvixFrame::DrawFrame()
         else
             view->renderNoDrawMolecule();
     }
-    if (view->IsShownOnScreen()) {
-        view->KeepPicture();
-        view->SwapBuffers();
-    }
-}
-
-void korvixFrame::Refresh(bool eraseBackground, const wxRect* rect)
-{
-    for (kxViewDoc* v : {mainCanvas, secondCanvas})
-        if (kxGLCanvas* view = dynamic_cast<kxGLCanvas*>(v)) view->ForgetPicture();
-    wxFrame::Refresh(eraseBackground, rect);
+    if (view->IsShownOnScreen()) view->SwapBuffers();
 }
 
 void korvixFrame::FrameResized(double width, double height)

@@ -12,8 +12,6 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <malloc.h>
 
 // clang-format off
@@ -84,114 +82,7 @@ kxGLCanvas::kxGLCanvas(kxViewMenus* app_, wxWindow* parent, kxViewHost* frame_, 
 
 kxGLCanvas::~kxGLCanvas()
 {
-    if (keptFramebuffer_ && MakeCurrent()) ForgetKeptPicture();
     if (frame) frame->canvas = nullptr;
-}
-
-namespace {
-
-// Framebuffer objects came with OpenGL 3.0 (or the extension of the same name).
-bool HasFramebuffers()
-{
-    static const bool has = [] {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        int major = 0;
-        if (version && std::sscanf(version, "%d", &major) == 1 && major >= 3) return true;
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
-    }();
-    return has;
-}
-
-// The framebuffer bindings and the scissor, which a blit obeys, as they were.
-class BlitState {
-public:
-    BlitState()
-    {
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_);
-        glGetIntegerv(GL_READ_BUFFER, &readBuffer_);
-        scissor_ = glIsEnabled(GL_SCISSOR_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-    }
-    ~BlitState()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read_));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw_));
-        glReadBuffer(GLenum(readBuffer_));
-        if (scissor_) glEnable(GL_SCISSOR_TEST);
-    }
-    BlitState(const BlitState&) = delete;
-    BlitState& operator=(const BlitState&) = delete;
-
-private:
-    GLint read_ = 0, draw_ = 0, readBuffer_ = GL_BACK;
-    GLboolean scissor_ = GL_FALSE;
-};
-
-}  // namespace
-
-void kxGLCanvas::ForgetKeptPicture()
-{
-    if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
-    if (keptColour_) glDeleteTextures(1, &keptColour_);
-    keptFramebuffer_ = keptColour_ = 0;
-    keptWidth_ = keptHeight_ = 0;
-    keptValid_ = false;
-}
-
-void kxGLCanvas::KeepPicture()
-{
-    keptValid_ = false;
-    if (!HasFramebuffers()) return;
-    // A blit copies one colour buffer, into a framebuffer of one sample: a stereo or
-    // multisampled view draws each picture anew.
-    GLboolean stereo = GL_FALSE;
-    GLint samples = 0;
-    glGetBooleanv(GL_STEREO, &stereo);
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    if (stereo || samples != 0) return;
-    const wxSize size = GetClientSize() * GetContentScaleFactor();
-    if (size.x <= 0 || size.y <= 0) return;
-    BlitState state;
-    if (!keptFramebuffer_ || size.x != keptWidth_ || size.y != keptHeight_) {
-        ForgetKeptPicture();
-        GLint texture = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGenTextures(1, &keptColour_);
-        glBindTexture(GL_TEXTURE_2D, keptColour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glGenFramebuffers(1, &keptFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, keptColour_, 0);
-        if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            ForgetKeptPicture();
-            return;
-        }
-        keptWidth_ = size.x;
-        keptHeight_ = size.y;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    keptValid_ = glGetError() == GL_NO_ERROR;
-}
-
-bool kxGLCanvas::ShowKeptPicture()
-{
-    const wxSize size = GetClientSize() * GetContentScaleFactor();
-    if (!keptValid_ || size.x != keptWidth_ || size.y != keptHeight_) return false;
-    BlitState state;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFramebuffer_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    return glGetError() == GL_NO_ERROR;
 }
 
 bool kxGLCanvas::MakeCurrent()
@@ -262,22 +153,10 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
     if (!app || !app->drawEnabled) return;
     // The second paint of one frame-clock frame, with nothing handled since the picture was drawn,
     // would draw the same picture again (see kxPaintStamp.h).
-    const kxPaintStamp now = kxStampPaint(this);
-    if (havePicture_ && kxSamePicture(lastPicture_, now)) return;
-    // A later paint with nothing handled since asks for the same picture again (GTK paints a
-    // newly shown window once more when the server's expose arrives): the kept copy is put back
-    // on the screen instead of drawing a big structure a second time.
-    const bool same = havePicture_ && kxSameScene(lastPicture_, now);
+    if (havePicture_ && kxSamePicture(lastPicture_, kxStampPaint(this))) return;
     havePicture_ = false;
     // Without the shared context there is nothing to draw with (start-up, shutdown).
     if (!MakeCurrent()) return;
-    if (same && frame && frame->canvas && IsShownOnScreen() && ShowKeptPicture()) {
-        SwapBuffers();
-        ++keptShown_;
-        lastPicture_ = now;
-        havePicture_ = true;
-        return;
-    }
     ++handlerDepth;
     if (frame && frame->canvas) {
         kxViewDoc* remembered = frame->canvas;

@@ -77,23 +77,15 @@ public:
     void OnPaint(wxPaintEvent& event);
     // Forgets that the picture on the screen is current, then invalidates as the widget library does.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // Forgets that the picture on the screen is current: the next paint draws (a refresh of the
-    // window that holds the view asks for a new picture without passing through the view).
-    void ForgetPicture() { havePicture_ = false; }
     // Pictures drawn for paint events so far (paints that found the picture on the screen current
     // draw none).
     unsigned PaintedPictures() const { return paintedPictures_; }
-    // Paints that put the kept copy of the picture back on the screen instead of drawing it.
-    unsigned KeptPicturesShown() const { return keptShown_; }
     // One-time GL set-up of the shared context: display lists, lights, materials, global state.
     void Init_GL();
     // Applies the view projection for an aspect to the projection matrix (left in model-view mode).
     void Set_Projection(double aspect);
     // Makes the shared context current on this view; false when there is none.
     bool MakeCurrent();
-    // Keeps a copy of the picture just drawn into the back buffer, before it is swapped onto the
-    // screen, for a paint that asks for the same picture again (see OnPaint).
-    void KeepPicture();
 
     // Mouse handling (kxGLCanvasMouse.cpp).
     void OnMouse(wxMouseEvent& event);
@@ -183,15 +175,6 @@ private:
     kxPaintStamp lastPicture_;
     bool havePicture_ = false;
     unsigned paintedPictures_ = 0;
-    // The kept copy of the last picture (a framebuffer of the shared context and its colour
-    // texture) and its size in pixels; valid while keptValid_.
-    unsigned keptFramebuffer_ = 0, keptColour_ = 0;
-    int keptWidth_ = 0, keptHeight_ = 0;
-    bool keptValid_ = false;
-    unsigned keptShown_ = 0;
-    // Puts the kept picture into the back buffer; false when there is none of the view's size.
-    bool ShowKeptPicture();
-    void ForgetKeptPicture();
 
     void DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,
                        const wxString& upper);

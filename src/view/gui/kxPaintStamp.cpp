@@ -15,17 +15,14 @@ namespace {
 std::atomic<uint64_t> handled{0};
 bool counting = false;
 
-// Every event but the paints themselves and the toolkit's idle calls: a paint changes no scene,
-// and the paints of the frame's other windows come between the two paints of a view; the idle
-// and update-interface calls come whenever the queue runs dry, and nothing in the program handles
-// them (what they set off, a deferred call or a new size, is an event of its own and counts).
+// Every event but the paints themselves: a paint changes no scene, and the paints of the frame's
+// other windows come between the two paints of a view.
 class EventCounter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
     {
         const wxEventType type = event.GetEventType();
-        if (type != wxEVT_PAINT && type != wxEVT_ERASE_BACKGROUND && type != wxEVT_NC_PAINT && type != wxEVT_IDLE &&
-            type != wxEVT_UPDATE_UI)
+        if (type != wxEVT_PAINT && type != wxEVT_ERASE_BACKGROUND && type != wxEVT_NC_PAINT)
             handled.fetch_add(1, std::memory_order_relaxed);
         return Event_Skip;
     }
@@ -72,12 +69,5 @@ kxPaintStamp kxStampPaint(wxWindow* window)
 bool kxSamePicture(const kxPaintStamp& last, const kxPaintStamp& now)
 {
     return last.frame >= 0 && now.frame == last.frame && now.events == last.events && now.width == last.width &&
-           now.height == last.height;
-}
-
-bool kxSameScene(const kxPaintStamp& last, const kxPaintStamp& now)
-{
-    // Without the frame clock the events are not counted either, and tell nothing.
-    return last.frame >= 0 && now.frame >= 0 && now.events == last.events && now.width == last.width &&
            now.height == last.height;
 }

@@ -2,9 +2,7 @@
 // twice when the window maps or its parent is exposed: once as a child of the parent's drawing
 // and once for the surface's own expose, in the same frame of GTK's frame clock, with nothing
 // handled in between. On a software renderer the second picture of a big structure costs as
-// much as the first, and shows exactly what is already on the screen. A frame later the X server's
-// own expose of a newly mapped surface asks for it once more, still with nothing handled: that
-// paint puts back a kept copy of the picture (the screen's copy may be gone) instead of drawing.
+// much as the first, and shows exactly what is already on the screen.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +24,3 @@ kxPaintStamp kxStampPaint(wxWindow* window);
 // True when `now` falls in the same frame-clock frame as the picture stamped `last`, with no
 // event handled since and the same size: the picture on the screen is still the one asked for.
 bool kxSamePicture(const kxPaintStamp& last, const kxPaintStamp& now);
-
-// True when nothing was handled since the picture stamped `last` and the size is the same, in
-// whatever frame: the picture asked for is the one drawn then, though the screen may have lost it.
-bool kxSameScene(const kxPaintStamp& last, const kxPaintStamp& now);

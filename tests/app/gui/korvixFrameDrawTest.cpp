@@ -18,7 +18,6 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -154,92 +153,6 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
 
     frame->SetClientSize(700, 500);
     EXPECT_GT(settle(), refreshed);
-}
-
-// A paint that comes with nothing handled since the last picture (the server's expose of a window
-// just shown, or uncovered) puts the kept copy of that picture back instead of drawing the
-// structure again: the window shows the same pixels, though the back buffer was overwritten. Once
-// something was handled, the paint draws. The toolkit's idle calls in between handle nothing.
-TEST_F(MainWindowDraw, APaintWithNothingHandledShowsTheKeptPicture)
-{
-    kxGLCanvas* view = ShowViews(640, 480);
-    ASSERT_NE(view, nullptr);
-    const std::string path = home_.file("water.xyz");
-    WriteFile(path, "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n");
-    ASSERT_TRUE(kxCharFileOpen(frame, wxString::FromUTF8(path), 0));
-    auto settle = [&] {
-        for (int quiet = 0, i = 0; quiet < 15 && i < 500; ++i) {
-            const unsigned drawn = view->PaintedPictures(), kept = view->KeptPicturesShown();
-            wxYield();
-            wxMilliSleep(10);
-            quiet = drawn == view->PaintedPictures() && kept == view->KeptPicturesShown() ? quiet + 1 : 0;
-        }
-    };
-    settle();
-    ASSERT_TRUE(view->IsShownOnScreen());
-    ASSERT_TRUE(view->MakeCurrent());
-    // A window manager may take its frame from the size asked for: the view's own size is read.
-    const int w = view->GetClientSize().x, h = view->GetClientSize().y;
-    Display* display = glXGetCurrentDisplay();
-    const Window window = Window(view->GetXWindow());
-    // What the window shows, RGB rows from the top, as the server holds it.
-    auto screen = [&] {
-        XSync(display, False);
-        std::vector<unsigned char> rgb;
-        XImage* image = XGetImage(display, window, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-        if (!image) return rgb;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                rgb.insert(rgb.end(), {static_cast<unsigned char>((p >> 16) & 0xFF),
-                                       static_cast<unsigned char>((p >> 8) & 0xFF), static_cast<unsigned char>(p & 0xFF)});
-            }
-        XDestroyImage(image);
-        return rgb;
-    };
-    struct Row {
-        const char* what;
-        bool eventBetween;
-    };
-    for (const Row row : {Row{"nothing handled", false}, Row{"an event handled", true}}) {
-        SCOPED_TRACE(row.what);
-        // On a loaded machine an event or a paint of the toolkit's own can come between: a few
-        // tries, each checking the screen and the counts together.
-        bool asExpected = false;
-        std::string last;
-        for (int attempt = 0; attempt < 5 && !asExpected; ++attempt) {
-            frame->DrawFrame();
-            const std::vector<unsigned char> shown = screen();
-            ASSERT_FALSE(shown.empty());
-            if (row.eventBetween) {
-                wxCommandEvent nothing(wxEVT_MENU, wxID_ANY);
-                view->GetEventHandler()->ProcessEvent(nothing);
-            }
-            // The back buffer no longer holds the picture, and the server asks for the window again.
-            view->MakeCurrent();
-            GLfloat clear[4];
-            glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(clear[0], clear[1], clear[2], clear[3]);
-            const unsigned drawn = view->PaintedPictures(), kept = view->KeptPicturesShown();
-            XClearArea(display, window, 0, 0, 0, 0, True);
-            XFlush(display);
-            for (int i = 0; i < 1000 && drawn == view->PaintedPictures() && kept == view->KeptPicturesShown(); ++i) {
-                wxYield();
-                wxMilliSleep(10);
-            }
-            settle();
-            const bool same = screen() == shown;
-            asExpected = same && (row.eventBetween ? view->PaintedPictures() > drawn
-                                                   : view->KeptPicturesShown() > kept && view->PaintedPictures() == drawn);
-            if (!asExpected)
-                last = std::string(same ? "the window shows the picture again" : "the window does not show the picture again") +
-                       " (pictures drawn " + std::to_string(view->PaintedPictures() - drawn) + ", kept ones shown " +
-                       std::to_string(view->KeptPicturesShown() - kept) + ")";
-        }
-        EXPECT_TRUE(asExpected) << last;
-    }
 }
 
 // The first picture of a structure opened from a file shows every shown atom whole: the frame's

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -173,4 +174,25 @@ std::vector<std::string> kxTestStackedTitles()
         if (shown(children[i])) out.push_back(TitleOf(d, children[i]));
     if (children) XFree(children);
     return out;
+}
+
+size_t kxTestShownColours(const wxString& title)
+{
+    const std::vector<kxTestFrame> frames = kxTestWindowFrames();
+    Display* d = Connection();
+    if (!d) return 0;
+    const std::string wanted = title.utf8_string();
+    for (const kxTestFrame& f : frames) {
+        if (f.title != wanted || f.inside.width < 1 || f.inside.height < 1) continue;
+        IgnoredErrors quiet(d);
+        XImage* image = XGetImage(d, DefaultRootWindow(d), f.inside.x, f.inside.y, unsigned(f.inside.width),
+                                  unsigned(f.inside.height), AllPlanes, ZPixmap);
+        if (!image) return 0;
+        std::set<unsigned long> colours;
+        for (int y = 0; y < f.inside.height; ++y)
+            for (int x = 0; x < f.inside.width; ++x) colours.insert(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return colours.size();
+    }
+    return 0;
 }

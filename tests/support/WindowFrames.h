@@ -30,3 +30,6 @@ bool kxTestWindowFrame(const wxString& title, const wxRect& near, wxRect* frame,
 // The titles of the shown top-level windows from the lowest to the one on top, as they stack on
 // the display.
 std::vector<std::string> kxTestStackedTitles();
+// How many distinct colours the display shows over the own area of the shown top-level window
+// titled `title` (what a person sees there, whatever window lies on top); 0 when none is shown.
+size_t kxTestShownColours(const wxString& title);

@@ -18,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/time.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -41,6 +42,12 @@ bool kxWidgetUi::ReadProgress(const wxString& what, uint64_t done, uint64_t tota
             wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
     }
     const int value = total ? int(std::min<uint64_t>(999, done * 1000 / total)) : 0;
+    // A read that begins as the main window is shown (a file named on the command line) makes
+    // this window before a window manager has mapped the main one; mapped after it, the main
+    // window comes in front and covers it for the whole read, never painted, its Cancel out of
+    // sight. While the read lasts, the main window does not stay active in front of it.
+    if (wxTopLevelWindow* top = parent_ ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent_)) : nullptr)
+        if (top->IsActive()) progress_->Raise();
     return progress_->Update(value);
 }
 

@@ -605,7 +605,45 @@ std::string kxControlInKeyword(std::string_view line, std::initializer_list<std:
     return std::string();
 }
 
-std::string kxFirstControlInNumber(std::string_view text)
+namespace {
+
+// `text` in lower case, when `fold`.
+std::string Folded(std::string_view text, bool fold)
+{
+    std::string out(text);
+    if (fold)
+        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+bool kxHoldsAnyCase(std::string_view text, std::string_view word)
+{
+    return Folded(text, true).find(Folded(word, true)) != std::string::npos;
+}
+
+std::string kxControlSpoiledWord(std::string_view text, std::string_view word, bool anyCase)
+{
+    if (word.empty() || !kxHasControlByte(text)) return std::string();
+    const std::string want = Folded(word, anyCase);
+    if (Folded(text, anyCase).find(want) != std::string::npos) return std::string();
+    // The text without its control bytes, and where each of its characters stands in the text.
+    std::string plain;
+    std::vector<size_t> at;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!kxIsControlByte(static_cast<unsigned char>(text[i]))) {
+            plain += text[i];
+            at.push_back(i);
+        }
+    const size_t found = Folded(plain, anyCase).find(want);
+    if (found == std::string::npos) return std::string();
+    const size_t last = found + want.size() - 1;
+    return kxControlShown(text.substr(at[found], at[last] - at[found] + 1));
+}
+
+std::string kxFirstControlInNumber(std::string_view text,
+                                   const std::function<std::string(uint64_t, std::string_view)>& heading)
 {
     uint64_t line = 1;
     size_t start = 0;
@@ -619,7 +657,9 @@ std::string kxFirstControlInNumber(std::string_view text)
         if (!kxIsControlByte(c)) continue;
         size_t end = text.find('\n', i);
         if (end == std::string_view::npos) end = text.size();
-        const std::string said = kxControlInRowText(line, text.substr(start, end - start));
+        const std::string_view whole = text.substr(start, end - start);
+        std::string said = kxControlInRowText(line, whole);
+        if (said.empty() && heading) said = heading(line, whole);
         if (!said.empty()) return said;
         i = end - 1;
     }

@@ -178,9 +178,18 @@ bool kxHasControlByte(std::string_view text);
 // with one of `keys` (in any case: "ALPHA=", "CRYSTAL"), with "?" for that byte; empty when there
 // is none. A reader that goes by its keywords would pass over such a word in silence.
 std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys);
+// True when `text` holds `word` in any case.
+bool kxHoldsAnyCase(std::string_view text, std::string_view word);
+// The part of `text` that spells `word` (in any case, with `anyCase`) only once its control bytes
+// are taken out ("Geo?metry Cycle"), with "?" for each such byte; empty when the text holds the
+// word as it stands, or not at all. A reader that looks for the word would pass over that line.
+std::string kxControlSpoiledWord(std::string_view text, std::string_view word, bool anyCase = false);
 // kxControlInRowText for the first line of `text` that a control byte spoils so; empty when none does. (For a
-// reader that parses a whole text itself: only lines with a control byte are split into words.)
-std::string kxFirstControlInNumber(std::string_view text);
+// reader that parses a whole text itself: only lines with a control byte are split into words.) A
+// reader with headings of its own gives `heading`, asked too of each line that holds a control byte
+// (its number and the line): why that byte spoils a heading there, or empty.
+std::string kxFirstControlInNumber(std::string_view text,
+                                   const std::function<std::string(uint64_t, std::string_view)>& heading = nullptr);
 
 // Finds where a text stops being text, fed a piece at a time: at a NUL byte, or at the first of
 // two or more control bytes (kxIsControlByte) within one line. One stray control byte in a line

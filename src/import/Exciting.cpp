@@ -7,6 +7,7 @@
 #include "import/ImportRecord.h"
 #include "import/ImportKit.h"
 #include "import/ImportRun.h"
+#include "base/kxTextBuffer.h"
 
 #include <cmath>
 
@@ -70,6 +71,12 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
     std::string line;
     while (src.Next(line)) {
         const std::string key = kxLower(kxTrim(line));
+        // A block name that a stray control byte spoils would be passed over: the cell left
+        // unscaled, the atoms taken as fractional.
+        if (const std::string spoiled = kxControlInKeyword(line, {"avec", "scale", "cartesian", "atoms"}); !spoiled.empty()) {
+            *error = wxString::FromUTF8(("L" + kxControlInWordText(src.LinesRead(), "keyword", spoiled).substr(1) + ".").c_str());
+            return false;
+        }
         if (key == "avec") {
             for (int i = 0; i < 3; ++i)
                 if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), vec[i], 3)) {

@@ -322,15 +322,18 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
         }
         if (!line.empty() && line[0] == '#') continue;
         const std::string low = kxLower(line);
+        // An option that a stray control byte spoils is no option: the file is refused naming its
+        // line, where passing over it would lose the space group or the cell.
+        auto has = [&](const char* option) { return kxTextHolds(src.File(), src.LinesRead(), low, option); };
         enum { None, Space, Cell, Frac, Cart, Conn, Libr, Spec, Outp } act = None;
-        if (!(mask & kSpace) && GULPHas(low, "spac")) act = Space;
-        if (!(mask & kCell) && GULPHas(low, "cell")) act = Cell;
-        if (!(mask & kCoords) && GULPHas(low, "frac")) act = Frac;
-        if (!(mask & kCoords) && GULPHas(low, "cart")) act = Cart;
-        if (!(mask & kConnect) && GULPHas(low, "conn")) act = Conn;
-        if (!(mask & kLibrary) && GULPHas(low, "libr")) act = Libr;
-        if (!(mask & kSpecies) && GULPHas(low, "spec")) act = Spec;
-        if (GULPHas(low, "outp")) act = Outp;
+        if (!(mask & kSpace) && has("spac")) act = Space;
+        if (!(mask & kCell) && has("cell")) act = Cell;
+        if (!(mask & kCoords) && has("frac")) act = Frac;
+        if (!(mask & kCoords) && has("cart")) act = Cart;
+        if (!(mask & kConnect) && has("conn")) act = Conn;
+        if (!(mask & kLibrary) && has("libr")) act = Libr;
+        if (!(mask & kSpecies) && has("spec")) act = Spec;
+        if (has("outp")) act = Outp;
 
         switch (act) {
         case None: break;

@@ -307,10 +307,14 @@ void GamessUS::ReadGroup(const std::string& upperLine, Group group, bool spansLi
     }
     size_t next = 1;
     std::string current = words.empty() ? std::string() : words[0];
+    // An end that a stray control byte spoils ("$E?ND") would let the group run on over the data:
+    // asking for it notes such a line, and the file is refused naming it.
+    lineBuf.HasNoCase("$END");
     while (!GamessUsHolds(current, "$END")) {
         if (next >= words.size()) {
             // The group goes on on the next line; the end of the file ends it.
             if (!lineBuf.Next() || lineBuf.Exhausted()) return;
+            lineBuf.HasNoCase("$END");
             words = GamessUsWords(GamessUsUpper(lineBuf.Text()), " \t\r\n");
             next = 0;
             continue;
@@ -327,7 +331,8 @@ void GamessUS::ReadInput(mol* m)
     bool stop = false;
     while (!stop && lineBuf.Next()) {
         const std::string up = GamessUsUpper(lineBuf.Text());
-        if (GamessUsHolds(up, "$DATA")) {
+        // (A group name a stray control byte spoils is noted by the line buffer.)
+        if (lineBuf.HasNoCase("$DATA")) {
             lineBuf.Next();
             title = wxString::FromUTF8(lineBuf.Text());
             lineBuf.Next();
@@ -340,15 +345,15 @@ void GamessUS::ReadInput(mol* m)
                 stop = true;
                 if (zmtCoord != 1) cartesian = true;
             }
-        } else if (GamessUsHolds(up, "$CONTRL")) {
+        } else if (lineBuf.HasNoCase("$CONTRL")) {
             ReadGroup(up, Group::Contrl, true);
-        } else if (GamessUsHolds(up, "$SCF")) {
+        } else if (lineBuf.HasNoCase("$SCF")) {
             ReadGroup(up, Group::Scf, false);
-        } else if (GamessUsHolds(up, "$STATPT")) {
+        } else if (lineBuf.HasNoCase("$STATPT")) {
             ReadGroup(up, Group::Statpt, false);
-        } else if (GamessUsHolds(up, "$DFT")) {
+        } else if (lineBuf.HasNoCase("$DFT")) {
             ReadGroup(up, Group::Dft, false);
-        } else if (GamessUsHolds(up, "$BASIS")) {
+        } else if (lineBuf.HasNoCase("$BASIS")) {
             ReadGroup(up, Group::Basis, true);
         }
     }
@@ -357,7 +362,7 @@ void GamessUS::ReadInput(mol* m)
     if (cartesian) {
         _gstep* step = NewStep(m);
         kxTokens t(lineBuf.View());
-        while (!GamessUsHolds(GamessUsUpper(lineBuf.Text()), "END") && !lineBuf.Exhausted() && t.Count() >= 1) {
+        while (!lineBuf.HasNoCase("END") && !lineBuf.Exhausted() && t.Count() >= 1) {
             // The second column is the nuclear charge ("6.0" is carbon).
             const int z = t.Int(2);
             if (!kxKnownElement(*this, z, lineBuf.LineNumber(), t.Word(2))) return;
@@ -376,7 +381,7 @@ void GamessUS::ReadInput(mol* m)
         m->curGStep = step;
     } else {
         lineBuf.Rewind();
-        while (lineBuf.Next() && !GamessUsHolds(GamessUsUpper(lineBuf.Text()), "$DATA")) {
+        while (lineBuf.Next() && !lineBuf.HasNoCase("$DATA")) {
         }
         lineBuf.Skip(2);
         const size_t before = m->atoms->GetCount();
@@ -427,10 +432,10 @@ void GamessUS::Read_GamZMat(mol* m, int step)
             lineBuf.Next();
         }
         // Variables up to $END: "ROH=0.96".
-        while (!lineBuf.Has("$end") && !lineBuf.Has("$END")) {
+        while (!lineBuf.HasNoCase("$END")) {
             if (!lineBuf.Next()) break;
             if (lineBuf.Length() < 2) continue;
-            if (lineBuf.Has("$end") || lineBuf.Has("$END")) break;
+            if (lineBuf.HasNoCase("$END")) break;
             wxString name;
             double value = 0.0;
             if (kxZMatVariable(lineBuf.View(), false, &name, &value)) kxZMatAssign(lines, name, value);

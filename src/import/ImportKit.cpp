@@ -110,39 +110,14 @@ bool kxLineBuffer::Has(const char* word) const
 
 bool kxLineBuffer::HasNoCase(const char* word) const { return kxTextHolds(file_, LineNumber(), text_, word, true); }
 
-namespace {
-
-// `text` in lower case, when `fold`.
-std::string Folded(std::string_view text, bool fold)
-{
-    std::string out(text);
-    if (fold)
-        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
-
 bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase)
 {
     // The plain search copies nothing: the readers ask it of every line.
     if (!anyCase && text.find(word) != std::string_view::npos) return true;
-    const std::string want = Folded(word, anyCase);
-    if (anyCase && Folded(text, anyCase).find(want) != std::string::npos) return true;
+    if (anyCase && kxHoldsAnyCase(text, word)) return true;
     if (!file || !kxHasControlByte(text)) return false;
-    // The text without its control bytes, and where each of its characters stands in the text.
-    std::string plain;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!kxIsControlByte(static_cast<unsigned char>(text[i]))) {
-            plain += text[i];
-            at.push_back(i);
-        }
-    const size_t found = Folded(plain, anyCase).find(want);
-    if (found == std::string::npos || want.empty()) return false;
-    const size_t last = found + want.size() - 1;
-    const std::string_view spoiled = text.substr(at[found], at[last] - at[found] + 1);
-    file->NoteControlInKeyword(kxControlInWordText(line, "keyword", kxControlShown(spoiled)));
+    const std::string spoiled = kxControlSpoiledWord(text, word, anyCase);
+    if (!spoiled.empty()) file->NoteControlInKeyword(kxControlInWordText(line, "keyword", spoiled));
     return false;
 }
 

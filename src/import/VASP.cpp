@@ -245,7 +245,8 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
-bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err)
+bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err,
+                  const std::function<std::string(uint64_t, std::string_view)>& heading)
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
@@ -261,10 +262,11 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err)
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);
-            // A stray control byte inside a number makes it no number: the file is refused with
-            // that line. (Only a text whose opening saw a control byte is looked through.)
+            // A stray control byte inside a number makes it no number, inside a heading no
+            // heading: the file is refused with that line. (Only a text whose opening saw a
+            // control byte is looked through.)
             if (!buf.ControlFree()) {
-                const std::string stray = kxFirstControlInNumber(buf.View());
+                const std::string stray = kxFirstControlInNumber(buf.View(), heading);
                 if (!stray.empty()) {
                     err = stray;
                     kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(stray.c_str()));
@@ -425,7 +427,7 @@ bool vasp::Read_OUTCAR()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    if (!Source(buf, err)) return false;
+    if (!Source(buf, err, vaspfile::OutcarControlInHeading)) return false;
     vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
@@ -520,7 +522,7 @@ bool vasp::Read_VASPRUN()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    if (!Source(buf, err)) return false;
+    if (!Source(buf, err, vaspfile::VasprunStrayControl)) return false;
     if (!buf.JoinLines().empty()) {
         // A run of zeros passed over leaves out the ionic step whose text it cuts: from its
         // calculation element to the next.

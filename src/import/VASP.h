@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,8 +78,10 @@ public:
 private:
     // The text to read: the document's lines when it was made from lines in memory, otherwise the
     // record's file, mapped. False (with a reason) when there is no text, or when a number of it
-    // holds a stray control byte (then told, and the file refused).
-    bool Source(vaspfile::TextBuffer& buf, std::string& err);
+    // holds a stray control byte (then told, and the file refused). `heading`, when given, tells
+    // whether a control byte spoils a line as one the reader looks for (kxFirstControlInNumber).
+    bool Source(vaspfile::TextBuffer& buf, std::string& err,
+                const std::function<std::string(uint64_t, std::string_view)>& heading = nullptr);
     // The folder of the record's file; empty for lines, which have none.
     std::string Folder() const;
     bool Read_POSCAR();

@@ -994,6 +994,98 @@ bool ReadRows(LineCursor& lc, int n, int minCount, F take)
 
 namespace {
 
+// The lines of an OUTCAR the reader acts on, told by how they begin (after blanks).
+enum class OutcarLine {
+    Other, Step, Cell, InitialPositions, MagnetizationTable, Magnetization, Energy, FreeEnergy,
+    EnergyWithoutEntropy, Temperature, Kinetic, Version, Iteration, Dashes, Potcar, Potim, Titel,
+    Ibrion, IonsPerType, Nions, NumberOfDos
+};
+
+// What line `t` (its blanks in front taken off) is to the reader.
+OutcarLine OutcarLineKind(std::string_view t)
+{
+    if (t.empty()) return OutcarLine::Other;
+    switch (t[0]) {
+    case 'P':
+        if (StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) return OutcarLine::Step;
+        if (StartsWith(t, "POTCAR:")) return OutcarLine::Potcar;
+        if (StartsWith(t, "POTIM")) return OutcarLine::Potim;
+        break;
+    case 'd':
+        if (StartsWith(t, "direct lattice vectors")) return OutcarLine::Cell;
+        break;
+    case 'p':
+        if (StartsWith(t, "position of ions in cartesian")) return OutcarLine::InitialPositions;
+        break;
+    case 'm':
+        // Only the per-ion table ("# of ion" follows); the one-line totals have numbers.
+        if (StartsWith(t, "magnetization (")) {
+            const bool table = t.size() > 15 && (t[15] == 'x' || t[15] == 'y' || t[15] == 'z') && Trim(t.substr(16)) == ")";
+            return table ? OutcarLine::MagnetizationTable : OutcarLine::Magnetization;
+        }
+        break;
+    case 'F':
+        if (StartsWith(t, "FREE ENERGIE OF THE ION-ELECTRON SYSTEM")) return OutcarLine::Energy;
+        break;
+    case 'f':
+        if (StartsWith(t, "free  energy   TOTEN") || StartsWith(t, "free energy    TOTEN")) return OutcarLine::FreeEnergy;
+        break;
+    case 'e':
+        if (StartsWith(t, "energy  without entropy") || StartsWith(t, "energy without entropy"))
+            return OutcarLine::EnergyWithoutEntropy;
+        break;
+    case 'k':
+        if (StartsWith(t, "kinetic energy EKIN"))
+            return Contains(t, "(temperature") ? OutcarLine::Temperature : OutcarLine::Kinetic;
+        break;
+    case 'v':
+        if (StartsWith(t, "vasp.")) return OutcarLine::Version;
+        break;
+    case '-':
+        return Contains(t, "Iteration") ? OutcarLine::Iteration : OutcarLine::Dashes;
+    case 'T':
+        if (StartsWith(t, "TITEL")) return OutcarLine::Titel;
+        break;
+    case 'I':
+        if (StartsWith(t, "IBRION")) return OutcarLine::Ibrion;
+        break;
+    case 'i':
+        if (StartsWith(t, "ions per type")) return OutcarLine::IonsPerType;
+        break;
+    case 'n':
+        if (StartsWith(t, "number of dos")) return Contains(t, "NIONS =") ? OutcarLine::Nions : OutcarLine::NumberOfDos;
+        break;
+    default:
+        break;
+    }
+    return OutcarLine::Other;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+}  // namespace
+
+std::string OutcarControlInHeading(uint64_t line, std::string_view text)
+{
+    const std::string_view t = WithoutLeadingBlanks(text);
+    const std::string plain = kxWithoutControlBytes(t);
+    if (OutcarLineKind(t) == OutcarLineKind(WithoutLeadingBlanks(plain))) return std::string();
+    // The word that holds the first control byte.
+    size_t at = 0;
+    while (at < t.size() && !kxIsControlByte(static_cast<unsigned char>(t[at]))) ++at;
+    size_t from = at, to = at;
+    while (from > 0 && t[from - 1] != ' ' && t[from - 1] != '\t') --from;
+    while (to < t.size() && t[to] != ' ' && t[to] != '\t' && t[to] != '\r') ++to;
+    return kxControlInWordText(line, "keyword", kxControlShown(t.substr(from, to - from)));
+}
+
+namespace {
+
 // One pass over an OUTCAR. The header (before the first iteration) gives the version, species,
 // counts, IBRION and POTIM; then each "POSITION ... TOTAL-FORCE" table closes an ionic step, which
 // takes the cell of the latest "direct lattice vectors" and the magnetisation tables printed
@@ -1064,33 +1156,48 @@ void OutcarScan::ReadLines()
 {
     std::string_view line;
     while (lc_.Next(line)) {
-        size_t i = 0;
-        while (i < line.size() && line[i] == ' ') ++i;
-        if (i >= line.size()) continue;
-        std::string_view t = line.substr(i);
-        if (t[0] == 'P' && StartsWith(t, "POSITION") && Contains(t, "TOTAL-FORCE")) {
+        const std::string_view t = WithoutLeadingBlanks(line);
+        if (t.empty()) continue;
+        switch (OutcarLineKind(t)) {
+        case OutcarLine::Step:
             if (!ReadStep()) return;
-        } else if (t[0] == 'd' && StartsWith(t, "direct lattice vectors")) {
+            break;
+        case OutcarLine::Cell:
             ReadCell();
-        } else if (t[0] == 'p' && StartsWith(t, "position of ions in cartesian")) {
+            break;
+        case OutcarLine::InitialPositions:
             if (!headerDone_ && out_.initialPositions.empty()) ReadInitialPositions();
-        } else if (t[0] == 'm' && StartsWith(t, "magnetization (")) {
+            break;
+        case OutcarLine::MagnetizationTable:
             ReadMagnetization(t);
-        } else if (t[0] == 'F' && StartsWith(t, "FREE ENERGIE OF THE ION-ELECTRON SYSTEM")) {
+            break;
+        case OutcarLine::Energy:
             ReadEnergy();
-        } else if (t[0] == 'k' && StartsWith(t, "kinetic energy EKIN")) {
+            break;
+        case OutcarLine::Temperature:
             ReadTemperature(t);
-        } else if (t[0] == 'v') {
-            if (out_.version.empty() && StartsWith(t, "vasp.")) out_.version = std::string(Words(t)[0]);
-        } else if (t[0] == '-') {
-            if (!headerDone_ && Contains(t, "Iteration")) {
+            break;
+        case OutcarLine::Version:
+            if (out_.version.empty()) out_.version = std::string(Words(t)[0]);
+            break;
+        case OutcarLine::Iteration:
+            if (!headerDone_) {
                 headerDone_ = true;
                 // The first step's text begins with its first iteration: zeros in the header
                 // before it leave the steps whole.
                 if (out_.steps.empty() && !inCutStep_) stepEnd_ = lc_.LineNumber();
             }
-        } else if (!headerDone_) {
-            ReadHeaderLine(t);
+            break;
+        case OutcarLine::Kinetic:
+            // (No temperature to read, but the zeros before it are looked at as before.)
+            ReadTemperature(t);
+            break;
+        case OutcarLine::Magnetization:
+        case OutcarLine::Dashes:
+            break;
+        default:
+            if (!headerDone_) ReadHeaderLine(t);
+            break;
         }
     }
 }
@@ -1248,12 +1355,8 @@ void OutcarScan::ReadInitialPositions()
 
 void OutcarScan::ReadMagnetization(std::string_view t)
 {
-    std::vector<double>* dst = t.size() > 15 && t[15] == 'x'   ? &pendX_
-                               : t.size() > 15 && t[15] == 'y' ? &pendY_
-                               : t.size() > 15 && t[15] == 'z' ? &pendZ_
-                                                               : nullptr;
-    // Only the per-ion table ("# of ion" follows); the one-line totals have numbers.
-    if (dst && Trim(t.substr(16)) == ")" && !ReadMagnetizationTable(*dst)) dst->clear();
+    std::vector<double>* dst = t[15] == 'x' ? &pendX_ : t[15] == 'y' ? &pendY_ : &pendZ_;
+    if (!ReadMagnetizationTable(*dst)) dst->clear();
 }
 
 bool OutcarScan::ReadMagnetizationTable(std::vector<double>& dst)
@@ -2016,6 +2119,31 @@ bool VasprunScan::Finish(std::string& error)
 }
 
 }  // namespace
+
+std::string VasprunStrayControl(uint64_t line, std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && !kxIsControlByte(static_cast<unsigned char>(text[at]))) ++at;
+    if (at >= text.size()) return std::string();
+    // Inside markup when the nearest angle bracket before the byte opens a tag, or, with none
+    // before it on the line, the nearest after it closes one.
+    const size_t open = text.find_last_of("<>", at);
+    const size_t close = text.find_first_of("<>", at);
+    const bool inside = open != std::string_view::npos ? text[open] == '<'
+                                                       : close != std::string_view::npos && text[close] == '>';
+    if (!inside) {
+        // The text of an element, as a row of numbers is judged.
+        const size_t from = open == std::string_view::npos ? 0 : open + 1;
+        const size_t to = close == std::string_view::npos ? text.size() : close;
+        return kxControlInRowText(line, text.substr(from, to - from));
+    }
+    const size_t from = open == std::string_view::npos ? 0 : open;
+    size_t to = close != std::string_view::npos && text[close] == '>' ? close + 1 : text.size();
+    if (to - from > 60) to = from + 60;
+    std::string_view tag = text.substr(from, to - from);
+    while (!tag.empty() && (tag.back() == '\r' || tag.back() == ' ')) tag.remove_suffix(1);
+    return kxControlInWordText(line, "tag", kxControlShown(tag));
+}
 
 bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)
 {

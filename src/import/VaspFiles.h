@@ -185,6 +185,10 @@ struct Outcar {
 // a step whose text reaches across one is left out (Outcar::stepsCut).
 bool ParseOutcar(std::string_view text, Outcar& out, std::string& error,
                  const std::vector<uint64_t>& joinLines = std::vector<uint64_t>());
+// Why a control byte spoils line `line` of an OUTCAR (`text`, without its line end) as a heading
+// the reader acts on ("POSI?TION ... TOTAL-FORCE", which would lose the step it leads): the line
+// reads as another kind of line with its control bytes than without them. Empty when it does not.
+std::string OutcarControlInHeading(uint64_t line, std::string_view text);
 
 // ------------------------------------------------------------------ vasprun.xml
 
@@ -250,6 +254,12 @@ struct Vasprun {
 // False with a message when the text is not a readable vasprun.xml with at least an atom info
 // and one structure. A file cut short keeps what was complete.
 bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error);
+// Why a control byte spoils line `line` of a vasprun.xml (`text`, without its line end): it stands
+// inside a tag ("<calcu?lation>"), which no XML holds, and a reader that passed over the tag would
+// lose the step or the part it opens; or it stands in the numbers of an element, glued to its tag
+// ("<r>?  0.5 0.5 0.5", kxControlInRowText), where it would move every number after it. Empty
+// when it stands elsewhere between tags (in a title, it is a character).
+std::string VasprunStrayControl(uint64_t line, std::string_view text);
 
 // ------------------------------------------------------------------ INCAR
 

@@ -1578,6 +1578,22 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"si.out", "import/pwscf/Si.pwscf.out", "     lattice parameter (alat)  =      10.3230  |a.u.", {Same, Refused, Same}},
         {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = |crys to car", {Same, Refused, Refused}},
         {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = crys to car (xcar = B * xcrys, |bohr)", {Same, Refused, Same}},
+        // The heading of a VASP ionic step, the tags of a vasprun.xml (a tag with a control
+        // byte in it is no XML), the end of a step in the program's own file, the block names
+        // and options of input files. Passed over, a step or a property page was lost, a cell
+        // left unscaled, the space group or the data group read as something else.
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", " |POSITION", {Refused, Refused, Same}},
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", " POSITION                                       |TOTAL-FORCE",
+         {Same, Refused, Same}},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <|calculation>", {Refused, Refused, Same}},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", "   <|varray name=\"positions\" >", {Refused, Refused, Refused}},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", " <|kpoints>", {Refused, Refused, Same}},
+        {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", "  <|eigenvalues>", {Refused, Refused, Same}},
+        {"run.kvx", "native/tree-trajectory.kvx", "END", {Same, Refused, Same}},
+        {"zro2.elk.in", "export/readback/zro2.elk.in", "scale", {Refused, Refused, Refused}},
+        {"job.inp", "gamess/water-ase.inp", " $|END", {Refused, Refused, Same}},
+        {"job.inp", "gamess/water-ase.inp", " $|DATA", {Refused, Refused, Same}},
+        {"mgo.gin", "gulp/mgo-shells.gin", "space", {Same, Refused, Same}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
@@ -1707,6 +1723,29 @@ TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
         kxScopedRecorder rec;
         ASSERT_TRUE(w.Open(t.name, damaged)) << damagedtext::Joined(rec.ui.Messages());
         filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
+    }
+    // In a vasprun.xml a byte glued to the tag that opens a row ("<v>?  0.49 0.49 0.00") stands
+    // as a word of its own among the row's numbers; in the name of the run it is a character.
+    {
+        const std::string text = ReadFile(TestData("vasp/vasprun-vasp5-relax.xml"));
+        const size_t row = text.find("<v>       0.49489693");
+        const size_t title = text.find("unknown system");
+        ASSERT_NE(row, std::string::npos);
+        ASSERT_NE(title, std::string::npos);
+        std::string glued = text, named = text;
+        glued.insert(row + 3, "\a");
+        named.insert(title + 7, " \a");
+        damagedtext::Window sound, w, t;
+        ASSERT_TRUE(sound.Open("vasprun.xml", text));
+        kxScopedRecorder rec;
+        EXPECT_FALSE(w.Open("vasprun.xml", glued));
+        EXPECT_NE(damagedtext::Joined(rec.ui.Messages())
+                      .find("line " + std::to_string(damagedtext::LineOf(text, row)) +
+                            ": a control byte stands as a word of its own in a row of numbers"),
+                  std::string::npos)
+            << damagedtext::Joined(rec.ui.Messages());
+        ASSERT_TRUE(t.Open("vasprun.xml", named)) << damagedtext::Joined(rec.ui.Messages());
+        filereading::ExpectSameStepsAndCell(t.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
     }
 }
 

@@ -785,7 +785,7 @@ std::string ControlLineText(uint64_t number, std::string_view line)
 {
     for (size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (!kxIsControlByte(c) || c == '\v' || (c == 0x1B && i + 1 < line.size() && line[i + 1] == '[')) continue;
+        if (!kxIsControlByte(c) || c == '\v' || kxIsColourEscape(line.data(), i, line.size())) continue;
         // The word that holds it, up to 20 characters on each side of the byte.
         size_t from = i, to = i + 1;
         while (from > 0 && i - from < 20 && line[from - 1] != ' ' && line[from - 1] != '\t') --from;

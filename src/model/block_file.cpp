@@ -825,13 +825,16 @@ void block_file::RestoreWholeText()
     std::string().swap(withoutCut);
 }
 
-bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep)
+bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, uint64_t after)
 {
-    if (inMemory || !isOpen || joinLines.empty() || pieces.size() != 1) return false;
+    if (inMemory || !isOpen || joinLines.empty() || joinLines.back() <= after || pieces.size() != 1) return false;
     RestoreWholeText();
+    std::vector<uint64_t> joins;
+    for (uint64_t line : joinLines)
+        if (line > after) joins.push_back(line);
     std::vector<size_t> cut;
     try {
-        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joinLines, startsStep, &cut);
+        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -91,8 +91,10 @@ public:
     // File mode, when runs of zeros were passed over: the text loses the steps they cut
     // (kxLeaveOutCutSteps over JoinLines, `startsStep` telling the line each step's text begins
     // at), each is noted as NoteStepCut does, and the reader is back before the first line. The
-    // whole text comes back for the next reading (WatchEnd). False, nothing changed, otherwise.
-    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep);
+    // whole text comes back for the next reading (WatchEnd). Only the runs whose join line comes
+    // after line `after` count: the lines up to it are left as they are. False, nothing changed,
+    // otherwise.
+    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, uint64_t after = 0);
     // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
     // line, which is then the last line, without a line end.
     bool EndsInsideLine() const { return stopInsideLine; }

@@ -1366,6 +1366,82 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
     }
 }
 
+// An ADF output is read from the line that told its kind on. A run of zeros before that line
+// joined lines no step holds: the steps stay whole, and a further run inside the steps still
+// leaves out the step it cuts (before, the run before the line kept every run from counting,
+// and the step the second one cut was read spliced from two). A run that takes the line away
+// leaves nothing to tell the kind by.
+TEST(DamagedText, ZerosBeforeTheLineAnAdfOutputIsToldByLeaveNoStepSpliced)
+{
+    const std::string text = damagedtext::Lengthened(ReadFile(TestData("import/adf/geometry_cycles.out")),
+                                                     "Coordinates in Geometry Cycle", 2, 3, 1, 10);
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("cycles.out", text));
+    const mol* whole = sound.Doc(0)->CurMol();
+    const int steps = int(whole->steps->GetCount());
+    ASSERT_GE(steps, 10);
+    // Where the text of line `line` (from 1) stands at `part` of it; and atom row `row` of step
+    // `step` (both from 1), at `part` of it.
+    auto inLine = [&](size_t line, double part) {
+        size_t at = 0;
+        for (size_t k = 1; k < line; ++k) at = damagedtext::NextLineStart(text, at);
+        return at + size_t(part * double(text.find('\n', at) - at));
+    };
+    auto inRow = [&](int step, int row, double part) {
+        size_t at = 0;
+        for (int k = 0; k < step; ++k) at = text.find("Coordinates in Geometry Cycle", at + 1);
+        return inLine(damagedtext::LineOf(text, at) + 1 + size_t(row), part);
+    };
+    const size_t banner = damagedtext::LineOf(text, text.find("Amsterdam Density Functional"));
+    const std::string zeros(8192, '\0');
+    const struct {
+        const char* what;
+        size_t headFrom, headTo;  // a run of zeros before the line the kind is told by
+        bool inSteps;             // and one from inside row 3 of step 3 to the same place of step 4
+        bool opens;
+    } cases[] = {
+        {"inside the lines before it", inLine(2, 0.5), inLine(5, 0.5), false, true},
+        {"inside the lines before it, and inside the steps", inLine(2, 0.5), inLine(5, 0.5), true, true},
+        // (The line the text comes again inside is left out: here the one before the line.)
+        {"up to the line itself, and inside the steps", inLine(5, 0.5), inLine(banner - 1, 0.5), true, true},
+        {"into it", inLine(5, 0.5), inLine(banner, 0.5), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("zeros ") + c.what);
+        const size_t stepFrom = inRow(3, 3, 0.5), stepTo = inRow(4, 3, 0.5);
+        std::string damaged = text.substr(0, c.headFrom) + zeros + text.substr(c.headTo, c.inSteps ? stepFrom - c.headTo : std::string::npos);
+        if (c.inSteps) damaged += zeros + text.substr(stepTo);
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        const bool opened = w.Open("cycles.out", damaged);
+        const std::string said = damagedtext::Joined(rec.ui.Messages());
+        if (!c.opens) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(opened) << said;
+        const mol* m = w.Doc(0)->CurMol();
+        const int lost = c.inSteps ? 2 : 0;  // steps 3 and 4, spliced into one that is left out
+        ASSERT_EQ(int(m->steps->GetCount()), steps - lost) << said;
+        ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
+        for (int k = 0; k < steps - lost; ++k) {
+            const int same = k < 2 ? k : k + lost;
+            for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
+                const veca* p = m->atoms->Item(a)->GetPosRef(k);
+                const veca* q = whole->atoms->Item(a)->GetPosRef(same);
+                EXPECT_TRUE(std::fabs(p->x - q->x) < 1e-9 && std::fabs(p->y - q->y) < 1e-9 && std::fabs(p->z - q->z) < 1e-9)
+                    << "step " << k + 1 << " (sound step " << same + 1 << "), atom " << a + 1;
+            }
+        }
+        const std::string where = "Line " + std::to_string(damagedtext::LineOf(damaged, c.headFrom)) +
+                                  ": the file holds binary zeros from byte " + std::to_string(c.headFrom) + " to byte " +
+                                  std::to_string(c.headFrom + zeros.size() - 1) + (c.inSteps ? " and 1 more run(s) of zeros further on" : "") +
+                                  "; they are passed over, and the text on both sides of them is read.";
+        EXPECT_EQ(said, where + (c.inSteps ? " Step 3, which they cut, is left out; steps may be missing there." : ""));
+    }
+}
+
 // An EIGENVAL that a killed job's zeros follow, opened through File > Open with the POSCAR of its
 // run beside it. Whole before them, the POSCAR's structure and the bands open as with the sound
 // file, and the zeros are told; cut before them (at a line's start, or inside a line), nothing

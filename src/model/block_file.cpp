@@ -665,6 +665,8 @@ bool block_file::getline()
         ++lineIndex;
         current.assign(lineBuffer, out);
         cur = current;
+        // Lines taken from a file (a further data block) keep the file's rules, and its line numbers.
+        NoteControlBytes(FileLine(), cur);
         return true;
     }
     if (eof() || !GoesOn()) {
@@ -801,9 +803,26 @@ std::string ControlLineText(uint64_t number, std::string_view line)
 void block_file::Delivered(const Piece& pc, std::string_view line)
 {
     if (&pc == pieces.data() && stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
+    NoteControlBytes(cursor + 1, line);
+}
+
+void block_file::NoteControlBytes(uint64_t number, std::string_view line)
+{
     if ((!controlInNumber.empty() && !controlLine.empty()) || !kxHasControlByte(line)) return;
-    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(cursor + 1, line);
-    if (controlLine.empty()) controlLine = ControlLineText(cursor + 1, line);
+    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(number, line);
+    if (controlLine.empty()) controlLine = ControlLineText(number, line);
+}
+
+void block_file::SetFileLines(std::vector<uint64_t> numbers)
+{
+    if (inMemory && numbers.size() == lineCount) fileLineOf = std::move(numbers);
+}
+
+uint64_t block_file::FileLine() const
+{
+    if (!inMemory) return fresh ? 0 : cursor + 1;
+    if (lineIndex == 0) return 0;
+    return lineIndex <= fileLineOf.size() ? fileLineOf[lineIndex - 1] : lineIndex;
 }
 
 void block_file::WatchEnd()

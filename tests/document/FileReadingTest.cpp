@@ -1710,6 +1710,105 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
     }
 }
 
+// A CIF of three data blocks (three real files one after another) with a stray byte or a killed
+// job's zeros in block 1, 2 or 3. The blocks after the first are read from the lines the first
+// left over, in memory: what is said of them names the file's line, not the line counted from
+// the block's start, and a stray byte there refuses its block as it would the first (a byte
+// inside a number opened block 2 or 3 as though it were not there, or refused it without a line).
+// The blocks before the damaged one open as they do alone; a refused later block leaves the
+// blocks after it to open; zeros end the file.
+TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
+{
+    const char* files[] = {"cif/Li2O.cif", "cif/quartz-operators.cif", "cif/rutile-ase.cif"};
+    std::string text;
+    std::vector<size_t> starts;
+    std::vector<std::vector<damagedtext::Atom>> alone;
+    for (const char* f : files) {
+        std::string block = ReadFile(TestData(f));
+        if (block.back() != '\n') block += '\n';
+        starts.push_back(text.size());
+        text += block;
+        damagedtext::Window w;
+        ASSERT_TRUE(w.Open("block.cif", block)) << f;
+        alone.push_back(damagedtext::AtomsOf(w.Doc(0)));
+    }
+    starts.push_back(text.size());
+    {
+        damagedtext::Window w;
+        ASSERT_TRUE(w.Open("three.cif", text));
+        ASSERT_EQ(w.Count(), 3);
+        for (int b = 0; b < 3; ++b) {
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(b));
+            ASSERT_EQ(got.size(), alone[b].size()) << "block " << b + 1;
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[b][k])) << "block " << b + 1;
+        }
+    }
+    enum Hazard { Tag, Number, Word, Zeros };
+    const char* hazardName[] = {"a byte inside the tag _atom_site_fract_x", "a byte inside the first coordinate of the last atom row",
+                                "a byte standing alone before that coordinate", "zeros from the middle of the last atom row on"};
+    for (int b = 0; b < 3; ++b) {
+        // The block's last atom row, and its first word with a decimal point after the label.
+        const std::string block = text.substr(starts[b], starts[b + 1] - starts[b]);
+        size_t row = std::string::npos;
+        for (size_t at = 0; at < block.size(); at = damagedtext::NextLineStart(block, at)) {
+            const std::string line = block.substr(at, block.find('\n', at) - at);
+            if (!line.empty() && line.find("0.") != std::string::npos && line.find('_') == std::string::npos &&
+                line.find('\'') == std::string::npos)
+                row = at;
+        }
+        ASSERT_NE(row, std::string::npos);
+        row += starts[b];
+        const size_t rowEnd = text.find('\n', row);
+        size_t number = text.find('.', text.find_first_of(" \t", text.find_first_not_of(" \t", row)));
+        while (number > row && text[number - 1] != ' ' && text[number - 1] != '\t') --number;
+        const size_t tag = text.find("_atom_site_fract_x", starts[b]);
+        ASSERT_LT(tag, starts[b + 1]);
+        for (int h = Tag; h <= Zeros; ++h) {
+            const size_t at = h == Tag ? tag + 1 : h == Number ? number + 1 : h == Word ? number : row + (rowEnd - row) / 2;
+            const size_t line = damagedtext::LineOf(text, at);
+            SCOPED_TRACE("block " + std::to_string(b + 1) + ", line " + std::to_string(line) + ": " + hazardName[h]);
+            const std::string damaged = h == Zeros ? text.substr(0, at) + std::string(8192, '\0')
+                                                   : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            w.Open("three.cif", damaged);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            const std::string named = h == Tag      ? ": a control byte stands inside the keyword \"_?atom_site_fract_x\""
+                                      : h == Number ? ": a control byte stands inside the number "
+                                      : h == Word   ? ": a control byte stands as a word of its own in a row of numbers"
+                                                    : ": the file holds binary zeros from byte " + std::to_string(at) + " on";
+            EXPECT_NE(said.find("ine " + std::to_string(line) + named), std::string::npos) << said;
+            // A stray byte is said once: the lines after a refused block are offered again, and
+            // what is left of that block is no block.
+            if (h != Zeros) EXPECT_EQ(rec.ui.Messages().size(), 1u) << said;
+            // The sound blocks that open: those before this one; after a refused later block
+            // (not the first, which ends the file's reading, nor one the zeros cut), those after it.
+            std::vector<int> sound;
+            for (int k = 0; k < 3; ++k)
+                if (k < b || (k > b && b > 0 && h != Zeros)) sound.push_back(k);
+            ASSERT_GE(w.Count(), int(sound.size())) << said;
+            for (size_t d = 0; d < sound.size(); ++d) {
+                // A block the zeros cut may open before them, told as cut: it stands where it stands.
+                const int doc = int(d) + (h == Zeros || sound[d] < b ? 0 : w.Count() - int(sound.size()));
+                const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(doc));
+                ASSERT_EQ(got.size(), alone[sound[d]].size()) << "block " << sound[d] + 1;
+                for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[sound[d]][k]));
+            }
+            if (h != Zeros) {
+                EXPECT_EQ(w.Count(), int(sound.size())) << said;
+                continue;
+            }
+            // The block the zeros cut: refused, or the part before them, every atom one of its own.
+            ASSERT_LE(w.Count(), int(sound.size()) + 1);
+            if (w.Count() > int(sound.size())) {
+                EXPECT_NE(said.find("the file may have been cut there"), std::string::npos) << said;
+                for (const damagedtext::Atom& a : damagedtext::AtomsOf(w.Doc(w.Count() - 1)))
+                    EXPECT_TRUE(std::any_of(alone[b].begin(), alone[b].end(), [&](const damagedtext::Atom& s) { return damagedtext::SameAtom(a, s); }));
+            }
+        }
+    }
+}
+
 // A stray control byte standing as a word of its own in a row of numbers (before its first word,
 // after it, at its end): a reader that counts the row's words by blanks would take every word
 // after it from the next column ("   ?   1  6  0 -0.64 ..." read the atomic number as the centre

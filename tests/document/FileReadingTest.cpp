@@ -1809,6 +1809,70 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
     }
 }
 
+// Variants of one output, each with a stray byte in another heading, written one after another
+// to the same path (the same size each time) and opened in turn in one window: each names its own
+// line, or opens as the sound file, whatever was opened before it, in either order. (A sweep that
+// ran two processes over one scratch folder at once saw a variant name the line of another: the
+// two wrote over each other's file between writing and opening it.)
+TEST(DamagedText, VariantsOpenedInTurnFromOnePathEachNameTheirOwnLine)
+{
+    const std::string text = ReadFile(TestData("import/pwscf/Si.pwscf.out"));
+    const struct {
+        const char* lead;  // the byte goes after the first character of the first line holding it
+        bool refused;
+    } rows[] = {
+        {"     lattice parameter (alat)  =      10.3230  a.u.", true},
+        {"a.u.", true},
+        {"PBC", false},
+        {"crystal axes: (cart.", true},
+        {"     site n.     atom", true},
+        {"positions (alat units)", false},  // (the byte inside "positions")
+        {"(alat units)", true},
+        {"bands (ev)", true},
+        {"!    total energy", true},
+        {"The total energy", false},
+    };
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("si.out", text));
+    const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+    struct Variant {
+        std::string text;
+        size_t line;
+        bool refused;
+    };
+    std::vector<Variant> variants;
+    for (const auto& r : rows) {
+        std::string lead = r.lead;
+        size_t at = text.find(lead);
+        ASSERT_NE(at, std::string::npos) << r.lead;
+        at += lead.find_first_not_of(" (") + 1;
+        variants.push_back({text.substr(0, at) + "\a" + text.substr(at), damagedtext::LineOf(text, at), r.refused});
+    }
+    for (bool reversed : {false, true}) {
+        damagedtext::Window w;
+        int listed = 0;
+        for (size_t i = 0; i < variants.size(); ++i) {
+            const Variant& v = variants[reversed ? variants.size() - 1 - i : i];
+            SCOPED_TRACE("line " + std::to_string(v.line) + (reversed ? ", last to first" : ", first to last"));
+            kxScopedRecorder rec;
+            const bool opened = w.Open("si.out", v.text);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            if (v.refused) {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(w.Count(), listed);
+                EXPECT_NE(said.find("line " + std::to_string(v.line) + ": a control byte stands inside the keyword"), std::string::npos)
+                    << said;
+                continue;
+            }
+            ASSERT_TRUE(opened) << said;
+            ASSERT_EQ(w.Count(), ++listed);
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(listed - 1));
+            ASSERT_EQ(got.size(), whole.size()) << said;
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }
+    }
+}
+
 // A stray control byte standing as a word of its own in a row of numbers (before its first word,
 // after it, at its end): a reader that counts the row's words by blanks would take every word
 // after it from the next column ("   ?   1  6  0 -0.64 ..." read the atomic number as the centre

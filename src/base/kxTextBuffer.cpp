@@ -368,9 +368,7 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
             return false;
         }
         if (!kxIsControlByte(c) || (c == 0x1A && offset + i + 1 == textSize)) return false;
-        // The escape that starts a terminal's colour code ("ESC[31m", in a title a program
-        // printed in colour) is a character of text, however many a line holds.
-        if (c == 0x1B && i + 1 < n && u[i + 1] == '[') return false;
+        if (kxIsColourEscape(p, i, n)) return false;
         if (c == 0 || stray_) {
             *byte = c == 0 ? 0u : strayByte_;
             *at = c == 0 ? offset + i : strayAt_;

@@ -147,6 +147,13 @@ inline bool kxIsControlByte(unsigned char c)
 {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F;
 }
+// True when byte `i` of the `n` bytes at `s` is the escape that starts a terminal's colour code
+// ("ESC[31m", in a title a program printed in colour): a character of text, however many a line
+// holds, never a stray byte.
+inline bool kxIsColourEscape(const char* s, size_t i, size_t n)
+{
+    return static_cast<unsigned char>(s[i]) == 0x1B && i + 1 < n && s[i + 1] == '[';
+}
 
 // A word of `line` (between blanks, tabs and commas) that holds a control byte (kxIsControlByte)
 // and would be a number without it ("1?.5", "4?4"), with "?" for that byte; empty when there is

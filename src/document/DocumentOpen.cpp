@@ -525,6 +525,12 @@ KorvixMolecule::KorvixMolecule(kxCore* frameArg, const wxArrayString& lines, int
     rec->fileName->SetPath(".");
     rec->name.reset(new wxString("Intern-Generiert"));
     inFile.reset(new block_file(lines));
+    // The further data blocks of a file: what is said of them names that file and its lines.
+    if (forcedCode == FMT_CIF && frame && frame->pendingLineNumbers.size() == lines.GetCount() &&
+        !frame->pendingPath.empty()) {
+        rec->fileName.reset(new wxFileName(frame->pendingPath));
+        inFile->SetFileLines(frame->pendingLineNumbers);
+    }
 
     if (propCode != 0) {
         if (!AttachProperty("Internal Generated", lines, propCode, valid, readMode)) {
@@ -558,21 +564,36 @@ void KorvixMolecule::TakeCifTail(bool everyLine)
 {
     if (!frame) return;
     wxArrayString& pending = frame->pendingLines;
+    std::vector<uint64_t>& numbers = frame->pendingLineNumbers;
     pending.clear();
+    numbers.clear();
     if (!inFile || inFile->eof()) return;
+    if (!inFile->InMemory()) frame->pendingPath = inFile->GetPath();
     // The whole current line and the lines after it, whatever their length. Lines in memory are
-    // all kept; lines of a file only when they have two characters or more.
+    // all kept; lines of a file only when they have two characters or more. Each keeps the line
+    // of the file it stands on.
     if (inFile->GetCurrentLine() > 0 || !everyLine) {
         wxString line = inFile->CurrentLineText();
         if (!everyLine && line.length() < 2) return;
         pending.Add(line);
+        numbers.push_back(inFile->FileLine());
     }
     char small[2];
     inFile->SetLine(sizeof(small), small);
     while (inFile->getline()) {
         wxString next = inFile->CurrentLineText();
-        if (everyLine || next.length() >= 2) pending.Add(next);
+        if (everyLine || next.length() >= 2) {
+            pending.Add(next);
+            numbers.push_back(inFile->FileLine());
+        }
     }
+    // The next structure begins at the next data_ line: that is the current line after a block
+    // read whole, and the lines before it are what is left of a block refused where it was
+    // damaged. Offered again, they would be refused again, and the blocks after them with them.
+    size_t next = 0;
+    while (next < pending.size() && !pending[next].Strip(wxString::leading).Lower().StartsWith("data_")) ++next;
+    if (next > 0) pending.RemoveAt(0, next);
+    numbers.erase(numbers.begin(), numbers.begin() + long(next));
 }
 
 void KorvixMolecule::FailureReport()

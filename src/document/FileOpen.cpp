@@ -189,6 +189,8 @@ bool kxCharFileOpen(kxCore* core, const wxString& path, int forcedCode)
     QuietActive(core);
     // Lines left over from an earlier file are never offered to this one.
     core->pendingLines.clear();
+    core->pendingLineNumbers.clear();
+    core->pendingPath.clear();
 
     int chainCode = 0;
     int code = forcedCode;

@@ -16,6 +16,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <memory>
@@ -124,6 +125,10 @@ public:
     int fileStructIndex = 0;
     // The lines after the CIF data block just read; the opening code makes further documents of them.
     wxArrayString pendingLines;
+    // Where they come from: the file, and the line of it (from 1) that each stands on, so that a
+    // document made of them names the file and its lines. Empty when not known.
+    wxString pendingPath;
+    std::vector<uint64_t> pendingLineNumbers;
     // The property window shown for the active document; owned by the document that made it.
     kxPropertyHost* curProperty = nullptr;
 

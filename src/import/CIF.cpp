@@ -264,9 +264,11 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
                 bool reserved = false;
                 for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"})
                     reserved = reserved || kxStartsWithNoCase(plain, word);
-                if (keyword || reserved) {
+                // Before a block starts only a spoiled data_ is lost: tags and values there are
+                // read by no one (the rest of a block refused, offered again).
+                if (b.started ? keyword || reserved : kxStartsWithNoCase(plain, "data_")) {
                     const std::string said =
-                        kxControlInWordText(src.LinesRead(), plain.empty() ? "value" : "keyword", kxControlShown(t.text));
+                        kxControlInWordText(src.LineNumber(), plain.empty() ? "value" : "keyword", kxControlShown(t.text));
                     *error = wxString::FromUTF8(said.c_str()) + ".";
                     (*error)[0] = 'L';
                     return false;

@@ -132,11 +132,11 @@ void kxLineBuffer::Rewind()
 bool kxLineBuffer::LeaveOutCutStepsAfterHere(const std::function<bool(std::string_view)>& startsStep)
 {
     if (!file_) return false;
-    const std::vector<uint64_t>& joins = file_->JoinLines();
+    // A run of zeros up to the line read joined lines that no step of this reader holds: only
+    // the runs after it can cut one (with one before it or not).
     const uint64_t read = LineNumber();
-    if (joins.empty() || joins.front() <= read) return false;
     const bool done = file_->LeaveOutCutSteps(
-        [&startsStep, line = uint64_t(0), read](std::string_view l) mutable { return ++line > read && startsStep(l); });
+        [&startsStep, line = uint64_t(0), read](std::string_view l) mutable { return ++line > read && startsStep(l); }, read);
     if (done) Skip(int(read));
     return done;
 }

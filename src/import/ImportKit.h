@@ -82,7 +82,8 @@ public:
     // For a reader that goes on from the line the detection recognised (the line read last): as
     // block_file::LeaveOutCutSteps, with that line and those before it left as they are and no
     // step begun among them, and the reader back after that line. A run of zeros passed over up
-    // to that line leaves the text as it is. False, nothing changed, when nothing is left out.
+    // to that line leaves the text as it is; one after it leaves out the step it cuts, whether
+    // or not another came before. False, nothing changed, when nothing is left out.
     bool LeaveOutCutStepsAfterHere(const std::function<bool(std::string_view)>& startsStep);
     block_file* File() const { return file_; }
     // Lines of the file in all: what bounds the counts a file may claim.

@@ -494,6 +494,8 @@ bool kxLineSource::Next(std::string& line)
     return true;
 }
 
+size_t kxLineSource::LineNumber() const { return file_ ? size_t(file_->FileLine()) : read_; }
+
 bool kxLineSource::AtEnd() const { return !file_ || file_->eof(); }
 
 size_t kxLineSource::TotalLines() const { return file_ ? size_t(file_->GetLineCount()) : 0; }

@@ -195,6 +195,9 @@ public:
     bool AtEnd() const;
     // Number of lines delivered by this source.
     size_t LinesRead() const { return read_; }
+    // The line of the file (from 1) that the line delivered last stands on, also for lines in
+    // memory taken from a file (block_file::FileLine).
+    size_t LineNumber() const;
     // Lines the file has in all (an upper bound for counts given in headers).
     size_t TotalLines() const;
     block_file* File() const { return file_; }

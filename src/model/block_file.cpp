@@ -665,6 +665,8 @@ bool block_file::getline()
         ++lineIndex;
         current.assign(lineBuffer, out);
         cur = current;
+        // Lines taken from a file (a further data block) keep the file's rules, and its line numbers.
+        NoteControlBytes(FileLine(), cur);
         return true;
     }
     if (eof() || !GoesOn()) {
@@ -785,7 +787,7 @@ std::string ControlLineText(uint64_t number, std::string_view line)
 {
     for (size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (!kxIsControlByte(c) || c == '\v' || (c == 0x1B && i + 1 < line.size() && line[i + 1] == '[')) continue;
+        if (!kxIsControlByte(c) || c == '\v' || kxIsColourEscape(line.data(), i, line.size())) continue;
         // The word that holds it, up to 20 characters on each side of the byte.
         size_t from = i, to = i + 1;
         while (from > 0 && i - from < 20 && line[from - 1] != ' ' && line[from - 1] != '\t') --from;
@@ -801,9 +803,26 @@ std::string ControlLineText(uint64_t number, std::string_view line)
 void block_file::Delivered(const Piece& pc, std::string_view line)
 {
     if (&pc == pieces.data() && stopInsideLine && pc.pos >= pc.text.size()) reachedEnd = true;
+    NoteControlBytes(cursor + 1, line);
+}
+
+void block_file::NoteControlBytes(uint64_t number, std::string_view line)
+{
     if ((!controlInNumber.empty() && !controlLine.empty()) || !kxHasControlByte(line)) return;
-    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(cursor + 1, line);
-    if (controlLine.empty()) controlLine = ControlLineText(cursor + 1, line);
+    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(number, line);
+    if (controlLine.empty()) controlLine = ControlLineText(number, line);
+}
+
+void block_file::SetFileLines(std::vector<uint64_t> numbers)
+{
+    if (inMemory && numbers.size() == lineCount) fileLineOf = std::move(numbers);
+}
+
+uint64_t block_file::FileLine() const
+{
+    if (!inMemory) return fresh ? 0 : cursor + 1;
+    if (lineIndex == 0) return 0;
+    return lineIndex <= fileLineOf.size() ? fileLineOf[lineIndex - 1] : lineIndex;
 }
 
 void block_file::WatchEnd()
@@ -825,13 +844,16 @@ void block_file::RestoreWholeText()
     std::string().swap(withoutCut);
 }
 
-bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep)
+bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, uint64_t after)
 {
-    if (inMemory || !isOpen || joinLines.empty() || pieces.size() != 1) return false;
+    if (inMemory || !isOpen || joinLines.empty() || joinLines.back() <= after || pieces.size() != 1) return false;
     RestoreWholeText();
+    std::vector<uint64_t> joins;
+    for (uint64_t line : joinLines)
+        if (line > after) joins.push_back(line);
     std::vector<size_t> cut;
     try {
-        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joinLines, startsStep, &cut);
+        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -91,8 +91,10 @@ public:
     // File mode, when runs of zeros were passed over: the text loses the steps they cut
     // (kxLeaveOutCutSteps over JoinLines, `startsStep` telling the line each step's text begins
     // at), each is noted as NoteStepCut does, and the reader is back before the first line. The
-    // whole text comes back for the next reading (WatchEnd). False, nothing changed, otherwise.
-    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep);
+    // whole text comes back for the next reading (WatchEnd). Only the runs whose join line comes
+    // after line `after` count: the lines up to it are left as they are. False, nothing changed,
+    // otherwise.
+    bool LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, uint64_t after = 0);
     // File mode, after zeros stopped the text (BinaryContent): true when they stopped it inside a
     // line, which is then the last line, without a line end.
     bool EndsInsideLine() const { return stopInsideLine; }
@@ -107,11 +109,17 @@ public:
     // File mode, when EndsInsideLine: the text ends before that last line from now on (the reader
     // is back before the first line); false, and nothing changed, otherwise.
     bool DropCutLine();
-    // File mode: where a line delivered held a control byte inside a number, which makes it no
+    // Memory mode, for lines taken from a file: the line of that file (from 1) each line stands
+    // on, one per line (any other count is not taken). The lines a reader names are then the file's.
+    void SetFileLines(std::vector<uint64_t> numbers);
+    // The line of the file (from 1) that the line read last stands on: in memory mode as
+    // SetFileLines gave it, else its place among the lines; 0 before the first line.
+    uint64_t FileLine() const;
+    // Where a line delivered held a control byte inside a number, which makes it no
     // number ("line 12: a control byte stands inside the number ..."), or as a word of its own in
     // a row of numbers (kxControlInRowText); empty when none did.
     std::string ControlInNumber() const { return controlInNumber; }
-    // File mode: the first line delivered that holds a control byte which no text holds (a colour
+    // The first line delivered that holds a control byte which no text holds (a colour
     // code's escape and a vertical tab aside), as "Line 12 holds a control byte (in \"?ATOM\")";
     // empty when none did. A byte that spoils the words a file's kind is told by leaves the file
     // unrecognised: this names where it stands.
@@ -240,6 +248,9 @@ private:
     // After a line of the file itself was delivered: notes whether it was the last one that zeros
     // stopped, and a control byte inside a number of it.
     void Delivered(const Piece& pc, std::string_view line);
+    // Notes a control byte of line `number` as ControlInNumber and ControlLine tell it.
+    void NoteControlBytes(uint64_t number, std::string_view line);
+    std::vector<uint64_t> fileLineOf;  // memory mode: see SetFileLines
     std::string current;       // memory mode: the line as delivered; file mode: a converted line
     std::string_view cur;      // the line read last (file mode: UTF-8)
 

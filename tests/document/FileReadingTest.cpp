@@ -1366,6 +1366,82 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
     }
 }
 
+// An ADF output is read from the line that told its kind on. A run of zeros before that line
+// joined lines no step holds: the steps stay whole, and a further run inside the steps still
+// leaves out the step it cuts (before, the run before the line kept every run from counting,
+// and the step the second one cut was read spliced from two). A run that takes the line away
+// leaves nothing to tell the kind by.
+TEST(DamagedText, ZerosBeforeTheLineAnAdfOutputIsToldByLeaveNoStepSpliced)
+{
+    const std::string text = damagedtext::Lengthened(ReadFile(TestData("import/adf/geometry_cycles.out")),
+                                                     "Coordinates in Geometry Cycle", 2, 3, 1, 10);
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("cycles.out", text));
+    const mol* whole = sound.Doc(0)->CurMol();
+    const int steps = int(whole->steps->GetCount());
+    ASSERT_GE(steps, 10);
+    // Where the text of line `line` (from 1) stands at `part` of it; and atom row `row` of step
+    // `step` (both from 1), at `part` of it.
+    auto inLine = [&](size_t line, double part) {
+        size_t at = 0;
+        for (size_t k = 1; k < line; ++k) at = damagedtext::NextLineStart(text, at);
+        return at + size_t(part * double(text.find('\n', at) - at));
+    };
+    auto inRow = [&](int step, int row, double part) {
+        size_t at = 0;
+        for (int k = 0; k < step; ++k) at = text.find("Coordinates in Geometry Cycle", at + 1);
+        return inLine(damagedtext::LineOf(text, at) + 1 + size_t(row), part);
+    };
+    const size_t banner = damagedtext::LineOf(text, text.find("Amsterdam Density Functional"));
+    const std::string zeros(8192, '\0');
+    const struct {
+        const char* what;
+        size_t headFrom, headTo;  // a run of zeros before the line the kind is told by
+        bool inSteps;             // and one from inside row 3 of step 3 to the same place of step 4
+        bool opens;
+    } cases[] = {
+        {"inside the lines before it", inLine(2, 0.5), inLine(5, 0.5), false, true},
+        {"inside the lines before it, and inside the steps", inLine(2, 0.5), inLine(5, 0.5), true, true},
+        // (The line the text comes again inside is left out: here the one before the line.)
+        {"up to the line itself, and inside the steps", inLine(5, 0.5), inLine(banner - 1, 0.5), true, true},
+        {"into it", inLine(5, 0.5), inLine(banner, 0.5), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("zeros ") + c.what);
+        const size_t stepFrom = inRow(3, 3, 0.5), stepTo = inRow(4, 3, 0.5);
+        std::string damaged = text.substr(0, c.headFrom) + zeros + text.substr(c.headTo, c.inSteps ? stepFrom - c.headTo : std::string::npos);
+        if (c.inSteps) damaged += zeros + text.substr(stepTo);
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        const bool opened = w.Open("cycles.out", damaged);
+        const std::string said = damagedtext::Joined(rec.ui.Messages());
+        if (!c.opens) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(w.Count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(opened) << said;
+        const mol* m = w.Doc(0)->CurMol();
+        const int lost = c.inSteps ? 2 : 0;  // steps 3 and 4, spliced into one that is left out
+        ASSERT_EQ(int(m->steps->GetCount()), steps - lost) << said;
+        ASSERT_EQ(m->atoms->GetCount(), whole->atoms->GetCount());
+        for (int k = 0; k < steps - lost; ++k) {
+            const int same = k < 2 ? k : k + lost;
+            for (size_t a = 0; a < m->atoms->GetCount(); ++a) {
+                const veca* p = m->atoms->Item(a)->GetPosRef(k);
+                const veca* q = whole->atoms->Item(a)->GetPosRef(same);
+                EXPECT_TRUE(std::fabs(p->x - q->x) < 1e-9 && std::fabs(p->y - q->y) < 1e-9 && std::fabs(p->z - q->z) < 1e-9)
+                    << "step " << k + 1 << " (sound step " << same + 1 << "), atom " << a + 1;
+            }
+        }
+        const std::string where = "Line " + std::to_string(damagedtext::LineOf(damaged, c.headFrom)) +
+                                  ": the file holds binary zeros from byte " + std::to_string(c.headFrom) + " to byte " +
+                                  std::to_string(c.headFrom + zeros.size() - 1) + (c.inSteps ? " and 1 more run(s) of zeros further on" : "") +
+                                  "; they are passed over, and the text on both sides of them is read.";
+        EXPECT_EQ(said, where + (c.inSteps ? " Step 3, which they cut, is left out; steps may be missing there." : ""));
+    }
+}
+
 // An EIGENVAL that a killed job's zeros follow, opened through File > Open with the POSCAR of its
 // run beside it. Whole before them, the POSCAR's structure and the bands open as with the sound
 // file, and the zeros are told; cut before them (at a line's start, or inside a line), nothing
@@ -1646,6 +1722,169 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
             // Every step, and the cell.
             filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
+        }
+    }
+}
+
+// A CIF of three data blocks (three real files one after another) with a stray byte or a killed
+// job's zeros in block 1, 2 or 3. The blocks after the first are read from the lines the first
+// left over, in memory: what is said of them names the file's line, not the line counted from
+// the block's start, and a stray byte there refuses its block as it would the first (a byte
+// inside a number opened block 2 or 3 as though it were not there, or refused it without a line).
+// The blocks before the damaged one open as they do alone; a refused later block leaves the
+// blocks after it to open; zeros end the file.
+TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
+{
+    const char* files[] = {"cif/Li2O.cif", "cif/quartz-operators.cif", "cif/rutile-ase.cif"};
+    std::string text;
+    std::vector<size_t> starts;
+    std::vector<std::vector<damagedtext::Atom>> alone;
+    for (const char* f : files) {
+        std::string block = ReadFile(TestData(f));
+        if (block.back() != '\n') block += '\n';
+        starts.push_back(text.size());
+        text += block;
+        damagedtext::Window w;
+        ASSERT_TRUE(w.Open("block.cif", block)) << f;
+        alone.push_back(damagedtext::AtomsOf(w.Doc(0)));
+    }
+    starts.push_back(text.size());
+    {
+        damagedtext::Window w;
+        ASSERT_TRUE(w.Open("three.cif", text));
+        ASSERT_EQ(w.Count(), 3);
+        for (int b = 0; b < 3; ++b) {
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(b));
+            ASSERT_EQ(got.size(), alone[b].size()) << "block " << b + 1;
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[b][k])) << "block " << b + 1;
+        }
+    }
+    enum Hazard { Tag, Number, Word, Zeros };
+    const char* hazardName[] = {"a byte inside the tag _atom_site_fract_x", "a byte inside the first coordinate of the last atom row",
+                                "a byte standing alone before that coordinate", "zeros from the middle of the last atom row on"};
+    for (int b = 0; b < 3; ++b) {
+        // The block's last atom row, and its first word with a decimal point after the label.
+        const std::string block = text.substr(starts[b], starts[b + 1] - starts[b]);
+        size_t row = std::string::npos;
+        for (size_t at = 0; at < block.size(); at = damagedtext::NextLineStart(block, at)) {
+            const std::string line = block.substr(at, block.find('\n', at) - at);
+            if (!line.empty() && line.find("0.") != std::string::npos && line.find('_') == std::string::npos &&
+                line.find('\'') == std::string::npos)
+                row = at;
+        }
+        ASSERT_NE(row, std::string::npos);
+        row += starts[b];
+        const size_t rowEnd = text.find('\n', row);
+        size_t number = text.find('.', text.find_first_of(" \t", text.find_first_not_of(" \t", row)));
+        while (number > row && text[number - 1] != ' ' && text[number - 1] != '\t') --number;
+        const size_t tag = text.find("_atom_site_fract_x", starts[b]);
+        ASSERT_LT(tag, starts[b + 1]);
+        for (int h = Tag; h <= Zeros; ++h) {
+            const size_t at = h == Tag ? tag + 1 : h == Number ? number + 1 : h == Word ? number : row + (rowEnd - row) / 2;
+            const size_t line = damagedtext::LineOf(text, at);
+            SCOPED_TRACE("block " + std::to_string(b + 1) + ", line " + std::to_string(line) + ": " + hazardName[h]);
+            const std::string damaged = h == Zeros ? text.substr(0, at) + std::string(8192, '\0')
+                                                   : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            w.Open("three.cif", damaged);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            const std::string named = h == Tag      ? ": a control byte stands inside the keyword \"_?atom_site_fract_x\""
+                                      : h == Number ? ": a control byte stands inside the number "
+                                      : h == Word   ? ": a control byte stands as a word of its own in a row of numbers"
+                                                    : ": the file holds binary zeros from byte " + std::to_string(at) + " on";
+            EXPECT_NE(said.find("ine " + std::to_string(line) + named), std::string::npos) << said;
+            // A stray byte is said once: the lines after a refused block are offered again, and
+            // what is left of that block is no block.
+            if (h != Zeros) EXPECT_EQ(rec.ui.Messages().size(), 1u) << said;
+            // The sound blocks that open: those before this one; after a refused later block
+            // (not the first, which ends the file's reading, nor one the zeros cut), those after it.
+            std::vector<int> sound;
+            for (int k = 0; k < 3; ++k)
+                if (k < b || (k > b && b > 0 && h != Zeros)) sound.push_back(k);
+            ASSERT_GE(w.Count(), int(sound.size())) << said;
+            for (size_t d = 0; d < sound.size(); ++d) {
+                // A block the zeros cut may open before them, told as cut: it stands where it stands.
+                const int doc = int(d) + (h == Zeros || sound[d] < b ? 0 : w.Count() - int(sound.size()));
+                const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(doc));
+                ASSERT_EQ(got.size(), alone[sound[d]].size()) << "block " << sound[d] + 1;
+                for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[sound[d]][k]));
+            }
+            if (h != Zeros) {
+                EXPECT_EQ(w.Count(), int(sound.size())) << said;
+                continue;
+            }
+            // The block the zeros cut: refused, or the part before them, every atom one of its own.
+            ASSERT_LE(w.Count(), int(sound.size()) + 1);
+            if (w.Count() > int(sound.size())) {
+                EXPECT_NE(said.find("the file may have been cut there"), std::string::npos) << said;
+                for (const damagedtext::Atom& a : damagedtext::AtomsOf(w.Doc(w.Count() - 1)))
+                    EXPECT_TRUE(std::any_of(alone[b].begin(), alone[b].end(), [&](const damagedtext::Atom& s) { return damagedtext::SameAtom(a, s); }));
+            }
+        }
+    }
+}
+
+// Variants of one output, each with a stray byte in another heading, written one after another
+// to the same path (the same size each time) and opened in turn in one window: each names its own
+// line, or opens as the sound file, whatever was opened before it, in either order. (A sweep that
+// ran two processes over one scratch folder at once saw a variant name the line of another: the
+// two wrote over each other's file between writing and opening it.)
+TEST(DamagedText, VariantsOpenedInTurnFromOnePathEachNameTheirOwnLine)
+{
+    const std::string text = ReadFile(TestData("import/pwscf/Si.pwscf.out"));
+    const struct {
+        const char* lead;  // the byte goes after the first character of the first line holding it
+        bool refused;
+    } rows[] = {
+        {"     lattice parameter (alat)  =      10.3230  a.u.", true},
+        {"a.u.", true},
+        {"PBC", false},
+        {"crystal axes: (cart.", true},
+        {"     site n.     atom", true},
+        {"positions (alat units)", false},  // (the byte inside "positions")
+        {"(alat units)", true},
+        {"bands (ev)", true},
+        {"!    total energy", true},
+        {"The total energy", false},
+    };
+    damagedtext::Window sound;
+    ASSERT_TRUE(sound.Open("si.out", text));
+    const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+    struct Variant {
+        std::string text;
+        size_t line;
+        bool refused;
+    };
+    std::vector<Variant> variants;
+    for (const auto& r : rows) {
+        std::string lead = r.lead;
+        size_t at = text.find(lead);
+        ASSERT_NE(at, std::string::npos) << r.lead;
+        at += lead.find_first_not_of(" (") + 1;
+        variants.push_back({text.substr(0, at) + "\a" + text.substr(at), damagedtext::LineOf(text, at), r.refused});
+    }
+    for (bool reversed : {false, true}) {
+        damagedtext::Window w;
+        int listed = 0;
+        for (size_t i = 0; i < variants.size(); ++i) {
+            const Variant& v = variants[reversed ? variants.size() - 1 - i : i];
+            SCOPED_TRACE("line " + std::to_string(v.line) + (reversed ? ", last to first" : ", first to last"));
+            kxScopedRecorder rec;
+            const bool opened = w.Open("si.out", v.text);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            if (v.refused) {
+                EXPECT_FALSE(opened);
+                EXPECT_EQ(w.Count(), listed);
+                EXPECT_NE(said.find("line " + std::to_string(v.line) + ": a control byte stands inside the keyword"), std::string::npos)
+                    << said;
+                continue;
+            }
+            ASSERT_TRUE(opened) << said;
+            ASSERT_EQ(w.Count(), ++listed);
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(listed - 1));
+            ASSERT_EQ(got.size(), whole.size()) << said;
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
         }
     }
 }

@@ -2,14 +2,23 @@
 
 #include "model/FileType.h"
 #include "model/mol.h"
+#include "base/kxTextBuffer.h"
+#include "import/ImportKit.h"
 #include "import/ImportRun.h"
+#include "model/block_file.h"
 
 namespace {
 
-bool IsHeader(const std::string& line)
+// A heading that a stray control byte spoils ("Positions of at?oms") is noted with `file` as line
+// `number`: passed over, the atoms it leads would be lost.
+bool IsHeader(const std::string& line, block_file* file, size_t number)
 {
-    std::string l = kxLower(kxTrim(line));
-    return l.find("positions of atoms") != std::string::npos || l == "geometry";
+    const std::string l = kxTrim(line);
+    if (kxTextHolds(file, number, l, "positions of atoms", true)) return true;
+    if (kxStartsWithNoCase(l, "geometry") && l.size() == 8) return true;
+    if (file && kxHasControlByte(l) && kxLower(kxTrim(kxWithoutControlBytes(l))) == "geometry")
+        file->NoteControlInKeyword(kxControlInWordText(number, "keyword", kxControlShown(l)));
+    return false;
 }
 
 // "number symbol x y z"; false for anything else, and with *error set for such a line whose
@@ -34,7 +43,7 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
 {
     std::string line;
     while (src.Next(line)) {
-        if (!IsHeader(line)) continue;
+        if (!IsHeader(line, src.File(), src.LinesRead())) continue;
         kxFrame frame;
         long count = -1;
         while (src.Next(line)) {

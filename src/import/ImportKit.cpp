@@ -121,6 +121,38 @@ bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::stri
     return false;
 }
 
+bool kxControlHidesLeadingKeyword(block_file* file, size_t line, std::string_view text,
+                                  std::initializer_list<std::string_view> keys)
+{
+    if (!file || !kxHasControlByte(text)) return false;
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    // The text from there without its control bytes (and the blanks a control byte stood
+    // between), and where each of its characters stands in the line.
+    std::string plain;
+    std::vector<size_t> at;
+    for (size_t i = start; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (kxIsControlByte(c) || (plain.empty() && (c == ' ' || c == '\t'))) continue;
+        plain += char(std::tolower(c));
+        at.push_back(i);
+    }
+    for (std::string_view key : keys) {
+        if (key.empty() || plain.size() < key.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < key.size() && same; ++k)
+            same = plain[k] == char(std::tolower(static_cast<unsigned char>(key[k])));
+        if (!same || (plain.size() > key.size() && plain[key.size()] != ' ' && plain[key.size()] != '\t')) continue;
+        size_t end = at[key.size() - 1] + 1;
+        while (end < text.size() && kxIsControlByte(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string_view spoiled = text.substr(start, end - start);
+        if (!kxHasControlByte(spoiled)) continue;
+        file->NoteControlInKeyword(kxControlInWordText(line, "keyword", kxControlShown(spoiled)));
+        return true;
+    }
+    return false;
+}
+
 bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }
 
 void kxLineBuffer::Rewind()

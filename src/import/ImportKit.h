@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,15 @@ private:
 // that line, where passing over it would read another structure (a cell in Bohr taken as
 // Angstrom, a section never entered).
 bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase = false);
+// For a line that a reader tells by the keyword it begins with (one of `keys`, in any case, of one
+// word or more, followed by a blank or the line's end; blanks before it passed over): true when the
+// line begins so only once its control bytes are taken out, and one stands before, inside or just
+// after the keyword ("Sp?ace Group", "?atom", "cell?"). That is noted with the file as line `line`
+// ("line 12: a control byte stands inside the keyword \"?atom\", which makes it no keyword"), so
+// that opening refuses the file naming the line where the reader would pass over it in silence.
+// A line without a control byte is looked at once.
+bool kxControlHidesLeadingKeyword(block_file* file, size_t line, std::string_view text,
+                                  std::initializer_list<std::string_view> keys);
 
 // The tokens of a line: runs of characters between blanks and tabs.
 // Tokens are counted from 1, as the layouts of the files are described.

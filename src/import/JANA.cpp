@@ -3,6 +3,7 @@
 #include "model/mol.h"
 #include "import/CIF.h"
 #include "import/GridFiles.h"
+#include "import/ImportKit.h"
 #include "import/ImportRecord.h"
 #include "import/ImportRun.h"
 #include "model/block_file.h"
@@ -49,6 +50,10 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
                 return false;
             }
             types->push_back(t);
+        } else {
+            // A keyword that a stray control byte hides would be passed over: the cell, the group,
+            // an operator or an atom type lost in silence.
+            kxControlHidesLeadingKeyword(src.File(), src.LinesRead(), line, {"cell", "spgroup", "symmetry", "atom"});
         }
     }
     if (!haveCell || types->empty()) {

@@ -9,16 +9,19 @@
 
 namespace {
 
-bool IsGeometryHeader(const std::string& line)
+// With `file`, a word of these lines that a stray control byte spoils ("geo?metry", "ang?strom") is
+// noted with it as line `number` (kxTextHolds): passed over, a geometry would be lost or read in
+// another unit in silence.
+bool IsGeometryHeader(const std::string& line, block_file* file = nullptr, size_t number = 0)
 {
-    return line.find('{') != std::string::npos && line.find("atoms") != std::string::npos &&
-           line.find("geometry") != std::string::npos && line.find('=') != std::string::npos;
+    return line.find('{') != std::string::npos && line.find('=') != std::string::npos &&
+           kxTextHolds(file, number, line, "atoms") && kxTextHolds(file, number, line, "geometry");
 }
 
 // A line that sets the unit of the geometry that follows ("unit = \"angstrom\"").
-bool IsUnitLine(const std::string& line)
+bool IsUnitLine(const std::string& line, block_file* file = nullptr, size_t number = 0)
 {
-    return line.find("unit") != std::string::npos && line.find('=') != std::string::npos;
+    return line.find('=') != std::string::npos && kxTextHolds(file, number, line, "unit");
 }
 
 // "1 O [ x y z ]" or "O [ x y z ]"; false for anything else, and with *error set for such a line
@@ -61,13 +64,13 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
             return starts;
         });
     while (src.Next(line)) {
-        if (IsUnitLine(line)) {
-            std::string l = kxLower(line);
-            if (l.find("angstrom") != std::string::npos) unit = 1.0;
-            else if (l.find("bohr") != std::string::npos || l.find("atomic") != std::string::npos) unit = kxBohr;
+        if (IsUnitLine(line, src.File(), src.LinesRead())) {
+            auto holds = [&](const char* word) { return kxTextHolds(src.File(), src.LinesRead(), line, word, true); };
+            if (holds("angstrom")) unit = 1.0;
+            else if (holds("bohr") || holds("atomic")) unit = kxBohr;
             continue;
         }
-        if (!IsGeometryHeader(line)) continue;
+        if (!IsGeometryHeader(line, src.File(), src.LinesRead())) continue;
         kxFrame frame;
         bool closed = false;
         while (src.Next(line)) {

@@ -3,7 +3,9 @@
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
+#include "base/kxTextBuffer.h"
 #include "import/ImportKit.h"
+#include "model/block_file.h"
 #include "import/ImportRun.h"
 
 #include <cmath>
@@ -53,12 +55,38 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     std::map<std::string, std::vector<std::string>> values;           // label -> words after it
     std::map<std::string, std::vector<std::vector<std::string>>> blocks;  // block -> rows
     std::map<std::string, std::vector<size_t>> blockLines;                // block -> line of each row
+    std::map<std::string, size_t> valueLines;                             // label -> its line
     std::string line;
     std::string block;
     while (src.Next(line)) {
         auto w = kxSplit(StripComment(line));
         if (w.empty()) continue;
         const std::string first = SIESTAKey(w[0]);
+        // A label, a block's name or its end that a stray control byte spoils ("Lattice?Constant",
+        // "%end?block") would be another label, or none: a setting or a block lost, the lines after
+        // it read as something else. So would a value the reader takes as a word ("Ang?"). (The
+        // labels of settings that give no part of the structure may hold one.)
+        auto spoiled = [&](const std::string& word, bool read) {
+            if (!kxHasControlByte(word) || !read) return;
+            if (block_file* f = src.File())
+                f->NoteControlInKeyword(kxControlInWordText(src.LinesRead(), "keyword", kxControlShown(word)));
+        };
+        auto readHere = [](const std::string& word) {
+            static const char* const keys[] = {"%block", "%endblock", "latticeconstant", "latticevectors",
+                                               "latticeparameters", "atomiccoordinatesformat", "numberofatoms",
+                                               "chemicalspecieslabel", "atomiccoordinatesandatomicspecies"};
+            const std::string key = SIESTAKey(kxWithoutControlBytes(word));
+            for (const char* k : keys)
+                if (key == k) return true;
+            return false;
+        };
+        if (!block.empty()) spoiled(w[0], SIESTAKey(kxWithoutControlBytes(w[0])) == "%endblock");
+        if (block.empty()) {
+            spoiled(w[0], readHere(w[0]));
+            if (first == "%block" && w.size() >= 2) spoiled(w[1], readHere(w[1]));
+            if (first == "atomiccoordinatesformat" || first == "latticeconstant")
+                for (size_t k = 1; k < w.size(); ++k) spoiled(w[k], true);
+        }
         if (!block.empty()) {
             if (first == "%endblock") block.clear();
             else {
@@ -79,6 +107,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
             return false;
         }
         values[first] = std::vector<std::string>(w.begin() + 1, w.end());
+        valueLines[first] = src.LinesRead();
     }
     if (!block.empty()) {
         *error = wxString::Format("The file is truncated: the block %s has no %%endblock.", wxString::FromUTF8(block));
@@ -96,7 +125,8 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& row = speciesRows[r];
         long index = 0, z = 0;
         if (row.size() < 2 || !kxParseInt(row[0], &index) || !kxParseInt(row[1], &z)) {
-            *error = "A line of the block ChemicalSpeciesLabel is not \"index Z label\".";
+            *error = wxString::Format("Line %zu: a row of the block ChemicalSpeciesLabel is not \"index Z label\".",
+                                      blockLines["chemicalspecieslabel"][r]);
             return false;
         }
         long az = z < 0 ? -z : z;  // ghost atoms carry a negative number
@@ -114,7 +144,8 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& v = values["latticeconstant"];
         double unit = v.size() >= 2 ? LengthUnit(v[1]) : kxBohr;
         if (v.empty() || !kxParseReal(v[0], &latticeConstant) || unit == 0 || latticeConstant <= 0) {
-            *error = "LatticeConstant needs a positive value and a length unit.";
+            *error = wxString::Format("Line %zu: LatticeConstant needs a positive value and a length unit.",
+                                      valueLines["latticeconstant"]);
             return false;
         }
         latticeConstant *= unit;
@@ -125,7 +156,9 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& rows = blocks["latticevectors"];
         for (int i = 0; i < 3; ++i)
             if (rows.size() < 3 || !SIESTANumbers(rows[size_t(i)], 0, vec[i], 3)) {
-                *error = "The block LatticeVectors needs three rows of three numbers.";
+                *error = rows.size() < 3 ? wxString("The block LatticeVectors needs three rows of three numbers.")
+                                         : wxString::Format("Line %zu: the block LatticeVectors needs three rows of three numbers.",
+                                                            blockLines["latticevectors"][size_t(i)]);
                 return false;
             }
         haveCell = true;
@@ -133,7 +166,9 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& rows = blocks["latticeparameters"];
         double k[6];
         if (rows.empty() || !SIESTANumbers(rows[0], 0, k, 6)) {
-            *error = "The block LatticeParameters needs six numbers.";
+            *error = rows.empty() ? wxString("The block LatticeParameters needs six numbers.")
+                                  : wxString::Format("Line %zu: the block LatticeParameters needs six numbers.",
+                                                     blockLines["latticeparameters"][0]);
             return false;
         }
         kxCellFromConstants(k, vec);
@@ -154,21 +189,28 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     else if (format == "scaledcartesian") factor = latticeConstant;
     else if (format == "fractional" || format == "scaledbylatticevectors") fractional = true;
     if ((!fractional && factor <= 0) || (fractional && !haveCell)) {
-        *error = wxString::Format("The AtomicCoordinatesFormat \"%s\" cannot be used here.", wxString::FromUTF8(format));
+        *error = values.count("atomiccoordinatesformat")
+                     ? wxString::Format("Line %zu: the AtomicCoordinatesFormat \"%s\" cannot be used here.",
+                                        valueLines["atomiccoordinatesformat"], wxString::FromUTF8(format))
+                     : wxString::Format("The AtomicCoordinatesFormat \"%s\" cannot be used here.", wxString::FromUTF8(format));
         return false;
     }
     long declared = -1;
     if (values.count("numberofatoms") && !values["numberofatoms"].empty()) kxParseInt(values["numberofatoms"][0], &declared);
     kxFrame frame;
+    const std::vector<size_t>& rowLines = blockLines["atomiccoordinatesandatomicspecies"];
     for (const auto& row : coordsIt->second) {
+        const size_t rowLine = rowLines[frame.sites.size()];
         kxSite s;
         long sp = 0;
         if (!SIESTANumbers(row, 0, s.pos, 3)) {
-            *error = wxString::Format("Atom %zu: three numbers were expected for its position.", frame.sites.size() + 1);
+            *error = wxString::Format("Line %zu: atom %zu needs three numbers for its position.", rowLine,
+                                      frame.sites.size() + 1);
             return false;
         }
         if (row.size() < 4 || !kxParseInt(row[3], &sp) || !species.count(sp) || species[sp] < 0) {
-            *error = wxString::Format("Atom %zu: its species is not in ChemicalSpeciesLabel.", frame.sites.size() + 1);
+            *error = wxString::Format("Line %zu: the species of atom %zu is not in ChemicalSpeciesLabel.", rowLine,
+                                      frame.sites.size() + 1);
             return false;
         }
         s.type = species[sp];
@@ -178,7 +220,8 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         frame.sites.push_back(s);
     }
     if (declared > 0 && size_t(declared) != frame.sites.size()) {
-        *error = wxString::Format("NumberOfAtoms is %ld, but the coordinate block holds %zu atoms.", declared, frame.sites.size());
+        *error = wxString::Format("Line %zu: NumberOfAtoms is %ld, but the coordinate block holds %zu atoms.",
+                                  valueLines["numberofatoms"], declared, frame.sites.size());
         return false;
     }
     if (haveCell) {

@@ -40,6 +40,14 @@ turbomol::turbomol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m,
     if (mode == -1 || !m || !m->atoms || !lineBuf.File()) return;
     int blocks = 0;
     wxString damage;  // why a block stopped the reading
+    // The reading goes on from the line the detection recognised. A program header before it that
+    // a stray control byte spoils ("TU?RBOMOLE") let the detection pass over it to a later one,
+    // and the steps between would be lost in silence: the lines before are looked at again.
+    if (const size_t read = lineBuf.LineNumber(); read > 1 && !lineBuf.File()->ControlLine().empty()) {
+        lineBuf.Rewind();
+        for (size_t k = 1; k < read && lineBuf.Next(); ++k) lineBuf.Has("TURBOMOLE");
+        lineBuf.Next();
+    }
     // A run of zeros passed over leaves out the step whose text it cuts: from its block of
     // coordinates (a line whose last key is that block's, as LineKey reads it) to the next.
     lineBuf.LeaveOutCutStepsAfterHere([](std::string_view l) {

@@ -66,13 +66,22 @@ vmd::vmd(kxCore* frame, KorvixMolecule* document, mol* m, int mode) : import_fun
     ReadingScript reading(path);
     kxLineBuffer line(&in);
     kxTokens t;
+    // The script is read whole before a file is opened: a "mol new" that a stray control byte
+    // spoils ("mol n?ew") would leave its structure out in silence, so such a script opens nothing
+    // and the line is named (with the script's own reading, as the opening refuses it).
+    block_file* told = document && document->inFile ? document->inFile.get() : nullptr;
+    std::vector<wxString> files;
     while (line.NextOfFile()) {
-        if (!line.Has("mol new ")) continue;
+        if (!kxTextHolds(told, line.LineNumber(), line.View(), "mol new ")) {
+            if (told && !told->ControlInKeyword().empty()) return;
+            continue;
+        }
         t.Split(line.View());
         // The name as written: braces or quotes around it are part of it.
-        if (t.Has(3)) Open(dir + "/" + wxString::FromUTF8(t.Text(3)));
+        if (t.Has(3)) files.push_back(dir + "/" + wxString::FromUTF8(t.Text(3)));
     }
     in.close();
+    for (const wxString& file : files) Open(file);
 }
 
 void vmd::Open(const wxString& path)

@@ -1611,6 +1611,9 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         // (else around the lead's first word): a heading or a keyword a reader looks for.
         const char* lead;
         Outcome outcome[3];
+        // Files the file opens with, written beside it (the atoms of a JANA structure, the
+        // structures a VMD script loads).
+        std::vector<const char*> beside = {};
     } rows[] = {
         {"model.pdb", "pdb/cufe-monoclinic.pdb", "ATOM      3", {Refused, Refused, Refused}},
         {"model.pdb", "pdb/cufe-monoclinic.pdb", "CRYST1", {Refused, Refused, Refused}},
@@ -1670,6 +1673,30 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"job.inp", "gamess/water-ase.inp", " $|END", {Refused, Refused, Same}},
         {"job.inp", "gamess/water-ase.inp", " $|DATA", {Refused, Refused, Same}},
         {"mgo.gin", "gulp/mgo-shells.gin", "space", {Same, Refused, Same}},
+        // Keywords that lead a line or are looked for inside one: passed over, an ICSD record's
+        // group or a collection's first record, a HyperChem atom, a JANA group or operator, an LMTO
+        // cell, class or site, an MPQC geometry or its unit, a structure a VMD script loads, or
+        // the steps before a TURBOMOLE header that detection passed over were lost.
+        {"si.icsd", "icsd/diamond-origin2.icsd", "Space |Group", {Refused, Refused, Refused}},
+        {"collection.txt", "icsd/collection.txt", "*data for", {Refused, Refused, Refused}},
+        {"x.hin", "import/hin/ethanol.hin", "atom 3", {Refused, Refused, Refused}},
+        {"rutile.m50", "jana/rutile-p42mnm/rutile.m50", "spgroup", {Refused, Refused, Refused}, {"jana/rutile-p42mnm/rutile.m40"}},
+        {"rutile.m50", "jana/rutile-p42mnm/rutile.m50", "symmetry", {Refused, Refused, Refused}, {"jana/rutile-p42mnm/rutile.m40"}},
+        {"CTRL", "lmto/CTRL-wurtzite", "STRUC     |ALAT=", {Refused, Refused, Refused}},
+        {"CTRL", "lmto/CTRL-wurtzite", "          |ATOM=O POS", {Refused, Refused, Refused}},
+        {"CTRL", "lmto/CTRL.BiSe", "          |SPCGRP=", {Refused, Refused, Refused}},
+        {"water.out", "mpqc/water-opt.out", "          unit = \"|angstrom", {Same, Refused, Same}},
+        {"water.out", "mpqc/water-opt.out", "          {  n atoms                        |geometry", {Same, Refused, Same}},
+        {"load.vmd", "import/vmd/load.vmd", "mol |new ethanol", {Refused, Refused, Refused},
+         {"import/vmd/water.pdb", "import/vmd/ethanol.xyz"}},
+        {"relax.out", "import/turbomole/water-relax.out", "          |TURBOMOLE", {Same, Refused, Same}},
+        // The refusals of readers that found no block or category a spoiled name leads name its line.
+        {"elk.in", "elk/gaas-elk.in", "avec", {Refused, Refused, Refused}},
+        {"nacl.fdf", "export/nacl.fdf", "AtomicCoordinatesFormat", {Refused, Refused, Refused}},
+        {"nacl.fdf", "export/nacl.fdf", "%endblock LatticeVectors", {Refused, Refused, Refused}},
+        {"CTRL", "asw/CTRL.si", "        |ALAT=", {Refused, Refused, Refused}},
+        {"CTRL", "asw/CTRL.si", "STRUC", {Refused, Refused, Refused}},
+        {"water.out", "bind/water.out", "Positions of |atoms", {Refused, Refused, Same}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
@@ -1681,7 +1708,11 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         const size_t at = (found == 0 && text[0] != '\n' ? 0 : found + 1) + (bar == std::string::npos ? 0 : bar);
         const size_t line = damagedtext::LineOf(text, at);
         const size_t wordEnd = text.find_first_of(" \t\r\n", at);
+        auto putBeside = [&row](damagedtext::Window& w) {
+            for (const std::string f : row.beside) WriteFile(w.dir.file(f.substr(f.rfind('/') + 1)), ReadFile(TestData(f)));
+        };
         damagedtext::Window sound;
+        putBeside(sound);
         ASSERT_TRUE(sound.Open(row.name, text));
         const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
         for (int where = Before; where <= After; ++where) {
@@ -1689,6 +1720,7 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             std::string damaged = text;
             damaged.insert(where == Before ? at : where == Inside ? at + 1 : wordEnd, "\a");
             damagedtext::Window w;
+            putBeside(w);
             kxScopedRecorder rec;
             const bool opened = w.Open(row.name, damaged);
             const std::string said = damagedtext::Joined(rec.ui.Messages());

@@ -64,24 +64,29 @@ TEST(SiestaParse, BrokenFilesFailClearly)
     struct Case {
         std::string text;
         const char* message;
+        int line;  // the line the refusal names; 0 where no line is to blame
     };
     const Case cases[] = {
-        {"SystemName nothing\n", "no block AtomicCoordinatesAndAtomicSpecies"},
-        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 x 0 1\n%endblock AtomicCoordinatesAndAtomicSpecies\n", "three numbers"},
-        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 7\n%endblock AtomicCoordinatesAndAtomicSpecies\n", "species"},
-        {"NumberOfAtoms 100000000\n" + species + coords, "NumberOfAtoms"},
-        {"LatticeConstant 5 parsecs\n" + species + coords, "LatticeConstant"},
-        {"AtomicCoordinatesFormat Fractional\n" + species + coords, "cannot be used"},
-        {"%block LatticeVectors\n 1 0 0\n%endblock LatticeVectors\nLatticeConstant 1 Ang\n" + species + coords, "LatticeVectors"},
-        {species + "AtomicCoordinatesAndAtomicSpecies < coords.fdf\n", "another file"},
-        {"%block ChemicalSpeciesLabel\n one 14 Si\n%endblock ChemicalSpeciesLabel\n" + coords, "ChemicalSpeciesLabel"},
-        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n", "truncated"},
+        {"SystemName nothing\n", "no block AtomicCoordinatesAndAtomicSpecies", 0},
+        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 x 0 1\n%endblock AtomicCoordinatesAndAtomicSpecies\n", "three numbers", 5},
+        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 7\n%endblock AtomicCoordinatesAndAtomicSpecies\n", "species", 5},
+        {"NumberOfAtoms 100000000\n" + species + coords, "NumberOfAtoms", 1},
+        {"LatticeConstant 5 parsecs\n" + species + coords, "LatticeConstant", 1},
+        {species + "AtomicCoordinatesFormat Fractional\n" + coords, "cannot be used", 4},
+        {"%block LatticeVectors\n 1 0 0\n%endblock LatticeVectors\nLatticeConstant 1 Ang\n" + species + coords, "LatticeVectors", 0},
+        {"%block LatticeVectors\n 1 0 0\n 0 1 0\n 0 0 z\n%endblock LatticeVectors\nLatticeConstant 1 Ang\n" + species + coords,
+         "LatticeVectors", 4},
+        {species + "AtomicCoordinatesAndAtomicSpecies < coords.fdf\n", "another file", 4},
+        {"%block ChemicalSpeciesLabel\n one 14 Si\n%endblock ChemicalSpeciesLabel\n" + coords, "ChemicalSpeciesLabel", 2},
+        {species + "%block AtomicCoordinatesAndAtomicSpecies\n 0 0 0 1\n", "truncated", 0},
     };
     for (const Case& c : cases) {
         kxStructure s;
         std::string err;
         EXPECT_FALSE(ParseText(c.text, kxParseSiesta, s, &err)) << c.text;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+        if (c.line > 0) EXPECT_EQ(err.rfind("Line " + std::to_string(c.line) + ": ", 0), 0u) << c.text << " -> " << err;
+        else EXPECT_EQ(err.rfind("Line ", 0), std::string::npos) << c.text << " -> " << err;
     }
 }
 

@@ -135,10 +135,6 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                     frame.sites.push_back(s);
                 }
             }
-        } else {
-            // A block name that a stray control byte hides ("a?vec") would leave the file without
-            // that block: the refusal names the line.
-            kxControlHidesLeadingKeyword(src.File(), src.LinesRead(), line, {"avec", "atoms"});
         }
     }
     if (frame.sites.empty()) {

@@ -1857,6 +1857,70 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
     }
 }
 
+// Each refusal of an ASW control file names the line of the file that holds what it is about,
+// though the reader joins the lines of a category (its tokens run on over indented lines): a
+// value on a continuation line is named there, a missing category at the line the file ends on.
+// The same again with comment and blank lines ahead, which the reader passes over but the file
+// counts.
+TEST(DamagedText, EveryRefusalOfAnAswControlFileNamesItsLine)
+{
+    const std::string sound = ReadFile(TestData("asw/CTRL.si"));
+    const std::string plat = "PLAT=0.000000 0.500000 0.500000 0.500000 0.000000 0.500000 0.500000 0.500000 0.000000";
+    const std::string site1 = "SITE    ATOM=SI POS=0.00000000 0.00000000 0.00000000";
+    const std::string site2 = "        ATOM=SI POS=0.25000000 0.25000000 0.25000000";
+    const struct {
+        std::string from, to;
+        // The text whose line the refusal names; empty: the file's last line.
+        std::string at;
+        std::string message;
+    } rows[] = {
+        {"STRUC   NBAS", "STRUX   NBAS", "", "the control file ends with no STRUC category."},
+        {"SITE    ATOM", "SITES   ATOM", "", "the control file ends with no SITE category."},
+        {"ALAT=10.2612128511", "ALAT=ten", "ALAT=ten", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {"ALAT=10.2612128511", "ALAT=-10.26", "ALAT=-10.26", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {"ALAT=10.2612128511 ", "", "STRUC", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, plat.substr(0, plat.size() - 9), "PLAT=", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0.000000 0.500000 0.500000\n             0.500000 0.000000 0.500000\n             0.500000 0.5OOOOO 0.000000",
+         "0.5OOOOO", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0 0.5 0.5\n             0.50 0 0.50\n             0.500 0.500", "0.500 0.500",
+         "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0.5 0.5 0 0.5 0.5 0 0 0 1", "PLAT=", "PLAT has no volume."},
+        {"Z=14", "Z=150", "Z=150", "CLASS: Z=150 of SI names no element."},
+        {"ATOM=SI Z=14", "ATOM=SI\n        Z=150", "Z=150", "CLASS: Z=150 of SI names no element."},
+        {"Z=14", "Z=fourteen", "Z=fourteen", "CLASS: the Z of SI is no number."},
+        {site1, "SITE    ATOM=SI", "SITE", "SITE: the atom SI has no position."},
+        {site2, "        ATOM=SI", "", "SITE: the atom SI has no position."},
+        {site2, "        ATOM=SI POS=0.25000000 0.25000000", "POS=0.25", "SITE: the position of SI needs three numbers."},
+        {site2, "        ATOM=SI POS=0.25000000\n            0.25000000 0.2S000000", "0.2S",
+         "SITE: the position of SI needs three numbers."},
+        {site2, "        ATOM=QQ POS=0.25000000 0.25000000 0.25000000", "ATOM=QQ", "SITE: \"QQ\" names no element."},
+        {site2, "        ATOM= POS=0.25000000 0.25000000 0.25000000", "ATOM= ", "SITE: ATOM= gives no name."},
+        {site1 + "\n" + site2, "SITE    NBAS=0", "SITE", "SITE lists no atom with its position."},
+    };
+    for (const std::string& ahead : {std::string(), std::string("# a note\n\n% another\n")}) {
+        std::string base = sound;
+        // (After the second line, which tells the format.)
+        base.insert(base.find('\n', base.find('\n') + 1) + 1, ahead);
+        for (const auto& row : rows) {
+            std::string text = base;
+            const size_t from = text.find(row.from);
+            ASSERT_NE(from, std::string::npos) << row.from;
+            text.replace(from, row.from.size(), row.to);
+            const size_t at = row.at.empty() ? text.find_last_not_of('\n') : text.find(row.at);
+            ASSERT_NE(at, std::string::npos) << row.at;
+            ASSERT_EQ(row.at.empty() ? std::string::npos : text.find(row.at, at + 1), std::string::npos) << row.at;
+            const std::string named = "Line " + std::to_string(damagedtext::LineOf(text, at)) + ": " + row.message;
+            SCOPED_TRACE(named + (ahead.empty() ? "" : " (comments ahead)"));
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            EXPECT_FALSE(w.Open("CTRL", text));
+            EXPECT_EQ(w.Count(), 0);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            EXPECT_NE(said.find(named), std::string::npos) << said;
+        }
+    }
+}
+
 // Variants of one output, each with a stray byte in another heading, written one after another
 // to the same path (the same size each time) and opened in turn in one window: each names its own
 // line, or opens as the sound file, whatever was opened before it, in either order. (A sweep that

@@ -1758,13 +1758,14 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
     }
 }
 
-// A CIF of three data blocks (three real files one after another) with a stray byte or a killed
-// job's zeros in block 1, 2 or 3. The blocks after the first are read from the lines the first
-// left over, in memory: what is said of them names the file's line, not the line counted from
-// the block's start, and a stray byte there refuses its block as it would the first (a byte
-// inside a number opened block 2 or 3 as though it were not there, or refused it without a line).
-// The blocks before the damaged one open as they do alone; a refused later block leaves the
-// blocks after it to open; zeros end the file.
+// A CIF of three data blocks (three real files one after another) with a stray byte, a last atom
+// row short of a word, a cut or a killed job's zeros in block 1, 2 or 3. The blocks after the
+// first are read from the lines the first left over, in memory: what is said of them names the
+// file's line, not the line counted from the block's start (nor a row of the loop), and a stray
+// byte there refuses its block as it would the first (a byte inside a number opened block 2 or 3
+// as though it were not there, or refused it without a line). The blocks before the damaged one
+// open as they do alone; a refused later block leaves the blocks after it to open; a cut or zeros
+// end the file.
 TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
 {
     const char* files[] = {"cif/Li2O.cif", "cif/quartz-operators.cif", "cif/rutile-ase.cif"};
@@ -1791,9 +1792,10 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[b][k])) << "block " << b + 1;
         }
     }
-    enum Hazard { Tag, Number, Word, Zeros };
+    enum Hazard { Tag, Number, Word, Lost, Cut, Zeros };
     const char* hazardName[] = {"a byte inside the tag _atom_site_fract_x", "a byte inside the first coordinate of the last atom row",
-                                "a byte standing alone before that coordinate", "zeros from the middle of the last atom row on"};
+                                "a byte standing alone before that coordinate", "the last atom row without its last word",
+                                "the file cut before that coordinate", "zeros from the middle of the last atom row on"};
     for (int b = 0; b < 3; ++b) {
         // The block's last atom row, and its first word with a decimal point after the label.
         const std::string block = text.substr(starts[b], starts[b + 1] - starts[b]);
@@ -1811,12 +1813,19 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
         while (number > row && text[number - 1] != ' ' && text[number - 1] != '\t') --number;
         const size_t tag = text.find("_atom_site_fract_x", starts[b]);
         ASSERT_LT(tag, starts[b + 1]);
+        const size_t lastWord = text.find_last_of(" \t", text.find_last_not_of(" \t\r", rowEnd - 1)) + 1;
         for (int h = Tag; h <= Zeros; ++h) {
-            const size_t at = h == Tag ? tag + 1 : h == Number ? number + 1 : h == Word ? number : row + (rowEnd - row) / 2;
+            const size_t at = h == Tag      ? tag + 1
+                              : h == Number ? number + 1
+                              : h == Word || h == Cut ? number
+                              : h == Lost   ? lastWord
+                                            : row + (rowEnd - row) / 2;
             const size_t line = damagedtext::LineOf(text, at);
             SCOPED_TRACE("block " + std::to_string(b + 1) + ", line " + std::to_string(line) + ": " + hazardName[h]);
-            const std::string damaged = h == Zeros ? text.substr(0, at) + std::string(8192, '\0')
-                                                   : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
+            const std::string damaged = h == Zeros  ? text.substr(0, at) + std::string(8192, '\0')
+                                        : h == Cut  ? text.substr(0, at)
+                                        : h == Lost ? text.substr(0, at) + text.substr(rowEnd)
+                                                    : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
             damagedtext::Window w;
             kxScopedRecorder rec;
             w.Open("three.cif", damaged);
@@ -1824,16 +1833,17 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
             const std::string named = h == Tag      ? ": a control byte stands inside the keyword \"_?atom_site_fract_x\""
                                       : h == Number ? ": a control byte stands inside the number "
                                       : h == Word   ? ": a control byte stands as a word of its own in a row of numbers"
+                                      : h == Lost || h == Cut ? ": the atom site loop ends inside its row "
                                                     : ": the file holds binary zeros from byte " + std::to_string(at) + " on";
             EXPECT_NE(said.find("ine " + std::to_string(line) + named), std::string::npos) << said;
             // A stray byte is said once: the lines after a refused block are offered again, and
             // what is left of that block is no block.
             if (h != Zeros) EXPECT_EQ(rec.ui.Messages().size(), 1u) << said;
             // The sound blocks that open: those before this one; after a refused later block
-            // (not the first, which ends the file's reading, nor one the zeros cut), those after it.
+            // (not the first, which ends the file's reading, nor one the file's end cuts), those after it.
             std::vector<int> sound;
             for (int k = 0; k < 3; ++k)
-                if (k < b || (k > b && b > 0 && h != Zeros)) sound.push_back(k);
+                if (k < b || (k > b && b > 0 && h != Zeros && h != Cut)) sound.push_back(k);
             ASSERT_GE(w.Count(), int(sound.size())) << said;
             for (size_t d = 0; d < sound.size(); ++d) {
                 // A block the zeros cut may open before them, told as cut: it stands where it stands.

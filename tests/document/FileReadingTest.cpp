@@ -1931,6 +1931,84 @@ TEST(DamagedText, EveryRefusalOfAnAswControlFileNamesItsLine)
     }
 }
 
+// A comment line printed in colour whose escape is the last byte of a piece of the scan for binary
+// bytes (the first block, judged alone; the first piece of the whole file; the first piece after a
+// run of zeros passed over) and whose "[" begins the next: the file opens as it does with the
+// escape elsewhere in the line, though a bell stands before it there (one stray byte in a line is
+// its reader's to judge, a second would end the text). A lone escape in its place is that second
+// control byte wherever it stands, and the text stops before its line alike.
+TEST(DamagedText, AColourCodeAcrossPiecesOfTheBinaryScanIsACharacter)
+{
+    const std::string zeros(2 * kxScanHead, '\0');
+    const struct {
+        const char* what;
+        size_t boundary;  // where the piece ends, or after the zeros
+        bool gap;
+    } places[] = {
+        {"the first block", kxScanHead, false},
+        {"the first piece", kxScanPiece, false},
+        {"the first piece after a run of zeros", kxScanPiece, true},
+    };
+    struct Outcome {
+        bool opened;
+        int count;
+        size_t steps;
+        std::vector<damagedtext::Atom> atoms;
+        std::string said;
+    };
+    for (const auto& place : places) {
+        const int frames = int((place.boundary + (place.gap ? 60000 : 0)) / 300) + 20;
+        std::string text = filereading::Trajectory(frames);
+        size_t boundary = place.boundary;
+        if (place.gap) {
+            // Inside a line of frame 150 or so: the frame is left out, the text after the zeros read.
+            const size_t cut = 50000;
+            text = text.substr(0, cut) + zeros + text.substr(cut);
+            boundary += cut + zeros.size();
+        }
+        ASSERT_GT(text.size(), boundary + 1000);
+        // The comment line that starts last, 64 bytes or more before the boundary, gets a bell
+        // and, after blanks, the code; blanks after it keep its length.
+        const size_t line = text.rfind("\nframe ", boundary - 64) + 1;
+        const size_t end = text.find('\n', line);
+        const std::string title = "frame \a in colour " + text.substr(line + 6, end - line - 6);
+        for (const std::string code : {"\x1b[1mbold", "\x1b" "xbold"}) {
+            const bool colour = code[1] == '[';
+            std::vector<Outcome> outcomes;
+            // The escape 40 bytes before the boundary, at the piece's last byte, at the next piece's first.
+            for (const size_t escape : {boundary - 40, boundary - 1, boundary}) {
+                SCOPED_TRACE(std::string(place.what) + (colour ? ", a colour code" : ", a lone escape") + " at byte " +
+                             std::to_string(escape));
+                std::string variant = text;
+                variant.replace(line, end - line,
+                                title + std::string(escape - line - title.size(), ' ') + code + std::string(boundary + 40 - escape, ' '));
+                ASSERT_EQ(variant[escape], '\x1b');
+                damagedtext::Window w;
+                kxScopedRecorder rec;
+                Outcome o;
+                o.opened = w.Open("run.xyz", variant);
+                o.count = w.Count();
+                o.steps = o.count ? size_t(w.Doc(0)->CurMol()->steps->GetCount()) : 0;
+                if (o.count) o.atoms = damagedtext::AtomsOf(w.Doc(0));
+                o.said = damagedtext::Joined(rec.ui.Messages());
+                for (size_t d; (d = o.said.find(w.dir.path())) != std::string::npos;) o.said.replace(d, w.dir.path().size(), "DIR");
+                // A colour code is a character; a lone escape beside the bell is binary bytes.
+                EXPECT_EQ(o.said.find("binary bytes") == std::string::npos, colour) << o.said;
+                if (colour && !place.gap) EXPECT_EQ(o.steps, size_t(frames)) << o.said;
+                outcomes.push_back(o);
+                if (outcomes.size() == 1) continue;
+                const Outcome& far = outcomes.front();
+                EXPECT_EQ(o.opened, far.opened);
+                EXPECT_EQ(o.count, far.count);
+                EXPECT_EQ(o.steps, far.steps);
+                EXPECT_EQ(o.said, far.said);
+                ASSERT_EQ(o.atoms.size(), far.atoms.size());
+                for (size_t k = 0; k < o.atoms.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(o.atoms[k], far.atoms[k]));
+            }
+        }
+    }
+}
+
 // Variants of one output, each with a stray byte in another heading, written one after another
 // to the same path (the same size each time) and opened in turn in one window: each names its own
 // line, or opens as the sound file, whatever was opened before it, in either order. (A sweep that

@@ -112,7 +112,8 @@ void Unguard(int slot)
 
 // ---------------------------------------------------------------- blocks of zeros
 
-const size_t kZeroBlock = 4096;
+// A page: the least run of zeros looked for, and the first block that is judged alone.
+const size_t kZeroBlock = kxScanHead;
 // Runs of zeros inside a text that are passed over, at most; and the text gathered around them.
 const size_t kMaxGaps = 64;
 const uint64_t kMaxTextAround = uint64_t(1) << 30;
@@ -212,7 +213,7 @@ uint64_t LineEndAfter(int fd, uint64_t at, uint64_t size)
 int64_t FirstZeroBlock(int fd, uint64_t from, uint64_t size, kxBinaryScan* binary, unsigned* byte, uint64_t* binaryAt,
                        bool binaryFirst)
 {
-    std::vector<char> piece(size_t(std::min<uint64_t>(uint64_t(1) << 20, std::max<uint64_t>(size, kZeroBlock))));
+    std::vector<char> piece(size_t(std::min<uint64_t>(kxScanPiece, std::max<uint64_t>(size, kZeroBlock))));
     const off_t hole = lseek(fd, off_t(from), SEEK_HOLE);
     if (hole >= 0 && uint64_t(hole) < size) {
         // The file system says so; the bytes there confirm it.
@@ -360,6 +361,26 @@ const char* CompressedBy(int fd)
 bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at)
 {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
+    // A control byte other than NUL at `where` of the text: true when it ends the text.
+    auto stray = [&](unsigned char c, uint64_t where) {
+        if (stray_) {
+            *byte = strayByte_;
+            *at = strayAt_;
+            return true;
+        }
+        stray_ = true;
+        control_ = true;
+        strayByte_ = c;
+        strayAt_ = where;
+        return false;
+    };
+    // An escape that ended the last piece is a colour code's when this piece, which goes on from
+    // it, begins with "[" (the decision is the same wherever the pieces end).
+    if (escapeAhead_) {
+        escapeAhead_ = false;
+        const bool colour = offset == escapeAt_ + 1 && n > 0 && p[0] == '[';
+        if (!colour && stray(0x1B, escapeAt_)) return true;
+    }
     // One control byte: true when it ends the text.
     auto meet = [&](size_t i) {
         const unsigned char c = u[i];
@@ -369,16 +390,17 @@ bool kxBinaryScan::Feed(const char* p, size_t n, uint64_t offset, uint64_t textS
         }
         if (!kxIsControlByte(c) || (c == 0x1A && offset + i + 1 == textSize)) return false;
         if (kxIsColourEscape(p, i, n)) return false;
-        if (c == 0 || stray_) {
-            *byte = c == 0 ? 0u : strayByte_;
-            *at = c == 0 ? offset + i : strayAt_;
+        if (c == 0x1B && i + 1 == n && offset + n < textSize) {
+            escapeAhead_ = true;
+            escapeAt_ = offset + i;
+            return false;
+        }
+        if (c == 0) {
+            *byte = 0;
+            *at = offset + i;
             return true;
         }
-        stray_ = true;
-        control_ = true;
-        strayByte_ = c;
-        strayAt_ = offset + i;
-        return false;
+        return stray(c, offset + i);
     };
     // Sixteen bytes at a time: most hold no byte below 0x20 and no DEL.
     const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);

@@ -202,7 +202,13 @@ std::string kxFirstControlInNumber(std::string_view text,
 // two or more control bytes (kxIsControlByte) within one line. One stray control byte in a line
 // is left to the reader of the line, as any other wrong character is; binary bytes hold a NUL
 // or a control byte every few dozen bytes. A DOS end-of-file mark as the last byte of the text
-// is no control byte, nor is the escape of a colour code ("ESC["). Line feeds and carriage returns end lines.
+// is no control byte, nor is the escape of a colour code ("ESC["), wherever the pieces end. Line
+// feeds and carriage returns end lines.
+//
+// Opening a file, its first kxScanHead bytes are judged alone, then the whole of it is fed in
+// pieces of kxScanPiece bytes, from its start and from the end of each run of zeros passed over.
+inline constexpr size_t kxScanHead = 4096;
+inline constexpr size_t kxScanPiece = size_t(1) << 20;
 class kxBinaryScan {
 public:
     // Looks at the `n` bytes at `p`, which stand at `offset` in a text of `textSize` bytes.
@@ -210,8 +216,9 @@ public:
     bool Feed(const char* p, size_t n, uint64_t offset, uint64_t textSize, unsigned* byte, uint64_t* at);
     // True when a byte above 0x7F was met; Through() is where the bytes looked at end.
     bool SawNonAscii() const { return nonAscii_; }
-    // True when a line held a stray control byte (one that did not end the text).
-    bool SawControl() const { return control_; }
+    // True when a line held a stray control byte (one that did not end the text), or may have:
+    // an escape that ends the bytes fed so far is told by the byte after it.
+    bool SawControl() const { return control_ || escapeAhead_; }
     uint64_t Through() const { return through_; }
     // Where the bytes above 0x7F stand: [first, end) ranges that hold every such byte met, in
     // order (ranges within a page of each other are one), so that cleaning them up later touches
@@ -234,6 +241,10 @@ private:
     bool control_ = false;
     unsigned strayByte_ = 0;
     uint64_t strayAt_ = 0;
+    // The last byte fed was an escape, at escapeAt_, with text after it: a colour code's ("ESC[")
+    // or a stray byte, as the next piece begins.
+    bool escapeAhead_ = false;
+    uint64_t escapeAt_ = 0;
 };
 
 // Why a regular file is no text file, when its first block (4 kB) holds control bytes other than

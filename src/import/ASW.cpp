@@ -5,26 +5,41 @@
 #include "import/ImportKit.h"
 #include "model/block_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
 namespace {
 
+// A word of a category and the line of the file it stands on: the categories run on over lines,
+// and a refusal names the line of the word it is about.
+struct ASWWord {
+    std::string text;
+    size_t line;
+};
+
+// A category's words and the line of its name.
+struct ASWCategory {
+    size_t line = 0;
+    std::vector<ASWWord> words;
+};
+
 // One "NAME=" token with the words up to the next token.
 struct ASWToken {
     std::string name;
-    std::vector<std::string> values;
+    size_t line;  // of the word that gives the name
+    std::vector<ASWWord> values;
 };
 
-// The tokens of a category's text.
-std::vector<ASWToken> ASWTokens(const std::string& text)
+// The tokens of a category's words.
+std::vector<ASWToken> ASWTokens(const std::vector<ASWWord>& words)
 {
     std::vector<ASWToken> out;
-    for (const std::string& w : kxSplit(text)) {
-        size_t eq = w.find('=');
+    for (const ASWWord& w : words) {
+        size_t eq = w.text.find('=');
         if (eq != std::string::npos && eq > 0) {
-            out.push_back(ASWToken{kxUpper(w.substr(0, eq)), {}});
-            if (eq + 1 < w.size()) out.back().values.push_back(w.substr(eq + 1));
+            out.push_back(ASWToken{kxUpper(w.text.substr(0, eq)), w.line, {}});
+            if (eq + 1 < w.text.size()) out.back().values.push_back(ASWWord{w.text.substr(eq + 1), w.line});
         } else if (!out.empty()) {
             out.back().values.push_back(w);
         }
@@ -32,21 +47,37 @@ std::vector<ASWToken> ASWTokens(const std::string& text)
     return out;
 }
 
-bool Reals(const ASWToken& t, size_t n, double* out)
+// The first n values of a token as numbers; else false, with the line of the first value that is
+// no number, or of the token's last word when values are missing.
+bool Reals(const ASWToken& t, size_t n, double* out, size_t* badLine)
 {
-    if (t.values.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!kxParseReal(t.values[i], &out[i])) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= t.values.size()) {
+            *badLine = t.values.empty() ? t.line : t.values.back().line;
+            return false;
+        }
+        if (!kxParseReal(t.values[i].text, &out[i])) {
+            *badLine = t.values[i].line;
+            return false;
+        }
+    }
     return true;
 }
+
+wxString AtLine(size_t line, const wxString& text) { return wxString::Format("Line %zu: %s", line, text); }
 
 }  // namespace
 
 bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
 {
-    std::map<std::string, std::string> categories;
+    std::map<std::string, ASWCategory> categories;
     std::string line, current;
+    size_t lastLine = 0;
+    auto addWords = [&categories, &current](const std::string& text, size_t at) {
+        for (std::string& w : kxSplit(text)) categories[current].words.push_back(ASWWord{std::move(w), at});
+    };
     while (src.Next(line)) {
+        lastLine = src.LineNumber();
         if (line.empty() || line[0] == '#' || line[0] == '%') continue;
         // A category's name, or a word that gives a token ("ST?RUC", "AL?AT=", "ATOM=?SI"), that a
         // stray control byte spoils would lose the category or the token in silence, or leave its
@@ -59,42 +90,59 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
                       !kxControlInKeyword(words[k], {"STRUC", "CLASS", "SITE"}).empty()) ||
                      kxWithoutControlBytes(words[k]).find('=') != std::string::npos)) {
                     if (block_file* f = src.File())
-                        f->NoteControlInKeyword(kxControlInWordText(src.LinesRead(), "keyword", kxControlShown(words[k])));
+                        f->NoteControlInKeyword(kxControlInWordText(src.LineNumber(), "keyword", kxControlShown(words[k])));
                     break;
                 }
         }
         if (!std::isspace(static_cast<unsigned char>(line[0]))) {
             auto w = kxSplit(line);
             current = kxUpper(w[0]);
-            categories[current] += " " + line.substr(w[0].size());
+            if (!categories[current].line) categories[current].line = lastLine;
+            addWords(line.substr(w[0].size()), lastLine);
         } else if (!current.empty()) {
-            categories[current] += " " + line;
+            addWords(line, lastLine);
         }
     }
-    if (!categories.count("STRUC") || !categories.count("SITE")) {
-        *error = "The control file has no STRUC or no SITE category.";
-        return false;
-    }
+    // A missing category is told at the line the file ends on, where the reader looked for it last.
+    for (const char* needed : {"STRUC", "SITE"})
+        if (!categories.count(needed)) {
+            *error = AtLine(std::max<size_t>(lastLine, 1),
+                            wxString::Format("the control file ends with no %s category.", needed));
+            return false;
+        }
     double alat = 0, plat[9] = {0};
-    bool havePlat = false;
-    for (const ASWToken& t : ASWTokens(categories["STRUC"])) {
-        if (t.name == "ALAT" && !Reals(t, 1, &alat)) alat = 0;
-        if (t.name == "PLAT") havePlat = Reals(t, 9, plat);
+    bool haveAlat = false, havePlat = false;
+    size_t alatLine = categories["STRUC"].line, platLine = alatLine;
+    for (const ASWToken& t : ASWTokens(categories["STRUC"].words)) {
+        if (t.name == "ALAT") {
+            size_t bad = 0;
+            haveAlat = Reals(t, 1, &alat, &bad) && alat > 0;
+            alatLine = t.values.empty() ? t.line : t.values[0].line;
+        }
+        if (t.name == "PLAT") {
+            havePlat = Reals(t, 9, plat, &platLine);
+            if (havePlat) platLine = t.line;
+        }
     }
-    if (alat <= 0 || !havePlat) {
-        *error = "STRUC needs ALAT and the nine numbers of PLAT.";
+    if (!haveAlat || !havePlat) {
+        *error = AtLine(haveAlat ? platLine : alatLine, "STRUC needs ALAT and the nine numbers of PLAT.");
         return false;
     }
     std::map<std::string, int> classZ;
     std::string name;
-    for (const ASWToken& t : ASWTokens(categories["CLASS"])) {
-        if (t.name == "ATOM" && !t.values.empty()) name = t.values[0];
+    for (const ASWToken& t : ASWTokens(categories["CLASS"].words)) {
+        if (t.name == "ATOM" && !t.values.empty()) name = t.values[0].text;
         double z = 0;
-        if (t.name == "Z" && !name.empty() && Reals(t, 1, &z)) {
+        size_t bad = 0;
+        if (t.name == "Z" && !name.empty() && !Reals(t, 1, &z, &bad)) {
+            *error = AtLine(bad, wxString::Format("CLASS: the Z of %s is no number.", wxString::FromUTF8(name)));
+            return false;
+        }
+        if (t.name == "Z" && !name.empty()) {
             classZ[name] = kxElementOfNumber(z);
             if (classZ[name] < 0) {
-                *error = wxString::Format("CLASS: Z=%s of %s names no element.", wxString::FromUTF8(t.values[0]),
-                                          wxString::FromUTF8(name));
+                *error = AtLine(t.values[0].line, wxString::Format("CLASS: Z=%s of %s names no element.",
+                                                                   wxString::FromUTF8(t.values[0].text), wxString::FromUTF8(name)));
                 return false;
             }
         }
@@ -103,33 +151,41 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     for (int i = 0; i < 9; ++i) out.vectors[i / 3][i % 3] = plat[i] * alat * kxBohr;
     double inverse[3][3];
     if (!kxInvert3(out.vectors, inverse)) {
-        *error = "PLAT has no volume.";
+        *error = AtLine(platLine, "PLAT has no volume.");
         return false;
     }
     kxFrame frame;
     bool open = false;
-    for (const ASWToken& t : ASWTokens(categories["SITE"])) {
+    size_t atomLine = 0;
+    const wxString noPosition = "SITE: the atom %s has no position.";
+    for (const ASWToken& t : ASWTokens(categories["SITE"].words)) {
         if (t.name == "ATOM") {
             if (open) {
-                *error = wxString::Format("SITE: the atom %s has no position.", wxString::FromUTF8(name));
+                *error = AtLine(atomLine, wxString::Format(noPosition, wxString::FromUTF8(name)));
                 return false;
             }
-            if (t.values.empty()) continue;
-            name = t.values[0];
+            // An atom without a name would take the position after it along in silence.
+            if (t.values.empty()) {
+                *error = AtLine(t.line, "SITE: ATOM= gives no name.");
+                return false;
+            }
+            name = t.values[0].text;
+            atomLine = t.values[0].line;
             open = true;
             continue;
         }
         if ((t.name != "POS" && t.name != "X") || !open) continue;
         kxSite site;
         double p[3];
-        if (!Reals(t, 3, p)) {
-            *error = wxString::Format("SITE: the position of %s needs three numbers.", wxString::FromUTF8(name));
+        size_t bad = t.line;
+        if (!Reals(t, 3, p, &bad)) {
+            *error = AtLine(bad, wxString::Format("SITE: the position of %s needs three numbers.", wxString::FromUTF8(name)));
             return false;
         }
         site.label = wxString::FromUTF8(name);
         site.type = classZ.count(name) ? classZ[name] : kxElementOfLabel(name);
         if (site.type < 0) {
-            *error = wxString::Format("SITE: \"%s\" names no element.", wxString::FromUTF8(name));
+            *error = AtLine(atomLine, wxString::Format("SITE: \"%s\" names no element.", wxString::FromUTF8(name)));
             return false;
         }
         if (t.name == "X") {
@@ -141,8 +197,12 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
         frame.sites.push_back(site);
         open = false;
     }
-    if (open || frame.sites.empty()) {
-        *error = "SITE lists no atom with its position.";
+    if (open) {
+        *error = AtLine(atomLine, wxString::Format(noPosition, wxString::FromUTF8(name)));
+        return false;
+    }
+    if (frame.sites.empty()) {
+        *error = AtLine(categories["SITE"].line, "SITE lists no atom with its position.");
         return false;
     }
     out.fractional = true;

@@ -8,6 +8,7 @@
 
 #include "symmetry/Symetry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -16,6 +17,9 @@ namespace {
 struct Loop {
     std::vector<std::string> tags;
     std::vector<std::string> values;
+    // The line of the file each value begins on: what is said of a row names the file's line (a
+    // block after the first is read from lines kept in memory, which keep theirs).
+    std::vector<size_t> lines;
     int Column(const char* tag) const
     {
         for (size_t i = 0; i < tags.size(); ++i)
@@ -27,6 +31,7 @@ struct Loop {
 
 struct Block {
     std::map<std::string, std::string> items;
+    std::map<std::string, size_t> itemLines;
     std::vector<Loop> loops;
     bool started = false;
 
@@ -225,13 +230,16 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
     bool inText = false;         // inside a ";" text field
     std::string text;
 
-    auto value = [&](const std::string& v) {
+    size_t textLine = 0;         // where that field began
+    auto value = [&](const std::string& v, size_t at) {
         if (!pendingTag.empty()) {
             b.items[pendingTag] = v;
+            b.itemLines[pendingTag] = at;
             pendingTag.clear();
         } else if (loop) {
             loopHeader = false;
             loop->values.push_back(v);
+            loop->lines.push_back(at);
         }
     };
 
@@ -239,7 +247,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
         if (inText) {
             if (!line.empty() && line[0] == ';') {
                 inText = false;
-                value(text);
+                value(text, textLine);
                 text.clear();
                 line = line.substr(1);
             } else {
@@ -249,6 +257,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
             }
         } else if (!line.empty() && line[0] == ';') {
             inText = true;
+            textLine = src.LineNumber();
             text = line.substr(1);
             continue;
         }
@@ -299,7 +308,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
                 }
                 continue;
             }
-            value(t.text);
+            value(t.text, src.LineNumber());
         }
     }
 done:
@@ -318,13 +327,15 @@ done:
                 continue;
             }
             *error = wxString::Format("The data block gives no readable %s.", cellTags[i]);
+            if (b.Item(cellTags[i])) *error = wxString::Format("Line %zu: ", b.itemLines[cellTags[i]]) + *error;
             return false;
         }
     }
-    if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
-        *error = "The cell lengths of the data block are not positive.";
-        return false;
-    }
+    for (int i = 0; i < 3; ++i)
+        if (out.constants[i] <= 0) {
+            *error = wxString::Format("Line %zu: the cell lengths of the data block are not positive.", b.itemLines[cellTags[i]]);
+            return false;
+        }
     out.cellKind = kxCellKind::Constants;
     out.fractional = true;
     if (const std::string* t = b.Item("_chemical_formula_sum")) out.title = wxString::FromUTF8(*t);
@@ -342,8 +353,9 @@ done:
     }
     if (sites->values.size() % sites->tags.size() != 0) {
         // A file cut short, or a row that lost a value: what the rows mean is no longer known.
-        *error = wxString::Format("The atom site loop ends inside row %zu: %zu of its %zu values are given.",
-                                  sites->Rows() + 1, sites->values.size() % sites->tags.size(), sites->tags.size());
+        *error = wxString::Format("Line %zu: the atom site loop ends inside its row %zu: %zu of its %zu values are given.",
+                                  sites->lines.back(), sites->Rows() + 1, sites->values.size() % sites->tags.size(),
+                                  sites->tags.size());
         return false;
     }
     const char* axes = cartesian ? "cartn" : "fract";
@@ -368,6 +380,7 @@ done:
     const size_t nt = sites->tags.size();
     for (size_t r = 0; r < sites->Rows(); ++r) {
         const std::string* row = &sites->values[r * nt];
+        const size_t* rowLines = &sites->lines[r * nt];
         kxSite s;
         const bool typed = cType >= 0 && !IsUnknown(row[cType]);
         std::string name = typed ? row[cType] : (cLabel >= 0 ? row[cLabel] : "");
@@ -381,7 +394,8 @@ done:
             if (water && waterLabel.empty()) waterLabel = name;
         }
         if (s.type == -1) {
-            *error = wxString::Format("Atom site %zu: \"%s\" names no element.", r + 1, wxString::FromUTF8(name.substr(0, 30)));
+            *error = wxString::Format("Line %zu: the atom site \"%s\" names no element.",
+                                      rowLines[typed ? cType : std::max(cLabel, 0)], wxString::FromUTF8(name.substr(0, 30)));
             return false;
         }
         // A ghost or vacancy is told by the name that made it one.
@@ -393,8 +407,8 @@ done:
             if (IsUnknown(row[col[k]]))
                 s.pos[k] = 0;
             else if (!kxParseReal(row[col[k]], &s.pos[k])) {
-                *error = wxString::Format("Atom site %s: the coordinate \"%s\" is not a number.", s.label,
-                                          wxString::FromUTF8(row[col[k]].substr(0, 30)));
+                *error = wxString::Format("Line %zu: atom site %s: the coordinate \"%s\" is not a number.", rowLines[col[k]],
+                                          s.label, wxString::FromUTF8(row[col[k]].substr(0, 30)));
                 return false;
             }
         if (cartesian) {
@@ -403,8 +417,8 @@ done:
             for (int k = 0; k < 3; ++k) s.pos[k] = f[k];
         }
         if (cOcc >= 0 && !IsUnknown(row[cOcc]) && !kxParseReal(row[cOcc], &s.occupancy)) {
-            *error = wxString::Format("Atom site %s: the occupancy \"%s\" is not a number.", s.label,
-                                      wxString::FromUTF8(row[cOcc].substr(0, 30)));
+            *error = wxString::Format("Line %zu: atom site %s: the occupancy \"%s\" is not a number.", rowLines[cOcc],
+                                      s.label, wxString::FromUTF8(row[cOcc].substr(0, 30)));
             return false;
         }
         // A site of occupancy 0 (a vacancy written as a site of its element) holds no atom.
@@ -425,9 +439,11 @@ done:
     if (ops)
         for (size_t r = 0; r < ops->Rows(); ++r) {
             kxSymOp op;
-            const std::string& text = ops->values[r * ops->tags.size() + size_t(opColumn)];
+            const size_t at = r * ops->tags.size() + size_t(opColumn);
+            const std::string& text = ops->values[at];
             if (!kxParseSymOp(text, &op)) {
-                *error = wxString::Format("Symmetry operator %zu \"%s\" cannot be read.", r + 1, wxString::FromUTF8(text.substr(0, 40)));
+                *error = wxString::Format("Line %zu: the symmetry operator \"%s\" cannot be read.", ops->lines[at],
+                                          wxString::FromUTF8(text.substr(0, 40)));
                 return false;
             }
             out.symOps.Add(kxSymOpText(op.rot, op.trans));

@@ -681,7 +681,8 @@ bool block_file::getline()
         kxBinaryScan scan;
         unsigned byte = 0;
         uint64_t at = 0;
-        if (scan.Feed(l.data, l.size, uint64_t(l.data - pc.text.data()), pc.text.size(), &byte, &at)) {
+        // With its line end: an escape that ends the line is no colour code's.
+        if (scan.Feed(l.data, after - pc.pos, uint64_t(l.data - pc.text.data()), pc.text.size(), &byte, &at)) {
             // Binary content (in decoded text; the bytes of a file are judged when it is opened):
             // the text ends here, and the reason stays for the caller.
             binaryContent = kxBinaryContentText(byte, at);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 TEST(kxTextBuffer, ForgottenPagesReadTheSameAgain)
 {
@@ -108,4 +109,62 @@ TEST(kxTextBuffer, AFileCutShortWhileMappedReadsAsZeros)
     char piece[64];
     EXPECT_EQ(again.Read(5000, piece, sizeof piece), 0u);
     EXPECT_TRUE(again.Changed());
+}
+
+// The scan for binary bytes is fed a file a piece at a time: what it decides is the same wherever
+// the pieces end. An escape followed by "[" is a colour code's, a character of its line, also
+// when the escape ends one piece and the "[" begins the next; a lone escape is a control byte,
+// also at the end of a piece or of the text. Each text is fed whole, cut in two at every byte,
+// and a byte at a time.
+TEST(kxBinaryScan, TheDecisionIsTheSameWhereverThePiecesEnd)
+{
+    const struct {
+        std::string text;
+        bool binary;  // two control bytes in a line, or a NUL
+        unsigned byte;
+        uint64_t at;
+        bool control;  // a line held one stray control byte
+    } rows[] = {
+        {"title \a \x1b[31mred\x1b[0m\nnext\n", false, 0, 0, true},
+        {"title \x1b[31mred\x1b[0m\nnext\n", false, 0, 0, false},
+        {"title \a \x1bxred\n", true, 7, 6, true},
+        {"title \x1b \a\n", true, 0x1B, 6, true},
+        {"\x1b\x1b[1m\n", false, 0, 0, true},
+        {"a\x1b\n\a\n", false, 0, 0, true},
+        {"a\a\x1b\nb\n", true, 7, 1, true},
+        {"a\a\x1b", true, 7, 1, true},
+        {"a\a\x1b[", false, 0, 0, true},
+        {"a\x1b", false, 0, 0, true},
+        {std::string("a\x1b\0b", 4), true, 0, 2, true},
+        {"a\x1b\r\x1b[m\a\n", false, 0, 0, true},
+    };
+    for (const auto& row : rows) {
+        const std::string& t = row.text;
+        // Pieces: the whole, every cut in two, and a byte each.
+        std::vector<std::vector<size_t>> cuts = {{}};
+        for (size_t c = 1; c < t.size(); ++c) cuts.push_back({c});
+        std::vector<size_t> bytes;
+        for (size_t c = 1; c < t.size(); ++c) bytes.push_back(c);
+        cuts.push_back(bytes);
+        for (const std::vector<size_t>& cut : cuts) {
+            SCOPED_TRACE(::testing::PrintToString(t) + " cut at " + ::testing::PrintToString(cut));
+            kxBinaryScan scan;
+            unsigned byte = 0;
+            uint64_t at = 0;
+            bool binary = false;
+            size_t from = 0;
+            for (size_t k = 0; k <= cut.size() && !binary; ++k) {
+                const size_t to = k < cut.size() ? cut[k] : t.size();
+                binary = scan.Feed(t.data() + from, to - from, from, t.size(), &byte, &at);
+                from = to;
+            }
+            EXPECT_EQ(binary, row.binary);
+            if (row.binary) {
+                EXPECT_EQ(byte, row.byte);
+                EXPECT_EQ(at, row.at);
+            } else {
+                EXPECT_EQ(scan.SawControl(), row.control);
+            }
+        }
+    }
 }

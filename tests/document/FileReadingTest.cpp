@@ -1758,13 +1758,14 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
     }
 }
 
-// A CIF of three data blocks (three real files one after another) with a stray byte or a killed
-// job's zeros in block 1, 2 or 3. The blocks after the first are read from the lines the first
-// left over, in memory: what is said of them names the file's line, not the line counted from
-// the block's start, and a stray byte there refuses its block as it would the first (a byte
-// inside a number opened block 2 or 3 as though it were not there, or refused it without a line).
-// The blocks before the damaged one open as they do alone; a refused later block leaves the
-// blocks after it to open; zeros end the file.
+// A CIF of three data blocks (three real files one after another) with a stray byte, a last atom
+// row short of a word, a cut or a killed job's zeros in block 1, 2 or 3. The blocks after the
+// first are read from the lines the first left over, in memory: what is said of them names the
+// file's line, not the line counted from the block's start (nor a row of the loop), and a stray
+// byte there refuses its block as it would the first (a byte inside a number opened block 2 or 3
+// as though it were not there, or refused it without a line). The blocks before the damaged one
+// open as they do alone; a refused later block leaves the blocks after it to open; a cut or zeros
+// end the file.
 TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
 {
     const char* files[] = {"cif/Li2O.cif", "cif/quartz-operators.cif", "cif/rutile-ase.cif"};
@@ -1791,9 +1792,10 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], alone[b][k])) << "block " << b + 1;
         }
     }
-    enum Hazard { Tag, Number, Word, Zeros };
+    enum Hazard { Tag, Number, Word, Lost, Cut, Zeros };
     const char* hazardName[] = {"a byte inside the tag _atom_site_fract_x", "a byte inside the first coordinate of the last atom row",
-                                "a byte standing alone before that coordinate", "zeros from the middle of the last atom row on"};
+                                "a byte standing alone before that coordinate", "the last atom row without its last word",
+                                "the file cut before that coordinate", "zeros from the middle of the last atom row on"};
     for (int b = 0; b < 3; ++b) {
         // The block's last atom row, and its first word with a decimal point after the label.
         const std::string block = text.substr(starts[b], starts[b + 1] - starts[b]);
@@ -1811,12 +1813,19 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
         while (number > row && text[number - 1] != ' ' && text[number - 1] != '\t') --number;
         const size_t tag = text.find("_atom_site_fract_x", starts[b]);
         ASSERT_LT(tag, starts[b + 1]);
+        const size_t lastWord = text.find_last_of(" \t", text.find_last_not_of(" \t\r", rowEnd - 1)) + 1;
         for (int h = Tag; h <= Zeros; ++h) {
-            const size_t at = h == Tag ? tag + 1 : h == Number ? number + 1 : h == Word ? number : row + (rowEnd - row) / 2;
+            const size_t at = h == Tag      ? tag + 1
+                              : h == Number ? number + 1
+                              : h == Word || h == Cut ? number
+                              : h == Lost   ? lastWord
+                                            : row + (rowEnd - row) / 2;
             const size_t line = damagedtext::LineOf(text, at);
             SCOPED_TRACE("block " + std::to_string(b + 1) + ", line " + std::to_string(line) + ": " + hazardName[h]);
-            const std::string damaged = h == Zeros ? text.substr(0, at) + std::string(8192, '\0')
-                                                   : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
+            const std::string damaged = h == Zeros  ? text.substr(0, at) + std::string(8192, '\0')
+                                        : h == Cut  ? text.substr(0, at)
+                                        : h == Lost ? text.substr(0, at) + text.substr(rowEnd)
+                                                    : text.substr(0, at) + (h == Word ? "\a " : "\a") + text.substr(at);
             damagedtext::Window w;
             kxScopedRecorder rec;
             w.Open("three.cif", damaged);
@@ -1824,16 +1833,17 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
             const std::string named = h == Tag      ? ": a control byte stands inside the keyword \"_?atom_site_fract_x\""
                                       : h == Number ? ": a control byte stands inside the number "
                                       : h == Word   ? ": a control byte stands as a word of its own in a row of numbers"
+                                      : h == Lost || h == Cut ? ": the atom site loop ends inside its row "
                                                     : ": the file holds binary zeros from byte " + std::to_string(at) + " on";
             EXPECT_NE(said.find("ine " + std::to_string(line) + named), std::string::npos) << said;
             // A stray byte is said once: the lines after a refused block are offered again, and
             // what is left of that block is no block.
             if (h != Zeros) EXPECT_EQ(rec.ui.Messages().size(), 1u) << said;
             // The sound blocks that open: those before this one; after a refused later block
-            // (not the first, which ends the file's reading, nor one the zeros cut), those after it.
+            // (not the first, which ends the file's reading, nor one the file's end cuts), those after it.
             std::vector<int> sound;
             for (int k = 0; k < 3; ++k)
-                if (k < b || (k > b && b > 0 && h != Zeros)) sound.push_back(k);
+                if (k < b || (k > b && b > 0 && h != Zeros && h != Cut)) sound.push_back(k);
             ASSERT_GE(w.Count(), int(sound.size())) << said;
             for (size_t d = 0; d < sound.size(); ++d) {
                 // A block the zeros cut may open before them, told as cut: it stands where it stands.
@@ -1852,6 +1862,148 @@ TEST(DamagedText, AStrayByteInAnyBlockOfACifNamesTheLineOfTheFile)
                 EXPECT_NE(said.find("the file may have been cut there"), std::string::npos) << said;
                 for (const damagedtext::Atom& a : damagedtext::AtomsOf(w.Doc(w.Count() - 1)))
                     EXPECT_TRUE(std::any_of(alone[b].begin(), alone[b].end(), [&](const damagedtext::Atom& s) { return damagedtext::SameAtom(a, s); }));
+            }
+        }
+    }
+}
+
+// Each refusal of an ASW control file names the line of the file that holds what it is about,
+// though the reader joins the lines of a category (its tokens run on over indented lines): a
+// value on a continuation line is named there, a missing category at the line the file ends on.
+// The same again with comment and blank lines ahead, which the reader passes over but the file
+// counts.
+TEST(DamagedText, EveryRefusalOfAnAswControlFileNamesItsLine)
+{
+    const std::string sound = ReadFile(TestData("asw/CTRL.si"));
+    const std::string plat = "PLAT=0.000000 0.500000 0.500000 0.500000 0.000000 0.500000 0.500000 0.500000 0.000000";
+    const std::string site1 = "SITE    ATOM=SI POS=0.00000000 0.00000000 0.00000000";
+    const std::string site2 = "        ATOM=SI POS=0.25000000 0.25000000 0.25000000";
+    const struct {
+        std::string from, to;
+        // The text whose line the refusal names; empty: the file's last line.
+        std::string at;
+        std::string message;
+    } rows[] = {
+        {"STRUC   NBAS", "STRUX   NBAS", "", "the control file ends with no STRUC category."},
+        {"SITE    ATOM", "SITES   ATOM", "", "the control file ends with no SITE category."},
+        {"ALAT=10.2612128511", "ALAT=ten", "ALAT=ten", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {"ALAT=10.2612128511", "ALAT=-10.26", "ALAT=-10.26", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {"ALAT=10.2612128511 ", "", "STRUC", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, plat.substr(0, plat.size() - 9), "PLAT=", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0.000000 0.500000 0.500000\n             0.500000 0.000000 0.500000\n             0.500000 0.5OOOOO 0.000000",
+         "0.5OOOOO", "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0 0.5 0.5\n             0.50 0 0.50\n             0.500 0.500", "0.500 0.500",
+         "STRUC needs ALAT and the nine numbers of PLAT."},
+        {plat, "PLAT=0.5 0.5 0 0.5 0.5 0 0 0 1", "PLAT=", "PLAT has no volume."},
+        {"Z=14", "Z=150", "Z=150", "CLASS: Z=150 of SI names no element."},
+        {"ATOM=SI Z=14", "ATOM=SI\n        Z=150", "Z=150", "CLASS: Z=150 of SI names no element."},
+        {"Z=14", "Z=fourteen", "Z=fourteen", "CLASS: the Z of SI is no number."},
+        {site1, "SITE    ATOM=SI", "SITE", "SITE: the atom SI has no position."},
+        {site2, "        ATOM=SI", "", "SITE: the atom SI has no position."},
+        {site2, "        ATOM=SI POS=0.25000000 0.25000000", "POS=0.25", "SITE: the position of SI needs three numbers."},
+        {site2, "        ATOM=SI POS=0.25000000\n            0.25000000 0.2S000000", "0.2S",
+         "SITE: the position of SI needs three numbers."},
+        {site2, "        ATOM=QQ POS=0.25000000 0.25000000 0.25000000", "ATOM=QQ", "SITE: \"QQ\" names no element."},
+        {site2, "        ATOM= POS=0.25000000 0.25000000 0.25000000", "ATOM= ", "SITE: ATOM= gives no name."},
+        {site1 + "\n" + site2, "SITE    NBAS=0", "SITE", "SITE lists no atom with its position."},
+    };
+    for (const std::string& ahead : {std::string(), std::string("# a note\n\n% another\n")}) {
+        std::string base = sound;
+        // (After the second line, which tells the format.)
+        base.insert(base.find('\n', base.find('\n') + 1) + 1, ahead);
+        for (const auto& row : rows) {
+            std::string text = base;
+            const size_t from = text.find(row.from);
+            ASSERT_NE(from, std::string::npos) << row.from;
+            text.replace(from, row.from.size(), row.to);
+            const size_t at = row.at.empty() ? text.find_last_not_of('\n') : text.find(row.at);
+            ASSERT_NE(at, std::string::npos) << row.at;
+            ASSERT_EQ(row.at.empty() ? std::string::npos : text.find(row.at, at + 1), std::string::npos) << row.at;
+            const std::string named = "Line " + std::to_string(damagedtext::LineOf(text, at)) + ": " + row.message;
+            SCOPED_TRACE(named + (ahead.empty() ? "" : " (comments ahead)"));
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            EXPECT_FALSE(w.Open("CTRL", text));
+            EXPECT_EQ(w.Count(), 0);
+            const std::string said = damagedtext::Joined(rec.ui.Messages());
+            EXPECT_NE(said.find(named), std::string::npos) << said;
+        }
+    }
+}
+
+// A comment line printed in colour whose escape is the last byte of a piece of the scan for binary
+// bytes (the first block, judged alone; the first piece of the whole file; the first piece after a
+// run of zeros passed over) and whose "[" begins the next: the file opens as it does with the
+// escape elsewhere in the line, though a bell stands before it there (one stray byte in a line is
+// its reader's to judge, a second would end the text). A lone escape in its place is that second
+// control byte wherever it stands, and the text stops before its line alike.
+TEST(DamagedText, AColourCodeAcrossPiecesOfTheBinaryScanIsACharacter)
+{
+    const std::string zeros(2 * kxScanHead, '\0');
+    const struct {
+        const char* what;
+        size_t boundary;  // where the piece ends, or after the zeros
+        bool gap;
+    } places[] = {
+        {"the first block", kxScanHead, false},
+        {"the first piece", kxScanPiece, false},
+        {"the first piece after a run of zeros", kxScanPiece, true},
+    };
+    struct Outcome {
+        bool opened;
+        int count;
+        size_t steps;
+        std::vector<damagedtext::Atom> atoms;
+        std::string said;
+    };
+    for (const auto& place : places) {
+        const int frames = int((place.boundary + (place.gap ? 60000 : 0)) / 300) + 20;
+        std::string text = filereading::Trajectory(frames);
+        size_t boundary = place.boundary;
+        if (place.gap) {
+            // Inside a line of frame 150 or so: the frame is left out, the text after the zeros read.
+            const size_t cut = 50000;
+            text = text.substr(0, cut) + zeros + text.substr(cut);
+            boundary += cut + zeros.size();
+        }
+        ASSERT_GT(text.size(), boundary + 1000);
+        // The comment line that starts last, 64 bytes or more before the boundary, gets a bell
+        // and, after blanks, the code; blanks after it keep its length.
+        const size_t line = text.rfind("\nframe ", boundary - 64) + 1;
+        const size_t end = text.find('\n', line);
+        const std::string title = "frame \a in colour " + text.substr(line + 6, end - line - 6);
+        for (const std::string code : {"\x1b[1mbold", "\x1b" "xbold"}) {
+            const bool colour = code[1] == '[';
+            std::vector<Outcome> outcomes;
+            // The escape 40 bytes before the boundary, at the piece's last byte, at the next piece's first.
+            for (const size_t escape : {boundary - 40, boundary - 1, boundary}) {
+                SCOPED_TRACE(std::string(place.what) + (colour ? ", a colour code" : ", a lone escape") + " at byte " +
+                             std::to_string(escape));
+                std::string variant = text;
+                variant.replace(line, end - line,
+                                title + std::string(escape - line - title.size(), ' ') + code + std::string(boundary + 40 - escape, ' '));
+                ASSERT_EQ(variant[escape], '\x1b');
+                damagedtext::Window w;
+                kxScopedRecorder rec;
+                Outcome o;
+                o.opened = w.Open("run.xyz", variant);
+                o.count = w.Count();
+                o.steps = o.count ? size_t(w.Doc(0)->CurMol()->steps->GetCount()) : 0;
+                if (o.count) o.atoms = damagedtext::AtomsOf(w.Doc(0));
+                o.said = damagedtext::Joined(rec.ui.Messages());
+                for (size_t d; (d = o.said.find(w.dir.path())) != std::string::npos;) o.said.replace(d, w.dir.path().size(), "DIR");
+                // A colour code is a character; a lone escape beside the bell is binary bytes.
+                EXPECT_EQ(o.said.find("binary bytes") == std::string::npos, colour) << o.said;
+                if (colour && !place.gap) EXPECT_EQ(o.steps, size_t(frames)) << o.said;
+                outcomes.push_back(o);
+                if (outcomes.size() == 1) continue;
+                const Outcome& far = outcomes.front();
+                EXPECT_EQ(o.opened, far.opened);
+                EXPECT_EQ(o.count, far.count);
+                EXPECT_EQ(o.steps, far.steps);
+                EXPECT_EQ(o.said, far.said);
+                ASSERT_EQ(o.atoms.size(), far.atoms.size());
+                for (size_t k = 0; k < o.atoms.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(o.atoms[k], far.atoms[k]));
             }
         }
     }

@@ -145,11 +145,11 @@ TEST(CIFParse, BrokenFilesFailClearly)
         {"just some text\n", "no CIF data block"},
         {"data_x\n_cell_length_a 5\n", "_cell_length_b"},
         {head, "no atom sites"},
-        {head + sites + "Fe1 0 zero 0\n", "\"zero\" is not a number"},
+        {head + sites + "Fe1 0 zero 0\n", "Line 10: atom site Fe1: the coordinate \"zero\" is not a number"},
         {head + sites + "Fe1 0 0\n", "no atom sites"},
-        {head + "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y'\n" + sites + "Fe1 0 0 0\n", "operator 1"},
-        {"data_x\n_cell_length_a -5\n_cell_length_b 5\n_cell_length_c 5\n" + sites + "Fe1 0 0 0\n", "not positive"},
-        {head + sites + "Qq1 0 0 0\n", "names no element"},
+        {head + "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y'\n" + sites + "Fe1 0 0 0\n", "Line 7: the symmetry operator \"x,y\" cannot be read"},
+        {"data_x\n_cell_length_a -5\n_cell_length_b 5\n_cell_length_c 5\n" + sites + "Fe1 0 0 0\n", "Line 2: the cell lengths of the data block are not positive"},
+        {head + sites + "Qq1 0 0 0\n", "Line 10: the atom site \"Qq1\" names no element"},
     };
     for (const Case& c : cases) {
         kxStructure s;
@@ -168,7 +168,7 @@ TEST(CIFOpen, BrokenBlocksAreToldByTheirOwnMessageAlone)
         const char* message;
     };
     const Case cases[] = {
-        {"cif/cif-cut-in-atom-loop.cif", "CIF file: The atom site loop ends inside row 4: 4 of its 5 values are given."},
+        {"cif/cif-cut-in-atom-loop.cif", "CIF file: Line 19: the atom site loop ends inside its row 4: 4 of its 5 values are given."},
         {"cif/cif-group-number-unknown.cif",
          "CIF file: The space group number 999 of the data block is unknown, and the block lists no symmetry "
          "operators: its atoms cannot be placed."},

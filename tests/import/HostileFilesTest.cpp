@@ -21,7 +21,7 @@ TEST(HostileFiles, RefusedWithAMessageAndNothingElseTouched)
         const char* message;  // the start of the reader's message
     };
     const Case cases[] = {
-        {"cif/cif-operator-huge-coefficient.cif", "CIF file: Symmetry operator 2 \"1e60x, y, z\" cannot be read."},
+        {"cif/cif-operator-huge-coefficient.cif", "CIF file: Line 11: the symmetry operator \"1e60x, y, z\" cannot be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -221,5 +221,5 @@ TEST(Importers, IcsdDotsReadAsZeroThroughDetection)
     EXPECT_FALSE(valid && doc->CurMol()->fileType == FMT_CIF);
     const std::vector<wxString> said = w.rec.ui.Messages();
     ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said[0], "CIF file: Atom site Ti1: the coordinate \"abc\" is not a number.");
+    EXPECT_EQ(said[0], "CIF file: Line 31: atom site Ti1: the coordinate \"abc\" is not a number.");
 }

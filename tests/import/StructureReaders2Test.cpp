@@ -199,7 +199,7 @@ TEST(StructureReaders2, BrokenFilesGiveAClearMessageAndNoAtoms)
     const Case cases[] = {
         {"abinit", 0, ".Version 9 of ABINIT\n  typat 1 2\n  znucl 31 33\n  xred 0 0 0\n", "ABINIT output: xred holds 3"},
         {"abinit", 0, binary, "ABINIT output: "},
-        {"asw", 1, "HEADER x\nVERS ASW-2\nSTRUC ALAT=10 PLAT=0 .5 .5\nSITE ATOM=Si POS=0 0 0\n", "ASW control file: STRUC needs"},
+        {"asw", 1, "HEADER x\nVERS ASW-2\nSTRUC ALAT=10 PLAT=0 .5 .5\nSITE ATOM=Si POS=0 0 0\n", "ASW control file: Line 3: STRUC needs"},
         {"asw", 1, "HEADER x\nVERS ASW-2\nSTRUC ALAT=10 PLAT=1 0 0 0 1 0 0 0 1\nSITE ATOM=Si POS=0 0\n", "ASW control file: "},
         {"bynd", 0, "#BIND_OUTPUT version: 3.0\nPositions of atoms (in Angstroms)\n3 atoms\n   1  O 0 0 0\n", "bind output: "},
         {"bynd", 0, binary, "bind output: "},

@@ -53,6 +53,16 @@ std::string SpeciesName(const std::string& name)
 
 int SpeciesElement(const std::string& name) { return kxElementOfLabel(SpeciesName(name)); }
 
+// A line of an output's list of a species' atoms: "   2 :   0.5 0.5 0.5   0 0 0".
+enum class ElkRow { Atom, NoPosition, Other };
+ElkRow ElkAtomRow(const std::string& line, double* pos)
+{
+    const size_t colon = line.find(':');
+    long index = 0;
+    if (colon == std::string::npos || !kxParseInt(line.substr(0, colon), &index)) return ElkRow::Other;
+    return ExcitingNumbers(line.substr(colon + 1), pos, 3) ? ElkRow::Atom : ElkRow::NoPosition;
+}
+
 void ExcitingFinish(kxStructure& out, const double vec[3][3], const double scale[4])
 {
     out.cellKind = kxCellKind::Vectors;
@@ -165,8 +175,11 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
     int type = -1;
     kxFrame frame;
     std::string line;
+    // A heading that a stray control byte spoils is no heading: the file is refused naming its
+    // line, where passing over it would lose a species' atoms or give them the species before.
+    auto has = [&](const char* heading) { return kxTextHolds(src.File(), src.LinesRead(), line, heading); };
     while (src.Next(line)) {
-        if (line.find("Lattice vectors") != std::string::npos) {
+        if (has("Lattice vectors")) {
             if (haveVec) break;  // the next geometry: the first one is read
             for (int i = 0; i < 3; ++i)
                 if (!NextFilled(src, line) || !ExcitingNumbers(line, vec[i], 3)) {
@@ -174,24 +187,36 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
                     return false;
                 }
             haveVec = true;
-        } else if (haveVec && line.find("Species :") != std::string::npos) {
+        } else if (haveVec && has("Species :")) {
             size_t open = line.find('('), close = line.find(')');
-            type = (open != std::string::npos && close != std::string::npos && close > open)
-                       ? kxElementOfLabel(line.substr(open + 1, close - open - 1))
-                       : -1;
+            const std::string symbol =
+                open != std::string::npos && close != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
+            // "(F?e)" would be fluorine: a symbol with a stray byte in it is none.
+            if (kxHasControlByte(symbol)) {
+                *error = wxString::FromUTF8(
+                    ("L" + kxControlInWordText(src.LinesRead(), "element", kxControlShown(symbol)).substr(1) + ".").c_str());
+                return false;
+            }
+            type = symbol.empty() ? -1 : kxElementOfLabel(symbol);
             if (type < 0) {
                 *error = wxString::Format("Line %zu: the species names no element.", src.LinesRead());
                 return false;
             }
-        } else if (haveVec && type >= 0 && line.find("atomic positions") != std::string::npos) {
+        } else if (haveVec && type >= 0 && has("atomic positions")) {
             // Lines "i : x y z ..." until one of another form.
             while (src.Next(line)) {
-                size_t colon = line.find(':');
-                long index = 0;
-                if (colon == std::string::npos || !kxParseInt(line.substr(0, colon), &index)) break;
                 kxSite s;
                 s.type = type;
-                if (!ExcitingNumbers(line.substr(colon + 1), s.pos, 3)) {
+                const ElkRow got = ElkAtomRow(line, s.pos);
+                if (got != ElkRow::Atom && kxHasControlByte(line) && ElkAtomRow(kxWithoutControlBytes(line), s.pos) == ElkRow::Atom) {
+                    // A stray byte beside the atom's number would end the list there, one after
+                    // the colon would leave the row without its position.
+                    *error = wxString::FromUTF8(
+                        ("L" + kxControlInWordText(src.LinesRead(), "atom row", kxControlShown(kxTrim(line))).substr(1) + ".").c_str());
+                    return false;
+                }
+                if (got == ElkRow::Other) break;
+                if (got == ElkRow::NoPosition) {
                     *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
                     return false;
                 }

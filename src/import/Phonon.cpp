@@ -1,6 +1,7 @@
 #include "import/Phonon.h"
 
 #include "base/kxConstants.h"
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -211,6 +212,25 @@ bool phonon::ReadRun(const wxString& path, bool reference)
     if (!reference) record->tempMin = record->tempMax = -0.1;
     kxLineBuffer lines(&file);
     bool first = true;
+    // A stray control byte inside a heading, a number or a value of the run: passed over, its
+    // cell, its forces or a species' mass or element would be lost or read as another's.
+    auto spoiled = [&]() {
+        const std::string said = file.ControlInNumber().empty() ? file.ControlInKeyword() : file.ControlInNumber();
+        if (said.empty()) return false;
+        kxGetUi().Message("The run " + path + ": " + wxString::FromUTF8(said.c_str()) + ".\nNo phonon dispersion is computed.",
+                          "Message");
+        return true;
+    };
+    // The value after "=" of a species line, up to `stop`: a control byte in it leaves no number or
+    // symbol, which is told as the line's.
+    auto value = [&](std::string_view t, char stop) {
+        const size_t eq = t.find('=');
+        if (eq == std::string_view::npos) return std::string_view();
+        const size_t end = t.find(stop, eq);
+        const std::string_view v = t.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1);
+        if (kxHasControlByte(v)) file.NoteControlInKeyword(kxControlInWordText(lines.LineNumber(), "value", kxControlShown(kxTrim(std::string(v)))));
+        return v;
+    };
     while (lines.NextOfFile()) {
         if (lines.Has("direct lattice vectors")) {
             if (reference) ReadCell(lines);
@@ -242,23 +262,21 @@ bool phonon::ReadRun(const wxString& path, bool reference)
                                   "Message");
                 return false;
             }
-            if (!reference) return true;
+            if (!reference) return !spoiled();
         } else if (reference && lines.Has("POMASS") && lines.Has("ZVAL")) {
             const std::string_view t = lines.View();
-            const size_t eq = t.find('=');
-            const size_t semi = t.find(';', eq == std::string_view::npos ? 0 : eq);
-            if (eq != std::string_view::npos)
-                speciesMass.push_back(kxNumber(t.substr(eq + 1, semi == std::string_view::npos ? semi : semi - eq - 1)));
+            if (t.find('=') != std::string_view::npos) speciesMass.push_back(kxNumber(value(t, ';')));
         } else if (reference && lines.Has("VRHFIN =")) {
             const std::string_view t = lines.View();
             const size_t eq = t.find('=');
             const size_t colon = t.find(':', eq);
+            value(t, ':');
             const std::string symbol = kxTrim(std::string(t.substr(eq + 1, colon == std::string_view::npos ? 2 : colon - eq - 1)));
             const int z = kxElementBySymbol(symbol);
             speciesElement.push_back(z > 0 ? z : 0);
         }
     }
-    return true;
+    return !spoiled();
 }
 
 bool phonon::Read_VASP_Forces()

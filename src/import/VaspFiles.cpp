@@ -1068,20 +1068,153 @@ std::string_view WithoutLeadingBlanks(std::string_view s)
     return s.substr(i);
 }
 
+// The values the reader takes from the lines that carry one, each read in one place: for the
+// reader, and for the check that a control byte in the line leaves the value as it is.
+
+// The number after the first "=" of `t`.
+bool OutcarRealAfterEquals(std::string_view t, double& v)
+{
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return false;
+    const char* p = t.data() + eq + 1;
+    return ScanDouble(p, t.data() + t.size(), v);
+}
+
+bool OutcarIntAfterEquals(std::string_view t, long& v)
+{
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return false;
+    const char* p = t.data() + eq + 1;
+    return ScanInt(p, t.data() + t.size(), v);
+}
+
+// "ions per type =  2  2": the counts up to the first word that is none.
+std::vector<int> OutcarIonsPerType(std::string_view t)
+{
+    std::vector<int> out;
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return out;
+    for (auto w : Words(t.substr(eq + 1))) {
+        long v;
+        if (!ParseIntWord(w, v) || v < 0 || v > 10000000) break;
+        out.push_back(int(v));
+    }
+    return out;
+}
+
+// "number of dos  NEDOS = 301  number of ions  NIONS = 4": 0 when it gives no count.
+int OutcarNions(std::string_view t)
+{
+    const size_t k = t.find("NIONS =");
+    if (k == std::string_view::npos) return 0;
+    const char* p = t.data() + k + 7;
+    long v;
+    return ScanInt(p, t.data() + t.size(), v) && v > 0 && v <= 10000000 ? int(v) : 0;
+}
+
+// The word of a TITEL ("TITEL  = PAW_PBE Fe 06Sep2000") or POTCAR line that names the species.
+std::string_view OutcarSpeciesWord(OutcarLine kind, std::string_view t)
+{
+    const auto w = Words(t);
+    if (kind == OutcarLine::Titel) return w.size() >= 4 ? w[3] : std::string_view();
+    if (w.size() < 3) return std::string_view();
+    return Contains(t, "1/r potential") ? w[1] : w[2];
+}
+
+// "kinetic energy EKIN = 0.0512 (temperature  98.90 K)".
+bool OutcarTemperature(std::string_view t, double& v)
+{
+    const size_t k = t.find("(temperature");
+    if (k == std::string_view::npos) return false;
+    const char* p = t.data() + k + 12;
+    return ScanDouble(p, t.data() + t.size(), v);
+}
+
+// "energy  without entropy=  -21.6506  energy(sigma->0) =  -21.6505": the first, and the second
+// where there is one.
+bool OutcarEnergyWithoutEntropy(std::string_view t, double& without, double& sigma0, bool& haveSigma0)
+{
+    haveSigma0 = false;
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return false;
+    const char* p = t.data() + eq + 1;
+    const char* e = t.data() + t.size();
+    const bool got = ScanDouble(p, e, without);
+    const size_t eq2 = t.find('=', eq + 1);
+    if (eq2 != std::string_view::npos) {
+        const char* q = t.data() + eq2 + 1;
+        haveSigma0 = ScanDouble(q, e, sigma0);
+    }
+    return got;
+}
+
+// What the reader takes from line `t` (its blanks in front taken off) of kind `kind`, spelt out;
+// "" for a line that carries no value. (The version is a title: its characters are shown as
+// they stand.)
+std::string OutcarLineValue(OutcarLine kind, std::string_view t)
+{
+    auto real = [](bool got, double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", v);
+        return got ? std::string(b) : std::string("none");
+    };
+    double v = 0;
+    long n = 0;
+    switch (kind) {
+    case OutcarLine::FreeEnergy:
+    case OutcarLine::Potim:
+        return real(OutcarRealAfterEquals(t, v), v);
+    case OutcarLine::Ibrion:
+        return OutcarIntAfterEquals(t, n) ? std::to_string(n) : std::string("none");
+    case OutcarLine::Temperature:
+        return real(OutcarTemperature(t, v), v);
+    case OutcarLine::EnergyWithoutEntropy: {
+        double s0 = 0;
+        bool haveS0 = false;
+        const bool got = OutcarEnergyWithoutEntropy(t, v, s0, haveS0);
+        return real(got, v) + " " + real(haveS0, s0);
+    }
+    case OutcarLine::IonsPerType: {
+        std::string out = "counts";
+        for (int c : OutcarIonsPerType(t)) out += " " + std::to_string(c);
+        return out;
+    }
+    case OutcarLine::Nions:
+        return std::to_string(OutcarNions(t));
+    case OutcarLine::Titel:
+    case OutcarLine::Potcar: {
+        const std::string_view w = OutcarSpeciesWord(kind, t);
+        return "species " + std::string(w.empty() ? "none" : CleanSpecies(w));
+    }
+    default:
+        return std::string();
+    }
+}
+
 }  // namespace
 
 std::string OutcarControlInHeading(uint64_t line, std::string_view text)
 {
     const std::string_view t = WithoutLeadingBlanks(text);
     const std::string plain = kxWithoutControlBytes(t);
-    if (OutcarLineKind(t) == OutcarLineKind(WithoutLeadingBlanks(plain))) return std::string();
+    const std::string_view p = WithoutLeadingBlanks(plain);
+    const OutcarLine kind = OutcarLineKind(t);
+    // A line that reads as another kind without its control bytes, or of the same kind with
+    // another value (a temperature, an energy or a count lost after its "="), where the reader
+    // would pass over the line or take no value from it in silence.
+    const bool otherKind = kind != OutcarLineKind(p);
+    if (!otherKind && OutcarLineValue(kind, t) == OutcarLineValue(kind, p)) return std::string();
     // The word that holds the first control byte.
     size_t at = 0;
     while (at < t.size() && !kxIsControlByte(static_cast<unsigned char>(t[at]))) ++at;
     size_t from = at, to = at;
     while (from > 0 && t[from - 1] != ' ' && t[from - 1] != '\t') --from;
     while (to < t.size() && t[to] != ' ' && t[to] != '\t' && t[to] != '\r') ++to;
-    return kxControlInWordText(line, "keyword", kxControlShown(t.substr(from, to - from)));
+    const std::string_view word = t.substr(from, to - from);
+    const std::string bare = kxWithoutControlBytes(word);
+    const bool lettered =
+        std::any_of(bare.begin(), bare.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return kxControlInWordText(line, otherKind || lettered ? "keyword" : "value", kxControlShown(word));
 }
 
 namespace {
@@ -1205,45 +1338,28 @@ void OutcarScan::ReadLines()
 void OutcarScan::ReadHeaderLine(std::string_view t)
 {
     if (StartsWith(t, "POTCAR:")) {
-        auto w = Words(t);
-        if (w.size() >= 3) potcarLines_.push_back(CleanSpecies(Contains(t, "1/r potential") ? w[1] : w[2]));
+        const std::string_view w = OutcarSpeciesWord(OutcarLine::Potcar, t);
+        if (!w.empty()) potcarLines_.push_back(CleanSpecies(w));
     } else if (StartsWith(t, "POTIM")) {
         // A line without '=' has no value; no pointer is made past the line for it.
-        const size_t eq = t.find('=');
-        if (eq != std::string_view::npos) {
-            const char* p = t.data() + eq + 1;
-            ScanDouble(p, t.data() + t.size(), out_.potim);
-        }
+        OutcarRealAfterEquals(t, out_.potim);
     } else if (StartsWith(t, "TITEL")) {
-        auto w = Words(t);
-        if (w.size() >= 4) {
-            titelLines_.push_back(CleanSpecies(w[3]));
+        const std::string_view w = OutcarSpeciesWord(OutcarLine::Titel, t);
+        if (!w.empty()) {
+            titelLines_.push_back(CleanSpecies(w));
             if (titelLines_.back().empty() && unknownTitel_.empty()) {
-                unknownTitel_ = std::string(w[3]);
+                unknownTitel_ = std::string(w);
                 unknownTitelLine_ = size_t(lc_.LineNumber());
             }
         }
     } else if (StartsWith(t, "IBRION")) {
-        size_t eq = t.find('=');
-        if (eq == std::string_view::npos) return;
-        const char* p = t.data() + eq + 1;
         long v;
-        if (ScanInt(p, t.data() + t.size(), v)) out_.ibrion = int(v);
+        if (OutcarIntAfterEquals(t, v)) out_.ibrion = int(v);
     } else if (StartsWith(t, "ions per type")) {
-        size_t eq = t.find('=');
-        if (eq == std::string_view::npos) return;
-        out_.ionsPerType.clear();
-        for (auto w : Words(t.substr(eq + 1))) {
-            long v;
-            if (!ParseIntWord(w, v) || v < 0 || v > 10000000) break;
-            out_.ionsPerType.push_back(int(v));
-        }
+        if (t.find('=') == std::string_view::npos) return;
+        out_.ionsPerType = OutcarIonsPerType(t);
     } else if (StartsWith(t, "number of dos")) {
-        size_t k = t.find("NIONS =");
-        if (k == std::string_view::npos) return;
-        const char* p = t.data() + k + 7;
-        long v;
-        if (ScanInt(p, t.data() + t.size(), v) && v > 0 && v <= 10000000) nions_ = int(v);
+        if (const int n = OutcarNions(t); n > 0) nions_ = n;
     }
 }
 
@@ -1395,21 +1511,10 @@ void OutcarScan::ReadEnergy()
     for (int k = 0; k < 6 && !(gotFree && gotWo) && lc_.Next(l); ++k) {
         std::string_view u = Trim(l);
         if (StartsWith(u, "free  energy   TOTEN") || StartsWith(u, "free energy    TOTEN")) {
-            size_t eq = u.find('=');
-            if (eq == std::string_view::npos) continue;
-            const char* p = u.data() + eq + 1;
-            gotFree = ScanDouble(p, u.data() + u.size(), s.freeEnergy);
+            gotFree = OutcarRealAfterEquals(u, s.freeEnergy);
         } else if (StartsWith(u, "energy  without entropy") || StartsWith(u, "energy without entropy")) {
-            size_t eq = u.find('=');
-            if (eq == std::string_view::npos) continue;
-            const char* p = u.data() + eq + 1;
-            const char* e = u.data() + u.size();
-            gotWo = ScanDouble(p, e, s.energyWithoutEntropy);
-            size_t eq2 = u.find('=', eq + 1);
-            if (eq2 != std::string_view::npos) {
-                const char* q = u.data() + eq2 + 1;
-                ScanDouble(q, e, s.energySigma0);
-            }
+            bool haveSigma0 = false;
+            gotWo = OutcarEnergyWithoutEntropy(u, s.energyWithoutEntropy, s.energySigma0, haveSigma0);
         }
     }
     s.hasEnergy = gotFree;
@@ -1424,11 +1529,9 @@ void OutcarScan::ReadTemperature(std::string_view t)
         DropCutStep(true);
         return;
     }
-    size_t k = t.find("(temperature");
-    if (k == std::string_view::npos) return;
-    const char* p = t.data() + k + 12;
+    if (t.find("(temperature") == std::string_view::npos) return;
     OutcarStep& s = out_.steps.back();
-    s.hasTemperature = ScanDouble(p, t.data() + t.size(), s.temperature);
+    s.hasTemperature = OutcarTemperature(t, s.temperature);
 }
 
 bool OutcarScan::Finish(std::string& error)

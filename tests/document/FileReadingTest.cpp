@@ -650,6 +650,30 @@ void ExpectSameStepsAndCell(mol* got, mol* sound)
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 1e-6) << "cell constant " << i + 1;
 }
 
+// The values a reader takes from the lines of a file beside its atoms: each step's energies and
+// temperature, each atom's magnetic moment in each step, the time step and the file's notes.
+void ExpectSameStepValues(mol* got, mol* sound)
+{
+    EXPECT_EQ(got->hasEnergy1, sound->hasEnergy1);
+    EXPECT_EQ(got->hasEnergy2, sound->hasEnergy2);
+    EXPECT_EQ(got->hasTemperature, sound->hasTemperature);
+    EXPECT_EQ(got->hasMagMom1, sound->hasMagMom1);
+    EXPECT_EQ(got->timeStep, sound->timeStep);
+    EXPECT_EQ(got->info, sound->info);
+    if (!got->steps || !sound->steps || got->steps->GetCount() != sound->steps->GetCount()) return;
+    for (size_t s = 0; s < sound->steps->GetCount(); ++s) {
+        const _gstep* g = got->steps->Item(s);
+        const _gstep* w = sound->steps->Item(s);
+        EXPECT_EQ(g->energy1, w->energy1) << "step " << s + 1;
+        EXPECT_EQ(g->energy2, w->energy2) << "step " << s + 1;
+        EXPECT_EQ(g->temperature, w->temperature) << "step " << s + 1;
+        if (got->atoms->GetCount() != sound->atoms->GetCount()) continue;
+        for (size_t k = 0; k < sound->atoms->GetCount(); ++k)
+            EXPECT_EQ(got->atoms->Item(k)->GetMagMom1(int(s)), sound->atoms->Item(k)->GetMagMom1(int(s)))
+                << "step " << s + 1 << ", atom " << k + 1;
+    }
+}
+
 // The line number (from 1) of the byte at `at`.
 size_t LineOf(const std::string& text, size_t at)
 {
@@ -1697,6 +1721,36 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"CTRL", "asw/CTRL.si", "        |ALAT=", {Refused, Refused, Refused}},
         {"CTRL", "asw/CTRL.si", "STRUC", {Refused, Refused, Refused}},
         {"water.out", "bind/water.out", "Positions of |atoms", {Refused, Refused, Same}},
+        // The headings of an ELK output (a real INFO.OUT): passed over, the cell of five atoms
+        // opened with 7, 9 or 14; a byte beside an atom's number ended its species' list there.
+        // A byte inside a species' symbol ("(F?e)") makes it no symbol.
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Lattice |vectors", {Refused, Refused, Same}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    1", {Same, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    2 (|Ti)", {Refused, Refused, Same}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species |:    3", {Refused, Same, Same}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", " |atomic positions", {Same, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", " number on inner part of muffin-tin    :    201\n atomic |positions",
+         {Refused, Refused, Same}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "   3 |:   0.00000000", {Refused, Refused, Refused}},
+        // The values an OUTCAR's keyword lines carry: a byte after the "=" or glued to the word
+        // before the number lost an energy, a temperature, the time step or a count in silence
+        // (the steps unchanged). The species of a TITEL line reads as without the byte; words
+        // the reader takes nothing from change nothing.
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  free  energy   TOTEN  |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  energy  without |entropy=", {Refused, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  energy  without entropy=       -21.65060000  energy(sigma->0) |=",
+         {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  kinetic energy EKIN   =         0.05120000  |(temperature", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  kinetic energy EKIN   =         0.15360000  (|temperature", {Refused, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   POTIM  |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   IBRION |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   ions per type |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   number of dos      NEDOS =    301   number of ions     NIONS |=",
+         {Refused, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   TITEL  = PAW_PBE |Si", {Same, Same, Same}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   |ISPIN", {Same, Same, Same}},
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", " magnetization |(x)", {Refused, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", "  free  energy   TOTEN  |=", {Same, Refused, Refused}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
@@ -1754,6 +1808,7 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
             // Every step, and the cell.
             filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
+            filereading::ExpectSameStepValues(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
         }
     }
 }

@@ -189,6 +189,7 @@ TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
         std::function<void(const std::string&)> change;
         bool atoms;           // the record still holds the reference atoms
         const char* message;  // the start of the one message
+        const char* names = nullptr;  // what the message says of the line it names
     };
     const Case cases[] = {
         {"a missing run folder", [](const std::string& d) { fs::remove_all(d + "/Z_2"); }, true,
@@ -226,6 +227,20 @@ TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
          [](const std::string& d) { PhononCut(d + "/X_1/OUTCAR", "        1.20000", 0); }, true, "The run "},
         {"a displaced run cut inside an atom's row",
          [](const std::string& d) { PhononCut(d + "/X_1/OUTCAR", "        1.20000", 20); }, true, "The run "},
+        // A stray control byte in a heading or a value of a run: passed over, the run gave no
+        // forces, the reference run no cell, a species no mass or no element, in silence.
+        {"a control byte inside the force heading of a displaced run",
+         [](const std::string& d) { PhononReplace(d + "/X_1/OUTCAR", " POSITION ", " POSI\aTION "); }, true, "The run ",
+         "X_1/OUTCAR: line 9: a control byte stands inside the keyword \" POSI?TION "},
+        {"a control byte inside the cell heading of the reference run",
+         [](const std::string& d) { PhononReplace(d + "/O_0/OUTCAR", "direct lattice", "direct lat\atice"); }, true, "The run ",
+         "O_0/OUTCAR: line 5: a control byte stands inside the keyword"},
+        {"a control byte after the = of a species' mass",
+         [](const std::string& d) { PhononReplace(d + "/O_0/OUTCAR", "POMASS =   28.085", "POMASS =\a   28.085"); }, true,
+         "The run ", "O_0/OUTCAR: line 2: a control byte stands inside the value \"?   28.085\""},
+        {"a control byte inside a species' symbol",
+         [](const std::string& d) { PhononReplace(d + "/O_0/OUTCAR", "VRHFIN =Si:", "VRHFIN =S\ai:"); }, true, "The run ",
+         "O_0/OUTCAR: line 1: a control byte stands inside the value \"S?i\""},
         {"a binary reference run", [](const std::string& d) { WriteFile(d + "/O_0/OUTCAR", std::string("\x7f\0\x01\xff\n\n", 6)); },
          false, nullptr},
     };
@@ -248,6 +263,9 @@ TEST(PhononJob, BrokenJobsGiveAMessageAndNoDispersion)
             const auto messages = j.w.rec.ui.Messages();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].ToStdString().rfind(c.message, 0), 0u) << messages[0];
+            if (c.names) {
+                EXPECT_NE(messages[0].ToStdString().find(c.names), std::string::npos) << messages[0];
+            }
         }
     }
 }

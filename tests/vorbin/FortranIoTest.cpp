@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -240,7 +241,9 @@ TEST(FileLines, LinesWithoutFinalNewlineCarriageReturnsAndOverlongLines)
 TEST(FileLines, NextStartingWithIsNextWithoutTheOtherLines)
 {
     std::mt19937 rng(23);
-    const char* const words[] = {"free", "Pos", "direct", "energy", "x", "", "fP", "\r", "dP", "-f"};
+    // Stray control bytes among them: a line that begins with one is a line the caller judges.
+    const char* const words[] = {"free", "Pos", "direct", "energy", "x", "", "fP", "\r", "dP", "-f", "\a", "\x1b" "free", "\x7f"};
+    const unsigned nwords = unsigned(std::size(words));
     std::string text;
     while (text.size() < 3 * (FileLines::kMaxRecord * 4) / 2) {
         const unsigned kind = rng() % 100;
@@ -249,8 +252,8 @@ TEST(FileLines, NextStartingWithIsNextWithoutTheOtherLines)
         } else if (kind == 1) {
             text += std::string(FileLines::kMaxRecord + rng() % 300, 'q') + "\n";
         } else {
-            text += std::string(rng() % 90, ' ') + words[rng() % 10];
-            text += std::string(rng() % 3, ' ') + (rng() % 4 ? words[rng() % 10] : "") + (rng() % 9 ? "\n" : "\r\n");
+            text += std::string(rng() % 90, ' ') + words[rng() % nwords];
+            text += std::string(rng() % 3, ' ') + (rng() % 4 ? words[rng() % nwords] : "") + (rng() % 9 ? "\n" : "\r\n");
         }
     }
     TempDir dir;
@@ -266,7 +269,9 @@ TEST(FileLines, NextStartingWithIsNextWithoutTheOtherLines)
             bool more;
             while ((more = all.next(a))) {
                 const std::size_t k = a.find_first_not_of(' ');
-                if (k != std::string_view::npos && (a[k] == 'f' || a[k] == 'P' || a[k] == 'd')) break;
+                if (k != std::string_view::npos && (a[k] == 'f' || a[k] == 'P' || a[k] == 'd' || a[k] == '\a' || a[k] == '\x1b' ||
+                                                    a[k] == '\x7f'))
+                    break;
             }
             ASSERT_EQ(some.nextStartingWith(b, letters), more) << "record " << records;
             if (!more) break;

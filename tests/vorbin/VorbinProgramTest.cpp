@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 // In a namespace of its own, so that the names taken in here stay out of the files compiled
@@ -135,6 +136,78 @@ TEST(VorbinProgram, AnUnreadableEnergyEndsTheScanQuietly)
     const Outcome r = runIn(dir.path());
     EXPECT_EQ(r.status, kExitOk);
     EXPECT_EQ(r.out, std::string(kHeader) + "    1       -2.500000               5.000000   4.000000\n");
+}
+
+// A stray control byte in a heading vorbin looks for, in the energy it reads or in a row of a
+// cell (a variable-cell run that make_fixtures.py wrote): the line is bad data, named, with the
+// rows of the steps before it printed. Passed over, a step was left out of the table or paired
+// with another step's energy, or the table ended there quietly. A byte in a part of a line vorbin
+// does not read changes nothing.
+TEST(VorbinProgram, AStrayControlByteInAHeadingOrAValueIsBadDataOnItsLine)
+{
+    const std::string dir = TestData("vorbin/variable_cell_relax");
+    const std::string outcar = ReadFile(dir + "/OUTCAR");
+    TempDir sound;
+    WriteFile(sound.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+    WriteFile(sound.file("OUTCAR"), outcar);
+    const Outcome whole = runIn(sound.path());
+    ASSERT_EQ(whole.status, kExitOk);
+    ASSERT_EQ(whole.out, ReadFile(dir + "/expected"));
+    const struct {
+        const char* line;  // the first (or last) line that holds this
+        bool last;
+        const char* word;  // the byte goes before this word of the line, plus `shift` bytes
+        int shift;
+        bool bad;
+    } rows[] = {
+        {"  free  energy   TOTEN", false, "free", 0, true},
+        {"  free  energy   TOTEN", false, "TOTEN", 2, true},
+        {"  free  energy   TOTEN", true, "TOTEN", 5, false},
+        {"  energy  without entropy=", true, "energy(sigma->0)", 1, true},
+        {"  energy  without entropy=", false, "energy(sigma->0) =", 18, true},
+        {" POSITION", false, "POSITION", 0, true},
+        {" POSITION", true, "POSITION", 8, true},
+        {" POSITION", true, "TOTAL-FORCE", 5, false},
+        {"      direct lattice vectors", true, "lattice", 3, true},
+        {"      direct lattice vectors", true, "reciprocal", 0, false},
+    };
+    for (const auto& row : rows) {
+        size_t at = row.last ? outcar.rfind(std::string("\n") + row.line) : outcar.find(std::string("\n") + row.line);
+        ASSERT_NE(at, std::string::npos) << row.line;
+        ++at;
+        const size_t put = outcar.find(row.word, at) + size_t(row.shift);
+        const long long line = std::count(outcar.begin(), outcar.begin() + long(at), '\n') + 1;
+        SCOPED_TRACE(std::string(row.line) + (row.last ? " (last)" : " (first)") + ", line " + std::to_string(line) +
+                     ", byte at " + row.word + "+" + std::to_string(row.shift));
+        TempDir d;
+        WriteFile(d.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+        WriteFile(d.file("OUTCAR"), outcar.substr(0, put) + "\a" + outcar.substr(put));
+        const Outcome r = runIn(d.path());
+        if (!row.bad) {
+            EXPECT_EQ(r.status, kExitOk);
+            EXPECT_EQ(r.out, whole.out);
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        EXPECT_EQ(r.status, kExitFatalRead);
+        EXPECT_EQ(r.err, "vorbin: bad data while reading unit 2 (OUTCAR, line " + std::to_string(line) + ")\n");
+        EXPECT_EQ(whole.out.compare(0, r.out.size(), r.out), 0) << r.out;
+    }
+    {
+        // A byte before the first number of a cell's row.
+        const size_t heading = outcar.rfind("\n      direct lattice vectors");
+        const size_t rowStart = outcar.find('\n', heading + 1) + 1;
+        const size_t put = outcar.find_first_not_of(' ', rowStart);
+        const long long line = std::count(outcar.begin(), outcar.begin() + long(rowStart), '\n') + 1;
+        TempDir d;
+        WriteFile(d.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+        WriteFile(d.file("OUTCAR"), outcar.substr(0, put) + "\a" + outcar.substr(put));
+        const Outcome r = runIn(d.path());
+        EXPECT_EQ(r.status, kExitFatalRead);
+        EXPECT_EQ(r.err, "vorbin: bad data while reading unit 2 (OUTCAR, line " + std::to_string(line) + ")\n");
+        EXPECT_EQ(whole.out.compare(0, r.out.size(), r.out), 0) << r.out;
+        EXPECT_LT(r.out.size(), whole.out.size());
+    }
 }
 
 TEST(VorbinProgram, ErrorMessagesAndExitStatus)

@@ -96,6 +96,13 @@ bool FileLines::fill()
 
 bool FileLines::next(std::string_view& record)
 {
+    const bool got = fetch(record);
+    last_ = got ? record : std::string_view();
+    return got;
+}
+
+bool FileLines::fetch(std::string_view& record)
+{
     if (fd_ < 0 || error_) return false;
     for (;;) {
         char* base = buf_.get();
@@ -178,7 +185,7 @@ bool FileLines::nextStartingWith(std::string_view& record, const char (&letters)
         if (fd_ >= 0 && !error_ && !skipLine_) passOver(letters);
         if (!next(record)) return false;
         const char c = firstNonBlank(record);
-        if (c != 0 && isOneOf(c, letters)) return true;
+        if (c != 0 && (isOneOf(c, letters) || isControlByte(c))) return true;
     }
 }
 
@@ -210,7 +217,7 @@ void FileLines::passOver(const char (&letters)[3])
         const unsigned char c2 = __builtin_uaddll_overflow(sum, carry, &sum);
         for (std::uint64_t firsts = sum & ~blanks; firsts; firsts &= firsts - 1) {
             const int at = __builtin_ctzll(firsts);
-            if (!isOneOf(block[at], letters)) continue;
+            if (!isOneOf(block[at], letters) && !isControlByte(block[at])) continue;
             // A line of interest: stop at its start, after the lines before it.
             const std::uint64_t before = at == 0 ? 0 : (ends & (~std::uint64_t(0) >> (64 - at)));
             if (before) {
@@ -233,7 +240,7 @@ void FileLines::passOver(const char (&letters)[3])
     for (;;) {
         const char* q = p;
         while (q < end && *q == ' ') ++q;
-        if (q >= end || isOneOf(*q, letters)) break;
+        if (q >= end || isOneOf(*q, letters) || isControlByte(*q)) break;
         const char* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
         if (!nl) break;
         p = nl + 1;

@@ -19,6 +19,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// True for a byte that no text holds: a control character other than tab, line feed, form feed
+// and carriage return (NUL among them), or DEL.
+inline bool isControlByte(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || u == 0x7F;
+}
+
 // A source of input records (lines without their line end).
 class RecordSource {
 public:
@@ -47,14 +55,19 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     bool next(std::string_view& record) override;
     // The next record whose first character that is not a blank (' ') is one of the three
-    // `letters`; the records before it are passed over (and counted in line()), as if fetched
+    // `letters` or a control byte (isControlByte: the caller judges whether it spoils a line it
+    // looks for); the records before it are passed over (and counted in line()), as if fetched
     // with next() and dropped. Most lines of a large file are passed over without being made
     // into records.
     bool nextStartingWith(std::string_view& record, const char (&letters)[3]);
     bool error() const override { return error_; }
     long long line() const override { return line_; }
+    // The record fetched last (by next(), or by a read from this source), valid until the next
+    // fetch; empty at the end of the file.
+    std::string_view lastRecord() const { return last_; }
 
 private:
+    bool fetch(std::string_view& record);
     bool fill();
     // Moves begin_ over the whole lines in the buffer whose first non-blank character comes
     // before their line end and is none of `letters`.
@@ -67,6 +80,7 @@ private:
     std::size_t begin_ = 0, end_ = 0;
     bool eof_ = false, error_ = false, skipLine_ = false;
     long long line_ = 0;
+    std::string_view last_;
 };
 
 // Lines of a standard stream (for answers typed on standard input).

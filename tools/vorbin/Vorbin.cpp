@@ -75,6 +75,29 @@ bool sigmaZeroEnergy(std::string_view record, double& energy)
     return parseRealToken(record.substr(start, i - start), energy);
 }
 
+bool hasControlByte(std::string_view record)
+{
+    return std::any_of(record.begin(), record.end(), [](char c) { return isControlByte(c); });
+}
+
+// A record without its control bytes: what a heading or a value with a stray byte in it would
+// be without it.
+std::string withoutControlBytes(std::string_view record)
+{
+    std::string plain;
+    for (char c : record)
+        if (!isControlByte(c)) plain += c;
+    return plain;
+}
+
+// Which heading a record is: 1 an energy, 2 a table of positions and forces, 3 a cell; 0 none.
+int headingOf(std::string_view record)
+{
+    if (columnsEqual(record, kTotenMarker)) return 1;
+    if (columnsEqual(record, kPositionMarker)) return 2;
+    return isLatticeHeading(record) ? 3 : 0;
+}
+
 // Lattice vectors and the reciprocal vectors that give fractional coordinates.
 struct Lattice {
     std::array<std::array<double, 3>, 3> a{};  // a[k] = vector k
@@ -265,12 +288,24 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
         // of an OUTCAR are passed over on that alone.
         const char headingLetters[3] = {kTotenMarker[2], kPositionMarker[1], kLatticeMarker[0]};
         while (outcar.nextStartingWith(record, headingLetters)) {
+            // A heading that a stray control byte spoils would be passed over, and the step it
+            // leads or closes would be left out of the table or paired with another's: the line
+            // is bad data.
+            if (hasControlByte(record) && headingOf(record) != headingOf(withoutControlBytes(record)))
+                fatal(kUnitOutcar, outcarName, outcar, ReadStatus::Error);
             if (columnsEqual(record, kTotenMarker)) {
                 ++step;
                 require(skipRecord(outcar), kUnitOutcar, outcarName, outcar);
                 if (!outcar.next(record)) break;
                 double e = 0.0;
-                if (!sigmaZeroEnergy(record, e)) break;
+                const bool read = sigmaZeroEnergy(record, e);
+                if (hasControlByte(record)) {
+                    // A byte that leaves the energy unreadable would end the table quietly.
+                    double plain = 0.0;
+                    if (sigmaZeroEnergy(withoutControlBytes(record), plain) != read || plain != e)
+                        fatal(kUnitOutcar, outcarName, outcar, ReadStatus::Error);
+                }
+                if (!read) break;
                 energy[0] = e;
                 if (step >= 2) energy[2] = energy[0] - energy[1];
                 if (!pending) continue;
@@ -337,9 +372,14 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
             } else if (isLatticeHeading(record)) {
                 // The cell of this ionic step (it changes in a variable-cell run).
                 std::array<std::array<double, 3>, 3> vectors{};
-                bool ok = true;
-                for (int k = 0; k < 3 && ok; ++k) ok = readReals(outcar, vectors[k].data(), 3) == ReadStatus::Ok;
-                if (!ok) break;
+                ReadStatus st = ReadStatus::Ok;
+                for (int k = 0; k < 3 && st == ReadStatus::Ok; ++k) st = readReals(outcar, vectors[k].data(), 3);
+                if (st != ReadStatus::Ok) {
+                    // A stray control byte in a row is bad data, where ending the table there
+                    // would leave out every step after it in silence.
+                    if (st == ReadStatus::Error && hasControlByte(outcar.lastRecord())) fatal(kUnitOutcar, outcarName, outcar, st);
+                    break;
+                }
                 lattice.set(vectors);
             }
         }

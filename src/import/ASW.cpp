@@ -131,7 +131,17 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     std::map<std::string, int> classZ;
     std::string name;
     for (const ASWToken& t : ASWTokens(categories["CLASS"].words)) {
-        if (t.name == "ATOM" && !t.values.empty()) name = t.values[0].text;
+        // A class without a name, or a Z before any class, would give its Z to the class before
+        // it or lose it in silence.
+        if (t.name == "ATOM" && t.values.empty()) {
+            *error = AtLine(t.line, "CLASS: ATOM= gives no name.");
+            return false;
+        }
+        if (t.name == "ATOM") name = t.values[0].text;
+        if (t.name == "Z" && name.empty()) {
+            *error = AtLine(t.line, "CLASS: Z= follows no ATOM=.");
+            return false;
+        }
         double z = 0;
         size_t bad = 0;
         if (t.name == "Z" && !name.empty() && !Reals(t, 1, &z, &bad)) {
@@ -174,7 +184,12 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
             open = true;
             continue;
         }
-        if ((t.name != "POS" && t.name != "X") || !open) continue;
+        if (t.name != "POS" && t.name != "X") continue;
+        // A second position of one atom would be passed over in silence.
+        if (!open) {
+            *error = AtLine(t.line, wxString::Format("SITE: %s= follows no ATOM=.", wxString::FromUTF8(t.name)));
+            return false;
+        }
         kxSite site;
         double p[3];
         size_t bad = t.line;

@@ -1960,6 +1960,10 @@ TEST(DamagedText, EveryRefusalOfAnAswControlFileNamesItsLine)
          "SITE: the position of SI needs three numbers."},
         {site2, "        ATOM=QQ POS=0.25000000 0.25000000 0.25000000", "ATOM=QQ", "SITE: \"QQ\" names no element."},
         {site2, "        ATOM= POS=0.25000000 0.25000000 0.25000000", "ATOM= ", "SITE: ATOM= gives no name."},
+        {site2, site2 + " POS=0.5 0.5 0.5", "POS=0.5 ", "SITE: POS= follows no ATOM=."},
+        {site2, site2 + "\n        X=0.5 0.5 0.5", "X=0.5", "SITE: X= follows no ATOM=."},
+        {"Z=14 R=2.2", "Z=14 R=2.2\n        ATOM= Z=8", "ATOM= Z=8", "CLASS: ATOM= gives no name."},
+        {"CLASS   ATOM=SI", "CLASS   Z=8 ATOM=SI", "Z=8", "CLASS: Z= follows no ATOM=."},
         {site1 + "\n" + site2, "SITE    NBAS=0", "SITE", "SITE lists no atom with its position."},
     };
     for (const std::string& ahead : {std::string(), std::string("# a note\n\n% another\n")}) {

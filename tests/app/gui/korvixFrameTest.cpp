@@ -180,11 +180,22 @@ TEST_F(MainWindow, DialogsGoBesideTheMainWindow)
     menus.displayArea[2] = 1920;
     menus.displayArea[3] = 1080;
     frame->Move(100, 100);
-    wxYield();
-    const wxPoint pos = frame->GetPosition();
-    const wxPoint p = frame->Get_OptPosition(300, 400);
-    EXPECT_EQ(p.x, pos.x + frame->GetSize().GetWidth());
-    EXPECT_EQ(p.y, pos.y);
+    // A window manager answers the move in its own time, and may frame or resize the window
+    // meanwhile: the place is judged against a frame that stood still while it was worked out.
+    wxRect before, after;
+    wxPoint p;
+    for (int tries = 0; tries < 40; ++tries) {
+        wxYield();
+        before = frame->GetRect();
+        p = frame->Get_OptPosition(300, 400);
+        wxMilliSleep(50);
+        wxYield();
+        after = frame->GetRect();
+        if (before == after) break;
+    }
+    ASSERT_EQ(before, after);
+    EXPECT_EQ(p.x, before.x + before.width);
+    EXPECT_EQ(p.y, before.y);
 }
 
 TEST_F(MainWindow, FilePassLoadsTemplatesAndScriptsAndReportsMissingFiles)

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
   # The window sweep under a window manager: the manager, the tool that sees it start, Xlib's headers.
-  openbox x11-utils libx11-dev
+  openbox icewm x11-utils libx11-dev libxtst-dev
   povray povray-includes
   ghostscript fig2dev
   # The real files of the ledger test (tests/ledger): what they open, page and write as is pinned.

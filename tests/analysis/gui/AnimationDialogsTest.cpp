@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Animation, StepPlayerPlaysStopsAndWritesAPictureSeries)
 {
-    ASSERT_NE(ShowViews(120, 90), nullptr);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     KorvixMolecule* doc = AddRun(4);
     mol* r = doc->CurMol();
     Fire(ID_TRAJ_CONTROL);
@@ -162,7 +162,7 @@ TEST_F(Animation, LastStepWithoutAPlayerAndAClosingDocumentStopsThePlayer)
 
 TEST_F(Animation, VibrationDialogBuildsModesPlaysAndWritesAPictureSeries)
 {
-    ASSERT_NE(ShowViews(120, 90), nullptr);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     // Fourteen modes are all built when the dialog opens, fifteen only the first.
     for (int modes : {14, 15}) {
         KorvixMolecule* doc = AddRun(1, modes);
@@ -235,7 +235,7 @@ TEST_F(Animation, VibrationDialogBuildsModesPlaysAndWritesAPictureSeries)
 // control has built a mode the arrows are there and nothing is said. Without modes it says so.
 TEST_F(Animation, VibrationArrowsSayWhatToDoBeforeAModeIsBuilt)
 {
-    ASSERT_NE(ShowViews(120, 90), nullptr);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     AddRun(1);
     Fire(ID_VIB_ARROWS);
     ASSERT_EQ(rec.ui.Messages().size(), 1u);

@@ -15,11 +15,13 @@
 #include "model/MolHelp.h"
 #include "model/mol.h"
 #include "support/TestSupport.h"
+#include "support/WindowFrames.h"
 #include "view/ViewMath.h"
 #include "view/ShowAll.h"
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/app.h>
+#include <functional>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -118,6 +120,58 @@ protected:
         frame->Set_Actmol(frame->docList->CountItems() - 1);
         return doc;
     }
+    // Makes the views and a main view of w x h, and waits for it with a time limit, by state, never
+    // by time: until the main window is on the screen (and framed, where a window manager runs),
+    // then until the view has that size with a GL drawable of the same size. The toolkit learns
+    // the frame's title bar only after the window manager has put it on, and may take it from the
+    // height asked before: a size that has stood still while wrong is asked again. A window manager
+    // keeps the main window as wide as its menu bar (about 490 pixels): ask 500 or more.
+    kxGLCanvas* ShowViews(int w, int h)
+    {
+        frame->CreateViews(true);
+        kxGLCanvas* view = frame->View();
+        if (!view) return nullptr;
+        frame->SetClientSize(w, h);
+        const bool managed = kxTestWindowManagerRuns();
+        auto until = [](const std::function<bool()>& state) {
+            for (int i = 0; i < 1000; ++i) {
+                if (state()) return true;
+                wxYield();
+                wxMilliSleep(10);
+            }
+            return state();
+        };
+        EXPECT_TRUE(until([&] {
+            if (!view->IsShownOnScreen()) return false;
+            if (!managed) return true;
+            const std::string title(frame->GetTitle().utf8_str());
+            for (const kxTestFrame& f : kxTestWindowFrames())
+                if (f.title == title && f.frame != f.inside) return true;
+            return false;
+        })) << "the main window is not on the screen after 10 s";
+        frame->SetClientSize(w, h);
+        wxSize last = view->GetClientSize();
+        int still = 0;
+        const bool sized = until([&] {
+            const wxSize now = view->GetClientSize();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (now != wxSize(w, h) && still >= 20) {
+                frame->SetClientSize(w, h);
+                still = 0;
+            }
+            if (now != wxSize(w, h) || !view->MakeCurrent()) return false;
+            unsigned dw = 0, dh = 0;
+            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &dw);
+            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &dh);
+            return dw == unsigned(w) && dh == unsigned(h);
+        });
+        EXPECT_TRUE(sized) << "the main view is " << view->GetClientSize().x << " x " << view->GetClientSize().y
+                           << " after 10 s, not " << w << " x " << h;
+        wxSizeEvent size(view->GetSize());
+        view->OnSize(size);
+        return view;
+    }
     template <class Dialog>
     Dialog* Find()
     {
@@ -157,36 +211,6 @@ protected:
         wxGLContext* context = frame ? frame->glContext : nullptr;
         MainWindow::TearDown();
         delete context;
-    }
-    // Makes the views and waits until the main view and its GL drawable are w x h. A window manager
-    // keeps the main window as wide as its menu bar at least (489 pixels of view): ask 500 or more.
-    kxGLCanvas* ShowViews(int w, int h)
-    {
-        frame->CreateViews(true);
-        kxGLCanvas* view = frame->View();
-        if (!view) return nullptr;
-        // A window manager that frames the window late takes its title bar out of the size asked
-        // before: the size is asked again while the view has not got it.
-        frame->SetClientSize(w, h);
-        for (int i = 0; i < 600 && (view->GetClientSize() != wxSize(w, h) || !view->IsShownOnScreen()); ++i) {
-            if (i % 50 == 49) frame->SetClientSize(w, h);
-            wxYield();
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(view->GetClientSize(), wxSize(w, h));
-        // The GL drawable follows the window a moment later.
-        for (int i = 0; i < 100; ++i) {
-            view->MakeCurrent();
-            unsigned w2 = 0, h2 = 0;
-            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &w2);
-            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h2);
-            if (w2 == unsigned(w) && h2 == unsigned(h)) break;
-            wxYield();
-            wxMilliSleep(20);
-        }
-        wxSizeEvent size(view->GetSize());
-        view->OnSize(size);
-        return view;
     }
     // The back buffer of the current view after a drawing, RGB rows from the bottom.
     std::vector<unsigned char> ReadFrame(int w, int h)

@@ -31,7 +31,7 @@ protected:
     {
         MainWindow::SetUp();
         frame->CreateViews(true);
-        frame->SetClientSize(400, 300);
+        frame->SetClientSize(500, 375);
         for (int i = 0; i < 200 && !frame->View()->IsShownOnScreen(); ++i) {
             wxYield();
             wxMilliSleep(10);

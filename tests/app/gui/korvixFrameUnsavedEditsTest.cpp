@@ -311,7 +311,7 @@ TEST_P(UnsavedEdits, CloseAndQuitAskExactlyWhenSaveWouldWriteSomethingNew)
 {
     const EditRow& row = std::get<0>(GetParam());
     const int door = std::get<1>(GetParam());
-    view = ShowViews(320, 240);
+    view = ShowViews(500, 375);
     ASSERT_NE(view, nullptr);
     std::string path = row.file[0] ? TestData(row.file) : dir.file("octahedron.xyz");
     if (!row.file[0]) WriteFile(path, kOctahedron);

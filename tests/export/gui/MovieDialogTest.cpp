@@ -124,7 +124,7 @@ using MpegMovie = MainWindowDraw;
 // stay and the message says so.
 TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
 {
-    ASSERT_NE(ShowViews(240, 180), nullptr);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     TempDir dir, bin;
     const std::string outcar = dir.file("OUTCAR");
     WriteFile(outcar, ReadFile(TestData("vasp/OUTCAR-vasp6-md")));
@@ -170,9 +170,9 @@ TEST_F(MpegMovie, FromTheMenuAFramePerStepAndTheEncoderWhenThere)
             const wxString file = c.encoder ? wxString::FromUTF8(seen) + "/" + name : wxString::FromUTF8(plan.FramePath(n));
             wxImage image;
             ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG)) << n;
-            // Drawn at the view's own size, not enlarged four times (the window is 240 x 180).
-            EXPECT_LT(image.GetWidth(), 4 * 240);
-            EXPECT_LE(image.GetHeight(), 180);
+            // Drawn at the view's own size, not enlarged four times (the window is 500 x 375).
+            EXPECT_LT(image.GetWidth(), 4 * 500);
+            EXPECT_LE(image.GetHeight(), 375);
             images.push_back(image);
         }
         EXPECT_FALSE(wxFileExists(plan.FramePath(frames + 1)));

@@ -23,7 +23,6 @@
 #include <wx/textctrl.h>
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -455,26 +454,7 @@ TEST_F(AtomPreferences, ListsTheElementsAndEditsOneRow)
 
 TEST_F(AtomPreferences, ApplyGivesTheTableAndTheCurrentRecordTheNewRadius)
 {
-    constexpr int W = 400, H = 300;
-    frame->CreateViews(true);
-    kxGLCanvas* view = frame->View();
-    frame->SetClientSize(W, H);
-    for (int i = 0; i < 300 && (view->GetClientSize() != wxSize(W, H) || !view->IsShownOnScreen()); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    // The GL drawable follows the window a moment later.
-    for (int i = 0; i < 100; ++i) {
-        view->MakeCurrent();
-        unsigned w = 0, h = 0;
-        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &w);
-        glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h);
-        if (w == unsigned(W) && h == unsigned(H)) break;
-        wxYield();
-        wxMilliSleep(20);
-    }
-    wxSizeEvent size(view->GetSize());
-    view->OnSize(size);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     const std::string path = home_.file("iron.xyz");
     WriteFile(path, "3\niron between two carbons\nFe 0 0 0\nC -8 -5 0\nC 8 5 0\n");
     kxCharFileOpen(frame, wxString::FromUTF8(path), 0);

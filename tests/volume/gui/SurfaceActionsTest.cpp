@@ -62,7 +62,7 @@ protected:
 
 TEST_F(SurfaceActions, EveryControlReachesItsHandler)
 {
-    ASSERT_NE(ShowViews(300, 200), nullptr);
+    ASSERT_NE(ShowViews(500, 375), nullptr);
     KorvixMolecule* doc = Open();
     ASSERT_NE(doc, nullptr);
     mol* m = doc->CurMol();

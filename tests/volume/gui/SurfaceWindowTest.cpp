@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int SurfaceWindowW = 400, SurfaceWindowH = 300;
+constexpr int SurfaceWindowW = 520, SurfaceWindowH = 390;
 
 class SurfaceWindow : public MainWindowDraw {
 protected:
@@ -572,7 +572,8 @@ TEST_F(BlobSlice, ClippingDialogCutsTheSlice)
     for (int y = 0; y < SurfaceWindowH; ++y)
         for (int x = 0; x < SurfaceWindowW - 20; ++x) {  // the colour bar stands at the right edge
             const size_t p = size_t(y) * SurfaceWindowW + x;
-            if (!before[p]) continue;
+            // ... and the axes' key in the upper right corner, whose lines the slice's drawing may leave
+            if (!before[p] || (x > SurfaceWindowW - 120 && y > SurfaceWindowH - 120)) continue;
             if (x < edge - 2) {
                 ++left;
                 keptLeft += after[p];

@@ -688,7 +688,8 @@ bool AtomsWritten(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& out, 
 // and a 3476 A axis. Opened as File > Open opens them, the program shows the atoms the generator
 // counts; every writer's text, read back where the program reads the format or by the format's
 // layout, holds each site once (every element of a mixed site where the format states occupancies,
-// with the composition of the cell), or is refused as the format requires.
+// with the composition of the cell), or is refused as the format requires. The CIF writer goes
+// with "Set P1" too, the POSCAR with "Preserve Atom-Order".
 TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
 {
     const std::string folder = TestData("export/sites/");
@@ -698,15 +699,17 @@ TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
         SCOPED_TRACE(c.name);
         const bool mixed = c.atoms > c.sites;
         for (const HazardWriter& out : kWriters) {
-            for (bool setP1 : {false, true}) {
-                if (setP1 && out.code != FMT_CIF) continue;
-                SCOPED_TRACE(std::to_string(out.code) + (setP1 ? " Set P1" : ""));
+            // The CIF writer with "Set P1", the POSCAR with "Preserve Atom-Order" too.
+            for (bool variant : {false, true}) {
+                if (variant && out.code != FMT_CIF && out.code != FMT_VASP) continue;
+                const bool setP1 = variant && out.code == FMT_CIF, keepOrder = variant && out.code == FMT_VASP;
+                SCOPED_TRACE(std::to_string(out.code) + (setP1 ? " Set P1" : keepOrder ? " Preserve Atom-Order" : ""));
                 ExportWorld w;
                 KorvixMolecule* doc = w.Open(folder + c.name);
                 ASSERT_NE(doc, nullptr);
                 const Structure shown = ProgramStructure(w, doc);
                 ASSERT_EQ(SiteCount(shown), c.sites) << "the program shows another crystal";
-                const Made made = Write(w, doc, out.code, setP1);
+                const Made made = Write(w, doc, out.code, setP1, keepOrder);
                 if (made.text.empty()) {
                     EXPECT_TRUE(mixed && std::find(std::begin(kOneAtomAPlace), std::end(kOneAtomAPlace), out.code) !=
                                              std::end(kOneAtomAPlace))

@@ -221,15 +221,24 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place)
     std::vector<Operator> ops = BaseOperators(cell);
     if (ops.empty()) ops.push_back(Operator{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}});
     std::vector<veca> orbit;
-    std::vector<std::array<double, 3>> found;
+    // Places the operators make within the merge distance of one another are one place (a file
+    // rounds a special position: 0.2865 0.5731 0 where 2x is 0.5730), as the view merges them.
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]);
+    kxCellSites found(rows);
+    // A cell without built matrices gives no distances: places within 1e-4 per coordinate.
+    std::vector<std::array<double, 3>> made;
     auto add = [&](const double g[3]) {
-        for (const auto& h : found)
-            for (const auto& c : centrings) {
-                const double shifted[3] = {h[0] + double(c[0]) / kParts, h[1] + double(c[1]) / kParts,
-                                           h[2] + double(c[2]) / kParts};
-                if (SamePlace(g, shifted)) return;
-            }
-        found.push_back({g[0], g[1], g[2]});
+        for (const auto& c : centrings) {
+            const double shifted[3] = {g[0] + double(c[0]) / kParts, g[1] + double(c[1]) / kParts,
+                                       g[2] + double(c[2]) / kParts};
+            if (found.Usable() ? found.Find(shifted) >= 0
+                               : std::any_of(made.begin(), made.end(), [&](const auto& h) { return SamePlace(shifted, h.data()); }))
+                return;
+        }
+        found.Add(g);
+        made.push_back({g[0], g[1], g[2]});
         orbit.emplace_back(Folded(g[0]), Folded(g[1]), Folded(g[2]));
     };
     add(f);
@@ -410,13 +419,18 @@ kxWritten kxExportCore::Make_CIFFile(bool)
             // The sites written: the independent atoms of a named group, else the cell's atoms.
             std::vector<std::pair<kvo_atom*, std::array<double, 3>>> written;
             if (symmetric) {
+                std::vector<veca> listed;
                 for (kvo_atom* atom : *gstep->atomLagen) {
                     // An atom added at a later step is written where it first stood.
                     const int at = atom && atom->HasPos(s) ? s : 0;
                     if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, at)) continue;
                     const veca* p = kxPositionAt(atom, s);
                     written.push_back({atom, {p->x, p->y, p->z}});
+                    listed.push_back(*p);
                 }
+                // The elements of a mixed site go out on one place, the one the view shows it at.
+                const std::vector<veca> sited = kxSitePlaces(listed, cell);
+                for (size_t i = 0; i < written.size(); ++i) written[i].second = {sited[i].x, sited[i].y, sited[i].z};
             } else {
                 for (const auto& [atom, f] : cellAtoms) written.push_back({atom, {f.x, f.y, f.z}});
             }
@@ -427,7 +441,13 @@ kxWritten kxExportCore::Make_CIFFile(bool)
                 places.emplace_back(f[0], f[1], f[2]);
             }
             bool scaled = false;
-            const std::vector<double> occupancy = kxSiteOccupancies(held, places, &scaled);
+            // The sites stand in the cell of the group's operators, or in the cell written.
+            double rows[3][3];
+            kxCellRows(sc, rows);
+            for (int k = 0; k < 3 && !symmetric; ++k)
+                for (int j = 0; j < 3; ++j) rows[k][j] *= scale[k];
+            const std::vector<double> occupancy =
+                kxSiteOccupancies(held, places, rows, symmetric ? &cell : nullptr, &scaled);
             // Readers refuse a site whose occupancies add up to more than 1: they go out scaled.
             if (scaled && !scaledTold) kxGetUi().Message(kxScaledOccupanciesNote);
             scaledTold = scaledTold || scaled;

@@ -8,6 +8,7 @@
 #include "document/kxCore.h"
 #include "export/ExportAtoms.h"
 #include "export/ExportText.h"
+#include "import/ReadStructure.h"
 #include "model/AddHelp.h"
 #include "model/MolHelp.h"
 #include "model/SpatialGrid.h"
@@ -114,24 +115,21 @@ bool kxIndependentRepeated(const ::mol* record)
     const cryst* cell = record ? record->cell.get() : nullptr;
     if (!cell || !record->curGStep || !record->curGStep->atomLagen) return false;
     const int step = record->curStep - 1;
-    // The places each listed atom makes, by element: a later atom of that element on one of
-    // them is a copy.
-    constexpr double t = 1e-4;
-    kxNearIndex made(t);
-    for (kvo_atom* atom : *record->curGStep->atomLagen) {
-        if (!CrystalWritersWritten(atom, step)) continue;
-        const veca& p = *kxPositionAt(atom, step);
-        double f[3] = {p.x, p.y, p.z};
-        int across[3];
-        for (int k = 0; k < 3; ++k) {
-            if (!std::isfinite(f[k])) return false;
-            f[k] -= std::floor(f[k]);
-            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
+    // An atom of an element listed on a place the operators make of an earlier one of that
+    // element shares its site: it is a copy.
+    std::vector<veca> places;
+    std::vector<int> types;
+    for (kvo_atom* atom : *record->curGStep->atomLagen)
+        if (CrystalWritersWritten(atom, step)) {
+            places.push_back(*kxPositionAt(atom, step));
+            types.push_back(atom->GetType());
         }
-        if (made.FirstNearAcross(f, across, atom->GetType()) >= 0) return true;
-        for (const veca& q : kxSettingFullOrbit(*cell, p)) made.Add(q.x, q.y, q.z, atom->GetType());
-    }
-    return false;
+    double rows[3][3];
+    kxCellRows(*cell, rows);
+    const std::vector<size_t> site = kxSitesOf(places, types, rows, cell);
+    size_t sites = 0;
+    for (size_t s : site) sites = std::max(sites, s + 1);
+    return sites < site.size();
 }
 
 kxWritten kxExportCore::Make_SCHAKALFile(bool)
@@ -148,9 +146,14 @@ kxWritten kxExportCore::Make_SCHAKALFile(bool)
     kxTextOut text;
     text << "TITL  " << (m->name ? m->name->utf8_string() : std::string()) << kxFormatC(" (Korvix %d.%d.%d%s)\n", 2, 1, 0, "");
     text << kxFormatC("CELL %.4f %.4f %.4f %.2f %.2f %.2f\n", k[0], k[1], k[2], k[3], k[4], k[5]);
+    // Three decimals place an atom within 0.05 A on an axis up to 100 A; a longer axis gets as
+    // many more as keep it so (on a 3476 A axis the third decimal is 3.5 A).
+    int decimals = 3;
+    for (int i = 0; i < 3 && c.constants[i] > 0 && std::isfinite(c.constants[i]); ++i)
+        while (decimals < 9 && 0.5 * std::pow(10.0, -decimals) * c.constants[i] > 0.05 + 1e-12) ++decimals;
     for (const auto& [atom, p] : c.atoms)
         text << "ATOM " << AtomSymbolOf(prefs, prefSet, atom->GetType())
-             << kxFormatC(" %7.3f %7.3f %7.3f \n", p.x, p.y, p.z);
+             << kxFormatC(" %7.*f %7.*f %7.*f \n", decimals, p.x, decimals, p.y, decimals, p.z);
     text << "SP  " << symdb[c.group].symbol << "\n";
     text.TakeInto(outText);
     return kxWritten::Text;
@@ -191,11 +194,21 @@ kxWritten kxExportCore::Make_LMTOFile(bool)
     kxTextOut text;
     text << line;
     // The occupancy column states every element of a mixed site, each with its share.
+    // A group named: the independent atoms in the cell of its operators (where the operators may
+    // put atoms listed apart on one site); P1: the cell's atoms in the cell of the constants.
     std::vector<double> held;
     std::vector<veca> places;
-    for (const auto& [atom, p] : c.atoms) held.push_back(atom->GetOccupation()), places.push_back(p);
+    double rows[3][3];
+    if (c.p1) {
+        kxCellFromConstants(k, rows);
+        for (const auto& [atom, p] : c.atoms) held.push_back(atom->GetOccupation()), places.push_back(p);
+    } else {
+        kxCellRows(*m->cell, rows);
+        for (const auto& [atom, p] : c.atoms)
+            held.push_back(atom->GetOccupation()), places.push_back(*kxPositionAt(const_cast<kvo_atom*>(atom), m->curStep - 1));
+    }
     bool scaled = false;
-    const std::vector<double> shared = kxSiteOccupancies(held, places, &scaled);
+    const std::vector<double> shared = kxSiteOccupancies(held, places, rows, c.p1 ? nullptr : m->cell.get(), &scaled);
     if (scaled) kxGetUi().Message(kxScaledOccupanciesNote);
     int number = 0;
     for (size_t i = 0; i < c.atoms.size(); ++i) {
@@ -256,6 +269,16 @@ std::string WienLattice(char letter)
     case 'C': return "CXY ";
     default: return std::string(1, letter) + "   ";
     }
+}
+
+// A lattice length of the cell line, whose fields are ten columns wide: six decimals, fewer for
+// an axis of 1000 Bohr or more, whose figure would run into the next field.
+std::string WienLength(double bohr)
+{
+    int decimals = 6;
+    while (decimals > 0 && std::fabs(bohr) >= std::pow(10.0, 9 - decimals) - 0.5 * std::pow(10.0, -decimals))
+        --decimals;
+    return kxFormatC("%10.*f", decimals, bohr);
 }
 
 }  // namespace
@@ -359,9 +382,9 @@ kxWritten kxExportCore::Make_WIEN2KFile(bool)
     }
     kxTextOut text;
     text << "Korvix Struct File\n" << header << "\nMODE OF CALC=RELA unit=ang\n"
-         << kxFormatC("%10.6f%10.6f%10.6f%10.6f%10.6f%10.6f\n", constants[0] * kxAngstromToBohr,
-                      constants[1] * kxAngstromToBohr, constants[2] * kxAngstromToBohr, constants[3], constants[4],
-                      constants[5]);
+         << WienLength(constants[0] * kxAngstromToBohr) << WienLength(constants[1] * kxAngstromToBohr)
+         << WienLength(constants[2] * kxAngstromToBohr)
+         << kxFormatC("%10.6f%10.6f%10.6f\n", constants[3], constants[4], constants[5]);
     WienAtoms(atoms, text);
     text.TakeInto(outText);
     return kxWritten::Text;

@@ -382,7 +382,7 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
                 double d[3] = {0, 0, 0};
                 for (int a = 0; a < 3; ++a)
                     for (int j = 0; j < 3; ++j) d[j] += (v[a] - stored[size_t(k)][size_t(a)]) * rows[a][j];
-                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteCopyReach;
+                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteMergeDistance;
             });
         }
         if (found < 0) {
@@ -412,56 +412,120 @@ veca kxPlaceInFrame(const cryst& own, const cryst& standard, const veca& place)
     return out;
 }
 
-wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol)
+void kxCellRows(const cryst& cell, double rows[3][3])
 {
-    if (!record || !record->cell || !record->atoms) return wxString();
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell.cellMat[k][j]);
+}
+
+std::vector<size_t> kxSitesOf(const std::vector<veca>& places, const std::vector<int>& types, const double rows[3][3],
+                              const cryst* orbitCell, std::vector<std::vector<veca>>* orbits, std::vector<veca>* at)
+{
+    std::vector<size_t> site(places.size());
+    if (orbits) orbits->clear();
+    if (at) at->assign(places.begin(), places.end());
+    kxCellSites index(rows);
+    std::vector<size_t> siteOfPoint;  // the site of each place stored in `index`
+    std::vector<veca> points;         // and the place itself
+    size_t sites = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const veca& p = places[i];
+        const double f[3] = {p.x, p.y, p.z};
+        const int element = types.empty() ? -1 : types[i];
+        const long found = index.Find(f, element);
+        if (found >= 0) {
+            site[i] = siteOfPoint[size_t(found)];
+            if (at) {
+                // The orbit's place, moved by the whole cells that take it next to this one.
+                const veca& q = points[size_t(found)];
+                (*at)[i] = veca(q.x + std::round(p.x - q.x), q.y + std::round(p.y - q.y), q.z + std::round(p.z - q.z));
+            }
+            continue;
+        }
+        site[i] = sites++;
+        // Independent atoms stand for every place the operators make of them: an atom listed on
+        // one of those places shares the site, wherever in the cell the file put it.
+        std::vector<veca> made = orbitCell ? kxSettingFullOrbit(*orbitCell, p) : std::vector<veca>{p};
+        if (made.empty()) made.push_back(p);
+        for (const veca& q : made) {
+            const double g[3] = {q.x, q.y, q.z};
+            index.Add(g, element < 0 ? 0 : element);
+            siteOfPoint.push_back(site[i]);
+            points.push_back(q);
+        }
+        if (orbits) orbits->push_back(std::move(made));
+    }
+    return site;
+}
+
+std::vector<veca> kxSitePlaces(const std::vector<veca>& places, const cryst& cell)
+{
+    double rows[3][3];
+    kxCellRows(cell, rows);
+    std::vector<veca> at;
+    kxSitesOf(places, {}, rows, &cell, nullptr, &at);
+    return at;
+}
+
+namespace {
+
+// The atoms a record lists at a step for its sites: its independent atoms (cell coordinates of
+// the record's cell) where it has them, else its shown atoms in cell coordinates of the step's
+// cell. `independent` tells which.
+void ListedSites(mol* record, int step, std::vector<kvo_atom*>& atoms, std::vector<veca>& places, bool& independent)
+{
+    atoms.clear();
+    places.clear();
+    independent = false;
     const cryst* cell = kxStepCell(record, step);
-    if (!cell) return wxString();
-    std::vector<veca> places;
-    std::vector<int> types;
+    if (!record || !cell || !record->atoms) return;
     const _gstep* g = record->steps && step >= 0 && size_t(step) < record->steps->GetCount()
                           ? record->steps->Item(size_t(step))
                           : record->curGStep;
     if (g && g->atomLagen && !g->atomLagen->IsEmpty()) {
-        // The independent atoms stand in cell coordinates.
+        independent = true;
         for (kvo_atom* atom : *g->atomLagen) {
             if (!atom || atom->GetType() < 1) continue;
+            atoms.push_back(atom);
             places.push_back(*kxPositionAt(atom, step));
-            types.push_back(atom->GetType());
         }
-    } else {
-        for (kvo_atom* atom : *record->atoms) {
-            if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
-            veca f;
-            Mult_PosRot(kxPositionAt(atom, step), cell->invCellMat, &f);
-            places.push_back(f);
-            types.push_back(atom->GetType());
-        }
+        return;
     }
-    constexpr double t = 1e-4;
-    kxNearIndex index(t);
+    for (kvo_atom* atom : *record->atoms) {
+        if (!atom || atom->GetType() < 1 || !atom->GetBDShow(DSHOW_ATOM, step)) continue;
+        veca f;
+        Mult_PosRot(kxPositionAt(atom, step), cell->invCellMat, &f);
+        atoms.push_back(atom);
+        places.push_back(f);
+    }
+}
+
+}  // namespace
+
+wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol)
+{
+    if (!record || !record->cell || !record->atoms) return wxString();
+    std::vector<kvo_atom*> atoms;
+    std::vector<veca> places;
+    bool independent = false;
+    ListedSites(record, step, atoms, places, independent);
+    if (atoms.empty()) return wxString();
+    const cryst* cell = independent ? record->cell.get() : kxStepCell(record, step);
+    double rows[3][3];
+    kxCellRows(*cell, rows);
+    const std::vector<size_t> site = kxSitesOf(places, {}, rows, independent ? cell : nullptr);
     std::vector<std::vector<size_t>> groups;
-    for (size_t i = 0; i < places.size(); ++i) {
-        double f[3] = {places[i].x, places[i].y, places[i].z};
-        int across[3];
-        for (int k = 0; k < 3; ++k) {
-            if (std::isfinite(f[k])) f[k] -= std::floor(f[k]);
-            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-        }
-        const long found = index.FirstNearAcross(f, across);
-        if (found < 0) {
-            index.Add(f[0], f[1], f[2], 0);
-            groups.push_back({i});
-        } else {
-            groups[size_t(found)].push_back(i);
-        }
+    for (size_t i = 0; i < site.size(); ++i) {
+        if (site[i] >= groups.size()) groups.resize(site[i] + 1);
+        groups[site[i]].push_back(i);
     }
     wxString out;
     int named = 0;
     for (const std::vector<size_t>& group : groups) {
         std::vector<int> elements;
         for (size_t i : group)
-            if (std::find(elements.begin(), elements.end(), types[i]) == elements.end()) elements.push_back(types[i]);
+            if (std::find(elements.begin(), elements.end(), atoms[i]->GetType()) == elements.end())
+                elements.push_back(atoms[i]->GetType());
         if (elements.size() < 2) continue;
         if (++named > 3) {
             out += ", ...";
@@ -479,46 +543,37 @@ wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>&
 kxSiteOccupants::kxSiteOccupants(mol* record, int step)
 {
     if (!record || !record->cell) return;
-    const _gstep* g = record->steps && step >= 0 && size_t(step) < record->steps->GetCount()
-                          ? record->steps->Item(size_t(step))
-                          : record->curGStep;
-    if (!g || !g->atomLagen || g->atomLagen->IsEmpty()) return;
-    // The independent atoms stand in cell coordinates; the sites of several elements among them.
-    constexpr double t = 1e-4;
-    kxNearIndex places(t);
-    std::vector<Group> sites;
-    for (kvo_atom* atom : *g->atomLagen) {
-        if (!atom || atom->GetType() < 1) continue;
-        const veca* p = kxPositionAt(atom, step);
-        double f[3] = {p->x, p->y, p->z};
-        int across[3];
-        for (int k = 0; k < 3; ++k) {
-            if (!std::isfinite(f[k])) return;
-            f[k] -= std::floor(f[k]);
-            across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-        }
-        const long found = places.FirstNearAcross(f, across);
-        if (found < 0) {
-            places.Add(f[0], f[1], f[2], 0);
-            sites.push_back({{atom}});
-        } else {
-            sites[size_t(found)].atoms.push_back(atom);
-        }
-    }
+    std::vector<kvo_atom*> atoms;
+    std::vector<veca> places;
+    bool independent = false;
+    ListedSites(record, step, atoms, places, independent);
+    // The cell shows each site of the independent atoms by one atom: the others of a mixed site
+    // stand only among the independent atoms.
+    if (!independent || atoms.empty()) return;
+    double rows[3][3];
+    kxCellRows(*record->cell, rows);
+    std::vector<std::vector<veca>> orbits;
+    const std::vector<size_t> site = kxSitesOf(places, {}, rows, record->cell.get(), &orbits);
+    std::vector<Group> sites(orbits.size());
+    for (size_t i = 0; i < atoms.size(); ++i) sites[site[i]].atoms.push_back(atoms[i]);
     const cryst* shown = kxStepCell(record, step);
     cell_ = std::make_unique<cryst>();
     if (!shown || !kxBuiltCell(*shown, nullptr, *cell_)) return;
-    index_ = std::make_unique<kxNearIndex>(t);
-    for (Group& site : sites) {
-        const int first = site.atoms.front()->GetType();
-        if (std::all_of(site.atoms.begin(), site.atoms.end(), [first](const kvo_atom* a) { return a->GetType() == first; }))
+    double shownRows[3][3];
+    kxCellRows(*cell_, shownRows);
+    index_ = std::make_unique<kxCellSites>(shownRows);
+    for (size_t k = 0; k < sites.size(); ++k) {
+        Group& group = sites[k];
+        const int first = group.atoms.front()->GetType();
+        if (std::all_of(group.atoms.begin(), group.atoms.end(), [first](const kvo_atom* a) { return a->GetType() == first; }))
             continue;
         // Every place of the cell the site stands on.
-        for (const veca& q : kxSettingFullOrbit(*record->cell, *kxPositionAt(site.atoms.front(), step))) {
-            index_->Add(q.x, q.y, q.z, 0);
+        for (const veca& q : orbits[k]) {
+            const double g[3] = {q.x, q.y, q.z};
+            index_->Add(g);
             groupOf_.push_back(groups_.size());
         }
-        groups_.push_back(std::move(site));
+        groups_.push_back(std::move(group));
     }
 }
 
@@ -530,15 +585,8 @@ std::vector<kvo_atom*> kxSiteOccupants::Others(const veca& place, int type) cons
     if (groups_.empty() || !index_) return out;
     veca g;
     Mult_PosRot(&place, cell_->invCellMat, &g);
-    double f[3] = {g.x, g.y, g.z};
-    int across[3];
-    constexpr double t = 1e-4;
-    for (int k = 0; k < 3; ++k) {
-        if (!std::isfinite(f[k])) return out;
-        f[k] -= std::floor(f[k]);
-        across[k] = f[k] < t ? 1 : f[k] > 1 - t ? -1 : 0;
-    }
-    const long found = index_->FirstNearAcross(f, across);
+    const double f[3] = {g.x, g.y, g.z};
+    const long found = index_->Find(f);
     if (found < 0) return out;
     const Group& site = groups_[groupOf_[size_t(found)]];
     if (std::none_of(site.atoms.begin(), site.atoms.end(), [type](const kvo_atom* a) { return a->GetType() == type; }))
@@ -561,31 +609,24 @@ bool kxPartlyOccupied(const mol* record, int step)
     return false;
 }
 
-std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places, bool* scaled)
+std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places,
+                                      const double rows[3][3], const cryst* orbitCell, bool* scaled)
 {
     if (scaled) *scaled = false;
+    const size_t n = std::min(held.size(), places.size());
     std::vector<double> out(held.size());
     bool partial = false;
-    kxNearIndex index(1e-4);
-    std::vector<std::vector<size_t>> groups;
-    for (size_t i = 0; i < held.size() && i < places.size(); ++i) {
+    for (size_t i = 0; i < held.size(); ++i) {
         out[i] = held[i];
         if (!(out[i] > 0 && out[i] <= 1)) out[i] = 1;
         partial = partial || out[i] < 1;
-        const double p[3] = {places[i].x, places[i].y, places[i].z};
-        double f[3];
-        int across[3];
-        for (int k = 0; k < 3; ++k) {
-            f[k] = std::isfinite(p[k]) ? p[k] - std::floor(p[k]) : 0;
-            across[k] = f[k] < 1e-4 ? 1 : f[k] > 1 - 1e-4 ? -1 : 0;
-        }
-        const long g = index.FirstNearAcross(f, across);
-        if (g < 0) {
-            index.Add(f[0], f[1], f[2], 0);
-            groups.push_back({i});
-        } else {
-            groups[size_t(g)].push_back(i);
-        }
+    }
+    const std::vector<size_t> site = kxSitesOf(std::vector<veca>(places.begin(), places.begin() + long(n)), {}, rows,
+                                               orbitCell);
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < n; ++i) {
+        if (site[i] >= groups.size()) groups.resize(site[i] + 1);
+        groups[site[i]].push_back(i);
     }
     for (const std::vector<size_t>& group : groups) {
         if (group.size() < 2) continue;

@@ -3,6 +3,7 @@
 // positions (cell coordinates counted from the lower corner of the displayed block of cells).
 #pragma once
 
+#include "model/SpatialGrid.h"
 #include "model/kvoatom.h"
 
 #include <wx/string.h>
@@ -14,7 +15,6 @@
 class KorvixMolecule;
 class cryst;
 class kxCore;
-class kxNearIndex;
 class mol;
 class molhelp;
 class PrefsData;
@@ -97,10 +97,34 @@ std::vector<veca> kxSettingOrbit(const cryst& cell, const veca& place);
 // each centring translation, once each and folded into [0, 1).
 std::vector<veca> kxSettingFullOrbit(const cryst& cell, const veca& place);
 
+// The lattice rows (Angstrom) of a cell whose matrices are built.
+void kxCellRows(const cryst& cell, double rows[3][3]);
+
+// The site of each place (cell coordinates of the cell whose lattice rows are `rows`): places
+// within kxSiteMergeDistance of each other modulo the cell are one site (of one element when
+// `types` is given, else of any). With `orbitCell` the places are independent atoms of that
+// cell's setting and stand for every place its operators make of them: a place the operators
+// put on an earlier one's shares its site. Sites are numbered from 0 in order of first
+// appearance; `orbits` gets the places of each site's first atom (itself alone without
+// `orbitCell`). A place with a coordinate that is no number is a site of its own. The one home
+// of folding a place into the cell and finding the atoms that share it, for every writer.
+// `at` gets, for each place, the place of its site it stands on: its own for the first atom of a
+// site, else the place of the first atom's orbit it was found at (where a file lists an element of
+// a mixed site a hair off the others', or at a place the operators make of theirs).
+std::vector<size_t> kxSitesOf(const std::vector<veca>& places, const std::vector<int>& types, const double rows[3][3],
+                              const cryst* orbitCell, std::vector<std::vector<veca>>* orbits = nullptr,
+                              std::vector<veca>* at = nullptr);
+
+// The places independent atoms of a cell's setting are written at by a format that names the
+// group: each at the place of its site (kxSitesOf `at`), so that every reader puts the elements
+// of a mixed site on one place, whatever distance it merges places within.
+std::vector<veca> kxSitePlaces(const std::vector<veca>& places, const cryst& cell);
+
 // The further elements of the mixed sites of a record at a 0-based step. The cell shows a mixed
-// site (independent atoms of several elements listed at one place) by one atom, of its main
-// element; the others stand only among the independent atoms. A writer with an occupancy column
-// asks here for them at each shown atom of the cell, to write every element of the site.
+// site (independent atoms of several elements that share a place once the operators have acted,
+// kxSitesOf) by one atom, of its main element; the others stand only among the independent
+// atoms. A writer with an occupancy column asks here for them at each shown atom of the cell, to
+// write every element of the site.
 class kxSiteOccupants {
 public:
     kxSiteOccupants(mol* record, int step);
@@ -118,8 +142,8 @@ private:
         std::vector<kvo_atom*> atoms;
     };
     std::vector<Group> groups_;
-    std::vector<size_t> groupOf_;  // of each point of index_
-    std::unique_ptr<kxNearIndex> index_;
+    std::vector<size_t> groupOf_;  // of each place of index_
+    std::unique_ptr<kxCellSites> index_;
     std::unique_ptr<cryst> cell_;  // the step's cell, built
 };
 
@@ -157,35 +181,31 @@ veca kxHexagonalPlace(const veca& rhombohedral);
 // The name of the cell's setting for a message: the symbol its file gave, else its group number.
 wxString kxSettingName(const cryst& cell);
 
-// How far apart (Angstrom) two atoms of one element may stand, modulo the cell, and still be one
-// atom and its copy: no two atoms of a real structure come so close, whatever the cell's axes.
-inline constexpr double kxSiteCopyReach = 0.1;
-
 // Which of the atoms at `places` (cell coordinates of the block written, counted from its corner,
 // whose lattice rows are `rows` in Angstrom), of elements `types`, are the atoms of the cell:
 // along each `periodic` axis an atom within `t` (cell coordinates) of a face may be a copy of one
-// a whole cell on; it is one when it has the same element and stands within kxSiteCopyReach of
+// a whole cell on; it is one when it has the same element and stands within kxSiteMergeDistance of
 // it. Copies are written once, the one that lies in [0, 1) along those axes preferred; the copies
 // the view draws on the faces are left out, a site a hair inside a face is never taken for such a
 // copy, nor an atom bonded across a face on a long axis. Along the other axes every atom is kept.
 std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::vector<int>& types,
                                   const bool periodic[3], double t, const double rows[3][3]);
 
-// The mixed sites of a record at a 0-based step: places (within 1e-4 in cell coordinates,
-// modulo the cell) that atoms of more than one element share. The independent atoms are looked
-// at where the record has them, else every atom. Named for a message, at most three ("Ge and P
+// The mixed sites of a record at a 0-based step: sites (kxSitesOf) that atoms of more than one
+// element share. The independent atoms are looked at where the record has them (sharing a site
+// once the operators have acted), else every shown atom. Named for a message, at most three ("Ge and P
 // at 0.0000 0.5000 0.6907"); empty when there is none or no cell.
 wxString kxMixedSites(mol* record, int step, const std::function<wxString(int)>& symbol);
 
 // The occupancy of each site written, for a format that states it, from the occupations the
-// atoms hold (`held`) at `places` (cell coordinates); empty when every site holds one whole atom.
-// Atoms of several elements on one place (within 1e-4 in cell coordinates, modulo the cell)
-// share it by the occupations the file gave them, or in equal parts where it gave none (each
-// atom whole).
-// A file that gave occupancies adding up to more than 1 on a site keeps their ratios, scaled to a
-// sum of 1 (`scaled` is then set; equal parts only where the file gave none).
+// atoms hold (`held`) at `places` (cell coordinates of the cell whose lattice rows are `rows`);
+// empty when every site holds one whole atom. Atoms on one site (kxSitesOf: with `orbitCell`
+// the places are that cell's independent atoms, and atoms the operators put on one place share
+// it) share it by the occupations the file gave them, or in equal parts where it gave none (each
+// atom whole). Occupancies adding up to more than 1 on a site keep their ratios, scaled to a sum
+// of 1 (`scaled` is then set; equal parts only where the file gave none).
 std::vector<double> kxSiteOccupancies(const std::vector<double>& held, const std::vector<veca>& places,
-                                      bool* scaled = nullptr);
+                                      const double rows[3][3], const cryst* orbitCell, bool* scaled = nullptr);
 
 // What a writer says once when it scaled the occupancies of a site (kxSiteOccupancies).
 inline const char* const kxScaledOccupanciesNote =

@@ -14,6 +14,7 @@
 #include "preferences/PrefsData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -417,10 +418,15 @@ namespace {
 // taken. The first place found is the one the list order reaches first.
 class SortedPlaces {
 public:
-    SortedPlaces(const kxCore& core, ::mol* record, cryst* cell, double tol) : index_(tol)
+    // Places are compared by distance in Angstrom (the merge distance), whatever the tolerance in
+    // cell coordinates that chose the atoms to look at: on a long axis that tolerance is Angstroms
+    // wide, and an atom bonded across a face would be taken for its neighbour's copy.
+    SortedPlaces(const kxCore& core, ::mol* record, cryst* cell) : index_(kxSiteMergeDistance)
     {
         const double w[3] = {double(cell->GetOMX() - cell->GetUMX()), double(cell->GetOMY() - cell->GetUMY()),
                              double(cell->GetOMZ() - cell->GetUMZ())};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) rows_[k][j] = double(cell->cellMat[k][j]) * w[k];
         const int step = record ? record->curStep - 1 : 0;
         for (int e : core.sortIndex) {
             if (e < 0 || size_t(e) >= core.sortList.size()) continue;
@@ -428,23 +434,41 @@ public:
             if (!a || a->GetType() <= 0) continue;
             veca f;
             Mult_PosRot(a->GetPosRef(step), cell->invCellMat, &f);
-            index_.Add(f.x / w[0], f.y / w[1], f.z / w[2], a->GetType());
+            const double u[3] = {f.x / w[0], f.y / w[1], f.z / w[2]};
+            const std::array<double, 3> p = At(u);
+            index_.Add(p[0], p[1], p[2], a->GetType());
             types_.push_back(a->GetType());
         }
     }
-    // The element at the first place near (x, y, z); 0 when there is none.
+    // The element at the first place near (x, y, z) (block coordinates); 0 when there is none.
     int ElementNear(double x, double y, double z) const
     {
-        const long k = index_.FirstNear(x, y, z);
+        const long k = Near(x, y, z, -1);
         return k < 0 ? 0 : types_[size_t(k)];
     }
     // Whether an atom of `element` stands near (x, y, z).
-    bool ElementNear(double x, double y, double z, int element) const
-    {
-        return index_.FirstNear(x, y, z, element) >= 0;
-    }
+    bool ElementNear(double x, double y, double z, int element) const { return Near(x, y, z, element) >= 0; }
 
 private:
+    std::array<double, 3> At(const double u[3]) const
+    {
+        std::array<double, 3> p = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) p[size_t(j)] += u[k] * rows_[k][j];
+        return p;
+    }
+    long Near(double x, double y, double z, int element) const
+    {
+        const double u[3] = {x, y, z};
+        const std::array<double, 3> p = At(u);
+        return index_.FirstNear(p[0], p[1], p[2], element, -1, [&](long k) {
+            const std::array<double, 3> q = index_.At(size_t(k));
+            const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+            return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteMergeDistance;
+        });
+    }
+
+    double rows_[3][3];
     kxNearIndex index_;
     std::vector<int> types_;
 };
@@ -514,7 +538,7 @@ void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt
                 for (int a = 0; a < 3; ++a)
                     if (!pbc[a] && std::fabs(u[a]) > 1 + tolerance) keep = false;
                 if (keep && shift != std::array<int, 3>{0, 0, 0}) {
-                    if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell, 2 * tolerance);
+                    if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell);
                     if (places && places->ElementNear(u[0], u[1], u[2], t)) keep = false;
                     else blockWraps[atom] = shift;
                 }
@@ -523,7 +547,7 @@ void kxExportCore::PositionsOf(wxArrayInt& types, wxArrayInt& counts, wxArrayInt
                     if (std::fabs(u[a]) < tolerance || std::fabs(u[a] - 1) < tolerance) {
                         double v[3] = {u[0], u[1], u[2]};
                         v[a] -= 1;
-                        if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell, 2 * tolerance);
+                        if (!places && frame) places = std::make_unique<SortedPlaces>(*frame, mol, cell);
                         const int found = places ? places->ElementNear(v[0], v[1], v[2]) : 0;
                         if (found != 0) {
                             if (found != t) ReportClash();

@@ -321,11 +321,22 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         for (const auto& [a, f] : sites) atomsWritten.push_back(a), placesWritten.push_back(f);
     } else if (list) {
         for (const kvo_atom* a : *list) atomsWritten.push_back(a), placesWritten.push_back(*GulpInputPosAt(a, step));
+        // The elements of a mixed site go out on one place, the one the view shows it at.
+        if (named) placesWritten = kxSitePlaces(placesWritten, *m->cell);
     }
     std::vector<double> held;
     for (const kvo_atom* a : atomsWritten) held.push_back(a->GetOccupation());
     bool scaled = false;
-    const std::vector<double> shared = independent ? kxSiteOccupancies(held, placesWritten, &scaled) : std::vector<double>();
+    // The sites of a named group stand in the cell of its operators (atoms listed apart that the
+    // operators put on one place share it); the cell's atoms in P1 in the cell of the constants.
+    double siteRows[3][3];
+    if (p1Sites)
+        kxCellFromConstants(siteCell, siteRows);
+    else if (independent)
+        kxCellRows(*m->cell, siteRows);
+    const std::vector<double> shared =
+        independent ? kxSiteOccupancies(held, placesWritten, siteRows, p1Sites ? nullptr : m->cell.get(), &scaled)
+                    : std::vector<double>();
     // GULP takes no site above full occupancy: the file's ratios go out scaled to a sum of 1.
     if (scaled) kxGetUi().Message(kxScaledOccupanciesNote);
     // The dialog's row of an atom: that of its independent atom (a site of the cell is a copy of
@@ -351,7 +362,7 @@ bool Make_InputFile(const GulpJob& job, KorvixMolecule* doc, mol* m, wxString* t
         wxString charge = r ? r->charge : ChargeText(a->GetCharge1(0));
         wxString occupancy = r ? r->occupancy : kxFixed(held[i], 4);
         if (!shared.empty() && std::fabs(shared[i] - held[i]) > 1e-9) occupancy = kxFixed(shared[i], 4);
-        coordLine(a, p1Sites ? &placesWritten[i] : nullptr, charge, occupancy);
+        coordLine(a, p1Sites || named ? &placesWritten[i] : nullptr, charge, occupancy);
         lineOf.emplace(a, ++written);
         // The species sharing its site (its shell) follow it, each with its own charge.
         size_t guard = 0;

@@ -173,36 +173,23 @@ kxWritten kxExportCore::Make_SOLSIMFile(bool)
     // one off the cleared planes is kept, or the first one when all lie on them.
     std::vector<const _sortdef*> kept;
     if (hasCell && (clear[0] || clear[1] || clear[2])) {
-        kxNearIndex places(t);
+        double rows[3][3];
+        kxCellRows(cell, rows);
+        // Copies of an atom stand on one place modulo the cell, within the merge distance.
+        kxCellSites places(rows);
         std::vector<size_t> chosen;
-        std::vector<std::array<double, 3>> folded;
         std::vector<long> copyOf(shown.size());
         auto cleared = [&](size_t i) {
             const double c[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
             return O::OnPlane(c, clear, t);
         };
         for (size_t i = 0; i < shown.size(); ++i) {
-            double f[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
-            for (double& v : f) {
-                v -= std::floor(v);
-                if (v > 1 - t) v = 0;
-            }
+            const double f[3] = {fractions[i].x, fractions[i].y, fractions[i].z};
             const int type = shown[i]->atom->GetType();
-            // A copy stands within reach in Angstrom too: on a long axis an atom bonded across
-            // a face to one of its element lies within t of it in cell coordinates.
-            long g = places.FirstNear(f[0], f[1], f[2], type, -1, [&](long k) {
-                double d[3] = {0, 0, 0};
-                for (int a = 0; a < 3; ++a) {
-                    double c = f[a] - folded[size_t(k)][size_t(a)];
-                    c -= std::round(c);
-                    for (int j = 0; j < 3; ++j) d[j] += c * double(cell.cellMat[a][j]);
-                }
-                return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteCopyReach;
-            });
+            long g = places.Find(f, type);
             if (g < 0) {
                 g = long(chosen.size());
-                places.Add(f[0], f[1], f[2], type);
-                folded.push_back({f[0], f[1], f[2]});
+                places.Add(f, type);
                 chosen.push_back(i);
             } else if (cleared(chosen[size_t(g)]) && !cleared(i)) {
                 chosen[size_t(g)] = i;

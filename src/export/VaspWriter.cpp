@@ -94,17 +94,28 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         for (size_t k = 0; k < runCounts.size() && molecule; ++k)
             if (molecule->azTypes[k] == t) --runCounts[k];
     };
-    kxNearIndex kept(2 * tolerance);
-    std::vector<int> indexTypes;  // the element of each point of `kept`
+    // The kept places, in the block's cell coordinates: an atom is the copy of a kept one when it
+    // stands within the merge distance of it modulo the block, a length whatever the axes' length
+    // (a band of the tolerance in cell coordinates is metres wide on a long axis, and a face copy
+    // drawn just beyond the tolerance is no copy to it).
+    double blockRows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (old) {
+        const long double w[3] = {old->GetOMX() - old->GetUMX(), old->GetOMY() - old->GetUMY(),
+                                  old->GetOMZ() - old->GetUMZ()};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) blockRows[k][j] = double(old->cellMat[k][j] * w[k]);
+    }
+    kxCellSites kept(blockRows, pbc);
+    std::vector<int> indexTypes;  // the element of each place of `kept`
     const std::vector<_sortdef>& list = frame->sortList;
     const size_t count = frame->sortIndex.size();
     for (size_t m = 0; m < count; ++m) atomFlags.Add(1);
-    // An atom on a far face (within 1e-4 of it along a periodic axis) is looked at after every
-    // other one: it is left out only when its copy near the opposite face is written, and kept
+    // An atom on a far face (within 1e-4 of it along a periodic axis) or beyond a face is looked
+    // at after every other one: it is left out only when its copy in the cell is written, and kept
     // when nothing stands there (a real atom at z = 0.99999 of a relaxed cell).
     auto onFarFace = [&](const double c[3]) {
         for (int a = 0; a < 3; ++a)
-            if (pbc[a] && std::fabs(c[a] - 1) < 0.0001) return true;
+            if (pbc[a] && (c[a] > 1 - 0.0001 || c[a] < -1e-6)) return true;
         return false;
     };
     std::vector<size_t> order, farFace;
@@ -150,24 +161,24 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
         bool keep = true;
         for (double v : c)
             if (v > 1 + tolerance || v < -tolerance) keep = false;
-        if (keep && shift != std::array<int, 3>{0, 0, 0}) {
-            if (kept.FirstNear(c[0], c[1], c[2], t) >= 0)
+        const bool wrapped = shift != std::array<int, 3>{0, 0, 0};
+        if (keep && wrapped) {
+            if (kept.Find(c, t) >= 0)
                 keep = false;
             else
                 blockWraps[atom] = shift;
         }
-        // An atom near faces whose copy near the opposite faces was kept is that atom: whichever of
-        // them comes first is written (a site at z = 0.9995 and its copy at z = -0.0005 drawn on
-        // the lower face are one atom, at an edge or a corner too).
-        int across[3] = {0, 0, 0};
+        // An atom on or beyond a face whose copy was kept is that atom: whichever of them comes
+        // first is written (a site at z = 0.9995 and its copy at z = -0.0005 drawn on the lower
+        // face are one atom, at an edge or a corner too).
+        bool beyond = false;
         for (int a = 0; a < 3 && keep && anyPbc; ++a) {
             if (!pbc[a]) continue;
-            if (std::fabs(c[a]) < tolerance) across[a] = 1;
-            else if (std::fabs(c[a] - 1) < tolerance) across[a] = -1;
-            else if (c[a] < -tolerance || c[a] > 1 + tolerance) keep = false;
+            if (c[a] < -tolerance || c[a] > 1 + tolerance) keep = false;
+            beyond = beyond || c[a] < -1e-6 || c[a] >= 1;
         }
-        if (keep) {
-            const long found = kept.FirstNearAcross(c, across, -1, true);
+        if (keep && !wrapped && anyPbc && (beyond || kept.NearFace(c))) {
+            const long found = kept.Find(c);
             if (found >= 0) {
                 if (indexTypes[size_t(found)] != t) ReportClash();
                 keep = false;
@@ -178,7 +189,7 @@ void kxExportCore::Make_PositionsSort(wxArrayInt& atomFlags, bool cellCoords, do
             continue;
         }
         indexTypes.push_back(t);
-        kept.Add(c[0], c[1], c[2], t);
+        kept.Add(c, t);
     }
     // The kept atoms in the order of the list.
     for (size_t m = 0; m < count; ++m) {

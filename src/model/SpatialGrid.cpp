@@ -497,3 +497,87 @@ void kxNearIndex::Clear()
     points_.clear();
     bins_.clear();
 }
+
+kxCellSites::kxCellSites(const double rows[3][3], const bool periodic[3], double reach)
+    : reach_(reach), index_(reach)
+{
+    for (int k = 0; k < 3; ++k) {
+        periodic_[k] = periodic ? periodic[k] : true;
+        for (int j = 0; j < 3; ++j) rows_[k][j] = rows[k][j];
+    }
+    // The reciprocal vectors (columns of the inverse): the distance of a place from the faces of
+    // axis k is its coordinate over the length of the k-th of them.
+    const double(&m)[3][3] = rows_;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    usable_ = std::isfinite(det) && std::fabs(det) > 1e-12 && reach > 0;
+    for (int k = 0; k < 3; ++k) {
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        // |b x c| / det is the length of the reciprocal vector of a (and so on round).
+        const double cx = m[a][1] * m[b][2] - m[a][2] * m[b][1], cy = m[a][2] * m[b][0] - m[a][0] * m[b][2],
+                     cz = m[a][0] * m[b][1] - m[a][1] * m[b][0];
+        band_[k] = usable_ ? reach * std::sqrt(cx * cx + cy * cy + cz * cz) / std::fabs(det) : 0;
+    }
+}
+
+std::array<double, 3> kxCellSites::Folded(const double f[3]) const
+{
+    std::array<double, 3> g = {f[0], f[1], f[2]};
+    for (int k = 0; k < 3; ++k)
+        if (periodic_[k] && std::isfinite(g[size_t(k)])) {
+            g[size_t(k)] -= std::floor(g[size_t(k)]);
+            if (g[size_t(k)] >= 1) g[size_t(k)] = 0;
+        }
+    return g;
+}
+
+long kxCellSites::Find(const double f[3], int element) const
+{
+    if (!usable_ || index_.size() == 0) return -1;
+    const std::array<double, 3> g = Folded(f);
+    int across[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(g[size_t(k)])) return -1;
+        if (periodic_[k]) across[k] = g[size_t(k)] < band_[k] ? 1 : g[size_t(k)] > 1 - band_[k] ? -1 : 0;
+    }
+    long best = -1;
+    for (int mask = 0; mask < 8; ++mask) {
+        double v[3] = {g[0], g[1], g[2]};
+        bool shifted = true;
+        for (int k = 0; k < 3; ++k)
+            if (mask & (1 << k)) {
+                if (across[k] == 0) shifted = false;
+                v[k] += across[k];
+            }
+        if (!shifted) continue;
+        double p[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) p[j] += v[k] * rows_[k][j];
+        const long found = index_.FirstNear(p[0], p[1], p[2], element, -1, [&](long i) {
+            const std::array<double, 3> q = index_.At(size_t(i));
+            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+            return std::sqrt(dx * dx + dy * dy + dz * dz) < reach_;
+        });
+        if (found >= 0 && (best < 0 || found < best)) best = found;
+    }
+    return best;
+}
+
+bool kxCellSites::NearFace(const double f[3]) const
+{
+    const std::array<double, 3> g = Folded(f);
+    for (int k = 0; k < 3; ++k)
+        if (periodic_[k] && (g[size_t(k)] < band_[k] || g[size_t(k)] > 1 - band_[k])) return true;
+    return false;
+}
+
+size_t kxCellSites::Add(const double f[3], int element)
+{
+    const std::array<double, 3> g = Folded(f);
+    double p[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) p[j] += g[size_t(k)] * rows_[k][j];
+    index_.Add(p[0], p[1], p[2], element);
+    return index_.size() - 1;
+}

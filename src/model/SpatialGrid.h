@@ -90,6 +90,8 @@ public:
     // bits of a mask over the axes; p itself counts too unless `copiesOnly`. -1 when none is.
     long FirstNearAcross(const double p[3], const int across[3], int element = -1, bool copiesOnly = false) const;
     size_t size() const { return points_.size(); }
+    // The stored point of an index (order of Add).
+    std::array<double, 3> At(size_t i) const { return {points_[i].x, points_[i].y, points_[i].z}; }
     void Clear();
 
 private:
@@ -115,4 +117,44 @@ private:
     bool binned_;  // false for a tolerance that is not a usable positive number: every query scans
     std::vector<Point> points_;
     std::unordered_map<Key, std::vector<uint32_t>, KeyHash> bins_;
+};
+
+// How far apart (Angstrom) two places of a crystal may stand, modulo the cell, and still be one
+// site: the places the operators make of one atom, an atom and its copy on a face, the atoms of
+// several elements that share a place. No two atoms of a real structure come so close, whatever
+// the length of the cell's axes; the distance is a length, never a fraction of an axis, so that a
+// place 2 A below the top face of a 3,000 A axis is no copy of one at its bottom.
+inline constexpr double kxSiteMergeDistance = 0.1;
+
+// Places in cell coordinates, each folded into the cell along its periodic axes, and the search
+// for a stored place within a length of a new one modulo the cell (across a face, an edge or a
+// corner too). The one rule by which a place is folded into the cell and the atoms that share it
+// are found. A place with a coordinate that is no number is folded nowhere and near nothing.
+class kxCellSites {
+public:
+    // `rows`: the lattice vectors in Angstrom (a row each); `periodic`: the axes along which places
+    // are folded and compared modulo the cell (all three when null).
+    explicit kxCellSites(const double rows[3][3], const bool periodic[3] = nullptr,
+                         double reach = kxSiteMergeDistance);
+    // The place folded into [0, 1) along the periodic axes.
+    std::array<double, 3> Folded(const double f[3]) const;
+    // The first stored place (order of Add) within the reach of `f` modulo the cell, of `element`
+    // when it is 0 or more; -1 when none is.
+    long Find(const double f[3], int element = -1) const;
+    // Whether a place, folded into the cell, lies within the reach of a face of a periodic axis:
+    // where its copies one cell on may stand within the reach of it.
+    bool NearFace(const double f[3]) const;
+    // Stores a place; returns its index.
+    size_t Add(const double f[3], int element = 0);
+    size_t size() const { return index_.size(); }
+    // Whether the cell gives distances at all (its vectors are numbers and span a volume).
+    bool Usable() const { return usable_; }
+
+private:
+    double rows_[3][3];
+    bool periodic_[3];
+    double reach_;
+    double band_[3];  // the reach in cell coordinates across the faces of each axis
+    bool usable_ = false;
+    kxNearIndex index_;  // Cartesian places of the folded coordinates
 };

@@ -359,10 +359,11 @@ private:
 
 double Tolerance(const cryst* cell)
 {
-    // By the lengths' size: a length of -0 is a zero length, whose tolerance is no negative
-    // infinity (with which no image would be found where another stands, and all would be kept).
+    // The merge distance along the longest axis, in cell coordinates. By the lengths' size: a
+    // length of -0 is a zero length, whose tolerance is no negative infinity (with which no image
+    // would be found where another stands, and all would be kept).
     const double a = std::fabs(double(cell->GetXLatt())), b = std::fabs(double(cell->GetYLatt()));
-    return 0.1 / gMAX(gMAX(a, b), std::fabs(double(cell->GetZLatt())));
+    return kxSiteMergeDistance / gMAX(gMAX(a, b), std::fabs(double(cell->GetZLatt())));
 }
 
 }  // namespace

@@ -616,3 +616,136 @@ TEST(ExportHazards, CoordinateTemplateWritesEveryAtomOnce)
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults[0] << "\n" << printed.substr(0, 400);
     }
 }
+
+namespace {
+
+// A crystal of tests/data/export/sites with what make_sites.py counts in its cell: its atoms
+// (every element of a mixed site), its sites, and its composition by the occupancies its file gives.
+struct SiteCase {
+    std::string name;
+    size_t atoms = 0, sites = 0;
+    std::map<std::string, double> composition;
+};
+
+std::vector<SiteCase> ReadSiteCases(const std::string& path)
+{
+    std::vector<SiteCase> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        SiteCase c;
+        std::string element;
+        if (!(fields >> c.name >> c.atoms >> c.sites)) continue;
+        while (fields >> element) {
+            size_t digit = element.find_first_of("0123456789");
+            c.composition[element.substr(0, digit)] = std::stod(element.substr(digit));
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The atoms a written text holds: read back where the program reads the format, else by the
+// format's layout; false for a text that names a group by its layout alone (its count is that
+// of the independent atoms, checked against ASE elsewhere).
+bool AtomsWritten(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& out, const Made& made, Structure& read,
+                  std::string& fault)
+{
+    if (out.reopen[0] == '@') {
+        bool stated = false;
+        size_t count = 0;
+        auto symbolOf = [&](int z) {
+            return w.core.atomPrefs->prefsData->Get_AtomSymbol(z, unsigned(doc->prefsIndex)).ToStdString();
+        };
+        if (out.code == FMT_NWCHEM) {
+            read = NwchemLayout(made.text);
+            return true;
+        }
+        read = ReadByRules(out.reopen, made.text, made.direct, symbolOf, &stated, &count);
+        if (!stated && count != read.places.size())
+            fault = "states " + std::to_string(count) + " atoms and lists " + std::to_string(read.places.size());
+        return !stated;
+    }
+    TempDir dir;
+    const std::string path = dir.file(out.reopen);
+    WriteFile(path, made.text);
+    KorvixMolecule* again = w.Open(path);
+    if (!again || again == doc) {
+        fault = "does not open again";
+        return false;
+    }
+    read = ProgramStructure(w, again);
+    return true;
+}
+
+}  // namespace
+
+// Crystals that put each atom of a cell in a writer's way (tests/data/export/sites/make_sites.py):
+// one O of Pnma with a coordinate at and around the faces along each axis, a special position a
+// file rounds in four crystal families, Na and K sharing places (their rows on one place, 0.008 A
+// apart, at places the operators make of one another, and over-full only once the operators act),
+// and a 3476 A axis. Opened as File > Open opens them, the program shows the atoms the generator
+// counts; every writer's text, read back where the program reads the format or by the format's
+// layout, holds each site once (every element of a mixed site where the format states occupancies,
+// with the composition of the cell), or is refused as the format requires. The CIF writer goes
+// with "Set P1" too, the POSCAR with "Preserve Atom-Order".
+TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
+{
+    const std::string folder = TestData("export/sites/");
+    const std::vector<SiteCase> cases = ReadSiteCases(folder + "expected.txt");
+    ASSERT_GE(cases.size(), 30u);
+    for (const SiteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool mixed = c.atoms > c.sites;
+        for (const HazardWriter& out : kWriters) {
+            // The CIF writer with "Set P1", the POSCAR with "Preserve Atom-Order" too.
+            for (bool variant : {false, true}) {
+                if (variant && out.code != FMT_CIF && out.code != FMT_VASP) continue;
+                const bool setP1 = variant && out.code == FMT_CIF, keepOrder = variant && out.code == FMT_VASP;
+                SCOPED_TRACE(std::to_string(out.code) + (setP1 ? " Set P1" : keepOrder ? " Preserve Atom-Order" : ""));
+                ExportWorld w;
+                KorvixMolecule* doc = w.Open(folder + c.name);
+                ASSERT_NE(doc, nullptr);
+                const Structure shown = ProgramStructure(w, doc);
+                ASSERT_EQ(SiteCount(shown), c.sites) << "the program shows another crystal";
+                const Made made = Write(w, doc, out.code, setP1, keepOrder);
+                if (made.text.empty()) {
+                    EXPECT_TRUE(mixed && std::find(std::begin(kOneAtomAPlace), std::end(kOneAtomAPlace), out.code) !=
+                                             std::end(kOneAtomAPlace))
+                        << "refused: " << made.message;
+                    continue;
+                }
+                Structure read;
+                std::string fault;
+                if (!AtomsWritten(w, doc, out, made, read, fault)) {
+                    EXPECT_EQ(fault, "") << made.text.substr(0, 400);
+                    continue;
+                }
+                EXPECT_EQ(fault, "");
+                // Each site once (the program shows a mixed site by one atom).
+                EXPECT_EQ(read.places.size(), c.sites) << made.text.substr(0, 900);
+                if (read.periodic) EXPECT_EQ(SiteCount(read), c.sites) << made.text.substr(0, 900);
+                if (!out.occupancies || !mixed) continue;
+                // Every element of a mixed site, by the occupancies the file gives, scaled to 1 (and
+                // told) where the operators put atoms of 0.8 on one place.
+                EXPECT_EQ(made.message, c.name == "mixed-over-full.cif" ? kScaledOccupanciesNote : "");
+                const std::string format = out.code == FMT_CIF ? "cif" : out.code == FMT_LMTO ? "lmto" : "gulp";
+                std::map<std::string, double> density;
+                if (WrittenComposition(format, made.text, density)) {
+                    const double volume = std::fabs(Det(shown.vectors));
+                    for (const auto& [symbol, count] : c.composition)
+                        EXPECT_NEAR(density[symbol] * volume, count, 2e-3 * count) << symbol << "\n"
+                                                                                   << made.text.substr(0, 1500);
+                    continue;
+                }
+                // A group named by its number alone: its rows are the file's, Na and K at half each
+                // (1.5 of each on the three places of the cell).
+                const std::vector<OccupancyRow> rows = OccupancyRows(format, made.text);
+                EXPECT_FALSE(rows.empty());
+                for (const OccupancyRow& row : rows)
+                    if (row.symbol != "Cl") EXPECT_NEAR(row.occupancy, 0.5, 5.1e-3) << made.text.substr(0, 900);
+            }
+        }
+    }
+}

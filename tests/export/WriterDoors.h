@@ -70,8 +70,8 @@ struct Made {
     bool direct = false;  // the places are in cell coordinates (CONQUEST's coordinate switch)
 };
 
-// `setP1`: the CIF panel's "Set P1" checked.
-inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code, bool setP1 = false)
+// `setP1`: the CIF panel's "Set P1" checked; `keepOrder`: the VASP panel's "Preserve Atom-Order".
+inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code, bool setP1 = false, bool keepOrder = false)
 {
     Made out;
     w.rec.ui.Clear();
@@ -93,6 +93,7 @@ inline Made Write(ExportWorld& w, KorvixMolecule* doc, int code, bool setP1 = fa
         kxExportCore ex(&w.core, doc);
         ex.options = kxExportStartOptions(code, doc->CurMol());
         if (setP1) ex.options.setP1Box = true;
+        if (keepOrder) ex.options.keepOrderBox = true;
         ex.exportCode = code;
         out.direct = kxExportOptions::Checked(ex.options.directCoordBox);
         SeedRandom(85);  // DL_POLY and Pelto draw start velocities

@@ -163,3 +163,56 @@ TEST(NearIndex, FirstNearAfterAPlaceInListOrder)
 }
 
 }  // namespace
+
+// One place of a crystal a writer asks about against the places stored before it: the stored
+// place it shares (modulo the cell, across faces, edges and corners) is found by distance in
+// Angstrom, so that an axis's length never widens it. Hand values on a 5.43 x 5.43 x 3476 A cell.
+TEST(CellSites, PlacesWithinTheMergeDistanceModuloTheCellAreOne)
+{
+    const double rows[3][3] = {{5.43, 0, 0}, {0, 5.43, 0}, {0, 0, 3476}};
+    const double nan = std::nan("");
+    struct Row {
+        double stored[3];
+        double asked[3];
+        int element;  // of the question; the stored place is element 14
+        long found;
+    };
+    const Row rows_[] = {
+        {{0.25, 0.25, 0}, {0.25, 0.25, 0}, -1, 0},
+        // 1.36 A across the top face of the long axis: two atoms (0.00039 in cell coordinates).
+        {{0.25, 0.25, 0}, {0.25, 0.25, 1 - 1.36 / 3476}, -1, -1},
+        // 0.03 A across it, and at an edge and a corner: one place.
+        {{0.25, 0.25, 0}, {0.25, 0.25, 1 - 0.03 / 3476}, -1, 0},
+        {{0, 0.5, 0}, {0.9999, 0.5, 0.99999}, -1, 0},
+        {{0.0001, 0.9999, 0.00001}, {0.9999, 0.0001, 0.99999}, -1, 0},
+        // Whole cells away, and beyond the faces.
+        {{0.1, 0.2, 0.3}, {2.1, -0.8, 5.3}, -1, 0},
+        // 0.2 A apart along a: two places.
+        {{0.1, 0.2, 0.3}, {0.1 + 0.2 / 5.43, 0.2, 0.3}, -1, -1},
+        // Of the element asked for only.
+        {{0.1, 0.2, 0.3}, {0.1, 0.2, 0.3}, 14, 0},
+        {{0.1, 0.2, 0.3}, {0.1, 0.2, 0.3}, 8, -1},
+        // A coordinate that is no number is near nothing, stored or asked.
+        {{0.1, 0.2, 0.3}, {nan, 0.2, 0.3}, -1, -1},
+        {{nan, 0.2, 0.3}, {0.1, 0.2, 0.3}, -1, -1},
+    };
+    for (const Row& r : rows_) {
+        SCOPED_TRACE(std::to_string(r.asked[0]) + " " + std::to_string(r.asked[1]) + " " + std::to_string(r.asked[2]));
+        kxCellSites sites(rows);
+        sites.Add(r.stored, 14);
+        EXPECT_EQ(sites.Find(r.asked, r.element), r.found);
+    }
+    // Along an axis that is not periodic nothing is folded: a place a cell on is another.
+    const bool slab[3] = {true, true, false};
+    kxCellSites sites(rows, slab);
+    const double p[3] = {0.1, 0.2, 0.3}, q[3] = {0.1, 0.2, 1.3}, s[3] = {1.1, 0.2, 0.3};
+    sites.Add(p, 14);
+    EXPECT_EQ(sites.Find(q), -1);
+    EXPECT_EQ(sites.Find(s), 0);
+    // A flat cell gives no distances.
+    const double flat[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+    kxCellSites none(flat);
+    none.Add(p);
+    EXPECT_FALSE(none.Usable());
+    EXPECT_EQ(none.Find(p), -1);
+}

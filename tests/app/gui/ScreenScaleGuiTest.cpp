@@ -2,16 +2,23 @@
 // the toolkit counts logical pixels of two screen pixels each): benzene opened through File > Open
 // stands whole in the middle of the view, read back at the screen's own pixels, and a middle click
 // on each hydrogen, found in that picture, picks that hydrogen and the measurement window names
-// it; in the main view and in the second view. The suite runs at the screen's scale as it is, so
+// it; in the main view and in the second view. The file chooser lies whole on the screen. The suite runs at the screen's scale as it is, so
 // these tests hold at scale 1 and are run once more on a screen scaled by 2 (tests/CMakeLists.txt).
 #include "app/gui/MainWindowFixture.h"
 
+#include "app/gui/kxWidgetUi.h"
+#include "support/WindowFrames.h"
 #include "view/gui/MeasureWindow.h"
 
+#include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/stattext.h>
 
 #include <GL/glx.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +292,73 @@ TEST_P(ScreenScale, MiddleClickOnEachHydrogenPicksItAndTheMeasureWindowNamesIt)
     }
     std::sort(picked.begin(), picked.end());
     EXPECT_EQ(picked, (std::vector<int>{7, 8, 9, 10, 11, 12}));
+}
+
+// Answers the toolkit's own chooser titled `title` with Cancel, as its button does (the widget
+// library does not list it among its windows). Its functions are looked up at run time: the tests
+// link the widget library, not GTK.
+void CancelChooser(const char* title)
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using Toplevels = List* (*)();
+    using TitleOf = const char* (*)(void*);
+    using Respond = void (*)(void*, int);
+    using Free = void (*)(List*);
+    static const auto toplevels = reinterpret_cast<Toplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static const auto titleOf = reinterpret_cast<TitleOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
+    static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    static const auto free = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    ASSERT_TRUE(toplevels && titleOf && respond && free);
+    List* all = toplevels();
+    for (List* l = all; l; l = l->next) {
+        const char* t = titleOf(l->data);
+        if (t && std::string(t) == title) respond(l->data, -6);  // GTK_RESPONSE_CANCEL
+    }
+    free(all);
+}
+
+// The file chooser of File > Open (the toolkit's own, which sizes itself by its own rule as it
+// maps) lies whole on the screen, its Open and Cancel buttons in sight: on a screen scaled by 2
+// without a window manager it came out taller than the screen. Its frame is read from the display
+// (the X server's own pixels, as is the screen's size).
+TEST(ScreenScaleChooser, OpenChooserLiesWholeOnTheScreen)
+{
+    TempDir home;
+    auto* top = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    top->Show();
+    const double scale = top->GetContentScaleFactor();
+    const wxRect logical = wxDisplay(0u).GetGeometry();
+    const wxRect screen(0, 0, int(std::lround(logical.width * scale)), int(std::lround(logical.height * scale)));
+    wxRect frame, last;
+    int still = 0, polls = 0;
+    wxTimer poll;
+    // While the chooser is up: once its frame on the display has stood still for a while, note it
+    // and cancel the chooser.
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++polls;
+        wxRect now;
+        const bool shown = kxTestWindowFrame("Open Molecule", wxRect(), &now);
+        still = shown && now == last ? still + 1 : 0;
+        last = now;
+        if (still < 10 && polls < 200) return;
+        frame = shown ? now : wxRect();
+        poll.Stop();
+        CancelChooser("Open Molecule");
+    });
+    poll.Start(50);
+    kxWidgetUi ui(top);
+    EXPECT_EQ(ui.ChooseOpenFile("Open Molecule", home.path(), "*"), wxString());
+    poll.Stop();
+    top->Destroy();
+    wxYield();
+    ASSERT_FALSE(frame.IsEmpty()) << "the chooser never showed";
+    EXPECT_TRUE(screen.Contains(frame)) << "the chooser's frame " << frame.x << "," << frame.y << " " << frame.width
+                                        << "x" << frame.height << " is not inside the screen " << screen.width << "x"
+                                        << screen.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ScreenScale, ::testing::Values(false, true),

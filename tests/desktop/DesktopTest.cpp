@@ -174,6 +174,10 @@ TEST_P(FirstPicture, ShowsWithoutATouch)
     const kxScreenRect view = kxDesktopView(main);
     EXPECT_TRUE(main.inside.Contains(view));
     EXPECT_TRUE(run.Running()) << run.Errors();
+#ifdef NDEBUG
+    // A released program keeps the widget library's debugging messages to itself.
+    EXPECT_EQ(run.Errors().find("Debug:"), std::string::npos) << run.Errors();
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +201,49 @@ TEST(ToolWindowOnTheView, TrajectoryControlIsPaintedWhenItShows)
     kxDesktopKeys("ctrl+t");
     AwaitPainted(run, "Trajectory");
     ExpectAbove(run.Pid(), "Trajectory", "Korvix ");
+}
+
+// `korvix`, then File > Open (Ctrl+O) of a band structure's vasprun.xml: the structure shows in the
+// main view, and the band plot and its control open painted, the control with its pages.
+TEST(ToolWindowOnTheView, FileOpenOfABandRunShowsTheStructureThePlotAndItsControl)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    kxDesktopRun run({});
+    kxDesktopWindow main;
+    // A view without a document shows its background.
+    ASSERT_TRUE(kxPollUntil(kSeconds, [&] {
+        if (!MainWindow(run.Pid(), "", &main)) return false;
+        double share = 0.0;
+        return kxScreenPixels(kxDesktopView(main)).Commonest(&share) == kBackground && share > 0.5;
+    })) << "the empty main window does not show its background within " << kSeconds << " s" << Describe(run.Pid());
+    PointAtTheView(run.Pid(), main);
+    kxDesktopKeys("ctrl+o");
+    // The file chooser: a window more, painted; its location field takes the path.
+    kxDesktopWindow chooser;
+    ASSERT_TRUE(kxPollUntil(kSeconds, [&] {
+        for (const kxDesktopWindow& w : kxDesktopWindows(run.Pid()))
+            if (w.id != main.id && kxLooksPainted(w.inside)) return chooser = w, true;
+        return false;
+    })) << "no file chooser opens:" << Describe(run.Pid());
+    kxDesktopKeys("ctrl+l");
+    kxDesktopType(TestData("vasp/sio2-bands/vasprun.xml") + "\n");
+
+    AwaitPainted(run, "Property: vasprun");
+    AwaitPainted(run, "PropertyControl: vasprun");
+    // The plot and its control may lie over the atoms: what they leave of the view shows its
+    // background, drawn.
+    std::string why = "no main window shows the file";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        if (!MainWindow(run.Pid(), "vasprun.xml", &main)) return false;
+        kxScreenPixels pixels(kxDesktopView(main));
+        for (const kxScreenRect& r : Above(run.Pid(), main)) pixels.Leave(r);
+        double share = 0.0;
+        const uint32_t commonest = pixels.Commonest(&share);
+        std::ostringstream s;
+        s << "the view shows #" << std::hex << commonest << std::dec << " over " << int(share * 100 + 0.5) << "%";
+        why = s.str();
+        return commonest == kBackground;
+    })) << why << Describe(run.Pid());
 }
 
 }  // namespace

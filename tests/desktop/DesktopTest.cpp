@@ -246,4 +246,50 @@ TEST(ToolWindowOnTheView, FileOpenOfABandRunShowsTheStructureThePlotAndItsContro
     })) << why << Describe(run.Pid());
 }
 
+// Display > Viewing > Open Second Window, from the keyboard: the second window opens with the
+// structure drawn in its own view.
+TEST(ToolWindowOnTheView, SecondWindowShowsThePictureAsItOpens)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    // The menu bar, its third menu (Display), up to its last entry (Viewing), into it and down past
+    // View-Control to Open Second Window.
+    for (const char* key : {"F10", "Right", "Right", "Down", "Up", "Right", "Down", "Return"}) {
+        kxDesktopKeys(key);
+        kxPollUntil(0.3, [] { return false; });
+    }
+    kxDesktopWindow second;
+    std::string why = "it is not shown";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        return kxDesktopWindowTitled(run.Pid(), "Korvix Second Window", &second) &&
+               ShowsPicture(kxDesktopView(second), &why, Above(run.Pid(), second));
+    })) << "the second window shows no picture within " << kSeconds << " s: " << why << Describe(run.Pid());
+}
+
+// A message that opens over the drawn view is painted: Calculate Bonds (Ctrl+B), its Remove
+// pressed from the keyboard with no element chosen, says what to choose first.
+TEST(ToolWindowOnTheView, AMessageOverTheViewIsReadable)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    kxDesktopKeys("ctrl+b");
+    AwaitPainted(run, "Calc Bond");
+    // From the first element list over the three boxes and Draw and Dangling to Remove.
+    for (int i = 0; i < 5; ++i) kxDesktopKeys("Tab");
+    kxDesktopKeys("space");
+    kxDesktopWindow message;
+    std::string why = "no message is shown";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        for (const kxDesktopWindow& w : kxDesktopWindows(run.Pid()))
+            if (w.id != main.id && w.title != "Calc Bond") return message = w, kxLooksPainted(w.inside, &why);
+        return false;
+    })) << "the message is not painted within " << kSeconds << " s: " << why << Describe(run.Pid());
+}
+
 }  // namespace

@@ -66,7 +66,6 @@ kxGLCanvas::kxGLCanvas(kxViewMenus* app_, wxWindow* parent, kxViewHost* frame_, 
 {
     IdentityMatrix(rotMatrix);
     IdentityMatrix(invRotMatrix);
-    kxCountEvents();
     bgColor[0] = r;
     bgColor[1] = g;
     bgColor[2] = b;
@@ -168,10 +167,10 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     if (!app || !app->drawEnabled) return;
-    // The second paint of one frame-clock frame, with nothing handled since the picture was drawn,
-    // would draw the same picture again (see kxPaintStamp.h).
-    if (havePicture_ && kxSamePicture(lastPicture_, kxStampPaint(this))) return;
-    havePicture_ = false;
+    // Every paint draws, also a second one in the same frame of GTK's clock: a paint answers an
+    // expose, and the X server sends one because what the window showed is gone. Under a window
+    // manager the picture drawn as the window maps can go to a window the server does not show
+    // yet, and the expose that follows is the only one that puts it on the screen.
     // Without the shared context there is nothing to draw with (start-up, shutdown).
     if (!MakeCurrent()) return;
     ++handlerDepth;
@@ -186,18 +185,8 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
             kxStartReport();
         }
         ++paintedPictures_;
-        if (IsShownOnScreen()) {
-            lastPicture_ = kxStampPaint(this);
-            havePicture_ = true;
-        }
     }
     --handlerDepth;
-}
-
-void kxGLCanvas::Refresh(bool eraseBackground, const wxRect* rect)
-{
-    havePicture_ = false;
-    wxGLCanvas::Refresh(eraseBackground, rect);
 }
 
 void kxKeepFrameMemory()

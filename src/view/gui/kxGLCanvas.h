@@ -11,7 +11,6 @@
 #include "view/ViewPopup.h"
 #include "view/gui/kxBitmapText.h"
 #include "view/gui/kxGLCanvasBatch.h"
-#include "view/gui/kxPaintStamp.h"
 #include "view/gui/kxViewHost.h"
 
 #include <wx/glcanvas.h>
@@ -76,10 +75,7 @@ public:
     void Change_Canvas();
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Forgets that the picture on the screen is current, then invalidates as the widget library does.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // Pictures drawn for paint events so far (paints that found the picture on the screen current
-    // draw none).
+    // Pictures drawn for paint events so far.
     unsigned PaintedPictures() const { return paintedPictures_; }
     // One-time GL set-up of the shared context: display lists, lights, materials, global state.
     void Init_GL();
@@ -184,8 +180,6 @@ public:
     kxBatch atomBatch, bondBatch;
 
 private:
-    kxPaintStamp lastPicture_;
-    bool havePicture_ = false;
     unsigned paintedPictures_ = 0;
 
     void DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,

@@ -9,7 +9,10 @@
 #include "support/DesktopRun.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -290,6 +293,137 @@ TEST(ToolWindowOnTheView, AMessageOverTheViewIsReadable)
             if (w.id != main.id && w.title != "Calc Bond") return message = w, kxLooksPainted(w.inside, &why);
         return false;
     })) << "the message is not painted within " << kSeconds << " s: " << why << Describe(run.Pid());
+}
+
+
+// ---- a screen scaled by 2 (GDK_SCALE=2 on a high-resolution screen): tests/CMakeLists.txt runs
+// these on a 2560 x 1600 screen so scaled, bare and under a window manager; they hold at scale 1.
+
+// A patch of the screen's pixels of one kind: its middle and its extent (screen pixels).
+struct ScreenPatch {
+    double x = 0, y = 0;
+    int left = 0, right = 0;
+    size_t count = 0;
+};
+
+// The patches of 8-connected pixels of `area` for which `kind` holds, the largest first.
+std::vector<ScreenPatch> PatchesOf(const kxScreenPixels& pixels, const std::function<bool(uint32_t)>& kind)
+{
+    const kxScreenRect& a = pixels.Area();
+    std::vector<char> seen(size_t(a.width) * size_t(a.height), 0);
+    std::vector<ScreenPatch> out;
+    for (int y0 = 0; y0 < a.height; ++y0)
+        for (int x0 = 0; x0 < a.width; ++x0) {
+            if (seen[size_t(y0) * size_t(a.width) + size_t(x0)] || !kind(pixels.At(x0, y0))) continue;
+            ScreenPatch p;
+            p.left = p.right = x0;
+            std::vector<std::pair<int, int>> stack{{x0, y0}};
+            seen[size_t(y0) * size_t(a.width) + size_t(x0)] = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                ++p.count;
+                p.x += x;
+                p.y += y;
+                p.left = std::min(p.left, x);
+                p.right = std::max(p.right, x);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+                        char& s = seen[size_t(ny) * size_t(a.width) + size_t(nx)];
+                        if (s || !kind(pixels.At(nx, ny))) continue;
+                        s = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            p.x = a.x + p.x / double(p.count);
+            p.y = a.y + p.y / double(p.count);
+            p.left += a.x;
+            p.right += a.x;
+            out.push_back(p);
+        }
+    std::sort(out.begin(), out.end(), [](const ScreenPatch& l, const ScreenPatch& r) { return l.count > r.count; });
+    return out;
+}
+
+// Hydrogen is white in the element table: its lit balls are the only near-white pixels of
+// benzene's picture (carbon is dark, the background 0.4 grey, the axes coloured).
+bool Whitish(uint32_t c) { return (c >> 16 & 0xff) > 200 && (c >> 8 & 0xff) > 200 && (c & 0xff) > 200; }
+
+// The six hydrogens of benzene as the screen shows them over `view`; fewer when fewer show.
+std::vector<ScreenPatch> Hydrogens(const kxScreenRect& view)
+{
+    std::vector<ScreenPatch> h = PatchesOf(kxScreenPixels(view), Whitish);
+    if (h.size() > 6) h.resize(6);
+    return h;
+}
+
+// `korvix examples/benzene.xyz` with no input: the ring stands in the middle of the main view and
+// fills it as at scale 1 (across more than a third of its height), round, each hydrogen more than
+// a few logical pixels across.
+TEST(ScaledScreen, BenzeneStandsWholeInTheMiddleOfTheView)
+{
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    const kxScreenRect view = kxDesktopView(main);
+    const char* scaleText = std::getenv("GDK_SCALE");
+    const double scale = scaleText ? std::atof(scaleText) : 1.0;
+    std::vector<ScreenPatch> h;
+    // The first picture may be followed by another as the window settles: the last one counts.
+    kxPollUntil(kSeconds, [&] {
+        h = Hydrogens(view);
+        if (h.size() < 6) return false;
+        double cx = 0, cy = 0;
+        for (const ScreenPatch& p : h) cx += p.x / 6, cy += p.y / 6;
+        return std::abs(cx - (view.x + view.width / 2.0)) < 0.02 * view.width &&
+               std::abs(cy - (view.y + view.height / 2.0)) < 0.02 * view.height;
+    });
+    ASSERT_EQ(h.size(), 6u) << "the screen shows no six hydrogens over the view" << Describe(run.Pid());
+    double cx = 0, cy = 0;
+    for (const ScreenPatch& p : h) cx += p.x / 6, cy += p.y / 6;
+    EXPECT_NEAR(cx, view.x + view.width / 2.0, 0.02 * view.width) << Describe(run.Pid());
+    EXPECT_NEAR(cy, view.y + view.height / 2.0, 0.02 * view.height) << Describe(run.Pid());
+    double rMin = 1e9, rMax = 0;
+    for (const ScreenPatch& p : h) {
+        const double r = std::hypot(p.x - cx, p.y - cy);
+        rMin = std::min(rMin, r);
+        rMax = std::max(rMax, r);
+    }
+    EXPECT_LT(rMax - rMin, 0.05 * rMax) << "the ring is not round";
+    EXPECT_GT(2 * rMax, view.height / 3.0) << "the ring is drawn smaller than the view";
+    for (const ScreenPatch& p : h) EXPECT_GT(p.right - p.left + 1, 6 * scale);
+}
+
+// A middle click (the pick click) on a hydrogen as the screen shows it picks that atom: the view
+// draws it in the colour of the first pick, and no other hydrogen changes. (The second view and
+// the measurement window's text are checked by the window suite's ScreenScale tests.)
+TEST(ScaledScreen, MiddleClickOnAHydrogenPicksIt)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    const auto pickIn = [&](const kxScreenRect& view, const char* which) {
+        PointAtTheView(run.Pid(), main);
+        std::vector<ScreenPatch> before;
+        kxPollUntil(kSeconds, [&] { return (before = Hydrogens(view)).size() == 6; });
+        ASSERT_EQ(before.size(), 6u) << which << ": no six hydrogens shown" << Describe(run.Pid());
+        const ScreenPatch& target = before[0];
+        kxDesktopClick(int(target.x), int(target.y), 2);
+        // The clicked hydrogen loses its white; the other five keep it.
+        std::vector<ScreenPatch> after;
+        const bool picked = kxPollUntil(kSeconds, [&] { return (after = Hydrogens(view)).size() == 5; });
+        EXPECT_TRUE(picked) << which << ": the click at " << int(target.x) << "," << int(target.y) << " changed "
+                            << (6 - int(after.size())) << " hydrogens instead of one" << Describe(run.Pid());
+        for (const ScreenPatch& p : after)
+            EXPECT_GT(std::hypot(p.x - target.x, p.y - target.y), 2.0 * (target.right - target.left))
+                << which << ": the hydrogen under the pointer is still white";
+    };
+    pickIn(kxDesktopView(main), "main view");
 }
 
 }  // namespace

@@ -442,15 +442,15 @@ void kxDesktopPointTo(int x, int y)
     Pause(0.05);
 }
 
-void kxDesktopClick(int x, int y)
+void kxDesktopClick(int x, int y, unsigned button)
 {
     Display* d = Connection();
     if (!d) return;
     kxDesktopPointTo(x, y);
-    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, button, True, 0);
     XSync(d, False);
     Pause(0.05);
-    XTestFakeButtonEvent(d, 1, False, 0);
+    XTestFakeButtonEvent(d, button, False, 0);
     XSync(d, False);
     Pause(0.05);
 }

@@ -106,6 +106,7 @@ bool kxPollUntil(double seconds, const std::function<bool()>& state);
 void kxDesktopKeys(const std::string& chord);
 // Types `text` key by key (characters of a US keyboard).
 void kxDesktopType(const std::string& text);
-// Moves the pointer to (x, y) of the screen, and there presses and lets go of the left button.
+// Moves the pointer to (x, y) of the screen, and there presses and lets go of a button (1 the left,
+// 2 the middle, 3 the right).
 void kxDesktopPointTo(int x, int y);
-void kxDesktopClick(int x, int y);
+void kxDesktopClick(int x, int y, unsigned button = 1);

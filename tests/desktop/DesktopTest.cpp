@@ -402,7 +402,6 @@ TEST(ScaledScreen, BenzeneStandsWholeInTheMiddleOfTheView)
 // the measurement window's text are checked by the window suite's ScreenScale tests.)
 TEST(ScaledScreen, MiddleClickOnAHydrogenPicksIt)
 {
-    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
     const std::string path = SourceDir() + "/examples/benzene.xyz";
     kxDesktopRun run({path});
     const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));

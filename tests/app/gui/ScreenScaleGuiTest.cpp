@@ -311,14 +311,14 @@ void CancelChooser(const char* title)
     static const auto toplevels = reinterpret_cast<Toplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
     static const auto titleOf = reinterpret_cast<TitleOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_title"));
     static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    static const auto free = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    ASSERT_TRUE(toplevels && titleOf && respond && free);
+    static const auto freeList = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    ASSERT_TRUE(toplevels && titleOf && respond && freeList);
     List* all = toplevels();
     for (List* l = all; l; l = l->next) {
         const char* t = titleOf(l->data);
         if (t && std::string(t) == title) respond(l->data, -6);  // GTK_RESPONSE_CANCEL
     }
-    free(all);
+    freeList(all);
 }
 
 // The file chooser of File > Open (the toolkit's own, which sizes itself by its own rule as it

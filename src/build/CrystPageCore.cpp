@@ -883,6 +883,7 @@ void CrystPageCore::ToggleCell(int id)
     case ID_CRYST_MAKE:
         if (doc) doc->Reg_Undo_Cell(record, false);
         Make_Me();
+        if (doc) doc->Seal_Undo();
         break;
     case ID_CRYST_RESET:
         cell->SetUOM(0, 0, 0, 1, 1, 1);
@@ -898,6 +899,7 @@ void CrystPageCore::ToggleCell(int id)
         text[CRYST_ORIGIN] = wxString::Format("%d", origin);
         Update_Atomlist();
         Make_Me();
+        if (doc && !added) doc->Seal_Undo();
         break;
     }
     case ID_CRYST_MOLECULAR:
@@ -908,6 +910,7 @@ void CrystPageCore::ToggleCell(int id)
         ReadLattice();
         cell->SetBoxshape(BOXSHAPE_CONSTANTS);
         Rebuild();
+        if (doc && added) doc->Seal_Undo();
         break;
     case ID_CRYST_MODULE:
         if (doc) doc->Module_Dial(false);

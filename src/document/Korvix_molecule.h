@@ -183,6 +183,10 @@ public:
     void Append_Undo(_undu* record);
     // Drops every record that refers to atoms; tools that delete or rebuild atoms call it.
     void Drop_AtomUndo();
+    // The edit that registered the last record is over: what it changed on the way (the atoms a
+    // cell change rebuilds) belongs to that record, and Undo gives back the version from before
+    // the edit, the saved one when the edit started from it.
+    void Seal_Undo();
     // True when `atom` is an atom of one of this document's records (compared by address only).
     bool HoldsAtom(const kvo_atom* atom) const;
 

@@ -240,6 +240,11 @@ void KorvixMolecule::Append_Undo(_undu* record)
     kxOps(frame).Adjust_Menus();
 }
 
+void KorvixMolecule::Seal_Undo()
+{
+    if (_undu* u = undoList.IsEmpty() ? nullptr : undoList.GetLast()) u->versionAfter = version;
+}
+
 void KorvixMolecule::Drop_AtomUndo()
 {
     // Tools drop these records as they delete or rebuild atoms: an edit of what Save writes.

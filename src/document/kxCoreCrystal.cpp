@@ -210,9 +210,12 @@ void kxCore::Make_Crystal(KorvixMolecule* doc)
 void kxCore::Clear_Box(mol* m)
 {
     if (!m || !m->cell) return;
-    if (KorvixMolecule* doc = Get_Actmol()) doc->Reg_Undo(UNDO_CELL, m->cell.get());
+    KorvixMolecule* doc = Get_Actmol();
+    const size_t records = doc ? doc->undoList.GetCount() : 0;
+    if (doc) doc->Reg_Undo(UNDO_CELL, m->cell.get());
     m->cell->SetUOM(0, 0, 0, 1, 1, 1);
     Add_Box(m, m->cell.get(), 0.001);
+    if (doc && doc->undoList.GetCount() > records) doc->Seal_Undo();
 }
 
 bool kxCore::Toggle_Cell()

@@ -50,6 +50,22 @@ kxViewport ViewportFor(int w, int h)
     return v;
 }
 
+double kxPixelScale(double scale)
+{
+    return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+int kxScreenPixels(int logical, double scale)
+{
+    return int(std::lround(std::max(logical, 0) * kxPixelScale(scale)));
+}
+
+int kxScreenPixelAt(int logical, double scale)
+{
+    const double s = kxPixelScale(scale);
+    return int(std::floor(logical * s + s / 2.0));
+}
+
 double SceneScale(double viewSize, double zoom)
 {
     if (viewSize == 0.0) return 1.0;

@@ -41,6 +41,15 @@ struct kxViewport {
 };
 kxViewport ViewportFor(int w, int h);
 
+// A desktop may scale its screen (by 2 on a high-resolution screen): the toolkit then counts its
+// window sizes and the mouse in logical pixels, each `scale` screen pixels wide, while OpenGL draws
+// and reads in the screen's own pixels. A scale that is not a positive number counts as 1.
+double kxPixelScale(double scale);
+// The screen pixels of a length of `logical` pixels (a window's width or height).
+int kxScreenPixels(int logical, double scale);
+// The screen pixel in the middle of logical pixel `logical` (a mouse position; the same origin).
+int kxScreenPixelAt(int logical, double scale);
+
 // Scene scale of a record: 2 / viewSize x zoom, or 1 when the document has no view size yet.
 double SceneScale(double viewSize, double zoom);
 

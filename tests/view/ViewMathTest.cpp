@@ -53,6 +53,31 @@ TEST(ViewMath, ViewportFollowsTheRealWindowSize)
     EXPECT_DOUBLE_EQ(v.aspect, 1001.0 / 501.0);
 }
 
+// On a screen scaled by 2 the view of a 800 x 574 window is 1600 x 1148 screen pixels, and the
+// mouse at logical (400, 287) stands on screen pixel (801, 575), the middle of the 2 x 2 block
+// that logical pixel covers. A scale the toolkit cannot give (0, negative, NaN) counts as 1.
+TEST(ViewMath, LogicalPixelsMeetTheScreenPixels)
+{
+    struct Row {
+        int logical;
+        double scale;
+        int pixels, pixelAt;
+    };
+    const Row rows[] = {
+        {800, 1.0, 800, 800}, {800, 2.0, 1600, 1601}, {574, 2.0, 1148, 1149}, {0, 2.0, 0, 1},
+        {3, 1.5, 5, 5},       {1, 1.5, 2, 2},         {400, 0.0, 400, 400}, {400, -2.0, 400, 400},
+        {400, std::nan(""), 400, 400}, {-5, 2.0, 0, -9},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.logical << " at scale " << r.scale);
+        EXPECT_EQ(kxScreenPixels(r.logical, r.scale), r.pixels);
+        EXPECT_EQ(kxScreenPixelAt(r.logical, r.scale), r.pixelAt);
+    }
+    // Every screen pixel of a window at scale 2 is the middle or the edge of one logical pixel:
+    // the logical width fills the screen width exactly.
+    for (int w : {1, 2, 799, 800}) EXPECT_EQ(kxScreenPixelAt(w - 1, 2.0), kxScreenPixels(w, 2.0) - 1);
+}
+
 TEST(ViewMath, SceneScaleAndCentring)
 {
     EXPECT_DOUBLE_EQ(SceneScale(0.0, 3.0), 1.0);

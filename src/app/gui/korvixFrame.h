@@ -217,7 +217,7 @@ public:
     // Redraws the current view: its active document, or the screen that says there is none; then
     // shows the frame.
     void DrawFrame() override;
-    // Viewport and projection for a view of width x height pixels.
+    // Viewport and projection for a view of width x height screen pixels (see kxGLCanvas::ScreenSize).
     void FrameResized(double width, double height);
     // Sets the projection kind and applies it for the current view's size.
     void Change_Persp(bool perspective) override;

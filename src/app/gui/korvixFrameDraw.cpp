@@ -59,6 +59,7 @@ void korvixFrame::DrawFrame()
     // manager has not put on the screen yet has nothing to draw into: its first paint draws it.
     if (!view->MakeCurrent()) return;
     if (!view->glReady) view->Init_GL();  // drawn before its first paint
+    view->FitDrawingScale();
     if (view->actMolIndex < 0) {
         view->renderNoMolecule();
     } else {
@@ -76,8 +77,9 @@ void korvixFrame::FrameResized(double width, double height)
 {
     if (kxGLCanvas* view = View()) {
         aspect = width / height;
-        viewHeight = height;
-        viewWidth = width;
+        // The trackball meets the mouse in logical pixels.
+        viewHeight = height / view->PixelScale();
+        viewWidth = width / view->PixelScale();
         glViewport(0, 0, int(width) + 1, int(height) + 1);
         glClearColor(GLfloat(view->bgColor[0]), GLfloat(view->bgColor[1]), GLfloat(view->bgColor[2]), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -91,7 +93,7 @@ void korvixFrame::Change_Persp(bool persp)
     kxGLCanvas* view = View();
     if (!view) return;
     // The projection follows the view's real size.
-    const wxSize size = view->GetClientSize();
+    const wxSize size = view->ScreenSize();
     FrameResized(size.GetWidth(), size.GetHeight());
 }
 
@@ -159,6 +161,9 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     // A view whose first paint never came (a window manager that has not shown it) gets its GL
     // state here.
     if (!view->glReady) view->Init_GL();
+    // The file has the size the view has in logical pixels (enlarged 4 times when asked), whatever
+    // the screen's scale, so that a script writes the same picture on every desktop; it is drawn
+    // and read at the screen's own pixels, which a screen scaled by 2 has twice as many of.
     const wxSize viewSize = view->GetClientSize();
     const kxPicturePlan plan = PlanPicture(viewSize.GetWidth(), viewSize.GetHeight());
     if (!plan.ok) {
@@ -168,8 +173,12 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     }
     // The picture is never larger than the view, so it is drawn into the view's lower left corner
     // at its own size and read from there; the windows keep their size.
-    const int w = plan.renderWidth, h = plan.renderHeight;
+    const double scale = view->PixelScale();
+    const wxSize screen = view->ScreenSize();
+    const int w = std::min(kxScreenPixels(plan.renderWidth, scale), screen.x);
+    const int h = std::min(kxScreenPixels(plan.renderHeight, scale), screen.y);
     FrameResized(w, h);
+    view->FitDrawingScale();
     view->actMol->pickPass = 0;
     view->actMol->DrawMolecule(-1);
 
@@ -182,13 +191,14 @@ bool korvixFrame::Save_Picture(const wxString& path, wxBitmapType type, bool enl
     wxImage image(w, h, data);  // the image owns the buffer
     image.SetOption("quality", 100);
     image = image.Mirror(false);
-    if (enlarge) image.Rescale(4 * w, 4 * h, wxIMAGE_QUALITY_HIGH);
+    const wxSize file = enlarge ? wxSize(plan.fileWidth, plan.fileHeight) : wxSize(plan.renderWidth, plan.renderHeight);
+    if (file != wxSize(w, h)) image.Rescale(file.x, file.y, wxIMAGE_QUALITY_HIGH);
     image.SetOption("quality", 100);
     wxString failure;
     const bool saved = kxWritePicture(image, path, type, &failure);
 
     view->MakeCurrent();
-    FrameResized(viewSize.GetWidth(), viewSize.GetHeight());
+    FrameResized(screen.GetWidth(), screen.GetHeight());
     DrawFrame();
     if (!saved) kxGetUi().WriteFailed(failure);
     return saved;

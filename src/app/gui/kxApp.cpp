@@ -339,6 +339,11 @@ bool kxApp::OnInit()
 {
     kxStartStamp("toolkit initialised");
     wxLog::EnableLogging(true);
+#ifdef NDEBUG
+    // The widget library's debugging messages ("Debug: ClientToScreen cannot work ...") are for its
+    // developers: a released program keeps them off standard error.
+    wxLog::SetLogLevel(wxLOG_Info);
+#endif
     EndDisplayProbe();
     drawEnabled = false;
 

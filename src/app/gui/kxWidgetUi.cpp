@@ -18,11 +18,13 @@
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/time.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 kxWidgetUi::kxWidgetUi(wxWindow* parent) : parent_(parent) {}
 
@@ -96,17 +98,95 @@ void kxWidgetUi::LastLines(const wxString& title, const wxString& text, const wx
     dlg.ShowModal();
 }
 
+bool kxFitNativeWindow(wxWindow* window)
+{
+#ifdef __WXGTK__
+    // The toolkit's own window functions, looked up at run time: the widget library is linked
+    // against GTK, this program only against the widget library. Sizes and places count the
+    // toolkit's logical pixels, as the work area does.
+    using GetInts = void (*)(void*, int*, int*);
+    using SetInts = void (*)(void*, int, int);
+    using WindowOf = void* (*)(void*);
+    struct Box {
+        int x, y, width, height;
+    };
+    using FrameOf = void (*)(void*, Box*);
+    static const GetInts getSize = reinterpret_cast<GetInts>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+    static const SetInts resize = reinterpret_cast<SetInts>(dlsym(RTLD_DEFAULT, "gtk_window_resize"));
+    static const SetInts move = reinterpret_cast<SetInts>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+    static const WindowOf windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const FrameOf frameOf = reinterpret_cast<FrameOf>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    void* handle = window ? window->GetHandle() : nullptr;
+    if (!getSize || !resize || !move || !windowOf || !frameOf || !handle) return false;
+    void* shown = windowOf(handle);
+    if (!shown) return false;
+    // The window with the frame a window manager put around it (the window alone without one).
+    int w = 0, h = 0;
+    getSize(handle, &w, &h);
+    Box f{0, 0, 0, 0};
+    frameOf(shown, &f);
+    const wxRect frame(f.x, f.y, f.width, f.height);
+    if (frame.IsEmpty()) return false;
+    const int display = wxDisplay::GetFromPoint(frame.GetPosition() + frame.GetSize() / 2);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxRect inside = kxFitRect(frame, area);
+    if (inside == frame) return false;
+    if (inside.GetSize() != frame.GetSize())
+        resize(handle, std::max(1, w - (frame.width - inside.width)), std::max(1, h - (frame.height - inside.height)));
+    move(handle, inside.x, inside.y);
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+wxRect kxFitRect(const wxRect& r, const wxRect& area)
+{
+    wxRect out(r.GetPosition(), wxSize(std::min(r.width, area.width), std::min(r.height, area.height)));
+    out.x = std::clamp(out.x, area.x, area.GetRight() + 1 - out.width);
+    out.y = std::clamp(out.y, area.y, area.GetBottom() + 1 - out.height);
+    return out;
+}
+
+namespace {
+
+// The toolkit's file chooser sizes itself by its own rule as it maps, whatever size it was made
+// with, and on a screen scaled by 2 without a window manager it came out taller than the screen,
+// its buttons below the edge. While it is up (the timer runs in its modal loop), it is fitted to
+// the work area whenever it stands out of it; after a few seconds it is left to the person.
+class ChooserFit : public wxTimer {
+public:
+    explicit ChooserFit(wxWindow* chooser) : chooser_(chooser) { Start(50); }
+    void Notify() override
+    {
+        if (++ticks_ > 80) {
+            Stop();
+            return;
+        }
+        kxFitNativeWindow(chooser_);
+    }
+
+private:
+    wxWindow* chooser_;
+    int ticks_ = 0;
+};
+
+}  // namespace
+
 wxString kxWidgetUi::ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,
                                     bool enterFolder)
 {
     wxFileDialog dlg(parent_, title, dir, wxString(), wildcard.empty() ? wxString("*") : wildcard,
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | (enterFolder ? wxFD_CHANGE_DIR : 0));
+    ChooserFit fit(&dlg);
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 
 wxString kxWidgetUi::ChooseFolder(const wxString& title, const wxString& dir)
 {
     wxDirDialog dlg(parent_, title, dir);
+    ChooserFit fit(&dlg);
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 
@@ -115,6 +195,7 @@ wxString kxWidgetUi::ChooseSaveFile(const wxString& title, const wxString& dir, 
 {
     wxFileDialog dlg(parent_, title, dir, name, wildcard.empty() ? wxString("*") : wildcard,
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT | (enterFolder ? wxFD_CHANGE_DIR : 0));
+    ChooserFit fit(&dlg);
     return dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
 }
 

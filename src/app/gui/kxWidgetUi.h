@@ -11,6 +11,12 @@
 class wxWindow;
 class wxProgressDialog;
 
+// A rectangle moved (and, where larger, shrunk) to lie whole in `area`.
+wxRect kxFitRect(const wxRect& r, const wxRect& area);
+// Fits a window the toolkit sizes itself (a native file chooser) to the work area of its display
+// when it stands out of it; true when it was moved or resized.
+bool kxFitNativeWindow(wxWindow* window);
+
 class kxWidgetUi : public kxUi {
 public:
     explicit kxWidgetUi(wxWindow* parent = nullptr);

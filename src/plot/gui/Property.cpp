@@ -576,8 +576,11 @@ void Property::KeepControlBelowPlot()
     if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom()) return;
     const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);
     if (height <= 0) return;
+    const wxRect below(p.x, top, std::min(c.width, area.GetRight() + 1 - p.x), height);
+    if (below == askedBelow_) return;
+    askedBelow_ = below;
     following_ = true;
-    frame_->FitToolWindow(controlFrame, wxRect(p.x, top, std::min(c.width, area.GetRight() + 1 - p.x), height));
+    frame_->FitToolWindow(controlFrame, below);
     following_ = false;
 }
 

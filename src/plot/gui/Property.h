@@ -100,6 +100,9 @@ private:
     void KeepControlBelowPlot();
     bool controlBelow_ = false;
     bool following_ = false;
+    // The place last asked for the control below the plot: a place the window manager or the
+    // control's least size did not give is not asked for again (each answer would ask once more).
+    wxRect askedBelow_;
     // Makes the widgets of the model's pages from `first` on and adds them to the notebook.
     void AddDials(size_t first);
     PropDial* DialOf(const kxPropPage* page) const;

@@ -47,7 +47,7 @@ void KorvixMolecule::DrawMolecule(int n)
     // typical ball-and-stick atom) covers this many pixels.
     {
         const double scale = SceneScale(viewSize, CurMol() ? CurMol()->zoom : 1.0);
-        const double pixelsPerUnit = std::min(clientSize[0], clientSize[1]) / 2.2;
+        const double pixelsPerUnit = std::min(clientSize[0], clientSize[1]) * view->PixelScale() / 2.2;
         view->detailLevel = DetailLevel(0.4 * scale * pixelsPerUnit);
     }
 

@@ -66,7 +66,6 @@ kxGLCanvas::kxGLCanvas(kxViewMenus* app_, wxWindow* parent, kxViewHost* frame_, 
 {
     IdentityMatrix(rotMatrix);
     IdentityMatrix(invRotMatrix);
-    kxCountEvents();
     bgColor[0] = r;
     bgColor[1] = g;
     bgColor[2] = b;
@@ -92,6 +91,21 @@ bool kxGLCanvas::MakeCurrent()
     // has no X window to make the context current on.
     if (!GetXWindow()) return false;
     return SetCurrent(*frame->glContext);
+}
+
+double kxGLCanvas::PixelScale() const { return kxPixelScale(GetContentScaleFactor()); }
+
+wxSize kxGLCanvas::ScreenSize() const
+{
+    const wxSize logical = GetClientSize();
+    const double s = PixelScale();
+    return wxSize(kxScreenPixels(logical.x, s), kxScreenPixels(logical.y, s));
+}
+
+wxPoint kxGLCanvas::ScreenPoint(int x, int y) const
+{
+    const double s = PixelScale();
+    return wxPoint(kxScreenPixelAt(x, s), kxScreenPixelAt(y, s));
 }
 
 void kxGLCanvas::Change_Canvas()
@@ -124,12 +138,14 @@ void kxGLCanvas::OnSize(wxSizeEvent&)
     if (handlerDepth != 0 || !IsShown() || !IsShownOnScreen()) return;
     ++handlerDepth;
     MakeCurrent();
+    // The mouse and the trackball count in logical pixels; the viewport in the screen's.
     const wxSize size = GetClientSize();
-    const int w = size.GetWidth(), h = size.GetHeight();
     if (frame) {
-        frame->viewWidth = w;
-        frame->viewHeight = h;
+        frame->viewWidth = size.GetWidth();
+        frame->viewHeight = size.GetHeight();
     }
+    const wxSize screen = ScreenSize();
+    const int w = screen.GetWidth(), h = screen.GetHeight();
     wxWindow* parent = GetParent();
     const bool drawing = app && app->drawEnabled;
     const bool visible = frame && parent && frame->IsShown() && IsShown() && parent->IsShown();
@@ -151,10 +167,10 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     if (!app || !app->drawEnabled) return;
-    // The second paint of one frame-clock frame, with nothing handled since the picture was drawn,
-    // would draw the same picture again (see kxPaintStamp.h).
-    if (havePicture_ && kxSamePicture(lastPicture_, kxStampPaint(this))) return;
-    havePicture_ = false;
+    // Every paint draws, also a second one in the same frame of GTK's clock: a paint answers an
+    // expose, and the X server sends one because what the window showed is gone. Under a window
+    // manager the picture drawn as the window maps can go to a window the server does not show
+    // yet, and the expose that follows is the only one that puts it on the screen.
     // Without the shared context there is nothing to draw with (start-up, shutdown).
     if (!MakeCurrent()) return;
     ++handlerDepth;
@@ -169,18 +185,8 @@ void kxGLCanvas::OnPaint(wxPaintEvent&)
             kxStartReport();
         }
         ++paintedPictures_;
-        if (IsShownOnScreen()) {
-            lastPicture_ = kxStampPaint(this);
-            havePicture_ = true;
-        }
     }
     --handlerDepth;
-}
-
-void kxGLCanvas::Refresh(bool eraseBackground, const wxRect* rect)
-{
-    havePicture_ = false;
-    wxGLCanvas::Refresh(eraseBackground, rect);
 }
 
 void kxKeepFrameMemory()
@@ -218,6 +224,8 @@ void kxGLCanvas::Init_GL()
     glReady = 1;
     kxInitGlut();
     kxStartStamp("GL context current");
+    // The letters compiled into the lists take the screen's scale.
+    kxSetDrawingScale(PixelScale());
     CompileLists();
     kxStartStamp("display lists compiled");
 
@@ -406,23 +414,7 @@ void kxGLCanvas::CompileLists()
         glEndList();
     }
 
-    glNewList(DL_AXIS_LETTERS, GL_COMPILE);
-    {
-        auto letter = [](float x, float y, float z, int ch) {
-            glPushMatrix();
-            glShadeModel(GL_SMOOTH);
-            glDisable(GL_LIGHTING);
-            glRasterPos3f(x, y, z);
-            glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, ch);
-            glPopMatrix();
-        };
-        letter(0, 0, -0.55f, 'Z');
-        glRotatef(90, 1, 0, 0);
-        letter(0, 0, 0.55f, 'Y');
-        glRotatef(90, 0, 1, 0);
-        letter(0, 0, -0.55f, 'X');
-    }
-    glEndList();
+    CompileTextLists();
 
     for (GLuint n : {GLuint(DL_AXES), GLuint(DL_AXES_CRYST)}) {
         glNewList(n, GL_COMPILE);
@@ -466,6 +458,32 @@ void kxGLCanvas::CompileLists()
     gluDeleteQuadric(q);
 }
 
+void kxGLCanvas::CompileTextLists()
+{
+    glNewList(DL_AXIS_LETTERS, GL_COMPILE);
+    {
+        auto letter = [](float x, float y, float z, unsigned char ch) {
+            glPushMatrix();
+            glShadeModel(GL_SMOOTH);
+            glDisable(GL_LIGHTING);
+            glRasterPos3f(x, y, z);
+            kxBitmapCharacter(ch);
+            glPopMatrix();
+        };
+        letter(0, 0, -0.55f, 'Z');
+        glRotatef(90, 1, 0, 0);
+        letter(0, 0, 0.55f, 'Y');
+        glRotatef(90, 0, 1, 0);
+        letter(0, 0, -0.55f, 'X');
+    }
+    glEndList();
+}
+
+void kxGLCanvas::FitDrawingScale()
+{
+    if (kxSetDrawingScale(PixelScale())) CompileTextLists();
+}
+
 GLuint kxGLCanvas::SphereList(const mol* m) const
 {
     const GLuint own = GLuint(m->atomDList);
@@ -485,12 +503,6 @@ GLuint kxGLCanvas::CylinderNoCullList(const mol* m) const
     const GLuint own = GLuint(m->bondDList2);
     if (own == DL_CYLINDER_NOCULL && detailLevel > 0) return DL_LOD_CYLINDER_NOCULL + detailLevel;
     return own;
-}
-
-void kxBitmapText(const wxString& text)
-{
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    for (const char* c = utf8.data(); c && *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, static_cast<unsigned char>(*c));
 }
 
 void kxOrientArrow(double dx, double dy, double dz, double alpha, double beta)

@@ -9,8 +9,8 @@
 #include "model/kvobond.h"
 #include "view/PickHits.h"
 #include "view/ViewPopup.h"
+#include "view/gui/kxBitmapText.h"
 #include "view/gui/kxGLCanvasBatch.h"
-#include "view/gui/kxPaintStamp.h"
 #include "view/gui/kxViewHost.h"
 
 #include <wx/glcanvas.h>
@@ -75,17 +75,25 @@ public:
     void Change_Canvas();
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
-    // Forgets that the picture on the screen is current, then invalidates as the widget library does.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // Pictures drawn for paint events so far (paints that found the picture on the screen current
-    // draw none).
+    // Pictures drawn for paint events so far.
     unsigned PaintedPictures() const { return paintedPictures_; }
     // One-time GL set-up of the shared context: display lists, lights, materials, global state.
     void Init_GL();
+    // Text, lines and points drawn for this view's screen scale (see kxBitmapText.h); the lists that
+    // hold text are compiled again when the scale changed. Called before a picture is drawn.
+    void FitDrawingScale();
     // Applies the view projection for an aspect to the projection matrix (left in model-view mode).
     void Set_Projection(double aspect);
     // Makes the shared context current on this view; false when there is none.
     bool MakeCurrent();
+    // A desktop that scales its screen (by 2 on a high-resolution screen) gives the view's size and
+    // the mouse in logical pixels; OpenGL draws and reads in the screen's own pixels. The viewport,
+    // the projection, the pick passes and every picture read back use the screen pixels.
+    double PixelScale() const;
+    // The view's client area in screen pixels.
+    wxSize ScreenSize() const;
+    // The screen pixel under a mouse position given in logical pixels (origin top left).
+    wxPoint ScreenPoint(int x, int y) const;
 
     // Mouse handling (kxGLCanvasMouse.cpp).
     void OnMouse(wxMouseEvent& event);
@@ -95,9 +103,9 @@ public:
     // drawn under the transforms of the last drawing.
     void RenderPickPass(KorvixMolecule* doc, mol* m);
 
-    // ---- picking (kxGLCanvasPick.cpp): the object under the pointer (x, y in window pixels,
-    // origin top left), or null; *depth receives the depth of the hit and keeps its value when
-    // nothing is hit.
+    // ---- picking (kxGLCanvasPick.cpp): the object under the pointer (x, y in logical pixels as the
+    // mouse gives them, origin top left), or null; *depth receives the depth of the hit and keeps
+    // its value when nothing is hit.
     kvo_atom* pickScene(KorvixMolecule* doc, int x, int y, double* depth);
     kvo_bond* pickBonds(KorvixMolecule* doc, int x, int y, double* depth);
     kvo_triangles* pickTriangle(KorvixMolecule* doc, int x, int y, double* depth);
@@ -172,8 +180,6 @@ public:
     kxBatch atomBatch, bondBatch;
 
 private:
-    kxPaintStamp lastPicture_;
-    bool havePicture_ = false;
     unsigned paintedPictures_ = 0;
 
     void DrawColourBar(mol* m, const std::function<const unsigned char*(int)>& entry, const wxString& lower,
@@ -201,6 +207,7 @@ private:
     KorvixMolecule* DrawnDoc() const;
     void RefreshRotation(mol* m);
     void CompileLists();
+    void CompileTextLists();
     void DrawLabelText(const wxString& text);
     void DrawBondValue(kvo_bond* b, double r, int step, bool withTens, const double textColour[3]);
     void DrawMultiplicity(int type, double bondLength, bool offsetAlongY, GLuint cyl, GLuint cylNoCull);
@@ -223,8 +230,6 @@ void kxInitGlut(int* argc, char** argv);
 // Lets the C library keep the memory that software GL takes and gives back on every frame, instead
 // of returning it to the system and having it mapped and zeroed afresh for the next frame.
 void kxKeepFrameMemory();
-// Bitmap text at the current raster position (GLUT Helvetica 18), character by character.
-void kxBitmapText(const wxString& text);
 // Turns +z onto the direction of an arrow or bond (DX, DY, DZ, polar angle Alpha and azimuth Beta
 // in degrees).
 void kxOrientArrow(double dx, double dy, double dz, double alpha, double beta);

@@ -80,7 +80,8 @@ double SymbolArrowWidth()
     // depth of the start in a perspective one.
     const double depth = projection[15] == 0 ? std::fabs(view[14]) : 1.0;
     const double pixel = 2.0 * depth / (std::fabs(projection[5]) * port[3]) / scale;
-    return std::isfinite(pixel) ? std::max(kWidth, 0.75 * pixel) : kWidth;
+    // A logical pixel: as many screen pixels as the screen's scale.
+    return std::isfinite(pixel) ? std::max(kWidth, 0.75 * kxDrawingScale() * pixel) : kWidth;
 }
 
 template <class Face>

@@ -115,11 +115,13 @@ void kxGLCanvas::ApplyPickProjection(int x, int y)
 {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int h = GetClientSize().GetHeight();
+    // The mouse gives logical pixels; the pick window is the screen pixel under it.
+    const int h = ScreenSize().GetHeight();
+    const wxPoint at = ScreenPoint(x, y);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluPickMatrix(x, h - y, 1.0, 1.0, viewport);
+    gluPickMatrix(at.x, h - at.y, 1.0, 1.0, viewport);
     double angle = 25.0;
     if (actMol && actMolIndex >= 0)
         if (mol* m = actMol->CurMol()) angle = m->viewAngle;

@@ -338,7 +338,7 @@ void DrawDisplacementCloud(const kvo_atom* a, const mol* m, double radius, GLuin
     glEnable(GL_POINT_SMOOTH);
     glDisable(GL_LIGHT1);
     glDisable(GL_LIGHTING);
-    glPointSize(4);
+    glPointSize(GLfloat(4 * kxDrawingScale()));
     glBegin(GL_POINTS);
     each([](const double at[3]) { glVertex3d(at[0], at[1], at[2]); });
     glEnd();

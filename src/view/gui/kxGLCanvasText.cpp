@@ -245,7 +245,9 @@ void EmptyScreen(kxGLCanvas* view, const char* text)
     glRasterPos2i(0, 0);
     int off[2];
     CentredMessageOffset(w, h, off);
-    glBitmap(0, 0, 0, 0, GLfloat(off[0]), GLfloat(off[1]), nullptr);
+    // The offset counts logical pixels; the raster position moves in the screen's.
+    const int s = kxDrawingScale();
+    glBitmap(0, 0, 0, 0, GLfloat(s * off[0]), GLfloat(s * off[1]), nullptr);
     kxBitmapText(text);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

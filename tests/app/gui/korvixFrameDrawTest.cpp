@@ -109,11 +109,11 @@ TEST_F(MainWindowDraw, DefaultOrientation)
     }
 }
 
-// GTK paints a view with a native GL surface twice when its window is drawn anew (when it maps,
-// or is refreshed): once inside the window's drawing and once for the surface's own expose, in
-// one frame of its frame clock. The view draws its picture once for both; a refresh of the view
-// itself or a new size draws it again.
-TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
+// A window drawn anew (when it maps, is refreshed or uncovered) draws its view's picture again
+// every time: each paint answers an expose, and the server sends one because what the window showed
+// is gone. A paint left out because the picture seemed to be on the screen already left a person's
+// view blank under a window manager.
+TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureAgain)
 {
     kxGLCanvas* view = ShowViews(640, 480);
     ASSERT_NE(view, nullptr);
@@ -134,19 +134,14 @@ TEST_F(MainWindowDraw, AWindowDrawnAnewDrawsItsPictureOnce)
     };
     unsigned drawn = settle();
     ASSERT_TRUE(view->IsShownOnScreen());
-    // On a loaded machine the two paints can fall into two frames of the clock, and then both
-    // draw; the picture is drawn once in at least one of a few tries (every try would draw twice
-    // if the second paint were never left out).
-    bool once = false;
-    for (int attempt = 0; attempt < 5 && !once; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         const unsigned before = drawn;
         frame->Refresh();
         drawn = settle();
-        once = drawn == before + 1;
+        EXPECT_GT(drawn, before) << "a refresh of the window drew no picture, try " << attempt;
     }
-    EXPECT_TRUE(once);
 
-    // A refresh of the view itself is never left out (a loaded machine may add a paint of its own).
+    // A refresh of the view itself draws it too.
     view->Refresh();
     const unsigned refreshed = settle();
     EXPECT_GT(refreshed, drawn);

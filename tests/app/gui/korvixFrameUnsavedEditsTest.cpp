@@ -55,6 +55,18 @@ public:
         ASSERT_GE(item, 0) << text;
         list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
+    // Crystal module, X Mult 2, Make: the structure twice as long along a.
+    void MultiplyCell(KorvixMolecule* doc)
+    {
+        const size_t atoms = doc->CurMol()->atoms->GetCount();
+        FireEntry(ID_MODULE_DIALOG);
+        Crystal* crystal = Frame()->CrystalDialog(doc);
+        ASSERT_NE(crystal, nullptr);
+        CrystDial* page = crystal->firstPage;
+        page->fields[CRYST_X_MAX]->ChangeValue("2");
+        PressOn(page, ID_CRYST_MAKE);
+        ASSERT_GT(doc->CurMol()->atoms->GetCount(), 2 * atoms);
+    }
     MStepDialog* Player(KorvixMolecule* doc)
     {
         Fire(ID_TRAJ_CONTROL);  // Ctrl+T
@@ -196,6 +208,9 @@ const EditRow kRows[] = {
          ASSERT_NEAR(double(doc->CurMol()->cell->GetXLatt()), 3.2, 1e-9);
      },
      true},
+    // Make with X Mult 2: the cell twice as long, its atoms rebuilt.
+    {"CellMultipliedByTheCrystalModule", "vasp/POSCAR-vasp5-direct",
+     [](UnsavedEdits& t, KorvixMolecule* doc) { t.MultiplyCell(doc); }, true},
     // ---- looking, and edits that leave nothing to save
     {"Turned", "../../examples/benzene.xyz",
      [](UnsavedEdits& t, KorvixMolecule* doc) {
@@ -251,6 +266,15 @@ const EditRow kRows[] = {
          t.Click(doc, 0);
          t.FireEntry(wxID_UNDO);
          ASSERT_TRUE(doc->CurMol()->atoms->Item(0)->GetBDShow(DSHOW_ATOM, 0));
+     },
+     false},
+    // Undo takes back the cell and the atoms rebuilt with it, to the state the file holds.
+    {"CellMultipliedThenUndone", "vasp/POSCAR-vasp5-direct",
+     [](UnsavedEdits& t, KorvixMolecule* doc) {
+         t.MultiplyCell(doc);
+         const size_t made = doc->CurMol()->atoms->GetCount();
+         t.FireEntry(wxID_UNDO);
+         ASSERT_LT(doc->CurMol()->atoms->GetCount(), made);
      },
      false},
     {"LabelQuestionCancelled", "../../examples/benzene.xyz",

@@ -1,0 +1,428 @@
+// Korvix as a person meets it on a desktop: the program started as its own process with a file on
+// its command line and a fresh home, and what the X server shows read back. No test sizes, moves or
+// pokes a window before it checks what shows: each polls the screen until the state it expects is
+// there or a time limit has passed. Input comes only after the first picture, and only as keys a
+// person presses. tests/CMakeLists.txt runs these on each screen size, on a bare X server and under
+// each window manager people run.
+#include <gtest/gtest.h>
+
+#include "support/DesktopRun.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A sanitised program on a software renderer, on a loaded machine: what a person would see within
+// a few seconds is given this long.
+constexpr double kSeconds = 40.0;
+
+// The background of a view in a fresh home (preference set 0: 0.4 grey).
+constexpr uint32_t kBackground = 0x666666;
+
+std::string Describe(pid_t pid)
+{
+    std::ostringstream s;
+    for (const kxDesktopWindow& w : kxDesktopWindows(pid))
+        s << "\n  \"" << w.title << "\" " << w.inside.width << "x" << w.inside.height << "+" << w.inside.x << "+"
+          << w.inside.y;
+    const std::string listed = s.str();
+    return listed.empty() ? "\n  no window shown" : listed;
+}
+
+// The main window of the run: the program's window titled "Korvix ...", with `document` in its
+// title when given.
+bool MainWindow(pid_t pid, const std::string& document, kxDesktopWindow* main)
+{
+    for (const kxDesktopWindow& w : kxDesktopWindows(pid)) {
+        if (w.title.compare(0, 7, "Korvix ") != 0) continue;
+        if (!document.empty() && w.title.find(": " + document) == std::string::npos) continue;
+        *main = w;
+        return true;
+    }
+    return false;
+}
+
+// The windows of the run that lie above `window`.
+std::vector<kxScreenRect> Above(pid_t pid, const kxDesktopWindow& window)
+{
+    std::vector<kxScreenRect> above;
+    bool over = false;
+    for (const kxDesktopWindow& w : kxDesktopWindows(pid)) {
+        if (over) above.push_back(w.frame);
+        over = over || w.id == window.id;
+    }
+    return above;
+}
+
+// What the screen shows over a structure view is its picture: the background over much of it, and
+// atoms (other colours) over a part of it. An unpainted view is one colour (black, white, or the
+// window's background) or what lay there before.
+bool ShowsPicture(const kxScreenRect& view, std::string* why, const std::vector<kxScreenRect>& above = {})
+{
+    kxScreenPixels pixels(view);
+    for (const kxScreenRect& r : above) pixels.Leave(r);
+    double share = 0.0;
+    const uint32_t commonest = pixels.Commonest(&share);
+    const double atoms = pixels.ShareOtherThan(kBackground, 8);
+    const bool background = pixels.ShareOtherThan(kBackground, 2) < 0.97;
+    if (!pixels.Empty() && background && atoms > 0.003 && atoms < 0.9) return true;
+    std::ostringstream s;
+    s << "the view " << pixels.Area().width << "x" << pixels.Area().height << "+" << pixels.Area().x << "+"
+      << pixels.Area().y << " shows " << pixels.Colours() << " colours, the commonest #" << std::hex << commonest
+      << std::dec << " over " << int(share * 100 + 0.5) << "%, " << int(atoms * 1000 + 0.5)
+      << " per mille other than the background";
+    *why = s.str();
+    return false;
+}
+
+// Polls until the main window showing `document` shows its picture; fails the test otherwise.
+kxDesktopWindow AwaitFirstPicture(kxDesktopRun& run, const std::string& document)
+{
+    kxDesktopWindow main;
+    std::string why = "no main window is shown";
+    const bool drawn = kxPollUntil(kSeconds, [&] {
+        if (!run.Running()) return why = "the program ended", true;
+        if (!MainWindow(run.Pid(), document, &main)) return false;
+        const kxScreenRect view = kxDesktopView(main);
+        if (view.Empty()) return why = "the main window holds no view", false;
+        // Windows that open with the file (a plot and its control) may lie over a part of it.
+        return ShowsPicture(view, &why, Above(run.Pid(), main));
+    });
+    EXPECT_TRUE(drawn && run.Running()) << "no first picture of " << document << " within " << kSeconds
+                                        << " s without a touch: " << why << Describe(run.Pid()) << "\n"
+                                        << run.Errors();
+    return main;
+}
+
+// Polls until a window of the run titled `title` shows and is painted; fails the test otherwise.
+kxDesktopWindow AwaitPainted(kxDesktopRun& run, const std::string& title)
+{
+    kxDesktopWindow window;
+    std::string why = "it is not shown";
+    const bool painted = kxPollUntil(kSeconds, [&] {
+        return kxDesktopWindowTitled(run.Pid(), title, &window) && kxLooksPainted(window.inside, &why);
+    });
+    EXPECT_TRUE(painted) << "the window \"" << title << "\" is not painted within " << kSeconds << " s: " << why
+                         << Describe(run.Pid());
+    return window;
+}
+
+// The window titled `title` lies above the one titled `below` on the screen.
+void ExpectAbove(pid_t pid, const std::string& title, const std::string& below)
+{
+    int at = -1, under = -1, i = 0;
+    for (const kxDesktopWindow& w : kxDesktopWindows(pid)) {
+        if (w.title.compare(0, title.size(), title) == 0) at = i;
+        if (w.title.compare(0, below.size(), below) == 0) under = i;
+        ++i;
+    }
+    EXPECT_GT(at, under) << "\"" << title << "\" does not lie above \"" << below << "\":" << Describe(pid);
+}
+
+// Puts the pointer over a part of the main window's view that no other window covers: keys go to
+// the window under the pointer where nothing manages the focus.
+void PointAtTheView(pid_t pid, const kxDesktopWindow& main)
+{
+    const kxScreenRect view = kxDesktopView(main);
+    const std::vector<kxScreenRect> above = Above(pid, main);
+    for (int j = 1; j < 8; ++j)
+        for (int i = 1; i < 8; ++i) {
+            const kxScreenRect spot{view.x + view.width * i / 8, view.y + view.height * j / 8, 1, 1};
+            bool covered = false;
+            for (const kxScreenRect& r : above) covered = covered || r.Contains(spot);
+            if (covered) continue;
+            kxDesktopPointTo(spot.x, spot.y);
+            return;
+        }
+    ADD_FAILURE() << "other windows cover the whole view";
+}
+
+// Without a window manager, keys go to the window the toolkit focused last (a plot, a control that
+// opened with the file), and nothing a person does moves the focus: the tests that press keys run
+// where a window manager gives the focus, as on every desktop.
+#define KX_SKIP_WITHOUT_A_WINDOW_MANAGER() \
+    if (!kxDesktopManaged()) GTEST_SKIP() << "keys reach the main window only where a window manager gives it the focus"
+
+std::string Name(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+struct FirstPictureCase {
+    const char* name;
+    std::string path;
+};
+
+void PrintTo(const FirstPictureCase& c, std::ostream* out) { *out << c.path; }
+
+class FirstPicture : public ::testing::TestWithParam<FirstPictureCase> {};
+
+// `korvix FILE`, and nothing more: the structure shows in the main view as soon as the window is
+// on the screen, whatever order the window manager's map, size and expose events come in.
+TEST_P(FirstPicture, ShowsWithoutATouch)
+{
+    const FirstPictureCase& c = GetParam();
+    kxDesktopRun run({c.path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(c.path));
+    if (HasFailure()) return;
+    // The view lies inside the main window, and the window on the screen.
+    const kxScreenRect view = kxDesktopView(main);
+    EXPECT_TRUE(main.inside.Contains(view));
+    EXPECT_TRUE(run.Running()) << run.Errors();
+#ifdef NDEBUG
+    // A released program keeps the widget library's debugging messages to itself.
+    EXPECT_EQ(run.Errors().find("Debug:"), std::string::npos) << run.Errors();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FirstPicture,
+    ::testing::Values(FirstPictureCase{"benzene_xyz", SourceDir() + "/examples/benzene.xyz"},
+                      FirstPictureCase{"POSCAR", TestData("vasp/POSCAR-vasp5-direct")},
+                      FirstPictureCase{"cif", TestData("export/hazards/CoFeNiAs3-Skutterudite.cif")},
+                      FirstPictureCase{"CHGCAR", TestData("vasp/CHGCAR-spin")},
+                      FirstPictureCase{"vasprun_relaxation", TestData("vasp/vasprun-vasp5-relax.xml")}),
+    [](const ::testing::TestParamInfo<FirstPictureCase>& info) { return std::string(info.param.name); });
+
+// Ctrl+T over the drawn view of a relaxation opens the trajectory control painted, on top.
+TEST(ToolWindowOnTheView, TrajectoryControlIsPaintedWhenItShows)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = TestData("vasp/vasprun-vasp5-relax.xml");
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    PointAtTheView(run.Pid(), main);
+    kxDesktopKeys("ctrl+t");
+    AwaitPainted(run, "Trajectory");
+    ExpectAbove(run.Pid(), "Trajectory", "Korvix ");
+}
+
+// `korvix`, then File > Open (Ctrl+O) of a band structure's vasprun.xml: the structure shows in the
+// main view, and the band plot and its control open painted, the control with its pages.
+TEST(ToolWindowOnTheView, FileOpenOfABandRunShowsTheStructureThePlotAndItsControl)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    kxDesktopRun run({});
+    kxDesktopWindow main;
+    // A view without a document shows its background.
+    ASSERT_TRUE(kxPollUntil(kSeconds, [&] {
+        if (!MainWindow(run.Pid(), "", &main)) return false;
+        double share = 0.0;
+        return kxScreenPixels(kxDesktopView(main)).Commonest(&share) == kBackground && share > 0.5;
+    })) << "the empty main window does not show its background within " << kSeconds << " s" << Describe(run.Pid());
+    PointAtTheView(run.Pid(), main);
+    kxDesktopKeys("ctrl+o");
+    // The file chooser: a window more, painted; its location field takes the path.
+    kxDesktopWindow chooser;
+    ASSERT_TRUE(kxPollUntil(kSeconds, [&] {
+        for (const kxDesktopWindow& w : kxDesktopWindows(run.Pid()))
+            if (w.id != main.id && kxLooksPainted(w.inside)) return chooser = w, true;
+        return false;
+    })) << "no file chooser opens:" << Describe(run.Pid());
+    kxDesktopKeys("ctrl+l");
+    kxDesktopType(TestData("vasp/sio2-bands/vasprun.xml") + "\n");
+
+    AwaitPainted(run, "Property: vasprun");
+    AwaitPainted(run, "PropertyControl: vasprun");
+    // The plot and its control may lie over the atoms: what they leave of the view shows its
+    // background, drawn.
+    std::string why = "no main window shows the file";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        if (!MainWindow(run.Pid(), "vasprun.xml", &main)) return false;
+        kxScreenPixels pixels(kxDesktopView(main));
+        for (const kxScreenRect& r : Above(run.Pid(), main)) pixels.Leave(r);
+        double share = 0.0;
+        const uint32_t commonest = pixels.Commonest(&share);
+        std::ostringstream s;
+        s << "the view shows #" << std::hex << commonest << std::dec << " over " << int(share * 100 + 0.5) << "%";
+        why = s.str();
+        return commonest == kBackground;
+    })) << why << Describe(run.Pid());
+}
+
+// Display > Viewing > Open Second Window, from the keyboard: the second window opens with the
+// structure drawn in its own view.
+TEST(ToolWindowOnTheView, SecondWindowShowsThePictureAsItOpens)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    // The menu bar, its third menu (Display), up to its last entry (Viewing), into it and down past
+    // View-Control to Open Second Window.
+    for (const char* key : {"F10", "Right", "Right", "Down", "Up", "Right", "Down", "Return"}) {
+        kxDesktopKeys(key);
+        kxPollUntil(0.3, [] { return false; });
+    }
+    kxDesktopWindow second;
+    std::string why = "it is not shown";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        return kxDesktopWindowTitled(run.Pid(), "Korvix Second Window", &second) &&
+               ShowsPicture(kxDesktopView(second), &why, Above(run.Pid(), second));
+    })) << "the second window shows no picture within " << kSeconds << " s: " << why << Describe(run.Pid());
+}
+
+// A message that opens over the drawn view is painted: Calculate Bonds (Ctrl+B), its Remove
+// pressed from the keyboard with no element chosen, says what to choose first.
+TEST(ToolWindowOnTheView, AMessageOverTheViewIsReadable)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    kxDesktopKeys("ctrl+b");
+    AwaitPainted(run, "Calc Bond");
+    // From the first element list over the three boxes and Draw and Dangling to Remove.
+    for (int i = 0; i < 5; ++i) kxDesktopKeys("Tab");
+    kxDesktopKeys("space");
+    kxDesktopWindow message;
+    std::string why = "no message is shown";
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] {
+        for (const kxDesktopWindow& w : kxDesktopWindows(run.Pid()))
+            if (w.id != main.id && w.title != "Calc Bond") return message = w, kxLooksPainted(w.inside, &why);
+        return false;
+    })) << "the message is not painted within " << kSeconds << " s: " << why << Describe(run.Pid());
+}
+
+
+// ---- a screen scaled by 2 (GDK_SCALE=2 on a high-resolution screen): tests/CMakeLists.txt runs
+// these on a 2560 x 1600 screen so scaled, bare and under a window manager; they hold at scale 1.
+
+// A patch of the screen's pixels of one kind: its middle and its extent (screen pixels).
+struct ScreenPatch {
+    double x = 0, y = 0;
+    int left = 0, right = 0;
+    size_t count = 0;
+};
+
+// The patches of 8-connected pixels of `area` for which `kind` holds, the largest first.
+std::vector<ScreenPatch> PatchesOf(const kxScreenPixels& pixels, const std::function<bool(uint32_t)>& kind)
+{
+    const kxScreenRect& a = pixels.Area();
+    std::vector<char> seen(size_t(a.width) * size_t(a.height), 0);
+    std::vector<ScreenPatch> out;
+    for (int y0 = 0; y0 < a.height; ++y0)
+        for (int x0 = 0; x0 < a.width; ++x0) {
+            if (seen[size_t(y0) * size_t(a.width) + size_t(x0)] || !kind(pixels.At(x0, y0))) continue;
+            ScreenPatch p;
+            p.left = p.right = x0;
+            std::vector<std::pair<int, int>> stack{{x0, y0}};
+            seen[size_t(y0) * size_t(a.width) + size_t(x0)] = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                ++p.count;
+                p.x += x;
+                p.y += y;
+                p.left = std::min(p.left, x);
+                p.right = std::max(p.right, x);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+                        char& s = seen[size_t(ny) * size_t(a.width) + size_t(nx)];
+                        if (s || !kind(pixels.At(nx, ny))) continue;
+                        s = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            p.x = a.x + p.x / double(p.count);
+            p.y = a.y + p.y / double(p.count);
+            p.left += a.x;
+            p.right += a.x;
+            out.push_back(p);
+        }
+    std::sort(out.begin(), out.end(), [](const ScreenPatch& l, const ScreenPatch& r) { return l.count > r.count; });
+    return out;
+}
+
+// Hydrogen is white in the element table: its lit balls are the only near-white pixels of
+// benzene's picture (carbon is dark, the background 0.4 grey, the axes coloured).
+bool Whitish(uint32_t c) { return (c >> 16 & 0xff) > 200 && (c >> 8 & 0xff) > 200 && (c & 0xff) > 200; }
+
+// The six hydrogens of benzene as the screen shows them over `view`; fewer when fewer show.
+std::vector<ScreenPatch> Hydrogens(const kxScreenRect& view)
+{
+    std::vector<ScreenPatch> h = PatchesOf(kxScreenPixels(view), Whitish);
+    if (h.size() > 6) h.resize(6);
+    return h;
+}
+
+// `korvix examples/benzene.xyz` with no input: the ring stands in the middle of the main view and
+// fills it as at scale 1 (across more than a third of its height), round, each hydrogen more than
+// a few logical pixels across.
+TEST(ScaledScreen, BenzeneStandsWholeInTheMiddleOfTheView)
+{
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    const kxScreenRect view = kxDesktopView(main);
+    const char* scaleText = std::getenv("GDK_SCALE");
+    const double scale = scaleText ? std::atof(scaleText) : 1.0;
+    std::vector<ScreenPatch> h;
+    // The first picture may be followed by another as the window settles: the last one counts.
+    kxPollUntil(kSeconds, [&] {
+        h = Hydrogens(view);
+        if (h.size() < 6) return false;
+        double cx = 0, cy = 0;
+        for (const ScreenPatch& p : h) cx += p.x / 6, cy += p.y / 6;
+        return std::abs(cx - (view.x + view.width / 2.0)) < 0.02 * view.width &&
+               std::abs(cy - (view.y + view.height / 2.0)) < 0.02 * view.height;
+    });
+    ASSERT_EQ(h.size(), 6u) << "the screen shows no six hydrogens over the view" << Describe(run.Pid());
+    double cx = 0, cy = 0;
+    for (const ScreenPatch& p : h) cx += p.x / 6, cy += p.y / 6;
+    EXPECT_NEAR(cx, view.x + view.width / 2.0, 0.02 * view.width) << Describe(run.Pid());
+    EXPECT_NEAR(cy, view.y + view.height / 2.0, 0.02 * view.height) << Describe(run.Pid());
+    double rMin = 1e9, rMax = 0;
+    for (const ScreenPatch& p : h) {
+        const double r = std::hypot(p.x - cx, p.y - cy);
+        rMin = std::min(rMin, r);
+        rMax = std::max(rMax, r);
+    }
+    EXPECT_LT(rMax - rMin, 0.05 * rMax) << "the ring is not round";
+    EXPECT_GT(2 * rMax, view.height / 3.0) << "the ring is drawn smaller than the view";
+    for (const ScreenPatch& p : h) EXPECT_GT(p.right - p.left + 1, 6 * scale);
+}
+
+// A middle click (the pick click) on a hydrogen as the screen shows it picks that atom: the view
+// draws it in the colour of the first pick, and no other hydrogen changes. (The second view and
+// the measurement window's text are checked by the window suite's ScreenScale tests.)
+TEST(ScaledScreen, MiddleClickOnAHydrogenPicksIt)
+{
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    const auto pickIn = [&](const kxScreenRect& view, const char* which) {
+        PointAtTheView(run.Pid(), main);
+        std::vector<ScreenPatch> before;
+        kxPollUntil(kSeconds, [&] { return (before = Hydrogens(view)).size() == 6; });
+        ASSERT_EQ(before.size(), 6u) << which << ": no six hydrogens shown" << Describe(run.Pid());
+        const ScreenPatch& target = before[0];
+        kxDesktopClick(int(target.x), int(target.y), 2);
+        // The clicked hydrogen loses its white; the other five keep it.
+        std::vector<ScreenPatch> after;
+        const bool picked = kxPollUntil(kSeconds, [&] { return (after = Hydrogens(view)).size() == 5; });
+        EXPECT_TRUE(picked) << which << ": the click at " << int(target.x) << "," << int(target.y) << " changed "
+                            << (6 - int(after.size())) << " hydrogens instead of one" << Describe(run.Pid());
+        for (const ScreenPatch& p : after)
+            EXPECT_GT(std::hypot(p.x - target.x, p.y - target.y), 2.0 * (target.right - target.left))
+                << which << ": the hydrogen under the pointer is still white";
+    };
+    pickIn(kxDesktopView(main), "main view");
+}
+
+}  // namespace

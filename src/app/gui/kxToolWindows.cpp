@@ -1,6 +1,7 @@
 #include "app/gui/kxToolWindows.h"
 
 #include "app/gui/korvixFrame.h"
+#include "document/gui/kxWindowFit.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -17,37 +18,6 @@
 #include <deque>
 #include <vector>
 
-namespace {
-
-// The closing button nearest the window: the window's own buttons before those of its pages (a
-// page of a notebook may have a Close of its own that closes the page only).
-wxButton* FindButton(wxWindow* window, bool byLabel)
-{
-    std::deque<wxWindow*> queue(window->GetChildren().begin(), window->GetChildren().end());
-    while (!queue.empty()) {
-        wxWindow* child = queue.front();
-        queue.pop_front();
-        if (child->IsTopLevel()) continue;
-        if (auto* b = dynamic_cast<wxButton*>(child)) {
-            if (!byLabel && (b->GetId() == wxID_CANCEL || b->GetId() == wxID_CLOSE)) return b;
-            const wxString label = wxStripMenuCodes(b->GetLabel());
-            // A builder's Finish is its way out.
-            if (byLabel && (label == "Close" || label == "Cancel" || label == "Finish")) return b;
-        }
-        queue.insert(queue.end(), child->GetChildren().begin(), child->GetChildren().end());
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-wxButton* kxCloseButtonOf(wxWindow* window)
-{
-    if (!window) return nullptr;
-    if (wxButton* b = FindButton(window, false)) return b;
-    return FindButton(window, true);
-}
-
 void kxCloseToolWindow(wxTopLevelWindow* window)
 {
     if (wxButton* b = kxCloseButtonOf(window); b && b->IsEnabled()) {
@@ -62,101 +32,6 @@ void kxCloseToolWindow(wxTopLevelWindow* window)
         return;
     }
     window->Close();
-}
-
-namespace {
-const char* const kPaneName = "kxScrolledContents";
-}
-
-wxWindow* kxScrolledPaneOf(wxWindow* window)
-{
-    if (!window) return nullptr;
-    for (wxWindow* child : window->GetChildren())
-        if (child->GetName() == kPaneName) return child;
-    return nullptr;
-}
-
-namespace {
-
-// The children of the window that make its contents: not its bars, nor windows of their own.
-std::vector<wxWindow*> ContentsOf(wxTopLevelWindow* window)
-{
-    auto* frame = dynamic_cast<wxFrame*>(window);
-    std::vector<wxWindow*> out;
-    for (wxWindow* child : window->GetChildren()) {
-        if (child->IsTopLevel()) continue;
-        if (frame && (child == static_cast<wxWindow*>(frame->GetStatusBar()) ||
-                      child == static_cast<wxWindow*>(frame->GetToolBar()) ||
-                      child == static_cast<wxWindow*>(frame->GetMenuBar())))
-            continue;
-        out.push_back(child);
-    }
-    return out;
-}
-
-}  // namespace
-
-wxSize kxContentSizeOf(wxTopLevelWindow* window)
-{
-    wxSize content(0, 0);
-    if (!window) return content;
-    if (wxSizer* sizer = window->GetSizer()) return sizer->GetMinSize();
-    // The one child of a window without a sizer is made to fill it, whatever its size now.
-    const std::vector<wxWindow*> children = ContentsOf(window);
-    if (children.size() == 1) return content;
-    for (wxWindow* child : children)
-        if (child->IsShown()) {
-            const wxRect r = child->GetRect();
-            content.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1));
-        }
-    return content;
-}
-
-void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize& frameExtra)
-{
-    window->SetClientSize(std::max(frame.width - frameExtra.x, 1), std::max(frame.height - frameExtra.y, 1));
-    window->Move(frame.GetPosition());
-}
-
-wxWindow* kxScrollContents(wxTopLevelWindow* window)
-{
-    if (!window) return nullptr;
-    if (wxWindow* pane = kxScrolledPaneOf(window)) return pane;
-    // The area the contents take: what the window's sizer asks for, or where its controls lie.
-    wxSize content = window->GetClientSize();
-    content.IncTo(kxContentSizeOf(window));
-    wxSizer* sizer = window->GetSizer();
-    const std::vector<wxWindow*> moving = ContentsOf(window);
-    auto* pane = new wxScrolledWindow(window, wxID_ANY, wxPoint(0, 0), window->GetClientSize(),
-                                      wxHSCROLL | wxVSCROLL, kPaneName);
-    for (wxWindow* child : moving) {
-        const wxPoint at = child->GetPosition();
-        child->Reparent(pane);
-        child->Move(at);
-    }
-    // The window's own Close button stays in sight below the pane (a page's own Close scrolls
-    // with its page).
-    wxButton* close = kxCloseButtonOf(window);
-    if (close && close->GetParent() == pane) {
-        if (wxSizer* holder = close->GetContainingSizer()) holder->Detach(close);
-        close->Reparent(window);
-    } else {
-        close = nullptr;
-    }
-    if (sizer) {
-        window->SetSizer(nullptr, false);
-        pane->SetSizer(sizer, false);
-    }
-    pane->SetVirtualSize(content);
-    pane->SetScrollRate(10, 10);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(pane, 1, wxEXPAND);
-    if (close) outer->Add(close, 0, wxALIGN_RIGHT | wxALL, 4);
-    window->SetSizer(outer, false);
-    window->Layout();
-    // The pane scrolls over the whole area whatever the sizer makes of the pane's own size.
-    pane->SetVirtualSize(content);
-    return pane;
 }
 
 bool kxToolWindows::JustShown(wxTopLevelWindow* window)

@@ -4,6 +4,8 @@
 // button.
 #pragma once
 
+#include "document/gui/kxWindowFit.h"
+
 #include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 #include <wx/longlong.h>
@@ -14,27 +16,9 @@ class wxButton;
 class wxTopLevelWindow;
 class korvixFrame;
 
-// The button that closes a window: the one under the Close or Cancel identifier, else the one that
-// reads "Close", "Cancel" or "Finish", the window's own before its pages'; null when it has none.
-wxButton* kxCloseButtonOf(wxWindow* window);
 // Closes a window as its Close button does (the button pressed); a window without one is closed
 // as its frame's close box would close it. A modal dialog ends with its escape answer.
 void kxCloseToolWindow(wxTopLevelWindow* window);
-
-// Makes the window's contents scroll inside it (once; later calls do nothing): every control moves
-// into one scrolled pane that fills the window and scrolls over the whole area the contents had,
-// and the window's Close button, when the window has one of its own, stays below the pane. A
-// window made smaller than its contents then keeps every control within reach. Returns the pane.
-wxWindow* kxScrollContents(wxTopLevelWindow* window);
-// The pane of a window whose contents scroll, or null.
-wxWindow* kxScrolledPaneOf(wxWindow* window);
-// The client area the window's contents take: what its sizer asks for, else where its shown
-// controls lie (nothing for a sole child, which the toolkit makes fill the window).
-wxSize kxContentSizeOf(wxTopLevelWindow* window);
-// Gives the window the outer frame `frame` (`frameExtra`: what its frame, menu bar and tool bar
-// add to its client area). The size goes through the client area: the toolkit keeps a window that
-// cannot be resized at the client size it last had, whatever outer size it is given.
-void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize& frameExtra);
 
 // Watches every event of the program while the main window lives (a filter of the widget
 // library): a top-level window other than the main window that shows is placed by the main

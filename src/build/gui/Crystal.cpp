@@ -7,6 +7,7 @@
 #include "build/gui/ZerazazOded.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/FCrysSymDialog.h"
+#include "document/gui/kxWindowFit.h"
 #include "document/kxFrameOps.h"
 #include "model/MolHelp.h"
 #include "model/kvo_cryst.h"
@@ -89,6 +90,8 @@ Crystal::Crystal(kxViewHost* frame, KorvixMolecule* doc, const wxString& title, 
         firstPage->core->ProcessInput(ID_CRYST_INPUT);
         firstPage->SyncOut();
     }
+    // On a low screen (a laptop's) its rows scroll rather than lose their buttons.
+    kxFitToWorkArea(this);
     if (frame) SetPosition(frame->Get_OptPosition(GetSize().GetWidth(), GetSize().GetHeight()));
 }
 

@@ -3,6 +3,7 @@
 #include "base/kxGLResources.h"
 #include "document/Korvix_molecule.h"
 #include "document/gui/kxWindowHost.h"
+#include "document/gui/kxWindowFit.h"
 #include "document/kxFrameOps.h"
 #include "model/VolumeData.h"
 #include "model/mol.h"
@@ -321,6 +322,8 @@ Surface::Surface(kxWindowHost* host, KorvixMolecule* document, mol* rec)
         closingSubscription_ = frame->SubscribeDocClosing([this](KorvixMolecule* d) { DocumentClosing(d); });
     Sync();
     Fit();
+    // On a low screen its lower controls and its buttons scroll into sight.
+    kxFitToWorkArea(this);
     if (frame) SetPosition(frame->Get_OptPosition(GetSize().x, GetSize().y));
 }
 

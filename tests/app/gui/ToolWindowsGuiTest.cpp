@@ -566,6 +566,87 @@ TEST_F(ToolWindows, SurfaceModuleOpensWhereItLeavesTheCrystalModuleFree)
     CloseAll();
 }
 
+// The tall module windows, as their doors open them on a laptop's screen: each lies whole on the
+// work area, each control a person looks for is shown or within the reach of the window's scroll
+// bars, and where the screen has room beside the crystal module the Surface module covers at most
+// a tenth of it.
+TEST_F(ToolWindows, TallModuleWindowsFitTheScreenWithEveryNamedControlInReach)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* file;  // none: the entry makes its own document
+        int entry;
+        std::map<std::string, Names> windows;  // the crystal module or a title -> labels (starts) of controls
+    } cases[] = {
+        {"vasp/CHGCAR-spin",
+         ID_MODULE_DIALOG,
+         {{"crystal module",
+           {"Reduce Lagen", "Convert to P1", "Convert to ZMatrix", "Apply Positions", "Add Crystal",
+            "Merge Crystalfile", "Close"}},
+          {"Surface Module",
+           {"Maximum", "Hide outside Values", "Clipping Dialog", "Toggle Volume", "Workfunction", "Generate New",
+            "Close"}}}},
+        {nullptr,
+         ID_NEW_CRYSTAL,
+         {{"crystal module", {"Toggle Cell", "Find Spacegroup", "Add Crystal", "Merge Crystalfile", "Close"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "New Crystal");
+        if (c.file) ASSERT_TRUE(kxCharFileOpen(frame, TestData(c.file), 0));
+        Settle();
+        menus.Adjust_Menus();
+        ASSERT_TRUE(Enabled(c.entry));
+        Fire(c.entry);
+        Settle();
+        std::map<std::string, wxTopLevelWindow*> found;
+        if (Crystal* crystal = frame->CrystalDialog(frame->Get_Actmol()); crystal && crystal->IsShown())
+            found["crystal module"] = crystal;
+        for (wxTopLevelWindow* w : Shown())
+            for (const auto& [title, names] : c.windows)
+                if (w->GetTitle() == title) found[title] = w;
+        for (const auto& [title, names] : c.windows) {
+            SCOPED_TRACE(title);
+            ASSERT_TRUE(found.count(title)) << "no window titled \"" << title << "\" shows";
+            wxTopLevelWindow* w = found[title];
+            const wxRect r = FrameOf(w);
+            EXPECT_TRUE(Screen().Contains(r)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                              << " on " << Screen().width << "x" << Screen().height;
+            std::vector<wxWindow*> controls;
+            ControlsOf(w, controls);
+            for (const std::string& name : names) {
+                std::vector<wxWindow*> named;
+                for (wxWindow* control : controls)
+                    if (wxStripMenuCodes(control->GetLabel()).StartsWith(name)) named.push_back(control);
+                ASSERT_FALSE(named.empty()) << "no control \"" << name << "\" shown";
+                for (wxWindow* control : named) {
+                    const wxRect at = control->GetScreenRect();
+                    EXPECT_TRUE(Reachable(control, Screen()))
+                        << "\"" << name << "\" at " << at.x << "," << at.y << " " << at.width << "x" << at.height
+                        << " is out of reach in the frame at " << r.x << "," << r.y << " " << r.width << "x"
+                        << r.height;
+                }
+            }
+            // And every other control of the page it opens with (the rows of a new crystal's cell).
+            CheckControls(w, false);
+        }
+        if (found.count("crystal module") && found.count("Surface Module")) {
+            const wxRect a = FrameOf(found["crystal module"]), b = FrameOf(found["Surface Module"]);
+            const wxRect main = FrameOf(frame), screen = Screen();
+            // Room: the two side by side across the screen, or each in a column beside the main
+            // window.
+            const int left = main.x - screen.x, right = screen.GetRight() - main.GetRight();
+            const bool room = a.width + b.width <= screen.width ||
+                              (a.width <= left && b.width <= right) || (a.width <= right && b.width <= left);
+            const long covered = long(a.Intersect(b).width) * a.Intersect(b).height * (a.Intersects(b) ? 1 : 0);
+            if (room)
+                EXPECT_LE(covered * 10, long(a.width) * a.height)
+                    << "the Surface module at " << b.x << "," << b.y << " " << b.width << "x" << b.height
+                    << " covers the crystal module at " << a.x << "," << a.y << " " << a.width << "x" << a.height;
+        }
+        CloseAll();
+    }
+}
+
 // A band structure's plot, through each door that opens one: on the screen it is at least a third
 // of the screen high, its control covers no more than a tenth of it, and the main window stands
 // over neither of them.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <vector>
 
 void kxUseCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
@@ -42,57 +41,47 @@ kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area
         return true;
     };
     if (free(first)) return first;
-    // Left edges and tops that put a window of the given size against the main window, a shown
-    // window or the area's edges.
-    auto places = [&](int width, int height) {
-        std::vector<int> xs{first.x, main.x + main.w, main.x - width, area.x, area.x + area.w - width};
-        std::vector<int> ys{first.y, main.y, menuBottom, main.y + main.h, area.y, area.y + area.h - height};
-        for (const kxRect& t : taken) {
-            xs.insert(xs.end(), {t.x + t.w, t.x - width, t.x});
-            ys.insert(ys.end(), {t.y + t.h, t.y - height, t.y});
-        }
-        std::vector<kxRect> out;
-        for (int x : xs)
-            for (int y : ys) out.push_back({x, y, width, height});
-        return out;
-    };
-    auto distance = [&](const kxRect& r) { return std::labs(long(r.x) - first.x) + std::labs(long(r.y) - first.y); };
+    w = first.w;
+    h = first.h;
+    // Left edges and tops that put the window against the main window, a shown window or the
+    // area's edges.
+    std::vector<int> xs{first.x, main.x + main.w, main.x - w, area.x, area.x + area.w - w};
+    std::vector<int> ys{first.y, main.y, menuBottom, main.y + main.h, area.y, area.y + area.h - h};
+    for (const kxRect& t : taken) {
+        xs.insert(xs.end(), {t.x + t.w, t.x - w, t.x});
+        ys.insert(ys.end(), {t.y + t.h, t.y - h, t.y});
+    }
     // The nearest free place that leaves the main window's view uncovered, else the nearest free one.
-    auto freePlace = [&](int width, int height, kxRect* best) {
-        bool found = false, bestUncovers = false;
-        long bestDistance = 0;
-        for (const kxRect& r : places(width, height)) {
+    bool found = false, bestUncovers = false;
+    kxRect best = first;
+    long bestDistance = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const kxRect r{x, y, w, h};
             if (!free(r)) continue;
             const bool uncovers = !kxRectsOverlap(r, main);
-            if (!found || (uncovers && !bestUncovers) || (uncovers == bestUncovers && distance(r) < bestDistance)) {
+            const long distance = std::labs(long(x) - first.x) + std::labs(long(y) - first.y);
+            if (!found || (uncovers && !bestUncovers) || (uncovers == bestUncovers && distance < bestDistance)) {
                 found = true;
-                *best = r;
-                bestDistance = distance(r);
+                best = r;
+                bestDistance = distance;
                 bestUncovers = uncovers;
             }
         }
-        return found;
-    };
-    // A window as high as the area, beside the main window, can stand nowhere else whole: the
-    // menu bar is in the way. Cut to the room below the bar (its contents scroll) it may stand
-    // over the main window's view beside the shown ones rather than over them.
-    const int roomBelowBar = area.y + area.h - std::max(menuBottom, area.y);
-    std::vector<int> heights{first.h};
-    if (roomBelowBar > 0 && roomBelowBar < first.h) heights.push_back(roomBelowBar);
-    kxRect best = first;
-    for (int height : heights)
-        if (freePlace(first.w, height, &best)) return best;
+    if (found) return best;
     // No free place: where it covers least of the shown windows, nearest to its own place, so that
     // a window opened with another of its size does not stand exactly over it.
-    long bestCovered = kxCoveredArea(first, taken), bestDistance = 0;
-    for (int height : heights)
-        for (const kxRect& r : places(first.w, height)) {
+    long bestCovered = kxCoveredArea(first, taken);
+    for (int x : xs)
+        for (int y : ys) {
+            const kxRect r{x, y, w, h};
             if (!kxWindowPlacedWell(r, main, menuBottom, area)) continue;
             const long covered = kxCoveredArea(r, taken);
-            if (covered < bestCovered || (covered == bestCovered && distance(r) < bestDistance)) {
+            const long distance = std::labs(long(x) - first.x) + std::labs(long(y) - first.y);
+            if (covered < bestCovered || (covered == bestCovered && distance < bestDistance)) {
                 best = r;
                 bestCovered = covered;
-                bestDistance = distance(r);
+                bestDistance = distance;
             }
         }
     return best;

@@ -117,13 +117,6 @@ TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
         // far edge, covering 31 of the other's 416 columns rather than the whole of it.
         {"no room apart: where it covers least", {0, 0, 800, 600}, {{0, 30, 416, 570}}, 415, 570,
          {385, 30, 415, 570}},
-        // A module as high as the screen beside another that takes the side of the main window:
-        // cut to the room below the menu bar (it scrolls), beside the other over the main window's
-        // view, on a tall screen and on a laptop's.
-        {"a tall window beside a tall one, cut below the menu bar", {0, 0, 1280, 1024}, {{800, 0, 460, 1000}}, 420,
-         1000, {380, 30, 420, 994}},
-        {"as high as a low screen, cut below the menu bar", {0, 0, 1366, 768}, {{800, 0, 480, 768}}, 420, 768,
-         {380, 30, 420, 738}},
         // As low as the screen lets it, over 70 of the other's 300 rows rather than all of them.
         {"no room apart: the least covered lower down", {0, 0, 800, 600}, {{300, 30, 500, 300}}, 700, 340,
          {0, 260, 700, 340}},

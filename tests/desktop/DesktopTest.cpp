@@ -206,45 +206,6 @@ TEST(ToolWindowOnTheView, TrajectoryControlIsPaintedWhenItShows)
     ExpectAbove(run.Pid(), "Trajectory", "Korvix ");
 }
 
-// `korvix CHGCAR`, then Ctrl+M over the drawn view: the crystal module (titled by the document) and
-// the Surface module open whole on the screen, and where the screen is wide enough for both side
-// by side the Surface module covers at most a tenth of the crystal module.
-TEST(ToolWindowOnTheView, SurfaceModuleOpensBesideTheCrystalModule)
-{
-    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
-    const std::string path = TestData("vasp/CHGCAR-spin");
-    kxDesktopRun run({path});
-    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
-    if (HasFailure()) return;
-    PointAtTheView(run.Pid(), main);
-    kxDesktopKeys("ctrl+m");
-    AwaitPainted(run, "Surface Module");
-    AwaitPainted(run, Name(path));
-    if (HasFailure()) return;
-    const kxScreenRect screen = kxDesktopScreen();
-    kxDesktopWindow crystal, surface;
-    long covered = 0;
-    // The window manager frames and places the two windows one after the other: what stands once
-    // they have settled.
-    const bool apart = kxPollUntil(kSeconds / 4, [&] {
-        if (!kxDesktopWindowTitled(run.Pid(), Name(path), &crystal) ||
-            !kxDesktopWindowTitled(run.Pid(), "Surface Module", &surface))
-            return false;
-        const kxScreenRect& a = crystal.frame;
-        const kxScreenRect& b = surface.frame;
-        const long w = std::max(0, std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x));
-        const long h = std::max(0, std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y));
-        covered = w * h;
-        const bool room = a.width + b.width <= screen.width;
-        return screen.Contains(a) && screen.Contains(b) && (!room || covered * 10 <= long(a.width) * a.height);
-    });
-    const kxScreenRect &a = crystal.frame, &b = surface.frame;
-    EXPECT_TRUE(apart) << "the crystal module " << a.width << "x" << a.height << "+" << a.x << "+" << a.y
-                       << ", the Surface module " << b.width << "x" << b.height << "+" << b.x << "+" << b.y
-                       << " covering " << covered << " pixels of it, on " << screen.width << "x" << screen.height
-                       << Describe(run.Pid());
-}
-
 // `korvix`, then File > Open (Ctrl+O) of a band structure's vasprun.xml: the structure shows in the
 // main view, and the band plot and its control open painted, the control with its pages.
 TEST(ToolWindowOnTheView, FileOpenOfABandRunShowsTheStructureThePlotAndItsControl)

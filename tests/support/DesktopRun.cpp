@@ -249,6 +249,26 @@ kxScreenRect kxDesktopView(const kxDesktopWindow& window)
     return best;
 }
 
+bool kxDesktopHasFocus(const kxDesktopWindow& window)
+{
+    Display* d = Connection();
+    if (!d) return false;
+    IgnoredErrors quiet(d);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // Up from the focused window (GTK focuses a child of its top-level) to the root.
+    for (Window w = focus; w && w != PointerRoot && w != DefaultRootWindow(d);) {
+        if (w == Window(window.id)) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
 kxScreenRect kxDesktopScreen()
 {
     Display* d = Connection();

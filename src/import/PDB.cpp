@@ -24,24 +24,17 @@ std::string Field(const std::string& line, size_t first, size_t last)
 
 bool PDBRecord(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
 
-// A record of fixed columns that a stray control byte spoils: before or inside its name it is no
-// record the reader knows (an atom would be lost), after it every later column moves by one.
-// The record as a message shows it, up to a little past the byte; empty when the line is sound
-// or, without its control bytes, no record that is read.
-std::string SpoiledRecord(const std::string& line)
+// What the reader takes from a line: a record it reads whole (a stray byte before or inside its
+// name would lose an atom, after it every later column moves by one), or a row of numbers that a
+// byte among them spoils; nothing from any other record (a title, a remark), where a stray byte
+// is a character.
+std::string RecordRead(std::string_view line)
 {
-    if (!kxHasControlByte(line)) return std::string();
-    const std::string plain = kxWithoutControlBytes(line);
-    static const char* const read[] = {"END", "CRYST1", "MODEL", "ATOM", "HETATM"};
-    bool known = false;
-    for (const char* r : read) known = known || PDBRecord(plain, r);
-    if (!known) return std::string();
-    size_t last = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (kxIsControlByte(static_cast<unsigned char>(line[i]))) last = i;
-    std::string shown = kxControlShown(line.substr(0, std::min(line.size(), std::max<size_t>(last + 8, 12))));
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    return shown;
+    for (const char* r : {"END", "CRYST1", "MODEL", "ATOM", "HETATM"})
+        if (line.compare(0, std::strlen(r), r) == 0) return std::string(line);
+    // A record of another name is text; one whose name a byte spoils may be a row of numbers.
+    if (!kxHasControlByte(line.substr(0, 6))) return std::string();
+    return kxStrayInNumbers(line) ? std::string(line) : std::string();
 }
 
 }  // namespace
@@ -61,19 +54,12 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
     // to the next.
     if (src.File() && src.LinesRead() == 0)
         src.File()->LeaveOutCutSteps([](std::string_view l) { return l.compare(0, 5, "MODEL") == 0; });
+    if (src.File()) {
+        kxLineRule rule;
+        rule.classify = RecordRead;
+        src.File()->SetLineRule(rule);
+    }
     while (src.Next(line)) {
-        if (const std::string spoiled = SpoiledRecord(line); !spoiled.empty()) {
-            const std::string said = kxControlInWordText(src.LinesRead(), "record", spoiled);
-            if (out.frames.empty()) {
-                *error = wxString::FromUTF8(said.c_str()) + ".";
-                error->at(0) = 'L';
-                return false;
-            }
-            // In a later model: the models before it are kept, and where it stands is told.
-            why = wxString::FromUTF8(said.c_str());
-            frame.sites.clear();
-            break;
-        }
         if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) {
             ended = true;
             break;

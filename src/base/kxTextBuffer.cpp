@@ -1073,7 +1073,8 @@ void kxPreferHugePages(void* data, size_t bytes)
 }
 
 std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
-                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut)
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                               std::vector<std::pair<uint64_t, uint64_t>>* lineShift)
 {
     if (joinLines.empty()) return std::string(text);
     // Where each line starts (its number from 1), and which lines start a step.
@@ -1116,8 +1117,17 @@ std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t
     std::string out;
     out.reserve(text.size());
     size_t from = 0, left = 0;
+    uint64_t linesBefore = 1, linesGone = 0;  // the line of `text` at `from`, the lines gone so far
+    auto lineEnds = [&](size_t a, size_t b) { return uint64_t(std::count(text.begin() + a, text.begin() + b, '\n')); };
     for (size_t g = 0; g < gone.size(); ++g) {
         out.append(text.substr(from, gone[g].first - from));
+        if (lineShift) {
+            linesBefore += lineEnds(from, gone[g].first);
+            const uint64_t went = lineEnds(gone[g].first, gone[g].second);
+            linesGone += went;
+            linesBefore += went;
+            lineShift->push_back({linesBefore - linesGone, linesGone});
+        }
         from = gone[g].second;
         if (goneStep[g] == kNone) continue;
         // Its number among the steps kept: the starts before it, less those gone with earlier ranges.

@@ -145,9 +145,13 @@ private:
 // the lines from the join on to the next). `startsStep` is asked of every line, in order, whether
 // a step's text begins there (the line without its line end); lines end as the line reader ends
 // them. `cut` gets the number of each step left out among the steps the result holds (the steps
-// after it take its place), in order. The text itself when no join is given.
+// after it take its place), in order. With `lineShift`, for each place lines went: the line of the
+// result (from 1) after it and how many lines of `text` went before that line in all, in order,
+// so that a line of the result is named as the line of `text` it is. The text itself when no
+// join is given.
 std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
-                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut);
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                               std::vector<std::pair<uint64_t, uint64_t>>* lineShift = nullptr);
 
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.

@@ -96,7 +96,7 @@ bool kxLineBuffer::Skip(int n)
 
 size_t kxLineBuffer::Length() const { return std::strlen(text_); }
 
-size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->GetCurrentLine() + 1) : 0; }
+size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->FileLine()) : 0; }
 
 void kxLineBuffer::FreeText()
 {

@@ -701,7 +701,7 @@ bool block_file::getline()
         pc.pos = after;
         Moved(l, pc.depth);
         Delivered(pc, cur);
-        JudgeStray(cursor + 1, start, cur);
+        JudgeStray(FileLine(), start, cur);
     } else {
         // Past the last line the text gives one empty line before its end.
         past = true;
@@ -887,7 +887,21 @@ void block_file::SetFileLines(std::vector<uint64_t> numbers)
 
 uint64_t block_file::FileLine() const
 {
-    if (!inMemory) return fresh ? 0 : cursor + 1;
+    if (!inMemory) {
+        if (fresh) return 0;
+        if (reading.size() != 1 || joinLines.empty()) return cursor + 1;
+        // Lines that went with the steps left out before this one count as the file's, and so
+        // does the line of the file that holds each run of zeros passed over before it (the text
+        // on either side of the run is no line of the text read).
+        uint64_t line = cursor + 1;
+        if (stepsLeftOut)
+            for (const auto& s : lineShift)
+                if (s.first <= cursor + 1) line = cursor + 1 + s.second;
+        const uint64_t read = line;
+        for (uint64_t join : joinLines)
+            if (join <= read) ++line;
+        return line;
+    }
     if (lineIndex == 0) return 0;
     return lineIndex <= fileLineOf.size() ? fileLineOf[lineIndex - 1] : lineIndex;
 }
@@ -907,6 +921,7 @@ void block_file::RestoreWholeText()
 {
     if (!stepsLeftOut) return;
     stepsLeftOut = false;
+    lineShift.clear();
     if (isOpen && pieces.size() == 1) {
         pieces[0].text = wholeText;
         fileLines = UINT64_MAX;
@@ -926,7 +941,8 @@ bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& s
         if (line > after) joins.push_back(line);
     std::vector<size_t> cut;
     try {
-        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut);
+        lineShift.clear();
+        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut, &lineShift);
     } catch (const std::bad_alloc&) {
         return false;
     }

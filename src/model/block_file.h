@@ -241,6 +241,9 @@ private:
     std::string zerosPassed;
     std::vector<uint64_t> joinLines;
     std::vector<size_t> stepsCut;
+    // After LeaveOutCutSteps: where lines of the file went (kxLeaveOutCutSteps' lineShift), so that
+    // a line is named as the file's.
+    std::vector<std::pair<uint64_t, uint64_t>> lineShift;
     // LeaveOutCutSteps: the text without the steps cut, and the whole text it stands for.
     std::string withoutCut;
     std::string_view wholeText;

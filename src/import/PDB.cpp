@@ -68,14 +68,14 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
             for (int i = 0; i < 6; ++i)
                 if (!kxParseReal(Field(line, cols[i][0], cols[i][1]), &out.constants[i])) {
-                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LinesRead());
+                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LineNumber());
                     return false;
                 }
             groupText = Field(line, 56, 66);
             // A unit cube is the format's way of saying that there is no cell.
             haveCell = !(out.constants[0] == 1 && out.constants[1] == 1 && out.constants[2] == 1);
             if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
-                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LinesRead());
+                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LineNumber());
                 return false;
             }
             continue;
@@ -89,7 +89,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             // The atoms of the models are matched by their order: a later model of another size,
             // or of none, ends them.
             if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
-                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LinesRead(),
+                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LineNumber(),
                                        frame.sites.size(), out.frames.front().sites.size());
                 frame.sites.clear();
                 break;
@@ -104,7 +104,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         const size_t cols[3][2] = {{31, 38}, {39, 46}, {47, 54}};
         for (int k = 0; k < 3; ++k)
             if (!kxParseReal(Field(line, cols[k][0], cols[k][1]), &s.pos[k])) {
-                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LinesRead(),
+                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LineNumber(),
                                           wxString::FromUTF8(Field(line, cols[k][0], cols[k][1])));
                 if (!inModel || out.frames.empty()) return false;
                 break;
@@ -128,7 +128,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             s.type = kxElementBySymbol(std::string(1, element[0]) + char(std::tolower(static_cast<unsigned char>(element[1]))));
         // An element column that names no element decides: the atom name is not asked.
         if (s.type == -1 && !element.empty()) {
-            *error = kxNoElementMessage(src.LinesRead(), element);
+            *error = kxNoElementMessage(src.LineNumber(), element);
             return false;
         }
         if (s.type == -1) {
@@ -143,7 +143,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             if (s.type < 0) s.type = kxElementOfLabel(n);
         }
         if (s.type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), element.empty() ? name : element);
+            *error = kxNoElementMessage(src.LineNumber(), element.empty() ? name : element);
             return false;
         }
         s.label = wxString::FromUTF8(s.type == kxNoAtomSite && !element.empty() ? element : name);

@@ -104,6 +104,15 @@ public:
         if (doc_.inFile) doc_.inFile->WatchEnd();
         read();
         rec = doc_.CurMol();
+        // Forgets what the reader made and what it said, to read the file again from a fresh record.
+        auto startAgain = [&] {
+            held.Drop();
+            delete importer;
+            importer = nullptr;
+            doc_.ResetRecord();
+            ReapplyMarks();
+            doc_.CurMol()->info = row.label ? row.label : "";
+        };
         // Steps the reader read before a stray byte ended its text: a trajectory's, when more than one.
         size_t stepsWhole = 0;
         if (!refused_ && row.importer && doc_.inFile && doc_.inFile->StrayLine() != 0 && !kxReadWasStopped() &&
@@ -118,12 +127,7 @@ public:
             // that line and is read again, so that what came before it (a trajectory's steps) is
             // kept and the line is named, as a cut is.
             stepsWhole = rec->steps ? rec->steps->GetCount() : 0;
-            held.Drop();
-            delete importer;
-            importer = nullptr;
-            doc_.ResetRecord();
-            ReapplyMarks();
-            doc_.CurMol()->info = row.label ? row.label : "";
+            startAgain();
             const std::string said = doc_.inFile->StraySaid();
             if (doc_.inFile->EndBeforeStray()) {
                 read();
@@ -141,12 +145,7 @@ public:
             // the last frame may hold a number the zeros cut, and a reader that could not read the
             // line may read what comes before it. The file is read again without that line, so
             // that a frame it cuts is told as cut.
-            held.Drop();
-            delete importer;
-            importer = nullptr;
-            doc_.ResetRecord();
-            ReapplyMarks();
-            doc_.CurMol()->info = row.label ? row.label : "";
+            startAgain();
             doc_.inFile->DropCutLine();
             read();
             rec = doc_.CurMol();

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -268,6 +270,14 @@ std::vector<std::string> KeptCopiesOf(const std::string& target)
     ::closedir(dir);
     std::sort(kept.begin(), kept.end());
     return kept;
+}
+
+// True the first time a kept copy is asked about in this run: a person told where the old content
+// is is not told again at every later save while the copy stays there.
+bool NamedInThisRun(const std::string& kept)
+{
+    static std::set<std::string> named;
+    return named.insert(kept).second;
 }
 
 }  // namespace
@@ -535,11 +545,13 @@ bool PrivateFileWriter::Commit()
     }
     const bool replaces = exists && S_ISREG(st.st_mode);
     // The old content an earlier write of this file left in the temporary place when it was
-    // stopped (a kill, a power cut) is named now, before anything else happens to the file.
+    // stopped (a kill, a power cut) is named now, before anything else happens to the file, once
+    // in a run.
     for (const std::string& kept : KeptCopiesOf(target_))
-        kxGetUi().Message("An earlier save of \"" + kxShownName(shown_) +
-                          "\" was stopped before it ended; the content the file had before it is kept in \"" +
-                          kxShownName(wxString(kept.c_str(), wxConvFile)) + "\".");
+        if (NamedInThisRun(kept))
+            kxGetUi().Message("An earlier save of \"" + kxShownName(shown_) +
+                              "\" was stopped before it ended; the content the file had before it is kept in \"" +
+                              kxShownName(wxString(kept.c_str(), wxConvFile)) + "\".");
     // A file with further hard links is written in place, so that every name keeps seeing it;
     // a rename would leave the other names on the old text.
     Route route = replaces && st.st_nlink > 1 ? Route::InPlace

@@ -511,7 +511,11 @@ bool LooksLikeNumber(std::string_view w)
 
 }  // namespace
 
-std::string kxControlInNumber(std::string_view line)
+namespace {
+
+// The word of `line` (between blanks, tabs and commas) that holds a control byte and would be a
+// number without it, with "?" for that byte; empty when there is none.
+std::string ControlInNumber(std::string_view line)
 {
     auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     for (size_t i = 0; i < line.size(); ++i) {
@@ -531,11 +535,12 @@ std::string kxControlInNumber(std::string_view line)
     return std::string();
 }
 
-std::string kxControlInRowText(uint64_t number, std::string_view line)
+// What kxStrayInNumbers finds, in words (without the line's number); empty when it finds nothing.
+std::string StrayInNumbersText(std::string_view line)
 {
     if (!kxHasControlByte(line)) return std::string();
-    const std::string inside = kxControlInNumber(line);
-    if (!inside.empty()) return kxControlInNumberText(number, inside);
+    const std::string inside = ControlInNumber(line);
+    if (!inside.empty()) return "a control byte stands inside the number \"" + inside + "\", which makes it no number";
     // The line's words, and whether each is a number or made of control bytes alone.
     auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     struct Word {
@@ -562,22 +567,15 @@ std::string kxControlInRowText(uint64_t number, std::string_view line)
         std::string shown;
         for (size_t j = k > 0 ? k - 1 : 0; j < std::min(words.size(), k + 2); ++j)
             shown += (shown.empty() ? "" : " ") + kxControlShown(words[j].text);
-        return "line " + std::to_string(number) + ": a control byte stands as a word of its own in a row of numbers (\"" +
-               shown + "\"), which makes it no such row";
+        return "a control byte stands as a word of its own in a row of numbers (\"" + shown +
+               "\"), which makes it no such row";
     }
     return std::string();
 }
 
-std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word)
-{
-    return "line " + std::to_string(line) + ": a control byte stands inside the " + what + " \"" + word +
-           "\", which makes it no " + what;
-}
+}  // namespace
 
-std::string kxControlInNumberText(uint64_t line, const std::string& word)
-{
-    return kxControlInWordText(line, "number", word);
-}
+bool kxStrayInNumbers(std::string_view line) { return !StrayInNumbersText(line).empty(); }
 
 std::string kxControlShown(std::string_view text)
 {
@@ -603,87 +601,74 @@ bool kxHasControlByte(std::string_view text)
     return false;
 }
 
-std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys)
-{
-    if (!kxHasControlByte(line)) return std::string();
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const size_t from = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        const std::string_view word = line.substr(from, i - from);
-        if (!kxHasControlByte(word)) continue;
-        const std::string plain = kxWithoutControlBytes(word);
-        for (std::string_view key : keys) {
-            if (plain.size() < key.size()) continue;
-            bool same = true;
-            for (size_t k = 0; k < key.size() && same; ++k)
-                same = std::toupper(static_cast<unsigned char>(plain[k])) == std::toupper(static_cast<unsigned char>(key[k]));
-            if (same) return kxControlShown(word);
-        }
-    }
-    return std::string();
-}
-
 namespace {
 
-// `text` in lower case, when `fold`.
-std::string Folded(std::string_view text, bool fold)
+// True for a byte that stands in no line of data: a control byte other than a vertical tab or the
+// escape of a colour code.
+bool StrayAt(std::string_view line, size_t i)
 {
-    std::string out(text);
-    if (fold)
-        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    return kxIsControlByte(c) && c != '\v' && !kxIsColourEscape(line.data(), i, line.size());
 }
 
 }  // namespace
 
-bool kxHoldsAnyCase(std::string_view text, std::string_view word)
+bool kxStraySpoils(std::string_view line, const kxLineRule* rule)
 {
-    return Folded(text, true).find(Folded(word, true)) != std::string::npos;
+    size_t end = line.size();
+    if (rule && !rule->commentMarks.empty()) end = std::min(end, line.find_first_of(rule->commentMarks));
+    const std::string_view judged = line.substr(0, end);
+    bool stray = false;
+    for (size_t i = 0; i < judged.size() && !stray; ++i) stray = StrayAt(judged, i);
+    if (!stray) return false;
+    if (!rule || !rule->classify) return true;
+    return rule->classify(line) != rule->classify(kxWithoutControlBytes(line));
 }
 
-std::string kxControlSpoiledWord(std::string_view text, std::string_view word, bool anyCase)
+std::string kxStrayByteText(std::string_view line)
 {
-    if (word.empty() || !kxHasControlByte(text)) return std::string();
-    const std::string want = Folded(word, anyCase);
-    if (Folded(text, anyCase).find(want) != std::string::npos) return std::string();
-    // The text without its control bytes, and where each of its characters stands in the text.
-    std::string plain;
-    std::vector<size_t> at;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!kxIsControlByte(static_cast<unsigned char>(text[i]))) {
-            plain += text[i];
-            at.push_back(i);
-        }
-    const size_t found = Folded(plain, anyCase).find(want);
-    if (found == std::string::npos) return std::string();
-    const size_t last = found + want.size() - 1;
-    return kxControlShown(text.substr(at[found], at[last] - at[found] + 1));
+    // The row rule's words where they fit (a number, a row of numbers), else the word that holds it.
+    std::string said = StrayInNumbersText(line);
+    if (!said.empty()) return said;
+    size_t i = 0;
+    while (i < line.size() && !StrayAt(line, i)) ++i;
+    if (i == line.size()) return "a control byte stands in the line, which makes it none of the file's";
+    size_t from = i, to = i + 1;
+    while (from > 0 && i - from < 20 && line[from - 1] != ' ' && line[from - 1] != '\t') --from;
+    while (to < line.size() && to - i <= 20 && line[to] != ' ' && line[to] != '\t') ++to;
+    return "a control byte stands inside the keyword \"" + kxControlShown(line.substr(from, to - from)) +
+           "\", which makes it no keyword";
 }
 
-std::string kxFirstControlInNumber(std::string_view text,
-                                   const std::function<std::string(uint64_t, std::string_view)>& heading)
+std::string kxLineSaid(uint64_t line, std::string_view text, bool capital)
+{
+    return std::string(capital ? "Line " : "line ") + std::to_string(line) + ": " + std::string(text);
+}
+
+uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,
+                          size_t* start)
 {
     uint64_t line = 1;
-    size_t start = 0;
+    size_t from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
             ++line;
-            start = i + 1;
+            from = i + 1;
             continue;
         }
-        if (!kxIsControlByte(c)) continue;
+        if (!kxIsControlByte(c) || c == '\r') continue;
         size_t end = text.find('\n', i);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view whole = text.substr(start, end - start);
-        std::string said = kxControlInRowText(line, whole);
-        if (said.empty() && heading) said = heading(line, whole);
-        if (!said.empty()) return said;
+        std::string_view whole = text.substr(from, end - from);
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        if ((!freeLine || !freeLine(line)) && kxStraySpoils(whole, rule)) {
+            if (start) *start = from;
+            return line;
+        }
         i = end - 1;
     }
-    return std::string();
+    return 0;
 }
 
 unsigned kxFileChangeCount() { return g_changes.load(std::memory_order_relaxed); }
@@ -1088,7 +1073,8 @@ void kxPreferHugePages(void* data, size_t bytes)
 }
 
 std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
-                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut)
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                               std::vector<std::pair<uint64_t, uint64_t>>* lineShift)
 {
     if (joinLines.empty()) return std::string(text);
     // Where each line starts (its number from 1), and which lines start a step.
@@ -1131,8 +1117,17 @@ std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t
     std::string out;
     out.reserve(text.size());
     size_t from = 0, left = 0;
+    uint64_t linesBefore = 1, linesGone = 0;  // the line of `text` at `from`, the lines gone so far
+    auto lineEnds = [&](size_t a, size_t b) { return uint64_t(std::count(text.begin() + a, text.begin() + b, '\n')); };
     for (size_t g = 0; g < gone.size(); ++g) {
         out.append(text.substr(from, gone[g].first - from));
+        if (lineShift) {
+            linesBefore += lineEnds(from, gone[g].first);
+            const uint64_t went = lineEnds(gone[g].first, gone[g].second);
+            linesGone += went;
+            linesBefore += went;
+            lineShift->push_back({linesBefore - linesGone, linesGone});
+        }
         from = gone[g].second;
         if (goneStep[g] == kNone) continue;
         // Its number among the steps kept: the starts before it, less those gone with earlier ranges.

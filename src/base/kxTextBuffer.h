@@ -47,6 +47,17 @@ public:
     // it stands before them, without a line end: a whole last line without a line feed, or a line
     // cut by the zeros.
     bool StopInsideLine() const { return stopInsideLine_; }
+    // After Open: true when what stopped the text was a run of zeros (a killed job's), false for
+    // other binary bytes or when nothing stopped it.
+    bool StopAtZeros() const { return stopLine_ != 0 && stopZeros_; }
+    // The text ends at `offset` from now on (a reader found damage there and reads what comes
+    // before it); false when the text is shorter.
+    bool EndAt(size_t offset)
+    {
+        if (offset > size_) return false;
+        size_ = offset;
+        return true;
+    }
     // After Open with `keepTextBefore`: true when a run of zeros stopped the text and text comes
     // again after it (a run too short, or too far on, to be passed over): the file went on behind
     // what is read.
@@ -134,9 +145,13 @@ private:
 // the lines from the join on to the next). `startsStep` is asked of every line, in order, whether
 // a step's text begins there (the line without its line end); lines end as the line reader ends
 // them. `cut` gets the number of each step left out among the steps the result holds (the steps
-// after it take its place), in order. The text itself when no join is given.
+// after it take its place), in order. With `lineShift`, for each place lines went: the line of the
+// result (from 1) after it and how many lines of `text` went before that line in all, in order,
+// so that a line of the result is named as the line of `text` it is. The text itself when no
+// join is given.
 std::string kxLeaveOutCutSteps(std::string_view text, const std::vector<uint64_t>& joinLines,
-                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut);
+                               const std::function<bool(std::string_view)>& startsStep, std::vector<size_t>* cut,
+                               std::vector<std::pair<uint64_t, uint64_t>>* lineShift = nullptr);
 
 // What kind of file a stat mode names, in words ("a named pipe (FIFO)", "a folder", ...); empty
 // for a regular file.
@@ -155,52 +170,53 @@ inline bool kxIsColourEscape(const char* s, size_t i, size_t n)
     return static_cast<unsigned char>(s[i]) == 0x1B && i + 1 < n && s[i + 1] == '[';
 }
 
-// A word of `line` (between blanks, tabs and commas) that holds a control byte (kxIsControlByte)
-// and would be a number without it ("1?.5", "4?4"), with "?" for that byte; empty when there is
-// none. Such a word is no number: a stray byte inside it may have replaced a digit or a blank.
-// In other words (a title's "ESC[31m") a control byte is a character.
-std::string kxControlInNumber(std::string_view line);
-// What refuses a file for such a word: "line 12: a control byte stands inside the number \"1?.5\",
-// which makes it no number".
-std::string kxControlInNumberText(uint64_t line, const std::string& word);
-// Why a stray control byte makes `line` (line `number` of its file) no line of numbers, with the
-// line's number; empty when it does not. Either it stands inside a word that would be a number
-// without it (kxControlInNumber, kxControlInNumberText), or it stands as a word of its own in a
-// row of numbers: beside a number, or in a line of three numbers or more ("   ?   1  6  0 -0.64"),
-// where the readers that count a row's words by blanks would take every word after it from the
-// next column: "line 12: a control byte stands as a word of its own in a row of numbers
-// (\"? 1 6\"), which makes it no such row". A lone control byte among other words (a title's)
-// is a character.
-std::string kxControlInRowText(uint64_t number, std::string_view line);
-// The same for another part of a line that a stray byte spoils: "line 12: a control byte stands
-// inside the keyword \"?ATOM\", which makes it no keyword" (`what` is "keyword", "record", ...).
-std::string kxControlInWordText(uint64_t line, const char* what, const std::string& word);
+// ---- What a stray control byte does to a line: the one rule every reader's lines are judged by.
+//
+// No line of data holds a control byte: one that does is damage at that line, whatever the byte
+// stands beside (a number, a keyword, a blank), and the reading ends before it. Two kinds of line
+// are no data: free text (a title, a comment, where the byte is a character), and a line the
+// reader takes the same with and without the byte, which its classifier tells. The escape of a
+// colour code ("ESC[") and a vertical tab are characters wherever they stand.
+struct kxLineRule {
+    // A line that holds one of these characters is free text from there on ("#" of a comment):
+    // only the part before it is judged.
+    std::string commentMarks;
+    // What the reader takes from a line (its kind and values, spelt out). A line that gives the
+    // same with and without its control bytes is read as the reader reads it; without a
+    // classifier every stray byte spoils its line.
+    std::function<std::string(std::string_view)> classify;
+};
+// True when a stray control byte spoils `line` under `rule` (none: no comments, no classifier).
+bool kxStraySpoils(std::string_view line, const kxLineRule* rule = nullptr);
+// What a stray byte in `line` makes of it, for the person: "a control byte stands inside the
+// number \"1?.5\", which makes it no number", "... as a word of its own in a row of numbers ...",
+// or "... inside the keyword \"?ATOM\", which makes it no keyword" (any other word: a keyword
+// of the line, or a word that stands where one may).
+std::string kxStrayByteText(std::string_view line);
+// "line 12: " + `text`: the one way a message names the file's line (from 1; the file's own
+// count, whatever a reader passed over). `capital` begins it "Line 12: ".
+std::string kxLineSaid(uint64_t line, std::string_view text, bool capital = false);
+// The first line of `text` (from 1) that a stray byte spoils under `rule`, and where it begins
+// (`start`); lines for which `freeLine` says true are free text. 0 when none is.
+uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,
+                          size_t* start);
+
+// True when a control byte of `line` stands inside a word that would be a number without it
+// ("1?.5", "4?4"), or as a word of its own in a row of numbers (beside a number, or in a line of
+// three numbers or more, where a reader that counts words by blanks would take every later
+// word from the next column): the part of the stray-byte rule that judges numbers alone, for
+// text between the tags of a markup and for a count line that must be numbers.
+bool kxStrayInNumbers(std::string_view line);
 // `text` with "?" for each control byte (kxIsControlByte): how a message shows it.
 std::string kxControlShown(std::string_view text);
-// `text` without its control bytes: what a keyword with a stray byte in it would be without it.
+// `text` without its control bytes.
 std::string kxWithoutControlBytes(std::string_view text);
 // True when `text` holds a control byte.
 bool kxHasControlByte(std::string_view text);
-// A word of `line` (between blanks and tabs) that holds a control byte and, without it, begins
-// with one of `keys` (in any case: "ALPHA=", "CRYSTAL"), with "?" for that byte; empty when there
-// is none. A reader that goes by its keywords would pass over such a word in silence.
-std::string kxControlInKeyword(std::string_view line, std::initializer_list<std::string_view> keys);
-// True when `text` holds `word` in any case.
-bool kxHoldsAnyCase(std::string_view text, std::string_view word);
-// The part of `text` that spells `word` (in any case, with `anyCase`) only once its control bytes
-// are taken out ("Geo?metry Cycle"), with "?" for each such byte; empty when the text holds the
-// word as it stands, or not at all. A reader that looks for the word would pass over that line.
-std::string kxControlSpoiledWord(std::string_view text, std::string_view word, bool anyCase = false);
-// kxControlInRowText for the first line of `text` that a control byte spoils so; empty when none does. (For a
-// reader that parses a whole text itself: only lines with a control byte are split into words.) A
-// reader with headings of its own gives `heading`, asked too of each line that holds a control byte
-// (its number and the line): why that byte spoils a heading there, or empty.
-std::string kxFirstControlInNumber(std::string_view text,
-                                   const std::function<std::string(uint64_t, std::string_view)>& heading = nullptr);
 
 // Finds where a text stops being text, fed a piece at a time: at a NUL byte, or at the first of
 // two or more control bytes (kxIsControlByte) within one line. One stray control byte in a line
-// is left to the reader of the line, as any other wrong character is; binary bytes hold a NUL
+// is left to the stray-byte rule the line is read by (kxStraySpoils); binary bytes hold a NUL
 // or a control byte every few dozen bytes. A DOS end-of-file mark as the last byte of the text
 // is no control byte, nor is the escape of a colour code ("ESC["), wherever the pieces end. Line
 // feeds and carriage returns end lines.

@@ -101,12 +101,43 @@ public:
                 refused_ = true;
             }
         };
-        if (doc_.inFile) {
-            doc_.inFile->WatchEnd();
-            doc_.inFile->ForgetControlInKeyword();
-        }
+        if (doc_.inFile) doc_.inFile->WatchEnd();
         read();
         rec = doc_.CurMol();
+        // Forgets what the reader made and what it said, to read the file again from a fresh record.
+        auto startAgain = [&] {
+            held.Drop();
+            delete importer;
+            importer = nullptr;
+            doc_.ResetRecord();
+            ReapplyMarks();
+            doc_.CurMol()->info = row.label ? row.label : "";
+        };
+        // Steps the reader read before a stray byte ended its text: a trajectory's, when more than one.
+        size_t stepsWhole = 0;
+        if (!refused_ && row.importer && doc_.inFile && doc_.inFile->StrayLine() != 0 && !kxReadWasStopped() &&
+            !(importer && importer->IsValid())) {
+            // A reader that did not take the file met a stray byte: another may take it; if none
+            // does, that line is what is named.
+            // (What it said of the line it could not read is that line's damage.)
+            held.Drop();
+            if (pendingStray_.empty()) pendingStray_ = doc_.inFile->StraySaid();
+        } else if (!refused_ && row.importer && doc_.inFile && doc_.inFile->StrayLine() != 0 && !kxReadWasStopped()) {
+            // A stray control byte spoils a line the reader read as data: the text ends before
+            // that line and is read again, so that what came before it (a trajectory's steps) is
+            // kept and the line is named, as a cut is.
+            stepsWhole = rec->steps ? rec->steps->GetCount() : 0;
+            startAgain();
+            const std::string said = doc_.inFile->StraySaid();
+            if (doc_.inFile->EndBeforeStray()) {
+                read();
+                rec = doc_.CurMol();
+            } else {
+                held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
+                             wxString::FromUTF8(said.c_str()));
+                refused_ = true;
+            }
+        }
         if (!refused_ && row.importer && doc_.inFile && doc_.inFile->EndsInsideLine() && doc_.inFile->ReadToEnd() &&
             !kxReadWasStopped() &&
             (!importer || !importer->IsValid() || (rec->steps && rec->steps->GetCount() > 1))) {
@@ -114,14 +145,8 @@ public:
             // the last frame may hold a number the zeros cut, and a reader that could not read the
             // line may read what comes before it. The file is read again without that line, so
             // that a frame it cuts is told as cut.
-            held.Drop();
-            delete importer;
-            importer = nullptr;
-            doc_.ResetRecord();
-            ReapplyMarks();
-            doc_.CurMol()->info = row.label ? row.label : "";
+            startAgain();
             doc_.inFile->DropCutLine();
-            doc_.inFile->ForgetControlInKeyword();
             read();
             rec = doc_.CurMol();
         }
@@ -147,7 +172,8 @@ public:
             // what came before them is kept, and they are told as standing after it. Other bytes
             // after a single structure may have been written over its end: nothing opens.
             const wxString why = wxString::FromUTF8(doc_.inFile->BinaryContent().c_str());
-            const bool zeros = why.Contains("binary zeros");
+            const bool zeros = doc_.inFile->DamageKind() == block_file::Damage::Zeros;
+            const bool stray = doc_.inFile->DamageKind() == block_file::Damage::Stray;
             const size_t frames = valid && rec->steps ? rec->steps->GetCount() : 0;
             const size_t damaged = held.CountIf(kxIsDamagedFrameNote);
             const size_t cut = held.CountIf(kxIsCutFrameNote);
@@ -165,7 +191,7 @@ public:
                 // whose last line they stop inside, may have been cut by them: that is what is told.
                 const bool cutThere = doc_.inFile->EndsInsideLine() || (frames == 1 && doc_.inFile->ReadToEnd());
                 held.Message(cutThere ? kxCutByZerosNote(frames, why) : kxZerosAfterNote(frames, why));
-            } else if (frames > 1) {
+            } else if (frames > 1 || (stray && frames == 1 && stepsWhole > 1)) {
                 held.Message(kxDamagedFrameNote(frames, why));
             } else {
                 held.Drop();
@@ -173,16 +199,6 @@ public:
                 refused_ = true;
                 valid = false;
             }
-        }
-        if (!refused_ && valid && !StrayControl().empty()) {
-            // A stray byte inside a number: what the reader made of the line is no number of the
-            // file's. Inside a heading or keyword the reader looked for: the line was passed over
-            // as no such heading, and what it leads (a step, a setting) is missing.
-            held.Drop();
-            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                         wxString::FromUTF8(StrayControl().c_str()));
-            refused_ = true;
-            valid = false;
         }
         // A number that is no number ("inf", 1e308), met as the reader read it, refuses the file
         // whether or not the reader went on, and no other reader is offered it.
@@ -229,14 +245,6 @@ public:
                 valid = false;
             }
         }
-        if (!valid && !refused_ && !kxReadWasStopped() && !StrayControl().empty()) {
-            // The reader met a stray byte inside a number or a heading: that is what is told, and
-            // no other reader is offered the file.
-            held.Drop();
-            held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
-                         wxString::FromUTF8(StrayControl().c_str()));
-            refused_ = true;
-        }
         if (!valid) {
             // A reader that took the file as its own and told why it could not read it has said
             // what there is to say: no list of last lines follows when no other reader takes it.
@@ -269,8 +277,7 @@ public:
             refused_ = true;
         }
         if (!refused_ && !StrayControl().empty()) {
-            // No reader took a file with a stray byte inside a number or a heading: that byte is
-            // named.
+            // No reader took a file with a line that a stray byte spoils: that line is named.
             kxGetUi().Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " +
                               wxString::FromUTF8(StrayControl().c_str()));
             refused_ = true;
@@ -299,14 +306,9 @@ public:
     int FindXmlType() override { return doc_.Find_XML_Type(doc_.inFile.get()); }
 
 private:
-    // Where a stray control byte spoiled a number the file delivered, or a heading the last reader
-    // looked for; empty when none did.
-    std::string StrayControl() const
-    {
-        if (!doc_.inFile) return std::string();
-        const std::string number = doc_.inFile->ControlInNumber();
-        return number.empty() ? doc_.inFile->ControlInKeyword() : number;
-    }
+    // The first line a stray control byte spoiled for a reader that did not take the file; empty
+    // when none did.
+    std::string StrayControl() const { return pendingStray_; }
     void ReapplyMarks()
     {
         if (!markBits_) return;
@@ -319,6 +321,7 @@ private:
     long position_ = 0;
     bool refused_ = false;
     bool told_ = false;  // a reader that failed told the person why
+    std::string pendingStray_;
     wxString markLabel_;
     int markBits_ = 0;
 };

@@ -83,6 +83,16 @@ bool kxExportCore::CrystalToName(int origin, kxNamedCrystal& out)
     return CellSitesP1(out.atoms, out.constants);
 }
 
+// The places and elements of the listed atoms a writer writes, in their order.
+static void CrystalWritersPlaces(const ::mol* record, int step, std::vector<veca>* places, std::vector<int>* types)
+{
+    for (kvo_atom* atom : *record->curGStep->atomLagen)
+        if (CrystalWritersWritten(atom, step)) {
+            places->push_back(*kxPositionAt(atom, step));
+            types->push_back(atom->GetType());
+        }
+}
+
 bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
 {
     const cryst* cell = record ? record->cell.get() : nullptr;
@@ -97,11 +107,7 @@ bool kxGroupNamed(const ::mol* record, molhelp* helper, int origin)
     const int step = record->curStep - 1;
     std::vector<veca> places;
     std::vector<int> types;
-    for (kvo_atom* atom : *record->curGStep->atomLagen)
-        if (CrystalWritersWritten(atom, step)) {
-            places.push_back(*kxPositionAt(atom, step));
-            types.push_back(atom->GetType());
-        }
+    CrystalWritersPlaces(record, step, &places, &types);
     double rows[3][3];
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
@@ -119,11 +125,7 @@ bool kxIndependentRepeated(const ::mol* record)
     // element shares its site: it is a copy.
     std::vector<veca> places;
     std::vector<int> types;
-    for (kvo_atom* atom : *record->curGStep->atomLagen)
-        if (CrystalWritersWritten(atom, step)) {
-            places.push_back(*kxPositionAt(atom, step));
-            types.push_back(atom->GetType());
-        }
+    CrystalWritersPlaces(record, step, &places, &types);
     double rows[3][3];
     kxCellRows(*cell, rows);
     const std::vector<size_t> site = kxSitesOf(places, types, rows, cell);

@@ -70,19 +70,15 @@ bool kxParseAbinitOut(kxLineSource& src, kxStructure& out, wxString* error)
     std::map<std::string, Variable> vars;
     Variable* current = nullptr;
     std::string line;
+    // Text after a "#" is a comment: a stray byte there is a character.
+    if (src.File()) {
+        kxLineRule rule;
+        rule.commentMarks = "#";
+        src.File()->SetLineRule(rule);
+    }
     while (src.Next(line)) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
-        // A stray control byte in the name of a variable read, or in its unit, makes the line no
-        // echo of it: the cell or the atoms would come from an earlier echo or a default.
-        if (kxHasControlByte(line)) {
-            const std::string spoiled = kxControlInKeyword(
-                line, {"acell", "rprim", "natom", "ntypat", "typat", "znucl", "xred", "xangst", "xcart", "bohr", "angstr"});
-            if (!spoiled.empty()) {
-                *error = wxString::FromUTF8(("L" + kxControlInWordText(src.LinesRead(), "keyword", spoiled).substr(1) + ".").c_str());
-                return false;
-            }
-        }
         auto words = kxSplit(line);
         if (words.empty()) {
             current = nullptr;

@@ -78,22 +78,8 @@ bool kxParseASW(kxLineSource& src, kxStructure& out, wxString* error)
     };
     while (src.Next(line)) {
         lastLine = src.LineNumber();
+        if (!line.empty() && (line[0] == '#' || line[0] == '%')) src.FreeText();
         if (line.empty() || line[0] == '#' || line[0] == '%') continue;
-        // A category's name, or a word that gives a token ("ST?RUC", "AL?AT=", "ATOM=?SI"), that a
-        // stray control byte spoils would lose the category or the token in silence, or leave its
-        // value no value: the file is refused naming the line.
-        if (kxHasControlByte(line)) {
-            const std::vector<std::string> words = kxSplit(line);
-            for (size_t k = 0; k < words.size(); ++k)
-                if (kxHasControlByte(words[k]) &&
-                    ((k == 0 && !std::isspace(static_cast<unsigned char>(line[0])) &&
-                      !kxControlInKeyword(words[k], {"STRUC", "CLASS", "SITE"}).empty()) ||
-                     kxWithoutControlBytes(words[k]).find('=') != std::string::npos)) {
-                    if (block_file* f = src.File())
-                        f->NoteControlInKeyword(kxControlInWordText(src.LineNumber(), "keyword", kxControlShown(words[k])));
-                    break;
-                }
-        }
         if (!std::isspace(static_cast<unsigned char>(line[0]))) {
             auto w = kxSplit(line);
             current = kxUpper(w[0]);

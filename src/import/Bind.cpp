@@ -9,16 +9,12 @@
 
 namespace {
 
-// A heading that a stray control byte spoils ("Positions of at?oms") is noted with `file` as line
-// `number`: passed over, the atoms it leads would be lost.
-bool IsHeader(const std::string& line, block_file* file, size_t number)
+// A heading that leads the atoms.
+bool IsHeader(const std::string& line)
 {
     const std::string l = kxTrim(line);
-    if (kxTextHolds(file, number, l, "positions of atoms", true)) return true;
-    if (kxStartsWithNoCase(l, "geometry") && l.size() == 8) return true;
-    if (file && kxHasControlByte(l) && kxLower(kxTrim(kxWithoutControlBytes(l))) == "geometry")
-        file->NoteControlInKeyword(kxControlInWordText(number, "keyword", kxControlShown(l)));
-    return false;
+    if (kxLower(l).find("positions of atoms") != std::string::npos) return true;
+    return kxStartsWithNoCase(l, "geometry") && l.size() == 8;
 }
 
 // "number symbol x y z"; false for anything else, and with *error set for such a line whose
@@ -43,7 +39,7 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
 {
     std::string line;
     while (src.Next(line)) {
-        if (!IsHeader(line, src.File(), src.LinesRead())) continue;
+        if (!IsHeader(line)) continue;
         kxFrame frame;
         long count = -1;
         while (src.Next(line)) {

@@ -243,7 +243,21 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
         }
     };
 
+    // A stray byte in a quoted value, a text field or a comment is a character; in a tag, a
+    // keyword or a bare value it spoils the line (it would shift every later value of a loop).
+    if (src.File()) {
+        kxLineRule rule;
+        rule.classify = [](std::string_view l) {
+            std::vector<CIFToken> words;
+            Tokenize(std::string(l), words);
+            std::string said;
+            for (const CIFToken& w : words) said += (w.quoted ? std::string("'") : w.text) + " ";
+            return said;
+        };
+        src.File()->SetLineRule(rule);
+    }
     while (src.Next(line)) {
+        if (inText) src.FreeText();
         if (inText) {
             if (!line.empty() && line[0] == ';') {
                 inText = false;
@@ -256,6 +270,7 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
                 continue;
             }
         } else if (!line.empty() && line[0] == ';') {
+            src.FreeText();
             inText = true;
             textLine = src.LineNumber();
             text = line.substr(1);
@@ -264,25 +279,6 @@ bool kxParseCIF(kxLineSource& src, kxStructure& out, wxString* error)
         tokens.clear();
         Tokenize(line, tokens);
         for (const CIFToken& t : tokens) {
-            if (!t.quoted && kxHasControlByte(t.text)) {
-                // A stray byte in a tag or a keyword makes it a value, and one standing alone is
-                // a value of its own: either shifts every later value of a loop. (In a quoted
-                // value or a text field it is a character.)
-                const std::string plain = kxWithoutControlBytes(t.text);
-                const bool keyword = plain.empty() || plain[0] == '_';
-                bool reserved = false;
-                for (const char* word : {"data_", "loop_", "save_", "global_", "stop_"})
-                    reserved = reserved || kxStartsWithNoCase(plain, word);
-                // Before a block starts only a spoiled data_ is lost: tags and values there are
-                // read by no one (the rest of a block refused, offered again).
-                if (b.started ? keyword || reserved : kxStartsWithNoCase(plain, "data_")) {
-                    const std::string said =
-                        kxControlInWordText(src.LineNumber(), plain.empty() ? "value" : "keyword", kxControlShown(t.text));
-                    *error = wxString::FromUTF8(said.c_str()) + ".";
-                    (*error)[0] = 'L';
-                    return false;
-                }
-            }
             if (!t.quoted && kxStartsWithNoCase(t.text, "data_")) {
                 if (b.started) goto done;  // the next block starts on this line
                 b.started = true;

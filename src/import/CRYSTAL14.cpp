@@ -127,16 +127,8 @@ bool crystal::ReadInput()
     cell->SetOrigin(1);
     group_ = 1;
     lineBuf.Next();
+    lineBuf.FreeText();  // the title
     lineBuf.Next();
-    // A stray byte inside the geometry keyword: what the deck is can no longer be told.
-    if (const std::string spoiled =
-            kxControlInKeyword(lineBuf.View(), {"CRYSTAL", "MOLECULE", "EXTERNAL", "SLAB", "POLYMER", "HELIX"});
-        !spoiled.empty()) {
-        kxGetUi().Message(wxString::FromUTF8(
-            ("CRYSTAL input: " + kxControlInWordText(lineBuf.LineNumber(), "keyword", spoiled) + ".").c_str()));
-        refused = true;
-        return false;
-    }
     if (!lineBuf.Has("crystal") && !lineBuf.Has("CRYSTAL")) {
         // A deck of a system periodic in one or two dimensions: told, rather than left to the
         // detection, which would find no structure in it.

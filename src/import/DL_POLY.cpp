@@ -113,6 +113,7 @@ bool ReadHeader(kxLineSource& src, kxStructure& out, long* levcfg, long* imcon, 
     const bool header = w.size() >= 2 && w.size() <= 5 && kxParseInt(w[0], &a) && kxParseInt(w[1], &b) && a >= 0 && a <= 2 &&
                         b >= 0 && b <= 7;
     if (!header) {
+        src.FreeText();
         out.title = wxString::FromUTF8(kxTrim(line));
         if (!src.Next(line)) {
             *error = "The file is truncated after its title.";

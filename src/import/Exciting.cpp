@@ -81,12 +81,6 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
     std::string line;
     while (src.Next(line)) {
         const std::string key = kxLower(kxTrim(line));
-        // A block name that a stray control byte spoils would be passed over: the cell left
-        // unscaled, the atoms taken as fractional.
-        if (const std::string spoiled = kxControlInKeyword(line, {"avec", "scale", "cartesian", "atoms"}); !spoiled.empty()) {
-            *error = wxString::FromUTF8(("L" + kxControlInWordText(src.LinesRead(), "keyword", spoiled).substr(1) + ".").c_str());
-            return false;
-        }
         if (key == "avec") {
             for (int i = 0; i < 3; ++i)
                 if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), vec[i], 3)) {
@@ -175,9 +169,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
     int type = -1;
     kxFrame frame;
     std::string line;
-    // A heading that a stray control byte spoils is no heading: the file is refused naming its
-    // line, where passing over it would lose a species' atoms or give them the species before.
-    auto has = [&](const char* heading) { return kxTextHolds(src.File(), src.LinesRead(), line, heading); };
+    auto has = [&](const char* heading) { return line.find(heading) != std::string::npos; };
     while (src.Next(line)) {
         if (has("Lattice vectors")) {
             if (haveVec) break;  // the next geometry: the first one is read
@@ -191,12 +183,6 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
             size_t open = line.find('('), close = line.find(')');
             const std::string symbol =
                 open != std::string::npos && close != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
-            // "(F?e)" would be fluorine: a symbol with a stray byte in it is none.
-            if (kxHasControlByte(symbol)) {
-                *error = wxString::FromUTF8(
-                    ("L" + kxControlInWordText(src.LinesRead(), "element", kxControlShown(symbol)).substr(1) + ".").c_str());
-                return false;
-            }
             type = symbol.empty() ? -1 : kxElementOfLabel(symbol);
             if (type < 0) {
                 *error = wxString::Format("Line %zu: the species names no element.", src.LinesRead());
@@ -208,13 +194,6 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
                 kxSite s;
                 s.type = type;
                 const ElkRow got = ElkAtomRow(line, s.pos);
-                if (got != ElkRow::Atom && kxHasControlByte(line) && ElkAtomRow(kxWithoutControlBytes(line), s.pos) == ElkRow::Atom) {
-                    // A stray byte beside the atom's number would end the list there, one after
-                    // the colon would leave the row without its position.
-                    *error = wxString::FromUTF8(
-                        ("L" + kxControlInWordText(src.LinesRead(), "atom row", kxControlShown(kxTrim(line))).substr(1) + ".").c_str());
-                    return false;
-                }
                 if (got == ElkRow::Other) break;
                 if (got == ElkRow::NoPosition) {
                     *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());

@@ -203,9 +203,7 @@ bool kxParseGulpOutput(kxLineSource& src, int target, kxGulpOutput& out, const k
     bool haveTable = false, fractional = false;
     kxFrame frame;
     std::string line;
-    // A heading a stray control byte spoils is no heading: the file is refused naming its line,
-    // where passing over it would leave the cell or the atoms of another table.
-    auto has = [&](const char* heading) { return kxTextHolds(src.File(), src.LinesRead(), line, heading); };
+    auto has = [&](const char* heading) { return line.find(heading) != std::string::npos; };
     while (src.Next(line)) {
         if (has("Input for Configuration")) {
             ++out.configurations;
@@ -320,11 +318,12 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
             out.keywordLine = wxString::FromUTF8(line);
             keywordFound = line.empty() || line[0] != '#';
         }
-        if (!line.empty() && line[0] == '#') continue;
+        if (!line.empty() && line[0] == '#') {
+            src.FreeText();  // a comment
+            continue;
+        }
         const std::string low = kxLower(line);
-        // An option that a stray control byte spoils is no option: the file is refused naming its
-        // line, where passing over it would lose the space group or the cell.
-        auto has = [&](const char* option) { return kxTextHolds(src.File(), src.LinesRead(), low, option); };
+        auto has = [&](const char* option) { return low.find(option) != std::string::npos; };
         enum { None, Space, Cell, Frac, Cart, Conn, Libr, Spec, Outp } act = None;
         if (!(mask & kSpace) && has("spac")) act = Space;
         if (!(mask & kCell) && has("cell")) act = Cell;

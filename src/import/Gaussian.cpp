@@ -737,8 +737,7 @@ void gaussian::ReadInput()
         const bool zmatrix = route.find("ZMAT") != std::string::npos || route.find("Z-MAT") != std::string::npos;
         // The title section, also of several lines, runs to the next blank line; the charge and
         // multiplicity line follows it.
-        while (lineBuf.Next() && !lineBuf.Exhausted() && !GaussianBlank(lineBuf.View())) {
-        }
+        while (lineBuf.Next() && !lineBuf.Exhausted() && !GaussianBlank(lineBuf.View())) lineBuf.FreeText();
         lineBuf.Next();
         lineBuf.Next();
         // Without the route's word the molecule section tells: a first atom line that holds the

@@ -24,11 +24,7 @@ hyperchem::hyperchem(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(
     kxTokens t;
     while (found && lineBuf.Next() && !lineBuf.Has("endmol")) {
         t.Split(lineBuf.View());
-        if (t.Word(1) != "atom") {
-            // An atom line whose keyword a stray control byte hides would lose its atom in silence.
-            kxControlHidesLeadingKeyword(lineBuf.File(), lineBuf.LineNumber(), lineBuf.View(), {"atom", "endmol"});
-            continue;
-        }
+        if (t.Word(1) != "atom") continue;
         const int type = Element(t.Word(4));
         if (!Known(type, t.Word(4))) return;
         kvo_atom* a = PlainAtom(type, t.Real(8), t.Real(9), t.Real(10));

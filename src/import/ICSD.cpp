@@ -78,12 +78,6 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
     kxFrame frame;
     while (src.Next(line)) {
         std::string t = kxTrim(line);
-        // A keyword that a stray control byte hides would be passed over: a record, its cell, its
-        // group or its atom table lost in silence.
-        if (kxControlHidesLeadingKeyword(src.File(), src.LinesRead(), t,
-                                         {"*data for", "*end for", "Unit Cell", "Space Group", "SG Number",
-                                          "Atom"}))
-            continue;
         if (kxStartsWithNoCase(t, "*data for")) {
             if (inRecord && (haveCell || tableSeen)) break;  // the next record
             inRecord = true;

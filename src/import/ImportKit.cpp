@@ -80,13 +80,10 @@ bool kxLineBuffer::Next()
         size_t n = std::strlen(text_);
         while (n > 0 && (text_[n - 1] == ' ' || text_[n - 1] == '\t' || text_[n - 1] == '\r')) --n;
         text_[n] = '\0';
-        control_ = false;
-        for (size_t i = 0; i < n && !control_; ++i) control_ = kxIsControlByte(static_cast<unsigned char>(text_[i]));
         return true;
     }
     text_[0] = '\0';
     gotLine_ = false;
-    control_ = false;
     return false;
 }
 
@@ -99,58 +96,21 @@ bool kxLineBuffer::Skip(int n)
 
 size_t kxLineBuffer::Length() const { return std::strlen(text_); }
 
-size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->GetCurrentLine() + 1) : 0; }
+size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->FileLine()) : 0; }
 
-bool kxLineBuffer::Has(const char* word) const
+void kxLineBuffer::FreeText()
 {
-    if (std::strstr(text_, word) != nullptr) return true;
-    if (control_ && file_) kxTextHolds(file_, LineNumber(), text_, word);
-    return false;
+    if (file_) file_->FreeText();
 }
 
-bool kxLineBuffer::HasNoCase(const char* word) const { return kxTextHolds(file_, LineNumber(), text_, word, true); }
+bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_, word) != nullptr; }
 
-bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase)
+bool kxLineBuffer::HasNoCase(const char* word) const
 {
-    // The plain search copies nothing: the readers ask it of every line.
-    if (!anyCase && text.find(word) != std::string_view::npos) return true;
-    if (anyCase && kxHoldsAnyCase(text, word)) return true;
-    if (!file || !kxHasControlByte(text)) return false;
-    const std::string spoiled = kxControlSpoiledWord(text, word, anyCase);
-    if (!spoiled.empty()) file->NoteControlInKeyword(kxControlInWordText(line, "keyword", spoiled));
-    return false;
-}
-
-bool kxControlHidesLeadingKeyword(block_file* file, size_t line, std::string_view text,
-                                  std::initializer_list<std::string_view> keys)
-{
-    if (!file || !kxHasControlByte(text)) return false;
-    size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-    // The text from there without its control bytes (and the blanks a control byte stood
-    // between), and where each of its characters stands in the line.
-    std::string plain;
-    std::vector<size_t> at;
-    for (size_t i = start; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (kxIsControlByte(c) || (plain.empty() && (c == ' ' || c == '\t'))) continue;
-        plain += char(std::tolower(c));
-        at.push_back(i);
-    }
-    for (std::string_view key : keys) {
-        if (key.empty() || plain.size() < key.size()) continue;
-        bool same = true;
-        for (size_t k = 0; k < key.size() && same; ++k)
-            same = plain[k] == char(std::tolower(static_cast<unsigned char>(key[k])));
-        if (!same || (plain.size() > key.size() && plain[key.size()] != ' ' && plain[key.size()] != '\t')) continue;
-        size_t end = at[key.size() - 1] + 1;
-        while (end < text.size() && kxIsControlByte(static_cast<unsigned char>(text[end]))) ++end;
-        const std::string_view spoiled = text.substr(start, end - start);
-        if (!kxHasControlByte(spoiled)) continue;
-        file->NoteControlInKeyword(kxControlInWordText(line, "keyword", kxControlShown(spoiled)));
-        return true;
-    }
-    return false;
+    std::string text(text_), want(word);
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : want) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(want) != std::string::npos;
 }
 
 bool kxLineBuffer::Ended() const { return !file_ || file_->eof(); }
@@ -482,11 +442,12 @@ bool kxParseCube(std::string_view text, kxCube* out, bool values, std::string* e
     // count before it.
     long count = 0;
     int lines = 0;
-    // A stray control byte inside a number of the header makes it no number (the title lines
-    // before it may hold any character).
+    // A stray control byte in a line of the header spoils it (the title lines before it may hold
+    // any character).
     auto stray = [&](std::string_view l) {
-        *error = kxControlInRowText(uint64_t(lines), l);
-        return !error->empty();
+        if (!kxStraySpoils(l)) return false;
+        *error = kxLineSaid(uint64_t(lines), kxStrayByteText(l));
+        return true;
     };
     while (true) {
         if (!cur.Line(&line)) {

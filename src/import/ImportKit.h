@@ -68,9 +68,7 @@ public:
     size_t Length() const;
     // The number of the line read last, counted from 1.
     size_t LineNumber() const;
-    // True when the line holds `word`. A line that holds it only once its control bytes are
-    // taken out ("Coordinates in Geo?metry Cycle") is noted with the file
-    // (block_file::NoteControlInKeyword): such a line is no longer what the reader looks for.
+    // True when the line holds `word`.
     bool Has(const char* word) const;
     // The same in any case ("Crys to Car", "BOHR").
     bool HasNoCase(const char* word) const;
@@ -87,6 +85,8 @@ public:
     // or not another came before. False, nothing changed, when nothing is left out.
     bool LeaveOutCutStepsAfterHere(const std::function<bool(std::string_view)>& startsStep);
     block_file* File() const { return file_; }
+    // The line read last is free text (a title, a comment): a stray byte in it is a character.
+    void FreeText();
     // Lines of the file in all: what bounds the counts a file may claim.
     uint64_t LineCount() const;
 
@@ -94,24 +94,7 @@ private:
     block_file* file_;
     char text_[kSize];
     bool gotLine_ = false;
-    bool control_ = false;  // the line holds a control byte
 };
-
-// True when `text`, a line of `file` or a part of one (a word), holds `word` (in any case, with
-// `anyCase`). A text that holds it only once its control bytes are taken out ("a.?u.") is noted
-// with the file as line `line` (block_file::NoteControlInKeyword): opening refuses the file naming
-// that line, where passing over it would read another structure (a cell in Bohr taken as
-// Angstrom, a section never entered).
-bool kxTextHolds(block_file* file, size_t line, std::string_view text, std::string_view word, bool anyCase = false);
-// For a line that a reader tells by the keyword it begins with (one of `keys`, in any case, of one
-// word or more, followed by a blank or the line's end; blanks before it passed over): true when the
-// line begins so only once its control bytes are taken out, and one stands before, inside or just
-// after the keyword ("Sp?ace Group", "?atom", "cell?"). That is noted with the file as line `line`
-// ("line 12: a control byte stands inside the keyword \"?atom\", which makes it no keyword"), so
-// that opening refuses the file naming the line where the reader would pass over it in silence.
-// A line without a control byte is looked at once.
-bool kxControlHidesLeadingKeyword(block_file* file, size_t line, std::string_view text,
-                                  std::initializer_list<std::string_view> keys);
 
 // The tokens of a line: runs of characters between blanks and tabs.
 // Tokens are counted from 1, as the layouts of the files are described.

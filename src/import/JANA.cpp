@@ -50,10 +50,6 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
                 return false;
             }
             types->push_back(t);
-        } else {
-            // A keyword that a stray control byte hides would be passed over: the cell, the group,
-            // an operator or an atom type lost in silence.
-            kxControlHidesLeadingKeyword(src.File(), src.LinesRead(), line, {"cell", "spgroup", "symmetry", "atom"});
         }
     }
     if (!haveCell || types->empty()) {

@@ -50,18 +50,6 @@ std::string_view RestAfterEquals(std::string_view line, int n)
     return line.substr(at);
 }
 
-// A word of a control file's line that a stray control byte spoils ("AL?AT=", "Z=?14", "?SITE"):
-// the reader would pass over the keyword or read its value as none (a cell of 1 Angstrom, an atom
-// of no element, a site lost). Noted with the file, which opening then refuses naming the line.
-void NoteSpoiledKeyword(const kxLineBuffer& line)
-{
-    if (!line.File()) return;
-    const std::string spoiled = kxControlInKeyword(
-        line.View(), {"VERS", "ASW-", "STRUC", "CLASS", "SITE", "SPCGRP=", "ALAT=", "PLAT=", "ATOM=", "Z=", "POS="});
-    if (!spoiled.empty())
-        line.File()->NoteControlInKeyword(kxControlInWordText(line.LineNumber(), "keyword", spoiled));
-}
-
 const char* LMTOGroupSymbol(int group)
 {
     const int row = std::abs(group);
@@ -97,23 +85,11 @@ lmto::lmto(mol* record, KorvixMolecule* document, int mode) : kxQcImporter(recor
         const std::string_view line = lineBuf.View();
         // An ASW control file is named CTRL too, and says so in its version line: its lattice
         // lines are laid out otherwise, so it is left to the ASW reader without a word.
-        if (mode != LMTO_MODE_SPCGRP) NoteSpoiledKeyword(lineBuf);
         if (mode != LMTO_MODE_SPCGRP && line.rfind("VERS", 0) == 0 && line.find("ASW-") != std::string_view::npos) {
             m->cell.reset();
             return;
         }
         if (mode == LMTO_MODE_SPCGRP) {
-            // A stray byte inside a keyword would leave its value unread (a cell angle of 90).
-            const std::string spoiled = kxControlInKeyword(
-                line, {"SPCGRP=", "IORIGIN=", "ATUNITS=", "A=", "B=", "C=", "ALPHA=", "BETA=", "GAMMA=", "ATOM=", "Z=", "X="});
-            if (!spoiled.empty()) {
-                kxGetUi().Message(wxString::FromUTF8(
-                    ("L" + kxControlInWordText(lineBuf.LineNumber(), "keyword", spoiled).substr(1) + ".").c_str()));
-                refused = true;
-                helper.Clear_AtomL(independent, true);
-                m->cell.reset();
-                return;
-            }
             std::string upper(line);
             for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
             const kxTokens words(upper);
@@ -263,7 +239,6 @@ void lmto::ReadClasses(std::vector<Class>* classes)
     // Each class may be followed by a line of its own options.
     auto next = [&]() {
         lineBuf.Next();
-        NoteSpoiledKeyword(lineBuf);
         if (lineBuf.Has("IDMOD")) lineBuf.Next();
     };
     next();
@@ -279,7 +254,6 @@ void lmto::ReadSites(const std::vector<Class>& classes, std::vector<Site>* sites
     for (bool first = true; !lineBuf.Exhausted(); first = false) {
         const std::string_view line = lineBuf.View();
         if (!first && (line.empty() || line[0] != ' ')) return;
-        NoteSpoiledKeyword(lineBuf);
         if (line.find("ATOM=") != std::string_view::npos) {
             const std::string_view name = AfterEquals(line, 1);
             auto c = std::find_if(classes.begin(), classes.end(), [&](const Class& k) { return k.name == name; });
@@ -300,7 +274,6 @@ void lmto::ReadLattice(cryst* cell, double vectors[3][3])
     const double alat = kxNumber(AfterEquals(lineBuf.View(), 1)) * kxBohr;
     for (int row = 0; row < 3; ++row) {
         lineBuf.Next();
-        NoteSpoiledKeyword(lineBuf);
         const kxTokens t(row == 0 ? RestAfterEquals(lineBuf.View(), 1) : lineBuf.View());
         for (int k = 0; k < 3; ++k) {
             vectors[row][k] = t.Real(size_t(k) + 1);

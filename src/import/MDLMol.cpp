@@ -23,8 +23,10 @@ MDLMol::MDLMol(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     _gstep* step = NewStep();
     m->curGStep = step;
 
+    // The name, program and comment lines are free text.
     if (lineBuf.Next() && lineBuf.Length() > 0) m->name.reset(new wxString(wxString::FromUTF8(lineBuf.Text())));
-    lineBuf.Skip(2);
+    lineBuf.FreeText();
+    for (int k = 0; k < 2 && lineBuf.Next(); ++k) lineBuf.FreeText();
     lineBuf.Next();
     const int atoms = kxMdlField(lineBuf.View(), 1, 3);
     const int bonds = kxMdlField(lineBuf.View(), 4, 3);

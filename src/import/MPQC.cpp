@@ -9,19 +9,17 @@
 
 namespace {
 
-// With `file`, a word of these lines that a stray control byte spoils ("geo?metry", "ang?strom") is
-// noted with it as line `number` (kxTextHolds): passed over, a geometry would be lost or read in
-// another unit in silence.
-bool IsGeometryHeader(const std::string& line, block_file* file = nullptr, size_t number = 0)
+// The line that opens a geometry ("{ n atoms geometry = ...").
+bool IsGeometryHeader(const std::string& line)
 {
     return line.find('{') != std::string::npos && line.find('=') != std::string::npos &&
-           kxTextHolds(file, number, line, "atoms") && kxTextHolds(file, number, line, "geometry");
+           line.find("atoms") != std::string::npos && line.find("geometry") != std::string::npos;
 }
 
 // A line that sets the unit of the geometry that follows ("unit = \"angstrom\"").
-bool IsUnitLine(const std::string& line, block_file* file = nullptr, size_t number = 0)
+bool IsUnitLine(const std::string& line)
 {
-    return line.find('=') != std::string::npos && kxTextHolds(file, number, line, "unit");
+    return line.find('=') != std::string::npos && line.find("unit") != std::string::npos;
 }
 
 // "1 O [ x y z ]" or "O [ x y z ]"; false for anything else, and with *error set for such a line
@@ -64,13 +62,14 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
             return starts;
         });
     while (src.Next(line)) {
-        if (IsUnitLine(line, src.File(), src.LinesRead())) {
-            auto holds = [&](const char* word) { return kxTextHolds(src.File(), src.LinesRead(), line, word, true); };
+        if (IsUnitLine(line)) {
+            const std::string low = kxLower(line);
+            auto holds = [&](const char* word) { return low.find(word) != std::string::npos; };
             if (holds("angstrom")) unit = 1.0;
             else if (holds("bohr") || holds("atomic")) unit = kxBohr;
             continue;
         }
-        if (!IsGeometryHeader(line, src.File(), src.LinesRead())) continue;
+        if (!IsGeometryHeader(line)) continue;
         kxFrame frame;
         bool closed = false;
         while (src.Next(line)) {

@@ -184,16 +184,13 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
 {
     std::string title;
     std::vector<std::string> w;
-    if (!src.Next(title) || !NextWords(src, &w)) {
+    const bool titled = src.Next(title);
+    src.FreeText();
+    if (!titled || !NextWords(src, &w)) {
         *error = "The input ends before its geometry keyword.";
         return false;
     }
     out.title = wxString::FromUTF8(kxTrim(title));
-    if (const std::string spoiled = kxControlInKeyword(w[0], {"CRYSTAL", "MOLECULE", "EXTERNAL", "SLAB", "POLYMER", "HELIX"});
-        !spoiled.empty()) {
-        *error = wxString::FromUTF8(("L" + kxControlInWordText(src.LinesRead(), "keyword", spoiled).substr(1) + ".").c_str());
-        return false;
-    }
     const std::string keyword = kxUpper(w[0]);
     if (keyword == "EXTERNAL") {
         wxFileName name(directory, "fort.34");

@@ -24,24 +24,17 @@ std::string Field(const std::string& line, size_t first, size_t last)
 
 bool PDBRecord(const std::string& line, const char* name) { return line.compare(0, std::strlen(name), name) == 0; }
 
-// A record of fixed columns that a stray control byte spoils: before or inside its name it is no
-// record the reader knows (an atom would be lost), after it every later column moves by one.
-// The record as a message shows it, up to a little past the byte; empty when the line is sound
-// or, without its control bytes, no record that is read.
-std::string SpoiledRecord(const std::string& line)
+// What the reader takes from a line: a record it reads whole (a stray byte before or inside its
+// name would lose an atom, after it every later column moves by one), or a row of numbers that a
+// byte among them spoils; nothing from any other record (a title, a remark), where a stray byte
+// is a character.
+std::string RecordRead(std::string_view line)
 {
-    if (!kxHasControlByte(line)) return std::string();
-    const std::string plain = kxWithoutControlBytes(line);
-    static const char* const read[] = {"END", "CRYST1", "MODEL", "ATOM", "HETATM"};
-    bool known = false;
-    for (const char* r : read) known = known || PDBRecord(plain, r);
-    if (!known) return std::string();
-    size_t last = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (kxIsControlByte(static_cast<unsigned char>(line[i]))) last = i;
-    std::string shown = kxControlShown(line.substr(0, std::min(line.size(), std::max<size_t>(last + 8, 12))));
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    return shown;
+    for (const char* r : {"END", "CRYST1", "MODEL", "ATOM", "HETATM"})
+        if (line.compare(0, std::strlen(r), r) == 0) return std::string(line);
+    // A record of another name is text; one whose name a byte spoils may be a row of numbers.
+    if (!kxHasControlByte(line.substr(0, 6))) return std::string();
+    return kxStrayInNumbers(line) ? std::string(line) : std::string();
 }
 
 }  // namespace
@@ -61,19 +54,12 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
     // to the next.
     if (src.File() && src.LinesRead() == 0)
         src.File()->LeaveOutCutSteps([](std::string_view l) { return l.compare(0, 5, "MODEL") == 0; });
+    if (src.File()) {
+        kxLineRule rule;
+        rule.classify = RecordRead;
+        src.File()->SetLineRule(rule);
+    }
     while (src.Next(line)) {
-        if (const std::string spoiled = SpoiledRecord(line); !spoiled.empty()) {
-            const std::string said = kxControlInWordText(src.LinesRead(), "record", spoiled);
-            if (out.frames.empty()) {
-                *error = wxString::FromUTF8(said.c_str()) + ".";
-                error->at(0) = 'L';
-                return false;
-            }
-            // In a later model: the models before it are kept, and where it stands is told.
-            why = wxString::FromUTF8(said.c_str());
-            frame.sites.clear();
-            break;
-        }
         if (PDBRecord(line, "END") && !PDBRecord(line, "ENDMDL")) {
             ended = true;
             break;
@@ -82,14 +68,14 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
             for (int i = 0; i < 6; ++i)
                 if (!kxParseReal(Field(line, cols[i][0], cols[i][1]), &out.constants[i])) {
-                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LinesRead());
+                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LineNumber());
                     return false;
                 }
             groupText = Field(line, 56, 66);
             // A unit cube is the format's way of saying that there is no cell.
             haveCell = !(out.constants[0] == 1 && out.constants[1] == 1 && out.constants[2] == 1);
             if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
-                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LinesRead());
+                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LineNumber());
                 return false;
             }
             continue;
@@ -103,7 +89,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             // The atoms of the models are matched by their order: a later model of another size,
             // or of none, ends them.
             if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
-                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LinesRead(),
+                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LineNumber(),
                                        frame.sites.size(), out.frames.front().sites.size());
                 frame.sites.clear();
                 break;
@@ -118,7 +104,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         const size_t cols[3][2] = {{31, 38}, {39, 46}, {47, 54}};
         for (int k = 0; k < 3; ++k)
             if (!kxParseReal(Field(line, cols[k][0], cols[k][1]), &s.pos[k])) {
-                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LinesRead(),
+                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LineNumber(),
                                           wxString::FromUTF8(Field(line, cols[k][0], cols[k][1])));
                 if (!inModel || out.frames.empty()) return false;
                 break;
@@ -142,7 +128,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             s.type = kxElementBySymbol(std::string(1, element[0]) + char(std::tolower(static_cast<unsigned char>(element[1]))));
         // An element column that names no element decides: the atom name is not asked.
         if (s.type == -1 && !element.empty()) {
-            *error = kxNoElementMessage(src.LinesRead(), element);
+            *error = kxNoElementMessage(src.LineNumber(), element);
             return false;
         }
         if (s.type == -1) {
@@ -157,7 +143,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             if (s.type < 0) s.type = kxElementOfLabel(n);
         }
         if (s.type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), element.empty() ? name : element);
+            *error = kxNoElementMessage(src.LineNumber(), element.empty() ? name : element);
             return false;
         }
         s.label = wxString::FromUTF8(s.type == kxNoAtomSite && !element.empty() ? element : name);

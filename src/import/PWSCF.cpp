@@ -101,7 +101,7 @@ void PWSCF::Read_OUT(mol* m, wxFileName* file, bool, bool)
         case Lattice:
             t.Split(PWSCFAfter(lineBuf.View(), '='));
             factor_ = t.Real(1);
-            if (kxTextHolds(lineBuf.File(), lineBuf.LineNumber(), t.Word(2), "a.u.")) factor_ *= kxBohr;
+            if (t.Word(2).find("a.u.") != std::string_view::npos) factor_ *= kxBohr;
             break;
         case Cell: ReadCell(m); break;
         case Positions: ReadPositions(m); break;

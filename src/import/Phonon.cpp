@@ -6,6 +6,7 @@
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "import/ReadStructure.h"
+#include "import/VaspFiles.h"
 #include "model/ElementData.h"
 #include "model/FileType.h"
 #include "model/block_file.h"
@@ -105,6 +106,8 @@ phonon::phonon(kxCore* frameArg, KorvixMolecule* docArg, mol* recordArg, int)
             inPath = true;
         }
     }
+    // A stray byte in a line of the job: its settings are not the file's, and nothing is read.
+    if (doc->inFile->StrayLine() != 0) return;
     Read_Forces();
 }
 
@@ -212,24 +215,35 @@ bool phonon::ReadRun(const wxString& path, bool reference)
     if (!reference) record->tempMin = record->tempMax = -0.1;
     kxLineBuffer lines(&file);
     bool first = true;
-    // A stray control byte inside a heading, a number or a value of the run: passed over, its
-    // cell, its forces or a species' mass or element would be lost or read as another's.
+    // A stray control byte in a line the run's reader acts on (a heading, a number, a species'
+    // mass or element), judged as the OUTCAR reader judges it: passed over, the run's cell, its
+    // forces or a species would be lost or read as another's.
+    {
+        // Beside what the OUTCAR reader takes, a species' mass and element are read here.
+        kxLineRule rule = vaspfile::OutcarLineRule();
+        rule.classify = [outcar = rule.classify](std::string_view l) {
+            std::string said = outcar(l);
+            if (l.find("POMASS") != std::string_view::npos || l.find("VRHFIN") != std::string_view::npos) {
+                const size_t eq = l.find('=');
+                if (eq != std::string_view::npos) said.append("|").append(l.substr(eq + 1, l.find_first_of(";:", eq) - eq));
+            }
+            return said;
+        };
+        file.SetLineRule(rule);
+    }
     auto spoiled = [&]() {
-        const std::string said = file.ControlInNumber().empty() ? file.ControlInKeyword() : file.ControlInNumber();
-        if (said.empty()) return false;
-        kxGetUi().Message("The run " + path + ": " + wxString::FromUTF8(said.c_str()) + ".\nNo phonon dispersion is computed.",
+        if (file.StrayLine() == 0) return false;
+        kxGetUi().Message("The run " + path + ": " + wxString::FromUTF8(file.StraySaid().c_str()) +
+                              ".\nNo phonon dispersion is computed.",
                           "Message");
         return true;
     };
-    // The value after "=" of a species line, up to `stop`: a control byte in it leaves no number or
-    // symbol, which is told as the line's.
+    // The value after "=" of a species line, up to `stop`.
     auto value = [&](std::string_view t, char stop) {
         const size_t eq = t.find('=');
         if (eq == std::string_view::npos) return std::string_view();
         const size_t end = t.find(stop, eq);
-        const std::string_view v = t.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1);
-        if (kxHasControlByte(v)) file.NoteControlInKeyword(kxControlInWordText(lines.LineNumber(), "value", kxControlShown(kxTrim(std::string(v)))));
-        return v;
+        return t.substr(eq + 1, end == std::string_view::npos ? std::string_view::npos : end - eq - 1);
     };
     while (lines.NextOfFile()) {
         if (lines.Has("direct lattice vectors")) {

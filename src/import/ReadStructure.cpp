@@ -422,7 +422,8 @@ bool kxLeaveOutNoAtoms(kxStructure& s)
 wxString kxNoElementMessage(size_t line, std::string_view name)
 {
     if (kxHasControlByte(name)) {
-        std::string text = kxControlInWordText(line, "element symbol", kxControlShown(name.substr(0, 20))) + ".";
+        std::string text = kxLineSaid(line, "a control byte stands inside the element symbol \"" + kxControlShown(name.substr(0, 20)) +
+                                                "\", which makes it no element symbol") + ".";
         text[0] = 'L';
         return wxString::FromUTF8(text);
     }
@@ -445,6 +446,11 @@ const char* kxElementSymbol(int type)
 kxLineSource::kxLineSource(block_file* file) : file_(file), buffer_(512)
 {
     if (file_) file_->SetLine(unsigned(buffer_.size()), buffer_.data());
+}
+
+void kxLineSource::FreeText()
+{
+    if (file_) file_->FreeText();
 }
 
 bool kxLineSource::SkipAhead(size_t bytes, size_t lines)

@@ -201,6 +201,8 @@ public:
     // Lines the file has in all (an upper bound for counts given in headers).
     size_t TotalLines() const;
     block_file* File() const { return file_; }
+    // The line delivered last is free text (a title, a comment): a stray byte in it is a character.
+    void FreeText();
     // Moves on over the first `lines` lines of the file's TextAhead(), `bytes` bytes that the
     // caller read itself (see block_file::SkipAhead), counting them as delivered.
     bool SkipAhead(size_t bytes, size_t lines);

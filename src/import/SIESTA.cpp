@@ -58,35 +58,16 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     std::map<std::string, size_t> valueLines;                             // label -> its line
     std::string line;
     std::string block;
+    // Text after "#", ";" or "!" is a comment: a stray byte there is a character.
+    if (src.File()) {
+        kxLineRule rule;
+        rule.commentMarks = "#;!";
+        src.File()->SetLineRule(rule);
+    }
     while (src.Next(line)) {
         auto w = kxSplit(StripComment(line));
         if (w.empty()) continue;
         const std::string first = SIESTAKey(w[0]);
-        // A label, a block's name or its end that a stray control byte spoils ("Lattice?Constant",
-        // "%end?block") would be another label, or none: a setting or a block lost, the lines after
-        // it read as something else. So would a value the reader takes as a word ("Ang?"). (The
-        // labels of settings that give no part of the structure may hold one.)
-        auto spoiled = [&](const std::string& word, bool read) {
-            if (!kxHasControlByte(word) || !read) return;
-            if (block_file* f = src.File())
-                f->NoteControlInKeyword(kxControlInWordText(src.LinesRead(), "keyword", kxControlShown(word)));
-        };
-        auto readHere = [](const std::string& word) {
-            static const char* const keys[] = {"%block", "%endblock", "latticeconstant", "latticevectors",
-                                               "latticeparameters", "atomiccoordinatesformat", "numberofatoms",
-                                               "chemicalspecieslabel", "atomiccoordinatesandatomicspecies"};
-            const std::string key = SIESTAKey(kxWithoutControlBytes(word));
-            for (const char* k : keys)
-                if (key == k) return true;
-            return false;
-        };
-        if (!block.empty()) spoiled(w[0], SIESTAKey(kxWithoutControlBytes(w[0])) == "%endblock");
-        if (block.empty()) {
-            spoiled(w[0], readHere(w[0]));
-            if (first == "%block" && w.size() >= 2) spoiled(w[1], readHere(w[1]));
-            if (first == "atomiccoordinatesformat" || first == "latticeconstant")
-                for (size_t k = 1; k < w.size(); ++k) spoiled(w[k], true);
-        }
         if (!block.empty()) {
             if (first == "%endblock") block.clear();
             else {

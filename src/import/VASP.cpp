@@ -245,8 +245,7 @@ void vasp::Finish(int dataKind)
 
 // ================================================================== source text
 
-bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err,
-                  const std::function<std::string(uint64_t, std::string_view)>& heading)
+bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err, const kxLineRule& rule, bool titled)
 {
     // A reader over a file reads the record's file: its bytes are mapped instead of copied line
     // by line, which keeps big OUTCARs and grids at the speed of the disk.
@@ -262,16 +261,26 @@ bool vasp::Source(vaspfile::TextBuffer& buf, std::string& err,
             // A file a person typed or pasted (a POSCAR from a web page) may hold no-break spaces
             // and the other Unicode blanks: they are blanks, whatever the file's size.
             kxAsciiBlanks(buf);
-            // A stray control byte inside a number makes it no number, inside a heading no
-            // heading: the file is refused with that line. (Only a text whose opening saw a
-            // control byte is looked through.)
+            // A stray control byte in a line of data is damage at that line: the text ends before
+            // it. (Only a text whose opening saw a control byte is looked through.)
             if (!buf.ControlFree()) {
-                const std::string stray = kxFirstControlInNumber(buf.View(), heading);
-                if (!stray.empty()) {
-                    err = stray;
-                    kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(stray.c_str()));
-                    refused = true;
-                    return false;
+                size_t start = 0;
+                const uint64_t line = kxFirstStrayLine(buf.View(), &rule, [titled](uint64_t n) { return titled && n == 1; },
+                                                       &start);
+                if (line != 0) {
+                    const std::string_view view = buf.View();
+                    size_t end = view.find('\n', start);
+                    std::string_view spoiled = view.substr(start, end == std::string_view::npos ? end : end - start);
+                    if (!spoiled.empty() && spoiled.back() == '\r') spoiled.remove_suffix(1);
+                    const std::string said = kxLineSaid(line, kxStrayByteText(spoiled));
+                    if (!doc || !doc->inFile) {
+                        err = said;
+                        kxGetUi().Message("Could not open File!\n" + path + ": " + wxString::FromUTF8(said.c_str()));
+                        refused = true;
+                        return false;
+                    }
+                    doc->inFile->NoteStray(line, said);
+                    buf.EndAt(start);
                 }
             }
             return true;
@@ -302,7 +311,7 @@ bool vasp::Read_POSCAR()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    return Source(buf, err) && ReadPoscarText(buf);
+    return Source(buf, err, kxLineRule(), true) && ReadPoscarText(buf);
 }
 
 bool vasp::ReadPoscarText(const vaspfile::TextBuffer& buf)
@@ -427,7 +436,7 @@ bool vasp::Read_OUTCAR()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    if (!Source(buf, err, vaspfile::OutcarControlInHeading)) return false;
+    if (!Source(buf, err, vaspfile::OutcarLineRule())) return false;
     vaspfile::Outcar o;
     // Lines come without a name that would tell a POSCAR from an OUTCAR: one whose first line
     // names VASP is read as the structure it holds.
@@ -522,7 +531,7 @@ bool vasp::Read_VASPRUN()
 {
     vaspfile::TextBuffer buf;
     std::string err;
-    if (!Source(buf, err, vaspfile::VasprunStrayControl)) return false;
+    if (!Source(buf, err, vaspfile::VasprunLineRule())) return false;
     if (!buf.JoinLines().empty()) {
         // A run of zeros passed over leaves out the ionic step whose text it cuts: from its
         // calculation element to the next.

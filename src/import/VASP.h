@@ -9,6 +9,7 @@
 // the detection goes on. Numbers are read by vaspfile (VaspFiles.h), independent of the locale.
 #pragma once
 
+#include "base/kxTextBuffer.h"
 #include "model/VolumeData.h"
 #include "model/import_func.h"
 #include "import/VaspFiles.h"
@@ -77,11 +78,12 @@ public:
 
 private:
     // The text to read: the document's lines when it was made from lines in memory, otherwise the
-    // record's file, mapped. False (with a reason) when there is no text, or when a number of it
-    // holds a stray control byte (then told, and the file refused). `heading`, when given, tells
-    // whether a control byte spoils a line as one the reader looks for (kxFirstControlInNumber).
-    bool Source(vaspfile::TextBuffer& buf, std::string& err,
-                const std::function<std::string(uint64_t, std::string_view)>& heading = nullptr);
+    // record's file, mapped. False (with a reason) when there is no text. A line that a stray
+    // control byte spoils under `rule` (kxStraySpoils; the first line, a title, with `titled`)
+    // ends the text before it and is noted with the document's line reader
+    // (block_file::NoteStray), which names it; with no document to tell, the file is refused.
+    bool Source(vaspfile::TextBuffer& buf, std::string& err, const kxLineRule& rule = kxLineRule(),
+                bool titled = false);
     // The folder of the record's file; empty for lines, which have none.
     std::string Folder() const;
     bool Read_POSCAR();

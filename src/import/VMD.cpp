@@ -1,5 +1,6 @@
 #include "import/VMD.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/FileOpen.h"
 #include "document/Korvix_molecule.h"
@@ -66,16 +67,21 @@ vmd::vmd(kxCore* frame, KorvixMolecule* document, mol* m, int mode) : import_fun
     ReadingScript reading(path);
     kxLineBuffer line(&in);
     kxTokens t;
-    // The script is read whole before a file is opened: a "mol new" that a stray control byte
-    // spoils ("mol n?ew") would leave its structure out in silence, so such a script opens nothing
-    // and the line is named (with the script's own reading, as the opening refuses it).
+    // The script is read whole before a file is opened: a line that a stray control byte spoils
+    // ("mol n?ew") would leave its structure out in silence, so such a script opens nothing and
+    // the line is named (with the document's reading, as the opening refuses it). After a "#" a
+    // byte is a comment's character.
     block_file* told = document && document->inFile ? document->inFile.get() : nullptr;
+    kxLineRule rule;
+    rule.commentMarks = "#";
+    in.SetLineRule(rule);
     std::vector<wxString> files;
     while (line.NextOfFile()) {
-        if (!kxTextHolds(told, line.LineNumber(), line.View(), "mol new ")) {
-            if (told && !told->ControlInKeyword().empty()) return;
-            continue;
+        if (in.StrayLine() != 0) {
+            if (told) told->NoteStray(in.StrayLine(), in.StraySaid());
+            return;
         }
+        if (!line.Has("mol new ")) continue;
         t.Split(line.View());
         // The name as written: braces or quotes around it are part of it.
         if (t.Has(3)) files.push_back(dir + "/" + wxString::FromUTF8(t.Text(3)));

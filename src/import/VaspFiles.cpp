@@ -588,8 +588,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         auto spoiledMode = [&](std::string_view t) {
             const std::string_view word = t.substr(0, t.find_first_of(" \t"));
             if (!kxHasControlByte(word)) return false;
-            error = kxControlInWordText(lc.LineNumber(), "keyword", kxControlShown(word)) + ".";
-            error[0] = 'L';
+            error = kxLineSaid(lc.LineNumber(), kxStrayByteText(word), true) + ".";
             out.strayByte = true;
             return true;
         };
@@ -1071,21 +1070,29 @@ std::string_view WithoutLeadingBlanks(std::string_view s)
 // The values the reader takes from the lines that carry one, each read in one place: for the
 // reader, and for the check that a control byte in the line leaves the value as it is.
 
+// Where the value after the first "=" of `t` begins: blanks, and control bytes among them (a
+// stray byte that leaves the number whole), passed over; null without an "=".
+const char* OutcarValueAfterEquals(std::string_view t)
+{
+    const size_t eq = t.find('=');
+    if (eq == std::string_view::npos) return nullptr;
+    const char* p = t.data() + eq + 1;
+    const char* const end = t.data() + t.size();
+    while (p < end && (IsBlank(*p) || kxIsControlByte(static_cast<unsigned char>(*p)))) ++p;
+    return p;
+}
+
 // The number after the first "=" of `t`.
 bool OutcarRealAfterEquals(std::string_view t, double& v)
 {
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return false;
-    const char* p = t.data() + eq + 1;
-    return ScanDouble(p, t.data() + t.size(), v);
+    const char* p = OutcarValueAfterEquals(t);
+    return p && ScanDouble(p, t.data() + t.size(), v);
 }
 
 bool OutcarIntAfterEquals(std::string_view t, long& v)
 {
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return false;
-    const char* p = t.data() + eq + 1;
-    return ScanInt(p, t.data() + t.size(), v);
+    const char* p = OutcarValueAfterEquals(t);
+    return p && ScanInt(p, t.data() + t.size(), v);
 }
 
 // "ions per type =  2  2": the counts up to the first word that is none.
@@ -1193,28 +1200,18 @@ std::string OutcarLineValue(OutcarLine kind, std::string_view t)
 
 }  // namespace
 
-std::string OutcarControlInHeading(uint64_t line, std::string_view text)
+kxLineRule OutcarLineRule()
 {
-    const std::string_view t = WithoutLeadingBlanks(text);
-    const std::string plain = kxWithoutControlBytes(t);
-    const std::string_view p = WithoutLeadingBlanks(plain);
-    const OutcarLine kind = OutcarLineKind(t);
-    // A line that reads as another kind without its control bytes, or of the same kind with
-    // another value (a temperature, an energy or a count lost after its "="), where the reader
-    // would pass over the line or take no value from it in silence.
-    const bool otherKind = kind != OutcarLineKind(p);
-    if (!otherKind && OutcarLineValue(kind, t) == OutcarLineValue(kind, p)) return std::string();
-    // The word that holds the first control byte.
-    size_t at = 0;
-    while (at < t.size() && !kxIsControlByte(static_cast<unsigned char>(t[at]))) ++at;
-    size_t from = at, to = at;
-    while (from > 0 && t[from - 1] != ' ' && t[from - 1] != '\t') --from;
-    while (to < t.size() && t[to] != ' ' && t[to] != '\t' && t[to] != '\r') ++to;
-    const std::string_view word = t.substr(from, to - from);
-    const std::string bare = kxWithoutControlBytes(word);
-    const bool lettered =
-        std::any_of(bare.begin(), bare.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
-    return kxControlInWordText(line, otherKind || lettered ? "keyword" : "value", kxControlShown(word));
+    kxLineRule rule;
+    rule.classify = [](std::string_view text) {
+        const std::string_view t = WithoutLeadingBlanks(text);
+        const OutcarLine kind = OutcarLineKind(t);
+        // A line of no kind the reader acts on is read for its numbers alone (a row of
+        // positions, a cell row): a byte inside a number or standing among them spoils it.
+        const bool numbers = kind == OutcarLine::Other && kxStrayInNumbers(t);
+        return std::to_string(int(kind)) + "|" + OutcarLineValue(kind, t) + (numbers ? "|" + std::string(t) : "");
+    };
+    return rule;
 }
 
 namespace {
@@ -2223,7 +2220,11 @@ bool VasprunScan::Finish(std::string& error)
 
 }  // namespace
 
-std::string VasprunStrayControl(uint64_t line, std::string_view text)
+namespace {
+
+// What a control byte of a vasprun.xml line spoils: "tag ..." inside markup, "numbers" among the
+// numbers of an element; empty elsewhere between tags (a title's character) or without one.
+std::string VasprunSpoiled(std::string_view text)
 {
     size_t at = 0;
     while (at < text.size() && !kxIsControlByte(static_cast<unsigned char>(text[at]))) ++at;
@@ -2238,14 +2239,25 @@ std::string VasprunStrayControl(uint64_t line, std::string_view text)
         // The text of an element, as a row of numbers is judged.
         const size_t from = open == std::string_view::npos ? 0 : open + 1;
         const size_t to = close == std::string_view::npos ? text.size() : close;
-        return kxControlInRowText(line, text.substr(from, to - from));
+        return kxStrayInNumbers(text.substr(from, to - from)) ? std::string("numbers") : std::string();
     }
     const size_t from = open == std::string_view::npos ? 0 : open;
     size_t to = close != std::string_view::npos && text[close] == '>' ? close + 1 : text.size();
     if (to - from > 60) to = from + 60;
     std::string_view tag = text.substr(from, to - from);
     while (!tag.empty() && (tag.back() == '\r' || tag.back() == ' ')) tag.remove_suffix(1);
-    return kxControlInWordText(line, "tag", kxControlShown(tag));
+    return "tag " + kxControlShown(tag);
+}
+
+}  // namespace
+
+kxLineRule VasprunLineRule()
+{
+    kxLineRule rule;
+    // The line's damage as the markup tells it, for a line with control bytes; the same line
+    // without them says nothing.
+    rule.classify = VasprunSpoiled;
+    return rule;
 }
 
 bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error)

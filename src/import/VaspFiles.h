@@ -185,10 +185,12 @@ struct Outcar {
 // a step whose text reaches across one is left out (Outcar::stepsCut).
 bool ParseOutcar(std::string_view text, Outcar& out, std::string& error,
                  const std::vector<uint64_t>& joinLines = std::vector<uint64_t>());
-// Why a control byte spoils line `line` of an OUTCAR (`text`, without its line end) as a heading
-// the reader acts on ("POSI?TION ... TOTAL-FORCE", which would lose the step it leads): the line
-// reads as another kind of line with its control bytes than without them. Empty when it does not.
-std::string OutcarControlInHeading(uint64_t line, std::string_view text);
+// How an OUTCAR's lines meet a stray control byte (kxLineRule): a line is judged by what the
+// reader takes from it, its kind ("POSI?TION ... TOTAL-FORCE" is no step's heading) and its value
+// (an energy, a temperature, a count after its "="). A line of no kind the reader acts on is
+// judged by its words when it holds a digit (a row of positions, a cell row), and is text
+// otherwise.
+kxLineRule OutcarLineRule();
 
 // ------------------------------------------------------------------ vasprun.xml
 
@@ -254,12 +256,10 @@ struct Vasprun {
 // False with a message when the text is not a readable vasprun.xml with at least an atom info
 // and one structure. A file cut short keeps what was complete.
 bool ParseVasprun(std::string_view text, Vasprun& out, std::string& error);
-// Why a control byte spoils line `line` of a vasprun.xml (`text`, without its line end): it stands
-// inside a tag ("<calcu?lation>"), which no XML holds, and a reader that passed over the tag would
-// lose the step or the part it opens; or it stands in the numbers of an element, glued to its tag
-// ("<r>?  0.5 0.5 0.5", kxControlInRowText), where it would move every number after it. Empty
-// when it stands elsewhere between tags (in a title, it is a character).
-std::string VasprunStrayControl(uint64_t line, std::string_view text);
+// How a vasprun.xml's lines meet a stray control byte (kxLineRule): one inside a tag
+// ("<calcu?lation>"), which no XML holds, spoils its line, as one among the numbers of an element
+// does ("<r>?  0.5 0.5 0.5"); elsewhere between tags (in a title) it is a character.
+kxLineRule VasprunLineRule();
 
 // ------------------------------------------------------------------ INCAR
 

@@ -361,7 +361,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         kxFrame frame;
         XMolColumns cols;
         std::string comment;
-        if (!src.Next(comment)) {
+        const bool gotComment = src.Next(comment);
+        // The comment line is free text: a stray byte in it is a character.
+        if (gotComment && src.File()) src.File()->FreeText();
+        if (!gotComment) {
             *error = "The file is truncated after its atom count.";
             if (out.frames.empty()) return false;
             stopped(*error);

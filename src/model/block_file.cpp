@@ -476,13 +476,15 @@ bool block_file::Load(const wxString& fileName)
         // Binary bytes behind the text ended it: the readers see the text before them, and the
         // reason stays for the caller.
         binaryContent = bytes->StopReason();
+        damage = bytes->StopAtZeros() ? Damage::Zeros : Damage::Binary;
+        strayLine = 0;
+        straySaid.clear();
+        strayStart = SIZE_MAX;
         zerosPassed = bytes->GapReason();
         joinLines = bytes->JoinLines();
         stopInsideLine = bytes->StopInsideLine();
         textAfterZeros = bytes->TextAfterStop();
         reachedEnd = false;
-        controlInNumber.clear();
-        controlInKeyword.clear();
         controlLine.clear();
         // A file with a byte-order mark is decoded whole (such files are small); any other is
         // read where it lies and its encoding settled only if a byte beyond ASCII is delivered.
@@ -667,6 +669,7 @@ bool block_file::getline()
         cur = current;
         // Lines taken from a file (a further data block) keep the file's rules, and its line numbers.
         NoteControlBytes(FileLine(), cur);
+        JudgeStray(FileLine(), lineIndex - 1, cur);
         return true;
     }
     if (eof() || !GoesOn()) {
@@ -686,6 +689,7 @@ bool block_file::getline()
             // Binary content (in decoded text; the bytes of a file are judged when it is opened):
             // the text ends here, and the reason stays for the caller.
             binaryContent = kxBinaryContentText(byte, at);
+            damage = Damage::Binary;
             pc.pos = pc.text.size();
             past = true;
             Moved(LineRef{}, 0);
@@ -693,9 +697,11 @@ bool block_file::getline()
             return false;
         }
         if (reading.size() == 1) ForgetBehind(file.get(), pc.pos, after);
+        const size_t start = reading.size() == 1 ? size_t(l.data - pc.text.data()) : SIZE_MAX;
         pc.pos = after;
         Moved(l, pc.depth);
         Delivered(pc, cur);
+        JudgeStray(FileLine(), start, cur);
     } else {
         // Past the last line the text gives one empty line before its end.
         past = true;
@@ -809,9 +815,69 @@ void block_file::Delivered(const Piece& pc, std::string_view line)
 
 void block_file::NoteControlBytes(uint64_t number, std::string_view line)
 {
-    if ((!controlInNumber.empty() && !controlLine.empty()) || !kxHasControlByte(line)) return;
-    if (controlInNumber.empty()) controlInNumber = kxControlInRowText(number, line);
-    if (controlLine.empty()) controlLine = ControlLineText(number, line);
+    if (!controlLine.empty() || !kxHasControlByte(line)) return;
+    controlLine = ControlLineText(number, line);
+}
+
+void block_file::JudgeStray(uint64_t number, size_t start, std::string_view line)
+{
+    if (strayLine != 0 || !kxHasControlByte(line) || !kxStraySpoils(line, lineRule.get())) return;
+    strayLine = number;
+    strayStart = start;
+    straySaid = kxLineSaid(number, kxStrayByteText(line));
+}
+
+void block_file::SetLineRule(const kxLineRule& rule) { lineRule = std::make_unique<kxLineRule>(rule); }
+
+void block_file::FreeText()
+{
+    if (strayLine != 0 && strayLine == FileLine()) {
+        strayLine = 0;
+        straySaid.clear();
+        strayStart = SIZE_MAX;
+    }
+}
+
+void block_file::NoteStray(uint64_t line, std::string said)
+{
+    if (strayLine != 0 && strayLine <= line) return;
+    strayLine = line;
+    straySaid = std::move(said);
+    strayStart = SIZE_MAX;
+    if (!inMemory && isOpen && pieces.size() == 1 && !stepsLeftOut) {
+        // Where that line begins in the file's text, for EndBeforeStray.
+        const std::string_view t = pieces[0].text;
+        size_t at = 0;
+        for (uint64_t n = 1; n < line && at != std::string_view::npos; ++n) {
+            at = t.find_first_of("\r\n", at);
+            if (at != std::string_view::npos) at += (t[at] == '\r' && at + 1 < t.size() && t[at + 1] == '\n') ? 2 : 1;
+        }
+        if (at != std::string_view::npos && at <= t.size()) strayStart = at;
+    }
+}
+
+bool block_file::EndBeforeStray()
+{
+    if (strayLine == 0 || strayStart == SIZE_MAX) return false;
+    if (inMemory) {
+        if (strayStart > lineCount) return false;
+        lineCount = strayStart;
+    } else {
+        if (!isOpen || pieces.size() != 1 || stepsLeftOut || strayStart > pieces[0].text.size()) return false;
+        pieces[0].text = pieces[0].text.substr(0, strayStart);
+        fileLines = UINT64_MAX;
+        stopInsideLine = false;
+        textAfterZeros = false;
+    }
+    binaryContent = straySaid;
+    damage = Damage::Stray;
+    strayLine = 0;
+    straySaid.clear();
+    strayStart = SIZE_MAX;
+    reachedEnd = false;
+    stepsCut.clear();
+    seekg();
+    return true;
 }
 
 void block_file::SetFileLines(std::vector<uint64_t> numbers)
@@ -821,7 +887,21 @@ void block_file::SetFileLines(std::vector<uint64_t> numbers)
 
 uint64_t block_file::FileLine() const
 {
-    if (!inMemory) return fresh ? 0 : cursor + 1;
+    if (!inMemory) {
+        if (fresh) return 0;
+        if (reading.size() != 1 || joinLines.empty()) return cursor + 1;
+        // Lines that went with the steps left out before this one count as the file's, and so
+        // does the line of the file that holds each run of zeros passed over before it (the text
+        // on either side of the run is no line of the text read).
+        uint64_t line = cursor + 1;
+        if (stepsLeftOut)
+            for (const auto& s : lineShift)
+                if (s.first <= cursor + 1) line = cursor + 1 + s.second;
+        const uint64_t read = line;
+        for (uint64_t join : joinLines)
+            if (join <= read) ++line;
+        return line;
+    }
     if (lineIndex == 0) return 0;
     return lineIndex <= fileLineOf.size() ? fileLineOf[lineIndex - 1] : lineIndex;
 }
@@ -829,6 +909,10 @@ uint64_t block_file::FileLine() const
 void block_file::WatchEnd()
 {
     reachedEnd = false;
+    lineRule.reset();
+    strayLine = 0;
+    straySaid.clear();
+    strayStart = SIZE_MAX;
     stepsCut.clear();
     RestoreWholeText();
 }
@@ -837,6 +921,7 @@ void block_file::RestoreWholeText()
 {
     if (!stepsLeftOut) return;
     stepsLeftOut = false;
+    lineShift.clear();
     if (isOpen && pieces.size() == 1) {
         pieces[0].text = wholeText;
         fileLines = UINT64_MAX;
@@ -847,14 +932,17 @@ void block_file::RestoreWholeText()
 
 bool block_file::LeaveOutCutSteps(const std::function<bool(std::string_view)>& startsStep, uint64_t after)
 {
-    if (inMemory || !isOpen || joinLines.empty() || joinLines.back() <= after || pieces.size() != 1) return false;
+    if (inMemory || !isOpen || joinLines.empty() || joinLines.back() <= after || pieces.size() != 1 ||
+        damage == Damage::Stray)
+        return false;
     RestoreWholeText();
     std::vector<uint64_t> joins;
     for (uint64_t line : joinLines)
         if (line > after) joins.push_back(line);
     std::vector<size_t> cut;
     try {
-        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut);
+        lineShift.clear();
+        withoutCut = kxLeaveOutCutSteps(pieces[0].text, joins, startsStep, &cut, &lineShift);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -878,6 +966,9 @@ bool block_file::DropCutLine()
     fileLines = UINT64_MAX;
     reachedEnd = false;
     stepsCut.clear();
+    strayLine = 0;
+    straySaid.clear();
+    strayStart = SIZE_MAX;
     seekg();
     return true;
 }

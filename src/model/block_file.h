@@ -31,6 +31,7 @@
 #include <vector>
 
 class kxTextBuffer;
+struct kxLineRule;
 
 // Every reader takes the blanks of Unicode (the no-break space of text pasted from a web page,
 // U+2000 to U+200A, the narrow no-break, medium mathematical, ideographic and Ogham spaces, the
@@ -115,25 +116,33 @@ public:
     // The line of the file (from 1) that the line read last stands on: in memory mode as
     // SetFileLines gave it, else its place among the lines; 0 before the first line.
     uint64_t FileLine() const;
-    // Where a line delivered held a control byte inside a number, which makes it no
-    // number ("line 12: a control byte stands inside the number ..."), or as a word of its own in
-    // a row of numbers (kxControlInRowText); empty when none did.
-    std::string ControlInNumber() const { return controlInNumber; }
     // The first line delivered that holds a control byte which no text holds (a colour
     // code's escape and a vertical tab aside), as "Line 12 holds a control byte (in \"?ATOM\")";
     // empty when none did. A byte that spoils the words a file's kind is told by leaves the file
     // unrecognised: this names where it stands.
     std::string ControlLine() const { return controlLine; }
-    // Where a reader met a line that holds what it looked for (a section's heading, a keyword)
-    // only once a control byte inside it is taken out: the first such, as "line 12: a control
-    // byte stands inside the keyword \"...\", which makes it no keyword". Passing over that line
-    // would lose a step or a setting in silence. ForgetControlInKeyword starts a reader afresh.
-    void NoteControlInKeyword(std::string said)
-    {
-        if (controlInKeyword.empty()) controlInKeyword = std::move(said);
-    }
-    std::string ControlInKeyword() const { return controlInKeyword; }
-    void ForgetControlInKeyword() { controlInKeyword.clear(); }
+    // ---- Stray control bytes: every line delivered is judged by the stray-byte rule
+    // (kxStraySpoils), under the rule the reader gave.
+    // The reader's rule for the lines it reads (comment marks, its classifier); WatchEnd forgets it.
+    void SetLineRule(const kxLineRule& rule);
+    // The line read last is free text (a title, a comment): a control byte in it is a character.
+    void FreeText();
+    // The first line delivered since WatchEnd that a stray byte spoils (the file's line, from 1),
+    // and why ("line 12: a control byte stands inside the number ..."); 0 and empty when none.
+    uint64_t StrayLine() const { return strayLine; }
+    std::string StraySaid() const { return straySaid; }
+    // A reader that walks the file's text itself found line `line` spoiled so (`said` as above).
+    void NoteStray(uint64_t line, std::string said);
+    // From now on the text ends before StrayLine(), whose words BinaryContent() gives (the damage
+    // is then DamageKind::Stray), and the reader is back before the first line: the reading
+    // again keeps what came before the damage. False, nothing changed, when there is no such
+    // line or it is none of the file's own text (an include file's line).
+    bool EndBeforeStray();
+    // What ended the text early (BinaryContent): nothing, binary bytes, a run of zeros (a
+    // killed job's), or a line a stray byte spoils.
+    enum class Damage { None, Binary, Zeros, Stray };
+    Damage DamageKind() const { return binaryContent.empty() ? Damage::None : damage; }
+
     // File mode: drops the lines; the reader is at its end until the next ropen.
     void close();
 
@@ -232,6 +241,9 @@ private:
     std::string zerosPassed;
     std::vector<uint64_t> joinLines;
     std::vector<size_t> stepsCut;
+    // After LeaveOutCutSteps: where lines of the file went (kxLeaveOutCutSteps' lineShift), so that
+    // a line is named as the file's.
+    std::vector<std::pair<uint64_t, uint64_t>> lineShift;
     // LeaveOutCutSteps: the text without the steps cut, and the whole text it stands for.
     std::string withoutCut;
     std::string_view wholeText;
@@ -242,13 +254,18 @@ private:
     bool stopInsideLine = false;
     bool textAfterZeros = false;
     bool reachedEnd = false;
-    std::string controlInNumber;
     std::string controlLine;
-    std::string controlInKeyword;
+    Damage damage = Damage::None;
+    std::unique_ptr<kxLineRule> lineRule;
+    uint64_t strayLine = 0;
+    std::string straySaid;
+    size_t strayStart = SIZE_MAX;  // where that line begins in the file's text (memory mode: its index)
+    // Judges line `number` (which begins at `start`) by the stray-byte rule.
+    void JudgeStray(uint64_t number, size_t start, std::string_view line);
     // After a line of the file itself was delivered: notes whether it was the last one that zeros
-    // stopped, and a control byte inside a number of it.
+    // stopped.
     void Delivered(const Piece& pc, std::string_view line);
-    // Notes a control byte of line `number` as ControlInNumber and ControlLine tell it.
+    // Notes a control byte of line `number` as ControlLine tells it.
     void NoteControlBytes(uint64_t number, std::string_view line);
     std::vector<uint64_t> fileLineOf;  // memory mode: see SetFileLines
     std::string current;       // memory mode: the line as delivered; file mode: a converted line

@@ -79,19 +79,8 @@ private:
         if (!ok) owner_->line[0] = '\0';
         return ok;
     }
-    // True when the line holds `key`. A line that holds it only once its control bytes are taken
-    // out ("E?ND") is noted with the file, which is then refused naming the line: read as no such
-    // line, it would end no step or begin another.
-    bool Has(const char* key) const
-    {
-        if (std::strstr(owner_->line, key) != nullptr) return true;
-        if (in_ && kxHasControlByte(owner_->line)) {
-            const std::string spoiled = kxControlSpoiledWord(owner_->line, key);
-            if (!spoiled.empty())
-                in_->NoteControlInKeyword(kxControlInWordText(uint64_t(in_->GetCurrentLine() + 1), "keyword", spoiled));
-        }
-        return false;
-    }
+    // True when the line holds `key`.
+    bool Has(const char* key) const { return std::strstr(owner_->line, key) != nullptr; }
     std::string Line() const { return owner_->line; }
     wxString Text(const std::string& s) const
     {

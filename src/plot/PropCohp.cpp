@@ -64,8 +64,7 @@ bool kxPropertyModel::ReadCohp(kxPropPage* page, int kind)
     kxSplitBlanks(Line(), words);
     if (words.size() < 6) return corrupt("line 2 does not give the bonds, spins, points, energy range and Fermi energy.");
     // A control byte inside a count makes it no number (a stray byte would otherwise give another count).
-    if (const std::string said = kxControlInRowText(2, Line()); !said.empty())
-        return corrupt(wxString::FromUTF8(said + "."));
+    if (kxStrayInNumbers(Line())) return corrupt(wxString::FromUTF8(kxLineSaid(2, kxStrayByteText(Line())) + "."));
     const int nBonds = kxPropAtoi(words[0]);
     const int nSpin = kxPropAtoi(words[1]);
     const int nPoints = kxPropAtoi(words[2]);

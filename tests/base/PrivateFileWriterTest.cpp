@@ -237,8 +237,8 @@ TEST(PrivateFileWriter, AFileTheUserMayNotWriteIsRefusedWhateverItsLinks)
 }
 
 // A write in place killed while the copy of the old content stands in the temporary place (the
-// folder takes no new file): the next save of that file names the copy and where it is, and leaves
-// it there; a save of another file says nothing of it.
+// folder takes no new file): the next save of that file names the copy and where it is, once in a
+// run, and leaves it there; a save of another file says nothing of it.
 TEST(PrivateFileWriter, TheNextSaveNamesTheCopyAKilledWriteLeft)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
@@ -267,7 +267,9 @@ TEST(PrivateFileWriter, TheNextSaveNamesTheCopyAKilledWriteLeft)
         SCOPED_TRACE(saved);
         const int status = InChild(true, tmp, nullptr, [&] {
             kxScopedRecorder recorder;
-            const bool written = kxWriteTextFile(wxString::FromUTF8(saved), std::string("new\n"));
+            // Saved twice in one run: the copy is named at the first save only.
+            const bool written = kxWriteTextFile(wxString::FromUTF8(saved), std::string("first\n")) &&
+                                 kxWriteTextFile(wxString::FromUTF8(saved), std::string("new\n"));
             std::string lines;
             for (const wxString& m : recorder.ui.Messages()) lines += m.utf8_string() + "\n";
             WriteFile(said, lines);

@@ -721,10 +721,11 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         {"relax.out", "import/turbomole/water-relax.out", "                    atomic coordinates", 1, 3, 1},
         {"nacl-opt.out", "import/crystal14/nacl-opt.out", " ATOMS IN THE ASYMMETRIC UNIT", 3, 2, 1, 0, true},
     };
-    enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut };
+    enum Damage { BadNumber, MissingRow, ExtraRow, EmptyFrame, FirstFrame, BinaryBytes, ZerosAfter, Cut, StrayByte, StrayFirst };
     const char* damageName[] = {"a coordinate that is no number", "an atom row missing", "an atom row too many",
                                 "no atom rows", "a damaged first frame", "binary bytes over the file",
-                                "zeros after the end", "cut inside an atom row"};
+                                "zeros after the end", "cut inside an atom row", "a stray byte in a coordinate",
+                                "a stray byte in a coordinate of the first frame"};
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
         // The first atom row of a frame (from 1): where it starts.
@@ -740,6 +741,15 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         auto lineEnd = [&](size_t at, int lines) {
             for (int k = 0; k < lines; ++k) at = text.find('\n', at) + 1;
             return at;
+        };
+        // A BEL after the first decimal point of the coordinates of the atom at `at` (one that a
+        // digit follows: "1.O" is a label).
+        auto bell = [&](size_t at) {
+            std::string t = text;
+            size_t point = t.find('.', lineEnd(at, row.numbersAfter));
+            while (point != std::string::npos && !std::isdigit(static_cast<unsigned char>(t[point + 1]))) point = t.find('.', point + 1);
+            t.insert(point + 1, "\a");
+            return t;
         };
         // The first word with a decimal point of the coordinates of the atom at `at` becomes no
         // number.
@@ -767,7 +777,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
         const size_t frameLine = filereading::LineOf(text, at) - size_t(row.rowsAfter);
         const size_t rowEnd = lineEnd(at, row.rowLines);
         const size_t framesEnd = lineEnd(at, row.atoms * row.rowLines);
-        for (int d = BadNumber; d <= Cut; ++d) {
+        for (int d = BadNumber; d <= StrayFirst; ++d) {
             SCOPED_TRACE(std::string(row.name) + ", " + damageName[d]);
             std::string t;
             switch (d) {
@@ -785,6 +795,8 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             }
             case ZerosAfter: t = text + std::string(8192, '\0'); break;
             case Cut: t = text.substr(0, at + (text.find('\n', at) - at) / 2); break;
+            case StrayByte: t = bell(at); break;
+            case StrayFirst: t = bell(firstRow(1)); break;
             }
             filereading::OpenWindow w;
             WriteFile(w.dir.file(row.name), t);
@@ -800,7 +812,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             }
             const wxString& said = told[0];
             const size_t line = filereading::NamedLine(said);
-            if (d == FirstFrame) {
+            if (d == FirstFrame || d == StrayFirst) {
                 // Refused, with the line of the damage.
                 EXPECT_FALSE(opened);
                 EXPECT_EQ(w.Count(), 0);
@@ -818,7 +830,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             EXPECT_EQ(kept, d == ZerosAfter ? frames : 1u) << said;
             if (d == ZerosAfter) {
                 EXPECT_EQ(line, filereading::LineOf(t, text.size())) << said;
-            } else if (d == BadNumber) {
+            } else if (d == BadNumber || d == StrayByte) {
                 EXPECT_EQ(line, filereading::LineOf(t, lineEnd(at, row.numbersAfter))) << said;
             } else if (d == BinaryBytes || d == Cut) {
                 EXPECT_EQ(line, filereading::LineOf(t, at)) << said;
@@ -845,6 +857,7 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
                     << said;
             }
             if (d == BinaryBytes) EXPECT_TRUE(said.Contains("the file holds binary bytes from byte")) << said;
+            if (d == StrayByte) EXPECT_TRUE(said.Contains(": a control byte stands inside the number")) << said;
             // The last frame kept is the sound file's (of a reader that shows only the last
             // geometry, the one shown is an earlier one).
             if (row.lastOnly && d != ZerosAfter) continue;
@@ -1620,8 +1633,9 @@ TEST(DamagedText, AControlByteInsideANumberRefusesTheFileNamingTheLine)
 
 // A stray control byte before, inside or just after the word that leads a line of a keyword-led or
 // fixed-column format (a record name, a tag, a keyword): the line would be no line the reader knows
-// (an atom lost in silence) or its columns would move. The file is refused naming the line, or it
-// opens as the sound file does.
+// (an atom lost in silence) or its columns would move. The file is refused naming the line (a file
+// of steps keeps those before it), or, where the reader takes the line alike with and without the
+// byte, it opens as the sound file does.
 TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
 {
     enum Where { Before, Inside, After };
@@ -1662,25 +1676,25 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         // The headings of output files: a step's coordinates, the list of a cell's atoms, the
         // keyword that puts the atoms in cell coordinates. Passed over, a step was lost, the atoms
         // were read from another list, the cell coordinates taken as Angstrom.
-        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 3", {Same, Refused, Refused}},
+        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 3", {Refused, Refused, Refused}},
         {"run.out", "import/adf/geometry_cycles.out", "  Coordinates in |Geometry Cycle 3", {Refused, Refused, Refused}},
-        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 1", {Same, Refused, Refused}},
+        {"run.out", "import/adf/geometry_cycles.out", "  |Coordinates in Geometry Cycle 1", {Refused, Refused, Refused}},
         {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "+ |List of atoms in the unit cell", {Refused, Refused, Refused}},
-        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "|+ Cartesian/crystallographic", {Same, Refused, Refused}},
-        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "|#keyword: reduced", {Same, Refused, Same}},
-        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "#keyword: |reduced", {Same, Refused, Same}},
-        {"cell.ascii", "import/vsim/monoclinic-angdeg.ascii", "#keyword: reduced |angdeg", {Same, Refused, Same}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "|+ Cartesian/crystallographic", {Refused, Refused, Refused}},
+        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "|#keyword: reduced", {Refused, Refused, Refused}},
+        {"cell.ascii", "import/vsim/monoclinic-reduced.ascii", "#keyword: |reduced", {Refused, Refused, Refused}},
+        {"cell.ascii", "import/vsim/monoclinic-angdeg.ascii", "#keyword: reduced |angdeg", {Refused, Refused, Refused}},
         // Words that readers match within a line or a word of it: passed over, the cell of a GULP
         // output stayed the unit cube, an ABINIT cell its default, a cell in Bohr was taken as
         // Angstrom.
         {"run.gout", "gulp/example21.gout", "  Cartesian |lattice vectors (Angstroms)", {Refused, Refused, Refused}},
-        {"run.gout", "gulp/example21.gout", "  Cartesian lattice vectors (|Angstroms)", {Refused, Refused, Same}},
+        {"run.gout", "gulp/example21.gout", "  Cartesian lattice vectors (|Angstroms)", {Refused, Refused, Refused}},
         {"run.abo", "abinit/gaas-relax.abo", "            |acell", {Refused, Refused, Refused}},
         {"run.abo", "abinit/gaas-relax.abo", "            acell      1.0680000000E+01  1.0680000000E+01  1.0680000000E+01 |Bohr",
          {Refused, Refused, Refused}},
-        {"si.out", "import/pwscf/Si.pwscf.out", "     lattice parameter (alat)  =      10.3230  |a.u.", {Same, Refused, Same}},
-        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = |crys to car", {Same, Refused, Refused}},
-        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = crys to car (xcar = B * xcrys, |bohr)", {Same, Refused, Same}},
+        {"si.out", "import/pwscf/Si.pwscf.out", "     lattice parameter (alat)  =      10.3230  |a.u.", {Refused, Refused, Refused}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = |crys to car", {Refused, Refused, Refused}},
+        {"MoS2.out", "critic2/MoS2_critic2_stdout.txt", "  B = crys to car (xcar = B * xcrys, |bohr)", {Refused, Refused, Refused}},
         // The heading of a VASP ionic step, the tags of a vasprun.xml (a tag with a control
         // byte in it is no XML), the end of a step in the program's own file, the block names
         // and options of input files. Passed over, a step or a property page was lost, a cell
@@ -1694,9 +1708,9 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"vasprun.xml", "vasp/vasprun-vasp5-relax.xml", "  <|eigenvalues>", {Refused, Refused, Same}},
         {"run.kvx", "native/tree-trajectory.kvx", "END", {Same, Refused, Same}},
         {"zro2.elk.in", "export/readback/zro2.elk.in", "scale", {Refused, Refused, Refused}},
-        {"job.inp", "gamess/water-ase.inp", " $|END", {Refused, Refused, Same}},
-        {"job.inp", "gamess/water-ase.inp", " $|DATA", {Refused, Refused, Same}},
-        {"mgo.gin", "gulp/mgo-shells.gin", "space", {Same, Refused, Same}},
+        {"job.inp", "gamess/water-ase.inp", " $|END", {Refused, Refused, Refused}},
+        {"job.inp", "gamess/water-ase.inp", " $|DATA", {Refused, Refused, Refused}},
+        {"mgo.gin", "gulp/mgo-shells.gin", "space", {Refused, Refused, Refused}},
         // Keywords that lead a line or are looked for inside one: passed over, an ICSD record's
         // group or a collection's first record, a HyperChem atom, a JANA group or operator, an LMTO
         // cell, class or site, an MPQC geometry or its unit, a structure a VMD script loads, or
@@ -1709,48 +1723,48 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
         {"CTRL", "lmto/CTRL-wurtzite", "STRUC     |ALAT=", {Refused, Refused, Refused}},
         {"CTRL", "lmto/CTRL-wurtzite", "          |ATOM=O POS", {Refused, Refused, Refused}},
         {"CTRL", "lmto/CTRL.BiSe", "          |SPCGRP=", {Refused, Refused, Refused}},
-        {"water.out", "mpqc/water-opt.out", "          unit = \"|angstrom", {Same, Refused, Same}},
-        {"water.out", "mpqc/water-opt.out", "          {  n atoms                        |geometry", {Same, Refused, Same}},
+        {"water.out", "mpqc/water-opt.out", "          unit = \"|angstrom", {Refused, Refused, Refused}},
+        {"water.out", "mpqc/water-opt.out", "          {  n atoms                        |geometry", {Refused, Refused, Refused}},
         {"load.vmd", "import/vmd/load.vmd", "mol |new ethanol", {Refused, Refused, Refused},
          {"import/vmd/water.pdb", "import/vmd/ethanol.xyz"}},
-        {"relax.out", "import/turbomole/water-relax.out", "          |TURBOMOLE", {Same, Refused, Same}},
+        {"relax.out", "import/turbomole/water-relax.out", "          |TURBOMOLE", {Refused, Refused, Refused}},
         // The refusals of readers that found no block or category a spoiled name leads name its line.
         {"elk.in", "elk/gaas-elk.in", "avec", {Refused, Refused, Refused}},
         {"nacl.fdf", "export/nacl.fdf", "AtomicCoordinatesFormat", {Refused, Refused, Refused}},
         {"nacl.fdf", "export/nacl.fdf", "%endblock LatticeVectors", {Refused, Refused, Refused}},
         {"CTRL", "asw/CTRL.si", "        |ALAT=", {Refused, Refused, Refused}},
         {"CTRL", "asw/CTRL.si", "STRUC", {Refused, Refused, Refused}},
-        {"water.out", "bind/water.out", "Positions of |atoms", {Refused, Refused, Same}},
+        {"water.out", "bind/water.out", "Positions of |atoms", {Refused, Refused, Refused}},
         // The headings of an ELK output (a real INFO.OUT): passed over, the cell of five atoms
         // opened with 7, 9 or 14; a byte beside an atom's number ended its species' list there.
         // A byte inside a species' symbol ("(F?e)") makes it no symbol.
-        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Lattice |vectors", {Refused, Refused, Same}},
-        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    1", {Same, Refused, Refused}},
-        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    2 (|Ti)", {Refused, Refused, Same}},
-        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species |:    3", {Refused, Same, Same}},
-        {"INFO.OUT", "elk/srtio3-INFO.OUT", " |atomic positions", {Same, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Lattice |vectors", {Refused, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    1", {Refused, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species :    2 (|Ti)", {Refused, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", "Species |:    3", {Refused, Refused, Refused}},
+        {"INFO.OUT", "elk/srtio3-INFO.OUT", " |atomic positions", {Refused, Refused, Refused}},
         {"INFO.OUT", "elk/srtio3-INFO.OUT", " number on inner part of muffin-tin    :    201\n atomic |positions",
-         {Refused, Refused, Same}},
+         {Refused, Refused, Refused}},
         {"INFO.OUT", "elk/srtio3-INFO.OUT", "   3 |:   0.00000000", {Refused, Refused, Refused}},
-        // The values an OUTCAR's keyword lines carry: a byte after the "=" or glued to the word
-        // before the number lost an energy, a temperature, the time step or a count in silence
-        // (the steps unchanged). The species of a TITEL line reads as without the byte; words
-        // the reader takes nothing from change nothing.
-        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  free  energy   TOTEN  |=", {Same, Refused, Refused}},
+        // The values an OUTCAR's keyword lines carry: a byte glued to the word before the number
+        // lost an energy, a temperature or a count in silence (the steps unchanged). One among
+        // the blanks after the "=" leaves the value whole, and the line is read as without it;
+        // so does the species of a TITEL line; words the reader takes nothing from change nothing.
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  free  energy   TOTEN  |=", {Same, Same, Same}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  energy  without |entropy=", {Refused, Refused, Refused}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  energy  without entropy=       -21.65060000  energy(sigma->0) |=",
          {Same, Refused, Refused}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  kinetic energy EKIN   =         0.05120000  |(temperature", {Same, Refused, Refused}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "  kinetic energy EKIN   =         0.15360000  (|temperature", {Refused, Refused, Refused}},
-        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   POTIM  |=", {Same, Refused, Refused}},
-        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   IBRION |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   POTIM  |=", {Same, Same, Same}},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   IBRION |=", {Same, Same, Same}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   ions per type |=", {Same, Refused, Refused}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   number of dos      NEDOS =    301   number of ions     NIONS |=",
          {Refused, Refused, Refused}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   TITEL  = PAW_PBE |Si", {Same, Same, Same}},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", "   |ISPIN", {Same, Same, Same}},
         {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", " magnetization |(x)", {Refused, Refused, Refused}},
-        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", "  free  energy   TOTEN  |=", {Same, Refused, Refused}},
+        {"OUTCAR", "vasp/OUTCAR-vasp5-relax-spin", "  free  energy   TOTEN  |=", {Same, Same, Same}},
     };
     for (const auto& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
@@ -1779,13 +1793,32 @@ TEST(DamagedText, AControlByteInAKeywordRefusesTheFileOrChangesNothing)
             const bool opened = w.Open(row.name, damaged);
             const std::string said = damagedtext::Joined(rec.ui.Messages());
             if (row.outcome[where] == Refused) {
-                EXPECT_FALSE(opened);
-                EXPECT_EQ(w.Count(), 0);
-                EXPECT_NE(said.find("ine " + std::to_string(line) + ": a control byte stands inside the "), std::string::npos)
-                    << said;
+                EXPECT_NE(said.find("ine " + std::to_string(line) + ": a control byte stands "), std::string::npos) << said;
+                if (!opened) {
+                    EXPECT_EQ(w.Count(), 0);
+                    continue;
+                }
+                // A file of steps keeps the steps before the spoiled line, as the sound file has
+                // them, and tells the damage (after the last step, the text after it is unread).
+                mol* m = w.Doc(0)->CurMol();
+                mol* s = sound.Doc(0)->CurMol();
+                EXPECT_NE(said.find(" of the trajectory cannot be read (line " + std::to_string(line) + ": "), std::string::npos) << said;
+                ASSERT_TRUE(m->steps && s->steps && m->steps->GetCount() <= s->steps->GetCount());
+                ASSERT_EQ(m->atoms->GetCount(), s->atoms->GetCount());
+                for (int step = 0; step < int(m->steps->GetCount()); ++step)
+                    for (size_t k = 0; k < m->atoms->GetCount(); ++k) {
+                        const veca* a = m->atoms->Item(k)->GetPosRef(step);
+                        const veca* b = s->atoms->Item(k)->GetPosRef(step);
+                        EXPECT_TRUE(std::fabs(a->x - b->x) < 1e-6 && std::fabs(a->y - b->y) < 1e-6 && std::fabs(a->z - b->z) < 1e-6)
+                            << "step " << step + 1 << ", atom " << k + 1;
+                    }
                 continue;
             }
-            ASSERT_TRUE(opened) << said;
+            if (!opened) {
+                // (Each cell goes on to the next, so that the table shows every cell.)
+                ADD_FAILURE() << "not opened: " << said;
+                continue;
+            }
             if (row.outcome[where] == Earlier) {
                 // The first model, as the sound file has it, and the spoiled line named.
                 EXPECT_NE(said.find("line " + std::to_string(line) + ": a control byte stands inside the "), std::string::npos)
@@ -2068,9 +2101,9 @@ TEST(DamagedText, AColourCodeAcrossPiecesOfTheBinaryScanIsACharacter)
     }
 }
 
-// Variants of one output, each with a stray byte in another heading, written one after another
-// to the same path (the same size each time) and opened in turn in one window: each names its own
-// line, or opens as the sound file, whatever was opened before it, in either order. (A sweep that
+// Variants of one output, each with a stray byte in another line, written one after another to the
+// same path (the same size each time) and opened in turn in one window: each names its own line,
+// whatever was opened before it, in either order. (A sweep that
 // ran two processes over one scratch folder at once saw a variant name the line of another: the
 // two wrote over each other's file between writing and opening it.)
 TEST(DamagedText, VariantsOpenedInTurnFromOnePathEachNameTheirOwnLine)
@@ -2082,14 +2115,14 @@ TEST(DamagedText, VariantsOpenedInTurnFromOnePathEachNameTheirOwnLine)
     } rows[] = {
         {"     lattice parameter (alat)  =      10.3230  a.u.", true},
         {"a.u.", true},
-        {"PBC", false},
+        {"PBC", true},
         {"crystal axes: (cart.", true},
         {"     site n.     atom", true},
-        {"positions (alat units)", false},  // (the byte inside "positions")
+        {"positions (alat units)", true},  // (the byte inside "positions")
         {"(alat units)", true},
         {"bands (ev)", true},
         {"!    total energy", true},
-        {"The total energy", false},
+        {"The total energy", true},
     };
     damagedtext::Window sound;
     ASSERT_TRUE(sound.Open("si.out", text));
@@ -2178,32 +2211,59 @@ TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
             kxScopedRecorder rec;
             const bool opened = w.Open(row.name, damaged);
             const std::string said = damagedtext::Joined(rec.ui.Messages());
-            EXPECT_FALSE(opened);
-            EXPECT_EQ(w.Count(), 0);
+            // Refused, or (a file of steps) the steps before the line kept and the line told.
+            EXPECT_TRUE(!opened || said.find(" of the trajectory cannot be read (") != std::string::npos) << said;
+            EXPECT_EQ(w.Count(), opened ? 1 : 0);
             EXPECT_NE(said.find("ine " + std::to_string(line) + ": a control byte stands as a word of its own in a row of numbers"),
                       std::string::npos)
                 << said;
         }
     }
-    // In a title or a comment line it is a character: the file opens as without it.
+    // In a title or a comment line it is a character, also beside a number: the file opens as
+    // with the same words without it. So it is among the blanks of a line whose value the byte
+    // leaves whole (an OUTCAR's energy).
     const struct {
         const char* name;
         const char* fixture;
-        int line;
-    } titles[] = {{"x.xyz", "xyz/ethanol-two-frames.xyz", 2}, {"CONTCAR", "vasp/POSCAR-vasp5-direct", 1}};
+        int line;          // the line that gets the words (from 1)
+        const char* lead;  // or, when given, right after the first text so in the file
+        const char* words;
+        const char* plainWords;  // the same without the byte
+    } titles[] = {
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", 2, nullptr, "title \a words ", "title words "},
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", 2, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"x.xyz", "xyz/ethanol-two-frames.xyz", 13, nullptr, "step 150 \a time 7.208 fs ", "step 150 time 7.208 fs "},
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 1, nullptr, "title \a words ", "title words "},
+        {"CONTCAR", "vasp/POSCAR-vasp5-direct", 1, nullptr, "LiFePO4 \a 28 atoms relaxed ", "LiFePO4 28 atoms relaxed "},
+        {"CHGCAR", "vasp/CHGCAR-spin", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"x.cif", "cif/Li2O.cif", 0, "#", " made 2024 \a 12 runs ", " made 2024 12 runs "},
+        {"job.com", "gaussian/input-ase.com", 3, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"INPUT", "crystal/nacl.d12", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"CONFIG", "dlpoly/CONFIG-nacl", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"co.cube", "cube/co-ase.cube", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"model.pdb", "pdb/cufe-monoclinic.pdb", 1, nullptr, "TITLE     made 2024 \a 12 runs\n", "TITLE     made 2024 12 runs\n"},
+        {"OUTCAR", "vasp/OUTCAR-vasp6-md", 0, "free  energy   TOTEN  =", " \a", ""},
+    };
     for (const auto& t : titles) {
-        SCOPED_TRACE(std::string(t.fixture) + " line " + std::to_string(t.line));
+        SCOPED_TRACE(std::string(t.fixture) + " line " + std::to_string(t.line) + ": " + t.plainWords);
         const std::string text = ReadFile(TestData(t.fixture));
         size_t at = 0;
-        for (int k = 1; k < t.line; ++k) at = text.find('\n', at) + 1;
+        if (t.lead) {
+            at = text.find(t.lead);
+            ASSERT_NE(at, std::string::npos);
+            at += std::strlen(t.lead);
+        } else {
+            for (int k = 1; k < t.line; ++k) at = text.find('\n', at) + 1;
+        }
         std::string damaged = text;
-        damaged.insert(at, "title \a words ");
+        damaged.insert(at, t.words);
         std::string plain = text;
-        plain.insert(at, "title words ");
+        plain.insert(at, t.plainWords);
         damagedtext::Window sound, w;
         ASSERT_TRUE(sound.Open(t.name, plain));
         kxScopedRecorder rec;
         ASSERT_TRUE(w.Open(t.name, damaged)) << damagedtext::Joined(rec.ui.Messages());
+        EXPECT_TRUE(rec.ui.Messages().empty()) << damagedtext::Joined(rec.ui.Messages());
         filereading::ExpectSameStepsAndCell(w.Doc(0)->CurMol(), sound.Doc(0)->CurMol());
     }
     // In a vasprun.xml a byte glued to the tag that opens a row ("<v>?  0.49 0.49 0.00") stands
@@ -2222,8 +2282,7 @@ TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
         kxScopedRecorder rec;
         EXPECT_FALSE(w.Open("vasprun.xml", glued));
         EXPECT_NE(damagedtext::Joined(rec.ui.Messages())
-                      .find("line " + std::to_string(damagedtext::LineOf(text, row)) +
-                            ": a control byte stands as a word of its own in a row of numbers"),
+                      .find("line " + std::to_string(damagedtext::LineOf(text, row)) + ": a control byte stands "),
                   std::string::npos)
             << damagedtext::Joined(rec.ui.Messages());
         ASSERT_TRUE(t.Open("vasprun.xml", named)) << damagedtext::Joined(rec.ui.Messages());

@@ -639,7 +639,10 @@ std::vector<SiteCase> ReadSiteCases(const std::string& path)
         if (!(fields >> c.name >> c.atoms >> c.sites)) continue;
         while (fields >> element) {
             size_t digit = element.find_first_of("0123456789");
-            c.composition[element.substr(0, digit)] = std::stod(element.substr(digit));
+            // The count is read with a point whatever the test's locale (std::stod follows it).
+            std::istringstream number(element.substr(digit));
+            number.imbue(std::locale::classic());
+            number >> c.composition[element.substr(0, digit)];
         }
         out.push_back(c);
     }

@@ -378,7 +378,8 @@ int Files(const char* list, const char* openedPath, const char* pagesPath, const
 //                says so (atoms or steps may be missing); never "the structure before them is
 //                shown" when the atoms are not the sound file's;
 //   bel          one BEL byte inside the first number of the first data line (three or more
-//                numbers, one of them with a point): refused naming that line, or the same line.
+//                numbers, one of them with a point): refused naming that line, the same line, or
+//                (a file of steps) fewer steps, the damaged one told naming that line.
 struct Variant {
     std::string name;   // the variant and where it was made ("bel@line 12")
     std::string text;   // its bytes; empty when the file gives no such variant
@@ -509,6 +510,14 @@ bool NamesLine(const std::string& said, int n)
     return false;
 }
 
+// The steps a line opened with ("steps=12"); 1 for a line without the word, 0 for a refusal.
+long StepsOf(const std::string& line)
+{
+    if (StartsWith(line, "refused")) return 0;
+    const size_t at = line.find("steps=");
+    return at == std::string::npos ? 1 : std::atol(line.c_str() + at + 6);
+}
+
 // The verdict on what a variant gave: "ok: ..." or "BREAKS rule N: ...".
 std::string Verdict(const Variant& v, const std::string& sound, const std::string& got)
 {
@@ -534,6 +543,11 @@ std::string Verdict(const Variant& v, const std::string& sound, const std::strin
     if (same) return "ok: same";
     if (refused)
         return NamesLine(said, v.line) ? "ok: refused naming the line" : "BREAKS rule 4: refused without naming the line";
+    // A file of steps keeps those before the damaged one and tells it, naming the line.
+    const long stepsGot = StepsOf(got), stepsSound = StepsOf(sound);
+    if (stepsGot >= 1 && stepsGot < stepsSound && NamesLine(said, v.line) &&
+        said.find(" of the trajectory cannot be read (") != std::string::npos)
+        return "ok: the steps before it kept, naming the line";
     return "BREAKS rule 4: another structure";
 }
 

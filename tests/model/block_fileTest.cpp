@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -685,5 +686,55 @@ TEST(block_file, PassedPagesLetGoReadAsWritten)
         const size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
         EXPECT_EQ(last.Last().ToStdString(), text.substr(lastLine, text.size() - 1 - lastLine));
         f.seekg();
+    }
+}
+
+// A run of zeros passed over inside a step, that step left out (LeaveOutCutSteps): every line
+// read after it is named as the line of the file it is, whatever went before it.
+TEST(block_file, LinesAfterAStepLeftOutKeepTheirLineOfTheFile)
+{
+    // 300 steps of a "STEP" line and twelve rows; each row names its own line of the file.
+    std::string text;
+    int line = 0;
+    size_t zerosAt = 0;
+    for (int step = 1; step <= 300; ++step) {
+        text += "STEP " + std::to_string(step) + "\n";
+        ++line;
+        for (int row = 1; row <= 12; ++row) {
+            const std::string words = "row of line " + std::to_string(++line);
+            if (step == 4 && row == 6) zerosAt = text.size() + words.size() / 2;
+            text += words + "\n";
+        }
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"zeros written over the middle of a row of step 4",
+         text.substr(0, zerosAt) + std::string(3 * kxScanHead, '\0') + text.substr(zerosAt + 3 * kxScanHead)},
+        {"zeros put into the middle of a row of step 4",
+         text.substr(0, zerosAt) + std::string(3 * kxScanHead, '\0') + text.substr(zerosAt)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.file("steps"), c.bytes);
+        block_file f;
+        f.KeepTextBeforeBinary();
+        ASSERT_TRUE(f.ropen(dir.file("steps")));
+        ASSERT_FALSE(f.ZerosPassed().empty());
+        ASSERT_TRUE(f.LeaveOutCutSteps([](std::string_view l) { return l.rfind("STEP", 0) == 0; }));
+        Buffer buf(200);
+        buf.Attach(f);
+        int rows = 0;
+        for (BlockFileRead r = buf.Next(f); r.ok && !f.eof(); r = buf.Next(f)) {
+            if (r.text.rfind("row of line ", 0) != 0) continue;
+            ++rows;
+            // The line of the file that holds the row: its line feeds before it, and one.
+            const size_t at = c.bytes.find(r.text + "\n");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(f.FileLine(), uint64_t(std::count(c.bytes.begin(), c.bytes.begin() + at, '\n')) + 1) << r.text;
+        }
+        EXPECT_GE(rows, 200 * 12);
     }
 }

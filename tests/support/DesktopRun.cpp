@@ -27,49 +27,17 @@
 #include <thread>
 #include <unordered_map>
 
+#include "support/XDisplay.h"
+
 namespace {
 
-Display* Connection()
-{
-    static Display* display = XOpenDisplay(nullptr);
-    return display;
-}
+using kxtestx::Connection;
+using kxtestx::IgnoredErrors;
+using kxtestx::Property;
 
-// A window that goes while it is looked at is simply not found (Xlib's own handler would end the
-// test program).
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-class IgnoredErrors {
-public:
-    explicit IgnoredErrors(Display* d) : d_(d), old_(XSetErrorHandler(IgnoreError)) {}
-    ~IgnoredErrors()
-    {
-        XSync(d_, False);
-        XSetErrorHandler(old_);
-    }
-    IgnoredErrors(const IgnoredErrors&) = delete;
-    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
 
-private:
-    Display* d_;
-    int (*old_)(Display*, XErrorEvent*);
-};
 
-bool Property(Display* d, Window w, const char* name, Atom type, std::string* out)
-{
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(d, name, False);
-    if (XGetWindowProperty(d, w, atom, 0, 1 << 20, False, type, &actual, &format, &count, &after, &data) != Success)
-        return false;
-    const bool found = actual != 0 && data;
-    const size_t item = format == 32 ? sizeof(long) : size_t(format / 8);
-    if (found && out) out->assign(reinterpret_cast<const char*>(data), count * item);
-    if (data) XFree(data);
-    return found;
-}
 
 std::vector<long> Longs(Display* d, Window w, const char* name, Atom type)
 {
@@ -247,6 +215,26 @@ kxScreenRect kxDesktopView(const kxDesktopWindow& window)
     };
     walk(Window(window.id));
     return best;
+}
+
+bool kxDesktopHasFocus(const kxDesktopWindow& window)
+{
+    Display* d = Connection();
+    if (!d) return false;
+    IgnoredErrors quiet(d);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // Up from the focused window (GTK focuses a child of its top-level) to the root.
+    for (Window w = focus; w && w != PointerRoot && w != DefaultRootWindow(d);) {
+        if (w == Window(window.id)) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
 }
 
 kxScreenRect kxDesktopScreen()

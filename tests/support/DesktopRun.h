@@ -66,6 +66,8 @@ bool kxDesktopWindowTitled(pid_t pid, const std::string& title, kxDesktopWindow*
 // The largest shown window inside `window` that has an X window of its own: the GL view of a
 // window that holds one. Empty when there is none.
 kxScreenRect kxDesktopView(const kxDesktopWindow& window);
+// True when the keyboard's input goes to `window` (or a window inside it).
+bool kxDesktopHasFocus(const kxDesktopWindow& window);
 // The size of the screen.
 kxScreenRect kxDesktopScreen();
 // True when a window manager manages the screen.

@@ -11,51 +11,17 @@
 #include <set>
 #include <string>
 
+#include "support/XDisplay.h"
+
 namespace {
 
-Display* Connection()
-{
-    static Display* display = XOpenDisplay(nullptr);
-    return display;
-}
+using kxtestx::Connection;
+using kxtestx::IgnoredErrors;
+using kxtestx::Property;
 
-// The value of a window's property as bytes, or false.
-bool Property(Display* d, Window w, const char* name, Atom type, std::string* out)
-{
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom atom = XInternAtom(d, name, False);
-    if (XGetWindowProperty(d, w, atom, 0, 1 << 20, False, type, &actual, &format, &count, &after, &data) != Success)
-        return false;
-    const bool found = actual != 0 && data;
-    // Xlib hands 32-bit items over as longs.
-    const size_t item = format == 32 ? sizeof(long) : size_t(format / 8);
-    if (found && out) out->assign(reinterpret_cast<const char*>(data), count * item);
-    if (data) XFree(data);
-    return found;
-}
 
-// A window that goes while it is looked at is simply not found: Xlib's own handler would end the
-// program, and the toolkit's is for its own requests.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-class IgnoredErrors {
-public:
-    explicit IgnoredErrors(Display* d) : d_(d), old_(XSetErrorHandler(IgnoreError)) {}
-    ~IgnoredErrors()
-    {
-        XSync(d_, False);
-        XSetErrorHandler(old_);
-    }
-    IgnoredErrors(const IgnoredErrors&) = delete;
-    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
 
-private:
-    Display* d_;
-    int (*old_)(Display*, XErrorEvent*);
-};
 
 std::string TitleOf(Display* d, Window w)
 {

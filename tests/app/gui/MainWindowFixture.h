@@ -21,6 +21,7 @@
 #include "view/gui/kxGLCanvas.h"
 
 #include <wx/app.h>
+#include <cmath>
 #include <functional>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -161,10 +162,12 @@ protected:
                 still = 0;
             }
             if (now != wxSize(w, h) || !view->MakeCurrent()) return false;
+            // The drawable counts the screen's pixels: the view's size times the screen's scale.
+            const double scale = view->GetContentScaleFactor();
             unsigned dw = 0, dh = 0;
             glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_WIDTH, &dw);
             glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &dh);
-            return dw == unsigned(w) && dh == unsigned(h);
+            return long(dw) == std::lround(w * scale) && long(dh) == std::lround(h * scale);
         });
         EXPECT_TRUE(sized) << "the main view is " << view->GetClientSize().x << " x " << view->GetClientSize().y
                            << " after 10 s, not " << w << " x " << h;

@@ -85,23 +85,6 @@ std::vector<Patch> Patches(const Picture& p, Kind kind)
 
 class ScreenScale : public MainWindowDraw, public ::testing::WithParamInterface<bool> {
 protected:
-    // Makes the views, shows the main view at w x h logical pixels and waits until its GL drawable
-    // has the screen pixels the view covers.
-    kxGLCanvas* ShowScaledViews(int w, int h)
-    {
-        frame->CreateViews(true);
-        kxGLCanvas* view = frame->View();
-        if (!view) return nullptr;
-        frame->SetClientSize(w, h);
-        for (int i = 0; i < 600 && (view->GetClientSize() != wxSize(w, h) || !view->IsShownOnScreen()); ++i) {
-            if (i % 50 == 49) frame->SetClientSize(w, h);
-            Settle(1);
-        }
-        WaitForDrawable(view);
-        wxSizeEvent size(view->GetSize());
-        view->OnSize(size);
-        return view;
-    }
     // The size of the view's GL drawable on the X server: the screen pixels the view covers.
     static wxSize Drawable(kxGLCanvas* view)
     {
@@ -111,15 +94,20 @@ protected:
         glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_HEIGHT, &h);
         return wxSize(int(w), int(h));
     }
-    // Waits until the view's GL drawable has the view's size (logical pixels) times the screen's
-    // scale, as the toolkit tells them.
+    // Waits, with a time limit, until the view has been given its place (a window shown a moment
+    // ago may still be a pixel wide) and its GL drawable has the view's size (logical pixels) times
+    // the screen's scale, as the toolkit tells them.
     static void WaitForDrawable(kxGLCanvas* view)
     {
-        const double scale = view->GetContentScaleFactor();
-        const wxSize logical = view->GetClientSize();
-        const wxSize want(int(std::lround(logical.x * scale)), int(std::lround(logical.y * scale)));
-        for (int i = 0; i < 100 && Drawable(view) != want; ++i) Settle(1);
-        EXPECT_EQ(Drawable(view), want) << "the GL drawable never took the view's size in screen pixels";
+        auto want = [view] {
+            const double scale = view->GetContentScaleFactor();
+            const wxSize logical = view->GetClientSize();
+            return wxSize(int(std::lround(logical.x * scale)), int(std::lround(logical.y * scale)));
+        };
+        auto ready = [&] { return view->GetClientSize().x >= 50 && view->GetClientSize().y >= 50 && Drawable(view) == want(); };
+        for (int i = 0; i < 1000 && !ready(); ++i) Settle(1);
+        EXPECT_TRUE(ready()) << "the GL drawable never took the view's size in screen pixels: " << Drawable(view).x << " x "
+                             << Drawable(view).y << " for " << view->GetClientSize().x << " x " << view->GetClientSize().y;
     }
     static void Settle(int times = 5)
     {
@@ -152,7 +140,7 @@ protected:
     // Open Second Window) on the same document.
     kxGLCanvas* Open(bool second)
     {
-        kxGLCanvas* main = ShowScaledViews(560, 420);
+        kxGLCanvas* main = ShowViews(560, 420);
         if (!main || !kxCharFileOpen(frame, SourceDir() + "/examples/benzene.xyz", 0)) return nullptr;
         // The run on a scaled screen is one.
         if (const char* scale = std::getenv("GDK_SCALE")) EXPECT_EQ(main->GetContentScaleFactor(), std::atof(scale));

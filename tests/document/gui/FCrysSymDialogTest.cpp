@@ -32,6 +32,18 @@ struct ReferenceAtom {
     double f[3];
 };
 
+// Shows a window and waits, with a time limit, until it is on the screen: a window manager maps a
+// window a moment after it is shown, and a window hidden before that would be mapped after.
+void FinderOnScreen(wxWindow* window)
+{
+    window->Show();
+    for (int i = 0; i < 1000 && !window->IsShownOnScreen(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxYield();
+}
+
 }  // namespace
 
 // FePO4 (Pnma) read from a POSCAR without symmetry: the report and the suggestion name the group
@@ -61,8 +73,7 @@ TEST_F(MainWindow, SymmetryFinderNamesTheGroupAndConvertsTheWholeCell)
     ASSERT_NE(source, nullptr);
     mol* record = source->CurMol();
     auto* finder = new FCrysSym(frame, source, record, *record->name, false);
-    finder->Show();
-    wxYield();
+    FinderOnScreen(finder);
     Press(finder, ID_FCRYS_SEARCH);
     const wxString named = wxString::Format("%d ( %s )", number, symbol);
     EXPECT_TRUE(finder->latticeBox->GetValue().StartsWith("Spacegroup: FOUND!\nBut reseted to P1...\nFound: " +
@@ -111,8 +122,7 @@ TEST_F(MainWindow, SymmetryFinderSearchesConvertsAndHidesWithItsDocument)
     const int documents = frame->docList->CountItems();
 
     auto* finder = new FCrysSym(frame, source, record, *record->name, false);
-    finder->Show();
-    wxYield();
+    FinderOnScreen(finder);
     EXPECT_EQ(finder->GetTitle(), "Convert to Crystal: " + *record->name);
     EXPECT_TRUE(finder->startBox->GetValue().StartsWith("Spacegroup: 1 ( P1 )\n\nLattice data:\n"));
     EXPECT_EQ(finder->suggestLabel->GetLabel(), "Suggested Spacegroup: Please Search");
@@ -146,8 +156,7 @@ TEST_F(MainWindow, SymmetryFinderSearchesConvertsAndHidesWithItsDocument)
 
     // A finder on the source document hides when that document closes, and lets go of it.
     auto* second = new FCrysSym(frame, source, record, *record->name, false);
-    second->Show();
-    wxYield();
+    FinderOnScreen(second);
     std::unique_ptr<KorvixMolecule> closed = frame->Remove_Document(source);
     EXPECT_FALSE(second->IsShown());
     EXPECT_EQ(second->molecule, nullptr);

@@ -87,6 +87,20 @@ kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area
     return best;
 }
 
+kxRect kxPlaceToolDialogAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                              const std::vector<kxRect>& taken)
+{
+    const kxRect whole = kxPlaceWindowAmong(main, menuBottom, area, w, h, taken);
+    if (kxCoveredArea(whole, taken) == 0) return whole;
+    // Too high to stand over the main window's view below its menu bar, it found no free place
+    // beside it. Cut to that room (its contents scroll) it may stand over the view, beside the
+    // shown windows instead of over them; a cut that leaves it too low to work in is not made.
+    const int roomBelowBar = area.y + area.h - std::max(menuBottom, area.y);
+    if (roomBelowBar >= whole.h || roomBelowBar < std::min(whole.h, area.h / 2)) return whole;
+    const kxRect cut = kxPlaceWindowAmong(main, menuBottom, area, w, roomBelowBar, taken);
+    return kxCoveredArea(cut, taken) == 0 ? cut : whole;
+}
+
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area)
 {
     const bool onArea = win.x >= area.x && win.y >= area.y && win.x + win.w <= area.x + area.w &&

@@ -30,6 +30,13 @@ kxRect kxPlaceWindow(const kxRect& main, int menuBottom, const kxRect& area, int
 // pixels counted once per window), nearest to kxPlaceWindow's.
 kxRect kxPlaceWindowAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
                           const std::vector<kxRect>& taken);
+// The place of a tool dialog (a module) among the shown windows: kxPlaceWindowAmong's when it
+// covers none of them; else, when the dialog is higher than the room below the main window's menu
+// bar and, cut to that room, it has a place that covers none of them, that place with the cut
+// height (the dialog's contents then scroll); else kxPlaceWindowAmong's. No cut leaves it lower than
+// half the area.
+kxRect kxPlaceToolDialogAmong(const kxRect& main, int menuBottom, const kxRect& area, int w, int h,
+                              const std::vector<kxRect>& taken);
 // True when a window at `win` leaves the main window's menu bar free and lies inside the area.
 bool kxWindowPlacedWell(const kxRect& win, const kxRect& main, int menuBottom, const kxRect& area);
 

@@ -129,6 +129,34 @@ TEST(AppStart, AWindowThatOpensCoversNoShownWindowWhereThereIsRoom)
     }
 }
 
+// A module as high as a laptop's screen opening beside another that took the side of the main
+// window (which stands in the screen's lower right corner, its menu bar down to row 213): it goes
+// over the main window's view, cut to the room below the menu bar, beside the other rather than
+// over it. Where nothing is in its way, or a cut would leave it lower than half the screen, it
+// keeps its height.
+TEST(AppStart, AToolDialogWithNoRoomBesideTheOthersIsCutToTheRoomBelowTheMenuBar)
+{
+    const kxRect main{566, 168, 800, 600}, area{0, 0, 1366, 768};
+    const kxRect crystal{146, 25, 420, 743};
+    const struct {
+        const char* what;
+        int menuBottom;
+        std::vector<kxRect> taken;
+        kxRect expected;
+    } cases[] = {
+        {"beside the other, over the view", 213, {crystal}, {566, 213, 450, 555}},
+        {"nothing shown: beside the main window whole", 213, {}, kxPlaceWindowAmong(main, 213, area, 450, 743, {})},
+        {"a cut too low to work in: where it covers least", 500, {crystal},
+         kxPlaceWindowAmong(main, 500, area, 450, 743, {crystal})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kxRect p = kxPlaceToolDialogAmong(main, c.menuBottom, area, 450, 743, c.taken);
+        EXPECT_TRUE(p == c.expected) << p.x << "," << p.y << " " << p.w << "x" << p.h;
+        EXPECT_TRUE(kxWindowPlacedWell(p, main, c.menuBottom, area));
+    }
+}
+
 TEST(AppStart, Titles)
 {
     EXPECT_EQ(kxMainTitle(), "Korvix Version 2.1.0");

@@ -1606,7 +1606,8 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     // of its size would stand exactly over it). A plot window and its control keep off each other
     // by their own rule, and with no free place a frame goes where it would go alone.
     const bool leastCovered = dynamic_cast<wxDialog*>(window) != nullptr;
-    kxRect p = kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
+    kxRect p = leastCovered ? kxPlaceToolDialogAmong(main, menuBottom, area, need.x, need.y, taken)
+                            : kxPlaceWindowAmong(main, menuBottom, area, need.x, need.y, taken);
     if (!leastCovered && kxCoveredArea(p, taken) > 0) p = kxPlaceWindow(main, menuBottom, area, need.x, need.y);
     const bool tooLarge = p.w < need.x || p.h < need.y;
     // As it shows (later its own code may size its contents after it), a window too small for

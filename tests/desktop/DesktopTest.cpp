@@ -71,6 +71,17 @@ bool ShowsPicture(const kxScreenRect& view, std::string* why, const std::vector<
     for (const kxScreenRect& r : above) pixels.Leave(r);
     double share = 0.0;
     const uint32_t commonest = pixels.Commonest(&share);
+    // Windows that opened with the file may leave too little of the view to find the atoms in (on a
+    // small screen they stand over it): what they leave shows the view's background, drawn.
+    int open = 0;
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const kxScreenRect spot{view.x + view.width * (2 * i + 1) / 40, view.y + view.height * (2 * j + 1) / 40, 1, 1};
+            bool covered = false;
+            for (const kxScreenRect& r : above) covered = covered || r.Contains(spot);
+            open += covered ? 0 : 1;
+        }
+    if (open < 40 && !pixels.Empty() && commonest == kBackground) return true;
     const double atoms = pixels.ShareOtherThan(kBackground, 8);
     const bool background = pixels.ShareOtherThan(kBackground, 2) < 0.97;
     if (!pixels.Empty() && background && atoms > 0.003 && atoms < 0.9) return true;
@@ -142,6 +153,12 @@ void PointAtTheView(pid_t pid, const kxDesktopWindow& main)
             kxDesktopPointTo(spot.x, spot.y);
             return;
         }
+    // The windows a file opened stand over all of the view (on a small screen they may): the
+    // pointer goes to the main window's menu bar, the strip of it above the view.
+    if (view.y > main.inside.y) {
+        kxDesktopPointTo(main.inside.x + main.inside.width - 2, (main.inside.y + view.y) / 2);
+        return;
+    }
     ADD_FAILURE() << "other windows cover the whole view";
 }
 
@@ -413,6 +430,122 @@ TEST(ScaledScreen, MiddleClickOnAHydrogenPicksIt)
                 << which << ": the hydrogen under the pointer is still white";
     };
     pickIn(kxDesktopView(main), "main view");
+}
+
+// ---- where the windows a file opens stand, and how they stack: tests/CMakeLists.txt runs these on
+// every screen size, bare and under each window manager.
+
+std::string Frame(const kxScreenRect& r)
+{
+    std::ostringstream s;
+    s << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+    return s.str();
+}
+
+long AreaOf(const kxScreenRect& r) { return r.Empty() ? 0L : long(r.width) * long(r.height); }
+
+kxScreenRect Common(const kxScreenRect& a, const kxScreenRect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// What is wrong with the windows of a run (lowest first), in words; empty when nothing is.
+using WindowsCheck = std::function<std::string(const std::vector<kxDesktopWindow>&)>;
+
+// Polls until `check` finds nothing wrong with the run's windows for a second on end (a window
+// manager places and frames a window, and the program may move it once more, a moment after it
+// shows); fails the test with what was wrong last otherwise.
+void ExpectSoonAndStaying(kxDesktopRun& run, const WindowsCheck& check)
+{
+    std::string wrong = "no window shown";
+    int still = 0;
+    const bool held = kxPollUntil(kSeconds, [&] {
+        wrong = check(kxDesktopWindows(run.Pid()));
+        still = wrong.empty() ? still + 1 : 0;
+        return still >= 10;
+    });
+    EXPECT_TRUE(held) << wrong << Describe(run.Pid()) << "\n" << run.Errors();
+}
+
+const kxDesktopWindow* Titled(const std::vector<kxDesktopWindow>& windows, const std::string& title, int* level = nullptr)
+{
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i].title.compare(0, title.size(), title) == 0) {
+            if (level) *level = int(i);
+            return &windows[i];
+        }
+    return nullptr;
+}
+
+// The windows whose frame (title bar and borders with it) leaves the work area.
+std::string OutsideTheWorkArea(const std::vector<kxDesktopWindow>& windows)
+{
+    const kxScreenRect area = kxDesktopWorkArea();
+    std::string out;
+    for (const kxDesktopWindow& w : windows)
+        if (!area.Contains(w.frame))
+            out += "\"" + w.title + "\" stands at " + Frame(w.frame) + ", not inside the work area " + Frame(area) + "; ";
+    return out;
+}
+
+// `korvix vasprun.xml` of a band structure, with no input: the band plot is at least a third of the
+// screen high on it, its PropertyControl covers at most a tenth of it, the main window stacks
+// below both, and every window stands inside the work area.
+TEST(WindowsAFileOpens, BandPlotIsLeftFreeByItsControlAndStandsAboveTheMainWindow)
+{
+    kxDesktopRun run({TestData("vasp/sio2-bands/vasprun.xml")});
+    ExpectSoonAndStaying(run, [](const std::vector<kxDesktopWindow>& windows) -> std::string {
+        int mainLevel = -1, plotLevel = -1, controlLevel = -1;
+        const kxDesktopWindow* main = Titled(windows, "Korvix ", &mainLevel);
+        const kxDesktopWindow* plot = Titled(windows, "Property: vasprun", &plotLevel);
+        const kxDesktopWindow* control = Titled(windows, "PropertyControl: vasprun", &controlLevel);
+        if (!main || !plot || !control) return "the main window, the plot or its control is not shown";
+        const kxScreenRect screen = kxDesktopScreen();
+        const kxScreenRect seen = Common(plot->inside, screen);
+        const double covered =
+            AreaOf(seen) ? double(AreaOf(Common(seen, control->frame))) / double(AreaOf(seen)) : 1.0;
+        std::ostringstream wrong;
+        if (seen.height * 3 < screen.height) wrong << "the plot shows " << Frame(seen) << ", less than a third high; ";
+        if (covered > 0.1) wrong << int(covered * 100 + 0.5) << " % of the plot covered by its control; ";
+        if (mainLevel > plotLevel) wrong << "the main window stands over the plot; ";
+        if (mainLevel > controlLevel) wrong << "the main window stands over the plot's control; ";
+        return wrong.str() + OutsideTheWorkArea(windows);
+    });
+}
+
+// `korvix CHGCAR`, then Ctrl+M over its picture: the crystal module and the Surface module open
+// inside the work area, and where the screen has room for both beside each other, or one beside
+// the main window on each side, the Surface module covers at most a tenth of the crystal module.
+TEST(WindowsAFileOpens, SurfaceModuleOpensBesideTheCrystalModule)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const std::string path = TestData("vasp/CHGCAR-spin");
+    kxDesktopRun run({path});
+    const kxDesktopWindow first = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    PointAtTheView(run.Pid(), first);
+    FocusOn(run.Pid(), first);
+    kxDesktopKeys("ctrl+m");
+    ExpectSoonAndStaying(run, [&first](const std::vector<kxDesktopWindow>& windows) -> std::string {
+        // The crystal module's title is the document's: it is the window that is neither.
+        const kxDesktopWindow *main = Titled(windows, "Korvix "), *surface = Titled(windows, "Surface Module");
+        const kxDesktopWindow* crystal = nullptr;
+        for (const kxDesktopWindow& w : windows)
+            if (w.id != first.id && w.title.compare(0, 14, "Surface Module") != 0) crystal = &w;
+        if (!main || !crystal || !surface) return "Ctrl+M opens no crystal module and Surface module";
+        const kxScreenRect area = kxDesktopWorkArea();
+        const kxScreenRect &a = crystal->frame, &b = surface->frame;
+        const int left = main->frame.x - area.x, right = area.x + area.width - (main->frame.x + main->frame.width);
+        const bool room = a.width + b.width <= area.width || (a.width <= left && b.width <= right) ||
+                          (a.width <= right && b.width <= left);
+        std::string wrong;
+        if (room && AreaOf(Common(a, b)) * 10 > AreaOf(a))
+            wrong = "the Surface module at " + Frame(b) + " covers the crystal module \"" + crystal->title + "\" at " +
+                    Frame(a) + "; ";
+        return wrong + OutsideTheWorkArea(windows);
+    });
 }
 
 }  // namespace

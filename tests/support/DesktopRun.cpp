@@ -244,6 +244,18 @@ kxScreenRect kxDesktopScreen()
     return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
 }
 
+kxScreenRect kxDesktopWorkArea()
+{
+    const kxScreenRect screen = kxDesktopScreen();
+    Display* d = Connection();
+    if (!d) return screen;
+    IgnoredErrors quiet(d);
+    // x, y, width, height of each desktop; the first one's is the one windows open on.
+    const std::vector<long> area = Longs(d, DefaultRootWindow(d), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4 || area[2] <= 0 || area[3] <= 0) return screen;
+    return {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
+}
+
 bool kxDesktopManaged()
 {
     Display* d = Connection();

@@ -70,6 +70,9 @@ kxScreenRect kxDesktopView(const kxDesktopWindow& window);
 bool kxDesktopHasFocus(const kxDesktopWindow& window);
 // The size of the screen.
 kxScreenRect kxDesktopScreen();
+// The part of the screen that windows are given: the screen less the panels a window manager
+// keeps (its _NET_WORKAREA); the whole screen where nothing says otherwise.
+kxScreenRect kxDesktopWorkArea();
 // True when a window manager manages the screen.
 bool kxDesktopManaged();
 

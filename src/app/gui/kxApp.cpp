@@ -19,6 +19,7 @@
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <cerrno>
 #include <exception>
+#include <memory>
 #include <new>
 
 wxIMPLEMENT_APP_NO_MAIN(kxApp);
@@ -429,9 +431,50 @@ bool kxApp::OnInit()
     }
 
     // File pass, then the scripts. A person at the window is told of a file that could not be
-    // opened as File > Open tells it.
+    // opened as File > Open tells it. The windows a file opens (a plot and its control, a module)
+    // are placed beside the main window and stack above it only once the main window stands on
+    // the screen: a window manager maps it a moment after it is shown, and places the windows it
+    // maps in the meantime where it likes, under the main window that it then maps and raises. So
+    // with a person at the window the files open once the main window has drawn its first picture
+    // (a run without a person opens them at once: its windows keep the places they are made at).
+    auto filePass = [this, actions = cl.actions] {
+        if (!frame) return;
+        RunStartFiles(actions);
+        // The views painted before the files opened: they draw again, with what opened.
+        if (!frame) return;
+        for (kxViewDoc* v : {frame->mainCanvas, frame->secondCanvas})
+            if (auto* view = dynamic_cast<wxWindow*>(v); view && view->IsShownOnScreen()) view->Refresh(false);
+    };
+    wxWindow* mainView = dynamic_cast<wxWindow*>(frame->mainCanvas);
+    if (batch || frame->hideWindow || !mainView || cl.actions.empty()) {
+        filePass();
+        return true;
+    }
+    auto started = std::make_shared<bool>(false);
+    auto once = [this, started, filePass] {
+        if (*started) return;
+        *started = true;
+        CallAfter(filePass);
+    };
+    mainView->Bind(wxEVT_PAINT, [once](wxPaintEvent& event) {
+        event.Skip();
+        once();
+    });
+    // A main window that is never exposed (iconified by the window manager as it maps) opens its
+    // files all the same.
+    auto* late = new wxTimer();
+    late->Bind(wxEVT_TIMER, [once, late](wxTimerEvent&) {
+        once();
+        wxTheApp->CallAfter([late] { delete late; });
+    });
+    late->StartOnce(3000);
+    return true;
+}
+
+void kxApp::RunStartFiles(const std::vector<kxStartAction>& actions)
+{
     const int listedBefore = frame->docList ? frame->docList->CountItems() : 0;
-    if (kxRunFilePass(frame, cl.actions, !batch) != 0) exitStatus = 1;
+    if (kxRunFilePass(frame, actions, !batch) != 0) exitStatus = 1;
     std::vector<KorvixMolecule*> opened;
     for (int i = listedBefore; frame->docList && i < frame->docList->CountItems(); ++i)
         opened.push_back(frame->docList->ItemAt(i));
@@ -455,7 +498,6 @@ bool kxApp::OnInit()
             frame->ReplayScriptOnEach(opened);
         });
     }
-    return true;
 }
 
 int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions, bool window)

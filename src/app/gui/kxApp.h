@@ -133,6 +133,8 @@ public:
 private:
     // The status the process ends with, given the main loop's own.
     int FinalStatus(int loopStatus);
+    // The command line's files and scripts, opened into the main window; then its menus and title.
+    void RunStartFiles(const std::vector<kxStartAction>& actions);
 
     std::unique_ptr<kxWidgetUi> ui_;
     std::unique_ptr<kxBatchUi> batchUi_;

@@ -24,6 +24,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -53,10 +54,19 @@ std::vector<std::string> Split(const std::string& s, char by)
 // window of that title).
 wxRect FrameOf(wxTopLevelWindow* w)
 {
+    // The display counts the screen's pixels, the toolkit logical ones: two screen pixels each way
+    // on a screen scaled by 2. The frame comes back in the toolkit's, as large as it covers.
+    const double scale = std::max(w->GetContentScaleFactor(), 1.0);
+    const wxRect near = w->GetScreenRect();
     wxRect frame;
-    if (!kxTestWindowFrame(w->GetTitle(), w->GetScreenRect(), &frame))
+    if (!kxTestWindowFrame(w->GetTitle(), wxRect(int(near.x * scale), int(near.y * scale), int(near.width * scale),
+                                                  int(near.height * scale)),
+                           &frame))
         ADD_FAILURE() << "\"" << w->GetTitle() << "\" is shown but not on the display";
-    return frame;
+    if (scale == 1.0) return frame;
+    const int x0 = int(std::floor(frame.x / scale)), y0 = int(std::floor(frame.y / scale));
+    const int x1 = int(std::ceil((frame.x + frame.width) / scale)), y1 = int(std::ceil((frame.y + frame.height) / scale));
+    return wxRect(x0, y0, x1 - x0, y1 - y0);
 }
 
 // Lets the program's events run; under a window manager, until the manager has framed and placed

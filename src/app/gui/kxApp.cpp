@@ -462,12 +462,9 @@ bool kxApp::OnInit()
     });
     // A main window that is never exposed (iconified by the window manager as it maps) opens its
     // files all the same.
-    auto* late = new wxTimer();
-    late->Bind(wxEVT_TIMER, [once, late](wxTimerEvent&) {
-        once();
-        wxTheApp->CallAfter([late] { delete late; });
-    });
-    late->StartOnce(3000);
+    startFilesLate_ = std::make_unique<wxTimer>();
+    startFilesLate_->Bind(wxEVT_TIMER, [once](wxTimerEvent&) { once(); });
+    startFilesLate_->StartOnce(3000);
     return true;
 }
 
@@ -592,6 +589,7 @@ bool kxApp::OnExceptionInMainLoop()
 
 int kxApp::OnExit()
 {
+    startFilesLate_.reset();
     kxStartStamp("exit");
     kxStartReport();
     kxSetUi(nullptr);

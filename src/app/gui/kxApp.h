@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class wxTimer;
+
 class korvixFrame;
 class kxWidgetUi;
 class kxBatchUi;
@@ -136,6 +138,8 @@ private:
     // The command line's files and scripts, opened into the main window; then its menus and title.
     void RunStartFiles(const std::vector<kxStartAction>& actions);
 
+    // Opens the command line's files should the main window never draw its first picture.
+    std::unique_ptr<wxTimer> startFilesLate_;
     std::unique_ptr<kxWidgetUi> ui_;
     std::unique_ptr<kxBatchUi> batchUi_;
 };

@@ -17,6 +17,8 @@ It writes
     0.8 each on places the operators put on one another;
   - long-axis-POSCAR: eight Si of a 3.84 x 3.84 x 3476 A cell, four within 5.5 A of the bottom
     face and four within 5.5 A of the top face above them, 1.36 A apart across the face;
+  - long-axis-stack-POSCAR and long-axis-stack.cif (P 1): two columns of four Si each along the
+    3476 A axis, 2.72 A (0.00078 of the axis) apart, across the bottom face;
   - expected.txt: a line a file: its name, the atoms of its cell (every place the operators make
     of each listed atom, places within 0.01 A of each other modulo the cell one), the sites (places
     shared by atoms of several elements one), and the composition of the cell by the occupancies
@@ -207,6 +209,20 @@ def main():
         for x, y, z in rows:
             out.write("%.1f %.1f %.12f\n" % (x, y, z / c))
     record("long-axis-POSCAR", 8, 8, {"Si": 8.0})
+
+    # Columns of Si along the long axis, 2.72 A apart (0.00078 of it), on either side of the
+    # bottom face: as a POSCAR and as a CIF in P 1.
+    stack = [(0, 0, 0), (0, 0, 2.72), (0.5, 0.5, 1.36), (0.5, 0.5, 4.08),
+             (0, 0, c - 2.72), (0, 0, c - 5.44), (0.5, 0.5, c - 1.36), (0.5, 0.5, c - 4.08)]
+    with open(os.path.join(HERE, "long-axis-stack-POSCAR"), "w") as out:
+        out.write("Si columns on a 3476 A axis\n1.0\n3.84 0 0\n0 3.84 0\n0 0 %.1f\nSi\n8\nDirect\n" % c)
+        for x, y, z in stack:
+            out.write("%.1f %.1f %.12f\n" % (x, y, z / c))
+    record("long-axis-stack-POSCAR", 8, 8, {"Si": 8.0})
+    ops = closure([])
+    cif("long-axis-stack.cif", (3.84, 3.84, c, 90, 90, 90), ops,
+        [("Si", "%.1f" % x, "%.1f" % y, "%.12f" % (z / c), "1.0") for x, y, z in stack], (1, "P 1"))
+    record("long-axis-stack.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90), [("Si", x, y, z / c, 1.0) for x, y, z in stack]))
 
     with open(os.path.join(HERE, "expected.txt"), "w") as out:
         out.write("\n".join(expected) + "\n")

@@ -11,7 +11,8 @@ It writes
     faces a writer folds atoms into (0.998 to 1 - 1e-4 and 1e-4 to 0.001);
   - rounded-FAMILY.cif: a special position as a file rounds it (0.2865 0.5731 0 where 2x is
     0.5730) in a hexagonal (P6_222, x 2x 0), tetragonal (P4/mmm, x x 0), cubic (Pm-3m, x x x) and
-    orthorhombic (Cmcm, 0 y 1/4) group;
+    orthorhombic (Cmcm, 0 y 1/4) group, and the hexagonal one on a 3476 A c axis (rounded-hexagonal-long-c,
+    0.2865 0.5735 0: its images 0.0045 A apart along a, 1.3e-6 of the longest axis);
   - mixed-*.cif: Na and K sharing the 3c places of Pm-3m (Cl on 1a), the K row on the Na row,
     0.008 A from it, and at a place the threefold axis makes of it; and over-full: Na and K at
     0.8 each on places the operators put on one another;
@@ -182,6 +183,9 @@ def main():
         ("orthorhombic", (63, "C m c m"), ["-x,-y,z+1/2", "-x,y,-z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z"], (4.0, 10.0, 5.0, 90, 90, 90),
          ("0", "0.3", "0.2501")),
     ]
+    # The hexagonal one once more on a 3476 A c axis, rounded to 0.0005 (0.0045 A).
+    families.append(("hexagonal-long-c", (180, "P 62 2 2"), ["x-y,x,z+1/3", "y,x,-z+2/3"], (9.0, 9.0, 3476.0, 90, 90, 120),
+                     ("0.2865", "0.5735", "0")))
     for family, group, gens, k, place in families:
         ops = closure(gens)
         name = "rounded-%s.cif" % family

@@ -271,10 +271,10 @@ double MolHelpSymmetryFold(double v, double width = 0.002)
     return v;
 }
 
-double MolHelpSymmetrySnap(double v)
+double MolHelpSymmetrySnap(double v, double width = 0.0001)
 {
-    if (v > -0.0001 && v < 0.0001) return 0.0;
-    if (v > 0.9999 && v < 1.0001) return 1.0;
+    if (v > -width && v < width) return 0.0;
+    if (v > 1 - width && v < 1 + width) return 1.0;
     return v;
 }
 
@@ -285,12 +285,24 @@ double MolHelpSymmetryFrac(double v)
     return r;
 }
 
-// A cell coordinate in [0, 1), snapped; one that is not finite stays as it is.
-double MolHelpSymmetryInCell(double v)
+// A cell coordinate in [0, 1), snapped onto a face within `width`; one that is not finite stays
+// as it is.
+double MolHelpSymmetryInCell(double v, double width = 0.0001)
 {
     if (!std::isfinite(v)) return v;
-    v = MolHelpSymmetrySnap(v - std::floor(v));
+    v = MolHelpSymmetrySnap(v - std::floor(v), width);
     return v >= 1.0 ? 0.0 : v;
+}
+
+// How near a face (cell coordinates) an image along each axis of a cell is put on it: 1e-4 of the
+// axis, but never more than 0.01 A, so that an atom 0.17 A below the top face of a 3,476 A axis
+// stays where the file puts it.
+void FaceSnaps(const cryst* cell, double out[3])
+{
+    const double lengths[3] = {std::fabs(double(cell->GetXLatt())), std::fabs(double(cell->GetYLatt())),
+                               std::fabs(double(cell->GetZLatt()))};
+    for (int k = 0; k < 3; ++k)
+        out[k] = lengths[k] > 100 && std::isfinite(lengths[k]) ? 0.01 / lengths[k] : 0.0001;
 }
 
 // How the expansion evaluates operator k of a cell: by the codes of its setting record when the
@@ -299,6 +311,7 @@ class OperatorSet {
 public:
     OperatorSet(const cryst* cell)
     {
+        FaceSnaps(cell, snap_);
         size_t n = cell->symOps.size();
         const crystpref* rec = cell->setting;
         bool codes = rec && SameOperators(cell->symOps, rec->symOps) && rec->codeX.size() >= n &&
@@ -333,7 +346,7 @@ public:
                 const Affine& a = op.affine;
                 v = a.r[i][0] * x + a.r[i][1] * y + a.r[i][2] * z + a.t[i];
             }
-            out[i] = MolHelpSymmetryInCell(v);
+            out[i] = MolHelpSymmetryInCell(v, snap_[i]);
         }
     }
     // The linear part on a direction.
@@ -348,7 +361,14 @@ public:
         }
     }
 
+    // The image of a place under the inversion of a centrosymmetric setting, in the cell.
+    void Invert(const double p[3], double out[3]) const
+    {
+        for (int i = 0; i < 3; ++i) out[i] = MolHelpSymmetryInCell(1 - p[i], snap_[i]);
+    }
+
 private:
+    double snap_[3];
     struct Op {
         bool byCode = false;
         bool valid = true;
@@ -981,8 +1001,8 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
             makeImage(v, p, made == 0, firstNumber, haveArrows ? &arrows : nullptr);
             ++made;
             if (cell->GetInvert()) {
-                double q[3] = {MolHelpSymmetryInCell(1 - p[0]), MolHelpSymmetryInCell(1 - p[1]),
-                               MolHelpSymmetryInCell(1 - p[2])};
+                double q[3];
+                ops.Invert(p, q);
                 if (keepDuplicates || !ex.TakenInCell(q[0], q[1], q[2], filter)) {
                     makeImage(v, q, false, firstNumber, nullptr);
                     ++made;

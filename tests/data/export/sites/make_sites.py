@@ -19,7 +19,8 @@ It writes
   - long-axis-POSCAR: eight Si of a 3.84 x 3.84 x 3476 A cell, four within 5.5 A of the bottom
     face and four within 5.5 A of the top face above them, 1.36 A apart across the face;
   - long-axis-stack-POSCAR and long-axis-stack.cif (P 1): two columns of four Si each along the
-    3476 A axis, 2.72 A (0.00078 of the axis) apart, across the bottom face;
+    3476 A axis, 2.72 A (0.00078 of the axis) apart, across the bottom face; long-axis-hair.cif (P 1):
+    two Si 0.17 A below the top face and 0.10 A above the bottom one;
   - expected.txt: a line a file: its name, the atoms of its cell (every place the operators make
     of each listed atom, places within 0.01 A of each other modulo the cell one), the sites (places
     shared by atoms of several elements one), and the composition of the cell by the occupancies
@@ -227,6 +228,13 @@ def main():
     cif("long-axis-stack.cif", (3.84, 3.84, c, 90, 90, 90), ops,
         [("Si", "%.1f" % x, "%.1f" % y, "%.12f" % (z / c), "1.0") for x, y, z in stack], (1, "P 1"))
     record("long-axis-stack.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90), [("Si", x, y, z / c, 1.0) for x, y, z in stack]))
+
+    # Two Si a hair from the faces of the long axis: 0.17 A below the top one, 0.10 A above the bottom
+    # one (5e-5 and 3e-5 of the axis).
+    hair = [("Si", "0.0", "0.0", "0.99995", "1.0"), ("Si", "0.5", "0.5", "0.00003", "1.0")]
+    cif("long-axis-hair.cif", (3.84, 3.84, c, 90, 90, 90), ops, hair, (1, "P 1"))
+    record("long-axis-hair.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90),
+                                         [(e, float(x), float(y), float(z), 1.0) for e, x, y, z, _ in hair]))
 
     with open(os.path.join(HERE, "expected.txt"), "w") as out:
         out.write("\n".join(expected) + "\n")

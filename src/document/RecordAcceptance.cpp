@@ -12,6 +12,7 @@
 #include "model/veca.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -151,21 +152,37 @@ void kxCellAtomsAsIndependent(mol* m, kxCore* frame)
     atomL made;
     made.DeleteContents(true);
     helper.Make_RevUnitCell(m, m->atoms.get(), &made, cell, 0.001, -1, -1, false, false, false, false, false);
-    // Each atom of the cell once: folded into 0..1, an image of an atom taken before (a reader
-    // that lists the atoms on the cell's faces twice) is left out.
+    // Each atom of the cell once: folded into 0..1, an atom of an element within the merge
+    // distance of one taken before, modulo the cell, is its copy (a reader that lists the atoms on
+    // the cell's faces twice) and is left out. A length, whatever the axes: atoms 2.7 A apart along
+    // a 3,475 A axis are 0.0008 of it apart, and two atoms all the same.
     const int step = m->curStep - 1;
-    kxNearIndex taken(0.001);
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = double(cell->cellMat[k][j]);
+    kxCellSites taken(rows);
+    kxNearIndex flat(0.001);
+    // A coordinate a hair below the top face stands on the bottom one: within 1e-4 of the axis
+    // and 0.01 A.
+    double snap[3];
+    for (int k = 0; k < 3; ++k) {
+        const double length = std::sqrt(rows[k][0] * rows[k][0] + rows[k][1] * rows[k][1] + rows[k][2] * rows[k][2]);
+        snap[k] = length > 100 ? 0.01 / length : 0.0001;
+    }
     for (size_t k = 0; k < made.GetCount(); ++k) {
         kvo_atom* a = made.Item(k);
         if (!a || !a->HasPos(step)) continue;
-        veca f = *a->GetPosRef(step);
-        for (double* v : {&f.x, &f.y, &f.z}) {
-            *v -= std::floor(*v);
-            if (std::fabs(*v - 1.0) < 0.0001) *v = 0;
-        }
-        if (taken.AnyNear(f.x, f.y, f.z, a->GetType())) continue;
-        taken.Add(f.x, f.y, f.z, a->GetType());
-        a->SetPos(f.x, f.y, f.z, step);
+        const veca* p = a->GetPosRef(step);
+        const double raw[3] = {p->x, p->y, p->z};
+        std::array<double, 3> f = taken.Folded(raw);
+        for (int j = 0; j < 3; ++j)
+            if (std::fabs(f[size_t(j)] - 1.0) < snap[j]) f[size_t(j)] = 0;
+        // A cell that spans no volume gives no distances: its copies are found in cell coordinates.
+        if (taken.Usable() ? taken.Find(f.data(), a->GetType()) >= 0 : flat.AnyNear(f[0], f[1], f[2], a->GetType()))
+            continue;
+        taken.Add(f.data(), a->GetType());
+        flat.Add(f[0], f[1], f[2], a->GetType());
+        a->SetPos(f[0], f[1], f[2], step);
         g->atomLagen->Append(made.Detach(k--));
     }
     cell->SetSpaceGroup(1);

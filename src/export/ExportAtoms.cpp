@@ -369,22 +369,15 @@ std::vector<char> kxCellSitesOnce(const std::vector<veca>& places, const std::ve
         // stored atom of its element near one of them in cell coordinates and within reach in
         // Angstrom is the one it copies.
         long found = -1;
-        for (int mask = 0; mask < 8 && found < 0; ++mask) {
-            double v[3] = {f[0], f[1], f[2]};
-            bool shifted = true;
-            for (int k = 0; k < 3; ++k)
-                if (mask & (1 << k)) {
-                    if (across[k] == 0) shifted = false;
-                    v[k] += across[k];
-                }
-            if (!shifted) continue;
+        kxForCopiesAcross(f, across, [&](const double v[3]) {
             found = points.FirstNear(v[0], v[1], v[2], types[i], -1, [&](long k) {
                 double d[3] = {0, 0, 0};
                 for (int a = 0; a < 3; ++a)
                     for (int j = 0; j < 3; ++j) d[j] += (v[a] - stored[size_t(k)][size_t(a)]) * rows[a][j];
                 return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) < kxSiteMergeDistance;
             });
-        }
+            return found >= 0;
+        });
         if (found < 0) {
             points.Add(f[0], f[1], f[2], types[i]);
             stored.push_back({f[0], f[1], f[2]});

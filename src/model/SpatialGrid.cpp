@@ -456,23 +456,6 @@ long kxNearIndex::FirstNear(double x, double y, double z, int element) const
     return FirstNear(x, y, z, element, -1, [](long) { return true; });
 }
 
-long kxNearIndex::FirstNearAcross(const double p[3], const int across[3], int element, bool copiesOnly) const
-{
-    for (int mask = copiesOnly ? 1 : 0; mask < 8; ++mask) {
-        double v[3] = {p[0], p[1], p[2]};
-        bool shifted = true;
-        for (int k = 0; k < 3; ++k)
-            if (mask & (1 << k)) {
-                if (across[k] == 0) shifted = false;
-                v[k] += across[k];
-            }
-        if (!shifted) continue;
-        const long found = FirstNear(v[0], v[1], v[2], element);
-        if (found >= 0) return found;
-    }
-    return -1;
-}
-
 long kxNearIndex::FirstNear(double x, double y, double z, int element, long after,
                             const std::function<bool(long)>& accept) const
 {
@@ -542,15 +525,8 @@ long kxCellSites::Find(const double f[3], int element) const
         if (periodic_[k]) across[k] = g[size_t(k)] < band_[k] ? 1 : g[size_t(k)] > 1 - band_[k] ? -1 : 0;
     }
     long best = -1;
-    for (int mask = 0; mask < 8; ++mask) {
-        double v[3] = {g[0], g[1], g[2]};
-        bool shifted = true;
-        for (int k = 0; k < 3; ++k)
-            if (mask & (1 << k)) {
-                if (across[k] == 0) shifted = false;
-                v[k] += across[k];
-            }
-        if (!shifted) continue;
+    const double at[3] = {g[0], g[1], g[2]};
+    kxForCopiesAcross(at, across, [&](const double v[3]) {
         double p[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) p[j] += v[k] * rows_[k][j];
@@ -560,7 +536,8 @@ long kxCellSites::Find(const double f[3], int element) const
             return std::sqrt(dx * dx + dy * dy + dz * dz) < reach_;
         });
         if (found >= 0 && (best < 0 || found < best)) best = found;
-    }
+        return false;
+    });
     return best;
 }
 

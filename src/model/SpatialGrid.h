@@ -85,10 +85,6 @@ public:
     // order, so the answer is the one a walk over the points in that order would give.
     long FirstNear(double x, double y, double z, int element, long after,
                    const std::function<bool(long)>& accept) const;
-    // The first stored point near one of the copies of p one cell on across the faces p is near
-    // (across[k]: +1 or -1 across axis k, 0 near neither face of it), found in the order of the
-    // bits of a mask over the axes; p itself counts too unless `copiesOnly`. -1 when none is.
-    long FirstNearAcross(const double p[3], const int across[3], int element = -1, bool copiesOnly = false) const;
     size_t size() const { return points_.size(); }
     // The stored point of an index (order of Add).
     std::array<double, 3> At(size_t i) const { return {points_[i].x, points_[i].y, points_[i].z}; }
@@ -118,6 +114,25 @@ private:
     std::vector<Point> points_;
     std::unordered_map<Key, std::vector<uint32_t>, KeyHash> bins_;
 };
+
+// A place f in cell coordinates and its copies one cell on across the faces it is near (across[k]:
+// +1 or -1 across axis k, 0 near neither face of it), f itself first, then in the order of the bits
+// of a mask over the axes: `visit` gets each until it returns true. The one walk over the images
+// of a place across the faces, edges and corners of a cell.
+template <class Visit>
+void kxForCopiesAcross(const double f[3], const int across[3], Visit visit)
+{
+    for (int mask = 0; mask < 8; ++mask) {
+        double v[3] = {f[0], f[1], f[2]};
+        bool shifted = true;
+        for (int k = 0; k < 3; ++k)
+            if (mask & (1 << k)) {
+                if (across[k] == 0) shifted = false;
+                v[k] += across[k];
+            }
+        if (shifted && visit(v)) return;
+    }
+}
 
 // How far apart (Angstrom) two places of a crystal may stand, modulo the cell, and still be one
 // site: the places the operators make of one atom, an atom and its copy on a face, the atoms of

@@ -12,6 +12,7 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -270,10 +271,10 @@ double MolHelpSymmetryFold(double v, double width = 0.002)
     return v;
 }
 
-double MolHelpSymmetrySnap(double v)
+double MolHelpSymmetrySnap(double v, double width = 0.0001)
 {
-    if (v > -0.0001 && v < 0.0001) return 0.0;
-    if (v > 0.9999 && v < 1.0001) return 1.0;
+    if (v > -width && v < width) return 0.0;
+    if (v > 1 - width && v < 1 + width) return 1.0;
     return v;
 }
 
@@ -284,12 +285,24 @@ double MolHelpSymmetryFrac(double v)
     return r;
 }
 
-// A cell coordinate in [0, 1), snapped; one that is not finite stays as it is.
-double MolHelpSymmetryInCell(double v)
+// A cell coordinate in [0, 1), snapped onto a face within `width`; one that is not finite stays
+// as it is.
+double MolHelpSymmetryInCell(double v, double width = 0.0001)
 {
     if (!std::isfinite(v)) return v;
-    v = MolHelpSymmetrySnap(v - std::floor(v));
+    v = MolHelpSymmetrySnap(v - std::floor(v), width);
     return v >= 1.0 ? 0.0 : v;
+}
+
+// How near a face (cell coordinates) an image along each axis of a cell is put on it: 1e-4 of the
+// axis, but never more than 0.01 A, so that an atom 0.17 A below the top face of a 3,476 A axis
+// stays where the file puts it.
+void FaceSnaps(const cryst* cell, double out[3])
+{
+    const double lengths[3] = {std::fabs(double(cell->GetXLatt())), std::fabs(double(cell->GetYLatt())),
+                               std::fabs(double(cell->GetZLatt()))};
+    for (int k = 0; k < 3; ++k)
+        out[k] = lengths[k] > 100 && std::isfinite(lengths[k]) ? 0.01 / lengths[k] : 0.0001;
 }
 
 // How the expansion evaluates operator k of a cell: by the codes of its setting record when the
@@ -298,6 +311,7 @@ class OperatorSet {
 public:
     OperatorSet(const cryst* cell)
     {
+        FaceSnaps(cell, snap_);
         size_t n = cell->symOps.size();
         const crystpref* rec = cell->setting;
         bool codes = rec && SameOperators(cell->symOps, rec->symOps) && rec->codeX.size() >= n &&
@@ -332,7 +346,7 @@ public:
                 const Affine& a = op.affine;
                 v = a.r[i][0] * x + a.r[i][1] * y + a.r[i][2] * z + a.t[i];
             }
-            out[i] = MolHelpSymmetryInCell(v);
+            out[i] = MolHelpSymmetryInCell(v, snap_[i]);
         }
     }
     // The linear part on a direction.
@@ -347,7 +361,14 @@ public:
         }
     }
 
+    // The image of a place under the inversion of a centrosymmetric setting, in the cell.
+    void Invert(const double p[3], double out[3]) const
+    {
+        for (int i = 0; i < 3; ++i) out[i] = MolHelpSymmetryInCell(1 - p[i], snap_[i]);
+    }
+
 private:
+    double snap_[3];
     struct Op {
         bool byCode = false;
         bool valid = true;
@@ -359,11 +380,41 @@ private:
 
 double Tolerance(const cryst* cell)
 {
-    // The merge distance along the longest axis, in cell coordinates. By the lengths' size: a
-    // length of -0 is a zero length, whose tolerance is no negative infinity (with which no image
-    // would be found where another stands, and all would be kept).
+    // The merge distance along the longest axis, in cell coordinates: the test of a cell that
+    // spans no volume, which gives no distances. By the lengths' size: a length of -0 is a zero
+    // length, whose tolerance is no negative infinity (with which no image would be found where
+    // another stands, and all would be kept).
     const double a = std::fabs(double(cell->GetXLatt())), b = std::fabs(double(cell->GetYLatt()));
     return kxSiteMergeDistance / gMAX(gMAX(a, b), std::fabs(double(cell->GetZLatt())));
+}
+
+// The lattice rows of a cell from its constants (a along x, b in the xy plane): its lengths and
+// angles are all a distance between two places needs. Rows of no numbers for a cell without them.
+void ConstantRows(const cryst* cell, double rows[3][3])
+{
+    const double a = double(cell->GetXLatt()), b = double(cell->GetYLatt()), c = double(cell->GetZLatt());
+    const double d = std::acos(-1.0) / 180;
+    const double ca = std::cos(double(cell->GetAlpha()) * d), cb = std::cos(double(cell->GetBeta()) * d),
+                 cg = std::cos(double(cell->GetGamma()) * d), sg = std::sin(double(cell->GetGamma()) * d);
+    const double v = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+    const double none = std::nan("");
+    const bool usable = v > 0 && std::fabs(sg) > 1e-12;
+    const double r[3][3] = {{a, 0, 0},
+                            {b * cg, b * sg, 0},
+                            {c * cb, usable ? c * (ca - cb * cg) / sg : none, usable ? c * std::sqrt(v) / sg : none}};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = r[k][j];
+}
+
+// The box's margin along each axis, in cell coordinates: the margin the caller gives, but never
+// more than the merge distance as a length, so that an atom 2.7 A below the top face of a 3,475 A
+// axis (0.00078 of it) is not drawn again below the bottom one.
+void BoxMargins(const cryst* cell, double margin, double out[3])
+{
+    const double lengths[3] = {std::fabs(double(cell->GetXLatt())), std::fabs(double(cell->GetYLatt())),
+                               std::fabs(double(cell->GetZLatt()))};
+    for (int k = 0; k < 3; ++k)
+        out[k] = lengths[k] > 0 && std::isfinite(lengths[k]) ? gMIN(margin, kxSiteMergeDistance / lengths[k]) : margin;
 }
 
 }  // namespace
@@ -371,22 +422,40 @@ double Tolerance(const cryst* cell)
 // ---------------------------------------------------------------- the atoms being made
 
 // The atoms an expansion makes, with the index of the places they take. First images go to their
-// own run, which ends up before all other atoms; numbers follow the order of creation.
+// own run, which ends up before all other atoms; numbers follow the order of creation. Two places
+// are one when they stand within kxSiteMergeDistance of each other: a length, whatever the length
+// of the cell's axes (a cell that spans no volume compares them in cell coordinates).
 class kxExpansion {
 public:
-    kxExpansion(atomL* out, double tol, int step) : out_(out), index_(tol), cellIndex_(tol), step_(step)
+    kxExpansion(atomL* out, const cryst* cell, int step)
+        : out_(out), index_(Tolerance(cell)), cellIndex_(Tolerance(cell)), places_(kxSiteMergeDistance), step_(step)
     {
+        ConstantRows(cell, rows_);
+        sites_ = std::make_unique<kxCellSites>(rows_);
         for (kvo_atom* a : *out) Index(a);
         base_ = out->GetCount();
     }
     size_t Count() const { return base_ + firsts_.size() + rest_.size(); }
-    bool Taken(double x, double y, double z, int element) const { return index_.AnyNear(x, y, z, element); }
+    // True when an atom stands on the place (cell coordinates, not folded): the copies on the
+    // faces of the displayed box.
+    bool Taken(double x, double y, double z, int element) const
+    {
+        if (!sites_->Usable()) return index_.AnyNear(x, y, z, element);
+        double p[3];
+        Cartesian(x, y, z, p);
+        return places_.FirstNear(p[0], p[1], p[2], element, -1, [&](long k) {
+            const std::array<double, 3> q = places_.At(size_t(k));
+            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+            return std::sqrt(dx * dx + dy * dy + dz * dz) < kxSiteMergeDistance;
+        }) >= 0;
+    }
     // True when an atom stands on the same point modulo a lattice translation: an image just below
     // a face (z = -0.0016) and one folded into the cell (z = 0.9984) are one atom. The copies on
     // the faces of the displayed box are made afterwards, with Taken.
     bool TakenInCell(double x, double y, double z, int element) const
     {
         const double f[3] = {MolHelpSymmetryFrac(x), MolHelpSymmetryFrac(y), MolHelpSymmetryFrac(z)};
+        if (sites_->Usable()) return sites_->Find(f, element) >= 0;
         for (int i = -1; i <= 1; ++i)
             for (int j = -1; j <= 1; ++j)
                 for (int k = -1; k <= 1; ++k)
@@ -414,16 +483,28 @@ public:
     }
 
 private:
+    void Cartesian(double x, double y, double z, double p[3]) const
+    {
+        for (int j = 0; j < 3; ++j) p[j] = x * rows_[0][j] + y * rows_[1][j] + z * rows_[2][j];
+    }
     void Index(kvo_atom* a)
     {
         if (!a) return;
         const veca* p = a->GetPosRef(step_);
         index_.Add(p->x, p->y, p->z, a->GetType());
-        cellIndex_.Add(MolHelpSymmetryFrac(p->x), MolHelpSymmetryFrac(p->y), MolHelpSymmetryFrac(p->z), a->GetType());
+        const double f[3] = {MolHelpSymmetryFrac(p->x), MolHelpSymmetryFrac(p->y), MolHelpSymmetryFrac(p->z)};
+        cellIndex_.Add(f[0], f[1], f[2], a->GetType());
+        sites_->Add(f, a->GetType());
+        double c[3];
+        Cartesian(p->x, p->y, p->z, c);
+        places_.Add(c[0], c[1], c[2], a->GetType());
     }
     atomL* out_;
     kxNearIndex index_;
     kxNearIndex cellIndex_;  // the same places folded into 0..1
+    kxNearIndex places_;     // the places in Angstrom
+    double rows_[3][3];
+    std::unique_ptr<kxCellSites> sites_;  // the places folded into the cell, found modulo it
     int step_;
     size_t base_ = 0;
     std::vector<kvo_atom*> firsts_;
@@ -473,8 +554,10 @@ void BoxImages(kxExpansion& ex, atomL* out, size_t first, const cryst* cell, dou
 {
     size_t end = out->GetCount();
     if (end == 0) return;
-    double lo[3] = {double(cell->GetUMX()) - margin, double(cell->GetUMY()) - margin, double(cell->GetUMZ()) - margin};
-    double hi[3] = {double(cell->GetOMX()) + margin, double(cell->GetOMY()) + margin, double(cell->GetOMZ()) + margin};
+    double m[3];
+    BoxMargins(cell, margin, m);
+    double lo[3] = {double(cell->GetUMX()) - m[0], double(cell->GetUMY()) - m[1], double(cell->GetUMZ()) - m[2]};
+    double hi[3] = {double(cell->GetOMX()) + m[0], double(cell->GetOMY()) + m[1], double(cell->GetOMZ()) + m[2]};
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(lo[k]) || !std::isfinite(hi[k])) return;
     for (size_t n = first; n < end; ++n) {
@@ -674,23 +757,29 @@ double EvaluateTerm(const wxString& term, double x, double y, double z, int nega
 // expansion keeps the first atom it places at a point, so the site is drawn as its main species;
 // the independent atoms themselves, which the powder pattern and the occupation dialog read, keep
 // every species. With `asListed` (every atom kept, or one atom per element) the order is theirs.
-std::vector<kvo_atom*> MainSpeciesFirst(atomL* in, int step, double tol, bool asListed)
+std::vector<kvo_atom*> MainSpeciesFirst(atomL* in, int step, const cryst* cell, bool asListed)
 {
     std::vector<kvo_atom*> listed;
     listed.reserve(in->GetCount());
     for (kvo_atom* a : *in)
         if (a) listed.push_back(a);
     if (asListed || listed.size() < 2) return listed;
-    kxNearIndex places(tol);
+    // Atoms listed within the merge distance of each other (modulo the cell) share a site.
+    kxNearIndex places(Tolerance(cell));
+    double rows[3][3];
+    ConstantRows(cell, rows);
+    kxCellSites cellSites(rows);
     std::vector<std::vector<kvo_atom*>> sites;
     for (kvo_atom* a : listed) {
         const veca* p = a->GetPosRef(step);
         if (!(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))) return listed;
-        const long at = places.FirstNear(p->x, p->y, p->z);
+        const double f[3] = {p->x, p->y, p->z};
+        const long at = cellSites.Usable() ? cellSites.Find(f) : places.FirstNear(p->x, p->y, p->z);
         if (at >= 0) {
             sites[size_t(at)].push_back(a);
         } else {
             places.Add(p->x, p->y, p->z, -1);
+            cellSites.Add(f, -1);
             sites.push_back({a});
         }
     }
@@ -807,7 +896,7 @@ bool molhelp::Calc_AtomGitter(atomL* out, kvo_atom* atom, double x, double y, do
                               int row, cryst* cell, int step, bool sameElement)
 {
     if (!out || !atom || !cell || row < 0 || row >= 15) return false;
-    kxExpansion ex(out, Tolerance(cell), step);
+    kxExpansion ex(out, cell, step);
     bool added = TranslatedCopy(ex, atom, x, y, z, sx, sy, sz, cell->transTable[row], step, sameElement);
     ex.Flush();
     return added;
@@ -816,7 +905,7 @@ bool molhelp::Calc_AtomGitter(atomL* out, kvo_atom* atom, double x, double y, do
 void molhelp::Make_TransAtom(atomL* out, kvo_atom* atom, cryst* cell, int step, bool sameElement)
 {
     if (!out || !atom || !cell) return;
-    kxExpansion ex(out, Tolerance(cell), step);
+    kxExpansion ex(out, cell, step);
     TranslatedCopies(ex, atom, cell, step, sameElement);
     ex.Flush();
 }
@@ -824,7 +913,7 @@ void molhelp::Make_TransAtom(atomL* out, kvo_atom* atom, cryst* cell, int step, 
 void molhelp::Make_DoubleCellAtom(atomL* out, int first, cryst* cell, double margin, int step, bool sameElement)
 {
     if (!out || !cell || out->IsEmpty()) return;
-    kxExpansion ex(out, Tolerance(cell), step);
+    kxExpansion ex(out, cell, step);
     BoxImages(ex, out, size_t(first < 0 ? 0 : first), cell, margin, step, sameElement);
     ex.Flush();
 }
@@ -839,13 +928,12 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
     // where another one stands, and every one would be kept and compared with every other one.
     for (long double v : {cell->GetXLatt(), cell->GetYLatt(), cell->GetZLatt()})
         if (!std::isfinite(double(v)) || v < 0) return;
-    double tol = Tolerance(cell);
     bool expand = true;
     if (cell->symOps.IsEmpty())
         expand = Get_NSymOpsStr(cell, cell->GetSpaceGroup(), nullptr, nullptr, cell->GetOrigin(), cell->GetNaxis(),
                                 false);
 
-    kxExpansion ex(out, tol, step);
+    kxExpansion ex(out, cell, step);
     OperatorSet ops(cell);
     size_t images = 0;
     auto makeImage = [&](kvo_atom* v, const double p[3], bool first, int parent,
@@ -872,7 +960,7 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
         return t;
     };
 
-    for (kvo_atom* v : MainSpeciesFirst(in, step, tol, keepDuplicates || sameElement)) {
+    for (kvo_atom* v : MainSpeciesFirst(in, step, cell, keepDuplicates || sameElement)) {
         int firstNumber = int(ex.Count()) + 1;
         int made = 0;
         if (!expand) {
@@ -913,8 +1001,8 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
             makeImage(v, p, made == 0, firstNumber, haveArrows ? &arrows : nullptr);
             ++made;
             if (cell->GetInvert()) {
-                double q[3] = {MolHelpSymmetryInCell(1 - p[0]), MolHelpSymmetryInCell(1 - p[1]),
-                               MolHelpSymmetryInCell(1 - p[2])};
+                double q[3];
+                ops.Invert(p, q);
                 if (keepDuplicates || !ex.TakenInCell(q[0], q[1], q[2], filter)) {
                     makeImage(v, q, false, firstNumber, nullptr);
                     ++made;
@@ -924,7 +1012,7 @@ void molhelp::Create_AtomPos(atomL* out, atomL* in, cryst* cell, double margin, 
     }
     ex.Flush();
     if (fillBox && expand) {
-        kxExpansion box(out, tol, step);
+        kxExpansion box(out, cell, step);
         BoxImages(box, out, 0, cell, margin, step, sameElement);
         box.Flush();
     }

@@ -18,6 +18,7 @@
 #include "base/kxConstants.h"
 #include "document/LoadedScripts.h"
 #include "script/ScriptFiles.h"
+#include "model/SpatialGrid.h"
 #include "model/kvogstep.h"
 
 #include <algorithm>
@@ -683,6 +684,55 @@ bool AtomsWritten(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& out, 
 }
 
 }  // namespace
+
+// The crystals of a 3476 A axis as the view draws them: the copies of atoms on the faces of the
+// cell stand on the faces (within 0.1 A), never an atom 2.7 A below the top face drawn again 2.7 A
+// below the bottom one, as a margin of 0.001 of the axis would put it (the box's margin is a length);
+// an atom a hair from a face stays where its file puts it (within 0.01 A modulo the cell), never
+// put on the face 0.17 A away, as a snap within 1e-4 of the axis would put it.
+TEST(ExportHazards, LongAxisCopiesStandOnTheFaces)
+{
+    const std::string folder = TestData("export/sites/");
+    // The places long-axis-hair.cif lists (make_sites.py), in cell coordinates.
+    const double hair[2][3] = {{0, 0, 0.99995}, {0.5, 0.5, 0.00003}};
+    for (const char* name :
+         {"long-axis-stack.cif", "long-axis-stack-POSCAR", "rounded-hexagonal-long-c.cif", "long-axis-hair.cif"}) {
+        SCOPED_TRACE(name);
+        ExportWorld w;
+        KorvixMolecule* doc = w.Open(folder + name);
+        ASSERT_NE(doc, nullptr);
+        const mol* r = doc->CurMol();
+        ASSERT_TRUE(r->cell);
+        const int step = r->curStep > 0 ? r->curStep - 1 : 0;
+        double lengths[3];
+        for (int k = 0; k < 3; ++k)
+            lengths[k] = std::sqrt(double(r->cell->cellMat[k][0] * r->cell->cellMat[k][0] +
+                                          r->cell->cellMat[k][1] * r->cell->cellMat[k][1] +
+                                          r->cell->cellMat[k][2] * r->cell->cellMat[k][2]));
+        for (kvo_atom* a : *r->atoms) {
+            if (!a->GetBDShow(DSHOW_ATOM, step)) continue;
+            veca f;
+            Mult_PosRot(a->GetPosRef(step), r->cell->invCellMat, &f);
+            const double c[3] = {f.x, f.y, f.z};
+            for (int k = 0; k < 3; ++k) {
+                const double outside = c[k] < 0 ? -c[k] : c[k] > 1 ? c[k] - 1 : 0;
+                EXPECT_LT(outside * lengths[k], kxSiteMergeDistance) << "axis " << k << " at " << f.x << " " << f.y << " " << f.z;
+            }
+            if (std::string(name) != "long-axis-hair.cif") continue;
+            // The axes are orthogonal: the distance modulo the cell axis by axis.
+            double nearest = 1e9;
+            for (const auto& place : hair) {
+                double d2 = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double d = (c[k] - place[k] - std::round(c[k] - place[k])) * lengths[k];
+                    d2 += d * d;
+                }
+                nearest = std::min(nearest, std::sqrt(d2));
+            }
+            EXPECT_LT(nearest, 0.01) << "at " << f.x << " " << f.y << " " << f.z;
+        }
+    }
+}
 
 // Crystals that put each atom of a cell in a writer's way (tests/data/export/sites/make_sites.py):
 // one O of Pnma with a coordinate at and around the faces along each axis, a special position a

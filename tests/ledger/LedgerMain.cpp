@@ -34,6 +34,7 @@
 #include "model/kvo_cryst.h"
 #include "model/kvorecords.h"
 #include "model/PropData.h"
+#include "model/SpatialGrid.h"
 #include "plot/PropertyModel.h"
 #include "support/PropertyOpenWindow.h"
 
@@ -633,14 +634,63 @@ int Variants(const char* list, const char* soundPath, const char* scratch, const
     return out ? 0 : 1;
 }
 
-// What a written text reads back as: by the program's reader of the format, or by its layout.
-std::string ReadBack(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& out, const Made& made)
+// The atoms of a structure each once, as the program counts the atoms of a crystal it shows: places
+// of one element within kxSiteMergeDistance of each other modulo the cell are one atom (the copies
+// the view draws on the faces of the cell, a reader's copies across a face). A molecule's atoms,
+// and those of a cell that spans no volume, count as they stand.
+size_t AtomsOnce(const Structure& s)
 {
+    if (!s.periodic) return s.places.size();
+    double rows[3][3];
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) rows[k][j] = s.vectors[k][size_t(j)];
+    kxCellSites sites(rows);
+    if (!sites.Usable()) return s.places.size();
+    // Cartesian to cell coordinates: the columns of the inverse are the reciprocal vectors.
+    const double det = Det(s.vectors);
+    double inverse[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            inverse[j][i] = (rows[i1][j1] * rows[i2][j2] - rows[i1][j2] * rows[i2][j1]) / det;
+        }
+    std::map<std::string, int> kinds;
+    size_t once = 0;
+    for (size_t n = 0; n < s.places.size(); ++n) {
+        double f[3] = {0, 0, 0};
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) f[j] += s.places[n][size_t(k)] * inverse[k][j];
+        const int kind = kinds.emplace(s.symbols[n], int(kinds.size())).first->second;
+        if (sites.Find(f, kind) >= 0) continue;
+        sites.Add(f, kind);
+        ++once;
+    }
+    return once;
+}
+
+// What a written text holds, read back.
+struct ReadBackLine {
+    std::string line;
+    bool counted = false;      // the atoms it holds are known
+    size_t once = 0;           // and their number (AtomsOnce)
+    double volume = 0;         // the volume of its cell (0: none)
+    std::string independent;   // why the count is another: its layout lists the independent atoms
+};
+
+// What a written text reads back as: by the program's reader of the format, or by its layout.
+ReadBackLine ReadBack(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& out, const Made& made)
+{
+    ReadBackLine back;
     if (out.reopen[0] == '@') {
         bool stated = false;
         size_t count = 0;
         auto symbolOf = [&](int z) { return Symbol(w.core, doc, z); };
-        const Structure read = ReadByRules(out.reopen, made.text, made.direct, symbolOf, &stated, &count);
+        Structure read = ReadByRules(out.reopen, made.text, made.direct, symbolOf, &stated, &count);
+        if (std::string(out.reopen) == "@nwchem") {
+            // Runs of one element, unnamed: counted by its own layout.
+            read = NwchemLayout(made.text);
+            count = read.places.size();
+        }
         std::map<std::string, int> elements;
         Checksum places;
         for (size_t i = 0; i < read.places.size(); ++i) {
@@ -656,26 +706,63 @@ std::string ReadBack(ExportWorld& w, KorvixMolecule* doc, const HazardWriter& ou
             const double det = Det(read.vectors);
             s += " volume=" + Fixed(std::fabs(det), 3) + (det < 0 ? " left-handed" : "");
         }
-        return s;
+        back.line = s;
+        back.counted = true;
+        back.once = AtomsOnce(read);
+        if (read.periodic) back.volume = std::fabs(Det(read.vectors));
+        if (stated) back.independent = "the layout lists the independent atoms of the group it names";
+        return back;
     }
     TempDir dir;
     const std::string path = dir.file(out.reopen);
     WriteFile(path, made.text);
     w.rec.ui.Clear();
     const int before = w.core.docList->CountItems();
-    if (!kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0) || w.core.docList->CountItems() == before)
-        return "reads as nothing | says: " + Messages(w.rec.ui, {path, out.reopen});
+    if (!kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0) || w.core.docList->CountItems() == before) {
+        back.line = "reads as nothing | says: " + Messages(w.rec.ui, {path, out.reopen});
+        return back;
+    }
     KorvixMolecule* again = w.core.Get_Actmol();
-    std::string s = "reads: " + Record(w.core, again, again->CurMol(), nullptr);
+    back.line = "reads: " + Record(w.core, again, again->CurMol(), nullptr);
+    back.counted = true;
+    const Structure read = ProgramStructure(w, again);
+    back.once = AtomsOnce(read);
+    if (read.periodic) back.volume = std::fabs(Det(read.vectors));
     const std::string said = Messages(w.rec.ui, {path, out.reopen});
-    if (!said.empty()) s += " | says: " + said;
-    return s;
+    if (!said.empty()) back.line += " | says: " + said;
+    return back;
 }
 
 // A writer by its export code and the name its text is read back under ("9:POSCAR", "-3:w.gin").
 std::string WriterName(const HazardWriter& writer)
 {
     return std::to_string(writer.code) + ":" + writer.reopen;
+}
+
+// The count rule of the written part: a written text holds the atoms the program shows for its
+// file, each once (AtomsOnce of both), or its line names why it holds another number: its layout
+// lists the independent atoms of a group, or its cell is another cell of the same crystal (the
+// hexagonal cell of a rhombohedral one, three times its volume, or the reverse), holding the atoms
+// the program shows in the same ratio. A line that breaks the rule says so ("BREAKS the count
+// rule"), and the ledger's check fails on it whatever the committed line says.
+std::string CountVerdict(size_t shown, double shownVolume, const ReadBackLine& back)
+{
+    if (!back.counted || back.once == shown) return "";
+    const std::string counts = "shows " + std::to_string(shown) + " atoms, the text holds " + std::to_string(back.once);
+    if (!back.independent.empty()) return " | count: " + counts + ": " + back.independent;
+    if (shownVolume > 0 && back.volume > 0 && shown > 0) {
+        const double ratio = back.volume / shownVolume;
+        const double atoms = double(back.once) / double(shown);
+        if (std::fabs(atoms - ratio) < 1e-3 * ratio) {
+            const bool larger = ratio > 1;
+            const long times = std::lround(larger ? ratio : 1 / ratio);
+            if (times > 1 && std::fabs((larger ? ratio : 1 / ratio) - double(times)) < 1e-3 * double(times))
+                return " | count: " + counts + ": its cell is " +
+                       (larger ? std::to_string(times) + " times" : "1/" + std::to_string(times) + " of") +
+                       " the cell shown, the same crystal";
+        }
+    }
+    return " | BREAKS the count rule: " + counts;
 }
 
 int Written(const char* list, const char* outPath)
@@ -691,14 +778,19 @@ int Written(const char* list, const char* outPath)
                 out << line << "does not open\n";
                 continue;
             }
+            const Structure opened = ProgramStructure(w, doc);
+            const size_t shown = AtomsOnce(opened);
+            const double shownVolume = opened.periodic ? std::fabs(Det(opened.vectors)) : 0;
             const Made made = Write(w, doc, writer.code);
             if (made.text.empty()) {
                 line += "refused | says: " + Names{f.path, f.logical}.Flat(made.message);
             } else {
                 Checksum text;
                 text.Add(made.text);
-                line += "text=" + text.Hex() + " " + ReadBack(w, doc, writer, made);
+                const ReadBackLine back = ReadBack(w, doc, writer, made);
+                line += "text=" + text.Hex() + " " + back.line;
                 if (!made.message.empty()) line += " | writer says: " + Names{f.path, f.logical}.Flat(made.message);
+                line += CountVerdict(shown, shownVolume, back);
             }
             out << line << "\n";
         }

@@ -5,7 +5,8 @@
 #   ledger.sh mirror WORK                      the files to read, under WORK/files (links, and the
 #                                              compressed files unpacked), listed in WORK/files.list
 #   ledger.sh check-files WORK PROGRAM I N     shard I of N of the opened and pages parts
-#   ledger.sh check-written WORK PROGRAM I N   shard I of N of the written part
+#   ledger.sh check-written WORK PROGRAM I N   shard I of N of the written part (and its count
+#                                              rule: every text holds the atoms the program shows)
 #   ledger.sh check-variants WORK PROGRAM I N  shard I of N of the variants part (the files that
 #                                              open, each damaged in four ways)
 #   ledger.sh rewrite WORK PROGRAM             all parts again, into tests/ledger (the files a
@@ -150,8 +151,16 @@ check_written() {
     awk -v i="$i" -v n="$n" '(NR - 1) % n == i' > "$dir/names"
   written_list "$work" | LC_ALL=C awk -F'\t' 'FILENAME == ARGV[1] { want[$1] = 1; next } $1 in want' "$dir/names" - > "$dir/list"
   "$program" written "$dir/list" "$dir/written"
-  compare written 2 "$dir/names" "$here/written.txt" "$dir/written" || return 1
-  echo "ledger: $(wc -l < "$dir/list") structures write as the ledger says"
+  local rc=0
+  compare written 2 "$dir/names" "$here/written.txt" "$dir/written" || rc=1
+  # A text that holds another number of atoms than the program shows, without its line naming
+  # why, fails whatever the committed line says.
+  if grep -F 'BREAKS the count rule' "$dir/written"; then
+    echo "ledger: $(grep -cF 'BREAKS the count rule' "$dir/written") written texts hold another number of atoms than the program shows"
+    rc=1
+  fi
+  [ "$rc" = 0 ] || return 1
+  echo "ledger: $(wc -l < "$dir/list") structures write as the ledger says, each text with the atoms the program shows"
 }
 
 rewrite() {

@@ -11,12 +11,16 @@ It writes
     faces a writer folds atoms into (0.998 to 1 - 1e-4 and 1e-4 to 0.001);
   - rounded-FAMILY.cif: a special position as a file rounds it (0.2865 0.5731 0 where 2x is
     0.5730) in a hexagonal (P6_222, x 2x 0), tetragonal (P4/mmm, x x 0), cubic (Pm-3m, x x x) and
-    orthorhombic (Cmcm, 0 y 1/4) group;
+    orthorhombic (Cmcm, 0 y 1/4) group, and the hexagonal one on a 3476 A c axis (rounded-hexagonal-long-c,
+    0.2865 0.5735 0: its images 0.0045 A apart along a, 1.3e-6 of the longest axis);
   - mixed-*.cif: Na and K sharing the 3c places of Pm-3m (Cl on 1a), the K row on the Na row,
     0.008 A from it, and at a place the threefold axis makes of it; and over-full: Na and K at
     0.8 each on places the operators put on one another;
   - long-axis-POSCAR: eight Si of a 3.84 x 3.84 x 3476 A cell, four within 5.5 A of the bottom
     face and four within 5.5 A of the top face above them, 1.36 A apart across the face;
+  - long-axis-stack-POSCAR and long-axis-stack.cif (P 1): two columns of four Si each along the
+    3476 A axis, 2.72 A (0.00078 of the axis) apart, across the bottom face; long-axis-hair.cif (P 1):
+    two Si 0.17 A below the top face and 0.10 A above the bottom one;
   - expected.txt: a line a file: its name, the atoms of its cell (every place the operators make
     of each listed atom, places within 0.01 A of each other modulo the cell one), the sites (places
     shared by atoms of several elements one), and the composition of the cell by the occupancies
@@ -180,6 +184,9 @@ def main():
         ("orthorhombic", (63, "C m c m"), ["-x,-y,z+1/2", "-x,y,-z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z"], (4.0, 10.0, 5.0, 90, 90, 90),
          ("0", "0.3", "0.2501")),
     ]
+    # The hexagonal one once more on a 3476 A c axis, rounded to 0.0005 (0.0045 A).
+    families.append(("hexagonal-long-c", (180, "P 62 2 2"), ["x-y,x,z+1/3", "y,x,-z+2/3"], (9.0, 9.0, 3476.0, 90, 90, 120),
+                     ("0.2865", "0.5735", "0")))
     for family, group, gens, k, place in families:
         ops = closure(gens)
         name = "rounded-%s.cif" % family
@@ -207,6 +214,27 @@ def main():
         for x, y, z in rows:
             out.write("%.1f %.1f %.12f\n" % (x, y, z / c))
     record("long-axis-POSCAR", 8, 8, {"Si": 8.0})
+
+    # Columns of Si along the long axis, 2.72 A apart (0.00078 of it), on either side of the
+    # bottom face: as a POSCAR and as a CIF in P 1.
+    stack = [(0, 0, 0), (0, 0, 2.72), (0.5, 0.5, 1.36), (0.5, 0.5, 4.08),
+             (0, 0, c - 2.72), (0, 0, c - 5.44), (0.5, 0.5, c - 1.36), (0.5, 0.5, c - 4.08)]
+    with open(os.path.join(HERE, "long-axis-stack-POSCAR"), "w") as out:
+        out.write("Si columns on a 3476 A axis\n1.0\n3.84 0 0\n0 3.84 0\n0 0 %.1f\nSi\n8\nDirect\n" % c)
+        for x, y, z in stack:
+            out.write("%.1f %.1f %.12f\n" % (x, y, z / c))
+    record("long-axis-stack-POSCAR", 8, 8, {"Si": 8.0})
+    ops = closure([])
+    cif("long-axis-stack.cif", (3.84, 3.84, c, 90, 90, 90), ops,
+        [("Si", "%.1f" % x, "%.1f" % y, "%.12f" % (z / c), "1.0") for x, y, z in stack], (1, "P 1"))
+    record("long-axis-stack.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90), [("Si", x, y, z / c, 1.0) for x, y, z in stack]))
+
+    # Two Si a hair from the faces of the long axis: 0.17 A below the top one, 0.10 A above the bottom
+    # one (5e-5 and 3e-5 of the axis).
+    hair = [("Si", "0.0", "0.0", "0.99995", "1.0"), ("Si", "0.5", "0.5", "0.00003", "1.0")]
+    cif("long-axis-hair.cif", (3.84, 3.84, c, 90, 90, 90), ops, hair, (1, "P 1"))
+    record("long-axis-hair.cif", *census(ops, (3.84, 3.84, c, 90, 90, 90),
+                                         [(e, float(x), float(y), float(z), 1.0) for e, x, y, z, _ in hair]))
 
     with open(os.path.join(HERE, "expected.txt"), "w") as out:
         out.write("\n".join(expected) + "\n")

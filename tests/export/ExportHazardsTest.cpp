@@ -778,7 +778,9 @@ TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
                 EXPECT_EQ(fault, "");
                 // Each site once (the program shows a mixed site by one atom).
                 EXPECT_EQ(read.places.size(), c.sites) << made.text.substr(0, 900);
-                if (read.periodic) EXPECT_EQ(SiteCount(read), c.sites) << made.text.substr(0, 900);
+                if (read.periodic) {
+                    EXPECT_EQ(SiteCount(read), c.sites) << made.text.substr(0, 900);
+                }
                 if (!out.occupancies || !mixed) continue;
                 // Every element of a mixed site, by the occupancies the file gives, scaled to 1 (and
                 // told) where the operators put atoms of 0.8 on one place.
@@ -797,7 +799,9 @@ TEST(ExportHazards, EachAtomOnceThroughEveryWriter)
                 const std::vector<OccupancyRow> rows = OccupancyRows(format, made.text);
                 EXPECT_FALSE(rows.empty());
                 for (const OccupancyRow& row : rows)
-                    if (row.symbol != "Cl") EXPECT_NEAR(row.occupancy, 0.5, 5.1e-3) << made.text.substr(0, 900);
+                    if (row.symbol != "Cl") {
+                        EXPECT_NEAR(row.occupancy, 0.5, 5.1e-3) << made.text.substr(0, 900);
+                    }
             }
         }
     }

@@ -19,11 +19,13 @@
 #include <wx/scrolwin.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -132,6 +134,10 @@ void ControlsOf(wxWindow* w, std::vector<wxWindow*>& out)
     }
 }
 
+// A window shows painted this long after it is shown, at the latest (a sanitised program on a
+// software renderer, on a loaded machine).
+constexpr double kPaintSeconds = 15.0;
+
 class ToolWindows : public MainWindow {
 protected:
     // The dialogs as start-up makes them for this screen: reduced on a low one.
@@ -158,6 +164,12 @@ protected:
         EXPECT_TRUE(screen.Contains(r)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                                         << " on " << screen.width << "x" << screen.height;
         ++placed[w->GetTitle().ToStdString()];
+        // What a person sees there: the window drawn, not black, white or one colour all over.
+        std::string why;
+        const bool painted = kxTestShownPainted(w->GetTitle(), w->GetScreenRect(), &why);
+        EXPECT_TRUE(painted) << "not painted within " << kPaintSeconds << " s of showing: " << why;
+        const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        rows.push_back({what, w->GetTitle().ToStdString(), painted, screen.Contains(r), true});
         wxButton* close = kxCloseButtonOf(w);
         ASSERT_NE(close, nullptr) << "no Close button";
         EXPECT_TRUE(close->IsShownOnScreen());
@@ -166,6 +178,42 @@ protected:
         // A modal window is checked from its own event loop, as it shows.
         const auto* dialog = dynamic_cast<wxDialog*>(w);
         CheckControls(w, !(dialog && dialog->IsModal()));
+        rows.back().reachable =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failures;
+    }
+    // Lets the program run until the window shows painted on the screen, or the time limit has
+    // passed (a window that shows black until it is moved stays black).
+    void AwaitPainted(wxTopLevelWindow* w)
+    {
+        const wxLongLong end = wxGetLocalTimeMillis() + wxLongLong(kPaintSeconds * 1000);
+        while (!kxTestShownPainted(w->GetTitle(), w->GetScreenRect()) && wxGetLocalTimeMillis() < end) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    }
+    // The windows one entry opened together cover each other by no more than a tenth of the
+    // smaller one.
+    void CheckTogether(const std::vector<wxTopLevelWindow*>& shown, const std::string& what)
+    {
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const wxRect a = FrameOf(shown[i]), b = FrameOf(shown[j]);
+                const wxRect both = a.Intersect(b);
+                const double smaller = std::min(double(a.width) * a.height, double(b.width) * b.height);
+                const double covered = both.IsEmpty() || smaller <= 0 ? 0.0 : double(both.width) * both.height / smaller;
+                EXPECT_LE(covered, 0.1) << what << ": \"" << shown[i]->GetTitle() << "\" and \""
+                                        << shown[j]->GetTitle() << "\" cover " << int(covered * 100 + 0.5) << " %";
+            }
+    }
+    // The table of every window checked: its door, its title and what held.
+    void PrintTable() const
+    {
+        std::ostringstream out;
+        out << "door | window | painted | in the work area | every control in reach\n";
+        for (const Row& r : rows)
+            out << r.door << " | " << r.title << " | " << (r.painted ? "yes" : "NO") << " | "
+                << (r.inside ? "yes" : "NO") << " | " << (r.reachable ? "yes" : "NO") << "\n";
+        std::printf("%s", out.str().c_str());
     }
     // Every control of every page of the window is on the screen or within reach of a scroll bar.
     void CheckControls(wxTopLevelWindow* w, bool everyPage)
@@ -224,12 +272,17 @@ protected:
             if (!item || !item->IsEnabled()) continue;
             const std::set<wxTopLevelWindow*> before = Shown();
             modalSeen.clear();
+            door = document + ": " + path;
             Fire(id);
             Settle();
             for (const std::string& m : modalSeen) ++placed[m];
-            for (wxTopLevelWindow* w : Shown()) {
-                if (before.count(w)) continue;
-                const std::string what = document + ": " + path;
+            std::vector<wxTopLevelWindow*> opened;
+            for (wxTopLevelWindow* w : Shown())
+                if (!before.count(w)) opened.push_back(w);
+            for (wxTopLevelWindow* w : opened) AwaitPainted(w);
+            CheckTogether(opened, door);
+            for (wxTopLevelWindow* w : opened) {
+                const std::string what = door;
                 CheckPlace(w, what);
                 wxWeakRef<wxTopLevelWindow> ref(w);
                 PressEscape(w);
@@ -290,11 +343,16 @@ protected:
                     modalFrame = at;
                     return;
                 }
+                // It is checked once it shows painted, or when its time to show so has passed.
+                if (!kxTestShownPainted(d->GetTitle(), d->GetScreenRect()) &&
+                    ++modalPaintWaits < int(kPaintSeconds * 1000 / 50))
+                    return;
                 modalWaits = 0;
+                modalPaintWaits = 0;
                 modalFrame = wxRect();
                 const std::string title = d->GetTitle().ToStdString();
                 modalSeen.push_back(title);
-                CheckPlace(d, "modal");
+                CheckPlace(d, door.empty() ? "modal" : door + " (modal)");
                 PressEscape(d);
                 if (d->IsModal()) {
                     ADD_FAILURE() << "Escape left the modal \"" << title << "\" open";
@@ -380,7 +438,15 @@ protected:
     wxTimer modalTimer;
     wxRect modalFrame;
     int modalWaits = 0;
+    int modalPaintWaits = 0;
     std::vector<std::string> modalSeen;
+    // The entry fired last, as the table names it.
+    std::string door;
+    struct Row {
+        std::string door, title;
+        bool painted, inside, reachable;
+    };
+    std::vector<Row> rows;
     std::map<std::string, int> placed;
 };
 
@@ -393,7 +459,7 @@ TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAn
     Sweep("no document");
     const char* files[] = {
         "../../examples/benzene.xyz", "cif/AlB2.cif", "gaussian/H2O_gau_vib.out", "xyz/ethanol-two-frames.xyz",
-        "vasp/CHGCAR-spin",
+        "vasp/CHGCAR-spin", "vasp/vasprun-vasp5-relax.xml",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -408,6 +474,7 @@ TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAn
     Sweep("two molecules");
     CloseAll();
     modalTimer.Stop();
+    PrintTable();
     // The windows named in the reports about this, among others.
     for (const char* title : {"Preferences", "Atom Preferences", "Pelto", "Korvix Second Window"}) {
         bool seen = false;

@@ -25,6 +25,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -55,9 +56,19 @@ std::vector<std::string> Split(const std::string& s, char by)
 // window of that title).
 wxRect FrameOf(wxTopLevelWindow* w)
 {
+    // The display counts the screen's pixels, the toolkit its logical ones (two screen pixels each
+    // on a screen scaled by 2): the frame is told in the toolkit's, as the work area and the
+    // controls are.
+    const double scale = std::max(1.0, w->GetContentScaleFactor());
+    const wxRect logical = w->GetScreenRect();
+    const wxRect near(int(logical.x * scale), int(logical.y * scale), int(logical.width * scale),
+                      int(logical.height * scale));
     wxRect frame;
-    if (!kxTestWindowFrame(w->GetTitle(), w->GetScreenRect(), &frame))
+    if (!kxTestWindowFrame(w->GetTitle(), near, &frame))
         ADD_FAILURE() << "\"" << w->GetTitle() << "\" is shown but not on the display";
+    if (scale > 1.0)
+        frame = wxRect(int(frame.x / scale), int(frame.y / scale), int(std::ceil(frame.width / scale)),
+                       int(std::ceil(frame.height / scale)));
     return frame;
 }
 

@@ -685,6 +685,13 @@ TEST_F(ToolWindows, BandPlotThroughEveryDoorIsUsableAndLeftFreeByItsControlAndTh
         }
         ASSERT_NE(plotWindow, nullptr);
         ASSERT_NE(controlWindow, nullptr);
+        // Both painted as a person sees them: the curves' frames and the control's pages.
+        for (wxTopLevelWindow* w : {plotWindow, controlWindow}) {
+            AwaitPainted(w);
+            std::string why;
+            EXPECT_TRUE(kxTestShownPainted(w->GetTitle(), w->GetScreenRect(), &why))
+                << "\"" << w->GetTitle() << "\" not painted within " << kPaintSeconds << " s: " << why;
+        }
         // As the display shows them: the plot's own area, the control's frame.
         const std::vector<kxTestFrame> frames = kxTestWindowFrames();
         const kxTestFrame *plot = nullptr, *control = nullptr;

@@ -54,6 +54,16 @@ std::vector<std::string> Split(const std::string& s, char by)
 
 // The frame of a shown window as it stands on the display (a failure when the display shows no
 // window of that title).
+// A rectangle of the display's (screen pixels) in the toolkit's logical pixels, of `scale` screen
+// pixels each: every pixel it touches counted whole.
+wxRect Logical(const wxRect& r, double scale)
+{
+    if (scale <= 1.0) return r;
+    const int left = int(std::floor(r.x / scale)), top = int(std::floor(r.y / scale));
+    const int right = int(std::ceil((r.x + r.width) / scale)), bottom = int(std::ceil((r.y + r.height) / scale));
+    return wxRect(left, top, right - left, bottom - top);
+}
+
 wxRect FrameOf(wxTopLevelWindow* w)
 {
     // The display counts the screen's pixels, the toolkit its logical ones (two screen pixels each
@@ -66,10 +76,7 @@ wxRect FrameOf(wxTopLevelWindow* w)
     wxRect frame;
     if (!kxTestWindowFrame(w->GetTitle(), near, &frame))
         ADD_FAILURE() << "\"" << w->GetTitle() << "\" is shown but not on the display";
-    if (scale > 1.0)
-        frame = wxRect(int(frame.x / scale), int(frame.y / scale), int(std::ceil(frame.width / scale)),
-                       int(std::ceil(frame.height / scale)));
-    return frame;
+    return Logical(frame, scale);
 }
 
 // Lets the program's events run; under a window manager, until the manager has framed and placed
@@ -693,7 +700,13 @@ TEST_F(ToolWindows, BandPlotThroughEveryDoorIsUsableAndLeftFreeByItsControlAndTh
                 << "\"" << w->GetTitle() << "\" not painted within " << kPaintSeconds << " s: " << why;
         }
         // As the display shows them: the plot's own area, the control's frame.
-        const std::vector<kxTestFrame> frames = kxTestWindowFrames();
+        // In the toolkit's logical pixels, as the display's size is told.
+        std::vector<kxTestFrame> frames = kxTestWindowFrames();
+        const double scale = std::max(1.0, frame->GetContentScaleFactor());
+        for (kxTestFrame& f : frames) {
+            f.frame = Logical(f.frame, scale);
+            f.inside = Logical(f.inside, scale);
+        }
         const kxTestFrame *plot = nullptr, *control = nullptr;
         for (const kxTestFrame& f : frames) {
             if (f.title == plotWindow->GetTitle().ToStdString()) plot = &f;

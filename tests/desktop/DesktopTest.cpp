@@ -235,6 +235,71 @@ TEST(ToolWindowOnTheView, TrajectoryControlIsPaintedWhenItShows)
     ExpectAbove(run.Pid(), "Trajectory", "Korvix ");
 }
 
+// A window that keys open over the drawn view of a file, as the reports name them: a tool window,
+// a module's export, and the questions a person must answer before anything goes on (the print
+// options, the unsaved changes at Quit after an edit). Each shows painted as it opens, on top,
+// without being moved or touched.
+struct WindowOverTheViewCase {
+    const char* name;
+    std::string path;
+    // Chords pressed one after another; "@TITLE" waits until a window of the run whose title starts
+    // with TITLE shows painted and gives it the keyboard ("@" alone: the main window).
+    std::vector<std::string> steps;
+    std::string title;
+};
+
+void PrintTo(const WindowOverTheViewCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowOverTheView : public ::testing::TestWithParam<WindowOverTheViewCase> {};
+
+TEST_P(WindowOverTheView, IsPaintedAsItShows)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const WindowOverTheViewCase& c = GetParam();
+    kxDesktopRun run({c.path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(c.path));
+    if (HasFailure()) return;
+    PointAtTheView(run.Pid(), main);
+    FocusOn(run.Pid(), main);
+    for (const std::string& step : c.steps) {
+        if (step == "@") {
+            kxDesktopWindow now;
+            ASSERT_TRUE(MainWindow(run.Pid(), Name(c.path), &now)) << Describe(run.Pid());
+            FocusOn(run.Pid(), now);
+        } else if (step[0] == '@') {
+            const kxDesktopWindow window = AwaitPainted(run, step.substr(1));
+            if (HasFailure()) return;
+            FocusOn(run.Pid(), window);
+        } else {
+            kxDesktopKeys(step);
+        }
+        kxPollUntil(0.3, [] { return false; });
+    }
+    AwaitPainted(run, c.title);
+    ExpectAbove(run.Pid(), c.title, "Korvix ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reported, WindowOverTheView,
+    ::testing::Values(
+        WindowOverTheViewCase{"relaxation_trajectory_control", TestData("vasp/vasprun-vasp5-relax.xml"), {"ctrl+t"},
+                              "Trajectory"},
+        WindowOverTheViewCase{"POSCAR_VASP_export", TestData("vasp/POSCAR-vasp5-direct"), {"ctrl+v"}, "VASP Export"},
+        WindowOverTheViewCase{"CHGCAR_VASP_export_from_the_crystal_module",
+                              TestData("vasp/CHGCAR-spin"),
+                              {"ctrl+m", "@CHGCAR-spin", "@", "ctrl+v"},
+                              "VASP Export"},
+        WindowOverTheViewCase{"POSCAR_modify_atom", TestData("vasp/POSCAR-vasp5-direct"), {"ctrl+a"}, "Calc Atom"},
+        WindowOverTheViewCase{"POSCAR_print_options", TestData("vasp/POSCAR-vasp5-direct"), {"ctrl+p"},
+                              "Print Options"},
+        // An edit through the crystal module (the space group P-1 for a P1 crystal, in the field
+        // that has the keyboard as it opens), then Quit.
+        WindowOverTheViewCase{"POSCAR_unsaved_changes_at_quit",
+                              TestData("vasp/POSCAR-scale-three"),
+                              {"ctrl+m", "@POSCAR-scale-three", "ctrl+a", "2", "Return", "@", "ctrl+q"},
+                              "Unsaved Changes"}),
+    [](const ::testing::TestParamInfo<WindowOverTheViewCase>& info) { return std::string(info.param.name); });
+
 // `korvix`, then File > Open (Ctrl+O) of a band structure's vasprun.xml: the structure shows in the
 // main view, and the band plot and its control open painted, the control with its pages.
 TEST(ToolWindowOnTheView, FileOpenOfABandRunShowsTheStructureThePlotAndItsControl)

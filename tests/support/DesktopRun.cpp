@@ -350,21 +350,7 @@ double kxScreenPixels::ShareOtherThan(uint32_t colour, int tolerance) const
 
 bool kxLooksPainted(const kxScreenRect& area, std::string* why)
 {
-    const kxScreenPixels pixels(area);
-    std::ostringstream s;
-    double share = 0.0;
-    const uint32_t commonest = pixels.Commonest(&share);
-    const size_t colours = pixels.Colours();
-    // An unpainted window shows its background (black, or white) or what lay there before: one
-    // colour over nearly all of it. Any window the toolkit drew holds text, edges and shading.
-    const bool painted = !pixels.Empty() && colours >= 4 && share < 0.995 && commonest != 0x000000;
-    if (!painted && why) {
-        s << std::hex << "the area " << std::dec << pixels.Area().width << "x" << pixels.Area().height << "+"
-          << pixels.Area().x << "+" << pixels.Area().y << " shows " << colours << " colours, the commonest #"
-          << std::hex << commonest << std::dec << " over " << int(share * 100.0 + 0.5) << "%";
-        *why = s.str();
-    }
-    return painted;
+    return kxtestx::LooksPainted(Connection(), area.x, area.y, area.width, area.height, why);
 }
 
 bool kxPollUntil(double seconds, const std::function<bool()>& state)

@@ -162,3 +162,25 @@ size_t kxTestShownColours(const wxString& title)
     }
     return 0;
 }
+
+bool kxTestShownPainted(const wxString& title, const wxRect& near, std::string* why)
+{
+    const std::vector<kxTestFrame> frames = kxTestWindowFrames();
+    const std::string wanted(title.utf8_str());
+    const kxTestFrame* nearest = nullptr;
+    long best = 0;
+    for (const kxTestFrame& f : frames) {
+        if (f.title != wanted) continue;
+        const long distance = std::labs(long(f.inside.x + f.inside.width / 2) - (near.x + near.width / 2)) +
+                              std::labs(long(f.inside.y + f.inside.height / 2) - (near.y + near.height / 2));
+        if (nearest && distance >= best) continue;
+        nearest = &f;
+        best = distance;
+    }
+    if (!nearest) {
+        if (why) *why = "no window of that title is shown";
+        return false;
+    }
+    const wxRect& r = nearest->inside;
+    return kxtestx::LooksPainted(Connection(), r.x, r.y, r.width, r.height, why);
+}

@@ -33,3 +33,7 @@ std::vector<std::string> kxTestStackedTitles();
 // How many distinct colours the display shows over the own area of the shown top-level window
 // titled `title` (what a person sees there, whatever window lies on top); 0 when none is shown.
 size_t kxTestShownColours(const wxString& title);
+// Whether the screen shows the own area of the shown top-level window titled `title` (of several,
+// the one nearest `near`) painted: drawn by the toolkit, not black, white or one colour all over.
+// `why` says what it shows otherwise.
+bool kxTestShownPainted(const wxString& title, const wxRect& near, std::string* why = nullptr);

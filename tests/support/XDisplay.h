@@ -6,8 +6,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <cstddef>
+#include <sstream>
 #include <string>
+#include <unordered_map>
+#include <algorithm>
 
 namespace kxtestx {
 
@@ -54,5 +59,47 @@ private:
     Display* d_;
     int (*old_)(Display*, XErrorEvent*);
 };
+
+// Whether the screen shows a drawn toolkit window over the area (x, y, width, height) of the
+// screen rather than an empty, unpainted one: an unpainted window shows its background (black, or
+// white) or what lay there before, one colour over nearly all of it, while any window the toolkit
+// drew holds text, edges and shading. `why` says what the screen shows otherwise.
+inline bool LooksPainted(Display* d, int x, int y, int width, int height, std::string* why = nullptr)
+{
+    std::unordered_map<unsigned long, size_t> seen;
+    size_t counted = 0;
+    if (d) {
+        XWindowAttributes root;
+        XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+        // What lies off the screen shows nothing.
+        const int left = std::max(0, x), top = std::max(0, y);
+        const int right = std::min(root.width, x + width), bottom = std::min(root.height, y + height);
+        IgnoredErrors quiet(d);
+        XImage* image = right > left && bottom > top ? XGetImage(d, DefaultRootWindow(d), left, top,
+                                                                 unsigned(right - left), unsigned(bottom - top),
+                                                                 AllPlanes, ZPixmap)
+                                                     : nullptr;
+        if (image) {
+            for (int j = 0; j < bottom - top; ++j)
+                for (int i = 0; i < right - left; ++i) ++seen[XGetPixel(image, i, j) & 0xffffff];
+            counted = size_t(right - left) * size_t(bottom - top);
+            XDestroyImage(image);
+        }
+    }
+    unsigned long commonest = 0;
+    size_t most = 0;
+    for (const auto& [colour, count] : seen)
+        if (count > most) commonest = colour, most = count;
+    const double share = counted ? double(most) / double(counted) : 0.0;
+    const bool painted = counted > 0 && seen.size() >= 4 && share < 0.995 && commonest != 0;
+    if (!painted && why) {
+        std::ostringstream s;
+        s << "the area " << width << "x" << height << "+" << x << "+" << y << " shows " << seen.size()
+          << " colours, the commonest #" << std::hex << commonest << std::dec << " over " << int(share * 100.0 + 0.5)
+          << "%";
+        *why = s.str();
+    }
+    return painted;
+}
 
 }  // namespace kxtestx

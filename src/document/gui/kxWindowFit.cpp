@@ -10,9 +10,11 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <deque>
+#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -100,6 +102,40 @@ void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize&
     window->Move(frame.GetPosition());
 }
 
+namespace {
+
+// Asks the toolkit to lay out `window` and the controls of its `pane` once more, after the event
+// being handled. The toolkit ignores such a request made while it sizes a window, and the size
+// event, where the window's sizer lays the pane's controls out, comes while it does: controls moved
+// into the pane would keep the empty place they had outside any window, and the window show its
+// bare background (a plot's control under openbox, without its pages and Show buttons) until a
+// person resizes it.
+void LayOutPaneAgain(wxTopLevelWindow* window, wxWindow* pane)
+{
+#ifdef __WXGTK__
+    // The toolkit's own function, looked up at run time: this program is linked against the
+    // widget library only.
+    using QueueResize = void (*)(void*);
+    static const QueueResize queueResize =
+        reinterpret_cast<QueueResize>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
+    if (!queueResize || !window || !pane) return;
+    wxWeakRef<wxWindow> inside(pane);
+    wxWeakRef<wxTopLevelWindow> top(window);
+    window->CallAfter([top, inside] {
+        if (!top || !inside || inside->IsBeingDeleted()) return;
+        queueResize(top->GetHandle());
+        queueResize(inside->GetHandle());
+        for (wxWindow* child : inside->GetChildren())
+            if (!child->IsTopLevel() && child->GetHandle()) queueResize(child->GetHandle());
+    });
+#else
+    (void)window;
+    (void)pane;
+#endif
+}
+
+}  // namespace
+
 wxWindow* kxScrollContents(wxTopLevelWindow* window)
 {
     if (!window) return nullptr;
@@ -138,6 +174,12 @@ wxWindow* kxScrollContents(wxTopLevelWindow* window)
     window->Layout();
     // The pane scrolls over the whole area whatever the sizer makes of the pane's own size.
     pane->SetVirtualSize(content);
+    // Each time the window is sized, its sizer lays the pane out anew.
+    LayOutPaneAgain(window, pane);
+    window->Bind(wxEVT_SIZE, [window, pane](wxSizeEvent& event) {
+        event.Skip();
+        LayOutPaneAgain(window, pane);
+    });
     return pane;
 }
 

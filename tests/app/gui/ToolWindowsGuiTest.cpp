@@ -19,12 +19,14 @@
 #include <wx/scrolwin.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -52,21 +54,29 @@ std::vector<std::string> Split(const std::string& s, char by)
 
 // The frame of a shown window as it stands on the display (a failure when the display shows no
 // window of that title).
+// A rectangle of the display's (screen pixels) in the toolkit's logical pixels, of `scale` screen
+// pixels each: every pixel it touches counted whole.
+wxRect Logical(const wxRect& r, double scale)
+{
+    if (scale <= 1.0) return r;
+    const int left = int(std::floor(r.x / scale)), top = int(std::floor(r.y / scale));
+    const int right = int(std::ceil((r.x + r.width) / scale)), bottom = int(std::ceil((r.y + r.height) / scale));
+    return wxRect(left, top, right - left, bottom - top);
+}
+
 wxRect FrameOf(wxTopLevelWindow* w)
 {
-    // The display counts the screen's pixels, the toolkit logical ones: two screen pixels each way
-    // on a screen scaled by 2. The frame comes back in the toolkit's, as large as it covers.
-    const double scale = std::max(w->GetContentScaleFactor(), 1.0);
-    const wxRect near = w->GetScreenRect();
+    // The display counts the screen's pixels, the toolkit its logical ones (two screen pixels each
+    // on a screen scaled by 2): the frame is told in the toolkit's, as the work area and the
+    // controls are.
+    const double scale = std::max(1.0, w->GetContentScaleFactor());
+    const wxRect logical = w->GetScreenRect();
+    const wxRect near(int(logical.x * scale), int(logical.y * scale), int(logical.width * scale),
+                      int(logical.height * scale));
     wxRect frame;
-    if (!kxTestWindowFrame(w->GetTitle(), wxRect(int(near.x * scale), int(near.y * scale), int(near.width * scale),
-                                                  int(near.height * scale)),
-                           &frame))
+    if (!kxTestWindowFrame(w->GetTitle(), near, &frame))
         ADD_FAILURE() << "\"" << w->GetTitle() << "\" is shown but not on the display";
-    if (scale == 1.0) return frame;
-    const int x0 = int(std::floor(frame.x / scale)), y0 = int(std::floor(frame.y / scale));
-    const int x1 = int(std::ceil((frame.x + frame.width) / scale)), y1 = int(std::ceil((frame.y + frame.height) / scale));
-    return wxRect(x0, y0, x1 - x0, y1 - y0);
+    return Logical(frame, scale);
 }
 
 // Lets the program's events run; under a window manager, until the manager has framed and placed
@@ -142,6 +152,10 @@ void ControlsOf(wxWindow* w, std::vector<wxWindow*>& out)
     }
 }
 
+// A window shows painted this long after it is shown, at the latest (a sanitised program on a
+// software renderer, on a loaded machine).
+constexpr double kPaintSeconds = 15.0;
+
 class ToolWindows : public MainWindow {
 protected:
     // The dialogs as start-up makes them for this screen: reduced on a low one.
@@ -168,6 +182,12 @@ protected:
         EXPECT_TRUE(screen.Contains(r)) << "at " << r.x << "," << r.y << " " << r.width << "x" << r.height
                                         << " on " << screen.width << "x" << screen.height;
         ++placed[w->GetTitle().ToStdString()];
+        // What a person sees there: the window drawn, not black, white or one colour all over.
+        std::string why;
+        const bool painted = kxTestShownPainted(w->GetTitle(), w->GetScreenRect(), &why);
+        EXPECT_TRUE(painted) << "not painted within " << kPaintSeconds << " s of showing: " << why;
+        const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        rows.push_back({what, w->GetTitle().ToStdString(), painted, screen.Contains(r), true});
         wxButton* close = kxCloseButtonOf(w);
         ASSERT_NE(close, nullptr) << "no Close button";
         EXPECT_TRUE(close->IsShownOnScreen());
@@ -176,6 +196,42 @@ protected:
         // A modal window is checked from its own event loop, as it shows.
         const auto* dialog = dynamic_cast<wxDialog*>(w);
         CheckControls(w, !(dialog && dialog->IsModal()));
+        rows.back().reachable =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failures;
+    }
+    // Lets the program run until the window shows painted on the screen, or the time limit has
+    // passed (a window that shows black until it is moved stays black).
+    void AwaitPainted(wxTopLevelWindow* w)
+    {
+        const wxLongLong end = wxGetLocalTimeMillis() + wxLongLong(kPaintSeconds * 1000);
+        while (!kxTestShownPainted(w->GetTitle(), w->GetScreenRect()) && wxGetLocalTimeMillis() < end) {
+            wxYield();
+            wxMilliSleep(20);
+        }
+    }
+    // The windows one entry opened together cover each other by no more than a tenth of the
+    // smaller one.
+    void CheckTogether(const std::vector<wxTopLevelWindow*>& shown, const std::string& what)
+    {
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const wxRect a = FrameOf(shown[i]), b = FrameOf(shown[j]);
+                const wxRect both = a.Intersect(b);
+                const double smaller = std::min(double(a.width) * a.height, double(b.width) * b.height);
+                const double covered = both.IsEmpty() || smaller <= 0 ? 0.0 : double(both.width) * both.height / smaller;
+                EXPECT_LE(covered, 0.1) << what << ": \"" << shown[i]->GetTitle() << "\" and \""
+                                        << shown[j]->GetTitle() << "\" cover " << int(covered * 100 + 0.5) << " %";
+            }
+    }
+    // The table of every window checked: its door, its title and what held.
+    void PrintTable() const
+    {
+        std::ostringstream out;
+        out << "door | window | painted | in the work area | every control in reach\n";
+        for (const Row& r : rows)
+            out << r.door << " | " << r.title << " | " << (r.painted ? "yes" : "NO") << " | "
+                << (r.inside ? "yes" : "NO") << " | " << (r.reachable ? "yes" : "NO") << "\n";
+        std::printf("%s", out.str().c_str());
     }
     // Every control of every page of the window is on the screen or within reach of a scroll bar.
     void CheckControls(wxTopLevelWindow* w, bool everyPage)
@@ -234,12 +290,17 @@ protected:
             if (!item || !item->IsEnabled()) continue;
             const std::set<wxTopLevelWindow*> before = Shown();
             modalSeen.clear();
+            door = document + ": " + path;
             Fire(id);
             Settle();
             for (const std::string& m : modalSeen) ++placed[m];
-            for (wxTopLevelWindow* w : Shown()) {
-                if (before.count(w)) continue;
-                const std::string what = document + ": " + path;
+            std::vector<wxTopLevelWindow*> opened;
+            for (wxTopLevelWindow* w : Shown())
+                if (!before.count(w)) opened.push_back(w);
+            for (wxTopLevelWindow* w : opened) AwaitPainted(w);
+            CheckTogether(opened, door);
+            for (wxTopLevelWindow* w : opened) {
+                const std::string what = door;
                 CheckPlace(w, what);
                 wxWeakRef<wxTopLevelWindow> ref(w);
                 PressEscape(w);
@@ -300,11 +361,16 @@ protected:
                     modalFrame = at;
                     return;
                 }
+                // It is checked once it shows painted, or when its time to show so has passed.
+                if (!kxTestShownPainted(d->GetTitle(), d->GetScreenRect()) &&
+                    ++modalPaintWaits < int(kPaintSeconds * 1000 / 50))
+                    return;
                 modalWaits = 0;
+                modalPaintWaits = 0;
                 modalFrame = wxRect();
                 const std::string title = d->GetTitle().ToStdString();
                 modalSeen.push_back(title);
-                CheckPlace(d, "modal");
+                CheckPlace(d, door.empty() ? "modal" : door + " (modal)");
                 PressEscape(d);
                 if (d->IsModal()) {
                     ADD_FAILURE() << "Escape left the modal \"" << title << "\" open";
@@ -390,7 +456,15 @@ protected:
     wxTimer modalTimer;
     wxRect modalFrame;
     int modalWaits = 0;
+    int modalPaintWaits = 0;
     std::vector<std::string> modalSeen;
+    // The entry fired last, as the table names it.
+    std::string door;
+    struct Row {
+        std::string door, title;
+        bool painted, inside, reachable;
+    };
+    std::vector<Row> rows;
     std::map<std::string, int> placed;
 };
 
@@ -403,7 +477,7 @@ TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAn
     Sweep("no document");
     const char* files[] = {
         "../../examples/benzene.xyz", "cif/AlB2.cif", "gaussian/H2O_gau_vib.out", "xyz/ethanol-two-frames.xyz",
-        "vasp/CHGCAR-spin",
+        "vasp/CHGCAR-spin", "vasp/vasprun-vasp5-relax.xml",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -418,6 +492,7 @@ TEST_F(ToolWindows, EveryWindowTheMenusOpenLeavesTheMenuBarFreeAndGoesByEscapeAn
     Sweep("two molecules");
     CloseAll();
     modalTimer.Stop();
+    PrintTable();
     // The windows named in the reports about this, among others.
     for (const char* title : {"Preferences", "Atom Preferences", "Pelto", "Korvix Second Window"}) {
         bool seen = false;
@@ -698,8 +773,21 @@ TEST_F(ToolWindows, BandPlotThroughEveryDoorIsUsableAndLeftFreeByItsControlAndTh
         }
         ASSERT_NE(plotWindow, nullptr);
         ASSERT_NE(controlWindow, nullptr);
+        // Both painted as a person sees them: the curves' frames and the control's pages.
+        for (wxTopLevelWindow* w : {plotWindow, controlWindow}) {
+            AwaitPainted(w);
+            std::string why;
+            EXPECT_TRUE(kxTestShownPainted(w->GetTitle(), w->GetScreenRect(), &why))
+                << "\"" << w->GetTitle() << "\" not painted within " << kPaintSeconds << " s: " << why;
+        }
         // As the display shows them: the plot's own area, the control's frame.
-        const std::vector<kxTestFrame> frames = kxTestWindowFrames();
+        // In the toolkit's logical pixels, as the display's size is told.
+        std::vector<kxTestFrame> frames = kxTestWindowFrames();
+        const double scale = std::max(1.0, frame->GetContentScaleFactor());
+        for (kxTestFrame& f : frames) {
+            f.frame = Logical(f.frame, scale);
+            f.inside = Logical(f.inside, scale);
+        }
         const kxTestFrame *plot = nullptr, *control = nullptr;
         for (const kxTestFrame& f : frames) {
             if (f.title == plotWindow->GetTitle().ToStdString()) plot = &f;

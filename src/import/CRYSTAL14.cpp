@@ -59,8 +59,7 @@ crystal::crystal(mol* record, KorvixMolecule* document, int mode)
     if (ok) Complete();
     // An optimisation shows its last whole geometry: a later one that cannot be read is told.
     if (ok && !damage_.empty() && !m->curGStep->atomLagen->IsEmpty())
-        kxGetUi().Message(wxString::Format("Frame %d of the trajectory cannot be read (%s); the frame before it is shown.",
-                                           blocks_ + 1, damage_));
+        kxGetUi().Tell(kxDamagedLastFrameNote(size_t(blocks_ + 1), damage_));
 }
 
 bool crystal::TakeGroup(int group, int origin)

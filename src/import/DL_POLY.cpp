@@ -13,10 +13,12 @@
 
 namespace {
 
-bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* what)
+// `cut` (when given) is set when the end of the text cut what was read.
+bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* what, bool* cut = nullptr)
 {
     std::string line;
     if (!src.Next(line) || (kxTrim(line).empty() && src.AtEnd())) {
+        if (cut) *cut = true;
         *error = wxString::Format("The file is truncated: a %s line is missing.", what);
         return false;
     }
@@ -56,17 +58,20 @@ int ElementOfName(const std::string& name)
 }
 
 // Reads the atoms of one configuration (n < 0: as many as there are).
-bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error)
+bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error,
+                     bool* cut = nullptr)
 {
     std::string line;
     for (long i = 0; n < 0 || i < n; ++i) {
         if (!src.Next(line) || (n < 0 && kxTrim(line).empty())) {
             if (n < 0) return true;
+            if (cut) *cut = true;
             *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
             return false;
         }
         auto w = kxSplit(line);
         if (w.empty() && src.AtEnd()) {
+            if (cut) *cut = true;
             *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
             return false;
         }
@@ -91,10 +96,10 @@ bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFram
             return false;
         }
         s.label = wxString::FromUTF8(w[0]);
-        if (!ReadVector(src, s.pos, error, "position")) return false;
+        if (!ReadVector(src, s.pos, error, "position", cut)) return false;
         double skip[3];
         for (int k = 0; k < levcfg && k < 2; ++k)
-            if (!ReadVector(src, skip, error, k == 0 ? "velocity" : "force")) return false;
+            if (!ReadVector(src, skip, error, k == 0 ? "velocity" : "force", cut)) return false;
         frame.sites.push_back(s);
     }
     return true;
@@ -172,7 +177,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
     return kxParseDLPolyHistory(src, out, error, nullptr);
 }
 
-bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     // A run of zeros passed over leaves out the frame whose text it cuts, from its timestep line
     // to the next.
@@ -184,6 +189,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
     long levcfg, imcon, natoms;
     if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
     std::string line;
+    bool cut = false;  // the end of the text cut the frame that stopped the reading
     while (src.Next(line)) {
         auto w = kxSplit(line);
         if (w.empty()) continue;
@@ -216,14 +222,14 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         kxFrame frame;
         if (im > 0) {
             bool ok = true;
-            for (int i = 0; i < 3 && ok; ++i) ok = ReadVector(src, frame.cellVec[i], error, "cell");
+            for (int i = 0; i < 3 && ok; ++i) ok = ReadVector(src, frame.cellVec[i], error, "cell", &cut);
             if (!ok) {
                 if (out.frames.empty()) return false;
                 break;
             }
             frame.hasCell = true;
         }
-        if (!DLPOLYReadAtoms(src, n, int(lev), true, frame, error)) {
+        if (!DLPOLYReadAtoms(src, n, int(lev), true, frame, error, &cut)) {
             if (out.frames.empty()) return false;
             break;  // a truncated last frame
         }
@@ -238,7 +244,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         wxString why = *error;
         if (why.EndsWith(".")) why.RemoveLast();
         if (!why.empty()) why[0] = wxTolower(why[0]);
-        *note = kxDamagedFrameNote(out.frames.size(), why);
+        *note = kxDamagedFrameNote(out.frames.size(), why, cut);
     }
     error->clear();
     SetCell(out, out.frames.front());
@@ -250,16 +256,16 @@ dl_poly::dl_poly(mol* target, KorvixMolecule* doc, int mode) : import_func(targe
     target->fileType = FMT_NONE;
     target->dataKind = 0;
     kxCellKind cell = kxCellKind::None;
-    wxString note;
+    kxNote note;
     const auto history = [&](kxLineSource& src, kxStructure& s, wxString* e) {
-        note.clear();
+        note = kxNote();
         return kxParseDLPolyHistory(src, s, e, &note);
     };
     const bool read = mode == DLPOLY_MODE_HISTORY
                           ? kxImportStructure(target, doc, nullptr, false, "DL_POLY file", history, &cell)
                           : kxImportStructure(target, doc, nullptr, false, "DL_POLY file", kxParseDLPolyConfig, &cell);
     if (!read) return;
-    if (!note.empty()) kxGetUi().Message(note);
+    if (!note.empty()) kxGetUi().Tell(note);
     target->fileType = FMT_DLPOLY;
     target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

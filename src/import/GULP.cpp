@@ -749,7 +749,7 @@ bool GULP::Read_BioArchive()
     if (doc) doc->Set_ColorScaleRange(lo, hi);
     Finish(crystal && arc.structure.frames.size() == 1);
     if (arc.structure.frames.size() > 1) m->info += wxString::Format("%d Steps found\n", int(arc.structure.frames.size()));
-    if (!arc.damage.empty()) kxGetUi().Message(arc.damage);
+    if (!arc.damage.empty()) kxGetUi().Tell(arc.damage);
     return true;
 }
 

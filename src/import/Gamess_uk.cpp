@@ -116,5 +116,5 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
         return;
     }
     Summary(m, atomCount, stepCount);
-    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
+    if (!damage.empty() && stepCount > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(stepCount), damage));
 }

@@ -216,7 +216,7 @@ void GamessUS::ReadOutput(mol* m)
         return;
     }
     Summary(m, atomCount, stepCount);
-    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
+    if (!damage.empty() && stepCount > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(stepCount), damage));
 }
 
 // ---------------------------------------------------------------- input deck

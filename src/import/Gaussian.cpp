@@ -383,7 +383,7 @@ void gaussian::ReadOutput(int mode)
         return;
     }
     Finish(steps, atomCount);
-    if (!damage.empty() && steps > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty() && steps > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 void gaussian::StartJob()

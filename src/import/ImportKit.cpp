@@ -201,7 +201,7 @@ bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage)
         reader.refused = true;
         return true;
     }
-    kxGetUi().Message(kxDamagedFrameNote(steps, damage));
+    kxGetUi().Tell(kxDamagedFrameNote(steps, damage));
     return false;
 }
 

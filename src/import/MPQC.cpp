@@ -42,7 +42,7 @@ bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxS
 
 }  // namespace
 
-bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     std::string line;
     double unit = kxBohr;
@@ -138,11 +138,11 @@ mpqc::mpqc(mol* target, KorvixMolecule* doc, int) : import_func(target)
         file->SetLine(sizeof buffer, buffer);
         file->getline();
     }
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, nullptr, true, "MPQC output",
                                         [&](kxLineSource& src, kxStructure& s, wxString* e) {
-                                            note.clear();
+                                            note = kxNote();
                                             return kxParseMPQC(src, s, e, &note);
                                         });
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
 }

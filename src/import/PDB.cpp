@@ -41,7 +41,7 @@ std::string RecordRead(std::string_view line)
 
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error) { return kxParsePDB(src, out, error, nullptr); }
 
-bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     std::string line;
     kxFrame frame;
@@ -190,10 +190,10 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
 
 pdb::pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
 {
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, frame, false, "PDB file", [&](kxLineSource& src, kxStructure& s, wxString* e) {
-        note.clear();
+        note = kxNote();
         return kxParsePDB(src, s, e, &note);
     });
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
 }

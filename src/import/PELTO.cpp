@@ -77,7 +77,7 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     m->info += "Time Step of " + step.str() + " ps found\n";
     if (!m->charge1Name.empty()) m->info += m->charge1Name + "\n";
     if (m->cell) helper.Create_Gitter(m);
-    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty()) kxGetUi().Tell(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 bool solsim::HeaderLine(int* flags)

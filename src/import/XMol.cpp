@@ -262,11 +262,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     return kxParseXYZ(src, out, error, nullptr);
 }
 
-bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
-    // A later frame that stops the reading is told, with the frames kept before it.
-    auto stopped = [&](const wxString& why) {
-        if (note) *note = kxDamagedFrameNote(out.frames.size(), why);
+    // A later frame that stops the reading is told, with the frames kept before it (`cut`: the
+    // end of the text cut it).
+    auto stopped = [&](const wxString& why, bool cut = false) {
+        if (note) *note = kxDamagedFrameNote(out.frames.size(), why, cut);
     };
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text
@@ -348,7 +349,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         if (size_t(n) >= src.TotalLines()) {
             *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, true);
             error->clear();
             break;
         }
@@ -367,7 +368,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         if (!gotComment) {
             *error = "The file is truncated after its atom count.";
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, true);
             error->clear();
             break;
         }
@@ -393,6 +394,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         kxAdviseHugePages(frame.positions.data(), frame.positions.capacity() * sizeof(double));
         if (first) out.kindOf.reserve(size_t(n));
         bool bad = false;
+        bool cutShort = false;  // the end of the text cut the frame
         // Species then position, the usual layout, is read straight from the line where its
         // numbers are plain; any other line goes through its words.
         const bool plainLayout = cols.species == 0 && cols.pos == 1;
@@ -422,7 +424,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                 if (!got || (words.empty() && src.AtEnd())) {
                     *error = wxString::Format("The file is truncated at line %zu: frame %zu ends after %ld of %ld atoms.",
                                               got ? src.LinesRead() : src.LinesRead() + 1, out.frames.size() + 1, i, n);
-                    bad = true;
+                    bad = cutShort = true;
                     break;
                 }
                 if (words.size() < cols.needed) {
@@ -477,7 +479,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         }
         if (bad) {
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, cutShort);
             error->clear();
             break;
         }
@@ -501,15 +503,15 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
     kxCellKind cell = kxCellKind::None;
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file",
                                         [&](kxLineSource& src, kxStructure& s, wxString* e) {
-                                            note.clear();
+                                            note = kxNote();
                                             return kxParseXYZ(src, s, e, &note);
                                         },
                                         &cell);
     kvo_atom::ReleaseSpareStorage();
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
     // Frames in a periodic box (extended XYZ with its Lattice) are molecules in a box, as a Pelto
     // run is: the molecule formats state the cell.
     if (read && cell != kxCellKind::None) target->dataKind |= DATA_BOX;

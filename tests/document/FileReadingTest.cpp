@@ -7,6 +7,7 @@
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/FileOpen.h"
+#include "document/RecordAcceptance.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -537,10 +538,14 @@ TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
         const char* what;
         std::string text;
         const char* message;
+        kxNoteKind kind;  // what the opening takes the note for
     } cases[] = {
-        {"spoilt coordinate", spoilt, "Frame 11 of the trajectory cannot be read (Line 106: \"0.0.0000000\" is not a number.)"},
-        {"frame of another size", resized, "Frame 11 of the trajectory cannot be read (line 101: 7 atoms, not the 8"},
-        {"frame cut short", xyz.substr(0, lineStart(106)), "Frame 11 of the trajectory cannot be read (The file is truncated"},
+        {"spoilt coordinate", spoilt, "Frame 11 of the trajectory cannot be read (Line 106: \"0.0.0000000\" is not a number.)",
+         kxNoteKind::StepDamaged},
+        {"frame of another size", resized, "Frame 11 of the trajectory cannot be read (line 101: 7 atoms, not the 8",
+         kxNoteKind::StepDamaged},
+        {"frame cut short", xyz.substr(0, lineStart(106)), "Frame 11 of the trajectory cannot be read (The file is truncated",
+         kxNoteKind::StepCut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,7 +558,34 @@ TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
         ASSERT_EQ(rec.ui.entries.size(), 1u);
         EXPECT_TRUE(rec.ui.entries[0].text.Contains(c.message)) << rec.ui.entries[0].text;
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 10 frames before it are shown")) << rec.ui.entries[0].text;
+        EXPECT_EQ(rec.ui.entries[0].note, c.kind);
     }
+}
+
+// Notes held while a file opens are taken by the kind their reader gave them, never by their words:
+// a plain message that reads like a frame's note is left as it is, and only a note of a frame the
+// end of the file cut gets the file's last line.
+TEST(FileReading, HeldNotesAreTakenByTheirKind)
+{
+    kxScopedRecorder rec;
+    const wxString lookalike =
+        "Frame 2 of the trajectory cannot be read (the file ends inside it); the frame before it is shown.";
+    {
+        kxHeldMessages held;
+        held.Message(lookalike);
+        held.Tell(kxDamagedFrameNote(3, kxFileEndsInsideIt));
+        held.Tell(kxDamagedFrameNote(3, "line 9: \"x\" is not a number"));
+        EXPECT_EQ(held.CountIf(kxIsStepNote), 2u);
+        EXPECT_EQ(held.CountIf(kxIsCutStepNote), 1u);
+        held.NameLastLine(40);
+    }
+    ASSERT_EQ(rec.ui.entries.size(), 3u);
+    EXPECT_EQ(rec.ui.entries[0].text, lookalike);
+    EXPECT_EQ(rec.ui.entries[0].note, kxNoteKind::Plain);
+    EXPECT_EQ(rec.ui.entries[1].text, "Frame 4 of the trajectory cannot be read (line 40: the file ends inside it); the 3 "
+                                      "frames before it are shown.");
+    EXPECT_EQ(rec.ui.entries[1].note, kxNoteKind::StepCut);
+    EXPECT_EQ(rec.ui.entries[2].note, kxNoteKind::StepDamaged);
 }
 
 // The same of a DL_POLY HISTORY: a damaged coordinate in the third frame keeps the two before it
@@ -858,6 +890,17 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             }
             if (d == BinaryBytes) EXPECT_TRUE(said.Contains("the file holds binary bytes from byte")) << said;
             if (d == StrayByte) EXPECT_TRUE(said.Contains(": a control byte stands inside the number")) << said;
+            // What the note is, the opening decides on by its kind: a damaged frame's, a frame the
+            // end cut (either, for a cut or bytes over the text), or none for zeros after them.
+            kxNoteKind kind = kxNoteKind::Plain;
+            for (const kxRecorderUi::Entry& e : rec.ui.entries)
+                if (e.kind == kxRecorderUi::MESSAGE) kind = e.note;
+            if (d == ZerosAfter)
+                EXPECT_EQ(kind, kxNoteKind::Plain);
+            else if (d == BadNumber || d == StrayByte)
+                EXPECT_EQ(kind, kxNoteKind::StepDamaged);
+            else
+                EXPECT_TRUE(kxIsStepNote(kind)) << int(kind);
             // The last frame kept is the sound file's (of a reader that shows only the last
             // geometry, the one shown is an earlier one).
             if (row.lastOnly && d != ZerosAfter) continue;

@@ -1,4 +1,5 @@
 #include "base/kxTextBuffer.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxReadProgress.h"
 
@@ -643,6 +644,47 @@ std::string kxStrayByteText(std::string_view line)
 std::string kxLineSaid(uint64_t line, std::string_view text, bool capital)
 {
     return std::string(capital ? "Line " : "line ") + std::to_string(line) + ": " + std::string(text);
+}
+
+wxString kxLineSaid(uint64_t line, const wxString& text, bool capital)
+{
+    return wxString::FromUTF8(kxLineSaid(line, std::string_view(text.utf8_string()), capital).c_str());
+}
+
+namespace {
+
+// True when `said` begins "line 12: " or "Line 12: ".
+bool NamesALine(std::string_view said)
+{
+    if (said.size() < 8 || (said.compare(0, 5, "line ") != 0 && said.compare(0, 5, "Line ") != 0)) return false;
+    size_t at = 5;
+    while (at < said.size() && said[at] >= '0' && said[at] <= '9') ++at;
+    return at > 5 && said.compare(at, 2, ": ") == 0;
+}
+
+}  // namespace
+
+std::string kxLineSaidAlone(const std::string& said)
+{
+    if (!NamesALine(said)) return said;
+    std::string out = said;
+    out[0] = 'L';
+    if (out.back() != '.') out += '.';
+    return out;
+}
+
+wxString kxLineSaidAlone(const wxString& said)
+{
+    return wxString::FromUTF8(kxLineSaidAlone(said.utf8_string()).c_str());
+}
+
+wxString kxLineSaidWithin(const wxString& said)
+{
+    std::string out = said.utf8_string();
+    if (!NamesALine(out)) return said;
+    out[0] = 'l';
+    if (out.back() == '.') out.pop_back();
+    return wxString::FromUTF8(out.c_str());
 }
 
 uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,

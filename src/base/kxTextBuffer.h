@@ -8,6 +8,8 @@
 // (Changed(), kxFileChangeCount()), so that the opening refuses what was read.
 #pragma once
 
+#include "base/kxLineSaid.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -197,9 +199,6 @@ bool kxStraySpoils(std::string_view line, const kxLineRule* rule = nullptr);
 // or "... inside the keyword \"?ATOM\", which makes it no keyword" (any other word: a keyword
 // of the line, or a word that stands where one may).
 std::string kxStrayByteText(std::string_view line);
-// "line 12: " + `text`: the one way a message names the file's line (from 1; the file's own
-// count, whatever a reader passed over). `capital` begins it "Line 12: ".
-std::string kxLineSaid(uint64_t line, std::string_view text, bool capital = false);
 // The first line of `text` (from 1) that a stray byte spoils under `rule`, and where it begins
 // (`start`); lines for which `freeLine` says true are free text. 0 when none is.
 uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,

@@ -1,4 +1,5 @@
 #include "document/RecordAcceptance.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxTextBuffer.h"
 #include "document/kxCore.h"

@@ -1,4 +1,5 @@
 #include "import/DL_POLY.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "model/FileType.h"
@@ -24,12 +25,12 @@ bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* wha
     }
     auto w = kxSplit(line);
     if (w.size() < 3) {
-        *error = wxString::Format("Line %zu: a %s line needs three numbers.", src.LinesRead(), what);
+        *error = kxLineSaid(src.LineNumber(), wxString::Format("a %s line needs three numbers.", what), true);
         return false;
     }
     for (int k = 0; k < 3; ++k)
         if (!kxParseReal(w[k], &v[k])) {
-            *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(), wxString::FromUTF8(w[k].substr(0, 30)));
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number.", wxString::FromUTF8(w[k].substr(0, 30))), true);
             return false;
         }
     return true;
@@ -76,23 +77,22 @@ bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFram
             return false;
         }
         if (w.empty()) {
-            *error = wxString::Format("Line %zu: an atom name was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom name was expected."), true);
             return false;
         }
         if (history && w[0] == "timestep") {
             // The next frame begins where an atom of this one was due: the frame is short.
-            *error = wxString::Format("Line %zu: the next frame begins after %ld of the %ld atoms of this one.",
-                                      src.LinesRead(), i, n);
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("the next frame begins after %ld of the %ld atoms of this one.", i, n), true);
             return false;
         }
         if (history && w.size() < 4) {
-            *error = wxString::Format("Line %zu: an atom line of a HISTORY file needs name, index, mass and charge.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom line of a HISTORY file needs name, index, mass and charge."), true);
             return false;
         }
         kxSite s;
         s.type = ElementOfName(w[0]);
         if (s.type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), w[0]);
+            *error = kxNoElementMessage(src.LineNumber(), w[0]);
             return false;
         }
         s.label = wxString::FromUTF8(w[0]);
@@ -194,14 +194,14 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         auto w = kxSplit(line);
         if (w.empty()) continue;
         if (w[0] != "timestep") {
-            *error = wxString::Format("Line %zu: a \"timestep\" line was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("a \"timestep\" line was expected."), true);
             long index = 0;
             if (!out.frames.empty() && w.size() >= 2 && kxParseInt(w[1], &index)) {
                 // An atom record where the next frame belongs: the frame before it holds an atom
                 // more than its count, and its records cannot be trusted.
                 const size_t atoms = out.frames.back().sites.size();
                 out.frames.pop_back();
-                *error = wxString::Format("Line %zu: an atom record more than the %zu atoms of its frame.", src.LinesRead(), atoms);
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom record more than the %zu atoms of its frame.", atoms), true);
             }
             if (out.frames.empty()) return false;
             break;
@@ -209,13 +209,13 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         long n = natoms, lev = levcfg, im = imcon;
         if (w.size() >= 5) {
             if (!kxParseInt(w[2], &n) || !kxParseInt(w[3], &lev) || !kxParseInt(w[4], &im) || n < 1 || lev < 0 || lev > 2 || im < 0) {
-                *error = wxString::Format("Line %zu: the timestep line is broken.", src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("the timestep line is broken."), true);
                 if (out.frames.empty()) return false;
                 break;
             }
         }
         if (n < 1 || size_t(n) > src.TotalLines() || (!out.frames.empty() && size_t(n) != out.frames.front().sites.size())) {
-            *error = wxString::Format("Line %zu: the frame's atom count does not fit the file.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the frame's atom count does not fit the file."), true);
             if (out.frames.empty()) return false;
             break;
         }

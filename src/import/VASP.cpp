@@ -1,4 +1,5 @@
 #include "import/VASP.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxConstants.h"
 #include "import/ImportRecord.h"
@@ -450,7 +451,7 @@ bool vasp::Read_OUTCAR()
     if (o.steps.empty() && o.damage.compare(0, 5, "line ") == 0) {
         // A first ionic step that cannot be read leaves no step before it to show: its line is told
         // and the file refused, as a step the program printed as no number is no step.
-        kxReportReadError("VASP OUTCAR", "L" + wxString::FromUTF8(o.damage.substr(1)) + ".");
+        kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));
         return false;
     }
     const int n = o.AtomCount();

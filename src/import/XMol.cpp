@@ -1,4 +1,5 @@
 #include "import/XMol.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
@@ -325,15 +326,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
         auto head = kxSplit(line);
         long n = 0;
         if (head.empty() || !kxParseInt(head[0], &n) || n < 1) {
-            *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
-                                      wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom count was expected, not \"%s\".", wxString::FromUTF8(kxTrim(line).substr(0, 60))), true);
             double v;
             if (!out.frames.empty() && head.size() >= 4 && kxParseReal(head[1], &v) && kxParseReal(head[2], &v) &&
                 kxParseReal(head[3], &v)) {
                 // An atom row where the next frame's count belongs: the frame before it holds a row
                 // more than its count, and its rows cannot be trusted.
                 out.frames.pop_back();
-                *error = wxString::Format("Line %zu: an atom row more than the %ld atoms of its frame.", src.LinesRead(), count);
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom row more than the %ld atoms of its frame.", count), true);
             }
             if (out.frames.empty()) return false;
             stopped(*error);
@@ -342,10 +342,10 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
         }
         if (count >= 0 && n != count) {
             // A frame of another size ends the steps.
-            stopped(wxString::Format("line %zu: %ld atoms, not the %ld of the frames before it", src.LinesRead(), n, count));
+            stopped(kxLineSaid(src.LineNumber(), wxString::Format("%ld atoms, not the %ld of the frames before it", n, count)));
             break;
         }
-        const size_t headerLine = src.LinesRead();
+        const size_t headerLine = src.LineNumber();
         if (size_t(n) >= src.TotalLines()) {
             *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
             if (out.frames.empty()) return false;
@@ -374,14 +374,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
         }
         auto pairs = CommentPairs(comment);
         if (pairs.count("properties") && !ParseProperties(pairs["properties"], &cols)) {
-            *error = wxString::Format("Line %zu: the Properties of this extended XYZ file name no species and positions.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the Properties of this extended XYZ file name no species and positions."), true);
             if (out.frames.empty()) return false;
             stopped(*error);
             error->clear();
             break;
         }
         if (pairs.count("lattice") && !ParseCell(pairs["lattice"], &frame)) {
-            *error = wxString::Format("Line %zu: the Lattice of this extended XYZ file is not nine numbers.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the Lattice of this extended XYZ file is not nine numbers."), true);
             if (out.frames.empty()) return false;
             stopped(*error);
             error->clear();
@@ -423,12 +423,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
                 if (got) kxSplitViews(row, words);
                 if (!got || (words.empty() && src.AtEnd())) {
                     *error = wxString::Format("The file is truncated at line %zu: frame %zu ends after %ld of %ld atoms.",
-                                              got ? src.LinesRead() : src.LinesRead() + 1, out.frames.size() + 1, i, n);
+                                              got ? src.LineNumber() : src.LineNumber() + 1, out.frames.size() + 1, i, n);
                     bad = cutShort = true;
                     break;
                 }
                 if (words.size() < cols.needed) {
-                    *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
+                    *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom line needs %zu columns.", cols.needed), true);
                     bad = true;
                     break;
                 }
@@ -466,8 +466,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
             for (int k = 0; k < 3 && !plain; ++k) {
                 const std::string_view w = words[cols.pos + k];
                 if (!kxParseReal(w.data(), w.size(), &pos[k])) {
-                    *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
-                                              wxString::FromUTF8(std::string(w.substr(0, 30))));
+                    *error = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number.", wxString::FromUTF8(std::string(w.substr(0, 30)))), true);
                     bad = true;
                     break;
                 }

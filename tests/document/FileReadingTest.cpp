@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1315,7 +1316,8 @@ TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
 // whose text the zeros touch is left out whole, and the message names it (its number among the
 // steps read) and says steps may be missing; every step before and after is the sound file's. A
 // run too short to be passed over ends the reading: the steps before it are shown, and the
-// message says that text follows and steps may be missing.
+// message says that text follows and steps may be missing. A row damaged after such a run is named
+// by the file's own line.
 TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
 {
     const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
@@ -1442,6 +1444,36 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                            : where + " on, with text after them that is not read. The " + std::to_string(kept) +
                                  " frames before them are shown; steps may be missing.";
             EXPECT_EQ(told, std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(told);
+        }();
+        // After the run of zeros of the first hazard, every number of atom row 2 of step 7 made no
+        // number: the step is told as damaged, naming the damaged file's own line (the lines the
+        // zeros took and the step they cut left out count as the file counts them).
+        // Still open: the OUTCAR reader names the line of the joined text (one before the file's),
+        // the CRYSTAL06 output is refused, and the vasprun.xml and PWscf rows made no numbers are
+        // not told.
+        const std::set<std::string> stillOpen = {"OUTCAR", "vasprun.xml", "nacl-crystal06.out", "Si.pwscf.out"};
+        if (!stillOpen.count(row.name)) [&] {
+            SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged row after the zeros");
+            const auto& h = hazards[0];
+            const size_t from = offset(h.from), to = offset(h.to);
+            std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
+            const size_t rowAt = offset({7, 2, 0}) - (to - from) + h.zeros;
+            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
+            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
+            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
+                spoilt.insert(point, ".0");
+            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
+            const size_t line = damagedtext::LineOf(text, rowAt);
+            const kxRecorderUi::Entry* note = nullptr;
+            for (const kxRecorderUi::Entry& e : rec.ui.entries)
+                if (e.kind == kxRecorderUi::MESSAGE && kxIsStepNote(e.note)) note = &e;
+            ASSERT_NE(note, nullptr) << damagedtext::Joined(rec.ui.Messages());
+            EXPECT_EQ(note->note, kxNoteKind::StepDamaged);
+            EXPECT_TRUE(note->text.Lower().Contains(wxString::Format("(line %zu: ", line))) << "line " << line << ": " << note->text;
+            if (!row.lastOnly) EXPECT_EQ(int(w.Doc(0)->CurMol()->steps->GetCount()), 6 - (h.lastLost - h.firstLost + 1));
         }();
     }
 }

@@ -109,6 +109,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         return false;
     }
     out.title = wxString::FromUTF8(kxTrim(line));
+    src.FreeText();  // the title: a control byte in it is a character
     std::string lattice;
     long nat = 0;
     if (!src.Next(line)) {

@@ -2318,6 +2318,8 @@ TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
         {"co.cube", "cube/co-ase.cube", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
         {"model.pdb", "pdb/cufe-monoclinic.pdb", 1, nullptr, "TITLE     made 2024 \a 12 runs\n", "TITLE     made 2024 12 runs\n"},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", 0, "free  energy   TOTEN  =", " \a", ""},
+        {"nacl.struct", "wien2k/nacl-f.struct", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"v2o3.sch", "export/settings/V2O3.written.sch", 0, "TITL", " made 2024 \a 12 runs", " made 2024 12 runs"},
     };
     for (const auto& t : titles) {
         SCOPED_TRACE(std::string(t.fixture) + " line " + std::to_string(t.line) + ": " + t.plainWords);

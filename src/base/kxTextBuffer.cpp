@@ -1,4 +1,5 @@
 #include "base/kxTextBuffer.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxReadProgress.h"
 
@@ -645,6 +646,47 @@ std::string kxLineSaid(uint64_t line, std::string_view text, bool capital)
     return std::string(capital ? "Line " : "line ") + std::to_string(line) + ": " + std::string(text);
 }
 
+wxString kxLineSaid(uint64_t line, const wxString& text, bool capital)
+{
+    return wxString::FromUTF8(kxLineSaid(line, std::string_view(text.utf8_string()), capital).c_str());
+}
+
+namespace {
+
+// True when `said` begins "line 12: " or "Line 12: ".
+bool NamesALine(std::string_view said)
+{
+    if (said.size() < 8 || (said.compare(0, 5, "line ") != 0 && said.compare(0, 5, "Line ") != 0)) return false;
+    size_t at = 5;
+    while (at < said.size() && said[at] >= '0' && said[at] <= '9') ++at;
+    return at > 5 && said.compare(at, 2, ": ") == 0;
+}
+
+}  // namespace
+
+std::string kxLineSaidAlone(const std::string& said)
+{
+    if (!NamesALine(said)) return said;
+    std::string out = said;
+    out[0] = 'L';
+    if (out.back() != '.') out += '.';
+    return out;
+}
+
+wxString kxLineSaidAlone(const wxString& said)
+{
+    return wxString::FromUTF8(kxLineSaidAlone(said.utf8_string()).c_str());
+}
+
+wxString kxLineSaidWithin(const wxString& said)
+{
+    std::string out = said.utf8_string();
+    if (!NamesALine(out)) return said;
+    out[0] = 'l';
+    if (out.back() == '.') out.pop_back();
+    return wxString::FromUTF8(out.c_str());
+}
+
 uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,
                           size_t* start)
 {
@@ -681,17 +723,10 @@ void kxTextBuffer::Release()
     guard_ = -1;
     cutShort_ = false;
     asciiOnly_ = false;
-    controlFree_ = false;
     rangesKnown_ = false;
     high_.clear();
     patches_.clear();
-    stopLine_ = 0;
-    stopOffset_ = 0;
-    stopInsideLine_ = false;
-    textAfterStop_ = false;
-    gaps_.clear();
-    gapLine_ = 0;
-    joinLines_.clear();
+    found_ = Found();
     if (map_) munmap(map_, mapSize_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -764,18 +799,18 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             // Zeros when a run of them (to the end, or 64 bytes long) starts there.
             char run[64];
             const size_t got = ReadAt(fd, run, sizeof run, off_t(at));
-            stopZeros_ = got > 0 && AllZero(run, got);
+            found_.stopZeros = got > 0 && AllZero(run, got);
             // (Only after a whole line: zeros on the first line refuse the file as other binary
             // bytes there do.)
-            if (gapsPassed && stopZeros_ && at > 0 && LineStartBefore(fd, at) > 0) {
+            if (gapsPassed && found_.stopZeros && at > 0 && LineStartBefore(fd, at) > 0) {
                 const int64_t end = ZeroRunEnd(fd, at, size);
                 if (end == -2) {
                     ::close(fd);
                     error = "reading was stopped";
                     return false;
                 }
-                if (uint64_t(end) < size && uint64_t(end) - at >= kZeroBlock && gaps_.size() < kMaxGaps) {
-                    gaps_.push_back({at, uint64_t(end)});
+                if (uint64_t(end) < size && uint64_t(end) - at >= kZeroBlock && found_.gaps.size() < kMaxGaps) {
+                    found_.gaps.push_back({at, uint64_t(end)});
                     from = uint64_t(end);
                     ascii = ascii && !scan.SawNonAscii() && scan.Through() >= at;
                     scan = kxBinaryScan();
@@ -783,13 +818,13 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
                 }
                 // Text after a run too short to be passed over, or after one run too many: not
                 // read, but the reading knows that the file went on.
-                textAfterStop_ = uint64_t(end) < size;
+                found_.textAfterStop = uint64_t(end) < size;
             }
             // Where the text stops: at the binary byte, or where the run of zeros begins. The text
             // before it is kept up to the end of its last whole line (what a killed job or a full
             // disk leaves behind sound data); a file with no whole line of text before it is
             // refused.
-            stopOffset_ = at;
+            found_.stopOffset = at;
             textEnd = binaryAllowed || !keepTextBefore ? 0 : LineStartBefore(fd, at);
             if (textEnd == 0) {
                 ::close(fd);
@@ -806,9 +841,9 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
             }
             // Zeros: the text before them is kept to their first byte. A last line without a line
             // feed is a line (whether it was cut there only its reader can tell).
-            if (stopZeros_ && at > textEnd) {
+            if (found_.stopZeros && at > textEnd) {
                 textEnd = at;
-                stopInsideLine_ = true;
+                found_.stopInsideLine = true;
             }
             break;
         }
@@ -816,24 +851,24 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
         // the first run is read alone, as text before any other binary bytes is.
         const uint64_t end = std::min<uint64_t>(textEnd, size);
         asciiOnly_ = ascii && !scan.SawNonAscii() && scan.Through() >= end;
-        controlFree_ = !wide && !binaryAllowed && gaps_.empty() && !scan.SawControl() && scan.Through() >= end;
+        found_.controlFree = !wide && !binaryAllowed && found_.gaps.empty() && !scan.SawControl() && scan.Through() >= end;
         // With no run of zeros passed over, the offsets the scan saw are the text's own.
-        if (ascii && gaps_.empty() && scan.Through() >= end) {
+        if (ascii && found_.gaps.empty() && scan.Through() >= end) {
             rangesKnown_ = true;
             high_ = scan.NonAsciiRanges();
         }
         uint64_t around = end;
-        for (const auto& g : gaps_)
+        for (const auto& g : found_.gaps)
             if (g.second <= end) around -= g.second - g.first;
-        if (!gaps_.empty() && around > kMaxTextAround) {
-            stopOffset_ = gaps_.front().first;
-            stopZeros_ = true;
-            textEnd = LineStartBefore(fd, stopOffset_);
-            stopInsideLine_ = false;
-            textAfterStop_ = true;
-            gaps_.clear();
+        if (!found_.gaps.empty() && around > kMaxTextAround) {
+            found_.stopOffset = found_.gaps.front().first;
+            found_.stopZeros = true;
+            textEnd = LineStartBefore(fd, found_.stopOffset);
+            found_.stopInsideLine = false;
+            found_.textAfterStop = true;
+            found_.gaps.clear();
         }
-        if (!gaps_.empty()) {
+        if (!found_.gaps.empty()) {
             rangesKnown_ = false;
             high_.clear();
             const bool read = ReadAround(fd, std::min<uint64_t>(textEnd, size));
@@ -884,7 +919,7 @@ bool kxTextBuffer::Open(const std::string& path, std::string& error, bool regula
 
 bool kxTextBuffer::ReadAround(int fd, uint64_t end)
 {
-    while (!gaps_.empty() && gaps_.back().first >= end) gaps_.pop_back();
+    while (!found_.gaps.empty() && found_.gaps.back().first >= end) found_.gaps.pop_back();
     try {
         uint64_t from = 0;
         std::vector<uint64_t> joinedAt;  // where each gap stands in the text gathered
@@ -895,7 +930,7 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
         };
         // Whole lines only are joined: the line a run of zeros begins in, and the one it ends in,
         // are left out (a number half before and half after the run would read as another).
-        for (const auto& g : gaps_) {
+        for (const auto& g : found_.gaps) {
             if (!take(std::max(from, LineStartBefore(fd, g.first)))) return false;
             joinedAt.push_back(copy_.size());
             from = std::min(LineEndAfter(fd, g.second, end), end);
@@ -903,19 +938,19 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
         if (end > from && !take(end)) return false;
         data_ = copy_.data();
         size_ = copy_.size();
-        if (!gaps_.empty()) {
+        if (!found_.gaps.empty()) {
             // Each join counted from the one before, so that the text is walked once.
             uint64_t line = 1;
             size_t counted = 0;
             for (size_t at : joinedAt) {
                 line += CountLineEnds(data_ + counted, data_ + at, data_ + size_);
                 counted = at;
-                joinLines_.push_back(line);
+                found_.joinLines.push_back(line);
             }
-            gapLine_ = joinLines_.front();
-            gapBytes_ = gaps_.front();
+            found_.gapLine = found_.joinLines.front();
+            found_.gapBytes = found_.gaps.front();
         }
-        if (stopOffset_ > 0 && end <= stopOffset_) stopLine_ = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
+        if (found_.stopOffset > 0 && end <= found_.stopOffset) found_.stopLine = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -924,12 +959,12 @@ bool kxTextBuffer::ReadAround(int fd, uint64_t end)
 
 std::string kxTextBuffer::GapReason() const
 {
-    if (!gapLine_) return std::string();
+    if (!found_.gapLine) return std::string();
     char what[240];
     std::snprintf(what, sizeof what, "line %" PRIu64 ": the file holds binary zeros from byte %" PRIu64 " to byte %" PRIu64,
-                  gapLine_, gapBytes_.first, gapBytes_.second - 1);
+                  found_.gapLine, found_.gapBytes.first, found_.gapBytes.second - 1);
     std::string why = what;
-    if (gaps_.size() > 1) why += " and " + std::to_string(gaps_.size() - 1) + " more run(s) of zeros further on";
+    if (found_.gaps.size() > 1) why += " and " + std::to_string(found_.gaps.size() - 1) + " more run(s) of zeros further on";
     return why;
 }
 
@@ -937,15 +972,15 @@ void kxTextBuffer::StopTextAt(uint64_t end)
 {
     if (end == UINT64_MAX || end >= size_) return;
     size_ = size_t(end);
-    stopLine_ = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
+    found_.stopLine = CountLineEnds(data_, data_ + size_, data_ + size_) + 1;
 }
 
 std::string kxTextBuffer::StopReason() const
 {
-    if (!stopLine_) return std::string();
+    if (!found_.stopLine) return std::string();
     char what[200];
-    std::snprintf(what, sizeof what, "line %" PRIu64 ": the file holds binary %s from byte %" PRIu64 " on", stopLine_,
-                  stopZeros_ ? "zeros" : "bytes", stopOffset_);
+    std::snprintf(what, sizeof what, "line %" PRIu64 ": the file holds binary %s from byte %" PRIu64 " on", found_.stopLine,
+                  found_.stopZeros ? "zeros" : "bytes", found_.stopOffset);
     return what;
 }
 
@@ -959,23 +994,9 @@ void kxTextBuffer::Assign(std::string text)
 
 void kxTextBuffer::Respell(std::string text)
 {
-    const bool stopZeros = stopZeros_, stopInsideLine = stopInsideLine_, controlFree = controlFree_,
-               textAfterStop = textAfterStop_;
-    const uint64_t stopOffset = stopOffset_, stopLine = stopLine_, gapLine = gapLine_;
-    std::vector<std::pair<uint64_t, uint64_t>> gaps = std::move(gaps_);
-    std::vector<uint64_t> joinLines = std::move(joinLines_);
-    const std::pair<uint64_t, uint64_t> gapBytes = gapBytes_;
+    Found found = std::move(found_);
     Assign(std::move(text));
-    stopZeros_ = stopZeros;
-    stopInsideLine_ = stopInsideLine;
-    textAfterStop_ = textAfterStop;
-    controlFree_ = controlFree;
-    stopOffset_ = stopOffset;
-    stopLine_ = stopLine;
-    gaps_ = std::move(gaps);
-    joinLines_ = std::move(joinLines);
-    gapLine_ = gapLine;
-    gapBytes_ = gapBytes;
+    found_ = std::move(found);
 }
 
 bool kxTextBuffer::NonAsciiRanges(std::vector<std::pair<size_t, size_t>>* ranges) const

@@ -8,6 +8,8 @@
 // (Changed(), kxFileChangeCount()), so that the opening refuses what was read.
 #pragma once
 
+#include "base/kxLineSaid.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,10 +48,10 @@ public:
     // After Open: true when a run of zeros stopped the text inside a line. That line is kept as
     // it stands before them, without a line end: a whole last line without a line feed, or a line
     // cut by the zeros.
-    bool StopInsideLine() const { return stopInsideLine_; }
+    bool StopInsideLine() const { return found_.stopInsideLine; }
     // After Open: true when what stopped the text was a run of zeros (a killed job's), false for
     // other binary bytes or when nothing stopped it.
-    bool StopAtZeros() const { return stopLine_ != 0 && stopZeros_; }
+    bool StopAtZeros() const { return found_.stopLine != 0 && found_.stopZeros; }
     // The text ends at `offset` from now on (a reader found damage there and reads what comes
     // before it); false when the text is shorter.
     bool EndAt(size_t offset)
@@ -61,7 +63,7 @@ public:
     // After Open with `keepTextBefore`: true when a run of zeros stopped the text and text comes
     // again after it (a run too short, or too far on, to be passed over): the file went on behind
     // what is read.
-    bool TextAfterStop() const { return textAfterStop_; }
+    bool TextAfterStop() const { return found_.textAfterStop; }
     // After Open with `keepTextBefore`: a run of zeros (a block or more) with text after it again
     // is passed over, and the text on both sides is read as one (gathered into memory). Empty when
     // there was none; else where the first run stands: "line 1006: the file holds binary zeros
@@ -71,14 +73,14 @@ public:
     // that follows it. The lines before it and that line were apart in the file, with the line
     // each side of the run left out between them: a record whose lines reach across is none of
     // the file's.
-    const std::vector<uint64_t>& JoinLines() const { return joinLines_; }
+    const std::vector<uint64_t>& JoinLines() const { return found_.joinLines; }
     // After Open: true when the opening looked at every byte of the text and none was above 0x7F
     // (so the text holds no Unicode blank); false when it did not look (a file of a binary format,
     // UTF-16, anything but a regular file) or saw one.
     bool AsciiOnly() const { return asciiOnly_; }
     // After Open: true when the opening looked at every byte of the text and no line held a
     // control byte (kxIsControlByte); false when it did not look or saw one.
-    bool ControlFree() const { return controlFree_; }
+    bool ControlFree() const { return found_.controlFree; }
     void Assign(std::string text);
     // The same text spelled otherwise (its Unicode blanks made ASCII): what the opening found
     // (StopReason, GapReason) still holds.
@@ -119,24 +121,28 @@ private:
     mutable bool cutShort_ = false;
     bool contentRefused_ = false;
     bool asciiOnly_ = false;
-    bool controlFree_ = false;
     bool rangesKnown_ = false;
     std::vector<std::pair<uint64_t, uint64_t>> high_;
     std::vector<std::pair<size_t, std::string>> patches_;  // in order of their offsets
-    // Where binary bytes behind the text stopped it (line 0: nowhere).
-    bool stopZeros_ = false;
-    bool stopInsideLine_ = false;
-    bool textAfterStop_ = false;
-    uint64_t stopOffset_ = 0;
-    uint64_t stopLine_ = 0;
     void StopTextAt(uint64_t end);
-    // Gathers the text of the file up to `end` without the runs of zeros in gaps_.
+    // Gathers the text of the file up to `end` without the runs of zeros in found_.gaps.
     bool ReadAround(int fd, uint64_t end);
-    std::vector<std::pair<uint64_t, uint64_t>> gaps_;  // runs of zeros passed over: [first, end)
-    uint64_t gapLine_ = 0;                             // the line the first run stands in (0: none)
-    std::vector<uint64_t> joinLines_;                  // see JoinLines
-    std::pair<uint64_t, uint64_t> gapBytes_;
     std::string copy_;
+    // What the opening found in the file's bytes, kept whole when the text is spelled otherwise
+    // (Respell) and forgotten whole when it is let go.
+    struct Found {
+        bool controlFree = false;
+        // Where binary bytes behind the text stopped it (line 0: nowhere).
+        bool stopZeros = false;
+        bool stopInsideLine = false;
+        bool textAfterStop = false;
+        uint64_t stopOffset = 0;
+        uint64_t stopLine = 0;
+        std::vector<std::pair<uint64_t, uint64_t>> gaps;  // runs of zeros passed over: [first, end)
+        uint64_t gapLine = 0;                             // the line the first run stands in (0: none)
+        std::vector<uint64_t> joinLines;                  // see JoinLines
+        std::pair<uint64_t, uint64_t> gapBytes;
+    } found_;
 };
 
 // A trajectory's text whose runs of zeros were passed over (kxTextBuffer::JoinLines gives the line
@@ -193,9 +199,6 @@ bool kxStraySpoils(std::string_view line, const kxLineRule* rule = nullptr);
 // or "... inside the keyword \"?ATOM\", which makes it no keyword" (any other word: a keyword
 // of the line, or a word that stands where one may).
 std::string kxStrayByteText(std::string_view line);
-// "line 12: " + `text`: the one way a message names the file's line (from 1; the file's own
-// count, whatever a reader passed over). `capital` begins it "Line 12: ".
-std::string kxLineSaid(uint64_t line, std::string_view text, bool capital = false);
 // The first line of `text` (from 1) that a stray byte spoils under `rule`, and where it begins
 // (`start`); lines for which `freeLine` says true are free text. 0 when none is.
 uint64_t kxFirstStrayLine(std::string_view text, const kxLineRule* rule, const std::function<bool(uint64_t)>& freeLine,

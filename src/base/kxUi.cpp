@@ -141,6 +141,12 @@ bool kxRecorderUi::ReadProgress(const wxString&, uint64_t, uint64_t)
     return cancelAtProgress == 0 || progressCalls < cancelAtProgress;
 }
 
+void kxRecorderUi::Tell(const kxNote& note)
+{
+    entries.push_back({MESSAGE, "Message", kxShownText(note.text), {}});
+    entries.back().note = note.kind;
+}
+
 void kxRecorderUi::Message(const wxString& text, const wxString& caption)
 {
     entries.push_back({MESSAGE, caption, kxShownText(text), {}});

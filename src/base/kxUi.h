@@ -22,12 +22,35 @@ struct kxRgb {
     bool operator==(const kxRgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
+// What a message tells, as the code that made it knows it. Code that decides on a message told
+// (keeps, drops, counts, completes it) decides on its kind, never on its words.
+enum class kxNoteKind {
+    Plain,
+    StepDamaged,   // a later step of a file cannot be read; the steps before it are shown
+    StepCut,       // such a step is cut by the end of the text, at the line the note names
+    StepCutAtEnd,  // such a step is cut by the end of the file, whose line the note does not name yet
+};
+// A message with its kind.
+struct kxNote {
+    kxNoteKind kind = kxNoteKind::Plain;
+    wxString text;
+    bool empty() const { return text.empty(); }
+};
+// True for the notes of a later step that cannot be read, and for those of a step the end cuts.
+inline bool kxIsStepNote(kxNoteKind kind) { return kind != kxNoteKind::Plain; }
+inline bool kxIsCutStepNote(kxNoteKind kind)
+{
+    return kind == kxNoteKind::StepCut || kind == kxNoteKind::StepCutAtEnd;
+}
+
 class kxUi {
 public:
     virtual ~kxUi() = default;
 
     // A modal message box with an OK button.
     virtual void Message(const wxString& text, const wxString& caption = "Message") = 0;
+    // A message box whose kind the code that holds it may decide on; shown as Message is.
+    virtual void Tell(const kxNote& note) { Message(note.text); }
     // A yes/no question; returns true for yes. Non-interactive implementations answer `defaultYes`.
     virtual bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) = 0;
     // The question before unsaved changes are lost: Save, Discard or Cancel. Without a person at the
@@ -148,9 +171,11 @@ public:
         bool enterFolder = false;    // OPEN_FILE, SAVE_FILE: the chosen folder becomes the working folder
         kxRgb colour{};              // COLOUR: the colour the chooser started at
         std::vector<kxRgb> custom{}; // COLOUR: the custom slots offered
+        kxNoteKind note = kxNoteKind::Plain;  // MESSAGE: the kind it was told as
     };
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
+    void Tell(const kxNote& note) override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
     wxString ChooseOpenFile(const wxString& title, const wxString& dir, const wxString& wildcard,

@@ -175,24 +175,25 @@ public:
             const bool zeros = doc_.inFile->DamageKind() == block_file::Damage::Zeros;
             const bool stray = doc_.inFile->DamageKind() == block_file::Damage::Stray;
             const size_t frames = valid && rec->steps ? rec->steps->GetCount() : 0;
-            const size_t damaged = held.CountIf(kxIsDamagedFrameNote);
-            const size_t cut = held.CountIf(kxIsCutFrameNote);
+            const size_t damaged = held.CountIf(kxIsStepNote);
+            const size_t cut = held.CountIf(kxIsCutStepNote);
             if (damaged > cut && frames >= 1) {
                 // The reader's own damage came first: it is what is told.
             } else if (frames >= 1 && zeros && doc_.inFile->TextAfterZeros()) {
                 // Text comes again after the zeros, unread: nothing is the last of the file.
-                held.DropIf(kxIsDamagedFrameNote);
+                held.DropIf(kxIsStepNote);
                 held.Message(kxTextAfterZerosNote(frames, why));
             } else if (cut > 0 && frames >= 1) {
-                held.DropIf(kxIsDamagedFrameNote);
-                held.Message(kxDamagedFrameNote(frames, why));
+                held.DropIf(kxIsStepNote);
+                // Bytes over the text cut the frame; a stray byte damaged a line of it.
+                held.Tell(kxDamagedFrameNote(frames, why, !stray));
             } else if (frames >= 1 && zeros) {
                 // A single structure whose reader looked for more where the zeros begin, or text
                 // whose last line they stop inside, may have been cut by them: that is what is told.
                 const bool cutThere = doc_.inFile->EndsInsideLine() || (frames == 1 && doc_.inFile->ReadToEnd());
                 held.Message(cutThere ? kxCutByZerosNote(frames, why) : kxZerosAfterNote(frames, why));
             } else if (frames > 1 || (stray && frames == 1 && stepsWhole > 1)) {
-                held.Message(kxDamagedFrameNote(frames, why));
+                held.Tell(kxDamagedFrameNote(frames, why));
             } else {
                 held.Drop();
                 held.Message("Could not open File!\n" + doc_.CurMol()->fileName->GetFullPath() + ": " + why);
@@ -208,12 +209,10 @@ public:
             refused_ = true;
             valid = false;
         }
-        if (valid && doc_.inFile && !doc_.inFile->InMemory() && held.CountIf(kxEndsInsideNote) > 0) {
+        if (valid && doc_.inFile && !doc_.inFile->InMemory() && held.CountIf([](kxNoteKind kind) { return kind == kxNoteKind::StepCutAtEnd; }) > 0) {
             // A frame that the end of the file cuts is told with the file's last line. (The lines
             // are counted only then: counting walks the whole file.)
-            held.Replace(wxString("(") + kxFileEndsInsideIt + ")",
-                         wxString::Format("(line %llu: %s)", (unsigned long long)doc_.inFile->GetLineCount(),
-                                          kxFileEndsInsideIt));
+            held.NameLastLine(doc_.inFile->GetLineCount());
         }
         if (valid && doc_.inFile && !doc_.inFile->ZerosPassed().empty()) {
             // Text again after a run of zeros: both sides were read, and the run is told.

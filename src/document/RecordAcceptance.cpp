@@ -1,5 +1,7 @@
 #include "document/RecordAcceptance.h"
+#include "base/kxLineSaid.h"
 
+#include "base/kxTextBuffer.h"
 #include "document/kxCore.h"
 #include "model/FileType.h"
 #include "model/MolHelp.h"
@@ -221,26 +223,30 @@ void kxHeldMessages::Drop()
     held_.clear();
 }
 
-size_t kxHeldMessages::DropIf(bool (*which)(const wxString& text))
+size_t kxHeldMessages::DropIf(bool (*which)(kxNoteKind kind))
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const size_t before = held_.size();
-    held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.text); }),
+    held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.kind); }),
                 held_.end());
     return before - held_.size();
 }
 
-void kxHeldMessages::Replace(const wxString& from, const wxString& to)
+void kxHeldMessages::NameLastLine(uint64_t line)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (Held& h : held_)
-        if (!h.lastLines) h.text.Replace(from, to);
+    for (Held& h : held_) {
+        if (h.lastLines || h.kind != kxNoteKind::StepCutAtEnd) continue;
+        h.text.Replace(wxString("(") + kxFileEndsInsideIt + ")",
+                       "(" + wxString::FromUTF8(kxLineSaid(line, kxFileEndsInsideIt).c_str()) + ")");
+        h.kind = kxNoteKind::StepCut;
+    }
 }
 
-size_t kxHeldMessages::CountIf(bool (*which)(const wxString& text))
+size_t kxHeldMessages::CountIf(bool (*which)(kxNoteKind kind))
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return size_t(std::count_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.text); }));
+    return size_t(std::count_if(held_.begin(), held_.end(), [&](const Held& h) { return !h.lastLines && which(h.kind); }));
 }
 
 size_t kxHeldMessages::Count()
@@ -259,6 +265,8 @@ void kxHeldMessages::Release()
     for (const Held& h : now) {
         if (h.lastLines)
             previous_->LastLines(h.title, h.text, h.lines);
+        else if (h.kind != kxNoteKind::Plain)
+            previous_->Tell({h.kind, h.text});
         else
             previous_->Message(h.text, h.title);
     }
@@ -268,6 +276,12 @@ void kxHeldMessages::Message(const wxString& text, const wxString& caption)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.push_back({false, caption, text, {}});
+}
+
+void kxHeldMessages::Tell(const kxNote& note)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.push_back({false, "Message", note.text, {}, note.kind});
 }
 
 void kxHeldMessages::LastLines(const wxString& title, const wxString& text, const wxArrayString& lines)
@@ -341,12 +355,27 @@ void kxHeldMessages::Fatal(const wxString& text, int exitCode)
     std::abort();
 }
 
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why)
+static kxNoteKind StepNoteKind(const wxString& why, bool cut)
 {
+    return why == kxFileEndsInsideIt ? kxNoteKind::StepCutAtEnd : cut ? kxNoteKind::StepCut : kxNoteKind::StepDamaged;
+}
+
+kxNote kxDamagedFrameNote(size_t framesRead, const wxString& why, bool cut)
+{
+    kxNote note;
+    note.kind = StepNoteKind(why, cut);
     if (framesRead == 1)
-        return wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
-    return wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
-                            framesRead + 1, why, framesRead);
+        note.text = wxString::Format("Frame 2 of the trajectory cannot be read (%s); the frame before it is shown.", why);
+    else
+        note.text = wxString::Format("Frame %zu of the trajectory cannot be read (%s); the %zu frames before it are shown.",
+                                     framesRead + 1, why, framesRead);
+    return note;
+}
+
+kxNote kxDamagedLastFrameNote(size_t frame, const wxString& why, bool cut)
+{
+    return {StepNoteKind(why, cut),
+            wxString::Format("Frame %zu of the trajectory cannot be read (%s); the frame before it is shown.", frame, why)};
 }
 
 wxString kxZerosAfterNote(size_t framesRead, const wxString& why)
@@ -393,17 +422,5 @@ wxString kxStepsCutNote(const std::vector<size_t>& steps)
     return " Steps " + list + ", which they cut, are left out; steps may be missing there.";
 }
 
-bool kxEndsInsideNote(const wxString& text) { return text.Contains(wxString("(") + kxFileEndsInsideIt + ")"); }
-
-bool kxIsDamagedFrameNote(const wxString& text)
-{
-    return text.StartsWith("Frame ") && text.Contains(" of the trajectory cannot be read (");
-}
-
 const char* const kxFileEndsInsideIt = "the file ends inside it";
 
-bool kxIsCutFrameNote(const wxString& text)
-{
-    return kxIsDamagedFrameNote(text) &&
-           (text.Contains(wxString(kxFileEndsInsideIt) + ")") || text.Lower().Contains("the file is truncated"));
-}

@@ -60,17 +60,15 @@ kxShownCrystal kxShownStepCrystal(mol* m, kxCore* frame);
 // take them back: Release() shows them in order, Drop() forgets them. A question, chooser or
 // fatal failure first shows what waits, so the order of what the person sees never changes.
 // What a trajectory reader says when a later frame cannot be read: the frames before it are kept
-// and shown, and `why` names the line that stopped it.
-wxString kxDamagedFrameNote(size_t framesRead, const wxString& why);
-// True for a text made by kxDamagedFrameNote.
-bool kxIsDamagedFrameNote(const wxString& text);
-// True for such a text whose frame the end of the text cut ("the file ends inside it", "The
-// file is truncated ...").
-bool kxIsCutFrameNote(const wxString& text);
+// and shown, and `why` names the line that stopped it. A frame the end of the text cut (`cut`) is
+// told as cut (kxNoteKind::StepCut); `why` alone kxFileEndsInsideIt says so without the line,
+// which the opening names once it knows it (kxNoteKind::StepCutAtEnd).
+kxNote kxDamagedFrameNote(size_t framesRead, const wxString& why, bool cut = false);
+// The same for a reader that shows only its last whole frame (an optimisation's last geometry):
+// frame `frame` cannot be read, and the one before it is shown.
+kxNote kxDamagedLastFrameNote(size_t frame, const wxString& why, bool cut = false);
 // The words a reader gives for a frame the end of the file cuts.
 extern const char* const kxFileEndsInsideIt;
-// True for a text that holds those words in parentheses, still without the line they stand on.
-bool kxEndsInsideNote(const wxString& text);
 // What opening says of zeros a killed job left after whole frames (or after a single whole
 // structure, framesRead 1): `why` says where they begin ("line 9: the file holds binary zeros
 // from byte 4711 on"); what came before them is shown.
@@ -96,16 +94,17 @@ public:
 
     void Release();
     void Drop();
-    // Drops the messages waiting for which `which` is true; returns how many.
-    size_t DropIf(bool (*which)(const wxString& text));
-    // Replaces `from` by `to` in every message waiting.
-    void Replace(const wxString& from, const wxString& to);
-    // How many messages waiting `which` is true for.
-    size_t CountIf(bool (*which)(const wxString& text));
+    // Drops the messages waiting whose kind `which` is true for; returns how many.
+    size_t DropIf(bool (*which)(kxNoteKind kind));
+    // Names `line`, the file's last, in every note waiting of a frame the end of the file cuts.
+    void NameLastLine(uint64_t line);
+    // How many messages waiting are of a kind `which` is true for.
+    size_t CountIf(bool (*which)(kxNoteKind kind));
     // Messages waiting.
     size_t Count();
 
     void Message(const wxString& text, const wxString& caption = "Message") override;
+    void Tell(const kxNote& note) override;
     bool AskYesNo(const wxString& text, const wxString& caption = "Message", bool defaultYes = true) override;
     SaveAnswer AskSaveChanges(const wxString& text, const wxString& caption) override;
     void LastLines(const wxString& title, const wxString& text, const wxArrayString& lines) override;
@@ -133,6 +132,7 @@ private:
         bool lastLines;
         wxString title, text;
         wxArrayString lines;
+        kxNoteKind kind = kxNoteKind::Plain;
     };
     kxUi* previous_;  // where the messages go
     kxUi* restore_;   // what is installed again afterwards (null: the batch implementation)

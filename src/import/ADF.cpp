@@ -1,4 +1,5 @@
 #include "import/ADF.h"
+#include "base/kxLineSaid.h"
 
 #include "import/ReadStructure.h"
 #include "base/kxUi.h"
@@ -166,9 +167,7 @@ bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
         const int type = Element(kind == Block::Cartesian ? kxAdfLabelB(word) : kxAdfLabelA(word));
         if (!first && (type < 0 || type > 109)) {
             // A later block's row whose label is no element is a damaged row, as a number is.
-            *damage = kxNoElementMessage(lineBuf.LineNumber(), word);
-            *damage = "l" + damage->Mid(1);
-            if (damage->EndsWith(".")) damage->RemoveLast();
+            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), word));
             return false;
         }
         if (!kxKnownElement(*this, type, lineBuf.LineNumber(), word)) return false;
@@ -186,12 +185,11 @@ bool adf::ReadGeometry(Block kind, int* blocks, wxString* damage)
         return false;
     }
     if (rows.empty()) {
-        *damage = wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber());
+        *damage = kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"));
         return false;
     }
     if (!first && rows.size() != m->atoms->GetCount()) {
-        *damage = wxString::Format("line %zu: %zu atoms, not the %zu of the first block", lineBuf.LineNumber(),
-                                   rows.size(), m->atoms->GetCount());
+        *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
         return false;
     }
     auto* step = new _gstep;

@@ -1,4 +1,5 @@
 #include "import/ASW.h"
+#include "base/kxLineSaid.h"
 
 #include "import/ImportRun.h"
 #include "base/kxTextBuffer.h"
@@ -64,7 +65,7 @@ bool Reals(const ASWToken& t, size_t n, double* out, size_t* badLine)
     return true;
 }
 
-wxString AtLine(size_t line, const wxString& text) { return wxString::Format("Line %zu: %s", line, text); }
+wxString AtLine(size_t line, const wxString& text) { return kxLineSaid(line, text, true); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "import/Bind.h"
+#include "base/kxLineSaid.h"
 
 #include "model/FileType.h"
 #include "model/mol.h"
@@ -54,7 +55,7 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
                 continue;
             }
             kxSite site;
-            if (!BindParseAtom(w, &site, src.LinesRead(), error)) {
+            if (!BindParseAtom(w, &site, src.LineNumber(), error)) {
                 if (!error->empty()) return false;
                 break;
             }
@@ -62,7 +63,7 @@ bool kxParseBind(kxLineSource& src, kxStructure& out, wxString* error)
             if (count > 0 && long(frame.sites.size()) == count) break;
         }
         if (frame.sites.empty() || (count > 0 && long(frame.sites.size()) != count)) {
-            *error = wxString::Format("Line %zu: the atom positions are broken or cut short.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the atom positions are broken or cut short."), true);
             return false;
         }
         out.fractional = false;

@@ -1,4 +1,5 @@
 #include "import/CIF.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
@@ -323,13 +324,13 @@ done:
                 continue;
             }
             *error = wxString::Format("The data block gives no readable %s.", cellTags[i]);
-            if (b.Item(cellTags[i])) *error = wxString::Format("Line %zu: ", b.itemLines[cellTags[i]]) + *error;
+            if (b.Item(cellTags[i])) *error = kxLineSaid(b.itemLines[cellTags[i]], *error, true);
             return false;
         }
     }
     for (int i = 0; i < 3; ++i)
         if (out.constants[i] <= 0) {
-            *error = wxString::Format("Line %zu: the cell lengths of the data block are not positive.", b.itemLines[cellTags[i]]);
+            *error = kxLineSaid(b.itemLines[cellTags[i]], wxString("the cell lengths of the data block are not positive."), true);
             return false;
         }
     out.cellKind = kxCellKind::Constants;
@@ -349,9 +350,7 @@ done:
     }
     if (sites->values.size() % sites->tags.size() != 0) {
         // A file cut short, or a row that lost a value: what the rows mean is no longer known.
-        *error = wxString::Format("Line %zu: the atom site loop ends inside its row %zu: %zu of its %zu values are given.",
-                                  sites->lines.back(), sites->Rows() + 1, sites->values.size() % sites->tags.size(),
-                                  sites->tags.size());
+        *error = kxLineSaid(sites->lines.back(), wxString::Format("the atom site loop ends inside its row %zu: %zu of its %zu values are given.", sites->Rows() + 1, sites->values.size() % sites->tags.size(), sites->tags.size()), true);
         return false;
     }
     const char* axes = cartesian ? "cartn" : "fract";
@@ -390,8 +389,7 @@ done:
             if (water && waterLabel.empty()) waterLabel = name;
         }
         if (s.type == -1) {
-            *error = wxString::Format("Line %zu: the atom site \"%s\" names no element.",
-                                      rowLines[typed ? cType : std::max(cLabel, 0)], wxString::FromUTF8(name.substr(0, 30)));
+            *error = kxLineSaid(rowLines[typed ? cType : std::max(cLabel, 0)], wxString::Format("the atom site \"%s\" names no element.", wxString::FromUTF8(name.substr(0, 30))), true);
             return false;
         }
         // A ghost or vacancy is told by the name that made it one.
@@ -403,8 +401,7 @@ done:
             if (IsUnknown(row[col[k]]))
                 s.pos[k] = 0;
             else if (!kxParseReal(row[col[k]], &s.pos[k])) {
-                *error = wxString::Format("Line %zu: atom site %s: the coordinate \"%s\" is not a number.", rowLines[col[k]],
-                                          s.label, wxString::FromUTF8(row[col[k]].substr(0, 30)));
+                *error = kxLineSaid(rowLines[col[k]], wxString::Format("atom site %s: the coordinate \"%s\" is not a number.", s.label, wxString::FromUTF8(row[col[k]].substr(0, 30))), true);
                 return false;
             }
         if (cartesian) {
@@ -413,8 +410,7 @@ done:
             for (int k = 0; k < 3; ++k) s.pos[k] = f[k];
         }
         if (cOcc >= 0 && !IsUnknown(row[cOcc]) && !kxParseReal(row[cOcc], &s.occupancy)) {
-            *error = wxString::Format("Line %zu: atom site %s: the occupancy \"%s\" is not a number.", rowLines[cOcc],
-                                      s.label, wxString::FromUTF8(row[cOcc].substr(0, 30)));
+            *error = kxLineSaid(rowLines[cOcc], wxString::Format("atom site %s: the occupancy \"%s\" is not a number.", s.label, wxString::FromUTF8(row[cOcc].substr(0, 30))), true);
             return false;
         }
         // A site of occupancy 0 (a vacancy written as a site of its element) holds no atom.
@@ -438,8 +434,7 @@ done:
             const size_t at = r * ops->tags.size() + size_t(opColumn);
             const std::string& text = ops->values[at];
             if (!kxParseSymOp(text, &op)) {
-                *error = wxString::Format("Line %zu: the symmetry operator \"%s\" cannot be read.", ops->lines[at],
-                                          wxString::FromUTF8(text.substr(0, 40)));
+                *error = kxLineSaid(ops->lines[at], wxString::Format("the symmetry operator \"%s\" cannot be read.", wxString::FromUTF8(text.substr(0, 40))), true);
                 return false;
             }
             out.symOps.Add(kxSymOpText(op.rot, op.trans));

@@ -1,4 +1,5 @@
 #include "import/CPMD.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxConstants.h"
 #include "base/kxUi.h"
@@ -94,8 +95,7 @@ bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
         t.Split(lineBuf.View());
         const int type = Element(t.Word(2));
         if (!first && (type < 0 || type > 109)) {
-            *damage = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(2)).Mid(1);
-            damage->RemoveLast();
+            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(2)));
             return false;
         }
         if (!Known(type, t.Word(2))) return false;
@@ -110,9 +110,8 @@ bool carparmd::ReadAtomLines(int stepCount, bool shortEnds, wxString* damage)
         lineBuf.Next();
     }
     if (rows.empty() || (!first && rows.size() != record->atoms->GetCount())) {
-        *damage = rows.empty() ? wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber())
-                               : wxString::Format("line %zu: %zu atoms, not the %zu of the first block",
-                                                  lineBuf.LineNumber(), rows.size(), record->atoms->GetCount());
+        *damage = rows.empty() ? kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"))
+                               : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), record->atoms->GetCount()));
         return false;
     }
     record->curGStep = NewStep();

@@ -1,4 +1,5 @@
 #include "import/CRYSTAL14.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxTextBuffer.h"
 #include "import/PCRYSTAL.h"
@@ -59,8 +60,7 @@ crystal::crystal(mol* record, KorvixMolecule* document, int mode)
     if (ok) Complete();
     // An optimisation shows its last whole geometry: a later one that cannot be read is told.
     if (ok && !damage_.empty() && !m->curGStep->atomLagen->IsEmpty())
-        kxGetUi().Message(wxString::Format("Frame %d of the trajectory cannot be read (%s); the frame before it is shown.",
-                                           blocks_ + 1, damage_));
+        kxGetUi().Tell(kxDamagedLastFrameNote(size_t(blocks_ + 1), damage_));
 }
 
 bool crystal::TakeGroup(int group, int origin)
@@ -134,9 +134,11 @@ bool crystal::ReadInput()
         // detection, which would find no structure in it.
         const std::string keyword = kxUpper(kxTokens(lineBuf.View()).Text(1));
         if (keyword == "POLYMER" || keyword == "SLAB" || keyword == "HELIX") {
-            kxGetUi().Message(wxString::Format("CRYSTAL input: line %zu: the geometry keyword \"%s\" (a system periodic "
-                                               "in fewer than three dimensions) is not read; CRYSTAL decks are.",
-                                               lineBuf.LineNumber(), wxString::FromUTF8(keyword)));
+            kxGetUi().Message("CRYSTAL input: " +
+                              kxLineSaid(lineBuf.LineNumber(),
+                                         wxString::Format("the geometry keyword \"%s\" (a system periodic in fewer than "
+                                                          "three dimensions) is not read; CRYSTAL decks are.",
+                                                          wxString::FromUTF8(keyword))));
             return false;
         }
         return true;
@@ -289,8 +291,7 @@ bool crystal::ReadOutput()
                 t.Split(lineBuf.View());
                 const int type = kxCrystalElement(t.Int(first));
                 if (blocks_ > 0 && (type < 0 || type >= 110 || !t.Has(coords + 2))) {
-                    damage_ = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(first)).Mid(1);
-                    damage_.RemoveLast();
+                    damage_ = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(first)));
                 }
                 std::array<double, 3> p{0, 0, 0};
                 if (damage_.empty() && !kxKnownElement(*this, type, lineBuf.LineNumber(), t.Word(first))) return false;
@@ -309,8 +310,7 @@ bool crystal::ReadOutput()
                 long index = 0;
                 if (more.Has(coords + 2) && kxParseInt(std::string(more.Word(1)), &index) &&
                     kxRowReals(more, coords, 3, lineBuf.LineNumber(), p, &none))
-                    damage_ = wxString::Format("line %zu: a row more than the %zu atoms of the table",
-                                               lineBuf.LineNumber(), size_t(count));
+                    damage_ = kxLineSaid(lineBuf.LineNumber(), wxString::Format("a row more than the %zu atoms of the table", size_t(count)));
             }
             if (!damage_.empty()) {
                 if (blocks_ == 0) {

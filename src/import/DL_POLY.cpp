@@ -1,4 +1,5 @@
 #include "import/DL_POLY.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "model/FileType.h"
@@ -13,21 +14,23 @@
 
 namespace {
 
-bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* what)
+// `cut` (when given) is set when the end of the text cut what was read.
+bool ReadVector(kxLineSource& src, double v[3], wxString* error, const char* what, bool* cut = nullptr)
 {
     std::string line;
     if (!src.Next(line) || (kxTrim(line).empty() && src.AtEnd())) {
+        if (cut) *cut = true;
         *error = wxString::Format("The file is truncated: a %s line is missing.", what);
         return false;
     }
     auto w = kxSplit(line);
     if (w.size() < 3) {
-        *error = wxString::Format("Line %zu: a %s line needs three numbers.", src.LinesRead(), what);
+        *error = kxLineSaid(src.LineNumber(), wxString::Format("a %s line needs three numbers.", what), true);
         return false;
     }
     for (int k = 0; k < 3; ++k)
         if (!kxParseReal(w[k], &v[k])) {
-            *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(), wxString::FromUTF8(w[k].substr(0, 30)));
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number.", wxString::FromUTF8(w[k].substr(0, 30))), true);
             return false;
         }
     return true;
@@ -56,45 +59,47 @@ int ElementOfName(const std::string& name)
 }
 
 // Reads the atoms of one configuration (n < 0: as many as there are).
-bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error)
+bool DLPOLYReadAtoms(kxLineSource& src, long n, int levcfg, bool history, kxFrame& frame, wxString* error,
+                     bool* cut = nullptr)
 {
     std::string line;
     for (long i = 0; n < 0 || i < n; ++i) {
         if (!src.Next(line) || (n < 0 && kxTrim(line).empty())) {
             if (n < 0) return true;
+            if (cut) *cut = true;
             *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
             return false;
         }
         auto w = kxSplit(line);
         if (w.empty() && src.AtEnd()) {
+            if (cut) *cut = true;
             *error = wxString::Format("The file is truncated: %ld of %ld atoms were read.", i, n);
             return false;
         }
         if (w.empty()) {
-            *error = wxString::Format("Line %zu: an atom name was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom name was expected."), true);
             return false;
         }
         if (history && w[0] == "timestep") {
             // The next frame begins where an atom of this one was due: the frame is short.
-            *error = wxString::Format("Line %zu: the next frame begins after %ld of the %ld atoms of this one.",
-                                      src.LinesRead(), i, n);
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("the next frame begins after %ld of the %ld atoms of this one.", i, n), true);
             return false;
         }
         if (history && w.size() < 4) {
-            *error = wxString::Format("Line %zu: an atom line of a HISTORY file needs name, index, mass and charge.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom line of a HISTORY file needs name, index, mass and charge."), true);
             return false;
         }
         kxSite s;
         s.type = ElementOfName(w[0]);
         if (s.type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), w[0]);
+            *error = kxNoElementMessage(src.LineNumber(), w[0]);
             return false;
         }
         s.label = wxString::FromUTF8(w[0]);
-        if (!ReadVector(src, s.pos, error, "position")) return false;
+        if (!ReadVector(src, s.pos, error, "position", cut)) return false;
         double skip[3];
         for (int k = 0; k < levcfg && k < 2; ++k)
-            if (!ReadVector(src, skip, error, k == 0 ? "velocity" : "force")) return false;
+            if (!ReadVector(src, skip, error, k == 0 ? "velocity" : "force", cut)) return false;
         frame.sites.push_back(s);
     }
     return true;
@@ -172,7 +177,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error)
     return kxParseDLPolyHistory(src, out, error, nullptr);
 }
 
-bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     // A run of zeros passed over leaves out the frame whose text it cuts, from its timestep line
     // to the next.
@@ -184,18 +189,19 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
     long levcfg, imcon, natoms;
     if (!ReadHeader(src, out, &levcfg, &imcon, &natoms, error)) return false;
     std::string line;
+    bool cut = false;  // the end of the text cut the frame that stopped the reading
     while (src.Next(line)) {
         auto w = kxSplit(line);
         if (w.empty()) continue;
         if (w[0] != "timestep") {
-            *error = wxString::Format("Line %zu: a \"timestep\" line was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("a \"timestep\" line was expected."), true);
             long index = 0;
             if (!out.frames.empty() && w.size() >= 2 && kxParseInt(w[1], &index)) {
                 // An atom record where the next frame belongs: the frame before it holds an atom
                 // more than its count, and its records cannot be trusted.
                 const size_t atoms = out.frames.back().sites.size();
                 out.frames.pop_back();
-                *error = wxString::Format("Line %zu: an atom record more than the %zu atoms of its frame.", src.LinesRead(), atoms);
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom record more than the %zu atoms of its frame.", atoms), true);
             }
             if (out.frames.empty()) return false;
             break;
@@ -203,27 +209,27 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         long n = natoms, lev = levcfg, im = imcon;
         if (w.size() >= 5) {
             if (!kxParseInt(w[2], &n) || !kxParseInt(w[3], &lev) || !kxParseInt(w[4], &im) || n < 1 || lev < 0 || lev > 2 || im < 0) {
-                *error = wxString::Format("Line %zu: the timestep line is broken.", src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("the timestep line is broken."), true);
                 if (out.frames.empty()) return false;
                 break;
             }
         }
         if (n < 1 || size_t(n) > src.TotalLines() || (!out.frames.empty() && size_t(n) != out.frames.front().sites.size())) {
-            *error = wxString::Format("Line %zu: the frame's atom count does not fit the file.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the frame's atom count does not fit the file."), true);
             if (out.frames.empty()) return false;
             break;
         }
         kxFrame frame;
         if (im > 0) {
             bool ok = true;
-            for (int i = 0; i < 3 && ok; ++i) ok = ReadVector(src, frame.cellVec[i], error, "cell");
+            for (int i = 0; i < 3 && ok; ++i) ok = ReadVector(src, frame.cellVec[i], error, "cell", &cut);
             if (!ok) {
                 if (out.frames.empty()) return false;
                 break;
             }
             frame.hasCell = true;
         }
-        if (!DLPOLYReadAtoms(src, n, int(lev), true, frame, error)) {
+        if (!DLPOLYReadAtoms(src, n, int(lev), true, frame, error, &cut)) {
             if (out.frames.empty()) return false;
             break;  // a truncated last frame
         }
@@ -238,7 +244,7 @@ bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, 
         wxString why = *error;
         if (why.EndsWith(".")) why.RemoveLast();
         if (!why.empty()) why[0] = wxTolower(why[0]);
-        *note = kxDamagedFrameNote(out.frames.size(), why);
+        *note = kxDamagedFrameNote(out.frames.size(), why, cut);
     }
     error->clear();
     SetCell(out, out.frames.front());
@@ -250,16 +256,16 @@ dl_poly::dl_poly(mol* target, KorvixMolecule* doc, int mode) : import_func(targe
     target->fileType = FMT_NONE;
     target->dataKind = 0;
     kxCellKind cell = kxCellKind::None;
-    wxString note;
+    kxNote note;
     const auto history = [&](kxLineSource& src, kxStructure& s, wxString* e) {
-        note.clear();
+        note = kxNote();
         return kxParseDLPolyHistory(src, s, e, &note);
     };
     const bool read = mode == DLPOLY_MODE_HISTORY
                           ? kxImportStructure(target, doc, nullptr, false, "DL_POLY file", history, &cell)
                           : kxImportStructure(target, doc, nullptr, false, "DL_POLY file", kxParseDLPolyConfig, &cell);
     if (!read) return;
-    if (!note.empty()) kxGetUi().Message(note);
+    if (!note.empty()) kxGetUi().Tell(note);
     target->fileType = FMT_DLPOLY;
     target->dataKind = cell != kxCellKind::None ? DATA_BOX : DATA_MOLECULE;
 }

@@ -18,7 +18,7 @@ bool kxParseDLPolyConfig(kxLineSource& src, kxStructure& out, wxString* error);
 // Reads a HISTORY file from the source's current line; a truncated last frame is dropped.
 bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error);
 // The same, telling in `note` of a later frame that could not be read (the frames before it are kept).
-bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, wxString* note);
+bool kxParseDLPolyHistory(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note);
 
 // The DL_POLY importer: DLPOLY_MODE_CONFIG reads CONFIG or REVCON, DLPOLY_MODE_HISTORY a
 // trajectory, from the reader's current line on. It stores FMT_DLPOLY and the data kind itself, and

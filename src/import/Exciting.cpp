@@ -1,4 +1,5 @@
 #include "import/Exciting.h"
+#include "base/kxLineSaid.h"
 
 #include "model/FileType.h"
 #include "document/ImportMode.h"
@@ -84,14 +85,14 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
         if (key == "avec") {
             for (int i = 0; i < 3; ++i)
                 if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), vec[i], 3)) {
-                    *error = wxString::Format("Line %zu: the block avec needs three vectors of three numbers.", src.LinesRead());
+                    *error = kxLineSaid(src.LineNumber(), wxString("the block avec needs three vectors of three numbers."), true);
                     return false;
                 }
             haveVec = true;
         } else if (key == "scale" || key == "scale1" || key == "scale2" || key == "scale3") {
             int k = key == "scale" ? 0 : key[5] - '0';
             if (!NextFilled(src, line) || !ExcitingNumbers(ExcitingValue(line), &scale[k], 1)) {
-                *error = wxString::Format("Line %zu: the block %s needs a number.", src.LinesRead(), wxString::FromUTF8(key));
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("the block %s needs a number.", wxString::FromUTF8(key)), true);
                 return false;
             }
         } else if (key == "cartesian") {
@@ -100,7 +101,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
             long nspecies = 0;
             if (!NextFilled(src, line) || !kxParseInt(kxSplit(ExcitingValue(line)).empty() ? "" : kxSplit(ExcitingValue(line))[0], &nspecies) ||
                 nspecies < 1 || nspecies > 200) {
-                *error = wxString::Format("Line %zu: the block atoms needs its number of species.", src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("the block atoms needs its number of species."), true);
                 return false;
             }
             for (long sp = 0; sp < nspecies; ++sp) {
@@ -111,17 +112,17 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                 auto w = kxSplit(line);
                 int type = w.empty() ? -1 : SpeciesElement(w[0]);
                 if (type == -1) {
-                    *error = kxNoElementMessage(src.LinesRead(), w.empty() ? std::string() : SpeciesName(w[0]));
+                    *error = kxNoElementMessage(src.LineNumber(), w.empty() ? std::string() : SpeciesName(w[0]));
                     return false;
                 }
                 long natoms = 0;
                 if (!NextFilled(src, line) || kxSplit(ExcitingValue(line)).empty() || !kxParseInt(kxSplit(ExcitingValue(line))[0], &natoms) ||
                     natoms < 0) {
-                    *error = wxString::Format("Line %zu: the number of atoms of a species was expected.", src.LinesRead());
+                    *error = kxLineSaid(src.LineNumber(), wxString("the number of atoms of a species was expected."), true);
                     return false;
                 }
                 if (size_t(natoms) > src.TotalLines()) {
-                    *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms of line %zu.", natoms, src.LinesRead());
+                    *error = wxString::Format("The file is truncated: it cannot hold the %ld atoms of line %zu.", natoms, src.LineNumber());
                     return false;
                 }
                 for (long a = 0; a < natoms; ++a) {
@@ -133,7 +134,7 @@ bool kxParseElkInput(kxLineSource& src, kxStructure& out, wxString* error)
                         return false;
                     }
                     if (!ExcitingNumbers(ExcitingValue(line), s.pos, 3)) {
-                        *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
+                        *error = kxLineSaid(src.LineNumber(), wxString("an atom position needs three numbers."), true);
                         return false;
                     }
                     frame.sites.push_back(s);
@@ -175,7 +176,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
             if (haveVec) break;  // the next geometry: the first one is read
             for (int i = 0; i < 3; ++i)
                 if (!NextFilled(src, line) || !ExcitingNumbers(line, vec[i], 3)) {
-                    *error = wxString::Format("Line %zu: three lattice vectors were expected.", src.LinesRead());
+                    *error = kxLineSaid(src.LineNumber(), wxString("three lattice vectors were expected."), true);
                     return false;
                 }
             haveVec = true;
@@ -185,7 +186,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
                 open != std::string::npos && close != std::string::npos && close > open ? line.substr(open + 1, close - open - 1) : "";
             type = symbol.empty() ? -1 : kxElementOfLabel(symbol);
             if (type < 0) {
-                *error = wxString::Format("Line %zu: the species names no element.", src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("the species names no element."), true);
                 return false;
             }
         } else if (haveVec && type >= 0 && has("atomic positions")) {
@@ -196,7 +197,7 @@ bool kxParseElkInfo(kxLineSource& src, kxStructure& out, wxString* error)
                 const ElkRow got = ElkAtomRow(line, s.pos);
                 if (got == ElkRow::Other) break;
                 if (got == ElkRow::NoPosition) {
-                    *error = wxString::Format("Line %zu: an atom position needs three numbers.", src.LinesRead());
+                    *error = kxLineSaid(src.LineNumber(), wxString("an atom position needs three numbers."), true);
                     return false;
                 }
                 frame.sites.push_back(s);

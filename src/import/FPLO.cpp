@@ -1,4 +1,5 @@
 #include "import/FPLO.h"
+#include "base/kxLineSaid.h"
 
 #include "model/mol.h"
 #include "import/GridFiles.h"
@@ -19,7 +20,7 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
                 std::string row;
                 auto w = src.Next(row) ? kxSplit(row, ":") : std::vector<std::string>();
                 if (w.size() != 4 || w[0] != "a" + std::to_string(i + 1) || !kxAllReals(w, 1)) {
-                    *error = wxString::Format("Line %zu: the lattice vector a%d was expected.", src.LinesRead(), i + 1);
+                    *error = kxLineSaid(src.LineNumber(), wxString::Format("the lattice vector a%d was expected.", i + 1), true);
                     return false;
                 }
                 for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 1], &vectors[i][k]);
@@ -31,7 +32,7 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
         auto cw = kxSplit(line, ":");
         long count = 0;
         if (cw.size() < 4 || !kxParseInt(cw.back(), &count) || count < 1 || size_t(count) > src.TotalLines()) {
-            *error = wxString::Format("Line %zu: the number of sites is missing.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the number of sites is missing."), true);
             return false;
         }
         if (!haveVectors) {
@@ -51,7 +52,7 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
             site.type = kxElementOfLabel(w[1]);
             site.label = wxString::FromUTF8(w[1]);
             if (site.type == -1) {
-                *error = kxNoElementMessage(src.LinesRead(), w[1]);
+                *error = kxNoElementMessage(src.LineNumber(), w[1]);
                 return false;
             }
             for (int k = 0; k < 3; ++k) {
@@ -61,8 +62,7 @@ bool kxParseFPLO(kxLineSource& src, kxStructure& out, wxString* error)
             frame.sites.push_back(site);
         }
         if (long(frame.sites.size()) < count) {
-            *error = wxString::Format("Line %zu: the site table is broken or cut short after %zu of %ld sites.",
-                                      src.LinesRead(), frame.sites.size(), count);
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("the site table is broken or cut short after %zu of %ld sites.", frame.sites.size(), count), true);
             return false;
         }
         last = std::move(frame);

@@ -1,4 +1,5 @@
 #include "import/GULP.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxUi.h"
 #include "document/ImportMode.h"
@@ -376,7 +377,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
                 // A ghost or vacancy has no potential in a GULP job: refused by its name, as an
                 // unknown species is.
                 if (type < 1 && (type == kxNoAtomSite || GULPUnknownAtom(w))) {
-                    kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w[0]));
+                    kxGetUi().Message(kxNoElementMessage(src.LineNumber(), w[0]));
                     return false;
                 }
                 if (type < 1) {
@@ -523,26 +524,24 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
             // The name is free; the element stands again before the charge.
             if (site.type < 0 && w.size() >= 9) site.type = element(std::string(w[7]));
             if (site.type < 0) {
-                kxGetUi().Message(kxNoElementMessage(src.LinesRead(), w.empty() ? std::string_view() : w[0]));
+                kxGetUi().Message(kxNoElementMessage(src.LineNumber(), w.empty() ? std::string_view() : w[0]));
                 return false;
             }
             for (size_t i = 0; i < 3 && why.empty(); ++i) {
                 const std::string_view word = i + 1 < w.size() ? w[i + 1] : std::string_view();
                 if (!kxParseReal(word.data(), word.size(), &site.pos[i]))
-                    why = wxString::Format("line %zu: \"%s\" is not a number", src.LinesRead(),
-                                           wxString::FromUTF8(std::string(word.substr(0, 30))));
+                    why = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(word.substr(0, 30)))));
             }
             if (!why.empty()) break;
             frame.sites.push_back(site);
         } while (src.Next(line));
         // A frame that the end of the file cuts before its "end" line is left out.
         if (why.empty() && !closed) why = kxFileEndsInsideIt;
-        if (why.empty() && frame.sites.empty()) why = wxString::Format("line %zu: the frame holds no atoms", src.LinesRead());
+        if (why.empty() && frame.sites.empty()) why = kxLineSaid(src.LineNumber(), wxString("the frame holds no atoms"));
         if (!why.empty()) break;
         // The atoms of a trajectory are matched by their order: a frame of another size ends it.
         if (!s.frames.empty() && frame.sites.size() != s.frames.front().sites.size()) {
-            why = wxString::Format("line %zu: %zu atoms, not the %zu of the first frame", src.LinesRead(),
-                                   frame.sites.size(), s.frames.front().sites.size());
+            why = kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", frame.sites.size(), s.frames.front().sites.size()));
             break;
         }
         s.frames.push_back(std::move(frame));
@@ -551,7 +550,7 @@ bool kxParseBioArchive(kxLineSource& src, kxBioArchive& out, const kxGulpElement
     }
     if (s.frames.empty()) {
         // A damaged first frame leaves nothing to show: what is wrong, with its line.
-        if (why.StartsWith("line ")) out.error = "L" + why.Mid(1) + ".";
+        if (why.StartsWith("line ")) out.error = kxLineSaidAlone(why);
         return false;
     }
     if (!why.empty()) out.damage = kxDamagedFrameNote(s.frames.size(), why);
@@ -749,7 +748,7 @@ bool GULP::Read_BioArchive()
     if (doc) doc->Set_ColorScaleRange(lo, hi);
     Finish(crystal && arc.structure.frames.size() == 1);
     if (arc.structure.frames.size() > 1) m->info += wxString::Format("%d Steps found\n", int(arc.structure.frames.size()));
-    if (!arc.damage.empty()) kxGetUi().Message(arc.damage);
+    if (!arc.damage.empty()) kxGetUi().Tell(arc.damage);
     return true;
 }
 

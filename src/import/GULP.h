@@ -59,7 +59,7 @@ struct kxBioArchive {
     std::vector<double> energies;  // one per frame
     bool periodic = false;
     // A later frame that could not be read ended the reading: what to tell (kxDamagedFrameNote).
-    wxString damage;
+    kxNote damage;
     // A first frame that could not be read: what is wrong, with its line ("Line 7: ..."); empty
     // when the text is no archive.
     wxString error;

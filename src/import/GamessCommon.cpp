@@ -1,4 +1,5 @@
 #include "import/GamessCommon.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "import/ReadStructure.h"
@@ -82,8 +83,7 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
             if (!t.Has(k) && lineBuf.Ended()) {
                 if (later) *damage = kxFileEndsInsideIt;
             } else if (!kxParseReal(std::string(t.Word(k)), &v)) {
-                *damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
-                                           wxString::FromUTF8(std::string(t.Word(k).substr(0, 30))));
+                *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(k).substr(0, 30)))));
             }
             if (!damage->empty()) return -1;
         }
@@ -92,8 +92,7 @@ int GamessReader::ReadAtomBlock(mol* m, int stepCount, int symbolToken, double f
     }
     if (later && !refused && rows.size() != m->atoms->GetCount()) {
         *damage = lineBuf.Exhausted() ? wxString(kxFileEndsInsideIt)
-                                      : wxString::Format("line %zu: %zu atoms, not the %zu of the first frame",
-                                                         lineBuf.LineNumber(), rows.size(), m->atoms->GetCount());
+                                      : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first frame", rows.size(), m->atoms->GetCount()));
         return -1;
     }
     int count = 0;

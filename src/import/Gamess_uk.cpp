@@ -1,4 +1,5 @@
 #include "import/Gamess_uk.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxUi.h"
 #include "import/ReadStructure.h"
@@ -111,10 +112,10 @@ GamessUK::GamessUK(mol* record, KorvixMolecule* document, int mode) : GamessRead
     }
     if (stepCount == 0 && damage.StartsWith("line ")) {
         // A damaged first geometry leaves none to show: its line is told.
-        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        kxGetUi().Message(kxLineSaidAlone(damage));
         refused = true;
         return;
     }
     Summary(m, atomCount, stepCount);
-    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
+    if (!damage.empty() && stepCount > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(stepCount), damage));
 }

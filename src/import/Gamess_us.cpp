@@ -1,4 +1,5 @@
 #include "import/Gamess_us.h"
+#include "base/kxLineSaid.h"
 #include "import/ReadStructure.h"
 #include "base/kxUi.h"
 
@@ -211,12 +212,12 @@ void GamessUS::ReadOutput(mol* m)
     }
     if (stepCount == 0 && damage.StartsWith("line ")) {
         // A damaged first geometry leaves none to show: its line is told.
-        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        kxGetUi().Message(kxLineSaidAlone(damage));
         refused = true;
         return;
     }
     Summary(m, atomCount, stepCount);
-    if (!damage.empty() && stepCount > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(stepCount), damage));
+    if (!damage.empty() && stepCount > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(stepCount), damage));
 }
 
 // ---------------------------------------------------------------- input deck

@@ -1,4 +1,5 @@
 #include "import/Gaussian.h"
+#include "base/kxLineSaid.h"
 #include "import/ReadStructure.h"
 
 #include "base/kxUi.h"
@@ -222,10 +223,9 @@ void gaussian::ReadOutput(int mode)
                     if (!t.Has(x + k) && lineBuf.Ended()) {
                         if (steps > 0) damage = kxFileEndsInsideIt;
                     } else if (!t.Has(x + k))
-                        damage = wxString::Format("line %zu: the atom row holds no three coordinates", lineBuf.LineNumber());
+                        damage = kxLineSaid(lineBuf.LineNumber(), wxString("the atom row holds no three coordinates"));
                     else if (!kxParseReal(std::string(t.Word(x + k)), &r.p[k]))
-                        damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
-                                                  wxString::FromUTF8(std::string(t.Word(x + k).substr(0, 30))));
+                        damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(x + k).substr(0, 30)))));
                 if (!damage.empty()) break;
                 rows.push_back(r);
                 lineBuf.Next();
@@ -235,8 +235,7 @@ void gaussian::ReadOutput(int mode)
             // block with a row lost or one too many ends the steps.
             const size_t atomRows = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.z != -2; }));
             if (damage.empty() && steps > 0 && atomRows != firstRows)
-                damage = wxString::Format("line %zu: %zu atom rows, not the %zu of the first orientation",
-                                          lineBuf.LineNumber(), atomRows, firstRows);
+                damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atom rows, not the %zu of the first orientation", atomRows, firstRows));
             if (!damage.empty()) break;
             if (steps == 0) firstRows = atomRows;
             ++steps;
@@ -378,12 +377,12 @@ void gaussian::ReadOutput(int mode)
     }
     if (steps == 0 && damage.StartsWith("line ")) {
         // A damaged first orientation block leaves no geometry to show: its line is told.
-        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        kxGetUi().Message(kxLineSaidAlone(damage));
         refused = true;
         return;
     }
     Finish(steps, atomCount);
-    if (!damage.empty() && steps > 0) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty() && steps > 0) kxGetUi().Tell(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 void gaussian::StartJob()
@@ -702,8 +701,7 @@ void gaussian::TellGhosts()
 {
     if (ghosts_.empty()) return;
     if (ghosts_.size() == 1) {
-        kxGetUi().Message(wxString::Format("Line %zu: \"%s\" is a ghost or a dummy, no atom: it is left out.",
-                                           ghosts_[0].first, wxString::FromUTF8(ghosts_[0].second)));
+        kxGetUi().Message(kxLineSaid(ghosts_[0].first, wxString::Format("\"%s\" is a ghost or a dummy, no atom: it is left out.", wxString::FromUTF8(ghosts_[0].second)), true));
     } else {
         // Each by its line, up to a few; the rest counted.
         const size_t shown = std::min<size_t>(ghosts_.size(), 5);

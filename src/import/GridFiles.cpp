@@ -1,4 +1,5 @@
 #include "import/GridFiles.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxUi.h"
 
@@ -52,7 +53,6 @@ bool LineNumbers(std::string_view line, std::vector<double>& out, std::string& b
     }
 }
 
-std::string LineNo(const LineCursor& c) { return "line " + std::to_string(c.LineNumber()); }
 
 // The grid sizes of a header; each at least `least`, their product no more than the text can
 // hold at `bytesPerValue` bytes a value.
@@ -121,7 +121,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
                 break;
             }
             if (!LineNumbers(t, nums, bad)) {
-                error = LineNo(cur) + ": \"" + bad + "\" is not a number.";
+                error = kxLineSaid(cur.LineNumber(), "\"" + bad + "\" is not a number.");
                 return false;
             }
             for (double v : nums) {
@@ -129,7 +129,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
                     head.push_back(v);
                     if (head.size() == 3) {
                         if (!GridSizes(head.data(), 2, text.size() - cur.Offset(), 2, n, &general, error)) {
-                            error = LineNo(cur) + ": " + error;
+                            error = kxLineSaid(cur.LineNumber(), error);
                             return false;
                         }
                         set.nx = n[0] - 1;
@@ -141,7 +141,7 @@ bool kxParseXsfGrids(std::string_view text, std::vector<vaspGridSet>& out, std::
                     continue;
                 }
                 if (taken >= general) {
-                    error = LineNo(cur) + ": the grid holds more than its " + std::to_string(general) + " values.";
+                    error = kxLineSaid(cur.LineNumber(), "the grid holds more than its " + std::to_string(general) + " values.");
                     return false;
                 }
                 // The far faces repeat the near ones: keep the periodic part.
@@ -206,11 +206,11 @@ bool kxParseElkGrid3D(std::string_view text, vaspGridSet& out, std::string& erro
         std::string_view t = GridFilesTrim(line);
         if (t.empty()) continue;
         if (!LineNumbers(t, nums, bad)) {
-            error = LineNo(cur) + ": \"" + bad + "\" is not a number.";
+            error = kxLineSaid(cur.LineNumber(), "\"" + bad + "\" is not a number.");
             return false;
         }
         if (nums.size() != 4) {
-            error = LineNo(cur) + ": a point \"x y z value\" was expected.";
+            error = kxLineSaid(cur.LineNumber(), "a point \"x y z value\" was expected.");
             return false;
         }
         out.values.push_back(nums[3]);

@@ -1,4 +1,5 @@
 #include "import/ICSD.h"
+#include "base/kxLineSaid.h"
 
 #include "document/ImportMode.h"
 #include "import/ImportKit.h"
@@ -90,7 +91,7 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
             long n = 0;
             if (w.size() >= 4 && kxElementOfLabel(w[0]) == -1 && kxParseInt(w[1], &n)) {
                 // An atom row ("Zz 1 +0 8 a x y z ...") whose first word names no element.
-                *error = kxNoElementMessage(src.LinesRead(), w[0]);
+                *error = kxNoElementMessage(src.LineNumber(), w[0]);
                 return false;
             }
             if (w.size() < 2 || kxElementOfLabel(w[0]) == -1 || !kxParseInt(w[1], &n)) {
@@ -102,13 +103,12 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
                 size_t at = 3;
                 while (at < w.size() && !IsWyckoffLetter(w[at])) ++at;
                 if (at + 3 >= w.size()) {
-                    *error = wxString::Format("Line %zu: the atom row has no site and x y z.", src.LinesRead());
+                    *error = kxLineSaid(src.LineNumber(), wxString("the atom row has no site and x y z."), true);
                     return false;
                 }
                 for (int k = 0; k < 3; ++k)
                     if (!kxParseReal(w[at + 1 + size_t(k)], &site.pos[k])) {
-                        *error = wxString::Format("Line %zu: the coordinate \"%s\" is not a number.", src.LinesRead(),
-                                                  wxString::FromUTF8(w[at + 1 + size_t(k)].substr(0, 30)));
+                        *error = kxLineSaid(src.LineNumber(), wxString::Format("the coordinate \"%s\" is not a number.", wxString::FromUTF8(w[at + 1 + size_t(k)].substr(0, 30))), true);
                         return false;
                     }
                 double sof;
@@ -122,8 +122,7 @@ bool kxParseICSD(kxLineSource& src, kxStructure& out, bool collection, wxString*
             bool ok = v.size() >= 6;
             for (int k = 0; k < 6 && ok; ++k) ok = kxParseReal(v[size_t(k)], &out.constants[k]);
             if (!ok || out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
-                *error = wxString::Format("Line %zu: Unit Cell needs three positive lengths and three angles.",
-                                          src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("Unit Cell needs three positive lengths and three angles."), true);
                 return false;
             }
             haveCell = true;

@@ -1,4 +1,5 @@
 #include "import/ImportKit.h"
+#include "base/kxLineSaid.h"
 
 #include <cstdio>
 
@@ -177,14 +178,13 @@ bool kxTokens::Real(size_t n, double* value) const
 bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage)
 {
     if (!t.Has(first + n - 1)) {
-        *damage = wxString::Format("line %zu: an atom row needs %zu numbers from its word %zu on", line, n, first);
+        *damage = kxLineSaid(line, wxString::Format("an atom row needs %zu numbers from its word %zu on", n, first));
         return false;
     }
     for (size_t k = 0; k < n; ++k) {
         const std::string_view w = t.Word(first + k);
         if (!kxParseReal(std::string(w), &out[k])) {
-            *damage = wxString::Format("line %zu: \"%s\" is not a number", line,
-                                       wxString::FromUTF8(std::string(w.substr(0, 30))));
+            *damage = kxLineSaid(line, wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(w.substr(0, 30)))));
             return false;
         }
     }
@@ -197,11 +197,11 @@ bool kxTellStepDamage(import_func& reader, size_t steps, const wxString& damage)
     if (steps == 0) {
         if (!damage.StartsWith("line ")) return false;
         // A damaged first step leaves none to show: its line is told.
-        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        kxGetUi().Message(kxLineSaidAlone(damage));
         reader.refused = true;
         return true;
     }
-    kxGetUi().Message(kxDamagedFrameNote(steps, damage));
+    kxGetUi().Tell(kxDamagedFrameNote(steps, damage));
     return false;
 }
 

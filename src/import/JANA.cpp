@@ -1,4 +1,5 @@
 #include "import/JANA.h"
+#include "base/kxLineSaid.h"
 
 #include "model/mol.h"
 #include "import/CIF.h"
@@ -21,7 +22,7 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
         if (key == "cell") {
             auto v = kxLeadingReals(w, 1);
             if (v.size() < 6 || v[0] <= 0 || v[1] <= 0 || v[2] <= 0) {
-                *error = wxString::Format("Line %zu: cell needs three lengths and three angles.", src.LinesRead());
+                *error = kxLineSaid(src.LineNumber(), wxString("cell needs three lengths and three angles."), true);
                 return false;
             }
             for (int i = 0; i < 6; ++i) out.constants[i] = v[size_t(i)];
@@ -38,15 +39,14 @@ bool kxParseJanaM50(kxLineSource& src, kxStructure& out, std::vector<int>* types
             for (size_t p; (p = text.find("x3")) != std::string::npos;) text.replace(p, 2, "z");
             kxSymOp op;
             if (!kxParseSymOp(text, &op)) {
-                *error = wxString::Format("Line %zu: the symmetry operator \"%s\" cannot be read.", src.LinesRead(),
-                                          wxString::FromUTF8(line.substr(0, 40)));
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("the symmetry operator \"%s\" cannot be read.", wxString::FromUTF8(line.substr(0, 40))), true);
                 return false;
             }
             out.symOps.Add(kxSymOpText(op.rot, op.trans));
         } else if (key == "atom" && w.size() >= 2) {
             int t = kxElementOfLabel(w[1]);
             if (t < 0) {
-                *error = kxNoElementMessage(src.LinesRead(), w[1]);
+                *error = kxNoElementMessage(src.LineNumber(), w[1]);
                 return false;
             }
             types->push_back(t);
@@ -78,11 +78,11 @@ bool kxParseJanaM40(kxLineSource& src, const std::vector<int>& types, kxStructur
         long type = 0, adp = 0;
         if (w.size() < 7 || !kxParseInt(w[1], &type) || !kxParseInt(w[2], &adp) || !kxAllReals(w, 3) ||
             w.size() < 7) {
-            *error = wxString::Format("m40, line %zu: an atom \"label type adp occupancy x y z\" was expected.", src.LinesRead());
+            *error = "m40, " + kxLineSaid(src.LineNumber(), wxString("an atom \"label type adp occupancy x y z\" was expected."));
             return false;
         }
         if (type < 1 || size_t(type) > types.size()) {
-            *error = wxString::Format("m40, line %zu: atom type %ld is not defined.", src.LinesRead(), type);
+            *error = "m40, " + kxLineSaid(src.LineNumber(), wxString::Format("atom type %ld is not defined.", type));
             return false;
         }
         kxSite site;

@@ -1,4 +1,5 @@
 #include "import/MPQC.h"
+#include "base/kxLineSaid.h"
 
 #include "import/ImportRun.h"
 #include "import/ReadStructure.h"
@@ -42,7 +43,7 @@ bool MPQCParseAtom(const std::string& line, kxSite* site, size_t lineNumber, wxS
 
 }  // namespace
 
-bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     std::string line;
     double unit = kxBohr;
@@ -78,15 +79,14 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
                 break;
             }
             kxSite site;
-            if (!MPQCParseAtom(line, &site, src.LinesRead(), error)) {
+            if (!MPQCParseAtom(line, &site, src.LineNumber(), error)) {
                 // A row of a later geometry that the end of the file cuts.
                 if (!out.frames.empty() && src.AtEnd()) {
                     error->clear();
                     break;
                 }
                 if (!error->empty()) return false;
-                *error = wxString::Format("Line %zu: an atom \"symbol [ x y z ]\" was expected, not \"%s\".", src.LinesRead(),
-                                          wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom \"symbol [ x y z ]\" was expected, not \"%s\".", wxString::FromUTF8(kxTrim(line).substr(0, 60))), true);
                 break;
             }
             for (double& p : site.pos) p *= unit;
@@ -99,9 +99,8 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
             }
             if (note) {
                 wxString why = !closed && error->empty() ? wxString(kxFileEndsInsideIt) : *error;
-                if (closed) why = wxString::Format("line %zu: the geometry holds no atoms", src.LinesRead());
-                if (why.StartsWith("Line ")) why[0] = 'l';
-                if (why.EndsWith(".")) why.RemoveLast();
+                if (closed) why = kxLineSaid(src.LineNumber(), wxString("the geometry holds no atoms"));
+                why = kxLineSaidWithin(why);
                 *note = kxDamagedFrameNote(out.frames.size(), why);
             }
             break;
@@ -111,9 +110,7 @@ bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString*
         if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
             if (note)
                 *note = kxDamagedFrameNote(out.frames.size(),
-                                           wxString::Format("line %zu: %zu atoms, not the %zu of the first geometry",
-                                                            src.LinesRead(), frame.sites.size(),
-                                                            out.frames.front().sites.size()));
+                                           kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first geometry", frame.sites.size(), out.frames.front().sites.size())));
             break;
         }
         out.frames.push_back(std::move(frame));
@@ -138,11 +135,11 @@ mpqc::mpqc(mol* target, KorvixMolecule* doc, int) : import_func(target)
         file->SetLine(sizeof buffer, buffer);
         file->getline();
     }
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, nullptr, true, "MPQC output",
                                         [&](kxLineSource& src, kxStructure& s, wxString* e) {
-                                            note.clear();
+                                            note = kxNote();
                                             return kxParseMPQC(src, s, e, &note);
                                         });
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
 }

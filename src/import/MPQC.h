@@ -15,7 +15,7 @@ class KorvixMolecule;
 
 // A later geometry that cannot be read ends the reading with the frames before it, and `note`
 // (kxDamagedFrameNote) says so.
-bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, wxString* note = nullptr);
+bool kxParseMPQC(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note = nullptr);
 
 // The MPQC output importer (mode 0).
 class mpqc : public import_func {

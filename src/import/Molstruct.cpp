@@ -1,4 +1,5 @@
 #include "import/Molstruct.h"
+#include "base/kxLineSaid.h"
 
 #include "import/ImportRun.h"
 
@@ -18,7 +19,7 @@ bool kxParseMolstruct(kxLineSource& src, kxStructure& out, wxString* error)
     std::vector<std::string> w;
     if (!src.Next(line) || (w = kxSplit(line)).empty() || !kxParseInt(w[0], &count) || count < 1 ||
         size_t(count) > src.TotalLines()) {
-        *error = wxString::Format("Line %zu: the number of atoms is missing or impossible.", src.LinesRead());
+        *error = kxLineSaid(src.LineNumber(), wxString("the number of atoms is missing or impossible."), true);
         return false;
     }
     kxFrame frame;
@@ -30,13 +31,13 @@ bool kxParseMolstruct(kxLineSource& src, kxStructure& out, wxString* error)
         w = kxSplit(line);
         kxSite site;
         if (w.size() < 4 || !kxAllReals(w, 1) || w.size() > 4) {
-            *error = wxString::Format("Line %zu: an atom \"symbol x y z\" was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom \"symbol x y z\" was expected."), true);
             return false;
         }
         site.type = kxElementOfLabel(w[0]);
         site.label = wxString::FromUTF8(w[0]);
         if (site.type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), w[0]);
+            *error = kxNoElementMessage(src.LineNumber(), w[0]);
             return false;
         }
         for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k) + 1], &site.pos[k]);

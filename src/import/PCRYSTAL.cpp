@@ -1,4 +1,5 @@
 #include "import/PCRYSTAL.h"
+#include "base/kxLineSaid.h"
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "symmetry/Symetry.h"
@@ -78,7 +79,7 @@ bool PCRYSTALReadAtoms(kxLineSource& src, long count, kxFrame* frame, wxString* 
         long z = 0;
         kxSite site;
         if (w.size() < 4 || !kxParseInt(w[0], &z) || z < 0 || !kxAllReals(w, 1)) {
-            *error = wxString::Format("Line %zu: an atom \"Z x y z\" was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("an atom \"Z x y z\" was expected."), true);
             return false;
         }
         site.type = kxCrystalElement(z);
@@ -92,7 +93,7 @@ bool ReadCount(kxLineSource& src, long* count, wxString* error)
 {
     std::vector<std::string> w;
     if (!NextWords(src, &w) || !kxParseInt(w[0], count) || *count < 1 || size_t(*count) > src.TotalLines()) {
-        *error = wxString::Format("Line %zu: the number of atoms is missing or impossible.", src.LinesRead());
+        *error = kxLineSaid(src.LineNumber(), wxString("the number of atoms is missing or impossible."), true);
         return false;
     }
     return true;
@@ -110,7 +111,7 @@ bool kxParseCrystalExternal(kxLineSource& src, kxStructure& out, wxString* error
     }
     for (int i = 0; i < 3; ++i) {
         if (!NextWords(src, &w) || w.size() < 3 || !kxAllReals(w)) {
-            *error = wxString::Format("fort.34: line %zu should hold a cell vector.", src.LinesRead());
+            *error = wxString::Format("fort.34: line %zu should hold a cell vector.", src.LineNumber());
             return false;
         }
         for (int k = 0; k < 3; ++k) kxParseReal(w[size_t(k)], &out.vectors[i][k]);
@@ -222,7 +223,7 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
     long flags[3] = {0, 0, 0};
     if (!NextWords(src, &w) || w.size() < 3 || !kxParseInt(w[0], &flags[0]) || !kxParseInt(w[1], &flags[1]) ||
         !kxParseInt(w[2], &flags[2])) {
-        *error = wxString::Format("Line %zu: \"IFLAG IFHR IFSO\" was expected.", src.LinesRead());
+        *error = kxLineSaid(src.LineNumber(), wxString("\"IFLAG IFHR IFSO\" was expected."), true);
         return false;
     }
     long group = 0;
@@ -236,11 +237,11 @@ bool kxParseCrystalInput(kxLineSource& src, const wxString& directory, kxStructu
         group = kxGroupOfSetting(wxString::FromUTF8(symbol), &out.settingCode, error);
         if (group < 1) return false;
     } else if (!NextWords(src, &w) || !kxParseInt(w[0], &group) || group < 1 || group > 230) {
-        *error = wxString::Format("Line %zu: a space group number 1 to 230 was expected.", src.LinesRead());
+        *error = kxLineSaid(src.LineNumber(), wxString("a space group number 1 to 230 was expected."), true);
         return false;
     }
     if (!NextWords(src, &w) || !ConstantsOf(int(group), flags[1] == 1, kxLeadingReals(w), out.constants)) {
-        *error = wxString::Format("Line %zu: the cell constants of space group %ld are missing.", src.LinesRead(), group);
+        *error = kxLineSaid(src.LineNumber(), wxString::Format("the cell constants of space group %ld are missing.", group), true);
         return false;
     }
     long count = 0;
@@ -307,7 +308,7 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
         long count = 0;
         auto cw = kxSplit(line.substr(at + 23));
         if (cw.empty() || !kxParseInt(cw[0], &count) || count < 1 || size_t(count) > src.TotalLines()) {
-            *error = wxString::Format("Line %zu: the number of atoms in the unit cell is missing.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the number of atoms in the unit cell is missing."), true);
             return false;
         }
         // Header lines until the first atom row.
@@ -329,7 +330,7 @@ bool kxParseCrystalOutput(kxLineSource& src, kxStructure& out, wxString* error)
             if (bad) break;
         }
         if (bad || long(frame.sites.size()) < count) {
-            *error = wxString::Format("Line %zu: the atom table of the unit cell is broken or cut short.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the atom table of the unit cell is broken or cut short."), true);
             return false;
         }
         last = std::move(frame);

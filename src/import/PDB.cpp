@@ -1,4 +1,5 @@
 #include "import/PDB.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
@@ -41,7 +42,7 @@ std::string RecordRead(std::string_view line)
 
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error) { return kxParsePDB(src, out, error, nullptr); }
 
-bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
     std::string line;
     kxFrame frame;
@@ -68,14 +69,14 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             const size_t cols[6][2] = {{7, 15}, {16, 24}, {25, 33}, {34, 40}, {41, 47}, {48, 54}};
             for (int i = 0; i < 6; ++i)
                 if (!kxParseReal(Field(line, cols[i][0], cols[i][1]), &out.constants[i])) {
-                    *error = wxString::Format("Line %zu: the CRYST1 record has no readable cell.", src.LineNumber());
+                    *error = kxLineSaid(src.LineNumber(), wxString("the CRYST1 record has no readable cell."), true);
                     return false;
                 }
             groupText = Field(line, 56, 66);
             // A unit cube is the format's way of saying that there is no cell.
             haveCell = !(out.constants[0] == 1 && out.constants[1] == 1 && out.constants[2] == 1);
             if (out.constants[0] <= 0 || out.constants[1] <= 0 || out.constants[2] <= 0) {
-                *error = wxString::Format("Line %zu: the CRYST1 cell lengths are not positive.", src.LineNumber());
+                *error = kxLineSaid(src.LineNumber(), wxString("the CRYST1 cell lengths are not positive."), true);
                 return false;
             }
             continue;
@@ -89,8 +90,7 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             // The atoms of the models are matched by their order: a later model of another size,
             // or of none, ends them.
             if (!out.frames.empty() && frame.sites.size() != out.frames.front().sites.size()) {
-                why = wxString::Format("line %zu: %zu atoms, not the %zu of the first model", src.LineNumber(),
-                                       frame.sites.size(), out.frames.front().sites.size());
+                why = kxLineSaid(src.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first model", frame.sites.size(), out.frames.front().sites.size()));
                 frame.sites.clear();
                 break;
             }
@@ -104,16 +104,13 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         const size_t cols[3][2] = {{31, 38}, {39, 46}, {47, 54}};
         for (int k = 0; k < 3; ++k)
             if (!kxParseReal(Field(line, cols[k][0], cols[k][1]), &s.pos[k])) {
-                *error = wxString::Format("Line %zu: the coordinate \"%s\" of an atom record is not a number.", src.LineNumber(),
-                                          wxString::FromUTF8(Field(line, cols[k][0], cols[k][1])));
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("the coordinate \"%s\" of an atom record is not a number.", wxString::FromUTF8(Field(line, cols[k][0], cols[k][1]))), true);
                 if (!inModel || out.frames.empty()) return false;
                 break;
             }
         if (!error->empty()) {
             // A later model with a record that cannot be read: the models before it are kept.
-            why = *error;
-            why[0] = 'l';
-            why.RemoveLast();
+            why = kxLineSaidWithin(*error);
             error->clear();
             frame.sites.clear();
             break;
@@ -190,10 +187,10 @@ bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
 
 pdb::pdb(kxCore* frame, KorvixMolecule* doc, mol* target, int) : import_func(target)
 {
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, frame, false, "PDB file", [&](kxLineSource& src, kxStructure& s, wxString* e) {
-        note.clear();
+        note = kxNote();
         return kxParsePDB(src, s, e, &note);
     });
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
 }

@@ -14,7 +14,7 @@ class kxCore;
 bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error);
 // The same; a later model that cannot be read (a record that is no atom, another count of atoms,
 // the file cut inside it) ends the reading, the models before it kept, and `note` says so.
-bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, wxString* note);
+bool kxParsePDB(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note);
 
 // The PDB importer (mode 1): reads from the reader's current line on.
 class pdb : public import_func {

@@ -1,4 +1,5 @@
 #include "import/PELTO.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
@@ -50,7 +51,7 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
 
     if (steps == 0 && damage.StartsWith("line ")) {
         // A damaged first block leaves no step to show: its line is told.
-        kxGetUi().Message("L" + damage.Mid(1) + ".");
+        kxGetUi().Message(kxLineSaidAlone(damage));
         refused = true;
         return;
     }
@@ -77,7 +78,7 @@ solsim::solsim(mol* m, KorvixMolecule* document, int mode) : kxQcImporter(m, doc
     m->info += "Time Step of " + step.str() + " ps found\n";
     if (!m->charge1Name.empty()) m->info += m->charge1Name + "\n";
     if (m->cell) helper.Create_Gitter(m);
-    if (!damage.empty()) kxGetUi().Message(kxDamagedFrameNote(size_t(steps), damage));
+    if (!damage.empty()) kxGetUi().Tell(kxDamagedFrameNote(size_t(steps), damage));
 }
 
 bool solsim::HeaderLine(int* flags)
@@ -142,16 +143,15 @@ bool solsim::Block(int* steps, wxString* damage)
         if (t.Count() < 5) {
             if (!first || !lineBuf.Ended())
                 *damage = lineBuf.Ended() ? wxString(kxFileEndsInsideIt)
-                                          : wxString::Format("line %zu: an atom row needs a number, a symbol and three "
-                                                             "coordinates", lineBuf.LineNumber());
+                                          : kxLineSaid(lineBuf.LineNumber(), wxString("an atom row needs a number, a symbol and three "
+                                                             "coordinates"));
             break;
         }
         if (!Known(Element(t.Word(2)), t.Word(2))) return false;
         Row r{Element(t.Word(2)), {0, 0, 0}, t.Has(6) && t.Word(6).find("Ch") != std::string_view::npos, 0};
         for (size_t k = 0; k < 3 && damage->empty(); ++k)
             if (!kxParseReal(std::string(t.Word(3 + k)), &r.p[k]))
-                *damage = wxString::Format("line %zu: \"%s\" is not a number", lineBuf.LineNumber(),
-                                           wxString::FromUTF8(std::string(t.Word(3 + k).substr(0, 30))));
+                *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("\"%s\" is not a number", wxString::FromUTF8(std::string(t.Word(3 + k).substr(0, 30)))));
         if (!damage->empty()) break;
         if (r.charge) r.q = t.Real(7);
         rows.push_back(r);
@@ -162,9 +162,8 @@ bool solsim::Block(int* steps, wxString* damage)
     }
     if (!damage->empty() || !lineBuf.Has(" *****")) return false;
     if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
-        *damage = wxString::Format("line %zu: %zu atoms, not the %zu of the first block", lineBuf.LineNumber(), rows.size(),
-                                   first ? size_t(0) : m->atoms->GetCount());
-        if (rows.empty()) *damage = wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber());
+        *damage = kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), first ? size_t(0) : m->atoms->GetCount()));
+        if (rows.empty()) *damage = kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"));
         return false;
     }
     _gstep* step = NewStep();

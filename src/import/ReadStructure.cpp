@@ -1,4 +1,5 @@
 #include "import/ReadStructure.h"
+#include "base/kxLineSaid.h"
 #include "model/ElementData.h"
 
 #include "base/kxConstants.h"
@@ -427,7 +428,7 @@ wxString kxNoElementMessage(size_t line, std::string_view name)
         text[0] = 'L';
         return wxString::FromUTF8(text);
     }
-    return wxString::Format("Line %zu: \"%s\" is no element.", line, wxString::FromUTF8(std::string(name.substr(0, 20))));
+    return kxLineSaid(line, wxString::Format("\"%s\" is no element.", wxString::FromUTF8(std::string(name.substr(0, 20)))), true);
 }
 
 bool kxKnownElement(import_func& reader, int type, size_t line, std::string_view name)

@@ -1,4 +1,5 @@
 #include "import/SIESTA.h"
+#include "base/kxLineSaid.h"
 
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
@@ -72,7 +73,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
             if (first == "%endblock") block.clear();
             else {
                 blocks[block].push_back(w);
-                blockLines[block].push_back(src.LinesRead());
+                blockLines[block].push_back(src.LineNumber());
             }
             continue;
         }
@@ -83,12 +84,11 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
             continue;
         }
         if (w.size() >= 2 && w[1] == "<") {
-            *error = wxString::Format("Line %zu: reading %s from another file is not supported.", src.LinesRead(),
-                                      wxString::FromUTF8(w[0]));
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("reading %s from another file is not supported.", wxString::FromUTF8(w[0])), true);
             return false;
         }
         values[first] = std::vector<std::string>(w.begin() + 1, w.end());
-        valueLines[first] = src.LinesRead();
+        valueLines[first] = src.LineNumber();
     }
     if (!block.empty()) {
         *error = wxString::Format("The file is truncated: the block %s has no %%endblock.", wxString::FromUTF8(block));
@@ -106,8 +106,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& row = speciesRows[r];
         long index = 0, z = 0;
         if (row.size() < 2 || !kxParseInt(row[0], &index) || !kxParseInt(row[1], &z)) {
-            *error = wxString::Format("Line %zu: a row of the block ChemicalSpeciesLabel is not \"index Z label\".",
-                                      blockLines["chemicalspecieslabel"][r]);
+            *error = kxLineSaid(blockLines["chemicalspecieslabel"][r], wxString("a row of the block ChemicalSpeciesLabel is not \"index Z label\"."), true);
             return false;
         }
         long az = z < 0 ? -z : z;  // ghost atoms carry a negative number
@@ -125,8 +124,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         const auto& v = values["latticeconstant"];
         double unit = v.size() >= 2 ? LengthUnit(v[1]) : kxBohr;
         if (v.empty() || !kxParseReal(v[0], &latticeConstant) || unit == 0 || latticeConstant <= 0) {
-            *error = wxString::Format("Line %zu: LatticeConstant needs a positive value and a length unit.",
-                                      valueLines["latticeconstant"]);
+            *error = kxLineSaid(valueLines["latticeconstant"], wxString("LatticeConstant needs a positive value and a length unit."), true);
             return false;
         }
         latticeConstant *= unit;
@@ -138,8 +136,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         for (int i = 0; i < 3; ++i)
             if (rows.size() < 3 || !SIESTANumbers(rows[size_t(i)], 0, vec[i], 3)) {
                 *error = rows.size() < 3 ? wxString("The block LatticeVectors needs three rows of three numbers.")
-                                         : wxString::Format("Line %zu: the block LatticeVectors needs three rows of three numbers.",
-                                                            blockLines["latticevectors"][size_t(i)]);
+                                         : kxLineSaid(blockLines["latticevectors"][size_t(i)], wxString("the block LatticeVectors needs three rows of three numbers."), true);
                 return false;
             }
         haveCell = true;
@@ -148,8 +145,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         double k[6];
         if (rows.empty() || !SIESTANumbers(rows[0], 0, k, 6)) {
             *error = rows.empty() ? wxString("The block LatticeParameters needs six numbers.")
-                                  : wxString::Format("Line %zu: the block LatticeParameters needs six numbers.",
-                                                     blockLines["latticeparameters"][0]);
+                                  : kxLineSaid(blockLines["latticeparameters"][0], wxString("the block LatticeParameters needs six numbers."), true);
             return false;
         }
         kxCellFromConstants(k, vec);
@@ -171,8 +167,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
     else if (format == "fractional" || format == "scaledbylatticevectors") fractional = true;
     if ((!fractional && factor <= 0) || (fractional && !haveCell)) {
         *error = values.count("atomiccoordinatesformat")
-                     ? wxString::Format("Line %zu: the AtomicCoordinatesFormat \"%s\" cannot be used here.",
-                                        valueLines["atomiccoordinatesformat"], wxString::FromUTF8(format))
+                     ? kxLineSaid(valueLines["atomiccoordinatesformat"], wxString::Format("the AtomicCoordinatesFormat \"%s\" cannot be used here.", wxString::FromUTF8(format)), true)
                      : wxString::Format("The AtomicCoordinatesFormat \"%s\" cannot be used here.", wxString::FromUTF8(format));
         return false;
     }
@@ -185,13 +180,11 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         kxSite s;
         long sp = 0;
         if (!SIESTANumbers(row, 0, s.pos, 3)) {
-            *error = wxString::Format("Line %zu: atom %zu needs three numbers for its position.", rowLine,
-                                      frame.sites.size() + 1);
+            *error = kxLineSaid(rowLine, wxString::Format("atom %zu needs three numbers for its position.", frame.sites.size() + 1), true);
             return false;
         }
         if (row.size() < 4 || !kxParseInt(row[3], &sp) || !species.count(sp) || species[sp] < 0) {
-            *error = wxString::Format("Line %zu: the species of atom %zu is not in ChemicalSpeciesLabel.", rowLine,
-                                      frame.sites.size() + 1);
+            *error = kxLineSaid(rowLine, wxString::Format("the species of atom %zu is not in ChemicalSpeciesLabel.", frame.sites.size() + 1), true);
             return false;
         }
         s.type = species[sp];
@@ -201,8 +194,7 @@ bool kxParseSiesta(kxLineSource& src, kxStructure& out, wxString* error)
         frame.sites.push_back(s);
     }
     if (declared > 0 && size_t(declared) != frame.sites.size()) {
-        *error = wxString::Format("Line %zu: NumberOfAtoms is %ld, but the coordinate block holds %zu atoms.",
-                                  valueLines["numberofatoms"], declared, frame.sites.size());
+        *error = kxLineSaid(valueLines["numberofatoms"], wxString::Format("NumberOfAtoms is %ld, but the coordinate block holds %zu atoms.", declared, frame.sites.size()), true);
         return false;
     }
     if (haveCell) {

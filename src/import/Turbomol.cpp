@@ -1,4 +1,5 @@
 #include "import/Turbomol.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "import/ReadStructure.h"
@@ -96,15 +97,13 @@ bool turbomol::CoordinateBlock(int block, wxString* damage)
         t.Split(lineBuf.View());
         const int type = Element(t.Word(4));
         if (!first && t.Has(4) && (type < 0 || type > 109)) {
-            *damage = "l" + kxNoElementMessage(lineBuf.LineNumber(), t.Word(4)).Mid(1);
-            damage->RemoveLast();
+            *damage = kxLineSaidWithin(kxNoElementMessage(lineBuf.LineNumber(), t.Word(4)));
             return false;
         }
         Row r{type, {0, 0, 0}};
         if (!kxRowReals(t, 1, 3, lineBuf.LineNumber(), r.p, damage) || !t.Has(4)) {
             if (damage->empty())
-                *damage = wxString::Format("line %zu: an atom row needs three coordinates and an element",
-                                           lineBuf.LineNumber());
+                *damage = kxLineSaid(lineBuf.LineNumber(), wxString("an atom row needs three coordinates and an element"));
             // A row that nothing follows is one the end of the file cuts: a cut block.
             if (lineBuf.Ended() || !lineBuf.NextOfFile()) *damage = kxFileEndsInsideIt;
             if (first && !damage->StartsWith("line ")) damage->clear();
@@ -122,9 +121,8 @@ bool turbomol::CoordinateBlock(int block, wxString* damage)
         }
     }
     if (rows.empty() || (!first && rows.size() != m->atoms->GetCount())) {
-        *damage = rows.empty() ? wxString::Format("line %zu: the block holds no atoms", lineBuf.LineNumber())
-                               : wxString::Format("line %zu: %zu atoms, not the %zu of the first block",
-                                                  lineBuf.LineNumber(), rows.size(), m->atoms->GetCount());
+        *damage = rows.empty() ? kxLineSaid(lineBuf.LineNumber(), wxString("the block holds no atoms"))
+                               : kxLineSaid(lineBuf.LineNumber(), wxString::Format("%zu atoms, not the %zu of the first block", rows.size(), m->atoms->GetCount()));
         return false;
     }
     m->curGStep = NewStep();

@@ -1,4 +1,5 @@
 #include "import/VASP.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxConstants.h"
 #include "import/ImportRecord.h"
@@ -450,7 +451,7 @@ bool vasp::Read_OUTCAR()
     if (o.steps.empty() && o.damage.compare(0, 5, "line ") == 0) {
         // A first ionic step that cannot be read leaves no step before it to show: its line is told
         // and the file refused, as a step the program printed as no number is no step.
-        kxReportReadError("VASP OUTCAR", "L" + wxString::FromUTF8(o.damage.substr(1)) + ".");
+        kxReportReadError("VASP OUTCAR", wxString::FromUTF8(kxLineSaidAlone(o.damage).c_str()));
         return false;
     }
     const int n = o.AtomCount();
@@ -521,7 +522,7 @@ bool vasp::Read_OUTCAR()
     Finish(o.ibrion == 0 ? DATA_BOX : DATA_CRYSTAL);
     // A later step that stopped the reading is told, with the steps kept before it.
     if (o.truncated && !o.steps.empty() && !o.damage.empty())
-        kxGetUi().Message(kxDamagedFrameNote(o.steps.size(), wxString::FromUTF8(o.damage)));
+        kxGetUi().Tell(kxDamagedFrameNote(o.steps.size(), wxString::FromUTF8(o.damage)));
     return true;
 }
 
@@ -583,7 +584,7 @@ bool vasp::Read_VASPRUN()
     ShowPropertyPages(bands);
     // A later step that stopped the reading is told, with the steps kept before it; a file that
     // ends early says where, and which of its bands and densities of states are shown whole.
-    wxString note;
+    kxNote note;
     if (!r.damage.empty()) note = kxDamagedFrameNote(r.steps.size(), wxString::FromUTF8(r.damage));
     if (r.truncated) {
         wxArrayString shown;
@@ -599,12 +600,12 @@ bool vasp::Read_VASPRUN()
         const wxString pages = what.empty() ? wxString("no band or DOS page is shown (the file holds none whole).")
                                             : what + (shown.size() > 1 || shown[0] == "the bands" ? " are shown." : " is shown.");
         if (note.empty())
-            note = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
+            note.text = where + (r.steps.empty() ? wxString(": the structure is shown; ") : wxString(": the complete steps are shown; ")) + pages;
         else if (!r.cutInside.empty() || !what.empty())
-            note += "\n" + where + ": " + pages;
+            note.text += "\n" + where + ": " + pages;
     }
-    if (bands && !pathNote.empty()) note += (note.empty() ? "" : "\n") + pathNote;
-    if (!note.empty()) kxGetUi().Message(note);
+    if (bands && !pathNote.empty()) note.text += (note.empty() ? "" : "\n") + pathNote;
+    if (!note.empty()) kxGetUi().Tell(note);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "import/VaspFiles.h"
+#include "base/kxLineSaid.h"
 
 #include "document/RecordAcceptance.h"
 #include "model/ElementData.h"
@@ -569,7 +570,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
         for (auto& s : out.speciesText) {
             out.species.push_back(CleanSpecies(s));
             if (out.species.back().empty()) {
-                error = "Line " + std::to_string(speciesLine) + ": the species \"" + s + "\" is no element symbol.";
+                error = kxLineSaid(speciesLine, "the species \"" + s + "\" is no element symbol.", true);
                 out.unknownSpecies = true;
                 return false;
             }
@@ -1408,7 +1409,7 @@ bool OutcarScan::ReadStep()
     if (!ok) {
         out_.truncated = true;
         out_.damage = lc_.AtEnd() ? std::string(kxFileEndsInsideIt)
-                                  : "line " + std::to_string(lc_.LineNumber()) + ": an atom row needs six numbers";
+                                  : kxLineSaid(lc_.LineNumber(), "an atom row needs six numbers");
         return false;
     }
     // The table closes with a rule after its last atom: a row more is a row of another step.
@@ -1420,8 +1421,7 @@ bool OutcarScan::ReadStep()
     }
     if (more) {
         out_.truncated = true;
-        out_.damage = "line " + std::to_string(lc_.LineNumber()) + ": a row more than the " + std::to_string(n) +
-                      " atoms of the run";
+        out_.damage = kxLineSaid(lc_.LineNumber(), "a row more than the " + std::to_string(n) + " atoms of the run");
         return false;
     }
     step.magX.swap(pendX_);
@@ -1551,8 +1551,7 @@ bool OutcarScan::Finish(std::string& error)
     if (ok) out_.species = sp;
     // A pseudopotential that names no element would leave its atoms without one.
     if (!ok && titelLines_.size() == out_.ionsPerType.size() && !unknownTitel_.empty()) {
-        error = "Line " + std::to_string(unknownTitelLine_) + ": the pseudopotential \"" + unknownTitel_ +
-                "\" names no element.";
+        error = kxLineSaid(unknownTitelLine_, "the pseudopotential \"" + unknownTitel_ + "\" names no element.", true);
         out_.unknownElement = true;
         return false;
     }
@@ -1931,8 +1930,8 @@ void VasprunScan::End(std::string_view name)
                int(cur_.fractional.size()) != atomCount_) {
         // A calculation's positions with a row lost or one too many: the calculations before it
         // are kept, and it is told with the line that closes its positions.
-        out_.damage = "line " + std::to_string(LineOf(OffsetOf(name))) + ": " + std::to_string(cur_.fractional.size()) +
-                      " positions, not the " + std::to_string(atomCount_) + " atoms of the file";
+        out_.damage = kxLineSaid(LineOf(OffsetOf(name)), std::to_string(cur_.fractional.size()) + " positions, not the " +
+                                                             std::to_string(atomCount_) + " atoms of the file");
         target_ = nullptr;
     } else if (tag == "structure" && target_) {
         EndStructure(name);
@@ -1974,8 +1973,8 @@ void VasprunScan::EndStructure(std::string_view name)
     if (!ok && target_ == &cur_ && atomCount_ > 0 && n != atomCount_) {
         // A calculation's structure with a position row lost or one too many (or none): the
         // calculations before it are kept, and it is told with the line that closes it.
-        out_.damage = "line " + std::to_string(LineOf(OffsetOf(name))) + ": " + std::to_string(n) +
-                      " positions, not the " + std::to_string(atomCount_) + " atoms of the file";
+        out_.damage = kxLineSaid(LineOf(OffsetOf(name)),
+                                 std::to_string(n) + " positions, not the " + std::to_string(atomCount_) + " atoms of the file");
         target_ = nullptr;
         return;
     }
@@ -2134,8 +2133,7 @@ void VasprunScan::StopAt(std::string_view text)
 {
     const std::string_view row = Trim(text);
     const size_t at = OffsetOf(text) + size_t(std::max<std::ptrdiff_t>(0, row.data() - text.data()));
-    out_.damage = "line " + std::to_string(LineOf(at)) + ": \"" + std::string(row.substr(0, 60)) +
-                  "\" is not three numbers";
+    out_.damage = kxLineSaid(LineOf(at), "\"" + std::string(row.substr(0, 60)) + "\" is not three numbers");
 }
 
 size_t VasprunScan::LineOf(size_t offset) const
@@ -2161,8 +2159,10 @@ bool VasprunScan::ResolveElements(std::string& error)
         std::string s = CleanSpecies(a.symbol);
         if (s.empty() && a.type >= 1 && size_t(a.type) <= types.size()) s = types[size_t(a.type) - 1];
         if (s.empty()) {
-            error = "Line " + std::to_string(LineOf(a.offset)) + ": the element \"" + a.symbol +
-                    "\" is no element symbol, and no pseudopotential of the file names its element.";
+            error = kxLineSaid(LineOf(a.offset),
+                               "the element \"" + a.symbol +
+                                   "\" is no element symbol, and no pseudopotential of the file names its element.",
+                               true);
             out_.unknownElement = true;
             return false;
         }
@@ -2195,7 +2195,7 @@ bool VasprunScan::Finish(std::string& error)
         out_.damage = kxFileEndsInsideIt;
     // A damaged first structure leaves no structure before it to show: the file is refused.
     if (Stopped() && out_.steps.empty()) {
-        error = "L" + out_.damage.substr(1) + ".";
+        error = kxLineSaidAlone(out_.damage);
         return false;
     }
     if (initialComplete_) {

@@ -1,4 +1,5 @@
 #include "import/WIEN2k.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
@@ -108,6 +109,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         return false;
     }
     out.title = wxString::FromUTF8(kxTrim(line));
+    src.FreeText();  // the title: a control byte in it is a character
     std::string lattice;
     long nat = 0;
     if (!src.Next(line)) {
@@ -177,20 +179,19 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
     for (long a = 0; a < nat; ++a) {
         std::vector<kxSite> here(1);
         if (!src.Next(line) || !ReadPosition(line, here[0].pos)) {
-            *error = wxString::Format("Line %zu: the position of atom %ld (\"ATOM  -1: X=... Y=... Z=...\") was expected.",
-                                      src.LinesRead(), a + 1);
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("the position of atom %ld (\"ATOM  -1: X=... Y=... Z=...\") was expected.", a + 1), true);
             if (src.AtEnd()) *error = wxString::Format("The file is truncated: atom %ld of %ld is missing.", a + 1, nat);
             return false;
         }
         double mult = 0;
         if (!src.Next(line) || !ReadMultiplicity(line, &mult) || mult < 1 || mult > 192 || mult != std::floor(mult)) {
-            *error = wxString::Format("Line %zu: the multiplicity (\"MULT=\", columns 16-17) of 1 to 192 was expected.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the multiplicity (\"MULT=\", columns 16-17) of 1 to 192 was expected."), true);
             return false;
         }
         for (int m = 1; m < int(mult); ++m) {
             kxSite s;
             if (!src.Next(line) || !ReadPosition(line, s.pos)) {
-                *error = wxString::Format("Line %zu: position %d of atom %ld was expected.", src.LinesRead(), m + 1, a + 1);
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("position %d of atom %ld was expected.", m + 1, a + 1), true);
                 return false;
             }
             here.push_back(s);
@@ -207,7 +208,7 @@ bool kxParseWien2k(kxLineSource& src, kxStructure& out, wxString* latticeSymbol,
         if (z >= 0 && z < 110) type = int(std::lround(z));
         if (type < 0) type = kxElementOfLabel(name);
         if (type == -1) {
-            *error = kxNoElementMessage(src.LinesRead(), name);
+            *error = kxNoElementMessage(src.LineNumber(), name);
             return false;
         }
         for (kxSite& s : here) {

@@ -1,4 +1,5 @@
 #include "import/XMol.h"
+#include "base/kxLineSaid.h"
 
 #include "document/Korvix_molecule.h"
 #include "import/ImportRecord.h"
@@ -262,11 +263,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error)
     return kxParseXYZ(src, out, error, nullptr);
 }
 
-bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* note)
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note)
 {
-    // A later frame that stops the reading is told, with the frames kept before it.
-    auto stopped = [&](const wxString& why) {
-        if (note) *note = kxDamagedFrameNote(out.frames.size(), why);
+    // A later frame that stops the reading is told, with the frames kept before it (`cut`: the
+    // end of the text cut it).
+    auto stopped = [&](const wxString& why, bool cut = false) {
+        if (note) *note = kxDamagedFrameNote(out.frames.size(), why, cut);
     };
     std::string line;
     std::string_view row;  // an atom line, as a view into the file's text
@@ -324,15 +326,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         auto head = kxSplit(line);
         long n = 0;
         if (head.empty() || !kxParseInt(head[0], &n) || n < 1) {
-            *error = wxString::Format("Line %zu: an atom count was expected, not \"%s\".", src.LinesRead(),
-                                      wxString::FromUTF8(kxTrim(line).substr(0, 60)));
+            *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom count was expected, not \"%s\".", wxString::FromUTF8(kxTrim(line).substr(0, 60))), true);
             double v;
             if (!out.frames.empty() && head.size() >= 4 && kxParseReal(head[1], &v) && kxParseReal(head[2], &v) &&
                 kxParseReal(head[3], &v)) {
                 // An atom row where the next frame's count belongs: the frame before it holds a row
                 // more than its count, and its rows cannot be trusted.
                 out.frames.pop_back();
-                *error = wxString::Format("Line %zu: an atom row more than the %ld atoms of its frame.", src.LinesRead(), count);
+                *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom row more than the %ld atoms of its frame.", count), true);
             }
             if (out.frames.empty()) return false;
             stopped(*error);
@@ -341,14 +342,14 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         }
         if (count >= 0 && n != count) {
             // A frame of another size ends the steps.
-            stopped(wxString::Format("line %zu: %ld atoms, not the %ld of the frames before it", src.LinesRead(), n, count));
+            stopped(kxLineSaid(src.LineNumber(), wxString::Format("%ld atoms, not the %ld of the frames before it", n, count)));
             break;
         }
-        const size_t headerLine = src.LinesRead();
+        const size_t headerLine = src.LineNumber();
         if (size_t(n) >= src.TotalLines()) {
             *error = wxString::Format("The file is truncated: the count %ld of line %zu needs more lines than the file has.", n, headerLine);
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, true);
             error->clear();
             break;
         }
@@ -367,20 +368,20 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         if (!gotComment) {
             *error = "The file is truncated after its atom count.";
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, true);
             error->clear();
             break;
         }
         auto pairs = CommentPairs(comment);
         if (pairs.count("properties") && !ParseProperties(pairs["properties"], &cols)) {
-            *error = wxString::Format("Line %zu: the Properties of this extended XYZ file name no species and positions.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the Properties of this extended XYZ file name no species and positions."), true);
             if (out.frames.empty()) return false;
             stopped(*error);
             error->clear();
             break;
         }
         if (pairs.count("lattice") && !ParseCell(pairs["lattice"], &frame)) {
-            *error = wxString::Format("Line %zu: the Lattice of this extended XYZ file is not nine numbers.", src.LinesRead());
+            *error = kxLineSaid(src.LineNumber(), wxString("the Lattice of this extended XYZ file is not nine numbers."), true);
             if (out.frames.empty()) return false;
             stopped(*error);
             error->clear();
@@ -393,6 +394,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         kxAdviseHugePages(frame.positions.data(), frame.positions.capacity() * sizeof(double));
         if (first) out.kindOf.reserve(size_t(n));
         bool bad = false;
+        bool cutShort = false;  // the end of the text cut the frame
         // Species then position, the usual layout, is read straight from the line where its
         // numbers are plain; any other line goes through its words.
         const bool plainLayout = cols.species == 0 && cols.pos == 1;
@@ -421,12 +423,12 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
                 if (got) kxSplitViews(row, words);
                 if (!got || (words.empty() && src.AtEnd())) {
                     *error = wxString::Format("The file is truncated at line %zu: frame %zu ends after %ld of %ld atoms.",
-                                              got ? src.LinesRead() : src.LinesRead() + 1, out.frames.size() + 1, i, n);
-                    bad = true;
+                                              got ? src.LineNumber() : src.LineNumber() + 1, out.frames.size() + 1, i, n);
+                    bad = cutShort = true;
                     break;
                 }
                 if (words.size() < cols.needed) {
-                    *error = wxString::Format("Line %zu: an atom line needs %zu columns.", src.LinesRead(), cols.needed);
+                    *error = kxLineSaid(src.LineNumber(), wxString::Format("an atom line needs %zu columns.", cols.needed), true);
                     bad = true;
                     break;
                 }
@@ -464,8 +466,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
             for (int k = 0; k < 3 && !plain; ++k) {
                 const std::string_view w = words[cols.pos + k];
                 if (!kxParseReal(w.data(), w.size(), &pos[k])) {
-                    *error = wxString::Format("Line %zu: \"%s\" is not a number.", src.LinesRead(),
-                                              wxString::FromUTF8(std::string(w.substr(0, 30))));
+                    *error = kxLineSaid(src.LineNumber(), wxString::Format("\"%s\" is not a number.", wxString::FromUTF8(std::string(w.substr(0, 30)))), true);
                     bad = true;
                     break;
                 }
@@ -477,7 +478,7 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
         }
         if (bad) {
             if (out.frames.empty()) return false;
-            stopped(*error);
+            stopped(*error, cutShort);
             error->clear();
             break;
         }
@@ -501,15 +502,15 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* 
 xmol::xmol(mol* target, KorvixMolecule* doc, int) : import_func(target)
 {
     kxCellKind cell = kxCellKind::None;
-    wxString note;
+    kxNote note;
     const bool read = kxImportStructure(target, doc, nullptr, true, "XYZ file",
                                         [&](kxLineSource& src, kxStructure& s, wxString* e) {
-                                            note.clear();
+                                            note = kxNote();
                                             return kxParseXYZ(src, s, e, &note);
                                         },
                                         &cell);
     kvo_atom::ReleaseSpareStorage();
-    if (read && !note.empty()) kxGetUi().Message(note);
+    if (read && !note.empty()) kxGetUi().Tell(note);
     // Frames in a periodic box (extended XYZ with its Lattice) are molecules in a box, as a Pelto
     // run is: the molecule formats state the cell.
     if (read && cell != kxCellKind::None) target->dataKind |= DATA_BOX;

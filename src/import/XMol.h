@@ -14,7 +14,7 @@ class kxCore;
 // when not even one whole frame could be read. A later frame that cannot be read (damaged,
 // of another size, cut short) ends the steps; the frames before it are kept, and `note` (when
 // given) tells which frame and line stopped the reading.
-bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, wxString* note);
+bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* note);
 bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error);
 
 // The XMol XYZ importer: rewinds the document's reader and reads every frame (mode 0).

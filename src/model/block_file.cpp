@@ -1,4 +1,5 @@
 #include "model/block_file.h"
+#include "base/kxLineSaid.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

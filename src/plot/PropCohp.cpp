@@ -1,5 +1,6 @@
 // COHP and COOP files: LMTO COPL and LOBSTER COHPCAR and COOPCAR; writers of COPL and COHPCAR.
 #include "plot/PropertyModel.h"
+#include "base/kxLineSaid.h"
 #include "plot/PropertyText.h"
 
 #include "base/kxConstants.h"

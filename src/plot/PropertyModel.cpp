@@ -403,8 +403,7 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         page->propData.reset();
         ok = false;
     }
-    if (ok && reader && kind == FMT_VASP_EIGENVAL &&
-        wxString::FromUTF8(reader->BinaryContent().c_str()).Contains("binary zeros")) {
+    if (ok && reader && kind == FMT_VASP_EIGENVAL && reader->DamageKind() == block_file::Damage::Zeros) {
         // Every k-point its header states was read before the zeros: the bands are whole.
         held.Message(fileName + ": " + wxString::FromUTF8(reader->BinaryContent().c_str()) +
                      ", after the k-points its header states; the bands before them are shown.");

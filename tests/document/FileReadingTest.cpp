@@ -7,6 +7,7 @@
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/FileOpen.h"
+#include "document/RecordAcceptance.h"
 #include "document/Korvix_molecule.h"
 #include "document/kxCore.h"
 #include "document/kxFrameOps.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -537,10 +539,14 @@ TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
         const char* what;
         std::string text;
         const char* message;
+        kxNoteKind kind;  // what the opening takes the note for
     } cases[] = {
-        {"spoilt coordinate", spoilt, "Frame 11 of the trajectory cannot be read (Line 106: \"0.0.0000000\" is not a number.)"},
-        {"frame of another size", resized, "Frame 11 of the trajectory cannot be read (line 101: 7 atoms, not the 8"},
-        {"frame cut short", xyz.substr(0, lineStart(106)), "Frame 11 of the trajectory cannot be read (The file is truncated"},
+        {"spoilt coordinate", spoilt, "Frame 11 of the trajectory cannot be read (Line 106: \"0.0.0000000\" is not a number.)",
+         kxNoteKind::StepDamaged},
+        {"frame of another size", resized, "Frame 11 of the trajectory cannot be read (line 101: 7 atoms, not the 8",
+         kxNoteKind::StepDamaged},
+        {"frame cut short", xyz.substr(0, lineStart(106)), "Frame 11 of the trajectory cannot be read (The file is truncated",
+         kxNoteKind::StepCut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,7 +559,34 @@ TEST(FileReading, ADamagedTrajectoryFrameIsToldAndTheFramesBeforeItKept)
         ASSERT_EQ(rec.ui.entries.size(), 1u);
         EXPECT_TRUE(rec.ui.entries[0].text.Contains(c.message)) << rec.ui.entries[0].text;
         EXPECT_TRUE(rec.ui.entries[0].text.Contains("the 10 frames before it are shown")) << rec.ui.entries[0].text;
+        EXPECT_EQ(rec.ui.entries[0].note, c.kind);
     }
+}
+
+// Notes held while a file opens are taken by the kind their reader gave them, never by their words:
+// a plain message that reads like a frame's note is left as it is, and only a note of a frame the
+// end of the file cut gets the file's last line.
+TEST(FileReading, HeldNotesAreTakenByTheirKind)
+{
+    kxScopedRecorder rec;
+    const wxString lookalike =
+        "Frame 2 of the trajectory cannot be read (the file ends inside it); the frame before it is shown.";
+    {
+        kxHeldMessages held;
+        held.Message(lookalike);
+        held.Tell(kxDamagedFrameNote(3, kxFileEndsInsideIt));
+        held.Tell(kxDamagedFrameNote(3, "line 9: \"x\" is not a number"));
+        EXPECT_EQ(held.CountIf(kxIsStepNote), 2u);
+        EXPECT_EQ(held.CountIf(kxIsCutStepNote), 1u);
+        held.NameLastLine(40);
+    }
+    ASSERT_EQ(rec.ui.entries.size(), 3u);
+    EXPECT_EQ(rec.ui.entries[0].text, lookalike);
+    EXPECT_EQ(rec.ui.entries[0].note, kxNoteKind::Plain);
+    EXPECT_EQ(rec.ui.entries[1].text, "Frame 4 of the trajectory cannot be read (line 40: the file ends inside it); the 3 "
+                                      "frames before it are shown.");
+    EXPECT_EQ(rec.ui.entries[1].note, kxNoteKind::StepCut);
+    EXPECT_EQ(rec.ui.entries[2].note, kxNoteKind::StepDamaged);
 }
 
 // The same of a DL_POLY HISTORY: a damaged coordinate in the third frame keeps the two before it
@@ -858,6 +891,17 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             }
             if (d == BinaryBytes) EXPECT_TRUE(said.Contains("the file holds binary bytes from byte")) << said;
             if (d == StrayByte) EXPECT_TRUE(said.Contains(": a control byte stands inside the number")) << said;
+            // What the note is, the opening decides on by its kind: a damaged frame's, a frame the
+            // end cut (either, for a cut or bytes over the text), or none for zeros after them.
+            kxNoteKind kind = kxNoteKind::Plain;
+            for (const kxRecorderUi::Entry& e : rec.ui.entries)
+                if (e.kind == kxRecorderUi::MESSAGE) kind = e.note;
+            if (d == ZerosAfter)
+                EXPECT_EQ(kind, kxNoteKind::Plain);
+            else if (d == BadNumber || d == StrayByte)
+                EXPECT_EQ(kind, kxNoteKind::StepDamaged);
+            else
+                EXPECT_TRUE(kxIsStepNote(kind)) << int(kind);
             // The last frame kept is the sound file's (of a reader that shows only the last
             // geometry, the one shown is an earlier one).
             if (row.lastOnly && d != ZerosAfter) continue;
@@ -1272,7 +1316,8 @@ TEST(DamagedText, ZerosAfterAStructureOrInsideItAreToldAsACut)
 // whose text the zeros touch is left out whole, and the message names it (its number among the
 // steps read) and says steps may be missing; every step before and after is the sound file's. A
 // run too short to be passed over ends the reading: the steps before it are shown, and the
-// message says that text follows and steps may be missing.
+// message says that text follows and steps may be missing. A row damaged after such a run is named
+// by the file's own line.
 TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
 {
     const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
@@ -1399,6 +1444,36 @@ TEST(DamagedText, ZerosInsideATrajectoryLeaveOutTheStepsTheyCut)
                            : where + " on, with text after them that is not read. The " + std::to_string(kept) +
                                  " frames before them are shown; steps may be missing.";
             EXPECT_EQ(told, std::vector<wxString>{wxString::FromUTF8(said)}) << damagedtext::Joined(told);
+        }();
+        // After the run of zeros of the first hazard, every number of atom row 2 of step 7 made no
+        // number: the step is told as damaged, naming the damaged file's own line (the lines the
+        // zeros took and the step they cut left out count as the file counts them).
+        // Still open: the OUTCAR reader names the line of the joined text (one before the file's),
+        // the CRYSTAL06 output is refused, and the vasprun.xml and PWscf rows made no numbers are
+        // not told.
+        const std::set<std::string> stillOpen = {"OUTCAR", "vasprun.xml", "nacl-crystal06.out", "Si.pwscf.out"};
+        if (!stillOpen.count(row.name)) [&] {
+            SCOPED_TRACE(std::string(row.name) + " (" + row.marker + "), a damaged row after the zeros");
+            const auto& h = hazards[0];
+            const size_t from = offset(h.from), to = offset(h.to);
+            std::string text = row.text.substr(0, from) + std::string(h.zeros, '\0') + row.text.substr(to);
+            const size_t rowAt = offset({7, 2, 0}) - (to - from) + h.zeros;
+            const size_t rowEnd = text.find_first_of("\r\n", rowAt);
+            std::string spoilt = text.substr(rowAt, rowEnd - rowAt);
+            for (size_t point = spoilt.find('.'); point != std::string::npos; point = spoilt.find('.', point + 3))
+                spoilt.insert(point, ".0");
+            text.replace(rowAt, rowEnd - rowAt, spoilt);
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(row.name, text)) << damagedtext::Joined(rec.ui.Messages());
+            const size_t line = damagedtext::LineOf(text, rowAt);
+            const kxRecorderUi::Entry* note = nullptr;
+            for (const kxRecorderUi::Entry& e : rec.ui.entries)
+                if (e.kind == kxRecorderUi::MESSAGE && kxIsStepNote(e.note)) note = &e;
+            ASSERT_NE(note, nullptr) << damagedtext::Joined(rec.ui.Messages());
+            EXPECT_EQ(note->note, kxNoteKind::StepDamaged);
+            EXPECT_TRUE(note->text.Lower().Contains(wxString::Format("(line %zu: ", line))) << "line " << line << ": " << note->text;
+            if (!row.lastOnly) EXPECT_EQ(int(w.Doc(0)->CurMol()->steps->GetCount()), 6 - (h.lastLost - h.firstLost + 1));
         }();
     }
 }
@@ -2243,6 +2318,8 @@ TEST(DamagedText, AControlByteAsAWordOfItsOwnInARowRefusesTheFile)
         {"co.cube", "cube/co-ase.cube", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
         {"model.pdb", "pdb/cufe-monoclinic.pdb", 1, nullptr, "TITLE     made 2024 \a 12 runs\n", "TITLE     made 2024 12 runs\n"},
         {"OUTCAR", "vasp/OUTCAR-vasp6-md", 0, "free  energy   TOTEN  =", " \a", ""},
+        {"nacl.struct", "wien2k/nacl-f.struct", 1, nullptr, "made 2024 \a 12 runs ", "made 2024 12 runs "},
+        {"v2o3.sch", "export/settings/V2O3.written.sch", 0, "TITL", " made 2024 \a 12 runs", " made 2024 12 runs"},
     };
     for (const auto& t : titles) {
         SCOPED_TRACE(std::string(t.fixture) + " line " + std::to_string(t.line) + ": " + t.plainWords);

@@ -290,6 +290,7 @@ std::vector<Names> ReadList(const char* list)
 // (empty when the file gives no property window).
 struct Opened {
     std::string line, pages, said;
+    bool stepNote = false;  // a note of a later step that cannot be read was told (by its kind)
 };
 
 Opened OpenOne(const Names& f, std::ofstream* dump)
@@ -321,6 +322,8 @@ Opened OpenOne(const Names& f, std::ofstream* dump)
     }
     out.said = Messages(rec.ui, f);
     if (!out.said.empty()) line += " | says: " + out.said;
+    for (const kxRecorderUi::Entry& e : rec.ui.entries)
+        if (e.kind == kxRecorderUi::MESSAGE && kxIsStepNote(e.note)) out.stepNote = true;
     return out;
 }
 
@@ -520,8 +523,9 @@ long StepsOf(const std::string& line)
 }
 
 // The verdict on what a variant gave: "ok: ..." or "BREAKS rule N: ...".
-std::string Verdict(const Variant& v, const std::string& sound, const std::string& got)
+std::string Verdict(const Variant& v, const std::string& sound, const Opened& opened)
 {
+    const std::string& got = opened.line;
     const bool same = got == sound;
     const bool refused = StartsWith(got, "refused");
     const size_t says = got.find(" | says: ");
@@ -546,8 +550,7 @@ std::string Verdict(const Variant& v, const std::string& sound, const std::strin
         return NamesLine(said, v.line) ? "ok: refused naming the line" : "BREAKS rule 4: refused without naming the line";
     // A file of steps keeps those before the damaged one and tells it, naming the line.
     const long stepsGot = StepsOf(got), stepsSound = StepsOf(sound);
-    if (stepsGot >= 1 && stepsGot < stepsSound && NamesLine(said, v.line) &&
-        said.find(" of the trajectory cannot be read (") != std::string::npos)
+    if (stepsGot >= 1 && stepsGot < stepsSound && NamesLine(said, v.line) && opened.stepNote)
         return "ok: the steps before it kept, naming the line";
     return "BREAKS rule 4: another structure";
 }
@@ -626,9 +629,10 @@ int Variants(const char* list, const char* soundPath, const char* scratch, const
                 std::ofstream file(at, std::ios::binary);
                 file.write(v.text.data(), std::streamsize(v.text.size()));
             }
-            const std::string got = OpenOne({at, f.logical}, nullptr).line;
+            const Opened opened = OpenOne({at, f.logical}, nullptr);
+            const std::string& got = opened.line;
             mirror.Restore();
-            out << Verdict(v, s->second, got) << "\t" << (got == s->second ? "same" : got) << "\n";
+            out << Verdict(v, s->second, opened) << "\t" << (got == s->second ? "same" : got) << "\n";
         }
     }
     return out ? 0 : 1;

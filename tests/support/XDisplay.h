@@ -91,7 +91,10 @@ inline bool LooksPainted(Display* d, int x, int y, int width, int height, std::s
     for (const auto& [colour, count] : seen)
         if (count > most) commonest = colour, most = count;
     const double share = counted ? double(most) / double(counted) : 0.0;
-    const bool painted = counted > 0 && seen.size() >= 4 && share < 0.995 && commonest != 0;
+    // Black is what an unpainted window shows, but also the background of a view drawn with a small
+    // molecule in it: black over most of the area is unpainted only where hardly anything else is.
+    const bool drawnOnBlack = seen.size() >= 16 && share < 0.99;
+    const bool painted = counted > 0 && seen.size() >= 4 && share < 0.995 && (commonest != 0 || drawnOnBlack);
     if (!painted && why) {
         std::ostringstream s;
         s << "the area " << width << "x" << height << "+" << x << "+" << y << " shows " << seen.size()

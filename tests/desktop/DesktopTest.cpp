@@ -167,10 +167,18 @@ void PointAtTheView(pid_t pid, const kxDesktopWindow& main)
 void FocusOn(pid_t pid, const kxDesktopWindow& window)
 {
     if (kxPollUntil(2, [&] { return kxDesktopHasFocus(window); })) return;
-    if (window.inside.y > window.frame.y)
-        kxDesktopClick(window.frame.x + window.frame.width / 2, (window.frame.y + window.inside.y) / 2);
-    EXPECT_TRUE(kxPollUntil(kSeconds, [&] { return kxDesktopHasFocus(window); }))
-        << "\"" << window.title << "\" never has the focus" << Describe(pid);
+    // The window may still be moving while the program places the windows that opened with it: each
+    // try clicks its title bar where it stands now, and a click that met another window is repeated.
+    bool focused = false;
+    for (int tries = 0; tries < 5 && !focused; ++tries) {
+        kxDesktopWindow now = window;
+        for (const kxDesktopWindow& w : kxDesktopWindows(pid))
+            if (w.id == window.id) now = w;
+        if (now.inside.y > now.frame.y)
+            kxDesktopClick(now.frame.x + now.frame.width / 2, (now.frame.y + now.inside.y) / 2);
+        focused = kxPollUntil(kSeconds / 5, [&] { return kxDesktopHasFocus(window); });
+    }
+    EXPECT_TRUE(focused) << "\"" << window.title << "\" never has the focus" << Describe(pid);
 }
 
 // Without a window manager, keys go to the window the toolkit focused last (a plot, a control that

@@ -83,6 +83,7 @@ void v_sim::Read_ANIME_ASCII(mol* m)
     lineBuf.Rewind();
     double d[6] = {0, 0, 0, 0, 0, 0};
     lineBuf.Next();
+    lineBuf.FreeText();  // the title
     for (int row = 0; row < 2; ++row) {
         lineBuf.Next();
         kxTokens t(lineBuf.View());

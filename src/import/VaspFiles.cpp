@@ -411,14 +411,17 @@ std::vector<std::string> Poscar::AtomSymbols() const
 namespace {
 
 // Element symbols named by the comment line of a VASP 4 file: words like "FeO" or "Fe O"; a
-// word that is not made of element symbols is a comment and skipped.
+// word that is not made of element symbols is a comment and skipped. A stray control byte in the
+// line is a character of the title, not of a symbol ("Ti<BEL> O" names Ti and O).
 std::vector<std::string> SpeciesFromComment(std::string_view line)
 {
     std::vector<std::string> out;
     for (std::string_view w : Words(line)) {
         std::string s;
         for (char c : w)
-            if (!(c == '-' || c == '_' || c == ',' || c == '.' || c == '=' || IsDigit(c))) s += c;
+            if (!(c == '-' || c == '_' || c == ',' || c == '.' || c == '=' || IsDigit(c) ||
+                  kxIsControlByte(static_cast<unsigned char>(c))))
+                s += c;
         if (s.empty()) continue;
         std::vector<std::string> syms;
         bool ok = true;

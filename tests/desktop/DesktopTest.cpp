@@ -178,7 +178,8 @@ void FocusOn(pid_t pid, const kxDesktopWindow& window)
             kxDesktopClick(now.frame.x + now.frame.width / 2, (now.frame.y + now.inside.y) / 2);
         focused = kxPollUntil(kSeconds / 5, [&] { return kxDesktopHasFocus(window); });
     }
-    EXPECT_TRUE(focused) << "\"" << window.title << "\" never has the focus" << Describe(pid);
+    EXPECT_TRUE(focused) << "\"" << window.title << "\" (0x" << std::hex << window.id << std::dec
+                         << ") never has the focus; it is on " << kxDesktopFocusDescribed() << Describe(pid);
 }
 
 // Without a window manager, keys go to the window the toolkit focused last (a plot, a control that

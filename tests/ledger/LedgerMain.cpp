@@ -15,10 +15,11 @@
 //       and what the text reads back as (the program's reader of the format, or the format's own
 //       layout), or the refusal's message.
 //
-//   korvix_ledger variants LIST SOUND SCRATCH OUT
-//       makes four variants of every file of LIST that opens by its line in SOUND (an opened
-//       part): without its final line feed, with CR LF line ends, cut half-way with a killed job's
-//       zeros after the cut, with a BEL byte inside a number; opens each from a folder under
+//   korvix_ledger variants LIST SOUND PAGES SCRATCH OUT
+//       makes six variants of every file of LIST that opens by its line in SOUND (an opened
+//       part; PAGES its pages part): without its final line feed, with CR LF line ends, cut
+//       half-way with a killed job's zeros after the cut, with a BEL byte inside a number of its
+//       first data line, of its last (a file of steps), and in its title; opens each from a folder under
 //       SCRATCH that holds the file's neighbours too, and writes to OUT a line a variant: the
 //       verdict of its rule ("ok: ..." or "BREAKS rule N: ...") and what it opened as ("same" when
 //       that is the sound file's line).
@@ -381,9 +382,17 @@ int Files(const char* list, const char* openedPath, const char* pagesPath, const
 //                (what a killed job leaves): refused, or the part before the cut with a message that
 //                says so (atoms or steps may be missing); never "the structure before them is
 //                shown" when the atoms are not the sound file's;
+//                A cut told is judged by its atoms: what opens holds no element more often than
+//                the sound file does (a deck that invents atoms past its cut breaks the rule);
 //   bel          one BEL byte inside the first number of the first data line (three or more
-//                numbers, one of them with a point): refused naming that line, the same line, or
-//                (a file of steps) fewer steps, the damaged one told naming that line.
+//                numbers, one of them with a point; in an XML file the numbers of its attributes):
+//                refused naming that line, the same line and the same pages, or (a file of steps)
+//                fewer steps, the damaged one told naming that line;
+//   bel-last     (a file of steps) one BEL byte inside the first number of the file's last data
+//                line: the same line, or the steps before the damaged one kept and the damaged one
+//                told naming that line; never the whole file refused;
+//   bel-title    one BEL byte in the file's title or first comment (see TitleLine): the same
+//                line, as the title is text.
 struct Variant {
     std::string name;   // the variant and where it was made ("bel@line 12")
     std::string text;   // its bytes; empty when the file gives no such variant
@@ -400,13 +409,115 @@ bool IsNumber(const std::string& token)
            token.find_first_of("xXnN") == std::string::npos;  // no hex, inf or nan
 }
 
-std::vector<Variant> MakeVariants(const std::string& bytes)
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+// Between the words of an XML line (a CML atom's attributes) as well.
+bool IsMarkup(char c) { return IsBlank(c) || c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || c == '/'; }
+
+// Where a BEL goes in the line [start, end) when it is a data line (three or more numbers, one of
+// them with a point): after the first character of its first number of two characters or more.
+size_t BelInDataLine(const std::string& bytes, size_t start, size_t end, bool (*blank)(char))
 {
-    std::vector<Variant> out(4);
+    int numbers = 0;
+    bool point = false;
+    size_t first = std::string::npos;
+    for (size_t i = start; i < end;) {
+        while (i < end && blank(bytes[i])) ++i;
+        const size_t t0 = i;
+        while (i < end && !blank(bytes[i])) ++i;
+        if (i == t0) break;
+        const std::string token = bytes.substr(t0, i - t0);
+        if (IsNumber(token)) {
+            ++numbers;
+            point = point || token.find('.') != std::string::npos;
+            if (first == std::string::npos && token.size() >= 2) first = t0;
+        }
+    }
+    return numbers >= 3 && point ? first : std::string::npos;
+}
+
+struct LineSpan {
+    size_t start = 0, end = 0;
+    int number = 0;  // 1-based
+};
+
+std::vector<LineSpan> LinesOf(const std::string& bytes)
+{
+    std::vector<LineSpan> lines;
+    int number = 1;
+    for (size_t start = 0; start < bytes.size(); ++number) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back({start, end, number});
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The bytes with a BEL at `at`, and the variant told where.
+void PutBel(Variant& v, const std::string& bytes, size_t at, int line)
+{
+    v.line = line;
+    v.name += "@line " + std::to_string(line);
+    v.text = bytes.substr(0, at) + '\a' + bytes.substr(at);
+}
+
+bool EndsWith(const std::string& s, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+std::string Trimmed(const std::string& bytes, const LineSpan& l)
+{
+    size_t a = l.start, b = l.end;
+    while (a < b && (bytes[a] == ' ' || bytes[a] == '\t')) ++a;
+    while (b > a && (bytes[b - 1] == ' ' || bytes[b - 1] == '\t' || bytes[b - 1] == '\r')) --b;
+    return bytes.substr(a, b - a);
+}
+
+// The line of the file that is free text by its format's layout, where the layout says so: a CIF's
+// comment line before its data, the comment line of an XYZ frame (not an extended one's keys), the
+// title of a POSCAR-like file (its second line a lone scale, its third three numbers) or of a
+// V_Sim file (its first line), the title of a Gaussian input (the first line after the blank line
+// that ends the route). -1 when none is known.
+int TitleLine(const std::string& path, const std::string& bytes, const std::vector<LineSpan>& lines, int firstData)
+{
+    auto text = [&](int i) { return Trimmed(bytes, lines[size_t(i)]); };
+    const int n = int(lines.size());
+    const bool gaussian = EndsWith(path, ".com") || EndsWith(path, ".gjf") || EndsWith(path, ".inp");
+    if (gaussian) {
+        int i = 0;
+        while (i < n && (text(i).empty() || text(i)[0] != '#')) ++i;
+        while (i < n && !text(i).empty()) ++i;
+        while (i < n && text(i).empty()) ++i;
+        return i < n ? i : -1;
+    }
+    // XYZ: its comment line, unless it holds an extended file's keys (a Lattice, Properties).
+    if (n >= 2 && IsNumber(text(0)) && text(0).find('.') == std::string::npos)
+        return text(1).find('=') == std::string::npos ? 1 : -1;
+    if (EndsWith(path, ".ascii")) return 0;  // its first line is its title
+    if (n >= 3 && IsNumber(text(1)) && BelInDataLine(bytes, lines[2].start, lines[2].end, IsBlank) != std::string::npos &&
+        !text(0).empty())
+        return 0;  // POSCAR, CHGCAR and their kin
+    // A CIF's comment before its data.
+    if (!EndsWith(path, ".cif")) return -1;
+    const int last = firstData < 0 ? std::min(n, 40) : firstData;
+    for (int i = 0; i < last; ++i) {
+        const std::string t = text(i);
+        if (t.size() >= 3 && t[0] == '#' && std::isalnum(static_cast<unsigned char>(t[1 + (t[1] == ' ')]))) return i;
+    }
+    return -1;
+}
+
+std::vector<Variant> MakeVariants(const std::string& path, const std::string& bytes, long soundSteps)
+{
+    std::vector<Variant> out(6);
     out[0].name = "no-final-lf";
     out[1].name = "crlf";
     out[2].name = "cut-zeros";
     out[3].name = "bel";
+    out[4].name = "bel-last";
+    out[5].name = "bel-title";
     // 1: without the final line feed.
     if (bytes.empty() || bytes.back() != '\n') {
         out[0].notMade = "not made: the file ends without a line feed";
@@ -453,37 +564,43 @@ std::vector<Variant> MakeVariants(const std::string& bytes)
         }
         if (out[2].text.empty()) out[2].notMade = "not made: no line of text from the middle on";
     }
-    // 4: a BEL byte after the first character of the first number of the first data line.
-    {
-        size_t start = 0;
-        int line = 1;
-        while (start < bytes.size() && out[3].text.empty()) {
-            size_t end = bytes.find('\n', start);
-            if (end == std::string::npos) end = bytes.size();
-            int numbers = 0;
-            bool point = false;
-            size_t first = std::string::npos;
-            for (size_t i = start; i < end;) {
-                while (i < end && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == ',')) ++i;
-                const size_t t0 = i;
-                while (i < end && !(bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == ',')) ++i;
-                if (i == t0) break;
-                const std::string token = bytes.substr(t0, i - t0);
-                if (IsNumber(token)) {
-                    ++numbers;
-                    point = point || token.find('.') != std::string::npos;
-                    if (first == std::string::npos && token.size() >= 2) first = t0;
-                }
-            }
-            if (numbers >= 3 && point && first != std::string::npos) {
-                out[3].line = line;
-                out[3].name += "@line " + std::to_string(line);
-                out[3].text = bytes.substr(0, first + 1) + '\a' + bytes.substr(first + 1);
-            }
-            start = end + 1;
-            ++line;
+    // 4: a BEL byte after the first character of the first number of the first data line; where no
+    // line is one by its blanks, by the markup between an XML line's attributes.
+    const std::vector<LineSpan> lines = LinesOf(bytes);
+    int firstData = -1;
+    for (bool (*blank)(char) : {IsBlank, IsMarkup}) {
+        for (size_t k = 0; k < lines.size() && firstData < 0; ++k) {
+            const size_t at = BelInDataLine(bytes, lines[k].start, lines[k].end, blank);
+            if (at == std::string::npos) continue;
+            firstData = int(k);
+            PutBel(out[3], bytes, at + 1, lines[k].number);
         }
-        if (out[3].text.empty()) out[3].notMade = "not made: no data line";
+        if (firstData >= 0) break;
+    }
+    if (out[3].text.empty()) out[3].notMade = "not made: no data line";
+    // 5: the same in the file's last data line, for a file of steps.
+    if (soundSteps < 2) {
+        out[4].notMade = "not made: one step";
+    } else {
+        for (bool (*blank)(char) : {IsBlank, IsMarkup}) {
+            for (size_t k = lines.size(); k-- > 0 && out[4].text.empty();) {
+                const size_t at = BelInDataLine(bytes, lines[k].start, lines[k].end, blank);
+                if (at != std::string::npos) PutBel(out[4], bytes, at + 1, lines[k].number);
+            }
+            if (!out[4].text.empty()) break;
+        }
+        if (out[4].text.empty()) out[4].notMade = "not made: no data line";
+    }
+    // 6: a BEL in the title or first comment: after its first word, or alone in an empty one.
+    const int title = TitleLine(path, bytes, lines, firstData);
+    if (title < 0) {
+        out[5].notMade = "not made: no title or comment by the format's layout";
+    } else {
+        const LineSpan& l = lines[size_t(title)];
+        size_t at = l.start;
+        while (at < l.end && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
+        while (at < l.end && bytes[at] != ' ' && bytes[at] != '\t' && bytes[at] != '\r') ++at;
+        PutBel(out[5], bytes, at, l.number);
     }
     return out;
 }
@@ -523,7 +640,42 @@ long StepsOf(const std::string& line)
 }
 
 // The verdict on what a variant gave: "ok: ..." or "BREAKS rule N: ...".
-std::string Verdict(const Variant& v, const std::string& sound, const Opened& opened)
+// The count of each element a line's first structure holds ("elements=Al14Sb4").
+std::map<std::string, long> ElementsOf(const std::string& line)
+{
+    std::map<std::string, long> out;
+    const size_t at = line.find("elements=");
+    if (at == std::string::npos) return out;
+    size_t i = at + 9;
+    while (i < line.size() && std::isupper(static_cast<unsigned char>(line[i]))) {
+        std::string symbol(1, line[i++]);
+        while (i < line.size() && std::islower(static_cast<unsigned char>(line[i]))) symbol += line[i++];
+        long count = 0;
+        bool digits = false;
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) {
+            count = count * 10 + (line[i++] - '0');
+            digits = true;
+        }
+        out[symbol] += digits ? count : 1;
+    }
+    return out;
+}
+
+// True when the atoms of `got` are a part of the sound file's: no element more often. Of a file of
+// steps, where another step may be shown (with other copies on the faces of its cell), no element
+// the sound file's shown step has not.
+bool AtomsWithin(const std::string& got, const std::string& sound)
+{
+    const std::map<std::string, long> have = ElementsOf(sound);
+    const bool counted = StepsOf(sound) <= 1;
+    for (const auto& [symbol, count] : ElementsOf(got)) {
+        const auto h = have.find(symbol);
+        if (h == have.end() || (counted && count > h->second)) return false;
+    }
+    return true;
+}
+
+std::string Verdict(const Variant& v, const std::string& sound, const std::string& soundPages, const Opened& opened)
 {
     const std::string& got = opened.line;
     const bool same = got == sound;
@@ -540,18 +692,36 @@ std::string Verdict(const Variant& v, const std::string& sound, const Opened& op
         if (!atomsSame && l.find("the structure before them is shown") != std::string::npos)
             return "BREAKS rule 3: called whole, but the atoms are not the sound file's";
         for (const char* word : {"cut", "cannot be read", "may be missing", "truncated", "ends inside", "ends early"})
-            if (l.find(word) != std::string::npos) return "ok: told as cut";
+            if (l.find(word) != std::string::npos)
+                return AtomsWithin(got, sound) ? "ok: told as cut"
+                                               : "BREAKS rule 3: told as cut, but with atoms the sound file has not";
         if (atomsSame) return "ok: the sound file's atoms";
         return "BREAKS rule 3: the part before the cut without saying it was cut";
     }
+    const bool samePages = opened.pages == soundPages;
+    if (StartsWith(v.name, "bel-title")) {
+        if (same && samePages) return "ok: same";
+        return refused ? "BREAKS rule 6: a byte in the title refuses the file" : "BREAKS rule 6: another structure";
+    }
+    const long stepsGot = StepsOf(got), stepsSound = StepsOf(sound);
+    const bool stepsBefore = stepsGot >= 1 && stepsGot < stepsSound && NamesLine(said, v.line) && opened.stepNote;
+    if (StartsWith(v.name, "bel-last")) {
+        if (same && samePages) return "ok: same";
+        if (stepsBefore) return "ok: the steps before it kept, naming the line";
+        // A line past the last step: every step kept, the damaged line told.
+        if (stepsGot == stepsSound && NamesLine(said, v.line) && opened.stepNote)
+            return "ok: every step kept, the damaged line told";
+        if (refused) return "BREAKS rule 5: a byte in the last step refuses every step";
+        if (stepsGot >= 1 && stepsGot + 1 >= stepsSound) return "BREAKS rule 5: the damage not told naming its line";
+        return "BREAKS rule 5: another structure";
+    }
     // bel
-    if (same) return "ok: same";
+    if (same && samePages) return "ok: same";
     if (refused)
         return NamesLine(said, v.line) ? "ok: refused naming the line" : "BREAKS rule 4: refused without naming the line";
     // A file of steps keeps those before the damaged one and tells it, naming the line.
-    const long stepsGot = StepsOf(got), stepsSound = StepsOf(sound);
-    if (stepsGot >= 1 && stepsGot < stepsSound && NamesLine(said, v.line) && opened.stepNote)
-        return "ok: the steps before it kept, naming the line";
+    if (stepsBefore) return "ok: the steps before it kept, naming the line";
+    if (same) return "BREAKS rule 4: other page values";
     return "BREAKS rule 4: another structure";
 }
 
@@ -596,8 +766,21 @@ private:
 
 // korvix_ledger variants LIST SOUND SCRATCH OUT: the variants of every file of LIST whose line in
 // SOUND (an opened part) is not a refusal.
-int Variants(const char* list, const char* soundPath, const char* scratch, const char* outPath)
+int Variants(const char* list, const char* soundPath, const char* pagesPath, const char* scratch, const char* outPath)
 {
+    // The sound file's pages (what a property window shows of it), without the line's other parts.
+    std::map<std::string, std::string> soundPages;
+    {
+        std::ifstream in(pagesPath);
+        for (std::string line; std::getline(in, line);) {
+            const size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            std::string pages = line.substr(tab + 1);
+            pages = pages.substr(0, pages.find(" | without its final line feed: "));
+            if (StartsWith(pages, "no page")) pages.clear();
+            soundPages[line.substr(0, tab)] = pages;
+        }
+    }
     std::map<std::string, std::string> sound;
     {
         std::ifstream in(soundPath);
@@ -618,7 +801,9 @@ int Variants(const char* list, const char* soundPath, const char* scratch, const
             std::ifstream in(f.path, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        for (const Variant& v : MakeVariants(bytes)) {
+        const auto pages = soundPages.find(f.logical);
+        const std::string& pagesSound = pages == soundPages.end() ? std::string() : pages->second;
+        for (const Variant& v : MakeVariants(f.path, bytes, StepsOf(s->second))) {
             out << f.logical << "\t" << v.name << "\t";
             if (v.text.empty()) {
                 out << v.notMade << "\n";
@@ -632,7 +817,7 @@ int Variants(const char* list, const char* soundPath, const char* scratch, const
             const Opened opened = OpenOne({at, f.logical}, nullptr);
             const std::string& got = opened.line;
             mirror.Restore();
-            out << Verdict(v, s->second, opened) << "\t" << (got == s->second ? "same" : got) << "\n";
+            out << Verdict(v, s->second, pagesSound, opened) << "\t" << (got == s->second ? "same" : got) << "\n";
         }
     }
     return out ? 0 : 1;
@@ -818,8 +1003,8 @@ int main(int argc, char** argv)
     const std::string part = argc > 1 ? argv[1] : "";
     if (part == "files" && (argc == 5 || argc == 6)) return Files(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if (part == "written" && argc == 4) return Written(argv[2], argv[3]);
-    if (part == "variants" && argc == 6) return Variants(argv[2], argv[3], argv[4], argv[5]);
+    if (part == "variants" && argc == 7) return Variants(argv[2], argv[3], argv[4], argv[5], argv[6]);
     std::fprintf(stderr,
-                 "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT | variants LIST SOUND SCRATCH OUT\n");
+                 "usage: korvix_ledger files LIST OPENED PAGES [DUMPS] | written LIST OUT | variants LIST SOUND PAGES SCRATCH OUT\n");
     return 2;
 }

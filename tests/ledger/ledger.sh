@@ -120,7 +120,7 @@ check_files() {
   return $rc
 }
 
-# The variants part: four damaged copies of every file of the shard that opens by the committed
+# The variants part: six damaged copies of every file of the shard that opens by the committed
 # opened part. A variant that breaks its rule fails the test unless the committed line says the
 # same (the breaks still to be mended are listed there, under "BREAKS").
 check_variants() {
@@ -129,7 +129,7 @@ check_variants() {
   rm -rf "$dir" && mkdir -p "$dir/scratch"
   shard_names "$i" "$n" "$work/files.list" "$here/variants.txt" > "$dir/names"
   LC_ALL=C awk -F'\t' 'FILENAME == ARGV[1] { want[$1] = 1; next } $1 in want' "$dir/names" "$work/files.list" > "$dir/list"
-  "$program" variants "$dir/list" "$here/opened.txt" "$dir/scratch" "$dir/variants"
+  "$program" variants "$dir/list" "$here/opened.txt" "$here/pages.txt" "$dir/scratch" "$dir/variants"
   rm -rf "$dir/scratch"
   compare variants 2 "$dir/names" "$here/variants.txt" "$dir/variants" 1 || return 1
   echo "ledger: $(wc -l < "$dir/variants") variants of $(cut -f1 "$dir/variants" | LC_ALL=C sort -u | wc -l) files give what the ledger says;" \
@@ -183,7 +183,7 @@ rewrite() {
   # The variants, against the opened lines just made.
   for ((i = 0; i < jobs; ++i)); do
     mkdir -p "$dir/scratch-$i"
-    "$program" variants "$dir/list-$i" "$dir/opened" "$dir/scratch-$i" "$dir/variants-$i" &
+    "$program" variants "$dir/list-$i" "$dir/opened" "$dir/pages-$i" "$dir/scratch-$i" "$dir/variants-$i" &
   done
   wait
   rm -rf "$dir"/scratch-*

@@ -237,6 +237,33 @@ bool kxDesktopHasFocus(const kxDesktopWindow& window)
     return false;
 }
 
+std::string kxDesktopFocusDescribed()
+{
+    Display* d = Connection();
+    if (!d) return "no display";
+    IgnoredErrors quiet(d);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == 0) return "nothing";
+    if (focus == PointerRoot) return "the window under the pointer";
+    std::ostringstream s;
+    s << std::hex << "0x" << focus;
+    for (Window w = focus; w && w != DefaultRootWindow(d);) {
+        const std::string title = TitleOf(d, w);
+        if (!title.empty()) {
+            s << " in \"" << title << "\" (0x" << w << ")";
+            break;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return s.str();
+}
+
 kxScreenRect kxDesktopScreen()
 {
     Display* d = Connection();

@@ -68,6 +68,8 @@ bool kxDesktopWindowTitled(pid_t pid, const std::string& title, kxDesktopWindow*
 kxScreenRect kxDesktopView(const kxDesktopWindow& window);
 // True when the keyboard's input goes to `window` (or a window inside it).
 bool kxDesktopHasFocus(const kxDesktopWindow& window);
+// Where the keyboard is: the focused X window and the titled window it lies in.
+std::string kxDesktopFocusDescribed();
 // The size of the screen.
 kxScreenRect kxDesktopScreen();
 // The part of the screen that windows are given: the screen less the panels a window manager

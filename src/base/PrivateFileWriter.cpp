@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cerrno>
@@ -94,10 +95,26 @@ extern "C" void NoteHeldSignal(int signal)
 
 using HeldSignals = kxHeldSignals;
 
-// A temporary file beside `target`, mode 0600; -1 with errno set when none can be made.
-int MakeTemporary(const std::string& target, std::string* made, const char* tail = ".XXXXXX")
+// What the new content of a file is called while it is written beside it: a save killed before
+// its rename leaves "POSCAR.korvix-unfinished-save-Ab12Cd", which a person looking at the folder
+// knows for a save of Korvix that never ended, not for a file of their own.
+constexpr const char* kUnfinishedSave = ".korvix-unfinished-save-XXXXXX";
+
+// A temporary file beside `target`, mode 0600, named `target` and `tail` (which ends in the six
+// X that make it unique); -1 with errno set when none can be made. A name too long for the
+// folder with the tail added is shortened (whole UTF-8 characters) to make room for it.
+int MakeTemporary(const std::string& target, std::string* made, const char* tail = kUnfinishedSave)
 {
-    std::string pattern = target + tail;
+    const size_t slash = target.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = target.substr(start);
+    const size_t room = NAME_MAX - std::strlen(tail);
+    if (name.size() > room) {
+        name.resize(room);
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80)) name.pop_back();
+    }
+    std::string pattern = target.substr(0, start) + name + tail;
     const int fd = ::mkstemp(pattern.data());
     if (fd >= 0) *made = pattern;
     return fd;

@@ -14,7 +14,9 @@
 // writer leaves nothing behind either.
 //
 // Commit writes the text to a temporary file beside the target, syncs it and renames it over the
-// target, so the old file stays whole when anything fails. The new file gets the owner and group
+// target, so the old file stays whole when anything fails. The temporary file is named after the
+// target ("POSCAR.korvix-unfinished-save-Ab12Cd"): a run killed before the rename leaves a file
+// that says what it is. The new file gets the owner and group
 // of the file it replaces; a preference file is private to its owner (0600); a file a user saves
 // (`kxFileAccess::User`) gets the mode of the file it replaces, or 0666 less the umask when it is
 // new, as any other program would give it.

@@ -163,7 +163,11 @@ bool OpensAsProperty(const wxString& path)
 
 void kxFileOpen(kxCore* core, kxOpenKind kind)
 {
-    wxString path = ChooseAndEnterFolder("Open Molecule", "*");
+    // Each entry's chooser says what the chosen file becomes, in the entry's own words.
+    const char* title = kind == kxOpenKind::Script     ? "Load Script"
+                        : kind == kxOpenKind::Template ? "Load GenericOutputModule"
+                                                       : "Open Molecule";
+    wxString path = ChooseAndEnterFolder(title, "*");
     if (path.empty()) return;
     kxFrameOps& ops = kxOps(core);
     if (kind == kxOpenKind::Script)

@@ -13,9 +13,9 @@ class KorvixMolecule;
 
 // What File > Open, File > Load Script and File > Load GOM do with the chosen file.
 enum class kxOpenKind { Structure, Script, Template };
-// File > Open, File > Load Script, File > Load GOM: asks for a file with the dialog "Open Molecule"
-// and opens, loads or reads it. A chosen file's folder becomes the working folder. Loaded scripts
-// run once on each document the open lists.
+// File > Open, File > Load Script, File > Load GOM: asks for a file (in choosers titled "Open
+// Molecule", "Load Script" and "Load GenericOutputModule") and opens, loads or reads it. A chosen
+// file's folder becomes the working folder. Loaded scripts run once on each document the open lists.
 void kxFileOpen(kxCore* core, kxOpenKind kind);
 // The same with the imposed file-type code FMT_GAMESS_US.
 void kxDetFileOpen(kxCore* core);

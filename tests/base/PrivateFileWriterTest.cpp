@@ -17,10 +17,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -286,4 +288,67 @@ TEST(PrivateFileWriter, TheNextSaveNamesTheCopyAKilledWriteLeft)
     }
     EXPECT_EQ(FilesUnder(tmp), kept);
     ::chmod(folder.c_str(), 0755);
+}
+
+// A save stopped after its new content is whole and before it takes the file's place (the run
+// killed, or the writing code throwing) leaves the old file whole. A kill leaves one file more
+// beside it, the new content under a name that says what it is: the file's own name (shortened
+// where the folder's limit on names asks for it) and ".korvix-unfinished-save-" with six
+// characters; a throw leaves nothing.
+TEST(PrivateFileWriter, ASaveStoppedBeforeItsRenameLeavesTheOldFileAndANamedUnfinishedSave)
+{
+    // 251 bytes, whose "é" straddles the place where the name is cut to make room for the tail.
+    const std::string longName = std::string(224, 'a') + "\xc3\xa9" + std::string(20, 'b') + ".vasp";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool exists;
+        bool killed;  // else the code that writes throws
+    };
+    const Case cases[] = {
+        {"POSCAR replaced, killed", "POSCAR", true, true},
+        {"new file, killed", "CONTCAR", false, true},
+        {"name near the folder's limit, killed", longName, true, true},
+        {"POSCAR replaced, the writer throws", "POSCAR", true, false},
+        {"new file, the writer throws", "CONTCAR", false, false},
+    };
+    const std::string old = "old content\n", fresh(7000, 'n');
+    const std::string tail = ".korvix-unfinished-save-";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file(c.file);
+        if (c.exists) WriteFile(path, old);
+        void (*stop)() = c.killed ? +[] { ::raise(SIGKILL); } : +[] { throw std::runtime_error("stopped"); };
+        const int status = InChild(false, dir.path(), stop, [&] {
+            try {
+                return kxWriteTextFile(wxString::FromUTF8(path), fresh) ? 0 : 1;
+            } catch (const std::runtime_error&) {
+                return 3;
+            }
+        });
+        EXPECT_EQ(status, c.killed ? 128 + SIGKILL : 3);
+        std::vector<std::pair<std::string, std::string>> others;
+        for (const auto& f : FilesUnder(dir.path()))
+            if (f.first != path) others.push_back(f);
+        if (c.exists)
+            EXPECT_EQ(ReadFile(path), old);
+        else
+            EXPECT_FALSE(fs::exists(path));
+        if (!c.killed) {
+            EXPECT_TRUE(others.empty()) << others[0].first;
+            continue;
+        }
+        ASSERT_EQ(others.size(), 1u);
+        const std::string left = fs::path(others[0].first).filename().string();
+        EXPECT_EQ(others[0].second, fresh);
+        EXPECT_LE(left.size(), size_t(NAME_MAX));
+        ASSERT_GT(left.size(), tail.size() + 6) << left;
+        const std::string stem = left.substr(0, left.size() - tail.size() - 6);
+        EXPECT_EQ(left.substr(stem.size(), tail.size()), tail) << left;
+        EXPECT_FALSE(stem.empty());
+        EXPECT_EQ(c.file.rfind(stem, 0), 0u) << "\"" << left << "\" is not named after \"" << c.file << "\"";
+        // What is left of the name is whole characters.
+        EXPECT_TRUE(wxString::FromUTF8(stem).utf8_string() == stem) << left;
+    }
 }

@@ -622,4 +622,206 @@ TEST(WindowsAFileOpens, SurfaceModuleOpensBesideTheCrystalModule)
     });
 }
 
+// ---- questions and windows over the drawn view that were reported black: each reached as a
+// person reaches it, through its menu with keys, bare and under each window manager.
+
+// Presses `keys` one after another, a moment apart (a menu opens, a submenu unfolds).
+void PressKeys(const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys) {
+        kxDesktopKeys(key);
+        kxPollUntil(0.3, [] { return false; });
+    }
+}
+
+// The window of the run that stands on top of the others, other than the main window; false when
+// there is none. A message box has no title of its own (the toolkit leaves the default caption
+// off), so a question is found as the window that came up over the main one.
+bool TopWindowOverTheMain(pid_t pid, const kxDesktopWindow& main, kxDesktopWindow* top)
+{
+    const std::vector<kxDesktopWindow> windows = kxDesktopWindows(pid);
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+        if (w->id != main.id) return *top = *w, true;
+    return false;
+}
+
+// The view's own redraws go on behind a question (an expose of the part the menu left, an idle
+// redraw): the question must show painted as it opens, on top, and stay so.
+class QuestionOverTheView : public ::testing::TestWithParam<WindowOverTheViewCase> {};
+
+TEST_P(QuestionOverTheView, IsReadableAsItShowsAndStaysSo)
+{
+    const WindowOverTheViewCase& c = GetParam();
+    kxDesktopRun run({c.path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(c.path));
+    if (HasFailure()) return;
+    // Without a window manager the keys go to the window under the pointer: the main window, the
+    // only one shown.
+    PointAtTheView(run.Pid(), main);
+    if (kxDesktopManaged()) FocusOn(run.Pid(), main);
+    PressKeys(c.steps);
+    // `title` empty: the window that came up over the main one.
+    const auto find = [&](kxDesktopWindow* w) {
+        return c.title.empty() ? TopWindowOverTheMain(run.Pid(), main, w)
+                               : kxDesktopWindowTitled(run.Pid(), c.title, w);
+    };
+    kxDesktopWindow question;
+    std::string why = "it is not shown";
+    ASSERT_TRUE(kxPollUntil(kSeconds, [&] { return find(&question) && kxLooksPainted(question.inside, &why); }))
+        << "the question is not painted within " << kSeconds << " s: " << why << Describe(run.Pid());
+    // Painted in this run, and made so that it paints on every server: with the screen's own
+    // visual (a window made with one of the other visuals of a server with software OpenGL stayed
+    // black on it, the menu that opened it too).
+    EXPECT_TRUE(kxDesktopHasScreenVisual(question)) << "the question is not made with the screen's visual";
+    const std::vector<kxDesktopWindow> stack = kxDesktopWindows(run.Pid());
+    EXPECT_EQ(stack.back().id, question.id) << "the question does not stand on top" << Describe(run.Pid());
+    int polls = 0;
+    const bool overPainted = kxPollUntil(3.0, [&] {
+        ++polls;
+        kxDesktopWindow now;
+        return !find(&now) || now.id != question.id || !kxLooksPainted(now.inside, &why);
+    });
+    EXPECT_FALSE(overPainted) << "the question was painted, then after " << polls << " looks it is gone or shows "
+                              << why << Describe(run.Pid());
+    // The view behind it keeps its picture where the question leaves it.
+    kxDesktopWindow behind;
+    ASSERT_TRUE(MainWindow(run.Pid(), Name(c.path), &behind)) << Describe(run.Pid());
+    const kxScreenRect view = kxDesktopView(behind);
+    EXPECT_TRUE(kxPollUntil(kSeconds, [&] { return ShowsPicture(view, &why, Above(run.Pid(), behind)); }))
+        << "behind the question " << why << Describe(run.Pid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, QuestionOverTheView,
+    ::testing::Values(
+        // Action > Goodies > The Brillouin Zone (its last entry) of a crystal whose setting has no
+        // zone lines: a message says so.
+        WindowOverTheViewCase{"POSCAR_Brillouin_zone_message",
+                              TestData("vasp/POSCAR-vasp5-direct"),
+                              {"F10", "Right", "Right", "Right", "Down", "Up", "Right", "Up", "Return"},
+                              ""},
+        // Modules > Phononspectrum (the fifth entry from the end) of a POSCAR with no INCAR beside
+        // it: a message asks for one.
+        WindowOverTheViewCase{"POSCAR_phonon_message",
+                              TestData("vasp/POSCAR-vasp5-direct"),
+                              {"F10", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Up", "Up", "Up",
+                               "Up", "Up", "Return"},
+                              ""},
+        // Display > Viewing > Background Color (the last entry but one).
+        WindowOverTheViewCase{"benzene_background_colour",
+                              SourceDir() + "/examples/benzene.xyz",
+                              {"F10", "Right", "Right", "Down", "Up", "Right", "Up", "Up", "Return"},
+                              "Choose the background colour"}),
+    [](const ::testing::TestParamInfo<WindowOverTheViewCase>& info) { return std::string(info.param.name); });
+
+// Display > Viewing > Open Second Window with the main window where it opened and with the main
+// window dragged right of the screen's middle (the second window then has less room beside it than
+// its size): the second window shows its picture, and its view is at least a quarter of the main
+// view, wherever it is placed.
+struct SecondWindowCase {
+    const char* name;
+    bool mainRightOfMiddle;
+};
+
+void PrintTo(const SecondWindowCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondWindowOpens : public ::testing::TestWithParam<SecondWindowCase> {};
+
+TEST_P(SecondWindowOpens, PaintedAndLargeEnoughToWorkIn)
+{
+    KX_SKIP_WITHOUT_A_WINDOW_MANAGER();
+    const SecondWindowCase& c = GetParam();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    if (c.mainRightOfMiddle) {
+        // Dragged by its title bar, as a person moves it.
+        const kxScreenRect area = kxDesktopWorkArea();
+        ASSERT_GT(main.inside.y, main.frame.y) << "the main window has no title bar to drag" << Describe(run.Pid());
+        const int middle = area.x + area.width / 2;
+        if (main.frame.x + main.frame.width / 2 <= middle && main.frame.width * 5 > area.width * 4)
+            GTEST_SKIP() << "the main window " << Frame(main.frame) << " fills the work area " << Frame(area)
+                         << ": there is no room to move it right of the middle";
+        const int dx = std::max(0, std::min(area.x + area.width - (main.frame.x + main.frame.width),
+                                            middle + area.width / 8 - main.frame.x));
+        const int y = (main.frame.y + main.inside.y) / 2, x = main.frame.x + main.frame.width / 3;
+        kxDesktopDrag(x, y, x + dx, y);
+        ASSERT_TRUE(kxPollUntil(kSeconds, [&] {
+            return MainWindow(run.Pid(), Name(path), &main) && main.frame.x > middle - main.frame.width / 2 + 20 &&
+                   main.frame.x + main.frame.width / 2 > middle;
+        })) << "the main window does not stand right of the middle after the drag" << Describe(run.Pid());
+    }
+    PointAtTheView(run.Pid(), main);
+    FocusOn(run.Pid(), main);
+    PressKeys({"F10", "Right", "Right", "Down", "Up", "Right", "Down", "Return"});
+    const long mainView = long(kxDesktopView(main).width) * kxDesktopView(main).height;
+    kxDesktopWindow second;
+    std::string why = "it is not shown";
+    int still = 0;
+    const bool usable = kxPollUntil(kSeconds, [&] {
+        if (!kxDesktopWindowTitled(run.Pid(), "Korvix Second Window", &second)) return still = 0, false;
+        const kxScreenRect view = kxDesktopView(second);
+        if (long(view.width) * view.height * 4 < mainView) {
+            why = "its view is " + Frame(view) + ", less than a quarter of the main view " + Frame(kxDesktopView(main));
+            return still = 0, false;
+        }
+        if (!ShowsPicture(view, &why, Above(run.Pid(), second))) return still = 0, false;
+        return ++still >= 5;
+    });
+    EXPECT_TRUE(usable) << "the second window is not painted and usable within " << kSeconds << " s: " << why
+                        << Describe(run.Pid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SecondWindowOpens,
+                         ::testing::Values(SecondWindowCase{"main_window_where_it_opens", false},
+                                           SecondWindowCase{"main_window_right_of_the_middle", true}),
+                         [](const ::testing::TestParamInfo<SecondWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The file choosers of File > Open, Load Script and Load GOM, reached with keys over the drawn view:
+// each titled by what its file becomes, painted, and whole inside the work area (on a screen
+// scaled by 2 without a window manager the toolkit made it taller than the screen).
+struct ChooserCase {
+    const char* name;
+    std::vector<std::string> keys;
+    std::string title;
+};
+
+void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.name; }
+
+class FileChooserFromTheMenu : public ::testing::TestWithParam<ChooserCase> {};
+
+TEST_P(FileChooserFromTheMenu, IsTitledByItsEntryAndLiesInTheWorkArea)
+{
+    const ChooserCase& c = GetParam();
+    const std::string path = SourceDir() + "/examples/benzene.xyz";
+    kxDesktopRun run({path});
+    const kxDesktopWindow main = AwaitFirstPicture(run, Name(path));
+    if (HasFailure()) return;
+    PointAtTheView(run.Pid(), main);
+    if (kxDesktopManaged()) FocusOn(run.Pid(), main);
+    PressKeys(c.keys);
+    AwaitPainted(run, c.title);
+    if (HasFailure()) return;
+    // The toolkit sizes the chooser as it maps it, and the program fits it afterwards: it holds
+    // once it has stood still for a second.
+    ExpectSoonAndStaying(run, [&c](const std::vector<kxDesktopWindow>& windows) -> std::string {
+        const kxDesktopWindow* chooser = Titled(windows, c.title);
+        if (!chooser) return "no window titled \"" + c.title + "\"";
+        const kxScreenRect area = kxDesktopWorkArea();
+        if (!area.Contains(chooser->frame))
+            return "the chooser stands at " + Frame(chooser->frame) + ", not inside the work area " + Frame(area);
+        return std::string();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FileChooserFromTheMenu,
+    ::testing::Values(ChooserCase{"open", {"ctrl+o"}, "Open Molecule"},
+                      ChooserCase{"load_script", {"F10", "Down", "Down", "Return"}, "Load Script"},
+                      ChooserCase{"load_gom", {"F10", "Down", "Down", "Down", "Return"}, "Load GenericOutputModule"}),
+    [](const ::testing::TestParamInfo<ChooserCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -208,6 +208,30 @@ TEST(Document, CifWithThreeBlocksGivesThreeDocuments)
     EXPECT_TRUE(has("check " + std::to_string(kxMoleculeMenuId(2))));
 }
 
+// File > Open, Load Script and Load GOM each ask for their file in a chooser titled by what the
+// file becomes; the person's cancel opens and loads nothing.
+TEST(Document, EachOpenEntryTitlesItsChooserByWhatItLoads)
+{
+    const struct {
+        kxOpenKind kind;
+        const char* title;
+    } cases[] = {
+        {kxOpenKind::Structure, "Open Molecule"},
+        {kxOpenKind::Script, "Load Script"},
+        {kxOpenKind::Template, "Load GenericOutputModule"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DocumentWindow w;
+        kxFileOpen(&w.core, c.kind);
+        ASSERT_EQ(w.rec.ui.entries.size(), 1u);
+        EXPECT_EQ(w.rec.ui.entries[0].kind, kxRecorderUi::OPEN_FILE);
+        EXPECT_EQ(w.rec.ui.entries[0].caption, c.title);
+        EXPECT_EQ(w.Count(), 0);
+        EXPECT_EQ(w.ops.replays, 0);
+    }
+}
+
 TEST(Document, CifChainStopsWhenNoLineIsTaken)
 {
     DocumentWindow w;

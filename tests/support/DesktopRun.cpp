@@ -467,3 +467,30 @@ void kxDesktopClick(int x, int y, unsigned button)
     XSync(d, False);
     Pause(0.05);
 }
+
+void kxDesktopDrag(int x0, int y0, int x1, int y1, unsigned button)
+{
+    Display* d = Connection();
+    if (!d) return;
+    kxDesktopPointTo(x0, y0);
+    XTestFakeButtonEvent(d, button, True, 0);
+    XSync(d, False);
+    Pause(0.1);
+    // In steps, as a hand moves: a window manager starts a move once the pointer has gone a few
+    // pixels with the button held.
+    for (int i = 1; i <= 10; ++i) kxDesktopPointTo(x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
+    Pause(0.1);
+    XTestFakeButtonEvent(d, button, False, 0);
+    XSync(d, False);
+    Pause(0.1);
+}
+
+bool kxDesktopHasScreenVisual(const kxDesktopWindow& window)
+{
+    Display* d = Connection();
+    if (!d) return false;
+    IgnoredErrors quiet(d);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, Window(window.id), &a) || !a.visual) return false;
+    return XVisualIDFromVisual(a.visual) == XVisualIDFromVisual(DefaultVisual(d, DefaultScreen(d)));
+}

@@ -70,6 +70,10 @@ kxScreenRect kxDesktopView(const kxDesktopWindow& window);
 bool kxDesktopHasFocus(const kxDesktopWindow& window);
 // Where the keyboard is: the focused X window and the titled window it lies in.
 std::string kxDesktopFocusDescribed();
+// True when `window` has the screen's own visual. A server with OpenGL may offer other visuals of
+// the same depth; a toolkit window made with one of them showed black on such a server until it
+// was moved, however it was drawn.
+bool kxDesktopHasScreenVisual(const kxDesktopWindow& window);
 // The size of the screen.
 kxScreenRect kxDesktopScreen();
 // The part of the screen that windows are given: the screen less the panels a window manager
@@ -117,3 +121,6 @@ void kxDesktopType(const std::string& text);
 // 2 the middle, 3 the right).
 void kxDesktopPointTo(int x, int y);
 void kxDesktopClick(int x, int y, unsigned button = 1);
+// Presses a button at (x0, y0), moves the pointer to (x1, y1) with it held and lets go there, as a
+// person drags a window by its title bar.
+void kxDesktopDrag(int x0, int y0, int x1, int y1, unsigned button = 1);

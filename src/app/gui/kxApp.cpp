@@ -310,6 +310,12 @@ int kxPrepareStart(int& argc, char** argv)
     // open() exactly as it was given.
     static wxMBConvUTF8 fileNameBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
     wxConvFileName = &fileNameBytes;
+    // The toolkit gives every window it makes the visual it would draw its own OpenGL with, which
+    // this program never does (its views are OpenGL windows of their own, with their own visual).
+    // On a server whose OpenGL visuals are not the screen's own (a virtual or remote X server with
+    // software OpenGL) the menus, message boxes and questions made with that visual stayed black
+    // until something moved them. The toolkit's OpenGL stays off, unless the person set it.
+    ::setenv("GDK_GL", "disable", 0);
     g_startWords.assign(argv, argv + argc);
     if (!ScriptsReadable(argc, argv)) return 1;
 

@@ -5,6 +5,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/gui/kxApp.h"
 #include "support/TestSupport.h"
 
 #include <cstdio>
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     // Mesa's software GL, unless the caller chose a driver.
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The windows the tests make are the program's: with the screen's own visual, as it starts them.
+    kxKeepToolkitOpenGlOff();
     TempDir home;
     ::setenv("HOME", home.path().c_str(), 1);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);

@@ -304,18 +304,23 @@ bool ScriptsReadable(int argc, char** argv)
 
 }  // namespace
 
-int kxPrepareStart(int& argc, char** argv)
+void kxKeepToolkitOpenGlOff()
 {
-    // File names are bytes: UTF-8 as UTF-8, any other byte kept as it is, so that a name reaches
-    // open() exactly as it was given.
-    static wxMBConvUTF8 fileNameBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    wxConvFileName = &fileNameBytes;
     // The toolkit gives every window it makes the visual it would draw its own OpenGL with, which
     // this program never does (its views are OpenGL windows of their own, with their own visual).
     // On a server whose OpenGL visuals are not the screen's own (a virtual or remote X server with
     // software OpenGL) the menus, message boxes and questions made with that visual stayed black
     // until something moved them. The toolkit's OpenGL stays off, unless the person set it.
     ::setenv("GDK_GL", "disable", 0);
+}
+
+int kxPrepareStart(int& argc, char** argv)
+{
+    // File names are bytes: UTF-8 as UTF-8, any other byte kept as it is, so that a name reaches
+    // open() exactly as it was given.
+    static wxMBConvUTF8 fileNameBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxConvFileName = &fileNameBytes;
+    kxKeepToolkitOpenGlOff();
     g_startWords.assign(argv, argv + argc);
     if (!ScriptsReadable(argc, argv)) return 1;
 

@@ -154,6 +154,9 @@ int kxRunFilePass(korvixFrame* frame, const std::vector<kxStartAction>& actions,
 // whatever the locale, and the display is tried. Returns 0 when start-up can go on; otherwise the
 // exit status, after one line on standard error (a program that cannot reach a display has no
 // window to say it in).
+// Leaves the toolkit's own OpenGL off (before the toolkit starts), so that every window it makes
+// has the screen's own visual.
+void kxKeepToolkitOpenGlOff();
 int kxPrepareStart(int& argc, char** argv);
 
 wxDECLARE_APP(kxApp);

@@ -29,6 +29,7 @@ enum class kxNoteKind {
     StepDamaged,   // a later step of a file cannot be read; the steps before it are shown
     StepCut,       // such a step is cut by the end of the text, at the line the note names
     StepCutAtEnd,  // such a step is cut by the end of the file, whose line the note does not name yet
+    AtomsMayBeMissing,  // a single structure is shown whose text a run of zeros passed over took part of
 };
 // A message with its kind.
 struct kxNote {
@@ -37,7 +38,10 @@ struct kxNote {
     bool empty() const { return text.empty(); }
 };
 // True for the notes of a later step that cannot be read, and for those of a step the end cuts.
-inline bool kxIsStepNote(kxNoteKind kind) { return kind != kxNoteKind::Plain; }
+inline bool kxIsStepNote(kxNoteKind kind)
+{
+    return kind == kxNoteKind::StepDamaged || kind == kxNoteKind::StepCut || kind == kxNoteKind::StepCutAtEnd;
+}
 inline bool kxIsCutStepNote(kxNoteKind kind)
 {
     return kind == kxNoteKind::StepCut || kind == kxNoteKind::StepCutAtEnd;

@@ -93,7 +93,8 @@ wxString kxUpperFileName(const wxString& path);
 class kxDetectHost {
 public:
     virtual ~kxDetectHost() = default;
-    // Reads the next line into `line`; a line of lineSize characters or more comes back empty.
+    // Reads the next line into `line`, whole: `lineSize` is the buffer tried first, and a longer
+    // line grows it (a long route or title line tells a file's kind as a short one does).
     // Returns false (and an empty line) at the end.
     virtual bool NextLine(wxString& line, unsigned lineSize) = 0;
     virtual void Rewind() = 0;

@@ -55,6 +55,7 @@ public:
         buffer_.assign(size + 1, '\0');
         doc_.inFile->SetLine(size, buffer_.data());
         bool ok = doc_.inFile->getline();
+        kxWholeLine(*doc_.inFile, buffer_);
         line = wxString(buffer_.data(), wxConvLibc);
         if (ok) ++position_;
         return ok;
@@ -182,7 +183,7 @@ public:
             } else if (frames >= 1 && zeros && doc_.inFile->TextAfterZeros()) {
                 // Text comes again after the zeros, unread: nothing is the last of the file.
                 held.DropIf(kxIsStepNote);
-                held.Message(kxTextAfterZerosNote(frames, why));
+                held.Tell(kxAtomsNote(frames, kxTextAfterZerosNote(frames, why)));
             } else if (cut > 0 && frames >= 1) {
                 held.DropIf(kxIsStepNote);
                 // Bytes over the text cut the frame; a stray byte damaged a line of it.
@@ -191,7 +192,10 @@ public:
                 // A single structure whose reader looked for more where the zeros begin, or text
                 // whose last line they stop inside, may have been cut by them: that is what is told.
                 const bool cutThere = doc_.inFile->EndsInsideLine() || (frames == 1 && doc_.inFile->ReadToEnd());
-                held.Message(cutThere ? kxCutByZerosNote(frames, why) : kxZerosAfterNote(frames, why));
+                if (cutThere)
+                    held.Tell(kxAtomsNote(frames, kxCutByZerosNote(frames, why)));
+                else
+                    held.Message(kxZerosAfterNote(frames, why));
             } else if (frames > 1 || (stray && frames == 1 && stepsWhole > 1)) {
                 held.Tell(kxDamagedFrameNote(frames, why));
             } else {
@@ -218,8 +222,7 @@ public:
             // Text again after a run of zeros: both sides were read, and the run is told.
             wxString where = wxString::FromUTF8(doc_.inFile->ZerosPassed().c_str());
             where = where.Left(1).Upper() + where.Mid(1);
-            held.Message(where + "; they are passed over, and the text on both sides of them is read." +
-                         kxStepsCutNote(doc_.inFile->StepsCut()));
+            held.Tell(kxZerosPassedNote(where, doc_.inFile->StepsCut(), rec->steps ? rec->steps->GetCount() : 1));
         }
         if (valid) {
             switch (row.data) {
@@ -243,6 +246,13 @@ public:
                 refused_ = true;
                 valid = false;
             }
+        }
+        if (!valid && !refused_ && held.Count() > 0 && doc_.inFile && !doc_.inFile->ZerosPassed().empty()) {
+            // The reader refused what it read across a run of zeros (a row or a count they took):
+            // where they stand is told beside its reason.
+            wxString where = wxString::FromUTF8(doc_.inFile->ZerosPassed().c_str());
+            held.Message(where.Left(1).Upper() + where.Mid(1) +
+                         "; they are passed over, and the text on both sides of them is read.");
         }
         if (!valid) {
             // A reader that took the file as its own and told why it could not read it has said
@@ -737,8 +747,10 @@ int KorvixMolecule::Find_XML_Type(block_file* reader)
         std::vector<char> buf = std::vector<char>(201, '\0');
         bool NextLine(wxString& line, unsigned size) override
         {
-            r->SetLine(200, buf.data());
+            buf.assign(size + 1, '\0');
+            r->SetLine(size, buf.data());
             bool ok = r->getline();
+            kxWholeLine(*r, buf);
             line = wxString(buf.data(), wxConvLibc);
             return ok;
         }

@@ -132,8 +132,8 @@ public:
         line.clear();
         if (pos_ >= lines_.size()) return false;
         const std::string& l = lines_[pos_++];
-        if (l.size() < size) line = wxString::FromUTF8(l.c_str());
-        if (line.empty() && !l.empty() && l.size() < size) line = wxString(l.c_str(), wxConvISO8859_1);
+        line = wxString::FromUTF8(l.c_str());
+        if (line.empty() && !l.empty()) line = wxString(l.c_str(), wxConvISO8859_1);
         return true;
     }
     void Rewind() override { pos_ = 0; }

@@ -11,6 +11,7 @@
 #include <wx/tokenzr.h>
 
 #include <cmath>
+#include <vector>
 
 const unsigned char* KorvixMolecule::Get_ColorScale(double value) const
 {
@@ -74,8 +75,8 @@ bool KorvixMolecule::Check_Dim()
     wxString path = side.GetFullPath();
     if (!wxFileName::FileExists(path) || wxFileName::GetSize(path) == 0) return false;
     block_file reader;
-    char line[200];
-    reader.SetLine(sizeof line, line);
+    std::vector<char> line(512, '\0');
+    reader.SetLine(unsigned(line.size()), line.data());
     bool open = reader.ropen(path);
     if (!record->cell) {
         record->cell = std::make_shared<cryst>();
@@ -83,8 +84,8 @@ bool KorvixMolecule::Check_Dim()
     }
     for (int i = 0; i < 3; ++i) {
         line[0] = '\0';
-        if (open) reader.getline();
-        ApplyDimLine(wxString(line), record->cell.get());
+        if (open && reader.getline()) kxWholeLine(reader, line);
+        ApplyDimLine(wxString(line.data()), record->cell.get());
     }
     reader.close();
     // The module dialog that shows the range works on the active document.

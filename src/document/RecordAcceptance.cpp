@@ -409,6 +409,11 @@ wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why)
                             where, framesRead);
 }
 
+kxNote kxAtomsNote(size_t framesRead, const wxString& text)
+{
+    return {framesRead == 1 ? kxNoteKind::AtomsMayBeMissing : kxNoteKind::Plain, text};
+}
+
 wxString kxStepsCutNote(const std::vector<size_t>& steps)
 {
     if (steps.empty()) return wxString();
@@ -420,6 +425,13 @@ wxString kxStepsCutNote(const std::vector<size_t>& steps)
         list += wxString::Format("%zu", steps[i]);
     }
     return " Steps " + list + ", which they cut, are left out; steps may be missing there.";
+}
+
+kxNote kxZerosPassedNote(const wxString& where, const std::vector<size_t>& stepsCut, size_t frames)
+{
+    const wxString passed = where + "; they are passed over, and the text on both sides of them is read.";
+    if (stepsCut.empty() && frames <= 1) return {kxNoteKind::AtomsMayBeMissing, passed + " Atoms may be missing there."};
+    return {kxNoteKind::Plain, passed + kxStepsCutNote(stepsCut)};
 }
 
 const char* const kxFileEndsInsideIt = "the file ends inside it";

@@ -80,10 +80,19 @@ wxString kxCutByZerosNote(size_t framesRead, const wxString& why);
 // What opening says of zeros with text again after them that is not read (a run too short or too
 // far on to be passed over): what came before them is shown, and atoms or steps may be missing.
 wxString kxTextAfterZerosNote(size_t framesRead, const wxString& why);
+// One of those two notes as told: of a single structure (framesRead 1) it says atoms may be
+// missing, and is of that kind (kxNoteKind::AtomsMayBeMissing).
+kxNote kxAtomsNote(size_t framesRead, const wxString& text);
 // What follows the words of zeros passed over when a trajectory reader left out the steps they
 // cut (their numbers among the steps read, in order): " Step 3, which they cut, is left out; steps
 // may be missing there." Empty for none.
 wxString kxStepsCutNote(const std::vector<size_t>& steps);
+// What opening says of runs of zeros passed over (`where`: "Line 9: the file holds binary zeros
+// from byte A to byte B") in a file that opened with `frames` steps, the reader having left out
+// `stepsCut` (kxStepsCutNote). A single structure keeps no step whole around them: the lines they
+// took and the line each side of them were its own, so atoms may be missing, and the note is of
+// that kind (kxNoteKind::AtomsMayBeMissing).
+kxNote kxZerosPassedNote(const wxString& where, const std::vector<size_t>& stepsCut, size_t frames);
 
 class kxHeldMessages : public kxUi {
 public:

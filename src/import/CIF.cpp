@@ -350,6 +350,20 @@ done:
     }
     if (sites->values.size() % sites->tags.size() != 0) {
         // A file cut short, or a row that lost a value: what the rows mean is no longer known.
+        // Where each row stands on a line of its own, the first line short of a row's values is
+        // the one that lost it.
+        const size_t nt = sites->tags.size();
+        const std::vector<size_t>& at = sites->lines;
+        if (nt > 1 && at.size() > nt && at[0] == at[nt - 1] && at[nt] != at[nt - 1]) {
+            for (size_t first = 0; first < at.size(); first += nt) {
+                size_t n = 0;
+                while (first + n < at.size() && at[first + n] == at[first]) ++n;
+                if (n == nt) continue;
+                if (at[first] == at.back()) break;  // the last row: the loop ends inside it
+                *error = kxLineSaid(at[first], wxString::Format("an atom site row gives %zu of its %zu values.", n, nt), true);
+                return false;
+            }
+        }
         *error = kxLineSaid(sites->lines.back(), wxString::Format("the atom site loop ends inside its row %zu: %zu of its %zu values are given.", sites->Rows() + 1, sites->values.size() % sites->tags.size(), sites->tags.size()), true);
         return false;
     }

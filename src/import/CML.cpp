@@ -1,4 +1,5 @@
 #include "import/CML.h"
+#include "base/kxLineSaid.h"
 
 #include "model/FileType.h"
 #include "document/Korvix_molecule.h"
@@ -10,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,7 +100,11 @@ bool BuiltinAtom(wxXmlNode* atom, std::string* element, std::vector<std::string>
 bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
 {
     std::string text, line;
+    // The file's line of the text's first line: an element's line in the text is then the file's.
+    size_t firstLine = 0, lastLine = 0;
     while (src.Next(line)) {
+        if (firstLine == 0) firstLine = src.LineNumber();
+        if (line.find_first_not_of(" \t") != std::string::npos) lastLine = src.LineNumber();
         text += line;
         text += '\n';
     }
@@ -107,7 +113,17 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         wxLogNull quiet;
         wxMemoryInputStream in(text.data(), text.size());
         if (text.empty() || !xml.Load(in, "UTF-8")) {
-            *error = "The file is not well-formed XML.";
+            // A text whose last line stops inside a tag was cut there (a copy cut short, a full
+            // disk): that line is named.
+            const size_t open = text.rfind('<'), close = text.rfind('>');
+            const size_t first = text.find_first_not_of(" \t\r\n");
+            if (first != std::string::npos && text[first] == '<' && open != std::string::npos &&
+                (close == std::string::npos || open > close) && lastLine > 0)
+                *error = kxLineSaid(lastLine, "the file is not well-formed XML: it ends inside an element, and may have "
+                                              "been cut there.",
+                                    true);
+            else
+                *error = "The file is not well-formed XML.";
             return false;
         }
     }
@@ -134,6 +150,9 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
     const char* cart[3] = {"x3", "y3", "z3"};
     const char* frac[3] = {"xFract", "yFract", "zFract"};
     const char* flat[2] = {"x2", "y2"};
+    // The coordinate an atom leaves out of the set it gives (its x3 without its y3): no value of
+    // another takes its place.
+    const char* missing = nullptr;
     auto pick = [&](wxXmlNode* n, std::vector<std::string>* dest, bool split) {
         wxString v;
         const char** set = nullptr;
@@ -141,7 +160,10 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
         else if (Attr(n, cart[0], &v)) set = cart;
         if (set) {
             for (int k = 0; k < 3; ++k) {
-                Attr(n, set[k], &v);
+                if (!Attr(n, set[k], &v)) {
+                    missing = set[k];
+                    return false;
+                }
                 if (split) for (auto& w : CMLWords(v)) dest[k].push_back(w);
                 else dest[k].push_back(v.utf8_string());
             }
@@ -163,7 +185,9 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
     if (Attr(array, "elementType", &v)) {
         elements = CMLWords(v);
         if (!pick(array, coords, true)) {
-            *error = "The atom array gives no coordinates.";
+            *error = missing ? kxLineSaid(firstLine + size_t(std::max(1, array->GetLineNumber())) - 1,
+                                          wxString::Format("the atom array gives no %s.", missing), true)
+                             : wxString("The atom array gives no coordinates.");
             return false;
         }
     } else {
@@ -172,7 +196,11 @@ bool kxParseCML(kxLineSource& src, kxStructure& out, wxString* error)
             elements.push_back(a->GetAttribute("elementType", "").utf8_string());
             if (elements.back().empty() && BuiltinAtom(a, &elements.back(), coords, &fractional)) continue;
             if (!pick(a, coords, false)) {
-                *error = wxString::Format("Atom %s has no coordinates.", a->GetAttribute("id", "?"));
+                if (missing)
+                    *error = kxLineSaid(firstLine + size_t(std::max(1, a->GetLineNumber())) - 1,
+                                        wxString::Format("atom %s gives no %s.", a->GetAttribute("id", "?"), missing), true);
+                else
+                    *error = wxString::Format("Atom %s has no coordinates.", a->GetAttribute("id", "?"));
                 return false;
             }
         }

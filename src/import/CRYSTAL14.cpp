@@ -188,11 +188,34 @@ bool crystal::ReadInput()
     }
 
     lineBuf.Next();
-    // No more atoms than the file has lines left.
+    const size_t countLine = lineBuf.LineNumber();
     const uint64_t count = uint64_t(std::max(0, kxInteger(lineBuf.View())));
+    // Every atom the count gives has a row of its atomic number and three coordinates. A row cut
+    // short, a keyword where a row should stand or a file that ends before the rows do would
+    // leave atoms to be made up: the deck is refused, naming the line.
+    auto refuse = [this](const wxString& said) {
+        if (!refused) kxGetUi().Message("CRYSTAL input: " + said + ".");
+        refused = true;
+        return false;
+    };
+    // No more rows are looked for than the file has lines left.
     const uint64_t room = lineBuf.LineCount();
-    for (uint64_t i = 0; i < std::min(count, room) && lineBuf.Next(); ++i) {
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i >= room || !lineBuf.NextOfFile())
+            return refuse(kxLineSaid(countLine, wxString::Format("the deck gives %llu atoms, but the file ends after %llu "
+                                                                 "atom rows",
+                                                                 (unsigned long long)count, (unsigned long long)i)));
         t.Split(lineBuf.View());
+        long number = 0;
+        if (t.Count() > 0 && !kxParseInt(t.Text(1), &number))
+            return refuse(kxLineSaid(lineBuf.LineNumber(),
+                                     wxString::Format("the deck gives %llu atoms, but \"%s\" stands in place of atom "
+                                                      "row %llu",
+                                                      (unsigned long long)count,
+                                                      wxString::FromUTF8(std::string(t.Word(1).substr(0, 30))),
+                                                      (unsigned long long)(i + 1))));
+        wxString shortRow;
+        if (!kxRowHas(t, 2, 3, lineBuf.LineNumber(), &shortRow)) return refuse(shortRow);
         double x = t.Real(2), y = t.Real(3), z = t.Real(4);
         if (rhombohedralAxes) {
             // From the rhombohedral axes to the obverse hexagonal ones, whose cell the group's

@@ -5,6 +5,7 @@
 #include "document/ImportMode.h"
 #include "document/Korvix_molecule.h"
 #include "export/GulpInput.h"
+#include "import/ImportKit.h"
 #include "import/ImportRecord.h"
 #include "model/FileType.h"
 #include "model/SpatialGrid.h"
@@ -292,6 +293,8 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
     };
 
     // One atom line of a coordinate block (its words in w): label, kind word, x, y, z, charge.
+    // False, told with its line, for a row short of a coordinate (a file cut inside it), which
+    // would place its atom at 0 there.
     auto atomLine = [&](GULPSiteIndex& sites, int type) {
         kxSite site;
         site.type = type;
@@ -303,7 +306,12 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
             if (w[1].find("shel") != std::string_view::npos) site.csType = CSTYPE_SHELL;
             c = 2;
         }
-        for (int i = 0; i < 3; ++i) site.pos[i] = c + i < w.size() ? kxNumber(w[c + size_t(i)]) : 0.0;
+        wxString shortRow;
+        if (!kxRowHas(kxTokens(line), c + 1, 3, src.LineNumber(), &shortRow)) {
+            kxGetUi().Message(kxLineSaidAlone(shortRow));
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) site.pos[i] = kxNumber(w[c + size_t(i)]);
         if (c + 3 < w.size()) {
             site.hasCharge = true;
             site.charge = kxNumber(w[c + 3]);
@@ -311,6 +319,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
         }
         site.number = ++atomNumber;
         sites.Add(frame, site);
+        return true;
     };
 
     while (pending || src.Next(line)) {
@@ -384,7 +393,7 @@ bool kxParseGulpInput(kxLineSource& src, kxGulpInput& out, const kxGulpElementOf
                     pending = true;
                     break;
                 }
-                atomLine(sites, type);
+                if (!atomLine(sites, type)) return false;
             }
             break;
         }

@@ -367,6 +367,13 @@ void GamessUS::ReadInput(mol* m)
             // The second column is the nuclear charge ("6.0" is carbon).
             const int z = t.Int(2);
             if (!kxKnownElement(*this, z, lineBuf.LineNumber(), t.Word(2))) return;
+            // A row short of a coordinate (a deck cut inside it) would place its atom at 0 there.
+            wxString shortRow;
+            if (!kxRowHas(t, 3, 3, lineBuf.LineNumber(), &shortRow)) {
+                if (!refused) kxGetUi().Message(kxLineSaidAlone(shortRow));
+                refused = true;
+                return;
+            }
             auto* a = new kvo_atom(z);
             a->SetPos(t.Real(3), t.Real(4), t.Real(5), 0);
             a->SetOccupation(1.0);

@@ -663,6 +663,18 @@ void gaussian::Read_GaussOrbits()
 
 // ---------------------------------------------------------------- input files
 
+bool gaussian::RowWhole(const kxTokens& t, size_t first)
+{
+    // A Cartesian row short of a coordinate (a file cut inside it) would place its atom at 0
+    // there: the input is refused, naming the row's line.
+    wxString shortRow;
+    if (kxRowHas(t, first, 3, lineBuf.LineNumber(), &shortRow)) return true;
+    if (!inputRefused_) kxGetUi().Message(kxLineSaidAlone(shortRow));
+    inputRefused_ = true;
+    refused = true;
+    return false;
+}
+
 int gaussian::InputElement(std::string_view word)
 {
     if (inputRefused_) return -1;
@@ -764,7 +776,7 @@ void gaussian::ReadInput()
                     lineBuf.Next();
                     continue;
                 }
-                if (type < 0) break;
+                if (type < 0 || !RowWhole(t, first)) break;
                 NewAtom(type, veca(t.Real(first), t.Real(first + 1), t.Real(first + 2)), index++, 0);
                 lineBuf.Next();
             }
@@ -808,7 +820,7 @@ void gaussian::ReadZMatFromCurrent()
                     t.Split(GaussianFields(lineBuf.View()));
                     continue;
                 }
-                if (type < 0) return;
+                if (type < 0 || !RowWhole(t, 2)) return;
                 NewAtom(type, veca(t.Real(2), t.Real(3), t.Real(4)), index++, step);
             }
             lineBuf.Next();

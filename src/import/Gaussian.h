@@ -122,6 +122,9 @@ private:
     // person is told its name and line once, and -1 is returned.
     // kxNoAtomSite for a ghost ("Bq", "H-Bq").
     int InputElement(std::string_view word);
+    // True when the Cartesian row split in `t` holds its three coordinates from token `first` on;
+    // else the input is refused, naming the row's line.
+    bool RowWhole(const kxTokens& t, size_t first);
     bool inputRefused_ = false;
     // Notes a ghost atom of the input, left out; TellGhosts says once, when the molecule section
     // has been read, which ones (each by its line and name).

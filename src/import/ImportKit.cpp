@@ -67,18 +67,18 @@ int kxInteger(std::string_view text)
 
 // ---------------------------------------------------------------- line buffer
 
-kxLineBuffer::kxLineBuffer(block_file* file) : file_(file)
+kxLineBuffer::kxLineBuffer(block_file* file) : file_(file), text_(512, '\0')
 {
-    text_[0] = '\0';
-    if (file_) file_->SetLine(kSize, text_);
+    if (file_) file_->SetLine(unsigned(text_.size()), text_.data());
 }
 
 bool kxLineBuffer::Next()
 {
     if (file_ && file_->getline()) {
+        kxWholeLine(*file_, text_);
         gotLine_ = !(text_[0] == '\0' && file_->eof());
         // Blanks at the end of a line are nothing, and a line of blanks is blank.
-        size_t n = std::strlen(text_);
+        size_t n = std::strlen(text_.data());
         while (n > 0 && (text_[n - 1] == ' ' || text_[n - 1] == '\t' || text_[n - 1] == '\r')) --n;
         text_[n] = '\0';
         return true;
@@ -95,7 +95,7 @@ bool kxLineBuffer::Skip(int n)
     return ok;
 }
 
-size_t kxLineBuffer::Length() const { return std::strlen(text_); }
+size_t kxLineBuffer::Length() const { return std::strlen(text_.data()); }
 
 size_t kxLineBuffer::LineNumber() const { return file_ ? size_t(file_->FileLine()) : 0; }
 
@@ -104,11 +104,11 @@ void kxLineBuffer::FreeText()
     if (file_) file_->FreeText();
 }
 
-bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_, word) != nullptr; }
+bool kxLineBuffer::Has(const char* word) const { return std::strstr(text_.data(), word) != nullptr; }
 
 bool kxLineBuffer::HasNoCase(const char* word) const
 {
-    std::string text(text_), want(word);
+    std::string text(text_.data()), want(word);
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : want) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text.find(want) != std::string::npos;
@@ -175,12 +175,16 @@ bool kxTokens::Real(size_t n, double* value) const
     return Has(n);
 }
 
+bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, wxString* damage)
+{
+    if (t.Has(first + n - 1)) return true;
+    *damage = kxLineSaid(line, wxString::Format("an atom row needs %zu numbers from its word %zu on", n, first));
+    return false;
+}
+
 bool kxRowReals(const kxTokens& t, size_t first, size_t n, size_t line, double* out, wxString* damage)
 {
-    if (!t.Has(first + n - 1)) {
-        *damage = kxLineSaid(line, wxString::Format("an atom row needs %zu numbers from its word %zu on", n, first));
-        return false;
-    }
+    if (!kxRowHas(t, first, n, line, damage)) return false;
     for (size_t k = 0; k < n; ++k) {
         const std::string_view w = t.Word(first + k);
         if (!kxParseReal(std::string(w), &out[k])) {

@@ -44,12 +44,12 @@ void kxStepSummary(mol* record, int steps);
 // `value` with `decimals` digits after a decimal point, in every locale (as "%.*f" in "C").
 wxString kxFixed(double value, int decimals);
 
-// A reader's line buffer over the document's line reader. A file line of 200 characters or more
-// arrives empty; at the end of the file every further line is empty. Blanks, tabs and a carriage
-// return at the end of a line are taken off: a line of blanks arrives empty.
+// A reader's line buffer over the document's line reader. Lines arrive whole, however long: the
+// buffer grows when one does not fit (a padded atom row, a long title or route line). At the end
+// of the file every further line is empty. Blanks, tabs and a carriage return at the end of a line
+// are taken off: a line of blanks arrives empty.
 class kxLineBuffer {
 public:
-    static constexpr unsigned kSize = 200;
 
     explicit kxLineBuffer(block_file* file);
     kxLineBuffer(const kxLineBuffer&) = delete;
@@ -63,8 +63,8 @@ public:
     // Reads n lines; false when the file ran out on the way.
     bool Skip(int n);
     // The line read last.
-    const char* Text() const { return text_; }
-    std::string_view View() const { return text_; }
+    const char* Text() const { return text_.data(); }
+    std::string_view View() const { return text_.data(); }
     size_t Length() const;
     // The number of the line read last, counted from 1.
     size_t LineNumber() const;
@@ -92,7 +92,7 @@ public:
 
 private:
     block_file* file_;
-    char text_[kSize];
+    std::vector<char> text_;
     bool gotLine_ = false;
 };
 
@@ -119,6 +119,10 @@ private:
     std::vector<std::pair<size_t, size_t>> spans_;
 };
 
+// True when an atom row read on line `line` has tokens first .. first + n - 1 (its numbers): a row
+// cut short, or short of a number, is none. False, with "line 12: an atom row needs 3 numbers from
+// its word 2 on" in `damage`, otherwise.
+bool kxRowHas(const kxTokens& t, size_t first, size_t n, size_t line, wxString* damage);
 // The numbers of tokens first .. first + n - 1 of an atom row read on line `line`, each a number
 // from end to end (kxParseReal: "-0.7.0106" is none). False, with why the row cannot be read in
 // `damage` ("line 12: \"-0.7.0106\" is not a number", or "line 12: an atom row needs ..." when the

@@ -485,14 +485,7 @@ bool kxLineSource::Next(std::string& line)
     line.clear();
     if (!file_ || file_->eof()) return false;
     if (!file_->getline()) return false;
-    if (buffer_[0] == '\0' && file_->GetCurrentSize() > 0) {
-        // The line did not fit: grow the buffer and take it again.
-        size_t want = file_->GetCurrentSize() * 2 + 16;
-        if (want > 0xFFFFFFF0u) return false;
-        buffer_.assign(want, '\0');
-        file_->SetLine(unsigned(buffer_.size()), buffer_.data());
-        file_->re_getline();
-    }
+    kxWholeLine(*file_, buffer_);
     line.assign(buffer_.data());
     // The reader gives one empty line after the last line of a file: that is the end.
     if (line.empty() && file_->eof()) return false;

@@ -324,7 +324,7 @@ bool vasp::ReadPoscarText(const vaspfile::TextBuffer& buf)
     // numbers with the message every reader gives for them.
     if (!vaspfile::ParsePoscar(text, p, err) && !p.numbersUnusable) {
         // A POSCAR whose species is no element is one, refused: its atoms are never left out.
-        if (p.unknownSpecies || p.strayByte) kxReportReadError("VASP POSCAR", wxString::FromUTF8(err));
+        if (p.unknownSpecies || p.strayByte || p.positionsDamaged) kxReportReadError("VASP POSCAR", wxString::FromUTF8(err));
         return false;
     }
     // Lines have no folder that could hold a POTCAR.

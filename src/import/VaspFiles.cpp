@@ -490,6 +490,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
     // the reading only after the whole file has been read: the caller may open such a file far
     // enough to refuse it for its numbers rather than take it for another format.
     std::string numbersError;
+    bool modeNamed = false;  // the coordinate mode's line names one (Direct, Cartesian)
     auto badNumbers = [&](const std::string& what) {
         if (numbersError.empty()) numbersError = what;
     };
@@ -605,6 +606,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
             if (spoiledMode(t)) return false;
         }
         out.cartesian = !t.empty() && (t[0] == 'C' || t[0] == 'c' || t[0] == 'K' || t[0] == 'k');
+        modeNamed = !t.empty() && std::strchr("DdCcKk", t[0]) != nullptr;
     }
     // Scaling: one factor (negative: the cell volume) or one per Cartesian direction.
     Vec3 sc{1, 1, 1};
@@ -631,11 +633,18 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
     }
     out.positions.reserve(size_t(natoms));
     out.fractional.reserve(size_t(natoms));
+    size_t lastLine = lc.LineNumber();
     for (long a = 0; a < natoms; ++a) {
+        // Positions after a whole header are a POSCAR's: one short of a number or missing is
+        // told as such, not left to other readers.
+        out.positionsDamaged = modeNamed;
         if (!lc.Next(line)) {
-            error = "The file ends after " + std::to_string(a) + " of " + std::to_string(natoms) + " atom positions.";
+            // Named by the line the next position would stand on.
+            error = "Line " + std::to_string(lastLine + 1) + ": the file ends after " + std::to_string(a) + " of " +
+                    std::to_string(natoms) + " atom positions.";
             return false;
         }
+        lastLine = lc.LineNumber();
         const char* p = line.data();
         const char* e = p + line.size();
         Vec3 v;
@@ -660,6 +669,7 @@ bool ParsePoscar(std::string_view text, Poscar& out, std::string& error)
             out.positions.push_back(ToCartesian(out.lattice, v));
         }
     }
+    out.positionsDamaged = false;
     out.endOffset = lc.Offset();
     if (!numbersError.empty()) {
         out.numbersUnusable = true;

@@ -86,6 +86,9 @@ struct Poscar {
     // A species names no element (ParsePoscar is false): the file is a POSCAR, refused for it.
     bool unknownSpecies = false;
     bool strayByte = false;  // a control byte spoils the coordinate mode's keyword (told by the error)
+    // After a whole header that names its coordinate mode, a position line is short of a number
+    // or missing (ParsePoscar is false): the file is a POSCAR, refused for it.
+    bool positionsDamaged = false;
 
     int AtomCount() const;
     // Element symbol of each atom ("X" when the species are unknown).

@@ -423,7 +423,8 @@ bool kxParseXYZ(kxLineSource& src, kxStructure& out, wxString* error, kxNote* no
                 if (got) kxSplitViews(row, words);
                 if (!got || (words.empty() && src.AtEnd())) {
                     *error = wxString::Format("The file is truncated at line %zu: frame %zu ends after %ld of %ld atoms.",
-                                              got ? src.LineNumber() : src.LineNumber() + 1, out.frames.size() + 1, i, n);
+                                              got || (src.File() && !src.File()->InMemory()) ? src.LineNumber() : src.LineNumber() + 1,
+                                              out.frames.size() + 1, i, n);
                     bad = cutShort = true;
                     break;
                 }

@@ -561,6 +561,16 @@ void block_file::close()
     cursor = 0;
 }
 
+void kxWholeLine(block_file& file, std::vector<char>& buffer)
+{
+    if (file.GetCurrentSize() + 1 < buffer.size()) return;
+    const size_t want = file.GetCurrentSize() * 2 + 16;
+    if (want >= 0xFFFFFFF0u) return;
+    buffer.assign(want, '\0');
+    file.SetLine(unsigned(buffer.size()), buffer.data());
+    file.re_getline();
+}
+
 void block_file::SetLine(unsigned int size, char* buffer)
 {
     lineSize = size;
@@ -649,8 +659,10 @@ bool block_file::getline()
         lineBuffer[0] = '\0';
         if (lineIndex >= lineCount) return false;
         const wxString& line = lines[lineIndex];
-        size_t out = 0;
-        for (wxString::const_iterator it = line.begin(); it != line.end() && out + 1 < lineSize; ++it) {
+        // The whole line is kept as the current line, also when the buffer takes only its start:
+        // a caller with a larger buffer takes it whole again (re_getline).
+        current.clear();
+        for (wxString::const_iterator it = line.begin(); it != line.end(); ++it) {
             wxUniChar c = *it;
             if (c.GetValue() == 0) break;
             char b;
@@ -662,11 +674,12 @@ bool block_file::getline()
                 int single = std::wctob(static_cast<wint_t>(c.GetValue()));
                 b = single == EOF ? '?' : static_cast<char>(single);
             }
-            lineBuffer[out++] = (b == '\t') ? ' ' : b;
+            current += (b == '\t') ? ' ' : b;
         }
+        const size_t out = std::min(current.size(), size_t(lineSize - 1));
+        if (out > 0) std::memcpy(lineBuffer, current.data(), out);
         lineBuffer[out] = '\0';
         ++lineIndex;
-        current.assign(lineBuffer, out);
         cur = current;
         // Lines taken from a file (a further data block) keep the file's rules, and its line numbers.
         NoteControlBytes(FileLine(), cur);

@@ -11,7 +11,7 @@
 //
 // Memory mode reads lines already held in an array, one entry per line; a line feed or carriage
 // return at the end of an entry is dropped. It delivers no extra empty line, cuts lines that do not
-// fit the buffer, turns tabs into blanks and non-ASCII characters that are not one byte in the
+// fit the buffer (the whole line stays the current line, for re_getline with a larger one), turns tabs into blanks and non-ASCII characters that are not one byte in the
 // locale's encoding into "?".
 //
 // In file mode a line that does not fit the buffer (it needs at least as many bytes as the buffer
@@ -42,6 +42,13 @@ std::string_view kxAsciiBlanks(std::string_view text, std::string& store);
 // blank; a text its opening saw to be ASCII (as every file a program writes is) is not looked
 // through, so that large files cost nothing more.
 void kxAsciiBlanks(kxTextBuffer& text);
+
+class block_file;
+// After `file`'s getline into `buffer` (the buffer it was given with SetLine): a line that did not
+// fit (a file's line leaves the buffer empty, a line in memory is cut) is taken again, whole, into
+// the buffer grown to hold it, which the reader fills from then on. Readers take lines whole, so
+// that none is lost for its length.
+void kxWholeLine(block_file& file, std::vector<char>& buffer);
 
 class block_file {
 public:

@@ -76,12 +76,13 @@ private:
         owner_->line[0] = '\0';
         if (!in_) return false;
         bool ok = in_->getline();
+        kxWholeLine(*in_, owner_->line);
         if (!ok) owner_->line[0] = '\0';
         return ok;
     }
     // True when the line holds `key`.
-    bool Has(const char* key) const { return std::strstr(owner_->line, key) != nullptr; }
-    std::string Line() const { return owner_->line; }
+    bool Has(const char* key) const { return std::strstr(owner_->line.data(), key) != nullptr; }
+    std::string Line() const { return owner_->line.data(); }
     wxString Text(const std::string& s) const
     {
         wxString w = wxString::FromUTF8(s.c_str());
@@ -767,7 +768,7 @@ void Reader::Run()
 {
     if (!in_ || !m_) return;
     in_->seekg();
-    in_->SetLine(sizeof owner_->line, owner_->line);
+    in_->SetLine(unsigned(owner_->line.size()), owner_->line.data());
     Next();
     cls_ = interna::VersionClass(Text(Line()));
     Next();

@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class KorvixMolecule;
 class PrefsData;
 class mol;
@@ -21,7 +23,8 @@ public:
     ~interna() override = default;
 
     KorvixMolecule* doc;  // not owned
-    char line[200];
+    // The line buffer the file is read through: it grows to hold a line of any length whole.
+    std::vector<char> line = std::vector<char>(512, '\0');
     mol* record;          // not owned
 
     // The version class (1 to 4) of a first line.

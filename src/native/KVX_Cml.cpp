@@ -98,9 +98,11 @@ private:
     bool Next()
     {
         o_->lineBuf[0] = '\0';
-        return in_ && in_->getline();
+        if (!in_ || !in_->getline()) return false;
+        kxWholeLine(*in_, o_->lineBuf);
+        return true;
     }
-    std::string Line() const { return o_->lineBuf; }
+    std::string Line() const { return o_->lineBuf.data(); }
     int Element(const std::string& s) const
     {
         return o_->prefs ? o_->prefs->ident_atom(KVXCmlWx(s), unsigned(o_->molecule->prefsIndex)) : -1;
@@ -461,7 +463,7 @@ void Scanner::Run()
     latest_ = m_->steps->GetLast();
     if (!in_) return;
     in_->seekg();
-    in_->SetLine(sizeof o_->lineBuf, o_->lineBuf);
+    in_->SetLine(unsigned(o_->lineBuf.size()), o_->lineBuf.data());
     while (Next()) {
         std::string l = Line();
         if (KVXCmlHas(l, "<molecule") && KVXCmlHas(l, "actual geom")) {

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class KorvixMolecule;
 class PrefsData;
 class kxCore;
@@ -23,7 +25,8 @@ public:
     // The version class (0 refused, 1 to 4 line layout, 5 tree layout) of a version.
     static int VersionClass(int major, int minor, int patch);
 
-    char lineBuf[200];
+    // The line buffer the file is read through: it grows to hold a line of any length whole.
+    std::vector<char> lineBuf = std::vector<char>(512, '\0');
     KorvixMolecule* molecule;  // not owned
     mol* record;               // not owned
     PrefsData* prefs;          // not owned; null when the main window has no element table

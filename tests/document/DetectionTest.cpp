@@ -25,7 +25,7 @@ public:
             return false;
         }
         const std::string& l = lines[pos++];
-        line = l.size() < size ? wxString(l) : wxString();
+        line = wxString(l);
         return true;
     }
     void Rewind() override { pos = 0; }

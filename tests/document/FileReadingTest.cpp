@@ -897,7 +897,8 @@ TEST(FileReading, EveryTrajectoryReaderTellsADamagedFrame)
             for (const kxRecorderUi::Entry& e : rec.ui.entries)
                 if (e.kind == kxRecorderUi::MESSAGE) kind = e.note;
             if (d == ZerosAfter)
-                EXPECT_EQ(kind, kxNoteKind::Plain);
+                // (The note that the one frame shown may have lost atoms is of that kind.)
+                EXPECT_EQ(kind, kept == 1 ? kxNoteKind::AtomsMayBeMissing : kxNoteKind::Plain);
             else if (d == BadNumber || d == StrayByte)
                 EXPECT_EQ(kind, kxNoteKind::StepDamaged);
             else
@@ -2560,4 +2561,220 @@ TEST(DamagedText, AnUnrecognisedFileShowsTheLastLinesReadAsTheReadmeSays)
     EXPECT_NE(flat.find("\"ERROR: Last 20 Lines\""), std::string::npos) << flat;
     EXPECT_NE(flat.find("last 20 lines"), std::string::npos) << flat;
     EXPECT_EQ(flat.find("first lines"), std::string::npos) << flat;
+}
+
+// Every reader of atom rows, each with a sound file and the places of its rows: the line (from 1)
+// of an atom row inside the table and the word of that row its x coordinate is (from 1); for a
+// reader whose file states how many atoms follow, the line of that count and of the last row.
+namespace atomrows {
+
+struct Reader {
+    const char* name;  // the file name it is opened by
+    std::string text;  // the sound file
+    size_t row, xWord;
+    size_t countLine = 0, lastRow = 0;  // 0: the file states no count
+    size_t freeLine = 0;                // a title or comment line that text may be added to (0: none)
+};
+
+std::vector<Reader> Readers()
+{
+    const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
+    return {
+        {"INPUT", ReadFile(TestData("crystal/nacl.d12")), 8, 2, 6, 8, 1},
+        {"INPUT", ReadFile(TestData("crystal/aragonite-pmcn.d12")), 7, 2, 6, 10, 1},
+        {"job.com", ReadFile(TestData("gaussian/input-ase.com")), 6, 2, 0, 0, 3},
+        {"mgo.gin", ReadFile(TestData("gulp/mgo-shells.gin")), 6, 3},
+        {"water.inp", ReadFile(TestData("gamess/water-ase.inp")), 16, 3, 0, 0, 13},
+        {"x.cif", ReadFile(TestData("cif/C26H16BeN2O2S2.cif")), 172, 2, 0, 0, 2},
+        {"ethanol.cml", ReadFile(TestData("cml/ethanol-atoms.cml")), 6, 5},
+        {"water.xyz", "3\nwater\nO 0.0 0.0 0.119262\nH 0.0 0.763239 -0.477047\nH 0.0 -0.763239 -0.477047\n", 4, 2, 1, 5, 2},
+        {"CONTCAR", ReadFile(TestData("vasp/POSCAR-vasp5-direct")), 11, 1, 7, 14, 1},
+    };
+}
+
+// The lines of `text`, each with its line end.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t next = damagedtext::NextLineStart(text, at);
+        out.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += l;
+    return out;
+}
+
+// Where word `n` (from 1) of `line` begins and ends.
+std::pair<size_t, size_t> Word(const std::string& line, size_t n)
+{
+    size_t at = line.find_first_not_of(" \t");
+    for (size_t k = 1; k < n; ++k) at = line.find_first_not_of(" \t", line.find_first_of(" \t", at));
+    return {at, std::min(line.find_first_of(" \t\r\n", at), line.size())};
+}
+
+// True when a message names line `line` of the file ("line 7: ...", "Line 7 is ...").
+bool NamesLine(const std::string& said, size_t line)
+{
+    const std::string want = "ine " + std::to_string(line);
+    for (size_t at = said.find(want); at != std::string::npos; at = said.find(want, at + 1)) {
+        const size_t after = at + want.size();
+        if (at > 0 && (said[at - 1] == 'l' || said[at - 1] == 'L') && (after == said.size() || !std::isdigit(static_cast<unsigned char>(said[after]))))
+            return true;
+    }
+    return false;
+}
+
+// Every text the person was shown: messages, and the text above the last lines of a file no
+// reader took.
+std::string Said(const kxRecorderUi& ui)
+{
+    std::string out;
+    for (const kxRecorderUi::Entry& e : ui.entries)
+        if (e.kind == kxRecorderUi::MESSAGE || e.kind == kxRecorderUi::LAST_LINES)
+            out += (out.empty() ? "" : " // ") + e.text.utf8_string();
+    return out;
+}
+
+}  // namespace atomrows
+
+// A row short of a number, rows fewer than the file's count of them, and a file cut inside a row
+// (after the row's x): no reader makes up what is missing (an atom at 0, an atom of element 0 from
+// a keyword line); the file is refused, naming the line the damage stands on.
+TEST(DamagedText, AnAtomRowShortOfItsNumbersOrMissingIsRefusedNamingItsLine)
+{
+    enum Hazard { ShortRow, MissingRow, CutInRow };
+    const char* hazardName[] = {"a row short of its y", "the last row missing", "the file cut after the x of a row"};
+    for (const atomrows::Reader& r : atomrows::Readers()) {
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(r.name, r.text)) << r.name;
+        ASSERT_FALSE(damagedtext::AtomsOf(sound.Doc(0)).empty()) << r.name;
+        for (int h = ShortRow; h <= CutInRow; ++h) [&] {
+            if (h == MissingRow && !r.countLine) return;  // without a count, fewer rows are another structure
+            SCOPED_TRACE(std::string(r.name) + " (line " + std::to_string(r.row) + "), " + hazardName[h]);
+            std::vector<std::string> lines = atomrows::Lines(r.text);
+            std::string& row = lines[r.row - 1];
+            std::vector<size_t> named;
+            switch (h) {
+            case ShortRow: {
+                const auto y = atomrows::Word(row, r.xWord + 1);
+                row.erase(y.first, y.second - y.first);
+                named = {r.row};
+                break;
+            }
+            case MissingRow:
+                lines.erase(lines.begin() + long(r.lastRow - 1));
+                // The count's line, or the line that stands where the row should.
+                named = {r.countLine, r.lastRow};
+                break;
+            case CutInRow:
+                row.resize(atomrows::Word(row, r.xWord).second);
+                lines.resize(r.row);
+                named = {r.row};
+                break;
+            }
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            w.Open(r.name, atomrows::Joined(lines));
+            const std::string said = atomrows::Said(rec.ui);
+            EXPECT_EQ(w.Count(), 0) << said;
+            EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&](size_t l) { return atomrows::NamesLine(said, l); }))
+                << said;
+        }();
+    }
+}
+
+// Lines of any length arrive whole: an atom row padded with blanks to 300 characters and a title
+// or comment lengthened to 300 characters open the sound file's atoms, atom for atom.
+TEST(DamagedText, LongLinesArriveWholeInEveryReader)
+{
+    enum Hazard { PaddedRow, LongTitle };
+    const char* hazardName[] = {"an atom row padded to 300 characters", "a title or comment of 300 characters"};
+    std::vector<atomrows::Reader> readers = atomrows::Readers();
+    // A route line of 253 characters, which tells a Gaussian input by its "#".
+    {
+        std::string route = ReadFile(TestData("gaussian/input-ase.com"));
+        route.insert(route.find('\n'), 205, 'x');
+        readers.push_back({"job.com", route, 6, 2});
+    }
+    for (const atomrows::Reader& r : readers) {
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(r.name, r.text)) << r.name;
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        ASSERT_FALSE(whole.empty()) << r.name;
+        for (int h = PaddedRow; h <= LongTitle; ++h) [&] {
+            if (h == LongTitle && !r.freeLine) return;
+            SCOPED_TRACE(std::string(r.name) + ", " + hazardName[h]);
+            std::vector<std::string> lines = atomrows::Lines(r.text);
+            std::string& line = lines[(h == PaddedRow ? r.row : r.freeLine) - 1];
+            const size_t end = line.find_last_not_of("\r\n") + 1;
+            line.insert(end, std::string(300 - std::min<size_t>(end, 299), h == PaddedRow ? ' ' : 'x'));
+            damagedtext::Window w;
+            kxScopedRecorder rec;
+            ASSERT_TRUE(w.Open(r.name, atomrows::Joined(lines))) << damagedtext::Joined(rec.ui.Messages());
+            const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+            ASSERT_EQ(got.size(), whole.size()) << damagedtext::Joined(rec.ui.Messages());
+            for (size_t k = 0; k < got.size(); ++k) EXPECT_TRUE(damagedtext::SameAtom(got[k], whole[k])) << "atom " << k + 1;
+        }();
+    }
+}
+
+// A run of zeros written into the middle of a single structure, with its text going on after
+// them. What opens is never told as whole: either the file is refused, naming where the zeros
+// stand, or atoms of the sound file open with a note of the kind that says atoms may be missing.
+TEST(DamagedText, ZerosInsideASingleStructureSayAtomsMayBeMissing)
+{
+    const std::string pymatgen = "/usr/share/doc/pymatgen-test-files/examples/test_files/";
+    struct Row {
+        atomrows::Reader reader;
+        size_t at;     // where the zeros begin (0: in the middle of the reader's row)
+        size_t zeros;  // how many
+        bool over;     // written over the text, else put into it
+    };
+    std::vector<Row> rows;
+    for (const atomrows::Reader& r : atomrows::Readers()) rows.push_back({r, 0, 8192, false});
+    // The real files of the report: 4,500 zeros written over the text at a byte in the atom table.
+    for (const char* name : {"Cod_4115344.cif", "P24Ru4H252C296S24N16.cif"})
+        if (wxFileExists(pymatgen + name)) rows.push_back({{"x.cif", ReadFile(pymatgen + name), 0, 0}, 8329, 4500, true});
+    for (const Row& row : rows) [&] {
+        const atomrows::Reader& r = row.reader;
+        damagedtext::Window sound;
+        ASSERT_TRUE(sound.Open(r.name, r.text)) << r.name;
+        const std::vector<damagedtext::Atom> whole = damagedtext::AtomsOf(sound.Doc(0));
+        size_t at = row.at;
+        if (at == 0) {
+            const std::vector<std::string> lines = atomrows::Lines(r.text);
+            for (size_t k = 0; k + 1 < r.row; ++k) at += lines[k].size();
+            at += atomrows::Word(lines[r.row - 1], r.xWord).second;
+        }
+        SCOPED_TRACE(std::string(r.name) + ", " + std::to_string(row.zeros) + " zeros at byte " + std::to_string(at));
+        std::string text = r.text;
+        if (row.over)
+            text.replace(at, row.zeros, std::string(row.zeros, '\0'));
+        else
+            text.insert(at, std::string(row.zeros, '\0'));
+        damagedtext::Window w;
+        kxScopedRecorder rec;
+        w.Open(r.name, text);
+        const std::string said = atomrows::Said(rec.ui);
+        const std::string where = "ine " + std::to_string(damagedtext::LineOf(text, at)) +
+                                  ": the file holds binary zeros from byte " + std::to_string(at);
+        EXPECT_NE(said.find(where), std::string::npos) << said << (w.Count() ? " (opened)" : " (refused)");
+        if (w.Count() == 0) return;  // refused, where the zeros stand said
+        const bool toldMissing = std::any_of(rec.ui.entries.begin(), rec.ui.entries.end(), [](const kxRecorderUi::Entry& e) {
+            return e.kind == kxRecorderUi::MESSAGE && e.note == kxNoteKind::AtomsMayBeMissing;
+        });
+        EXPECT_TRUE(toldMissing) << said;
+        const std::vector<damagedtext::Atom> got = damagedtext::AtomsOf(w.Doc(0));
+        EXPECT_LE(got.size(), whole.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const damagedtext::Atom& a) { return damagedtext::SameAtom(a, got[k]); }))
+                << "atom " << k + 1 << " is none of the sound file's";
+    }();
 }

@@ -90,10 +90,11 @@ TEST(CrystalFile, DecksAndListings)
         {"corundum on rhombohedral axes", "corundum\nCRYSTAL\n0 1 0\n167\n5.1285 55.288\n2\n13 0.352 0.352 0.352\n"
                                           "8 0.556 -0.056 0.25\n",
          CRYSTAL_MODE_INPUT, {{"Al", 24}, {"O", 22}}, 4.759, 12.991, 120, "R-3c", false},
+        // A deck short of the rows its count gives is refused, and told: no atom is made up.
         {"deck cut in its atoms", "rock salt\nCRYSTAL\n0 0 0\n225\n5.64\n2\n11 0.0 0.0 0.0\n", CRYSTAL_MODE_INPUT,
-         {{"Na", 14}}, 5.64, 5.64, 90, "Fm-3m", false},
+         {}, 0, 0, 0, "", true},
         {"deck with a huge count", "rock salt\nCRYSTAL\n0 0 0\n225\n5.64\n2000000000\n11 0 0 0\n",
-         CRYSTAL_MODE_INPUT, {{"Na", 14}}, 5.64, 5.64, 90, "Fm-3m", false},
+         CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", true},
         {"second origin of a group with one", "rock salt\nCRYSTAL\n0 0 1\n225\n5.64\n1\n11 0 0 0\n",
          CRYSTAL_MODE_INPUT, {}, 0, 0, 0, "", true},
         // A flag above 1 announces an origin shift on a line of its own, which would be read as

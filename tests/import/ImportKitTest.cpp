@@ -61,7 +61,7 @@ TEST(ImportKit, NumbersAndIntegers)
         EXPECT_EQ(kxInteger(r.text), r.value) << r.text;
 }
 
-TEST(ImportKit, LineBufferGivesEmptyLinesAtTheEndAndForLongLines)
+TEST(ImportKit, LineBufferGivesEmptyLinesAtTheEndAndLongLinesWhole)
 {
     QcWorld w;
     const std::string path = w.Put("lines.txt", "first\n" + std::string(250, 'x') + "\nlast\n");
@@ -71,7 +71,7 @@ TEST(ImportKit, LineBufferGivesEmptyLinesAtTheEndAndForLongLines)
     EXPECT_TRUE(lines.Next());
     EXPECT_STREQ(lines.Text(), "first");
     EXPECT_TRUE(lines.Next());
-    EXPECT_EQ(lines.Length(), 0u);  // longer than the buffer
+    EXPECT_EQ(lines.View(), std::string(250, 'x'));  // whole, however long
     EXPECT_FALSE(lines.Exhausted());
     EXPECT_TRUE(lines.Next());
     EXPECT_TRUE(lines.Has("last"));

@@ -161,6 +161,40 @@ TEST(block_file, MemoryModeHasNoExtraLineAndCutsLongLines)
     EXPECT_EQ(f.GetCurrentLine(), 1u);
 }
 
+// kxWholeLine takes a line that did not fit again, whole, into the grown buffer, whichever mode the
+// reader is in: a line of any length reaches a reader that asks for whole lines, the lines after
+// it too, and the last line's tab and blanks as getline gives them.
+TEST(block_file, WholeLinesOfAnyLengthInBothModes)
+{
+    TempDir dir;
+    const std::string lines[] = {"short", std::string(199, 'a'), std::string(250, 'b') + " 1.5", "c\td", std::string(70000, 'e'), "end"};
+    std::string text;
+    wxArrayString entries;
+    for (const std::string& l : lines) {
+        text += l + "\n";
+        entries.Add(wxString::FromUTF8(l + "\n"));
+    }
+    WriteFile(dir.file("long"), text);
+    for (bool memory : {false, true}) {
+        SCOPED_TRACE(memory ? "memory mode" : "file mode");
+        block_file byFile;
+        block_file inMemory(entries);
+        block_file& f = memory ? inMemory : byFile;
+        if (!memory) ASSERT_TRUE(f.ropen(dir.file("long")));
+        std::vector<char> buffer(200, 'X');
+        f.SetLine(unsigned(buffer.size()), buffer.data());
+        for (const std::string& l : lines) {
+            ASSERT_TRUE(f.getline());
+            kxWholeLine(f, buffer);
+            // Memory mode gives tabs as blanks.
+            std::string want = l;
+            if (memory) std::replace(want.begin(), want.end(), '\t', ' ');
+            EXPECT_EQ(std::string(buffer.data()), want);
+            EXPECT_GT(buffer.size(), l.size());
+        }
+    }
+}
+
 TEST(block_file, FileLineThatDoesNotFitLeavesTheBufferEmpty)
 {
     TempDir dir;

@@ -1640,7 +1640,8 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
 void korvixFrame::FitToolWindow(wxTopLevelWindow* window, const wxRect& frame)
 {
     if (!window || window == this) return;
-    const wxSize frameExtra = window->GetSize() - window->GetClientSize();
+    // Its frame counted whole (on a screen scaled by 2 it may end a pixel past the toolkit's size).
+    const wxSize frameExtra = kxOuterRectOf(window).GetSize() - window->GetClientSize();
     const wxSize content = kxContentSizeOf(window);
     const bool cramped = content.x + frameExtra.x > frame.width || content.y + frameExtra.y > frame.height;
     if (cramped && !kxScrolledPaneOf(window))

@@ -564,7 +564,8 @@ void Property::KeepControlOffPlot()
 void Property::KeepControlBelowPlot()
 {
     if (!controlBelow_ || following_ || !frame_ || !controlFrame || !plotFrame) return;
-    const wxRect p = plotFrame->GetRect(), c = controlFrame->GetRect(), area = kxWorkAreaOf(plotFrame);
+    // The plot's frame counted whole: on a screen scaled by 2 it may end a pixel below its size.
+    const wxRect p = kxOuterRectOf(plotFrame), c = controlFrame->GetRect(), area = kxWorkAreaOf(plotFrame);
     // Below the plot and whole on the screen, it stays.
     if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom()) return;
     const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);

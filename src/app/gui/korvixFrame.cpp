@@ -1554,14 +1554,13 @@ void korvixFrame::RefreshInfoWindow(KorvixMolecule* doc)
 
 void korvixFrame::ScreenRects(kxRect* main, int* menuBottom, kxRect* area)
 {
-    const wxRect r = GetRect();
+    const wxRect r = kxOuterRectOf(this);
     *main = {r.x, r.y, r.width, r.height};
     // The client area starts below the menu bar (a hidden window has not placed it yet: then the
     // bar is as high as the toolkit makes it).
     *menuBottom = IsShown() ? ClientToScreen(wxPoint(0, 0)).y
                             : r.y + (GetMenuBar() ? GetMenuBar()->GetBestSize().y : 0);
-    const int index = wxDisplay::GetFromWindow(this);
-    const wxRect a = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxRect a = kxWorkAreaOf(this);
     *area = {a.x, a.y, a.width, a.height};
 }
 
@@ -1584,7 +1583,7 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     ScreenRects(&main, &menuBottom, &area);
     // The window's outer frame: once the window manager has framed the window, its title bar and
     // borders are part of the window's size.
-    const wxRect now = window->GetRect();
+    const wxRect now = kxOuterRectOf(window);
     const kxRect at{now.x, now.y, now.width, now.height};
     const wxSize frameExtra = now.GetSize() - window->GetClientSize();
     // What its contents ask for, the frame around them added: the toolkit keeps a window no larger
@@ -1599,7 +1598,7 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
     if (amongShown)
         for (wxWindow* w : wxTopLevelWindows)
             if (w != this && w != window && w->IsShown() && !w->IsBeingDeleted()) {
-                const wxRect r = w->GetRect();
+                const wxRect r = kxOuterRectOf(w);
                 taken.push_back({r.x, r.y, r.width, r.height});
             }
     // A dialog with no free place goes where it covers least of them (a module opened with another
@@ -1641,7 +1640,8 @@ bool korvixFrame::PlaceToolWindow(wxTopLevelWindow* window, bool showing, bool a
 void korvixFrame::FitToolWindow(wxTopLevelWindow* window, const wxRect& frame)
 {
     if (!window || window == this) return;
-    const wxSize frameExtra = window->GetSize() - window->GetClientSize();
+    // Its frame counted whole (on a screen scaled by 2 it may end a pixel past the toolkit's size).
+    const wxSize frameExtra = kxOuterRectOf(window).GetSize() - window->GetClientSize();
     const wxSize content = kxContentSizeOf(window);
     const bool cramped = content.x + frameExtra.x > frame.width || content.y + frameExtra.y > frame.height;
     if (cramped && !kxScrolledPaneOf(window))

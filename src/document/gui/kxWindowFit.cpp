@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <dlfcn.h>
 #include <vector>
@@ -183,6 +184,33 @@ wxWindow* kxScrollContents(wxTopLevelWindow* window)
     return pane;
 }
 
+int kxFrameRoundingOf(const wxWindow* window)
+{
+    const double scale = window ? window->GetContentScaleFactor() : 1.0;
+    // Two sides, each short of a screen pixel at most.
+    return scale > 1.0 ? int(std::ceil(2.0 * (scale - 1.0) / scale)) : 0;
+}
+
+wxRect kxOuterRectOf(const wxWindow* window)
+{
+    if (!window) return wxRect();
+    const int lost = kxFrameRoundingOf(window);
+    wxRect r = window->GetRect();
+    r.width += lost;
+    r.height += lost;
+    return r;
+}
+
+wxRect kxWorkAreaOf(const wxWindow* window)
+{
+    const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const int lost = kxFrameRoundingOf(window);
+    area.width = std::max(area.width - lost, 1);
+    area.height = std::max(area.height - lost, 1);
+    return area;
+}
+
 wxSize kxFrameExtraOf(wxTopLevelWindow* window)
 {
     if (!window) return wxSize(0, 0);
@@ -201,8 +229,7 @@ wxSize kxFrameExtraOf(wxTopLevelWindow* window)
 bool kxFitToWorkArea(wxTopLevelWindow* window)
 {
     if (!window || kxScrolledPaneOf(window)) return false;
-    const int index = wxDisplay::GetFromWindow(window);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxRect area = kxWorkAreaOf(window);
     const wxSize extra = kxFrameExtraOf(window);
     const wxSize room(std::max(area.width - extra.x, 1), std::max(area.height - extra.y, 1));
     wxSize content = kxContentSizeOf(window);

@@ -27,6 +27,17 @@ wxSize kxContentSizeOf(wxTopLevelWindow* window);
 // cannot be resized at the client size it last had, whatever outer size it is given.
 void kxResizeWindow(wxTopLevelWindow* window, const wxRect& frame, const wxSize& frameExtra);
 
+// How many logical pixels a window manager's frame may reach right of and below the outer size
+// the toolkit gives a window: on a screen scaled by 2 the toolkit counts the frame in logical
+// pixels of two screen pixels each and drops the half pixel of each side that is an odd number of
+// screen pixels wide (one logical pixel there, none on a screen that is not scaled).
+int kxFrameRoundingOf(const wxWindow* window);
+// The window's outer frame as the screen shows it: the toolkit's rectangle, that much larger.
+wxRect kxOuterRectOf(const wxWindow* window);
+// The work area of the display the window shows on (the first display's for none), as far as a
+// window of the toolkit's size may reach: that much short of its right and lower edges.
+wxRect kxWorkAreaOf(const wxWindow* window);
+
 // What a window manager's frame adds to the window's client area: the window's own frame once it
 // has one, else (a window not shown yet) the frame of the main window it belongs to, without
 // that window's bars; nothing where no window manager frames windows.

@@ -1,6 +1,7 @@
 #include "plot/gui/Property.h"
 
 #include "document/Korvix_molecule.h"
+#include "document/gui/kxWindowFit.h"
 #include "document/gui/kxWindowHost.h"
 #include "document/kxFrameOps.h"
 #include "model/AddHelp.h"
@@ -93,17 +94,10 @@ constexpr int kTitleRoom = 40;
 // a window not framed yet is given that much less.
 int Unframed(const wxWindow* w) { return w->GetSize().y == w->GetClientSize().y ? kTitleRoom : 0; }
 
-wxRect AreaOf(const wxWindow* w)
-{
-    const int index = wxDisplay::GetFromWindow(w);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-}
-
 // The room a frame has from where it stands to the right and lower edges of its display.
 wxSize RoomFrom(const wxWindow* w)
 {
-    const int index = wxDisplay::GetFromWindow(w);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxRect area = kxWorkAreaOf(w);
     const wxPoint at = w->GetPosition();
     return wxSize(std::max(area.GetRight() + 1 - std::max(at.x, area.x), 200),
                   std::max(area.GetBottom() + 1 - std::max(at.y, area.y), 200));
@@ -524,8 +518,7 @@ void Property::KeepControlOffPlot()
     if (room == was && kxRectsOverlap(was, {c.x, c.y, c.width, c.height})) {
         // The control covers all of the plot: it goes down into the corner of the screen (never
         // up, over the main window's menu bar), and the plot keeps what it leaves free.
-        const int index = wxDisplay::GetFromWindow(controlFrame);
-        const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+        const wxRect area = kxWorkAreaOf(controlFrame);
         c.SetPosition(wxPoint(std::max(area.x, area.GetRight() + 1 - c.width), std::max(c.y, area.GetBottom() + 1 - c.height)));
         controlFrame->Move(c.GetPosition());
         room = kxPlotBesideControl(was, {c.x, c.y, c.width, c.height});
@@ -536,7 +529,7 @@ void Property::KeepControlOffPlot()
     // in what the plot leaves.
     const int index = wxDisplay::GetFromWindow(plotFrame);
     const wxDisplay display(index == wxNOT_FOUND ? 0u : unsigned(index));
-    const wxRect area = display.GetClientArea();
+    const wxRect area = kxWorkAreaOf(plotFrame);
     const int least = (display.GetGeometry().height + 2) / 3;
     const int title = std::max(plotFrame->GetSize().y - plotFrame->GetClientSize().y, kTitleRoom);
     if (frame_ && (controlBelow_ || room.h - title < least)) {
@@ -571,7 +564,8 @@ void Property::KeepControlOffPlot()
 void Property::KeepControlBelowPlot()
 {
     if (!controlBelow_ || following_ || !frame_ || !controlFrame || !plotFrame) return;
-    const wxRect p = plotFrame->GetRect(), c = controlFrame->GetRect(), area = AreaOf(plotFrame);
+    // The plot's frame counted whole: on a screen scaled by 2 it may end a pixel below its size.
+    const wxRect p = kxOuterRectOf(plotFrame), c = controlFrame->GetRect(), area = kxWorkAreaOf(plotFrame);
     // Below the plot and whole on the screen, it stays.
     if (!c.Intersects(p) && c.y >= p.GetBottom() && c.GetBottom() <= area.GetBottom()) return;
     const int top = p.GetBottom() + 1, height = area.GetBottom() + 1 - top - Unframed(controlFrame);

@@ -3,7 +3,9 @@
 // bar free and lies whole on the screen's work area with its Close button, every control of it (on
 // every page) is on the screen or within reach of its scroll bars, and it goes by Escape and by
 // that button. The test runs on whatever screen it is given; ctest runs it on 800 x 600,
-// 1024 x 768, 1280 x 1024 and 1366 x 768, each without a window manager and under one.
+// 1024 x 768, 1280 x 1024 and 1366 x 768 and on a screen of 2560 x 1600 scaled by 2 (1280 x 800
+// logical pixels, where a frame an odd number of screen pixels wide ends half a logical pixel
+// further than the toolkit counts), each without a window manager and under one.
 #include "app/gui/MainWindowFixture.h"
 
 #include "app/CommandLine.h"

@@ -1047,7 +1047,8 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             }
             if (c.into == kLastNumberCut) {
                 // Told once: refused, or what came before the cut line shown as the whole file's.
-                ASSERT_EQ(said.size(), 1u) << "pages: " << pages.size();
+                EXPECT_EQ(said.size(), 1u) << "pages: " << pages.size();
+                if (said.size() != 1) continue;
                 if (pages.empty()) {
                     EXPECT_TRUE(said[0].StartsWith("Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) + ": "))
                         << said[0];
@@ -1553,7 +1554,8 @@ TEST(PropertyFiles, AStrayByteInsideANumberIsRefusedNamingItsLine)
                     PropertyDoorSamePages(pages, wholePages);
                     continue;
                 }
-                ASSERT_EQ(said.size(), 1u) << said[0] << "\n" << said[1];
+                EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said.back());
+                if (said.size() != 1) continue;
                 const wxString named = "Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) +
                                        wxString::Format(": line %zu: a control byte stands inside the number ", c.line);
                 EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
@@ -1597,9 +1599,9 @@ TEST(PropertyFiles, AnotherProgramsFileUnderAPropertyNameIsRefused)
         kxScopedRecorder rec;
         EXPECT_FALSE(kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0));
         const std::vector<wxString> said = rec.ui.Messages();
+        EXPECT_TRUE(w.Pages().empty());
         ASSERT_EQ(said.size(), 1u);
         EXPECT_TRUE(said[0].StartsWith("Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) + ": line 1: ")) << said[0];
         EXPECT_TRUE(said[0].Contains("another program's")) << said[0];
-        EXPECT_TRUE(w.Pages().empty());
     }
 }

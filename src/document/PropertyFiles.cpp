@@ -4,12 +4,15 @@
 #include "document/ImportMode.h"
 
 #include "model/FileType.h"
+#include "preferences/BuiltinElements.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -301,12 +304,134 @@ int kxPropDoscarAtoms(const wxString& path)
     return n > 0 ? int(std::min<int64_t>(n, INT32_MAX)) : 0;
 }
 
+namespace {
+
+// A symbol as element symbols are written: its first letter capital, the rest small.
+std::string ElementSpelling(std::string text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char(i == 0 ? std::toupper((unsigned char)text[i]) : std::tolower((unsigned char)text[i]));
+    return text;
+}
+
+// An atom as LOBSTER names it ("Fe8", "si1"): its element and number (0 when none follows).
+std::pair<int, std::string> LobsterAtom(std::string_view name)
+{
+    size_t letters = 0;
+    while (letters < name.size() && std::isalpha((unsigned char)name[letters])) ++letters;
+    size_t digits = letters;
+    while (digits < name.size() && std::isdigit((unsigned char)name[digits])) ++digits;
+    const int64_t n = digits > letters ? CompanionCount(std::string(name.substr(letters, digits - letters))) : 0;
+    return {int(std::min<int64_t>(std::max<int64_t>(n, 0), INT32_MAX)), ElementSpelling(std::string(name.substr(0, letters)))};
+}
+
+}  // namespace
+
+std::vector<std::pair<int, std::string>> kxLobsterElements(const wxString& path, int propCode)
+{
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string line;
+    // The lines looked at: a DOSCAR's headers of its first atoms, the bond lines of a COHPCAR.
+    const int kLines = 20000;
+    if (propCode == FMT_LOBSTER_FATBAND) {
+        // "# FATBAND for Si1 3p NBANDS 36"
+        if (!std::getline(in, line)) return out;
+        const std::vector<std::string> words = CompanionWords(line);
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "for") {
+                const auto atom = LobsterAtom(words[i + 1]);
+                if (!atom.second.empty()) out.push_back(atom);
+                break;
+            }
+    } else if (propCode == FMT_LOBSTER_COHPCAR || propCode == FMT_LOBSTER_COOPCAR) {
+        // "No.2:Fe8->Fe9(2.495)", "No.12:F1[2p_x]->K2[3p_x](2.71)"
+        for (int i = 0; i < kLines && std::getline(in, line); ++i) {
+            if (i < 2) continue;
+            const size_t colon = line.find(':'), arrow = line.find("->");
+            if (colon == std::string::npos || arrow == std::string::npos || arrow < colon) {
+                if (i > 2) break;  // the bonds end (line 3 may be the average)
+                continue;
+            }
+            for (const std::string_view side : {std::string_view(line).substr(colon + 1, arrow - colon - 1),
+                                                std::string_view(line).substr(arrow + 2)}) {
+                const auto atom = LobsterAtom(side);
+                if (!atom.second.empty()) out.push_back(atom);
+            }
+        }
+    } else if (propCode == FMT_VASP_DOSCAR) {
+        // The header of atom j's block: "...; Z= 14; s p_y ...". Only a LOBSTER DOSCAR names them.
+        int atom = 0;
+        for (int i = 0; i < kLines && std::getline(in, line); ++i) {
+            const size_t z = line.find("; Z=");
+            if (z == std::string::npos) continue;
+            ++atom;
+            const std::vector<std::string> words = CompanionWords(line.substr(z + 4));
+            const int64_t number = words.empty() ? -1 : CompanionCount(words[0].substr(0, words[0].find(';')));
+            if (number > 0 && number < ELEMENT_COUNT) out.push_back({atom, builtinElements[number].symbol});
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> kxPropPoscarSpecies(const wxString& path)
+{
+    std::vector<std::string> out;
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 5; ++i)
+        if (!std::getline(in, line)) return out;
+    std::string names, counts;
+    if (!std::getline(in, names) || !std::getline(in, counts)) return out;
+    const std::vector<std::string> species = CompanionWords(names), numbers = CompanionWords(counts);
+    if (species.empty() || CompanionCount(species[0]) >= 0) return out;  // VASP 4: no names
+    int64_t total = 0;
+    for (size_t k = 0; k < species.size() && k < numbers.size(); ++k) {
+        const int64_t n = CompanionCount(numbers[k]);
+        if (n < 0) break;
+        // Species names may carry a suffix ("Fe_pv", "O/abc"): the element is its leading letters.
+        const std::string element = LobsterAtom(species[k]).second;
+        for (int64_t a = 0; a < n && total < 1000000; ++a, ++total) out.push_back(element);
+    }
+    return out;
+}
+
+wxString kxCompanionMisfit(const wxString& path, int propCode, const wxString& companion, const wxString& what)
+{
+    // A DOSCAR and an EIGENVAL state their atoms on line 1; a POSCAR of another count is another
+    // run's, whose cell would give a band path other lengths and corners.
+    const bool lobster =
+        propCode == FMT_LOBSTER_COHPCAR || propCode == FMT_LOBSTER_COOPCAR || propCode == FMT_LOBSTER_FATBAND;
+    if (propCode == FMT_VASP_DOSCAR || propCode == FMT_LOBSTER_DOE || propCode == FMT_VASP_EIGENVAL || lobster) {
+        const int atoms = kxPropPoscarAtoms(companion);
+        const int ions = lobster ? 0 : kxPropDoscarAtoms(path);
+        if (atoms <= 0) return "The POSCAR beside the " + what + " holds no structure: it is not used.";
+        if (ions != 0 && atoms != ions)
+            return wxString::Format("The %s states %d atoms; the POSCAR beside it holds %d: it is of another run and is "
+                                    "not used.", what, ions, atoms);
+    }
+    if (lobster || propCode == FMT_VASP_DOSCAR) {
+        // The elements the file names must be the structure's: of the atom it numbers, or among
+        // its species.
+        const std::vector<std::string> species = kxPropPoscarSpecies(companion);
+        if (!species.empty())
+            for (const auto& [atom, element] : kxLobsterElements(path, propCode)) {
+                const bool numbered = atom > 0 && size_t(atom) <= species.size();
+                if (numbered && species[size_t(atom) - 1] != element)
+                    return wxString::Format("The %s names %s as atom %d; atom %d of the POSCAR beside it is %s: it is of "
+                                            "another run and is not used.",
+                                            what, element.c_str(), atom, atom, species[size_t(atom) - 1].c_str());
+                if (!numbered && std::find(species.begin(), species.end(), element) == species.end())
+                    return wxString::Format("The %s names %s; the POSCAR beside it holds none: it is of another run and "
+                                            "is not used.", what, element.c_str());
+            }
+    }
+    return wxString();
+}
+
 bool kxCompanionFits(const wxString& path, int propCode, const wxString& companion)
 {
-    if (propCode != FMT_VASP_DOSCAR && propCode != FMT_LOBSTER_DOE) return true;
-    const int atoms = kxPropPoscarAtoms(companion);
-    const int ions = kxPropDoscarAtoms(path);
-    return atoms > 0 && (ions == 0 || atoms == ions);
+    return kxCompanionMisfit(path, propCode, companion, wxString()).empty();
 }
 
 wxString kxPropertyLabel(int kind)

@@ -5,6 +5,10 @@
 
 #include <wx/string.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <cstddef>
 
 // True when the file's own name holds a property word ("DOSCAR", "EIGENVAL", "DOS", "BAND", ...),
@@ -31,9 +35,21 @@ int kxPropPoscarAtoms(const wxString& path);
 // The number of atoms a DOSCAR states (the first count of its line 1); 0 when it states none.
 int kxPropDoscarAtoms(const wxString& path);
 // Whether the structure file `companion` beside the property file `path` of kind `propCode` is
-// its run's structure. A DOSCAR's POSCAR is when it holds a structure of the DOSCAR's atoms; the
-// projections belong to the DOSCAR, and a POSCAR of another run, or none readable, is not used.
+// its run's structure. A DOSCAR's or an EIGENVAL's POSCAR is when it holds a structure of the
+// file's atoms; the projections belong to the DOSCAR, and a POSCAR of another run, or none
+// readable, is not used. A LOBSTER file's POSCAR is not when it names species (VASP 5) and an
+// element the file names (the "Z=" of a DOSCAR's atoms, the atoms of a COHPCAR's or COOPCAR's
+// bonds, a fat band's atom) is none of them, or is not the species of that atom.
 bool kxCompanionFits(const wxString& path, int propCode, const wxString& companion);
+// What a person is told when it is not (`what` names the file: "DOSCAR", "COHPCAR"); empty when
+// it is.
+wxString kxCompanionMisfit(const wxString& path, int propCode, const wxString& companion, const wxString& what);
+// The element symbols a LOBSTER file of kind `propCode` names, as (atom number from 1, or 0
+// where the file names no number, symbol) pairs; read from its first lines only.
+std::vector<std::pair<int, std::string>> kxLobsterElements(const wxString& path, int propCode);
+// The species of each atom of the POSCAR at `path` (from its line of species names and counts);
+// empty when it names none.
+std::vector<std::string> kxPropPoscarSpecies(const wxString& path);
 
 // The label that a property page of this kind appends to mol::info ("VASP DOS Property\n");
 // empty for kinds without one.

@@ -62,15 +62,52 @@ double BandPathNumber(std::string_view word)
     return r.ec == std::errc() ? value : 0.0;
 }
 
+// Whether the KPOINTS file open on `file` writes its points in Cartesian coordinates: its mode
+// line (line 4 of a line-mode file, line 3 of an explicit list) begins with "C" or "K". Reads
+// the lines before its points.
+bool KpointsCartesian(block_file& file, const char* buf)
+{
+    if (!file.getline() || !file.getline()) return false;
+    const std::vector<std::string_view> words = BandPathWords(std::string_view(buf));
+    const bool listed = !words.empty() && BandPathNumber(words[0]) > 0;
+    if (!file.getline()) return false;
+    auto first = [](std::string_view line) {
+        const size_t at = line.find_first_not_of(" \t");
+        return at == std::string_view::npos ? '\0' : line[at];
+    };
+    char mode = first(std::string_view(buf));
+    if (mode == 'l' || mode == 'L') {
+        if (!file.getline()) return false;
+        mode = first(std::string_view(buf));
+    } else if (!listed) {
+        return false;
+    }
+    return mode == 'c' || mode == 'C' || mode == 'k' || mode == 'K';
+}
+
+// A Cartesian k-point (units of 2 pi / scale) in fractions of the reciprocal axes: k . a_i / scale.
+void KpointToReciprocal(const kxKpointsCell& cell, double& x, double& y, double& z)
+{
+    double f[3];
+    for (int i = 0; i < 3; ++i)
+        f[i] = (x * cell.lattice[i][0] + y * cell.lattice[i][1] + z * cell.lattice[i][2]) / cell.scale;
+    x = f[0];
+    y = f[1];
+    z = f[2];
+}
+
 }  // namespace
 
-std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path)
+std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path, const kxKpointsCell* cell)
 {
     std::vector<kxKpointLabel> table;
     block_file file;
     if (!file.ropen(path)) return table;
     std::vector<char> buf(1001, '\0');
     file.SetLine(1000, buf.data());
+    const bool cartesian = KpointsCartesian(file, buf.data());
+    if (cartesian && !(cell && cell->scale > 0)) return table;
+    file.seekg();
     file.getline();
     file.getline();
     while (file.getline()) {
@@ -86,8 +123,9 @@ std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path)
             if (words[at].empty()) ++at;
         }
         if (at >= words.size() || words[at].empty()) continue;
-        table.push_back({BandPathNumber(words[0]), BandPathNumber(words[1]), BandPathNumber(words[2]),
-                         wxString::FromUTF8(words[at].data(), words[at].size())});
+        double x = BandPathNumber(words[0]), y = BandPathNumber(words[1]), z = BandPathNumber(words[2]);
+        if (cartesian) KpointToReciprocal(*cell, x, y, z);
+        table.push_back({x, y, z, wxString::FromUTF8(words[at].data(), words[at].size())});
     }
     file.close();
     return table;
@@ -223,21 +261,17 @@ size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLe
 }
 
 wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lineLength, const wxString& path,
-                              const wxString& what)
+                              const wxString& what, const kxKpointsCell* cell)
 {
     if (lineLength < 2 || path.empty() || kxKpointsLineLength(path) != lineLength) return wxString();
     block_file file;
     if (!file.ropen(path)) return wxString();
     std::vector<char> buf(1001, '\0');
     file.SetLine(1000, buf.data());
-    // Line 4 says how the corners are written: only reciprocal coordinates are the run's own.
-    bool reciprocal = false;
-    for (int i = 1; i <= 4 && file.getline(); ++i)
-        if (i == 4) {
-            const std::string_view line(buf.data());
-            const size_t at = line.find_first_not_of(" \t");
-            reciprocal = at != std::string_view::npos && (line[at] == 'r' || line[at] == 'R');
-        }
+    // Line 4 says how the corners are written: reciprocal coordinates are the run's own, Cartesian
+    // ones become so by the cell.
+    const bool cartesian = KpointsCartesian(file, buf.data());
+    const bool reciprocal = !cartesian || (cell && cell->scale > 0);
     wxString told;
     size_t corner = 0;
     while (reciprocal && told.empty() && !file.eof() && file.getline()) {
@@ -249,7 +283,8 @@ wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lin
         const size_t at = corner / 2 * lineLength + (corner % 2) * (lineLength - 1);
         if (at >= points.size()) break;
         const kxBandPoint& p = points[at];
-        const double x = BandPathNumber(words[0]), y = BandPathNumber(words[1]), z = BandPathNumber(words[2]);
+        double x = BandPathNumber(words[0]), y = BandPathNumber(words[1]), z = BandPathNumber(words[2]);
+        if (cartesian) KpointToReciprocal(*cell, x, y, z);
         // The KPOINTS writes its corners to a few digits; the run's points were made from them.
         const double t = 2e-3;
         if (p.whole && (std::fabs(p.x - x) > t || std::fabs(p.y - y) > t || std::fabs(p.z - z) > t))

@@ -27,11 +27,21 @@ struct kxKpointLabel {
     wxString label;
 };
 
+// The cell that turns the Cartesian k-points of a KPOINTS file (in units of 2 pi / scale) into the
+// run's own coordinates (fractions of the reciprocal axes): the lattice vectors as rows, in
+// Angstrom, and the scale factor of the POSCAR.
+struct kxKpointsCell {
+    std::array<std::array<double, 3>, 3> lattice{};
+    double scale = 1;
+};
+
 // The labelled points of the KPOINTS file at `path`: every line after the first two that starts
 // with a coordinate word and names a point after its three coordinates, the weight of an explicit
-// list and the mark "!" (each optional): "0.5 0 0 ! X", "0 0 0 0 \Gamma", "0 0 0 1 !G".
+// list and the mark "!" (each optional): "0.5 0 0 ! X", "0 0 0 0 \Gamma", "0 0 0 1 !G". A file
+// that writes its points in Cartesian coordinates gives them in reciprocal ones by `cell`, and
+// none without it (compared with the run's points as written they would name other points).
 // Empty when the file cannot be read or names none.
-std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path);
+std::vector<kxKpointLabel> kxReadKpointLabels(const wxString& path, const kxKpointsCell* cell = nullptr);
 
 // The number of k-points per line of a line-mode KPOINTS file at `path` (its second line, when its
 // third starts with "L" or "l"); 0 for any other file, or one that cannot be read.
@@ -55,11 +65,12 @@ size_t kxBandPathLineLength(const std::vector<kxBandPoint>& points, size_t runLe
                             const wxString& what, wxString* told);
 
 // What a person is told when the corners of the line-mode KPOINTS at `path` (of `lineLength` points
-// per line, in reciprocal coordinates) are not the run's k-points where its lines begin and end:
-// the KPOINTS is of another run, and its labels would name other points. Empty when they are, or
-// when the file states other lines or Cartesian corners (nothing to compare).
+// per line) are not the run's k-points where its lines begin and end: the KPOINTS is of another
+// run, and its labels would name other points. Cartesian corners are compared in reciprocal
+// coordinates by `cell`. Empty when they are the run's, or when the file states other lines or
+// Cartesian corners without a cell (nothing to compare).
 wxString kxKpointsCornersTold(const std::vector<kxBandPoint>& points, size_t lineLength, const wxString& path,
-                              const wxString& what);
+                              const wxString& what, const kxKpointsCell* cell = nullptr);
 
 // The number of k-points of the band path a KPOINTS file at `path` lists: of a line-mode file its
 // points per line times its lines, of an explicit list its points of weight 0 (the path a

@@ -124,10 +124,14 @@ Classes Classify(const char* p, size_t len)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         const uint64_t blank = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
         const uint64_t feed = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        // Carriage returns, NUL bytes and bytes above 127 (their top bit).
-        const __m128i odd =
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        const uint64_t bad = unsigned(_mm_movemask_epi8(_mm_or_si128(odd, v)));
+        // Bytes below the blank (carriage returns, NUL and the control bytes, which the line-by-line
+        // reading judges), bytes above 127 (signed, below the blank too) and DEL; a line feed ends a
+        // line, and a tab is part of a word, as the line-by-line split takes it.
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(' '));
+        const uint64_t tab = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        const uint64_t bad =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))))) & ~feed & ~tab &
+            0xFFFFu;
         c.blank |= blank << (16 * k);
         c.feed |= feed << (16 * k);
         c.bad |= bad << (16 * k);
@@ -138,7 +142,7 @@ Classes Classify(const char* p, size_t len)
         const uint64_t bit = uint64_t(1) << i;
         if (b == ' ') c.blank |= bit;
         if (b == '\n') c.feed |= bit;
-        if (b == '\r' || b == 0 || b >= 0x80) c.bad |= bit;
+        if ((b < ' ' && b != '\n' && b != '\t') || b >= 0x7F) c.bad |= bit;
     }
 #endif
     return c;

@@ -13,8 +13,9 @@
 double kxDosNumber(std::string_view word);
 
 // Checks the first `lines` lines of `text`: each ends at a line feed, is shorter than `limit`
-// bytes, holds only the bytes 1..127 but the carriage return, and has at least `words` words
-// (separated by blanks). The bytes these lines take, or 0 when one of them does not pass.
+// bytes, holds only the blank, the tab and printable ASCII (a line with a control byte is read
+// line by line, where the stray-byte rule judges it), and has at least `words` words (separated
+// by blanks). The bytes these lines take, or 0 when one of them does not pass.
 size_t kxDosCheckLines(std::string_view text, uint64_t lines, size_t words, size_t limit);
 
 // The range of the horizontal values of a block as the reader keeps it: the first value, and

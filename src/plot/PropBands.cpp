@@ -2,6 +2,7 @@
 // and the band files of LMTO, CRYSTAL, PWscf, LOBSTER (fat bands), DFTB+, ABINIT and SIESTA.
 #include "plot/PropertyModel.h"
 #include "plot/PropertyText.h"
+#include "document/PropertyFiles.h"
 
 #include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
@@ -14,6 +15,8 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,6 +72,45 @@ wxString Companion(const wxString& path, const char* name)
     return f.GetFullPath();
 }
 
+// The cell of the POSCAR at `path` for the points of a Cartesian KPOINTS: its lattice vectors
+// (scaled) and its scale factor (from a volume, when line 2 gives one); false when it gives none.
+bool PoscarKpointsCell(const wxString& path, kxKpointsCell* cell)
+{
+    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
+    std::string line;
+    std::vector<std::string_view> words;
+    double scale = 0;
+    std::array<std::array<double, 3>, 3> raw{};
+    for (int i = 1; i <= 5; ++i) {
+        if (!std::getline(in, line)) return false;
+        for (char& c : line)
+            if (c == '\t' || c == '\r') c = ' ';
+        if (i == 1) continue;
+        kxSplitBlanks(line, words);
+        if (i == 2) {
+            // Three scale factors, one per axis, give no one length for the k-points' unit.
+            if (words.size() < 1 || !kxPropIsNumber(words[0]) || (words.size() > 1 && kxPropIsNumber(words[1]))) return false;
+            scale = kxPropAtof(words[0]);
+            continue;
+        }
+        if (!kxPropLeadingNumbers(words, 3)) return false;
+        for (size_t j = 0; j < 3; ++j) raw[size_t(i - 3)][j] = kxPropAtof(words[j]);
+    }
+    if (scale < 0) {
+        const auto& a = raw;
+        const double volume = std::fabs(a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                                        a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                                        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]));
+        if (!(volume > 0)) return false;
+        scale = std::cbrt(-scale / volume);
+    }
+    if (!(scale > 0) || !std::isfinite(scale)) return false;
+    cell->scale = scale;
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) cell->lattice[i][j] = raw[i][j] * scale;
+    return true;
+}
+
 }  // namespace
 
 bool kxPropertyModel::Fits(double cells) const { return cells >= 0 && cells <= double(inputBytes_) / 2 + 64; }
@@ -85,12 +127,12 @@ wxString kxPropertyModel::Find_SpecialPoint(long double x, long double y, long d
 
 // ---------------------------------------------------------------- VASP
 
-void kxPropertyModel::ReadKpointLabels(const wxString& path)
+void kxPropertyModel::ReadKpointLabels(const wxString& path, const kxKpointsCell* cell)
 {
     if (!wxFileName::FileExists(path)) return;
     kLabels.Clear();
     kCoords.clear();
-    for (const kxKpointLabel& p : kxReadKpointLabels(path)) {
+    for (const kxKpointLabel& p : kxReadKpointLabels(path, cell)) {
         kCoords.emplace_back(p.x, p.y, p.z);
         kLabels.Add(p.label);
     }
@@ -101,7 +143,23 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
     _ldospd* block = NewBlock(page, FMT_VASP_EIGENVAL);
     auto corrupt = [this](const wxString& why) { return Corrupt(why); };
     if (!reader) return corrupt("it cannot be read.");
-    if (!path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) ReadKpointLabels(Companion(path, "KPOINTS"));
+    // A POSCAR beside it of another atom count is another run's: the document does not open it,
+    // and its cell would give the path other lengths; it is told. The run's own gives the cell in
+    // which the points of a Cartesian KPOINTS are the run's reciprocal coordinates.
+    kxKpointsCell kpointsCell;
+    bool haveCell = false;
+    if (!path.empty()) {
+        // The structure the document opens beside it: "POSCAR" in its folder, whatever its name.
+        const wxString poscar = wxFileName(wxFileName(path).GetPath(), kxCompanionName(FMT_VASP_EIGENVAL)).GetFullPath();
+        if (wxFileName::FileExists(poscar) && kxCompanionFits(path, FMT_VASP_EIGENVAL, poscar)) {
+            haveCell = PoscarKpointsCell(poscar, &kpointsCell);
+        } else if (wxFileName::FileExists(poscar)) {
+            kxGetUi().Message(kxCompanionMisfit(path, FMT_VASP_EIGENVAL, poscar, "EIGENVAL") + "\n" + path);
+        }
+    }
+    const kxKpointsCell* cell = haveCell ? &kpointsCell : nullptr;
+    if (!path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS")))
+        ReadKpointLabels(Companion(path, "KPOINTS"), cell);
 
     std::vector<std::string_view> words;
     int nSpin = 1, nBands = 0, K = 0, fileIons = 0;
@@ -228,7 +286,7 @@ bool kxPropertyModel::Read_VASPBAND(kxPropPage* page, const wxString& path)
         points, 0, path.empty() ? 0 : kxKpointsLineLength(Companion(path, "KPOINTS")), "EIGENVAL", &pathNote);
     if (pathNote.empty() && !path.empty() && wxFileName::FileExists(Companion(path, "KPOINTS"))) {
         // Of the same lines, but its corners are not the run's points: its labels are left out.
-        pathNote = kxKpointsCornersTold(points, lineLength, Companion(path, "KPOINTS"), "EIGENVAL");
+        pathNote = kxKpointsCornersTold(points, lineLength, Companion(path, "KPOINTS"), "EIGENVAL", cell);
         if (!pathNote.empty()) {
             kLabels.Clear();
             kCoords.clear();

@@ -2,6 +2,7 @@
 #include "plot/PropertyModel.h"
 #include "plot/DosText.h"
 #include "plot/PropertyText.h"
+#include "base/kxLineSaid.h"
 
 #include "document/PropertyFiles.h"
 
@@ -293,15 +294,12 @@ bool kxPropertyModel::ReadDosPage(kxPropPage* page, int kind)
         // used (the document does not open it), and the file's pages are named from the file.
         if (!readPath_.empty() && dos_->ions > 0) {
             const wxString poscar = wxFileName(wxFileName(readPath_).GetPath(), "POSCAR").GetFullPath();
-            if (wxFileName::FileExists(poscar) && !kxCompanionFits(readPath_, kind, poscar)) {
-                const int atoms = kxPropPoscarAtoms(poscar);
-                const wxString what = doe ? "DOE file" : "DOSCAR";
-                kxGetUi().Message(
-                    (atoms > 0 ? wxString::Format("The %s states %d atoms; the POSCAR beside it holds %d: it is of "
-                                                  "another run and is not used.\n", what, dos_->ions, atoms)
-                               : "The POSCAR beside the " + what + " holds no structure: it is not used.\n") +
-                    readPath_ + "\nEvery page of the " + what + " is shown, named from the file itself.");
-            }
+            const wxString what = doe ? "DOE file" : "DOSCAR";
+            const wxString misfit =
+                wxFileName::FileExists(poscar) ? kxCompanionMisfit(readPath_, kind, poscar, what) : wxString();
+            if (!misfit.empty())
+                kxGetUi().Message(misfit + "\n" + readPath_ + "\nEvery page of the " + what +
+                                  " is shown, named from the file itself.");
         }
         // Pages of the file that an earlier call read (the reader was opened anew).
         for (int b = 0; b < blocksRead && !reader->eof(); ++b) {
@@ -617,8 +615,17 @@ bool kxPropertyModel::Read_DFTBDOS(kxPropPage* page)
     double eMin = 0, eMax = 0, dMin = 0, dMax = 0;
     while (reader && !reader->eof() && GetLine()) {
         kxSplitBlanks(Line(), words);
+        // DFTB+ writes numbers alone: a commented header is another program's (a phonon DOS
+        // over frequencies), which an energy axis would misread.
+        if (!words.empty() && words[0][0] == '#') {
+            kxGetUi().Message(kxPropCorruptText(
+                readPath_, wxString::FromUTF8(kxLineSaid(reader->FileLine(), "a comment line, which no DFTB+ DOS "
+                                                                              "holds: the file is another program's.")
+                                                  .c_str())));
+            return false;
+        }
         double e = 0, d = 0;
-        // A line without two numbers (the empty line at the end, a header) is no point.
+        // A line without two numbers (the empty line at the end) is no point.
         if (words.size() < 2 || !LeadingNumber(words[0], e) || !LeadingNumber(words[1], d)) continue;
         curve->y.push_back(e);
         curve->x.push_back(d);

@@ -2,6 +2,7 @@
 // extended-Hückel band file) and PDOS files.
 #include "plot/PropertyModel.h"
 #include "plot/PropertyText.h"
+#include "base/kxLineSaid.h"
 
 #include "base/kxUi.h"
 #include "model/block_file.h"
@@ -339,7 +340,16 @@ bool kxPropertyModel::Read_EXCITEDOS(kxPropPage* page)
             continue;
         }
         kxSplitBlanks(Line(), words);
-        if (words.empty() || !kxPropStartsNumber(words[0])) continue;  // text, not a point
+        // The file holds data lines and separators alone: a line of text (a header, a comment)
+        // is another program's file under the name, not a point.
+        if (!words.empty() && !kxPropStartsNumber(words[0])) {
+            kxGetUi().Message(kxPropCorruptText(
+                readPath_, wxString::FromUTF8(kxLineSaid(reader->FileLine(), "a line of text, which no exciting PDOS "
+                                                                              "file holds: the file is another program's.")
+                                                  .c_str())));
+            return false;
+        }
+        if (words.empty()) continue;
         // A line without the density after its energy (the last line, cut inside) is no point:
         // its block is then shorter than the first, which tells the cut.
         if (words.size() < 2 || !kxPropStartsNumber(words[1])) continue;

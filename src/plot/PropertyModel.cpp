@@ -2,8 +2,10 @@
 
 #include "plot/PropertyText.h"
 
+#include "base/kxTextBuffer.h"
 #include "base/kxUi.h"
 #include "document/Korvix_molecule.h"
+#include "document/PropertyFiles.h"
 #include "document/RecordAcceptance.h"
 #include "document/kxCore.h"
 #include "model/block_file.h"
@@ -259,6 +261,11 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
             return false;
         }
         UseLineBuffer(kLineSize);
+        // A control byte inside a number of any line makes it no number: the page would show
+        // another value in silence. In a title, a bond name or a comment it is a character.
+        kxLineRule rule;
+        rule.classify = [](std::string_view line) { return std::string(kxStrayInNumbers(line) ? "spoilt" : ""); };
+        reader->SetLineRule(rule);
         return true;
     };
 
@@ -382,13 +389,28 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         break;
     }
 
-    // A last line without its line feed is a whole line when its numbers are all there: the
-    // readers of files that state their counts check them against what the file holds. The DOS
-    // files of DFTB+ and FPLO state none, and their readers pass over a line without the two
-    // numbers of a point; such a last line, holding fewer numbers than the line before it, was cut
-    // inside, and the page is not shown.
-    const bool statesNoCount = kind == FMT_DFTB_DOS || kind == FMT_FPLO_DOS;
-    if (ok && statesNoCount && lines.IsEmpty() && !resumeDos && held.Count() == 0 && PageHoldsPoints(page) &&
+    // A line whose number a control byte spoils is damage there, whatever the reader made of it
+    // (another value, a count that no longer fits): the file is refused, naming the line.
+    if (reader && reader->StrayLine() != 0) {
+        // Of a DOSCAR's later page, the pages before the damaged line stay.
+        held.Drop();
+        held.Message(kxPropCorruptText(fileName, wxString::FromUTF8(reader->StraySaid().c_str()) +
+                                                     (resumeDos ? ": the pages before it are shown." : ".")));
+        page->propData.reset();
+        ok = false;
+    }
+
+    // A last line without its line feed is a whole line when its numbers are all there. The
+    // readers of files that state their counts check them against what the file holds, but a last
+    // number cut inside still fills its place; the DOS files of DFTB+ and FPLO state none, and
+    // their readers pass over a line without the two numbers of a point. A last line that holds
+    // fewer numbers than the line before it, or a number cut short, was cut inside, and the page
+    // is not shown. The EIGENVAL, DOSCAR and fat-band readers judge their last line themselves,
+    // where they can keep what came before it.
+    const bool judgesItsEnd = kind == FMT_VASP_EIGENVAL || kind == FMT_VASP_DOSCAR || kind == FMT_LOBSTER_DOE ||
+                              kind == FMT_LOBSTER_FATBAND || kind == FMT_LMTO_DOS || kind == FMT_LMTO64_DOS ||
+                              kind == FMT_LMTO_FATBAND;
+    if (ok && !judgesItsEnd && lines.IsEmpty() && !resumeDos && held.Count() == 0 && PageHoldsPoints(page) &&
         kxPropLastLineLacksNumbers(fileName)) {
         held.Message(kxPropCorruptText(fileName, "the file ends inside a line: it was cut short."));
         page->propData.reset();
@@ -413,6 +435,17 @@ bool kxPropertyModel::Import_Props(const wxString& fileName, kxPropPage* page, i
         page->propData.reset();
         ok = false;
     }
+    // A LOBSTER file beside a POSCAR of other elements than it names is of another run: the
+    // document does not open that structure, and it is told once. (The DOSCAR and EIGENVAL
+    // readers tell theirs with what they read.)
+    if (ok && lines.IsEmpty() && !resumeDos &&
+        (kind == FMT_LOBSTER_COHPCAR || kind == FMT_LOBSTER_COOPCAR || kind == FMT_LOBSTER_FATBAND)) {
+        const wxString poscar = wxFileName(wxFileName(fileName).GetPath(), kxCompanionName(kind)).GetFullPath();
+        const wxString what = kind == FMT_LOBSTER_COHPCAR ? "COHPCAR" : kind == FMT_LOBSTER_COOPCAR ? "COOPCAR" : "fat-band file";
+        const wxString misfit = wxFileName::FileExists(poscar) ? kxCompanionMisfit(fileName, kind, poscar, what) : wxString();
+        if (!misfit.empty()) held.Message(misfit + "\n" + fileName);
+    }
+
     held.Release();
 
     if (ok) {

@@ -401,7 +401,8 @@ private:
                             bool forceIntegrals);
     bool ReadLmtoBinary(kxPropPage* page, const wxString& path, int marker, int kind);
     bool ReadCohp(kxPropPage* page, int kind);
-    void ReadKpointLabels(const wxString& path);
+    // `cell` turns the points of a Cartesian KPOINTS into the run's reciprocal coordinates.
+    void ReadKpointLabels(const wxString& path, const struct kxKpointsCell* cell = nullptr);
     bool ReadBindBand(kxPropPage* page, int kind);
     bool ReadBindTable(kxPropPage* page, bool coop);
     // A new block for the page, with the page's data kind; the page holds it.

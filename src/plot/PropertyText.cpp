@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 double kxPropAtof(std::string_view s)
@@ -105,8 +106,9 @@ bool kxPropFileEndsInsideLine(const wxString& path)
 
 namespace {
 
-// The leading number words of a line (tabs and carriage returns are blanks).
-std::vector<std::string> PropLeadingNumbers(std::string_view line)
+// The leading number words of a line (tabs and carriage returns are blanks), after its first
+// word when `afterLabel`.
+std::vector<std::string> PropLeadingNumbers(std::string_view line, bool afterLabel = false)
 {
     std::string text(line);
     for (char& c : text)
@@ -114,29 +116,29 @@ std::vector<std::string> PropLeadingNumbers(std::string_view line)
     std::vector<std::string_view> words;
     kxSplitBlanks(text, words);
     std::vector<std::string> out;
-    for (std::string_view w : words) {
-        if (!kxPropStartsNumber(w)) break;
-        out.emplace_back(w);
+    for (size_t i = afterLabel ? 1 : 0; i < words.size(); ++i) {
+        if (!kxPropStartsNumber(words[i])) break;
+        out.emplace_back(words[i]);
     }
     return out;
 }
 
-// Whether `last` is written shorter than `model`, the number of the same column a line before: a
-// file that writes its numbers in one form (digits after the point, an exponent) lost the end
-// of `last` when it has fewer of them.
-bool PropNumberShorter(const std::string& last, const std::string& model)
+// How a number is written: the digits after its point and the length of its exponent.
+std::pair<size_t, size_t> PropNumberForm(const std::string& w)
 {
-    auto form = [](const std::string& w, size_t* decimals, size_t* exponent) {
-        const size_t e = w.find_first_of("eEdD");
-        const std::string mantissa = w.substr(0, e);
-        const size_t point = mantissa.find('.');
-        *decimals = point == std::string::npos ? 0 : mantissa.size() - point - 1;
-        *exponent = e == std::string::npos ? 0 : w.size() - e;
-    };
-    size_t d1 = 0, e1 = 0, d2 = 0, e2 = 0;
-    form(last, &d1, &e1);
-    form(model, &d2, &e2);
-    return e1 < e2 || (e1 == e2 && d1 < d2);
+    const size_t e = w.find_first_of("eEdD");
+    const std::string mantissa = w.substr(0, e);
+    const size_t point = mantissa.find('.');
+    return {point == std::string::npos ? 0 : mantissa.size() - point - 1, e == std::string::npos ? 0 : w.size() - e};
+}
+
+// Whether `last` is written shorter than `form`, the one form its column has in the lines above
+// (fewer digits after the point, or a shorter exponent): a file that writes its numbers in one
+// form lost the end of `last`.
+bool PropNumberShorter(const std::string& last, std::pair<size_t, size_t> form)
+{
+    const auto [d1, e1] = PropNumberForm(last);
+    return e1 < form.second || (e1 == form.second && d1 < form.first);
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ bool kxPropLastLineLacksNumbers(const wxString& path)
     struct stat st {};
     std::string tail;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        // The last two lines of a column file are short; a longer tail is no such file.
+        // The last lines of a column file are short; a longer tail is no such file.
         const off_t size = std::min<off_t>(st.st_size, 65536);
         tail.resize(size_t(size));
         if (::pread(fd, tail.data(), tail.size(), st.st_size - size) != ssize_t(size)) tail.clear();
@@ -161,19 +163,49 @@ bool kxPropLastLineLacksNumbers(const wxString& path)
     const std::string_view lastLine = std::string_view(tail).substr(start == std::string::npos ? 0 : start + 1);
     // Blanks alone lost nothing of a line: the line before them ended the data.
     if (lastLine.find_first_not_of(" \t\r") == std::string_view::npos) return false;
-    const std::vector<std::string> last = PropLeadingNumbers(lastLine);
-    // The line before it that holds anything.
-    while (start != std::string::npos && start > 0) {
+    // A row named by a word ("tot" below a PROCAR's ions) holds the numbers after it; they are
+    // matched with those after the first word of the rows above.
+    std::vector<std::string> last = PropLeadingNumbers(lastLine);
+    const bool label = last.empty() && !PropLeadingNumbers(lastLine, true).empty();
+    if (label) last = PropLeadingNumbers(lastLine, true);
+    // A line of words (the labels that end a band file) holds no number to lose; a sign or a
+    // point alone is what is left of one.
+    if (last.empty() && lastLine.find_first_not_of(" \t\r+-.") != std::string_view::npos) return false;
+    // The line before it that holds anything: a row of more numbers lost some at the end. The rows
+    // above of as many numbers as the last (passing over the lines of other kinds between them,
+    // such as a k-point's header) tell how the file writes its numbers: rows written in one form
+    // (the digits after the point and the exponent of every column) show a fixed format, in which
+    // a shorter last number lost its end. Rows in several forms are written freely (a program's
+    // shortest form of each number): a short last number is as whole as they are.
+    std::vector<std::pair<size_t, size_t>> form;
+    int rows = 0, looked = 0;
+    while (start != std::string::npos && start > 0 && looked < 64) {
         end = start;
         start = tail.rfind('\n', end - 1);
         const size_t from = start == std::string::npos ? 0 : start + 1;
         const std::string_view line = std::string_view(tail).substr(from, end - from);
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        const std::vector<std::string> before = PropLeadingNumbers(line);
-        if (last.size() < before.size()) return true;
-        return last.size() == before.size() && !last.empty() && PropNumberShorter(last.back(), before.back());
+        const std::vector<std::string> numbers = PropLeadingNumbers(line, label);
+        if (looked++ == 0 && last.size() < numbers.size()) return true;
+        if (last.empty()) return false;
+        if (numbers.size() != last.size()) continue;
+        std::vector<std::pair<size_t, size_t>> f;
+        for (const std::string& n : numbers) f.push_back(PropNumberForm(n));
+        // Rows of another form above the nearest ones are another kind of row (a block's
+        // header) or a file written freely: the rows of the nearest form decide.
+        if (rows > 0 && f != form) break;
+        form = f;
+        if (++rows == 8) break;
     }
-    return false;
+    // One row alone tells no format.
+    if (rows >= 2 && PropNumberShorter(last.back(), form.back())) return true;
+    // Within the last line: where every other number carries an exponent of one length, a last
+    // number with a shorter one, or none, lost its end ("3.00000E-0" among "1.00000E-01").
+    if (last.size() < 2) return false;
+    const size_t exponent = PropNumberForm(last[0]).second;
+    for (size_t i = 0; i + 1 < last.size(); ++i)
+        if (!kxPropIsNumber(last[i]) || PropNumberForm(last[i]).second != exponent) return false;
+    return exponent > 0 && PropNumberForm(last.back()).second < exponent;
 }
 
 wxString kxPropCorruptText(const wxString& path, const wxString& why)

@@ -42,9 +42,11 @@ wxString kxPropCorruptText(const wxString& path, const wxString& why);
 bool kxPropFileEndsInsideLine(const wxString& path);
 
 // Whether the file at `path` ends inside a line that holds fewer leading numbers than the line
-// before it, or whose last number is written shorter than the one above it (fewer digits after
-// the point, no exponent where it has one): a column file cut inside its last line. A last line
-// without its line feed whose numbers are all there is a whole line.
+// before it, or whose last number is written shorter than its column is above it, where the
+// column keeps one form (its digits after the point, its exponent): a column file cut inside its
+// last line. A row named by a word ("tot") is matched by the numbers after its first word. A last
+// line without its line feed whose numbers are all there is a whole line; so is one whose column
+// is written freely (in several forms above it).
 bool kxPropLastLineLacksNumbers(const wxString& path);
 
 // Whether `line` holds `what`.

@@ -529,9 +529,10 @@ void PropertyDoorSoundVasprun(const std::vector<const kxPropPage*>& pages)
 // read beside the opened one (a PROCAR beside its EIGENVAL) leaves the opened one's page and says
 // so; a file beside it from another run (a PROCAR or a KPOINTS of other counts; of the same counts,
 // a PROCAR whose band energies are not the EIGENVAL's or a KPOINTS of another lattice) is told once
-// and what it would give is left out, the file's own pages whole. A DOSCAR beside a POSCAR of
-// other atoms, or one that holds no structure, keeps every page, named from the DOSCAR itself, and
-// that POSCAR is not opened. Files of one spin and of two are rows of their own.
+// and what it would give is left out, the file's own pages whole. A DOSCAR or an EIGENVAL beside a
+// POSCAR of other atoms, or one that holds no structure, keeps every page (a DOSCAR's named from
+// the DOSCAR itself; an EIGENVAL's path lengths not from another run's cell), and that POSCAR is
+// not opened. A PROCAR that ends on its "tot" row without a line feed is whole. Files of one spin and of two are rows of their own.
 TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
 {
     using Pages = std::vector<const kxPropPage*>;
@@ -590,14 +591,23 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         return out.str();
     };
     const char* const raisedSays = "The PROCAR beside the EIGENVAL is of another run: it gives band 1 of k-point 1 the energy";
+    // POSCARs of another run's elements: of as many atoms as a LOBSTER DOSCAR's, and one of oxygen.
+    const auto sodiumChloride = [](const std::string&) {
+        return std::string("NaCl\n1.0\n5.6 0 0\n0 5.6 0\n0 0 5.6\nNa Cl\n2 2\nDirect\n0 0 0\n0.5 0.5 0\n0.5 0 0\n0 0.5 0\n");
+    };
+    const auto oxygenPoscar = [](const std::string&) {
+        return std::string("O2\n1.0\n5 0 0\n0 5 0\n0 0 5\nO\n2\nDirect\n0 0 0\n0.5 0.5 0.5\n");
+    };
     const std::string vaspDosHeader = "\n  6.00000000  -8.00000000  8  1.23450000  1.00000000";
     const std::string lobsterDosHeader = "\n     4.00000000     -6.00000000   6     -2.89003000     1.00000000";
     const Row rows[] = {
         {"EIGENVAL, one spin", "plot/bands/EIGENVAL", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
-         PropertyDoorSoundEigenval, nullptr, nullptr, nullptr, "\n \n"},
+         PropertyDoorSoundEigenval, nullptr, nullptr, nullptr, "\n \n", -1, "POSCAR", "vasp/POSCAR-vasp5-direct",
+         "The EIGENVAL states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
         {"EIGENVAL, two spins", "plot/bands/EIGENVAL.simple", "EIGENVAL", 6839, "\n \n", "plot/property/DOSCAR.lobster.spin",
          [](const Pages& p) { PropertyDoorSoundBands(p, "plot/bands/EIGENVAL.simple.expect", 2); }, nullptr, nullptr,
-         nullptr, "\n \n"},
+         nullptr, "\n \n", -1, "POSCAR", "vasp/POSCAR-vasp5-direct",
+         "The EIGENVAL states 3 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
         {"VASP DOSCAR, two spins", "plot/property/DOSCAR.spd.spin", "DOSCAR", 6284, "1.00000000\n", "plot/bands/EIGENVAL",
          PropertyDoorSoundVaspDoscar, nullptr, nullptr, nullptr, vaspDosHeader.c_str(), 2, "POSCAR",
          "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4: it is of another run and is not used"},
@@ -606,27 +616,37 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
          "plot/property/POSCAR.lobster", "The DOSCAR states 2 atoms; the POSCAR beside it holds 4: it is of another run and is not used"},
         {"LOBSTER DOSCAR, two spins", "plot/property/DOSCAR.lobster.spin", "DOSCAR.lobster", 6284, "1.00000000\n",
          "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscar, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3,
-         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
+         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used",
+         "POSCAR", sodiumChloride, "The DOSCAR names F as atom 1; atom 1 of the POSCAR beside it is Na: it is of another run"},
         {"LOBSTER DOSCAR, one spin", "plot/property/DOSCAR.lobster.nonspin", "DOSCAR.lobster", 6284, "1.00000000\n",
          "plot/bands/EIGENVAL", PropertyDoorSoundLobsterDoscarOneSpin, nullptr, nullptr, nullptr, lobsterDosHeader.c_str(), 3,
-         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used"},
+         "POSCAR", "vasp/POSCAR-vasp5-direct", "The DOSCAR states 4 atoms; the POSCAR beside it holds 6: it is of another run and is not used",
+         "POSCAR", sodiumChloride, "The DOSCAR names F as atom 1; atom 1 of the POSCAR beside it is Na: it is of another run"},
         {"COHPCAR, two spins", "plot/property/COHPCAR.lobster", "COHPCAR.lobster", 6287,
          "No.2:Fe8->Fe9(2.4950983459044306)\n", "plot/property/DOSCAR.lobster.spin",
-         [](const Pages& p) { PropertyDoorSoundCohp(p, "COHPCAR.lobster", 2); }, nullptr, nullptr, nullptr, "\n"},
+         [](const Pages& p) { PropertyDoorSoundCohp(p, "COHPCAR.lobster", 2); }, nullptr, nullptr, nullptr, "\n", -1,
+         "POSCAR", "plot/property/POSCAR.lobster",
+         "The COHPCAR names Fe; the POSCAR beside it holds none: it is of another run and is not used."},
         {"COHPCAR, one spin", "plot/property/COHPCAR.lobster.KF", "COHPCAR.lobster", 6287,
          "No.12:F1[2p_x]->K2[3p_x](2.7119923200622269)\n", "plot/property/DOSCAR.lobster.spin",
-         [](const Pages& p) { PropertyDoorSoundCohpSum(p, "COHPCAR.lobster.KF"); }, nullptr, nullptr, nullptr, "\n"},
+         [](const Pages& p) { PropertyDoorSoundCohpSum(p, "COHPCAR.lobster.KF"); }, nullptr, nullptr, nullptr, "\n", -1,
+         "POSCAR", "vasp/POSCAR-vasp5-direct",
+         "The COHPCAR names F as atom 1; atom 1 of the POSCAR beside it is Ti: it is of another run and is not used."},
         {"COOPCAR", "plot/property/COOPCAR.lobster", "COOPCAR.lobster", 6288, "No.2:Fe8->Fe9(2.4950983459044306)\n",
          "plot/bands/FATBAND_si1_3p.lobster",
-         [](const Pages& p) { PropertyDoorSoundCohp(p, "COOPCAR.lobster", 1); }, nullptr, nullptr, nullptr, "\n"},
+         [](const Pages& p) { PropertyDoorSoundCohp(p, "COOPCAR.lobster", 1); }, nullptr, nullptr, nullptr, "\n", -1,
+         "POSCAR", "plot/property/POSCAR.lobster",
+         "The COOPCAR names Fe; the POSCAR beside it holds none: it is of another run and is not used."},
         {"COPL", "plot/property/COPL", "COPL", 6277, "2.866 Ang.\n", "plot/bands/EIGENVAL",
          [](const Pages& p) { PropertyDoorSoundCohp(p, "COPL", 1); }, nullptr, nullptr, nullptr, "\n"},
         {"FATBAND, one spin", "plot/bands/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
          "plot/property/COHPCAR.lobster", PropertyDoorSoundFatband, "plot/bands/spin/KPOINTS", nullptr, nullptr,
-         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71"},
+         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71",
+         "POSCAR", oxygenPoscar, "The fat-band file names Si; the POSCAR beside it holds none: it is of another run"},
         {"FATBAND, two spins", "plot/bands/spin/FATBAND_si1_3p.lobster", "FATBAND_si1_3p.lobster", 6286, "NBANDS 36\n",
          "plot/property/COHPCAR.lobster", PropertyDoorSoundSpinFatband, "plot/bands/spin/KPOINTS", nullptr, nullptr,
-         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71"},
+         "\n# K-Point", -1, "KPOINTS", "vasp/si-bands/KPOINTS", "lists 160 k-points along the path; the file holds 71",
+         "POSCAR", oxygenPoscar, "The fat-band file names Si; the POSCAR beside it holds none: it is of another run"},
         {"PROCAR, two spins", "plot/procar/PROCAR.simple", "EIGENVAL", 6839, "# of ions:   3\n", "plot/property/DOSCAR.spd.spin",
          [](const Pages& p) { PropertyDoorSoundSimpleProcar(p, "EIGENVAL.simple", 2); }, nullptr, "plot/bands/EIGENVAL.simple",
          "PROCAR", "\n k-point", 5, "PROCAR", "plot/procar/PROCAR",
@@ -681,6 +701,9 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
         {"binary tail", [&binary](const std::string& t, const Row&) { return t + binary; }, REFUSED},
         {"whole, without its final line feed",
          [](const std::string& t, const Row&) { return t.back() == '\n' ? t.substr(0, t.size() - 1) : t; }, WHOLE_NO_LF},
+        // A PROCAR that ends on its "tot" row, without the blank line after it.
+        {"whole, ending on its last row without a line feed",
+         [](const std::string& t, const Row&) { return t.substr(0, t.find_last_not_of(" \n") + 1); }, WHOLE_NO_LF},
         {"CRLF",
          [](const std::string& t, const Row&) {
              std::string out;
@@ -767,8 +790,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                     EXPECT_TRUE(opened);
                     EXPECT_TRUE(said[0].Contains(h.want == OTHER_RUN             ? row.otherRunSays
                                                  : h.want == SAME_COUNTS_OTHER_RUN ? row.sameCountsSays
-                                                                                   : "The POSCAR beside the DOSCAR holds "
-                                                                                     "no structure: it is not used."))
+                                                                                   : "holds no structure: it is not "
+                                                                                     "used."))
                         << said[0];
                     PropertyDoorSamePages(pages, wholePages);
                     for (const kxPropPage* p : pages) EXPECT_TRUE(p->procarKPoints.empty());
@@ -885,6 +908,10 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
          "\n    3", false, {{0, 0, 0, {1, 2, 3}, {-1, -0.5, 0}}, {0, 2, 0, {1, 2, 3}, {3, 3.5, 4}}}, true},
         {"DFTB+ DOS", "dos.dat", 0, "  -1.000  0.500\n  -0.500  1.000\n   0.000  1.500\n   0.500  2.000\n", "\n   0.000",
          false, {{0, 0, 0, {0.5, 1, 1.5, 2}, {-1, -0.5, 0, 0.5}}}, true},
+        // Written freely (as a program prints numbers with their shortest form): the last line's
+        // "2" is as whole as "1.25" and "1.5" above it.
+        {"DFTB+ DOS, numbers written freely", "dos.dat", 0, "-1 0.5\n-0.5 1.25\n0 1.5\n0.5 2\n", "\n-0.5 1.25", false,
+         {{0, 0, 0, {0.5, 1.25, 1.5, 2}, {-1, -0.5, 0, 0.5}}}, true},
         {"FPLO DOS", "+dos.total", 0,
          "# +dos total\n  -1.00000  0.50000\n  -0.50000  1.00000\n   0.00000  1.50000\n   0.50000  2.00000\n",
          "\n   0.00000", false, {{0, 0, 0, {0.5, 1, 1.5, 2}}}, true},
@@ -924,7 +951,10 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
     };
     // A whole file whose last line lost its line feed is the whole file; one whose last line lost
     // its last number (and the line feed with it) was cut where a number is missing.
-    const size_t kNoLineFeed = std::string::npos - 1, kLastNumberLost = std::string::npos - 2;
+    // One whose last number was cut inside (its last digit gone, and the line feed) was cut where
+    // its numbers are written in one form: no page shows the shortened value.
+    const size_t kNoLineFeed = std::string::npos - 1, kLastNumberLost = std::string::npos - 2,
+                 kLastNumberCut = std::string::npos - 3;
     const struct {
         const char* what;
         size_t into;  // bytes of the record kept; npos: the whole file
@@ -932,7 +962,8 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
                 {"cut where a record begins", 0},
                 {"cut inside a record's first line", 5},
                 {"whole, without its final line feed", kNoLineFeed},
-                {"its last number lost, without a line feed", kLastNumberLost}};
+                {"its last number lost, without a line feed", kLastNumberLost},
+                {"cut inside its last number", kLastNumberCut}};
     const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         PropertyDoorWindow whole;
@@ -942,7 +973,7 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             const size_t at = row.text.find(row.record);
             ASSERT_NE(at, std::string::npos);
             std::string text = c.into == std::string::npos ? row.text : row.text.substr(0, at + 1 + c.into);
-            if (c.into == kNoLineFeed || c.into == kLastNumberLost) {
+            if (c.into == kNoLineFeed || c.into == kLastNumberLost || c.into == kLastNumberCut) {
                 text = row.text;
                 ASSERT_EQ(text.back(), '\n');
                 text.pop_back();
@@ -953,6 +984,26 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
                 // A file that ends in a label, not a number, has no such cut.
                 if (!PropertyDoorIsNumber(text.substr(word))) continue;
                 text.erase(word);
+            }
+            if (c.into == kLastNumberCut) {
+                while (!text.empty() && std::isspace((unsigned char)text.back())) text.pop_back();
+                const size_t lineAt = text.find_last_of('\n') + 1;
+                const size_t word = text.find_last_of(" \n") + 1;
+                const std::string last = text.substr(word);
+                // A number with digits after its point, in a row of as many numbers as the row
+                // above (a column file): its last digit goes.
+                auto numbers = [](const std::string& line) {
+                    std::istringstream in(line);
+                    size_t n = 0;
+                    for (std::string w; in >> w && PropertyDoorIsNumber(w);) ++n;
+                    return n;
+                };
+                const size_t prevAt = lineAt >= 2 ? text.find_last_of('\n', lineAt - 2) + 1 : 0;
+                const size_t point = last.find('.');
+                if (lineAt == 0 || !PropertyDoorIsNumber(last) || point == std::string::npos || point + 1 >= last.size() ||
+                    numbers(text.substr(lineAt)) != numbers(text.substr(prevAt, lineAt - 1 - prevAt)))
+                    continue;
+                text.pop_back();
             }
             PropertyDoorWindow other;
             PropertyDoorWindow& w = c.into == std::string::npos ? whole : other;
@@ -992,6 +1043,20 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
                     if (!k.y.empty()) PropertyDoorNear(p->y, k.y, 1e-9, what);
                 }
                 wholePages = pages;
+                continue;
+            }
+            if (c.into == kLastNumberCut) {
+                // Told once: refused, or what came before the cut line shown as the whole file's.
+                EXPECT_EQ(said.size(), 1u) << "pages: " << pages.size();
+                if (said.size() != 1) continue;
+                if (pages.empty()) {
+                    EXPECT_TRUE(said[0].StartsWith("Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) + ": "))
+                        << said[0];
+                    EXPECT_FALSE(opened);
+                } else {
+                    EXPECT_TRUE(said[0].Contains(" shown")) << said[0];
+                    PropertyDoorKeptIsWhole(pages, wholePages);
+                }
                 continue;
             }
             if (row.countless && c.into == 0) {
@@ -1178,6 +1243,43 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
         const size_t at = kpoints.find('\n') + 1;
         return kpoints.substr(0, at) + count + kpoints.substr(kpoints.find("   !", at));
     };
+    // The same KPOINTS in Cartesian coordinates (units of 2 pi / the POSCAR's scale, 1 here): each
+    // corner f becomes f1 b1 + f2 b2 + f3 b3, the b the rows of the inverse of the cell's transpose.
+    auto cartesian = [&kpoints, &run]() {
+        const auto& a = run.steps.back().cell;
+        const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        double b[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                // b_i = (a_j x a_k) / det for (i, j, k) cyclic.
+                const auto& u = a[size_t((i + 1) % 3)];
+                const auto& v = a[size_t((i + 2) % 3)];
+                const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+                b[i][j] = c[j] / det;
+            }
+        std::istringstream in(kpoints);
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out.precision(10);
+        int n = 0;
+        for (std::string line; std::getline(in, line); ++n) {
+            std::istringstream words(line);
+            words.imbue(std::locale::classic());
+            double f[3];
+            if (n == 3) {
+                out << "Cartesian\n";
+            } else if (n >= 4 && (words >> f[0] >> f[1] >> f[2])) {
+                for (int j = 0; j < 3; ++j) out << " " << f[0] * b[0][j] + f[1] * b[1][j] + f[2] * b[2][j];
+                const size_t mark = line.find('!');
+                out << (mark == std::string::npos ? std::string() : "   " + line.substr(mark)) << "\n";
+            } else {
+                out << line << "\n";
+            }
+        }
+        return out.str();
+    }();
     const struct {
         const char* what;
         std::string kpoints;
@@ -1191,9 +1293,14 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
         {"another run's KPOINTS of 10 points per line", perLine("10"), "gives 10 points per line, where the run made 16"},
         {"another run's KPOINTS of 40 points per line", perLine("40"), "gives 40 points per line, where the run made 16"},
         {"another lattice's KPOINTS of 16 points per line", kHexagonalPath16, "is of another run: its corner 2 (0.5 0 0)"},
+        // Its corners are the run's points, in another frame: the EIGENVAL door names them as
+        // the whole KPOINTS does, in the POSCAR's cell; the vasprun.xml door, given no cell for
+        // them, leaves them unnamed rather than name other points.
+        {"the whole KPOINTS in Cartesian coordinates", cartesian},
     };
     std::vector<std::pair<double, double>> reference[2];
     std::vector<wxString> unnamed[2];  // the segment names without a KPOINTS
+    std::vector<wxString> named[2];    // and with the whole KPOINTS
     for (const auto& c : cases)
         for (int door = 0; door < 2; ++door) {
             SCOPED_TRACE(std::string(c.what) + (door ? ", vasprun.xml" : ", EIGENVAL"));
@@ -1239,6 +1346,12 @@ TEST(PropertyFiles, BandPathsComeFromTheKpointsThemselves)
             std::vector<wxString> names;
             for (const wxString& n : bands->setNames) names.push_back(n);
             if (c.kpoints.empty()) unnamed[door] = names;
+            if (c.kpoints == kpoints) named[door] = names;
+            if (c.kpoints == cartesian) {
+                ASSERT_FALSE(named[door].empty());
+                EXPECT_EQ(names, door == 0 ? named[0] : unnamed[1]);
+                EXPECT_TRUE(said.empty()) << said[0];
+            }
             if (std::strcmp(c.what, "another lattice's KPOINTS of 16 points per line") == 0) {
                 ASSERT_FALSE(unnamed[door].empty());
                 EXPECT_EQ(names, unnamed[door]);
@@ -1309,5 +1422,186 @@ TEST(PropertyFiles, APropertyFileEndingInBinaryBytesIsToldWithOrWithoutAnOpenStr
         const std::vector<wxString> said = rec.ui.Messages();
         ASSERT_EQ(said.size(), 1u) << (said.empty() ? wxString() : said[0] + "\n" + said[1]);
         EXPECT_TRUE(said[0].Contains(wxString::FromUTF8(w.dir.file("EIGENVAL") + where))) << said[0];
+    }
+}
+
+// A control byte inside a number of any line of a property file (a BEL after the sign of an energy
+// in the body, a vertical-tab-free ASCII control byte as a disk or a transfer leaves it) makes it no
+// number: every door refuses the file once, naming the file's own line, through the menu command and
+// `-p` alike, and shows no curve with another value (the pages of a DOSCAR before the damaged line
+// stay, as the whole file's). In a title it is a character: the pages are the whole file's.
+TEST(PropertyFiles, AStrayByteInsideANumberIsRefusedNamingItsLine)
+{
+    using Pages = std::vector<const kxPropPage*>;
+    struct Row {
+        const char* door;
+        std::string text;
+        const char* name;
+        int menuId;      // File > Load Props entry; 0: by the name alone (`-p`)
+        int titleLine;   // a line of free text (from 1), 0: none
+    };
+    auto fixture = [](const char* f) { return ReadFile(TestData(f)); };
+    const Row rows[] = {
+        {"EIGENVAL", fixture("plot/bands/EIGENVAL"), "EIGENVAL", 6839, 5},
+        {"VASP DOSCAR", fixture("plot/property/DOSCAR.spd.spin"), "DOSCAR", 6284, 5},
+        {"LOBSTER DOSCAR", fixture("plot/property/DOSCAR.lobster.spin"), "DOSCAR.lobster", 6284, 0},
+        {"COHPCAR", fixture("plot/property/COHPCAR.lobster"), "COHPCAR.lobster", 6287, 1},
+        {"COOPCAR", fixture("plot/property/COOPCAR.lobster"), "COOPCAR.lobster", 6288, 1},
+        {"COPL", fixture("plot/property/COPL"), "COPL", 6277, 1},
+        {"FATBAND", fixture("plot/bands/FATBAND_si1_3p.lobster"), "FATBAND_si1_3p.lobster", 6286, 0},
+        {"DFTB+ DOS", "  -1.000  0.500\n  -0.500  1.000\n   0.000  1.500\n   0.500  2.000\n", "dos.dat", 0, 0},
+        {"FPLO DOS", "# +dos total\n  -1.00000  0.50000\n  -0.50000  1.00000\n   0.00000  1.50000\n   0.50000  2.00000\n",
+         "+dos.total", 0, 1},
+        {"DFTB+ bands", "    1   -1.0000    2.0000\n    2   -0.5000    2.5000\n    3   -0.2000    3.0000\n",
+         "bandstruct.dat", 0, 0},
+        {"ABINIT bands", " Eigenvalues (hartree) for nkpt=   2  k points:\n"
+                         " kpt#   1, nband=  2, wtk=  0.50000, kpt=  0.1000  0.0000  0.0000 (reduced coord)\n  -0.10   0.20\n"
+                         " kpt#   2, nband=  2, wtk=  0.50000, kpt=  0.2000  0.0000  0.0000 (reduced coord)\n  -0.11   0.21\n",
+         "si_EIG", 6883, 0},
+        {"exciting PDOS", "  -0.500000   1.000000\n   0.300000   2.000000\n\n  -0.500000   3.000000\n   0.300000   4.000000\n\n",
+         "PDOS_S01_A0001.OUT", 0, 0},
+        {"WIEN2k DOS",
+         " TITLE\n  IATOM=  1  FERMI ENERGY=   0.45\n EMIN= -0.5  EMAX=  1.5\n DE=  0.01  NDOS=   1\n"
+         " ENERGY CHANNEL: 1 to 3\n#  ENERGY  total\n  -0.5  1.0 9\n   0.0  1.5 9\n   0.5  1.7 9\n",
+         "case.outputt", 0, 1},
+    };
+    // The lines of a text, each with its line feed.
+    auto linesOf = [](const std::string& t) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < t.size();) {
+            const size_t end = t.find('\n', at);
+            out.push_back(t.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+            at = end == std::string::npos ? t.size() : end + 1;
+        }
+        return out;
+    };
+    // The first line from `from` (from 0), or the last line, that holds a number of two
+    // characters or more; the BEL goes after its first character (the sign, or the first digit).
+    auto spoil = [&linesOf](const std::string& t, size_t from, bool backwards, std::string* out) -> size_t {
+        std::vector<std::string> lines = linesOf(t);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const size_t i = backwards ? lines.size() - 1 - k : from + k;
+            if (i >= lines.size() || (!backwards && i < from)) break;
+            std::istringstream words(lines[i]);
+            size_t pos = 0;
+            for (std::string w; words >> w;) {
+                pos = lines[i].find(w, pos);
+                if (w.size() >= 2 && PropertyDoorIsNumber(w)) {
+                    lines[i].insert(pos + 1, "\a");
+                    out->clear();
+                    for (const std::string& l : lines) *out += l;
+                    return i + 1;
+                }
+                pos += w.size();
+            }
+        }
+        return 0;
+    };
+    const wxString cwd = wxGetCwd();
+    for (const Row& row : rows) {
+        PropertyDoorWindow whole;
+        {
+            const std::string path = whole.dir.file(row.name);
+            WriteFile(path, row.text);
+            kxScopedRecorder rec;
+            ASSERT_TRUE(kxCharPropsOpen(&whole.core, wxString::FromUTF8(path), false, 0)) << row.door;
+            ASSERT_TRUE(rec.ui.Messages().empty()) << row.door << ": " << rec.ui.Messages()[0];
+        }
+        const Pages wholePages = whole.Pages();
+        const size_t lineCount = linesOf(row.text).size();
+        struct Cell {
+            const char* what;
+            std::string text;
+            size_t line;  // the spoilt line; 0: a title, read as the whole file
+        };
+        std::vector<Cell> cells(3);
+        cells[0].what = "a BEL inside a number of the body";
+        cells[0].line = spoil(row.text, lineCount * 2 / 3, false, &cells[0].text);
+        cells[1].what = "a BEL inside a number of the last line";
+        cells[1].line = spoil(row.text, 0, true, &cells[1].text);
+        cells[2].what = "a BEL inside a word of the title";
+        if (row.titleLine > 0) {
+            std::vector<std::string> lines = linesOf(row.text);
+            std::string& title = lines[size_t(row.titleLine) - 1];
+            const size_t letter = title.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+            ASSERT_NE(letter, std::string::npos) << row.door;
+            title.insert(letter + 1, "\a");
+            for (const std::string& l : lines) cells[2].text += l;
+        }
+        for (const Cell& c : cells) {
+            if (c.text.empty()) continue;
+            ASSERT_TRUE(c.line > 0 || c.what == cells[2].what) << row.door << ": no number to spoil";
+            for (int door = 0; door < (row.menuId ? 2 : 1); ++door) {
+                SCOPED_TRACE(std::string(row.door) + ", " + c.what + (door ? ", Load Props" : ", -p"));
+                PropertyDoorWindow w;
+                const std::string path = w.dir.file(row.name);
+                WriteFile(path, c.text);
+                kxScopedRecorder rec;
+                bool opened = false;
+                if (door == 1) {
+                    rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+                    kxOpenProps(&w.core, row.menuId);
+                    opened = w.Count() > 0;
+                    wxSetWorkingDirectory(cwd);
+                } else {
+                    opened = kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
+                }
+                const std::vector<wxString> said = rec.ui.Messages();
+                const Pages pages = w.Pages();
+                if (c.line == 0) {
+                    EXPECT_TRUE(opened);
+                    EXPECT_TRUE(said.empty()) << said[0];
+                    PropertyDoorSamePages(pages, wholePages);
+                    continue;
+                }
+                EXPECT_EQ(said.size(), 1u) << (said.empty() ? wxString("nothing said") : said.back());
+                if (said.size() != 1) continue;
+                const wxString named = "Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) +
+                                       wxString::Format(": line %zu: a control byte stands inside the number ", c.line);
+                EXPECT_TRUE(said[0].StartsWith(named)) << said[0];
+                if (pages.empty()) {
+                    EXPECT_FALSE(opened);
+                } else {
+                    // Only a later page of a file of several pages: those before the line stay.
+                    EXPECT_TRUE(said[0].EndsWith("the pages before it are shown.")) << said[0];
+                    EXPECT_LT(pages.size(), wholePages.size());
+                    PropertyDoorKeptIsWhole(pages, wholePages);
+                }
+            }
+        }
+    }
+}
+
+// Files of other programs under a property file's name are not read as that program's: a
+// projected DOS of another program (a commented header, then columns of orbital projections)
+// under an exciting PDOS name, a phonon DOS over frequencies (a commented header) under the DFTB+
+// DOS name. Each is refused once, naming its line 1, through `-p`, and no page is shown.
+TEST(PropertyFiles, AnotherProgramsFileUnderAPropertyNameIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"projected DOS of another program", "pdos_ALPHA",
+         "# Projected DOS for atomic kind Fe at iteration step i = 0, E(Fermi) =     0.201900 a.u.\n"
+         "#     MO Eigenvalue [a.u.]      Occupation                 s                 p                 d\n"
+         "       1        -3.3918         1.0000         0.0001         0.9700         0.0001\n"
+         "       2        -3.3917         1.0000         0.0001         0.9700         0.0001\n"},
+        {"phonon DOS over frequencies", "dos.dat",
+         "# frequency DOS\n#THz number\n0.05 0.000123\n0.1 0.00091\n0.15 0.0034\n0.2 0.0075\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PropertyDoorWindow w;
+        const std::string path = w.dir.file(row.name);
+        WriteFile(path, row.text);
+        kxScopedRecorder rec;
+        EXPECT_FALSE(kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0));
+        const std::vector<wxString> said = rec.ui.Messages();
+        EXPECT_TRUE(w.Pages().empty());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].StartsWith("Corrupt File?\nAborting!\n" + wxString::FromUTF8(path) + ": line 1: ")) << said[0];
+        EXPECT_TRUE(said[0].Contains("another program's")) << said[0];
     }
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
 // In a namespace of its own, so that the names taken in here stay out of the files compiled
 // after this one in a unity build.
@@ -207,6 +209,65 @@ TEST(VorbinProgram, AStrayControlByteInAHeadingOrAValueIsBadDataOnItsLine)
         EXPECT_EQ(r.err, "vorbin: bad data while reading unit 2 (OUTCAR, line " + std::to_string(line) + ")\n");
         EXPECT_EQ(whole.out.compare(0, r.out.size(), r.out), 0) << r.out;
         EXPECT_LT(r.out.size(), whole.out.size());
+    }
+}
+
+// Zeros over the text (a killed job's, or a disk's: a run of NUL bytes in place of what was
+// written, line ends included) hide the lines they cover. Over a step's energy heading, over its
+// energy line, or from inside a line before them, the table ends with "bad data" on the line the
+// zeros begin in, after the rows of the whole steps before it: no row shows another step's energy.
+// Zeros at the end of the file, after the last step, end the same way after every row.
+TEST(VorbinProgram, ZerosOverAStepsEnergyAreBadDataAfterTheLastWholeStep)
+{
+    const std::string dir = TestData("vorbin/variable_cell_relax");
+    const std::string outcar = ReadFile(dir + "/OUTCAR");
+    TempDir sound;
+    WriteFile(sound.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+    WriteFile(sound.file("OUTCAR"), outcar);
+    const Outcome whole = runIn(sound.path());
+    ASSERT_EQ(whole.status, kExitOk);
+    // The rows of the whole table: its header, then one per step.
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < whole.out.size();) {
+        const size_t end = whole.out.find('\n', at);
+        rows.push_back(whole.out.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    // Where step `step`'s energy heading (from 1) and its energy line begin.
+    auto heading = [&outcar](int step) {
+        size_t at = 0;
+        for (int k = 0; k < step; ++k) at = outcar.find("\n  free  energy   TOTEN", at + 1);
+        return at + 1;
+    };
+    auto energyLine = [&outcar, &heading](int step) { return outcar.find("\n  energy  without", heading(step)) + 1; };
+    const struct {
+        const char* what;
+        size_t from;
+        size_t bytes;
+        size_t rowsKept;  // whole steps before the zeros
+    } cells[] = {
+        {"233 zeros from step 2's energy heading on", heading(2), 233, 1},
+        {"zeros over step 3's energy line alone", energyLine(3), outcar.find('\n', energyLine(3)) - energyLine(3), 2},
+        {"zeros from inside the line before step 3's heading", heading(3) - 20, 60, 2},
+        {"zeros over step 4's heading, in the last 64 bytes' block", heading(4) + 2, 30, 3},
+        {"zeros after the last step", outcar.size(), 4096, 4},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = outcar;
+        if (c.from >= damaged.size()) damaged += std::string(c.bytes, '\0');
+        else damaged.replace(c.from, c.bytes, std::string(c.bytes, '\0'));
+        const long long line = std::count(damaged.begin(), damaged.begin() + long(c.from), '\n') + 1;
+        TempDir d;
+        WriteFile(d.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+        WriteFile(d.file("OUTCAR"), damaged);
+        const Outcome r = runIn(d.path());
+        EXPECT_EQ(r.status, kExitFatalRead);
+        EXPECT_EQ(r.err, "vorbin: bad data while reading unit 2 (OUTCAR, line " + std::to_string(line) + ")\n");
+        std::string kept;
+        for (size_t i = 0; i <= c.rowsKept; ++i) kept += rows[i];
+        EXPECT_EQ(r.out, kept);
     }
 }
 

@@ -186,6 +186,7 @@ bool FileLines::nextStartingWith(std::string_view& record, const char (&letters)
         if (!next(record)) return false;
         const char c = firstNonBlank(record);
         if (c != 0 && (isOneOf(c, letters) || isControlByte(c))) return true;
+        if (record.find('\0') != std::string_view::npos) return true;
     }
 }
 
@@ -205,17 +206,22 @@ void FileLines::passOver(const char (&letters)[3])
     unsigned char carry = 0;    // a run of blanks after a line start goes on into this block
     const char* lineStart = p;  // the start of the line the scan is in
     while (end - block >= 64) {
-        std::uint64_t ends = 0, blanks = 0;
+        std::uint64_t ends = 0, blanks = 0, zeros = 0;
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
             ends |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * k);
             blanks |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sp)))) << (16 * k);
+            zeros |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) << (16 * k);
         }
         const std::uint64_t starts = (ends << 1) | startIn;
         unsigned long long sum;
         const unsigned char c1 = __builtin_uaddll_overflow(blanks, starts, &sum);
         const unsigned char c2 = __builtin_uaddll_overflow(sum, carry, &sum);
-        for (std::uint64_t firsts = sum & ~blanks; firsts; firsts &= firsts - 1) {
+        // A run of zeros (a killed job's, or a disk's) may cover any line, a heading among them:
+        // the lines before it are looked at here, the one it begins in one by one below.
+        const int zeroAt = zeros ? __builtin_ctzll(zeros) : 64;
+        const std::uint64_t beforeZero = zeroAt == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << zeroAt) - 1;
+        for (std::uint64_t firsts = sum & ~blanks & beforeZero; firsts; firsts &= firsts - 1) {
             const int at = __builtin_ctzll(firsts);
             if (!isOneOf(block[at], letters) && !isControlByte(block[at])) continue;
             // A line of interest: stop at its start, after the lines before it.
@@ -227,6 +233,14 @@ void FileLines::passOver(const char (&letters)[3])
             begin_ = static_cast<std::size_t>(lineStart - base);
             line_ += lines;
             return;
+        }
+        if (zeros) {
+            const std::uint64_t before = ends & beforeZero;
+            if (before) {
+                lines += bitCount(before);
+                lineStart = block + 64 - __builtin_clzll(before);
+            }
+            break;
         }
         lines += bitCount(ends);
         if (ends) lineStart = block + 64 - __builtin_clzll(ends);
@@ -242,7 +256,7 @@ void FileLines::passOver(const char (&letters)[3])
         while (q < end && *q == ' ') ++q;
         if (q >= end || isOneOf(*q, letters) || isControlByte(*q)) break;
         const char* nl = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
-        if (!nl) break;
+        if (!nl || std::memchr(q, 0, static_cast<std::size_t>(nl - q))) break;
         p = nl + 1;
         ++lines;
     }

@@ -56,6 +56,7 @@ public:
     bool next(std::string_view& record) override;
     // The next record whose first character that is not a blank (' ') is one of the three
     // `letters` or a control byte (isControlByte: the caller judges whether it spoils a line it
+    // looks for), or that holds a NUL byte anywhere (zeros over the text may have covered a line it
     // looks for); the records before it are passed over (and counted in line()), as if fetched
     // with next() and dropped. Most lines of a large file are passed over without being made
     // into records.

@@ -80,6 +80,8 @@ bool hasControlByte(std::string_view record)
     return std::any_of(record.begin(), record.end(), [](char c) { return isControlByte(c); });
 }
 
+bool holdsZeros(std::string_view record) { return record.find('\0') != std::string_view::npos; }
+
 // A record without its control bytes: what a heading or a value with a stray byte in it would
 // be without it.
 std::string withoutControlBytes(std::string_view record)
@@ -293,10 +295,14 @@ int runVorbin(const std::string& dir, std::istream& in, std::ostream& out, std::
             // is bad data.
             if (hasControlByte(record) && headingOf(record) != headingOf(withoutControlBytes(record)))
                 fatal(kUnitOutcar, outcarName, outcar, ReadStatus::Error);
+            // Zeros over the text (a killed job's, or a disk's) hide what they cover, line ends
+            // and headings with it: an energy after them would be paired with the step before.
+            if (holdsZeros(record)) fatal(kUnitOutcar, outcarName, outcar, ReadStatus::Error);
             if (columnsEqual(record, kTotenMarker)) {
                 ++step;
                 require(skipRecord(outcar), kUnitOutcar, outcarName, outcar);
                 if (!outcar.next(record)) break;
+                if (holdsZeros(record)) fatal(kUnitOutcar, outcarName, outcar, ReadStatus::Error);
                 double e = 0.0;
                 const bool read = sigmaZeroEnergy(record, e);
                 if (hasControlByte(record)) {

@@ -275,7 +275,8 @@ TEST(BatchStart, ControlBytesOfAFileNameAreShownEscaped)
 TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
 {
     TempDir dir;
-    WriteFile(dir.file("POSCAR"), ReadFile(TestData("vasp/POSCAR-vasp5-direct")));
+    // A structure of the EIGENVAL's 4 atoms: its run's (one of another count is not opened with it).
+    WriteFile(dir.file("POSCAR"), ReadFile(TestData("plot/property/POSCAR.lobster")));
     std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
     const std::string where = ": line " + std::to_string(std::count(eigenval.begin(), eigenval.end(), '\n') + 1) +
                               ": the file holds binary bytes from byte " + std::to_string(eigenval.size()) + " on";
@@ -292,6 +293,27 @@ TEST(BatchStart, ABinaryPropertyFileIsToldWhateverItsPlaceOnTheCommandLine)
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(dir.file("EIGENVAL") + where), std::string::npos) << r.err;
     }
+}
+
+// A property file named with "-p" whose body holds a stray control byte inside a number (a BEL
+// after the minus of an energy of a COHPCAR) is refused, naming its line, and the run fails: no
+// page shows the number the byte spoils.
+TEST(BatchStart, AStrayByteInAPropertyNumberIsRefusedAtItsLine)
+{
+    TempDir dir;
+    std::string cohpcar = ReadFile(TestData("plot/property/COHPCAR.lobster"));
+    size_t at = 0;
+    for (int line = 1; line < 156; ++line) at = cohpcar.find('\n', at) + 1;
+    ASSERT_EQ(cohpcar[at], '-');
+    cohpcar.insert(at + 1, "\a");
+    WriteFile(dir.file("COHPCAR.lobster"), cohpcar);
+    const batchstart::Outcome r = batchstart::RunKorvix(
+        batchstart::Home(dir),
+        {"-gom", TestData("script/coords.gom"), "-s", TestData("script/print.script"), "-p", dir.file("COHPCAR.lobster")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(dir.file("COHPCAR.lobster") + ": line 156: a control byte stands inside the number"),
+              std::string::npos)
+        << r.err;
 }
 
 // A batch run's `save png`, started from a desktop: the picture is the one drawn on a bare X

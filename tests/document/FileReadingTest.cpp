@@ -1562,7 +1562,8 @@ TEST(DamagedText, ZerosBeforeTheLineAnAdfOutputIsToldByLeaveNoStepSpliced)
 TEST(DamagedText, AnEigenvalFollowedByZerosOpensWithThePoscarBesideIt)
 {
     const std::string eigenval = ReadFile(TestData("plot/bands/EIGENVAL"));
-    const std::string poscar = ReadFile(TestData("vasp/POSCAR-vasp5-direct"));
+    // A POSCAR of the same run: as many atoms as the EIGENVAL states.
+    const std::string poscar = ReadFile(TestData("plot/property/POSCAR.lobster"));
     const std::string zeros(8192, '\0');
     auto bandsOf = [](damagedtext::Window& w) {
         std::vector<std::vector<double>> curves;

@@ -27,6 +27,22 @@
 #include <string>
 #include <vector>
 
+namespace {
+// Opens `path` through the property door `menuId` of the window `w` (File > Load Props, its file
+// chooser answered with the path; the folder the chooser entered is left again) or, for no entry,
+// as `korvix -p` does. True when the file opened.
+template <class Window>
+bool OpenAtPropertyDoor(Window& w, kxScopedRecorder& rec, int menuId, const std::string& path)
+{
+    if (!menuId) return kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
+    const wxString cwd = wxGetCwd();
+    rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
+    kxOpenProps(&w.core, menuId);
+    wxSetWorkingDirectory(cwd);
+    return w.Count() > 0;
+}
+}  // namespace
+
 TEST(PropertyFiles, PropertyWordsInTheFileNameOnly)
 {
     struct Case {
@@ -721,7 +737,6 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
          },
          NO_STRUCTURE_BESIDE},
     };
-    const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         const std::string text = ReadFile(TestData(row.fixture));
         ASSERT_NE(text.find(row.headerEnd), std::string::npos) << row.door;
@@ -762,13 +777,8 @@ TEST(PropertyFiles, EveryDoorTellsADamagedOrForeignFile)
                 bool opened = false;
                 if (!row.menuId) {
                     opened = kxCharFileOpen(&w.core, wxString::FromUTF8(path), 0);
-                } else if (door == 0) {
-                    rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
-                    kxOpenProps(&w.core, row.menuId);
-                    opened = w.Count() > 0;
-                    wxSetWorkingDirectory(cwd);
                 } else {
-                    opened = kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
+                    opened = OpenAtPropertyDoor(w, rec, door == 0 ? row.menuId : 0, path);
                 }
                 std::vector<wxString> said = rec.ui.Messages();
                 for (const wxString& t : rec.ui.Texts(kxRecorderUi::LAST_LINES)) said.push_back(t);
@@ -964,7 +974,6 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
                 {"whole, without its final line feed", kNoLineFeed},
                 {"its last number lost, without a line feed", kLastNumberLost},
                 {"cut inside its last number", kLastNumberCut}};
-    const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         PropertyDoorWindow whole;
         std::vector<const kxPropPage*> wholePages;
@@ -1010,15 +1019,7 @@ TEST(PropertyFiles, TheOtherDoorsTellACutFile)
             const std::string path = w.dir.file(row.name);
             WriteFile(path, text);
             kxScopedRecorder rec;
-            bool opened = false;
-            if (row.menuId) {
-                rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
-                kxOpenProps(&w.core, row.menuId);
-                opened = w.Count() > 0;
-                wxSetWorkingDirectory(cwd);
-            } else {
-                opened = kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
-            }
+            const bool opened = OpenAtPropertyDoor(w, rec, row.menuId, path);
             const std::vector<wxString> said = rec.ui.Messages();
             const std::vector<const kxPropPage*> pages = w.Pages();
             if (c.into == kNoLineFeed) {
@@ -1497,7 +1498,6 @@ TEST(PropertyFiles, AStrayByteInsideANumberIsRefusedNamingItsLine)
         }
         return 0;
     };
-    const wxString cwd = wxGetCwd();
     for (const Row& row : rows) {
         PropertyDoorWindow whole;
         {
@@ -1537,15 +1537,7 @@ TEST(PropertyFiles, AStrayByteInsideANumberIsRefusedNamingItsLine)
                 const std::string path = w.dir.file(row.name);
                 WriteFile(path, c.text);
                 kxScopedRecorder rec;
-                bool opened = false;
-                if (door == 1) {
-                    rec.ui.fileAnswers.push_back(wxString::FromUTF8(path));
-                    kxOpenProps(&w.core, row.menuId);
-                    opened = w.Count() > 0;
-                    wxSetWorkingDirectory(cwd);
-                } else {
-                    opened = kxCharPropsOpen(&w.core, wxString::FromUTF8(path), false, 0);
-                }
+                const bool opened = OpenAtPropertyDoor(w, rec, door == 1 ? row.menuId : 0, path);
                 const std::vector<wxString> said = rec.ui.Messages();
                 const Pages pages = w.Pages();
                 if (c.line == 0) {

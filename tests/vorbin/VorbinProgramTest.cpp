@@ -34,6 +34,16 @@ Outcome runIn(const std::string& dir, const std::string& typed = "")
     return r;
 }
 
+// vorbin in a copy of the run in `dir` (its POSCAR and OUTCAR): the whole table the damaged
+// copies of the OUTCAR are compared with.
+Outcome RunOnCopyOf(const std::string& dir)
+{
+    TempDir sound;
+    WriteFile(sound.file("POSCAR"), ReadFile(dir + "/POSCAR"));
+    WriteFile(sound.file("OUTCAR"), ReadFile(dir + "/OUTCAR"));
+    return runIn(sound.path());
+}
+
 const char kHeader[] = "  step       energy      d_energy      |F|      max{Fi}     max{d}\n";
 
 // A one-atom POSCAR with selective dynamics in a cubic cell of 10 Å, written as lattice lines
@@ -149,10 +159,7 @@ TEST(VorbinProgram, AStrayControlByteInAHeadingOrAValueIsBadDataOnItsLine)
 {
     const std::string dir = TestData("vorbin/variable_cell_relax");
     const std::string outcar = ReadFile(dir + "/OUTCAR");
-    TempDir sound;
-    WriteFile(sound.file("POSCAR"), ReadFile(dir + "/POSCAR"));
-    WriteFile(sound.file("OUTCAR"), outcar);
-    const Outcome whole = runIn(sound.path());
+    const Outcome whole = RunOnCopyOf(dir);
     ASSERT_EQ(whole.status, kExitOk);
     ASSERT_EQ(whole.out, ReadFile(dir + "/expected"));
     const struct {
@@ -221,10 +228,7 @@ TEST(VorbinProgram, ZerosOverAStepsEnergyAreBadDataAfterTheLastWholeStep)
 {
     const std::string dir = TestData("vorbin/variable_cell_relax");
     const std::string outcar = ReadFile(dir + "/OUTCAR");
-    TempDir sound;
-    WriteFile(sound.file("POSCAR"), ReadFile(dir + "/POSCAR"));
-    WriteFile(sound.file("OUTCAR"), outcar);
-    const Outcome whole = runIn(sound.path());
+    const Outcome whole = RunOnCopyOf(dir);
     ASSERT_EQ(whole.status, kExitOk);
     // The rows of the whole table: its header, then one per step.
     std::vector<std::string> rows;

@@ -71,6 +71,9 @@ std::string Trajectory(int frames)
         for (int a = 0; a < 8; ++a) {
             std::snprintf(line, sizeof line, "%s %12.6f %12.6f %12.6f\n", a < 4 ? "Na" : "Cl", 2.82 * (a & 1),
                           2.82 * ((a >> 1) & 1) + 0.001 * f, 2.82 * ((a >> 2) & 1));
+            // A decimal point whatever the locale the tests run in (one run uses a decimal comma).
+            for (char* c = line; *c; ++c)
+                if (*c == ',') *c = '.';
             text += line;
         }
     }
